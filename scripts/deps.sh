@@ -1,0 +1,20 @@
+# Installs the Debian 12 packages that building and testing need, when any is missing.
+# Sourced by scripts/run and scripts/test.
+KV_PACKAGES="cmake ninja-build g++ ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev qt6-pdf-dev libqt6pdfwidgets6
+  libgl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev liblcms2-dev
+  xvfb xauth"
+
+kv_install_missing() {
+  local missing=()
+  for p in $KV_PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
