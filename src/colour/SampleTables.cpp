@@ -1,0 +1,7 @@
+#include "colour/ReferenceTables.h"
+
+namespace kv {
+
+void BuildTCSTables() {}
+
+} // namespace kv
