@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// Writes a number through a format mask, the one formatter behind every text file, clipboard text,
+// report and display of the program.
+//
+//   "0"   a digit that is always written; in the integer part the forced digits run from the leftmost
+//         "0" to the decimal separator ("0#" writes 01 for 1, "#0" writes 0 for 0).
+//   "#"   a digit written only where significant: no leading zeros, no trailing zeros after the
+//         separator. A mask with no "0" writes 0 as nothing at all ("###" and "#" give "").
+//   "."   the decimal separator, written as decimalChar. Digits after it give the maximum number of
+//         decimals, "0"s among them the minimum. A separator with no decimal left after it is dropped.
+//   "-"   the place of the sign: "-" before a negative value, nothing otherwise. "+" writes "+" or "-".
+//         Without either, a negative value still gets its "-" in front of its first digit.
+//   "%"   multiplies the value by 100 and writes a literal "%".
+//   "E" / "e" followed by "+", "-" or nothing, then "0"/"#" exponent digits: scientific notation
+//         with one digit before the separator. "+" writes the exponent's sign always, "-" or nothing
+//         only a minus; each "0" is a forced exponent digit (at least one digit is always written).
+//         The letter is written in the case the mask gives it.
+//   "\"   writes the next mask character literally; any other character is written as it stands.
+//
+// Rounding is half away from zero applied to the shortest decimal text that reads back as the same
+// double, so 0.125 and 2.675 round up at the last decimal as a reader of the number expects. A
+// value that rounds to zero is written without a minus sign. No digit grouping is ever written.
+// NaN and infinities are written "NaN", "Inf" and "-Inf".
+std::string FormatMask(double value, std::string_view mask, char decimalChar = '.');
+
+// Input masks of text fields: each "9" admits one optional digit and "." the decimal separator
+// (decimalChar or "."); any other mask character must be typed as it stands. "9999.9999" takes at most
+// four digits before and four after the separator; "99999999" at most eight digits. No letters, signs
+// or exponents.
+bool FitsInputMask(std::string_view text, std::string_view mask, char decimalChar = '.');
+
+}  // namespace kv

@@ -1,0 +1,91 @@
+#include "base/TextLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+std::vector<std::string> ReadAll(std::string_view bytes) {
+    TextLineReader reader(bytes);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.readLine(line)) lines.push_back(line);
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextLinesTest, ReaderAcceptsEveryLineEnd) {
+    EXPECT_EQ(ReadAll(""), Lines{});
+    EXPECT_EQ(ReadAll("a"), Lines{"a"});
+    EXPECT_EQ(ReadAll("a\r\nb\nc\rd"), (Lines{"a", "b", "c", "d"}));
+    EXPECT_EQ(ReadAll("a\r\n"), Lines{"a"});
+    EXPECT_EQ(ReadAll("a\r\n\r\nb\r"), (Lines{"a", "", "b"}));
+    EXPECT_EQ(ReadAll("\n\n"), (Lines{"", ""}));
+    EXPECT_EQ(ReadAll("a\n\rb"), (Lines{"a", "", "b"}));  // LF then CR: two line ends
+    EXPECT_EQ(ReadAll("x\ty\t\r\n"), Lines{"x\ty\t"});
+}
+
+TEST(TextLinesTest, ReaderSkipsByteOrderMarkAndDecodesEachLine) {
+    EXPECT_EQ(ReadAll("\xEF\xBB\xBFKelvandrite\t5.0\r\n"), Lines{"Kelvandrite\t5.0"});
+    // UTF-8 stays as it is; a Windows-1252 line is converted on its own.
+    EXPECT_EQ(ReadAll("Caf\xC3\xA9\r\nCaf\xE9 \x80\x93\r\n"),
+              (Lines{"Caf\xC3\xA9", "Caf\xC3\xA9 \xE2\x82\xAC\xE2\x80\x9C"}));
+    TextLineReader owned(std::string("one\ntwo"));
+    std::string line;
+    ASSERT_TRUE(owned.readLine(line));
+    ASSERT_TRUE(owned.readLine(line));
+    EXPECT_EQ(line, "two");
+    EXPECT_EQ(owned.lineNumber(), 2u);
+    EXPECT_FALSE(owned.readLine(line));
+    EXPECT_TRUE(line.empty());
+}
+
+TEST(TextLinesTest, Utf8Validation) {
+    EXPECT_TRUE(IsValidUtf8("plain"));
+    EXPECT_TRUE(IsValidUtf8("2\xC2\xB0 \xE2\x82\xAC \xF0\x9F\x98\x80"));
+    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // surrogate
+    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
+    EXPECT_FALSE(IsValidUtf8("\xE2\x82"));          // cut short
+    EXPECT_FALSE(IsValidUtf8("\xB0"));
+    EXPECT_EQ(Windows1252ToUtf8("\xB0\x81\xFF"), "\xC2\xB0\xC2\x81\xC3\xBF");
+}
+
+TEST(TextLinesTest, WriterKeepsEveryRecordOnOneLine) {
+    TextLineWriter w;
+    w.addField("Kelvandrite").addField("5.0").endLine();
+    w.addField("a\tb").addField("line1\r\nline2").addField("").endLine();
+    w.writeLine("BEGIN_DATA");
+    w.addRaw("0.5").addRaw("\t").addRaw("0.25").addRaw("\t").endLine();
+    EXPECT_EQ(w.text(), "Kelvandrite\t5.0\r\na b\tline1  line2\t\r\nBEGIN_DATA\r\n0.5 0.25 \r\n");
+
+    TextLineWriter comma(',');
+    comma.addField("x").addField("y").endLine();
+    EXPECT_EQ(comma.take(), "x,y\r\n");
+    EXPECT_TRUE(comma.text().empty());
+}
+
+TEST(TextLinesTest, TrimAndCaseInsensitiveKeys) {
+    EXPECT_EQ(TrimBlanks(" \t key\r\n"), "key");
+    EXPECT_EQ(TrimBlanks(" \t\r\n"), "");
+    EXPECT_EQ(TrimBlanks("a b"), "a b");
+    EXPECT_TRUE(EqualsIgnoreCase("COLLECTION_OBSERVER", "collection_Observer"));
+    EXPECT_FALSE(EqualsIgnoreCase("abc", "abcd"));
+    EXPECT_TRUE(StartsWithIgnoreCase("Kelvandrite 5 Chart", "KELVANDRITE"));
+    EXPECT_FALSE(StartsWithIgnoreCase("Kel", "Kelvandrite"));
+    EXPECT_TRUE(EndsWithIgnoreCase("coll.KV3", ".kv3"));
+    EXPECT_TRUE(ContainsIgnoreCase("begin_data_format", "DATA"));
+    EXPECT_FALSE(ContainsIgnoreCase("abc", "abcd"));
+    EXPECT_EQ(FindIgnoreCase("aXbxc", "X", 2), 3u);
+    EXPECT_EQ(FindIgnoreCase("abc", "", 3), 3u);
+    EXPECT_EQ(FindIgnoreCase("abc", "a", 4), std::string_view::npos);
+    EXPECT_EQ(ToUpperAscii("Emissive_monitor \xC3\xA9"), "EMISSIVE_MONITOR \xC3\xA9");
+    EXPECT_EQ(ToLowerAscii("D65"), "d65");
+}
+
+}  // namespace
+}  // namespace kv
