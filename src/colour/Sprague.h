@@ -4,7 +4,8 @@
 //
 // Every member takes the source values, the wavelength of the first and last value, the step, the
 // number of values and the destination. Grid positions outside the sampled range hold 0; interpolated
-// values below 0 are clipped to 0; the last value is copied unchanged.
+// values below 0 are clipped to 0; each sampled value lands unchanged on its own wavelength (clipped at
+// 0 like the rest, except the last value, which is copied as it stands).
 //
 // Each member checks its input and returns false, with the destination set to all zeros, when it cannot
 // interpolate: fewer than six values (more than 309 for the 1.3-nm member), fewer values in the source
