@@ -1,0 +1,68 @@
+#include "colour/Whiteness.h"
+
+#include "colour/ColourSpaces.h"
+#include "colour/ReferenceTables.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace kv {
+
+namespace {
+constexpr int kD65Row = 4;
+}
+
+bool WhitenessTint(int observer, SpectrumView spectrum, double& whiteness, double& tint)
+{
+    const Spectrum401& d65 = gIlluminantSPD[kD65Row];
+    const std::optional<XYZ> white = XYZFromSpectrum(observer, d65, gEqualEnergySPD);
+    const std::optional<XYZ> sample = XYZFromSpectrum(observer, d65, spectrum);
+    if (!white || !sample) {
+        whiteness = 0.0;
+        tint = 0.0;
+        return false;
+    }
+    const Chromaticity n = XYZtoxy(white->X, white->Y, white->Z);
+    const Chromaticity s = XYZtoxy(sample->X, sample->Y, sample->Z);
+    const double w = sample->Y + 800.0 * (n.x - s.x) + 1700.0 * (n.y - s.y);
+    const double t = 1000.0 * (n.x - s.x) - 650.0 * (n.y - s.y);
+    whiteness = w;
+    tint = t;
+    return w > 40.0 && w < 5.0 * sample->Y - 280.0 && t > -4.0 && t < 2.0;
+}
+
+double ComputeSNI(std::span<const double> values, int start, int end, int step)
+{
+    if (step <= 0 || end < start || values.empty())
+        return 100.0;
+    // Number of steps, divided in floating point and truncated toward zero.
+    long long count = static_cast<long long>(static_cast<double>(end - start) / step);
+    if (count > static_cast<long long>(values.size()) - 1)
+        count = static_cast<long long>(values.size()) - 1;
+    const double n = static_cast<double>(count + 1);
+
+    double sum = 0.0;
+    for (long long i = 0; i <= count; ++i)
+        sum += values[i];
+    const double mean = sum / n;
+    if (mean < 0.0001)
+        return 100.0;
+    double dev = 0.0;
+    for (long long i = 0; i <= count; ++i) {
+        const double pct = std::abs(values[i] - mean) / mean * 100.0;
+        dev += pct * pct;
+    }
+    return 100.0 - std::sqrt(dev / n);
+}
+
+double SpectralRMSDifference(SpectrumView first, SpectrumView second)
+{
+    double sum = 0.0;
+    for (int i = 0; i < kGridSize; ++i) {
+        const double d = first[i] - second[i];
+        sum += d * d;
+    }
+    return std::sqrt(sum / kGridSize);
+}
+
+} // namespace kv
