@@ -1,0 +1,482 @@
+// The specimen record: resampling onto the 1-nm grid, the colorimetry pipeline and the deep copy.
+#include "model/Specimen.h"
+
+#include "colour/CCT.h"
+#include "colour/CIECAM02.h"
+#include "colour/ColourRendering.h"
+#include "colour/ColourSpaces.h"
+#include "colour/Density.h"
+#include "colour/DominantWavelength.h"
+#include "colour/Sprague.h"
+#include "colour/TM30.h"
+#include "colour/Tristimulus.h"
+#include "colour/Whiteness.h"
+#include "model/Statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace kv {
+namespace {
+
+// The sampled values that lie within the grid: DataOriginal[first .. first + count - 1], the first at
+// start nm and the last at end nm, every `step` nm.
+struct VisibleRange {
+    std::int64_t first = 0;
+    std::int64_t count = 0;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+};
+
+// The visible range of a specimen's sampled data, or nullopt when the step is not positive, the counts
+// are out of bounds or no sample lies within 380-780 nm. Samples keep their own wavelengths: a start
+// off the step's grid (375 nm at 10 nm) gives a range starting at the first sample inside (385 nm).
+std::optional<VisibleRange> FindVisibleRange(const Specimen& s)
+{
+    const std::int64_t step = s.DataInc;
+    if (step <= 0 || step > kGridEnd - kGridStart)
+        return std::nullopt;
+    if (s.NumData <= 0 || s.NumData > kMaxSampledValues)
+        return std::nullopt;
+    // Bound the start so that no wavelength below can overflow: data starting further down than the
+    // longest sampled range never reach the grid.
+    constexpr std::int64_t kLongestSpan = (kMaxSampledValues - 1) * (kGridEnd - kGridStart);
+    if (s.DataStart > kGridEnd || s.DataStart < kGridStart - kLongestSpan || s.DataEnd < s.DataStart)
+        return std::nullopt;
+
+    // Samples actually held: the count, the array and the stated end must all agree on them.
+    std::int64_t held = std::min<std::int64_t>(s.NumData, static_cast<std::int64_t>(s.DataOriginal.size()));
+    held = std::min<std::int64_t>(held, std::min<std::int64_t>(s.DataEnd - s.DataStart, kLongestSpan) / step + 1);
+    if (held <= 0)
+        return std::nullopt;
+
+    VisibleRange r;
+    r.first = s.DataStart >= kGridStart ? 0 : (kGridStart - s.DataStart + step - 1) / step;
+    std::int64_t last = held - 1;
+    if (s.DataStart + last * step > kGridEnd)
+        last = (kGridEnd - s.DataStart) / step;
+    if (last < r.first)
+        return std::nullopt;
+    r.count = last - r.first + 1;
+    r.start = s.DataStart + r.first * step;
+    r.end = s.DataStart + last * step;
+    return r;
+}
+
+bool Resample(std::span<const double> v, std::int64_t start, std::int64_t end, std::int64_t step,
+              std::int64_t count, Spectrum401& out)
+{
+    switch (step) {
+    case 1:
+        out.fill(0.0);
+        std::copy(v.begin(), v.begin() + count, out.begin() + (start - kGridStart));
+        return true;
+    case 2:
+        return SpragueTo1nmFrom2nm(v, start, end, step, count, out);
+    case 3:
+        return SpragueTo1nmFrom3nm(v, start, end, step, count, out);
+    case 4:
+        return SpragueTo1nmFrom4nm(v, start, end, step, count, out);
+    case 5:
+        return SpragueTo1nmFrom5nm(v, start, end, step, count, out);
+    case 10:
+        return SpragueTo1nmFrom10nm(v, start, end, step, count, out);
+    default:
+        return false;
+    }
+}
+
+bool UsableWhite(const std::optional<XYZ>& w)
+{
+    return w && std::isfinite(w->X) && std::isfinite(w->Y) && std::isfinite(w->Z) && w->Y != 0.0;
+}
+
+// Sum of the 401 grid values in four interleaved partial sums, which lets the additions overlap.
+double SumOf(const Spectrum401& values)
+{
+    double partial[4] = {0.0, 0.0, 0.0, 0.0};
+    std::size_t i = 0;
+    for (; i + 4 <= values.size(); i += 4) {
+        partial[0] += values[i];
+        partial[1] += values[i + 1];
+        partial[2] += values[i + 2];
+        partial[3] += values[i + 3];
+    }
+    for (; i < values.size(); ++i)
+        partial[i % 4] += values[i];
+    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
+}
+
+template <std::size_t N>
+void Store(std::vector<double>& to, const std::array<double, N>& from)
+{
+    to.assign(from.begin(), from.end()); // reuses the vector's storage after the first time
+}
+
+} // namespace
+
+bool Specimen::ResizeSampledData(std::int64_t n, bool withSpread)
+{
+    if (n < 0 || n > kMaxSampledValues)
+        return false;
+    const auto size = static_cast<std::size_t>(n);
+    DataOriginal.resize(size);
+    if (withSpread) {
+        DataMax.resize(size);
+        DataMin.resize(size);
+        DataStdDev.resize(size);
+    } else {
+        DataMax.clear();
+        DataMin.clear();
+        DataStdDev.clear();
+    }
+    NumData = n;
+    return true;
+}
+
+bool Specimen::Init1nmData()
+{
+    const auto range = FindVisibleRange(*this);
+    const bool interpolated = DataInc == 2 || DataInc == 3 || DataInc == 4 || DataInc == 5 || DataInc == 10;
+    // Sprague's end extrapolation needs six samples; a 1-nm copy needs two to be a spectrum at all.
+    if (!range || !(interpolated || DataInc == 1) || range->count < (interpolated ? 6 : 2)) {
+        Data1nmAvailable = false;
+        return false;
+    }
+
+    const std::span<const double> visible(DataOriginal.data() + range->first,
+                                          static_cast<std::size_t>(range->count));
+    Spectrum401 resampled{};
+    if (!Resample(visible, range->start, range->end, DataInc, range->count, resampled)) {
+        Data1nmAvailable = false;
+        return false;
+    }
+
+    DataVStart = range->start;
+    DataVEnd = range->end;
+    DataVNumData = range->count;
+    DataVOriginal.assign(visible.begin(), visible.end());
+    Data1nm = resampled;
+
+    // A tiny negative start, so that a spectrum of zeros still has its maximum at 380 nm; of equal
+    // maxima the shortest wavelength wins.
+    MaxVal1nm = -9.99999999e-99;
+    NmMax1nm = -999.0;
+    for (int k = 0; k < kGridSize; ++k) {
+        if (Data1nm[k] > MaxVal1nm) {
+            MaxVal1nm = Data1nm[k];
+            NmMax1nm = kGridStart + k;
+        }
+    }
+    Data1nmAvailable = true;
+    return true;
+}
+
+bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminant, bool relative,
+                                  const Specimen* relativeReference, bool /*relative2*/,
+                                  const Specimen* /*relativeReference2*/, double La, double c, double Nc,
+                                  double F, const RGBMatrix& rgbMatrix, double invGamma, int compand)
+{
+    // Everything that can fail is settled before the first result is written, so that the results
+    // describe either this call entirely or the previous one (flagged unavailable).
+    const auto fail = [this] {
+        ResultsAvailable = false;
+        return false;
+    };
+
+    const auto range = FindVisibleRange(*this);
+    if (!range)
+        return fail();
+
+    // The illuminant's own white on the scale Yn = 100.
+    const auto white = RelativeEmissiveXYZ(illuminant, illuminant, observerCode);
+    if (!UsableWhite(white))
+        return fail();
+
+    const bool emissive = Type == SpectrumType::EmissiveLight || Type == SpectrumType::EmissiveMonitor;
+    const bool relativeEmissive = emissive && relative;
+    XYZ ref;
+    if (relativeEmissive) {
+        if (relativeReference == nullptr)
+            return fail();
+        const auto r = ComputeSpecimenXYZ(relativeReference->Data1nm, static_cast<int>(relativeReference->Type), observerCode,
+                                          illuminant);
+        if (!UsableWhite(r))
+            return fail();
+        ref = *r;
+    }
+
+    if (!Data1nmAvailable && !Init1nmData())
+        return fail();
+
+    // Tristimulus values as the integration gives them.
+    std::optional<XYZ> raw;
+    switch (Type) {
+    case SpectrumType::EmissiveLight:
+    case SpectrumType::EmissiveMonitor:
+        raw = relativeEmissive ? ComputeSpecimenXYZ(Data1nm, static_cast<int>(Type), observerCode, illuminant)
+                               : std::optional<XYZ>(ComputeEmissiveXYZ(Data1nm, observerCode));
+        break;
+    case SpectrumType::Observer:
+        raw = ComputeSpecimenXYZ(Data1nm, static_cast<int>(SpectrumType::Observer), observerCode, illuminant);
+        break;
+    case SpectrumType::Reflective:
+    case SpectrumType::Transmissive:
+        raw = XYZFromSpectrum(observerCode, illuminant, Data1nm);
+        break;
+    default:
+        raw = XYZ{}; // no tristimulus step: Xt, Yt, Zt keep their values
+        break;
+    }
+    if (!raw)
+        return fail();
+
+    // From here on nothing fails.
+    observer = observerCode;
+
+    // Statistics of the samples as taken within the visible range.
+    const std::span<const double> samples(DataOriginal.data() + range->first,
+                                          static_cast<std::size_t>(range->count));
+    MaxVal = -9.999999e+99;
+    MinVal = 9.999999e+99;
+    NmMax = static_cast<double>(range->start);
+    double sum = 0.0;
+    for (std::size_t j = 0; j < samples.size(); ++j) {
+        const double v = samples[j];
+        if (v > MaxVal) {
+            MaxVal = v;
+            NmMax = static_cast<double>(range->start + static_cast<std::int64_t>(j) * DataInc);
+        }
+        MinVal = std::min(MinVal, v);
+        sum += v;
+    }
+    SDev = StdDev(samples);
+
+    Xn = white->X;
+    Yn = white->Y;
+    Zn = white->Z;
+    XYZ w{Xn, Yn, Zn}; // the white of CIELAB, CIELUV and CIECAM02
+
+    if (relativeEmissive) {
+        const double scale = 100.0 / ref.Y;
+        Xt = raw->X * scale;
+        Yt = raw->Y * scale;
+        Zt = raw->Z * scale;
+        w = XYZ{ref.X * scale, 100.0, ref.Z * scale};
+    } else if (emissive || Type == SpectrumType::Observer || Type == SpectrumType::Reflective ||
+               Type == SpectrumType::Transmissive) {
+        Xt = raw->X;
+        Yt = raw->Y;
+        Zt = raw->Z;
+    }
+
+    Mean = sum / static_cast<double>(samples.size());
+    SumSpectrum = SumOf(Data1nm);
+    Radiometric = SumSpectrum;
+    Photometric = raw->Y;
+
+    const Chromaticity xy = XYZtoxy(Xt, Yt, Zt);
+    xc = xy.x;
+    yc = xy.y;
+
+    // CIECAM02 under the same white as CIELAB.
+    CIECAM02La = La;
+    CIECAM02ccoef = c;
+    CIECAM02Nc = Nc;
+    CIECAM02F = F;
+    const auto cam = CIECAM02Forward(Xt, Yt, Zt, w.X, w.Y, w.Z, La, c, Nc, F);
+    const CIECAM02Result appearance = cam.value_or(CIECAM02Result{});
+    JCAM02 = appearance.J;
+    CCAM02 = appearance.C;
+    HCAM02 = appearance.h;
+    aCAM02 = appearance.a;
+    bCAM02 = appearance.b;
+
+    const Lab lab = XYZtoLab(Xt, Yt, Zt, w.X, w.Y, w.Z);
+    Lstar = lab.L;
+    astar = lab.a;
+    bstar = lab.b;
+    const ChromaHue ch = abToCh(astar, bstar);
+    Cstarab = ch.C;
+    hab = ch.h;
+
+    const LuvPrime lp = XYZtoLuvPrime(Xt, Yt, Zt, w.X, w.Y, w.Z);
+    uprime = lp.uPrime;
+    vprime = lp.vPrime;
+    const Luv luv = XYZtoLuv(Xt, Yt, Zt, w.X, w.Y, w.Z);
+    ustar = luv.u;
+    vstar = luv.v;
+    const ChromaHueSaturation chs = LuvToChs(luv.L, luv.u, luv.v);
+    Cstaruv = chs.C;
+    huv = chs.h;
+    suv = chs.s;
+
+    const RGB8 rgb = XYZtoRGB8(Xt, Yt, Zt, rgbMatrix, invGamma, compand);
+    RGBClipped = rgb.clipped;
+    SpecColor = Colour32::fromRgb(rgb.red, rgb.green, rgb.blue);
+
+    // Correlated colour temperature of light sources and displays.
+    if (emissive) {
+        double t = kNoCCT;
+        CCTRobertson(xc, yc, t);
+        CCT = t;
+    }
+
+    // Colour rendering of light sources; the working results start at 0 on every call.
+    if (Type == SpectrumType::EmissiveLight) {
+        std::array<double, kCRISampleCount> ri{}, dE{};
+        double ra = 0.0, mean14 = 0.0, dc = 0.0;
+        ColorRenderingIndex(Data1nm, CCT, uprime, vprime, ra, mean14, dc, ri, dE);
+        CRI8 = ra;
+        CRI14 = mean14;
+        duv = dc;
+        Store(CRIR, ri);
+        Store(CRIdEab, dE);
+        // TM-30 results are kept only when the calculation succeeds; otherwise the former ones stay.
+        TM30Result tm; // on the stack: no allocation per call
+        if (ComputeTM30(CCT, Data1nm, tm)) {
+            TMSPDRef.assign(tm.TMSPDRef.begin(), tm.TMSPDRef.end());
+            TMSPDTst.assign(tm.TMSPDTst.begin(), tm.TMSPDTst.end());
+            TMSPDRefMax = tm.TMSPDRefMax;
+            TMSPDTstMax = tm.TMSPDTstMax;
+            TMRf = tm.TMRf;
+            TMRg = tm.TMRg;
+            Store(TMRfces, tm.TMRfces);
+            Store(TMdEJab, tm.TMdEJab);
+            Store(TMhbinaref, tm.TMhbinaref);
+            Store(TMhbinbref, tm.TMhbinbref);
+            Store(TMhbinatest, tm.TMhbinatest);
+            Store(TMhbinbtest, tm.TMhbinbtest);
+            Store(TMxref, tm.TMxref);
+            Store(TMyref, tm.TMyref);
+            Store(TMxtst, tm.TMxtst);
+            Store(TMytst, tm.TMytst);
+            Store(TMrcs, tm.TMrcs);
+            Store(TMrhs, tm.TMrhs);
+            Store(TMlcf, tm.TMlcf);
+        }
+    }
+
+    // The dominant wavelength always refers to the illuminant's white.
+    const DominantWavelengthResult dw = DominantWavelength(xc, yc, Xn, Yn, Zn);
+    domwave = dw.wavelength;
+    pe = dw.purity;
+
+    const bool surface = Type == SpectrumType::Reflective || Type == SpectrumType::Transmissive;
+    const int vStart = static_cast<int>(range->start);
+    const int vEnd = static_cast<int>(range->end);
+    if (surface) {
+        const std::span<const double> visible1nm(Data1nm.data() + (vStart - kGridStart),
+                                                 static_cast<std::size_t>(vEnd - vStart + 1));
+        SNI = ComputeSNI(visible1nm, vStart, vEnd, 1);
+    }
+
+    CIEWIAvailable = false;
+    if (Type == SpectrumType::Reflective) {
+        double wi = 0.0, ti = 0.0;
+        if (WhitenessTint(observerCode, Data1nm, wi, ti)) {
+            CIEWI = wi;
+            CIETI = ti;
+            CIEWIAvailable = true;
+        } else {
+            CIEWI = 0.0;
+            CIETI = 0.0;
+        }
+    }
+
+    if (surface) {
+        const Densities a = DensityStatusA(Data1nm, vStart, vEnd, 1);
+        const Densities e = DensityStatusE(Data1nm, vStart, vEnd, 1);
+        const Densities i = DensityStatusI(Data1nm, vStart, vEnd, 1);
+        const Densities m = DensityStatusM(Data1nm, vStart, vEnd, 1);
+        const Densities t = DensityStatusT(Data1nm, vStart, vEnd, 1);
+        const Densities v = DensityVisual(Data1nm, vStart, vEnd, 1);
+        AdensR = a[0], AdensG = a[1], AdensB = a[2];
+        EdensR = e[0], EdensG = e[1], EdensB = e[2];
+        IdensR = i[0], IdensG = i[1], IdensB = i[2];
+        MdensR = m[0], MdensG = m[1], MdensB = m[2];
+        TdensR = t[0], TdensG = t[1], TdensB = t[2];
+        Vdens = v[0], ISO1dens = v[1], ISO2dens = v[2];
+    }
+
+    ResultsAvailable = true;
+    return true;
+}
+
+std::size_t Specimen::Footprint() const
+{
+    std::size_t bytes = sizeof(Specimen);
+    const std::vector<const std::vector<double>*> arrays = {
+        &DataOriginal, &DataMax,    &DataMin,     &DataStdDev,  &DataVOriginal, &Data1nmRel, &Data1nmRef,
+        &CRIR,         &CRIdEab,    &TMRfces,     &TMdEJab,     &TMhbinaref,    &TMhbinbref, &TMhbinatest,
+        &TMhbinbtest,  &TMxref,     &TMyref,      &TMxtst,      &TMytst,        &TMrcs,      &TMrhs,
+        &TMlcf,        &TMSPDRef,   &TMSPDTst};
+    for (const auto* a : arrays)
+        bytes += a->capacity() * sizeof(double);
+    const std::size_t inPlace = std::string().capacity();
+    for (const std::string* t : {&Id1, &Id2, &Id3, &Note, &AcquireNote, &AcquireDate, &ProductionDate,
+                                 &Originator, &Manufacturer, &Model, &Material, &Surface, &SerialNumber,
+                                 &Backing, &Reference, &Instrument, &InstrSerNum, &InstrIlluminant, &Aperture,
+                                 &Filter, &Geometry}) {
+        if (t->capacity() > inPlace)
+            bytes += t->capacity() + 1;
+    }
+    return bytes;
+}
+
+void CopySpecimen(const Specimen& source, Specimen& target)
+{
+    if (&source == &target)
+        return;
+    Specimen& t = target;
+    const Specimen& s = source;
+
+    t.Id1 = s.Id1, t.Id2 = s.Id2, t.Id3 = s.Id3;
+    t.Material = s.Material, t.Manufacturer = s.Manufacturer, t.Model = s.Model;
+    t.SerialNumber = s.SerialNumber, t.ProductionDate = s.ProductionDate, t.Surface = s.Surface;
+    t.Originator = s.Originator, t.Note = s.Note, t.Instrument = s.Instrument, t.InstrSerNum = s.InstrSerNum;
+    t.Type = s.Type;
+    t.Filter = s.Filter, t.Geometry = s.Geometry, t.Aperture = s.Aperture, t.Reference = s.Reference;
+    t.InstrIlluminant = s.InstrIlluminant, t.Backing = s.Backing;
+    t.NMeasurements = s.NMeasurements;
+    t.AcquireDate = s.AcquireDate, t.AcquireNote = s.AcquireNote;
+    t.DataStart = s.DataStart, t.DataEnd = s.DataEnd, t.DataInc = s.DataInc, t.NumData = s.NumData;
+
+    t.DataOriginal = s.DataOriginal;
+    t.DataMax = s.DataMax;
+    t.DataMin = s.DataMin;
+    t.DataStdDev = s.DataStdDev;
+
+    t.Data1nm = s.Data1nm;
+    t.TMSPDRef = s.TMSPDRef, t.TMSPDTst = s.TMSPDTst;
+    t.TMRfces = s.TMRfces, t.TMdEJab = s.TMdEJab;
+    t.TMhbinaref = s.TMhbinaref, t.TMhbinbref = s.TMhbinbref;
+    t.TMhbinatest = s.TMhbinatest, t.TMhbinbtest = s.TMhbinbtest;
+    t.TMxref = s.TMxref, t.TMyref = s.TMyref, t.TMxtst = s.TMxtst, t.TMytst = s.TMytst;
+    t.TMrcs = s.TMrcs, t.TMrhs = s.TMrhs, t.TMlcf = s.TMlcf;
+    t.CRIR = s.CRIR, t.CRIdEab = s.CRIdEab;
+
+    t.Xt = s.Xt, t.Yt = s.Yt, t.Zt = s.Zt, t.xc = s.xc, t.yc = s.yc, t.SumSpectrum = s.SumSpectrum;
+    t.Lstar = s.Lstar, t.astar = s.astar, t.bstar = s.bstar, t.Cstarab = s.Cstarab, t.hab = s.hab;
+    t.ustar = s.ustar, t.vstar = s.vstar, t.Cstaruv = s.Cstaruv, t.huv = s.huv, t.suv = s.suv;
+    t.JCAM02 = s.JCAM02, t.CCAM02 = s.CCAM02, t.HCAM02 = s.HCAM02, t.aCAM02 = s.aCAM02, t.bCAM02 = s.bCAM02;
+    t.domwave = s.domwave, t.pe = s.pe, t.Photometric = s.Photometric, t.Radiometric = s.Radiometric;
+    t.TMRf = s.TMRf, t.TMRg = s.TMRg, t.TMSPDRefMax = s.TMSPDRefMax, t.TMSPDTstMax = s.TMSPDTstMax;
+    t.uprime = s.uprime, t.vprime = s.vprime;
+    t.CRI8 = s.CRI8, t.CRI14 = s.CRI14, t.CCT = s.CCT, t.duv = s.duv;
+    t.Vdens = s.Vdens, t.ISO1dens = s.ISO1dens, t.ISO2dens = s.ISO2dens;
+    t.AdensR = s.AdensR, t.AdensG = s.AdensG, t.AdensB = s.AdensB;
+    t.EdensR = s.EdensR, t.EdensG = s.EdensG, t.EdensB = s.EdensB;
+    t.IdensR = s.IdensR, t.IdensG = s.IdensG, t.IdensB = s.IdensB;
+    t.MdensR = s.MdensR, t.MdensG = s.MdensG, t.MdensB = s.MdensB;
+    t.TdensR = s.TdensR, t.TdensG = s.TdensG, t.TdensB = s.TdensB;
+    t.observer = s.observer;
+    t.Xn = s.Xn, t.Yn = s.Yn, t.Zn = s.Zn;
+
+    t.SpecColor = s.SpecColor;
+    t.SpotColor = s.SpotColor;
+    t.ResultsAvailable = s.ResultsAvailable; // the results came with the copy
+}
+
+} // namespace kv
