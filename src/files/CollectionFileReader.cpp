@@ -1,0 +1,263 @@
+// Reading collection files of every generation into a fresh document.
+#include "base/BinaryStream.h"
+#include "files/CollectionFile.h"
+#include "files/CollectionFileLayout.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <new>
+
+namespace kv {
+
+bool IsReadableCollectionVersion(int code) { return LayoutForVersion(code) != nullptr; }
+
+void HeadlessReadObserver::openingStarted(const std::string& text, std::int64_t max)
+{
+    message = text;
+    maximum = max;
+    started = true;
+}
+
+void HeadlessReadObserver::recordStarted(std::int64_t index) { progress.push_back(index); }
+
+void HeadlessReadObserver::specimenCompleted(std::int64_t index, const Specimen&) { completed.push_back(index); }
+
+void HeadlessReadObserver::openingFinished() { finished = true; }
+
+void AddToRecentList(QStringList& recent, const QString& file)
+{
+    recent.prepend(file);
+    while (recent.size() > kMaxRecentCollections)
+        recent.removeLast();
+}
+
+namespace {
+
+void ReadCodedField(RecordFieldKind kind, std::int16_t code, Specimen& s)
+{
+    switch (kind) {
+    case RecordFieldKind::TypeCodeV2: {
+        static constexpr SpectrumType kTypes[] = {SpectrumType::EmissiveLight, SpectrumType::Observer,
+                                                  SpectrumType::Reflective, SpectrumType::Transmissive};
+        if (code >= 0 && code < 4)
+            s.Type = kTypes[code];
+        break;
+    }
+    case RecordFieldKind::TypeCodeV1: {
+        static constexpr SpectrumType kTypes[] = {SpectrumType::EmissiveLight, SpectrumType::Reflective,
+                                                  SpectrumType::Transmissive};
+        if (code >= 0 && code < 3)
+            s.Type = kTypes[code];
+        break;
+    }
+    case RecordFieldKind::FilterCodeV1: {
+        static constexpr const char* kFilters[] = {"None", "D65", "Polarizer", "UV-Cut"};
+        if (code >= 0 && code < 4)
+            s.Filter = kFilters[code];
+        break;
+    }
+    case RecordFieldKind::GeometryCodeV1: {
+        // Code 0 is 45/0 and code 1 is 0/45, as the first generation numbered them.
+        static constexpr const char* kGeometries[] = {"45/0", "0/45", "d/0", "0/d"};
+        if (code >= 0 && code < 4)
+            s.Geometry = kGeometries[code];
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// One record into a new specimen. False when the record does not fit in the bytes left or holds more
+// values than a specimen takes; the specimen is then to be dropped.
+bool ReadRecord(BinaryReader& in, const RecordLayout& layout, Specimen& s)
+{
+    for (const auto& field : layout.fields) {
+        switch (field.kind) {
+        case RecordFieldKind::Text:
+            s.*field.text = in.readString();
+            break;
+        case RecordFieldKind::DroppedText:
+            in.readString();
+            break;
+        case RecordFieldKind::Number:
+            s.*field.number = in.readInt16();
+            break;
+        case RecordFieldKind::Type:
+            s.Type = static_cast<SpectrumType>(in.readInt16()); // any code is kept as it stands
+            break;
+        default:
+            ReadCodedField(field.kind, in.readInt16(), s);
+            break;
+        }
+    }
+    if (!in.ok())
+        return false;
+
+    // Counted before anything is allocated: no more than a specimen holds, no more than the file holds.
+    const std::int64_t n = s.NumData;
+    if (n > kMaxSampledValues)
+        return false;
+    const auto points = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+    const auto perPoint = static_cast<std::size_t>(layout.valuesPerPoint);
+    if (!in.canRead(points * perPoint * 4))
+        return false;
+    s.ResizeSampledData(static_cast<std::int64_t>(points), perPoint == 4);
+    s.NumData = n; // a negative count stays as read, with no values
+
+    const double scale =
+        s.Type == SpectrumType::EmissiveLight && IsScaledEmissiveInstrument(layout.scale, s.Instrument) ? 0.001 : 1.0;
+    for (std::size_t j = 0; j < points; ++j) {
+        s.DataOriginal[j] = static_cast<double>(in.readSingle()) * scale;
+        if (perPoint == 4) {
+            s.DataMin[j] = static_cast<double>(in.readSingle()) * scale;
+            s.DataMax[j] = static_cast<double>(in.readSingle()) * scale;
+            s.DataStdDev[j] = static_cast<double>(in.readSingle()) * scale;
+        }
+    }
+    return in.ok();
+}
+
+// Calls openingFinished once openingStarted has been called, on every way out.
+class ProgressScope {
+public:
+    explicit ProgressScope(CollectionReadObserver* observer) : observer_(observer) {}
+    ~ProgressScope()
+    {
+        if (observer_ && started_)
+            observer_->openingFinished();
+    }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+    void start(const std::string& message, std::int64_t maximum)
+    {
+        if (!observer_)
+            return;
+        started_ = true;
+        observer_->openingStarted(message, maximum);
+    }
+    void record(std::int64_t i)
+    {
+        if (observer_)
+            observer_->recordStarted(i);
+    }
+    void completed(std::int64_t i, const Specimen& s)
+    {
+        if (observer_)
+            observer_->specimenCompleted(i, s);
+    }
+
+private:
+    CollectionReadObserver* observer_;
+    bool started_ = false;
+};
+
+CollectionReadResult Refused(CollectionReadResult result, std::string message)
+{
+    result.document.reset();
+    result.messages.push_back(std::move(message));
+    return result;
+}
+
+} // namespace
+
+CollectionReadResult ReadCollection(std::string_view bytes, const CollectionReadSettings& settings,
+                                    CollectionReadObserver* observer, std::string_view progressName)
+{
+    CollectionReadResult result;
+    BinaryReader in(bytes);
+    const std::int16_t version = in.readInt16();
+    const std::int32_t count = in.readInt32();
+    if (!in.ok())
+        return Refused(std::move(result), std::string(kCollectionReadError));
+    result.version = version;
+
+    const RecordLayout* layout = LayoutForVersion(version);
+    if (!layout)
+        return Refused(std::move(result), "** Error ** The file is not a collection file that this program can read "
+                                          "(version code " +
+                                              std::to_string(version) + ").");
+    if (count < 0)
+        return Refused(std::move(result), std::string(kCollectionReadError));
+
+    std::string description;
+    if (layout->hasDescription) {
+        description = in.readString();
+        if (!in.ok())
+            return Refused(std::move(result), std::string(kCollectionReadError));
+    }
+    // Every record takes some bytes even when empty: a count the rest of the file cannot hold is refused
+    // before any storage is sized by it.
+    if (static_cast<std::size_t>(count) > in.remaining() / MinimumRecordBytes(*layout))
+        return Refused(std::move(result), std::string(kCollectionReadError));
+
+    auto document = std::make_unique<CollectionDocument>();
+    try {
+        document->specimens().reserve(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        result.messages.emplace_back(kSpecimenStorageError);
+        result.messages.emplace_back(kNotEnoughMemoryError);
+        return result;
+    }
+    document->setDescription(std::move(description));
+    document->setViewing(settings.viewing);
+
+    ProgressScope progress(observer);
+    progress.start("Opening collection: " + std::string(progressName), static_cast<std::int64_t>(count) - 1);
+    try {
+        for (std::int32_t i = 0; i < count; ++i) {
+            progress.record(i);
+            auto s = std::make_shared<Specimen>();
+            if (!ReadRecord(in, *layout, *s))
+                return Refused(std::move(result), std::string(kCollectionReadError));
+            ComputeAsRead(*s, document->viewing());
+            s->DrawWithSpecColor = settings.drawWithSpecimenColor;
+            progress.completed(i, *s);
+            document->specimens().push_back(std::move(s));
+        }
+    } catch (const std::bad_alloc&) {
+        return Refused(std::move(result), std::string(kNotEnoughMemoryError));
+    }
+    // Bytes after the last record are not part of the collection.
+    result.document = std::move(document);
+    return result;
+}
+
+CollectionReadResult OpenCollectionFile(const QString& path, const CollectionReadSettings& settings,
+                                        QStringList* recent, CollectionReadObserver* observer)
+{
+    if (recent)
+        AddToRecentList(*recent, path);
+
+    CollectionReadResult result;
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.exists())
+        return Refused(std::move(result), std::string(kSpectralFileMissing));
+    const auto unreadable = [&] {
+        return "** Error ** Unable to open the file \"" + name.toStdString() + "\": " + file.errorString().toStdString();
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return Refused(std::move(result), unreadable());
+
+    QByteArray data;
+    try {
+        data = file.readAll();
+    } catch (const std::bad_alloc&) {
+        return Refused(std::move(result), std::string(kNotEnoughMemoryError));
+    }
+    if (file.error() != QFileDevice::NoError)
+        return Refused(std::move(result), unreadable());
+    file.close();
+
+    result = ReadCollection(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), settings,
+                            observer, name.toStdString());
+    if (result.document)
+        result.document->setFileName(path.toStdString());
+    return result;
+}
+
+} // namespace kv
