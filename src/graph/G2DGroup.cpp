@@ -1,0 +1,378 @@
+#include "graph/G2DGroup.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "graph/Graph2D.h"
+
+namespace kv {
+
+G2DGroup CopyGroupAttributes(const G2DGroup& source, bool withLegendMarkerSize)
+{
+    G2DGroup copy;
+    copy.ArrowLength = source.ArrowLength;
+    copy.Arrows = source.Arrows;
+    copy.ArrowWidth = source.ArrowWidth;
+    copy.Connect = source.Connect;
+    copy.DrawWithGroupAttributes = source.DrawWithGroupAttributes;
+    copy.FillColor = source.FillColor;
+    copy.FillOpacity = source.FillOpacity;
+    copy.JoinEnds = source.JoinEnds;
+    if (withLegendMarkerSize) {
+        copy.LegendMarkerSize = source.LegendMarkerSize;
+    }
+    copy.LineColor = source.LineColor;
+    copy.LineOpacity = source.LineOpacity;
+    copy.LineWidth = source.LineWidth;
+    copy.Name = source.Name;
+    copy.OutlineColor = source.OutlineColor;
+    copy.OutlineOpacity = source.OutlineOpacity;
+    copy.OutlineWidth = source.OutlineWidth;
+    copy.Pair = source.Pair;
+    copy.PairGroup = source.PairGroup;
+    copy.PairLineColor = source.PairLineColor;
+    copy.PairLineOpacity = source.PairLineOpacity;
+    copy.PairLineWidth = source.PairLineWidth;
+    copy.Size = source.Size;
+    copy.Visible = source.Visible;
+    return copy;
+}
+
+QColor G2DColour(Colour32 colour, double opacityPercent)
+{
+    QColor result = ToQColor(colour);
+    double fraction = opacityPercent / 100.0;
+    if (!(fraction > 0.0)) {
+        fraction = 0.0;  // also not a number
+    } else if (fraction > 1.0) {
+        fraction = 1.0;
+    }
+    result.setAlphaF(static_cast<float>(result.alphaF() * fraction));
+    return result;
+}
+
+QPen G2DLinePen(Colour32 colour, double opacityPercent, double widthPixels, Qt::PenCapStyle cap)
+{
+    const QColor c = G2DColour(colour, opacityPercent);
+    if (!(widthPixels > 0.0) || !std::isfinite(widthPixels) || c.alpha() == 0) {
+        return QPen(Qt::NoPen);
+    }
+    QPen pen(c, widthPixels, Qt::SolidLine, cap, Qt::RoundJoin);
+    return pen;
+}
+
+QBrush G2DFillBrush(Colour32 colour, double opacityPercent)
+{
+    const QColor c = G2DColour(colour, opacityPercent);
+    return c.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(c);
+}
+
+// ---- Data sets of the graph ----------------------------------------------------------------------
+
+void Graph2D::AddGroup(const G2DGroup& group)
+{
+    // The stored set is built whole before it joins the list, so a failure leaves the graph as it was;
+    // the caller's set is only read: on a logarithmic scale the stored copy holds the logarithms.
+    try {
+        G2DGroup stored = CopyGroupAttributes(group, true);
+        stored.Group.reserve(group.Group.size());
+        const bool logH = ScaleTypeH == "log";
+        const bool logV = ScaleTypeV == "log";
+        constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+        for (const G2DPoint& point : group.Group) {
+            G2DPoint& copy = stored.Group.emplace_back(point);
+            if (logH) {
+                copy.X = ScaleValueH(point.X).value_or(kNoValue);
+            }
+            if (logV) {
+                copy.Y = ScaleValueV(point.Y).value_or(kNoValue);
+            }
+        }
+        DataGroups.push_back(std::move(stored));
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error("Unable to allocate storage for group " + group.Name);
+    }
+}
+
+void Graph2D::DeleteGroup(std::int64_t index)
+{
+    // Later sets move down by one; no PairGroup is renumbered (a pair group left beyond the end of the
+    // list draws no pair lines).
+    if (index >= 0 && index < static_cast<std::int64_t>(DataGroups.size())) {
+        DataGroups.erase(DataGroups.begin() + index);
+    }
+}
+
+void Graph2D::DrawData(QPainter& p)
+{
+    DrawGroupList(p, *this, DataGroups, true);
+}
+
+// ---- Drawing a list of sets ----------------------------------------------------------------------
+
+namespace {
+
+bool Drawable(const G2DPoint& point)
+{
+    return point.Visible && std::isfinite(point.X) && std::isfinite(point.Y);
+}
+
+// The data window of coordinate system 1 and the map onto the offscreen picture.
+struct DataWindow {
+    const Graph2D& graph;
+    double minH = graph.WindowMinH[1];
+    double maxH = graph.WindowMaxH[1];
+    double minV = graph.WindowMinV[1];
+    double maxV = graph.WindowMaxV[1];
+
+    bool Contains(double x, double y) const { return Graph2D::ClipPoint2D(x, y, minH, maxH, minV, maxV); }
+    bool Clip(double x1, double y1, double x2, double y2, double& cx1, double& cy1, double& cx2,
+              double& cy2) const
+    {
+        return Graph2D::ClipLine2D(x1, y1, x2, y2, minH, maxH, minV, maxV, cx1, cy1, cx2, cy2);
+    }
+    QPointF Map(double x, double y) const
+    {
+        QPointF device;
+        graph.TransformCoordinates(1, x, y, device.rx(), device.ry());
+        return device;
+    }
+};
+
+void DrawConnectingLine(QPainter& p, const DataWindow& window, const G2DGroup& set, double onePoint)
+{
+    const QPen pen = G2DLinePen(set.LineColor, set.LineOpacity, set.LineWidth * onePoint, Qt::RoundCap);
+    if (pen.style() == Qt::NoPen) {
+        return;
+    }
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+
+    const std::vector<G2DPoint>& points = set.Group;
+    std::size_t first = 0;
+    while (first < points.size() && !Drawable(points[first])) {
+        ++first;
+    }
+    if (first == points.size()) {
+        return;  // nothing visible: no line, and no closing segment either
+    }
+    // Runs of unclipped segments are stroked as one polyline (round joins close the corners, and a
+    // see-through line gets no darker spots at its joints); a clipped segment ends the run.
+    std::vector<QPointF> run;
+    run.reserve(points.size() + 1);
+    auto flush = [&] {
+        if (run.size() >= 2) {
+            p.drawPolyline(run.data(), static_cast<int>(run.size()));
+        }
+        run.clear();
+    };
+    auto segment = [&](double x1, double y1, double x2, double y2) {
+        double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+        if (!window.Clip(x1, y1, x2, y2, cx1, cy1, cx2, cy2)) {
+            flush();
+            return;
+        }
+        const bool startsWhereRunEnds = !run.empty() && cx1 == x1 && cy1 == y1;
+        if (!startsWhereRunEnds) {
+            flush();
+            run.push_back(window.Map(cx1, cy1));
+        }
+        run.push_back(window.Map(cx2, cy2));
+        if (cx2 != x2 || cy2 != y2) {
+            flush(); // the line leaves the window here
+        }
+    };
+    // The line runs from each visible point to the next one, bridging invisible points; a segment is
+    // clipped to the data window, and the next one starts from the point itself, not the clipped end.
+    double x = points[first].X;
+    double y = points[first].Y;
+    for (std::size_t i = first + 1; i < points.size(); ++i) {
+        if (Drawable(points[i])) {
+            segment(x, y, points[i].X, points[i].Y);
+            x = points[i].X;
+            y = points[i].Y;
+        }
+    }
+    if (set.JoinEnds) {
+        segment(x, y, points[first].X, points[first].Y);
+    }
+    flush();
+}
+
+// Index of the first visible point at or after from, or the end.
+std::size_t NextVisible(const std::vector<G2DPoint>& points, std::size_t from)
+{
+    while (from < points.size() && !points[from].Visible) {
+        ++from;
+    }
+    return from;
+}
+
+void DrawPairLines(QPainter& p, const Graph2D& graph, const DataWindow& window, const G2DGroup& set,
+                   const G2DGroup& partner)
+{
+    const double onePoint = graph.OnePoint;
+    const QPen pen = G2DLinePen(set.PairLineColor, set.PairLineOpacity, set.PairLineWidth * onePoint, Qt::FlatCap);
+    const std::vector<G2DPoint>& own = set.Group;
+    const std::vector<G2DPoint>& other = partner.Group;
+    // The k-th visible point of the set meets the k-th visible point of its partner; a pair with an
+    // end that has no finite position (a value of 0 or below on a logarithmic scale) draws nothing but
+    // keeps the pairing in step.
+    for (std::size_t a = NextVisible(own, 0), b = NextVisible(other, 0); a < own.size() && b < other.size();
+         a = NextVisible(own, a + 1), b = NextVisible(other, b + 1)) {
+        const G2DPoint& from = own[a];
+        const G2DPoint& to = other[b];
+        if (!Drawable(from) || !Drawable(to)) {
+            continue;
+        }
+        double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+        if (!window.Clip(from.X, from.Y, to.X, to.Y, cx1, cy1, cx2, cy2)) {
+            continue;
+        }
+        const QPointF start = window.Map(cx1, cy1);
+        const QPointF end = window.Map(cx2, cy2);
+        if (pen.style() != Qt::NoPen) {
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawLine(start, end);
+        }
+        // The head stops half the own point's marker short of the drawn end; a line of no length has
+        // no direction and gets no head.
+        const double length = std::hypot(end.x() - start.x(), end.y() - start.y());
+        if (set.Arrows && length > 0.0 && std::isfinite(length)) {
+            graph.DrawArrow(p, start.x(), start.y(), end.x(), end.y(), from.Size * onePoint / 2.0, set.ArrowLength,
+                            set.ArrowWidth, set.PairLineColor, set.PairLineColor);
+        }
+    }
+}
+
+// Marker and bar look from the set or from the point.
+struct PointLook {
+    double size, fillOpacity, outlineOpacity, outlineWidth;
+    Colour32 fill, outline;
+};
+
+PointLook LookOf(const G2DGroup& set, const G2DPoint& point)
+{
+    if (set.DrawWithGroupAttributes) {
+        return {set.Size, set.FillOpacity, set.OutlineOpacity, set.OutlineWidth, set.FillColor, set.OutlineColor};
+    }
+    return {point.Size, point.FillOpacity, point.OutlineOpacity, point.OutlineWidth, point.FillColor,
+            point.OutlineColor};
+}
+
+void DrawMarkers(QPainter& p, const DataWindow& window, const G2DGroup& set, double onePoint)
+{
+    // A set drawn with its own attributes looks the same at every point: when that look has neither
+    // outline nor fill, or no size, there is nothing to draw (spectra are lines without markers).
+    if (set.DrawWithGroupAttributes) {
+        const PointLook look = LookOf(set, G2DPoint{});
+        const bool noOutline =
+            G2DLinePen(look.outline, look.outlineOpacity, look.outlineWidth * onePoint, Qt::FlatCap).style() ==
+            Qt::NoPen;
+        const bool noFill = G2DFillBrush(look.fill, look.fillOpacity).style() == Qt::NoBrush;
+        if ((noOutline && noFill) || !(look.size > 0.0)) {
+            return;
+        }
+    }
+    QPen pen(Qt::NoPen);
+    QBrush brush(Qt::NoBrush);
+    p.setPen(pen);
+    p.setBrush(brush);
+    for (const G2DPoint& point : set.Group) {
+        // A marker is drawn whole when its centre lies in the window (border included), and not at all
+        // otherwise.
+        if (!Drawable(point) || !window.Contains(point.X, point.Y)) {
+            continue;
+        }
+        const PointLook look = LookOf(set, point);
+        const QPen newPen = G2DLinePen(look.outline, look.outlineOpacity, look.outlineWidth * onePoint, Qt::FlatCap);
+        const QBrush newBrush = G2DFillBrush(look.fill, look.fillOpacity);
+        if (newPen != pen) {
+            pen = newPen;
+            p.setPen(pen);
+        }
+        if (newBrush != brush) {
+            brush = newBrush;
+            p.setBrush(brush);
+        }
+        const double radius = look.size * onePoint / 2.0;
+        if (!std::isfinite(radius) || radius < 0.0) {
+            continue;
+        }
+        p.drawEllipse(window.Map(point.X, point.Y), radius, radius);
+    }
+}
+
+// Bars stand on the zero line of the value axis (world value 0; on a logarithmic scale the value 1):
+// vertical bars when the horizontal scale is the bar scale, horizontal bars otherwise. A bar is as
+// thick as the outline width, in the outline colour, and is clipped to the data rectangle.
+void DrawBars(QPainter& p, const Graph2D& graph, const DataWindow& window, const G2DGroup& set)
+{
+    const bool vertical = graph.HScaleType == "bar";
+    p.save();
+    p.setClipRect(graph.DataRectPixels());
+    p.setBrush(Qt::NoBrush);
+    QPen pen(Qt::NoPen);
+    p.setPen(pen);
+    for (const G2DPoint& point : set.Group) {
+        if (!Drawable(point) || !window.Contains(point.X, point.Y)) {
+            continue;
+        }
+        const PointLook look = LookOf(set, point);
+        const QPen newPen =
+            G2DLinePen(look.outline, look.outlineOpacity, look.outlineWidth * graph.OnePoint, Qt::FlatCap);
+        if (newPen.style() == Qt::NoPen) {
+            continue;
+        }
+        if (newPen != pen) {
+            pen = newPen;
+            p.setPen(pen);
+        }
+        const QPointF top = window.Map(point.X, point.Y);
+        const QPointF origin = window.Map(0.0, 0.0);
+        if (vertical) {
+            p.drawLine(QPointF(top.x(), origin.y()), top);
+        } else {
+            p.drawLine(QPointF(origin.x(), top.y()), top);
+        }
+    }
+    p.restore();
+}
+
+}  // namespace
+
+void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>& list, bool barsAllowed)
+{
+    if (list.empty()) {
+        return;
+    }
+    p.save();
+    const DataWindow window{graph};
+    const double onePoint = graph.OnePoint;
+    const bool bars = barsAllowed && (graph.HScaleType == "bar" || graph.VScaleType == "bar");
+    for (const G2DGroup& set : list) {
+        if (!set.Visible) {
+            continue;
+        }
+        if (set.Connect) {
+            DrawConnectingLine(p, window, set, onePoint);
+        }
+        if (set.Pair && set.PairGroup >= 0 && set.PairGroup < static_cast<std::int64_t>(list.size())) {
+            DrawPairLines(p, graph, window, set, list[static_cast<std::size_t>(set.PairGroup)]);
+        }
+        if (bars) {
+            DrawBars(p, graph, window, set);
+        } else {
+            DrawMarkers(p, window, set, onePoint);
+        }
+    }
+    p.restore();
+}
+
+}  // namespace kv

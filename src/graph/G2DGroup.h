@@ -1,0 +1,96 @@
+#pragma once
+
+// One data set of a graph (also the record of a region or a note): an ordered list of points with the
+// attributes of the whole list: connecting line, pair lines to another set with arrow heads, markers
+// or bars, legend marker, and the text style of a note.
+//
+// A graph keeps its own copies (Graph2D::AddGroup, AddRegion, AddNote); the caller's set and points
+// are never changed by the graph. The drawing of data sets and regions is defined in G2DGroup.cpp:
+// each visible set is drawn as its connecting lines, then its pair lines with arrow heads, then its
+// markers (or its bars on a graph with a "bar" scale), a later set over an earlier one.
+
+#include <QBrush>
+#include <QColor>
+#include <QPen>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/Colour32.h"
+#include "graph/G2DPoint.h"
+
+class QPainter;
+
+namespace kv {
+
+class Graph2D;
+
+struct G2DGroup {
+    std::vector<G2DPoint> Group;  // the points, in drawing order
+    bool Visible = true;
+    std::string Name;  // the legend text
+    // Connecting line.
+    Colour32 LineColor{};
+    double LineWidth = 1.0;     // points
+    double LineOpacity = 100.0; // percent
+    // Marker and bar look when DrawWithGroupAttributes is set (else each point's own); also the legend
+    // marker's fill and outline.
+    Colour32 FillColor{};
+    bool DrawWithGroupAttributes = false;
+    bool Connect = false;   // join the visible points in list order
+    bool JoinEnds = false;  // with Connect, close the line back to the first visible point
+    // Pair lines: the k-th visible point of this set joined to the k-th visible point of the set at
+    // position PairGroup of the same list (negative: none).
+    bool Pair = false;
+    std::int64_t PairGroup = -1;
+    double PairLineWidth = 1.0;  // points
+    Colour32 PairLineColor{};    // also the colour of the arrow heads
+    bool Arrows = false;
+    double ArrowLength = 0.0;  // points
+    double ArrowWidth = 1.0;   // points
+    double PairLineOpacity = 100.0;
+    Colour32 OutlineColor{};
+    double OutlineWidth = 1.0;  // points
+    double OutlineOpacity = 100.0;
+    double FillOpacity = 100.0;
+    double Size = 1.0;  // points: marker diameter, or text size of a note
+    std::string Font = "System";  // carried along
+    double FontSize = 10.0;       // carried along
+    Colour32 FontColor{};         // carried along
+    double LegendMarkerSize = 1.0;  // points
+    // Note text style when DrawWithGroupAttributes is set.
+    int HAlign = 0;
+    int VAlign = 0;
+    bool TextBold = false;
+    bool TextItalic = false;
+    bool TextUnderline = false;
+    double TextRotation = 0.0;  // radians
+
+    // Appends a copy of p; the caller's point stays the caller's.
+    void AddPoint(const G2DPoint& p) { Group.push_back(p); }
+    void DeleteAllPoints() { Group.clear(); }
+
+    friend bool operator==(const G2DGroup&, const G2DGroup&) = default;
+};
+
+// The attributes a graph keeps when it stores a copy of a set: the line, pair-line, arrow, marker and
+// bar attributes, Name and Visible; LegendMarkerSize too for a data set. The points, the carried font
+// fields and the note text style are not copied (a stored set keeps the defaults of a new one there).
+G2DGroup CopyGroupAttributes(const G2DGroup& source, bool withLegendMarkerSize);
+
+// Draws the visible sets of one list of the graph (its data sets or its regions) onto the offscreen
+// picture's painter, clipped to the data window. Pair groups index the same list; a pair group beyond
+// its end draws no pair lines. With barsAllowed and a "bar" scale on the graph, sets are drawn as bars
+// (clipped to the data rectangle) in place of markers. Points whose coordinates are not finite (a value
+// of 0 or below stored for a logarithmic scale) are skipped like invisible points.
+void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>& list, bool barsAllowed);
+
+// The look of the drawing as the painter takes it. An opacity is a percentage (100 opaque) that scales
+// the colour's own opacity, limited to 0..100. A width is in pixels; a width of 0 or below (or not
+// finite), or nothing left to see, gives no pen rather than Qt's one-pixel cosmetic pen.
+QColor G2DColour(Colour32 colour, double opacityPercent);
+QPen G2DLinePen(Colour32 colour, double opacityPercent, double widthPixels, Qt::PenCapStyle cap);
+QBrush G2DFillBrush(Colour32 colour, double opacityPercent);
+
+}  // namespace kv

@@ -1,0 +1,118 @@
+// Printing a graph and saving it as a picture file.
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <cmath>
+
+#include "graph/G2DGroup.h"
+#include "graph/Graph2D.h"
+#include "graph/Graph2DPictureFiles.h"
+
+namespace kv {
+
+void Graph2D::PrintTo(QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    printing = true;
+    NeedsRedrawing = true;
+    try {
+        DrawGraph(painter, QSize(printer.width(), printer.height()));
+    } catch (...) {
+        printing = false;
+        throw;
+    }
+    printing = false;
+    painter.end();
+}
+
+QImage Graph2D::GraphPicture() {
+    NeedsRedrawing = true;
+    if (!RenderOffscreen()) return {};
+    NeedsRedrawing = false;
+    return OffscreenPicture.copy();
+}
+
+std::optional<G2DPictureFormat> Graph2D::FormatOfExtension(const QString& fileName) {
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0) return std::nullopt;
+    const QString ext = name.mid(dot).toLower();
+    if (ext == u".jpg" || ext == u".jpeg" || ext == u".jfif" || ext == u".jpe") return G2DPictureFormat::Jpeg;
+    if (ext == u".png") return G2DPictureFormat::Png;
+    if (ext == u".tif" || ext == u".tiff" || ext == u".jfx") return G2DPictureFormat::Tiff;
+    if (ext == u".gif") return G2DPictureFormat::Gif;
+    return std::nullopt;
+}
+
+QString Graph2D::ExtensionOf(G2DPictureFormat format) {
+    switch (format) {
+        case G2DPictureFormat::Jpeg: return QStringLiteral(".jpg");
+        case G2DPictureFormat::Png: return QStringLiteral(".png");
+        case G2DPictureFormat::Tiff: return QStringLiteral(".tif");
+        case G2DPictureFormat::Gif: return QStringLiteral(".gif");
+    }
+    return QStringLiteral(".png");
+}
+
+G2DSaveResult Graph2D::SaveGraphAs(const QString& fileName, G2DPictureFormat chosen) {
+    G2DSaveResult result;
+    if (fileName.isEmpty()) {
+        result.message = QStringLiteral("** Error ** No file name was given for the graph.");
+        return result;
+    }
+    // A name without a known picture extension keeps its whole text and gets the chosen format's.
+    QString path = fileName;
+    G2DPictureFormat format = chosen;
+    if (const auto byName = FormatOfExtension(fileName))
+        format = *byName;
+    else
+        path += ExtensionOf(chosen);
+    result.path = path;
+
+    const QImage picture = GraphPicture();
+    if (picture.isNull()) {
+        result.message = QStringLiteral("** Error ** The graph has not been set up, so there is nothing to save.");
+        return result;
+    }
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    bool encoded = false;
+    const char* qtFormat = format == G2DPictureFormat::Jpeg   ? "jpeg"
+                           : format == G2DPictureFormat::Png  ? "png"
+                           : format == G2DPictureFormat::Tiff ? "tiff"
+                                                              : "gif";
+    if (QImageWriter::supportedImageFormats().contains(qtFormat)) {
+        QImageWriter writer(&buffer, qtFormat);
+        if (format == G2DPictureFormat::Jpeg) writer.setQuality(100);
+        encoded = writer.write(picture);
+    } else if (format == G2DPictureFormat::Tiff) {
+        bytes = EncodeTiff(picture);
+        encoded = !bytes.isEmpty();
+    } else if (format == G2DPictureFormat::Gif) {
+        bytes = EncodeGif(picture);
+        encoded = !bytes.isEmpty();
+    }
+    buffer.close();
+    if (!encoded) {
+        result.message = QStringLiteral("Unsupported format on this platform. Choose a different format.");
+        return result;
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        result.message = QStringLiteral("** Error ** Unable to write the graph to \"%1\": %2")
+                             .arg(QFileInfo(path).fileName(), file.errorString());
+        return result;
+    }
+    result.saved = true;
+    return result;
+}
+
+}  // namespace kv
