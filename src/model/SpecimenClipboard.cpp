@@ -1,0 +1,250 @@
+#include "model/SpecimenClipboard.h"
+
+#include "base/Enums.h"
+#include "base/FormatMask.h"
+#include "base/NumberParse.h"
+#include "base/TextLines.h"
+
+#include <cstdint>
+#include <algorithm>
+
+namespace kv {
+namespace {
+
+constexpr std::string_view kRealMask = "0.000000E-00";
+constexpr std::string_view kIntegerMask = "#0";
+constexpr std::string_view kObserver1931 = "1931 2-degree";
+constexpr std::string_view kObserver1964 = "1964 10-degree";
+
+// The text fields 11 to 27, in record order.
+constexpr std::string Specimen::* kMiddleTexts[] = {
+    &Specimen::Material,   &Specimen::Manufacturer, &Specimen::Model,       &Specimen::SerialNumber,
+    &Specimen::ProductionDate, &Specimen::Surface,  &Specimen::Originator,  &Specimen::AcquireDate,
+    &Specimen::Note,       &Specimen::Instrument,   &Specimen::InstrSerNum, &Specimen::Filter,
+    &Specimen::Geometry,   &Specimen::Aperture,     &Specimen::Reference,   &Specimen::InstrIlluminant,
+    &Specimen::Backing,
+};
+
+void AppendText(std::string& out, std::string_view field)
+{
+    for (const char c : field)
+        out += (c == kClipboardFieldSeparator || c == kClipboardRecordSeparator) ? ' ' : c;
+    out += kClipboardFieldSeparator;
+}
+
+void AppendInteger(std::string& out, std::int64_t value)
+{
+    out += FormatMask(static_cast<double>(value), kIntegerMask);
+    out += kClipboardFieldSeparator;
+}
+
+void AppendReal(std::string& out, double value, char decimalChar)
+{
+    out += FormatMask(value, kRealMask, decimalChar);
+    out += kClipboardFieldSeparator;
+}
+
+// The TAB-separated fields of one record.
+std::vector<std::string_view> SplitFields(std::string_view record)
+{
+    std::vector<std::string_view> fields;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t tab = record.find(kClipboardFieldSeparator, from);
+        if (tab == std::string_view::npos) {
+            fields.push_back(record.substr(from));
+            return fields;
+        }
+        fields.push_back(record.substr(from, tab - from));
+        from = tab + 1;
+    }
+}
+
+// The checks a record must pass before it becomes a specimen; the empty text when it passes.
+std::string RecordProblem(std::int64_t illuminant, std::int64_t start, std::int64_t end, std::int64_t step,
+                          std::int64_t count)
+{
+    const auto nm = [](std::int64_t v) { return std::to_string(v) + " nm"; };
+    if (count < 1 || count > kMaxSampledValues)
+        return "it holds " + std::to_string(count) + " spectral values; a spectrum holds 1 to " +
+               std::to_string(kMaxSampledValues) + ".";
+    if (step <= 0)
+        return "its wavelength step is " + nm(step) + "; the step must be above 0 nm.";
+    std::int64_t span = 0;
+    const bool consistent = !__builtin_sub_overflow(end, start, &span) && span >= 0 && span % step == 0 &&
+                            span / step == count - 1;
+    if (!consistent)
+        return "it runs from " + nm(start) + " to " + nm(end) + " in steps of " + nm(step) +
+               ", which does not agree with its " + std::to_string(count) + " spectral values.";
+    if (!EnumFromCode<Illuminant>(static_cast<int>(std::clamp<std::int64_t>(illuminant, -1, kIlluminantCount))))
+        return "its illuminant index " + std::to_string(illuminant) + " is not one of the program's illuminants.";
+    return {};
+}
+
+// Reads one record into a new specimen, or gives the reason it is refused.
+std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, std::string& problem)
+{
+    const std::vector<std::string_view> fields = SplitFields(record);
+    const auto field = [&](std::size_t k) { // k counts from 1; beyond the record: empty
+        return k <= fields.size() ? fields[k - 1] : std::string_view{};
+    };
+    const auto integer = [&](std::size_t k) { return ParseInteger(field(k), decimalChar); };
+
+    const std::int64_t illuminant = integer(6);
+    const std::int64_t start = integer(30);
+    const std::int64_t end = integer(31);
+    const std::int64_t step = integer(32);
+    const std::int64_t count = integer(33);
+    problem = RecordProblem(illuminant, start, end, step, count);
+    if (!problem.empty())
+        return nullptr;
+
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = field(1);
+    s->Id2 = field(2);
+    s->Id3 = field(3);
+    for (const auto& row : EnumRows<SpectrumType>())
+        if (EqualsIgnoreCase(field(4), row.fileWord))
+            s->Type = row.value;
+    if (EqualsIgnoreCase(field(5), kObserver1931))
+        s->observer = 0;
+    else if (EqualsIgnoreCase(field(5), kObserver1964))
+        s->observer = 1;
+    s->IlluminantIndex = static_cast<int>(illuminant);
+    s->CIECAM02La = ParseNumber(field(7), decimalChar);
+    s->CIECAM02ccoef = ParseNumber(field(8), decimalChar);
+    s->CIECAM02Nc = ParseNumber(field(9), decimalChar);
+    s->CIECAM02F = ParseNumber(field(10), decimalChar);
+    std::size_t k = 11;
+    for (const auto member : kMiddleTexts)
+        (*s).*member = field(k++);
+    s->NMeasurements = integer(28);
+    s->AcquireNote = field(29);
+    s->DataStart = start;
+    s->DataEnd = end;
+    s->DataInc = step;
+    s->ResizeSampledData(count);
+    for (std::int64_t j = 0; j < count; ++j)
+        s->DataOriginal[static_cast<std::size_t>(j)] =
+            ParseNumber(field(kClipboardFixedFields + 1 + static_cast<std::size_t>(j)), decimalChar);
+    return s;
+}
+
+std::string RecordName(std::size_t number, const std::vector<std::string_view>& firstFields)
+{
+    std::string name = "record " + std::to_string(number);
+    if (!firstFields.empty() && !firstFields[0].empty())
+        name += " (\"" + std::string(firstFields[0]) + "\")";
+    return name;
+}
+
+// Reads the records into a fresh list; the list is handed over only when every record passed.
+ClipboardReadResult ReadRecords(const std::vector<std::string_view>& records, char decimalChar)
+{
+    ClipboardReadResult result;
+    std::vector<std::shared_ptr<Specimen>> fresh;
+    fresh.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        std::string problem;
+        auto specimen = ReadRecord(records[i], decimalChar, problem);
+        if (!specimen) {
+            const std::string_view first = records[i].substr(0, records[i].find(kClipboardFieldSeparator));
+            result.error = "Nothing was pasted: " + RecordName(i + 1, {first}) + " of the clipboard text is not a " +
+                           "readable specimen, since " + problem;
+            return result;
+        }
+        fresh.push_back(std::move(specimen));
+    }
+    result.specimens = std::move(fresh);
+    return result;
+}
+
+} // namespace
+
+std::string SpecimenClipboardRecord(const Specimen& s, char decimalChar)
+{
+    std::string out;
+    out.reserve(400 + 14 * s.DataOriginal.size());
+    AppendText(out, s.Id1);
+    AppendText(out, s.Id2);
+    AppendText(out, s.Id3);
+    AppendText(out, SpectrumTypeWord(static_cast<int>(s.Type)));
+    AppendText(out, s.observer == 0 ? kObserver1931 : kObserver1964);
+    AppendInteger(out, s.IlluminantIndex);
+    AppendReal(out, s.CIECAM02La, decimalChar);
+    AppendReal(out, s.CIECAM02ccoef, decimalChar);
+    AppendReal(out, s.CIECAM02Nc, decimalChar);
+    AppendReal(out, s.CIECAM02F, decimalChar);
+    for (const auto member : kMiddleTexts)
+        AppendText(out, s.*member);
+    AppendInteger(out, s.NMeasurements);
+    AppendText(out, s.AcquireNote);
+    AppendInteger(out, s.DataStart);
+    AppendInteger(out, s.DataEnd);
+    AppendInteger(out, s.DataInc);
+    // The count written is the number of values written, so that a reader never looks for more.
+    const std::int64_t count = std::min<std::int64_t>(s.NumData, static_cast<std::int64_t>(s.DataOriginal.size()));
+    AppendInteger(out, std::max<std::int64_t>(count, 0));
+    for (std::int64_t j = 0; j < count; ++j)
+        AppendReal(out, s.DataOriginal[static_cast<std::size_t>(j)], decimalChar);
+    out.back() = kClipboardRecordSeparator;
+    return out;
+}
+
+std::string SpecimenClipboardText(std::span<const std::shared_ptr<Specimen>> specimens, char decimalChar)
+{
+    std::string text;
+    for (const auto& s : specimens)
+        if (s)
+            text += SpecimenClipboardRecord(*s, decimalChar);
+    return text;
+}
+
+ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar)
+{
+    std::vector<std::string_view> records;
+    std::size_t from = 0;
+    for (std::size_t ff = text.find(kClipboardRecordSeparator); ff != std::string_view::npos;
+         ff = text.find(kClipboardRecordSeparator, from)) {
+        records.push_back(text.substr(from, ff - from));
+        from = ff + 1;
+    }
+    return ReadRecords(records, decimalChar);
+}
+
+ClipboardReadResult ReadFirstSpecimenClipboardRecord(std::string_view text, char decimalChar)
+{
+    return ReadRecords({text.substr(0, text.find(kClipboardRecordSeparator))}, decimalChar);
+}
+
+std::string ViewingSpecimenRefusal(const Specimen& specimen, ViewingSpecimenField field, bool pasted)
+{
+    if (field == ViewingSpecimenField::CustomIlluminant) {
+        if (specimen.Type != SpectrumType::EmissiveLight)
+            return "The custom illuminant specimen must be of the type emissive-light.";
+        return {};
+    }
+    if (specimen.Type == SpectrumType::Observer)
+        return pasted ? "The reference illuminant specimen cannot be of the type observer."
+                      : "The reference specimen cannot be of type observer.";
+    return {};
+}
+
+ClipboardReadResult ReadViewingSpecimen(std::string_view text, ViewingSpecimenField field, char decimalChar)
+{
+    ClipboardReadResult result = ReadFirstSpecimenClipboardRecord(text, decimalChar);
+    if (!result.ok())
+        return result;
+    Specimen& s = *result.specimens.front();
+    std::string refusal = ViewingSpecimenRefusal(s, field, true);
+    if (refusal.empty() && !s.Init1nmData())
+        refusal = "The pasted specimen's spectrum does not cover enough of 380 nm to 780 nm at a step of 1, 2, 3, 4, "
+                  "5 or 10 nm to be used.";
+    if (!refusal.empty()) {
+        result.specimens.clear();
+        result.error = std::move(refusal);
+    }
+    return result;
+}
+
+} // namespace kv

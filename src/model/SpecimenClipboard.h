@@ -1,0 +1,75 @@
+#pragma once
+// The text form in which whole specimens travel through the clipboard between the program's windows:
+// metadata, spectrum type, observer, illuminant index, CIECAM02 viewing conditions and the spectral data
+// as sampled (never the 1-nm data derived from them).
+//
+// One record per specimen, no header. Every field is followed by a TAB, the record's last field by a form
+// feed instead, so a text of n records holds n form feeds and ends with one. Fields, by position:
+//    1-3 Id1, Id2, Id3            4 type word            5 observer word        6 IlluminantIndex
+//    7-10 CIECAM02 La, c, Nc, F   11-27 Material, Manufacturer, Model, SerialNumber, ProductionDate,
+//    Surface, Originator, AcquireDate, Note, Instrument, InstrSerNum, Filter, Geometry, Aperture,
+//    Reference, InstrIlluminant, Backing          28 NMeasurements       29 AcquireNote
+//    30 DataStart  31 DataEnd  32 DataInc  33 NumData      34 .. 33 + NumData  the sampled values
+// Integers are plain decimal digits; reals are written "0.000000E-00" (seven significant digits) with
+// the locale's decimal separator, and read with either that separator or a point.
+#include "model/Specimen.h"
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+inline constexpr char kClipboardFieldSeparator = '\t';
+inline constexpr char kClipboardRecordSeparator = '\f';
+inline constexpr std::size_t kClipboardFixedFields = 33;
+
+// The record of one specimen, form feed included. A text field holding a TAB or a form feed has them
+// replaced by blanks, so that it can neither shift the fields behind it nor start a record.
+std::string SpecimenClipboardRecord(const Specimen& specimen, char decimalChar = '.');
+
+// The records of the specimens in the order given; the empty text for none. Null entries are skipped.
+std::string SpecimenClipboardText(std::span<const std::shared_ptr<Specimen>> specimens, char decimalChar = '.');
+
+// What a reader got from a clipboard text: the specimens of every record, or, when a record is refused,
+// no specimen at all and the message that says why.
+struct ClipboardReadResult {
+    std::vector<std::shared_ptr<Specimen>> specimens;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// Reads every record of a clipboard text: the runs of text before each form feed; whatever follows the last
+// form feed (a line break another program appended, or a record whose form feed was cut off) is not a
+// record, so a text without any form feed holds none. Each record is checked before anything is handed
+// over: between 1 and 3001 values, a step above 0, an end that lies exactly (count - 1) steps after the
+// start, and an illuminant index of the program's table. Missing fields read as empty texts and zeros, a
+// value field that is missing as 0; type and observer words that are not recognised leave type 0 and
+// observer 0. The specimens carry their sampled data only; the holder computes them.
+ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar = '.');
+
+// Reads the first record of a text only: up to its first form feed, or the whole text when it holds
+// none. The same checks apply; the result holds one specimen or an error.
+ClipboardReadResult ReadFirstSpecimenClipboardRecord(std::string_view text, char decimalChar = '.');
+
+// The two one-specimen fields of a collection's viewing settings.
+enum class ViewingSpecimenField {
+    CustomIlluminant = 0,
+    RelativeReference = 1,
+};
+
+// Why a specimen cannot serve in a field, or the empty text when it can: a custom illuminant must be an
+// emissive light source; a relative reference may be anything but an observer. A pasted reference and a
+// dropped one are refused with different words.
+std::string ViewingSpecimenRefusal(const Specimen& specimen, ViewingSpecimenField field, bool pasted);
+
+// A specimen pasted into one of the two fields: the text's first record, checked as above and refused for
+// the field's type, with its 1-nm data derived, which is what a custom illuminant or a reference
+// contributes to the collection's computation. A record whose spectrum cannot be brought onto the 1-nm
+// grid is refused too, since it would contribute nothing but zeros.
+ClipboardReadResult ReadViewingSpecimen(std::string_view text, ViewingSpecimenField field, char decimalChar = '.');
+
+} // namespace kv

@@ -1,0 +1,362 @@
+#include "model/SpecimenClipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+std::size_t CountOf(const std::string& text, char c) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), c)); }
+
+std::vector<std::string> Fields(std::string_view record)
+{
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (;;) {
+        const auto tab = record.find('\t', from);
+        if (tab == std::string_view::npos) {
+            fields.emplace_back(record.substr(from));
+            return fields;
+        }
+        fields.emplace_back(record.substr(from, tab - from));
+        from = tab + 1;
+    }
+}
+
+// A reflective specimen with every clipboard field set; its values have at most seven significant digits.
+std::shared_ptr<Specimen> FullSpecimen()
+{
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = "Patch A1";
+    s->Id2 = "Fogra \xC3\xA9" "chelle";
+    s->Id3 = "third";
+    s->Type = SpectrumType::Transmissive;
+    s->observer = 1;
+    s->IlluminantIndex = 2;
+    s->CIECAM02La = 63.66198;
+    s->CIECAM02ccoef = 0.69;
+    s->CIECAM02Nc = 1.0;
+    s->CIECAM02F = 0.9;
+    s->Material = "Film";
+    s->Manufacturer = "Maker";
+    s->Model = "M-1";
+    s->SerialNumber = "SN 42";
+    s->ProductionDate = "2020-05-07";
+    s->Surface = "Glossy";
+    s->Originator = "Lab";
+    s->AcquireDate = "2021-01-02 10:11";
+    s->Note = "line one\r\nline two";
+    s->Instrument = "Spectro";
+    s->InstrSerNum = "12345";
+    s->Filter = "UV-Cut";
+    s->Geometry = "45/0";
+    s->Aperture = "4 mm";
+    s->Reference = "White";
+    s->InstrIlluminant = "D50";
+    s->Backing = "Black";
+    s->NMeasurements = 3;
+    s->AcquireNote = "note";
+    s->DataStart = 380;
+    s->DataEnd = 420;
+    s->DataInc = 10;
+    s->ResizeSampledData(5);
+    s->DataOriginal = {0.1234567, 1.0, 123.4567, -0.001234567, 0.0};
+    return s;
+}
+
+void ExpectSameClipboardFields(const Specimen& a, const Specimen& b)
+{
+    EXPECT_EQ(a.Id1, b.Id1);
+    EXPECT_EQ(a.Id2, b.Id2);
+    EXPECT_EQ(a.Id3, b.Id3);
+    EXPECT_EQ(a.Type, b.Type);
+    EXPECT_EQ(a.observer, b.observer);
+    EXPECT_EQ(a.IlluminantIndex, b.IlluminantIndex);
+    EXPECT_DOUBLE_EQ(a.CIECAM02La, b.CIECAM02La);
+    EXPECT_DOUBLE_EQ(a.CIECAM02ccoef, b.CIECAM02ccoef);
+    EXPECT_DOUBLE_EQ(a.CIECAM02Nc, b.CIECAM02Nc);
+    EXPECT_DOUBLE_EQ(a.CIECAM02F, b.CIECAM02F);
+    EXPECT_EQ(a.Material, b.Material);
+    EXPECT_EQ(a.Manufacturer, b.Manufacturer);
+    EXPECT_EQ(a.Model, b.Model);
+    EXPECT_EQ(a.SerialNumber, b.SerialNumber);
+    EXPECT_EQ(a.ProductionDate, b.ProductionDate);
+    EXPECT_EQ(a.Surface, b.Surface);
+    EXPECT_EQ(a.Originator, b.Originator);
+    EXPECT_EQ(a.AcquireDate, b.AcquireDate);
+    EXPECT_EQ(a.Note, b.Note);
+    EXPECT_EQ(a.Instrument, b.Instrument);
+    EXPECT_EQ(a.InstrSerNum, b.InstrSerNum);
+    EXPECT_EQ(a.Filter, b.Filter);
+    EXPECT_EQ(a.Geometry, b.Geometry);
+    EXPECT_EQ(a.Aperture, b.Aperture);
+    EXPECT_EQ(a.Reference, b.Reference);
+    EXPECT_EQ(a.InstrIlluminant, b.InstrIlluminant);
+    EXPECT_EQ(a.Backing, b.Backing);
+    EXPECT_EQ(a.NMeasurements, b.NMeasurements);
+    EXPECT_EQ(a.AcquireNote, b.AcquireNote);
+    EXPECT_EQ(a.DataStart, b.DataStart);
+    EXPECT_EQ(a.DataEnd, b.DataEnd);
+    EXPECT_EQ(a.DataInc, b.DataInc);
+    EXPECT_EQ(a.NumData, b.NumData);
+    ASSERT_EQ(a.DataOriginal.size(), b.DataOriginal.size());
+    for (std::size_t j = 0; j < a.DataOriginal.size(); ++j)
+        EXPECT_DOUBLE_EQ(a.DataOriginal[j], b.DataOriginal[j]) << j;
+}
+
+TEST(SpecimenClipboardTest, RoundTripKeepsEveryField)
+{
+    for (const char decimal : {'.', ','}) {
+        const auto a = FullSpecimen();
+        auto b = FullSpecimen();
+        b->Id1 = "Second";
+        b->Type = SpectrumType::Unknown;
+        b->observer = 0;
+        b->IlluminantIndex = 30;
+        const std::vector<std::shared_ptr<Specimen>> list{a, b};
+        const std::string text = SpecimenClipboardText(list, decimal);
+        const auto read = ReadSpecimenClipboardText(text, decimal);
+        ASSERT_TRUE(read.ok()) << read.error;
+        ASSERT_EQ(read.specimens.size(), 2u);
+        ExpectSameClipboardFields(*a, *read.specimens[0]);
+        ExpectSameClipboardFields(*b, *read.specimens[1]);
+        // A reader in a point locale also reads a comma text, and the other way round.
+        EXPECT_TRUE(ReadSpecimenClipboardText(text, decimal == '.' ? ',' : '.').ok());
+    }
+}
+
+TEST(SpecimenClipboardTest, RecordLayout)
+{
+    Specimen s;
+    s.Id1 = "A";
+    s.Type = SpectrumType::Reflective;
+    s.IlluminantIndex = 4;
+    s.CIECAM02La = 200.0;
+    s.CIECAM02ccoef = 0.5;
+    s.CIECAM02Nc = 1.0;
+    s.CIECAM02F = 0.000123;
+    s.DataStart = 400;
+    s.DataEnd = 410;
+    s.DataInc = 10;
+    s.ResizeSampledData(2);
+    s.DataOriginal = {0.5, -12.5};
+    const std::string record = SpecimenClipboardRecord(s);
+    EXPECT_EQ(CountOf(record, '\f'), 1u);
+    ASSERT_EQ(record.back(), '\f');
+    const auto fields = Fields(std::string_view(record).substr(0, record.size() - 1));
+    ASSERT_EQ(fields.size(), 35u);
+    EXPECT_EQ(fields[0], "A");
+    EXPECT_EQ(fields[3], "Reflective");
+    EXPECT_EQ(fields[4], "1931 2-degree");
+    EXPECT_EQ(fields[5], "4");
+    EXPECT_EQ(fields[6], "2.000000E02");
+    EXPECT_EQ(fields[7], "5.000000E-01");
+    EXPECT_EQ(fields[8], "1.000000E00");
+    EXPECT_EQ(fields[9], "1.230000E-04");
+    EXPECT_EQ(fields[27], "0");
+    EXPECT_EQ(fields[29], "400");
+    EXPECT_EQ(fields[30], "410");
+    EXPECT_EQ(fields[31], "10");
+    EXPECT_EQ(fields[32], "2");
+    EXPECT_EQ(fields[33], "5.000000E-01");
+    EXPECT_EQ(fields[34], "-1.250000E01");
+    EXPECT_EQ(SpecimenClipboardRecord(s, ',').substr(record.size() - 13), "-1,250000E01\f");
+
+    // No values: exactly 33 fields, the count followed by the form feed.
+    Specimen empty;
+    const std::string bare = SpecimenClipboardRecord(empty);
+    EXPECT_EQ(CountOf(bare, '\t'), 32u);
+    EXPECT_EQ(bare.substr(bare.size() - 3), "\t0\f");
+    EXPECT_EQ(SpecimenClipboardText(std::vector<std::shared_ptr<Specimen>>{}), "");
+}
+
+TEST(SpecimenClipboardTest, SeparatorsInsideFieldsDoNotSplitRecords)
+{
+    auto s = FullSpecimen();
+    s->Id1 = "a\tb";
+    s->Note = "first\fsecond\tthird\r\nfourth";
+    const std::vector<std::shared_ptr<Specimen>> list{s, FullSpecimen()};
+    const std::string text = SpecimenClipboardText(list);
+    EXPECT_EQ(CountOf(text, '\f'), 2u);
+    const auto read = ReadSpecimenClipboardText(text);
+    ASSERT_TRUE(read.ok()) << read.error;
+    ASSERT_EQ(read.specimens.size(), 2u);
+    EXPECT_EQ(read.specimens[0]->Id1, "a b");
+    EXPECT_EQ(read.specimens[0]->Note, "first second third\r\nfourth");
+    EXPECT_EQ(read.specimens[0]->Material, "Film"); // fields behind did not shift
+    EXPECT_EQ(read.specimens[0]->NumData, 5);
+}
+
+TEST(SpecimenClipboardTest, WordsAreReadWithoutRegardToCase)
+{
+    auto s = FullSpecimen();
+    std::string record = SpecimenClipboardRecord(*s);
+    const auto replaceField = [](std::string r, std::size_t index, const std::string& word) {
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < index; ++k)
+            from = r.find('\t', from) + 1;
+        return r.replace(from, r.find('\t', from) - from, word);
+    };
+    struct Case {
+        const char* type;
+        const char* observer;
+        SpectrumType expectedType;
+        int expectedObserver;
+    };
+    const Case cases[] = {
+        {"REFLECTIVE", "1964 10-DEGREE", SpectrumType::Reflective, 1},
+        {"transmissive", "1931 2-Degree", SpectrumType::Transmissive, 0},
+        {"Emissive-Monitor", "1931 2-degree", SpectrumType::EmissiveMonitor, 0},
+        {"unknown", "10 degree", SpectrumType::Unknown, 0},
+        {"", "", SpectrumType::EmissiveLight, 0},
+        {"Reflectance", "", SpectrumType::EmissiveLight, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string changed = replaceField(replaceField(record, 3, c.type), 4, c.observer);
+        const auto read = ReadSpecimenClipboardText(changed);
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.specimens[0]->Type, c.expectedType) << c.type;
+        EXPECT_EQ(read.specimens[0]->observer, c.expectedObserver) << c.observer;
+    }
+}
+
+TEST(SpecimenClipboardTest, RecordsEndAtFormFeeds)
+{
+    const std::vector<std::shared_ptr<Specimen>> list{FullSpecimen(), FullSpecimen(), FullSpecimen()};
+    const std::string text = SpecimenClipboardText(list);
+    EXPECT_EQ(ReadSpecimenClipboardText(text + "\r\n").specimens.size(), 3u);
+    EXPECT_EQ(ReadSpecimenClipboardText(text.substr(0, text.size() - 1)).specimens.size(), 2u);
+
+    const auto plain = ReadSpecimenClipboardText("Some ordinary text\twith a tab\r\n");
+    EXPECT_TRUE(plain.ok());
+    EXPECT_TRUE(plain.specimens.empty());
+    EXPECT_TRUE(ReadSpecimenClipboardText("").specimens.empty());
+}
+
+TEST(SpecimenClipboardTest, MissingValueFieldsReadAsZero)
+{
+    // A count of 36 at 10 nm with only 30 value fields present.
+    std::string record = "A\t\t\tReflective\t1931 2-degree\t4\t\t\t\t";
+    for (int k = 10; k <= 29; ++k) // ends fields 10 to 29
+        record += "\t";
+    record += "380\t730\t10\t36";
+    for (int j = 0; j < 30; ++j)
+        record += "\t0.5";
+    record += "\f";
+    const auto read = ReadSpecimenClipboardText(record);
+    ASSERT_TRUE(read.ok()) << read.error;
+    const Specimen& s = *read.specimens[0];
+    ASSERT_EQ(s.DataOriginal.size(), 36u);
+    EXPECT_DOUBLE_EQ(s.DataOriginal[29], 0.5);
+    for (std::size_t j = 30; j < 36; ++j)
+        EXPECT_EQ(s.DataOriginal[j], 0.0);
+    EXPECT_EQ(s.CIECAM02La, 0.0); // empty numeric fields give 0
+}
+
+// A record with the given grid fields and illuminant index, holding `values` values of 1.
+std::string GridRecord(const std::string& illuminant, const std::string& start, const std::string& end,
+                       const std::string& step, const std::string& count, int values)
+{
+    std::string r = "Bad\t\t\tReflective\t1931 2-degree\t" + illuminant + "\t\t\t\t";
+    for (int k = 10; k <= 29; ++k) // ends fields 10 to 29
+        r += "\t";
+    r += start + "\t" + end + "\t" + step + "\t" + count;
+    for (int j = 0; j < values; ++j)
+        r += "\t1";
+    return r + "\f";
+}
+
+TEST(SpecimenClipboardTest, BadRecordsAreRefusedAndNothingIsRead)
+{
+    struct Case {
+        const char* what;
+        std::string record;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"no values", GridRecord("4", "380", "380", "10", "0", 0), "0 spectral values"},
+        {"negative count", GridRecord("4", "380", "380", "10", "-3", 0), "-3 spectral values"},
+        {"too many values", GridRecord("4", "380", "30390", "10", "3002", 3002), "3002 spectral values"},
+        {"step of zero", GridRecord("4", "380", "780", "0", "41", 41), "step is 0 nm"},
+        {"negative step", GridRecord("4", "780", "380", "-10", "41", 41), "step is -10 nm"},
+        {"end before start", GridRecord("4", "780", "380", "10", "41", 41), "does not agree"},
+        {"count too small for the range", GridRecord("4", "380", "780", "10", "40", 40), "does not agree"},
+        {"end off the step", GridRecord("4", "380", "785", "10", "41", 41), "does not agree"},
+        {"huge span", GridRecord("4", "-9223372036854775807", "9223372036854775807", "10", "41", 41), "does not agree"},
+        {"illuminant above the table", GridRecord("31", "380", "780", "10", "41", 41), "illuminant index 31"},
+        {"negative illuminant", GridRecord("-1", "380", "780", "10", "41", 41), "illuminant index -1"},
+        {"empty record", "\f", "spectral values"},
+    };
+    const std::string good = SpecimenClipboardText(std::vector<std::shared_ptr<Specimen>>{FullSpecimen()});
+    for (const auto& c : cases) {
+        const auto alone = ReadSpecimenClipboardText(c.record);
+        EXPECT_FALSE(alone.ok()) << c.what;
+        EXPECT_NE(alone.error.find(c.messagePart), std::string::npos) << c.what << ": " << alone.error;
+        // Behind a good record the bad one still refuses the whole text, and names itself.
+        const auto mixed = ReadSpecimenClipboardText(good + c.record + good);
+        EXPECT_FALSE(mixed.ok()) << c.what;
+        EXPECT_TRUE(mixed.specimens.empty()) << c.what;
+        EXPECT_NE(mixed.error.find("record 2"), std::string::npos) << mixed.error;
+    }
+    // The limits themselves are accepted: one value, and 3001 values.
+    EXPECT_TRUE(ReadSpecimenClipboardText(GridRecord("30", "550", "550", "5", "1", 1)).ok());
+    const auto longest = ReadSpecimenClipboardText(GridRecord("0", "380", "3380", "1", "3001", 3001));
+    ASSERT_TRUE(longest.ok()) << longest.error;
+    EXPECT_EQ(longest.specimens[0]->DataOriginal.size(), 3001u);
+}
+
+TEST(SpecimenClipboardTest, ViewingSpecimenFields)
+{
+    auto light = FullSpecimen();
+    light->Type = SpectrumType::EmissiveLight;
+    light->DataStart = 380;
+    light->DataEnd = 780;
+    light->DataInc = 10;
+    light->ResizeSampledData(41);
+    std::fill(light->DataOriginal.begin(), light->DataOriginal.end(), 2.0);
+    auto reflective = FullSpecimen();
+    reflective->Type = SpectrumType::Reflective;
+    auto observer = FullSpecimen();
+    observer->Type = SpectrumType::Observer;
+    const auto text = [](const std::shared_ptr<Specimen>& s) {
+        return SpecimenClipboardText(std::vector<std::shared_ptr<Specimen>>{s});
+    };
+
+    // The first record only; a text without a form feed is one record.
+    std::string lightText = text(light);
+    const auto custom = ReadViewingSpecimen(lightText + text(reflective), ViewingSpecimenField::CustomIlluminant);
+    ASSERT_TRUE(custom.ok()) << custom.error;
+    ASSERT_EQ(custom.specimens.size(), 1u);
+    EXPECT_TRUE(custom.specimens[0]->Data1nmAvailable);
+    EXPECT_DOUBLE_EQ(custom.specimens[0]->Data1nm[200], 2.0);
+    lightText.pop_back();
+    EXPECT_TRUE(ReadViewingSpecimen(lightText, ViewingSpecimenField::CustomIlluminant).ok());
+
+    const auto refusedCustom = ReadViewingSpecimen(text(reflective), ViewingSpecimenField::CustomIlluminant);
+    EXPECT_EQ(refusedCustom.error, "The custom illuminant specimen must be of the type emissive-light.");
+    EXPECT_TRUE(refusedCustom.specimens.empty());
+    const auto refusedReference = ReadViewingSpecimen(text(observer), ViewingSpecimenField::RelativeReference);
+    EXPECT_EQ(refusedReference.error, "The reference illuminant specimen cannot be of the type observer.");
+    EXPECT_EQ(ViewingSpecimenRefusal(*observer, ViewingSpecimenField::RelativeReference, false),
+              "The reference specimen cannot be of type observer.");
+    EXPECT_EQ(ViewingSpecimenRefusal(*reflective, ViewingSpecimenField::RelativeReference, false), "");
+    auto unknown = FullSpecimen();
+    unknown->Type = SpectrumType::Unknown;
+    EXPECT_NE(ViewingSpecimenRefusal(*unknown, ViewingSpecimenField::CustomIlluminant, false), "");
+    EXPECT_EQ(ViewingSpecimenRefusal(*unknown, ViewingSpecimenField::RelativeReference, false), "");
+
+    // Ordinary text is no specimen, and a spectrum that misses the visible range contributes nothing.
+    EXPECT_FALSE(ReadViewingSpecimen("just some words", ViewingSpecimenField::RelativeReference).ok());
+    auto infrared = FullSpecimen();
+    infrared->DataStart = 800;
+    infrared->DataEnd = 840;
+    const auto far = ReadViewingSpecimen(text(infrared), ViewingSpecimenField::RelativeReference);
+    EXPECT_FALSE(far.ok());
+    EXPECT_TRUE(far.specimens.empty());
+}
+
+} // namespace
+} // namespace kv
