@@ -1,0 +1,53 @@
+#pragma once
+// What the shell needs of a collection window, so that the collection commands (New, Open, documents handed
+// over at start, Import, Close) work with whichever collection window the program is built with, and tests
+// can drive them with a window of their own.
+#include "app/ImportClassifier.h"
+
+#include <QString>
+
+#include <memory>
+
+class QMenuBar;
+class QWidget;
+
+namespace kv {
+
+class CollectionWindowHandle {
+public:
+    virtual ~CollectionWindowHandle() = default;
+
+    // The top-level window. It deletes itself once it has closed (Qt::WA_DeleteOnClose).
+    virtual QWidget* window() const = 0;
+    // Gives the window its menu bar (the shell's factory builds it).
+    virtual void installMenuBar(QMenuBar* bar) = 0;
+    virtual void setTitle(const QString& title) = 0;
+    // The file the window is bound to (collection file, or the imported text file); empty when none.
+    virtual QString collectionFile() const = 0;
+    // A new window starts with no unsaved changes and Save disabled (Save As too, for an opened file).
+    virtual void resetSaveState() = 0;
+
+    enum class OpenResult {
+        Opened,       // the file's collection is in the window
+        ReadFailed,   // the window has shown the reader's own message
+        FileMissing,  // the file could not be opened: the caller says "The spectral file does not exist"
+    };
+    // Binds the window to a collection file and reads it.
+    virtual OpenResult openCollection(const QString& path) = 0;
+
+    // Binds the window to an import file and reads it with the reader of the format. False, with nothing
+    // read, when the window has no reader for that format.
+    virtual bool importFile(const QString& path, ImportFormat format) = 0;
+};
+
+class CollectionWindowFactory {
+public:
+    virtual ~CollectionWindowFactory() = default;
+    // A new, empty collection window, not yet shown.
+    virtual std::unique_ptr<CollectionWindowHandle> create() = 0;
+};
+
+// The factory for the program's own collection window.
+std::unique_ptr<CollectionWindowFactory> MakeWinCollectionFactory();
+
+} // namespace kv

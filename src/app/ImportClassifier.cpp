@@ -1,0 +1,120 @@
+#include "app/ImportClassifier.h"
+
+#include "base/TextLines.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kv {
+namespace {
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The line begins with the ASCII literal, letter case ignored. Every literal compared here is ASCII, so
+// comparing bytes is comparing characters: a non-ASCII character never equals an ASCII one.
+bool StartsWithNoCase(std::string_view line, std::string_view literal)
+{
+    if (line.size() < literal.size()) return false;
+    for (std::size_t i = 0; i < literal.size(); ++i)
+        if (LowerAscii(line[i]) != LowerAscii(literal[i])) return false;
+    return true;
+}
+
+bool ContainsNoCase(std::string_view line, std::string_view literal)
+{
+    if (literal.empty()) return true;
+    if (line.size() < literal.size()) return false;
+    for (std::size_t i = 0; i + literal.size() <= line.size(); ++i)
+        if (StartsWithNoCase(line.substr(i), literal)) return true;
+    return false;
+}
+
+bool IsTrimmed(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool AnyLineContains(std::string_view bytes, std::size_t skipLines, std::string_view literal)
+{
+    TextLineReader reader(bytes);
+    std::string line;
+    for (std::size_t skipped = 0; skipped < skipLines; ++skipped)
+        if (!reader.readLine(line)) return false;
+    while (reader.readLine(line))
+        if (ContainsNoCase(line, literal)) return true;
+    return false;
+}
+
+} // namespace
+
+std::string_view ImportFormatName(ImportFormat format)
+{
+    switch (format) {
+    case ImportFormat::CGATS17: return "CGATS.17";
+    case ImportFormat::XRiteCGATS17: return "X-Rite CGATS.17";
+    case ImportFormat::ColorBurstCGATS17: return "ColorBurst CGATS.17";
+    case ImportFormat::MeasureTool: return "MeasureTool";
+    case ImportFormat::SOCS: return "SOCS";
+    case ImportFormat::Kelvandrite1or2: return "Kelvandrite 1.0/2.0";
+    case ImportFormat::Kelvandrite3: return "Kelvandrite 3.0";
+    case ImportFormat::Kelvandrite5: return "Kelvandrite 5.0";
+    case ImportFormat::MurakamiExcel: return "Murakami/Excel";
+    case ImportFormat::ColorMunki: return "ColorMunki";
+    case ImportFormat::StellarNet: return "StellarNet";
+    case ImportFormat::SolarLaserSDH: return "SolarLaser SDH";
+    case ImportFormat::Spectro1: return "Spectro 1";
+    case ImportFormat::SekonicC7000: return "Sekonic C-7000";
+    case ImportFormat::SpreadsheetH: return "spreadsheet";
+    case ImportFormat::Unknown: break;
+    }
+    return "unknown";
+}
+
+std::string NormaliseFirstLine(std::string_view line)
+{
+    std::size_t begin = 0;
+    std::size_t end = line.size();
+    while (begin < end && IsTrimmed(line[begin])) ++begin;
+    while (end > begin && IsTrimmed(line[end - 1])) --end;
+    std::string result(line.substr(begin, end - begin));
+    std::replace(result.begin(), result.end(), '\t', ' ');
+    return result;
+}
+
+ImportFormat ClassifyImportFile(std::string_view bytes)
+{
+    TextLineReader reader(bytes);
+    std::string raw;
+    reader.readLine(raw); // an empty file gives an empty first line
+    const std::string first = NormaliseFirstLine(raw);
+
+    if (StartsWithNoCase(first, "CGATS.17")) {
+        // The SPECTRAL_NM380 scan starts after the first line and wins over the ColorBurst scan, which
+        // looks at every line; both look at the lines as read.
+        if (AnyLineContains(bytes, 1, "SPECTRAL_NM380")) return ImportFormat::XRiteCGATS17;
+        if (AnyLineContains(bytes, 0, "ColorBurst")) return ImportFormat::ColorBurstCGATS17;
+        return ImportFormat::CGATS17;
+    }
+    if (StartsWithNoCase(first, "Kelvandrite 1.0") || StartsWithNoCase(first, "Kelvandrite 2.0"))
+        return ImportFormat::Kelvandrite1or2;
+    if (StartsWithNoCase(first, "Kelvandrite 3.0")) return ImportFormat::Kelvandrite3;
+    if (StartsWithNoCase(first, "Kelvandrite 5.0")) return ImportFormat::Kelvandrite5;
+    if (StartsWithNoCase(first, "LGOR") || StartsWithNoCase(first, "LOGO")) return ImportFormat::MeasureTool;
+    if (StartsWithNoCase(first, "Murakami/Excel")) return ImportFormat::MurakamiExcel;
+    if (StartsWithNoCase(first, "Name,L*,a*,b*,380 nm,390 nm")) return ImportFormat::ColorMunki;
+    if (StartsWithNoCase(first, "\" File:")) return ImportFormat::StellarNet;
+    if (StartsWithNoCase(first, "Channel")) return ImportFormat::SolarLaserSDH;
+    if (StartsWithNoCase(first, "SPECTRUM")) return ImportFormat::SOCS;
+    if (StartsWithNoCase(first, "date-time,name,code,brand")) return ImportFormat::Spectro1;
+    if (first.find(',') == std::string::npos) return ImportFormat::Unknown;
+
+    std::string second;
+    reader.readLine(second);
+    if (StartsWithNoCase(second, "Title")) return ImportFormat::SekonicC7000;
+    return ImportFormat::SpreadsheetH;
+}
+
+} // namespace kv

@@ -1,0 +1,40 @@
+#pragma once
+// Recognising an import file's format from its first lines, as File > Import > File does before it hands
+// the file to the collection window's reader. Pure functions on the file's bytes: no window, no file.
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+enum class ImportFormat {
+    CGATS17,           // generic CGATS.17 ASCII text
+    XRiteCGATS17,      // X-Rite flavour of CGATS.17 (a SPECTRAL_NM380 field)
+    ColorBurstCGATS17, // ColorBurst flavour of CGATS.17
+    MeasureTool,
+    SOCS,
+    Kelvandrite1or2,   // the program's own exchange text, versions 1.0 and 2.0
+    Kelvandrite3,
+    Kelvandrite5,
+    MurakamiExcel,
+    ColorMunki,
+    StellarNet,
+    SolarLaserSDH,
+    Spectro1,
+    SekonicC7000,
+    SpreadsheetH,      // comma-separated spreadsheet text, one specimen a row
+    Unknown,           // not recognised: "Unknown import file format"
+};
+
+// A short English name of the format, for messages.
+std::string_view ImportFormatName(ImportFormat format);
+
+// The first line as the classifier compares it: blanks, TABs and line-end characters removed at both
+// ends, then every remaining TAB replaced by one blank.
+std::string NormaliseFirstLine(std::string_view line);
+
+// The format of a file from its bytes (CR LF, LF or CR line ends; a UTF-8 byte-order mark is skipped).
+// Tests on the normalised first line in a fixed order; CGATS.17 files are told apart by scanning the
+// whole file; comma-separated files by their second line. An empty file is Unknown.
+ImportFormat ClassifyImportFile(std::string_view bytes);
+
+} // namespace kv

@@ -1,0 +1,198 @@
+#include "app/MenuBar.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace kv {
+namespace {
+
+const char* const kBoundProperty = "kvHandlerBound";
+const char* const kNoAutoEnableProperty = "kvNoAutoEnable";
+const char* const kEnablerProperty = "kvHasEnabler";
+
+struct ItemRow {
+    const char* name;
+    const char* caption; // "-" makes a separator
+    const char* shortcut;
+};
+
+QMenu* AddMenu(QMenuBar* bar, const char* name, const char* caption)
+{
+    QMenu* menu = bar->addMenu(QString::fromUtf8(caption));
+    menu->setObjectName(QString::fromUtf8(name));
+    menu->menuAction()->setObjectName(QString::fromUtf8(name));
+    return menu;
+}
+
+QAction* AddItem(QMenu* menu, const ItemRow& row)
+{
+    QAction* item = nullptr;
+    if (QString::fromUtf8(row.caption) == QLatin1String("-")) {
+        item = menu->addSeparator();
+    } else {
+        item = menu->addAction(QString::fromUtf8(row.caption));
+        if (row.shortcut && *row.shortcut) item->setShortcut(QKeySequence(QString::fromUtf8(row.shortcut)));
+    }
+    item->setObjectName(QString::fromUtf8(row.name));
+    return item;
+}
+
+// The window's enabler lives in a small QObject child of the bar, so it goes away with the bar.
+class EnablerHolder : public QObject {
+public:
+    explicit EnablerHolder(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("kvMenuEnabler")); }
+    std::function<void(QMenuBar&)> enabler;
+};
+
+std::function<void(QMenuBar&)>& ApplicationEnabler()
+{
+    static std::function<void(QMenuBar&)> enabler;
+    return enabler;
+}
+
+} // namespace
+
+QMenuBar* BuildMenuBar(QWidget* parent)
+{
+    auto* bar = new QMenuBar(parent);
+    bar->setObjectName(QStringLiteral("MenuBar1"));
+
+    QMenu* file = AddMenu(bar, "FileMenu", "&File");
+    for (const ItemRow& row : {ItemRow{"FileNew", "New", "Ctrl+N"}, ItemRow{"FileOpen", "Open...", "Ctrl+O"},
+                               ItemRow{"FileOpenRecent", "Open Recent", ""},
+                               ItemRow{"FileClose", "Close Window", "Ctrl+W"},
+                               ItemRow{"UntitledSeparator", "-", ""}, ItemRow{"FileSave", "Save...", "Ctrl+S"},
+                               ItemRow{"FileSaveAs", "Save As...", "Ctrl+Shift+S"},
+                               ItemRow{"FileSaveGraph", "Save Graph...", ""},
+                               ItemRow{"FileReverttoSaved", "Revert to Saved...", ""},
+                               ItemRow{"UntitledSeparator0", "-", ""},
+                               ItemRow{"FileCreateReport", "Create Report...", ""},
+                               ItemRow{"UntitledSeparator3", "-", ""}}) {
+        QAction* item = AddItem(file, row);
+        if (row.name == QLatin1String("FileOpenRecent")) {
+            // Never shown and never filled; kept so that look-ups by name find it.
+            item->setMenu(new QMenu(file));
+            item->menu()->setObjectName(QStringLiteral("FileOpenRecentMenu"));
+            item->setVisible(false);
+        }
+        if (row.name == QLatin1String("FileClose")) item->setProperty(kNoAutoEnableProperty, true);
+    }
+    QMenu* import = file->addMenu(QStringLiteral("Import"));
+    import->setObjectName(QStringLiteral("FileImport"));
+    import->menuAction()->setObjectName(QStringLiteral("FileImport"));
+    AddItem(import, {"ImportFile", "File...", ""});
+    AddItem(import, {"ImportPRxxx", "Photo Research...", ""});
+    for (const ItemRow& row : {ItemRow{"FileExport", "Export...", ""}, ItemRow{"UntitledSeparator1", "-", ""},
+                               ItemRow{"FilePageSetup", "Page Setup...", "Ctrl+Shift+P"},
+                               ItemRow{"FilePrint", "Print...", "Ctrl+P"}, ItemRow{"UntitledMenu0", "-", ""},
+                               ItemRow{"FileQuit", "Quit", "Ctrl+Q"}})
+        AddItem(file, row);
+    FindMenuItem(bar, QStringLiteral("FileQuit"))->setMenuRole(QAction::QuitRole);
+
+    QMenu* edit = AddMenu(bar, "EditMenu", "Edit");
+    for (const ItemRow& row : {ItemRow{"EditCut", "Cut", "Ctrl+X"}, ItemRow{"EditCopy", "Copy", "Ctrl+C"},
+                               ItemRow{"EditPaste", "Paste", "Ctrl+V"}, ItemRow{"UntitledSeparator2", "-", ""},
+                               ItemRow{"EditSelectAll", "Select All", "Ctrl+A"}})
+        AddItem(edit, row);
+
+    QMenu* window = AddMenu(bar, "WindowMenu", "Window");
+    QAction* fixed = AddItem(window, {"UntitledMenu3", "", ""});
+    fixed->setMenuRole(QAction::ApplicationSpecificRole);
+
+    QMenu* help = AddMenu(bar, "HelpMenu", "Help");
+    AddItem(help, {"HelpHelp", "Kelvandrite Help", ""});
+    AddItem(help, {"HelpPreferences", "Preferences...", "Ctrl+,"})->setMenuRole(QAction::PreferencesRole);
+    AddItem(help, {"HelpAboutKelvandrite", "About Kelvandrite...", ""})->setMenuRole(QAction::AboutRole);
+
+    for (QMenu* menu : {file, import, edit, window, help})
+        QObject::connect(menu, &QMenu::aboutToShow, bar, [bar] { RunMenuEnabling(bar); });
+    return bar;
+}
+
+QMenu* FindMenu(QMenuBar* bar, const QString& name)
+{
+    if (!bar) return nullptr;
+    for (QAction* action : bar->actions())
+        if (action->objectName() == name && action->menu()) return action->menu();
+    return nullptr;
+}
+
+QAction* FindMenuItem(QMenuBar* bar, const QString& name)
+{
+    if (!bar) return nullptr;
+    std::function<QAction*(const QList<QAction*>&)> search = [&](const QList<QAction*>& actions) -> QAction* {
+        for (QAction* action : actions) {
+            if (action->objectName() == name) return action;
+            if (QMenu* sub = action->menu())
+                if (QAction* found = search(sub->actions())) return found;
+        }
+        return nullptr;
+    };
+    return search(bar->actions());
+}
+
+bool BindMenuHandler(QMenuBar* bar, const QString& name, std::function<void()> handler)
+{
+    QAction* item = FindMenuItem(bar, name);
+    if (!item) return false;
+    item->setProperty(kBoundProperty, true);
+    QObject::connect(item, &QAction::triggered, item, [handler = std::move(handler)] { handler(); });
+    return true;
+}
+
+bool HasMenuHandler(const QAction* item)
+{
+    return item && item->property(kBoundProperty).toBool();
+}
+
+bool AutoEnables(const QAction* item)
+{
+    return item && !item->property(kNoAutoEnableProperty).toBool();
+}
+
+void SetMenuEnabler(QMenuBar* bar, std::function<void(QMenuBar&)> enabler)
+{
+    if (!bar) return;
+    auto* holder = bar->findChild<EnablerHolder*>(QStringLiteral("kvMenuEnabler"), Qt::FindDirectChildrenOnly);
+    if (!holder) holder = new EnablerHolder(bar);
+    holder->enabler = std::move(enabler);
+    bar->setProperty(kEnablerProperty, true);
+}
+
+void RunMenuEnabling(QMenuBar* bar)
+{
+    if (!bar) return;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* action : actions) {
+            if (QMenu* sub = action->menu()) {
+                walk(sub->actions());
+                continue;
+            }
+            if (action->isSeparator() || action->objectName().isEmpty()) continue;
+            if (action->objectName() == QLatin1String("UntitledMenu3")) continue;
+            if (AutoEnables(action)) action->setEnabled(HasMenuHandler(action));
+        }
+    };
+    walk(bar->actions());
+    if (auto* holder = bar->findChild<EnablerHolder*>(QStringLiteral("kvMenuEnabler"), Qt::FindDirectChildrenOnly))
+        if (holder->enabler) holder->enabler(*bar);
+    // The application's enabling runs last.
+    if (ApplicationEnabler()) ApplicationEnabler()(*bar);
+}
+
+void SetApplicationMenuEnabler(std::function<void(QMenuBar&)> enabler)
+{
+    ApplicationEnabler() = std::move(enabler);
+}
+
+QStringList MenuItemNames(QMenu* menu)
+{
+    QStringList names;
+    if (!menu) return names;
+    for (QAction* action : menu->actions()) names << action->objectName();
+    return names;
+}
+
+} // namespace kv

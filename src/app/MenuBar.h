@@ -1,0 +1,45 @@
+#pragma once
+// The program's menu bar: File, Edit, Window and Help with named items. Every window gets a bar of its own
+// from one factory (Shell::CreateMenuBar), so all bars hold the same items; code finds menus and items by
+// their object names ("FileMenu", "FileSave", "EditCopy"), never by position.
+//
+// Enabling happens just before a menu opens and before a shortcut is handled: an item that takes part in
+// automatic enabling is enabled while a handler is bound to it in its bar; then the owning window's enabler
+// runs, then the application's.
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace kv {
+
+// Builds the four menus with their items, captions and shortcuts. No handler is bound.
+QMenuBar* BuildMenuBar(QWidget* parent = nullptr);
+
+// The menu of that name directly in the bar (FileMenu, EditMenu, WindowMenu, HelpMenu), or nullptr.
+QMenu* FindMenu(QMenuBar* bar, const QString& name);
+// The item of that name anywhere in the bar (submenus included), or nullptr.
+QAction* FindMenuItem(QMenuBar* bar, const QString& name);
+
+// Binds a command to the item of that name; false when the bar has no such item.
+bool BindMenuHandler(QMenuBar* bar, const QString& name, std::function<void()> handler);
+// True when a handler is bound to the item.
+bool HasMenuHandler(const QAction* item);
+// Whether the item takes part in automatic enabling ("Close Window" does not).
+bool AutoEnables(const QAction* item);
+
+// The window's own enabling, run each time the bar's items are brought up to date.
+void SetMenuEnabler(QMenuBar* bar, std::function<void(QMenuBar&)> enabler);
+// The application's enabling, run after every window's (installed once by the shell).
+void SetApplicationMenuEnabler(std::function<void(QMenuBar&)> enabler);
+// Automatic enabling, then the window's enabler, then the application's.
+void RunMenuEnabling(QMenuBar* bar);
+
+// Item names of the bar, in menu order (separators included); for tests and look-ups.
+QStringList MenuItemNames(QMenu* menu);
+
+} // namespace kv

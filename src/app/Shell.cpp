@@ -1,0 +1,692 @@
+#include "app/Shell.h"
+
+#include "app/AppSettings.h"
+#include "app/FileTypes.h"
+#include "app/MenuBar.h"
+#include "app/PreferencesFile.h"
+#include "app/ShellWindows.h"
+#include "app/ToolWindows.h"
+#include "app/WindowPositions.h"
+#include "colour/ReferenceTables.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
+#include <exception>
+
+namespace kv {
+namespace {
+
+Shell*& CurrentShell()
+{
+    static Shell* shell = nullptr;
+    return shell;
+}
+
+const char* const kDocumentProperty = "kvDocumentWindow";
+
+// Import files larger than this are refused before they are read.
+constexpr qint64 kMaxImportFileBytes = 512LL * 1024 * 1024;
+
+QString DefaultChooseOpenFile(const QString& caption, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(), filter);
+}
+
+void DefaultShowMessage(const QString& text)
+{
+    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Kelvandrite"), text);
+}
+
+QString CanonicalPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// The windows the shell counts: top-level windows of their own, not menus, tooltips or dialogs owned by
+// another window.
+bool IsApplicationWindow(const QWidget* w)
+{
+    if (!w || !w->isWindow() || w->parentWidget()) return false;
+    switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::Desktop:
+    case Qt::SplashScreen:
+    case Qt::SubWindow:
+        return false;
+    default:
+        break;
+    }
+    if (w->inherits("QMenu") || w->inherits("QMenuBar")) return false;
+    return !w->testAttribute(Qt::WA_DontShowOnScreen) || w->objectName().startsWith(QLatin1String("Win"));
+}
+
+} // namespace
+
+Shell* ShellInstance()
+{
+    return CurrentShell();
+}
+
+Shell::Shell(std::unique_ptr<CollectionWindowFactory> factory, Hooks hooks)
+    : factory_(std::move(factory)), hooks_(std::move(hooks))
+{
+    if (!hooks_.chooseOpenFile) hooks_.chooseOpenFile = DefaultChooseOpenFile;
+    if (!hooks_.showMessage) hooks_.showMessage = DefaultShowMessage;
+    CurrentShell() = this;
+    FileTypes(); // every dialog's types exist before any window can open one
+    SetApplicationMenuEnabler([this](QMenuBar& bar) { EnableApplicationItems(bar); });
+    qApp->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { Shutdown(); });
+}
+
+Shell::~Shell()
+{
+    qApp->removeEventFilter(this);
+    SetApplicationMenuEnabler({});
+    if (CurrentShell() == this) CurrentShell() = nullptr;
+}
+
+void Shell::ShowMessage(const QString& text) const
+{
+    hooks_.showMessage(text);
+}
+
+QString DisplayedWindowTitle(const QWidget* window)
+{
+    QString title = window->windowTitle();
+    title.remove(QStringLiteral("[*]"));
+    return title;
+}
+
+// ---- Start-up and shut-down ----
+
+void Shell::Start()
+{
+    // The about window is built at once and kept hidden at the centre of the main screen until the About
+    // command shows it.
+    PlaceAboutWindow();
+
+    BuildReferenceTables();
+    App& app = AppInstance();
+    app.ApplyStartupValues(LocaleDecimalChar());
+    ReadPreferencesAtStart();
+    ReadPositionsAtStart();
+
+    ShowWindow(WinStartInstance());
+    WinTools* tools = WinToolsInstance();
+    tools->PlaceContent(0, 50, WinTools::kVisibleHeight);
+    ShowWindow(tools);
+}
+
+void Shell::PlaceAboutWindow()
+{
+    WinAbout* about = WinAboutInstance();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize full = screen->geometry().size();
+        const QSize window = about->content()->size();
+        about->move(static_cast<int>((full.width() - window.width()) / 2.0),
+                    static_cast<int>((full.height() - window.height()) / 2.0));
+    }
+    about->hide();
+}
+
+void Shell::ReadPreferencesAtStart()
+{
+    const QString path = PreferencesFile::DefaultPath();
+    if (path.isEmpty()) return;
+    PreferencesReadStatus status = PreferencesReadStatus::Unreadable;
+    try {
+        status = ReadPreferences(AppInstance(), path);
+    } catch (const std::exception&) {
+        status = PreferencesReadStatus::Unreadable;
+    }
+    if (status == PreferencesReadStatus::Unreadable)
+        ShowMessage(QStringLiteral("The preferences file could not be read; the program starts with its own "
+                                   "settings.\n%1").arg(QDir::toNativeSeparators(path)));
+}
+
+QString Shell::PositionsPath() const
+{
+    return hooks_.windowPositionsPath.isEmpty() ? WindowPositionsPath() : hooks_.windowPositionsPath;
+}
+
+void Shell::ReadPositionsAtStart()
+{
+    App& app = AppInstance();
+    if (ReadWindowPositions(app, PositionsPath()) != PositionsReadStatus::Read) return;
+    QList<QRect> screens;
+    for (QScreen* screen : QGuiApplication::screens()) screens << screen->geometry();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    KeepPositionsOnScreens(app, screens, primary ? primary->availableGeometry() : QRect());
+}
+
+void Shell::Shutdown()
+{
+    if (shutDown_) return;
+    shutDown_ = true;
+    // The instrument library's reset may fail (library missing); the positions are written all the same.
+    try {
+        if (hooks_.resetInstrumentLibrary) hooks_.resetInstrumentLibrary();
+    } catch (...) {
+    }
+    App& app = AppInstance();
+    std::int64_t left = app.WToolsLeft, top = app.WToolsTop;
+    for (QWidget* w : WindowList())
+        if (auto* tools = qobject_cast<WinTools*>(w)) {
+            left = tools->x();
+            top = tools->y();
+        }
+    std::string error;
+    WriteWindowPositions(app, left, top, PositionsPath(), &error);
+}
+
+void Shell::Quit()
+{
+    std::vector<QPointer<QWidget>> listed;
+    for (const auto& [widget, handle] : collections_) listed.emplace_back(handle->window());
+    for (const QPointer<QWidget>& w : listed)
+        if (w && !w->close()) return; // the user kept a collection open: no quit
+    for (QWidget* w : WindowList())
+        if (auto* tools = qobject_cast<WinTools*>(w)) tools->AllowClose();
+    Shutdown();
+    QCoreApplication::exit(0);
+}
+
+// ---- Menus ----
+
+QMenuBar* Shell::CreateMenuBar(QWidget* window)
+{
+    QMenuBar* bar = BuildMenuBar(window);
+    // Windows that install this bar leave the commands bound here (Close above all) to the shell, so that a
+    // command never runs twice.
+    bar->setProperty("kvShellCommands", true);
+    BindMenuHandler(bar, QStringLiteral("FileNew"), [this] { FileNew(); });
+    BindMenuHandler(bar, QStringLiteral("FileClose"), [this] { FileClose(); });
+    BindMenuHandler(bar, QStringLiteral("FileOpen"), [this] { FileOpen(); });
+    BindMenuHandler(bar, QStringLiteral("HelpHelp"), [this] { HelpHelp(); });
+    BindMenuHandler(bar, QStringLiteral("HelpAboutKelvandrite"), [this] { HelpAbout(); });
+    BindMenuHandler(bar, QStringLiteral("ImportFile"), [this] { ImportFile(); });
+    BindMenuHandler(bar, QStringLiteral("ImportPRxxx"), [this] { ImportPRxxx(); });
+    BindMenuHandler(bar, QStringLiteral("HelpPreferences"), [this] { HelpPreferences(); });
+    BindMenuHandler(bar, QStringLiteral("FileQuit"), [this] { Quit(); });
+    if (QMenu* windowMenu = FindMenu(bar, QStringLiteral("WindowMenu")))
+        connect(windowMenu, &QMenu::aboutToShow, this, [this] { RebuildWindowMenus(); });
+    bars_.emplace_back(bar);
+    RebuildWindowMenus();
+    RunMenuEnabling(bar);
+    return bar;
+}
+
+void Shell::EnableApplicationItems(QMenuBar& bar)
+{
+    const bool collections = factory_ != nullptr;
+    auto set = [&bar](const char* name, bool enabled) {
+        if (QAction* item = FindMenuItem(&bar, QString::fromUtf8(name))) item->setEnabled(enabled);
+    };
+    set("HelpAboutKelvandrite", true);
+    set("HelpPreferences", HasToolWindow(QStringLiteral("WinPreferences")));
+    set("FileOpen", collections);
+    set("FileOpenRecent", true);
+    set("ImportFile", collections);
+    set("ImportPRxxx", HasToolWindow(QStringLiteral("WinImportPRxxx")));
+    set("FileNew", collections);
+    set("FileQuit", true);
+    int open = 0;
+    for (QWidget* w : WindowList())
+        if (w->isVisible() || IsListed(w)) ++open;
+    set("FileClose", open > 0);
+}
+
+void Shell::RefreshMenus(QWidget* window)
+{
+    for (const QPointer<QMenuBar>& bar : bars_)
+        if (bar && bar->window() == window) RunMenuEnabling(bar);
+}
+
+void Shell::RebuildWindowMenus()
+{
+    bars_.erase(std::remove_if(bars_.begin(), bars_.end(), [](const QPointer<QMenuBar>& b) { return b.isNull(); }),
+                bars_.end());
+    for (const QPointer<QMenuBar>& bar : bars_) {
+        QMenu* menu = FindMenu(bar, QStringLiteral("WindowMenu"));
+        if (!menu) continue;
+        const QList<QAction*> actions = menu->actions();
+        for (QAction* action : actions)
+            if (action->objectName() != QLatin1String("UntitledMenu3")) {
+                menu->removeAction(action);
+                action->deleteLater();
+            }
+        for (const Entry& entry : entries_) {
+            QAction* action = menu->addAction(entry.caption);
+            QPointer<QWidget> target = entry.window;
+            connect(action, &QAction::triggered, this, [this, target] {
+                if (target) ShowWindow(target);
+            });
+        }
+    }
+}
+
+// ---- Windows ----
+
+void Shell::SetDocumentWindow(QWidget* window, bool document)
+{
+    if (window) window->setProperty(kDocumentProperty, document);
+}
+
+bool Shell::IsDocumentWindow(const QWidget* window)
+{
+    return window && window->property(kDocumentProperty).toBool();
+}
+
+bool Shell::IsCollectionWindow(const QWidget* window) const
+{
+    return window && collections_.count(window) > 0;
+}
+
+CollectionWindowHandle* Shell::Collection(const QWidget* window) const
+{
+    const auto it = collections_.find(window);
+    return it == collections_.end() ? nullptr : it->second.get();
+}
+
+QList<QWidget*> Shell::WindowList() const
+{
+    QList<QWidget*> ordered;
+    for (const QPointer<QWidget>& w : zOrder_)
+        if (w && IsApplicationWindow(w)) ordered << w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (IsApplicationWindow(w) && !ordered.contains(w)) ordered << w;
+    return ordered;
+}
+
+void Shell::BringToFront(QWidget* window)
+{
+    if (!window) return;
+    zOrder_.erase(std::remove_if(zOrder_.begin(), zOrder_.end(),
+                                 [window](const QPointer<QWidget>& w) { return w.isNull() || w == window; }),
+                  zOrder_.end());
+    zOrder_.insert(zOrder_.begin(), window);
+}
+
+void Shell::ShowWindow(QWidget* window)
+{
+    if (!window) return;
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    BringToFront(window);
+}
+
+QWidget* Shell::GetFrontDocWindow() const
+{
+    for (QWidget* w : WindowList())
+        if (IsDocumentWindow(w) && w->isVisible() && IsCollectionWindow(w)) return w;
+    return nullptr;
+}
+
+int Shell::GetFrontDocWindowNum() const
+{
+    const QList<QWidget*> windows = WindowList();
+    for (int i = 0; i < windows.size(); ++i)
+        if (IsDocumentWindow(windows[i]) && windows[i]->isVisible()) return i;
+    return 0;
+}
+
+QWidget* Shell::GetFrontCopyWindow() const
+{
+    for (QWidget* w : WindowList())
+        if (IsDocumentWindow(w) && w->isVisible()) return w;
+    return nullptr;
+}
+
+void Shell::ListInWindowMenu(QWidget* window)
+{
+    if (!window || IsListed(window)) return;
+    entries_.push_back({window, DisplayedWindowTitle(window)});
+    connect(window, &QObject::destroyed, this, [this, window] {
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                      [window](const Entry& e) { return e.window.isNull() || e.window == window; }),
+                       entries_.end());
+        RebuildWindowMenus();
+        emit windowMenuChanged();
+    });
+    RebuildWindowMenus();
+    emit windowMenuChanged();
+}
+
+QStringList Shell::WindowMenuCaptions() const
+{
+    QStringList captions;
+    for (const Entry& entry : entries_)
+        if (entry.window) captions << entry.caption;
+    return captions;
+}
+
+bool Shell::IsListed(const QWidget* window) const
+{
+    return window && std::any_of(entries_.begin(), entries_.end(), [window](const Entry& e) { return e.window == window; });
+}
+
+void Shell::CloseThisWindow(QWidget* window)
+{
+    const std::size_t listedAtStart = std::count_if(entries_.begin(), entries_.end(),
+                                                    [](const Entry& e) { return !e.window.isNull(); });
+    const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                 [window](const Entry& e) { return window && e.window == window; });
+    if (it != entries_.end()) {
+        // The entry goes before the window is asked, so a call from the window's own closing finds none.
+        const Entry entry = *it;
+        const std::ptrdiff_t index = it - entries_.begin();
+        entries_.erase(it);
+        QPointer<QWidget> guard = window;
+        const bool closed = window->close();
+        if (!closed && guard && !IsListed(guard)) {
+            // The window refused (the user kept unsaved changes): it stays listed where it was.
+            entries_.insert(entries_.begin() + std::min<std::ptrdiff_t>(index, entries_.size()), entry);
+        }
+        RebuildWindowMenus();
+        emit windowMenuChanged();
+    }
+    if (listedAtStart == 0) {
+        // Nothing is listed: hidden windows left over (such as the about window) are closed.
+        const QList<QWidget*> windows = WindowList();
+        for (qsizetype k = windows.size() - 1; k >= 0; --k)
+            if (!windows[k]->isVisible() && !qobject_cast<WinProgress*>(windows[k])) windows[k]->close();
+    }
+}
+
+// ---- Collection windows ----
+
+QPoint Shell::NextCascadePosition() const
+{
+    const std::int64_t n = AppInstance().mWinID;
+    return {static_cast<int>(ToolPaletteWidth() + 10 * n), static_cast<int>(48 + 24 * n)};
+}
+
+CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
+{
+    if (!factory_) return nullptr;
+    std::unique_ptr<CollectionWindowHandle> handle = factory_->create();
+    QWidget* window = handle->window();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    SetDocumentWindow(window);
+    handle->installMenuBar(CreateMenuBar(window));
+
+    // A collection window that opens closes the start window.
+    if (WinStart* start = WinStartIfOpen(); start && start->isVisible()) start->close();
+
+    const QPoint place = NextCascadePosition();
+    window->move(place);
+    handle->setTitle(title);
+    ++AppInstance().mWinID;
+
+    CollectionWindowHandle* raw = handle.get();
+    collections_[window] = std::move(handle);
+    connect(window, &QObject::destroyed, this, [this, window] { collections_.erase(window); });
+    ListInWindowMenu(window);
+    raw->resetSaveState();
+    ShowWindow(window);
+    return raw;
+}
+
+CollectionWindowHandle* Shell::NewUntitledCollection()
+{
+    return CreateCollectionWindow(QStringLiteral("Untitled %1").arg(AppInstance().mWinID));
+}
+
+QString Shell::RemoveExtension(const QString& displayName)
+{
+    QString name = displayName;
+    for (const char* ext : {".kelvandrite", ".kv3", ".kvc", ".kvl"}) {
+        const qsizetype at = name.indexOf(QLatin1String(ext), 0, Qt::CaseInsensitive);
+        if (at >= 0) name.remove(at, static_cast<qsizetype>(qstrlen(ext)));
+    }
+    return name;
+}
+
+QString Shell::TitleForFile(const QString& path) const
+{
+    const QString name = RemoveExtension(QFileInfo(path).fileName());
+    for (QWidget* w : WindowList())
+        if (DisplayedWindowTitle(w).compare(name, Qt::CaseInsensitive) == 0) return name + QStringLiteral(" copy");
+    return name;
+}
+
+QWidget* Shell::WindowForFile(const QString& path) const
+{
+    const QString wanted = CanonicalPath(path);
+    for (const auto& [widget, handle] : collections_) {
+        const QString file = handle->collectionFile();
+        if (!file.isEmpty() && CanonicalPath(file) == wanted) return handle->window();
+    }
+    return nullptr;
+}
+
+QWidget* Shell::OpenCollectionFile(const QString& path, bool refuseSameTitle)
+{
+    if (!factory_ || path.isEmpty()) return nullptr;
+    if (QWidget* open = WindowForFile(path)) {
+        ShowWindow(open);
+        return open;
+    }
+    QString title = TitleForFile(path);
+    if (refuseSameTitle && title.endsWith(QStringLiteral(" copy")) &&
+        title.size() > RemoveExtension(QFileInfo(path).fileName()).size()) {
+        ShowMessage(QString::fromLatin1(kFileAlreadyOpen));
+        return nullptr;
+    }
+    CollectionWindowHandle* handle = CreateCollectionWindow(title);
+    if (!handle) return nullptr;
+    QWidget* window = handle->window();
+    if (handle->openCollection(path) == CollectionWindowHandle::OpenResult::FileMissing)
+        ShowMessage(QString::fromUtf8(kSpectralFileMissing.data(), static_cast<qsizetype>(kSpectralFileMissing.size())));
+    return window;
+}
+
+// ---- Commands ----
+
+bool Shell::FileNew()
+{
+    NewUntitledCollection();
+    return false;
+}
+
+bool Shell::FileOpen()
+{
+    if (!factory_) return false;
+    const QString path = hooks_.chooseOpenFile(QStringLiteral("Open"), DialogFilter(kCollectionOpenFilter));
+    if (!path.isEmpty()) OpenCollectionFile(path);
+    return false;
+}
+
+void Shell::OpenDocument(const QString& path)
+{
+    OpenCollectionFile(path);
+}
+
+bool Shell::FileClose()
+{
+    CloseThisWindow(GetFrontDocWindow());
+    return false;
+}
+
+bool Shell::ImportFile()
+{
+    if (!factory_) return true;
+    const QString path = hooks_.chooseOpenFile(QStringLiteral("Import"),
+                                               DialogFilter(FileTypes().TextFileTypes.TextFiles.Name));
+    if (!path.isEmpty()) ImportChosenFile(path);
+    return true;
+}
+
+QWidget* Shell::ImportChosenFile(const QString& path)
+{
+    const QString displayName = QFileInfo(path).fileName();
+    for (QWidget* w : WindowList())
+        if (DisplayedWindowTitle(w).compare(displayName, Qt::CaseInsensitive) == 0) {
+            ShowMessage(QString::fromLatin1(kFileAlreadyOpen));
+            return nullptr;
+        }
+    if (QWidget* open = WindowForFile(path)) {
+        ShowMessage(QString::fromLatin1(kFileAlreadyOpen));
+        ShowWindow(open);
+        return nullptr;
+    }
+    CollectionWindowHandle* handle = CreateCollectionWindow(displayName);
+    if (!handle) return nullptr;
+    QWidget* window = handle->window();
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(QString::fromUtf8(kSpectralFileMissing.data(), static_cast<qsizetype>(kSpectralFileMissing.size())));
+        return window;
+    }
+    if (file.size() > kMaxImportFileBytes) {
+        ShowMessage(QStringLiteral("Unable to process the file %1 because it is too large.").arg(displayName));
+        return window;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const ImportFormat format =
+        ClassifyImportFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (format == ImportFormat::Unknown) {
+        ShowMessage(QString::fromLatin1(kUnknownImportFormat));
+        return window;
+    }
+    if (!handle->importFile(path, format)) {
+        const std::string_view name = ImportFormatName(format);
+        ShowMessage(QStringLiteral("Unable to process the file %1: files of the %2 format cannot be imported yet.")
+                        .arg(displayName, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+    }
+    return window;
+}
+
+bool Shell::HelpHelp()
+{
+    ShowWindow(WinHelpInstance());
+    return true;
+}
+
+bool Shell::HelpAbout()
+{
+    ShowWindow(WinAboutInstance());
+    return false;
+}
+
+bool Shell::ImportPRxxx()
+{
+    ShowToolWindow(QStringLiteral("WinImportPRxxx"));
+    return false;
+}
+
+bool Shell::HelpPreferences()
+{
+    ShowToolWindow(QStringLiteral("WinPreferences"));
+    return false;
+}
+
+// ---- Tool windows ----
+
+void Shell::RegisterToolWindow(const QString& name, std::function<QWidget*()> instance)
+{
+    tools_[name] = std::move(instance);
+    for (QWidget* w : WindowList())
+        if (auto* tools = qobject_cast<WinTools*>(w)) tools->UpdateButtons();
+}
+
+bool Shell::HasToolWindow(const QString& name) const
+{
+    const auto it = tools_.find(name);
+    return it != tools_.end() && it->second;
+}
+
+QWidget* Shell::ShowToolWindow(const QString& name)
+{
+    const auto it = tools_.find(name);
+    if (it == tools_.end() || !it->second) return nullptr;
+    QWidget* window = it->second();
+    ShowWindow(window);
+    return window;
+}
+
+void Shell::StartMeasurement(bool chart, bool newCollection)
+{
+    App& app = AppInstance();
+    if (newCollection || !GetFrontDocWindow()) NewUntitledCollection();
+    QWidget* instrument = ShowToolWindow(QStringLiteral("WinInstrument"));
+    const bool otherPending = chart ? app.MeasSpecSelected : app.MeasChartSelected;
+    if (otherPending) return;
+    if (app.InstrumentConnected) {
+        struct Choice { const char* name; std::int64_t App::* left; std::int64_t App::* top; };
+        Choice choice{nullptr, nullptr, nullptr};
+        switch (app.SpectrumType) {
+        case 0:
+            if (!chart) choice = {"WinMeasSpecEmis", &App::WMeasSpecEmisLeft, &App::WMeasSpecEmisTop};
+            break;
+        case 1:
+            choice = chart ? Choice{"WinMeasChartEmisMon", &App::WMeasChartEmisMonLeft, &App::WMeasChartEmisMonTop}
+                           : Choice{"WinMeasSpecEmisMon", &App::WMeasSpecEmisMonLeft, &App::WMeasSpecEmisMonTop};
+            break;
+        case 3:
+            choice = chart ? Choice{"WinMeasChartRefl", &App::WMeasChartReflLeft, &App::WMeasChartReflTop}
+                           : Choice{"WinMeasSpecRefl", &App::WMeasSpecReflLeft, &App::WMeasSpecReflTop};
+            break;
+        case 4:
+            choice = chart ? Choice{"WinMeasChartTrans", &App::WMeasChartTransLeft, &App::WMeasChartTransTop}
+                           : Choice{"WinMeasSpecTrans", &App::WMeasSpecTransLeft, &App::WMeasSpecTransTop};
+            break;
+        default:
+            break;
+        }
+        if (!choice.name) return;
+        const auto it = tools_.find(QString::fromLatin1(choice.name));
+        if (it == tools_.end() || !it->second) return;
+        QWidget* window = it->second();
+        window->move(static_cast<int>(app.*choice.left), static_cast<int>(app.*choice.top));
+        ShowWindow(window);
+        return;
+    }
+    (chart ? app.MeasChartSelected : app.MeasSpecSelected) = true;
+    if (instrument) {
+        instrument->move(static_cast<int>(app.WInstrumentLeft), static_cast<int>(app.WInstrumentTop));
+        ShowWindow(instrument);
+    }
+}
+
+// ---- Events ----
+
+bool Shell::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (auto* w = qobject_cast<QWidget*>(watched); w && IsApplicationWindow(w)) BringToFront(w);
+        break;
+    case QEvent::ShortcutOverride:
+        // Shortcuts act on current enabled states of the application's items; the windows keep their own
+        // items current themselves.
+        if (auto* w = qobject_cast<QWidget*>(watched))
+            for (const QPointer<QMenuBar>& bar : bars_)
+                if (bar && bar->window() == w->window()) EnableApplicationItems(*bar);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace kv

@@ -1,0 +1,178 @@
+#pragma once
+// The application shell: start-up and shut-down, the menu bars, the Window menu and the front-window
+// questions, the collection commands (New, Open, documents handed over, Import, Close) and the
+// application-level commands of the Help menu. One Shell exists while the program runs (ShellInstance()).
+#include "app/CollectionWindowFactory.h"
+#include "app/ImportClassifier.h"
+#include "files/CollectionFile.h" // kSpectralFileMissing
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QMenuBar;
+class QWidget;
+
+namespace kv {
+
+class App;
+
+// The version of this release.
+inline constexpr int kMajorVersion = 6;
+inline constexpr int kMinorVersion = 2;
+inline constexpr int kBugVersion = 13;
+inline constexpr const char* kShortVersion = "6.2.13";
+
+// Messages of the collection commands.
+inline constexpr const char* kFileAlreadyOpen = "This spectral file is already open.";
+inline constexpr const char* kUnknownImportFormat = "Unknown import file format";
+
+// A window's title as the user sees it: without the "[*]" placeholder of the modified mark.
+QString DisplayedWindowTitle(const QWidget* window);
+
+class Shell : public QObject {
+    Q_OBJECT
+public:
+    // Where the shell meets the user outside its windows; tests replace these to drive commands without
+    // real dialogs.
+    struct Hooks {
+        // The open-file dialog: a path, or empty when the user cancels. filter is Qt's name filter.
+        std::function<QString(const QString& caption, const QString& filter)> chooseOpenFile;
+        // A modal message.
+        std::function<void(const QString& text)> showMessage;
+        // The i1Pro library's global reset at quit; may throw when the library is missing.
+        std::function<void()> resetInstrumentLibrary;
+        // Where the window positions are kept; empty means the user's application-data folder.
+        QString windowPositionsPath;
+    };
+
+    explicit Shell(std::unique_ptr<CollectionWindowFactory> factory, Hooks hooks = {});
+    ~Shell() override;
+
+    // ---- Start-up and shut-down ----
+    // Builds the about window (hidden), the reference tables, the start-up settings, reads the
+    // preferences and window positions, and shows the start window and the tool palette.
+    void Start();
+    // Resets the instrument library and writes the window positions. Runs once; a failure of the reset
+    // never keeps the positions from being written.
+    void Shutdown();
+    // File > Quit: asks every collection window to close; quits unless one refuses.
+    void Quit();
+
+    // ---- Menus ----
+    // A menu bar for the window with every item; the application's commands are bound to it.
+    QMenuBar* CreateMenuBar(QWidget* window);
+    // Brings the enabled states of the window's bar up to date (done before menus open and shortcuts act).
+    void RefreshMenus(QWidget* window);
+
+    // ---- Windows ----
+    // Marks a window as of the document kind: the front-window questions consider only those.
+    static void SetDocumentWindow(QWidget* window, bool document = true);
+    static bool IsDocumentWindow(const QWidget* window);
+    bool IsCollectionWindow(const QWidget* window) const;
+    // The application's open windows, hidden ones included, front to back.
+    QList<QWidget*> WindowList() const;
+    // Makes the window visible and brings it to the front.
+    void ShowWindow(QWidget* window);
+    QWidget* GetFrontDocWindow() const;
+    int GetFrontDocWindowNum() const;
+    QWidget* GetFrontCopyWindow() const;
+    // The collection window's handle (nullptr for another window).
+    CollectionWindowHandle* Collection(const QWidget* window) const;
+
+    // The Window menu: one entry per listed collection window, captioned with its title at listing time.
+    void ListInWindowMenu(QWidget* window);
+    QStringList WindowMenuCaptions() const;
+    bool IsListed(const QWidget* window) const;
+    // Removes the window's entry and asks it to close; a window that refuses keeps its entry. With no
+    // window listed, hidden windows are closed.
+    void CloseThisWindow(QWidget* window);
+
+    // ---- Collection windows ----
+    // The next place in the cascade of new collection windows (beside the tool palette).
+    QPoint NextCascadePosition() const;
+    // A new empty collection "Untitled n", placed, listed and shown.
+    CollectionWindowHandle* NewUntitledCollection();
+    // The window titled for a file, as File > Open words it: the name without its collection extension,
+    // with " copy" when a window of that title is open.
+    QString TitleForFile(const QString& path) const;
+    static QString RemoveExtension(const QString& displayName);
+    // The collection window that holds this file (same canonical path), or nullptr.
+    QWidget* WindowForFile(const QString& path) const;
+    // Opens a collection file in a new window; a file already open brings its window to the front.
+    // refuseSameTitle: a window titled like the file refuses the file (the start window's rule).
+    QWidget* OpenCollectionFile(const QString& path, bool refuseSameTitle = false);
+
+    // ---- Commands ----
+    bool FileNew();
+    bool FileOpen();
+    void OpenDocument(const QString& path);
+    bool FileClose();
+    bool ImportFile();
+    // Import of a chosen file (the part of File > Import after the dialog).
+    QWidget* ImportChosenFile(const QString& path);
+    bool HelpHelp();
+    bool HelpAbout();
+    bool ImportPRxxx();
+    bool HelpPreferences();
+
+    // ---- Tool windows built by other parts of the program ----
+    // Registers the opener of a single-instance window ("WinInstrument", "WinDifference", ...): it returns
+    // the window's instance, building it when none is open. Buttons and commands for a window that is not
+    // registered stay disabled.
+    void RegisterToolWindow(const QString& name, std::function<QWidget*()> instance);
+    bool HasToolWindow(const QString& name) const;
+    // Takes the window's instance and shows it; nullptr when the window is not registered.
+    QWidget* ShowToolWindow(const QString& name);
+
+    // Starting a measurement (the start window's and the tool palette's buttons): makes sure a collection
+    // exists (always a new one when newCollection), shows the instrument window and then the measurement
+    // window for the current kind of spectrum, or leaves a request for the instrument window.
+    void StartMeasurement(bool chart, bool newCollection);
+
+    const Hooks& hooks() const { return hooks_; }
+    void ShowMessage(const QString& text) const;
+    bool HasCollectionFactory() const { return factory_ != nullptr; }
+
+signals:
+    void windowMenuChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Entry {
+        QPointer<QWidget> window;
+        QString caption;
+    };
+
+    CollectionWindowHandle* CreateCollectionWindow(const QString& title);
+    void BringToFront(QWidget* window);
+    void RebuildWindowMenus();
+    void EnableApplicationItems(QMenuBar& bar);
+    void PlaceAboutWindow();
+    void ReadPreferencesAtStart();
+    void ReadPositionsAtStart();
+    QString PositionsPath() const;
+
+    std::unique_ptr<CollectionWindowFactory> factory_;
+    Hooks hooks_;
+    std::vector<Entry> entries_;
+    std::map<const QWidget*, std::unique_ptr<CollectionWindowHandle>> collections_;
+    std::vector<QPointer<QWidget>> zOrder_; // most recently brought to the front first
+    std::vector<QPointer<QMenuBar>> bars_;
+    std::map<QString, std::function<QWidget*()>> tools_;
+    bool shutDown_ = false;
+};
+
+// The running shell; nullptr before one is made or after it has gone.
+Shell* ShellInstance();
+
+} // namespace kv

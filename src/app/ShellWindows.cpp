@@ -1,0 +1,260 @@
+#include "app/ShellWindows.h"
+
+#include "app/Shell.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace kv {
+namespace {
+
+QLabel* AboutLabel(QWidget* parent, const char* name, int top, int height, int points, bool bold,
+                   const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setGeometry(20, top, 360, height);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    QFont font = label->font();
+    font.setPointSize(points);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: black;"));
+    return label;
+}
+
+void WhiteBackground(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+void SetContentWithMenuBar(QWidget* window, QWidget* content, QMenuBar* bar)
+{
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (bar) layout->setMenuBar(bar);
+    layout->addWidget(content);
+}
+
+// ---- About ----
+
+WinAbout::WinAbout(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                                         Qt::WindowMinimizeButtonHint)
+{
+    setObjectName(QStringLiteral("WinAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+    content_ = new QWidget(this);
+    content_->setFixedSize(400, 240);
+    WhiteBackground(content_);
+    AboutLabel(content_, "StaticText1", 14, 33, 24, true, QStringLiteral("Kelvandrite\u2122 6"));
+    TxtVersion = AboutLabel(content_, "TxtVersion", 60, 20, 11, false,
+                            QStringLiteral("Version ") + QString::fromLatin1(kShortVersion));
+    AboutLabel(content_, "StaticText4", 140, 20, 14, false, QStringLiteral("Acquire, store and analyze color spectra."));
+    AboutLabel(content_, "StaticText2", 200, 20, 13, false,
+               QStringLiteral("\u00A9 The Kelvandrite developers. All rights reserved."));
+    QMenuBar* bar = ShellInstance() ? ShellInstance()->CreateMenuBar(this) : nullptr;
+    SetContentWithMenuBar(this, content_, bar);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    Shell::SetDocumentWindow(this);
+}
+
+QString WinAbout::versionText() const
+{
+    return TxtVersion->text();
+}
+
+namespace {
+QPointer<WinAbout>& AboutPointer()
+{
+    static QPointer<WinAbout> window;
+    return window;
+}
+QPointer<WinHelp>& HelpPointer()
+{
+    static QPointer<WinHelp> window;
+    return window;
+}
+QPointer<WinProgress>& ProgressPointer()
+{
+    static QPointer<WinProgress> window;
+    return window;
+}
+} // namespace
+
+WinAbout* WinAboutInstance()
+{
+    if (!AboutPointer()) {
+        AboutPointer() = new WinAbout;
+        AboutPointer()->show();
+    }
+    return AboutPointer();
+}
+
+bool WinAboutExists()
+{
+    return !AboutPointer().isNull();
+}
+
+// ---- Help ----
+
+WinHelp::WinHelp(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("WinHelp"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Kelvandrite Manual"));
+    WhiteBackground(this);
+    setMinimumSize(64, 64);
+    auto* content = new QWidget(this);
+    WhiteBackground(content);
+    auto* inner = new QVBoxLayout(content);
+    // Margins of 20 on the left, right and bottom, 14 at the top, kept while the window is resized.
+    inner->setContentsMargins(20, 14, 20, 20);
+    HTMLViewer1 = new QPdfView(content);
+    HTMLViewer1->setObjectName(QStringLiteral("HTMLViewer1"));
+    HTMLViewer1->setPageMode(QPdfView::PageMode::MultiPage);
+    HTMLViewer1->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    inner->addWidget(HTMLViewer1);
+    QMenuBar* bar = ShellInstance() ? ShellInstance()->CreateMenuBar(this) : nullptr;
+    SetContentWithMenuBar(this, content, bar);
+    resize(500, 300 + (bar && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0));
+    Shell::SetDocumentWindow(this);
+    loadManual();
+}
+
+QString WinHelp::ManualPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kelvandrite 5 Manual.pdf"));
+}
+
+void WinHelp::loadManual()
+{
+    const QString path = ManualPath();
+    if (!QFileInfo::exists(path)) return; // an empty viewer, as the manual is optional
+    document_ = new QPdfDocument(this);
+    ++loadCount_;
+    if (document_->load(path) == QPdfDocument::Error::None) {
+        HTMLViewer1->setDocument(document_);
+        loaded_ = true;
+    }
+}
+
+WinHelp* WinHelpInstance()
+{
+    if (!HelpPointer()) {
+        HelpPointer() = new WinHelp;
+        HelpPointer()->show();
+    }
+    return HelpPointer();
+}
+
+// ---- Progress ----
+
+WinProgress::WinProgress(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint |
+                          Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("WinProgress"));
+    setWindowTitle(QStringLiteral("Progress"));
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(290, 76);
+    WhiteBackground(this);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(20, 44, 250, 12);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    TxtMessage = new QLabel(QStringLiteral("Message"), this);
+    TxtMessage->setObjectName(QStringLiteral("TxtMessage"));
+    TxtMessage->setGeometry(20, 14, 250, 20);
+    QFont font = TxtMessage->font();
+    font.setPointSize(11);
+    TxtMessage->setFont(font);
+    TxtMessage->setStyleSheet(QStringLiteral("color: black;"));
+    TxtMessage->setWordWrap(false);
+}
+
+void WinProgress::SetMaximum(int maximum)
+{
+    ProgressBar1->setMaximum(std::max(0, maximum));
+}
+
+void WinProgress::SetValue(int value)
+{
+    ProgressBar1->setValue(std::clamp(value, ProgressBar1->minimum(), ProgressBar1->maximum()));
+    if (isVisible()) ProgressBar1->repaint();
+}
+
+void WinProgress::SetMessage(const QString& text)
+{
+    TxtMessage->setText(text);
+    if (isVisible()) TxtMessage->repaint();
+}
+
+void WinProgress::Show()
+{
+    show();
+    raise();
+    repaint();
+}
+
+void WinProgress::Hide()
+{
+    hide();
+}
+
+void WinProgress::RefreshNow()
+{
+    if (isVisible()) repaint();
+}
+
+int WinProgress::maximum() const { return ProgressBar1->maximum(); }
+int WinProgress::value() const { return ProgressBar1->value(); }
+QString WinProgress::message() const { return TxtMessage->text(); }
+
+WinProgress* WinProgressInstance()
+{
+    if (!ProgressPointer()) ProgressPointer() = new WinProgress;
+    return ProgressPointer();
+}
+
+void ProgressReadObserver::openingStarted(const std::string& message, std::int64_t maximum)
+{
+    WinProgress* progress = WinProgressInstance();
+    progress->Show();
+    progress->SetMessage(QString::fromStdString(message));
+    progress->SetValue(0);
+    progress->SetMaximum(static_cast<int>(std::clamp<std::int64_t>(maximum, 0, INT32_MAX)));
+    progress->RefreshNow();
+}
+
+void ProgressReadObserver::recordStarted(std::int64_t index)
+{
+    WinProgressInstance()->SetValue(static_cast<int>(std::clamp<std::int64_t>(index, 0, INT32_MAX)));
+}
+
+void ProgressReadObserver::specimenCompleted(std::int64_t, const Specimen&) {}
+
+void ProgressReadObserver::openingFinished()
+{
+    WinProgress* progress = WinProgressInstance();
+    progress->SetMessage(QString());
+    progress->Hide();
+}
+
+} // namespace kv

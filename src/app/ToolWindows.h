@@ -1,0 +1,72 @@
+#pragma once
+// The start window that greets the user, the tool palette that stays for the whole run, and the
+// metamerism dialog reached from the palette.
+#include <QWidget>
+
+class QPushButton;
+class QToolButton;
+
+namespace kv {
+
+class WinStart : public QWidget {
+    Q_OBJECT
+public:
+    explicit WinStart(QWidget* parent = nullptr);
+    QWidget* content() const { return content_; }
+    // Centres the window on the main screen's free area (counted from the screen's origin).
+    void CentreOnScreen();
+    static QPoint CentredPosition(QSize available, QSize window);
+
+    void BtnCancel_Action();
+    void BvlOpenExisting_Action();
+    void BvlMeasSpecimens_Action();
+    void BvlMeasChart_Action();
+
+private:
+    QWidget* content_ = nullptr;
+};
+
+// The start window, built (visible, centred) when none is open.
+WinStart* WinStartInstance();
+// The start window when one is open, without building one.
+WinStart* WinStartIfOpen();
+
+class WinTools : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 110;
+    static constexpr int kButtonHeight = 27;
+    static constexpr int kVisibleHeight = 243; // the nine visible buttons
+
+    explicit WinTools(QWidget* parent = nullptr);
+    QWidget* content() const { return content_; }
+    // Places the palette's content area (the column of buttons) and sets its height.
+    void PlaceContent(int left, int top, int height);
+    // Re-evaluates which buttons have a window to open.
+    void UpdateButtons();
+    // Allows the palette to close (only at quit).
+    void AllowClose() { closeAllowed_ = true; }
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* content_ = nullptr;
+    bool closeAllowed_ = false;
+};
+
+WinTools* WinToolsInstance();
+// The palette's width for the cascade of new collection windows.
+int ToolPaletteWidth();
+
+class WinMetamerism : public QWidget {
+    Q_OBJECT
+public:
+    explicit WinMetamerism(QWidget* parent = nullptr);
+};
+
+WinMetamerism* WinMetamerismInstance();
+
+} // namespace kv

@@ -1,0 +1,71 @@
+#include "app/CollectionWindowFactory.h"
+
+#include "collection/WinCollection.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace kv {
+namespace {
+
+class WinCollectionHandle final : public CollectionWindowHandle {
+public:
+    WinCollectionHandle() : window_(new WinCollection(std::make_shared<CollectionDocument>())) {}
+
+    QWidget* window() const override { return window_; }
+    void installMenuBar(QMenuBar* bar) override
+    {
+        if (window_) window_->installMenuBar(bar);
+    }
+    void setTitle(const QString& title) override
+    {
+        if (!window_) return;
+        window_->setDocumentTitle(title);
+    }
+    QString collectionFile() const override
+    {
+        return window_ ? QString::fromStdString(window_->document()->fileName()) : QString();
+    }
+    void resetSaveState() override
+    {
+        if (window_) window_->resetListModified();
+    }
+    OpenResult openCollection(const QString& path) override
+    {
+        if (!window_) return OpenResult::FileMissing;
+        const QFileInfo info(path);
+        if (!info.exists() || !info.isFile() || !info.isReadable()) return OpenResult::FileMissing;
+        const QString title = window_->documentTitle();
+        const bool opened = window_->openFile(path);
+        // The shell's title (" copy" for a second window of the same name) stands over the file's own.
+        window_->setDocumentTitle(title);
+        return opened ? OpenResult::Opened : OpenResult::ReadFailed;
+    }
+    bool importFile(const QString& path, ImportFormat) override
+    {
+        if (!window_) return false;
+        // The window stays bound to the imported file, which Save must never overwrite.
+        const QString title = window_->documentTitle();
+        window_->document()->setFileName(path.toStdString());
+        window_->markImported(true);
+        window_->setDocumentTitle(title);
+        return false; // no reader of another program's format is built into the collection window yet
+    }
+
+private:
+    QPointer<WinCollection> window_;
+};
+
+class WinCollectionFactory final : public CollectionWindowFactory {
+public:
+    std::unique_ptr<CollectionWindowHandle> create() override { return std::make_unique<WinCollectionHandle>(); }
+};
+
+} // namespace
+
+std::unique_ptr<CollectionWindowFactory> MakeWinCollectionFactory()
+{
+    return std::make_unique<WinCollectionFactory>();
+}
+
+} // namespace kv

@@ -1,0 +1,124 @@
+#include "collection/ChromaticityDiagram.h"
+
+#include "colour/ReferenceTables.h"
+#include "graph/G2DGroup.h"
+#include "graph/G2DPoint.h"
+#include "graph/Graph2D.h"
+#include "model/Specimen.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kMarkerSize = 10.0; // points
+
+bool PlottedInAStarBStar(const Specimen& s, bool relative)
+{
+    return s.Type == SpectrumType::Reflective || s.Type == SpectrumType::Transmissive || relative;
+}
+
+// Chromaticities of an observer response mean nothing; those of every other kind do.
+bool PlottedInXY(const Specimen& s) { return s.Type != SpectrumType::Observer; }
+
+} // namespace
+
+void SetUpChromaticityDiagram(Graph2D& graph, ChromaticityPlane plane, const QImage& background, int screenWidth)
+{
+    ApplyCollectionGraphLook(graph);
+    graph.SetDataRectangle(0.75, 0.7, 6.0, 5.95);
+    graph.SetDataRectSpacing(0.04);
+    graph.SetTitleSpacing(0.09);
+    graph.SetTitleFontSize(17.0);
+    if (plane == ChromaticityPlane::AStarBStar) {
+        graph.SetScaleLimitsH(-128.0, 127.0);
+        graph.SetScaleLimitsV(-128.0, 127.0);
+        graph.ScaleLabelH = QStringLiteral("a*");
+        graph.SetScaleLabelSpacingH(0.6);
+        graph.ScaleLabelV = QStringLiteral("b*");
+        graph.SetScaleLabelSpacingV(0.65);
+        graph.SetScaleLabelFontSize(15.0);
+        graph.ShowAxes = true;
+        graph.SetScaleH("linear", -128.0, 127.0, 25.0, 25.0);
+        graph.SetScaleV("linear", -128.0, 127.0, 25.0, 25.0);
+        graph.SetTickMarkLabelFontSize(14.0);
+        graph.BackgroundImage = background;
+        graph.ShowBackgroundImage = true;
+        graph.TickMarkLabelFormatH = "-0";
+        graph.TickMarkLabelFormatV = "-0";
+    } else {
+        // Every chromaticity of real colours lies within x 0-0.8, y 0-0.9.
+        graph.SetScaleLimitsH(0.0, 0.8);
+        graph.SetScaleLimitsV(0.0, 0.9);
+        graph.ScaleLabelH = QStringLiteral("x");
+        graph.SetScaleLabelSpacingH(0.6);
+        graph.ScaleLabelV = QStringLiteral("y");
+        graph.SetScaleLabelSpacingV(0.65);
+        graph.SetScaleLabelFontSize(15.0);
+        graph.ShowAxes = false;
+        graph.SetScaleH("linear", 0.0, 0.8, 0.1, 0.1);
+        graph.SetScaleV("linear", 0.0, 0.9, 0.1, 0.1);
+        graph.SetTickMarkLabelFontSize(14.0);
+        graph.ShowBackgroundImage = false;
+        graph.TickMarkLabelFormatH = "0.0";
+        graph.TickMarkLabelFormatV = "0.0";
+    }
+    const double pick = screenWidth < 2000 ? 3.0 : 6.0;
+    graph.SetPickTolerance(pick, pick);
+    graph.Initialize();
+}
+
+void UpdateChromaticityGraph(Graph2D& graph, const ChromaticityInput& input)
+{
+    const bool xy = input.plane == ChromaticityPlane::xy;
+    G2DGroup group;
+    G2DPoint point;
+    graph.DeleteAllGroups();
+    graph.DeleteAllRegions();
+    if (xy)
+        graph.AddRegion(SpectralLocus(input.observer, input.locusColour, input.locusLineWidth));
+
+    point.Size = kMarkerSize;
+    for (const ListedSpecimen& row : input.rows) {
+        if (!row.selected || !row.specimen)
+            continue;
+        const Specimen& s = *row.specimen;
+        if (xy ? !PlottedInXY(s) : !PlottedInAStarBStar(s, input.RelCalculate))
+            continue;
+        point.X = xy ? s.xc : s.astar;
+        point.Y = xy ? s.yc : s.bstar;
+        point.FillColor = s.SpecColor;
+        point.Name = s.Id1;
+        group.AddPoint(point);
+    }
+    group.Connect = false;
+    graph.AddGroup(group);
+    graph.NeedsRedrawing = true;
+}
+
+G2DGroup SpectralLocus(int observer, Colour32 colour, double lineWidth)
+{
+    BuildReferenceTables();
+    const Spectrum401& x = observer == 0 ? gLocus1931x : gLocus1964x;
+    const Spectrum401& y = observer == 0 ? gLocus1931y : gLocus1964y;
+    G2DGroup locus;
+    locus.Name = observer == 0 ? "CIE 1931 2 degree spectral locus" : "CIE 1964 10 degree spectral locus";
+    locus.Connect = true;
+    locus.JoinEnds = true; // the purple line
+    locus.LineColor = colour;
+    locus.LineWidth = lineWidth;
+    // A line only: no marker at each wavelength.
+    locus.DrawWithGroupAttributes = true;
+    locus.Size = 0.0;
+    locus.FillOpacity = 0.0;
+    locus.OutlineOpacity = 0.0;
+    G2DPoint point;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        point.X = x[i];
+        point.Y = y[i];
+        point.Name = std::to_string(380 + i) + " nm";
+        locus.AddPoint(point);
+    }
+    return locus;
+}
+
+} // namespace kv

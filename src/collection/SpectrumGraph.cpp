@@ -1,0 +1,418 @@
+#include "collection/SpectrumGraph.h"
+
+#include "app/AppSettings.h"
+#include "base/NumberParse.h"
+#include "graph/G2DGroup.h"
+#include "graph/G2DPoint.h"
+#include "graph/Graph2D.h"
+#include "model/Specimen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace kv {
+
+namespace {
+
+constexpr double kVisibleStart = 380.0;
+constexpr double kVisibleEnd = 780.0;
+constexpr std::size_t kIndex560 = 180; // 560 nm on the 1-nm grid
+
+// The logarithmic axes are laid out in base-10 logarithms. std::log10 is exact at the decades (ln(x) / ln(10)
+// gives -1.9999999999999996 for 0.01, which would lose the axis's bottom decade tick).
+double Log10(double x) { return std::log10(x); }
+
+int KindOf(const Specimen& s) { return static_cast<int>(s.Type); }
+
+bool IsEmission(int kind) { return kind == 0 || kind == 1; }
+bool IsNonEmission(int kind) { return kind == 2 || kind == 3 || kind == 4; }
+
+// The top of a reflectance axis: the full scale, or the drawn maximum rounded up to a tenth of it.
+double ReflectanceTop(double drawnMax, double F)
+{
+    if (drawnMax <= 1.0)
+        return F;
+    return std::ceil(10.0 * drawnMax) * F / 10.0;
+}
+
+// Sets the multiplier of s's values and, by s's kind, the vertical scale, axis title and tick mask. A rule
+// that sets nothing leaves the multiplier of the previous specimen.
+void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurvey& survey,
+                  const SpectrumGraphSettings& settings, const SpectrumAxisSettings& axis, double& plotScale)
+{
+    const double F = axis.fullScale;
+    const double L = axis.logScaleMin;
+    const double ownMax = settings.DrawWithOriginalData ? s.MaxVal : s.MaxVal1nm;
+    const double D = settings.DrawWithOriginalData ? survey.maxSampled : survey.max1nm;
+    const bool logAxis = settings.YAxisScaling != 0;
+    const bool oneRow = survey.selectedCount == 1;
+
+    switch (KindOf(s)) {
+    case 0: // light source
+        if (survey.mixed) {
+            graph.TickMarkLabelFormatV.clear();
+            graph.ScaleLabelV.clear();
+            plotScale = 1.0 / ownMax;
+            graph.SetScaleV("linear", 0.0, 1.0, 0.5, 0.1);
+            break;
+        }
+        graph.TickMarkLabelFormatV = oneRow ? "-0.00e-0" : "";
+        graph.ScaleLabelV = oneRow ? QStringLiteral("Emission, W/m^2") : QString();
+        switch (settings.ScaleEmissiveLight) {
+        case 0:
+            plotScale = 1.0 / ownMax;
+            graph.SetScaleV("linear", 0.0, 1.0, 0.5, 0.1);
+            break;
+        case 1:
+            plotScale = 1.0;
+            graph.SetScaleV("linear", 0.0, D, D / 2.0, D / 10.0);
+            break;
+        case 2: {
+            // The 1-nm value at 560 nm, also when the curve shows the data as sampled.
+            const double e560 = s.Data1nm[kIndex560];
+            plotScale = e560 > 1e-8 ? 1.0 / e560 : 1.0;
+            graph.SetScaleV("linear", 0.0, 1.0, 0.5, 0.1);
+            break;
+        }
+        default:
+            break;
+        }
+        break;
+    case 1: // display colour
+        graph.TickMarkLabelFormatV = survey.mixed ? "" : "-0.00e-0";
+        graph.ScaleLabelV = survey.mixed ? QString() : QStringLiteral("Emission, W/(m^2 sr)");
+        if (survey.mixed) {
+            plotScale = 1.0 / s.MaxVal;
+        } else {
+            // The axis fits this specimen, not the selection: with several display colours the last one.
+            plotScale = 1.0;
+            graph.SetScaleV("linear", 0.0, s.MaxVal, s.MaxVal / 2.0, s.MaxVal / 10.0);
+        }
+        break;
+    case 2: // observer
+        plotScale = survey.mixed ? 1.0 : 100.0;
+        graph.ScaleLabelV = survey.mixed ? QString() : QStringLiteral("Relative Response, %");
+        break;
+    case 3: { // reflectance
+        if (survey.mixed) {
+            plotScale = 1.0;
+            graph.ScaleLabelV = QStringLiteral("Relative Response, %");
+            graph.SetScaleV("linear", 0.0, 1.0, 0.5, 0.5);
+            graph.TickMarkLabelFormatV = "0.0";
+            break;
+        }
+        plotScale = F;
+        const double T = ReflectanceTop(D, F);
+        if (!logAxis) {
+            graph.SetScaleV("linear", 0.0, T, 0.5 * F, 0.1 * F);
+            graph.ScaleLabelV = axis.factorTitles ? QStringLiteral("Reflectance factor") : QStringLiteral("Reflectance, %");
+        } else {
+            graph.ScaleLabelV =
+                axis.factorTitles ? QStringLiteral("Log Reflectance factor") : QStringLiteral("Log Reflectance, %");
+            graph.SetScaleV("log", Log10(L), Log10(T), 0.5, 0.5);
+            graph.TickMarkLabelFormatV = "-0.0###";
+        }
+        break;
+    }
+    case 4: // transmittance: the axis ends at full scale whatever the data
+        if (survey.mixed) {
+            plotScale = 1.0;
+            graph.ScaleLabelV.clear();
+            graph.SetScaleV("linear", 0.0, 1.0, 0.5, 0.1);
+            graph.TickMarkLabelFormatV = "0.0";
+            break;
+        }
+        plotScale = F;
+        if (!logAxis) {
+            graph.SetScaleV("linear", 0.0, F, 0.5 * F, 0.1 * F);
+            graph.ScaleLabelV =
+                axis.factorTitles ? QStringLiteral("Transmittance factor") : QStringLiteral("Transmittance, %");
+            graph.TickMarkLabelFormatV = "0.0";
+        } else {
+            graph.ScaleLabelV = axis.factorTitles ? QStringLiteral("Log Transmittance factor")
+                                                  : QStringLiteral("Log Transmittance, %");
+            graph.SetScaleV("log", Log10(L), Log10(F), 0.5, 0.5);
+            graph.TickMarkLabelFormatV = "-0.0###";
+        }
+        break;
+    default:
+        break;
+    }
+    // A spectrum whose maximum is 0 would be divided by nothing: it is drawn as it stands.
+    if (!std::isfinite(plotScale))
+        plotScale = 1.0;
+}
+
+// The curve's points: the data as sampled, never beyond the values the specimen holds, or the 1-nm data.
+void AddCurvePoints(G2DGroup& group, G2DPoint& point, const Specimen& s, bool sampled, double plotScale)
+{
+    point.Name = s.Id1;
+    if (sampled) {
+        if (s.DataInc == 0)
+            return;
+        const double steps = std::trunc(static_cast<double>(s.DataEnd - s.DataStart) / static_cast<double>(s.DataInc));
+        if (!(steps >= 0.0))
+            return;
+        const double held = static_cast<double>(s.DataOriginal.size());
+        const auto count = static_cast<std::size_t>(std::min(steps + 1.0, held));
+        for (std::size_t j = 0; j < count; ++j) {
+            point.X = static_cast<double>(s.DataStart) + static_cast<double>(s.DataInc) * static_cast<double>(j);
+            point.Y = s.DataOriginal[j] * plotScale;
+            group.AddPoint(point);
+        }
+        return;
+    }
+    for (std::size_t j = 0; j < s.Data1nm.size(); ++j) {
+        point.X = kVisibleStart + static_cast<double>(j);
+        point.Y = s.Data1nm[j] * plotScale;
+        group.AddPoint(point);
+    }
+}
+
+} // namespace
+
+SpectrumAxisSettings SpectrumAxisSettingsFrom(const App& app)
+{
+    SpectrumAxisSettings axis;
+    axis.factorTitles = app.CollSpecRTScale == "0-1";
+    axis.fullScale = app.CollSpecRTScaleFactor;
+    const double L = app.CollSpecLogScaleMin;
+    axis.logScaleMin = (L > 0.0 && std::isfinite(L)) ? L : 0.01;
+    return axis;
+}
+
+std::vector<double> SpectrumGraphMagnifications()
+{
+    return {0.25, 0.3333, 0.5, 0.6667, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 7.5, 10.0};
+}
+
+SpectrumSelectionSurvey SurveySelection(const std::vector<ListedSpecimen>& rows)
+{
+    SpectrumSelectionSurvey survey;
+    for (const ListedSpecimen& row : rows) {
+        if (!row.selected || !row.specimen)
+            continue;
+        const Specimen& s = *row.specimen;
+        ++survey.selectedCount;
+        survey.maxSampled = std::max(survey.maxSampled, s.MaxVal);
+        survey.max1nm = std::max(survey.max1nm, s.MaxVal1nm);
+        survey.minStart = std::min(survey.minStart, static_cast<double>(s.DataStart));
+        survey.maxEnd = std::max(survey.maxEnd, static_cast<double>(s.DataEnd));
+        const int kind = KindOf(s);
+        if (survey.firstKind == -1)
+            survey.firstKind = kind;
+        if ((IsEmission(survey.firstKind) && IsNonEmission(kind)) ||
+            (IsNonEmission(survey.firstKind) && IsEmission(kind)))
+            survey.mixed = true;
+    }
+    return survey;
+}
+
+void SetSpectrumGraphVAxis(Graph2D& graph, int YAxisScaling, const SpectrumAxisSettings& axis)
+{
+    const double F = axis.fullScale;
+    const double L = axis.logScaleMin;
+    if (YAxisScaling == 0) {
+        graph.SetScaleLimitsV(0.0, 4.0 * F);
+        graph.SetScaleV("linear", 0.0, F, F / 2.0, F / 10.0);
+        graph.ScaleLabelV = axis.factorTitles ? QStringLiteral("Reflectance factor") : QStringLiteral("Reflectance, %");
+        return;
+    }
+    graph.SetScaleLimitsV(Log10(L), Log10(4.0 * F));
+    graph.SetScaleV("log", Log10(L), Log10(F), Log10(F / 2.0), Log10(F / 2.0));
+    graph.TickMarkLabelFormatV = "-0.0###";
+    graph.ScaleLabelV =
+        axis.factorTitles ? QStringLiteral("Log Reflectance factor") : QStringLiteral("Log Reflectance, %");
+}
+
+void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
+{
+    const SpectrumGraphSettings& settings = input.settings;
+    const int zoomStep = graph.MagnificationIndex;
+    const SpectrumSelectionSurvey survey = SurveySelection(input.rows);
+
+    double from = kVisibleStart, to = kVisibleEnd;
+    if (survey.selectedCount > 0 && settings.DrawWithOriginalData && survey.maxEnd > survey.minStart) {
+        from = survey.minStart;
+        to = survey.maxEnd;
+    }
+    graph.SetScaleLimitsH(from, to);
+    graph.SetScaleH("linear", from, to, 100.0, 10.0);
+
+    graph.SetMagnifications(settings.mags, zoomStep);
+    graph.Initialize();
+    graph.DeleteAllGroups();
+
+    G2DPoint point;
+    G2DGroup group;
+    double plotScale = 0.0;
+    for (const ListedSpecimen& row : input.rows) {
+        if (!row.selected || !row.specimen)
+            continue;
+        const Specimen& s = *row.specimen;
+        ScaleForKind(graph, s, survey, settings, input.axis, plotScale);
+
+        group.DeleteAllPoints();
+        AddCurvePoints(group, point, s, settings.DrawWithOriginalData, plotScale);
+
+        const Colour32 colour = CurveColour(s);
+        group.FillColor = colour;
+        group.LineColor = colour;
+        group.LineWidth = settings.SpectrumLineWidth;
+        group.Connect = true;
+        group.DrawWithGroupAttributes = true;
+        group.Size = settings.SpectrumLineWidth;
+        group.LegendMarkerSize = 10.0;
+        group.OutlineOpacity = 0.0;
+        group.Name = s.Id1;
+
+        graph.ShowLegend = survey.selectedCount > 1 && survey.selectedCount <= 4;
+        graph.TitleText = survey.selectedCount == 1 ? QString::fromStdString(s.Id1) : QString();
+        if (settings.DrawWithSpectralBackground) {
+            graph.BackgroundImage = input.spectralBackground;
+            graph.ShowBackgroundImage = true;
+        } else {
+            graph.ScaleLineRectFillColor = settings.SpectrumBackgroundColor;
+            graph.ShowBackgroundImage = false;
+        }
+        graph.AddGroup(group);
+    }
+    graph.NeedsRedrawing = true;
+}
+
+void ApplyCollectionGraphLook(Graph2D& graph)
+{
+    graph.AxesColor = Colour32::fromRgb(192, 192, 192);
+    graph.GridLineColor = Colour32::fromRgb(224, 224, 224);
+    graph.ScaleLineRectColor = Colour32::fromRgb(0, 0, 0);
+    graph.ScaleLineRectFillColor = Colour32::fromRgb(255, 255, 255);
+    graph.TickMarkLabelColor = Colour32::fromRgb(0, 0, 0);
+    graph.TitleColor = Colour32::fromRgb(0, 0, 0);
+    graph.ShowAxes = true;
+    graph.ShowGridH = false;
+    graph.ShowGridV = false;
+    graph.ShowLegend = false;
+    graph.ShowBackgroundImage = false;
+    graph.ShowMagnification = true;
+    graph.ShowScaleLabelH = true;
+    graph.ShowScaleLabelV = true;
+    graph.ShowTickMarkLabelsH = true;
+    graph.ShowTickMarkLabelsV = true;
+    graph.TitleText.clear();
+    graph.TitleFont = QStringLiteral("SmallSystem");
+    graph.TitleFontBold = false;
+    graph.ScaleLabelH.clear();
+    graph.ScaleLabelV.clear();
+    graph.ScaleLabelFont = QStringLiteral("SmallSystem");
+    graph.ScaleLabelBold = false;
+    graph.TickMarkLabelFont = QStringLiteral("SmallSystem");
+    graph.TickMarkLabelFormatH = "-0.0";
+    graph.TickMarkLabelFormatV = "-0.0";
+    graph.MagEnabledH = true;
+    graph.MagEnabledV = true;
+    graph.MagH = 1.0;
+    graph.MagV = 1.0;
+    graph.MagnificationIndex = 0;
+}
+
+void SetUpSpectrumGraph(Graph2D& graph, const SpectrumGraphSettings& settings, const SpectrumAxisSettings& axis,
+                        const App& app, Colour32 SpecGridColor, const QImage& spectralBackground, int screenWidth)
+{
+    ApplyCollectionGraphLook(graph);
+    graph.BackgroundImage = spectralBackground;
+    graph.ShowBackgroundImage = app.CollSpecDrawWithSpectralBackground;
+    graph.SetMagnifications(settings.mags, kSpectrumGraphDefaultMagnification);
+    graph.MagEnabledH = false; // wavelengths are not zoomed
+    graph.SetDataRectangle(0.85, 0.28, 6.0, 2.5);
+    graph.SetDataRectSpacing(0.04);
+    graph.TickMarkLabelFormatH = std::string("0"); // a temporary: GCC 12 warns falsely on assigning a short literal
+    graph.SetScaleLabelSpacingV(0.75);
+    graph.SetScaleLabelFontSize(10.0);
+    graph.SetScaleLimitsH(kVisibleStart, kVisibleEnd);
+    SetSpectrumGraphVAxis(graph, settings.YAxisScaling, axis);
+    graph.SetScaleH("linear", kVisibleStart, kVisibleEnd, 100.0, 10.0);
+    graph.SetTickMarkLabelFontSize(10.0);
+    graph.TickMarkLabelFormatV = "-0";
+    graph.ShowGridH = app.CollSpecShowGridH;
+    graph.ShowGridV = app.CollSpecShowGridV;
+    graph.GridLineColor = SpecGridColor;
+    graph.SetTitleSpacing(0.15);
+    graph.SetTitleFontSize(12.0);
+    const double pick = screenWidth < 2000 ? 5.0 : 9.0;
+    graph.SetPickTolerance(pick, pick);
+    graph.Initialize();
+}
+
+int EmissiveScalingFromText(std::string_view rowText, int current)
+{
+    if (rowText == "Maximum of each")
+        return 0;
+    if (rowText == "Maximum of all")
+        return 1;
+    if (rowText == "560 nm")
+        return 2;
+    return current;
+}
+
+int LineWidthFromText(std::string_view text, char decimalChar)
+{
+    const std::int64_t n = ParseInteger(text, decimalChar);
+    return static_cast<int>(std::clamp<std::int64_t>(n, 1, 9));
+}
+
+std::string LineWidthArrowUp(std::string_view text, char decimalChar)
+{
+    const std::int64_t n = ParseInteger(text, decimalChar);
+    return std::to_string(n >= 9 ? std::int64_t{9} : n + 1);
+}
+
+std::string LineWidthArrowDown(std::string_view text, char decimalChar)
+{
+    const std::int64_t n = ParseInteger(text, decimalChar);
+    return std::to_string(n <= 1 ? std::int64_t{1} : n - 1);
+}
+
+void ShowSpectrumGrid(Graph2D& graph, bool shown)
+{
+    graph.ShowGridH = shown;
+    graph.ShowGridV = shown;
+}
+
+void SetSpectrumGridColour(Graph2D& graph, Colour32 colour)
+{
+    graph.GridLineColor = colour;
+    graph.NeedsRedrawing = true;
+}
+
+void DrawWithSpecimenColour(const std::vector<std::shared_ptr<Specimen>>& selected)
+{
+    for (const auto& s : selected)
+        if (s)
+            s->DrawWithSpecColor = true;
+}
+
+void SetLineColour(const std::vector<std::shared_ptr<Specimen>>& selected, Colour32 colour)
+{
+    for (const auto& s : selected)
+        if (s)
+            s->SpotColor = colour;
+}
+
+void DrawWithLineColour(const std::vector<std::shared_ptr<Specimen>>& selected, Colour32 colour)
+{
+    for (const auto& s : selected) {
+        if (!s)
+            continue;
+        s->SpotColor = colour;
+        s->DrawWithSpecColor = false;
+    }
+}
+
+Colour32 CurveColour(const Specimen& specimen)
+{
+    return specimen.DrawWithSpecColor ? specimen.SpecColor : specimen.SpotColor;
+}
+
+} // namespace kv

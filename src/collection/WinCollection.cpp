@@ -1,0 +1,1616 @@
+#include "collection/WinCollection.h"
+
+#include "app/AppSettings.h"
+#include "collection/CollectionWidgets.h"
+#include "collection/SpecimenListModel.h"
+#include "colour/ReferenceTables.h"
+#include "files/CollectionFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace kv {
+
+struct WinCollection::Placed {
+    QWidget* widget;
+    QRect design;
+    unsigned locks;
+};
+
+namespace {
+
+std::shared_ptr<CollectionDialogs>& DefaultDialogs()
+{
+    static std::shared_ptr<CollectionDialogs> dialogs = std::make_shared<QtCollectionDialogs>();
+    return dialogs;
+}
+
+WinCollection::SpecimenTextCodec& Codec()
+{
+    static WinCollection::SpecimenTextCodec codec;
+    return codec;
+}
+
+std::function<void(WinCollection&)>& ExportCommand()
+{
+    static std::function<void(WinCollection&)> command;
+    return command;
+}
+
+std::function<void(WinCollection&)>& ReportCommand()
+{
+    static std::function<void(WinCollection&)> command;
+    return command;
+}
+
+QString Str(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QColor ToColor(Colour32 c)
+{
+    return ToQColor(c);
+}
+
+Colour32 ToColour32(const QColor& c)
+{
+    return Colour32::fromRgb(c.red(), c.green(), c.blue());
+}
+
+const QStringList& IlluminantItems()
+{
+    static const QStringList items = {
+        "A",      "C",      "D50",    "D55",    "D65",     "D75",      "E",      "F1",
+        "F2",     "F3",     "F4",     "F5",     "F6",      "F7",       "F8",     "F9",
+        "F10",    "F11",    "F12",    "LED-B1", "LED-B2",  "LED-B3",   "LED-B4", "LED-B5",
+        "LED-BH1", "LED-RGB1", "LED-V1", "LED-V2", "ID50", "ID65", "Custom"};
+    return items;
+}
+
+// Short illuminant names of the viewing-condition label.
+const QStringList& IlluminantShortNames()
+{
+    static const QStringList names = QStringLiteral(
+        "A,C,D50,D55,D65,D75,E,F1,F2,F3,F4,F5,F6,F7,F8,F9,F10,F11,F12,LEDB1,LEDB2,LEDB3,LEDB4,LEDB5,LEDBH1,"
+        "LEDRGB1,LEDV1,LEDV2,ID50,ID65,Cust.").split(QLatin1Char(','));
+    return names;
+}
+
+// "2°/D65": observer prefix and illuminant name, each left out when its code is unknown.
+QString ObsIllumText(int observer, int illuminant)
+{
+    QString text;
+    if (observer == 0)
+        text = QStringLiteral("2\u00B0/");
+    else if (observer == 1)
+        text = QStringLiteral("10\u00B0/");
+    if (illuminant >= 0 && illuminant < IlluminantShortNames().size())
+        text += IlluminantShortNames()[illuminant];
+    return text;
+}
+
+// Shows the progress of reading a collection file. It repaints itself as it advances and never runs the
+// event loop, so nothing else can happen while the file is read.
+class OpeningProgress : public CollectionReadObserver {
+public:
+    explicit OpeningProgress(QWidget* parent) : parent_(parent) {}
+    ~OpeningProgress() override { delete dialog_; }
+
+    void openingStarted(const std::string& message, std::int64_t maximum) override
+    {
+        maximum_ = std::max<std::int64_t>(maximum, 1);
+        if (maximum < kShowFrom || QApplication::platformName() == QLatin1String("offscreen"))
+            return;
+        dialog_ = new QDialog(parent_);
+        dialog_->setWindowTitle(QStringLiteral("Opening"));
+        dialog_->setModal(true);
+        auto* layout = new QVBoxLayout(dialog_);
+        layout->addWidget(new QLabel(QString::fromStdString(message), dialog_));
+        bar_ = new QProgressBar(dialog_);
+        bar_->setRange(0, 1000);
+        layout->addWidget(bar_);
+        dialog_->resize(360, 80);
+        dialog_->show();
+        dialog_->repaint();
+    }
+    void recordStarted(std::int64_t index) override
+    {
+        if (bar_ == nullptr)
+            return;
+        const int value = static_cast<int>(index * 1000 / maximum_);
+        if (value != bar_->value()) {
+            bar_->setValue(value);
+            dialog_->repaint();
+        }
+    }
+    void specimenCompleted(std::int64_t, const Specimen&) override {}
+    void openingFinished() override
+    {
+        if (dialog_ != nullptr)
+            dialog_->hide();
+    }
+
+private:
+    static constexpr std::int64_t kShowFrom = 2000;
+    QWidget* parent_;
+    QDialog* dialog_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    std::int64_t maximum_ = 1;
+};
+
+MonitorModel MonitorFromAppSettings()
+{
+    const App& app = AppInstance();
+    MonitorModel monitor;
+    const bool haveMatrix = std::any_of(app.MonXYZtoRGB.begin(), app.MonXYZtoRGB.end(), [](const auto& row) {
+        return std::any_of(row.begin(), row.end(), [](double v) { return v != 0.0; });
+    });
+    if (haveMatrix && app.MonInvGamma > 0.0) {
+        monitor.xyzToRgb = app.MonXYZtoRGB;
+        monitor.invGamma = app.MonInvGamma;
+        if (app.MonWhite[1] > 0.0)
+            monitor.white = app.MonWhite;
+    } else {
+        // No monitor model configured: the swatches follow sRGB.
+        monitor.xyzToRgb = CollectionViewing::Defaults().xyzToRgb;
+        monitor.invGamma = 1.0 / 2.2;
+    }
+    return monitor;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                  bool bold = false, QColor colour = Qt::black)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(align);
+    QFont f = label->font();
+    f.setBold(bold);
+    label->setFont(f);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+    return label;
+}
+
+QComboBox* MakePopup(QWidget* parent, const QStringList& items, int selected)
+{
+    auto* popup = new QComboBox(parent);
+    popup->addItems(items);
+    popup->setCurrentIndex(selected);
+    return popup;
+}
+
+QFrame* MakeSeparator(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+// The number a text begins with, 0 when it begins with none.
+double LeadingNumber(const QString& text)
+{
+    const std::string s = text.trimmed().toStdString();
+    char* end = nullptr;
+    const double value = std::strtod(s.c_str(), &end);
+    return end == s.c_str() || !std::isfinite(value) ? 0.0 : value;
+}
+
+} // namespace
+
+const QStringList& ListColumnNames()
+{
+    static const QStringList names = {
+        "ID2", "ID3", "Material", "Manuf.", "Model", "Prod. Date", "Ser. Num.", "Orig.", "Creat. Date",
+        "Surface", "Instr.", "Type", "Geom.", "Aper.", "Filter", "X", "Y", "Z", "x", "y",
+        QStringLiteral("\u2211"), "L*", "a*", "b*", "C*(ab)", "h(ab)", "u*", "v*", "C*(uv)", "h(uv)", "s",
+        "CIECAM02 J", "CIECAM02 C", "CIECAM02 h", "CIECAM02 a", "CIECAM02 b", "nm", "pe", "u'", "v'", "R",
+        "G", "B", "SNI", "Photo.", "CCT", "V", "ISO1", "ISO2", "A:R/C", "A:G/M", "A:B/Y", "E:R/C", "E:G/M",
+        "E:B/Y", "I:R/C", "I:G/M", "I:B/Y", "M:R/C", "M:G/M", "M:B/Y", "T:R/C", "T:G/M", "T:B/Y"};
+    return names;
+}
+
+CollectionViewing ViewingFromAppSettings()
+{
+    const App& app = AppInstance();
+    CollectionViewing viewing = CollectionViewing::Defaults();
+    viewing.observer = app.CollObserver == 1 ? 1 : 0;
+    if (app.CollIlluminant >= 0 && app.CollIlluminant < kBuiltInIlluminantCount)
+        viewing.setIlluminant(static_cast<int>(app.CollIlluminant));
+    if (!app.grgbname.empty() && app.ginvgamma > 0.0) {
+        viewing.rgbSpace = app.grgbname;
+        viewing.xyzToRgb = app.gXYZtoRGB;
+        viewing.invGamma = app.ginvgamma;
+        viewing.compand = static_cast<int>(app.gcompand);
+    }
+    // A new collection starts from the average surround at 200 cd/m2, whatever the program-wide values.
+    viewing.La = 200.0;
+    viewing.c = 0.69;
+    viewing.Nc = 1.0;
+    viewing.F = 1.0;
+    viewing.relative = false;
+    viewing.relativeReference = std::make_shared<Specimen>();
+    viewing.relativeReference2Used = false;
+    viewing.relativeReference2 = std::make_shared<Specimen>();
+    viewing.customIlluminantDefined = false;
+    viewing.customIlluminant = std::make_shared<Specimen>();
+    return viewing;
+}
+
+// ---- Construction ---------------------------------------------------------------------------------
+
+WinCollection::WinCollection(std::shared_ptr<CollectionDocument> document, QWidget* parent)
+    : QMainWindow(parent),
+      document_(document ? std::move(document) : std::make_shared<CollectionDocument>()),
+      dialogs_(DefaultDialogs())
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    MarkDocumentWindow(this);
+    if (document_->count() == 0)
+        document_->setViewing(ViewingFromAppSettings());
+    model_ = std::make_unique<SpecimenListModel>(document_);
+    model_->setMonitor(MonitorFromAppSettings());
+
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("Content"));
+    content_->setMinimumSize(kDesignWidth, kDesignHeight);
+    content_->setAutoFillBackground(true);
+    QPalette pal = content_->palette();
+    pal.setColor(QPalette::Window, QColor(200, 200, 200));
+    content_->setPalette(pal);
+    QFont small = content_->font();
+    small.setPixelSize(10);
+    content_->setFont(small);
+    content_->installEventFilter(this);
+    setCentralWidget(content_);
+
+    createControls();
+    resize(kDesignWidth, kDesignHeight);
+
+    listModified_ = document_->modified();
+    enableSave_ = enableSaveAs_ = document_->count() > 0 && document_->hasFile();
+    openCollection();
+    if (document_->count() > 0)
+        updateCount();
+    updateTitle();
+}
+
+WinCollection::~WinCollection()
+{
+    // The view goes before the model it shows.
+    delete LstId;
+    LstId = nullptr;
+}
+
+template <class T>
+T* WinCollection::place(T* widget, const char* name, int left, int top, int width, int height, unsigned locks,
+                        QPoint origin)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left - origin.x(), top - origin.y(), width, height);
+    if (widget->parentWidget() == content_)
+        placed_.push_back(Placed{widget, QRect(left, top, width, height), locks});
+    return widget;
+}
+
+void WinCollection::createControls()
+{
+    QWidget* w = content_;
+    constexpr unsigned TR = kTop | kRight;
+    constexpr unsigned TL = kTop | kLeft;
+
+    // Properties title bar first: the chromaticity diagram lies over it.
+    Rectangle4 = place(new BlackBar(w), "Rectangle4", 805, 267, 205, 18, TR);
+    Label23 = place(MakeLabel(Rectangle4, "Properties", Qt::AlignLeft | Qt::AlignVCenter, true, Qt::white),
+                    "Label23", 815, 267, 75, 18, TR, {805, 267});
+    Rectangle2 = place(new BlackBar(w), "Rectangle2", 235, 267, 220, 18, TR);
+    Label21 = place(MakeLabel(Rectangle2, "Specimen Information", Qt::AlignLeft | Qt::AlignVCenter, true, Qt::white),
+                    "Label21", 247, 267, 140, 18, TR, {235, 267});
+    TxtTotalSpecimens = place(MakeLabel(w, "0 Specimens", Qt::AlignCenter), "TxtTotalSpecimens", 46, 660, 155, 18,
+                              kLeft | kBottom);
+    Rectangle3 = place(new BlackBar(w), "Rectangle3", 10, 267, 220, 18, kLeft | kTop | kRight);
+    Label22 = place(MakeLabel(Rectangle3, "Specimens", Qt::AlignLeft | Qt::AlignVCenter, true, Qt::white),
+                    "Label22", 20, 267, 178, 18, TL, {10, 267});
+
+    // Differences of two specimens.
+    GrpDifferences = place(new QGroupBox(QStringLiteral("Differences"), w), "GrpDifferences", 465, 594, 335, 85, TR);
+    {
+        QFont f = GrpDifferences->font();
+        f.setBold(true);
+        f.setPixelSize(12);
+        GrpDifferences->setFont(f);
+        const QPoint o(465, 594);
+        struct Pair { const char* caption; const char* captionName; const char* valueName; int cx, vx, y; };
+        const Pair pairs[] = {{"\u2206Eab", "Label1", "LbldEab", 505, 560, 611},
+                              {"\u2206E2000", "Label2", "LbldE2000", 505, 560, 631},
+                              {"\u2206E94", "Label13", "LbldE94", 653, 710, 611},
+                              {"\u2206ECMC", "Label3", "LbldECMC", 653, 710, 631},
+                              {"RMSD", "Label14", "LblRMSE", 585, 643, 654}};
+        for (const Pair& p : pairs) {
+            auto* caption = MakeLabel(GrpDifferences, QString::fromUtf8(p.caption), Qt::AlignRight | Qt::AlignVCenter);
+            caption->setFont(small());
+            place(caption, p.captionName, p.cx, p.y, 40, 20, TR, o);
+            auto* value = MakeLabel(GrpDifferences, "0.00");
+            value->setFont(small());
+            place(value, p.valueName, p.vx, p.y, 40, 20, TR, o);
+        }
+        GrpDifferences->hide();
+    }
+
+    SpectrumGraph = place(new GraphView(w), "SpectrumGraph", 233, 14, 500, 240, TL);
+    GraphChromaticity = place(new GraphView(w), "GraphChromaticity", 754, 14, 256, 256, TL);
+    for (GraphView* g : {SpectrumGraph, GraphChromaticity}) {
+        Graph2D& graph = g->graph();
+        graph.AxesColor = Colour32::fromRgb(192, 192, 192);
+        graph.GridLineColor = Colour32::fromRgb(224, 224, 224);
+        graph.TitleFont = graph.ScaleLabelFont = graph.TickMarkLabelFont = QStringLiteral("SmallSystem");
+        graph.MagEnabledH = graph.MagEnabledV = true;
+        graph.ShowGridH = graph.ShowGridV = false;
+    }
+    BtnAppendAverage = place(new QPushButton(QStringLiteral("Append Average to List"), w), "BtnAppendAverage", 555,
+                             690, 145, 20, TR);
+    BtnAppendAverage->hide();
+    ColorPatch1 = place(new ColourPatchView(w), "ColorPatch1", 30, 26, 171, 216, TL);
+    Rectangle5 = place(new BlackBar(w), "Rectangle5", 460, 285, 3, 465, TR);
+
+    // Specimen list and collection note.
+    Rectangle8 = place(new BlackBar(w), "Rectangle8", 10, 285, 3, 465, TL);
+    FldDescription = place(new QPlainTextEdit(w), "FldDescription", 16, 697, 210, 50, kLeft | kBottom);
+    FldDescription->setToolTip(QStringLiteral("Collection description."));
+    FldDescription->setTabChangesFocus(true);
+    FldDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FldDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FldDescription->setPlainText(QString::fromStdString(document_->description()));
+    FldDescription->installEventFilter(this);
+    Label16 = place(MakeLabel(w, "Collection Note", Qt::AlignLeft | Qt::AlignVCenter, true), "Label16", 20, 679, 100,
+                    18, kLeft | kBottom);
+    BtnAddSpecimen = place(new QPushButton(QStringLiteral("+"), w), "BtnAddSpecimen", 204, 660, 21, 20,
+                           kLeft | kBottom);
+    BtnAddSpecimen->setToolTip(QStringLiteral("Add a specimen manually"));
+    // The spectral data editor that makes a new specimen comes later; until then the button is off.
+    BtnAddSpecimen->setEnabled(false);
+
+    LstId = place(new CustomListBoxCollection(w), "LstId", 13, 288, 215, 367, kLeft | kTop | kRight | kBottom);
+    LstId->setModel(model_.get());
+    LstId->verticalHeader()->hide();
+    LstId->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    LstId->verticalHeader()->setDefaultSectionSize(18);
+    LstId->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    LstId->horizontalHeader()->setStretchLastSection(true);
+    LstId->horizontalHeader()->setSectionsClickable(true);
+    LstId->setColumnWidth(0, 22);
+    LstId->setAlternatingRowColors(true);
+    {
+        QPalette lp = LstId->palette();
+        lp.setColor(QPalette::Base, Qt::white);
+        lp.setColor(QPalette::AlternateBase, QColor(248, 248, 248));
+        LstId->setPalette(lp);
+    }
+    LstId->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    LstId->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    LstId->setWordWrap(false);
+    connect(LstId->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
+    connect(LstId->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (column == 0)
+            return;
+        auto* header = LstId->horizontalHeader();
+        const Qt::SortOrder order = header->sortIndicatorSection() == column &&
+                                            header->sortIndicatorOrder() == Qt::AscendingOrder
+                                        ? Qt::DescendingOrder
+                                        : Qt::AscendingOrder;
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(column, order);
+        model_->sort(column, order);
+        setListModified();
+    });
+
+    Rectangle7 = place(new BlackBar(w), "Rectangle7", 235, 285, 3, 465, TR);
+    BtnEdit = place(new QPushButton(QStringLiteral("Edit"), w), "BtnEdit", 318, 722, 55, 22, TR);
+    BtnEdit->setCheckable(true);
+    BtnEdit->setFocusPolicy(Qt::NoFocus);
+    BtnEdit->setToolTip(QStringLiteral("Lock/Unlock editing of Specimen Information"));
+    {
+        QFont f = BtnEdit->font();
+        f.setBold(true);
+        BtnEdit->setFont(f);
+    }
+    connect(BtnEdit, &QPushButton::clicked, this, [this](bool down) { setEditLock(down); });
+
+    createInformationColumn();
+    createColorimetryColumn();
+    createPropertiesColumn();
+}
+
+QFont WinCollection::small() const
+{
+    return content_->font();
+}
+
+void WinCollection::createInformationColumn()
+{
+    QWidget* w = content_;
+    constexpr unsigned TR = kTop | kRight;
+    struct Row {
+        const char* labelName; const char* labelText; int labelTop; int labelWidth;
+        const char* fieldName; char kind; int left, top, width, height;
+    };
+    // Rows from top to bottom; 'f' text field, 'n' styled note, 'a' plain note, 'p' popup, 'c' combo box.
+    static const Row rows[] = {
+        {"StaticText861", "Identifier 1:", 289, 80, "FldIdentifier1", 'f', 331, 289, 120, 18},
+        {"StaticText86", "Identifier 2:", 306, 80, "FldIdentifier2", 'f', 331, 306, 120, 18},
+        {"Label17", "Identifier 3:", 323, 80, "FldIdentifier3", 'f', 331, 323, 120, 18},
+        {"StaticText8611", "Material:", 340, 80, "FldMaterial", 'f', 331, 340, 120, 18},
+        {"StaticText86111", "Manufacturer:", 357, 80, "FldManufacturer", 'f', 331, 357, 120, 18},
+        {"StaticText861111", "Model:", 374, 80, "FldModel", 'f', 331, 374, 120, 18},
+        {"StaticText8611111", "Production Date:", 391, 80, "FldProdDate", 'f', 336, 388, 120, 18},
+        {"StaticText86111111", "Serial Number:", 408, 80, "FldSerialNum", 'f', 331, 408, 120, 18},
+        {"StaticText861111111", "Originator:", 425, 80, "FldOriginator", 'f', 331, 425, 120, 18},
+        {"StaticText8611111111", "Creation Date:", 442, 80, "FldCreated", 'f', 331, 442, 120, 18},
+        {"StaticText86111111111", "Surface:", 459, 80, "CmbSurface", 'c', 331, 461, 120, 18},
+        {"StaticText861111111111", "Note:", 480, 55, "FldInfoNotes", 'n', 306, 481, 145, 40},
+        {"StaticText8612", "Instrument:", 522, 80, "FldInstrument", 'f', 331, 521, 120, 18},
+        {"StaticText861213", "Instr. Serial:", 539, 80, "FldInstrSerNum", 'f', 331, 538, 120, 18},
+        {"StaticText86121", "Spectrum Type:", 555, 80, "PopType", 'p', 331, 556, 120, 18},
+        {"StaticText861211", "Geometry:", 572, 80, "FldGeometry", 'f', 331, 572, 120, 18},
+        {"StaticText8612111", "Aperture:", 589, 80, "FldAperture", 'f', 331, 589, 120, 18},
+        {"StaticText86121111", "Filter:", 606, 80, "FldFilter", 'f', 331, 606, 120, 18},
+        {"StaticText861211111", "Light Source:", 623, 80, "FldLightSource", 'f', 331, 623, 120, 18},
+        {"StaticText8612111111", "Measurements:", 640, 80, "FldNMeasure", 'f', 331, 640, 120, 18},
+        {"StaticText86121111111", "Backing:", 658, 80, "CmbBacking", 'c', 331, 659, 120, 18},
+        {"StaticText861211111111", "Meas. Note:", 676, 58, "FldAcquireNotes", 'a', 306, 678, 145, 40},
+    };
+    for (const Row& r : rows) {
+        place(MakeLabel(w, QString::fromUtf8(r.labelText), Qt::AlignRight | Qt::AlignVCenter), r.labelName, 244,
+              r.labelTop, r.labelWidth, 18, TR);
+        switch (r.kind) {
+        case 'f': {
+            auto* field = place(new QLineEdit(w), r.fieldName, r.left, r.top, r.width, r.height, TR);
+            field->setReadOnly(true);
+            infoTextFields_.push_back(field);
+            break;
+        }
+        case 'n':
+            FldInfoNotes = place(new QTextEdit(w), r.fieldName, r.left, r.top, r.width, r.height, TR);
+            FldInfoNotes->setReadOnly(true);
+            FldInfoNotes->setTabChangesFocus(true);
+            FldInfoNotes->setToolTip(QStringLiteral("Specimen note."));
+            FldInfoNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            FldInfoNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            break;
+        case 'a':
+            FldAcquireNotes = place(new QPlainTextEdit(w), r.fieldName, r.left, r.top, r.width, r.height, TR);
+            FldAcquireNotes->setReadOnly(true);
+            FldAcquireNotes->setTabChangesFocus(true);
+            FldAcquireNotes->setToolTip(QStringLiteral("Specimen acquisition note."));
+            FldAcquireNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            FldAcquireNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            break;
+        case 'p':
+            PopType = place(MakePopup(w, {"Emissive-Light", "Emissive-Monitor", "Observer", "Reflective", "Transmissive"},
+                                      0),
+                            r.fieldName, r.left, r.top, r.width, r.height, TR);
+            PopType->setEnabled(false);
+            break;
+        case 'c': {
+            const bool surface = std::string_view(r.fieldName) == "CmbSurface";
+            auto* combo = place(MakePopup(w, surface ? QStringList{"Matte", "Semigloss", "Gloss"}
+                                                    : QStringList{"White", "Black", "Self", "N/A"},
+                                          0),
+                                r.fieldName, r.left, r.top, r.width, r.height, TR);
+            combo->setEditable(true);
+            combo->setEnabled(false);
+            (surface ? CmbSurface : CmbBacking) = combo;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    FldIdentifier1 = content_->findChild<QLineEdit*>(QStringLiteral("FldIdentifier1"));
+    FldCreated = content_->findChild<QLineEdit*>(QStringLiteral("FldCreated"));
+    FldProdDate = content_->findChild<QLineEdit*>(QStringLiteral("FldProdDate"));
+    for (QLineEdit* date : {FldCreated, FldProdDate})
+        date->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+}
+
+void WinCollection::createColorimetryColumn()
+{
+    QWidget* w = content_;
+    constexpr unsigned TR = kTop | kRight;
+    LstColorimetry = place(new QTableWidget(0, 7, w), "LstColorimetry", 463, 288, 335, 285, TR);
+    LstColorimetry->horizontalHeader()->hide();
+    LstColorimetry->verticalHeader()->hide();
+    LstColorimetry->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LstColorimetry->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LstColorimetry->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LstColorimetry->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    {
+        const int percents[7] = {22, 10, 16, 10, 16, 10, 16};
+        const int inner = 335 - 2 * LstColorimetry->frameWidth();
+        for (int c = 0; c < 7; ++c)
+            LstColorimetry->setColumnWidth(c, inner * percents[c] / 100);
+    }
+    Rectangle1 = place(new BlackBar(w), "Rectangle1", 460, 267, 340, 18, TR);
+    Label20 = place(MakeLabel(Rectangle1, "Colorimetry", Qt::AlignLeft | Qt::AlignVCenter, true, Qt::white),
+                    "Label20", 470, 267, 75, 18, TR, {460, 267});
+    LblViewCon = place(MakeLabel(Rectangle1, QStringLiteral("2\u00B0/D65 Abs."), Qt::AlignRight | Qt::AlignVCenter,
+                                 true, Qt::white),
+                       "LblViewCon", 600, 267, 135, 18, TR, {460, 267});
+}
+
+void WinCollection::createPropertiesColumn()
+{
+    QWidget* w = content_;
+    constexpr unsigned TR = kTop | kRight;
+    PnlProperties = place(new QStackedWidget(w), "PnlProperties", 811, 308, 195, 440, TR);
+    for (int i = 0; i < 4; ++i) {
+        auto* page = new QWidget(PnlProperties);
+        page->setObjectName(QStringLiteral("PnlPropertiesPage%1").arg(i));
+        PnlProperties->addWidget(page);
+    }
+    const QPoint o(811, 308);
+    QWidget* p0 = PnlProperties->widget(0);
+    const auto heading = [](QWidget* parent, const char* text) {
+        return MakeLabel(parent, QString::fromUtf8(text), Qt::AlignLeft | Qt::AlignVCenter, true);
+    };
+    const auto caption = [](QWidget* parent, const char* text) {
+        return MakeLabel(parent, QString::fromUtf8(text), Qt::AlignCenter);
+    };
+    PopObserver = place(MakePopup(p0, {QStringLiteral("1931 2\u00B0"), QStringLiteral("1964 10\u00B0")}, 0),
+                        "PopObserver", 821, 352, 65, 16, TR, o);
+    PopObserver->setToolTip(QStringLiteral("Selects the Standard Observer for colorimetric calculations"));
+    PopLightUnits = place(MakePopup(p0, {"lx", "W/(m^2)"}, 0), "PopLightUnits", 821, 528, 65, 16, TR, o);
+    PopLightUnits->setToolTip(
+        QStringLiteral("Selects emissive-light photometric lux or radiometric mW/(m^2) display"));
+    PopMonitorUnits = place(MakePopup(p0, {"cd/m^2", "W/(m^2 sr)"}, 0), "PopMonitorUnits", 911, 528, 65, 16, TR, o);
+    PopMonitorUnits->setToolTip(
+        QStringLiteral("Selects emissive-monitor photometric cd/m^2 or radiometric mW/(m^2 sr) display"));
+    PopViewCond = place(MakePopup(p0, {"dark", "dim", "average"}, 2), "PopViewCond", 839, 635, 125, 16, TR, o);
+    PopViewCond->setToolTip(QStringLiteral("Sample surround brightness"));
+    PopRGBSpace = place(MakePopup(p0, {"Adobe 1998", "Apple", "HDTV", "SMPTE-C", "sRGB"}, 0), "PopRGBSpace", 839,
+                        684, 125, 16, TR, o);
+    ChkRelative = place(new QCheckBox(QStringLiteral("Relative Spectral Reference"), p0), "ChkRelative", 816, 424,
+                        165, 20, TR, o);
+    ChkRelative->setToolTip(QStringLiteral("Selects emissive-monitor relative calculations"));
+    {
+        QFont f = ChkRelative->font();
+        f.setBold(true);
+        ChkRelative->setFont(f);
+    }
+    place(heading(p0, "Light Measurement Units"), "StaticText22", 816, 490, 145, 18, TR, o);
+    place(caption(p0, "Surround"), "StaticText39", 839, 617, 125, 18, TR, o);
+    FldCIECAM02La = place(new QLineEdit(QStringLiteral("200"), p0), "FldCIECAM02La", 961, 589, 35, 18, TR, o);
+    FldCIECAM02La->setAlignment(Qt::AlignRight);
+    FldCIECAM02La->setToolTip(QStringLiteral("Adapting field luminance"));
+    place(caption(p0, "Ambient Luminance"), "StaticText12", 821, 572, 145, 18, TR, o);
+    place(MakeSeparator(p0), "Separator4", 816, 548, 185, 4, TR, o);
+    place(heading(p0, "CIECAM02"), "StaticText23", 816, 554, 125, 18, TR, o);
+    SldLa = place(new QSlider(Qt::Horizontal, p0), "SldLa", 821, 586, 126, 28, TR, o);
+    SldLa->setRange(0, 1000);
+    SldLa->setValue(200);
+    SldLa->setSingleStep(1);
+    SldLa->setPageStep(20);
+    SldLa->setTracking(true);
+    SldLa->setToolTip(QStringLiteral("Adapting field luminance"));
+    place(MakeSeparator(p0), "Separator5", 816, 655, 185, 4, TR, o);
+    place(heading(p0, "RGB Space"), "StaticText26", 816, 661, 125, 18, TR, o);
+    place(caption(p0, "Illuminant"), "StaticText29", 911, 334, 65, 18, TR, o);
+    place(heading(p0, "Viewing Conditions"), "StaticText30", 816, 314, 125, 18, TR, o);
+    place(caption(p0, "Observer"), "StaticText28", 821, 334, 65, 18, TR, o);
+    place(caption(p0, "Reference Specimen"), "StaticText21", 828, 468, 145, 18, TR, o);
+    place(caption(p0, "Custom Light Specimen"), "StaticText211", 828, 397, 145, 18, TR, o);
+    FldCustomIlluminant = place(new CustomListBoxColllectionInspector(p0), "FldCustomIlluminant", 828, 378, 145, 18,
+                                TR, o);
+    FldRelative = place(new CustomListBoxColllectionInspector(p0), "FldRelative", 828, 449, 145, 18, TR, o);
+    for (auto* list : {FldCustomIlluminant, FldRelative}) {
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    connect(FldCustomIlluminant, &CustomListBoxColllectionInspector::gotFocus, this, [this] { selectedList_ = 0; });
+    connect(FldRelative, &CustomListBoxColllectionInspector::gotFocus, this, [this] { selectedList_ = 1; });
+    place(MakeSeparator(p0), "Separator8", 816, 484, 185, 4, TR, o);
+    place(caption(p0, "Light"), "StaticText25", 821, 510, 65, 18, TR, o);
+    place(caption(p0, "Monitor"), "StaticText24", 911, 510, 65, 18, TR, o);
+    place(MakeSeparator(p0), "Separator9", 816, 418, 185, 4, TR, o);
+    PopIlluminant = place(MakePopup(p0, IlluminantItems(), 4), "PopIlluminant", 911, 352, 65, 16, TR, o);
+    PopIlluminant->setToolTip(QStringLiteral("Selects the Standard Illuminant for colorimetric calculations"));
+
+    createGraphPage();
+    createListColumnsPage();
+    createTransposePage();
+
+    const char* names[4] = {"BvlChromaticity", "BvlGraph", "BvlList", "BvlTranspose"};
+    const char* captions[4] = {"Colorimetry", "Graph", "List", "Transpose"};
+    const char* tips[4] = {"Colorimetry properties", "Spectral graph properties", "Specimen list properties",
+                           "Transpose specimens"};
+    const int lefts[4] = {811, 871, 913, 956};
+    const int widths[4] = {57, 39, 40, 50};
+    // Created in the order Transpose, List, Graph, Colorimetry.
+    for (int i = 3; i >= 0; --i) {
+        auto* button = place(new QPushButton(QString::fromUtf8(captions[i]), w), names[i], lefts[i], 288, widths[i],
+                             20, TR);
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(QString::fromUtf8(tips[i]));
+        QFont f = button->font();
+        f.setPixelSize(10);
+        button->setFont(f);
+        pageButtons_[static_cast<std::size_t>(i)] = button;
+        connect(button, &QPushButton::clicked, this, [this, i] { showPage(i); });
+    }
+    Rectangle6 = place(new BlackBar(w), "Rectangle6", 805, 285, 3, 465, TR);
+    showPage(0);
+}
+
+void WinCollection::createGraphPage()
+{
+    constexpr unsigned TR = kTop | kRight;
+    const QPoint o(811, 308);
+    QWidget* p1 = PnlProperties->widget(1);
+    const auto heading = [](QWidget* parent, const char* text) {
+        return MakeLabel(parent, QString::fromUtf8(text), Qt::AlignLeft | Qt::AlignVCenter, true);
+    };
+    RdoSpecimen = place(new QRadioButton(QStringLiteral("Specimen"), p1), "RdoSpecimen", 914, 539, 80, 20, TR, o);
+    RdoSpecimen->setToolTip(QStringLiteral("Graph drawn with specimen's color"));
+    RdoLine = place(new QRadioButton(p1), "RdoLine", 844, 539, 20, 20, TR, o);
+    RdoLine->setToolTip(QStringLiteral("Graph drawn with swatch color"));
+    RdoLine->setChecked(true);
+    lineGroup_ = new QButtonGroup(this);
+    lineGroup_->addButton(RdoLine);
+    lineGroup_->addButton(RdoSpecimen);
+    CSelBackground = place(new SwatchSelector(p1), "CSelBackground", 864, 487, 40, 20, TR, o);
+    CSelLine = place(new SwatchSelector(p1), "CSelLine", 864, 539, 40, 20, TR, o);
+    ChkShowGrid = place(new QCheckBox(QStringLiteral("Grid"), p1), "ChkShowGrid", 819, 411, 80, 20, TR, o);
+    ChkShowGrid->setChecked(true);
+    ChkShowGrid->setToolTip(QStringLiteral("Show spectrum graph grid"));
+    auto* width = MakeLabel(p1, "Width", Qt::AlignCenter);
+    place(width, "StaticText3", 878, 583, 70, 20, TR, o);
+    FldLineWidth = place(new QLineEdit(QStringLiteral("2"), p1), "FldLineWidth", 878, 565, 70, 18, TR, o);
+    FldLineWidth->setAlignment(Qt::AlignRight);
+    UpDownArrows3 = place(new UpDownArrows(p1), "UpDownArrows3", 953, 564, 13, 21, TR, o);
+    place(heading(p1, "Background"), "StaticText19", 819, 463, 100, 20, TR, o);
+    place(MakeSeparator(p1), "Separator3", 816, 601, 190, 4, TR, o);
+    place(heading(p1, "Emissive Scaling"), "StaticText43", 819, 607, 130, 20, TR, o);
+    PopEmisLightScale = place(MakePopup(p1, {"Maximum of each", "Maximum of all", "560 nm"}, 0), "PopEmisLightScale",
+                              825, 630, 170, 18, TR, o);
+    PopEmisLightScale->setToolTip(QStringLiteral("Scaling method"));
+    ChkDataDisplay = place(new QCheckBox(QStringLiteral("Show 1 nm data"), p1), "ChkDataDisplay", 819, 384, 175, 20,
+                           TR, o);
+    ChkDataDisplay->setToolTip(QStringLiteral("Graph 1 nm interpolated data"));
+    CSelGrid = place(new SwatchSelector(p1), "CSelGrid", 864, 433, 40, 20, TR, o);
+    place(heading(p1, "Vertical Axis"), "StaticText191", 819, 313, 100, 20, TR, o);
+    ChkAutoScaling = place(new QCheckBox(QStringLiteral("Auto scaling"), p1), "ChkAutoScaling", 819, 358, 100, 20, TR,
+                           o);
+    ChkAutoScaling->setChecked(true);
+    ChkAutoScaling->hide();
+    PopYAxisScaling = place(MakePopup(p1, {"Linear", "Logarithmic"}, 0), "PopYAxisScaling", 824, 334, 180, 18, TR, o);
+    PopYAxisScaling->setToolTip(QStringLiteral("Vertical axis scaling"));
+    place(MakeSeparator(p1), "Separator12", 816, 380, 190, 4, TR, o);
+    place(MakeSeparator(p1), "Separator6", 816, 405, 190, 4, TR, o);
+    place(MakeSeparator(p1), "Separator2", 816, 511, 190, 4, TR, o);
+    place(MakeSeparator(p1), "Separator1", 816, 457, 190, 4, TR, o);
+    place(heading(p1, "Line"), "StaticText20", 819, 517, 100, 20, TR, o);
+    place(heading(p1, "Chromaticity Graph"), "Label24", 819, 665, 130, 20, TR, o);
+    place(MakeSeparator(p1), "Separator13", 816, 660, 190, 4, TR, o);
+    PopChromaGraph = place(MakePopup(p1, {"xy", "a*b*", "u*v*", "u'v'", "ac,bc"}, 0), "PopChromaGraph", 825, 690, 170,
+                           18, TR, o);
+    PopChromaGraph->setEnabled(false);
+    ChkShowMean = place(new QCheckBox(QStringLiteral("Show Mean"), p1), "ChkShowMean", 918, 358, 85, 20, TR, o);
+    ChkShowMean->hide();
+    for (QCheckBox* check : {ChkDataDisplay, ChkShowGrid}) {
+        QFont f = check->font();
+        f.setBold(true);
+        check->setFont(f);
+    }
+
+    // Line width: a whole number from 1 to 9; the field keeps what was typed.
+    connect(UpDownArrows3, &UpDownArrows::up, this, [this] {
+        const auto n = static_cast<long long>(std::trunc(LeadingNumber(FldLineWidth->text())));
+        FldLineWidth->setText(QString::number(std::min(9LL, n + 1)));
+    });
+    connect(UpDownArrows3, &UpDownArrows::down, this, [this] {
+        const auto n = static_cast<long long>(std::trunc(LeadingNumber(FldLineWidth->text())));
+        FldLineWidth->setText(QString::number(std::max(1LL, n - 1)));
+    });
+    connect(FldLineWidth, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (updating_)
+            return;
+        const double n = std::trunc(LeadingNumber(text));
+        spectrumLineWidth_ = static_cast<int>(std::clamp(n, 1.0, 9.0));
+        SpectrumGraph->markForRedraw();
+    });
+    connect(ChkShowGrid, &QCheckBox::clicked, this, [this](bool on) {
+        if (updating_)
+            return;
+        SpectrumGraph->graph().ShowGridH = SpectrumGraph->graph().ShowGridV = on;
+        SpectrumGraph->markForRedraw();
+    });
+    connect(ChkDataDisplay, &QCheckBox::clicked, this, [this](bool on) {
+        if (updating_)
+            return;
+        drawWithOriginalData_ = !on;
+        SpectrumGraph->markForRedraw();
+    });
+    connect(PopYAxisScaling, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (updating_ || index < 0)
+            return;
+        yAxisScaling_ = index;
+        SpectrumGraph->markForRedraw();
+    });
+}
+
+void WinCollection::createListColumnsPage()
+{
+    constexpr unsigned TR = kTop | kRight;
+    const QPoint o(811, 308);
+    QWidget* p2 = PnlProperties->widget(2);
+    const int tops[7] = {391, 416, 441, 465, 490, 515, 540};
+    // Created in the layout's order: Column 7 first, then the others.
+    for (int k = 0; k < 7; ++k) {
+        auto* label = MakeLabel(p2, QStringLiteral("Column %1:").arg(k + 1), Qt::AlignRight | Qt::AlignVCenter);
+        txtCol_[static_cast<std::size_t>(k)] =
+            place(label, QStringLiteral("TxtCol%1").arg(k + 3).toLatin1().constData(), 824, tops[k], 60, 20, TR, o);
+        label->hide();
+        auto* popup = MakePopup(p2, ListColumnNames(), 1);
+        popCol_[static_cast<std::size_t>(k)] =
+            place(popup, QStringLiteral("PopCol%1").arg(k + 3).toLatin1().constData(), 889, tops[k] + 1, 110, 18, TR,
+                  o);
+        popup->hide();
+    }
+    place(MakeLabel(p2, "Number of Columns to Add:", Qt::AlignRight | Qt::AlignVCenter), "StaticText40", 809, 364, 140,
+          20, TR, o);
+    BtnUnsort = place(new QPushButton(QStringLiteral("Unsort"), p2), "BtnUnsort", 889, 317, 80, 20, TR, o);
+    connect(BtnUnsort, &QPushButton::clicked, this, [this] {
+        if (updating_)
+            return;
+        LstId->horizontalHeader()->setSortIndicatorShown(false);
+        model_->unsort();
+    });
+    place(MakeSeparator(p2), "Separator11", 816, 349, 190, 4, TR, o);
+    PopNCol = place(MakePopup(p2, {"0", "1", "2", "3", "4", "5", "6", "7", "8"}, -1), "PopNCol", 953, 365, 50, 18, TR,
+                    o);
+}
+
+void WinCollection::createTransposePage()
+{
+    constexpr unsigned TR = kTop | kRight;
+    const QPoint o(811, 308);
+    QWidget* p3 = PnlProperties->widget(3);
+    TxtCols = place(new QLineEdit(p3), "TxtCols", 911, 374, 60, 20, TR, o);
+    place(MakeLabel(p3, "Original Target Dimensions", Qt::AlignLeft | Qt::AlignVCenter, true), "Label18", 831, 349,
+          150, 20, TR, o);
+    place(MakeLabel(p3, "Columns:", Qt::AlignRight | Qt::AlignVCenter), "Label4", 841, 374, 65, 20, TR, o);
+    place(MakeLabel(p3, "Rows:", Qt::AlignRight | Qt::AlignVCenter), "Label5", 841, 404, 65, 20, TR, o);
+    TxtRows = place(new QLineEdit(p3), "TxtRows", 911, 404, 60, 20, TR, o);
+    place(MakeLabel(p3, "Change Measurement Order", Qt::AlignLeft | Qt::AlignVCenter, true), "Label19", 831, 439, 150,
+          20, TR, o);
+    PopTransposeOrientation = place(MakePopup(p3, {"Horizontal to Vertical", "Vertical to Horizontal"}, 0),
+                                    "PopTransposeOrientation", 834, 468, 155, 20, TR, o);
+    place(MakeLabel(p3, "Transpose:", Qt::AlignLeft | Qt::AlignVCenter, true), "Label6", 831, 319, 60, 20, TR, o);
+    PopTransposeSelect = place(MakePopup(p3, {"All", "Selected"}, 0), "PopTransposeSelect", 896, 319, 100, 20, TR, o);
+    BtnTranspose = place(new QPushButton(QStringLiteral("Transpose"), p3), "BtnTranspose", 871, 514, 80, 20, TR, o);
+    // The reordering itself comes with the transposition code.
+    BtnTranspose->setEnabled(false);
+}
+
+// ---- Layout, painting, activation ------------------------------------------------------------------
+
+void WinCollection::applyLocks()
+{
+    const int dx = std::max(0, content_->width() - kDesignWidth);
+    const int dy = std::max(0, content_->height() - kDesignHeight);
+    for (const Placed& p : placed_) {
+        QRect r = p.design;
+        if ((p.locks & kLeft) && (p.locks & kRight))
+            r.setWidth(r.width() + dx);
+        else if (p.locks & kRight)
+            r.translate(dx, 0);
+        if ((p.locks & kTop) && (p.locks & kBottom))
+            r.setHeight(r.height() + dy);
+        else if (p.locks & kBottom)
+            r.translate(0, dy);
+        p.widget->setGeometry(r);
+    }
+}
+
+void WinCollection::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    applyLocks();
+}
+
+bool WinCollection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == content_ && event->type() == QEvent::Paint) {
+        paintFrames();
+        return false;
+    }
+    if (watched == FldDescription && event->type() == QEvent::FocusOut) {
+        // The note is taken over only while the edit lock is open.
+        if (toolEditValue_) {
+            const std::string text = FldDescription->toPlainText().toStdString();
+            if (text != document_->description()) {
+                document_->setDescription(text);
+                setListModified();
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void WinCollection::paintFrames()
+{
+    QPainter g(content_);
+    g.setRenderHint(QPainter::Antialiasing, true);
+    const auto surround = [](const QRect& r, int by) { return r.adjusted(-by, -by, by, by); };
+    for (GraphView* graph : {SpectrumGraph, GraphChromaticity})
+        g.fillRect(surround(graph->geometry(), 8), Qt::white);
+    g.setPen(QPen(Qt::black, 3));
+    g.setBrush(Qt::NoBrush);
+    for (GraphView* graph : {SpectrumGraph, GraphChromaticity})
+        g.drawRect(surround(graph->geometry(), 8));
+    g.drawRect(surround(ColorPatch1->geometry(), 20));
+}
+
+void WinCollection::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            activate();
+        else {
+            SpectrumGraph->markForRedraw();
+            GraphChromaticity->markForRedraw();
+        }
+    }
+}
+
+void WinCollection::openCollection()
+{
+    if (collectionOpened_)
+        return;
+    const App& app = AppInstance();
+    drawWithOriginalData_ = app.CollSpecDrawWithOriginalData;
+    specGridColor_ = ToColor(app.CollSpecGridLineColor);
+    spectrumLineWidth_ = static_cast<int>(std::clamp<std::int64_t>(app.CollSpecLineWidth, 1, 9));
+    setUpGraphs();
+    const CollectionViewing& viewing = document_->viewing();
+    obsIllum_ = ObsIllumText(viewing.observer, viewing.illuminant);
+    collectionOpened_ = true;
+    SpectrumGraph->markForRedraw();
+    GraphChromaticity->markForRedraw();
+}
+
+void WinCollection::setUpGraphs()
+{
+    static const std::string kWhole = "0";
+    static const std::string kSignedWhole = "-0";
+    const App& app = AppInstance();
+    const bool wideScreen = QApplication::primaryScreen() != nullptr &&
+                            QApplication::primaryScreen()->size().width() >= 2000;
+
+    Graph2D& s = SpectrumGraph->graph();
+    s.ShowBackgroundImage = app.CollSpecDrawWithSpectralBackground;
+    s.SetMagnifications({0.25, 0.3333, 0.5, 0.6667, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 7.5, 10.0}, 4);
+    s.MagEnabledH = false;
+    s.SetDataRectangle(0.85, 0.28, 6, 2.5);
+    s.SetDataRectSpacing(0.04);
+    s.TickMarkLabelFormatH = kWhole;
+    s.SetScaleLabelSpacingV(0.75);
+    s.SetScaleLabelFontSize(10);
+    s.SetScaleLimitsH(380, 780);
+    // Vertical axis: reflectance or transmittance on the program's scale.
+    const double top = app.CollSpecRTScaleFactor > 0 ? app.CollSpecRTScaleFactor : 100.0;
+    s.SetScaleLimitsV(0, top);
+    s.SetScaleV("linear", 0, top, top / 5, top / 20);
+    s.SetScaleH("linear", 380, 780, 100, 10);
+    s.SetTickMarkLabelFontSize(10);
+    s.TickMarkLabelFormatV = kSignedWhole;
+    s.ShowGridH = app.CollSpecShowGridH;
+    s.ShowGridV = app.CollSpecShowGridV;
+    s.GridLineColor = ToColour32(specGridColor_);
+    s.SetTitleSpacing(0.15);
+    s.SetTitleFontSize(12);
+    s.SetPickTolerance(wideScreen ? 9 : 5, wideScreen ? 9 : 5);
+    s.Initialize();
+
+    Graph2D& c = GraphChromaticity->graph();
+    c.SetDataRectangle(0.75, 0.7, 6, 5.95);
+    c.SetDataRectSpacing(0.04);
+    c.SetTitleSpacing(0.09);
+    c.SetTitleFontSize(17);
+    c.SetScaleLimitsH(-128, 127);
+    c.SetScaleLimitsV(-128, 127);
+    c.ScaleLabelH = QStringLiteral("a*");
+    c.SetScaleLabelSpacingH(0.6);
+    c.ScaleLabelV = QStringLiteral("b*");
+    c.SetScaleLabelSpacingV(0.65);
+    c.SetScaleLabelFontSize(15);
+    c.ShowAxes = true;
+    c.SetScaleH("linear", -128, 127, 25, 25);
+    c.SetScaleV("linear", -128, 127, 25, 25);
+    c.SetTickMarkLabelFontSize(14);
+    c.TickMarkLabelFormatH = kSignedWhole;
+    c.TickMarkLabelFormatV = kSignedWhole;
+    c.SetPickTolerance(wideScreen ? 6 : 3, wideScreen ? 6 : 3);
+    c.Initialize();
+}
+
+void WinCollection::activate()
+{
+    if (menuBar_ != nullptr)
+        if (auto* exportItem = menuBar_->findChild<QAction*>(QStringLiteral("FileExport")))
+            exportItem->setText(QStringLiteral("Export..."));
+    updating_ = true;
+    SpectrumGraph->markForRedraw();
+    GraphChromaticity->markForRedraw();
+    const CollectionViewing& viewing = document_->viewing();
+    PopYAxisScaling->setCurrentIndex(yAxisScaling_);
+    ChkDataDisplay->setChecked(!drawWithOriginalData_);
+    CSelGrid->setColour(specGridColor_);
+    PopObserver->setCurrentIndex(viewing.observer);
+    PopIlluminant->setCurrentIndex(viewing.illuminant);
+    FldCIECAM02La->setText(QString::number(viewing.La, 'g', 15));
+    SldLa->setValue(static_cast<int>(std::trunc(viewing.La)));
+    PopViewCond->setCurrentIndex(viewing.F == 0.8 ? 0 : viewing.F == 0.9 ? 1 : 2);
+    ChkShowMean->hide();
+    const int space = PopRGBSpace->findText(QString::fromStdString(viewing.rgbSpace), Qt::MatchFixedString);
+    if (space >= 0)
+        PopRGBSpace->setCurrentIndex(space);
+    if (viewing.relativeReference && FldRelative->currentItem() != nullptr)
+        FldRelative->currentItem()->setText(QString::fromStdString(viewing.relativeReference->Id1));
+    ChkRelative->setChecked(viewing.relative);
+    syncColumnPopups();
+    if (AppInstance().MonRGBChanged && model_->rowCount() > 0)
+        model_->setMonitor(MonitorFromAppSettings());
+    updating_ = false;
+    updateMenuItems();
+}
+
+void WinCollection::syncColumnPopups()
+{
+    PopNCol->setCurrentIndex(-1);
+    const int c = model_->columnCount() + 1; // with the index column
+    if (c < 3 || c > 10)
+        return;
+    const int n = c - 3;
+    const QStringList& names = ListColumnNames();
+    for (int k = 0; k < 7; ++k) {
+        QComboBox* popup = popCol_[static_cast<std::size_t>(k)];
+        if (k < n) {
+            const QString heading = model_->headerData(k + 2, Qt::Horizontal, Qt::DisplayRole).toString();
+            const int row = static_cast<int>(names.indexOf(heading)); // exact, letter case included
+            if (row >= 0)
+                popup->setCurrentIndex(row);
+        } else {
+            popup->setCurrentIndex(-1);
+        }
+    }
+    for (int k = 0; k < 7; ++k)
+        popCol_[static_cast<std::size_t>(k)]->setVisible(k < n);
+    for (int k = 0; k < 7; ++k)
+        txtCol_[static_cast<std::size_t>(k)]->setVisible(k < n);
+}
+
+void WinCollection::showPage(int page)
+{
+    PnlProperties->setCurrentIndex(page);
+    for (int i = 0; i < 4; ++i)
+        if (i != page)
+            pageButtons_[static_cast<std::size_t>(i)]->setChecked(false);
+    pageButtons_[static_cast<std::size_t>(page)]->setChecked(true);
+}
+
+void WinCollection::setEditLock(bool unlocked)
+{
+    toolEditValue_ = unlocked;
+    BtnEdit->setChecked(unlocked);
+    QPalette pal = BtnEdit->palette();
+    pal.setColor(QPalette::ButtonText, unlocked ? QColor(255, 255, 0) : QColor(0, 0, 0));
+    BtnEdit->setPalette(pal);
+    for (QLineEdit* field : infoTextFields_)
+        field->setReadOnly(!unlocked);
+    FldInfoNotes->setReadOnly(!unlocked);
+    FldAcquireNotes->setReadOnly(!unlocked);
+    CmbSurface->setEnabled(unlocked);
+    PopType->setEnabled(unlocked);
+    CmbBacking->setEnabled(unlocked);
+    if (!unlocked && model_->rowCount() > 0)
+        setListModified();
+}
+
+// ---- Selection -------------------------------------------------------------------------------------
+
+std::vector<std::size_t> WinCollection::selectedSpecimenIndices() const
+{
+    QModelIndexList rows = LstId->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<std::size_t> indices;
+    indices.reserve(static_cast<std::size_t>(rows.size()));
+    for (const QModelIndex& row : rows)
+        indices.push_back(model_->specimenIndex(row.row()));
+    return indices;
+}
+
+void WinCollection::selectionChanged()
+{
+    const std::vector<std::size_t> selected = selectedSpecimenIndices();
+    const std::size_t n = selected.size();
+    ColorPatch1->setVisible(n <= 2);
+    GrpDifferences->setVisible(n == 2);
+    BtnAppendAverage->setVisible(n >= 2);
+    FldIdentifier1->setVisible(n <= 1);
+    if (n == 0) {
+        ColorPatch1->showColours(0);
+        return;
+    }
+    for (std::size_t i = 0; i < std::min<std::size_t>(n, 2); ++i) {
+        const auto specimen = document_->specimen(selected[i]);
+        const RGB8 rgb = ColorBoxRGB(*specimen, MonitorFromAppSettings());
+        ColorPatch1->colours[i] = QColor(rgb.red, rgb.green, rgb.blue);
+        ColorPatch1->identifiers[i] = QString::fromStdString(specimen->Id1);
+    }
+    ColorPatch1->showColours(static_cast<int>(std::min<std::size_t>(n, 2)));
+    if (n == 1) {
+        // Show the specimen's information.
+        const auto s = document_->specimen(selected[0]);
+        const std::pair<const char*, const std::string*> texts[] = {
+            {"FldIdentifier1", &s->Id1},        {"FldIdentifier2", &s->Id2},       {"FldIdentifier3", &s->Id3},
+            {"FldMaterial", &s->Material},      {"FldManufacturer", &s->Manufacturer}, {"FldModel", &s->Model},
+            {"FldProdDate", &s->ProductionDate}, {"FldSerialNum", &s->SerialNumber}, {"FldOriginator", &s->Originator},
+            {"FldCreated", &s->AcquireDate},    {"FldInstrument", &s->Instrument}, {"FldInstrSerNum", &s->InstrSerNum},
+            {"FldGeometry", &s->Geometry},      {"FldAperture", &s->Aperture},     {"FldFilter", &s->Filter},
+            {"FldLightSource", &s->InstrIlluminant}};
+        for (const auto& [name, text] : texts)
+            if (auto* field = content_->findChild<QLineEdit*>(QString::fromLatin1(name)))
+                field->setText(QString::fromStdString(*text));
+        if (auto* field = content_->findChild<QLineEdit*>(QStringLiteral("FldNMeasure")))
+            field->setText(QString::number(s->NMeasurements));
+        FldInfoNotes->setPlainText(QString::fromStdString(s->Note));
+        FldAcquireNotes->setPlainText(QString::fromStdString(s->AcquireNote));
+        PopType->setCurrentIndex(static_cast<int>(s->Type));
+        CmbSurface->setCurrentText(QString::fromStdString(s->Surface));
+        CmbBacking->setCurrentText(QString::fromStdString(s->Backing));
+        CmbSurface->setVisible(s->Type == SpectrumType::Reflective);
+        FldDescription->setPlainText(QString::fromStdString(document_->description()));
+    }
+}
+
+// ---- Modified state, title, menus -------------------------------------------------------------------
+
+void WinCollection::setListModified()
+{
+    listModified_ = true;
+    enableSave_ = true;
+    enableSaveAs_ = true;
+    document_->setModified();
+    setWindowModified(true);
+    updateMenuItems();
+}
+
+void WinCollection::resetListModified()
+{
+    listModified_ = false;
+    document_->clearModified();
+    setWindowModified(false);
+    updateMenuItems();
+}
+
+QString WinCollection::documentTitle() const
+{
+    const QString title = QString::fromStdString(document_->title());
+    return title.isEmpty() ? QStringLiteral("Untitled") : title;
+}
+
+void WinCollection::setDocumentTitle(const QString& title)
+{
+    document_->setTitle(title.toStdString());
+    updateTitle();
+}
+
+void WinCollection::updateTitle()
+{
+    setWindowTitle(documentTitle() + QStringLiteral("[*]"));
+    setWindowModified(listModified_);
+    emit documentTitleChanged(documentTitle());
+}
+
+void WinCollection::updateCount()
+{
+    const int n = model_->rowCount();
+    TxtTotalSpecimens->setText(QStringLiteral("%1 %2").arg(n).arg(n == 1 ? "specimen" : "specimens"));
+}
+
+QMenuBar* WinCollection::CreateMenuBar(QWidget* parent)
+{
+    auto* bar = new QMenuBar(parent);
+    struct Item { const char* name; const char* text; const char* shortcut; };
+    const auto addMenu = [bar](const char* name, const char* title) {
+        QMenu* menu = bar->addMenu(QString::fromUtf8(title));
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    const auto addItems = [](QMenu* menu, std::initializer_list<Item> items) {
+        for (const Item& item : items) {
+            if (std::string_view(item.text) == "-") {
+                menu->addSeparator()->setObjectName(QString::fromLatin1(item.name));
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(item.text));
+            action->setObjectName(QString::fromLatin1(item.name));
+            if (item.shortcut != nullptr)
+                action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+        }
+    };
+    QMenu* file = addMenu("FileMenu", "&File");
+    addItems(file, {{"FileNew", "New", "Ctrl+N"},
+                    {"FileOpen", "Open...", "Ctrl+O"},
+                    {"FileClose", "Close Window", "Ctrl+W"},
+                    {"UntitledSeparator", "-", nullptr},
+                    {"FileSave", "Save...", "Ctrl+S"},
+                    {"FileSaveAs", "Save As...", "Ctrl+Shift+S"},
+                    {"FileSaveGraph", "Save Graph...", nullptr},
+                    {"FileReverttoSaved", "Revert to Saved...", nullptr},
+                    {"UntitledSeparator0", "-", nullptr},
+                    {"FileCreateReport", "Create Report...", nullptr},
+                    {"UntitledSeparator3", "-", nullptr}});
+    QMenu* import = file->addMenu(QStringLiteral("Import"));
+    import->setObjectName(QStringLiteral("FileImport"));
+    addItems(import, {{"ImportFile", "File...", nullptr}, {"ImportPRxxx", "Photo Research...", nullptr}});
+    addItems(file, {{"FileExport", "Export...", nullptr},
+                    {"UntitledSeparator1", "-", nullptr},
+                    {"FilePageSetup", "Page Setup...", "Ctrl+Shift+P"},
+                    {"FilePrint", "Print...", "Ctrl+P"},
+                    {"UntitledMenu0", "-", nullptr},
+                    {"FileQuit", "Quit", "Ctrl+Q"}});
+    QMenu* edit = addMenu("EditMenu", "Edit");
+    addItems(edit, {{"EditCut", "Cut", "Ctrl+X"},
+                    {"EditCopy", "Copy", "Ctrl+C"},
+                    {"EditPaste", "Paste", "Ctrl+V"},
+                    {"UntitledSeparator2", "-", nullptr},
+                    {"EditSelectAll", "Select All", "Ctrl+A"}});
+    addMenu("WindowMenu", "Window");
+    QMenu* help = addMenu("HelpMenu", "Help");
+    addItems(help, {{"HelpHelp", "Kelvandrite Help", nullptr},
+                    {"HelpPreferences", "Preferences...", "Ctrl+,"},
+                    {"HelpAboutKelvandrite", "About Kelvandrite...", nullptr}});
+    return bar;
+}
+
+void WinCollection::installMenuBar(QMenuBar* bar)
+{
+    if (bar == nullptr)
+        return;
+    bar->setParent(this);
+    setMenuBar(bar);
+    menuBar_ = bar;
+    const auto item = [bar](const char* name) { return bar->findChild<QAction*>(QString::fromLatin1(name)); };
+    const auto bind = [this, &item](const char* name, auto method) {
+        QAction* action = item(name);
+        if (action != nullptr)
+            connect(action, &QAction::triggered, this, [this, method] { (this->*method)(); });
+        return action;
+    };
+    actSave_ = bind("FileSave", &WinCollection::save);
+    actSaveAs_ = bind("FileSaveAs", &WinCollection::saveAs);
+    actRevert_ = bind("FileReverttoSaved", &WinCollection::revert);
+    actExport_ = bind("FileExport", &WinCollection::fileExport);
+    bind("FileSaveGraph", &WinCollection::fileSaveGraph);
+    bind("FilePrint", &WinCollection::filePrint);
+    bind("FilePageSetup", &WinCollection::filePageSetup);
+    actCreateReport_ = bind("FileCreateReport", &WinCollection::fileCreateReport);
+    // The application's shared bar binds Close itself; a bar of the window's own needs it bound here.
+    if (!bar->property("kvShellCommands").toBool()) {
+        if (QAction* close = item("FileClose"))
+            connect(close, &QAction::triggered, this, &QWidget::close);
+    }
+    actCopy_ = item("EditCopy");
+    actPaste_ = item("EditPaste");
+    if (actCopy_ != nullptr)
+        connect(actCopy_, &QAction::triggered, this, [] { DispatchEditCopy(); });
+    if (actPaste_ != nullptr)
+        connect(actPaste_, &QAction::triggered, this, [] { DispatchEditPaste(); });
+    for (QMenu* menu : bar->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, this, &WinCollection::updateMenuItems);
+    updateMenuItems();
+}
+
+void WinCollection::updateMenuItems()
+{
+    const bool allowed = enableSaveAs_ || listModified_;
+    const bool codec = static_cast<bool>(Codec().read) && static_cast<bool>(Codec().write);
+    if (actPaste_ != nullptr)
+        actPaste_->setEnabled(codec);
+    if (actSave_ != nullptr)
+        actSave_->setEnabled(enableSave_);
+    if (actSaveAs_ != nullptr)
+        actSaveAs_->setEnabled(allowed);
+    if (actCreateReport_ != nullptr)
+        actCreateReport_->setEnabled(allowed && static_cast<bool>(ReportCommand()));
+    if (actExport_ != nullptr)
+        actExport_->setEnabled(allowed && static_cast<bool>(ExportCommand()));
+    if (actCopy_ != nullptr)
+        actCopy_->setEnabled(allowed && codec);
+    if (actRevert_ != nullptr)
+        actRevert_->setEnabled(listModified_ && hasOwnCollectionFile());
+}
+
+void WinCollection::SetExportCommand(std::function<void(WinCollection&)> command)
+{
+    ExportCommand() = std::move(command);
+}
+
+void WinCollection::SetReportCommand(std::function<void(WinCollection&)> command)
+{
+    ReportCommand() = std::move(command);
+}
+
+void WinCollection::SetSpecimenTextCodec(SpecimenTextCodec codec)
+{
+    Codec() = std::move(codec);
+}
+
+void WinCollection::setDialogs(std::shared_ptr<CollectionDialogs> dialogs)
+{
+    if (dialogs)
+        dialogs_ = std::move(dialogs);
+}
+
+void WinCollection::SetDefaultDialogs(std::shared_ptr<CollectionDialogs> dialogs)
+{
+    if (dialogs)
+        DefaultDialogs() = std::move(dialogs);
+}
+
+// ---- Specimens and clipboard ------------------------------------------------------------------------
+
+void WinCollection::computeUnderViewing(Specimen& specimen) const
+{
+    const CollectionViewing& v = document_->viewing();
+    specimen.observer = v.observer;
+    specimen.IlluminantIndex = v.illuminant;
+    specimen.CIECAM02La = v.La;
+    specimen.CIECAM02ccoef = v.c;
+    specimen.CIECAM02Nc = v.Nc;
+    specimen.CIECAM02F = v.F;
+    specimen.ComputeColorimetry(v.observer, v.currentIlluminant, v.relative, v.relativeReference.get(),
+                                v.relativeReference2Used, v.relativeReference2.get(), v.La, v.c, v.Nc, v.F,
+                                v.xyzToRgb, v.invGamma, v.compand);
+}
+
+void WinCollection::recalculateAll()
+{
+    for (const auto& specimen : document_->specimens())
+        if (specimen)
+            computeUnderViewing(*specimen);
+    model_->invalidateSwatches();
+    selectionChanged();
+}
+
+void WinCollection::addSpecimen(std::shared_ptr<Specimen> specimen)
+{
+    if (!specimen)
+        return;
+    computeUnderViewing(*specimen);
+    document_->specimens().push_back(std::move(specimen));
+    model_->appendLastSpecimen();
+    updateCount();
+    setListModified();
+}
+
+bool WinCollection::OffersCopy() const
+{
+    return static_cast<bool>(Codec().write);
+}
+
+QString WinCollection::ProcessCopyString()
+{
+    if (!Codec().write)
+        return {};
+    std::vector<std::shared_ptr<Specimen>> specimens;
+    for (std::size_t index : selectedSpecimenIndices())
+        specimens.push_back(document_->specimen(index));
+    return specimens.empty() ? QString() : Codec().write(specimens);
+}
+
+void WinCollection::ProcessPasteString(const QString& text)
+{
+    if (!Codec().read)
+        return;
+    const auto specimens = Codec().read(text);
+    if (specimens.empty())
+        return;
+    for (const auto& specimen : specimens)
+        addSpecimen(specimen);
+    enableSaveAs_ = true;
+    LstId->selectRow(model_->rowCount() - 1);
+}
+
+void WinCollection::ProcessPasteStringCustIllumRef(const QString& text)
+{
+    if (!Codec().read)
+        return;
+    const int end = static_cast<int>(text.indexOf(QChar(12)));
+    const auto specimens = Codec().read(end >= 0 ? text.left(end + 1) : text);
+    if (specimens.empty() || !specimens.front())
+        return;
+    std::shared_ptr<Specimen> specimen = specimens.front();
+    CollectionViewing& viewing = document_->viewing();
+    if (selectedList_ == 0) {
+        if (specimen->Type != SpectrumType::EmissiveLight) {
+            dialogs_->showMessage(this, QStringLiteral("The custom illuminant specimen must be of the type emissive-light."));
+            return;
+        }
+        specimen->Init1nmData();
+        viewing.customIlluminant = specimen;
+        viewing.customIlluminantDefined = true;
+        FldCustomIlluminant->clear();
+        FldCustomIlluminant->addItem(QString::fromStdString(specimen->Id1));
+        FldCustomIlluminant->setCurrentRow(0);
+        if (viewing.illuminant == CodeOf(Illuminant::Custom)) {
+            viewing.setIlluminant(viewing.illuminant);
+            recalculateAll();
+        }
+    } else {
+        if (specimen->Type == SpectrumType::Observer) {
+            dialogs_->showMessage(this, QStringLiteral("The reference illuminant specimen cannot be of the type observer."));
+            return;
+        }
+        computeUnderViewing(*specimen);
+        viewing.relativeReference = specimen;
+        viewing.relative = true;
+        FldRelative->clear();
+        FldRelative->addItem(QString::fromStdString(specimen->Id1));
+        FldRelative->setCurrentRow(0);
+        ChkRelative->setEnabled(true);
+        ChkRelative->setChecked(true);
+        recalculateAll();
+    }
+}
+
+// ---- File life cycle ---------------------------------------------------------------------------------
+
+void WinCollection::markImported(bool imported)
+{
+    imported_ = imported;
+    updateMenuItems();
+}
+
+bool WinCollection::hasOwnCollectionFile() const
+{
+    if (imported_ || !document_->hasFile())
+        return false;
+    const auto kind = FileKindForName(document_->fileName());
+    return kind && WrittenVersionCode(*kind).has_value();
+}
+
+void WinCollection::refreshAfterDocumentChange()
+{
+    LstId->clearSelection();
+    model_->resetFromDocument(document_);
+    LstId->horizontalHeader()->setSortIndicatorShown(false);
+    FldDescription->setPlainText(QString::fromStdString(document_->description()));
+    updateCount();
+    updateTitle();
+    selectionChanged();
+    SpectrumGraph->markForRedraw();
+    GraphChromaticity->markForRedraw();
+}
+
+bool WinCollection::openFile(const QString& path)
+{
+    CollectionReadSettings settings;
+    settings.viewing = document_->viewing();
+    settings.drawWithSpecimenColor = AppInstance().CollSpecDrawWithSpecimenColor;
+    OpeningProgress progress(this);
+    CollectionReadResult read = OpenCollectionFile(path, settings, &AppInstance().RecentCollections, &progress);
+    if (!read.document) {
+        for (const std::string& message : read.messages)
+            dialogs_->showMessage(this, QString::fromStdString(message));
+        return false;
+    }
+    *document_ = std::move(*read.document);
+    imported_ = false;
+    listModified_ = false;
+    enableSave_ = enableSaveAs_ = document_->count() > 0;
+    refreshAfterDocumentChange();
+    updateMenuItems();
+    return true;
+}
+
+bool WinCollection::writeDocument(const QString& path, std::int16_t version, bool changeFile)
+{
+    const std::vector<std::size_t>& order = model_->rowOrder();
+    const CollectionSaveResult result = changeFile ? SaveCollectionAs(*document_, path.toStdString(), order)
+                                                   : SaveCollection(*document_, version, order);
+    if (!result.written) {
+        QString message = QString::fromStdString(result.message);
+        if (message.isEmpty())
+            message = QStringLiteral("** Error ** The collection could not be written to \"%1\".").arg(path);
+        dialogs_->showMessage(this, message);
+        return false;
+    }
+    imported_ = false;
+    if (changeFile) {
+        enableSave_ = true;
+        enableSaveAs_ = true;
+    }
+    resetListModified();
+    updateTitle();
+    return true;
+}
+
+bool WinCollection::saveAsTarget(const QString& suggestedName)
+{
+    const std::vector<CollectionFileKind> kinds = {CollectionFileKind::Current, CollectionFileKind::Version3,
+                                                   CollectionFileKind::Version2};
+    const auto target = dialogs_->chooseSaveFile(this, suggestedName, kinds);
+    if (!target)
+        return false;
+    QString path = target->path;
+    // A name without a written kind's extension gets the extension of the kind chosen in the dialog.
+    const auto kind = FileKindForName(path.toStdString());
+    if (!kind || !WrittenVersionCode(*kind))
+        path += Str(FileKindExtension(target->kind));
+    return writeDocument(path, VersionForSaveAs(path.toStdString()), true);
+}
+
+bool WinCollection::save()
+{
+    if (!hasOwnCollectionFile())
+        return saveAs();
+    return writeDocument(QString::fromStdString(document_->fileName()), kCollectionVersion50, false);
+}
+
+bool WinCollection::saveAs()
+{
+    return saveAsTarget(QStringLiteral("Untitled.kelvandrite"));
+}
+
+bool WinCollection::revert()
+{
+    if (!hasOwnCollectionFile())
+        return false;
+    const QString message =
+        QStringLiteral("Do you want to revert to the saved version of the collection \"%1\"?").arg(documentTitle());
+    if (!dialogs_->confirm(this, message, QStringLiteral("Your changes will be lost.")))
+        return false;
+    CollectionReadSettings settings;
+    settings.viewing = document_->viewing();
+    settings.drawWithSpecimenColor = AppInstance().CollSpecDrawWithSpecimenColor;
+    OpeningProgress progress(this);
+    CollectionReadResult read =
+        OpenCollectionFile(QString::fromStdString(document_->fileName()), settings, nullptr, &progress);
+    if (!read.document) {
+        for (const std::string& m : read.messages)
+            dialogs_->showMessage(this, QString::fromStdString(m));
+        return false;
+    }
+    *document_ = std::move(*read.document);
+    listModified_ = false;
+    setWindowModified(false);
+    refreshAfterDocumentChange();
+    updateMenuItems();
+    return true;
+}
+
+QString WinCollection::promptTitle() const
+{
+    return QStringLiteral("Do you want to save the changes you made in the collection \"%1\"?").arg(documentTitle());
+}
+
+bool WinCollection::maybeClose()
+{
+    if (!listModified_ || model_->rowCount() == 0)
+        return true;
+    switch (dialogs_->askSaveChanges(this, promptTitle(),
+                                     QStringLiteral("Your changes will be lost if you do not save them."))) {
+    case CollectionDialogs::SaveChoice::Save:
+        // Cancelling the save dialog, or a failed write, keeps the window open with its changes.
+        return saveAsTarget(QStringLiteral("Untitled.kelvandrite"));
+    case CollectionDialogs::SaveChoice::DontSave:
+        resetListModified();
+        return true;
+    case CollectionDialogs::SaveChoice::Cancel:
+    default:
+        return false;
+    }
+}
+
+void WinCollection::closeEvent(QCloseEvent* event)
+{
+    if (closing_) {
+        // A close asked for while the question is open neither asks again nor closes.
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    const bool mayClose = closeDecided_ || maybeClose();
+    closing_ = false;
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    closeDecided_ = true;
+    emit windowClosed(this);
+    event->accept();
+}
+
+// ---- Export, graph picture, printing, report ------------------------------------------------------------
+
+bool WinCollection::fileExport()
+{
+    if (!ExportCommand())
+        return false;
+    ExportCommand()(*this);
+    return true;
+}
+
+bool WinCollection::fileSaveGraph()
+{
+    GraphView* view = SpectrumGraph->graph().HasFocus ? SpectrumGraph : GraphChromaticity;
+    Graph2D& graph = view->graph();
+    const auto path = dialogs_->chooseGraphPictureFile(this, graph.ProposedFileName());
+    if (!path)
+        return false;
+    const G2DSaveResult result = graph.SaveGraphAs(*path, G2DPictureFormat::Png);
+    if (!result.saved)
+        dialogs_->showMessage(this, result.message.isEmpty()
+                                        ? QStringLiteral("** Error ** The graph could not be saved.")
+                                        : result.message);
+    return result.saved;
+}
+
+bool WinCollection::filePrint()
+{
+    GraphView* view = SpectrumGraph->graph().HasFocus ? SpectrumGraph : GraphChromaticity;
+    dialogs_->printGraph(this, view->graph(), printSettings_);
+    return false;
+}
+
+bool WinCollection::filePageSetup()
+{
+    QString settings;
+    if (dialogs_->pageSetup(this, settings))
+        printSettings_ = settings;
+    return true;
+}
+
+bool WinCollection::fileCreateReport()
+{
+    if (!ReportCommand())
+        return false;
+    ReportCommand()(*this);
+    return true;
+}
+
+} // namespace kv

@@ -1,0 +1,330 @@
+#pragma once
+// The collection window: one per open collection. It shows the collection's specimens, their information
+// and colorimetry, the spectrum graph and chromaticity diagram, and the collection's viewing settings; it
+// owns the collection's file life cycle (open, save, save as, revert, close with the unsaved-changes
+// question).
+//
+// Every control is laid out at a fixed place of a 1020 x 760 design (also the minimum size) and follows
+// the window's edges to which it is locked. Each control's object name is its name in the layout
+// ("LstId", "PopType" ...), so that QObject::findChild reaches it.
+//
+// Use from the application shell:
+//   auto* w = new WinCollection(std::make_shared<CollectionDocument>());
+//   w->installMenuBar(shellMenuBarFactory(w));     // or WinCollection::CreateMenuBar(w)
+//   w->openFile(path);                               // File > Open; false: report shown, close the window
+//   w->show();
+// The window deletes itself when it has closed (Qt::WA_DeleteOnClose) and emits windowClosed first.
+#include "collection/ClipboardListBoxes.h"
+#include "collection/CollectionDialogs.h"
+#include "model/CollectionDocument.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFont;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QStackedWidget;
+class QTableWidget;
+class QTextEdit;
+
+namespace kv {
+
+class BlackBar;
+class ColourPatchView;
+class GraphView;
+class SpecimenListModel;
+class SwatchSelector;
+class UpDownArrows;
+
+// The 64 names of the list's value columns, in the order of the column popups.
+const QStringList& ListColumnNames();
+
+// The observer, illuminant, working space and display settings a new collection window takes from the
+// program-wide settings.
+CollectionViewing ViewingFromAppSettings();
+
+class WinCollection : public QMainWindow, public CollectionClipboardOwner {
+    Q_OBJECT
+public:
+    static constexpr int kDesignWidth = 1020;
+    static constexpr int kDesignHeight = 760;
+
+    // A window on the document (a new, empty one when null). The window takes its viewing settings from
+    // the program-wide settings (the opening) unless the document already holds specimens.
+    explicit WinCollection(std::shared_ptr<CollectionDocument> document = nullptr, QWidget* parent = nullptr);
+    ~WinCollection() override;
+
+    // ---- Document and its file ----
+    const std::shared_ptr<CollectionDocument>& document() const { return document_; }
+    SpecimenListModel& specimenModel() { return *model_; }
+
+    // Reads a collection file into this (new) window. On failure the messages are shown, the window keeps
+    // its former contents and false is returned.
+    bool openFile(const QString& path);
+    // File > Save. A window without a collection file of its own (new, or imported from another format)
+    // goes through Save As. True when the collection is now on disk.
+    bool save();
+    // File > Save As. True when written; false when cancelled or failed.
+    bool saveAs();
+    // File > Revert to Saved: asks, then reads the collection's file again. True when reverted.
+    bool revert();
+    // The unsaved-changes question. True when the window may close (saved, given up or nothing to ask);
+    // false keeps it open.
+    bool maybeClose();
+
+    // The collection came from an import of another format: its file name names that file, which Save
+    // must never overwrite with a collection file.
+    void markImported(bool imported = true);
+    bool isImported() const { return imported_; }
+    // True when Save can write to the document's file as it stands.
+    bool hasOwnCollectionFile() const;
+
+    // ---- Modified state and menu enabling ----
+    bool listModified() const { return listModified_; }
+    bool enableSave() const { return enableSave_; }
+    bool enableSaveAs() const { return enableSaveAs_; }
+    // Any change of the collection: sets the modified mark and enables Save and Save As.
+    void setListModified();
+    void resetListModified();
+
+    // ---- Specimens ----
+    // Appends a specimen (computed under the window's viewing settings), adds its row, marks modified.
+    void addSpecimen(std::shared_ptr<Specimen> specimen);
+    // The specimen indices of the selected rows, in row order.
+    std::vector<std::size_t> selectedSpecimenIndices() const;
+
+    // ---- Clipboard (the owner side of the specimen and inspector lists) ----
+    QString ProcessCopyString() override;
+    void ProcessPasteString(const QString& text) override;
+    void ProcessPasteStringCustIllumRef(const QString& text) override;
+    bool OffersCopy() const override;
+    // The inspector list that last had the focus: 0 custom illuminant, 1 relative reference.
+    int selectedList() const { return selectedList_; }
+
+    // Text form of specimens on the clipboard. Installed by the clipboard code; while none is installed
+    // Copy and Paste of specimens are not offered and do nothing.
+    struct SpecimenTextCodec {
+        std::function<QString(const std::vector<std::shared_ptr<Specimen>>&)> write;
+        std::function<std::vector<std::shared_ptr<Specimen>>(const QString&)> read;
+    };
+    static void SetSpecimenTextCodec(SpecimenTextCodec codec);
+
+    // ---- Menus ----
+    // The window's menu bar until the shell's factory provides one: File, Edit, Window, Help with every
+    // item named as the shell names it (QAction object names "FileSave", "EditCopy" ...).
+    static QMenuBar* CreateMenuBar(QWidget* parent = nullptr);
+    // Installs a menu bar and binds the window's commands to its items, found by object name.
+    void installMenuBar(QMenuBar* bar);
+    // Enables the items this window decides from its state; run before a menu is shown.
+    void updateMenuItems();
+
+    // Engines built elsewhere: the export options window and the specimen report. While none is installed
+    // the commands say so.
+    static void SetExportCommand(std::function<void(WinCollection&)> command);
+    static void SetReportCommand(std::function<void(WinCollection&)> command);
+
+    // ---- File menu commands (also reachable without a menu bar) ----
+    bool fileExport();
+    bool fileSaveGraph();
+    bool filePrint();
+    bool filePageSetup();
+    bool fileCreateReport();
+
+    // ---- Dialogs ----
+    void setDialogs(std::shared_ptr<CollectionDialogs> dialogs);
+    static void SetDefaultDialogs(std::shared_ptr<CollectionDialogs> dialogs);
+    CollectionDialogs& dialogs() const { return *dialogs_; }
+
+    // ---- Viewing state shown by the window ----
+    const QString& obsIllum() const { return obsIllum_; }
+    const QString& printSettings() const { return printSettings_; }
+    bool updating() const { return updating_; }
+    GraphView& spectrumGraph() const { return *SpectrumGraph; }
+    GraphView& chromaticityGraph() const { return *GraphChromaticity; }
+
+    // The window's title without the modified mark.
+    QString documentTitle() const;
+    // Replaces the title (the shell's numbered "Untitled 2", or a name it chose), keeping the modified mark.
+    void setDocumentTitle(const QString& title);
+
+    // Runs what the window does when it comes to the front (normally called by the window system).
+    void activate();
+
+signals:
+    void windowClosed(kv::WinCollection* window);
+    void documentTitleChanged(const QString& title);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Placed;
+    enum Lock : unsigned { kLeft = 1, kTop = 2, kRight = 4, kBottom = 8 };
+
+    void createControls();
+    QFont small() const;
+    void createInformationColumn();
+    void createColorimetryColumn();
+    void createPropertiesColumn();
+    void createGraphPage();
+    void createListColumnsPage();
+    void createTransposePage();
+    // Names the control and puts it at its design place; origin is its parent's design position.
+    template <class T>
+    T* place(T* widget, const char* name, int left, int top, int width, int height, unsigned locks,
+             QPoint origin = {});
+    void computeUnderViewing(Specimen& specimen) const;
+    void recalculateAll();
+    void applyLocks();
+    void openCollection();   // the one-time set-up of graphs and settings
+    void setUpGraphs();
+    void showPage(int page);
+    void syncColumnPopups();
+    void setEditLock(bool unlocked);
+    void selectionChanged();
+    void refreshAfterDocumentChange();
+    void updateCount();
+    void updateTitle();
+    void paintFrames();
+    bool writeDocument(const QString& path, std::int16_t version, bool changeFile);
+    bool saveAsTarget(const QString& suggestedName);
+    QString promptTitle() const;
+
+    std::shared_ptr<CollectionDocument> document_;
+    std::unique_ptr<SpecimenListModel> model_;
+    std::shared_ptr<CollectionDialogs> dialogs_;
+    std::vector<Placed> placed_;
+
+    bool listModified_ = false;
+    bool enableSave_ = false;
+    bool enableSaveAs_ = false;
+    bool imported_ = false;
+    bool collectionOpened_ = false;
+    bool updating_ = false;
+    bool toolEditValue_ = false;
+    bool closing_ = false;
+    bool closeDecided_ = false;
+    int selectedList_ = 0;
+    int yAxisScaling_ = 0;
+    bool drawWithOriginalData_ = true;
+    QColor specGridColor_{192, 192, 192};
+    int spectrumLineWidth_ = 2;
+    QString obsIllum_;
+    QString printSettings_;
+
+    QMenuBar* menuBar_ = nullptr;
+    QWidget* content_ = nullptr;
+
+    // ---- Controls, named as in the layout ----
+    // Specimen list column
+    BlackBar* Rectangle3 = nullptr;
+    QLabel* Label22 = nullptr;
+    BlackBar* Rectangle8 = nullptr;
+    CustomListBoxCollection* LstId = nullptr;
+    QLabel* TxtTotalSpecimens = nullptr;
+    QPushButton* BtnAddSpecimen = nullptr;
+    QLabel* Label16 = nullptr;
+    QPlainTextEdit* FldDescription = nullptr;
+    // Specimen information column
+    BlackBar* Rectangle2 = nullptr;
+    QLabel* Label21 = nullptr;
+    BlackBar* Rectangle7 = nullptr;
+    QPushButton* BtnEdit = nullptr;
+    std::vector<QLineEdit*> infoTextFields_; // the 17 text fields, in the order the edit lock walks them
+    QTextEdit* FldInfoNotes = nullptr;
+    QPlainTextEdit* FldAcquireNotes = nullptr;
+    QLineEdit* FldIdentifier1 = nullptr;
+    QLineEdit* FldCreated = nullptr;
+    QLineEdit* FldProdDate = nullptr;
+    QComboBox* PopType = nullptr;
+    QComboBox* CmbSurface = nullptr;
+    QComboBox* CmbBacking = nullptr;
+    // Graphs, colour patch, colorimetry column
+    GraphView* SpectrumGraph = nullptr;
+    GraphView* GraphChromaticity = nullptr;
+    ColourPatchView* ColorPatch1 = nullptr;
+    BlackBar* Rectangle1 = nullptr;
+    QLabel* Label20 = nullptr;
+    QLabel* LblViewCon = nullptr;
+    BlackBar* Rectangle5 = nullptr;
+    QTableWidget* LstColorimetry = nullptr;
+    QGroupBox* GrpDifferences = nullptr;
+    QPushButton* BtnAppendAverage = nullptr;
+    // Properties column
+    BlackBar* Rectangle4 = nullptr;
+    QLabel* Label23 = nullptr;
+    BlackBar* Rectangle6 = nullptr;
+    std::array<QPushButton*, 4> pageButtons_{}; // BvlChromaticity, BvlGraph, BvlList, BvlTranspose
+    QStackedWidget* PnlProperties = nullptr;
+    QComboBox* PopObserver = nullptr;
+    QComboBox* PopIlluminant = nullptr;
+    QComboBox* PopLightUnits = nullptr;
+    QComboBox* PopMonitorUnits = nullptr;
+    QComboBox* PopViewCond = nullptr;
+    QComboBox* PopRGBSpace = nullptr;
+    QCheckBox* ChkRelative = nullptr;
+    QLineEdit* FldCIECAM02La = nullptr;
+    QSlider* SldLa = nullptr;
+    CustomListBoxColllectionInspector* FldCustomIlluminant = nullptr;
+    CustomListBoxColllectionInspector* FldRelative = nullptr;
+    // Graph page
+    QComboBox* PopYAxisScaling = nullptr;
+    QCheckBox* ChkAutoScaling = nullptr;
+    QCheckBox* ChkShowMean = nullptr;
+    QCheckBox* ChkDataDisplay = nullptr;
+    QCheckBox* ChkShowGrid = nullptr;
+    SwatchSelector* CSelGrid = nullptr;
+    SwatchSelector* CSelBackground = nullptr;
+    SwatchSelector* CSelLine = nullptr;
+    QRadioButton* RdoLine = nullptr;
+    QRadioButton* RdoSpecimen = nullptr;
+    QButtonGroup* lineGroup_ = nullptr;
+    QLineEdit* FldLineWidth = nullptr;
+    UpDownArrows* UpDownArrows3 = nullptr;
+    QComboBox* PopEmisLightScale = nullptr;
+    QComboBox* PopChromaGraph = nullptr;
+    // List-columns page
+    QPushButton* BtnUnsort = nullptr;
+    QComboBox* PopNCol = nullptr;
+    std::array<QLabel*, 7> txtCol_{};     // TxtCol3 .. TxtCol9
+    std::array<QComboBox*, 7> popCol_{};  // PopCol3 .. PopCol9
+    // Transpose page
+    QComboBox* PopTransposeSelect = nullptr;
+    QLineEdit* TxtCols = nullptr;
+    QLineEdit* TxtRows = nullptr;
+    QComboBox* PopTransposeOrientation = nullptr;
+    QPushButton* BtnTranspose = nullptr;
+
+    // Menu items this window drives
+    QAction* actSave_ = nullptr;
+    QAction* actSaveAs_ = nullptr;
+    QAction* actRevert_ = nullptr;
+    QAction* actExport_ = nullptr;
+    QAction* actCreateReport_ = nullptr;
+    QAction* actCopy_ = nullptr;
+    QAction* actPaste_ = nullptr;
+};
+
+} // namespace kv

@@ -1,0 +1,516 @@
+#include "app/AppSettings.h"
+#include "app/KvApplication.h"
+#include "app/MenuBar.h"
+#include "app/Shell.h"
+#include "app/ShellWindows.h"
+#include "app/ToolWindows.h"
+#include "app/WindowPositions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <stdexcept>
+
+namespace kv {
+namespace {
+
+// A collection window standing in for the real one: it records what the shell asks of it.
+class FakeCollectionWindow : public QWidget {
+public:
+    bool refuseClose = false;
+    QMenuBar* bar = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (refuseClose) event->ignore();
+        else event->accept();
+    }
+};
+
+struct FakeLog {
+    QStringList opened;
+    std::vector<ImportFormat> imported;
+    bool hasImporters = true;
+};
+
+class FakeHandle : public CollectionWindowHandle {
+public:
+    explicit FakeHandle(FakeLog& log) : log_(log), window_(new FakeCollectionWindow) { window_->resize(300, 200); }
+    QWidget* window() const override { return window_; }
+    void installMenuBar(QMenuBar* bar) override { window_->bar = bar; }
+    void setTitle(const QString& title) override { window_->setWindowTitle(title); }
+    QString collectionFile() const override { return file_; }
+    void resetSaveState() override {}
+    OpenResult openCollection(const QString& path) override
+    {
+        file_ = path;
+        if (!QFile::exists(path)) return OpenResult::FileMissing;
+        log_.opened << path;
+        return OpenResult::Opened;
+    }
+    bool importFile(const QString& path, ImportFormat format) override
+    {
+        file_ = path;
+        log_.imported.push_back(format);
+        return log_.hasImporters;
+    }
+
+private:
+    FakeLog& log_;
+    QPointer<FakeCollectionWindow> window_;
+    QString file_;
+};
+
+class FakeFactory : public CollectionWindowFactory {
+public:
+    explicit FakeFactory(FakeLog& log) : log_(log) {}
+    std::unique_ptr<CollectionWindowHandle> create() override { return std::make_unique<FakeHandle>(log_); }
+
+private:
+    FakeLog& log_;
+};
+
+class ShellTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Shell::Hooks hooks;
+        hooks.chooseOpenFile = [this](const QString&, const QString& filter) {
+            filters << filter;
+            if (choices.empty()) return QString();
+            const QString next = choices.front();
+            choices.pop_front();
+            return next;
+        };
+        hooks.showMessage = [this](const QString& text) { messages << text; };
+        hooks.resetInstrumentLibrary = [this] {
+            resetCalls++;
+            if (resetThrows) throw std::runtime_error("i1Pro64.dll not found");
+        };
+        hooks.windowPositionsPath = dir.filePath(QStringLiteral("Kelvandrite 6 Windows"));
+        shell = std::make_unique<Shell>(std::make_unique<FakeFactory>(log), hooks);
+    }
+
+    void TearDown() override
+    {
+        shell.reset();
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!w->parentWidget()) windows << w;
+        for (const QPointer<QWidget>& w : windows) delete w.data();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QString MakeFile(const QString& name, const QByteArray& bytes = "x")
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QMenuBar* BarOf(QWidget* w) { return w->findChild<QMenuBar*>(); }
+
+    QTemporaryDir dir;
+    FakeLog log;
+    std::deque<QString> choices;
+    QStringList filters;
+    QStringList messages;
+    int resetCalls = 0;
+    bool resetThrows = false;
+    std::unique_ptr<Shell> shell;
+};
+
+TEST_F(ShellTest, StartUpShowsStartWindowAndPaletteWithAboutHidden)
+{
+    shell->Start();
+    WinStart* start = WinStartIfOpen();
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_EQ(start->windowTitle(), QStringLiteral("Kelvandrite\u2122 6"));
+    EXPECT_EQ(start->content()->size(), QSize(260, 280));
+
+    WinTools* tools = WinToolsInstance();
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_EQ(tools->windowTitle(), QStringLiteral("Tools"));
+    EXPECT_EQ(tools->pos(), QPoint(0, 50));
+    EXPECT_EQ(tools->content()->size(), QSize(110, 243));
+    QStringList visible;
+    for (QToolButton* b : tools->content()->findChildren<QToolButton*>())
+        if (b->isVisibleTo(tools)) visible << b->text();
+    EXPECT_EQ(visible.size(), 9);
+    EXPECT_TRUE(visible.contains(QStringLiteral("Create Light Source")));
+    EXPECT_FALSE(visible.contains(QStringLiteral("Gamut")));
+    // No tool window is part of the program yet: their buttons are offered disabled.
+    EXPECT_FALSE(tools->content()->findChild<QToolButton*>(QStringLiteral("BvlDifference"))->isEnabled());
+    EXPECT_FALSE(tools->content()->findChild<QToolButton*>(QStringLiteral("BvlMeasSpec"))->isEnabled());
+
+    ASSERT_TRUE(WinAboutExists());
+    WinAbout* about = WinAboutInstance();
+    EXPECT_FALSE(about->isVisible());
+    EXPECT_EQ(about->versionText(), QStringLiteral("Version 6.2.13"));
+
+    const App& app = AppInstance();
+    EXPECT_EQ(app.mWinID, 0);
+    EXPECT_EQ(app.WInstrumentLeft, 151);
+    EXPECT_EQ(app.WMeasChartTransTop, 40);
+    EXPECT_EQ(app.grgbname, "sRGB");
+    EXPECT_DOUBLE_EQ(app.MonGamma, 2.4);
+    EXPECT_FALSE(app.InstrumentConnected);
+
+    shell->HelpAbout();
+    EXPECT_TRUE(about->isVisible());
+}
+
+TEST_F(ShellTest, MenuBarHoldsTheItemsAndEnablesByRule)
+{
+    shell->Start();
+    QMenuBar* bar = BarOf(WinStartIfOpen());
+    ASSERT_NE(bar, nullptr);
+    QStringList menus;
+    for (QAction* a : bar->actions()) menus << a->objectName();
+    EXPECT_EQ(menus, QStringList({"FileMenu", "EditMenu", "WindowMenu", "HelpMenu"}));
+    EXPECT_EQ(MenuItemNames(FindMenu(bar, "FileMenu")).size(), 19);
+    EXPECT_EQ(MenuItemNames(FindMenu(bar, "EditMenu")).size(), 5);
+    EXPECT_EQ(MenuItemNames(FindMenu(bar, "WindowMenu")), QStringList({"UntitledMenu3"}));
+    EXPECT_EQ(MenuItemNames(FindMenu(bar, "HelpMenu")),
+              QStringList({"HelpHelp", "HelpPreferences", "HelpAboutKelvandrite"}));
+    EXPECT_EQ(FindMenuItem(bar, "FileSaveAs")->shortcut(), QKeySequence("Ctrl+Shift+S"));
+    EXPECT_EQ(FindMenuItem(bar, "HelpPreferences")->shortcut(), QKeySequence("Ctrl+,"));
+    EXPECT_FALSE(FindMenuItem(bar, "FileOpenRecent")->isVisible());
+    EXPECT_NE(FindMenuItem(bar, "ImportPRxxx"), nullptr);
+    EXPECT_EQ(FindMenuItem(bar, "NoSuchItem"), nullptr);
+
+    RunMenuEnabling(bar);
+    EXPECT_TRUE(FindMenuItem(bar, "FileNew")->isEnabled());
+    EXPECT_TRUE(FindMenuItem(bar, "FileOpen")->isEnabled());
+    EXPECT_TRUE(FindMenuItem(bar, "FileClose")->isEnabled()); // windows are open
+    EXPECT_FALSE(FindMenuItem(bar, "FileSave")->isEnabled()); // nothing serves it here
+    EXPECT_FALSE(FindMenuItem(bar, "HelpPreferences")->isEnabled()); // its window is not built yet
+
+    // Each window has its own bar; a caption set in one stays in that one.
+    QMenuBar* other = BarOf(WinToolsInstance());
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, bar);
+}
+
+TEST_F(ShellTest, NewOpenAndCloseThroughTheCommands)
+{
+    shell->Start();
+    shell->FileNew();
+    QWidget* first = shell->GetFrontDocWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Untitled 0"));
+    EXPECT_EQ(first->pos(), QPoint(110, 48));
+    EXPECT_FALSE(WinStartIfOpen() && WinStartIfOpen()->isVisible()); // a collection closes the start window
+
+    const QString sample = MakeFile(QStringLiteral("Sample.kelvandrite"));
+    choices.push_back(sample);
+    shell->FileOpen();
+    QWidget* opened = shell->GetFrontDocWindow();
+    ASSERT_NE(opened, first);
+    EXPECT_EQ(opened->windowTitle(), QStringLiteral("Sample"));
+    EXPECT_EQ(opened->pos(), QPoint(120, 72));
+    EXPECT_EQ(log.opened, QStringList({sample}));
+    EXPECT_TRUE(filters.last().contains(QStringLiteral("*.kelvandrite")));
+
+    shell->FileNew();
+    EXPECT_EQ(shell->GetFrontDocWindow()->windowTitle(), QStringLiteral("Untitled 2"));
+    EXPECT_EQ(shell->WindowMenuCaptions(), QStringList({"Untitled 0", "Sample", "Untitled 2"}));
+    QMenu* windowMenu = FindMenu(BarOf(WinToolsInstance()), "WindowMenu");
+    emit windowMenu->aboutToShow();
+    EXPECT_EQ(windowMenu->actions().size(), 4);
+
+    // Opening the same file again brings its window to the front; no second copy, no new number.
+    shell->ShowWindow(first);
+    choices.push_back(dir.path() + QStringLiteral("/./Sample.kelvandrite"));
+    shell->FileOpen();
+    EXPECT_EQ(shell->GetFrontDocWindow(), opened);
+    EXPECT_EQ(AppInstance().mWinID, 3);
+
+    // A different file of the same name gets " copy".
+    QDir(dir.path()).mkdir(QStringLiteral("other"));
+    choices.push_back(MakeFile(QStringLiteral("other/sample.kv3")));
+    shell->FileOpen();
+    EXPECT_EQ(shell->GetFrontDocWindow()->windowTitle(), QStringLiteral("sample copy"));
+
+    // A cancelled dialog changes nothing.
+    shell->FileOpen();
+    EXPECT_EQ(AppInstance().mWinID, 4);
+
+    // A missing file: the window stays, with the message.
+    choices.push_back(dir.filePath(QStringLiteral("gone.kelvandrite")));
+    shell->FileOpen();
+    EXPECT_EQ(messages.last(), QStringLiteral("The spectral file does not exist"));
+    EXPECT_EQ(shell->GetFrontDocWindow()->windowTitle(), QStringLiteral("gone"));
+
+    // Close Window closes the front collection, also with a tool window in front of it.
+    QPointer<QWidget> gone = shell->GetFrontDocWindow();
+    shell->ShowWindow(WinToolsInstance());
+    shell->FileClose();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(shell->WindowMenuCaptions().size(), 4);
+}
+
+TEST_F(ShellTest, WindowThatRefusesToCloseKeepsItsEntry)
+{
+    shell->Start();
+    shell->FileNew();
+    shell->FileNew();
+    auto* a = static_cast<FakeCollectionWindow*>(shell->WindowList().at(1));
+    auto* b = static_cast<FakeCollectionWindow*>(shell->GetFrontDocWindow());
+    ASSERT_EQ(a->windowTitle(), QStringLiteral("Untitled 0"));
+    a->refuseClose = true;
+    shell->CloseThisWindow(a);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(shell->WindowMenuCaptions(), QStringList({"Untitled 0", "Untitled 1"}));
+    a->refuseClose = false;
+    shell->CloseThisWindow(b);
+    EXPECT_EQ(shell->WindowMenuCaptions(), QStringList({"Untitled 0"}));
+    EXPECT_TRUE(WinAboutExists()); // the sweep runs only when nothing was listed
+}
+
+TEST_F(ShellTest, CloseWithNothingListedClosesHiddenWindowsOnly)
+{
+    shell->Start();
+    ASSERT_TRUE(WinAboutExists());
+    shell->FileClose(); // no collection: nothing to close but hidden windows
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(WinAboutExists());
+    EXPECT_TRUE(WinToolsInstance()->isVisible());
+}
+
+TEST_F(ShellTest, FrontWindowQuestionsPassOverOtherKinds)
+{
+    shell->Start();
+    shell->FileNew();
+    QWidget* collection = shell->GetFrontDocWindow();
+    QWidget measurement; // a window of another kind
+    measurement.show();
+    shell->ShowWindow(&measurement);
+    EXPECT_EQ(shell->GetFrontDocWindow(), collection);
+    EXPECT_EQ(shell->GetFrontCopyWindow(), collection);
+    shell->ShowWindow(WinToolsInstance());
+    EXPECT_EQ(shell->GetFrontDocWindow(), collection);
+    EXPECT_EQ(shell->GetFrontCopyWindow(), WinToolsInstance());
+    EXPECT_EQ(shell->GetFrontDocWindowNum(), 0);
+    collection->hide();
+    EXPECT_EQ(shell->GetFrontDocWindow(), nullptr);
+}
+
+TEST_F(ShellTest, ImportRoutesByFirstLine)
+{
+    shell->Start();
+    const QString five = MakeFile(QStringLiteral("data.txt"), "Kelvandrite\t5.0\r\n");
+    EXPECT_NE(shell->ImportChosenFile(five), nullptr);
+    ASSERT_EQ(log.imported.size(), 1u);
+    EXPECT_EQ(log.imported[0], ImportFormat::Kelvandrite5);
+    EXPECT_EQ(shell->GetFrontDocWindow()->windowTitle(), QStringLiteral("data.txt"));
+
+    EXPECT_EQ(shell->ImportChosenFile(five), nullptr);
+    EXPECT_EQ(messages.last(), QStringLiteral("This spectral file is already open."));
+
+    const QString empty = MakeFile(QStringLiteral("empty.txt"), "");
+    EXPECT_NE(shell->ImportChosenFile(empty), nullptr);
+    EXPECT_EQ(messages.last(), QStringLiteral("Unknown import file format"));
+    EXPECT_EQ(AppInstance().mWinID, 2);
+
+    log.hasImporters = false;
+    choices.push_back(MakeFile(QStringLiteral("sheet.csv"), "a,b\nc,d\n"));
+    shell->ImportFile();
+    EXPECT_EQ(log.imported.back(), ImportFormat::SpreadsheetH);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Unable to process the file sheet.csv")));
+    EXPECT_TRUE(filters.last().startsWith(QStringLiteral("Text Files")));
+}
+
+TEST_F(ShellTest, ShutdownWritesPositionsEvenWhenTheInstrumentResetFails)
+{
+    shell->Start();
+    WinToolsInstance()->move(200, 80);
+    EXPECT_EQ(AppInstance().WToolsLeft, 200);
+    EXPECT_EQ(AppInstance().WToolsTop, 80);
+    resetThrows = true;
+    shell->Shutdown();
+    EXPECT_EQ(resetCalls, 1);
+    QFile file(dir.filePath(QStringLiteral("Kelvandrite 6 Windows")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("WinInstrument\t151\t40\r\n"));
+    EXPECT_TRUE(text.endsWith("WinTools\t200\t80\r\n"));
+}
+
+TEST_F(ShellTest, PositionsOffScreenAreBroughtBackAtStart)
+{
+    QFile file(dir.filePath(QStringLiteral("Kelvandrite 6 Windows")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("WinMeasSpecRefl\t30000\t-9000\r\nWinInstrument\t20\t30\r\n");
+    file.close();
+    shell->Start();
+    const App& app = AppInstance();
+    EXPECT_EQ(app.WInstrumentLeft, 20);
+    EXPECT_EQ(app.WInstrumentTop, 30);
+    EXPECT_LT(app.WMeasSpecReflLeft, 30000);
+    EXPECT_GE(app.WMeasSpecReflTop, 0);
+}
+
+TEST_F(ShellTest, MeasurementButtonsFollowTheInstrumentState)
+{
+    shell->Start();
+    QWidget instrument, reflective;
+    shell->RegisterToolWindow(QStringLiteral("WinInstrument"), [&] { return &instrument; });
+    shell->RegisterToolWindow(QStringLiteral("WinMeasSpecRefl"), [&] { return &reflective; });
+    EXPECT_TRUE(WinToolsInstance()->content()->findChild<QToolButton*>(QStringLiteral("BvlMeasSpec"))->isEnabled());
+    App& app = AppInstance();
+    app.MeasSpecSelected = app.MeasChartSelected = false;
+    app.InstrumentConnected = false;
+    shell->StartMeasurement(false, false);
+    EXPECT_TRUE(app.MeasSpecSelected);
+    EXPECT_EQ(instrument.pos(), QPoint(151, 40));
+    EXPECT_EQ(shell->GetFrontDocWindow()->windowTitle(), QStringLiteral("Untitled 0"));
+    // A pending request of the other kind: the chart button only brings the instrument window forward.
+    shell->StartMeasurement(true, false);
+    EXPECT_FALSE(app.MeasChartSelected);
+    EXPECT_EQ(app.mWinID, 1); // the front collection was used
+
+    app.MeasSpecSelected = false;
+    app.InstrumentConnected = true;
+    app.SpectrumType = 3;
+    app.WMeasSpecReflLeft = 300;
+    app.WMeasSpecReflTop = 200;
+    shell->StartMeasurement(false, true);
+    EXPECT_TRUE(reflective.isVisible());
+    EXPECT_EQ(reflective.pos(), QPoint(300, 200));
+    EXPECT_FALSE(app.MeasSpecSelected);
+    EXPECT_EQ(app.mWinID, 2);
+    app.InstrumentConnected = false;
+}
+
+TEST_F(ShellTest, EscapedExceptionIsReportedAndTheProgramGoesOn)
+{
+    QStringList reports;
+    KvApplication::SetFailureReporter([&](const QString& text) { reports << text; });
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [] { throw std::runtime_error("boom"); });
+    timer.start(0);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    KvApplication::SetFailureReporter({});
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("boom")));
+}
+
+TEST_F(ShellTest, MetamerismDialogIsOneWindowOfItsLayout)
+{
+    shell->Start();
+    WinMetamerism* first = WinMetamerismInstance();
+    EXPECT_EQ(WinMetamerismInstance(), first);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Metamerism and Color Inconstancy"));
+    auto* type = first->findChild<QWidget*>(QStringLiteral("PopMI"));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->mapTo(first->findChild<QGroupBox*>(QStringLiteral("GroupBox3"))->parentWidget(), QPoint(0, 0)),
+              QPoint(25, 50));
+}
+
+TEST_F(ShellTest, ProgressDialogFollowsItsOperation)
+{
+    WinProgress* progress = WinProgressInstance();
+    ProgressReadObserver observer;
+    observer.openingStarted("Opening collection: a.kelvandrite", 9);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_TRUE(progress->isModal());
+    EXPECT_EQ(progress->maximum(), 9);
+    EXPECT_EQ(progress->message(), QStringLiteral("Opening collection: a.kelvandrite"));
+    for (int i = 0; i <= 9; ++i) observer.recordStarted(i);
+    EXPECT_EQ(progress->value(), 9);
+    observer.openingFinished();
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(progress->message().isEmpty());
+    EXPECT_EQ(WinProgressInstance(), progress);
+}
+
+TEST(ShellTitles, RemoveExtensionTakesTheFirstOfEachExtension)
+{
+    EXPECT_EQ(Shell::RemoveExtension(QStringLiteral("a.kv3.kv3")), QStringLiteral("a.kv3"));
+    EXPECT_EQ(Shell::RemoveExtension(QStringLiteral("my.kvl data.kvc")), QStringLiteral("my data"));
+    EXPECT_EQ(Shell::RemoveExtension(QStringLiteral("Sample.KV3")), QStringLiteral("Sample"));
+    EXPECT_EQ(Shell::RemoveExtension(QStringLiteral("plain.txt")), QStringLiteral("plain.txt"));
+}
+
+TEST(ShellPlacement, StartWindowCentresOnTheFreeArea)
+{
+    EXPECT_EQ(WinStart::CentredPosition({1365, 728}, {260, 280}), QPoint(552, 224));
+    EXPECT_EQ(WinStart::CentredPosition({1024, 738}, {260, 280}), QPoint(382, 229));
+    EXPECT_EQ(WinStart::CentredPosition({159, 100}, {260, 280}), QPoint(-50, -90));
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+// The program's own collection window behind the commands.
+TEST(ShellWithCollectionWindow, NewAndMissingFileOpenTheRealWindow)
+{
+    QStringList messages;
+    QTemporaryDir dir;
+    Shell::Hooks hooks;
+    hooks.chooseOpenFile = [&](const QString&, const QString&) { return dir.filePath(QStringLiteral("none.kv3")); };
+    hooks.showMessage = [&](const QString& text) { messages << text; };
+    hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+    {
+        Shell shell(MakeWinCollectionFactory(), hooks);
+        shell.Start();
+        shell.FileNew();
+        QWidget* window = shell.GetFrontDocWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->inherits("kv::WinCollection"));
+        EXPECT_EQ(DisplayedWindowTitle(window), QStringLiteral("Untitled 0"));
+        EXPECT_EQ(shell.WindowMenuCaptions(), QStringList({"Untitled 0"}));
+        shell.FileOpen();
+        EXPECT_EQ(messages.value(0), QStringLiteral("The spectral file does not exist"));
+        EXPECT_EQ(DisplayedWindowTitle(shell.GetFrontDocWindow()), QStringLiteral("none"));
+    }
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parentWidget()) windows << w;
+    for (const QPointer<QWidget>& w : windows) delete w.data();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(ShellHelp, HelpWindowIsOneWindowWithAnEmptyViewerWithoutTheManual)
+{
+    ASSERT_FALSE(QFile::exists(WinHelp::ManualPath()));
+    WinHelp* help = WinHelpInstance();
+    EXPECT_EQ(WinHelpInstance(), help);
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("Kelvandrite Manual"));
+    EXPECT_FALSE(help->manualLoaded());
+    EXPECT_EQ(help->loadCount(), 0);
+    delete help;
+}
+
+} // namespace
+} // namespace kv

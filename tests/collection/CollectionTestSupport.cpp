@@ -1,0 +1,59 @@
+#include "CollectionTestSupport.h"
+
+#include <QFile>
+
+namespace kv::test {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "test_collection";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+std::shared_ptr<Specimen> FlatSpecimen(const std::string& id, double level, SpectrumType type)
+{
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = id;
+    s->Type = type;
+    s->DataStart = 380;
+    s->DataEnd = 780;
+    s->DataInc = 10;
+    s->NumData = 41;
+    s->DataOriginal.assign(41, level);
+    return s;
+}
+
+std::optional<CollectionDialogs::SaveTarget>
+ScriptedDialogs::chooseSaveFile(QWidget*, const QString& suggestedName, const std::vector<CollectionFileKind>&)
+{
+    ++saveDialogs;
+    suggestedNames.push_back(suggestedName);
+    if (saveAnswers.empty())
+        return std::nullopt;
+    const SaveTarget answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    if (answer.path.isEmpty())
+        return std::nullopt;
+    return std::make_optional(answer);
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+int FileVersion(const QString& path)
+{
+    const QByteArray bytes = FileBytes(path);
+    if (bytes.size() < 2)
+        return -1;
+    return static_cast<qint16>((static_cast<unsigned char>(bytes[0]) << 8) | static_cast<unsigned char>(bytes[1]));
+}
+
+} // namespace kv::test

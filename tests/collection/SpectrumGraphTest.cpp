@@ -1,0 +1,705 @@
+// The collection's spectrum graph: scaling by kind of spectrum, the vertical axis, the redraw and the graph
+// page's controls, checked on the graph's state and on pixels of a rendered graph.
+#include "app/AppSettings.h"
+#include "collection/SpectrumGraph.h"
+#include "colour/ReferenceTables.h"
+#include "graph/G2DGroup.h"
+#include "graph/Graph2D.h"
+#include "model/CollectionDocument.h"
+#include "model/Specimen.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+// Fonts and pictures need an application object; one is made on first use, unless another test made one.
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_collection";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+}
+
+using SpecimenPtr = std::shared_ptr<Specimen>;
+
+// A spectrum of one value at every wavelength, sampled every 10 nm from 380 nm to 780 nm, with its 1-nm
+// data and both maxima in place.
+SpecimenPtr Flat(SpectrumType type, double value, const std::string& id = "S")
+{
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = id;
+    s->Type = type;
+    s->DataStart = 380;
+    s->DataEnd = 780;
+    s->DataInc = 10;
+    s->ResizeSampledData(41);
+    for (double& v : s->DataOriginal)
+        v = value;
+    s->MaxVal = value;
+    s->Data1nm.fill(value);
+    s->Data1nmAvailable = true;
+    s->MaxVal1nm = value;
+    return s;
+}
+
+std::vector<ListedSpecimen> AllSelected(const std::vector<SpecimenPtr>& specimens)
+{
+    std::vector<ListedSpecimen> rows;
+    for (const auto& s : specimens)
+        rows.push_back({s, true});
+    return rows;
+}
+
+SpectrumAxisSettings Percent() { return {false, 100.0, 0.01}; }
+SpectrumAxisSettings Factor() { return {true, 1.0, 0.01}; }
+
+// A graph set up as a newly opened collection window sets it, 500 x 240 on screen.
+struct SpectrumGraphFixture : ::testing::Test {
+    Graph2D graph;
+    SpectrumGraphSettings settings;
+    App app;
+
+    void SetUp() override
+    {
+        EnsureApplication();
+        settings.mags = SpectrumGraphMagnifications();
+        graph.SetCanvasSize(500, 240);
+    }
+    void Open(const SpectrumAxisSettings& axis)
+    {
+        SetUpSpectrumGraph(graph, settings, axis, app, Colour32::fromRgb(240, 240, 240), QImage(), 1920);
+    }
+    void Draw(const std::vector<ListedSpecimen>& rows, const SpectrumAxisSettings& axis)
+    {
+        UpdateSpectrumGraph(graph, SpectrumGraphInput{rows, settings, axis, QImage()});
+    }
+    // The device pixel of a data value, after rendering.
+    QRgb PixelAt(double x, double y) const
+    {
+        double px = 0, py = 0;
+        graph.TransformCoordinates(1, x, y, px, py);
+        return graph.OffscreenPicture.pixel(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)));
+    }
+};
+
+// ---- Vertical axis without a selection -----------------------------------------------------------------
+
+TEST_F(SpectrumGraphFixture, VerticalAxisFollowsScalingAndReflectanceScale)
+{
+    struct Case {
+        int scaling;
+        SpectrumAxisSettings axis;
+        double limMin, limMax, min, max, major, minor;
+        const char* title;
+    };
+    const Case cases[] = {
+        {0, Factor(), 0, 4, 0, 1, 0.5, 0.1, "Reflectance factor"},
+        {0, Percent(), 0, 400, 0, 100, 50, 10, "Reflectance, %"},
+        {1, Factor(), -2, 0.60206, -2, 0, -0.30103, -0.30103, "Log Reflectance factor"},
+        {1, Percent(), -2, 2.60206, -2, 2, 1.69897, 1.69897, "Log Reflectance, %"},
+        {-1, Percent(), -2, 2.60206, -2, 2, 1.69897, 1.69897, "Log Reflectance, %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title + std::to_string(c.scaling));
+        graph.TickMarkLabelFormatV = "-0";
+        SetSpectrumGraphVAxis(graph, c.scaling, c.axis);
+        EXPECT_NEAR(graph.ScaleLimitMinV, c.limMin, 5e-6);
+        EXPECT_NEAR(graph.ScaleLimitMaxV, c.limMax, 5e-6);
+        EXPECT_EQ(graph.ScaleTypeV, c.scaling == 0 ? "linear" : "log");
+        EXPECT_NEAR(graph.ScaleMinV, c.min, 5e-6);
+        EXPECT_NEAR(graph.ScaleMaxV, c.max, 5e-6);
+        EXPECT_NEAR(graph.ScaleDivMajorV, c.major, 5e-6);
+        EXPECT_NEAR(graph.ScaleDivMinorV, c.minor, 5e-6);
+        EXPECT_EQ(graph.ScaleLabelV.toStdString(), c.title);
+        EXPECT_EQ(graph.TickMarkLabelFormatV, c.scaling == 0 ? "-0" : "-0.0###");
+    }
+    // The decades are exact: the logarithm of 0.01 is -2 to the last bit, so the axis starts on a decade.
+    SetSpectrumGraphVAxis(graph, 1, Percent());
+    EXPECT_EQ(graph.ScaleMinV, -2.0);
+    // Back to linear: the logarithmic tick mask stays.
+    SetSpectrumGraphVAxis(graph, 0, Percent());
+    EXPECT_EQ(graph.TickMarkLabelFormatV, "-0.0###");
+    EXPECT_EQ(graph.ScaleLabelV, "Reflectance, %");
+}
+
+TEST(SpectrumAxisSettings, ComeFromTheProgramSettings)
+{
+    App app;
+    app.CollSpecRTScaleFactor = 1.0;
+    app.CollSpecRTScale = "0-1";
+    EXPECT_TRUE(SpectrumAxisSettingsFrom(app).factorTitles);
+    EXPECT_EQ(SpectrumAxisSettingsFrom(app).fullScale, 1.0);
+    for (const char* other : {"0-100%", "0-100", ""}) {
+        app.CollSpecRTScale = other;
+        EXPECT_FALSE(SpectrumAxisSettingsFrom(app).factorTitles) << other;
+    }
+    app.CollSpecLogScaleMin = 0.001;
+    EXPECT_EQ(SpectrumAxisSettingsFrom(app).logScaleMin, 0.001);
+    // No logarithm exists for these; the axis falls back to the default smallest value.
+    for (double bad : {0.0, -1.0, std::nan("")}) {
+        app.CollSpecLogScaleMin = bad;
+        EXPECT_EQ(SpectrumAxisSettingsFrom(app).logScaleMin, 0.01);
+    }
+}
+
+// ---- Scaling by kind of spectrum -----------------------------------------------------------------------
+
+struct ScalingCase {
+    const char* name;
+    std::vector<std::pair<SpectrumType, double>> specimens; // kind and flat value, in list order
+    int yAxisScaling;
+    int emissive;
+    SpectrumAxisSettings axis;
+    double min, max, major, minor;
+    const char* title;
+    const char* mask;                 // "(kept)": unchanged from before the redraw
+    std::vector<double> plotted;      // the first plotted Y of each curve, as stored by the graph
+};
+
+TEST_F(SpectrumGraphFixture, EachKindGetsItsScaleTitleAndMask)
+{
+    using T = SpectrumType;
+    const double lg = std::log10(85.0);
+    const ScalingCase cases[] = {
+        {"reflectance 0.85 in percent", {{T::Reflective, 0.85}}, 0, 0, Percent(), 0, 100, 50, 10, "Reflectance, %",
+         "(kept)", {85.0}},
+        {"reflectance 1.23 in percent", {{T::Reflective, 1.23}}, 0, 0, Percent(), 0, 130, 50, 10, "Reflectance, %",
+         "(kept)", {123.0}},
+        {"reflectance 1.23 as factor", {{T::Reflective, 1.23}}, 0, 0, Factor(), 0, 1.3, 0.5, 0.1,
+         "Reflectance factor", "(kept)", {1.23}},
+        {"reflectance exactly 1", {{T::Reflective, 1.0}}, 0, 0, Percent(), 0, 100, 50, 10, "Reflectance, %", "(kept)",
+         {100.0}},
+        {"reflectance 1.01", {{T::Reflective, 1.01}}, 0, 0, Percent(), 0, 110, 50, 10, "Reflectance, %", "(kept)",
+         {101.0}},
+        {"reflectance logarithmic", {{T::Reflective, 0.85}}, 1, 0, Percent(), -2, 2, 0.5, 0.5, "Log Reflectance, %",
+         "-0.0###", {lg}},
+        {"transmittance 1.2 ends at full scale", {{T::Transmissive, 1.2}}, 0, 0, Percent(), 0, 100, 50, 10,
+         "Transmittance, %", "0.0", {120.0}},
+        {"transmittance logarithmic", {{T::Transmissive, 0.5}}, 1, 0, Factor(), -2, 0, 0.5, 0.5,
+         "Log Transmittance factor", "-0.0###", {std::log10(0.5)}},
+        {"light source maximum of all", {{T::EmissiveLight, 0.0123}}, 0, 1, Percent(), 0, 0.0123, 0.00615, 0.00123,
+         "Emission, W/m^2", "-0.00e-0", {0.0123}},
+        {"two light sources maximum of each", {{T::EmissiveLight, 2.0}, {T::EmissiveLight, 0.5}}, 0, 0, Percent(), 0,
+         1, 0.5, 0.1, "", "", {1.0, 1.0}},
+        {"light source at 560 nm", {{T::EmissiveLight, 4.0}}, 0, 2, Percent(), 0, 1, 0.5, 0.1, "Emission, W/m^2",
+         "-0.00e-0", {1.0}},
+        {"light source beyond the linear limit", {{T::EmissiveLight, 1500.0}}, 0, 1, Percent(), 0, 400, 750, 150,
+         "Emission, W/m^2", "-0.00e-0", {1500.0}},
+        {"display colours 0.8 then 1.5", {{T::EmissiveMonitor, 0.8}, {T::EmissiveMonitor, 1.5}}, 0, 0, Percent(), 0,
+         1.5, 0.75, 0.15, "Emission, W/(m^2 sr)", "-0.00e-0", {0.8, 1.5}},
+        {"display colours 1.5 then 0.8", {{T::EmissiveMonitor, 1.5}, {T::EmissiveMonitor, 0.8}}, 0, 0, Percent(), 0,
+         0.8, 0.4, 0.08, "Emission, W/(m^2 sr)", "-0.00e-0", {1.5, 0.8}},
+        {"observer alone", {{T::Observer, 0.6}}, 0, 0, Percent(), 0, 100, 50, 10, "Relative Response, %", "(kept)",
+         {60.0}},
+        {"mixed reflectance then light", {{T::Reflective, 0.5}, {T::EmissiveLight, 8.0}}, 0, 0, Percent(), 0, 1, 0.5,
+         0.1, "", "", {0.5, 1.0}},
+        {"mixed light then reflectance", {{T::EmissiveLight, 8.0}, {T::Reflective, 0.5}}, 0, 0, Percent(), 0, 1, 0.5,
+         0.5, "Relative Response, %", "0.0", {1.0, 0.5}},
+        {"mixed display colour then transmittance", {{T::EmissiveMonitor, 4.0}, {T::Transmissive, 0.25}}, 0, 0,
+         Percent(), 0, 1, 0.5, 0.1, "", "0.0", {1.0, 0.25}},
+    };
+    for (const ScalingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.YAxisScaling = c.yAxisScaling;
+        settings.ScaleEmissiveLight = c.emissive;
+        Open(c.axis);
+        graph.TickMarkLabelFormatV = "(kept)";
+        std::vector<SpecimenPtr> specimens;
+        for (const auto& [type, value] : c.specimens)
+            specimens.push_back(Flat(type, value));
+        Draw(AllSelected(specimens), c.axis);
+
+        EXPECT_NEAR(graph.ScaleMinV, c.min, 1e-12);
+        EXPECT_NEAR(graph.ScaleMaxV, c.max, 1e-12);
+        EXPECT_NEAR(graph.ScaleDivMajorV, c.major, 1e-12);
+        EXPECT_NEAR(graph.ScaleDivMinorV, c.minor, 1e-12);
+        EXPECT_EQ(graph.ScaleLabelV.toStdString(), c.title);
+        EXPECT_EQ(graph.TickMarkLabelFormatV, c.mask);
+        ASSERT_EQ(graph.DataGroups.size(), c.plotted.size());
+        for (std::size_t i = 0; i < c.plotted.size(); ++i) {
+            ASSERT_FALSE(graph.DataGroups[i].Group.empty());
+            EXPECT_NEAR(graph.DataGroups[i].Group.front().Y, c.plotted[i], 1e-12) << "curve " << i;
+        }
+    }
+}
+
+TEST_F(SpectrumGraphFixture, LightSourceAt560nmUsesTheOneNanometreValue)
+{
+    settings.ScaleEmissiveLight = 2;
+    settings.DrawWithOriginalData = true; // the divisor is the 1-nm value all the same
+    Open(Percent());
+    auto s = Flat(SpectrumType::EmissiveLight, 3.0);
+    s->Data1nm[180] = 1.5;
+    Draw(AllSelected({s}), Percent());
+    EXPECT_DOUBLE_EQ(graph.DataGroups[0].Group.front().Y, 2.0);
+
+    // Nothing at 560 nm: the values stand as they are.
+    s->Data1nm[180] = 0.0;
+    Draw(AllSelected({s}), Percent());
+    EXPECT_DOUBLE_EQ(graph.DataGroups[0].Group.front().Y, 3.0);
+    EXPECT_DOUBLE_EQ(graph.ScaleMaxV, 1.0);
+}
+
+TEST_F(SpectrumGraphFixture, LogarithmicLimitsBoundALinearEmissionAxis)
+{
+    // After a logarithmic axis the limits are -2 to 2.60206; a linear emission axis ends at the upper one.
+    settings.YAxisScaling = 1;
+    settings.ScaleEmissiveLight = 1;
+    Open(Percent());
+    Draw(AllSelected({Flat(SpectrumType::EmissiveLight, 10.0)}), Percent());
+    EXPECT_EQ(graph.ScaleTypeV, "linear");
+    EXPECT_EQ(graph.ScaleMinV, 0.0);
+    EXPECT_NEAR(graph.ScaleMaxV, 2.60206, 5e-6);
+}
+
+TEST_F(SpectrumGraphFixture, ObserverAloneLeavesScaleAndMaskAsTheyWere)
+{
+    Open(Percent());
+    graph.SetScaleV("linear", 0, 2, 1, 0.5);
+    graph.TickMarkLabelFormatV = "0.00";
+    Draw(AllSelected({Flat(SpectrumType::Observer, 0.6)}), Percent());
+    EXPECT_EQ(graph.ScaleMaxV, 2.0);
+    EXPECT_EQ(graph.ScaleDivMajorV, 1.0);
+    EXPECT_EQ(graph.TickMarkLabelFormatV, "0.00");
+}
+
+TEST_F(SpectrumGraphFixture, ZeroSpectraAndUnknownKindsPlotFiniteValues)
+{
+    settings.ScaleEmissiveLight = 0;
+    Open(Percent());
+    // A dark light source (maximum 0) under "Maximum of each", and a display colour of maximum 0 mixed
+    // with a reflectance: neither may be divided by 0.
+    Draw(AllSelected({Flat(SpectrumType::EmissiveLight, 0.0)}), Percent());
+    for (const G2DPoint& p : graph.DataGroups[0].Group)
+        EXPECT_TRUE(std::isfinite(p.Y));
+    Draw(AllSelected({Flat(SpectrumType::Reflective, 0.4), Flat(SpectrumType::EmissiveMonitor, 0.0)}), Percent());
+    for (const G2DPoint& p : graph.DataGroups[1].Group)
+        EXPECT_TRUE(std::isfinite(p.Y));
+
+    // A kind the graph does not know keeps the scale of the specimen before it.
+    Draw(AllSelected({Flat(SpectrumType::Reflective, 0.4), Flat(SpectrumType::Unknown, 0.3)}), Percent());
+    EXPECT_DOUBLE_EQ(graph.DataGroups[1].Group.front().Y, 30.0);
+}
+
+// ---- The survey of the selection ----------------------------------------------------------------------
+
+TEST(SpectrumSelectionSurvey, MixesOnlyEmissionWithTheOtherKinds)
+{
+    using T = SpectrumType;
+    struct Case {
+        T first, second;
+        bool mixed;
+    };
+    const Case cases[] = {
+        {T::EmissiveLight, T::Reflective, true},   {T::Reflective, T::EmissiveLight, true},
+        {T::EmissiveMonitor, T::Observer, true},    {T::Transmissive, T::EmissiveMonitor, true},
+        {T::EmissiveLight, T::EmissiveMonitor, false}, {T::Observer, T::Reflective, false},
+        {T::Reflective, T::Transmissive, false},
+    };
+    for (const Case& c : cases) {
+        const auto survey = SurveySelection(AllSelected({Flat(c.first, 1.0), Flat(c.second, 1.0)}));
+        EXPECT_EQ(survey.mixed, c.mixed) << static_cast<int>(c.first) << " " << static_cast<int>(c.second);
+        EXPECT_EQ(survey.firstKind, static_cast<int>(c.first));
+    }
+    // Unselected rows take no part.
+    std::vector<ListedSpecimen> rows = AllSelected({Flat(T::Reflective, 0.5), Flat(T::EmissiveLight, 9.0)});
+    rows[1].selected = false;
+    const auto survey = SurveySelection(rows);
+    EXPECT_FALSE(survey.mixed);
+    EXPECT_EQ(survey.selectedCount, 1);
+    EXPECT_EQ(survey.maxSampled, 0.5);
+}
+
+// ---- The redraw ---------------------------------------------------------------------------------------
+
+TEST_F(SpectrumGraphFixture, HorizontalRangeFollowsTheSampledData)
+{
+    Open(Percent());
+    auto a = Flat(SpectrumType::Reflective, 0.5, "A");
+    a->DataStart = 360;
+    a->DataEnd = 750;
+    a->ResizeSampledData(40);
+    auto b = Flat(SpectrumType::Reflective, 0.5, "B");
+    b->DataStart = 400;
+    b->DataEnd = 700;
+    b->ResizeSampledData(31);
+
+    settings.DrawWithOriginalData = true;
+    Draw(AllSelected({a, b}), Percent());
+    EXPECT_EQ(graph.ScaleLimitMinH, 360.0);
+    EXPECT_EQ(graph.ScaleLimitMaxH, 750.0);
+    EXPECT_EQ(graph.ScaleMinH, 360.0);
+    EXPECT_EQ(graph.ScaleMaxH, 750.0);
+    EXPECT_EQ(graph.ScaleDivMajorH, 100.0);
+    EXPECT_EQ(graph.ScaleDivMinorH, 10.0);
+
+    settings.DrawWithOriginalData = false;
+    Draw(AllSelected({a, b}), Percent());
+    EXPECT_EQ(graph.ScaleMinH, 380.0);
+    EXPECT_EQ(graph.ScaleMaxH, 780.0);
+}
+
+TEST_F(SpectrumGraphFixture, NoSelectionEmptiesTheGraphAndKeepsTheRest)
+{
+    Open(Percent());
+    settings.DrawWithOriginalData = true;
+    auto s = Flat(SpectrumType::Reflective, 0.5, "Kept title");
+    s->DataStart = 400;
+    s->DataEnd = 700;
+    Draw(AllSelected({s}), Percent());
+    const double vMax = graph.ScaleMaxV;
+
+    std::vector<ListedSpecimen> rows = AllSelected({s});
+    rows[0].selected = false;
+    Draw(rows, Percent());
+    EXPECT_TRUE(graph.DataGroups.empty());
+    EXPECT_EQ(graph.ScaleMinH, 380.0);
+    EXPECT_EQ(graph.ScaleMaxH, 780.0);
+    EXPECT_EQ(graph.ScaleDivMajorH, 100.0);
+    EXPECT_EQ(graph.ScaleDivMinorH, 10.0);
+    EXPECT_EQ(graph.ScaleMaxV, vMax);
+    EXPECT_EQ(graph.TitleText, "Kept title");
+    EXPECT_TRUE(graph.NeedsRedrawing);
+}
+
+TEST_F(SpectrumGraphFixture, PointsFollowTheSamplingOrTheOneNanometreGrid)
+{
+    Open(Percent());
+    struct Case {
+        std::int64_t start, end, inc, held;
+        bool sampled;
+        std::size_t points;
+        double firstX, lastX;
+    };
+    const Case cases[] = {
+        {380, 780, 10, 41, true, 41, 380, 780},
+        {380, 785, 10, 41, true, 41, 380, 780},  // 40.5 steps truncate to 40
+        {400, 700, 5, 61, false, 401, 380, 780}, // 1-nm data whatever the sampling
+        {380, 780, 10, 20, true, 20, 380, 570},  // fewer values held than the range promises
+        {380, 780, 0, 41, true, 0, 0, 0},        // no step: an empty curve
+        {780, 380, 10, 41, true, 0, 0, 0},       // an end before the start
+        {780, 380, -10, 41, true, 41, 780, 380},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + "-" + std::to_string(c.end) + "/" + std::to_string(c.inc));
+        auto s = Flat(SpectrumType::Reflective, 0.5);
+        s->DataStart = c.start;
+        s->DataEnd = c.end;
+        s->DataInc = c.inc;
+        s->ResizeSampledData(c.held);
+        settings.DrawWithOriginalData = c.sampled;
+        Draw(AllSelected({s}), Percent());
+        ASSERT_EQ(graph.DataGroups.size(), 1u);
+        const auto& points = graph.DataGroups[0].Group;
+        ASSERT_EQ(points.size(), c.points);
+        if (!points.empty()) {
+            EXPECT_EQ(points.front().X, c.firstX);
+            EXPECT_EQ(points.back().X, c.lastX);
+            EXPECT_EQ(points.front().Name, "S");
+        }
+    }
+}
+
+TEST_F(SpectrumGraphFixture, LegendAndTitleFollowTheNumberOfCurves)
+{
+    Open(Percent());
+    for (int n : {1, 2, 4, 5}) {
+        std::vector<SpecimenPtr> specimens;
+        for (int i = 0; i < n; ++i)
+            specimens.push_back(Flat(SpectrumType::Reflective, 0.1 * (i + 1), "Patch " + std::to_string(i + 1)));
+        Draw(AllSelected(specimens), Percent());
+        EXPECT_EQ(graph.ShowLegend, n >= 2 && n <= 4) << n;
+        EXPECT_EQ(graph.TitleText, n == 1 ? QStringLiteral("Patch 1") : QString()) << n;
+        ASSERT_EQ(graph.DataGroups.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(graph.DataGroups.back().Name, "Patch " + std::to_string(n)); // list order
+    }
+}
+
+TEST_F(SpectrumGraphFixture, RedrawKeepsTheZoomStep)
+{
+    Open(Percent());
+    EXPECT_EQ(graph.MagnificationIndex, kSpectrumGraphDefaultMagnification);
+    graph.MagnificationIndex = 7;
+    Draw(AllSelected({Flat(SpectrumType::Reflective, 0.5)}), Percent());
+    EXPECT_EQ(graph.MagnificationIndex, 7);
+    EXPECT_EQ(graph.Magnifications.size(), 14u);
+}
+
+TEST_F(SpectrumGraphFixture, CurveTakesItsColourWidthAndBackground)
+{
+    Open(Percent());
+    settings.SpectrumLineWidth = 3;
+    settings.SpectrumBackgroundColor = Colour32::fromRgb(250, 250, 200);
+    auto own = Flat(SpectrumType::Reflective, 0.5, "own");
+    own->SpecColor = Colour32::fromRgb(10, 120, 30);
+    own->SpotColor = Colour32::fromRgb(200, 0, 0);
+    own->DrawWithSpecColor = true;
+    auto spot = Flat(SpectrumType::Reflective, 0.5, "spot");
+    spot->SpecColor = Colour32::fromRgb(10, 120, 30);
+    spot->SpotColor = Colour32::fromRgb(0, 0, 200);
+    Draw(AllSelected({own, spot}), Percent());
+
+    ASSERT_EQ(graph.DataGroups.size(), 2u);
+    const G2DGroup& a = graph.DataGroups[0];
+    EXPECT_EQ(a.LineColor, own->SpecColor);
+    EXPECT_EQ(a.FillColor, own->SpecColor);
+    EXPECT_EQ(graph.DataGroups[1].LineColor, spot->SpotColor);
+    EXPECT_EQ(graph.DataGroups[1].FillColor, spot->SpotColor);
+    EXPECT_EQ(a.LineWidth, 3.0);
+    EXPECT_EQ(a.Size, 3.0);
+    EXPECT_TRUE(a.Connect);
+    EXPECT_TRUE(a.DrawWithGroupAttributes);
+    EXPECT_EQ(a.LegendMarkerSize, 10.0);
+    EXPECT_EQ(a.OutlineOpacity, 0.0);
+    EXPECT_EQ(graph.ScaleLineRectFillColor, settings.SpectrumBackgroundColor);
+    EXPECT_FALSE(graph.ShowBackgroundImage);
+
+    QImage spectrum(40, 2, QImage::Format_RGB32);
+    spectrum.fill(Qt::magenta);
+    settings.DrawWithSpectralBackground = true;
+    UpdateSpectrumGraph(graph, SpectrumGraphInput{AllSelected({own}), settings, Percent(), spectrum});
+    EXPECT_TRUE(graph.ShowBackgroundImage);
+    EXPECT_EQ(graph.BackgroundImage, spectrum);
+}
+
+TEST_F(SpectrumGraphFixture, RenderedCurvePassesThroughItsValue)
+{
+    Open(Percent());
+    settings.DrawWithOriginalData = false;
+    settings.SpectrumLineWidth = 2;
+    auto s = Flat(SpectrumType::Reflective, 0.0);
+    // A ramp from 0.2 at 380 nm to 0.6 at 780 nm: 0.37 at 550 nm.
+    for (int i = 0; i < 401; ++i)
+        s->Data1nm[static_cast<std::size_t>(i)] = 0.2 + 0.001 * i;
+    s->MaxVal1nm = 0.6;
+    s->SpotColor = Colour32::fromRgb(220, 20, 60);
+    Draw(AllSelected({s}), Percent());
+    ASSERT_TRUE(graph.RenderOffscreen());
+
+    const QRgb red = qRgb(220, 20, 60);
+    EXPECT_EQ(PixelAt(550, 37.0), red);
+    EXPECT_EQ(PixelAt(400, 22.0), red);
+    // Well away from the curve the plotting area shows its background.
+    EXPECT_NE(PixelAt(550, 80.0), red);
+    EXPECT_NE(PixelAt(550, 10.0), red);
+
+    // The same curve on a logarithmic axis passes through log10(37).
+    settings.YAxisScaling = 1;
+    SetSpectrumGraphVAxis(graph, 1, Percent());
+    Draw(AllSelected({s}), Percent());
+    ASSERT_TRUE(graph.RenderOffscreen());
+    EXPECT_EQ(PixelAt(550, std::log10(37.0)), red);
+    EXPECT_NE(PixelAt(550, std::log10(70.0)), red);
+}
+
+// A dozen surface colours as a spectrophotometer reports them, drawn in their own colours: the picture
+// is saved for a look by eye, and each curve is checked at 550 nm.
+TEST_F(SpectrumGraphFixture, DozenSurfaceColoursRenderInTheirOwnColours)
+{
+    BuildReferenceTables();
+    auto sigmoid = [](double nm, double centre, double width) { return 1.0 / (1.0 + std::exp(-(nm - centre) / width)); };
+    auto bell = [](double nm, double centre, double width) {
+        return std::exp(-0.5 * (nm - centre) * (nm - centre) / (width * width));
+    };
+    struct Colour {
+        const char* name;
+        std::function<double(double)> reflectance;
+    };
+    const std::vector<Colour> colours = {
+        {"Red", [&](double nm) { return 0.05 + 0.80 * sigmoid(nm, 600, 12); }},
+        {"Orange", [&](double nm) { return 0.05 + 0.82 * sigmoid(nm, 570, 12); }},
+        {"Yellow", [&](double nm) { return 0.06 + 0.80 * sigmoid(nm, 505, 12); }},
+        {"Green", [&](double nm) { return 0.05 + 0.45 * bell(nm, 530, 35); }},
+        {"Cyan", [&](double nm) { return 0.06 + 0.60 * bell(nm, 490, 45); }},
+        {"Blue", [&](double nm) { return 0.05 + 0.45 * bell(nm, 450, 30) + 0.10 * sigmoid(nm, 700, 15); }},
+        {"Violet", [&](double nm) { return 0.06 + 0.35 * bell(nm, 420, 30) + 0.45 * sigmoid(nm, 640, 18); }},
+        {"Pink", [&](double nm) { return 0.45 + 0.45 * sigmoid(nm, 590, 15) - 0.1 * bell(nm, 540, 30); }},
+        {"Brown", [&](double nm) { return 0.04 + 0.25 * sigmoid(nm, 590, 25); }},
+        {"White", [&](double nm) { return 0.86 + 0.04 * sigmoid(nm, 450, 20); }},
+        {"Grey", [&](double) { return 0.20; }},
+        {"Black", [&](double) { return 0.03; }},
+    };
+    const CollectionViewing viewing = CollectionViewing::Defaults();
+    std::vector<SpecimenPtr> specimens;
+    for (const Colour& c : colours) {
+        auto s = std::make_shared<Specimen>();
+        s->Id1 = c.name;
+        s->Type = SpectrumType::Reflective;
+        s->DataStart = 380;
+        s->DataEnd = 730;
+        s->DataInc = 10;
+        ASSERT_TRUE(s->ResizeSampledData(36));
+        for (std::size_t j = 0; j < 36; ++j)
+            s->DataOriginal[j] = c.reflectance(380.0 + 10.0 * static_cast<double>(j));
+        ASSERT_TRUE(ComputeAsRead(*s, viewing)) << c.name;
+        s->DrawWithSpecColor = true;
+        specimens.push_back(s);
+    }
+
+    graph.SetCanvasSize(1000, 480);
+    app.CollSpecShowGridH = true;
+    app.CollSpecShowGridV = true;
+    Open(Percent());
+    settings.DrawWithOriginalData = true;
+    settings.SpectrumLineWidth = 2;
+    Draw(AllSelected(specimens), Percent());
+    EXPECT_EQ(graph.ScaleMinH, 380.0);
+    EXPECT_EQ(graph.ScaleMaxH, 730.0);
+    ASSERT_TRUE(graph.RenderOffscreen());
+    EXPECT_TRUE(graph.OffscreenPicture.save("/tmp/kv_collection_spectra.png"));
+
+    // 550 nm is a sample of every curve, so the curve crosses its own value there; where curves cross,
+    // the later one is on top.
+    for (std::size_t i = 0; i < specimens.size(); ++i) {
+        const Specimen& s = *specimens[i];
+        const double y = 100.0 * s.DataOriginal[17];
+        bool coveredLater = false;
+        for (std::size_t k = i + 1; k < specimens.size(); ++k)
+            coveredLater = coveredLater || std::abs(100.0 * specimens[k]->DataOriginal[17] - y) < 3.0;
+        if (coveredLater)
+            continue;
+        const QColor c = ToQColor(s.SpecColor);
+        EXPECT_EQ(PixelAt(550, y), c.rgb()) << s.Id1;
+    }
+}
+
+// ---- The graph page's controls ----------------------------------------------------------------------------
+
+TEST(SpectrumGraphControls, LineWidthIsBoundedToOneToNine)
+{
+    struct Case {
+        const char* text;
+        char decimal;
+        int width;
+    };
+    const Case cases[] = {
+        {"5", '.', 5}, {"0", '.', 1}, {"-3", '.', 1}, {"", '.', 1}, {"wide", '.', 1}, {"12", '.', 9},
+        {"2.7", '.', 2}, {"2,7", ',', 2}, {"99999999999999999999999", '.', 9}, {"-99999999999999999999999", '.', 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LineWidthFromText(c.text, c.decimal), c.width) << c.text;
+}
+
+TEST(SpectrumGraphControls, ArrowsStepTheWidthText)
+{
+    struct Case {
+        const char* text;
+        const char* up;
+        const char* down;
+    };
+    const Case cases[] = {
+        {"9", "9", "8"},   {"1", "2", "1"},   {"wide", "1", "1"}, {"-5", "-4", "1"}, {"0", "1", "1"},
+        {"20", "9", "19"}, {"99999999999999999999999", "9", "9223372036854775806"},
+        {"-99999999999999999999999", "-9223372036854775807", "1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LineWidthArrowUp(c.text, '.'), c.up) << c.text;
+        EXPECT_EQ(LineWidthArrowDown(c.text, '.'), c.down) << c.text;
+    }
+    // The field's text then sets the width: minus 4 draws 1 wide.
+    EXPECT_EQ(LineWidthFromText(LineWidthArrowUp("-5", '.'), '.'), 1);
+}
+
+TEST(SpectrumGraphControls, EmissiveScalingRowTexts)
+{
+    EXPECT_EQ(EmissiveScalingFromText("Maximum of each", 2), 0);
+    EXPECT_EQ(EmissiveScalingFromText("Maximum of all", 0), 1);
+    EXPECT_EQ(EmissiveScalingFromText("560 nm", 0), 2);
+    // The chromaticity popup shares the handler; none of its rows changes the setting.
+    for (const char* row : {"xy", "a*b*", "u*v*", "u'v'", "ac,bc", ""})
+        EXPECT_EQ(EmissiveScalingFromText(row, 1), 1) << row;
+}
+
+TEST(SpectrumGraphControls, LineColouringTouchesOnlyTheSelectedSpecimens)
+{
+    std::vector<SpecimenPtr> all;
+    for (int i = 0; i < 5; ++i)
+        all.push_back(Flat(SpectrumType::Reflective, 0.5));
+    const std::vector<SpecimenPtr> selected = {all[0], all[2], all[4]};
+    const Colour32 teal = Colour32::fromRgb(0, 128, 128);
+    const Colour32 olive = Colour32::fromRgb(128, 128, 0);
+
+    DrawWithSpecimenColour(selected);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(all[i]->DrawWithSpecColor, i % 2 == 0) << i;
+
+    // A new line colour while they are drawn in their own colour: stored, not yet shown.
+    SetLineColour(selected, teal);
+    EXPECT_EQ(all[2]->SpotColor, teal);
+    EXPECT_TRUE(all[2]->DrawWithSpecColor);
+    EXPECT_EQ(CurveColour(*all[2]), all[2]->SpecColor);
+    EXPECT_EQ(all[1]->SpotColor, Colour32{});
+
+    DrawWithLineColour(selected, olive);
+    EXPECT_EQ(all[4]->SpotColor, olive);
+    EXPECT_FALSE(all[4]->DrawWithSpecColor);
+    EXPECT_EQ(CurveColour(*all[4]), olive);
+    EXPECT_EQ(all[3]->SpotColor, Colour32{});
+}
+
+TEST_F(SpectrumGraphFixture, GridSwitchesTogetherAndRecoloursWithoutARebuild)
+{
+    Open(Percent());
+    Draw(AllSelected({Flat(SpectrumType::Reflective, 0.5)}), Percent());
+    ShowSpectrumGrid(graph, false);
+    EXPECT_FALSE(graph.ShowGridH);
+    EXPECT_FALSE(graph.ShowGridV);
+    ShowSpectrumGrid(graph, true);
+    EXPECT_TRUE(graph.ShowGridH);
+    EXPECT_TRUE(graph.ShowGridV);
+
+    const auto groups = graph.DataGroups;
+    graph.NeedsRedrawing = false;
+    SetSpectrumGridColour(graph, Colour32::fromRgb(255, 0, 255));
+    EXPECT_EQ(graph.GridLineColor, Colour32::fromRgb(255, 0, 255));
+    EXPECT_TRUE(graph.NeedsRedrawing);
+    EXPECT_EQ(graph.DataGroups, groups);
+    // The grid is drawn in the new colour: the grid line at 500 nm, between the curve and the top.
+    ASSERT_TRUE(graph.RenderOffscreen());
+    EXPECT_EQ(PixelAt(500, 75.0), qRgb(255, 0, 255));
+}
+
+TEST_F(SpectrumGraphFixture, OpeningSetsTheGraphUpForAnEmptyCollection)
+{
+    app.CollSpecShowGridH = true;
+    app.CollSpecShowGridV = false;
+    app.CollSpecDrawWithSpectralBackground = true;
+    settings.YAxisScaling = 0;
+    Open(Percent());
+    EXPECT_EQ(graph.ScaleLimitMinH, 380.0);
+    EXPECT_EQ(graph.ScaleLimitMaxH, 780.0);
+    EXPECT_EQ(graph.ScaleMinH, 380.0);
+    EXPECT_EQ(graph.ScaleMaxH, 780.0);
+    EXPECT_EQ(graph.ScaleLimitMaxV, 400.0);
+    EXPECT_EQ(graph.ScaleMaxV, 100.0);
+    EXPECT_EQ(graph.ScaleLabelV, "Reflectance, %");
+    EXPECT_EQ(graph.TickMarkLabelFormatH, "0");
+    EXPECT_EQ(graph.TickMarkLabelFormatV, "-0");
+    EXPECT_TRUE(graph.ShowGridH);
+    EXPECT_FALSE(graph.ShowGridV);
+    EXPECT_EQ(graph.GridLineColor, Colour32::fromRgb(240, 240, 240));
+    EXPECT_TRUE(graph.ShowBackgroundImage);
+    EXPECT_FALSE(graph.MagEnabledH);
+    EXPECT_TRUE(graph.MagEnabledV);
+    EXPECT_EQ(graph.MagnificationIndex, 4);
+    EXPECT_EQ(graph.PickToleranceH, 5.0);
+    EXPECT_FALSE(graph.OffscreenPicture.isNull());
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,376 @@
+// The collection window's file life cycle: open, save in each written kind, save as, revert and close with
+// the unsaved-changes question, driven through scripted dialogs. No path may lose data.
+#include "CollectionTestSupport.h"
+
+#include "collection/SpecimenListModel.h"
+#include "collection/WinCollection.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace kv {
+namespace {
+
+using Choice = CollectionDialogs::SaveChoice;
+using test::FileVersion;
+using test::FlatSpecimen;
+using test::ScriptedDialogs;
+
+class WinCollectionFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::App();
+        ASSERT_TRUE(dir.isValid());
+        dialogs = std::make_shared<ScriptedDialogs>();
+    }
+
+    // A window of its own (not deleted on close, so the test can look at it afterwards).
+    std::unique_ptr<WinCollection> makeWindow(int specimens)
+    {
+        auto w = std::make_unique<WinCollection>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->setDialogs(dialogs);
+        w->installMenuBar(WinCollection::CreateMenuBar());
+        for (int i = 0; i < specimens; ++i)
+            w->addSpecimen(FlatSpecimen(QStringLiteral("Patch %1").arg(i + 1).toStdString(), 10.0 * (i + 1)));
+        return w;
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void answerSave(const QString& name, CollectionFileKind kind = CollectionFileKind::Current)
+    {
+        dialogs->saveAnswers.push_back(CollectionDialogs::SaveTarget{path(name), kind});
+    }
+    static QAction* Item(WinCollection& w, const char* name)
+    {
+        return w.menuBar()->findChild<QAction*>(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedDialogs> dialogs;
+};
+
+TEST_F(WinCollectionFile, SaveAsWritesTheKindItsExtensionNames)
+{
+    struct Case { const char* name; CollectionFileKind chosen; const char* written; int version; const char* title; };
+    const Case cases[] = {
+        {"Sample.kelvandrite", CollectionFileKind::Current, "Sample.kelvandrite", 50, "Sample"},
+        {"Sample.KV3", CollectionFileKind::Current, "Sample.KV3", 32, "Sample"},
+        {"Sample.kvc", CollectionFileKind::Current, "Sample.kvc", 2, "Sample"},
+        {"my.data.kelvandrite", CollectionFileKind::Version2, "my.data.kelvandrite", 50, "my.data"},
+        // A name without a written kind's extension gets the kind chosen in the dialog.
+        {"Plain", CollectionFileKind::Version3, "Plain.kv3", 32, "Plain"},
+        {"notes.txt", CollectionFileKind::Version2, "notes.txt.kvc", 2, "notes.txt"},
+        {"old.kvl", CollectionFileKind::Current, "old.kvl.kelvandrite", 50, "old"},
+    };
+    for (const Case& c : cases) {
+        auto w = makeWindow(2);
+        answerSave(c.name, c.chosen);
+        EXPECT_TRUE(w->saveAs()) << c.name;
+        EXPECT_EQ(FileVersion(path(c.written)), c.version) << c.name;
+        EXPECT_EQ(w->documentTitle(), c.title) << c.name;
+        EXPECT_FALSE(w->listModified()) << c.name;
+        EXPECT_TRUE(w->enableSave() && w->enableSaveAs()) << c.name;
+        EXPECT_EQ(dialogs->suggestedNames.back(), "Untitled.kelvandrite");
+    }
+    EXPECT_FALSE(QFile::exists(path("Plain"))) << "no file without the extension";
+}
+
+TEST_F(WinCollectionFile, SavedCollectionOpensAgainWithItsSpecimensInListOrder)
+{
+    auto w = makeWindow(3);
+    w->document()->setDescription("Three grey patches");
+    w->specimenModel().sort(1, Qt::DescendingOrder);
+    answerSave("Greys.kelvandrite");
+    ASSERT_TRUE(w->saveAs());
+
+    auto reopened = makeWindow(0);
+    ASSERT_TRUE(reopened->openFile(path("Greys.kelvandrite")));
+    const auto& doc = *reopened->document();
+    ASSERT_EQ(doc.count(), 3u);
+    EXPECT_EQ(doc.specimen(0)->Id1, "Patch 3");
+    EXPECT_EQ(doc.specimen(2)->Id1, "Patch 1");
+    EXPECT_EQ(doc.description(), "Three grey patches");
+    EXPECT_FALSE(reopened->listModified());
+    EXPECT_TRUE(reopened->enableSave());
+    EXPECT_EQ(reopened->documentTitle(), "Greys");
+    EXPECT_EQ(reopened->specimenModel().rowCount(), 3);
+    EXPECT_TRUE(Item(*reopened, "FileSave")->isEnabled());
+}
+
+TEST_F(WinCollectionFile, OpeningABadFileReportsAndKeepsTheWindowAsItWas)
+{
+    QFile bad(path("bad.kelvandrite"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("\x00\x32garbage", 9);
+    bad.close();
+    auto w = makeWindow(1);
+    EXPECT_FALSE(w->openFile(path("bad.kelvandrite")));
+    EXPECT_FALSE(dialogs->messages.empty());
+    EXPECT_EQ(w->document()->count(), 1u);
+    EXPECT_FALSE(w->openFile(path("missing.kelvandrite")));
+}
+
+TEST_F(WinCollectionFile, SaveOfAnUntitledCollectionGoesThroughSaveAs)
+{
+    auto w = makeWindow(1);
+    EXPECT_TRUE(Item(*w, "FileSave")->isEnabled());
+    EXPECT_FALSE(w->save()) << "dialog cancelled";
+    EXPECT_EQ(dialogs->saveDialogs, 1);
+    EXPECT_TRUE(w->listModified()) << "nothing written, so the changes are still unsaved";
+
+    answerSave("First.kv3");
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(FileVersion(path("First.kv3")), 32);
+    EXPECT_FALSE(w->listModified());
+
+    // Save of a collection with a file of its own writes the current version there without asking.
+    w->addSpecimen(FlatSpecimen("Later", 5));
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(dialogs->saveDialogs, 2);
+    EXPECT_EQ(FileVersion(path("First.kv3")), 50);
+    EXPECT_EQ(w->documentTitle(), "First");
+}
+
+TEST_F(WinCollectionFile, SaveNeverWritesOverAnImportedFile)
+{
+    QFile imported(path("measurements.txt"));
+    ASSERT_TRUE(imported.open(QIODevice::WriteOnly));
+    imported.write("ID\tnm380\r\nA\t0.5\r\n");
+    imported.close();
+    const QByteArray before = test::FileBytes(path("measurements.txt"));
+
+    auto w = makeWindow(1);
+    w->document()->setFileName(path("measurements.txt").toStdString());
+    w->markImported();
+    answerSave("measurements.kelvandrite");
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(dialogs->saveDialogs, 1);
+    EXPECT_EQ(test::FileBytes(path("measurements.txt")), before);
+    EXPECT_EQ(FileVersion(path("measurements.kelvandrite")), 50);
+
+    // Also without the mark: a file name that is no collection file is never overwritten by Save.
+    auto other = makeWindow(1);
+    other->document()->setFileName(path("measurements.txt").toStdString());
+    EXPECT_FALSE(other->save());
+    EXPECT_EQ(test::FileBytes(path("measurements.txt")), before);
+}
+
+TEST_F(WinCollectionFile, AFailedWriteIsReportedAndKeepsTheChanges)
+{
+    auto w = makeWindow(2);
+    answerSave("no such folder/Sample.kelvandrite");
+    EXPECT_FALSE(w->saveAs());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].startsWith("** Error **")) << dialogs->messages[0].toStdString();
+    EXPECT_TRUE(w->listModified());
+    EXPECT_FALSE(w->document()->hasFile());
+    EXPECT_EQ(w->documentTitle(), "Untitled");
+}
+
+TEST_F(WinCollectionFile, AFailedSaveLeavesTheOldFileIntact)
+{
+    auto w = makeWindow(2);
+    answerSave("Kept.kelvandrite");
+    ASSERT_TRUE(w->saveAs());
+    const QByteArray saved = test::FileBytes(path("Kept.kelvandrite"));
+    w->addSpecimen(FlatSpecimen("New", 1));
+    // A file-size limit below the new file's size makes the write fall short, as a full disk would; it
+    // holds for privileged users too, unlike folder permissions.
+    rlimit saved_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved_limit;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = w->save();
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(w->listModified());
+    EXPECT_EQ(test::FileBytes(path("Kept.kelvandrite")), saved);
+    EXPECT_FALSE(dialogs->messages.empty());
+}
+
+TEST_F(WinCollectionFile, ClosingAsksOnlyWhenChangesWouldBeLost)
+{
+    {
+        auto w = makeWindow(0);
+        w->show();
+        EXPECT_TRUE(w->close()) << "new, unchanged";
+        EXPECT_TRUE(dialogs->prompts.empty());
+    }
+    {
+        auto w = makeWindow(1);
+        w->document()->specimens().clear();
+        w->specimenModel().resetFromDocument(w->document());
+        w->show();
+        EXPECT_TRUE(w->close()) << "modified but empty";
+        EXPECT_TRUE(dialogs->prompts.empty());
+    }
+    auto w = makeWindow(2);
+    answerSave("Sample.kelvandrite");
+    ASSERT_TRUE(w->saveAs());
+    w->show();
+    EXPECT_TRUE(w->close()) << "saved";
+    EXPECT_TRUE(dialogs->prompts.empty());
+}
+
+TEST_F(WinCollectionFile, CloseQuestionCancelKeepsTheWindowOpenAndModified)
+{
+    auto w = makeWindow(2);
+    w->show();
+    dialogs->closeAnswers.push_back(Choice::Cancel);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->listModified());
+    ASSERT_EQ(dialogs->prompts.size(), 1u);
+    EXPECT_EQ(dialogs->prompts[0], "Do you want to save the changes you made in the collection \"Untitled\"?");
+}
+
+TEST_F(WinCollectionFile, CancellingTheCloseQuestionsSaveDialogKeepsTheWindowOpen)
+{
+    auto w = makeWindow(2);
+    w->show();
+    dialogs->closeAnswers.push_back(Choice::Save);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->listModified());
+    EXPECT_EQ(dialogs->saveDialogs, 1);
+
+    // A failed write keeps it open as well.
+    dialogs->closeAnswers.push_back(Choice::Save);
+    answerSave("missing folder/x.kelvandrite");
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->listModified());
+
+    dialogs->closeAnswers.push_back(Choice::Save);
+    answerSave("Closing.kelvandrite");
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(FileVersion(path("Closing.kelvandrite")), 50);
+}
+
+TEST_F(WinCollectionFile, DoNotSaveClosesWithoutWriting)
+{
+    auto w = makeWindow(1);
+    answerSave("Untouched.kelvandrite");
+    ASSERT_TRUE(w->saveAs());
+    const QByteArray saved = test::FileBytes(path("Untouched.kelvandrite"));
+    w->addSpecimen(FlatSpecimen("discarded", 1));
+    w->show();
+    dialogs->closeAnswers.push_back(Choice::DontSave);
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->listModified());
+    EXPECT_EQ(test::FileBytes(path("Untouched.kelvandrite")), saved);
+    EXPECT_EQ(dialogs->prompts.back(),
+              "Do you want to save the changes you made in the collection \"Untouched\"?");
+}
+
+TEST_F(WinCollectionFile, RevertReadsTheSavedCollectionAgainOnlyWhenConfirmed)
+{
+    auto w = makeWindow(2);
+    answerSave("Revert.kelvandrite");
+    ASSERT_TRUE(w->saveAs());
+    EXPECT_FALSE(Item(*w, "FileReverttoSaved")->isEnabled()) << "nothing to revert";
+    w->addSpecimen(FlatSpecimen("Unsaved", 3));
+    EXPECT_TRUE(Item(*w, "FileReverttoSaved")->isEnabled());
+
+    dialogs->confirmAnswers.push_back(false);
+    EXPECT_FALSE(w->revert());
+    EXPECT_EQ(w->document()->count(), 3u);
+    EXPECT_TRUE(w->listModified());
+
+    dialogs->confirmAnswers.push_back(true);
+    EXPECT_TRUE(w->revert());
+    EXPECT_EQ(w->document()->count(), 2u);
+    EXPECT_EQ(w->specimenModel().rowCount(), 2);
+    EXPECT_FALSE(w->listModified());
+
+    auto untitled = makeWindow(1);
+    EXPECT_FALSE(untitled->revert()) << "no file to go back to";
+    EXPECT_EQ(untitled->document()->count(), 1u);
+}
+
+TEST_F(WinCollectionFile, MenuItemsFollowTheCollectionsState)
+{
+    auto w = makeWindow(0);
+    w->updateMenuItems();
+    for (const char* name : {"FileSave", "FileSaveAs", "FileCreateReport", "FileExport", "EditCopy"})
+        EXPECT_FALSE(Item(*w, name)->isEnabled()) << name;
+    w->addSpecimen(FlatSpecimen("one", 1));
+    EXPECT_TRUE(Item(*w, "FileSave")->isEnabled());
+    EXPECT_TRUE(Item(*w, "FileSaveAs")->isEnabled());
+    // Export and the report have no engine yet: they stay off rather than pretend.
+    EXPECT_FALSE(Item(*w, "FileExport")->isEnabled());
+    EXPECT_FALSE(Item(*w, "FileCreateReport")->isEnabled());
+    EXPECT_FALSE(w->fileExport());
+
+    int exports = 0;
+    WinCollection::SetExportCommand([&exports](WinCollection&) { ++exports; });
+    w->updateMenuItems();
+    EXPECT_TRUE(Item(*w, "FileExport")->isEnabled());
+    Item(*w, "FileExport")->trigger();
+    EXPECT_EQ(exports, 1);
+    WinCollection::SetExportCommand({});
+
+    answerSave("Menu.kelvandrite");
+    Item(*w, "FileSaveAs")->trigger();
+    EXPECT_FALSE(w->listModified());
+    EXPECT_TRUE(Item(*w, "FileSave")->isEnabled()) << "stays on after a save";
+}
+
+TEST_F(WinCollectionFile, ActivationExportWordingAndSettingsControls)
+{
+    auto w = makeWindow(0);
+    Item(*w, "FileExport")->setText("Export Differences...");
+    auto& viewing = w->document()->viewing();
+    struct Case { double F; const char* surround; double La; int slider; };
+    const Case cases[] = {{0.8, "dark", 63.9, 63}, {0.9, "dim", 200, 200}, {1.0, "average", 0.5, 0},
+                          {0.85, "average", 999.99, 999}};
+    for (const Case& c : cases) {
+        viewing.F = c.F;
+        viewing.La = c.La;
+        w->activate();
+        EXPECT_EQ(w->findChild<QComboBox*>("PopViewCond")->currentText(), c.surround) << c.F;
+        EXPECT_EQ(w->findChild<QSlider*>("SldLa")->value(), c.slider) << c.La;
+        EXPECT_DOUBLE_EQ(w->findChild<QLineEdit*>("FldCIECAM02La")->text().toDouble(), c.La);
+        EXPECT_FALSE(w->updating());
+        EXPECT_FALSE(w->listModified());
+    }
+    EXPECT_EQ(Item(*w, "FileExport")->text(), "Export...");
+}
+
+TEST_F(WinCollectionFile, ColumnPopupsFollowTheListsHeadings)
+{
+    auto w = makeWindow(1);
+    w->specimenModel().setValueHeadings({"L*", "CCT", "x", "not a name"});
+    auto* popCol6 = w->findChild<QComboBox*>("PopCol6");
+    popCol6->setCurrentIndex(7);
+    w->activate();
+    EXPECT_EQ(w->findChild<QComboBox*>("PopCol3")->currentIndex(), 21);
+    EXPECT_EQ(w->findChild<QComboBox*>("PopCol4")->currentIndex(), 45);
+    EXPECT_EQ(w->findChild<QComboBox*>("PopCol5")->currentIndex(), 18) << "\"x\" is not \"X\"";
+    EXPECT_EQ(popCol6->currentIndex(), 7) << "an unknown heading keeps the selection";
+    EXPECT_FALSE(popCol6->isHidden());
+    EXPECT_TRUE(w->findChild<QComboBox*>("PopCol7")->isHidden());
+    EXPECT_EQ(w->findChild<QComboBox*>("PopCol7")->currentIndex(), -1);
+    EXPECT_FALSE(w->findChild<QLabel*>("TxtCol6")->isHidden());
+    EXPECT_TRUE(w->findChild<QLabel*>("TxtCol7")->isHidden());
+    EXPECT_EQ(w->findChild<QComboBox*>("PopNCol")->currentIndex(), -1);
+}
+
+} // namespace
+} // namespace kv
