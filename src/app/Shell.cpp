@@ -3,11 +3,14 @@
 #include "app/AppSettings.h"
 #include "app/FileTypes.h"
 #include "app/MenuBar.h"
+#include "app/Pictures.h"
 #include "app/PreferencesFile.h"
 #include "app/ShellWindows.h"
 #include "app/ToolWindows.h"
 #include "app/WindowPositions.h"
+#include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
+#include "graph/widgets/ColorPatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,6 +128,15 @@ void Shell::Start()
     app.ApplyStartupValues(LocaleDecimalChar());
     ReadPreferencesAtStart();
     ReadPositionsAtStart();
+
+    // Colour patches follow the monitor model as the settings hold it at each paint; the collection graphs
+    // take their background pictures from the application's resources.
+    ColorPatch::SetDisplayModelSource([] {
+        const App& settings = AppInstance();
+        return PatchDisplayModel{settings.MonWhite, settings.MonXYZtoRGB, settings.MonInvGamma,
+                                 static_cast<int>(settings.MonCompand)};
+    });
+    WinCollection::SetGraphBackgrounds(spectrum_background(), ab_T25_255x255());
 
     ShowWindow(WinStartInstance());
     WinTools* tools = WinToolsInstance();

@@ -1,13 +1,39 @@
 #include "collection/SpecimenListModel.h"
 
+#include "collection/SpecimenMime.h"
+#include "model/SpecimenClipboard.h"
+
 #include <QColor>
-#include <QCollator>
+#include <QMimeData>
 
 #include <algorithm>
 #include <numeric>
 #include <utility>
 
 namespace kv {
+
+namespace {
+
+QString Str(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Whether a value column with this heading orders its cells by number.
+bool HeadingSortsNumerically(const std::string& heading)
+{
+    const auto items = ColumnItems();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] == heading)
+            return ColumnItemSortsNumerically(i);
+    const QString folded = Str(heading).toCaseFolded();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (QString::fromUtf8(items[i].data(), static_cast<qsizetype>(items[i].size())).toCaseFolded() == folded)
+            return ColumnItemSortsNumerically(i);
+    return false;
+}
+
+} // namespace
 
 SpecimenListModel::SpecimenListModel(std::shared_ptr<CollectionDocument> document, QObject* parent)
     : QAbstractTableModel(parent)
@@ -47,6 +73,20 @@ int SpecimenListModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : 2 + static_cast<int>(valueHeadings_.size());
 }
 
+int SpecimenListModel::rowOfSpecimen(std::size_t specimenIndex) const
+{
+    const auto it = std::find(order_.begin(), order_.end(), specimenIndex);
+    return it == order_.end() ? -1 : static_cast<int>(it - order_.begin());
+}
+
+QString SpecimenListModel::valueText(int valueColumn, const Specimen& specimen) const
+{
+    if (valueColumn < 0 || static_cast<std::size_t>(valueColumn) >= headingKeys_.size())
+        return {};
+    const auto text = ColumnCellText(headingKeys_[static_cast<std::size_t>(valueColumn)], specimen, context_);
+    return text ? Str(*text) : QString();
+}
+
 QVariant SpecimenListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !document_ || index.row() < 0 || index.row() >= rowCount())
@@ -73,10 +113,13 @@ QVariant SpecimenListModel::data(const QModelIndex& index, int role) const
         return {};
     case 1:
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return QString::fromStdString(specimen->Id1);
+            return Str(specimen->Id1);
         return {};
     default:
-        // The value columns are filled by the list-columns code.
+        if (role == Qt::DisplayRole)
+            return valueText(index.column() - 2, *specimen);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         return {};
     }
 }
@@ -97,10 +140,15 @@ QVariant SpecimenListModel::headerData(int section, Qt::Orientation orientation,
     return {};
 }
 
-void SpecimenListModel::sort(int column, Qt::SortOrder order)
+Qt::ItemFlags SpecimenListModel::flags(const QModelIndex& index) const
 {
-    if (!document_ || column < 0)
-        return;
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+void SpecimenListModel::applyOrder(std::vector<std::size_t> order)
+{
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<std::size_t> specimensBefore;
@@ -108,24 +156,12 @@ void SpecimenListModel::sort(int column, Qt::SortOrder order)
     for (const QModelIndex& index : before)
         specimensBefore.push_back(order_[static_cast<std::size_t>(index.row())]);
 
-    if (column == 1) {
-        QCollator collator;
-        collator.setNumericMode(true);
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<QString> keys(document_->count());
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            keys[i] = QString::fromStdString(document_->specimen(i)->Id1);
-        std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
-            const int c = collator.compare(keys[a], keys[b]);
-            return order == Qt::AscendingOrder ? c < 0 : c > 0;
-        });
-    } else if (column == 0) {
-        std::sort(order_.begin(), order_.end());
-    }
+    order_ = std::move(order);
 
-    std::vector<std::size_t> rowOf(order_.size());
+    std::vector<std::size_t> rowOf(document_ ? document_->count() : 0, 0);
     for (std::size_t r = 0; r < order_.size(); ++r)
-        rowOf[order_[r]] = r;
+        if (order_[r] < rowOf.size())
+            rowOf[order_[r]] = r;
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype i = 0; i < before.size(); ++i)
@@ -135,16 +171,150 @@ void SpecimenListModel::sort(int column, Qt::SortOrder order)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+void SpecimenListModel::sort(int column, Qt::SortOrder order)
+{
+    if (!document_ || column < 0 || column >= columnCount())
+        return;
+    std::vector<std::size_t> sorted = order_;
+    if (column == 0) {
+        std::sort(sorted.begin(), sorted.end());
+    } else {
+        std::vector<std::string> cells;
+        cells.reserve(order_.size());
+        bool numeric = false;
+        if (column == 1) {
+            for (std::size_t index : order_)
+                cells.push_back(document_->specimen(index)->Id1);
+        } else {
+            const std::string& heading = headingKeys_[static_cast<std::size_t>(column - 2)];
+            numeric = HeadingSortsNumerically(heading);
+            for (std::size_t index : order_)
+                cells.push_back(ColumnCellText(heading, *document_->specimen(index), context_).value_or(std::string()));
+        }
+        const std::vector<std::size_t> rows =
+            SortedRowOrder(cells, numeric, order == Qt::DescendingOrder, context_.decimalChar);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            sorted[r] = order_[rows[r]];
+    }
+    applyOrder(std::move(sorted));
+}
+
 void SpecimenListModel::unsort()
 {
     sort(0, Qt::AscendingOrder);
+}
+
+bool SpecimenListModel::setRowOrder(const std::vector<std::size_t>& order)
+{
+    if (order.size() != order_.size())
+        return false;
+    std::vector<std::size_t> a = order;
+    std::vector<std::size_t> b = order_;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    if (a != b)
+        return false;
+    applyOrder(order);
+    return true;
+}
+
+std::vector<int> SpecimenListModel::moveRowsTo(std::vector<int> rows, int destination)
+{
+    const int n = rowCount();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty() || rows.front() < 0 || rows.back() >= n)
+        return {};
+    destination = std::clamp(destination, 0, n);
+    std::vector<bool> moving(static_cast<std::size_t>(n), false);
+    for (int r : rows)
+        moving[static_cast<std::size_t>(r)] = true;
+    std::vector<std::size_t> kept;
+    std::vector<std::size_t> moved;
+    int insertAt = 0; // position among the kept rows
+    for (int r = 0; r < n; ++r) {
+        if (r == destination)
+            insertAt = static_cast<int>(kept.size());
+        (moving[static_cast<std::size_t>(r)] ? moved : kept).push_back(order_[static_cast<std::size_t>(r)]);
+    }
+    if (destination == n)
+        insertAt = static_cast<int>(kept.size());
+    std::vector<std::size_t> order(kept.begin(), kept.begin() + insertAt);
+    order.insert(order.end(), moved.begin(), moved.end());
+    order.insert(order.end(), kept.begin() + insertAt, kept.end());
+    applyOrder(std::move(order));
+    std::vector<int> now;
+    for (std::size_t i = 0; i < moved.size(); ++i)
+        now.push_back(insertAt + static_cast<int>(i));
+    return now;
+}
+
+void SpecimenListModel::removeSpecimens(std::vector<std::size_t> specimenIndices)
+{
+    if (!document_)
+        return;
+    auto& specimens = document_->specimens();
+    const std::size_t n = specimens.size();
+    std::vector<bool> remove(n, false);
+    for (std::size_t index : specimenIndices)
+        if (index < n)
+            remove[index] = true;
+    // New index of every kept specimen.
+    std::vector<std::size_t> newIndex(n, 0);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!remove[i])
+            newIndex[i] = next++;
+
+    beginResetModel();
+    std::vector<std::shared_ptr<Specimen>> kept;
+    std::vector<std::optional<QRgb>> keptSwatches;
+    kept.reserve(next);
+    keptSwatches.reserve(next);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (remove[i])
+            continue;
+        kept.push_back(std::move(specimens[i]));
+        keptSwatches.push_back(i < swatches_.size() ? swatches_[i] : std::nullopt);
+    }
+    specimens = std::move(kept);
+    swatches_ = std::move(keptSwatches);
+    std::vector<std::size_t> order;
+    order.reserve(next);
+    for (std::size_t index : order_)
+        if (index < n && !remove[index])
+            order.push_back(newIndex[index]);
+    order_ = std::move(order);
+    endResetModel();
 }
 
 void SpecimenListModel::setValueHeadings(const QStringList& headings)
 {
     beginResetModel();
     valueHeadings_ = headings;
+    headingKeys_.clear();
+    for (const QString& heading : valueHeadings_)
+        headingKeys_.push_back(heading.toStdString());
     endResetModel();
+}
+
+void SpecimenListModel::setColumnContext(const ColumnContext& context)
+{
+    context_ = context;
+    refreshValues();
+}
+
+void SpecimenListModel::specimenChanged(std::size_t specimenIndex)
+{
+    const int row = rowOfSpecimen(specimenIndex);
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void SpecimenListModel::refreshValues()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 void SpecimenListModel::setMonitor(const MonitorModel& monitor)
@@ -156,8 +326,63 @@ void SpecimenListModel::setMonitor(const MonitorModel& monitor)
 void SpecimenListModel::invalidateSwatches()
 {
     std::fill(swatches_.begin(), swatches_.end(), std::nullopt);
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+    refreshValues();
+}
+
+// ---- Drag and drop ----
+
+QStringList SpecimenListModel::mimeTypes() const
+{
+    return {QString::fromLatin1(kSpecimenMimeType), QStringLiteral("text/plain")};
+}
+
+QMimeData* SpecimenListModel::mimeData(const QModelIndexList& indexes) const
+{
+    // The dragged rows in list order, whatever order they were selected in.
+    std::vector<int> rows;
+    for (const QModelIndex& index : indexes)
+        if (index.isValid())
+            rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty() || !document_)
+        return nullptr;
+    std::vector<std::size_t> indices;
+    std::vector<std::shared_ptr<Specimen>> specimens;
+    for (int row : rows) {
+        indices.push_back(order_[static_cast<std::size_t>(row)]);
+        specimens.push_back(document_->specimen(indices.back()));
+    }
+    const std::string text = SpecimenClipboardText(specimens, context_.decimalChar);
+    return MakeSpecimenMimeData(dragSourceId_, indices, Str(text));
+}
+
+Qt::DropActions SpecimenListModel::supportedDragActions() const
+{
+    // Never a move: the view would then take the rows out of the source list itself.
+    return Qt::CopyAction;
+}
+
+Qt::DropActions SpecimenListModel::supportedDropActions() const
+{
+    return Qt::CopyAction;
+}
+
+bool SpecimenListModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const
+{
+    return data != nullptr && static_cast<bool>(dropHandler_) && (HasSpecimenDrag(data) || data->hasText());
+}
+
+bool SpecimenListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
+                                     const QModelIndex& parent)
+{
+    if (action == Qt::IgnoreAction)
+        return true;
+    if (!dropHandler_ || data == nullptr)
+        return false;
+    if (row < 0)
+        row = parent.isValid() ? parent.row() : rowCount();
+    return dropHandler_(data, std::clamp(row, 0, rowCount()));
 }
 
 } // namespace kv

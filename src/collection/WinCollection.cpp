@@ -54,7 +54,7 @@ std::shared_ptr<CollectionDialogs>& DefaultDialogs()
 
 WinCollection::SpecimenTextCodec& Codec()
 {
-    static WinCollection::SpecimenTextCodec codec;
+    static WinCollection::SpecimenTextCodec codec = WinCollection::defaultSpecimenTextCodec();
     return codec;
 }
 
@@ -80,11 +80,6 @@ QColor ToColor(Colour32 c)
     return ToQColor(c);
 }
 
-Colour32 ToColour32(const QColor& c)
-{
-    return Colour32::fromRgb(c.red(), c.green(), c.blue());
-}
-
 const QStringList& IlluminantItems()
 {
     static const QStringList items = {
@@ -93,28 +88,6 @@ const QStringList& IlluminantItems()
         "F10",    "F11",    "F12",    "LED-B1", "LED-B2",  "LED-B3",   "LED-B4", "LED-B5",
         "LED-BH1", "LED-RGB1", "LED-V1", "LED-V2", "ID50", "ID65", "Custom"};
     return items;
-}
-
-// Short illuminant names of the viewing-condition label.
-const QStringList& IlluminantShortNames()
-{
-    static const QStringList names = QStringLiteral(
-        "A,C,D50,D55,D65,D75,E,F1,F2,F3,F4,F5,F6,F7,F8,F9,F10,F11,F12,LEDB1,LEDB2,LEDB3,LEDB4,LEDB5,LEDBH1,"
-        "LEDRGB1,LEDV1,LEDV2,ID50,ID65,Cust.").split(QLatin1Char(','));
-    return names;
-}
-
-// "2°/D65": observer prefix and illuminant name, each left out when its code is unknown.
-QString ObsIllumText(int observer, int illuminant)
-{
-    QString text;
-    if (observer == 0)
-        text = QStringLiteral("2\u00B0/");
-    else if (observer == 1)
-        text = QStringLiteral("10\u00B0/");
-    if (illuminant >= 0 && illuminant < IlluminantShortNames().size())
-        text += IlluminantShortNames()[illuminant];
-    return text;
 }
 
 // Shows the progress of reading a collection file. It repaints itself as it advances and never runs the
@@ -216,15 +189,6 @@ QFrame* MakeSeparator(QWidget* parent)
     return line;
 }
 
-// The number a text begins with, 0 when it begins with none.
-double LeadingNumber(const QString& text)
-{
-    const std::string s = text.trimmed().toStdString();
-    char* end = nullptr;
-    const double value = std::strtod(s.c_str(), &end);
-    return end == s.c_str() || !std::isfinite(value) ? 0.0 : value;
-}
-
 } // namespace
 
 const QStringList& ListColumnNames()
@@ -294,6 +258,9 @@ WinCollection::WinCollection(std::shared_ptr<CollectionDocument> document, QWidg
     setCentralWidget(content_);
 
     createControls();
+    setUpSpecimenList();
+    connectViewingControls();
+    connectGraphControls();
     resize(kDesignWidth, kDesignHeight);
 
     listModified_ = document_->modified();
@@ -731,41 +698,6 @@ void WinCollection::createGraphPage()
         f.setBold(true);
         check->setFont(f);
     }
-
-    // Line width: a whole number from 1 to 9; the field keeps what was typed.
-    connect(UpDownArrows3, &UpDownArrows::up, this, [this] {
-        const auto n = static_cast<long long>(std::trunc(LeadingNumber(FldLineWidth->text())));
-        FldLineWidth->setText(QString::number(std::min(9LL, n + 1)));
-    });
-    connect(UpDownArrows3, &UpDownArrows::down, this, [this] {
-        const auto n = static_cast<long long>(std::trunc(LeadingNumber(FldLineWidth->text())));
-        FldLineWidth->setText(QString::number(std::max(1LL, n - 1)));
-    });
-    connect(FldLineWidth, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (updating_)
-            return;
-        const double n = std::trunc(LeadingNumber(text));
-        spectrumLineWidth_ = static_cast<int>(std::clamp(n, 1.0, 9.0));
-        SpectrumGraph->markForRedraw();
-    });
-    connect(ChkShowGrid, &QCheckBox::clicked, this, [this](bool on) {
-        if (updating_)
-            return;
-        SpectrumGraph->graph().ShowGridH = SpectrumGraph->graph().ShowGridV = on;
-        SpectrumGraph->markForRedraw();
-    });
-    connect(ChkDataDisplay, &QCheckBox::clicked, this, [this](bool on) {
-        if (updating_)
-            return;
-        drawWithOriginalData_ = !on;
-        SpectrumGraph->markForRedraw();
-    });
-    connect(PopYAxisScaling, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (updating_ || index < 0)
-            return;
-        yAxisScaling_ = index;
-        SpectrumGraph->markForRedraw();
-    });
 }
 
 void WinCollection::createListColumnsPage()
@@ -903,66 +835,10 @@ void WinCollection::openCollection()
     specGridColor_ = ToColor(app.CollSpecGridLineColor);
     spectrumLineWidth_ = static_cast<int>(std::clamp<std::int64_t>(app.CollSpecLineWidth, 1, 9));
     setUpGraphs();
-    const CollectionViewing& viewing = document_->viewing();
-    obsIllum_ = ObsIllumText(viewing.observer, viewing.illuminant);
+    updateObsIllum();
     collectionOpened_ = true;
     SpectrumGraph->markForRedraw();
     GraphChromaticity->markForRedraw();
-}
-
-void WinCollection::setUpGraphs()
-{
-    static const std::string kWhole = "0";
-    static const std::string kSignedWhole = "-0";
-    const App& app = AppInstance();
-    const bool wideScreen = QApplication::primaryScreen() != nullptr &&
-                            QApplication::primaryScreen()->size().width() >= 2000;
-
-    Graph2D& s = SpectrumGraph->graph();
-    s.ShowBackgroundImage = app.CollSpecDrawWithSpectralBackground;
-    s.SetMagnifications({0.25, 0.3333, 0.5, 0.6667, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 7.5, 10.0}, 4);
-    s.MagEnabledH = false;
-    s.SetDataRectangle(0.85, 0.28, 6, 2.5);
-    s.SetDataRectSpacing(0.04);
-    s.TickMarkLabelFormatH = kWhole;
-    s.SetScaleLabelSpacingV(0.75);
-    s.SetScaleLabelFontSize(10);
-    s.SetScaleLimitsH(380, 780);
-    // Vertical axis: reflectance or transmittance on the program's scale.
-    const double top = app.CollSpecRTScaleFactor > 0 ? app.CollSpecRTScaleFactor : 100.0;
-    s.SetScaleLimitsV(0, top);
-    s.SetScaleV("linear", 0, top, top / 5, top / 20);
-    s.SetScaleH("linear", 380, 780, 100, 10);
-    s.SetTickMarkLabelFontSize(10);
-    s.TickMarkLabelFormatV = kSignedWhole;
-    s.ShowGridH = app.CollSpecShowGridH;
-    s.ShowGridV = app.CollSpecShowGridV;
-    s.GridLineColor = ToColour32(specGridColor_);
-    s.SetTitleSpacing(0.15);
-    s.SetTitleFontSize(12);
-    s.SetPickTolerance(wideScreen ? 9 : 5, wideScreen ? 9 : 5);
-    s.Initialize();
-
-    Graph2D& c = GraphChromaticity->graph();
-    c.SetDataRectangle(0.75, 0.7, 6, 5.95);
-    c.SetDataRectSpacing(0.04);
-    c.SetTitleSpacing(0.09);
-    c.SetTitleFontSize(17);
-    c.SetScaleLimitsH(-128, 127);
-    c.SetScaleLimitsV(-128, 127);
-    c.ScaleLabelH = QStringLiteral("a*");
-    c.SetScaleLabelSpacingH(0.6);
-    c.ScaleLabelV = QStringLiteral("b*");
-    c.SetScaleLabelSpacingV(0.65);
-    c.SetScaleLabelFontSize(15);
-    c.ShowAxes = true;
-    c.SetScaleH("linear", -128, 127, 25, 25);
-    c.SetScaleV("linear", -128, 127, 25, 25);
-    c.SetTickMarkLabelFontSize(14);
-    c.TickMarkLabelFormatH = kSignedWhole;
-    c.TickMarkLabelFormatV = kSignedWhole;
-    c.SetPickTolerance(wideScreen ? 6 : 3, wideScreen ? 6 : 3);
-    c.Initialize();
 }
 
 void WinCollection::activate()
@@ -1069,6 +945,7 @@ void WinCollection::selectionChanged()
     GrpDifferences->setVisible(n == 2);
     BtnAppendAverage->setVisible(n >= 2);
     FldIdentifier1->setVisible(n <= 1);
+    showSelectionViews();
     if (n == 0) {
         ColorPatch1->showColours(0);
         return;
@@ -1279,6 +1156,11 @@ void WinCollection::SetSpecimenTextCodec(SpecimenTextCodec codec)
     Codec() = std::move(codec);
 }
 
+const WinCollection::SpecimenTextCodec& WinCollection::specimenTextCodec()
+{
+    return Codec();
+}
+
 void WinCollection::setDialogs(std::shared_ptr<CollectionDialogs> dialogs)
 {
     if (dialogs)
@@ -1307,15 +1189,6 @@ void WinCollection::computeUnderViewing(Specimen& specimen) const
                                 v.xyzToRgb, v.invGamma, v.compand);
 }
 
-void WinCollection::recalculateAll()
-{
-    for (const auto& specimen : document_->specimens())
-        if (specimen)
-            computeUnderViewing(*specimen);
-    model_->invalidateSwatches();
-    selectionChanged();
-}
-
 void WinCollection::addSpecimen(std::shared_ptr<Specimen> specimen)
 {
     if (!specimen)
@@ -1327,75 +1200,7 @@ void WinCollection::addSpecimen(std::shared_ptr<Specimen> specimen)
     setListModified();
 }
 
-bool WinCollection::OffersCopy() const
-{
-    return static_cast<bool>(Codec().write);
-}
-
-QString WinCollection::ProcessCopyString()
-{
-    if (!Codec().write)
-        return {};
-    std::vector<std::shared_ptr<Specimen>> specimens;
-    for (std::size_t index : selectedSpecimenIndices())
-        specimens.push_back(document_->specimen(index));
-    return specimens.empty() ? QString() : Codec().write(specimens);
-}
-
-void WinCollection::ProcessPasteString(const QString& text)
-{
-    if (!Codec().read)
-        return;
-    const auto specimens = Codec().read(text);
-    if (specimens.empty())
-        return;
-    for (const auto& specimen : specimens)
-        addSpecimen(specimen);
-    enableSaveAs_ = true;
-    LstId->selectRow(model_->rowCount() - 1);
-}
-
-void WinCollection::ProcessPasteStringCustIllumRef(const QString& text)
-{
-    if (!Codec().read)
-        return;
-    const int end = static_cast<int>(text.indexOf(QChar(12)));
-    const auto specimens = Codec().read(end >= 0 ? text.left(end + 1) : text);
-    if (specimens.empty() || !specimens.front())
-        return;
-    std::shared_ptr<Specimen> specimen = specimens.front();
-    CollectionViewing& viewing = document_->viewing();
-    if (selectedList_ == 0) {
-        if (specimen->Type != SpectrumType::EmissiveLight) {
-            dialogs_->showMessage(this, QStringLiteral("The custom illuminant specimen must be of the type emissive-light."));
-            return;
-        }
-        specimen->Init1nmData();
-        viewing.customIlluminant = specimen;
-        viewing.customIlluminantDefined = true;
-        FldCustomIlluminant->clear();
-        FldCustomIlluminant->addItem(QString::fromStdString(specimen->Id1));
-        FldCustomIlluminant->setCurrentRow(0);
-        if (viewing.illuminant == CodeOf(Illuminant::Custom)) {
-            viewing.setIlluminant(viewing.illuminant);
-            recalculateAll();
-        }
-    } else {
-        if (specimen->Type == SpectrumType::Observer) {
-            dialogs_->showMessage(this, QStringLiteral("The reference illuminant specimen cannot be of the type observer."));
-            return;
-        }
-        computeUnderViewing(*specimen);
-        viewing.relativeReference = specimen;
-        viewing.relative = true;
-        FldRelative->clear();
-        FldRelative->addItem(QString::fromStdString(specimen->Id1));
-        FldRelative->setCurrentRow(0);
-        ChkRelative->setEnabled(true);
-        ChkRelative->setChecked(true);
-        recalculateAll();
-    }
-}
+// Copy, paste and drops of specimens: WinCollectionList.cpp.
 
 // ---- File life cycle ---------------------------------------------------------------------------------
 
@@ -1443,6 +1248,11 @@ bool WinCollection::openFile(const QString& path)
     listModified_ = false;
     enableSave_ = enableSaveAs_ = document_->count() > 0;
     refreshAfterDocumentChange();
+    // A collection just opened shows its first specimen, with the list ready for the keyboard.
+    if (model_->rowCount() > 0) {
+        selectRows({0});
+        LstId->setFocus();
+    }
     updateMenuItems();
     return true;
 }

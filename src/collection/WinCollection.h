@@ -16,8 +16,13 @@
 // The window deletes itself when it has closed (Qt::WA_DeleteOnClose) and emits windowClosed first.
 #include "collection/ClipboardListBoxes.h"
 #include "collection/CollectionDialogs.h"
+#include "collection/SpectrumGraph.h"
 #include "model/CollectionDocument.h"
+#include "model/InspectorText.h"
+#include "model/Recalculate.h"
 
+#include <QColor>
+#include <QImage>
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
@@ -26,6 +31,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -38,6 +44,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
+class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -168,6 +175,119 @@ public:
 
     // Runs what the window does when it comes to the front (normally called by the window system).
     void activate();
+
+    // ---- specimen list, editing and clipboard ----
+public:
+    // The codec installed with SetSpecimenTextCodec; while none is, the program's clipboard text is used.
+    static const SpecimenTextCodec& specimenTextCodec();
+    // The program's own specimen clipboard text, the codec in force until another is installed.
+    static SpecimenTextCodec defaultSpecimenTextCodec();
+    // The number under which this window is registered as a source of dragged specimens.
+    std::uint64_t specimenSourceId() const { return specimenSourceId_; }
+    // The delete key in the list: asks, then deletes the selected specimens. True when confirmed.
+    bool promptDeleteSpecimens();
+    // Takes the selected specimens out of the collection; the last remaining row becomes the selection.
+    void deleteSpecimens();
+    // Clears the selection; a list with rows then selects its last row.
+    void deselectAll();
+    // Selects the rows (only them) and shows the selection.
+    void selectRows(const std::vector<int>& rows);
+    // A drop on the specimen list before `row`: rows of this list move there; specimens dragged from
+    // another window are copied and appended; specimen text is read as a paste. False when refused.
+    bool dropOnList(const QMimeData* mime, int row);
+    // A drop on the custom-illuminant (0) or relative-reference (1) field.
+    bool dropOnViewingField(const QMimeData* mime, int field);
+    // The information fields: the edit of one field applied to every selected specimen (focus loss or
+    // Enter), and the spectrum type chosen in its popup.
+    void applyInformationField(QWidget* field);
+    void applyDateField(QLineEdit* field);
+    void applySpectrumType(int row);
+    bool editLockOpen() const { return toolEditValue_; }
+    // The list-columns page: the number of value columns and the quantity of one of them.
+    void setValueColumnCount(int count);
+    void setValueColumnItem(int column, int item);
+    // The transposition page's button. True when the rows were reordered.
+    bool transposeRows();
+    // The spectral data editor, installed by its own code: it receives a copy of the double-clicked
+    // specimen and adds what the user makes of it as a new specimen.
+    using SpecimenEditor = std::function<void(WinCollection&, std::shared_ptr<Specimen>)>;
+    static void SetSpecimenEditor(SpecimenEditor editor);
+    void editSelectedSpecimen();
+
+private:
+    friend class WinCollectionListEvents;
+    void setUpSpecimenList();
+    void addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> specimens);
+    void setViewingSpecimen(std::shared_ptr<Specimen> specimen, int field);
+    void keepSelection();
+
+    std::uint64_t specimenSourceId_ = 0;
+    bool updateInProgress_ = false;
+    bool createdNotProcessed_ = true;
+    bool prodNotProcessed_ = true;
+    // ---- end of specimen list, editing and clipboard ----
+
+    // ---- inspector, viewing settings and graphs ----
+public:
+    // Pictures behind the graphs, installed once by the application: the visible spectrum behind the
+    // spectra and the a*, b* plane behind the chromaticity diagram. Windows take them when they open.
+    static void SetGraphBackgrounds(const QImage& spectrum, const QImage& abPlane);
+    // The colour dialog of the graph page's swatches: given the colour shown and a prompt, the colour
+    // chosen, or nothing when cancelled. Tests install a scripted one.
+    using ColourChooser = std::function<std::optional<QColor>(QWidget*, const QColor&, const QString&)>;
+    static void SetColourChooser(ColourChooser chooser);
+
+    // The colorimetry inspector for specimen `index` of the document: "Colorimetry", an empty row, then
+    // the rows of every group the program-wide display settings offer for the specimen's kind. Does
+    // nothing for an empty collection or while more than one row is selected.
+    void showColorValues(std::size_t index);
+    // Shows the current selection in the inspector (empty unless exactly one row is selected) and
+    // rebuilds both graphs.
+    void showSelectionViews();
+    // Rebuild the graphs from the selected rows, in list order.
+    void updateSpectrumGraph();
+    void updateChromaticityGraph();
+    // Recomputes every specimen under the window's viewing settings, under the progress display.
+    RecalculationResult recalcColorimetry();
+    // Rebuilds the viewing caption ("2°/D65 Abs.") from the settings in force and shows it.
+    void updateObsIllum();
+    // What follows any change of the viewing settings: recalculation, caption, list rows and swatches,
+    // inspector, colour patch and both graphs. Never marks the collection modified.
+    void viewingSettingsChanged();
+    // The window state the inspector's texts depend on.
+    InspectorSettings inspectorSettings() const;
+    int lightUnits() const { return lightUnits_; }
+    int monitorUnits() const { return monitorUnits_; }
+    int scaleEmissiveLight() const { return scaleEmissiveLight_; }
+    int yAxisScaling() const { return yAxisScaling_; }
+    bool drawWithOriginalData() const { return drawWithOriginalData_; }
+    int spectrumLineWidth() const { return spectrumLineWidth_; }
+    QColor spectrumBackgroundColor() const { return spectrumBackgroundColor_; }
+
+private:
+    void connectViewingControls();
+    void connectGraphControls();
+    void loadViewingControls();
+    void fillRGBSpaces(int illuminant);
+    std::vector<ListedSpecimen> listedSpecimens() const;
+    std::vector<std::shared_ptr<Specimen>> selectedSpecimens() const;
+    SpectrumGraphSettings spectrumGraphSettings() const;
+    std::optional<QColor> chooseSwatchColour(SwatchSelector* selector, const QString& prompt);
+    void observerChanged(int row);
+    void illuminantChanged(int row);
+    void rgbSpaceChanged(int row);
+    void viewCondChanged(int row);
+    void laFieldEdited();
+    void laSliderMoved(int value);
+    void relativeClicked(bool on);
+
+    int lightUnits_ = 0;
+    int monitorUnits_ = 0;
+    int scaleEmissiveLight_ = 0;
+    QColor spectrumBackgroundColor_{255, 255, 255};
+    QImage spectrumBackground_;
+    QImage abBackground_;
+    // ---- end of inspector, viewing settings and graphs ----
 
 signals:
     void windowClosed(kv::WinCollection* window);

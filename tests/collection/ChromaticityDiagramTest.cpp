@@ -1,5 +1,6 @@
 // The collection's chromaticity diagram: which selected specimens it plots and where, in the a*, b* plane
 // and in the x, y plane with the spectral locus, checked on the graph's state and on rendered pixels.
+#include "CollectionTestSupport.h"
 #include "collection/ChromaticityDiagram.h"
 #include "colour/ReferenceTables.h"
 #include "graph/G2DGroup.h"
@@ -20,19 +21,6 @@
 
 namespace kv {
 namespace {
-
-// Fonts need an application object; one is made on first use, unless another test made one.
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_collection";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
 
 using SpecimenPtr = std::shared_ptr<Specimen>;
 
@@ -78,7 +66,7 @@ struct DiagramFixture : ::testing::Test {
 
     void SetUp() override
     {
-        EnsureApplication();
+        test::App();
         graph.SetCanvasSize(256, 256);
     }
     QRgb PixelAt(double x, double y) const

@@ -60,7 +60,8 @@ protected:
     void TearDown() override
     {
         SetFrontCopyWindowProvider({});
-        WinCollection::SetSpecimenTextCodec({});
+        // Later suites in the same program expect the program's own clipboard text.
+        WinCollection::SetSpecimenTextCodec(WinCollection::defaultSpecimenTextCodec());
     }
     std::unique_ptr<WinCollection> collection(int specimens)
     {

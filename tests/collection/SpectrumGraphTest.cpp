@@ -1,6 +1,7 @@
 // The collection's spectrum graph: scaling by kind of spectrum, the vertical axis, the redraw and the graph
 // page's controls, checked on the graph's state and on pixels of a rendered graph.
 #include "app/AppSettings.h"
+#include "CollectionTestSupport.h"
 #include "collection/SpectrumGraph.h"
 #include "colour/ReferenceTables.h"
 #include "graph/G2DGroup.h"
@@ -21,19 +22,6 @@
 
 namespace kv {
 namespace {
-
-// Fonts and pictures need an application object; one is made on first use, unless another test made one.
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_collection";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
 
 using SpecimenPtr = std::shared_ptr<Specimen>;
 
@@ -76,7 +64,7 @@ struct SpectrumGraphFixture : ::testing::Test {
 
     void SetUp() override
     {
-        EnsureApplication();
+        test::App();
         settings.mags = SpectrumGraphMagnifications();
         graph.SetCanvasSize(500, 240);
     }

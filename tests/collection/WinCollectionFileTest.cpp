@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,14 @@ TEST_F(WinCollectionFile, SavedCollectionOpensAgainWithItsSpecimensInListOrder)
     EXPECT_EQ(reopened->documentTitle(), "Greys");
     EXPECT_EQ(reopened->specimenModel().rowCount(), 3);
     EXPECT_TRUE(Item(*reopened, "FileSave")->isEnabled());
+    // The first specimen is selected and shown.
+    const QModelIndexList selected =
+        reopened->findChild<QTableView*>("LstId")->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().row(), 0);
+    const auto* identifier = reopened->findChild<QLineEdit*>("FldIdentifier1");
+    ASSERT_NE(identifier, nullptr);
+    EXPECT_EQ(identifier->text(), "Patch 3");
 }
 
 TEST_F(WinCollectionFile, OpeningABadFileReportsAndKeepsTheWindowAsItWas)

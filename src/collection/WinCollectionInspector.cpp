@@ -1,0 +1,613 @@
+// The collection window's colorimetry inspector, its viewing settings and their recalculation, and the
+// redraws of the spectrum graph and the chromaticity diagram.
+#include "collection/WinCollection.h"
+
+#include "app/AppSettings.h"
+#include "base/NumberParse.h"
+#include "collection/ChromaticityDiagram.h"
+#include "collection/CollectionWidgets.h"
+#include "collection/SpecimenListModel.h"
+#include "graph/Graph2D.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+struct GraphPictures {
+    QImage spectrum;
+    QImage abPlane;
+};
+
+GraphPictures& Pictures()
+{
+    static GraphPictures pictures;
+    return pictures;
+}
+
+WinCollection::ColourChooser& Chooser()
+{
+    static WinCollection::ColourChooser chooser;
+    return chooser;
+}
+
+// The tag the inspector gives a value cell whose colour was scaled back into the 8-bit range.
+const QString& ClippedTag()
+{
+    static const QString tag = QStringLiteral("Clipped");
+    return tag;
+}
+
+const QStringList& AllRGBSpaces()
+{
+    static const QStringList names = {"Adobe 1998", "Apple",   "Beta",     "CIE",     "ColorMatch", "eciRGB v2", "HDTV",
+                                      "LCD",        "NTSC",    "ProPhoto", "ProStar", "SMPTE-C",    "sRGB",      "Wide Gamut"};
+    return names;
+}
+
+// The working spaces an illuminant offers when the program links them: those defined on its white.
+QStringList RGBSpacesFor(int illuminant, bool linked)
+{
+    if (!linked)
+        return AllRGBSpaces();
+    switch (illuminant) {
+    case 1: // C
+        return {"CIE"};
+    case 2: // D50
+        return {"Beta", "Colormatch", "eciRGB V2", "ProPhoto", "ProStar", "Wide Gamut"};
+    case 4: // D65
+        return {"Adobe 1998", "Apple", "HDTV", "SMPTE-C", "sRGB"};
+    case 6: // E
+        return {"NTSC"};
+    default:
+        // A custom light has no working space of its own: every space stays on offer.
+        return AllRGBSpaces();
+    }
+}
+
+// CIECAM02 surround parameters c, Nc and F (CIE 159:2004, table 1).
+struct Surround {
+    const char* name;
+    double c;
+    double Nc;
+    double F;
+};
+constexpr Surround kSurrounds[] = {{"dark", 0.525, 0.8, 0.8}, {"dim", 0.59, 0.9, 0.9}, {"average", 0.69, 1.0, 1.0}};
+
+Colour32 ToColour32(const QColor& c)
+{
+    return Colour32::fromRgb(c.red(), c.green(), c.blue());
+}
+
+QString Utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Shows the progress of a recalculation of the whole collection. It repaints itself as it advances and
+// never runs the event loop, so no window takes input until the recalculation is done.
+class RecalculationDisplay {
+public:
+    RecalculationDisplay(QWidget* parent, std::size_t total) : total_(std::max<std::size_t>(total, 1))
+    {
+        if (total < kShowFrom || QApplication::platformName() == QLatin1String("offscreen"))
+            return;
+        dialog_ = new QDialog(parent);
+        dialog_->setWindowTitle(QStringLiteral("Recalculating"));
+        dialog_->setWindowModality(Qt::ApplicationModal);
+        auto* layout = new QVBoxLayout(dialog_);
+        layout->addWidget(new QLabel(QStringLiteral("Recalculating the collection..."), dialog_));
+        bar_ = new QProgressBar(dialog_);
+        bar_->setRange(0, 1000);
+        layout->addWidget(bar_);
+        dialog_->resize(360, 80);
+        dialog_->show();
+        dialog_->repaint();
+    }
+    ~RecalculationDisplay() { delete dialog_; }
+    RecalculationDisplay(const RecalculationDisplay&) = delete;
+    RecalculationDisplay& operator=(const RecalculationDisplay&) = delete;
+
+    void advance(std::size_t done)
+    {
+        if (bar_ == nullptr)
+            return;
+        const int value = static_cast<int>(done * 1000 / total_);
+        if (value != bar_->value()) {
+            bar_->setValue(value);
+            dialog_->repaint();
+        }
+    }
+
+private:
+    static constexpr std::size_t kShowFrom = 2000;
+    std::size_t total_;
+    QDialog* dialog_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+};
+
+} // namespace
+
+// ---- Set-up ------------------------------------------------------------------------------------------
+
+void WinCollection::SetGraphBackgrounds(const QImage& spectrum, const QImage& abPlane)
+{
+    Pictures() = GraphPictures{spectrum, abPlane};
+}
+
+void WinCollection::SetColourChooser(ColourChooser chooser)
+{
+    Chooser() = std::move(chooser);
+}
+
+void WinCollection::setUpGraphs()
+{
+    spectrumBackground_ = Pictures().spectrum;
+    abBackground_ = Pictures().abPlane;
+    const QScreen* screen = QApplication::primaryScreen();
+    const int screenWidth = screen != nullptr ? screen->size().width() : 0;
+    SetUpSpectrumGraph(SpectrumGraph->graph(), spectrumGraphSettings(), SpectrumAxisSettingsFrom(AppInstance()),
+                       AppInstance(), ToColour32(specGridColor_), spectrumBackground_, screenWidth);
+    SetUpChromaticityDiagram(GraphChromaticity->graph(), ChromaticityPlane::AStarBStar, abBackground_, screenWidth);
+    // The graph page shows the drawing settings the window opened with.
+    const bool was = std::exchange(updating_, true);
+    ChkDataDisplay->setChecked(!drawWithOriginalData_);
+    PopYAxisScaling->setCurrentIndex(yAxisScaling_);
+    CSelGrid->setColour(specGridColor_);
+    CSelBackground->setColour(spectrumBackgroundColor_);
+    updating_ = was;
+}
+
+void WinCollection::connectViewingControls()
+{
+    connect(PopObserver, &QComboBox::currentIndexChanged, this, [this](int row) { observerChanged(row); });
+    connect(PopIlluminant, &QComboBox::currentIndexChanged, this, [this](int row) { illuminantChanged(row); });
+    connect(PopRGBSpace, &QComboBox::currentIndexChanged, this, [this](int row) { rgbSpaceChanged(row); });
+    connect(PopViewCond, &QComboBox::currentIndexChanged, this, [this](int row) { viewCondChanged(row); });
+    connect(PopLightUnits, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (updating_ || row < 0)
+            return;
+        lightUnits_ = row;
+        selectionChanged();
+    });
+    connect(PopMonitorUnits, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (updating_ || row < 0)
+            return;
+        monitorUnits_ = row;
+        selectionChanged();
+    });
+    connect(FldCIECAM02La, &QLineEdit::editingFinished, this, [this] { laFieldEdited(); });
+    connect(SldLa, &QSlider::valueChanged, this, [this](int value) { laSliderMoved(value); });
+    connect(ChkRelative, &QCheckBox::clicked, this, [this](bool on) { relativeClicked(on); });
+
+    // Rows low enough that the twenty rows of a reflective specimen fit the list without scrolling; a
+    // larger system font gets a scroll bar rather than hidden rows.
+    LstColorimetry->setFont(small());
+    LstColorimetry->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    LstColorimetry->verticalHeader()->setMinimumSectionSize(12);
+    LstColorimetry->verticalHeader()->setDefaultSectionSize(14);
+    LstColorimetry->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    loadViewingControls();
+}
+
+void WinCollection::loadViewingControls()
+{
+    const CollectionViewing& viewing = document_->viewing();
+    const bool was = std::exchange(updating_, true);
+    PopObserver->setCurrentIndex(viewing.observer);
+    PopIlluminant->setCurrentIndex(viewing.illuminant);
+    fillRGBSpaces(viewing.illuminant);
+    FldCIECAM02La->setText(QString::number(viewing.La, 'g', 15));
+    SldLa->setValue(static_cast<int>(std::clamp(std::round(viewing.La), 0.0, 1000.0)));
+    PopViewCond->setCurrentIndex(viewing.F == 0.8 ? 0 : viewing.F == 0.9 ? 1 : 2);
+    ChkRelative->setChecked(viewing.relative);
+    PopLightUnits->setCurrentIndex(lightUnits_);
+    PopMonitorUnits->setCurrentIndex(monitorUnits_);
+    updating_ = was;
+}
+
+// Offers the working spaces of an illuminant and shows the collection's space among them; a space the
+// list does not hold (one chosen before the list was narrowed) is shown first, so the popup never names
+// a space that is not in force.
+void WinCollection::fillRGBSpaces(int illuminant)
+{
+    const QSignalBlocker blocker(PopRGBSpace);
+    PopRGBSpace->clear();
+    PopRGBSpace->addItems(RGBSpacesFor(illuminant, AppInstance().LinkRGBToIlluminant));
+    const QString current = Utf8(document_->viewing().rgbSpace);
+    int row = PopRGBSpace->findText(current, Qt::MatchFixedString);
+    if (row < 0 && !current.isEmpty()) {
+        PopRGBSpace->insertItem(0, current);
+        row = 0;
+    }
+    PopRGBSpace->setCurrentIndex(std::max(row, 0));
+}
+
+void WinCollection::connectGraphControls()
+{
+    Graph2D& graph = SpectrumGraph->graph();
+    connect(PopYAxisScaling, &QComboBox::currentIndexChanged, this, [this, &graph](int row) {
+        if (updating_ || row < 0)
+            return;
+        yAxisScaling_ = row;
+        SetSpectrumGraphVAxis(graph, yAxisScaling_, SpectrumAxisSettingsFrom(AppInstance()));
+        updateSpectrumGraph();
+    });
+    // The chromaticity-plane popup shares the emission-scaling handler: none of its rows names a scaling,
+    // so it only resets the zoom and redraws.
+    for (QComboBox* popup : {PopEmisLightScale, PopChromaGraph}) {
+        connect(popup, &QComboBox::currentTextChanged, this, [this, &graph](const QString& text) {
+            if (updating_)
+                return;
+            scaleEmissiveLight_ = EmissiveScalingFromText(text.toStdString(), scaleEmissiveLight_);
+            graph.ResetMagnification();
+            updateSpectrumGraph();
+        });
+    }
+    connect(ChkDataDisplay, &QCheckBox::clicked, this, [this](bool on) {
+        if (updating_)
+            return;
+        drawWithOriginalData_ = !on;
+        selectionChanged();
+    });
+    connect(ChkShowGrid, &QCheckBox::clicked, this, [this, &graph](bool on) {
+        if (updating_)
+            return;
+        ShowSpectrumGrid(graph, on);
+        updateSpectrumGraph();
+    });
+    connect(CSelGrid, &SwatchSelector::clicked, this, [this, &graph] {
+        if (updating_)
+            return;
+        if (const auto colour = chooseSwatchColour(CSelGrid, QStringLiteral("Select the grid color"))) {
+            SetSpectrumGridColour(graph, ToColour32(*colour));
+            SpectrumGraph->update();
+        }
+    });
+    connect(CSelBackground, &SwatchSelector::clicked, this, [this] {
+        if (updating_)
+            return;
+        if (const auto colour = chooseSwatchColour(CSelBackground, QStringLiteral("Select the background color"))) {
+            spectrumBackgroundColor_ = *colour;
+            selectionChanged();
+        }
+    });
+    connect(CSelLine, &SwatchSelector::clicked, this, [this] {
+        if (updating_)
+            return;
+        if (const auto colour = chooseSwatchColour(CSelLine, QStringLiteral("Select the line color"))) {
+            SetLineColour(selectedSpecimens(), ToColour32(*colour));
+            selectionChanged();
+        }
+    });
+    connect(RdoSpecimen, &QRadioButton::clicked, this, [this] {
+        if (updating_)
+            return;
+        DrawWithSpecimenColour(selectedSpecimens());
+        selectionChanged();
+    });
+    connect(RdoLine, &QRadioButton::clicked, this, [this] {
+        if (updating_)
+            return;
+        DrawWithLineColour(selectedSpecimens(), ToColour32(CSelLine->colour()));
+        updateSpectrumGraph();
+    });
+    connect(FldLineWidth, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (updating_)
+            return;
+        spectrumLineWidth_ = LineWidthFromText(text.toStdString(), AppInstance().DecimalChar);
+        selectionChanged();
+    });
+    // The arrows only write the field; its change handler takes the width over.
+    connect(UpDownArrows3, &UpDownArrows::up, this, [this] {
+        FldLineWidth->setText(
+            QString::fromStdString(LineWidthArrowUp(FldLineWidth->text().toStdString(), AppInstance().DecimalChar)));
+    });
+    connect(UpDownArrows3, &UpDownArrows::down, this, [this] {
+        FldLineWidth->setText(
+            QString::fromStdString(LineWidthArrowDown(FldLineWidth->text().toStdString(), AppInstance().DecimalChar)));
+    });
+}
+
+std::optional<QColor> WinCollection::chooseSwatchColour(SwatchSelector* selector, const QString& prompt)
+{
+    const QColor shown = selector->colour();
+    std::optional<QColor> chosen;
+    if (Chooser()) {
+        chosen = Chooser()(this, shown, prompt);
+    } else {
+        const QColor c = QColorDialog::getColor(shown, this, prompt);
+        if (c.isValid())
+            chosen = c;
+    }
+    // A cancelled dialog changes nothing.
+    if (chosen && chosen->isValid()) {
+        selector->setColour(*chosen);
+        return chosen;
+    }
+    return std::nullopt;
+}
+
+// ---- Inspector ---------------------------------------------------------------------------------------
+
+InspectorSettings WinCollection::inspectorSettings() const
+{
+    const CollectionViewing& viewing = document_->viewing();
+    InspectorSettings settings;
+    settings.relative = viewing.relative;
+    settings.lightUnits = lightUnits_;
+    settings.monitorUnits = monitorUnits_;
+    settings.drawWithOriginalData = drawWithOriginalData_;
+    settings.rgbSpace = viewing.rgbSpace;
+    settings.decimalChar = AppInstance().DecimalChar;
+    return settings;
+}
+
+void WinCollection::showColorValues(std::size_t index)
+{
+    if (document_->count() < 1 || selectedSpecimenIndices().size() > 1)
+        return;
+    const auto specimen = document_->specimen(index);
+    if (!specimen)
+        return;
+    const std::vector<std::string_view> keys = AppInstance().ShownResultGroups(static_cast<int>(specimen->Type));
+    std::vector<InspectorRow> rows = InspectorRows(*specimen, keys, inspectorSettings());
+    // Values of a specimen the last recalculation could not compute would describe other settings.
+    if (!specimen->ResultsAvailable && rows.size() > 2) {
+        rows.resize(2);
+        InspectorRow note;
+        note.cells[0] = "Not computed";
+        rows.push_back(note);
+    }
+
+    LstColorimetry->clearSpans();
+    LstColorimetry->clearContents();
+    LstColorimetry->setRowCount(static_cast<int>(rows.size()));
+    // The opening title may run over the empty cells beside it.
+    LstColorimetry->setSpan(0, 0, 1, 3);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].cells.size(); ++c) {
+            const std::string& text = rows[r].cells[c];
+            if (text.empty() && !rows[r].clipped[c])
+                continue;
+            auto* item = new QTableWidgetItem(Utf8(text));
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (c == 0 && r == 0) {
+                QFont f = item->font();
+                f.setBold(true);
+                item->setFont(f);
+            }
+            if (c == 2 || c == 4 || c == 6)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (rows[r].clipped[c]) {
+                item->setData(Qt::UserRole, ClippedTag());
+                item->setBackground(QColor(255, 255, 0));
+            }
+            LstColorimetry->setItem(static_cast<int>(r), static_cast<int>(c), item);
+        }
+    }
+    LblViewCon->setText(obsIllum_);
+}
+
+void WinCollection::showSelectionViews()
+{
+    const std::vector<std::size_t> selected = selectedSpecimenIndices();
+    if (selected.size() == 1) {
+        showColorValues(selected.front());
+    } else {
+        // Nothing selected, or a selection the one-specimen display does not describe.
+        LstColorimetry->clearContents();
+        LstColorimetry->setRowCount(0);
+    }
+    updateSpectrumGraph();
+    updateChromaticityGraph();
+}
+
+// ---- Graphs ------------------------------------------------------------------------------------------
+
+std::vector<ListedSpecimen> WinCollection::listedSpecimens() const
+{
+    // The graphs draw the selected rows only, in list order; unselected rows need not be handed over.
+    std::vector<ListedSpecimen> rows;
+    for (std::size_t index : selectedSpecimenIndices())
+        rows.push_back(ListedSpecimen{document_->specimen(index), true});
+    return rows;
+}
+
+std::vector<std::shared_ptr<Specimen>> WinCollection::selectedSpecimens() const
+{
+    std::vector<std::shared_ptr<Specimen>> specimens;
+    for (std::size_t index : selectedSpecimenIndices())
+        if (auto s = document_->specimen(index))
+            specimens.push_back(std::move(s));
+    return specimens;
+}
+
+SpectrumGraphSettings WinCollection::spectrumGraphSettings() const
+{
+    SpectrumGraphSettings settings;
+    settings.YAxisScaling = yAxisScaling_;
+    settings.ScaleEmissiveLight = scaleEmissiveLight_;
+    settings.DrawWithOriginalData = drawWithOriginalData_;
+    settings.DrawWithSpectralBackground = AppInstance().CollSpecDrawWithSpectralBackground;
+    settings.SpectrumLineWidth = spectrumLineWidth_;
+    settings.SpectrumBackgroundColor = ToColour32(spectrumBackgroundColor_);
+    settings.mags = SpectrumGraphMagnifications();
+    return settings;
+}
+
+void WinCollection::updateSpectrumGraph()
+{
+    SpectrumGraphInput input{listedSpecimens(), spectrumGraphSettings(), SpectrumAxisSettingsFrom(AppInstance()),
+                             spectrumBackground_};
+    UpdateSpectrumGraph(SpectrumGraph->graph(), input);
+    SpectrumGraph->markForRedraw();
+}
+
+void WinCollection::updateChromaticityGraph()
+{
+    ChromaticityInput input;
+    input.rows = listedSpecimens();
+    input.RelCalculate = document_->viewing().relative;
+    UpdateChromaticityGraph(GraphChromaticity->graph(), input);
+    GraphChromaticity->markForRedraw();
+}
+
+// ---- Viewing settings and recalculation --------------------------------------------------------------
+
+RecalculationResult WinCollection::recalcColorimetry()
+{
+    if (document_->count() < 1)
+        return {};
+    RecalculationDisplay display(this, document_->count());
+    const RecalculationResult result = RecalculateCollection(
+        document_->specimens(), document_->viewing(), [&display](std::size_t done, std::size_t) { display.advance(done); });
+    // The list rows show the new values and swatches.
+    model_->invalidateSwatches();
+    LstId->viewport()->update();
+    return result;
+}
+
+void WinCollection::updateObsIllum()
+{
+    const CollectionViewing& viewing = document_->viewing();
+    obsIllum_ = Utf8(ObsIllumCaption(viewing.observer, viewing.illuminant, viewing.relative));
+    // The caption always names the settings in force, whatever the selection shows.
+    LblViewCon->setText(obsIllum_);
+}
+
+void WinCollection::viewingSettingsChanged()
+{
+    recalcColorimetry();
+    updateObsIllum();
+    selectionChanged();
+}
+
+void WinCollection::recalculateAll()
+{
+    viewingSettingsChanged();
+}
+
+void WinCollection::observerChanged(int row)
+{
+    if (updating_ || row < 0)
+        return;
+    document_->viewing().observer = row;
+    viewingSettingsChanged();
+}
+
+void WinCollection::illuminantChanged(int row)
+{
+    if (updating_ || row < 0)
+        return;
+    CollectionViewing& viewing = document_->viewing();
+    if (row == CodeOf(Illuminant::Custom) && !(viewing.customIlluminantDefined && viewing.customIlluminant)) {
+        // Without a custom light there is no spectrum to compute with: the choice is refused.
+        const bool was = std::exchange(updating_, true);
+        PopIlluminant->setCurrentIndex(viewing.illuminant);
+        updating_ = was;
+        dialogs_->showMessage(this, QStringLiteral("Drop or paste an emissive-light specimen into the "
+                                                   "Custom Light Specimen box before choosing Custom."));
+        return;
+    }
+    // A built-in illuminant installs the first space it offers; the custom light keeps the space in force.
+    if (row != CodeOf(Illuminant::Custom)) {
+        const QStringList spaces = RGBSpacesFor(row, AppInstance().LinkRGBToIlluminant);
+        viewing.setRGBWorkingSpace(spaces.front().toStdString());
+    }
+    fillRGBSpaces(row);
+    viewing.setIlluminant(row);
+    viewingSettingsChanged();
+}
+
+void WinCollection::rgbSpaceChanged(int row)
+{
+    if (updating_ || row < 0)
+        return;
+    if (!document_->viewing().setRGBWorkingSpace(PopRGBSpace->itemText(row).toStdString()))
+        return;
+    viewingSettingsChanged();
+}
+
+void WinCollection::viewCondChanged(int row)
+{
+    if (updating_ || row < 0)
+        return;
+    const QString text = PopViewCond->itemText(row);
+    for (const Surround& s : kSurrounds) {
+        if (text.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0) {
+            CollectionViewing& viewing = document_->viewing();
+            viewing.c = s.c;
+            viewing.Nc = s.Nc;
+            viewing.F = s.F;
+            viewingSettingsChanged();
+            return;
+        }
+    }
+}
+
+void WinCollection::laFieldEdited()
+{
+    if (updating_)
+        return;
+    const double La = ParseNumber(FldCIECAM02La->text().trimmed().toStdString(), AppInstance().DecimalChar);
+    CollectionViewing& viewing = document_->viewing();
+    if (La == viewing.La)
+        return;
+    viewing.La = La;
+    // The slider follows as near as its whole steps allow; the typed value stays the one in force.
+    {
+        const QSignalBlocker blocker(SldLa);
+        SldLa->setValue(static_cast<int>(std::clamp(std::round(La), 0.0, 1000.0)));
+    }
+    viewingSettingsChanged();
+}
+
+void WinCollection::laSliderMoved(int value)
+{
+    if (updating_)
+        return;
+    {
+        const QSignalBlocker blocker(FldCIECAM02La);
+        FldCIECAM02La->setText(QString::number(value));
+    }
+    document_->viewing().La = value;
+    viewingSettingsChanged();
+}
+
+void WinCollection::relativeClicked(bool on)
+{
+    CollectionViewing& viewing = document_->viewing();
+    if (updating_ || (!enableSave_ && !enableSaveAs_)) {
+        // Nothing to compute relative to yet: the box keeps showing the setting in force.
+        const QSignalBlocker blocker(ChkRelative);
+        ChkRelative->setChecked(viewing.relative);
+        return;
+    }
+    viewing.relative = on;
+    viewingSettingsChanged();
+}
+
+} // namespace kv

@@ -1,0 +1,759 @@
+// The collection window's specimen list: selection, deleting, reordering and dragging of rows, the
+// information fields and their edit lock, copy and paste of specimens, the custom illuminant and relative
+// reference fields, the value columns and the transposition of a chart's rows.
+#include "collection/WinCollection.h"
+
+#include "app/AppSettings.h"
+#include "base/NumberParse.h"
+#include "collection/CollectionWidgets.h"
+#include "collection/SpecimenListModel.h"
+#include "collection/SpecimenMime.h"
+#include "model/IsoDate.h"
+#include "model/SpecimenClipboard.h"
+#include "model/SpecimenColumns.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+QString Str(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+char DecimalChar()
+{
+    return AppInstance().DecimalChar;
+}
+
+WinCollection::SpecimenEditor& Editor()
+{
+    static WinCollection::SpecimenEditor editor;
+    return editor;
+}
+
+// The text properties the information fields write, by the field's name.
+const std::map<QString, std::string Specimen::*>& TextFields()
+{
+    static const std::map<QString, std::string Specimen::*> fields = {
+        {QStringLiteral("FldIdentifier1"), &Specimen::Id1},
+        {QStringLiteral("FldIdentifier2"), &Specimen::Id2},
+        {QStringLiteral("FldIdentifier3"), &Specimen::Id3},
+        {QStringLiteral("FldMaterial"), &Specimen::Material},
+        {QStringLiteral("FldManufacturer"), &Specimen::Manufacturer},
+        {QStringLiteral("FldModel"), &Specimen::Model},
+        {QStringLiteral("FldSerialNum"), &Specimen::SerialNumber},
+        {QStringLiteral("FldOriginator"), &Specimen::Originator},
+        {QStringLiteral("CmbSurface"), &Specimen::Surface},
+        {QStringLiteral("FldInfoNotes"), &Specimen::Note},
+        {QStringLiteral("FldInstrument"), &Specimen::Instrument},
+        {QStringLiteral("FldInstrSerNum"), &Specimen::InstrSerNum},
+        {QStringLiteral("FldGeometry"), &Specimen::Geometry},
+        {QStringLiteral("FldAperture"), &Specimen::Aperture},
+        {QStringLiteral("FldFilter"), &Specimen::Filter},
+        {QStringLiteral("FldLightSource"), &Specimen::InstrIlluminant},
+        {QStringLiteral("CmbBacking"), &Specimen::Backing},
+        {QStringLiteral("FldAcquireNotes"), &Specimen::AcquireNote},
+    };
+    return fields;
+}
+
+QString FieldText(QWidget* field)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        return line->text();
+    if (auto* combo = qobject_cast<QComboBox*>(field))
+        return combo->currentText();
+    if (auto* text = qobject_cast<QTextEdit*>(field))
+        return text->toPlainText();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        return plain->toPlainText();
+    return {};
+}
+
+QString WriteOwnText(const std::vector<std::shared_ptr<Specimen>>& specimens)
+{
+    return Str(SpecimenClipboardText(specimens, DecimalChar()));
+}
+
+std::vector<std::shared_ptr<Specimen>> ReadOwnText(const QString& text)
+{
+    return ReadSpecimenClipboardText(text.toStdString(), DecimalChar()).specimens;
+}
+
+using ReadFunction = std::vector<std::shared_ptr<Specimen>> (*)(const QString&);
+
+// True when the codec in force is the program's own text form, read here with its checks and messages.
+bool OwnCodecInForce()
+{
+    const auto* read = WinCollection::specimenTextCodec().read.target<ReadFunction>();
+    return read != nullptr && *read == &ReadOwnText;
+}
+
+// Specimens of a clipboard text: the program's own text form, whose reader refuses a bad record with its
+// message, or the records of a codec installed in its place.
+ClipboardReadResult ReadSpecimens(const QString& text)
+{
+    const auto& codec = WinCollection::specimenTextCodec();
+    if (!OwnCodecInForce()) {
+        ClipboardReadResult result;
+        if (!codec.read)
+            return result;
+        for (auto& specimen : codec.read(text))
+            if (specimen)
+                result.specimens.push_back(std::move(specimen));
+        return result;
+    }
+    return ReadSpecimenClipboardText(text.toStdString(), DecimalChar());
+}
+
+ClipboardReadResult ReadViewing(const QString& text, ViewingSpecimenField field)
+{
+    if (OwnCodecInForce())
+        return ReadViewingSpecimen(text.toStdString(), field, DecimalChar());
+    // The first record only: up to the first form feed, or the whole text.
+    const qsizetype end = text.indexOf(QChar(12));
+    ClipboardReadResult result = ReadSpecimens(end >= 0 ? text.left(end + 1) : text + QChar(12));
+    if (result.specimens.empty()) {
+        result.error = "The clipboard holds no specimen.";
+        return result;
+    }
+    result.specimens.resize(1);
+    std::string refusal = ViewingSpecimenRefusal(*result.specimens.front(), field, true);
+    if (refusal.empty())
+        result.specimens.front()->Init1nmData();
+    if (!refusal.empty()) {
+        result.specimens.clear();
+        result.error = std::move(refusal);
+    }
+    return result;
+}
+
+QString WriteSpecimens(const std::vector<std::shared_ptr<Specimen>>& specimens)
+{
+    const auto& codec = WinCollection::specimenTextCodec();
+    if (!codec.write || specimens.empty())
+        return {};
+    return codec.write(specimens);
+}
+
+const QString kDateMessage = QStringLiteral("Could not convert the text to a valid date.");
+
+} // namespace
+
+// Events of the list and its neighbours that the window answers, and the window's place in the registry
+// of specimen sources.
+class WinCollectionListEvents : public QObject, public SpecimenSource {
+public:
+    explicit WinCollectionListEvents(WinCollection* window) : QObject(window), window_(window) {}
+    ~WinCollectionListEvents() override { unregister(); }
+
+    void setId(std::uint64_t id) { id_ = id; }
+    void unregister()
+    {
+        if (id_ != 0)
+            UnregisterSpecimenSource(id_);
+        id_ = 0;
+    }
+
+    std::shared_ptr<Specimen> draggedSpecimen(std::size_t index) const override
+    {
+        return window_->document_->specimen(index);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        WinCollection& w = *window_;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (watched == w.LstId) {
+                // Backspace and the delete key ask to delete; every other key (letters included) is the
+                // list's own.
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+                    w.promptDeleteSpecimens();
+                    return true;
+                }
+            }
+            break;
+        case QEvent::FocusOut:
+            if (auto* field = qobject_cast<QWidget*>(watched)) {
+                if (field == w.FldCreated || field == w.FldProdDate)
+                    w.applyDateField(static_cast<QLineEdit*>(field));
+                else
+                    w.applyInformationField(field);
+            }
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (HasSpecimenDrag(drag->mimeData()) || drag->mimeData()->hasText()) {
+                drag->setDropAction(Qt::CopyAction);
+                drag->accept();
+            } else {
+                drag->ignore();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const int field = watched == w.FldRelative->viewport() ? 1 : 0;
+            drop->setDropAction(Qt::CopyAction);
+            if (w.dropOnViewingField(drop->mimeData(), field))
+                drop->accept();
+            else
+                drop->ignore();
+            return true;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    WinCollection* window_;
+    std::uint64_t id_ = 0;
+};
+
+void WinCollection::SetSpecimenEditor(SpecimenEditor editor)
+{
+    Editor() = std::move(editor);
+}
+
+void WinCollection::setUpSpecimenList()
+{
+    auto* events = new WinCollectionListEvents(this);
+    specimenSourceId_ = RegisterSpecimenSource(events);
+    events->setId(specimenSourceId_);
+    // A closed window offers nothing more to a drag, even before it is deleted.
+    connect(this, &WinCollection::windowClosed, events, [events] { events->unregister(); });
+
+    model_->setDragSourceId(specimenSourceId_);
+    ColumnContext context;
+    context.decimalChar = DecimalChar();
+    model_->setColumnContext(context);
+    model_->setDropHandler([this](const QMimeData* mime, int row) { return dropOnList(mime, row); });
+
+    LstId->setDragEnabled(true);
+    LstId->setAcceptDrops(true);
+    LstId->viewport()->setAcceptDrops(true);
+    LstId->setDragDropMode(QAbstractItemView::DragDrop);
+    LstId->setDefaultDropAction(Qt::CopyAction);
+    LstId->setDragDropOverwriteMode(false);
+    LstId->setDropIndicatorShown(true);
+    LstId->installEventFilter(events);
+    connect(LstId->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { keepSelection(); });
+    connect(LstId, &QAbstractItemView::doubleClicked, this, [this] { editSelectedSpecimen(); });
+
+    // Information fields: an edit is taken when the field loses the focus, and on Enter in a line.
+    QList<QWidget*> fields;
+    for (QLineEdit* field : infoTextFields_)
+        fields.push_back(field);
+    fields << FldInfoNotes << FldAcquireNotes << CmbSurface << CmbBacking;
+    for (QWidget* field : fields)
+        field->installEventFilter(events);
+    for (QLineEdit* field : infoTextFields_) {
+        connect(field, &QLineEdit::returnPressed, this, [this, field] {
+            if (field == FldCreated || field == FldProdDate)
+                applyDateField(field);
+            else
+                applyInformationField(field);
+        });
+    }
+    for (QComboBox* combo : {CmbSurface, CmbBacking}) {
+        // The combo boxes take any typed text and do not complete it from their items.
+        combo->setCompleter(nullptr);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        if (QLineEdit* line = combo->lineEdit()) {
+            line->installEventFilter(events);
+            connect(line, &QLineEdit::returnPressed, this, [this, combo] { applyInformationField(combo); });
+        }
+    }
+    connect(FldCreated, &QLineEdit::textChanged, this, [this] { createdNotProcessed_ = true; });
+    connect(FldProdDate, &QLineEdit::textChanged, this, [this] { prodNotProcessed_ = true; });
+    connect(PopType, &QComboBox::activated, this, [this](int row) { applySpectrumType(row); });
+
+    // The custom illuminant and relative reference fields take dropped specimens.
+    for (auto* list : {FldCustomIlluminant, FldRelative}) {
+        list->setAcceptDrops(true);
+        list->viewport()->setAcceptDrops(true);
+        list->viewport()->installEventFilter(events);
+    }
+
+    // List-columns and transposition pages.
+    connect(PopNCol, &QComboBox::activated, this, [this](int n) {
+        if (!updating_)
+            setValueColumnCount(n);
+    });
+    for (int k = 0; k < 7; ++k)
+        connect(popCol_[static_cast<std::size_t>(k)], &QComboBox::activated, this, [this, k](int item) {
+            if (!updating_)
+                setValueColumnItem(k, item);
+        });
+    BtnTranspose->setEnabled(true);
+    connect(BtnTranspose, &QPushButton::clicked, this, [this] { transposeRows(); });
+    connect(PopLightUnits, &QComboBox::currentIndexChanged, this, [this](int units) {
+        ColumnContext c = model_->columnContext();
+        c.lightUnits = units;
+        model_->setColumnContext(c);
+    });
+}
+
+// ---- Selection ------------------------------------------------------------------------------------
+
+void WinCollection::keepSelection()
+{
+    // A list with rows is not left without a selected row: when the selection is still empty once the
+    // current event is handled (so that code clearing the selection before choosing another is not
+    // overtaken), the last row is selected.
+    if (updateInProgress_ || model_->rowCount() == 0 || LstId->selectionModel()->hasSelection())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!updateInProgress_ && model_->rowCount() > 0 && !LstId->selectionModel()->hasSelection())
+            selectRows({model_->rowCount() - 1});
+    });
+}
+
+void WinCollection::selectRows(const std::vector<int>& rows)
+{
+    QItemSelection selection;
+    const int last = model_->columnCount() - 1;
+    for (int row : rows)
+        if (row >= 0 && row < model_->rowCount())
+            selection.select(model_->index(row, 0), model_->index(row, last));
+    if (!rows.empty() && rows.back() >= 0 && rows.back() < model_->rowCount()) {
+        LstId->selectionModel()->setCurrentIndex(model_->index(rows.back(), 1), QItemSelectionModel::NoUpdate);
+        LstId->scrollTo(model_->index(rows.back(), 1));
+    }
+    LstId->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void WinCollection::deselectAll()
+{
+    LstId->clearSelection();
+}
+
+// ---- Deleting -------------------------------------------------------------------------------------
+
+bool WinCollection::promptDeleteSpecimens()
+{
+    if (!dialogs_->confirm(this, QStringLiteral("Do you want to delete the selected specimens from the collection?"),
+                           QStringLiteral("This operation cannot be undone.")))
+        return false;
+    deleteSpecimens();
+    return true;
+}
+
+void WinCollection::deleteSpecimens()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    updateInProgress_ = true;
+    model_->removeSpecimens(selectedSpecimenIndices());
+    updateInProgress_ = false;
+    updateCount();
+    if (model_->rowCount() > 0)
+        selectRows({model_->rowCount() - 1});
+    else
+        selectionChanged(); // an empty collection shows nothing
+    setListModified();
+    QApplication::restoreOverrideCursor();
+}
+
+// ---- Copy and paste ---------------------------------------------------------------------------------
+
+WinCollection::SpecimenTextCodec WinCollection::defaultSpecimenTextCodec()
+{
+    SpecimenTextCodec codec;
+    codec.write = &WriteOwnText;
+    codec.read = static_cast<ReadFunction>(&ReadOwnText);
+    return codec;
+}
+
+bool WinCollection::OffersCopy() const
+{
+    return static_cast<bool>(specimenTextCodec().write);
+}
+
+QString WinCollection::ProcessCopyString()
+{
+    std::vector<std::shared_ptr<Specimen>> specimens;
+    for (std::size_t index : selectedSpecimenIndices())
+        specimens.push_back(document_->specimen(index));
+    return WriteSpecimens(specimens);
+}
+
+void WinCollection::addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> specimens)
+{
+    if (specimens.empty())
+        return;
+    updateInProgress_ = true;
+    for (auto& specimen : specimens)
+        addSpecimen(std::move(specimen));
+    updateInProgress_ = false;
+    selectRows({model_->rowCount() - 1});
+}
+
+void WinCollection::ProcessPasteString(const QString& text)
+{
+    ClipboardReadResult read = ReadSpecimens(text);
+    if (!read.ok()) {
+        // One bad record refuses the whole text: nothing is added.
+        dialogs_->showMessage(this, Str(read.error));
+        return;
+    }
+    enableSaveAs_ = true;
+    addPastedSpecimens(std::move(read.specimens));
+    updateMenuItems();
+}
+
+void WinCollection::setViewingSpecimen(std::shared_ptr<Specimen> specimen, int field)
+{
+    CollectionViewing& viewing = document_->viewing();
+    const QString id = Str(specimen->Id1);
+    if (field == 0) {
+        viewing.customIlluminant = std::move(specimen);
+        viewing.customIlluminantDefined = true;
+        FldCustomIlluminant->clear();
+        FldCustomIlluminant->addItem(id);
+        FldCustomIlluminant->setCurrentRow(0);
+        // A new custom illuminant takes effect at once while "Custom" is the illuminant in force.
+        if (viewing.illuminant == CodeOf(Illuminant::Custom)) {
+            viewing.setIlluminant(viewing.illuminant);
+            viewingSettingsChanged();
+        }
+        return;
+    }
+    viewing.relativeReference = std::move(specimen);
+    viewing.relative = true;
+    FldRelative->clear();
+    FldRelative->addItem(id);
+    FldRelative->setCurrentRow(0);
+    ChkRelative->setChecked(true);
+    ChkRelative->setEnabled(true);
+    viewingSettingsChanged();
+}
+
+void WinCollection::ProcessPasteStringCustIllumRef(const QString& text)
+{
+    if (selectedList_ != 0 && selectedList_ != 1)
+        return;
+    const auto field = selectedList_ == 0 ? ViewingSpecimenField::CustomIlluminant : ViewingSpecimenField::RelativeReference;
+    ClipboardReadResult read = ReadViewing(text, field);
+    if (!read.ok()) {
+        dialogs_->showMessage(this, Str(read.error));
+        return;
+    }
+    std::shared_ptr<Specimen> specimen = read.specimens.front();
+    if (field == ViewingSpecimenField::RelativeReference) {
+        // The reference contributes its own results (its Y above all): computed under this collection's
+        // settings, never relative to the reference it replaces.
+        CollectionViewing absolute = document_->viewing();
+        absolute.relative = false;
+        ComputeUnderViewing(*specimen, absolute);
+    }
+    setViewingSpecimen(std::move(specimen), selectedList_);
+}
+
+// ---- Drops ----------------------------------------------------------------------------------------
+
+bool WinCollection::dropOnList(const QMimeData* mime, int row)
+{
+    if (mime == nullptr)
+        return false;
+    if (const auto drag = LocalSpecimenDrag(mime)) {
+        if (drag->sourceId == specimenSourceId_) {
+            // Rows of this list: moved, not copied.
+            std::vector<int> rows;
+            for (std::size_t index : drag->indices) {
+                const int r = model_->rowOfSpecimen(index);
+                if (r < 0)
+                    return false;
+                rows.push_back(r);
+            }
+            const std::vector<int> moved = model_->moveRowsTo(rows, row);
+            if (moved.empty())
+                return false;
+            setListModified();
+            selectRows(moved);
+            showSelectionViews();
+            return true;
+        }
+        const ResolvedDrag resolved = ResolveSpecimenDrag(*drag);
+        if (!resolved.ok()) {
+            dialogs_->showMessage(this, resolved.error);
+            return false;
+        }
+        // Independent copies: the source keeps its specimens as they are.
+        std::vector<std::shared_ptr<Specimen>> copies;
+        copies.reserve(resolved.specimens.size());
+        for (const auto& source : resolved.specimens) {
+            auto copy = std::make_shared<Specimen>();
+            CopySpecimen(*source, *copy);
+            copies.push_back(std::move(copy));
+        }
+        addPastedSpecimens(std::move(copies));
+        return true;
+    }
+    if (!mime->hasText())
+        return false;
+    // Specimen records from another program (or another running copy of this one).
+    ClipboardReadResult read = ReadSpecimens(mime->text());
+    if (!read.ok()) {
+        dialogs_->showMessage(this, Str(read.error));
+        return false;
+    }
+    if (read.specimens.empty()) {
+        dialogs_->showMessage(this, QStringLiteral("The dropped text holds no specimen."));
+        return false;
+    }
+    addPastedSpecimens(std::move(read.specimens));
+    return true;
+}
+
+bool WinCollection::dropOnViewingField(const QMimeData* mime, int field)
+{
+    if (mime == nullptr || (field != 0 && field != 1))
+        return false;
+    const auto kind = field == 0 ? ViewingSpecimenField::CustomIlluminant : ViewingSpecimenField::RelativeReference;
+    if (const auto drag = LocalSpecimenDrag(mime)) {
+        if (drag->indices.empty())
+            return false;
+        SpecimenDragData first = *drag;
+        first.indices.resize(1); // the topmost dragged row
+        const ResolvedDrag resolved = ResolveSpecimenDrag(first);
+        if (!resolved.ok()) {
+            dialogs_->showMessage(this, resolved.error);
+            return false;
+        }
+        std::shared_ptr<Specimen> specimen = resolved.specimens.front();
+        const std::string refusal = ViewingSpecimenRefusal(*specimen, kind, false);
+        if (!refusal.empty()) {
+            dialogs_->showMessage(this, Str(refusal));
+            return false;
+        }
+        if (drag->sourceId != specimenSourceId_) {
+            // A specimen of another collection: this window takes a copy of its own.
+            auto copy = std::make_shared<Specimen>();
+            CopySpecimen(*specimen, *copy);
+            CollectionViewing absolute = document_->viewing();
+            absolute.relative = false;
+            ComputeUnderViewing(*copy, absolute);
+            specimen = std::move(copy);
+        }
+        if (field == 0 && !specimen->Data1nmAvailable && !specimen->Init1nmData()) {
+            dialogs_->showMessage(this, QStringLiteral("The specimen's spectrum does not cover enough of 380 nm to "
+                                                       "780 nm to serve as the custom illuminant."));
+            return false;
+        }
+        setViewingSpecimen(std::move(specimen), field);
+        return true;
+    }
+    if (!mime->hasText())
+        return false;
+    const int before = selectedList_;
+    selectedList_ = field;
+    ProcessPasteStringCustIllumRef(mime->text());
+    selectedList_ = before;
+    return true;
+}
+
+// ---- Information fields -------------------------------------------------------------------------------
+
+void WinCollection::applyInformationField(QWidget* field)
+{
+    if (field == nullptr || !toolEditValue_)
+        return;
+    // A combo box's line edit stands for its combo box.
+    if (auto* parentCombo = qobject_cast<QComboBox*>(field->parentWidget()); parentCombo != nullptr &&
+                                                                             parentCombo->lineEdit() == field)
+        field = parentCombo;
+    const QString name = field->objectName();
+    const std::vector<std::size_t> selected = selectedSpecimenIndices();
+    if (selected.empty())
+        return;
+    const QString text = FieldText(field);
+    if (name == QLatin1String("FldNMeasure")) {
+        const std::int64_t n = ParseInteger(text.toStdString(), DecimalChar());
+        for (std::size_t index : selected)
+            document_->specimen(index)->NMeasurements = n;
+        setListModified();
+        return;
+    }
+    const auto it = TextFields().find(name);
+    if (it == TextFields().end())
+        return;
+    const std::string value = text.toStdString();
+    for (std::size_t index : selected) {
+        document_->specimen(index).get()->*(it->second) = value;
+        if (it->second == &Specimen::Id1)
+            model_->specimenChanged(index);
+    }
+    if (it->second == &Specimen::Id1)
+        selectionChanged();
+    else
+        model_->refreshValues(); // value columns may show the edited property
+    setListModified();
+}
+
+void WinCollection::applyDateField(QLineEdit* field)
+{
+    if (field == nullptr)
+        return;
+    bool& armed = field == FldCreated ? createdNotProcessed_ : prodNotProcessed_;
+    const QString text = field->text();
+    if (text.isEmpty())
+        return; // emptying a date field never clears a stored date
+    std::string normalised;
+    if (!ParseDateISO8601(text.toStdString(), normalised)) {
+        if (!armed)
+            return;
+        armed = false;
+        {
+            const QSignalBlocker block(field);
+            field->clear();
+        }
+        field->setFocus();
+        dialogs_->showMessage(this, kDateMessage);
+        return;
+    }
+    // A longer text (a date and a time) is kept as typed once its date is valid.
+    const QString value = text.size() <= 10 ? Str(normalised) : text;
+    field->setText(value);
+    if (toolEditValue_) {
+        const std::vector<std::size_t> selected = selectedSpecimenIndices();
+        for (std::size_t index : selected) {
+            auto specimen = document_->specimen(index);
+            (field == FldCreated ? specimen->AcquireDate : specimen->ProductionDate) = value.toStdString();
+        }
+        if (!selected.empty()) {
+            model_->refreshValues();
+            setListModified();
+        }
+    }
+    armed = true;
+}
+
+void WinCollection::applySpectrumType(int row)
+{
+    if (!toolEditValue_ || row < 0 || row > 4)
+        return;
+    const std::vector<std::size_t> selected = selectedSpecimenIndices();
+    if (selected.empty())
+        return;
+    for (std::size_t index : selected)
+        document_->specimen(index)->Type = static_cast<SpectrumType>(row);
+    setListModified();
+    viewingSettingsChanged(); // every specimen recomputed, rows, swatches, inspector and graphs shown anew
+}
+
+// ---- Double click -----------------------------------------------------------------------------------
+
+void WinCollection::editSelectedSpecimen()
+{
+    const std::vector<std::size_t> selected = selectedSpecimenIndices();
+    if (!Editor() || selected.empty())
+        return;
+    // The editor works on a copy; what it makes becomes a new specimen.
+    auto copy = std::make_shared<Specimen>();
+    CopySpecimen(*document_->specimen(selected.front()), *copy);
+    Editor()(*this, std::move(copy));
+}
+
+// ---- Value columns and transposition ----------------------------------------------------------------
+
+void WinCollection::setValueColumnCount(int count)
+{
+    count = std::clamp(count, 0, kMaxValueColumns);
+    QStringList headings;
+    for (int k = 0; k < 7; ++k) {
+        const bool shown = k < count;
+        popCol_[static_cast<std::size_t>(k)]->setVisible(shown);
+        txtCol_[static_cast<std::size_t>(k)]->setVisible(shown);
+        if (shown) {
+            QComboBox* popup = popCol_[static_cast<std::size_t>(k)];
+            if (popup->currentIndex() < 0)
+                popup->setCurrentIndex(1);
+            headings << popup->currentText();
+        }
+    }
+    model_->setValueHeadings(headings);
+    auto* header = LstId->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    LstId->setColumnWidth(0, 22);
+    for (int c = 1; c < model_->columnCount(); ++c)
+        header->setSectionResizeMode(c, QHeaderView::Stretch);
+    // A sort by a column that is gone no longer holds.
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() >= model_->columnCount())
+        header->setSortIndicatorShown(false);
+}
+
+void WinCollection::setValueColumnItem(int column, int item)
+{
+    if (column < 0 || column >= model_->valueHeadings().size() || item < 0 ||
+        item >= static_cast<int>(kColumnItemCount))
+        return;
+    QStringList headings = model_->valueHeadings();
+    headings[column] = popCol_[static_cast<std::size_t>(column)]->itemText(item);
+    model_->setValueHeadings(headings);
+    for (int c = 1; c < model_->columnCount(); ++c)
+        LstId->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+}
+
+bool WinCollection::transposeRows()
+{
+    if (updating_ || (!enableSave_ && !enableSaveAs_))
+        return false;
+    auto* header = LstId->horizontalHeader();
+    TransposeRequest request;
+    request.columnsText = TxtCols->text().toStdString();
+    request.rowsText = TxtRows->text().toStdString();
+    request.selectedOnly = PopTransposeSelect->currentText() == QLatin1String("Selected");
+    request.horizontalToVertical = PopTransposeOrientation->currentIndex() == 0;
+    request.listSorted = header->isSortIndicatorShown();
+    request.decimalChar = DecimalChar();
+    header->setSortIndicatorShown(false);
+
+    std::vector<TransposeRow> rows(static_cast<std::size_t>(model_->rowCount()));
+    const QItemSelectionModel* selection = LstId->selectionModel();
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        TransposeRow& row = rows[static_cast<std::size_t>(r)];
+        row.specimenIndex = model_->specimenIndex(r);
+        row.selected = selection->isRowSelected(r, {});
+        row.type = document_->specimen(row.specimenIndex)->Type;
+    }
+    const TransposeResult result = TransposeRows(request, rows);
+    for (const std::string& message : result.messages)
+        dialogs_->showMessage(this, Str(message));
+    if (!result.ok())
+        return false;
+    updateInProgress_ = true;
+    model_->setRowOrder(result.order);
+    LstId->clearSelection();
+    updateInProgress_ = false;
+    setListModified();
+    showSelectionViews();
+    return true;
+}
+
+} // namespace kv

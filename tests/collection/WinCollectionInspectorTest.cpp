@@ -1,0 +1,504 @@
+// The collection window's colorimetry inspector, viewing settings, recalculation and graph redraws, driven
+// through the window's own controls.
+#include "CollectionTestSupport.h"
+
+#include "app/AppSettings.h"
+#include "base/FormatMask.h"
+#include "collection/CollectionWidgets.h"
+#include "collection/WinCollection.h"
+#include "graph/G2DGroup.h"
+#include "graph/Graph2D.h"
+#include "model/Recalculate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTableView>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kv {
+namespace {
+
+using test::App;
+using test::FlatSpecimen;
+
+template <class T>
+T* Find(WinCollection& w, const char* name)
+{
+    return w.findChild<T*>(QString::fromLatin1(name));
+}
+
+std::string Cell(QTableWidget* list, int row, int column)
+{
+    const QTableWidgetItem* item = list->item(row, column);
+    return item == nullptr ? std::string() : item->text().toStdString();
+}
+
+std::vector<std::string> Titles(QTableWidget* list)
+{
+    std::vector<std::string> titles;
+    for (int r = 0; r < list->rowCount(); ++r)
+        titles.push_back(Cell(list, r, 0));
+    return titles;
+}
+
+// The row whose title is `title`, or -1.
+int RowOf(QTableWidget* list, const std::string& title)
+{
+    for (int r = 0; r < list->rowCount(); ++r)
+        if (Cell(list, r, 0) == title)
+            return r;
+    return -1;
+}
+
+// A reflectance factor with a hue: low in the blue, high in the red, sampled every 10 nm.
+std::shared_ptr<Specimen> RedSpecimen(const std::string& id)
+{
+    auto s = FlatSpecimen(id, 0.0);
+    for (std::size_t i = 0; i < s->DataOriginal.size(); ++i)
+        s->DataOriginal[i] = 0.05 + 0.85 / (1.0 + std::exp(-(static_cast<double>(380 + 10 * i) - 600.0) / 15.0));
+    return s;
+}
+
+class WinCollectionInspector : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        AppInstance().LinkRGBToIlluminant = true;
+        dialogs = std::make_shared<test::ScriptedDialogs>();
+        window = std::make_unique<WinCollection>();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->setDialogs(dialogs);
+        list = Find<QTableWidget>(*window, "LstColorimetry");
+    }
+
+    void add(std::shared_ptr<Specimen> s) { window->addSpecimen(std::move(s)); }
+
+    void select(std::initializer_list<int> rows)
+    {
+        auto* view = Find<QTableView>(*window, "LstId");
+        QItemSelection selection;
+        for (int r : rows)
+            selection.select(view->model()->index(r, 0), view->model()->index(r, 0));
+        view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    // A copy of specimen i computed directly by the colorimetry under the window's settings in force.
+    Specimen recomputed(std::size_t i) const
+    {
+        Specimen copy = *window->document()->specimen(i);
+        copy.ResultsAvailable = false;
+        EXPECT_TRUE(ComputeUnderViewing(copy, window->document()->viewing()));
+        return copy;
+    }
+
+    std::shared_ptr<test::ScriptedDialogs> dialogs;
+    std::unique_ptr<WinCollection> window;
+    QTableWidget* list = nullptr;
+};
+
+TEST_F(WinCollectionInspector, ReflectiveSpecimenShowsEveryGroupInKeyOrder)
+{
+    add(FlatSpecimen("grey", 0.5));
+    select({0});
+    const std::vector<std::string> expected = {
+        "Colorimetry", "",         "Spectrum", "XYZ",        "xyY",      "L*a*b*",   "L*C*h(ab)",
+        "L*u*v*",      "L*C*h(uv)", "CAM02 JCh", "CAM02 Jab", "Dom. wl.", "UCS 1976", "sRGB",
+        "Indices",     "Status V", "Status A", "Status E",   "Status I", "Status T"};
+    EXPECT_EQ(Titles(list), expected);
+    EXPECT_EQ(list->columnCount(), 7);
+
+    // Published anchors for a flat 50 % reflector under D65, CIE 1931 2 degree: Y = 50, L* = 116 * 0.5^(1/3) - 16
+    // = 76.07, and every density -log10(0.5) = 0.301.
+    const int xyz = RowOf(list, "XYZ");
+    EXPECT_EQ(Cell(list, xyz, 3), "Y");
+    EXPECT_EQ(Cell(list, xyz, 4), "50.00");
+    EXPECT_EQ(Cell(list, RowOf(list, "L*a*b*"), 2), "76.07");
+    EXPECT_EQ(Cell(list, RowOf(list, "Status V"), 2), "0.301");
+    for (const char* status : {"Status A", "Status E", "Status I"}) {
+        const int r = RowOf(list, status);
+        EXPECT_EQ(Cell(list, r, 1), "R/C");
+        EXPECT_EQ(Cell(list, r, 2), "0.301") << status;
+        EXPECT_EQ(Cell(list, r, 4), "0.301") << status;
+        EXPECT_EQ(Cell(list, r, 6), "0.301") << status;
+    }
+    // The spectrum row: the sum of the 401 one-nanometre values, the maximum (the first of equal maxima).
+    const int spectrum = RowOf(list, "Spectrum");
+    EXPECT_EQ(Cell(list, spectrum, 1), "\xE2\x88\x91");
+    EXPECT_EQ(Cell(list, spectrum, 2), "200.50");
+    EXPECT_EQ(Cell(list, spectrum, 5), "nm");
+    EXPECT_EQ(Cell(list, spectrum, 6), "380");
+    EXPECT_EQ(Find<QLabel>(*window, "LblViewCon")->text(), QStringLiteral("2\u00B0/D65 Abs."));
+}
+
+TEST_F(WinCollectionInspector, ValuesEqualTheColorimetryFormattedByTheirMasks)
+{
+    add(FlatSpecimen("grey", 0.4));
+    add(RedSpecimen("red"));
+    select({1});
+    const Specimen s = recomputed(1);
+    struct Case { const char* title; int column; double value; const char* mask; };
+    const Case cases[] = {
+        {"XYZ", 2, s.Xt, "#0.00"},           {"XYZ", 4, s.Yt, "#0.00"},           {"XYZ", 6, s.Zt, "#0.00"},
+        {"xyY", 2, s.xc, "0.00000"},         {"xyY", 4, s.yc, "0.00000"},         {"L*a*b*", 2, s.Lstar, "#0.00"},
+        {"L*a*b*", 4, s.astar, "-#0.00"},    {"L*a*b*", 6, s.bstar, "-#0.00"},    {"L*C*h(ab)", 4, s.Cstarab, "#0.00"},
+        {"L*C*h(ab)", 6, s.hab, "#0.00"},    {"L*u*v*", 4, s.ustar, "-#0.00"},    {"L*u*v*", 6, s.vstar, "-#0.00"},
+        {"L*C*h(uv)", 4, s.Cstaruv, "#0.00"}, {"L*C*h(uv)", 6, s.huv, "#0.00"},    {"CAM02 JCh", 2, s.JCAM02, "#0.00"},
+        {"CAM02 JCh", 4, s.CCAM02, "#0.00"}, {"CAM02 JCh", 6, s.HCAM02, "#0.00"}, {"CAM02 Jab", 4, s.aCAM02, "-#0.00"},
+        {"CAM02 Jab", 6, s.bCAM02, "-#0.00"}, {"Dom. wl.", 2, s.domwave, "-#0.0"}, {"Dom. wl.", 4, s.pe, "#0.00"},
+        {"UCS 1976", 2, s.uprime, "-#0.00000"}, {"UCS 1976", 4, s.vprime, "-#0.00000"},
+        {"Indices", 2, s.SNI, "-#0.00"},     {"Status V", 2, s.Vdens, "-#0.000"}, {"Status A", 2, s.AdensR, "-#0.000"},
+        {"Status E", 4, s.EdensG, "-#0.000"}, {"Status I", 6, s.IdensB, "-#0.000"}, {"Status T", 2, s.TdensR, "-#0.000"},
+        {"Spectrum", 2, s.SumSpectrum, "#0.00"}, {"Spectrum", 4, s.MaxVal1nm, "#0.0000"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Cell(list, RowOf(list, c.title), c.column), FormatMask(c.value, c.mask)) << c.title << " " << c.column;
+    const int rgb = RowOf(list, "sRGB");
+    EXPECT_EQ(Cell(list, rgb, 2), std::to_string(s.SpecColor.red()));
+    EXPECT_EQ(Cell(list, rgb, 6), std::to_string(s.SpecColor.blue()));
+    // The red reflector has a hue angle in the red-orange quadrant.
+    EXPECT_GT(s.hab, 0.0);
+    EXPECT_LT(s.hab, 90.0);
+}
+
+TEST_F(WinCollectionInspector, ObserverAndIlluminantRecalculateEverySpecimen)
+{
+    add(FlatSpecimen("grey", 0.5));
+    add(RedSpecimen("red"));
+    add(FlatSpecimen("lamp", 1.0, SpectrumType::EmissiveLight));
+    select({0});
+    const double YBefore = window->document()->specimen(1)->Yt;
+
+    Find<QComboBox>(*window, "PopObserver")->setCurrentIndex(1);
+    Find<QComboBox>(*window, "PopIlluminant")->setCurrentIndex(0); // A
+    const CollectionViewing& v = window->document()->viewing();
+    EXPECT_EQ(v.observer, 1);
+    EXPECT_EQ(v.illuminant, 0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Specimen expected = recomputed(i);
+        const Specimen& shown = *window->document()->specimen(i);
+        EXPECT_EQ(shown.Xt, expected.Xt) << i;
+        EXPECT_EQ(shown.Yt, expected.Yt) << i;
+        EXPECT_EQ(shown.Zt, expected.Zt) << i;
+        EXPECT_EQ(shown.Lstar, expected.Lstar) << i;
+        EXPECT_EQ(shown.bstar, expected.bstar) << i;
+    }
+    EXPECT_NE(window->document()->specimen(1)->Yt, YBefore);
+    // A non-selective reflector takes the illuminant's chromaticity: CIE illuminant A, 1964 10 degree
+    // observer, x = 0.45117, y = 0.40594 (CIE 15:2004, table T.3).
+    const Specimen& grey = *window->document()->specimen(0);
+    EXPECT_NEAR(grey.xc, 0.45117, 2e-4);
+    EXPECT_NEAR(grey.yc, 0.40594, 2e-4);
+    // The inspector shows the recalculated values of the selected specimen, the caption the new settings.
+    EXPECT_EQ(Cell(list, RowOf(list, "xyY"), 2), FormatMask(grey.xc, "0.00000"));
+    EXPECT_EQ(Find<QLabel>(*window, "LblViewCon")->text(), QStringLiteral("10\u00B0/A Abs."));
+    EXPECT_EQ(window->obsIllum(), QStringLiteral("10\u00B0/A Abs."));
+    // A change of viewing settings is no change of the collection's data.
+    window->resetListModified();
+    Find<QComboBox>(*window, "PopObserver")->setCurrentIndex(0);
+    EXPECT_FALSE(window->listModified());
+    EXPECT_FALSE(window->document()->modified());
+}
+
+TEST_F(WinCollectionInspector, CaptionNamesObserverIlluminantAndMode)
+{
+    add(FlatSpecimen("grey", 0.5));
+    auto* illuminant = Find<QComboBox>(*window, "PopIlluminant");
+    struct Case { int row; const char* caption; };
+    const Case cases[] = {{25, "2\u00B0/LEDRGB1 Abs."}, {19, "2\u00B0/LEDB1 Abs."}, {29, "2\u00B0/ID65 Abs."},
+                          {2, "2\u00B0/D50 Abs."}};
+    for (const Case& c : cases) {
+        illuminant->setCurrentIndex(c.row);
+        EXPECT_EQ(window->obsIllum(), QString::fromUtf8(c.caption));
+    }
+    // "LED-RGB1" computes with its own row of the built-in spectra.
+    illuminant->setCurrentIndex(25);
+    CollectionViewing direct = CollectionViewing::Defaults();
+    ASSERT_TRUE(direct.setIlluminant(25));
+    EXPECT_EQ(window->document()->viewing().currentIlluminant, direct.currentIlluminant);
+    // The relative switch ends the caption in "Rel." once the collection holds content.
+    Find<QCheckBox>(*window, "ChkRelative")->click();
+    EXPECT_TRUE(window->document()->viewing().relative);
+    EXPECT_EQ(window->obsIllum(), QStringLiteral("2\u00B0/LEDRGB1 Rel."));
+}
+
+TEST_F(WinCollectionInspector, RelativeSwitchInAnEmptyWindowChangesNothing)
+{
+    auto* relative = Find<QCheckBox>(*window, "ChkRelative");
+    relative->click();
+    EXPECT_FALSE(window->document()->viewing().relative);
+    EXPECT_FALSE(relative->isChecked());
+    EXPECT_EQ(window->obsIllum(), QStringLiteral("2\u00B0/D65 Abs."));
+    // Other settings still apply to an empty window, which has nothing to recalculate.
+    Find<QComboBox>(*window, "PopObserver")->setCurrentIndex(1);
+    EXPECT_EQ(window->obsIllum(), QStringLiteral("10\u00B0/D65 Abs."));
+    EXPECT_EQ(window->recalcColorimetry().computed, 0u);
+    EXPECT_EQ(list->rowCount(), 0);
+}
+
+TEST_F(WinCollectionInspector, EmissiveSpecimenWithoutReferenceIsNotShownAsComputed)
+{
+    add(FlatSpecimen("lamp", 1.0, SpectrumType::EmissiveLight));
+    select({0});
+    ASSERT_GE(RowOf(list, "lux"), 0);
+    // Relative calculation without a reference spectrum cannot be computed: no stale values are shown.
+    Find<QCheckBox>(*window, "ChkRelative")->click();
+    ASSERT_TRUE(window->document()->viewing().relative);
+    EXPECT_FALSE(window->document()->specimen(0)->ResultsAvailable);
+    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Colorimetry", "", "Not computed"}));
+}
+
+TEST_F(WinCollectionInspector, LinkedIlluminantChoosesItsWorkingSpaces)
+{
+    add(FlatSpecimen("grey", 0.5));
+    auto* illuminant = Find<QComboBox>(*window, "PopIlluminant");
+    auto* spaces = Find<QComboBox>(*window, "PopRGBSpace");
+    const auto items = [spaces] {
+        QStringList names;
+        for (int i = 0; i < spaces->count(); ++i)
+            names << spaces->itemText(i);
+        return names;
+    };
+    struct Case { int row; int offered; const char* installed; };
+    const Case cases[] = {{2, 6, "Beta"}, {4, 5, "Adobe 1998"}, {1, 1, "CIE"}, {6, 1, "NTSC"}, {9, 14, "Adobe 1998"},
+                          {21, 14, "Adobe 1998"}};
+    for (const Case& c : cases) {
+        illuminant->setCurrentIndex(c.row);
+        EXPECT_EQ(items().size(), c.offered) << c.row;
+        EXPECT_EQ(spaces->currentText(), QString::fromLatin1(c.installed)) << c.row;
+        EXPECT_EQ(window->document()->viewing().rgbSpace, c.installed) << c.row;
+    }
+    // The working space is in force: the RGB row is titled with it and the values follow its matrix.
+    select({0});
+    spaces->setCurrentIndex(items().indexOf("ProPhoto"));
+    EXPECT_EQ(window->document()->viewing().rgbSpace, "ProPhoto");
+    EXPECT_GE(RowOf(list, "ProPhoto"), 0);
+    EXPECT_EQ(window->document()->specimen(0)->SpecColor, recomputed(0).SpecColor);
+
+    AppInstance().LinkRGBToIlluminant = false;
+    illuminant->setCurrentIndex(2);
+    EXPECT_EQ(items().size(), 14);
+    EXPECT_EQ(window->document()->viewing().rgbSpace, "Adobe 1998");
+    AppInstance().LinkRGBToIlluminant = true;
+}
+
+TEST_F(WinCollectionInspector, CustomIlluminantIsRefusedUntilOneIsGiven)
+{
+    add(FlatSpecimen("grey", 0.5));
+    auto* illuminant = Find<QComboBox>(*window, "PopIlluminant");
+    illuminant->setCurrentIndex(30);
+    EXPECT_EQ(illuminant->currentIndex(), 4);
+    EXPECT_EQ(window->document()->viewing().illuminant, 4);
+    EXPECT_EQ(dialogs->messages.size(), 1u);
+
+    // Once a custom light is defined it is computed with, and the working space stays.
+    CollectionViewing& v = window->document()->viewing();
+    auto light = FlatSpecimen("flat light", 1.0, SpectrumType::EmissiveLight);
+    ASSERT_TRUE(light->Init1nmData());
+    v.customIlluminant = light;
+    v.customIlluminantDefined = true;
+    const std::string space = v.rgbSpace;
+    illuminant->setCurrentIndex(30);
+    EXPECT_EQ(v.illuminant, 30);
+    EXPECT_EQ(v.rgbSpace, space);
+    EXPECT_EQ(window->obsIllum(), QStringLiteral("2\u00B0/Cust. Abs."));
+    // Under an equal-energy light a flat reflector is at x = y = 1/3.
+    EXPECT_NEAR(window->document()->specimen(0)->xc, 1.0 / 3.0, 1e-4);
+    EXPECT_NEAR(window->document()->specimen(0)->yc, 1.0 / 3.0, 1e-4);
+}
+
+TEST_F(WinCollectionInspector, SurroundAndAdaptingLuminance)
+{
+    add(RedSpecimen("red"));
+    select({0});
+    CollectionViewing& v = window->document()->viewing();
+    Find<QComboBox>(*window, "PopViewCond")->setCurrentIndex(1); // dim
+    EXPECT_EQ(v.c, 0.59);
+    EXPECT_EQ(v.Nc, 0.9);
+    EXPECT_EQ(v.F, 0.9);
+    EXPECT_EQ(window->document()->specimen(0)->JCAM02, recomputed(0).JCAM02);
+
+    auto* field = Find<QLineEdit>(*window, "FldCIECAM02La");
+    auto* slider = Find<QSlider>(*window, "SldLa");
+    field->setText(QStringLiteral("350.6"));
+    emit field->editingFinished();
+    EXPECT_EQ(v.La, 350.6); // the typed value stays in force
+    EXPECT_EQ(slider->value(), 351);
+    EXPECT_EQ(field->text(), QStringLiteral("350.6"));
+    EXPECT_EQ(window->document()->specimen(0)->CCAM02, recomputed(0).CCAM02);
+    EXPECT_EQ(Cell(list, RowOf(list, "CAM02 JCh"), 4), FormatMask(recomputed(0).CCAM02, "#0.00"));
+
+    slider->setValue(120);
+    EXPECT_EQ(v.La, 120.0);
+    EXPECT_EQ(field->text(), QStringLiteral("120"));
+    field->setText(QStringLiteral("5000"));
+    emit field->editingFinished();
+    EXPECT_EQ(v.La, 5000.0);
+    EXPECT_EQ(slider->value(), 1000);
+    field->setText(QStringLiteral("bright"));
+    emit field->editingFinished();
+    EXPECT_EQ(v.La, 0.0);
+}
+
+TEST_F(WinCollectionInspector, UnitsChangeOnlyTheShownPhotometry)
+{
+    auto lamp = FlatSpecimen("lamp", 1.0, SpectrumType::EmissiveLight);
+    auto screen = FlatSpecimen("screen", 0.01, SpectrumType::EmissiveMonitor);
+    add(lamp);
+    add(screen);
+    select({0});
+    const Specimen& l = *window->document()->specimen(0);
+    int r = RowOf(list, "lux");
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(Cell(list, r, 2), FormatMask(l.Photometric, "#0.0"));
+    const double Y = l.Yt;
+    Find<QComboBox>(*window, "PopLightUnits")->setCurrentIndex(1);
+    r = RowOf(list, "W/(m^2)");
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(Cell(list, r, 2), FormatMask(l.Radiometric, "#0.000"));
+    EXPECT_EQ(Cell(list, r + 1, 0), "CCT");
+    EXPECT_EQ(l.Yt, Y);
+    // The monitor colour ignores the light units; no absolute CIELAB for emission.
+    select({1});
+    EXPECT_GE(RowOf(list, "cd/m^2"), 0);
+    EXPECT_EQ(RowOf(list, "L*a*b*"), -1);
+    Find<QComboBox>(*window, "PopMonitorUnits")->setCurrentIndex(1);
+    EXPECT_GE(RowOf(list, "W/(m^2 sr)"), 0);
+}
+
+TEST_F(WinCollectionInspector, InspectorFollowsTheSelection)
+{
+    add(FlatSpecimen("a", 0.2));
+    add(FlatSpecimen("b", 0.8));
+    auto observer = FlatSpecimen("eye", 1.0, SpectrumType::Observer);
+    add(observer);
+    select({0});
+    EXPECT_EQ(Cell(list, RowOf(list, "XYZ"), 4), "20.00");
+    select({1});
+    EXPECT_EQ(Cell(list, RowOf(list, "XYZ"), 4), "80.00");
+    const int rows = list->rowCount();
+    select({1});
+    EXPECT_EQ(list->rowCount(), rows); // rebuilt, not appended
+    select({2});
+    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Colorimetry", ""}));
+    select({0, 1});
+    EXPECT_EQ(list->rowCount(), 0);
+}
+
+TEST_F(WinCollectionInspector, ClippedColourIsTaggedYellow)
+{
+    // A fluorescent-bright green: above 100 % where the eye is most sensitive, beyond the sRGB gamut.
+    auto green = FlatSpecimen("green", 0.02);
+    for (std::size_t i = 12; i <= 18; ++i) // 500 to 560 nm
+        green->DataOriginal[i] = 1.9;
+    add(green);
+    select({0});
+    ASSERT_TRUE(window->document()->specimen(0)->RGBClipped);
+    const int r = RowOf(list, "sRGB");
+    for (int c : {2, 4, 6}) {
+        ASSERT_NE(list->item(r, c), nullptr);
+        EXPECT_EQ(list->item(r, c)->data(Qt::UserRole).toString(), QStringLiteral("Clipped"));
+        EXPECT_EQ(list->item(r, c)->background().color(), QColor(255, 255, 0));
+    }
+    ASSERT_NE(list->item(r, 1), nullptr);
+    EXPECT_EQ(list->item(r, 1)->background().style(), Qt::NoBrush);
+}
+
+TEST_F(WinCollectionInspector, GraphsHoldOneCurveAndPointPerSelectedSpecimen)
+{
+    add(FlatSpecimen("a", 0.2));
+    add(RedSpecimen("b"));
+    add(FlatSpecimen("lamp", 1.0, SpectrumType::EmissiveLight));
+    add(FlatSpecimen("c", 0.6));
+    select({0, 1, 2});
+    const Graph2D& spectrum = window->spectrumGraph().graph();
+    ASSERT_EQ(spectrum.DataGroups.size(), 3u);
+    EXPECT_EQ(spectrum.DataGroups[0].Name, "a");
+    EXPECT_EQ(spectrum.DataGroups[1].Name, "b");
+    EXPECT_EQ(spectrum.DataGroups[2].Name, "lamp");
+    EXPECT_TRUE(spectrum.ShowLegend);
+    // The chromaticity diagram plots surfaces only while the collection computes absolutely.
+    const Graph2D& diagram = window->chromaticityGraph().graph();
+    ASSERT_EQ(diagram.DataGroups.size(), 1u);
+    ASSERT_EQ(diagram.DataGroups[0].Group.size(), 2u);
+    EXPECT_EQ(diagram.DataGroups[0].Group[1].Name, "b");
+    EXPECT_EQ(diagram.DataGroups[0].Group[1].X, window->document()->specimen(1)->astar);
+    EXPECT_EQ(diagram.DataGroups[0].Group[1].Y, window->document()->specimen(1)->bstar);
+
+    select({3});
+    ASSERT_EQ(spectrum.DataGroups.size(), 1u);
+    EXPECT_EQ(spectrum.TitleText, QStringLiteral("c"));
+    EXPECT_FALSE(spectrum.ShowLegend);
+    EXPECT_EQ(diagram.DataGroups[0].Group.size(), 1u);
+    // The 1-nm data: 401 points; the data as sampled: 41.
+    auto* oneNm = Find<QCheckBox>(*window, "ChkDataDisplay");
+    ASSERT_TRUE(oneNm->isChecked()); // the program-wide default draws the 1-nm data
+    EXPECT_EQ(spectrum.DataGroups[0].Group.size(), 401u);
+    oneNm->click();
+    EXPECT_TRUE(window->drawWithOriginalData());
+    EXPECT_EQ(spectrum.DataGroups[0].Group.size(), 41u);
+    oneNm->click();
+    EXPECT_FALSE(window->drawWithOriginalData());
+    EXPECT_EQ(spectrum.DataGroups[0].Group.size(), 401u);
+}
+
+TEST_F(WinCollectionInspector, GraphPageControlsRedrawTheSpectrum)
+{
+    add(FlatSpecimen("a", 0.2));
+    add(FlatSpecimen("b", 0.4));
+    select({0, 1});
+    Graph2D& graph = window->spectrumGraph().graph();
+
+    auto* width = Find<QLineEdit>(*window, "FldLineWidth");
+    struct Case { const char* text; int width; };
+    for (const Case& c : {Case{"5", 5}, Case{"0", 1}, Case{"-3", 1}, Case{"12", 9}, Case{"2.7", 2}, Case{"wide", 1}}) {
+        width->setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(window->spectrumLineWidth(), c.width) << c.text;
+        EXPECT_EQ(graph.DataGroups[0].LineWidth, c.width) << c.text;
+        EXPECT_EQ(width->text(), QString::fromLatin1(c.text));
+    }
+
+    auto* grid = Find<QCheckBox>(*window, "ChkShowGrid");
+    grid->setChecked(true);
+    grid->click();
+    EXPECT_FALSE(graph.ShowGridH);
+    EXPECT_FALSE(graph.ShowGridV);
+    grid->click();
+    EXPECT_TRUE(graph.ShowGridH && graph.ShowGridV);
+
+    // Colours: a chosen colour applies; a cancelled dialog changes nothing.
+    std::optional<QColor> answer = QColor(10, 20, 30);
+    WinCollection::SetColourChooser([&answer](QWidget*, const QColor&, const QString&) { return answer; });
+    auto* line = Find<SwatchSelector>(*window, "CSelLine");
+    emit line->clicked();
+    EXPECT_EQ(window->document()->specimen(0)->SpotColor, Colour32::fromRgb(10, 20, 30));
+    EXPECT_EQ(window->document()->specimen(1)->SpotColor, Colour32::fromRgb(10, 20, 30));
+    answer.reset();
+    window->document()->specimen(1)->SpotColor = Colour32::fromRgb(1, 2, 3);
+    emit line->clicked();
+    EXPECT_EQ(window->document()->specimen(1)->SpotColor, Colour32::fromRgb(1, 2, 3));
+    answer = QColor(200, 0, 0);
+    emit Find<SwatchSelector>(*window, "CSelGrid")->clicked();
+    EXPECT_EQ(graph.GridLineColor, Colour32::fromRgb(200, 0, 0));
+    emit Find<SwatchSelector>(*window, "CSelBackground")->clicked();
+    EXPECT_EQ(window->spectrumBackgroundColor(), QColor(200, 0, 0));
+    EXPECT_EQ(graph.ScaleLineRectFillColor, Colour32::fromRgb(200, 0, 0));
+    WinCollection::SetColourChooser({});
+
+    // Vertical axis: logarithmic, with the reflectance title while reflectances are drawn.
+    Find<QComboBox>(*window, "PopYAxisScaling")->setCurrentIndex(1);
+    EXPECT_EQ(window->yAxisScaling(), 1);
+    EXPECT_EQ(graph.ScaleLabelV, QStringLiteral("Log Reflectance, %"));
+    EXPECT_EQ(graph.DataGroups.size(), 2u);
+    Find<QComboBox>(*window, "PopEmisLightScale")->setCurrentIndex(2);
+    EXPECT_EQ(window->scaleEmissiveLight(), 2);
+}
+
+} // namespace
+} // namespace kv
