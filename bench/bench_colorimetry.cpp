@@ -3,6 +3,7 @@
 //    same arrays (the memory traffic and multiply-adds that no integration can avoid);
 //  - CIEDE2000 against Little CMS's cmsCIE2000DeltaE on the same pairs.
 // Each comparison reports the time ratio as the counter "ratio" (ours / baseline).
+#include "base/Enums.h"
 #include "colour/ColourDifference.h"
 #include "colour/ReferenceTables.h"
 #include "colour/Tristimulus.h"
@@ -35,7 +36,7 @@ const kv::Spectrum401& SampleReflectance() {
 
 const kv::Spectrum401& D65() {
     kv::BuildReferenceTables();
-    return kv::gIlluminantSPD[4];
+    return kv::gIlluminantSPD[kv::CodeOf(kv::Illuminant::D65)];
 }
 
 // The baseline: three dot products of the spectrum with the colour-matching functions.

@@ -5,6 +5,8 @@
 #include "base/FormatMask.h"
 #include "base/NumberParse.h"
 #include "base/TextLines.h"
+#include "files/SafeWrite.h"
+#include "model/Helpers.h"
 #include "model/Specimen.h"
 
 #include <QDir>
@@ -12,13 +14,13 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QMimeType>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
 #include <exception>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -310,22 +312,6 @@ std::vector<PreferenceRow> BuildRows()
 
 // ---- Reading helpers ----
 
-// Fields of a line split at TABs; field 1 is the key.
-std::vector<std::string_view> SplitFields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        if (tab == std::string_view::npos) {
-            fields.push_back(line.substr(start));
-            return fields;
-        }
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-}
-
 // Field n (from 1) of the line, empty beyond the last.
 std::string_view FieldAt(const std::vector<std::string_view>& fields, std::size_t n)
 {
@@ -452,12 +438,10 @@ void ApplyReferenceData(App& app, const std::vector<std::string_view>& fields)
 
 void ApplyLine(App& app, std::string_view line)
 {
-    const std::size_t tab = line.find('\t');
-    const std::string_view key = line.substr(0, tab);
-    const PreferenceRow* row = FindPreferenceRow(key);
+    const std::vector<std::string_view> fields = SplitAt(line, '\t'); // field 1 is the key
+    const PreferenceRow* row = FindPreferenceRow(fields.front());
     if (!row) return;
 
-    const std::vector<std::string_view> fields = SplitFields(line);
     const char decimal = app.DecimalChar;
     const double number = ReadNumber(FieldAt(fields, 2), decimal);
     const bool finite = std::isfinite(number);
@@ -595,136 +579,97 @@ std::string Quoted(std::string_view text)
     return out;
 }
 
-void WriteColour(TextLineWriter& out, Colour32 colour)
-{
-    out.addField(FormatMask(colour.red(), "###"));
-    out.addField(FormatMask(colour.green(), "###"));
-    out.addField(FormatMask(colour.blue(), "###"));
-}
+using Fields = std::vector<std::string>;
 
-void WriteRow(TextLineWriter& out, const PreferenceRow& row, const App& app)
+// The value fields of a row's line, after its key; nothing when the row writes no line.
+std::optional<Fields> RowValues(const PreferenceRow& row, const App& app)
 {
     const char decimal = app.DecimalChar;
-    const auto begin = [&] { out.addField(row.key); };
-    const auto end = [&] { out.endLine(); };
+    const auto number = [&](double value) { return FormatMask(value, row.mask, decimal); };
     const Specimen* reference = app.PR_RefSpecDefined ? app.PR_RefSpecimen.get() : nullptr;
 
     switch (row.form) {
     case F::QuotedText:
     case F::WorkingSpace:
     case F::MonitorName:
-        begin();
-        out.addField(Quoted(app.*std::get<std::string App::*>(row.property)));
-        end();
-        break;
+        return Fields{Quoted(app.*std::get<std::string App::*>(row.property))};
     case F::BoolWord:
-        begin();
-        out.addField(app.*std::get<bool App::*>(row.property) ? "\"TRUE\"" : "\"FALSE\"");
-        end();
-        break;
+        return Fields{app.*std::get<bool App::*>(row.property) ? "\"TRUE\"" : "\"FALSE\""};
     case F::Number:
     case F::MonitorGamma:
-        begin();
-        out.addField(FormatMask(app.*std::get<double App::*>(row.property), row.mask, decimal));
-        end();
-        break;
+        return Fields{number(app.*std::get<double App::*>(row.property))};
     case F::LogScaleMin:
-        begin();
-        out.addField(FormatMask(app.CollSpecLogScaleMin, row.mask, decimal));
-        end();
-        break;
+        return Fields{number(app.CollSpecLogScaleMin)};
     case F::ZoneValue:
-        begin();
-        out.addField(FormatMask(app.DiffZoneValues[static_cast<std::size_t>(row.element)], row.mask, decimal));
-        end();
-        break;
+        return Fields{number(app.DiffZoneValues[static_cast<std::size_t>(row.element)])};
     case F::Integer:
-        begin();
-        out.addField(FormatMask(static_cast<double>(app.*std::get<std::int64_t App::*>(row.property)), row.mask,
-                                decimal));
-        end();
-        break;
+        return Fields{number(static_cast<double>(app.*std::get<std::int64_t App::*>(row.property)))};
     case F::PlainInteger:
-        begin();
-        out.addField(std::to_string(app.*std::get<std::int64_t App::*>(row.property)));
-        end();
-        break;
-    case F::Colour:
-        begin();
-        WriteColour(out, app.*std::get<Colour32 App::*>(row.property));
-        end();
-        break;
+        return Fields{std::to_string(app.*std::get<std::int64_t App::*>(row.property))};
+    case F::Colour: {
+        const Colour32 colour = app.*std::get<Colour32 App::*>(row.property);
+        return Fields{FormatMask(colour.red(), "###"), FormatMask(colour.green(), "###"),
+                      FormatMask(colour.blue(), "###")};
+    }
     case F::CodeWord: {
         const std::int64_t code = app.*std::get<std::int64_t App::*>(row.property);
         const CodeWords& words = *row.words;
-        std::string_view word;
-        if (code >= 0 && code < words.count)
-            word = words.words[static_cast<std::size_t>(code)];
-        else if (words.writeOtherAsLastWord)
-            word = words.words[static_cast<std::size_t>(words.count - 1)];
-        else
-            break; // a code without a word has no line
-        begin();
-        out.addField(Quoted(word));
-        end();
-        break;
+        if (code >= 0 && code < words.count) return Fields{Quoted(words.words[static_cast<std::size_t>(code)])};
+        if (words.writeOtherAsLastWord) return Fields{Quoted(words.words[static_cast<std::size_t>(words.count - 1)])};
+        return std::nullopt; // a code without a word has no line
     }
     case F::IlluminantName: {
         const std::string_view name = IlluminantFileName(app.*std::get<std::int64_t App::*>(row.property));
-        if (name.empty()) break; // an index outside the built-in illuminants has no name to write
-        begin();
-        out.addField(Quoted(name));
-        end();
-        break;
+        if (name.empty()) return std::nullopt; // an index outside the built-in illuminants has no name to write
+        return Fields{Quoted(name)};
     }
     case F::AxisLabel: {
         const std::int64_t code = app.*std::get<std::int64_t App::*>(row.property);
-        if (code < 0 || code >= static_cast<std::int64_t>(std::size(kAxisLabels))) break;
-        begin();
-        out.addField(Quoted(kAxisLabels[static_cast<std::size_t>(code)]));
-        end();
-        break;
+        if (code < 0 || code >= static_cast<std::int64_t>(std::size(kAxisLabels))) return std::nullopt;
+        return Fields{Quoted(kAxisLabels[static_cast<std::size_t>(code)])};
     }
-    case F::MonitorPrimaries:
-        begin();
-        for (double value : app.MonPrimaries) out.addField(FormatMask(value, row.mask, decimal));
-        end();
-        break;
+    case F::MonitorPrimaries: {
+        Fields values;
+        for (double value : app.MonPrimaries) values.push_back(number(value));
+        return values;
+    }
     case F::RefId:
-        if (!reference) break;
-        begin();
-        out.addField(Quoted(reference->Id1));
-        end();
-        break;
+        if (!reference) return std::nullopt;
+        return Fields{Quoted(reference->Id1)};
     case F::RefStart:
+        if (!reference) return std::nullopt;
+        return Fields{number(static_cast<double>(reference->DataStart))};
     case F::RefEnd:
+        if (!reference) return std::nullopt;
+        return Fields{number(static_cast<double>(reference->DataEnd))};
     case F::RefInc:
-    case F::RefCount: {
-        if (!reference) break;
-        const std::int64_t value = row.form == F::RefStart ? reference->DataStart
-                                   : row.form == F::RefEnd ? reference->DataEnd
-                                   : row.form == F::RefInc ? reference->DataInc
-                                                           : reference->NumData;
-        begin();
-        out.addField(FormatMask(static_cast<double>(value), row.mask, decimal));
-        end();
-        break;
-    }
-    case F::RefData:
-        if (!reference) break;
-        begin();
+        if (!reference) return std::nullopt;
+        return Fields{number(static_cast<double>(reference->DataInc))};
+    case F::RefCount:
+        if (!reference) return std::nullopt;
+        return Fields{number(static_cast<double>(reference->NumData))};
+    case F::RefData: {
+        if (!reference) return std::nullopt;
+        Fields values;
         for (std::int64_t i = 0; i < reference->NumData; ++i)
-            out.addField(FormatMask(ValueAt(reference->DataOriginal, static_cast<std::size_t>(i)), row.mask, decimal));
-        out.addField(""); // every value is followed by a TAB
-        end();
-        break;
-    case F::LogoFile:
-        if (!app.PDFReportUseLogo || app.PDFReportLogoFile.isEmpty()) break;
-        begin();
-        out.addField(Quoted(QDir::toNativeSeparators(app.PDFReportLogoFile).toStdString()));
-        end();
-        break;
+            values.push_back(number(ValueAt(reference->DataOriginal, static_cast<std::size_t>(i))));
+        values.emplace_back(); // every value is followed by a TAB
+        return values;
     }
+    case F::LogoFile:
+        if (!app.PDFReportUseLogo || app.PDFReportLogoFile.isEmpty()) return std::nullopt;
+        return Fields{Quoted(QDir::toNativeSeparators(app.PDFReportLogoFile).toStdString())};
+    }
+    return std::nullopt;
+}
+
+void WriteRow(TextLineWriter& out, const PreferenceRow& row, const App& app)
+{
+    const auto values = RowValues(row, app);
+    if (!values) return;
+    out.addField(row.key);
+    for (const std::string& value : *values) out.addField(value);
+    out.endLine();
 }
 
 } // namespace
@@ -795,22 +740,11 @@ PreferencesReadStatus ReadPreferences(App& app, const QString& path)
 
 bool WritePreferences(const App& app, const QString& path, std::string* errorMessage)
 {
-    const auto fail = [&] {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (WriteFileSafely(path, PreferencesText(app))) {
         if (errorMessage) *errorMessage = "** Error ** Unable to save the preferences file.";
         return false;
-    };
-    const std::string text = PreferencesText(app);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk, a file size limit) shows in write()'s count: through
-    // the buffer it would be lost and commit() would replace the old file with a truncated one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail();
-    const qint64 size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size || file.size() != size) {
-        file.cancelWriting();
-        return fail();
     }
-    if (!file.commit()) return fail();
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "app/WindowPositions.h"
+#include "files/SafeWrite.h"
 
 #include "app/AppSettings.h"
 #include "app/PreferencesFile.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -51,10 +51,7 @@ bool WriteWhole(const QString& path, const std::string& text, std::string* error
         return false;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.commit()) {
+    if (WriteFileSafely(path, text)) {
         if (errorMessage) *errorMessage = "** Error ** Unable to write the file " + path.toStdString();
         return false;
     }

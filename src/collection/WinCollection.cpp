@@ -2,6 +2,9 @@
 
 #include "app/AppSettings.h"
 #include "collection/CollectionWidgets.h"
+#include "graph/widgets/ColorPatch.h"
+#include "graph/widgets/ColorSelector.h"
+#include "graph/widgets/Graph2DView.h"
 #include "collection/SpecimenListModel.h"
 #include "colour/ReferenceTables.h"
 #include "files/CollectionFile.h"
@@ -73,11 +76,6 @@ std::function<void(WinCollection&)>& ReportCommand()
 QString Str(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QColor ToColor(Colour32 c)
-{
-    return ToQColor(c);
 }
 
 const QStringList& IlluminantItems()
@@ -333,9 +331,9 @@ void WinCollection::createControls()
         GrpDifferences->hide();
     }
 
-    SpectrumGraph = place(new GraphView(w), "SpectrumGraph", 233, 14, 500, 240, TL);
-    GraphChromaticity = place(new GraphView(w), "GraphChromaticity", 754, 14, 256, 256, TL);
-    for (GraphView* g : {SpectrumGraph, GraphChromaticity}) {
+    SpectrumGraph = place(new Graph2DView(w), "SpectrumGraph", 233, 14, 500, 240, TL);
+    GraphChromaticity = place(new Graph2DView(w), "GraphChromaticity", 754, 14, 256, 256, TL);
+    for (Graph2DView* g : {SpectrumGraph, GraphChromaticity}) {
         Graph2D& graph = g->graph();
         graph.AxesColor = Colour32::fromRgb(192, 192, 192);
         graph.GridLineColor = Colour32::fromRgb(224, 224, 224);
@@ -346,7 +344,7 @@ void WinCollection::createControls()
     BtnAppendAverage = place(new QPushButton(QStringLiteral("Append Average to List"), w), "BtnAppendAverage", 555,
                              690, 145, 20, TR);
     BtnAppendAverage->hide();
-    ColorPatch1 = place(new ColourPatchView(w), "ColorPatch1", 30, 26, 171, 216, TL);
+    ColorPatch1 = place(new ColorPatch(w), "ColorPatch1", 30, 26, 171, 216, TL);
     Rectangle5 = place(new BlackBar(w), "Rectangle5", 460, 285, 3, 465, TR);
 
     // Specimen list and collection note.
@@ -654,8 +652,8 @@ void WinCollection::createGraphPage()
     lineGroup_ = new QButtonGroup(this);
     lineGroup_->addButton(RdoLine);
     lineGroup_->addButton(RdoSpecimen);
-    CSelBackground = place(new SwatchSelector(p1), "CSelBackground", 864, 487, 40, 20, TR, o);
-    CSelLine = place(new SwatchSelector(p1), "CSelLine", 864, 539, 40, 20, TR, o);
+    CSelBackground = place(new ColorSelector(p1), "CSelBackground", 864, 487, 40, 20, TR, o);
+    CSelLine = place(new ColorSelector(p1), "CSelLine", 864, 539, 40, 20, TR, o);
     ChkShowGrid = place(new QCheckBox(QStringLiteral("Grid"), p1), "ChkShowGrid", 819, 411, 80, 20, TR, o);
     ChkShowGrid->setChecked(true);
     ChkShowGrid->setToolTip(QStringLiteral("Show spectrum graph grid"));
@@ -673,7 +671,7 @@ void WinCollection::createGraphPage()
     ChkDataDisplay = place(new QCheckBox(QStringLiteral("Show 1 nm data"), p1), "ChkDataDisplay", 819, 384, 175, 20,
                            TR, o);
     ChkDataDisplay->setToolTip(QStringLiteral("Graph 1 nm interpolated data"));
-    CSelGrid = place(new SwatchSelector(p1), "CSelGrid", 864, 433, 40, 20, TR, o);
+    CSelGrid = place(new ColorSelector(p1), "CSelGrid", 864, 433, 40, 20, TR, o);
     place(heading(p1, "Vertical Axis"), "StaticText191", 819, 313, 100, 20, TR, o);
     ChkAutoScaling = place(new QCheckBox(QStringLiteral("Auto scaling"), p1), "ChkAutoScaling", 819, 358, 100, 20, TR,
                            o);
@@ -804,11 +802,11 @@ void WinCollection::paintFrames()
     QPainter g(content_);
     g.setRenderHint(QPainter::Antialiasing, true);
     const auto surround = [](const QRect& r, int by) { return r.adjusted(-by, -by, by, by); };
-    for (GraphView* graph : {SpectrumGraph, GraphChromaticity})
+    for (Graph2DView* graph : {SpectrumGraph, GraphChromaticity})
         g.fillRect(surround(graph->geometry(), 8), Qt::white);
     g.setPen(QPen(Qt::black, 3));
     g.setBrush(Qt::NoBrush);
-    for (GraphView* graph : {SpectrumGraph, GraphChromaticity})
+    for (Graph2DView* graph : {SpectrumGraph, GraphChromaticity})
         g.drawRect(surround(graph->geometry(), 8));
     g.drawRect(surround(ColorPatch1->geometry(), 20));
 }
@@ -820,8 +818,8 @@ void WinCollection::changeEvent(QEvent* event)
         if (isActiveWindow())
             activate();
         else {
-            SpectrumGraph->markForRedraw();
-            GraphChromaticity->markForRedraw();
+            SpectrumGraph->Redraw();
+            GraphChromaticity->Redraw();
         }
     }
 }
@@ -832,13 +830,13 @@ void WinCollection::openCollection()
         return;
     const App& app = AppInstance();
     drawWithOriginalData_ = app.CollSpecDrawWithOriginalData;
-    specGridColor_ = ToColor(app.CollSpecGridLineColor);
+    specGridColor_ = app.CollSpecGridLineColor.opaque();
     spectrumLineWidth_ = static_cast<int>(std::clamp<std::int64_t>(app.CollSpecLineWidth, 1, 9));
     setUpGraphs();
     updateObsIllum();
     collectionOpened_ = true;
-    SpectrumGraph->markForRedraw();
-    GraphChromaticity->markForRedraw();
+    SpectrumGraph->Redraw();
+    GraphChromaticity->Redraw();
 }
 
 void WinCollection::activate()
@@ -847,8 +845,8 @@ void WinCollection::activate()
         if (auto* exportItem = menuBar_->findChild<QAction*>(QStringLiteral("FileExport")))
             exportItem->setText(QStringLiteral("Export..."));
     updating_ = true;
-    SpectrumGraph->markForRedraw();
-    GraphChromaticity->markForRedraw();
+    SpectrumGraph->Redraw();
+    GraphChromaticity->Redraw();
     const CollectionViewing& viewing = document_->viewing();
     PopYAxisScaling->setCurrentIndex(yAxisScaling_);
     ChkDataDisplay->setChecked(!drawWithOriginalData_);
@@ -946,17 +944,13 @@ void WinCollection::selectionChanged()
     BtnAppendAverage->setVisible(n >= 2);
     FldIdentifier1->setVisible(n <= 1);
     showSelectionViews();
-    if (n == 0) {
-        ColorPatch1->showColours(0);
+    // The patch shows the first selected specimen and, with two selected, the second as its test colour.
+    ColorPatch1->RefSpecimen = n >= 1 ? document_->specimen(selected[0]) : nullptr;
+    ColorPatch1->TestSpecimen = n >= 2 ? document_->specimen(selected[1]) : nullptr;
+    ColorPatch1->NumColorsToShow = static_cast<std::int64_t>(std::min<std::size_t>(n, 2));
+    ColorPatch1->update();
+    if (n == 0)
         return;
-    }
-    for (std::size_t i = 0; i < std::min<std::size_t>(n, 2); ++i) {
-        const auto specimen = document_->specimen(selected[i]);
-        const RGB8 rgb = ColorBoxRGB(*specimen, MonitorFromAppSettings());
-        ColorPatch1->colours[i] = QColor(rgb.red, rgb.green, rgb.blue);
-        ColorPatch1->identifiers[i] = QString::fromStdString(specimen->Id1);
-    }
-    ColorPatch1->showColours(static_cast<int>(std::min<std::size_t>(n, 2)));
     if (n == 1) {
         // Show the specimen's information.
         const auto s = document_->specimen(selected[0]);
@@ -1227,8 +1221,8 @@ void WinCollection::refreshAfterDocumentChange()
     updateCount();
     updateTitle();
     selectionChanged();
-    SpectrumGraph->markForRedraw();
-    GraphChromaticity->markForRedraw();
+    SpectrumGraph->Redraw();
+    GraphChromaticity->Redraw();
 }
 
 bool WinCollection::openFile(const QString& path)
@@ -1387,7 +1381,7 @@ bool WinCollection::fileExport()
 
 bool WinCollection::fileSaveGraph()
 {
-    GraphView* view = SpectrumGraph->graph().HasFocus ? SpectrumGraph : GraphChromaticity;
+    Graph2DView* view = SpectrumGraph->graph().HasFocus ? SpectrumGraph : GraphChromaticity;
     Graph2D& graph = view->graph();
     const auto path = dialogs_->chooseGraphPictureFile(this, graph.ProposedFileName());
     if (!path)
@@ -1402,7 +1396,7 @@ bool WinCollection::fileSaveGraph()
 
 bool WinCollection::filePrint()
 {
-    GraphView* view = SpectrumGraph->graph().HasFocus ? SpectrumGraph : GraphChromaticity;
+    Graph2DView* view = SpectrumGraph->graph().HasFocus ? SpectrumGraph : GraphChromaticity;
     dialogs_->printGraph(this, view->graph(), printSettings_);
     return false;
 }

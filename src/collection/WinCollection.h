@@ -56,10 +56,10 @@ class QTextEdit;
 namespace kv {
 
 class BlackBar;
-class ColourPatchView;
-class GraphView;
+class ColorPatch;
+class ColorSelector;
+class Graph2DView;
 class SpecimenListModel;
-class SwatchSelector;
 class UpDownArrows;
 
 // The 64 names of the list's value columns, in the order of the column popups.
@@ -165,8 +165,8 @@ public:
     const QString& obsIllum() const { return obsIllum_; }
     const QString& printSettings() const { return printSettings_; }
     bool updating() const { return updating_; }
-    GraphView& spectrumGraph() const { return *SpectrumGraph; }
-    GraphView& chromaticityGraph() const { return *GraphChromaticity; }
+    Graph2DView& spectrumGraph() const { return *SpectrumGraph; }
+    Graph2DView& chromaticityGraph() const { return *GraphChromaticity; }
 
     // The window's title without the modified mark.
     QString documentTitle() const;
@@ -232,10 +232,6 @@ public:
     // Pictures behind the graphs, installed once by the application: the visible spectrum behind the
     // spectra and the a*, b* plane behind the chromaticity diagram. Windows take them when they open.
     static void SetGraphBackgrounds(const QImage& spectrum, const QImage& abPlane);
-    // The colour dialog of the graph page's swatches: given the colour shown and a prompt, the colour
-    // chosen, or nothing when cancelled. Tests install a scripted one.
-    using ColourChooser = std::function<std::optional<QColor>(QWidget*, const QColor&, const QString&)>;
-    static void SetColourChooser(ColourChooser chooser);
 
     // The colorimetry inspector for specimen `index` of the document: "Colorimetry", an empty row, then
     // the rows of every group the program-wide display settings offer for the specimen's kind. Does
@@ -272,7 +268,7 @@ private:
     std::vector<ListedSpecimen> listedSpecimens() const;
     std::vector<std::shared_ptr<Specimen>> selectedSpecimens() const;
     SpectrumGraphSettings spectrumGraphSettings() const;
-    std::optional<QColor> chooseSwatchColour(SwatchSelector* selector, const QString& prompt);
+    std::optional<QColor> chooseSwatchColour(ColorSelector* selector, const QString& prompt);
     void observerChanged(int row);
     void illuminantChanged(int row);
     void rgbSpaceChanged(int row);
@@ -349,7 +345,7 @@ private:
     int selectedList_ = 0;
     int yAxisScaling_ = 0;
     bool drawWithOriginalData_ = true;
-    QColor specGridColor_{192, 192, 192};
+    Colour32 specGridColor_ = Colour32::fromRgb(192, 192, 192);
     int spectrumLineWidth_ = 2;
     QString obsIllum_;
     QString printSettings_;
@@ -382,9 +378,9 @@ private:
     QComboBox* CmbSurface = nullptr;
     QComboBox* CmbBacking = nullptr;
     // Graphs, colour patch, colorimetry column
-    GraphView* SpectrumGraph = nullptr;
-    GraphView* GraphChromaticity = nullptr;
-    ColourPatchView* ColorPatch1 = nullptr;
+    Graph2DView* SpectrumGraph = nullptr;
+    Graph2DView* GraphChromaticity = nullptr;
+    ColorPatch* ColorPatch1 = nullptr;
     BlackBar* Rectangle1 = nullptr;
     QLabel* Label20 = nullptr;
     QLabel* LblViewCon = nullptr;
@@ -415,9 +411,9 @@ private:
     QCheckBox* ChkShowMean = nullptr;
     QCheckBox* ChkDataDisplay = nullptr;
     QCheckBox* ChkShowGrid = nullptr;
-    SwatchSelector* CSelGrid = nullptr;
-    SwatchSelector* CSelBackground = nullptr;
-    SwatchSelector* CSelLine = nullptr;
+    ColorSelector* CSelGrid = nullptr;
+    ColorSelector* CSelBackground = nullptr;
+    ColorSelector* CSelLine = nullptr;
     QRadioButton* RdoLine = nullptr;
     QRadioButton* RdoSpecimen = nullptr;
     QButtonGroup* lineGroup_ = nullptr;

@@ -8,11 +8,12 @@
 #include "collection/CollectionWidgets.h"
 #include "collection/SpecimenListModel.h"
 #include "graph/Graph2D.h"
+#include "graph/widgets/ColorSelector.h"
+#include "graph/widgets/Graph2DView.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -45,12 +46,6 @@ GraphPictures& Pictures()
 {
     static GraphPictures pictures;
     return pictures;
-}
-
-WinCollection::ColourChooser& Chooser()
-{
-    static WinCollection::ColourChooser chooser;
-    return chooser;
 }
 
 // The tag the inspector gives a value cell whose colour was scaled back into the 8-bit range.
@@ -157,11 +152,6 @@ void WinCollection::SetGraphBackgrounds(const QImage& spectrum, const QImage& ab
     Pictures() = GraphPictures{spectrum, abPlane};
 }
 
-void WinCollection::SetColourChooser(ColourChooser chooser)
-{
-    Chooser() = std::move(chooser);
-}
-
 void WinCollection::setUpGraphs()
 {
     spectrumBackground_ = Pictures().spectrum;
@@ -169,14 +159,14 @@ void WinCollection::setUpGraphs()
     const QScreen* screen = QApplication::primaryScreen();
     const int screenWidth = screen != nullptr ? screen->size().width() : 0;
     SetUpSpectrumGraph(SpectrumGraph->graph(), spectrumGraphSettings(), SpectrumAxisSettingsFrom(AppInstance()),
-                       AppInstance(), ToColour32(specGridColor_), spectrumBackground_, screenWidth);
+                       AppInstance(), specGridColor_, spectrumBackground_, screenWidth);
     SetUpChromaticityDiagram(GraphChromaticity->graph(), ChromaticityPlane::AStarBStar, abBackground_, screenWidth);
     // The graph page shows the drawing settings the window opened with.
     const bool was = std::exchange(updating_, true);
     ChkDataDisplay->setChecked(!drawWithOriginalData_);
     PopYAxisScaling->setCurrentIndex(yAxisScaling_);
     CSelGrid->setColour(specGridColor_);
-    CSelBackground->setColour(spectrumBackgroundColor_);
+    CSelBackground->setColour(ToColour32(spectrumBackgroundColor_));
     updating_ = was;
 }
 
@@ -278,15 +268,15 @@ void WinCollection::connectGraphControls()
         ShowSpectrumGrid(graph, on);
         updateSpectrumGraph();
     });
-    connect(CSelGrid, &SwatchSelector::clicked, this, [this, &graph] {
+    connect(CSelGrid, &ColorSelector::pressed, this, [this, &graph] {
         if (updating_)
             return;
         if (const auto colour = chooseSwatchColour(CSelGrid, QStringLiteral("Select the grid color"))) {
             SetSpectrumGridColour(graph, ToColour32(*colour));
-            SpectrumGraph->update();
+            SpectrumGraph->CanGraph()->update();
         }
     });
-    connect(CSelBackground, &SwatchSelector::clicked, this, [this] {
+    connect(CSelBackground, &ColorSelector::pressed, this, [this] {
         if (updating_)
             return;
         if (const auto colour = chooseSwatchColour(CSelBackground, QStringLiteral("Select the background color"))) {
@@ -294,7 +284,7 @@ void WinCollection::connectGraphControls()
             selectionChanged();
         }
     });
-    connect(CSelLine, &SwatchSelector::clicked, this, [this] {
+    connect(CSelLine, &ColorSelector::pressed, this, [this] {
         if (updating_)
             return;
         if (const auto colour = chooseSwatchColour(CSelLine, QStringLiteral("Select the line color"))) {
@@ -311,7 +301,7 @@ void WinCollection::connectGraphControls()
     connect(RdoLine, &QRadioButton::clicked, this, [this] {
         if (updating_)
             return;
-        DrawWithLineColour(selectedSpecimens(), ToColour32(CSelLine->colour()));
+        DrawWithLineColour(selectedSpecimens(), CSelLine->colour());
         updateSpectrumGraph();
     });
     connect(FldLineWidth, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -331,23 +321,12 @@ void WinCollection::connectGraphControls()
     });
 }
 
-std::optional<QColor> WinCollection::chooseSwatchColour(SwatchSelector* selector, const QString& prompt)
+std::optional<QColor> WinCollection::chooseSwatchColour(ColorSelector* selector, const QString& prompt)
 {
-    const QColor shown = selector->colour();
-    std::optional<QColor> chosen;
-    if (Chooser()) {
-        chosen = Chooser()(this, shown, prompt);
-    } else {
-        const QColor c = QColorDialog::getColor(shown, this, prompt);
-        if (c.isValid())
-            chosen = c;
-    }
     // A cancelled dialog changes nothing.
-    if (chosen && chosen->isValid()) {
-        selector->setColour(*chosen);
-        return chosen;
-    }
-    return std::nullopt;
+    if (!selector->PickColour(prompt))
+        return std::nullopt;
+    return ToQColor(selector->colour());
 }
 
 // ---- Inspector ---------------------------------------------------------------------------------------
@@ -463,7 +442,7 @@ void WinCollection::updateSpectrumGraph()
     SpectrumGraphInput input{listedSpecimens(), spectrumGraphSettings(), SpectrumAxisSettingsFrom(AppInstance()),
                              spectrumBackground_};
     UpdateSpectrumGraph(SpectrumGraph->graph(), input);
-    SpectrumGraph->markForRedraw();
+    SpectrumGraph->Redraw();
 }
 
 void WinCollection::updateChromaticityGraph()
@@ -472,7 +451,7 @@ void WinCollection::updateChromaticityGraph()
     input.rows = listedSpecimens();
     input.RelCalculate = document_->viewing().relative;
     UpdateChromaticityGraph(GraphChromaticity->graph(), input);
-    GraphChromaticity->markForRedraw();
+    GraphChromaticity->Redraw();
 }
 
 // ---- Viewing settings and recalculation --------------------------------------------------------------

@@ -5,7 +5,6 @@
 
 #include "app/AppSettings.h"
 #include "base/NumberParse.h"
-#include "collection/CollectionWidgets.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/SpecimenMime.h"
 #include "model/IsoDate.h"

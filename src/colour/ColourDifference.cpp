@@ -1,5 +1,7 @@
 #include "colour/ColourDifference.h"
 
+#include "colour/ColourSpaces.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -8,27 +10,12 @@ namespace kv {
 namespace {
 
 constexpr double kRadPerDeg = std::numbers::pi / 180.0;
-constexpr double kDegPerRad = 180.0 / std::numbers::pi;
 constexpr double k25To7 = 6103515625.0; // 25^7
 
 double Pow7(double x) {
     const double x2 = x * x;
     const double x3 = x2 * x;
     return x3 * x3 * x;
-}
-
-// Hue of (a', b) in degrees, 0 <= h < 360, with the neutral axis at 0.
-double PrimeHue(double ap, double b) {
-    if (std::fabs(ap) < 1e-6 && std::fabs(b) < 1e-6)
-        return 0.0;
-    double h = kDegPerRad * std::atan(b / ap);
-    if (ap < 0.0)
-        h += 180.0;
-    else if ((ap > 0.0 && b < 0.0) || ap == 0.0)
-        h += 360.0;
-    if (h >= 360.0)
-        h -= 360.0;
-    return h;
 }
 
 } // namespace
@@ -87,12 +74,14 @@ double DeltaE2000(double L1, double a1, double b1, double L2, double a2, double 
     const double g = 0.5 * (1.0 - std::sqrt(cMean7 / (cMean7 + k25To7)));
     const double a1p = (1.0 + g) * a1;
     const double a2p = (1.0 + g) * a2;
-    const double c1p = std::sqrt(a1p * a1p + b1 * b1);
-    const double c2p = std::sqrt(a2p * a2p + b2 * b2);
+    const ChromaHue ch1p = abToCh(a1p, b1);
+    const ChromaHue ch2p = abToCh(a2p, b2);
+    const double c1p = ch1p.C;
+    const double c2p = ch2p.C;
 
     // 3-4: hue angles and their difference.
-    const double h1p = PrimeHue(a1p, b1);
-    const double h2p = PrimeHue(a2p, b2);
+    const double h1p = ch1p.h;
+    const double h2p = ch2p.h;
     const bool neutral = c1p * c2p == 0.0;
     double dhp = 0.0;
     if (!neutral) {

@@ -14,6 +14,18 @@ namespace {
 double CFunction(double u, double v) { return (4.0 - u - 10.0 * v) / v; }
 double DFunction(double u, double v) { return (1.708 * v + 0.404 - 1.481 * u) / v; }
 
+// CIE 1960 UCS (u, v) of tristimulus values: u = u', v = v' / 1.5.
+struct UV1960 {
+    double u, v;
+};
+
+UV1960 Ucs1960(double X, double Y, double Z)
+{
+    const double sum = X + Y + Z;
+    const UVPrime uv = xyTouvPrime(X / sum, Y / sum);
+    return {uv.uPrime, uv.vPrime / 1.5};
+}
+
 // What every sample of one evaluation shares about the reference illuminant.
 struct Reference {
     Spectrum401 spd;
@@ -58,10 +70,9 @@ bool MakeReference(double kelvin, Reference& ref)
         DaylightSPD(kelvin, ref.spd);
     if (!WhiteRatios(ref.spd, ref.xw, ref.zw))
         return false;
-    const double sum = ref.xw + 1.0 + ref.zw;
-    const UVPrime uv = xyTouvPrime(ref.xw / sum, 1.0 / sum);
-    ref.u = uv.uPrime;
-    ref.v = uv.vPrime / 1.5;
+    const UV1960 uv = Ucs1960(ref.xw, 1.0, ref.zw);
+    ref.u = uv.u;
+    ref.v = uv.v;
     ref.c = CFunction(ref.u, ref.v);
     ref.d = DFunction(ref.u, ref.v);
     return true;
@@ -104,16 +115,14 @@ bool EvaluateSample(const Reference& ref, const TestSource& test, SpectrumView t
         return false;
 
     const XYZ& r = *underRef;
-    const double rSum = r.X + r.Y + r.Z;
-    const UVPrime ruv = xyTouvPrime(r.X / rSum, r.Y / rSum);
-    const double uri = ruv.uPrime;
-    const double vri = ruv.vPrime / 1.5;
+    const UV1960 ruv = Ucs1960(r.X, r.Y, r.Z);
+    const double uri = ruv.u;
+    const double vri = ruv.v;
 
     const XYZ& k = *underTest;
-    const double kSum = k.X + k.Y + k.Z;
-    const UVPrime kuv = xyTouvPrime(k.X / kSum, k.Y / kSum);
-    const double uki = kuv.uPrime;
-    const double vki = kuv.vPrime / 1.5;
+    const UV1960 kuv = Ucs1960(k.X, k.Y, k.Z);
+    const double uki = kuv.u;
+    const double vki = kuv.v;
     const double cki = CFunction(uki, vki);
     const double dki = DFunction(uki, vki);
 

@@ -1,8 +1,7 @@
 // The standard observers on the 1-nm grid, the spectral loci of both observers and Robertson's
 // isotemperature lines.
+#include "colour/ReferenceBuilders.h"
 #include "colour/ReferenceTables.h"
-
-#include "ReferenceData.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -11,15 +10,6 @@
 namespace kv {
 
 namespace {
-
-// The generated tables come from files that anyone may edit: refuse a table whose shape is not the
-// one this builder indexes, before anything is written.
-void RequireGridTable(const refdata::CsvTable& table, int series)
-{
-    if (table.rows != kGridSize || table.cols != series + 1 || table.at(0, 0) != kGridStart ||
-        table.at(kGridSize - 1, 0) != kGridEnd)
-        throw std::logic_error(std::string("reference table of unexpected shape: ") + table.fileName);
-}
 
 Spectrum401 Column(const refdata::CsvTable& table, int col)
 {
@@ -41,9 +31,9 @@ void BuildCMFTables()
     const refdata::CsvTable& cmf1964 = refdata::cie1964_10deg_cmf_1nm;
     const refdata::CsvTable& locus1931 = refdata::cie1931_2deg_chromaticity_1nm;
     const refdata::CsvTable& robertson = refdata::robertson1968_isotemperature_lines;
-    RequireGridTable(cmf1931, 3);
-    RequireGridTable(cmf1964, 3);
-    RequireGridTable(locus1931, 3);
+    RequireTable(cmf1931, kGridSize, 3, 1);
+    RequireTable(cmf1964, kGridSize, 3, 1);
+    RequireTable(locus1931, kGridSize, 3, 1);
     if (robertson.rows != kRobertsonRows || robertson.cols != kRobertsonCols)
         throw std::logic_error(std::string("reference table of unexpected shape: ") + robertson.fileName);
 

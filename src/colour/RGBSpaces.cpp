@@ -1,5 +1,7 @@
 #include "colour/RGBSpaces.h"
 
+#include "base/TextLines.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -33,13 +35,6 @@ constexpr SpaceRow kSpaces[] = {
 };
 constexpr std::string_view kCustom = "Custom";
 
-bool SameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char p, char q) {
-        const auto lower = [](char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; };
-        return lower(p) == lower(q);
-    });
-}
-
 // Encoded value on the 0..255 scale: nearest integer, halves upward, within 0..255.
 int ToByte(double e) {
     if (!(e > 0.0))
@@ -63,9 +58,9 @@ const std::vector<std::string_view>& RGBWorkingSpaceNames() {
 }
 
 int CompandingKindForName(std::string_view name) {
-    if (SameName(name, "sRGB"))
+    if (EqualsIgnoreCase(name, "sRGB"))
         return kCompandingSRGB;
-    if (SameName(name, "eciRGB v2"))
+    if (EqualsIgnoreCase(name, "eciRGB v2"))
         return kCompandingLStar;
     return kCompandingPower;
 }
@@ -76,14 +71,14 @@ std::optional<double> RGBWorkingSpace(std::string_view name, double redX, double
     SpaceRow s{};
     bool known = false;
     for (const SpaceRow& row : kSpaces) {
-        if (SameName(name, row.name)) {
+        if (EqualsIgnoreCase(name, row.name)) {
             s = row;
             known = true;
             break;
         }
     }
     if (!known) {
-        if (!SameName(name, kCustom))
+        if (!EqualsIgnoreCase(name, kCustom))
             return std::nullopt;
         s = {kCustom, redX, redY, greenX, greenY, blueX, blueY, whiteX, whiteY, gamma};
     }

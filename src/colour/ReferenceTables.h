@@ -5,6 +5,7 @@
 //
 // BuildReferenceTables() fills everything once; afterwards the tables are read only. Code reads them
 // through the const references below.
+#include "base/Enums.h"
 #include "colour/Grid.h"
 
 #include <array>
@@ -12,7 +13,7 @@
 
 namespace kv {
 
-inline constexpr int kIlluminantRows = 31;   // 30 built-in illuminants and the custom row (index 30, all 0)
+inline constexpr int kIlluminantRows = kIlluminantCount; // the built-in illuminants and the custom row (all 0)
 inline constexpr int kTCSRows = 14;          // CIE 13.3 TCS01 .. TCS14
 inline constexpr int kTM30Samples = 99;      // CES01 .. CES99
 inline constexpr int kTM30HueBins = 16;

@@ -123,7 +123,7 @@ bool Calculate(double cct, SpectrumView testSpectrum, TM30Result& r)
     for (int j = 0; j < kTM30Samples; ++j)
         r.TMRfces[j] = TM30Fidelity(r.TMdEJab[j]);
 
-    return TM30BinResults(bins, r) && std::isfinite(r.TMRf) && std::isfinite(r.TMRg);
+    return std::isfinite(r.TMRf) && TM30BinResults(bins, r);
 }
 
 } // namespace

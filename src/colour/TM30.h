@@ -44,8 +44,9 @@ struct TM30Result {
 // Evaluates the test spectrum (any absolute scale; read only) at correlated colour temperature `cct`.
 // Returns false and leaves `result` untouched when the calculation is not available: cct outside
 // 1000-25000 K (or not a number, or -1 for "no temperature"), a test spectrum without luminance (its
-// y-bar-10 weighted sum not positive), a hue bin without samples (the reddish references below about
-// 1140 K leave some bins empty) or a zero reference gamut.
+// y-bar-10 weighted sum not positive) or a reference without gamut. The reddish references below about
+// 1140 K leave some hue bins without a single sample; the result is then still true, with Rf and every
+// sample value as usual, NaN in each value of an empty bin, and TMRg NaN as its polygon lacks a vertex.
 bool ComputeTM30(double cct, SpectrumView testSpectrum, TM30Result& result);
 
 } // namespace kv

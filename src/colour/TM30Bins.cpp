@@ -1,6 +1,7 @@
 #include "colour/TM30Bins.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kv {
 
@@ -43,10 +44,19 @@ double TM30FanArea(const TM30BinValues& a, const TM30BinValues& b)
 
 bool TM30BinResults(const TM30BinSums& sums, TM30Result& result)
 {
+    // A bin without samples (the reddish references just above 1000 K leave a few) keeps NaN in every value
+    // of its own; the rest of the calculation does not depend on it, except Rg.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     TM30BinValues meanHue{};
+    bool everyBinHasSamples = true;
     for (int k = 0; k < kTM30HueBins; ++k) {
-        if (sums.count[k] <= 0)
-            return false;
+        if (sums.count[k] <= 0) {
+            everyBinHasSamples = false;
+            result.TMhbinaref[k] = result.TMhbinbref[k] = nan;
+            result.TMhbinatest[k] = result.TMhbinbtest[k] = nan;
+            meanHue[k] = nan;
+            continue;
+        }
         const double n = static_cast<double>(sums.count[k]);
         result.TMhbinaref[k] = sums.refA[k] / n;
         result.TMhbinbref[k] = sums.refB[k] / n;
@@ -56,13 +66,23 @@ bool TM30BinResults(const TM30BinSums& sums, TM30Result& result)
         result.TMhbinbtest[k] = sums.testB[k] / n;
     }
 
-    const double refArea = TM30FanArea(result.TMhbinaref, result.TMhbinbref);
-    const double testArea = TM30FanArea(result.TMhbinatest, result.TMhbinbtest);
-    if (!(refArea > 0.0))
-        return false;
-    result.TMRg = 100.0 * testArea / refArea;
+    // The gamut polygon needs all 16 vertices; with one missing its area, and so Rg, is undefined.
+    if (everyBinHasSamples) {
+        const double refArea = TM30FanArea(result.TMhbinaref, result.TMhbinbref);
+        const double testArea = TM30FanArea(result.TMhbinatest, result.TMhbinbtest);
+        if (!(refArea > 0.0) || !std::isfinite(testArea))
+            return false;
+        result.TMRg = 100.0 * testArea / refArea;
+    } else {
+        result.TMRg = nan;
+    }
 
     for (int k = 0; k < kTM30HueBins; ++k) {
+        if (sums.count[k] <= 0) {
+            result.TMxref[k] = result.TMyref[k] = result.TMxtst[k] = result.TMytst[k] = nan;
+            result.TMrcs[k] = result.TMrhs[k] = result.TMlcf[k] = nan;
+            continue;
+        }
         const double ar = result.TMhbinaref[k];
         const double br = result.TMhbinbref[k];
         const double chroma = std::sqrt(ar * ar + br * br);

@@ -42,8 +42,11 @@ struct TM30BinSums {
 double TM30FanArea(const TM30BinValues& a, const TM30BinValues& b);
 
 // From the bin sums: bin averages (TMhbinaref .. TMhbinbtest), TMRg, the vector graphic (TMxref .. TMytst),
-// TMrcs, TMrhs and TMlcf. Returns false, with `result` partly written, when a bin has no samples, the
-// reference gamut has no area or a bin's reference average lies on the neutral point.
+// TMrcs, TMrhs and TMlcf. A bin without samples has no average, hue or chroma to stand on: its averages,
+// graphic points, local shifts and local fidelity are NaN, and so is TMRg, whose polygon then lacks a
+// vertex; every other bin is computed as usual. Returns false, with `result` partly written, when the
+// reference gamut of a full set of bins has no area (or the test gamut none that is finite), or when a
+// bin's reference average lies on the neutral point.
 bool TM30BinResults(const TM30BinSums& sums, TM30Result& result);
 
 } // namespace kv

@@ -1,20 +1,14 @@
 // The TM-30 colour evaluation samples on the 1-nm grid and the display colours that the lighting
 // graphs give each sample and each hue bin.
+#include "colour/ReferenceBuilders.h"
 #include "colour/ReferenceTables.h"
-#include "colour/Sprague.h"
-
-#include "ReferenceData.h"
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>
-#include <string>
 
 namespace kv {
 
 namespace {
-
-constexpr int k5nmCount = 81; // 380, 385, ..., 780 nm
 
 struct DisplayColour {
     std::int64_t red, green, blue;
@@ -143,28 +137,15 @@ constexpr std::array<DisplayColour, kTM30HueBins> kHueBinColours{{
     {186, 122, 142}, // bin 16
 }};
 
-void RequireSampleTable(const refdata::CsvTable& table)
-{
-    bool ok = table.rows == k5nmCount && table.cols == kTM30Samples + 1;
-    for (int r = 0; ok && r < k5nmCount; ++r)
-        ok = table.at(r, 0) == kGridStart + 5 * r;
-    if (!ok)
-        throw std::logic_error(std::string("reference table of unexpected shape: ") + table.fileName);
-}
-
 template <std::size_t N>
 void SplitColours(const std::array<DisplayColour, N>& colours, std::array<std::int64_t, N>& red,
                   std::array<std::int64_t, N>& green, std::array<std::int64_t, N>& blue)
 {
-    std::array<std::int64_t, N> r, g, b;
     for (std::size_t i = 0; i < N; ++i) {
-        r[i] = colours[i].red;
-        g[i] = colours[i].green;
-        b[i] = colours[i].blue;
+        red[i] = colours[i].red;
+        green[i] = colours[i].green;
+        blue[i] = colours[i].blue;
     }
-    red = r;
-    green = g;
-    blue = b;
 }
 
 } // namespace
@@ -173,7 +154,7 @@ void BuildTM30Tables()
 {
     // ANSI/IES TM-30-20 colour evaluation samples (the CIE 224:2017 set) at 5 nm.
     const refdata::CsvTable& ces = refdata::tm30_ces01_99_5nm;
-    RequireSampleTable(ces);
+    RequireTable(ces, k5nmCount, kTM30Samples, 5);
 
     ReferenceTableStorage& s = WritableReferenceTables();
     SplitColours(kSampleColours, s.tm30CESRed, s.tm30CESGreen, s.tm30CESBlue);
@@ -181,15 +162,7 @@ void BuildTM30Tables()
 
     // The 1-nm rows are the Sprague interpolation (CIE 167:2005) of the 5-nm samples, not CIE's own
     // 1-nm table, which differs between the 5-nm points.
-    std::array<double, k5nmCount> samples;
-    Spectrum401 work;
-    for (int k = 0; k < kTM30Samples; ++k) {
-        for (int i = 0; i < k5nmCount; ++i)
-            samples[i] = ces.at(i, k + 1);
-        if (!SpragueTo1nmFrom5nm(samples, kGridStart, kGridEnd, 5, k5nmCount, work))
-            throw std::logic_error("interpolation of a colour evaluation sample failed");
-        s.tm30CESReflectance[k] = work;
-    }
+    SpragueRowsFrom5nm(ces, s.tm30CESReflectance, "interpolation of a colour evaluation sample failed");
 }
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "colour/Tristimulus.h"
 
+#include "base/Enums.h"
 #include "colour/ReferenceTables.h"
 
 #include <cmath>
@@ -7,13 +8,6 @@
 namespace kv {
 
 namespace {
-
-// Specimen types as stored with specimens.
-constexpr int kEmissiveLight = 0;
-constexpr int kEmissiveMonitor = 1;
-constexpr int kObserverType = 2;
-constexpr int kReflective = 3;
-constexpr int kTransmissive = 4;
 
 constexpr double kRelativeScale = 100.0;
 
@@ -82,25 +76,14 @@ std::optional<XYZ> RelativeEmissiveXYZ(SpectrumView spectrum, SpectrumView refer
 std::optional<XYZ> ComputeSpecimenXYZ(SpectrumView spectrum, int spectrumType, int observer,
                                       SpectrumView illuminant) {
     switch (spectrumType) {
-    case kEmissiveLight:
-    case kEmissiveMonitor:
+    case CodeOf(SpectrumType::EmissiveLight):
+    case CodeOf(SpectrumType::EmissiveMonitor):
         return ComputeEmissiveXYZ(spectrum, observer);
-    case kObserverType: {
-        // Relative to the equal-energy stimulus: the normaliser is the sum of y-bar alone.
-        const ObserverCMF cmf = ObserverTables(observer);
-        double n = 0.0, sx = 0.0, sy = 0.0, sz = 0.0;
-        for (int i = 0; i < kGridSize; ++i) {
-            n += cmf.yBar[i];
-            sx += spectrum[i] * cmf.xBar[i];
-            sy += spectrum[i] * cmf.yBar[i];
-            sz += spectrum[i] * cmf.zBar[i];
-        }
-        if (!UsableNormaliser(n))
-            return std::nullopt;
-        return Relative(sx, sy, sz, n);
-    }
-    case kReflective:
-    case kTransmissive:
+    case CodeOf(SpectrumType::Observer):
+        // Relative to the equal-energy stimulus.
+        return RelativeEmissiveXYZ(spectrum, gEqualEnergySPD, observer);
+    case CodeOf(SpectrumType::Reflective):
+    case CodeOf(SpectrumType::Transmissive):
         return XYZFromSpectrum(observer, illuminant, spectrum);
     default:
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "colour/Whiteness.h"
 
+#include "base/Enums.h"
 #include "colour/ColourSpaces.h"
 #include "colour/ReferenceTables.h"
 
@@ -8,13 +9,9 @@
 
 namespace kv {
 
-namespace {
-constexpr int kD65Row = 4;
-}
-
 bool WhitenessTint(int observer, SpectrumView spectrum, double& whiteness, double& tint)
 {
-    const Spectrum401& d65 = gIlluminantSPD[kD65Row];
+    const Spectrum401& d65 = gIlluminantSPD[CodeOf(Illuminant::D65)];
     const std::optional<XYZ> white = XYZFromSpectrum(observer, d65, gEqualEnergySPD);
     const std::optional<XYZ> sample = XYZFromSpectrum(observer, d65, spectrum);
     if (!white || !sample) {

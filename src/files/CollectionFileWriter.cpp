@@ -1,11 +1,11 @@
-// Writing collection files: versions 50 and 32 from the record tables, version 2 with its own type codes,
-// scaled emissive values and 10-nm data.
+// Writing collection files of versions 50, 32 and 2 from the record tables; version 2 with its own type
+// codes, scaled emissive values and 10-nm data.
 #include "base/BinaryStream.h"
 #include "files/CollectionFile.h"
 #include "files/CollectionFileLayout.h"
+#include "files/SafeWrite.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <limits>
 #include <new>
@@ -63,46 +63,6 @@ private:
     BinaryWriter& out_;
 };
 
-// Versions 50 and 32: every field straight from the specimen, then one or four Singles per point.
-bool EncodeTableRecord(RecordEncoder& enc, const RecordLayout& layout, const Specimen& s)
-{
-    for (const auto& field : layout.fields) {
-        switch (field.kind) {
-        case RecordFieldKind::Text:
-            enc.text(s.*field.text);
-            break;
-        case RecordFieldKind::Type:
-            if (!enc.number(s, "Type", static_cast<std::int64_t>(s.Type)))
-                return false;
-            break;
-        case RecordFieldKind::Number:
-            if (field.number == &Specimen::NumData) {
-                if (!enc.count(s, s.NumData))
-                    return false;
-            } else if (!enc.number(s, field.number == &Specimen::NMeasurements ? "NMeasurements"
-                                       : field.number == &Specimen::DataStart ? "DataStart"
-                                       : field.number == &Specimen::DataEnd   ? "DataEnd"
-                                                                               : "DataInc",
-                                   s.*field.number)) {
-                return false;
-            }
-            break;
-        default:
-            return false; // the written layouts hold no coded fields
-        }
-    }
-    for (std::int64_t j = 0; j < s.NumData; ++j) {
-        const auto k = static_cast<std::size_t>(j);
-        enc.single(ValueAt(s.DataOriginal, k));
-        if (layout.valuesPerPoint == 4) {
-            enc.single(ValueAt(s.DataMin, k));
-            enc.single(ValueAt(s.DataMax, k));
-            enc.single(ValueAt(s.DataStdDev, k));
-        }
-    }
-    return true;
-}
-
 // Version 2 knows four spectrum types; both emissive types share code 0, and a type it has no code for is
 // written as -1, which a reader takes for emissive light.
 std::int16_t Version2TypeCode(SpectrumType type)
@@ -122,74 +82,99 @@ std::int16_t Version2TypeCode(SpectrumType type)
     }
 }
 
-bool EncodeVersion2Record(RecordEncoder& enc, const Specimen& s)
+// The name of an integer field in the message about a value that does not fit.
+std::string_view NumberFieldName(std::int64_t Specimen::*member)
 {
-    enc.text(s.Id1);
-    enc.text(s.Id2);
-    enc.text(s.Id3);
-    enc.text(s.Material);
-    enc.text(s.Manufacturer);
-    enc.text(s.SerialNumber);
-    enc.text(s.ProductionDate);
-    enc.text(s.Surface);
-    enc.text(s.Originator);
-    enc.text(s.AcquireDate);
-    enc.text({}); // a slot that this generation's readers skip
-    enc.text(s.Note);
-    enc.text(s.Instrument);
-    const std::int16_t code = Version2TypeCode(s.Type);
-    enc.number(s, "Type", code);
-    enc.text(s.Filter);
-    enc.text(s.Geometry);
-    enc.text(s.Reference);
-    enc.text(s.InstrIlluminant);
-    enc.text(s.Backing);
+    if (member == &Specimen::NMeasurements)
+        return "NMeasurements";
+    if (member == &Specimen::DataStart)
+        return "DataStart";
+    if (member == &Specimen::DataEnd)
+        return "DataEnd";
+    return "DataInc";
+}
 
-    // The emissive data of the two instruments whose values a version-2 reader scales by 0.001 are stored
-    // times 1000, so that they come back as they were; every other specimen is stored as it stands.
-    const bool readAsEmissive = code == 0 || code == -1;
-    const double scale =
-        readAsEmissive && IsScaledEmissiveInstrument(EmissiveScaleRule::EyeOneOrSpectrolino, s.Instrument) ? 1000.0
-                                                                                                          : 1.0;
+// Version 2 keeps data at a step other than 10 nm as one reading over 380-780 nm at 10 nm: the integer
+// fields of that reading.
+std::int64_t ResampledVersion2Number(std::int64_t Specimen::*member)
+{
+    if (member == &Specimen::NMeasurements)
+        return 1;
+    if (member == &Specimen::DataStart)
+        return kGridStart;
+    if (member == &Specimen::DataEnd)
+        return kGridEnd;
+    if (member == &Specimen::DataInc)
+        return 10;
+    return (kGridEnd - kGridStart) / 10 + 1; // NumData
+}
 
-    if (s.DataInc == 10) {
-        if (!enc.number(s, "NMeasurements", s.NMeasurements))
-            return false;
-        enc.text(s.AcquireNote);
-        if (!enc.number(s, "DataStart", s.DataStart) || !enc.number(s, "DataEnd", s.DataEnd) ||
-            !enc.number(s, "DataInc", s.DataInc) || !enc.count(s, s.NumData))
-            return false;
-        for (std::int64_t j = 0; j < s.NumData; ++j) {
-            const auto k = static_cast<std::size_t>(j);
-            enc.single(ValueAt(s.DataOriginal, k) * scale);
+// One record: the layout's fields in file order, then one or four Singles per point.
+bool EncodeRecord(RecordEncoder& enc, const RecordLayout& layout, const Specimen& s)
+{
+    const bool version2 = layout.version == kCollectionVersion2;
+    const bool resampled = version2 && s.DataInc != 10;
+    for (const auto& field : layout.fields) {
+        switch (field.kind) {
+        case RecordFieldKind::Text:
+            enc.text(s.*field.text);
+            break;
+        case RecordFieldKind::DroppedText:
+            enc.text({}); // a slot that this generation's readers skip
+            break;
+        case RecordFieldKind::Type:
+            if (!enc.number(s, "Type", static_cast<std::int64_t>(s.Type)))
+                return false;
+            break;
+        case RecordFieldKind::TypeCodeV2:
+            enc.number(s, "Type", Version2TypeCode(s.Type)); // always fits
+            break;
+        case RecordFieldKind::Number: {
+            const std::int64_t value = resampled ? ResampledVersion2Number(field.number) : s.*field.number;
+            const bool fits = field.number == &Specimen::NumData ? enc.count(s, value)
+                                                                 : enc.number(s, NumberFieldName(field.number), value);
+            if (!fits)
+                return false;
+            break;
+        }
+        default:
+            return false; // the written layouts hold no first-generation codes
+        }
+    }
+
+    // The emissive data of the instruments whose values a reader of the layout scales by 0.001 are stored
+    // times 1000, so that they come back as they were; every other specimen is stored as it stands. Version 2
+    // reads both emissive types, and a type it has no code for, as emissive light.
+    const bool readAsEmissive = version2 ? Version2TypeCode(s.Type) <= 0 : s.Type == SpectrumType::EmissiveLight;
+    const double scale = readAsEmissive && IsScaledEmissiveInstrument(layout.scale, s.Instrument) ? 1000.0 : 1.0;
+
+    if (resampled) {
+        // Taken from the 1-nm spectrum. A specimen that has not been computed yet has none; it is derived
+        // here on a copy, the specimen stays untouched.
+        const Spectrum401* oneNm = &s.Data1nm;
+        std::optional<Specimen> derived;
+        if (!s.Data1nmAvailable) {
+            derived.emplace(s);
+            if (derived->Init1nmData())
+                oneNm = &derived->Data1nm;
+        }
+        for (int w = kGridStart; w <= kGridEnd; w += 10) {
+            const double v = (*oneNm)[static_cast<std::size_t>(w - kGridStart)] * scale;
+            enc.single(v);
+            enc.single(v);
+            enc.single(v);
+            enc.single(0.0);
+        }
+        return true;
+    }
+    for (std::int64_t j = 0; j < s.NumData; ++j) {
+        const auto k = static_cast<std::size_t>(j);
+        enc.single(ValueAt(s.DataOriginal, k) * scale);
+        if (layout.valuesPerPoint == 4) {
             enc.single(ValueAt(s.DataMin, k) * scale);
             enc.single(ValueAt(s.DataMax, k) * scale);
             enc.single(ValueAt(s.DataStdDev, k) * scale);
         }
-        return true;
-    }
-
-    // Any other step: one reading over 380-780 nm at 10 nm from the 1-nm spectrum. A specimen that has not
-    // been computed yet has no 1-nm spectrum; it is derived here on a copy, the specimen stays untouched.
-    const Spectrum401* oneNm = &s.Data1nm;
-    std::optional<Specimen> derived;
-    if (!s.Data1nmAvailable) {
-        derived.emplace(s);
-        if (derived->Init1nmData())
-            oneNm = &derived->Data1nm;
-    }
-    enc.number(s, "NMeasurements", 1);
-    enc.text(s.AcquireNote);
-    enc.number(s, "DataStart", kGridStart);
-    enc.number(s, "DataEnd", kGridEnd);
-    enc.number(s, "DataInc", 10);
-    enc.number(s, "NumData", (kGridEnd - kGridStart) / 10 + 1);
-    for (int w = kGridStart; w <= kGridEnd; w += 10) {
-        const double v = (*oneNm)[static_cast<std::size_t>(w - kGridStart)] * scale;
-        enc.single(v);
-        enc.single(v);
-        enc.single(v);
-        enc.single(0.0);
     }
     return true;
 }
@@ -213,29 +198,6 @@ std::optional<std::string> CheckRowOrder(const CollectionDocument& document, std
             return "** Error ** The collection holds an empty specimen slot.";
     if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         return "** Error ** The collection holds too many specimens for a collection file.";
-    return std::nullopt;
-}
-
-std::string DisplayName(const QString& path) { return QFileInfo(path).fileName().toStdString(); }
-
-// Replaces the file only once every byte has reached the disk.
-std::optional<std::string> WriteWholeFile(const QString& path, const std::string& bytes)
-{
-    QSaveFile file(path);
-    const auto failure = [&](const QString& reason) {
-        return "** Error ** Unable to save the collection \"" + DisplayName(path) + "\": " + reason.toStdString();
-    };
-    // Unbuffered, so a short write (disk full, size limit) shows in write()'s count instead of being lost
-    // in a buffer that commit() would then still rename over the old file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failure(file.errorString());
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(reason);
-    }
-    if (!file.commit())
-        return failure(file.errorString());
     return std::nullopt;
 }
 
@@ -264,9 +226,7 @@ CollectionEncoding EncodeCollection(const CollectionDocument& document, std::int
             enc.text(document.description());
         for (std::size_t row = 0; row < document.count(); ++row) {
             const Specimen& s = *document.specimens()[rowOrder.empty() ? row : rowOrder[row]];
-            const bool ok =
-                version == kCollectionVersion2 ? EncodeVersion2Record(enc, s) : EncodeTableRecord(enc, *layout, s);
-            if (!ok) {
+            if (!EncodeRecord(enc, *layout, s)) {
                 result.error = enc.error;
                 return result;
             }
@@ -291,8 +251,10 @@ CollectionSaveResult SaveCollection(CollectionDocument& document, std::int16_t v
         result.message = std::move(encoded.error);
         return result;
     }
-    if (auto failure = WriteWholeFile(QString::fromStdString(document.fileName()), encoded.bytes)) {
-        result.message = std::move(*failure);
+    const QString path = QString::fromStdString(document.fileName());
+    if (const auto reason = WriteFileSafely(path, encoded.bytes)) {
+        result.message = "** Error ** Unable to save the collection \"" + QFileInfo(path).fileName().toStdString() +
+                         "\": " + reason->toStdString();
         return result;
     }
     document.setTitle(RemoveFileExtensionFromString(FileDisplayName(document.fileName())));
@@ -304,12 +266,9 @@ CollectionSaveResult SaveCollection(CollectionDocument& document, std::int16_t v
 
 std::int16_t VersionForSaveAs(std::string_view fileName)
 {
-    const auto kind = FileKindForName(fileName);
-    if (kind == CollectionFileKind::Version3)
-        return kCollectionVersion32;
-    if (kind == CollectionFileKind::Version2)
-        return kCollectionVersion2;
-    return kCollectionVersion50;
+    // A name of no known kind, or of the read-only first generation, is written in the current version.
+    const auto kind = FileKindForName(fileName).value_or(CollectionFileKind::Current);
+    return WrittenVersionCode(kind).value_or(kCollectionVersion50);
 }
 
 CollectionSaveResult SaveCollectionAs(CollectionDocument& document, const std::string& fileName,

@@ -5,12 +5,12 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <cmath>
 
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
+#include "files/SafeWrite.h"
 #include "graph/Graph2DPictureFiles.h"
 
 namespace kv {
@@ -105,10 +105,10 @@ G2DSaveResult Graph2D::SaveGraphAs(const QString& fileName, G2DPictureFormat cho
         return result;
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (const auto failure =
+            WriteFileSafely(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
         result.message = QStringLiteral("** Error ** Unable to write the graph to \"%1\": %2")
-                             .arg(QFileInfo(path).fileName(), file.errorString());
+                             .arg(QFileInfo(path).fileName(), *failure);
         return result;
     }
     result.saved = true;

@@ -1,9 +1,11 @@
 #pragma once
-// Small helpers shared by many windows: waiting on the tick clock, file-name extensions, base-10
-// logarithms for log scales, and the linear map of a point between two rectangles.
+// Small helpers shared by many windows: waiting on the tick clock, file-name extensions, splitting a
+// record into its fields, base-10 logarithms for log scales, and the linear map of a point between two
+// rectangles.
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -18,6 +20,10 @@ void DelayTicks(std::int64_t n);
 
 // 1-based position, counted in characters of the UTF-8 text, of the last "."; 0 when there is none.
 std::int64_t LastDotPosition(std::string_view text);
+
+// The parts of text between separators, in order, empty ones included: n separators give n + 1 parts, and
+// the empty text gives one empty part.
+std::vector<std::string_view> SplitAt(std::string_view text, char separator);
 
 // Base-10 logarithm; zero and negative arguments give what the logarithm gives (-infinity, not a number).
 double Log10(double x);

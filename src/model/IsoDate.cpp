@@ -1,8 +1,9 @@
 #include "model/IsoDate.h"
 
+#include "model/Helpers.h"
+
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace kv {
 namespace {
@@ -44,21 +45,6 @@ std::optional<std::int64_t> DigitsValue(std::string_view text)
     return value;
 }
 
-std::vector<std::string_view> SplitAtDashes(std::string_view text)
-{
-    std::vector<std::string_view> fields;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t dash = text.find('-', from);
-        if (dash == std::string_view::npos) {
-            fields.push_back(text.substr(from));
-            return fields;
-        }
-        fields.push_back(text.substr(from, dash - from));
-        from = dash + 1;
-    }
-}
-
 // The second blank-separated field of the text: between its first and second blank, or to its end.
 std::string_view TimeField(std::string_view text)
 {
@@ -91,7 +77,7 @@ std::optional<DateFields> SplitDate(std::string_view date)
         return f;
     }
     if (dashed && length >= 6 && length <= 10) {
-        const auto parts = SplitAtDashes(date);
+        const auto parts = SplitAt(date, '-');
         f.year = parts[0];
         if (parts.size() > 1)
             f.month = parts[1];

@@ -336,8 +336,8 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
         // TM-30 results are kept only when the calculation succeeds; otherwise the former ones stay.
         TM30Result tm; // on the stack: no allocation per call
         if (ComputeTM30(CCT, Data1nm, tm)) {
-            TMSPDRef.assign(tm.TMSPDRef.begin(), tm.TMSPDRef.end());
-            TMSPDTst.assign(tm.TMSPDTst.begin(), tm.TMSPDTst.end());
+            Store(TMSPDRef, tm.TMSPDRef);
+            Store(TMSPDTst, tm.TMSPDTst);
             TMSPDRefMax = tm.TMSPDRefMax;
             TMSPDTstMax = tm.TMSPDTstMax;
             TMRf = tm.TMRf;
@@ -407,12 +407,10 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
 std::size_t Specimen::Footprint() const
 {
     std::size_t bytes = sizeof(Specimen);
-    const std::vector<const std::vector<double>*> arrays = {
-        &DataOriginal, &DataMax,    &DataMin,     &DataStdDev,  &DataVOriginal, &Data1nmRel, &Data1nmRef,
-        &CRIR,         &CRIdEab,    &TMRfces,     &TMdEJab,     &TMhbinaref,    &TMhbinbref, &TMhbinatest,
-        &TMhbinbtest,  &TMxref,     &TMyref,      &TMxtst,      &TMytst,        &TMrcs,      &TMrhs,
-        &TMlcf,        &TMSPDRef,   &TMSPDTst};
-    for (const auto* a : arrays)
+    for (const std::vector<double>* a : {&DataOriginal, &DataMax, &DataMin, &DataStdDev, &DataVOriginal, &Data1nmRel,
+                                         &Data1nmRef, &CRIR, &CRIdEab, &TMRfces, &TMdEJab, &TMhbinaref, &TMhbinbref,
+                                         &TMhbinatest, &TMhbinbtest, &TMxref, &TMyref, &TMxtst, &TMytst, &TMrcs,
+                                         &TMrhs, &TMlcf, &TMSPDRef, &TMSPDTst})
         bytes += a->capacity() * sizeof(double);
     const std::size_t inPlace = std::string().capacity();
     for (const std::string* t : {&Id1, &Id2, &Id3, &Note, &AcquireNote, &AcquireDate, &ProductionDate,

@@ -4,9 +4,10 @@
 #include "base/FormatMask.h"
 #include "base/NumberParse.h"
 #include "base/TextLines.h"
+#include "model/Helpers.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 
 namespace kv {
 namespace {
@@ -44,22 +45,6 @@ void AppendReal(std::string& out, double value, char decimalChar)
     out += kClipboardFieldSeparator;
 }
 
-// The TAB-separated fields of one record.
-std::vector<std::string_view> SplitFields(std::string_view record)
-{
-    std::vector<std::string_view> fields;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t tab = record.find(kClipboardFieldSeparator, from);
-        if (tab == std::string_view::npos) {
-            fields.push_back(record.substr(from));
-            return fields;
-        }
-        fields.push_back(record.substr(from, tab - from));
-        from = tab + 1;
-    }
-}
-
 // The checks a record must pass before it becomes a specimen; the empty text when it passes.
 std::string RecordProblem(std::int64_t illuminant, std::int64_t start, std::int64_t end, std::int64_t step,
                           std::int64_t count)
@@ -84,7 +69,7 @@ std::string RecordProblem(std::int64_t illuminant, std::int64_t start, std::int6
 // Reads one record into a new specimen, or gives the reason it is refused.
 std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, std::string& problem)
 {
-    const std::vector<std::string_view> fields = SplitFields(record);
+    const std::vector<std::string_view> fields = SplitAt(record, kClipboardFieldSeparator);
     const auto field = [&](std::size_t k) { // k counts from 1; beyond the record: empty
         return k <= fields.size() ? fields[k - 1] : std::string_view{};
     };
@@ -130,11 +115,11 @@ std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, 
     return s;
 }
 
-std::string RecordName(std::size_t number, const std::vector<std::string_view>& firstFields)
+std::string RecordName(std::size_t number, std::string_view firstField)
 {
     std::string name = "record " + std::to_string(number);
-    if (!firstFields.empty() && !firstFields[0].empty())
-        name += " (\"" + std::string(firstFields[0]) + "\")";
+    if (!firstField.empty())
+        name += " (\"" + std::string(firstField) + "\")";
     return name;
 }
 
@@ -149,7 +134,7 @@ ClipboardReadResult ReadRecords(const std::vector<std::string_view>& records, ch
         auto specimen = ReadRecord(records[i], decimalChar, problem);
         if (!specimen) {
             const std::string_view first = records[i].substr(0, records[i].find(kClipboardFieldSeparator));
-            result.error = "Nothing was pasted: " + RecordName(i + 1, {first}) + " of the clipboard text is not a " +
+            result.error = "Nothing was pasted: " + RecordName(i + 1, first) + " of the clipboard text is not a " +
                            "readable specimen, since " + problem;
             return result;
         }
@@ -202,13 +187,8 @@ std::string SpecimenClipboardText(std::span<const std::shared_ptr<Specimen>> spe
 
 ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar)
 {
-    std::vector<std::string_view> records;
-    std::size_t from = 0;
-    for (std::size_t ff = text.find(kClipboardRecordSeparator); ff != std::string_view::npos;
-         ff = text.find(kClipboardRecordSeparator, from)) {
-        records.push_back(text.substr(from, ff - from));
-        from = ff + 1;
-    }
+    std::vector<std::string_view> records = SplitAt(text, kClipboardRecordSeparator);
+    records.pop_back(); // whatever follows the last form feed is not a record
     return ReadRecords(records, decimalChar);
 }
 

@@ -53,13 +53,7 @@ SpecimenPtr Measured(const std::string& id, const std::function<double(double)>&
     return s;
 }
 
-std::vector<ListedSpecimen> AllSelected(const std::vector<SpecimenPtr>& specimens)
-{
-    std::vector<ListedSpecimen> rows;
-    for (const auto& s : specimens)
-        rows.push_back({s, true});
-    return rows;
-}
+using test::AllSelected;
 
 struct DiagramFixture : ::testing::Test {
     Graph2D graph;
@@ -71,9 +65,7 @@ struct DiagramFixture : ::testing::Test {
     }
     QRgb PixelAt(double x, double y) const
     {
-        double px = 0, py = 0;
-        graph.TransformCoordinates(1, x, y, px, py);
-        return graph.OffscreenPicture.pixel(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)));
+        return test::PixelAt(graph, x, y);
     }
 };
 

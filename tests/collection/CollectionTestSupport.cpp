@@ -1,6 +1,10 @@
 #include "CollectionTestSupport.h"
 
+#include "graph/Graph2D.h"
+
 #include <QFile>
+
+#include <cmath>
 
 namespace kv::test {
 
@@ -15,6 +19,21 @@ QApplication& App()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(argc, argv);
     return *app;
+}
+
+std::vector<ListedSpecimen> AllSelected(const std::vector<std::shared_ptr<Specimen>>& specimens)
+{
+    std::vector<ListedSpecimen> rows;
+    for (const auto& s : specimens)
+        rows.push_back({s, true});
+    return rows;
+}
+
+QRgb PixelAt(const Graph2D& graph, double x, double y)
+{
+    double px = 0, py = 0;
+    graph.TransformCoordinates(1, x, y, px, py);
+    return graph.OffscreenPicture.pixel(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)));
 }
 
 std::shared_ptr<Specimen> FlatSpecimen(const std::string& id, double level, SpectrumType type)

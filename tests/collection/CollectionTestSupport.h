@@ -2,9 +2,11 @@
 // Shared fixtures of the collection window tests: a QApplication made on first use, scripted dialogs and
 // small specimens.
 #include "collection/CollectionDialogs.h"
+#include "collection/SpectrumGraph.h"
 #include "model/Specimen.h"
 
 #include <QApplication>
+#include <QRgb>
 #include <QString>
 
 #include <deque>
@@ -53,6 +55,12 @@ public:
     bool pageSetup(QWidget*, QString&) override { return false; }
     void printGraph(QWidget*, Graph2D&, QString&) override {}
 };
+
+// Graph rows with every specimen selected, in the given order.
+std::vector<ListedSpecimen> AllSelected(const std::vector<std::shared_ptr<Specimen>>& specimens);
+
+// The pixel of a rendered graph's offscreen picture at a data value (x, y).
+QRgb PixelAt(const Graph2D& graph, double x, double y);
 
 // A reflective specimen sampled every 10 nm from 380 to 780 nm, flat at the given level (percent).
 std::shared_ptr<Specimen> FlatSpecimen(const std::string& id, double level,

@@ -45,13 +45,7 @@ SpecimenPtr Flat(SpectrumType type, double value, const std::string& id = "S")
     return s;
 }
 
-std::vector<ListedSpecimen> AllSelected(const std::vector<SpecimenPtr>& specimens)
-{
-    std::vector<ListedSpecimen> rows;
-    for (const auto& s : specimens)
-        rows.push_back({s, true});
-    return rows;
-}
+using test::AllSelected;
 
 SpectrumAxisSettings Percent() { return {false, 100.0, 0.01}; }
 SpectrumAxisSettings Factor() { return {true, 1.0, 0.01}; }
@@ -79,9 +73,7 @@ struct SpectrumGraphFixture : ::testing::Test {
     // The device pixel of a data value, after rendering.
     QRgb PixelAt(double x, double y) const
     {
-        double px = 0, py = 0;
-        graph.TransformCoordinates(1, x, y, px, py);
-        return graph.OffscreenPicture.pixel(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)));
+        return test::PixelAt(graph, x, y);
     }
 };
 

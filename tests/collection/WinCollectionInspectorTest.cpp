@@ -4,10 +4,11 @@
 
 #include "app/AppSettings.h"
 #include "base/FormatMask.h"
-#include "collection/CollectionWidgets.h"
 #include "collection/WinCollection.h"
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
+#include "graph/widgets/ColorSelector.h"
+#include "graph/widgets/Graph2DView.h"
 #include "model/Recalculate.h"
 
 #include <QCheckBox>
@@ -474,22 +475,22 @@ TEST_F(WinCollectionInspector, GraphPageControlsRedrawTheSpectrum)
 
     // Colours: a chosen colour applies; a cancelled dialog changes nothing.
     std::optional<QColor> answer = QColor(10, 20, 30);
-    WinCollection::SetColourChooser([&answer](QWidget*, const QColor&, const QString&) { return answer; });
-    auto* line = Find<SwatchSelector>(*window, "CSelLine");
-    emit line->clicked();
+    ColorSelector::SetPicker([&answer](const QColor&, const QString&, QWidget*) { return answer; });
+    auto* line = Find<ColorSelector>(*window, "CSelLine");
+    emit line->pressed();
     EXPECT_EQ(window->document()->specimen(0)->SpotColor, Colour32::fromRgb(10, 20, 30));
     EXPECT_EQ(window->document()->specimen(1)->SpotColor, Colour32::fromRgb(10, 20, 30));
     answer.reset();
     window->document()->specimen(1)->SpotColor = Colour32::fromRgb(1, 2, 3);
-    emit line->clicked();
+    emit line->pressed();
     EXPECT_EQ(window->document()->specimen(1)->SpotColor, Colour32::fromRgb(1, 2, 3));
     answer = QColor(200, 0, 0);
-    emit Find<SwatchSelector>(*window, "CSelGrid")->clicked();
+    emit Find<ColorSelector>(*window, "CSelGrid")->pressed();
     EXPECT_EQ(graph.GridLineColor, Colour32::fromRgb(200, 0, 0));
-    emit Find<SwatchSelector>(*window, "CSelBackground")->clicked();
+    emit Find<ColorSelector>(*window, "CSelBackground")->pressed();
     EXPECT_EQ(window->spectrumBackgroundColor(), QColor(200, 0, 0));
     EXPECT_EQ(graph.ScaleLineRectFillColor, Colour32::fromRgb(200, 0, 0));
-    WinCollection::SetColourChooser({});
+    ColorSelector::SetPicker({});
 
     // Vertical axis: logarithmic, with the reflectance title while reflectances are drawn.
     Find<QComboBox>(*window, "PopYAxisScaling")->setCurrentIndex(1);

@@ -1,15 +1,15 @@
 // The built-in illuminant table against the CIE check values of each row.
 #include "colour/ReferenceTables.h"
 
+#include "ReferenceCsv.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <numeric>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,24 +24,6 @@ class IlluminantTablesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildReferenceTables(); }
 };
-
-// A published 5-nm table from data/reference, read directly (rows: 380..780 nm; column 0 is nm).
-std::vector<std::vector<double>> ReadTable(const std::string& file)
-{
-    std::ifstream in(std::string(KV_SOURCE_DIR) + "/data/reference/" + file);
-    std::vector<std::vector<double>> rows;
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        std::vector<double> cells;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, ','))
-            cells.push_back(std::stod(cell));
-        rows.push_back(cells);
-    }
-    return rows;
-}
 
 struct RowCheck {
     int row;
@@ -101,9 +83,10 @@ TEST_F(IlluminantTablesTest, DerivedRowsHoldSevenDecimalDoubles)
 // A and the D-series come from their defining rules; at 5 nm they must equal the CIE 15 tables.
 TEST_F(IlluminantTablesTest, RuleBasedRowsEqualPublishedTablesAtFiveNanometres)
 {
-    const auto published = ReadTable("cie_A_D50_D55_D65_D75_5nm.csv");
-    const auto c = ReadTable("cie_illuminant_C_5nm.csv");
-    const auto f = ReadTable("cie_F1-F12_5nm.csv");
+    // Rows 380..780 nm; column 0 is nm.
+    const auto published = ReadReferenceCsv("cie_A_D50_D55_D65_D75_5nm.csv").rows;
+    const auto c = ReadReferenceCsv("cie_illuminant_C_5nm.csv").rows;
+    const auto f = ReadReferenceCsv("cie_F1-F12_5nm.csv").rows;
     ASSERT_EQ(published.size(), 81u);
     ASSERT_EQ(c.size(), 81u);
     ASSERT_EQ(f.size(), 81u);

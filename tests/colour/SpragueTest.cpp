@@ -1,16 +1,16 @@
 #include "colour/Sprague.h"
 #include "colour/SpragueWeights.h"
 
+#include "ReferenceCsv.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -413,26 +413,6 @@ TEST(Sprague, RefusesRequestsItCannotInterpolateAndLeavesZeros)
 // ---------------------------------------------------------------------------------------------
 // Published illuminants through the 5-nm member (the tabulated values / 100, rounded to 7 places)
 
-std::map<std::string, std::vector<double>> ReadReference(const std::string& file)
-{
-    std::ifstream in(std::string(KV_SOURCE_DIR) + "/data/reference/" + file);
-    std::map<std::string, std::vector<double>> columns;
-    std::vector<std::string> names;
-    std::string line;
-    if (!std::getline(in, line))
-        return columns;
-    std::stringstream header(line);
-    for (std::string name; std::getline(header, name, ',');)
-        names.push_back(name);
-    while (std::getline(in, line)) {
-        std::stringstream row(line);
-        std::string cell;
-        for (std::size_t i = 0; std::getline(row, cell, ','); ++i)
-            columns[names.at(i)].push_back(std::stod(cell));
-    }
-    return columns;
-}
-
 Spectrum401 IlluminantRow(const std::vector<double>& tabulated)
 {
     std::vector<double> x;
@@ -454,9 +434,12 @@ protected:
     {
         for (const char* file : {"cie_A_D50_D55_D65_D75_5nm.csv", "cie_F1-F12_5nm.csv", "cie_illuminant_C_5nm.csv",
                                  "cie_ID50_ID65_5nm.csv"})
-            for (const auto& [name, values] : ReadReference(file))
-                if (name != "nm")
-                    rows_[name] = IlluminantRow(values);
+        {
+            const ReferenceCsv csv = ReadReferenceCsv(file);
+            for (std::size_t c = 0; c < csv.columns.size(); ++c)
+                if (csv.columns[c] != "nm")
+                    rows_[csv.columns[c]] = IlluminantRow(csv.column(c));
+        }
     }
     static std::map<std::string, Spectrum401> rows_;
 };

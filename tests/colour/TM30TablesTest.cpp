@@ -114,24 +114,24 @@ TEST_F(TM30TablesTest, FlatEndsOfTheSamples)
 
 TEST_F(TM30TablesTest, DisplayColours)
 {
-    EXPECT_EQ(gTM30CESRed[0], 241);
-    EXPECT_EQ(gTM30CESGreen[0], 188);
-    EXPECT_EQ(gTM30CESBlue[0], 204);
-    EXPECT_EQ(gTM30CESRed[98], 173);
-    EXPECT_EQ(gTM30CESGreen[98], 76);
-    EXPECT_EQ(gTM30CESBlue[98], 120);
-    EXPECT_EQ(gTM30CESRed[52], 0);    // CES53
-    EXPECT_EQ(gTM30CESGreen[52], 140);
-    EXPECT_EQ(gTM30CESBlue[52], 99);
-    EXPECT_EQ(gTM30HueBinRed[0], 163);
-    EXPECT_EQ(gTM30HueBinGreen[0], 92);
-    EXPECT_EQ(gTM30HueBinBlue[0], 96);
-    EXPECT_EQ(gTM30HueBinRed[15], 186);
-    EXPECT_EQ(gTM30HueBinGreen[15], 122);
-    EXPECT_EQ(gTM30HueBinBlue[15], 142);
-    EXPECT_EQ(gTM30HueBinRed[9], 41); // hue bin 10
-    EXPECT_EQ(gTM30HueBinGreen[9], 122);
-    EXPECT_EQ(gTM30HueBinBlue[9], 126);
+    struct Case {
+        int index;
+        std::int64_t r, g, b;
+    };
+    const Case samples[] = {{0, 241, 188, 204}, {98, 173, 76, 120}, {52, 0, 140, 99}}; // CES01, CES99, CES53
+    for (const Case& c : samples) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(gTM30CESRed[c.index], c.r);
+        EXPECT_EQ(gTM30CESGreen[c.index], c.g);
+        EXPECT_EQ(gTM30CESBlue[c.index], c.b);
+    }
+    const Case bins[] = {{0, 163, 92, 96}, {15, 186, 122, 142}, {9, 41, 122, 126}}; // bins 1, 16, 10
+    for (const Case& c : bins) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(gTM30HueBinRed[c.index], c.r);
+        EXPECT_EQ(gTM30HueBinGreen[c.index], c.g);
+        EXPECT_EQ(gTM30HueBinBlue[c.index], c.b);
+    }
 
     // The end values of the range are stored unchanged, in the samples the table gives them to.
     std::set<int> redZero, redFull;

@@ -2,6 +2,7 @@
 #include "colour/TM30Bins.h"
 
 #include "colour/CCT.h"
+#include "colour/CIECAM02.h"
 #include "colour/ColourSpaces.h"
 #include "colour/Illuminants.h"
 #include "colour/ReferenceTables.h"
@@ -10,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 namespace kv {
 namespace {
@@ -123,10 +127,7 @@ TEST_F(TM30Test, TemperatureRangeIsInclusive)
         double cct;
         bool done;
     };
-    // 1000 K lies in the range, but its reddish reference leaves some hue bins without a single sample,
-    // so Rg and the local values have nothing to stand on: not available. From about 1140 K every bin
-    // has samples.
-    const Case cases[] = {{999.99, false},  {1000, false}, {1200, true}, {25000, true},
+    const Case cases[] = {{999.99, false},  {1000, true}, {1200, true}, {25000, true},
                           {25000.01, false}, {-1, false},  {nan, false}};
     const Spectrum401& f2 = gIlluminantSPD[kF2];
     for (const Case& c : cases) {
@@ -390,19 +391,140 @@ TEST_F(TM30Test, BinAveragesAndLocalFidelityAreMeansOverTheBinsSamples)
     EXPECT_NEAR(r.TMlcf[3], TM30Fidelity(2.0), 1e-12);
 }
 
-TEST_F(TM30Test, BinsWithoutSamplesOrChromaAreNotAvailable)
+TEST_F(TM30Test, ABinWithoutSamplesIsNaNAndLeavesTheOtherBinsAlone)
 {
-    TM30BinSums empty = SyntheticBins(1.0, 0.0);
-    empty.refA[9] = empty.refB[9] = empty.testA[9] = empty.testB[9] = empty.hue[9] = empty.difference[9] = 0;
-    empty.count[9] = 0;
-    TM30Result r;
-    EXPECT_FALSE(TM30BinResults(empty, r));
+    TM30Result full;
+    ASSERT_TRUE(TM30BinResults(SyntheticBins(1.1, 2.0), full));
 
+    for (const int emptyBin : {0, 9, 15}) { // bins 0 and 15 close the polygon
+        TM30BinSums sums = SyntheticBins(1.1, 2.0);
+        sums.refA[emptyBin] = sums.refB[emptyBin] = sums.testA[emptyBin] = sums.testB[emptyBin] = 0;
+        sums.hue[emptyBin] = sums.difference[emptyBin] = 0;
+        sums.count[emptyBin] = 0;
+        TM30Result r;
+        ASSERT_TRUE(TM30BinResults(sums, r)) << emptyBin;
+        EXPECT_TRUE(std::isnan(r.TMRg)) << emptyBin;
+        for (int k = 0; k < kTM30HueBins; ++k) {
+            const double values[] = {r.TMhbinaref[k], r.TMhbinbref[k], r.TMhbinatest[k], r.TMhbinbtest[k],
+                                     r.TMxref[k],     r.TMyref[k],     r.TMxtst[k],      r.TMytst[k],
+                                     r.TMrcs[k],      r.TMrhs[k],      r.TMlcf[k]};
+            const double expected[] = {full.TMhbinaref[k], full.TMhbinbref[k], full.TMhbinatest[k],
+                                       full.TMhbinbtest[k], full.TMxref[k],    full.TMyref[k],
+                                       full.TMxtst[k],      full.TMytst[k],    full.TMrcs[k],
+                                       full.TMrhs[k],       full.TMlcf[k]};
+            for (std::size_t v = 0; v < std::size(values); ++v) {
+                if (k == emptyBin) {
+                    EXPECT_TRUE(std::isnan(values[v])) << "bin " << k << " value " << v;
+                } else {
+                    EXPECT_EQ(values[v], expected[v]) << "empty " << emptyBin << " bin " << k << " value " << v;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(TM30Test, ReferenceWithoutChromaIsNotAvailable)
+{
     TM30BinSums neutral;
     for (int k = 0; k < kTM30HueBins; ++k)
         neutral.Add(k, 0, 0, 1, 1, 22.5 * k, 0);
+    TM30Result r;
     EXPECT_FALSE(TM30BinResults(neutral, r));
     EXPECT_EQ(TM30FanArea(Repeat(0), Repeat(0)), 0.0);
+}
+
+// How many of the 99 samples fall into each hue bin under a (normalised) reference, from their CIECAM02
+// hue as CAM02-UCS takes it: La = 100, average surround, the reference's own white.
+std::array<int, kTM30HueBins> SamplesPerBin(const Spectrum401& reference)
+{
+    const XYZ raw = ComputeEmissiveXYZ(reference, 1);
+    const XYZ white{100 * raw.X / raw.Y, 100, 100 * raw.Z / raw.Y};
+    std::array<int, kTM30HueBins> count{};
+    for (int j = 0; j < kTM30Samples; ++j) {
+        const std::optional<XYZ> xyz = XYZFromSpectrum(1, reference, gTM30CESReflectance[j]);
+        EXPECT_TRUE(xyz.has_value());
+        if (!xyz)
+            continue;
+        const auto cam = CIECAM02Forward(xyz->X, xyz->Y, xyz->Z, white.X, white.Y, white.Z, 100, 0.69, 1, 1);
+        EXPECT_TRUE(cam.has_value());
+        if (cam)
+            ++count[static_cast<int>(std::floor(cam->h / 22.5))];
+    }
+    return count;
+}
+
+// Just above 1000 K the reddish reference crowds the samples' hues so that some bins stay empty. Rf and
+// every sample value are still there; only the empty bins' values and Rg, whose polygon lacks a vertex,
+// are not.
+TEST_F(TM30Test, ReddishReferencesWithEmptyBinsStillGiveFidelity)
+{
+    for (double cct : {1000.0, 1020.0, 1100.0, 1138.0, 1200.0}) {
+        Spectrum401 planck{};
+        PlanckSPD(cct, planck);
+        for (double& v : planck)
+            v *= 7.0;
+        TM30Result r;
+        ASSERT_TRUE(ComputeTM30(cct, planck, r)) << cct;
+
+        const std::array<int, kTM30HueBins> count = SamplesPerBin(r.TMSPDRef);
+        const bool anyEmpty = std::find(count.begin(), count.end(), 0) != count.end();
+        if (cct == 1000.0) { // hue bins 4, 6 and 13 as numbered on screen
+            EXPECT_EQ(count[3] + count[5] + count[12], 0);
+        }
+        EXPECT_EQ(anyEmpty, cct < 1139.0) << cct;
+
+        // A Planckian source against its own Planckian reference renders perfectly.
+        EXPECT_NEAR(r.TMRf, kPerfectFidelity, 1e-6) << cct;
+        for (int j = 0; j < kTM30Samples; ++j) {
+            ASSERT_NEAR(r.TMdEJab[j], 0.0, 1e-9) << cct;
+            ASSERT_NEAR(r.TMRfces[j], kPerfectFidelity, 1e-6) << cct;
+        }
+        if (anyEmpty) {
+            EXPECT_TRUE(std::isnan(r.TMRg)) << cct;
+        } else {
+            EXPECT_NEAR(r.TMRg, 100.0, 1e-9) << cct;
+        }
+
+        for (int k = 0; k < kTM30HueBins; ++k) {
+            const double values[] = {r.TMhbinaref[k], r.TMhbinbref[k], r.TMhbinatest[k], r.TMhbinbtest[k],
+                                     r.TMxref[k],     r.TMyref[k],     r.TMxtst[k],      r.TMytst[k],
+                                     r.TMrcs[k],      r.TMrhs[k],      r.TMlcf[k]};
+            for (const double v : values)
+                EXPECT_EQ(std::isnan(v), count[k] == 0) << cct << " bin " << k;
+            if (count[k] == 0)
+                continue;
+            EXPECT_NEAR(r.TMrcs[k], 0.0, 1e-10) << cct << " bin " << k;
+            EXPECT_NEAR(r.TMrhs[k], 0.0, 1e-10) << cct << " bin " << k;
+            EXPECT_NEAR(r.TMxtst[k], r.TMxref[k], 1e-10) << cct << " bin " << k;
+            EXPECT_NEAR(r.TMytst[k], r.TMyref[k], 1e-10) << cct << " bin " << k;
+            EXPECT_NEAR(r.TMlcf[k], kPerfectFidelity, 1e-6) << cct << " bin " << k;
+        }
+    }
+}
+
+// A source that is not its own reference: fidelity falls below 100, and empty bins stay confined.
+TEST_F(TM30Test, FluorescentSourceAtOneThousandKelvinKeepsItsSampleValues)
+{
+    TM30Result r;
+    ASSERT_TRUE(ComputeTM30(1000, gIlluminantSPD[kF2], r));
+    EXPECT_TRUE(std::isfinite(r.TMRf));
+    EXPECT_LT(r.TMRf, 90.0);
+    EXPECT_GE(r.TMRf, 0.0);
+    double meanDifference = 0;
+    for (int j = 0; j < kTM30Samples; ++j) {
+        ASSERT_TRUE(std::isfinite(r.TMdEJab[j])) << j;
+        ASSERT_NEAR(r.TMRfces[j], TM30Fidelity(r.TMdEJab[j]), 1e-12) << j;
+        meanDifference += r.TMdEJab[j] / kTM30Samples;
+    }
+    EXPECT_NEAR(r.TMRf, TM30Fidelity(meanDifference), 1e-9);
+    EXPECT_TRUE(std::isnan(r.TMRg));
+
+    const std::array<int, kTM30HueBins> count = SamplesPerBin(r.TMSPDRef);
+    for (int k = 0; k < kTM30HueBins; ++k) {
+        EXPECT_EQ(std::isnan(r.TMlcf[k]), count[k] == 0) << k;
+        EXPECT_EQ(std::isnan(r.TMrcs[k]), count[k] == 0) << k;
+        EXPECT_EQ(std::isnan(r.TMxtst[k]), count[k] == 0) << k;
+    }
 }
 
 } // namespace

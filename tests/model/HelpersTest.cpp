@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -49,6 +51,26 @@ TEST(HelpersTest, DelayTicksTakesRealTimeOnTheDefaultClock)
     const auto start = Ticks();
     DelayTicks(6);
     EXPECT_GE(Ticks() - start, 6);
+}
+
+TEST(HelpersTest, SplitAtKeepsEveryPartIncludingEmptyOnes)
+{
+    using Parts = std::vector<std::string_view>;
+    struct Case {
+        std::string_view text;
+        Parts expected;
+    };
+    const Case cases[] = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a\tb", {"a", "b"}},
+        {"\t", {"", ""}},
+        {"a\t\tb\t", {"a", "", "b", ""}},
+        {"\tx", {"", "x"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitAt(c.text, '\t'), c.expected) << c.text;
+    EXPECT_EQ(SplitAt("2020-5-07", '-'), (Parts{"2020", "5", "07"}));
 }
 
 TEST(HelpersTest, LastDotPositionCountsCharacters)

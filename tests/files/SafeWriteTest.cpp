@@ -1,0 +1,58 @@
+// Whole-file writes that replace a file only once the new content is complete.
+#include "files/SafeWrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kv {
+namespace {
+
+std::string Contents(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll().toStdString();
+}
+
+TEST(SafeWrite, WritesAndReplacesTheWholeContent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("file.bin");
+    const std::string bytes("first\0with a NUL and more", 25);
+    EXPECT_EQ(WriteFileSafely(path, bytes), std::nullopt);
+    EXPECT_EQ(Contents(path), bytes);
+
+    // A shorter content leaves none of the old bytes behind; an empty one empties the file.
+    EXPECT_EQ(WriteFileSafely(path, "second"), std::nullopt);
+    EXPECT_EQ(Contents(path), "second");
+    EXPECT_EQ(WriteFileSafely(path, ""), std::nullopt);
+    EXPECT_EQ(Contents(path), "");
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"file.bin"});
+}
+
+TEST(SafeWrite, AFailedWriteGivesTheReasonAndCreatesNothing)
+{
+    QTemporaryDir dir;
+    const QString inMissingFolder = dir.filePath("missing/file.bin");
+    const auto missing = WriteFileSafely(inMissingFolder, "bytes");
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_FALSE(missing->isEmpty());
+    EXPECT_FALSE(QFile::exists(inMissingFolder));
+
+    // A folder standing where the file should be stays a folder.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    EXPECT_TRUE(WriteFileSafely(dir.filePath("folder"), "bytes").has_value());
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+}
+
+} // namespace
+} // namespace kv
