@@ -9,6 +9,7 @@
 #include "app/ToolWindows.h"
 #include "app/WindowPositions.h"
 #include "collection/WinCollection.h"
+#include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
 #include "graph/widgets/ColorPatch.h"
 

@@ -10,7 +10,6 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPointer>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace kv {
@@ -89,11 +88,6 @@ QPointer<WinHelp>& HelpPointer()
     static QPointer<WinHelp> window;
     return window;
 }
-QPointer<WinProgress>& ProgressPointer()
-{
-    static QPointer<WinProgress> window;
-    return window;
-}
 } // namespace
 
 WinAbout* WinAboutInstance()
@@ -160,101 +154,6 @@ WinHelp* WinHelpInstance()
         HelpPointer()->show();
     }
     return HelpPointer();
-}
-
-// ---- Progress ----
-
-WinProgress::WinProgress(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint |
-                          Qt::WindowStaysOnTopHint)
-{
-    setObjectName(QStringLiteral("WinProgress"));
-    setWindowTitle(QStringLiteral("Progress"));
-    setWindowModality(Qt::ApplicationModal);
-    setFixedSize(290, 76);
-    WhiteBackground(this);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(20, 44, 250, 12);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    TxtMessage = new QLabel(QStringLiteral("Message"), this);
-    TxtMessage->setObjectName(QStringLiteral("TxtMessage"));
-    TxtMessage->setGeometry(20, 14, 250, 20);
-    QFont font = TxtMessage->font();
-    font.setPointSize(11);
-    TxtMessage->setFont(font);
-    TxtMessage->setStyleSheet(QStringLiteral("color: black;"));
-    TxtMessage->setWordWrap(false);
-}
-
-void WinProgress::SetMaximum(int maximum)
-{
-    ProgressBar1->setMaximum(std::max(0, maximum));
-}
-
-void WinProgress::SetValue(int value)
-{
-    ProgressBar1->setValue(std::clamp(value, ProgressBar1->minimum(), ProgressBar1->maximum()));
-    if (isVisible()) ProgressBar1->repaint();
-}
-
-void WinProgress::SetMessage(const QString& text)
-{
-    TxtMessage->setText(text);
-    if (isVisible()) TxtMessage->repaint();
-}
-
-void WinProgress::Show()
-{
-    show();
-    raise();
-    repaint();
-}
-
-void WinProgress::Hide()
-{
-    hide();
-}
-
-void WinProgress::RefreshNow()
-{
-    if (isVisible()) repaint();
-}
-
-int WinProgress::maximum() const { return ProgressBar1->maximum(); }
-int WinProgress::value() const { return ProgressBar1->value(); }
-QString WinProgress::message() const { return TxtMessage->text(); }
-
-WinProgress* WinProgressInstance()
-{
-    if (!ProgressPointer()) ProgressPointer() = new WinProgress;
-    return ProgressPointer();
-}
-
-void ProgressReadObserver::openingStarted(const std::string& message, std::int64_t maximum)
-{
-    WinProgress* progress = WinProgressInstance();
-    progress->Show();
-    progress->SetMessage(QString::fromStdString(message));
-    progress->SetValue(0);
-    progress->SetMaximum(static_cast<int>(std::clamp<std::int64_t>(maximum, 0, INT32_MAX)));
-    progress->RefreshNow();
-}
-
-void ProgressReadObserver::recordStarted(std::int64_t index)
-{
-    WinProgressInstance()->SetValue(static_cast<int>(std::clamp<std::int64_t>(index, 0, INT32_MAX)));
-}
-
-void ProgressReadObserver::specimenCompleted(std::int64_t, const Specimen&) {}
-
-void ProgressReadObserver::openingFinished()
-{
-    WinProgress* progress = WinProgressInstance();
-    progress->SetMessage(QString());
-    progress->Hide();
 }
 
 } // namespace kv

@@ -1,13 +1,10 @@
 #pragma once
-// The small windows of the shell: the about window, the help window with the user manual, and the one
-// progress dialog that long operations drive.
-#include "files/CollectionFile.h"
-
+// The small windows of the shell: the about window and the help window with the user manual. The progress
+// dialog that long operations drive lives with the collection window (collection/WinProgress.h).
 #include <QWidget>
 
 class QLabel;
 class QMenuBar;
-class QProgressBar;
 class QPdfDocument;
 class QPdfView;
 
@@ -53,43 +50,5 @@ private:
 };
 
 WinHelp* WinHelpInstance();
-
-// The progress dialog. While shown it is modal, so no other window takes input; the operation that drives
-// it runs on the user-interface thread and never returns to the event loop until it has finished, so each
-// change is painted at once instead of waiting for the loop.
-class WinProgress : public QWidget {
-    Q_OBJECT
-public:
-    explicit WinProgress(QWidget* parent = nullptr);
-
-    void SetMaximum(int maximum);
-    // Moves the bar and paints it at once.
-    void SetValue(int value);
-    void SetMessage(const QString& text);
-    void Show();
-    void Hide();
-    // Paints the whole dialog at once.
-    void RefreshNow();
-
-    int maximum() const;
-    int value() const;
-    QString message() const;
-
-private:
-    QProgressBar* ProgressBar1 = nullptr;
-    QLabel* TxtMessage = nullptr;
-};
-
-// The one progress dialog, built (hidden) on first use and kept until the program quits.
-WinProgress* WinProgressInstance();
-
-// Shows the opening of a collection file in the progress dialog.
-class ProgressReadObserver : public CollectionReadObserver {
-public:
-    void openingStarted(const std::string& message, std::int64_t maximum) override;
-    void recordStarted(std::int64_t index) override;
-    void specimenCompleted(std::int64_t index, const Specimen& specimen) override;
-    void openingFinished() override;
-};
 
 } // namespace kv

@@ -1,11 +1,11 @@
 #include "collection/CollectionDialogs.h"
 
 #include "graph/Graph2D.h"
+#include "graph/widgets/Graph2DView.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -74,73 +74,45 @@ void QtCollectionDialogs::showMessage(QWidget* parent, const QString& message)
     QMessageBox::information(parent, QString(), message);
 }
 
-std::optional<QString> QtCollectionDialogs::chooseGraphPictureFile(QWidget* parent, const QString& proposedName)
+std::optional<CollectionDialogs::GraphPictureTarget>
+QtCollectionDialogs::chooseGraphPictureFile(QWidget* parent, const QString& proposedName)
 {
-    const QString path = QFileDialog::getSaveFileName(
-        parent, QString(), proposedName,
-        QStringLiteral("PNG (*.png);;JPEG (*.jpg);;TIFF (*.tif);;GIF (*.gif)"));
+    struct Offer {
+        QString filter;
+        G2DPictureFormat format;
+    };
+    const Offer offers[] = {{QStringLiteral("PNG picture (*.png)"), G2DPictureFormat::Png},
+                            {QStringLiteral("JPEG picture (*.jpg *.jpeg *.jfif *.jpe)"), G2DPictureFormat::Jpeg},
+                            {QStringLiteral("TIFF picture (*.tif *.tiff)"), G2DPictureFormat::Tiff},
+                            {QStringLiteral("GIF picture (*.gif)"), G2DPictureFormat::Gif}};
+    QStringList filters;
+    for (const Offer& offer : offers)
+        filters << offer.filter;
+    QString selected = filters.front();
+    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save Graph"), proposedName,
+                                                      filters.join(QStringLiteral(";;")), &selected);
     if (path.isEmpty())
         return std::nullopt;
-    return path;
+    GraphPictureTarget target{path, G2DPictureFormat::Png};
+    for (const Offer& offer : offers)
+        if (offer.filter == selected)
+            target.format = offer.format;
+    return target;
 }
 
-namespace {
-
-// Page settings as text: orientation, page size id and margins in millimetres.
-QString PageSettingsText(const QPrinter& printer)
+std::optional<QPageLayout> QtCollectionDialogs::pageSetup(QWidget*)
 {
-    const QPageLayout layout = printer.pageLayout();
-    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
-    return QStringLiteral("%1;%2;%3;%4;%5;%6")
-        .arg(static_cast<int>(layout.orientation()))
-        .arg(static_cast<int>(layout.pageSize().id()))
-        .arg(m.left())
-        .arg(m.top())
-        .arg(m.right())
-        .arg(m.bottom());
-}
-
-bool ApplyPageSettings(QPrinter& printer, const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char(';'));
-    if (parts.size() != 6)
-        return false;
-    printer.setPageOrientation(static_cast<QPageLayout::Orientation>(parts[0].toInt()));
-    printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(parts[1].toInt())));
-    printer.setPageMargins(QMarginsF(parts[2].toDouble(), parts[3].toDouble(), parts[4].toDouble(),
-                                     parts[5].toDouble()),
-                           QPageLayout::Millimeter);
-    return true;
-}
-
-} // namespace
-
-bool QtCollectionDialogs::pageSetup(QWidget*, QString& settings)
-{
+    // A new printer each time: the dialog opens on the defaults, not on the window's last choice.
     QPrinter printer;
     QPageSetupDialog dialog(&printer, nullptr);
     if (dialog.exec() != QDialog::Accepted)
-        return false;
-    settings = PageSettingsText(printer);
-    return true;
+        return std::nullopt;
+    return printer.pageLayout();
 }
 
-void QtCollectionDialogs::printGraph(QWidget* parent, Graph2D& graph, QString& settings)
+void QtCollectionDialogs::printGraph(QWidget*, Graph2DView& graph)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (settings.isEmpty() || !ApplyPageSettings(printer, settings)) {
-        QPageSetupDialog setup(&printer, parent);
-        if (setup.exec() != QDialog::Accepted)
-            return;
-        settings = PageSettingsText(printer);
-    }
-    // The graph is laid out for at most 360 dots per inch.
-    if (printer.resolution() > 360)
-        printer.setResolution(360);
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    graph.PrintTo(printer);
+    graph.PrintGraph();
 }
 
 } // namespace kv

@@ -3,6 +3,7 @@
 // use) can answer them. QtCollectionDialogs asks with the standard Qt dialogs.
 #include "model/CollectionDocument.h"
 
+#include <QPageLayout>
 #include <QString>
 
 #include <optional>
@@ -12,7 +13,8 @@ class QWidget;
 
 namespace kv {
 
-class Graph2D;
+class Graph2DView;
+enum class G2DPictureFormat;
 
 class CollectionDialogs {
 public:
@@ -21,6 +23,11 @@ public:
     struct SaveTarget {
         QString path;              // as chosen or typed, no extension added
         CollectionFileKind kind{}; // the kind selected in the dialog's list
+    };
+
+    struct GraphPictureTarget {
+        QString path;             // as chosen or typed, no extension added
+        G2DPictureFormat format;  // the picture type selected in the dialog's list
     };
 
     virtual ~CollectionDialogs() = default;
@@ -33,12 +40,14 @@ public:
     // A yes/no question; true for yes.
     virtual bool confirm(QWidget* parent, const QString& message, const QString& explanation) = 0;
     virtual void showMessage(QWidget* parent, const QString& message) = 0;
-    // A picture file for a graph (its proposed name given); nothing when cancelled.
-    virtual std::optional<QString> chooseGraphPictureFile(QWidget* parent, const QString& proposedName) = 0;
-    // Page setup starting from the printer's defaults; on confirmation the settings text is replaced.
-    virtual bool pageSetup(QWidget* parent, QString& settings) = 0;
-    // Prints a graph with the window's page settings (asking for them first when there are none).
-    virtual void printGraph(QWidget* parent, Graph2D& graph, QString& settings) = 0;
+    // A picture file for a graph (its proposed name given), offering JPEG, PNG, TIFF and GIF; nothing when
+    // cancelled.
+    virtual std::optional<GraphPictureTarget> chooseGraphPictureFile(QWidget* parent, const QString& proposedName) = 0;
+    // The page-setup dialog, always opened on the printer's defaults; the chosen page when confirmed.
+    virtual std::optional<QPageLayout> pageSetup(QWidget* parent) = 0;
+    // Prints the graph with the page set-up its window handed it (the graph asks for one first when the
+    // window has none yet).
+    virtual void printGraph(QWidget* parent, Graph2DView& graph) = 0;
 };
 
 class QtCollectionDialogs : public CollectionDialogs {
@@ -48,9 +57,9 @@ public:
     SaveChoice askSaveChanges(QWidget* parent, const QString& message, const QString& explanation) override;
     bool confirm(QWidget* parent, const QString& message, const QString& explanation) override;
     void showMessage(QWidget* parent, const QString& message) override;
-    std::optional<QString> chooseGraphPictureFile(QWidget* parent, const QString& proposedName) override;
-    bool pageSetup(QWidget* parent, QString& settings) override;
-    void printGraph(QWidget* parent, Graph2D& graph, QString& settings) override;
+    std::optional<GraphPictureTarget> chooseGraphPictureFile(QWidget* parent, const QString& proposedName) override;
+    std::optional<QPageLayout> pageSetup(QWidget* parent) override;
+    void printGraph(QWidget* parent, Graph2DView& graph) override;
 };
 
 // The filter text of a kind in a file dialog, e.g. "Kelvandrite 3 (*.kv3)".

@@ -6,16 +6,15 @@
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
 #include "collection/SpecimenListModel.h"
+#include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
 #include "files/CollectionFile.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -25,7 +24,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -33,7 +31,6 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -87,55 +84,6 @@ const QStringList& IlluminantItems()
         "LED-BH1", "LED-RGB1", "LED-V1", "LED-V2", "ID50", "ID65", "Custom"};
     return items;
 }
-
-// Shows the progress of reading a collection file. It repaints itself as it advances and never runs the
-// event loop, so nothing else can happen while the file is read.
-class OpeningProgress : public CollectionReadObserver {
-public:
-    explicit OpeningProgress(QWidget* parent) : parent_(parent) {}
-    ~OpeningProgress() override { delete dialog_; }
-
-    void openingStarted(const std::string& message, std::int64_t maximum) override
-    {
-        maximum_ = std::max<std::int64_t>(maximum, 1);
-        if (maximum < kShowFrom || QApplication::platformName() == QLatin1String("offscreen"))
-            return;
-        dialog_ = new QDialog(parent_);
-        dialog_->setWindowTitle(QStringLiteral("Opening"));
-        dialog_->setModal(true);
-        auto* layout = new QVBoxLayout(dialog_);
-        layout->addWidget(new QLabel(QString::fromStdString(message), dialog_));
-        bar_ = new QProgressBar(dialog_);
-        bar_->setRange(0, 1000);
-        layout->addWidget(bar_);
-        dialog_->resize(360, 80);
-        dialog_->show();
-        dialog_->repaint();
-    }
-    void recordStarted(std::int64_t index) override
-    {
-        if (bar_ == nullptr)
-            return;
-        const int value = static_cast<int>(index * 1000 / maximum_);
-        if (value != bar_->value()) {
-            bar_->setValue(value);
-            dialog_->repaint();
-        }
-    }
-    void specimenCompleted(std::int64_t, const Specimen&) override {}
-    void openingFinished() override
-    {
-        if (dialog_ != nullptr)
-            dialog_->hide();
-    }
-
-private:
-    static constexpr std::int64_t kShowFrom = 2000;
-    QWidget* parent_;
-    QDialog* dialog_ = nullptr;
-    QProgressBar* bar_ = nullptr;
-    std::int64_t maximum_ = 1;
-};
 
 MonitorModel MonitorFromAppSettings()
 {
@@ -256,6 +204,8 @@ WinCollection::WinCollection(std::shared_ptr<CollectionDocument> document, QWidg
     setCentralWidget(content_);
 
     createControls();
+    SpectrumGraph->SetPrintSetup(&printSetup_);
+    GraphChromaticity->SetPrintSetup(&printSetup_);
     setUpSpecimenList();
     connectViewingControls();
     connectGraphControls();
@@ -271,6 +221,9 @@ WinCollection::WinCollection(std::shared_ptr<CollectionDocument> document, QWidg
 
 WinCollection::~WinCollection()
 {
+    // The graphs outlive the page set-up they were handed.
+    SpectrumGraph->SetPrintSetup(nullptr);
+    GraphChromaticity->SetPrintSetup(nullptr);
     // The view goes before the model it shows.
     delete LstId;
     LstId = nullptr;
@@ -1095,9 +1048,9 @@ void WinCollection::installMenuBar(QMenuBar* bar)
     actSaveAs_ = bind("FileSaveAs", &WinCollection::saveAs);
     actRevert_ = bind("FileReverttoSaved", &WinCollection::revert);
     actExport_ = bind("FileExport", &WinCollection::fileExport);
-    bind("FileSaveGraph", &WinCollection::fileSaveGraph);
-    bind("FilePrint", &WinCollection::filePrint);
-    bind("FilePageSetup", &WinCollection::filePageSetup);
+    actSaveGraph_ = bind("FileSaveGraph", &WinCollection::fileSaveGraph);
+    actPrint_ = bind("FilePrint", &WinCollection::filePrint);
+    actPageSetup_ = bind("FilePageSetup", &WinCollection::filePageSetup);
     actCreateReport_ = bind("FileCreateReport", &WinCollection::fileCreateReport);
     // The application's shared bar binds Close itself; a bar of the window's own needs it bound here.
     if (!bar->property("kvShellCommands").toBool()) {
@@ -1133,6 +1086,9 @@ void WinCollection::updateMenuItems()
         actCopy_->setEnabled(allowed && codec);
     if (actRevert_ != nullptr)
         actRevert_->setEnabled(listModified_ && hasOwnCollectionFile());
+    // Save Graph, Page Setup and Print are the graphs' to enable, while one of them has the focus.
+    for (const Graph2DView* view : {SpectrumGraph, GraphChromaticity})
+        view->EnableMenuItems(actSaveGraph_, actPrint_, actPageSetup_);
 }
 
 void WinCollection::SetExportCommand(std::function<void(WinCollection&)> command)
@@ -1230,7 +1186,7 @@ bool WinCollection::openFile(const QString& path)
     CollectionReadSettings settings;
     settings.viewing = document_->viewing();
     settings.drawWithSpecimenColor = AppInstance().CollSpecDrawWithSpecimenColor;
-    OpeningProgress progress(this);
+    ProgressReadObserver progress;
     CollectionReadResult read = OpenCollectionFile(path, settings, &AppInstance().RecentCollections, &progress);
     if (!read.document) {
         for (const std::string& message : read.messages)
@@ -1311,7 +1267,7 @@ bool WinCollection::revert()
     CollectionReadSettings settings;
     settings.viewing = document_->viewing();
     settings.drawWithSpecimenColor = AppInstance().CollSpecDrawWithSpecimenColor;
-    OpeningProgress progress(this);
+    ProgressReadObserver progress;
     CollectionReadResult read =
         OpenCollectionFile(QString::fromStdString(document_->fileName()), settings, nullptr, &progress);
     if (!read.document) {
@@ -1379,14 +1335,20 @@ bool WinCollection::fileExport()
     return true;
 }
 
+Graph2DView& WinCollection::commandGraph() const
+{
+    return SpectrumGraph->graph().HasFocus ? *SpectrumGraph : *GraphChromaticity;
+}
+
 bool WinCollection::fileSaveGraph()
 {
-    Graph2DView* view = SpectrumGraph->graph().HasFocus ? SpectrumGraph : GraphChromaticity;
-    Graph2D& graph = view->graph();
-    const auto path = dialogs_->chooseGraphPictureFile(this, graph.ProposedFileName());
-    if (!path)
+    Graph2DView& view = commandGraph();
+    Graph2D& graph = view.graph();
+    const auto target = dialogs_->chooseGraphPictureFile(this, graph.ProposedFileName());
+    if (!target)
         return false;
-    const G2DSaveResult result = graph.SaveGraphAs(*path, G2DPictureFormat::Png);
+    const G2DSaveResult result = graph.SaveGraphAs(target->path, target->format);
+    view.CanGraph()->update();
     if (!result.saved)
         dialogs_->showMessage(this, result.message.isEmpty()
                                         ? QStringLiteral("** Error ** The graph could not be saved.")
@@ -1396,16 +1358,14 @@ bool WinCollection::fileSaveGraph()
 
 bool WinCollection::filePrint()
 {
-    Graph2DView* view = SpectrumGraph->graph().HasFocus ? SpectrumGraph : GraphChromaticity;
-    dialogs_->printGraph(this, view->graph(), printSettings_);
+    dialogs_->printGraph(this, commandGraph());
     return false;
 }
 
 bool WinCollection::filePageSetup()
 {
-    QString settings;
-    if (dialogs_->pageSetup(this, settings))
-        printSettings_ = settings;
+    if (const auto layout = dialogs_->pageSetup(this))
+        printSetup_.StorePageLayout(*layout);
     return true;
 }
 

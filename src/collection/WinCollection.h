@@ -17,6 +17,7 @@
 #include "collection/ClipboardListBoxes.h"
 #include "collection/CollectionDialogs.h"
 #include "collection/SpectrumGraph.h"
+#include "graph/widgets/Graph2DView.h"
 #include "model/CollectionDocument.h"
 #include "model/InspectorText.h"
 #include "model/Recalculate.h"
@@ -58,7 +59,6 @@ namespace kv {
 class BlackBar;
 class ColorPatch;
 class ColorSelector;
-class Graph2DView;
 class SpecimenListModel;
 class UpDownArrows;
 
@@ -151,10 +151,15 @@ public:
 
     // ---- File menu commands (also reachable without a menu bar) ----
     bool fileExport();
+    // Save Graph and Print act on the spectrum graph while it has the focus, otherwise on the chromaticity
+    // diagram. Save Graph answers whether a picture was written; Print reports nothing back (false).
     bool fileSaveGraph();
     bool filePrint();
+    // Replaces the window's page set-up when the dialog is confirmed; handled (true) either way.
     bool filePageSetup();
     bool fileCreateReport();
+    // The graph that Save Graph and Print address now.
+    Graph2DView& commandGraph() const;
 
     // ---- Dialogs ----
     void setDialogs(std::shared_ptr<CollectionDialogs> dialogs);
@@ -163,7 +168,9 @@ public:
 
     // ---- Viewing state shown by the window ----
     const QString& obsIllum() const { return obsIllum_; }
-    const QString& printSettings() const { return printSettings_; }
+    // The page set-up of this window's prints, shared by its two graphs; none until the first page set-up
+    // or print, and never written to the collection file.
+    const G2DPrintSetup& printSetup() const { return printSetup_; }
     bool updating() const { return updating_; }
     Graph2DView& spectrumGraph() const { return *SpectrumGraph; }
     Graph2DView& chromaticityGraph() const { return *GraphChromaticity; }
@@ -348,7 +355,7 @@ private:
     Colour32 specGridColor_ = Colour32::fromRgb(192, 192, 192);
     int spectrumLineWidth_ = 2;
     QString obsIllum_;
-    QString printSettings_;
+    G2DStoredPrintSetup printSetup_;
 
     QMenuBar* menuBar_ = nullptr;
     QWidget* content_ = nullptr;
@@ -439,6 +446,9 @@ private:
     QAction* actRevert_ = nullptr;
     QAction* actExport_ = nullptr;
     QAction* actCreateReport_ = nullptr;
+    QAction* actSaveGraph_ = nullptr;
+    QAction* actPrint_ = nullptr;
+    QAction* actPageSetup_ = nullptr;
     QAction* actCopy_ = nullptr;
     QAction* actPaste_ = nullptr;
 };

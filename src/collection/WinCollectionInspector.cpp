@@ -7,6 +7,7 @@
 #include "collection/ChromaticityDiagram.h"
 #include "collection/CollectionWidgets.h"
 #include "collection/SpecimenListModel.h"
+#include "collection/WinProgress.h"
 #include "graph/Graph2D.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
@@ -15,19 +16,16 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -101,47 +99,8 @@ QString Utf8(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Shows the progress of a recalculation of the whole collection. It repaints itself as it advances and
-// never runs the event loop, so no window takes input until the recalculation is done.
-class RecalculationDisplay {
-public:
-    RecalculationDisplay(QWidget* parent, std::size_t total) : total_(std::max<std::size_t>(total, 1))
-    {
-        if (total < kShowFrom || QApplication::platformName() == QLatin1String("offscreen"))
-            return;
-        dialog_ = new QDialog(parent);
-        dialog_->setWindowTitle(QStringLiteral("Recalculating"));
-        dialog_->setWindowModality(Qt::ApplicationModal);
-        auto* layout = new QVBoxLayout(dialog_);
-        layout->addWidget(new QLabel(QStringLiteral("Recalculating the collection..."), dialog_));
-        bar_ = new QProgressBar(dialog_);
-        bar_->setRange(0, 1000);
-        layout->addWidget(bar_);
-        dialog_->resize(360, 80);
-        dialog_->show();
-        dialog_->repaint();
-    }
-    ~RecalculationDisplay() { delete dialog_; }
-    RecalculationDisplay(const RecalculationDisplay&) = delete;
-    RecalculationDisplay& operator=(const RecalculationDisplay&) = delete;
-
-    void advance(std::size_t done)
-    {
-        if (bar_ == nullptr)
-            return;
-        const int value = static_cast<int>(done * 1000 / total_);
-        if (value != bar_->value()) {
-            bar_->setValue(value);
-            dialog_->repaint();
-        }
-    }
-
-private:
-    static constexpr std::size_t kShowFrom = 2000;
-    std::size_t total_;
-    QDialog* dialog_ = nullptr;
-    QProgressBar* bar_ = nullptr;
-};
+// A recalculation is quick enough below this many specimens that the progress dialog would only flash.
+constexpr std::size_t kRecalculationProgressFrom = 2000;
 
 } // namespace
 
@@ -460,9 +419,13 @@ RecalculationResult WinCollection::recalcColorimetry()
 {
     if (document_->count() < 1)
         return {};
-    RecalculationDisplay display(this, document_->count());
-    const RecalculationResult result = RecalculateCollection(
-        document_->specimens(), document_->viewing(), [&display](std::size_t done, std::size_t) { display.advance(done); });
+    const std::size_t count = document_->count();
+    ProgressOperation progress(QStringLiteral("Recalculating the collection..."), static_cast<std::int64_t>(count),
+                               count >= kRecalculationProgressFrom);
+    const RecalculationResult result =
+        RecalculateCollection(document_->specimens(), document_->viewing(), [&progress](std::size_t done, std::size_t) {
+            progress.advance(static_cast<std::int64_t>(done));
+        });
     // The list rows show the new values and swatches.
     model_->invalidateSwatches();
     LstId->viewport()->update();

@@ -428,23 +428,6 @@ TEST_F(ShellTest, MetamerismDialogIsOneWindowOfItsLayout)
               QPoint(25, 50));
 }
 
-TEST_F(ShellTest, ProgressDialogFollowsItsOperation)
-{
-    WinProgress* progress = WinProgressInstance();
-    ProgressReadObserver observer;
-    observer.openingStarted("Opening collection: a.kelvandrite", 9);
-    EXPECT_TRUE(progress->isVisible());
-    EXPECT_TRUE(progress->isModal());
-    EXPECT_EQ(progress->maximum(), 9);
-    EXPECT_EQ(progress->message(), QStringLiteral("Opening collection: a.kelvandrite"));
-    for (int i = 0; i <= 9; ++i) observer.recordStarted(i);
-    EXPECT_EQ(progress->value(), 9);
-    observer.openingFinished();
-    EXPECT_FALSE(progress->isVisible());
-    EXPECT_TRUE(progress->message().isEmpty());
-    EXPECT_EQ(WinProgressInstance(), progress);
-}
-
 TEST(ShellTitles, RemoveExtensionTakesTheFirstOfEachExtension)
 {
     EXPECT_EQ(Shell::RemoveExtension(QStringLiteral("a.kv3.kv3")), QStringLiteral("a.kv3"));

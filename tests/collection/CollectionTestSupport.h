@@ -3,6 +3,7 @@
 // small specimens.
 #include "collection/CollectionDialogs.h"
 #include "collection/SpectrumGraph.h"
+#include "graph/widgets/Graph2DView.h"
 #include "model/Specimen.h"
 
 #include <QApplication>
@@ -51,9 +52,33 @@ public:
         return b;
     }
     void showMessage(QWidget*, const QString& message) override { messages.push_back(message); }
-    std::optional<QString> chooseGraphPictureFile(QWidget*, const QString&) override { return std::nullopt; }
-    bool pageSetup(QWidget*, QString&) override { return false; }
-    void printGraph(QWidget*, Graph2D&, QString&) override {}
+    // Save Graph: answers in turn (none left cancels), with the names proposed.
+    std::deque<GraphPictureTarget> pictureAnswers;
+    std::vector<QString> proposedPictureNames;
+    std::optional<GraphPictureTarget> chooseGraphPictureFile(QWidget*, const QString& proposedName) override
+    {
+        proposedPictureNames.push_back(proposedName);
+        if (pictureAnswers.empty())
+            return std::nullopt;
+        const GraphPictureTarget answer = pictureAnswers.front();
+        pictureAnswers.pop_front();
+        return answer;
+    }
+    // Page Setup: answers in turn (nothing, or none left, cancels).
+    std::deque<std::optional<QPageLayout>> pageSetupAnswers;
+    int pageSetups = 0;
+    std::optional<QPageLayout> pageSetup(QWidget*) override
+    {
+        ++pageSetups;
+        if (pageSetupAnswers.empty())
+            return std::nullopt;
+        const std::optional<QPageLayout> answer = pageSetupAnswers.front();
+        pageSetupAnswers.pop_front();
+        return answer;
+    }
+    // Print: the graphs handed over, in order.
+    std::vector<const Graph2DView*> printed;
+    void printGraph(QWidget*, Graph2DView& graph) override { printed.push_back(&graph); }
 };
 
 // Graph rows with every specimen selected, in the given order.
