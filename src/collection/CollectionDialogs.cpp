@@ -58,15 +58,19 @@ CollectionDialogs::SaveChoice QtCollectionDialogs::askSaveChanges(QWidget* paren
     return SaveChoice::Cancel;
 }
 
-bool QtCollectionDialogs::confirm(QWidget* parent, const QString& message, const QString& explanation)
+bool QtCollectionDialogs::confirm(QWidget* parent, const QString& message, const QString& explanation,
+                                  const ConfirmButtons& buttons)
 {
     QMessageBox box(parent);
-    box.setIcon(QMessageBox::Question);
+    box.setIcon(buttons.caution ? QMessageBox::Warning : QMessageBox::Question);
     box.setText(message);
     box.setInformativeText(explanation);
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    QPushButton* accept = box.addButton(buttons.accept, QMessageBox::AcceptRole);
+    QPushButton* reject = box.addButton(buttons.reject, QMessageBox::RejectRole);
+    box.setDefaultButton(buttons.acceptIsDefault ? accept : reject);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 void QtCollectionDialogs::showMessage(QWidget* parent, const QString& message)

@@ -25,6 +25,15 @@ public:
         CollectionFileKind kind{}; // the kind selected in the dialog's list
     };
 
+    // How a yes/no question is put: the captions of its two buttons, which of them Return presses, and
+    // whether it carries the caution icon of a step that cannot be undone.
+    struct ConfirmButtons {
+        QString accept = QStringLiteral("Yes");
+        QString reject = QStringLiteral("No");
+        bool acceptIsDefault = false;
+        bool caution = false;
+    };
+
     struct GraphPictureTarget {
         QString path;             // as chosen or typed, no extension added
         G2DPictureFormat format;  // the picture type selected in the dialog's list
@@ -37,8 +46,14 @@ public:
                                                      const std::vector<CollectionFileKind>& kinds) = 0;
     // The unsaved-changes prompt: default "Save...", cancel "Cancel", alternate "Do Not Save".
     virtual SaveChoice askSaveChanges(QWidget* parent, const QString& message, const QString& explanation) = 0;
-    // A yes/no question; true for yes.
-    virtual bool confirm(QWidget* parent, const QString& message, const QString& explanation) = 0;
+    // A question answered with one of two buttons; true when the accept button was pressed.
+    virtual bool confirm(QWidget* parent, const QString& message, const QString& explanation,
+                         const ConfirmButtons& buttons) = 0;
+    // The same with "Yes" (true) and "No", No the default.
+    bool confirm(QWidget* parent, const QString& message, const QString& explanation)
+    {
+        return confirm(parent, message, explanation, ConfirmButtons{});
+    }
     virtual void showMessage(QWidget* parent, const QString& message) = 0;
     // A picture file for a graph (its proposed name given), offering JPEG, PNG, TIFF and GIF; nothing when
     // cancelled.
@@ -55,7 +70,9 @@ public:
     std::optional<SaveTarget> chooseSaveFile(QWidget* parent, const QString& suggestedName,
                                              const std::vector<CollectionFileKind>& kinds) override;
     SaveChoice askSaveChanges(QWidget* parent, const QString& message, const QString& explanation) override;
-    bool confirm(QWidget* parent, const QString& message, const QString& explanation) override;
+    using CollectionDialogs::confirm;
+    bool confirm(QWidget* parent, const QString& message, const QString& explanation,
+                 const ConfirmButtons& buttons) override;
     void showMessage(QWidget* parent, const QString& message) override;
     std::optional<GraphPictureTarget> chooseGraphPictureFile(QWidget* parent, const QString& proposedName) override;
     std::optional<QPageLayout> pageSetup(QWidget* parent) override;

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -738,13 +739,18 @@ bool WinCollection::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched == FldDescription && event->type() == QEvent::FocusOut) {
-        // The note is taken over only while the edit lock is open.
+        // The note is taken over only while the edit lock is open, and leaving the field marks the
+        // collection modified whether or not the text changed. A menu opening or the window going to the
+        // back does not leave the field: the text is taken (so that Save writes it), but an unchanged
+        // note does not mark the collection.
         if (toolEditValue_) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const bool left = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
             const std::string text = FldDescription->toPlainText().toStdString();
-            if (text != document_->description()) {
-                document_->setDescription(text);
+            const bool changed = text != document_->description();
+            document_->setDescription(text);
+            if (left || changed)
                 setListModified();
-            }
         }
     }
     return QMainWindow::eventFilter(watched, event);

@@ -225,6 +225,8 @@ private:
     friend class WinCollectionListEvents;
     void setUpSpecimenList();
     void addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> specimens);
+    // Copies of specimens dragged from another window, appended under the progress dialog.
+    void addDroppedSpecimens(const std::vector<std::shared_ptr<Specimen>>& sources);
     void setViewingSpecimen(std::shared_ptr<Specimen> specimen, int field);
     void keepSelection();
 

@@ -7,6 +7,7 @@
 #include "base/NumberParse.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/SpecimenMime.h"
+#include "collection/WinProgress.h"
 #include "model/IsoDate.h"
 #include "model/SpecimenClipboard.h"
 #include "model/SpecimenColumns.h"
@@ -24,6 +25,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -357,8 +359,13 @@ void WinCollection::deselectAll()
 
 bool WinCollection::promptDeleteSpecimens()
 {
+    CollectionDialogs::ConfirmButtons buttons;
+    buttons.accept = QStringLiteral("Delete");
+    buttons.reject = QStringLiteral("Cancel");
+    buttons.acceptIsDefault = true;
+    buttons.caution = true;
     if (!dialogs_->confirm(this, QStringLiteral("Do you want to delete the selected specimens from the collection?"),
-                           QStringLiteral("This operation cannot be undone.")))
+                           QStringLiteral("This operation cannot be undone."), buttons))
         return false;
     deleteSpecimens();
     return true;
@@ -503,15 +510,7 @@ bool WinCollection::dropOnList(const QMimeData* mime, int row)
             dialogs_->showMessage(this, resolved.error);
             return false;
         }
-        // Independent copies: the source keeps its specimens as they are.
-        std::vector<std::shared_ptr<Specimen>> copies;
-        copies.reserve(resolved.specimens.size());
-        for (const auto& source : resolved.specimens) {
-            auto copy = std::make_shared<Specimen>();
-            CopySpecimen(*source, *copy);
-            copies.push_back(std::move(copy));
-        }
-        addPastedSpecimens(std::move(copies));
+        addDroppedSpecimens(resolved.specimens);
         return true;
     }
     if (!mime->hasText())
@@ -528,6 +527,32 @@ bool WinCollection::dropOnList(const QMimeData* mime, int row)
     }
     addPastedSpecimens(std::move(read.specimens));
     return true;
+}
+
+void WinCollection::addDroppedSpecimens(const std::vector<std::shared_ptr<Specimen>>& sources)
+{
+    if (sources.empty())
+        return;
+    // Independent copies, each computed under this window's settings: the source keeps its specimens as
+    // they are. All but the last are added under the progress dialog with the views held back; the last
+    // is added once the dialog is down, and its selection brings the views up to date once.
+    const auto copyOf = [](const Specimen& source) {
+        auto copy = std::make_shared<Specimen>();
+        CopySpecimen(source, *copy);
+        return copy;
+    };
+    const std::size_t n = sources.size();
+    {
+        ProgressOperation progress(QStringLiteral("Copying %1 specimens").arg(n), static_cast<std::int64_t>(n));
+        const QScopedValueRollback<bool> holdViews(updateInProgress_, true);
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            progress.advance(static_cast<std::int64_t>(i + 1));
+            addSpecimen(copyOf(*sources[i]));
+        }
+    }
+    addSpecimen(copyOf(*sources.back()));
+    setListModified();
+    selectRows({model_->rowCount() - 1}); // the last dropped specimen alone
 }
 
 bool WinCollection::dropOnViewingField(const QMimeData* mime, int field)

@@ -42,9 +42,18 @@ public:
         closeAnswers.pop_front();
         return c;
     }
-    bool confirm(QWidget*, const QString& message, const QString&) override
+    // Every yes/no question as it was put.
+    struct Confirmation {
+        QString message;
+        QString explanation;
+        ConfirmButtons buttons;
+    };
+    std::vector<Confirmation> confirmations;
+    using CollectionDialogs::confirm;
+    bool confirm(QWidget*, const QString& message, const QString& explanation, const ConfirmButtons& buttons) override
     {
         prompts.push_back(message);
+        confirmations.push_back({message, explanation, buttons});
         if (confirmAnswers.empty())
             return false;
         const bool b = confirmAnswers.front();

@@ -157,6 +157,32 @@ TEST_F(WinCollectionGraphCommands, PageSetupBelongsToItsWindow)
     EXPECT_FALSE(other->printSetup().PageLayout().has_value()) << "another window keeps its own";
 }
 
+TEST_F(WinCollectionGraphCommands, PageSetupReachesBothGraphs)
+{
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(15, 15, 15, 15),
+                         QPageLayout::Millimeter);
+    dialogs->pageSetupAnswers.push_back(a4);
+    ASSERT_TRUE(window->filePageSetup());
+    for (const Graph2DView* view : {&window->spectrumGraph(), &window->chromaticityGraph()}) {
+        EXPECT_EQ(&view->printSetup(), &window->printSetup()) << "the window's own";
+        EXPECT_NE(&view->printSetup(), &ApplicationPrintSetup());
+        ASSERT_TRUE(view->printSetup().PageLayout().has_value());
+        EXPECT_TRUE(view->printSetup().PageLayout()->isEquivalentTo(a4));
+    }
+
+    // A page chosen while printing one graph is the other's too.
+    const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                         QPageLayout::Millimeter);
+    window->spectrumGraph().printSetup().StorePageLayout(a5);
+    EXPECT_TRUE(window->chromaticityGraph().printSetup().PageLayout()->isEquivalentTo(a5));
+    EXPECT_TRUE(window->printSetup().PageLayout()->isEquivalentTo(a5));
+
+    const auto other = makeWindow();
+    for (const Graph2DView* view : {&other->spectrumGraph(), &other->chromaticityGraph()})
+        EXPECT_FALSE(view->printSetup().PageLayout().has_value()) << "another window's graphs keep its own";
+    EXPECT_NE(&other->spectrumGraph().printSetup(), &window->spectrumGraph().printSetup());
+}
+
 TEST_F(WinCollectionGraphCommands, GraphItemsAreEnabledByTheFocusedGraph)
 {
     for (const char* name : {"FileSaveGraph", "FilePrint", "FilePageSetup"})

@@ -1,6 +1,6 @@
 // The collection window's specimen list: copy and paste between windows, refused clipboard records, drags
-// between and within windows, the delete key, information fields under the edit lock, value columns,
-// transposition and a very long list.
+// between and within windows, the delete key, information fields and the collection note under the edit
+// lock, value columns, transposition and a very long list.
 #include "CollectionTestSupport.h"
 
 #include "collection/SpecimenListModel.h"
@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -310,8 +312,14 @@ TEST_F(WinCollectionList, OnlyBackspaceAndDeleteOpenTheDeletePrompt)
 
     dialogs->confirmAnswers = {false};
     Key(list, Qt::Key_Backspace);
-    ASSERT_EQ(dialogs->prompts.size(), 1u);
-    EXPECT_EQ(dialogs->prompts[0], "Do you want to delete the selected specimens from the collection?");
+    ASSERT_EQ(dialogs->confirmations.size(), 1u);
+    const ScriptedDialogs::Confirmation& asked = dialogs->confirmations[0];
+    EXPECT_EQ(asked.message, "Do you want to delete the selected specimens from the collection?");
+    EXPECT_EQ(asked.explanation, "This operation cannot be undone.");
+    EXPECT_EQ(asked.buttons.accept, "Delete");
+    EXPECT_EQ(asked.buttons.reject, "Cancel");
+    EXPECT_TRUE(asked.buttons.acceptIsDefault) << "Delete is the default button";
+    EXPECT_TRUE(asked.buttons.caution);
     EXPECT_EQ(w->document()->count(), 5u) << "cancelled";
 
     w->resetListModified();
@@ -379,6 +387,53 @@ TEST_F(WinCollectionList, InformationFieldsWriteEverySelectedSpecimenOnlyWhileUn
     w->applySpectrumType(static_cast<int>(SpectrumType::Transmissive));
     EXPECT_EQ(w->document()->specimen(2)->Type, SpectrumType::Transmissive);
     EXPECT_EQ(w->document()->specimen(3)->Type, SpectrumType::Reflective);
+}
+
+TEST_F(WinCollectionList, CollectionNoteIsTakenWhenTheFieldIsLeftWhileUnlocked)
+{
+    auto w = makeWindow();
+    w->addSpecimen(FlatSpecimen("s0", 10));
+    auto* note = w->findChild<QPlainTextEdit*>("FldDescription");
+    ASSERT_NE(note, nullptr);
+    const auto leave = [note](Qt::FocusReason reason) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(note, &out);
+    };
+
+    // Locked: the typed text stays in the field but is not taken.
+    w->resetListModified();
+    note->setPlainText("Typed while locked");
+    leave(Qt::TabFocusReason);
+    EXPECT_EQ(w->document()->description(), "");
+    EXPECT_FALSE(w->listModified());
+
+    w->findChild<QPushButton*>("BtnEdit")->click();
+    ASSERT_TRUE(w->editLockOpen());
+    note->setPlainText("Press proofs, March");
+    leave(Qt::MouseFocusReason);
+    EXPECT_EQ(w->document()->description(), "Press proofs, March");
+    EXPECT_TRUE(w->listModified());
+
+    // Leaving the field marks the collection even when the text is unchanged.
+    for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::MouseFocusReason,
+                                   Qt::OtherFocusReason}) {
+        w->resetListModified();
+        leave(reason);
+        EXPECT_TRUE(w->listModified()) << "reason " << reason;
+        EXPECT_EQ(w->document()->description(), "Press proofs, March");
+    }
+
+    // A menu opening or the window going to the back does not leave the field: an unchanged note marks
+    // nothing, a changed one is taken so that Save from the menu writes it.
+    for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        w->resetListModified();
+        leave(reason);
+        EXPECT_FALSE(w->listModified()) << "reason " << reason;
+    }
+    note->setPlainText("Press proofs, April");
+    leave(Qt::PopupFocusReason);
+    EXPECT_EQ(w->document()->description(), "Press proofs, April");
+    EXPECT_TRUE(w->listModified());
 }
 
 TEST_F(WinCollectionList, DateFieldsStoreIsoDates)

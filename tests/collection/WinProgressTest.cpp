@@ -1,14 +1,20 @@
-// The one progress dialog, as the opening of a collection file and the recalculation of a collection drive it.
+// The one progress dialog, as the opening of a collection file, the recalculation of a collection and the
+// copying of specimens dropped from another window drive it.
 #include "CollectionTestSupport.h"
 
 #include "collection/WinCollection.h"
+#include "collection/SpecimenListModel.h"
 #include "collection/WinProgress.h"
 
 #include <QEvent>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace kv {
@@ -27,6 +33,8 @@ public:
         bool modal;
     };
     std::vector<Shown> shown;
+    // Called each time the dialog goes down, e.g. to see how far the work had gone by then.
+    std::function<void()> onHide;
 
     ShowRecorder() { WinProgressInstance()->installEventFilter(this); }
     ~ShowRecorder() override { WinProgressInstance()->removeEventFilter(this); }
@@ -38,6 +46,8 @@ protected:
             const WinProgress* p = WinProgressInstance();
             shown.push_back({p->message(), p->maximum(), p->value(), p->isModal()});
         }
+        if (event->type() == QEvent::Hide && onHide)
+            onHide();
         return QObject::eventFilter(watched, event);
     }
 };
@@ -131,6 +141,69 @@ TEST_F(WinProgressTest, RecalculationShowsTheDialogOnlyForLongWork)
     EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(progress->message().isEmpty());
     EXPECT_EQ(progress->value(), 2000);
+}
+
+// Rows of a window selected and dragged.
+std::unique_ptr<QMimeData> Drag(WinCollection& w, std::initializer_list<int> rows)
+{
+    auto* list = w.findChild<QTableView*>("LstId");
+    list->clearSelection();
+    for (int r : rows)
+        list->selectionModel()->select(list->model()->index(r, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    return std::unique_ptr<QMimeData>(w.specimenModel().mimeData(list->selectionModel()->selectedIndexes()));
+}
+
+TEST_F(WinProgressTest, CopyingDroppedSpecimensShowsTheDialogUntilTheLastCopy)
+{
+    auto source = makeWindow(5);
+    auto target = makeWindow(1);
+    ShowRecorder recorder;
+    std::vector<int> rowsAtHide;
+    recorder.onHide = [&] { rowsAtHide.push_back(target->specimenModel().rowCount()); };
+
+    struct Case {
+        std::initializer_list<int> rows;
+        const char* message;
+    };
+    // The plural stands for any number, one included.
+    for (const Case& c : {Case{{0, 2, 4}, "Copying 3 specimens"}, Case{{1}, "Copying 1 specimens"}}) {
+        const int n = static_cast<int>(c.rows.size());
+        const int before = target->specimenModel().rowCount();
+        recorder.shown.clear();
+        rowsAtHide.clear();
+        target->resetListModified();
+        const auto mime = Drag(*source, c.rows);
+        ASSERT_TRUE(target->dropOnList(mime.get(), 0));
+
+        ASSERT_EQ(recorder.shown.size(), 1u) << c.message;
+        EXPECT_EQ(recorder.shown[0].message, c.message);
+        EXPECT_EQ(recorder.shown[0].maximum, n);
+        EXPECT_EQ(recorder.shown[0].value, 0);
+        EXPECT_TRUE(recorder.shown[0].modal);
+        // Down before the last copy is added, so the bar never reaches its maximum.
+        ASSERT_EQ(rowsAtHide.size(), 1u) << c.message;
+        EXPECT_EQ(rowsAtHide[0], before + n - 1) << c.message;
+        EXPECT_EQ(progress->value(), n - 1) << c.message;
+        EXPECT_FALSE(progress->isVisible());
+        EXPECT_TRUE(progress->message().isEmpty());
+
+        EXPECT_EQ(target->specimenModel().rowCount(), before + n);
+        EXPECT_EQ(target->selectedSpecimenIndices(), (std::vector<std::size_t>{std::size_t(before + n - 1)}))
+            << "the last dropped specimen alone is selected";
+        EXPECT_TRUE(target->listModified());
+    }
+    EXPECT_EQ(target->document()->specimen(1)->Id1, "Patch 1");
+    EXPECT_EQ(target->document()->specimen(3)->Id1, "Patch 5");
+    EXPECT_EQ(target->document()->specimen(4)->Id1, "Patch 2");
+    EXPECT_EQ(source->document()->count(), 5u) << "the source keeps its specimens";
+
+    // Rows moved within their own list are not copied: no dialog.
+    recorder.shown.clear();
+    const auto own = Drag(*target, {4});
+    ASSERT_TRUE(target->dropOnList(own.get(), 0));
+    EXPECT_TRUE(recorder.shown.empty());
+    EXPECT_EQ(target->specimenModel().rowCount(), 5);
 }
 
 TEST_F(WinProgressTest, AnOperationThatFailsStillHidesTheDialog)

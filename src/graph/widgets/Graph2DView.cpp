@@ -182,7 +182,7 @@ void Graph2DView::EnableMenuItems(QAction* saveGraph, QAction* print, QAction* p
 }
 
 void Graph2DView::PrintGraph() {
-    G2DPrintSetup& setup = printSetup_ ? *printSetup_ : ApplicationPrintSetup();
+    G2DPrintSetup& setup = printSetup();
     QPrinter printer(QPrinter::HighResolution);
     if (const auto layout = setup.PageLayout()) {
         printer.setPageLayout(*layout);

@@ -63,6 +63,8 @@ public:
 
     // Page set-up used by PrintGraph; nullptr returns to the application's default.
     void SetPrintSetup(G2DPrintSetup* setup) { printSetup_ = setup; }
+    // The page set-up PrintGraph uses: the one handed over, else the application's.
+    G2DPrintSetup& printSetup() const { return printSetup_ ? *printSetup_ : ApplicationPrintSetup(); }
     // Prints the graph on one page: the page set-up dialog first when none is kept yet, then the
     // printer dialog.
     void PrintGraph();
