@@ -11,6 +11,8 @@
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
 
+#include "GraphCanvas.h"
+
 namespace kv {
 namespace {
 
@@ -19,31 +21,7 @@ constexpr Colour32 kRed{0xFF0000};
 constexpr Colour32 kBlue{0x0000FF};
 constexpr Colour32 kGreen{0x00FF00};
 
-// A graph whose data window 0..100 x 0..100 lies on pixels 50..250 of a 301 x 301 picture, so world
-// (x, y) is pixel (50 + 2x, 250 - 2y); one point is one pixel.
-struct Canvas {
-    Graph2D graph;
-    Canvas()
-    {
-        graph.OffscreenPicture = QImage(301, 301, QImage::Format_ARGB32);
-        graph.OffscreenPicture.fill(Qt::white);
-        graph.OnePoint = 1.0;
-        graph.DefineWindow(1, 0.0, 100.0, 0.0, 100.0);
-        graph.DefineViewport(1, 50.0, 250.0, 50.0, 250.0);
-    }
-    void Draw()
-    {
-        QPainter p(&graph.OffscreenPicture);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        DrawGroupList(p, graph, graph.DataGroups, true);
-    }
-    QColor At(double x, double y) const
-    {
-        return graph.OffscreenPicture.pixelColor(static_cast<int>(std::lround(50 + 2 * x)),
-                                                 static_cast<int>(std::lround(250 - 2 * y)));
-    }
-    QColor Pixel(int px, int py) const { return graph.OffscreenPicture.pixelColor(px, py); }
-};
+using Canvas = test::GraphCanvas;
 
 G2DPoint Point(double x, double y, Colour32 fill = kRed, double size = 8.0)
 {

@@ -12,46 +12,15 @@
 #include "graph/G2DRegion.h"
 #include "graph/Graph2D.h"
 
+#include "GraphCanvas.h"
+
 namespace kv {
 namespace {
 
 constexpr Colour32 kRed{0xFF0000};
 constexpr Colour32 kBlue{0x0000FF};
 
-// Data window 0..100 x 0..100 on pixels 50..250 of a 301 x 301 picture: world (x, y) is pixel
-// (50 + 2x, 250 - 2y); one point is one pixel.
-struct Canvas {
-    Graph2D graph;
-    Canvas()
-    {
-        graph.OffscreenPicture = QImage(301, 301, QImage::Format_ARGB32);
-        graph.OffscreenPicture.fill(Qt::white);
-        graph.OnePoint = 1.0;
-        graph.DefineWindow(1, 0.0, 100.0, 0.0, 100.0);
-        graph.DefineViewport(1, 50.0, 250.0, 50.0, 250.0);
-    }
-    void DrawRegions()
-    {
-        QPainter p(&graph.OffscreenPicture);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        DrawGroupList(p, graph, graph.Regions, false);
-    }
-    void DrawNotes()
-    {
-        QPainter p(&graph.OffscreenPicture);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        DrawNoteList(p, graph, graph.Notes);
-    }
-    // Pixels of a rectangle (device pixels) that are not white.
-    int Inked(int left, int top, int right, int bottom) const
-    {
-        int n = 0;
-        for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x)
-                if (graph.OffscreenPicture.pixelColor(x, y) != QColor(Qt::white)) ++n;
-        return n;
-    }
-};
+using Canvas = test::GraphCanvas;
 
 G2DPoint Point(double x, double y, double size = 8.0)
 {
