@@ -40,15 +40,7 @@ SpecimenPtr Measured(const std::string& id, const std::function<double(double)>&
                      SpectrumType type = SpectrumType::Reflective)
 {
     BuildReferenceTables();
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = id;
-    s->Type = type;
-    s->DataStart = 380;
-    s->DataEnd = 780;
-    s->DataInc = 10;
-    s->ResizeSampledData(41);
-    for (std::size_t j = 0; j < 41; ++j)
-        s->DataOriginal[j] = reflectance(380.0 + 10.0 * static_cast<double>(j));
+    auto s = test::Sampled10nm(id, type, reflectance);
     EXPECT_TRUE(ComputeAsRead(*s, CollectionViewing::Defaults())) << id;
     return s;
 }

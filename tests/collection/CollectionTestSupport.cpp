@@ -36,7 +36,8 @@ QRgb PixelAt(const Graph2D& graph, double x, double y)
     return graph.OffscreenPicture.pixel(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)));
 }
 
-std::shared_ptr<Specimen> FlatSpecimen(const std::string& id, double level, SpectrumType type)
+std::shared_ptr<Specimen> Sampled10nm(const std::string& id, SpectrumType type,
+                                      const std::function<double(double)>& value)
 {
     auto s = std::make_shared<Specimen>();
     s->Id1 = id;
@@ -44,9 +45,15 @@ std::shared_ptr<Specimen> FlatSpecimen(const std::string& id, double level, Spec
     s->DataStart = 380;
     s->DataEnd = 780;
     s->DataInc = 10;
-    s->NumData = 41;
-    s->DataOriginal.assign(41, level);
+    s->ResizeSampledData(41);
+    for (std::size_t j = 0; j < 41; ++j)
+        s->DataOriginal[j] = value(380.0 + 10.0 * static_cast<double>(j));
     return s;
+}
+
+std::shared_ptr<Specimen> FlatSpecimen(const std::string& id, double level, SpectrumType type)
+{
+    return Sampled10nm(id, type, [level](double) { return level; });
 }
 
 std::optional<CollectionDialogs::SaveTarget>

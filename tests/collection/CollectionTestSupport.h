@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,7 +97,11 @@ std::vector<ListedSpecimen> AllSelected(const std::vector<std::shared_ptr<Specim
 // The pixel of a rendered graph's offscreen picture at a data value (x, y).
 QRgb PixelAt(const Graph2D& graph, double x, double y);
 
-// A reflective specimen sampled every 10 nm from 380 to 780 nm, flat at the given level (percent).
+// A specimen sampled every 10 nm from 380 to 780 nm (41 values), value(wavelength) at each sample.
+std::shared_ptr<Specimen> Sampled10nm(const std::string& id, SpectrumType type,
+                                      const std::function<double(double)>& value);
+
+// A reflective specimen sampled every 10 nm from 380 to 780 nm, flat at the given level.
 std::shared_ptr<Specimen> FlatSpecimen(const std::string& id, double level,
                                        SpectrumType type = SpectrumType::Reflective);
 

@@ -29,15 +29,7 @@ using SpecimenPtr = std::shared_ptr<Specimen>;
 // data and both maxima in place.
 SpecimenPtr Flat(SpectrumType type, double value, const std::string& id = "S")
 {
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = id;
-    s->Type = type;
-    s->DataStart = 380;
-    s->DataEnd = 780;
-    s->DataInc = 10;
-    s->ResizeSampledData(41);
-    for (double& v : s->DataOriginal)
-        v = value;
+    auto s = test::Sampled10nm(id, type, [value](double) { return value; });
     s->MaxVal = value;
     s->Data1nm.fill(value);
     s->Data1nmAvailable = true;
