@@ -1,10 +1,10 @@
 #include "app/Shell.h"
 
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "app/FileTypes.h"
 #include "app/MenuBar.h"
 #include "app/Pictures.h"
-#include "app/PreferencesFile.h"
+#include "settings/PreferencesFile.h"
 #include "app/ShellWindows.h"
 #include "app/ToolWindows.h"
 #include "app/WindowPositions.h"

@@ -1,6 +1,6 @@
 #include "app/ToolWindows.h"
 
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "app/FileTypes.h"
 #include "app/Shell.h"
 #include "app/ShellWindows.h"

@@ -1,8 +1,8 @@
 #include "app/WindowPositions.h"
 #include "files/SafeWrite.h"
 
-#include "app/AppSettings.h"
-#include "app/PreferencesFile.h"
+#include "settings/AppSettings.h"
+#include "settings/PreferencesFile.h"
 #include "base/NumberParse.h"
 #include "base/TextLines.h"
 

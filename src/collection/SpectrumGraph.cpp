@@ -1,6 +1,6 @@
 #include "collection/SpectrumGraph.h"
 
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "base/NumberParse.h"
 #include "graph/G2DGroup.h"
 #include "graph/G2DPoint.h"

@@ -143,6 +143,8 @@ public:
     void installMenuBar(QMenuBar* bar);
     // Enables the items this window decides from its state; run before a menu is shown.
     void updateMenuItems();
+    static bool hasExportCommand();
+    static bool hasReportCommand();
 
     // Engines built elsewhere: the export options window and the specimen report. While none is installed
     // the commands say so.

@@ -2,7 +2,7 @@
 // redraws of the spectrum graph and the chromaticity diagram.
 #include "collection/WinCollection.h"
 
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "base/NumberParse.h"
 #include "collection/ChromaticityDiagram.h"
 #include "collection/CollectionWidgets.h"

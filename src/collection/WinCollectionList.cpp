@@ -3,7 +3,7 @@
 // reference fields, the value columns and the transposition of a chart's rows.
 #include "collection/WinCollection.h"
 
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "base/NumberParse.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/SpecimenMime.h"

@@ -1,4 +1,4 @@
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "app/KvApplication.h"
 #include "app/MenuBar.h"
 #include "app/Shell.h"

@@ -1,4 +1,4 @@
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "app/WindowPositions.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The collection's spectrum graph: scaling by kind of spectrum, the vertical axis, the redraw and the graph
 // page's controls, checked on the graph's state and on pixels of a rendered graph.
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "CollectionTestSupport.h"
 #include "collection/SpectrumGraph.h"
 #include "colour/ReferenceTables.h"

@@ -2,7 +2,7 @@
 // through the window's own controls.
 #include "CollectionTestSupport.h"
 
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "base/FormatMask.h"
 #include "collection/WinCollection.h"
 #include "graph/G2DGroup.h"

@@ -1,4 +1,4 @@
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "model/Specimen.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 
-#include "app/PreferencesFile.h"
+#include "settings/PreferencesFile.h"
 #include "model/Specimen.h"
 
 #include <QLocale>

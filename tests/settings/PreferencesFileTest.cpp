@@ -1,5 +1,5 @@
-#include "app/AppSettings.h"
-#include "app/PreferencesFile.h"
+#include "settings/AppSettings.h"
+#include "settings/PreferencesFile.h"
 #include "base/FormatMask.h"
 #include "model/Specimen.h"
 

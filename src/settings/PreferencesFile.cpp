@@ -1,6 +1,6 @@
-#include "app/PreferencesFile.h"
+#include "settings/PreferencesFile.h"
 
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "base/Enums.h"
 #include "base/FormatMask.h"
 #include "base/NumberParse.h"
