@@ -1,9 +1,12 @@
 // The ISO 5-3 density responses: Status A, E, I, M and T (red, green, blue each), ISO visual density
-// and ISO type 1 and type 2 printing density, as weights on the 1-nm grid that sum to about 100.
+// and ISO type 1 and type 2 printing density, as weights on the 1-nm grid.
 //
 // The broad curves are held at 10 nm (380 to 770 nm); in between, log10 of the weight follows a cubic
-// spline through log10 of those values, and each weight is rounded to three significant digits. The
-// narrow Status I bands are Sprague's six-point interpolation (linear values) of 10-nm knots.
+// spline through log10 of those values, and each weight is rounded to three significant digits. Built
+// that way a curve sums to 100 only within +/- 0.2, which reads a perfect white as a density of up to
+// 0.0009; so each broad curve is then scaled once to sum to exactly 100. The narrow Status I bands are
+// Sprague's six-point interpolation (linear values) of 10-nm knots, published to sum to 100 within
+// 0.015, and are kept as they stand.
 #include "colour/ReferenceTables.h"
 #include "colour/SpragueWeights.h"
 
@@ -169,6 +172,17 @@ void BroadCurve(int column, double startCurvature, Spectrum401& curve)
         curve[j] = curve[kSplineEnd - kGridStart];
 }
 
+// Density divides the weighted sum by 100: a curve that sums to 100 reads a perfect white as 0.
+void ScaleToSumOf100(Spectrum401& curve)
+{
+    double sum = 0.0;
+    for (double w : curve)
+        sum += w;
+    const double factor = 100.0 / sum;
+    for (double& w : curve)
+        w *= factor;
+}
+
 // Sprague's six-point interpolation of 10-nm knots (knots beyond the grid are 0), three digits.
 template <std::size_t N>
 void StatusIBand(const std::array<Knot, N>& knots, int shift, Spectrum401& curve)
@@ -205,6 +219,8 @@ void BuildDensityTables()
     Spectrum401& iso1 = c[16];
     for (int d = 1; d <= 20; ++d)
         iso1[Col(400 - d)] = iso1[Col(400 + d)];
+    for (int col = 0; col < kBroadCurves; ++col)
+        ScaleToSumOf100(c[kBroadSlot[col]]);
 
     Spectrum401& red = c[6];
     Spectrum401& green = c[7];

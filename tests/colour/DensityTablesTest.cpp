@@ -63,20 +63,24 @@ const Spectrum401& Curve(const CurveCheck& c) { return (*Tables()[c.table])[c.ro
 
 bool IsStatusI(const CurveCheck& c) { return c.table == 2; }
 
-// The broad curves are built from their 10-nm values by a single rounding; the published curves carry
-// two roundings, so between the 10-nm points they agree to within 1.1 % (at most 7 units of the third
-// digit). Status I is exact.
+// The broad curves are built from their 10-nm values by a single rounding and then scaled once to sum to
+// 100; the published curves carry two roundings and sum to 100 within 0.04. So the broad curves differ
+// from the published values by that scale (at most 0.2 %) and, between the 10-nm points, by up to 1.1 %
+// (at most 7 units of the third digit). Status I is exact.
+constexpr double kScaleTolerance = 0.002;
+
 TEST_F(DensityTablesTest, EveryCurveMatchesItsCheckValues)
 {
     for (const CurveCheck& c : kCurves) {
         SCOPED_TRACE(c.name);
         const Spectrum401& curve = Curve(c);
-        EXPECT_EQ(curve[0], c.at380);
+        const double endTolerance = IsStatusI(c) ? 0.0 : kScaleTolerance;
+        EXPECT_NEAR(curve[0], c.at380, endTolerance * c.at380);
         for (int nm = 770; nm <= 780; ++nm)
-            EXPECT_EQ(curve[Col(nm)], c.at780) << nm << " nm";
+            EXPECT_NEAR(curve[Col(nm)], c.at780, endTolerance * c.at780) << nm << " nm";
 
         const double peak = *std::max_element(curve.begin(), curve.end());
-        const double tolerance = IsStatusI(c) ? 0.0 : 0.011 * c.peak;
+        const double tolerance = IsStatusI(c) ? 0.0 : 0.013 * c.peak;
         EXPECT_NEAR(peak, c.peak, tolerance);
         // The published peak wavelengths hold the peak here too, or within a unit of the third digit.
         for (int nm = c.peakFrom; nm <= c.peakTo; ++nm)
@@ -95,13 +99,16 @@ TEST_F(DensityTablesTest, EveryCurveMatchesItsCheckValues)
         const double sum = std::accumulate(curve.begin(), curve.end(), 0.0);
         if (c.table == 2 && c.row < 2) {
             EXPECT_NEAR(sum, c.sum, 5e-5);
+        } else if (IsStatusI(c)) {
+            EXPECT_NEAR(sum, 100.0, 0.046);
         } else {
-            EXPECT_NEAR(sum, 100.0, 0.2); // published sums: 99.9797 to 100.0356
+            // A perfect white must read a density of 0 within 0.0002 (-log10 of a sum of 100.046).
+            EXPECT_NEAR(sum, 100.0, 1e-9);
         }
     }
 }
 
-TEST_F(DensityTablesTest, BroadCurvesHoldTheirTenNanometreValuesExactly)
+TEST_F(DensityTablesTest, BroadCurvesAreTheirTenNanometreValuesScaledOnce)
 {
     struct Point {
         int table, row, nm;
@@ -113,12 +120,24 @@ TEST_F(DensityTablesTest, BroadCurvesHoldTheirTenNanometreValuesExactly)
         {3, 2, 770, 1.11e-60}, {4, 1, 380, 1.51e-22}, {4, 2, 460, 1.41},     {5, 0, 570, 0.946},
         {5, 1, 400, 6.22},    {5, 2, 430, 1.16},      {5, 2, 770, 9.34e-33}, {0, 1, 760, 1.52e-32},
     };
-    for (const Point& p : points)
-        EXPECT_EQ((*Tables()[p.table])[p.row][Col(p.nm)], p.value) << p.table << "/" << p.row << " " << p.nm;
-    EXPECT_EQ(gDensityStatusA[0][238], 3.48); // 618 nm, the peak of Status A red
+    for (const Point& p : points) {
+        SCOPED_TRACE(testing::Message() << p.table << "/" << p.row << " " << p.nm << " nm");
+        const Spectrum401& curve = (*Tables()[p.table])[p.row];
+        const double factor = curve[Col(p.nm)] / p.value;
+        EXPECT_NEAR(factor, 1.0, kScaleTolerance);
+        // One factor for the whole curve: every 10-nm value of it is scaled alike.
+        const double sum = std::accumulate(curve.begin(), curve.end(), 0.0);
+        EXPECT_NEAR(sum, 100.0, 1e-9);
+        for (const Point& q : points)
+            if (q.table == p.table && q.row == p.row) {
+                EXPECT_NEAR(curve[Col(q.nm)] / q.value, factor, 1e-14);
+            }
+    }
+    EXPECT_EQ(std::max_element(gDensityStatusA[0].begin(), gDensityStatusA[0].end()) - gDensityStatusA[0].begin(),
+              238); // 618 nm, the peak of Status A red
 }
 
-TEST_F(DensityTablesTest, BroadCurvesArePositiveSinglePeakedThreeDigitWeights)
+TEST_F(DensityTablesTest, BroadCurvesArePositiveAndSinglePeaked)
 {
     for (const CurveCheck& c : kCurves) {
         if (IsStatusI(c))
@@ -128,9 +147,6 @@ TEST_F(DensityTablesTest, BroadCurvesArePositiveSinglePeakedThreeDigitWeights)
         const int peakAt = static_cast<int>(std::max_element(curve.begin(), curve.end()) - curve.begin());
         for (int j = 0; j < kGridSize; ++j) {
             ASSERT_GT(curve[j], 0.0) << j;
-            char text[32];
-            std::snprintf(text, sizeof text, "%.2e", curve[j]);
-            ASSERT_EQ(std::strtod(text, nullptr), curve[j]) << "more than three digits at column " << j;
             if (j > 0 && j <= peakAt) {
                 ASSERT_GE(curve[j], curve[j - 1]) << "second maximum before the peak at column " << j;
             }
@@ -220,16 +236,22 @@ TEST_F(DensityTablesTest, RelationsBetweenCurves)
         EXPECT_EQ(gDensityStatusE[0][j], gDensityStatusT[0][j]) << j;
     EXPECT_NEAR(gDensityStatusE[1][Col(482)], 0.0319, 0.011 * 0.0319);
     EXPECT_NEAR(gDensityStatusT[1][Col(482)], 0.0321, 0.011 * 0.0321);
-    // Status E green and Status T green share their 10-nm values from 480 nm on, and differ below.
+    // Status E green and Status T green share their 10-nm values from 480 nm on (each scaled by its own
+    // sum), and differ below.
+    const double shared = gDensityStatusE[1][Col(480)] / gDensityStatusT[1][Col(480)];
+    EXPECT_NEAR(shared, 1.0, 1e-4);
     for (int nm = 480; nm <= 780; nm += 10)
-        EXPECT_EQ(gDensityStatusE[1][Col(nm)], gDensityStatusT[1][Col(nm)]) << nm;
+        EXPECT_NEAR(gDensityStatusE[1][Col(nm)] / gDensityStatusT[1][Col(nm)], shared, 1e-14) << nm;
     EXPECT_NEAR(gDensityStatusE[1][Col(470)] / gDensityStatusT[1][Col(470)], 1.027, 0.001);
     EXPECT_NEAR(gDensityStatusE[1][0] / gDensityStatusT[1][0], 1.26, 0.005);
 
+    // Flat tops stay flat.
+    EXPECT_NEAR(gDensityStatusT[2][Col(460)], 1.41, kScaleTolerance * 1.41);
     for (int nm = 460; nm <= 464; ++nm)
-        EXPECT_EQ(gDensityStatusT[2][Col(nm)], 1.41) << nm;
+        EXPECT_EQ(gDensityStatusT[2][Col(nm)], gDensityStatusT[2][Col(460)]) << nm;
+    EXPECT_NEAR(gDensityVisual[2][Col(428)], 1.16, kScaleTolerance * 1.16);
     for (int nm = 428; nm <= 433; ++nm)
-        EXPECT_EQ(gDensityVisual[2][Col(nm)], 1.16) << nm;
+        EXPECT_EQ(gDensityVisual[2][Col(nm)], gDensityVisual[2][Col(428)]) << nm;
     for (int d = 1; d <= 20; ++d)
         EXPECT_EQ(gDensityVisual[1][Col(400 - d)], gDensityVisual[1][Col(400 + d)]) << d;
 }

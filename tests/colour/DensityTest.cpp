@@ -32,11 +32,10 @@ TEST_F(DensityTest, UniformSpectraReadTheirDecadicDensity) {
     for (Member member : kMembers)
         for (const Case& c : cases) {
             const Densities d = member(Constant(c.factor), 380, 780, 1);
-            // The broad curves are rebuilt from their 10-nm values with a single rounding, so their sums
-            // lie within 100 +/- 0.2 rather than the +/- 0.04 of the twice-rounded published curves:
-            // -log10(1.002) is about 9e-4.
+            // Every response sums to 100 within 0.046 (the broad curves exactly, once scaled), so a
+            // perfect white reads 0 within 0.0002, and a uniform grey its own density as closely.
             for (double v : d)
-                EXPECT_NEAR(v, c.density, 1e-3);
+                EXPECT_NEAR(v, c.density, 2e-4);
         }
 }
 
