@@ -88,16 +88,14 @@ G2DSaveResult Graph2D::SaveGraphAs(const QString& fileName, G2DPictureFormat cho
                            : format == G2DPictureFormat::Png  ? "png"
                            : format == G2DPictureFormat::Tiff ? "tiff"
                                                               : "gif";
-    if (QImageWriter::supportedImageFormats().contains(qtFormat)) {
+    if (format == G2DPictureFormat::Gif) {
+        // Qt reads GIF but does not write it.
+        bytes = EncodeGif(picture);
+        encoded = !bytes.isEmpty();
+    } else if (QImageWriter::supportedImageFormats().contains(qtFormat)) {
         QImageWriter writer(&buffer, qtFormat);
         if (format == G2DPictureFormat::Jpeg) writer.setQuality(100);
         encoded = writer.write(picture);
-    } else if (format == G2DPictureFormat::Tiff) {
-        bytes = EncodeTiff(picture);
-        encoded = !bytes.isEmpty();
-    } else if (format == G2DPictureFormat::Gif) {
-        bytes = EncodeGif(picture);
-        encoded = !bytes.isEmpty();
     }
     buffer.close();
     if (!encoded) {

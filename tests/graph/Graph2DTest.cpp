@@ -633,18 +633,43 @@ TEST(Graph2DSave, SavedPictureIsTheWholeGraphWithoutOverlays) {
     EXPECT_EQ(gifBack.pixelColor(5, 5), QColor(Qt::white));
 }
 
-TEST(Graph2DSave, TiffHeaderDescribesThePicture) {
+TEST(Graph2DSave, PicturesReadBackThroughTheirLibraries) {
     EnsureApp();
-    QImage im(3, 2, QImage::Format_RGB32);
-    im.fill(QColor(10, 20, 30));
-    im.setDotsPerMeterX(static_cast<int>(std::lround(360 / 0.0254)));
-    const QByteArray t = EncodeTiff(im);
-    ASSERT_GE(t.size(), 18 + 6);
-    auto u16 = [&](int at) { return static_cast<int>(static_cast<unsigned char>(t[at]) | (static_cast<unsigned char>(t[at + 1]) << 8)); };
-    EXPECT_EQ(u16(10), 256);                    // first entry: width
-    EXPECT_EQ(u16(18), 3);
-    EXPECT_EQ(static_cast<unsigned char>(t[t.size() - 1]), 30);  // last pixel's blue
-    EXPECT_EQ(t.size() - 3 * 2 * 3, 8 + 2 + 12 * 12 + 4 + 6 + 16);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Graph2D g;
+    SetUpSpectral(g);
+    const QImage reference = g.GraphPicture();
+    // TIFF is written by Qt's plug-in on libtiff: lossless, with the picture's resolution.
+    const G2DSaveResult tiff = g.SaveGraphAs(dir.filePath("g.tif"), G2DPictureFormat::Tiff);
+    ASSERT_TRUE(tiff.saved) << tiff.message.toStdString();
+    const QImage tiffBack(tiff.path);
+    ASSERT_FALSE(tiffBack.isNull());
+    EXPECT_EQ(tiffBack.convertToFormat(QImage::Format_RGB32), reference);
+    EXPECT_NEAR(tiffBack.dotsPerMeterX() * 0.0254, 100.0, 0.5);
+
+    // GIF through giflib: a picture of few colours comes back pixel for pixel; the antialiased graph
+    // has thousands and goes through the median-cut quantizer, which keeps every pixel close.
+    QImage few(40, 30, QImage::Format_RGB32);
+    few.fill(QColor(10, 20, 30));
+    for (int x = 0; x < 40; ++x) few.setPixelColor(x, x % 30, QColor(200, 100, 50));
+    const QByteArray exact = EncodeGif(few);
+    ASSERT_TRUE(exact.startsWith("GIF89a"));
+    EXPECT_EQ(QImage::fromData(exact, "GIF").convertToFormat(QImage::Format_RGB32), few);
+
+    const G2DSaveResult gif = g.SaveGraphAs(dir.filePath("g.gif"), G2DPictureFormat::Gif);
+    ASSERT_TRUE(gif.saved) << gif.message.toStdString();
+    const QImage gifBack = QImage(gif.path).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(gifBack.size(), reference.size());
+    int worst = 0;
+    for (int y = 0; y < reference.height(); y += 7)
+        for (int x = 0; x < reference.width(); x += 7) {
+            const QRgb a = reference.pixel(x, y), b = gifBack.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 24);
+    EXPECT_TRUE(EncodeGif(QImage()).isEmpty());
 }
 
 TEST(Graph2DSave, NothingToSaveBeforeInitialize) {
