@@ -72,6 +72,7 @@ void UpdateChromaticityGraph(Graph2D& graph, const ChromaticityInput& input)
     const bool xy = input.plane == ChromaticityPlane::xy;
     G2DGroup group;
     G2DPoint point;
+    graph.SetDecimalChar(input.decimalChar);
     graph.DeleteAllGroups();
     graph.DeleteAllRegions();
     if (xy)
@@ -91,7 +92,7 @@ void UpdateChromaticityGraph(Graph2D& graph, const ChromaticityInput& input)
         group.AddPoint(point);
     }
     group.Connect = false;
-    graph.AddGroup(group);
+    graph.AddGroup(std::move(group));
     graph.NeedsRedrawing = true;
 }
 

@@ -31,6 +31,7 @@ struct ChromaticityInput {
     int observer = 0; // the locus of the x, y plane: 0 CIE 1931 2 degree, otherwise CIE 1964 10 degree
     Colour32 locusColour = Colour32::fromRgb(0, 0, 0);
     double locusLineWidth = 1.0; // points
+    char decimalChar = '.';      // decimal separator of the labels (App.DecimalChar)
 };
 
 // The one-time set-up when a collection window opens: the collection graph look, data rectangle, fonts,

@@ -26,6 +26,13 @@ double Log10(double x) { return std::log10(x); }
 
 int KindOf(const Specimen& s) { return static_cast<int>(s.Type); }
 
+// A specimen is drawn from its samples when the graph shows the data as sampled, and also when its
+// 1-nm data could not be made (a step the grid cannot take, such as 20 nm): it is still seen.
+bool DrawnSampled(const Specimen& s, const SpectrumGraphSettings& settings)
+{
+    return settings.DrawWithOriginalData || !s.Data1nmAvailable;
+}
+
 bool IsEmission(int kind) { return kind == 0 || kind == 1; }
 bool IsNonEmission(int kind) { return kind == 2 || kind == 3 || kind == 4; }
 
@@ -37,6 +44,20 @@ double ReflectanceTop(double drawnMax, double F)
     return std::ceil(10.0 * drawnMax) * F / 10.0;
 }
 
+// A tick mask a person reads for labels every `step`: as many decimals as the step needs, to three
+// significant digits ("0" for 50, "0.0" for 0.5, "0.00" for 0.25, "0.000" for 0.617).
+std::string MaskForStep(double step)
+{
+    if (!(step > 0.0) || !std::isfinite(step))
+        return "0.0";
+    const int most = std::clamp(2 - static_cast<int>(std::floor(std::log10(step))), 0, 12);
+    int decimals = 0;
+    for (double scaled = step; decimals < most; ++decimals, scaled *= 10.0)
+        if (std::abs(scaled - std::round(scaled)) <= 1e-9 * scaled)
+            break;
+    return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
+}
+
 // Sets the multiplier of s's values and, by s's kind, the vertical scale, axis title and tick mask. A rule
 // that sets nothing leaves the multiplier of the previous specimen.
 void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurvey& survey,
@@ -44,7 +65,7 @@ void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurv
 {
     const double F = axis.fullScale;
     const double L = axis.logScaleMin;
-    const double ownMax = settings.DrawWithOriginalData ? s.MaxVal : s.MaxVal1nm;
+    const double ownMax = DrawnSampled(s, settings) ? s.MaxVal : s.MaxVal1nm;
     const double D = settings.DrawWithOriginalData ? survey.maxSampled : survey.max1nm;
     const bool logAxis = settings.YAxisScaling != 0;
     const bool oneRow = survey.selectedCount == 1;
@@ -58,7 +79,7 @@ void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurv
             graph.SetScaleV("linear", 0.0, 1.0, 0.5, 0.1);
             break;
         }
-        graph.TickMarkLabelFormatV = oneRow ? "-0.00e-0" : "";
+        graph.TickMarkLabelFormatV = oneRow ? "0.0" : "";
         graph.ScaleLabelV = oneRow ? QStringLiteral("Emission, W/m^2") : QString();
         switch (settings.ScaleEmissiveLight) {
         case 0:
@@ -68,6 +89,8 @@ void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurv
         case 1:
             plotScale = 1.0;
             graph.SetScaleV("linear", 0.0, D, D / 2.0, D / 10.0);
+            if (oneRow)
+                graph.TickMarkLabelFormatV = MaskForStep(D / 2.0);
             break;
         case 2: {
             // The 1-nm value at 560 nm, also when the curve shows the data as sampled.
@@ -81,7 +104,7 @@ void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurv
         }
         break;
     case 1: // display colour
-        graph.TickMarkLabelFormatV = survey.mixed ? "" : "-0.00e-0";
+        graph.TickMarkLabelFormatV = survey.mixed ? "" : MaskForStep(s.MaxVal / 2.0);
         graph.ScaleLabelV = survey.mixed ? QString() : QStringLiteral("Emission, W/(m^2 sr)");
         if (survey.mixed) {
             plotScale = 1.0 / s.MaxVal;
@@ -145,10 +168,11 @@ void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurv
         plotScale = 1.0;
 }
 
-// The curve's points: the data as sampled, never beyond the values the specimen holds, or the 1-nm data.
-void AddCurvePoints(G2DGroup& group, G2DPoint& point, const Specimen& s, bool sampled, double plotScale)
+// The curve's points in compact form: the data as sampled, never beyond the values the specimen holds,
+// or the 1-nm data over the measured part of the grid only (a 380-730 nm measurement ends at 730 nm,
+// not in a fall to zero).
+void AddCurvePoints(G2DGroup& group, const Specimen& s, bool sampled, double plotScale)
 {
-    point.Name = s.Id1;
     if (sampled) {
         if (s.DataInc == 0)
             return;
@@ -157,18 +181,20 @@ void AddCurvePoints(G2DGroup& group, G2DPoint& point, const Specimen& s, bool sa
             return;
         const double held = static_cast<double>(s.DataOriginal.size());
         const auto count = static_cast<std::size_t>(std::min(steps + 1.0, held));
-        for (std::size_t j = 0; j < count; ++j) {
-            point.X = static_cast<double>(s.DataStart) + static_cast<double>(s.DataInc) * static_cast<double>(j);
-            point.Y = s.DataOriginal[j] * plotScale;
-            group.AddPoint(point);
-        }
+        group.Coordinates.reserve(count);
+        for (std::size_t j = 0; j < count; ++j)
+            group.AddCoordinates(static_cast<double>(s.DataStart) + static_cast<double>(s.DataInc) * static_cast<double>(j),
+                                 s.DataOriginal[j] * plotScale);
         return;
     }
-    for (std::size_t j = 0; j < s.Data1nm.size(); ++j) {
-        point.X = kVisibleStart + static_cast<double>(j);
-        point.Y = s.Data1nm[j] * plotScale;
-        group.AddPoint(point);
-    }
+    const std::int64_t from = std::min(s.DataStart, s.DataEnd), to = std::max(s.DataStart, s.DataEnd);
+    if (to < kGridStart || from > kGridEnd)
+        return;
+    const auto first = static_cast<std::size_t>(std::max<std::int64_t>(from, kGridStart) - kGridStart);
+    const auto last = static_cast<std::size_t>(std::min<std::int64_t>(to, kGridEnd) - kGridStart);
+    group.Coordinates.reserve(last - first + 1);
+    for (std::size_t j = first; j <= last; ++j)
+        group.AddCoordinates(kVisibleStart + static_cast<double>(j), s.Data1nm[j] * plotScale);
 }
 
 } // namespace
@@ -180,6 +206,7 @@ SpectrumAxisSettings SpectrumAxisSettingsFrom(const App& app)
     axis.fullScale = app.CollSpecRTScaleFactor;
     const double L = app.CollSpecLogScaleMin;
     axis.logScaleMin = (L > 0.0 && std::isfinite(L)) ? L : 0.01;
+    axis.decimalChar = app.DecimalChar;
     return axis;
 }
 
@@ -245,8 +272,7 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
     graph.Initialize();
     graph.DeleteAllGroups();
 
-    G2DPoint point;
-    G2DGroup group;
+    graph.SetDecimalChar(input.axis.decimalChar);
     double plotScale = 0.0;
     for (const ListedSpecimen& row : input.rows) {
         if (!row.selected || !row.specimen)
@@ -254,8 +280,8 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
         const Specimen& s = *row.specimen;
         ScaleForKind(graph, s, survey, settings, input.axis, plotScale);
 
-        group.DeleteAllPoints();
-        AddCurvePoints(group, point, s, settings.DrawWithOriginalData, plotScale);
+        G2DGroup group;
+        AddCurvePoints(group, s, DrawnSampled(s, settings), plotScale);
 
         const Colour32 colour = CurveColour(s);
         group.FillColor = colour;
@@ -277,7 +303,7 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
             graph.ScaleLineRectFillColor = settings.SpectrumBackgroundColor;
             graph.ShowBackgroundImage = false;
         }
-        graph.AddGroup(group);
+        graph.AddGroup(std::move(group));
     }
     graph.NeedsRedrawing = true;
 }
@@ -335,6 +361,7 @@ void SetUpSpectrumGraph(Graph2D& graph, const SpectrumGraphSettings& settings, c
     graph.SetScaleH("linear", kVisibleStart, kVisibleEnd, 100.0, 10.0);
     graph.SetTickMarkLabelFontSize(10.0);
     graph.TickMarkLabelFormatV = "-0";
+    graph.SetDecimalChar(app.DecimalChar);
     graph.ShowGridH = app.CollSpecShowGridH;
     graph.ShowGridV = app.CollSpecShowGridV;
     graph.GridLineColor = SpecGridColor;

@@ -41,10 +41,12 @@ struct SpectrumAxisSettings {
     bool factorTitles = false; // "0-1": factors; otherwise percent (titles only)
     double fullScale = 100.0;  // full-scale value of reflectance and transmittance: 1 or 100
     double logScaleMin = 0.01; // smallest value shown on a logarithmic axis
+    char decimalChar = '.';    // decimal separator of the graph's labels (App.DecimalChar)
 };
 
-// The reflectance scale of App.CollSpecRTScale, CollSpecRTScaleFactor and CollSpecLogScaleMin. A smallest
-// logarithmic value that is not a positive number has no logarithm and is taken as 0.01.
+// The reflectance scale of App.CollSpecRTScale, CollSpecRTScaleFactor and CollSpecLogScaleMin, and the
+// decimal separator App.DecimalChar. A smallest logarithmic value that is not a positive number has no
+// logarithm and is taken as 0.01.
 SpectrumAxisSettings SpectrumAxisSettingsFrom(const App& app);
 
 // The spectrum graph settings one collection window keeps.
@@ -86,7 +88,10 @@ SpectrumSelectionSurvey SurveySelection(const std::vector<ListedSpecimen>& rows)
 void SetSpectrumGraphVAxis(Graph2D& graph, int YAxisScaling, const SpectrumAxisSettings& axis);
 
 // Rebuilds the graph from the selected rows: horizontal axis, one curve per selected specimen scaled for
-// its kind, legend (two to four curves), title (one curve) and background. The zoom step is kept.
+// its kind, legend (two to four curves), title (one curve) and background. The zoom step is kept. Each
+// curve is a compact set (coordinates only) named by the specimen's first identifier; the 1-nm data are
+// drawn over the measured range only, and a specimen without 1-nm data (a step of 20 nm) is drawn from
+// its samples.
 void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input);
 
 // The look every graph of a collection window starts with: grey axes, light grid (off), black frame on

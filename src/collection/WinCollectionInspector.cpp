@@ -409,6 +409,7 @@ void WinCollection::updateChromaticityGraph()
     ChromaticityInput input;
     input.rows = listedSpecimens();
     input.RelCalculate = document_->viewing().relative;
+    input.decimalChar = AppInstance().DecimalChar;
     UpdateChromaticityGraph(GraphChromaticity->graph(), input);
     GraphChromaticity->Redraw();
 }

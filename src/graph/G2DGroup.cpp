@@ -1,8 +1,11 @@
 #include "graph/G2DGroup.h"
 
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -77,20 +80,44 @@ QBrush G2DFillBrush(Colour32 colour, double opacityPercent)
 void Graph2D::AddGroup(const G2DGroup& group)
 {
     // The stored set is built whole before it joins the list, so a failure leaves the graph as it was;
-    // the caller's set is only read: on a logarithmic scale the stored copy holds the logarithms.
+    // the caller's set is only read.
     try {
         G2DGroup stored = CopyGroupAttributes(group, true);
-        stored.Group.reserve(group.Group.size());
+        stored.Group = group.Group;
+        stored.Coordinates = group.Coordinates;
+        AddGroup(std::move(stored));
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error("Unable to allocate storage for group " + group.Name);
+    }
+}
+
+void Graph2D::AddGroup(G2DGroup&& group)
+{
+    // The points are taken over rather than copied: a large selection is not held twice. On a
+    // logarithmic scale the stored points hold the logarithms.
+    try {
+        G2DGroup stored = CopyGroupAttributes(group, true);
+        stored.Group = std::move(group.Group);
+        stored.Coordinates = std::move(group.Coordinates);
         const bool logH = ScaleTypeH == "log";
         const bool logV = ScaleTypeV == "log";
         constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
-        for (const G2DPoint& point : group.Group) {
-            G2DPoint& copy = stored.Group.emplace_back(point);
-            if (logH) {
-                copy.X = ScaleValueH(point.X).value_or(kNoValue);
+        if (logH || logV) {
+            for (G2DPoint& point : stored.Group) {
+                if (logH) {
+                    point.X = ScaleValueH(point.X).value_or(kNoValue);
+                }
+                if (logV) {
+                    point.Y = ScaleValueV(point.Y).value_or(kNoValue);
+                }
             }
-            if (logV) {
-                copy.Y = ScaleValueV(point.Y).value_or(kNoValue);
+            for (G2DXY& point : stored.Coordinates) {
+                if (logH) {
+                    point.X = static_cast<float>(ScaleValueH(point.X).value_or(kNoValue));
+                }
+                if (logV) {
+                    point.Y = static_cast<float>(ScaleValueV(point.Y).value_or(kNoValue));
+                }
             }
         }
         DataGroups.push_back(std::move(stored));
@@ -122,6 +149,25 @@ bool Drawable(const G2DPoint& point)
     return point.Visible && std::isfinite(point.X) && std::isfinite(point.Y);
 }
 
+bool Drawable(const G2DXY& point)
+{
+    return std::isfinite(point.X) && std::isfinite(point.Y);
+}
+
+bool IsVisible(const G2DPoint& point) { return point.Visible; }
+bool IsVisible(const G2DXY&) { return true; }
+
+// Calls f with the set's points in whichever form it holds them.
+template <class F>
+void WithPoints(const G2DGroup& set, F&& f)
+{
+    if (set.IsCompact()) {
+        f(set.Coordinates);
+    } else {
+        f(set.Group);
+    }
+}
+
 // The data window of coordinate system 1 and the map onto the offscreen picture.
 struct DataWindow {
     const Graph2D& graph;
@@ -144,7 +190,9 @@ struct DataWindow {
     }
 };
 
-void DrawConnectingLine(QPainter& p, const DataWindow& window, const G2DGroup& set, double onePoint)
+template <class Points>
+void DrawConnectingLine(QPainter& p, const DataWindow& window, const G2DGroup& set, const Points& points,
+                        double onePoint)
 {
     const QPen pen = G2DLinePen(set.LineColor, set.LineOpacity, set.LineWidth * onePoint, Qt::RoundCap);
     if (pen.style() == Qt::NoPen) {
@@ -153,7 +201,6 @@ void DrawConnectingLine(QPainter& p, const DataWindow& window, const G2DGroup& s
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
 
-    const std::vector<G2DPoint>& points = set.Group;
     std::size_t first = 0;
     while (first < points.size() && !Drawable(points[first])) {
         ++first;
@@ -205,28 +252,31 @@ void DrawConnectingLine(QPainter& p, const DataWindow& window, const G2DGroup& s
 }
 
 // Index of the first visible point at or after from, or the end.
-std::size_t NextVisible(const std::vector<G2DPoint>& points, std::size_t from)
+template <class Points>
+std::size_t NextVisible(const Points& points, std::size_t from)
 {
-    while (from < points.size() && !points[from].Visible) {
+    while (from < points.size() && !IsVisible(points[from])) {
         ++from;
     }
     return from;
 }
 
-void DrawPairLines(QPainter& p, const Graph2D& graph, const DataWindow& window, const G2DGroup& set,
-                   const G2DGroup& partner)
+double SizeOf(const G2DGroup&, const G2DPoint& point) { return point.Size; }
+double SizeOf(const G2DGroup& set, const G2DXY&) { return set.Size; }
+
+template <class Own, class Other>
+void DrawPairLines(QPainter& p, const Graph2D& graph, const DataWindow& window, const G2DGroup& set, const Own& own,
+                   const Other& other)
 {
     const double onePoint = graph.OnePoint;
     const QPen pen = G2DLinePen(set.PairLineColor, set.PairLineOpacity, set.PairLineWidth * onePoint, Qt::FlatCap);
-    const std::vector<G2DPoint>& own = set.Group;
-    const std::vector<G2DPoint>& other = partner.Group;
     // The k-th visible point of the set meets the k-th visible point of its partner; a pair with an
     // end that has no finite position (a value of 0 or below on a logarithmic scale) draws nothing but
     // keeps the pairing in step.
     for (std::size_t a = NextVisible(own, 0), b = NextVisible(other, 0); a < own.size() && b < other.size();
          a = NextVisible(own, a + 1), b = NextVisible(other, b + 1)) {
-        const G2DPoint& from = own[a];
-        const G2DPoint& to = other[b];
+        const auto& from = own[a];
+        const auto& to = other[b];
         if (!Drawable(from) || !Drawable(to)) {
             continue;
         }
@@ -245,7 +295,7 @@ void DrawPairLines(QPainter& p, const Graph2D& graph, const DataWindow& window, 
         // no direction and gets no head.
         const double length = std::hypot(end.x() - start.x(), end.y() - start.y());
         if (set.Arrows && length > 0.0 && std::isfinite(length)) {
-            graph.DrawArrow(p, start.x(), start.y(), end.x(), end.y(), from.Size * onePoint / 2.0, set.ArrowLength,
+            graph.DrawArrow(p, start.x(), start.y(), end.x(), end.y(), SizeOf(set, from) * onePoint / 2.0, set.ArrowLength,
                             set.ArrowWidth, set.PairLineColor, set.PairLineColor);
         }
     }
@@ -266,11 +316,18 @@ PointLook LookOf(const G2DGroup& set, const G2DPoint& point)
             point.OutlineColor};
 }
 
-void DrawMarkers(QPainter& p, const DataWindow& window, const G2DGroup& set, double onePoint)
+// A compact point has no look of its own.
+PointLook LookOf(const G2DGroup& set, const G2DXY&)
+{
+    return {set.Size, set.FillOpacity, set.OutlineOpacity, set.OutlineWidth, set.FillColor, set.OutlineColor};
+}
+
+template <class Points>
+void DrawMarkers(QPainter& p, const DataWindow& window, const G2DGroup& set, const Points& points, double onePoint)
 {
     // A set drawn with its own attributes looks the same at every point: when that look has neither
     // outline nor fill, or no size, there is nothing to draw (spectra are lines without markers).
-    if (set.DrawWithGroupAttributes) {
+    if (set.DrawWithGroupAttributes || set.IsCompact()) {
         const PointLook look = LookOf(set, G2DPoint{});
         const bool noOutline =
             G2DLinePen(look.outline, look.outlineOpacity, look.outlineWidth * onePoint, Qt::FlatCap).style() ==
@@ -284,7 +341,7 @@ void DrawMarkers(QPainter& p, const DataWindow& window, const G2DGroup& set, dou
     QBrush brush(Qt::NoBrush);
     p.setPen(pen);
     p.setBrush(brush);
-    for (const G2DPoint& point : set.Group) {
+    for (const auto& point : points) {
         // A marker is drawn whole when its centre lies in the window (border included), and not at all
         // otherwise.
         if (!Drawable(point) || !window.Contains(point.X, point.Y)) {
@@ -311,16 +368,19 @@ void DrawMarkers(QPainter& p, const DataWindow& window, const G2DGroup& set, dou
 
 // Bars stand on the zero line of the value axis (world value 0; on a logarithmic scale the value 1):
 // vertical bars when the horizontal scale is the bar scale, horizontal bars otherwise. A bar is as
-// thick as the outline width, in the outline colour, and is clipped to the data rectangle.
-void DrawBars(QPainter& p, const Graph2D& graph, const DataWindow& window, const G2DGroup& set)
+// thick as the outline width, in the outline colour. It is clipped to the inside of the frame, not to
+// the data rectangle: a bar at either end of the scale stands on the rectangle's edge and would lose
+// half its width there.
+template <class Points>
+void DrawBars(QPainter& p, const Graph2D& graph, const DataWindow& window, const G2DGroup& set, const Points& points)
 {
     const bool vertical = graph.HScaleType == "bar";
     p.save();
-    p.setClipRect(graph.DataRectPixels());
+    p.setClipRect(graph.FrameInsidePixels());
     p.setBrush(Qt::NoBrush);
     QPen pen(Qt::NoPen);
     p.setPen(pen);
-    for (const G2DPoint& point : set.Group) {
+    for (const auto& point : points) {
         if (!Drawable(point) || !window.Contains(point.X, point.Y)) {
             continue;
         }
@@ -345,6 +405,159 @@ void DrawBars(QPainter& p, const Graph2D& graph, const DataWindow& window, const
     p.restore();
 }
 
+// ---- Many curves -----------------------------------------------------------------------------------
+
+// Compact line points in one list beyond which the lines are drawn straight into the picture: some 125
+// spectra on the 1-nm grid, or 1,600 sampled every 10 nm.
+constexpr std::size_t kManyLinePoints = 50000;
+
+// The picture the painter draws on, when its pixels can be written directly: a 32-bit image at one
+// device pixel per pixel, painted without transform or clipping (the drawing pass of the graph).
+QImage* DirectPicture(QPainter& p)
+{
+    QPaintDevice* device = p.device();
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format f = image->format();
+    const bool direct = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+                        f == QImage::Format_ARGB32_Premultiplied;
+    if (!direct || image->devicePixelRatio() != 1.0 || !p.transform().isIdentity() || p.hasClipping()) {
+        return nullptr;
+    }
+    return image;
+}
+
+// Pixels are written directly, whole or not at all: a pixel belongs to the line when its centre lies
+// within half the line's width of the segment, measured across the segment's main direction.
+class DirectLine {
+public:
+    DirectLine(QImage& image, QRgb colour, double halfWidth)
+        : bits_(reinterpret_cast<QRgb*>(image.bits())),
+          stride_(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
+          width_(image.width()),
+          height_(image.height()),
+          colour_(colour),
+          half_(halfWidth)
+    {
+    }
+
+    void Segment(QPointF a, QPointF b)
+    {
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        if (std::abs(dx) >= std::abs(dy)) {
+            if (a.x() > b.x()) {
+                std::swap(a, b);
+            }
+            const double slope = dx == 0.0 ? 0.0 : dy / dx;
+            const double h = std::max(0.5, half_ * std::sqrt(1.0 + slope * slope));
+            const int first = static_cast<int>(std::ceil(a.x() - 0.5));
+            const int last = static_cast<int>(std::floor(b.x() - 0.5));
+            for (int c = std::max(first, 0); c <= std::min(last, width_ - 1); ++c) {
+                const double y = a.y() + (c + 0.5 - a.x()) * slope;
+                Column(c, y - h, y + h);
+            }
+        } else {
+            if (a.y() > b.y()) {
+                std::swap(a, b);
+            }
+            const double slope = dx / dy;
+            const double h = std::max(0.5, half_ * std::sqrt(1.0 + slope * slope));
+            const int first = static_cast<int>(std::ceil(a.y() - 0.5));
+            const int last = static_cast<int>(std::floor(b.y() - 0.5));
+            for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
+                const double x = a.x() + (r + 0.5 - a.y()) * slope;
+                Row(r, x - h, x + h);
+            }
+        }
+    }
+
+    // The square about a point: closes the joint between segments of different directions, and shows
+    // a point the segments miss.
+    void Dot(QPointF at)
+    {
+        const double h = std::max(0.5, half_);
+        const int first = static_cast<int>(std::ceil(at.y() - h - 0.5));
+        const int last = std::max(first, static_cast<int>(std::floor(at.y() + h - 0.5)));
+        for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
+            Row(r, at.x() - h, at.x() + h);
+        }
+    }
+
+private:
+    void Column(int c, double top, double bottom)
+    {
+        const int first = static_cast<int>(std::ceil(top - 0.5));
+        const int last = std::max(first, static_cast<int>(std::floor(bottom - 0.5)));
+        for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
+            bits_[r * stride_ + c] = colour_;
+        }
+    }
+    void Row(int r, double left, double right)
+    {
+        const int first = static_cast<int>(std::ceil(left - 0.5));
+        const int last = std::max(first, static_cast<int>(std::floor(right - 0.5)));
+        QRgb* line = bits_ + r * stride_;
+        for (int c = std::max(first, 0); c <= std::min(last, width_ - 1); ++c) {
+            line[c] = colour_;
+        }
+    }
+
+    QRgb* bits_;
+    qsizetype stride_;
+    int width_, height_;
+    QRgb colour_;
+    double half_;
+};
+
+// The connecting line of a compact set written straight into the picture; false (nothing drawn) for a
+// line that is not opaque, which needs the painter's blending.
+bool DrawLineDirect(QImage& image, const DataWindow& window, const G2DGroup& set, double onePoint)
+{
+    const QColor colour = G2DColour(set.LineColor, set.LineOpacity);
+    const double width = set.LineWidth * onePoint;
+    if (colour.alpha() != 255 || !(width > 0.0) || !std::isfinite(width)) {
+        return false;
+    }
+    DirectLine line(image, colour.rgb(), width / 2.0);
+    const bool joints = width > 1.5;
+    const std::vector<G2DXY>& points = set.Coordinates;
+    std::size_t first = 0;
+    while (first < points.size() && !Drawable(points[first])) {
+        ++first;
+    }
+    if (first == points.size()) {
+        return true;
+    }
+    auto segment = [&](double x1, double y1, double x2, double y2) {
+        double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+        if (!window.Clip(x1, y1, x2, y2, cx1, cy1, cx2, cy2)) {
+            return;
+        }
+        const QPointF a = window.Map(cx1, cy1), b = window.Map(cx2, cy2);
+        line.Segment(a, b);
+        if (joints) {
+            line.Dot(b);
+        }
+    };
+    double x = points[first].X, y = points[first].Y;
+    if (window.Contains(x, y)) {
+        line.Dot(window.Map(x, y));
+    }
+    for (std::size_t i = first + 1; i < points.size(); ++i) {
+        if (Drawable(points[i])) {
+            segment(x, y, points[i].X, points[i].Y);
+            x = points[i].X;
+            y = points[i].Y;
+        }
+    }
+    if (set.JoinEnds) {
+        segment(x, y, points[first].X, points[first].Y);
+    }
+    return true;
+}
+
 }  // namespace
 
 void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>& list, bool barsAllowed)
@@ -356,20 +569,32 @@ void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup
     const DataWindow window{graph};
     const double onePoint = graph.OnePoint;
     const bool bars = barsAllowed && (graph.HScaleType == "bar" || graph.VScaleType == "bar");
+    std::size_t compactLinePoints = 0;
+    for (const G2DGroup& set : list) {
+        if (set.Visible && set.Connect) {
+            compactLinePoints += set.Coordinates.size();
+        }
+    }
+    QImage* const picture = compactLinePoints > kManyLinePoints ? DirectPicture(p) : nullptr;
     for (const G2DGroup& set : list) {
         if (!set.Visible) {
             continue;
         }
         if (set.Connect) {
-            DrawConnectingLine(p, window, set, onePoint);
+            if (!(picture != nullptr && set.IsCompact() && DrawLineDirect(*picture, window, set, onePoint))) {
+                WithPoints(set, [&](const auto& points) { DrawConnectingLine(p, window, set, points, onePoint); });
+            }
         }
         if (set.Pair && set.PairGroup >= 0 && set.PairGroup < static_cast<std::int64_t>(list.size())) {
-            DrawPairLines(p, graph, window, set, list[static_cast<std::size_t>(set.PairGroup)]);
+            const G2DGroup& partner = list[static_cast<std::size_t>(set.PairGroup)];
+            WithPoints(set, [&](const auto& own) {
+                WithPoints(partner, [&](const auto& other) { DrawPairLines(p, graph, window, set, own, other); });
+            });
         }
         if (bars) {
-            DrawBars(p, graph, window, set);
+            WithPoints(set, [&](const auto& points) { DrawBars(p, graph, window, set, points); });
         } else {
-            DrawMarkers(p, window, set, onePoint);
+            WithPoints(set, [&](const auto& points) { DrawMarkers(p, window, set, points, onePoint); });
         }
     }
     p.restore();

@@ -26,8 +26,21 @@ namespace kv {
 
 class Graph2D;
 
+// One point of a set in compact form: its coordinates alone.
+struct G2DXY {
+    float X = 0.0f;
+    float Y = 0.0f;
+    friend bool operator==(const G2DXY&, const G2DXY&) = default;
+};
+
 struct G2DGroup {
     std::vector<G2DPoint> Group;  // the points, in drawing order
+    // The compact form for large sets whose points all look alike, such as the curves of a spectrum
+    // graph: coordinates only, 8 bytes a point against some 200 for a G2DPoint (a selection of 100,000
+    // spectra holds 40 million points). A set with any Coordinates is drawn and picked from them alone,
+    // every point visible, drawn with the set's attributes and named by the set's Name; its Group is
+    // not read then.
+    std::vector<G2DXY> Coordinates;
     bool Visible = true;
     std::string Name;  // the legend text
     // Connecting line.
@@ -69,7 +82,12 @@ struct G2DGroup {
 
     // Appends a copy of p; the caller's point stays the caller's.
     void AddPoint(const G2DPoint& p) { Group.push_back(p); }
-    void DeleteAllPoints() { Group.clear(); }
+    void AddCoordinates(double x, double y) { Coordinates.push_back({static_cast<float>(x), static_cast<float>(y)}); }
+    void DeleteAllPoints() {
+        Group.clear();
+        Coordinates.clear();
+    }
+    bool IsCompact() const { return !Coordinates.empty(); }
 
     friend bool operator==(const G2DGroup&, const G2DGroup&) = default;
 };
@@ -82,7 +100,10 @@ G2DGroup CopyGroupAttributes(const G2DGroup& source, bool withLegendMarkerSize);
 // Draws the visible sets of one list of the graph (its data sets or its regions) onto the offscreen
 // picture's painter, clipped to the data window. Pair groups index the same list; a pair group beyond
 // its end draws no pair lines. With barsAllowed and a "bar" scale on the graph, sets are drawn as bars
-// (clipped to the data rectangle) in place of markers. Points whose coordinates are not finite (a value
+// (clipped to the inside of the frame, so a bar at either end of the scale keeps its whole width) in
+// place of markers. When the connected compact sets of the list hold many points together, their lines
+// are drawn straight into a 32-bit picture without antialiasing: at that density the curves lie over
+// one another and QPainter's stroker would take minutes. Points whose coordinates are not finite (a value
 // of 0 or below stored for a logarithmic scale) are skipped like invisible points.
 void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>& list, bool barsAllowed);
 

@@ -293,6 +293,11 @@ QRectF Graph2D::DataRectPixels() const {
     return QRectF(QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2)));
 }
 
+QRectF Graph2D::FrameInsidePixels() const {
+    const double grow = DataRectSpacing * PageResolution - ScaleLineRectLineSize / 2.0;
+    return DataRectPixels().adjusted(-grow, -grow, grow, grow);
+}
+
 // ---- Setters -------------------------------------------------------------------------------------------
 
 void Graph2D::SetTitleFontSize(double size) { TitleFontSize = std::max(size, 0.0); }
@@ -364,6 +369,12 @@ void Graph2D::SetPickTolerance(double horizontal, double vertical) {
     PickToleranceV = vertical;
 }
 
+void Graph2D::SetDecimalChar(char decimalChar) {
+    if (decimalChar == DecimalChar) return;
+    DecimalChar = decimalChar;
+    NeedsRedrawing = true;
+}
+
 void Graph2D::DeleteAllGroups() { DataGroups.clear(); }
 
 // ---- Tick arithmetic -------------------------------------------------------------------------------------
@@ -398,31 +409,37 @@ bool Graph2D::MouseDown(int x, int y) {
     ViewportToWindow2D(h, v, WindowMinH[1], WindowMaxH[1], WindowMinV[1], WindowMaxV[1], ViewportMinH[1],
                        ViewportMaxH[1], ViewportMinV[1], ViewportMaxV[1], wh, wv);
     // The later group wins, and within a group the later point.
+    auto hit = [&](double px, double py) {
+        return px - PickToleranceH <= wh && wh <= px + PickToleranceH && py - PickToleranceV <= wv &&
+               wv <= py + PickToleranceV;
+    };
+    auto show = [&](const std::string& name, double px, double py) {
+        LabelX = x;
+        LabelY = static_cast<double>(CanvasHeight - y - 2);
+        LabelText = QString::fromStdString(name) + QStringLiteral(": ") + QString::fromStdString(TickLabelH(px)) +
+                    QStringLiteral("; ") + QString::fromStdString(TickLabelV(py));
+        DisplayLabel = true;
+    };
+    DisplayLabel = false;
     for (auto g = DataGroups.rbegin(); g != DataGroups.rend(); ++g) {
-        for (auto p = g->Group.rbegin(); p != g->Group.rend(); ++p) {
-            const bool hit = p->X - PickToleranceH <= wh && wh <= p->X + PickToleranceH &&
-                             p->Y - PickToleranceV <= wv && wv <= p->Y + PickToleranceV;
-            if (!hit) {
-                DisplayLabel = false;
-                continue;
-            }
-            LabelX = x;
-            LabelY = static_cast<double>(CanvasHeight - y - 2);
-            LabelText = QString::fromStdString(p->Name) + QStringLiteral(": ") +
-                        QString::fromStdString(TickLabelH(p->X)) + QStringLiteral("; ") +
-                        QString::fromStdString(TickLabelV(p->Y));
-            DisplayLabel = true;
-            NeedsRedrawing = true;
-            return true;
+        if (g->IsCompact()) {
+            for (auto p = g->Coordinates.rbegin(); p != g->Coordinates.rend(); ++p)
+                if (hit(p->X, p->Y)) {
+                    show(g->Name, p->X, p->Y);
+                    return true;
+                }
+            continue;
         }
+        for (auto p = g->Group.rbegin(); p != g->Group.rend(); ++p)
+            if (hit(p->X, p->Y)) {
+                show(p->Name, p->X, p->Y);
+                return true;
+            }
     }
     return true;
 }
 
-void Graph2D::MouseUp() {
-    DisplayLabel = false;
-    NeedsRedrawing = true;
-}
+void Graph2D::MouseUp() { DisplayLabel = false; }
 
 bool Graph2D::KeyUp(QChar key, bool control) {
     if (Magnifications.empty() || !HasFocus) return false;

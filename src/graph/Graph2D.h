@@ -115,6 +115,12 @@ public:
 
     // ---- Offscreen picture --------------------------------------------------------------------
     QImage OffscreenPicture;  // null until the first Initialize
+    // The graph as the screen shows it: rendered at the canvas's own device pixels (RenderScreenPicture),
+    // so text and lines are never scaled; null until the first such rendering.
+    QImage ScreenPicture;
+    // Whole-graph renderings so far, onto either picture: a rendering costs as much as the data drawn,
+    // so it happens once for each change of what is shown, never for a paint event alone.
+    std::uint64_t Renderings = 0;
     int OffscreenWidth = 0, OffscreenHeight = 0;
     // Size of the canvas the graph is shown on (pixels); the page takes its proportions.
     int CanvasWidth = 84, CanvasHeight = 84;
@@ -164,7 +170,7 @@ public:
     double TickMarkLabelFontSize = 9.0;
     std::string TickMarkLabelFormatH = "-0.0", TickMarkLabelFormatV = "-0.0";
     bool ShowTickMarkLabelsH = true, ShowTickMarkLabelsV = true;
-    char DecimalChar = '.';  // decimal separator of tick and pick labels
+    char DecimalChar = '.';  // decimal separator of tick, zoom and pick labels (SetDecimalChar)
 
     // ---- Grid, axes, legend and background -------------------------------------------------------
     bool ShowGridH = false, ShowGridV = false;
@@ -240,6 +246,9 @@ public:
     std::optional<double> ScaleValueV(double value) const;
     // The data rectangle in device pixels of the offscreen picture.
     QRectF DataRectPixels() const;
+    // The inside of the frame in device pixels: the data rectangle grown by the frame's spacing, less
+    // half the frame line.
+    QRectF FrameInsidePixels() const;
 
     // ---- Scale and layout setters (store only; take effect at the next rendering) ----------------
     void SetTitleFontSize(double size);
@@ -256,10 +265,15 @@ public:
     void SetScaleLimitsH(double minimum, double maximum);
     void SetScaleLimitsV(double minimum, double maximum);
     void SetPickTolerance(double horizontal, double vertical);
+    // The decimal separator of the program's settings, for the tick, zoom and pick labels (the engine
+    // does not read the settings itself); the graph is marked for redrawing when it changes.
+    void SetDecimalChar(char decimalChar);
     void DeleteAllGroups();
 
     // ---- Data sets, regions and notes (defined with G2DGroup, G2DRegion and G2DNote) --------------
     void AddGroup(const G2DGroup& group);
+    // The same, taking over the set's points instead of copying them.
+    void AddGroup(G2DGroup&& group);
     void DeleteGroup(std::int64_t index);
     void AddRegion(const G2DGroup& region);
     void DeleteAllRegions();
@@ -276,6 +290,12 @@ public:
     // Renders the whole graph into OffscreenPicture (the pass without the copy); false when there is
     // no picture yet.
     bool RenderOffscreen();
+    // Renders the whole graph into ScreenPicture, pixels device pixels large (the canvas's size times
+    // the screen's device pixel ratio, which the picture carries): the page is laid out as on the
+    // offscreen picture, at the resolution that fills those pixels, so the screen shows text and lines
+    // drawn for it rather than a scaled-down page. OffscreenPicture and the page resolution stay as
+    // they were. False when there is no offscreen picture yet (before Initialize) or no pixels.
+    bool RenderScreenPicture(QSize pixels, double devicePixelRatio);
     // The on-screen additions: magnification indicator and pick label, for a canvas canvasHeight high.
     void DrawScreenOverlays(QPainter& g, int canvasHeight) const;
 
@@ -303,7 +323,8 @@ public:
 
     // ---- Interaction (the on-screen control forwards its events) ----------------------------------
     // A press at canvas pixel (x, y), y downward. Answers whether a release is wanted (false when the
-    // graph holds no data groups); a hit point shows its pick label.
+    // graph holds no data groups); a hit point shows its pick label. The label is an overlay: neither
+    // the press nor the release needs the graph rendered again.
     bool MouseDown(int x, int y);
     void MouseUp();
     // A key released while Control was (not) held; returns whether a repaint is wanted.

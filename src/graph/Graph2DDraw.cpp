@@ -140,7 +140,35 @@ bool Graph2D::RenderOffscreen() {
     DrawNotes(p);
     p.end();
     GraphNotEmpty = true;
+    ++Renderings;
     return true;
+}
+
+bool Graph2D::RenderScreenPicture(QSize pixels, double devicePixelRatio) {
+    if (OffscreenPicture.isNull() || pixels.isEmpty() || !(PageWidth > 0.0) || !(PageHeight > 0.0)) return false;
+    // The page keeps its layout in page units; only the pixels a page unit takes change, so that the
+    // page fills the canvas. The page has the canvas's proportions, so one resolution fits both ways.
+    const double resolution = std::min(pixels.width() / PageWidth, pixels.height() / PageHeight);
+    if (!(resolution > 0.0) || !std::isfinite(resolution)) return false;
+    const double pageResolution = PageResolution, onePoint = OnePoint;
+    QImage page;
+    page.swap(OffscreenPicture);
+    if (ScreenPicture.size() != pixels || ScreenPicture.format() != page.format())
+        ScreenPicture = QImage(pixels, page.format());
+    ScreenPicture.setDevicePixelRatio(1.0);
+    OffscreenPicture.swap(ScreenPicture);
+    PageResolution = resolution;
+    OnePoint = resolution * (PageUnits != 0 ? 2.54 / 72.0 : 1.0 / 72.0);
+    const bool rendered = RenderOffscreen();
+    OffscreenPicture.swap(ScreenPicture);
+    OffscreenPicture.swap(page);
+    PageResolution = pageResolution;
+    OnePoint = onePoint;
+    // The transforms describe the offscreen picture again; the picking arithmetic works in proportions
+    // of the canvas and is the same on either picture.
+    BindGraphAttributes();
+    ScreenPicture.setDevicePixelRatio(devicePixelRatio > 0.0 ? devicePixelRatio : 1.0);
+    return rendered;
 }
 
 bool Graph2D::DrawGraph(QPainter& g, QSize targetSize) {

@@ -165,17 +165,17 @@ TEST_F(SpectrumGraphFixture, EachKindGetsItsScaleTitleAndMask)
         {"transmittance logarithmic", {{T::Transmissive, 0.5}}, 1, 0, Factor(), -2, 0, 0.5, 0.5,
          "Log Transmittance factor", "-0.0###", {std::log10(0.5)}},
         {"light source maximum of all", {{T::EmissiveLight, 0.0123}}, 0, 1, Percent(), 0, 0.0123, 0.00615, 0.00123,
-         "Emission, W/m^2", "-0.00e-0", {0.0123}},
+         "Emission, W/m^2", "0.00000", {0.0123}},
         {"two light sources maximum of each", {{T::EmissiveLight, 2.0}, {T::EmissiveLight, 0.5}}, 0, 0, Percent(), 0,
          1, 0.5, 0.1, "", "", {1.0, 1.0}},
         {"light source at 560 nm", {{T::EmissiveLight, 4.0}}, 0, 2, Percent(), 0, 1, 0.5, 0.1, "Emission, W/m^2",
-         "-0.00e-0", {1.0}},
+         "0.0", {1.0}},
         {"light source beyond the linear limit", {{T::EmissiveLight, 1500.0}}, 0, 1, Percent(), 0, 400, 750, 150,
-         "Emission, W/m^2", "-0.00e-0", {1500.0}},
+         "Emission, W/m^2", "0", {1500.0}},
         {"display colours 0.8 then 1.5", {{T::EmissiveMonitor, 0.8}, {T::EmissiveMonitor, 1.5}}, 0, 0, Percent(), 0,
-         1.5, 0.75, 0.15, "Emission, W/(m^2 sr)", "-0.00e-0", {0.8, 1.5}},
+         1.5, 0.75, 0.15, "Emission, W/(m^2 sr)", "0.00", {0.8, 1.5}},
         {"display colours 1.5 then 0.8", {{T::EmissiveMonitor, 1.5}, {T::EmissiveMonitor, 0.8}}, 0, 0, Percent(), 0,
-         0.8, 0.4, 0.08, "Emission, W/(m^2 sr)", "-0.00e-0", {1.5, 0.8}},
+         0.8, 0.4, 0.08, "Emission, W/(m^2 sr)", "0.0", {1.5, 0.8}},
         {"observer alone", {{T::Observer, 0.6}}, 0, 0, Percent(), 0, 100, 50, 10, "Relative Response, %", "(kept)",
          {60.0}},
         {"mixed reflectance then light", {{T::Reflective, 0.5}, {T::EmissiveLight, 8.0}}, 0, 0, Percent(), 0, 1, 0.5,
@@ -204,8 +204,8 @@ TEST_F(SpectrumGraphFixture, EachKindGetsItsScaleTitleAndMask)
         EXPECT_EQ(graph.TickMarkLabelFormatV, c.mask);
         ASSERT_EQ(graph.DataGroups.size(), c.plotted.size());
         for (std::size_t i = 0; i < c.plotted.size(); ++i) {
-            ASSERT_FALSE(graph.DataGroups[i].Group.empty());
-            EXPECT_NEAR(graph.DataGroups[i].Group.front().Y, c.plotted[i], 1e-12) << "curve " << i;
+            ASSERT_FALSE(graph.DataGroups[i].Coordinates.empty());
+            EXPECT_FLOAT_EQ(graph.DataGroups[i].Coordinates.front().Y, static_cast<float>(c.plotted[i])) << "curve " << i;
         }
     }
 }
@@ -218,12 +218,12 @@ TEST_F(SpectrumGraphFixture, LightSourceAt560nmUsesTheOneNanometreValue)
     auto s = Flat(SpectrumType::EmissiveLight, 3.0);
     s->Data1nm[180] = 1.5;
     Draw(AllSelected({s}), Percent());
-    EXPECT_DOUBLE_EQ(graph.DataGroups[0].Group.front().Y, 2.0);
+    EXPECT_DOUBLE_EQ(graph.DataGroups[0].Coordinates.front().Y, 2.0);
 
     // Nothing at 560 nm: the values stand as they are.
     s->Data1nm[180] = 0.0;
     Draw(AllSelected({s}), Percent());
-    EXPECT_DOUBLE_EQ(graph.DataGroups[0].Group.front().Y, 3.0);
+    EXPECT_DOUBLE_EQ(graph.DataGroups[0].Coordinates.front().Y, 3.0);
     EXPECT_DOUBLE_EQ(graph.ScaleMaxV, 1.0);
 }
 
@@ -257,15 +257,15 @@ TEST_F(SpectrumGraphFixture, ZeroSpectraAndUnknownKindsPlotFiniteValues)
     // A dark light source (maximum 0) under "Maximum of each", and a display colour of maximum 0 mixed
     // with a reflectance: neither may be divided by 0.
     Draw(AllSelected({Flat(SpectrumType::EmissiveLight, 0.0)}), Percent());
-    for (const G2DPoint& p : graph.DataGroups[0].Group)
+    for (const G2DXY& p : graph.DataGroups[0].Coordinates)
         EXPECT_TRUE(std::isfinite(p.Y));
     Draw(AllSelected({Flat(SpectrumType::Reflective, 0.4), Flat(SpectrumType::EmissiveMonitor, 0.0)}), Percent());
-    for (const G2DPoint& p : graph.DataGroups[1].Group)
+    for (const G2DXY& p : graph.DataGroups[1].Coordinates)
         EXPECT_TRUE(std::isfinite(p.Y));
 
     // A kind the graph does not know keeps the scale of the specimen before it.
     Draw(AllSelected({Flat(SpectrumType::Reflective, 0.4), Flat(SpectrumType::Unknown, 0.3)}), Percent());
-    EXPECT_DOUBLE_EQ(graph.DataGroups[1].Group.front().Y, 30.0);
+    EXPECT_DOUBLE_EQ(graph.DataGroups[1].Coordinates.front().Y, 30.0);
 }
 
 // ---- The survey of the selection ----------------------------------------------------------------------
@@ -361,7 +361,7 @@ TEST_F(SpectrumGraphFixture, PointsFollowTheSamplingOrTheOneNanometreGrid)
     const Case cases[] = {
         {380, 780, 10, 41, true, 41, 380, 780},
         {380, 785, 10, 41, true, 41, 380, 780},  // 40.5 steps truncate to 40
-        {400, 700, 5, 61, false, 401, 380, 780}, // 1-nm data whatever the sampling
+        {400, 700, 5, 61, false, 301, 400, 700}, // 1-nm data over the measured range
         {380, 780, 10, 20, true, 20, 380, 570},  // fewer values held than the range promises
         {380, 780, 0, 41, true, 0, 0, 0},        // no step: an empty curve
         {780, 380, 10, 41, true, 0, 0, 0},       // an end before the start
@@ -377,12 +377,12 @@ TEST_F(SpectrumGraphFixture, PointsFollowTheSamplingOrTheOneNanometreGrid)
         settings.DrawWithOriginalData = c.sampled;
         Draw(AllSelected({s}), Percent());
         ASSERT_EQ(graph.DataGroups.size(), 1u);
-        const auto& points = graph.DataGroups[0].Group;
+        const auto& points = graph.DataGroups[0].Coordinates;
         ASSERT_EQ(points.size(), c.points);
+        EXPECT_EQ(graph.DataGroups[0].Name, "S");
         if (!points.empty()) {
             EXPECT_EQ(points.front().X, c.firstX);
             EXPECT_EQ(points.back().X, c.lastX);
-            EXPECT_EQ(points.front().Name, "S");
         }
     }
 }

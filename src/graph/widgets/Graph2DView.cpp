@@ -71,14 +71,12 @@ void Graph2DView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayoutChildren();
     graph_.SetCanvasSize(canvas_->width(), canvas_->height());
-    shown_ = QImage();
     canvas_->update();
 }
 
 void Graph2DView::Initialize() {
     graph_.SetCanvasSize(canvas_->width(), canvas_->height());
     graph_.Initialize();
-    shown_ = QImage();
 }
 
 void Graph2DView::Redraw() {
@@ -137,22 +135,22 @@ bool Graph2DView::eventFilter(QObject* watched, QEvent* event) {
 
 void Graph2DView::PaintCanvas() {
     QPainter p(canvas_);
-    const QSize size = canvas_->size();
     if (graph_.OffscreenPicture.isNull()) {
         p.fillRect(canvas_->rect(), palette().window());
         return;
     }
-    if (graph_.NeedsRedrawing) {
-        // Only a requested rendering draws the graph again; every other paint shows the last one.
-        graph_.RenderOffscreen();
+    // The graph is rendered for the canvas's own device pixels, only when what it shows has changed
+    // (or the canvas moved to a screen of another pixel ratio); every other paint, such as one for the
+    // pick label, shows the last rendering with the overlays on top.
+    const qreal ratio = canvas_->devicePixelRatioF();
+    const QSize pixels = (QSizeF(canvas_->size()) * ratio).toSize();
+    if (graph_.NeedsRedrawing || graph_.ScreenPicture.size() != pixels) {
+        graph_.RenderScreenPicture(pixels, ratio);
         graph_.NeedsRedrawing = false;
-        shown_ = QImage();
         SyncScrollBars();
     }
-    if (shown_.size() != size && !size.isEmpty())
-        shown_ = graph_.OffscreenPicture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    p.drawImage(0, 0, shown_);
-    graph_.DrawScreenOverlays(p, size.height());
+    p.drawImage(QPointF(0, 0), graph_.ScreenPicture);
+    graph_.DrawScreenOverlays(p, canvas_->height());
 }
 
 void Graph2DView::SyncScrollBars() {

@@ -88,7 +88,6 @@ private:
     QScrollBar* scrH_ = nullptr;
     QScrollBar* scrV_ = nullptr;
     G2DPrintSetup* printSetup_ = nullptr;
-    QImage shown_;  // the offscreen picture scaled to the canvas, remade after each rendering
 };
 
 }  // namespace kv
