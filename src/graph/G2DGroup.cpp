@@ -430,7 +430,8 @@ QImage* DirectPicture(QPainter& p)
 }
 
 // Pixels are written directly, whole or not at all: a pixel belongs to the line when its centre lies
-// within half the line's width of the segment, measured across the segment's main direction.
+// within half the line's width of the segment, measured across the segment's main direction, so a line
+// n pixels wide covers n pixels (one at least).
 class DirectLine {
 public:
     DirectLine(QImage& image, QRgb colour, double halfWidth)
@@ -479,17 +480,18 @@ public:
     {
         const double h = std::max(0.5, half_);
         const int first = static_cast<int>(std::ceil(at.y() - h - 0.5));
-        const int last = std::max(first, static_cast<int>(std::floor(at.y() + h - 0.5)));
+        const int last = std::max(first, static_cast<int>(std::ceil(at.y() + h - 0.5)) - 1);
         for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
             Row(r, at.x() - h, at.x() + h);
         }
     }
 
 private:
+    // Pixels whose centres lie in [top, bottom), at least one.
     void Column(int c, double top, double bottom)
     {
         const int first = static_cast<int>(std::ceil(top - 0.5));
-        const int last = std::max(first, static_cast<int>(std::floor(bottom - 0.5)));
+        const int last = std::max(first, static_cast<int>(std::ceil(bottom - 0.5)) - 1);
         for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
             bits_[r * stride_ + c] = colour_;
         }
@@ -497,7 +499,7 @@ private:
     void Row(int r, double left, double right)
     {
         const int first = static_cast<int>(std::ceil(left - 0.5));
-        const int last = std::max(first, static_cast<int>(std::floor(right - 0.5)));
+        const int last = std::max(first, static_cast<int>(std::ceil(right - 0.5)) - 1);
         QRgb* line = bits_ + r * stride_;
         for (int c = std::max(first, 0); c <= std::min(last, width_ - 1); ++c) {
             line[c] = colour_;

@@ -479,6 +479,82 @@ TEST_F(SpectrumGraphFixture, RenderedCurvePassesThroughItsValue)
     EXPECT_NE(PixelAt(550, std::log10(70.0)), red);
 }
 
+// A measurement that ends inside the visible range is drawn over what was measured: a 380-730 nm
+// reflectance on the 1-nm grid ends at 730 nm at its own level, with no fall to zero beyond.
+TEST_F(SpectrumGraphFixture, OneNanometreCurveEndsWhereTheMeasurementEnds)
+{
+    Open(Percent());
+    settings.DrawWithOriginalData = false;
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = "short";
+    s->Type = SpectrumType::Reflective;
+    s->DataStart = 380;
+    s->DataEnd = 730;
+    s->DataInc = 10;
+    s->ResizeSampledData(36);
+    for (double& v : s->DataOriginal)
+        v = 0.5;
+    ASSERT_TRUE(s->Init1nmData());
+    s->SpotColor = Colour32::fromRgb(220, 20, 60);
+    Draw(AllSelected({s}), Percent());
+    ASSERT_EQ(graph.DataGroups.size(), 1u);
+    const auto& points = graph.DataGroups[0].Coordinates;
+    ASSERT_EQ(points.size(), 351u);
+    EXPECT_EQ(points.front().X, 380.0f);
+    EXPECT_EQ(points.back().X, 730.0f);
+    for (const G2DXY& p : points)
+        ASSERT_NEAR(p.Y, 50.0, 1e-4) << p.X;
+
+    ASSERT_TRUE(graph.RenderOffscreen());
+    const QRgb red = qRgb(220, 20, 60);
+    EXPECT_EQ(PixelAt(700, 50.0), red);
+    for (double value : {0.0, 10.0, 25.0})
+        EXPECT_NE(PixelAt(760, value), red) << "no line down to zero beyond 730 nm";
+    EXPECT_NE(PixelAt(760, 50.0), red);
+}
+
+// A step the 1-nm grid cannot take (20 nm) leaves the specimen without 1-nm data; it is still drawn,
+// from its own samples, and scaled by their maximum.
+TEST_F(SpectrumGraphFixture, SpecimenWithoutOneNanometreDataIsDrawnFromItsSamples)
+{
+    settings.DrawWithOriginalData = false;
+    settings.ScaleEmissiveLight = 0;
+    Open(Percent());
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = "coarse";
+    s->Type = SpectrumType::EmissiveLight;
+    s->DataStart = 380;
+    s->DataEnd = 780;
+    s->DataInc = 20;
+    s->ResizeSampledData(21);
+    for (std::size_t j = 0; j < 21; ++j)
+        s->DataOriginal[j] = 2.0 + static_cast<double>(j % 3);
+    s->MaxVal = 4.0;
+    ASSERT_FALSE(s->Init1nmData());
+    Draw(AllSelected({s}), Percent());
+    ASSERT_EQ(graph.DataGroups.size(), 1u);
+    const auto& points = graph.DataGroups[0].Coordinates;
+    ASSERT_EQ(points.size(), 21u);
+    EXPECT_EQ(points[1].X, 400.0f);
+    EXPECT_FLOAT_EQ(points[2].Y, 1.0f); // 4 over the samples' maximum of 4
+    EXPECT_FLOAT_EQ(points[0].Y, 0.5f);
+}
+
+// The labels take the program's decimal separator with the axis settings of every redraw.
+TEST_F(SpectrumGraphFixture, LabelsTakeTheProgramsDecimalSeparator)
+{
+    app.DecimalChar = ',';
+    Open(SpectrumAxisSettingsFrom(app));
+    EXPECT_EQ(graph.DecimalChar, ',');
+    settings.ScaleEmissiveLight = 0;
+    Draw(AllSelected({Flat(SpectrumType::EmissiveLight, 2.0)}), SpectrumAxisSettingsFrom(app));
+    EXPECT_EQ(graph.TickLabelV(0.5), "0,5");
+    SpectrumAxisSettings point = SpectrumAxisSettingsFrom(app);
+    point.decimalChar = '.';
+    Draw(AllSelected({Flat(SpectrumType::EmissiveLight, 2.0)}), point);
+    EXPECT_EQ(graph.TickLabelV(0.5), "0.5");
+}
+
 // A dozen surface colours as a spectrophotometer reports them, drawn in their own colours: the picture
 // is saved for a look by eye, and each curve is checked at 550 nm.
 TEST_F(SpectrumGraphFixture, DozenSurfaceColoursRenderInTheirOwnColours)

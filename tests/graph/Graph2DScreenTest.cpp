@@ -1,0 +1,230 @@
+// The graph on screen: rendered at the canvas's own pixels, once for each change of what it shows; the
+// pick label drawn over the last rendering; labels with the program's decimal separator; many curves held
+// compact and drawn directly.
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "GraphCanvas.h"
+#include "graph/G2DGroup.h"
+#include "graph/Graph2D.h"
+#include "graph/widgets/Graph2DView.h"
+
+namespace kv {
+
+void EnsureApp();
+
+namespace {
+
+// A spectral graph on a canvas of the collection window's size.
+void SetUpSpectrumPage(Graph2D& g) {
+    g.SetDataRectangle(0.85, 0.28, 6.0, 2.5);
+    g.SetScaleLimitsH(380, 780);
+    g.SetScaleLimitsV(0, 100);
+    g.SetScaleH("linear", 380, 780, 100, 10);
+    g.SetScaleV("linear", 0, 100, 50, 10);
+    g.TickMarkLabelFormatV = "0.0";
+    g.SetPickTolerance(5, 5);
+}
+
+// A flat curve of 41 points across the scale from `from` to `to`.
+G2DGroup Curve(const std::string& name, double level, Colour32 colour, double from = 380, double to = 780) {
+    G2DGroup curve;
+    curve.Name = name;
+    curve.Connect = true;
+    curve.DrawWithGroupAttributes = true;
+    curve.LineColor = colour;
+    curve.LineWidth = 2;
+    curve.OutlineOpacity = 0;
+    curve.FillOpacity = 0;
+    for (int k = 0; k <= 40; ++k) curve.AddCoordinates(from + (to - from) * k / 40.0, level);
+    return curve;
+}
+
+struct ViewFixture : ::testing::Test {
+    Graph2DView view;
+    void SetUp() override {
+        EnsureApp();
+        view.resize(516, 256);  // a canvas of 500 x 240
+        SetUpSpectrumPage(view.graph());
+        view.Initialize();
+        view.graph().AddGroup(Curve("Patch", 40, Colour32::fromRgb(200, 0, 0)));
+        view.Redraw();
+    }
+    void Paint() { view.CanGraph()->grab(); }
+    QPoint CanvasPixelOf(double x, double y) {
+        const Graph2D& g = view.graph();
+        double px = 0, py = 0;
+        g.TransformCoordinates(1, x, y, px, py);
+        return QPoint(static_cast<int>(std::lround(px * g.CanvasWidth / g.OffscreenPicture.width())),
+                      static_cast<int>(std::lround(py * g.CanvasHeight / g.OffscreenPicture.height())));
+    }
+    void Mouse(QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, QPointF(at), QPointF(view.CanGraph()->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.CanGraph(), &e);
+    }
+};
+
+TEST_F(ViewFixture, RenderedOnceForEachChangeAtTheCanvasOwnPixels) {
+    const std::uint64_t before = view.graph().Renderings;
+    Paint();
+    EXPECT_EQ(view.graph().Renderings, before + 1);
+    const QImage& shown = view.graph().ScreenPicture;
+    EXPECT_EQ(shown.size(), view.CanGraph()->size() * view.CanGraph()->devicePixelRatio());
+    // The page picture for saving and printing keeps its own resolution.
+    EXPECT_EQ(view.graph().OffscreenPicture.width(), static_cast<int>(view.graph().PageResolution * view.graph().PageWidth));
+
+    // Paints with nothing changed show the last rendering.
+    Paint();
+    Paint();
+    EXPECT_EQ(view.graph().Renderings, before + 1);
+    view.Redraw();
+    Paint();
+    EXPECT_EQ(view.graph().Renderings, before + 2);
+}
+
+TEST_F(ViewFixture, PickLabelIsDrawnOverTheLastRendering) {
+    Paint();
+    const std::uint64_t rendered = view.graph().Renderings;
+    const QImage plain = view.CanGraph()->grab().toImage();
+    const QPoint at = CanvasPixelOf(500, 40);
+    Mouse(QEvent::MouseButtonPress, at);
+    ASSERT_TRUE(view.graph().DisplayLabel);
+    EXPECT_EQ(view.graph().LabelText, QStringLiteral("Patch: 500.0; 40.0"));
+    EXPECT_FALSE(view.graph().NeedsRedrawing);
+    const QImage labelled = view.CanGraph()->grab().toImage();
+    EXPECT_NE(labelled, plain) << "the label is shown";
+    Mouse(QEvent::MouseButtonRelease, at);
+    EXPECT_FALSE(view.graph().DisplayLabel);
+    EXPECT_EQ(view.CanGraph()->grab().toImage(), plain) << "the release takes the label away";
+    EXPECT_EQ(view.graph().Renderings, rendered) << "neither press nor release renders the graph";
+}
+
+TEST(Graph2DScreenPicture, PageResolutionAndPictureStayForSavingAndPrinting) {
+    EnsureApp();
+    Graph2D g;
+    g.SetCanvasSize(500, 240);
+    SetUpSpectrumPage(g);
+    g.Initialize();
+    const double resolution = g.PageResolution, onePoint = g.OnePoint;
+    const QSize page = g.OffscreenPicture.size();
+    ASSERT_TRUE(g.RenderScreenPicture(QSize(1000, 480), 2.0));
+    EXPECT_EQ(g.ScreenPicture.size(), QSize(1000, 480));
+    EXPECT_EQ(g.ScreenPicture.devicePixelRatio(), 2.0);
+    EXPECT_EQ(g.PageResolution, resolution);
+    EXPECT_EQ(g.OnePoint, onePoint);
+    EXPECT_EQ(g.OffscreenPicture.size(), page);
+    // The transforms describe the page picture again: its data rectangle lies on it.
+    EXPECT_NEAR(g.DataRectPixels().left(), 0.85 * resolution, 1.0);
+    EXPECT_FALSE(Graph2D().RenderScreenPicture(QSize(10, 10), 1.0)) << "nothing before Initialize";
+}
+
+TEST(Graph2DDecimalSeparator, TickZoomAndPickLabels) {
+    EnsureApp();
+    Graph2D g;
+    g.SetCanvasSize(500, 240);
+    SetUpSpectrumPage(g);
+    g.Initialize();
+    g.RenderOffscreen();
+    g.NeedsRedrawing = false;
+    g.SetDecimalChar(',');
+    EXPECT_TRUE(g.NeedsRedrawing) << "labels change: the graph is drawn again";
+    EXPECT_EQ(g.TickLabelV(50), "50,0");
+    g.AddGroup(Curve("Patch", 40, Colour32::fromRgb(0, 0, 0)));
+    g.SetPickTolerance(100, 100);
+    g.RenderOffscreen();
+    ASSERT_TRUE(g.MouseDown(250, 120));
+    EXPECT_TRUE(g.LabelText.contains(QStringLiteral(",0"))) << g.LabelText.toStdString();
+    EXPECT_FALSE(g.LabelText.contains(u'.')) << g.LabelText.toStdString();
+}
+
+// ---- Compact sets ----------------------------------------------------------------------------------------
+
+using test::GraphCanvas;
+
+TEST(G2DCompactSets, DrawnAndPickedLikePointsWithTheSetsLookAndName) {
+    EnsureApp();
+    GraphCanvas c;
+    G2DGroup curve = Curve("Patch 7", 50, Colour32::fromRgb(0, 0, 255));
+    curve.Coordinates = {{10, 50}, {90, 50}};
+    c.graph.AddGroup(curve);
+    c.Draw();
+    EXPECT_EQ(c.At(50, 50), QColor(0, 0, 255));
+    EXPECT_EQ(c.At(50, 60), QColor(Qt::white));
+
+    // A log scale stores the logarithms, as for full points; a value of 0 has none and is skipped.
+    Graph2D log;
+    log.ScaleTypeV = "log";
+    G2DGroup decades;
+    decades.Coordinates = {{1, 100}, {2, 0}};
+    log.AddGroup(std::move(decades));
+    EXPECT_FLOAT_EQ(log.DataGroups[0].Coordinates[0].Y, 2.0f);
+    EXPECT_TRUE(std::isnan(log.DataGroups[0].Coordinates[1].Y));
+}
+
+TEST(G2DCompactSets, ManyCurvesAreWrittenStraightIntoThePicture) {
+    EnsureApp();
+    GraphCanvas c;
+    // 1,300 curves of 41 points: beyond what the painter strokes in good time.
+    for (int i = 0; i < 1300; ++i) c.graph.AddGroup(Curve("c", 10 + (i % 80), Colour32::fromRgb(0, 128, 0), 0, 100));
+    G2DGroup last = Curve("last", 95, Colour32::fromRgb(255, 0, 0), 0, 100);
+    last.LineWidth = 3;
+    c.graph.AddGroup(last);
+    c.Draw();
+    // Every pixel of the line in its own colour (no blending with the paper), three pixels thick about
+    // the line at pixel row 60, not beyond.
+    int red = 0;
+    for (int y = 50; y <= 70; ++y) {
+        const QColor at = c.Pixel(150, y);
+        EXPECT_TRUE(at == QColor(255, 0, 0) || at == QColor(Qt::white)) << y;
+        red += at == QColor(255, 0, 0) ? 1 : 0;
+        if (y < 58 || y > 61) {
+            EXPECT_EQ(at, QColor(Qt::white)) << y;
+        }
+    }
+    EXPECT_EQ(red, 3);
+    EXPECT_EQ(c.At(50, 40), QColor(0, 128, 0));
+    // A see-through line needs blending and still goes through the painter.
+    GraphCanvas glass;
+    for (int i = 0; i < 1300; ++i) glass.graph.AddGroup(Curve("c", 10, Colour32::fromRgb(0, 128, 0), 0, 100));
+    G2DGroup faint = Curve("faint", 80, Colour32::fromRgb(255, 0, 0), 0, 100);
+    faint.LineOpacity = 50;
+    glass.graph.AddGroup(faint);
+    glass.Draw();
+    const QColor mixed = glass.At(50, 80);
+    EXPECT_EQ(mixed.red(), 255);
+    EXPECT_GT(mixed.green(), 100) << "half the paper shows through";
+}
+
+// ---- Bars ------------------------------------------------------------------------------------------------
+
+TEST(G2DBars, BarsAtTheEndsOfTheScaleKeepTheirWholeWidth) {
+    EnsureApp();
+    GraphCanvas c;
+    c.graph.HScaleType = "bar";
+    G2DGroup g;
+    g.DrawWithGroupAttributes = true;
+    g.OutlineColor = Colour32::fromRgb(0, 0, 255);
+    g.OutlineWidth = 6;
+    G2DPoint p;
+    p.Y = 50;
+    for (double x : {0.0, 50.0, 100.0}) {
+        p.X = x;
+        g.AddPoint(p);
+    }
+    c.graph.AddGroup(g);
+    c.Draw();
+    // Bars stand at pixel columns 50, 150 and 250; the data rectangle ends at 50 and 250.
+    auto inked = [&](int centre) { return c.Inked(centre - 5, 200, centre + 5, 200); };
+    EXPECT_EQ(inked(150), 6);
+    EXPECT_EQ(inked(50), 6) << "the first bar is not cut at the data rectangle";
+    EXPECT_EQ(inked(250), 6) << "nor the last";
+}
+
+}  // namespace
+}  // namespace kv
