@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointingDevice>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "GraphCanvas.h"
 #include "graph/G2DGroup.h"
@@ -46,63 +48,67 @@ G2DGroup Curve(const std::string& name, double level, Colour32 colour, double fr
 }
 
 struct ViewFixture : ::testing::Test {
-    Graph2DView view;
+    std::unique_ptr<Graph2DView> made;  // made once the application exists
+    Graph2DView& view() { return *made; }
     void SetUp() override {
         EnsureApp();
-        view.resize(516, 256);  // a canvas of 500 x 240
-        SetUpSpectrumPage(view.graph());
-        view.Initialize();
-        view.graph().AddGroup(Curve("Patch", 40, Colour32::fromRgb(200, 0, 0)));
-        view.Redraw();
+        made = std::make_unique<Graph2DView>();
+        view().resize(516, 256);  // a canvas of 500 x 240
+        SetUpSpectrumPage(view().graph());
+        view().Initialize();
+        view().graph().AddGroup(Curve("Patch", 40, Colour32::fromRgb(200, 0, 0)));
+        view().Redraw();
     }
-    void Paint() { view.CanGraph()->grab(); }
+    void Paint() { view().CanGraph()->grab(); }
     QPoint CanvasPixelOf(double x, double y) {
-        const Graph2D& g = view.graph();
+        const Graph2D& g = view().graph();
         double px = 0, py = 0;
         g.TransformCoordinates(1, x, y, px, py);
         return QPoint(static_cast<int>(std::lround(px * g.CanvasWidth / g.OffscreenPicture.width())),
                       static_cast<int>(std::lround(py * g.CanvasHeight / g.OffscreenPicture.height())));
     }
     void Mouse(QEvent::Type type, QPoint at) {
-        QMouseEvent e(type, QPointF(at), QPointF(view.CanGraph()->mapToGlobal(at)), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view.CanGraph(), &e);
+        // A mouse of the test's own: Qt's implicit primary device outlives the application at exit.
+        const QPointingDevice mouse;
+        QMouseEvent e(type, QPointF(at), QPointF(view().CanGraph()->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier, &mouse);
+        QApplication::sendEvent(view().CanGraph(), &e);
     }
 };
 
 TEST_F(ViewFixture, RenderedOnceForEachChangeAtTheCanvasOwnPixels) {
-    const std::uint64_t before = view.graph().Renderings;
+    const std::uint64_t before = view().graph().Renderings;
     Paint();
-    EXPECT_EQ(view.graph().Renderings, before + 1);
-    const QImage& shown = view.graph().ScreenPicture;
-    EXPECT_EQ(shown.size(), view.CanGraph()->size() * view.CanGraph()->devicePixelRatio());
+    EXPECT_EQ(view().graph().Renderings, before + 1);
+    const QImage& shown = view().graph().ScreenPicture;
+    EXPECT_EQ(shown.size(), view().CanGraph()->size() * view().CanGraph()->devicePixelRatio());
     // The page picture for saving and printing keeps its own resolution.
-    EXPECT_EQ(view.graph().OffscreenPicture.width(), static_cast<int>(view.graph().PageResolution * view.graph().PageWidth));
+    EXPECT_EQ(view().graph().OffscreenPicture.width(), static_cast<int>(view().graph().PageResolution * view().graph().PageWidth));
 
     // Paints with nothing changed show the last rendering.
     Paint();
     Paint();
-    EXPECT_EQ(view.graph().Renderings, before + 1);
-    view.Redraw();
+    EXPECT_EQ(view().graph().Renderings, before + 1);
+    view().Redraw();
     Paint();
-    EXPECT_EQ(view.graph().Renderings, before + 2);
+    EXPECT_EQ(view().graph().Renderings, before + 2);
 }
 
 TEST_F(ViewFixture, PickLabelIsDrawnOverTheLastRendering) {
     Paint();
-    const std::uint64_t rendered = view.graph().Renderings;
-    const QImage plain = view.CanGraph()->grab().toImage();
+    const std::uint64_t rendered = view().graph().Renderings;
+    const QImage plain = view().CanGraph()->grab().toImage();
     const QPoint at = CanvasPixelOf(500, 40);
     Mouse(QEvent::MouseButtonPress, at);
-    ASSERT_TRUE(view.graph().DisplayLabel);
-    EXPECT_EQ(view.graph().LabelText, QStringLiteral("Patch: 500.0; 40.0"));
-    EXPECT_FALSE(view.graph().NeedsRedrawing);
-    const QImage labelled = view.CanGraph()->grab().toImage();
+    ASSERT_TRUE(view().graph().DisplayLabel);
+    EXPECT_EQ(view().graph().LabelText, QStringLiteral("Patch: 500.0; 40.0"));
+    EXPECT_FALSE(view().graph().NeedsRedrawing);
+    const QImage labelled = view().CanGraph()->grab().toImage();
     EXPECT_NE(labelled, plain) << "the label is shown";
     Mouse(QEvent::MouseButtonRelease, at);
-    EXPECT_FALSE(view.graph().DisplayLabel);
-    EXPECT_EQ(view.CanGraph()->grab().toImage(), plain) << "the release takes the label away";
-    EXPECT_EQ(view.graph().Renderings, rendered) << "neither press nor release renders the graph";
+    EXPECT_FALSE(view().graph().DisplayLabel);
+    EXPECT_EQ(view().CanGraph()->grab().toImage(), plain) << "the release takes the label away";
+    EXPECT_EQ(view().graph().Renderings, rendered) << "neither press nor release renders the graph";
 }
 
 TEST(Graph2DScreenPicture, PageResolutionAndPictureStayForSavingAndPrinting) {
