@@ -38,8 +38,10 @@ void SetUpChromaticityDiagram(Graph2D& graph, ChromaticityPlane plane, const QIm
         graph.SetScaleLabelSpacingV(0.65);
         graph.SetScaleLabelFontSize(15.0);
         graph.ShowAxes = true;
-        graph.SetScaleH("linear", -128.0, 127.0, 25.0, 25.0);
-        graph.SetScaleV("linear", -128.0, 127.0, 25.0, 25.0);
+        // Labelled every 50 with ticks every 25: on the window's small diagram labels every 25 would run
+        // into one another at a readable size.
+        graph.SetScaleH("linear", -128.0, 127.0, 50.0, 25.0);
+        graph.SetScaleV("linear", -128.0, 127.0, 50.0, 25.0);
         graph.SetTickMarkLabelFontSize(14.0);
         graph.BackgroundImage = background;
         graph.ShowBackgroundImage = true;

@@ -295,7 +295,9 @@ public:
     // offscreen picture, at the resolution that fills those pixels, so the screen shows text and lines
     // drawn for it rather than a scaled-down page. OffscreenPicture and the page resolution stay as
     // they were. False when there is no offscreen picture yet (before Initialize) or no pixels.
+    // Text on screen is never smaller than kMinScreenTextPixels device pixels, however small the canvas.
     bool RenderScreenPicture(QSize pixels, double devicePixelRatio);
+    static constexpr double kMinScreenTextPixels = 9.0;
     // The on-screen additions: magnification indicator and pick label, for a canvas canvasHeight high.
     void DrawScreenOverlays(QPainter& g, int canvasHeight) const;
 
@@ -367,6 +369,8 @@ private:
     void DrawScaleLabelH(QPainter& p);
     void DrawScaleLabelV(QPainter& p);
     void DrawLegend(QPainter& p);
+    // Pixels of a text the given points large, at least MinTextPixels.
+    double TextPixels(double points) const;
     // Defined with the data sets, regions and notes.
     void DrawRegions(QPainter& p);
     void DrawData(QPainter& p);
@@ -374,6 +378,7 @@ private:
 
     void MagnificationUpdate();
     bool initialized_ = false;
+    double MinTextPixels = 0.0;  // set while the screen picture is rendered
 };
 
 }  // namespace kv

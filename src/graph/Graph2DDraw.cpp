@@ -51,6 +51,10 @@ QString CutName(const std::string& name, int whole) {
 
 }  // namespace
 
+double Graph2D::TextPixels(double points) const {
+    return std::max(points * OnePoint, MinTextPixels);
+}
+
 QFont Graph2D::MakeFont(const QString& fontName, double sizePixels, bool bold, bool italic) {
     QFont font = QGuiApplication::font();
     if (fontName.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0 &&
@@ -150,7 +154,7 @@ bool Graph2D::RenderScreenPicture(QSize pixels, double devicePixelRatio) {
     // page fills the canvas. The page has the canvas's proportions, so one resolution fits both ways.
     const double resolution = std::min(pixels.width() / PageWidth, pixels.height() / PageHeight);
     if (!(resolution > 0.0) || !std::isfinite(resolution)) return false;
-    const double pageResolution = PageResolution, onePoint = OnePoint;
+    const double pageResolution = PageResolution, onePoint = OnePoint, frameLine = ScaleLineRectLineSize;
     QImage page;
     page.swap(OffscreenPicture);
     if (ScreenPicture.size() != pixels || ScreenPicture.format() != page.format())
@@ -159,7 +163,13 @@ bool Graph2D::RenderScreenPicture(QSize pixels, double devicePixelRatio) {
     OffscreenPicture.swap(ScreenPicture);
     PageResolution = resolution;
     OnePoint = resolution * (PageUnits != 0 ? 2.54 / 72.0 : 1.0 / 72.0);
+    // The frame line is given in pixels of the page picture; on screen it keeps its share of the page.
+    ScaleLineRectLineSize = std::max(1.0, frameLine * resolution / pageResolution);
+    // A small canvas would shrink text below what a person reads.
+    MinTextPixels = kMinScreenTextPixels;
     const bool rendered = RenderOffscreen();
+    MinTextPixels = 0.0;
+    ScaleLineRectLineSize = frameLine;
     OffscreenPicture.swap(ScreenPicture);
     OffscreenPicture.swap(page);
     PageResolution = pageResolution;
@@ -265,7 +275,7 @@ void Graph2D::DrawBackgroundImage(QPainter& p) {
 void Graph2D::DrawTitle(QPainter& p) {
     double x = 0, y = 0;
     TransformCoordinates(0, ScaleLineRectMidH, ScaleLineRectV + ScaleLineRectHeight + TitleSpacing, x, y);
-    DrawTextShape(p, x, y, TitleText, MakeFont(TitleFont, TitleFontSize * OnePoint, TitleFontBold, false),
+    DrawTextShape(p, x, y, TitleText, MakeFont(TitleFont, TextPixels(TitleFontSize), TitleFontBold, false),
                   TitleColor, 0.0, kAlignCentre, kAlignBottom);
 }
 
@@ -273,7 +283,7 @@ void Graph2D::DrawScaleLabelH(QPainter& p) {
     if (!ShowScaleLabelH) return;
     double x = 0, y = 0;
     TransformCoordinates(0, ScaleLineRectMidH, ScaleLineRectV - ScaleLabelSpacingH, x, y);
-    DrawTextShape(p, x, y, ScaleLabelH, MakeFont(ScaleLabelFont, ScaleLabelFontSize * OnePoint, ScaleLabelBold, false),
+    DrawTextShape(p, x, y, ScaleLabelH, MakeFont(ScaleLabelFont, TextPixels(ScaleLabelFontSize), ScaleLabelBold, false),
                   Colour32{0x000000}, 0.0, kAlignCentre, kAlignBottom);
 }
 
@@ -281,7 +291,7 @@ void Graph2D::DrawScaleLabelV(QPainter& p) {
     if (!ShowScaleLabelV) return;
     double x = 0, y = 0;
     TransformCoordinates(0, ScaleLineRectH - ScaleLabelSpacingV, ScaleLineRectMidV, x, y);
-    const double size = ScaleLabelFontSize * OnePoint;
+    const double size = TextPixels(ScaleLabelFontSize);
     const double m = CalculateStringLength(ScaleLabelV, size, ScaleLabelFont, ScaleLabelBold, false);
     // Turned a quarter counter-clockwise so it reads upward, and moved down by half its length so it
     // is centred on the frame's height.
@@ -444,7 +454,7 @@ void Graph2D::DrawTickLabelsH(QPainter& p) {
     } else {
         return;
     }
-    const QFont font = MakeFont(TickMarkLabelFont, TickMarkLabelFontSize * OnePoint, false, false);
+    const QFont font = MakeFont(TickMarkLabelFont, TextPixels(TickMarkLabelFontSize), false, false);
     double dummy = 0, y = 0;
     TransformCoordinates(0, ScaleLineRectH, ScaleLineRectV - TickMarkSizeMajor, dummy, y);
     for (const auto& [t, value] : labels) {
@@ -476,7 +486,7 @@ void Graph2D::DrawTickLabelsV(QPainter& p) {
     } else {
         return;
     }
-    const QFont font = MakeFont(TickMarkLabelFont, TickMarkLabelFontSize * OnePoint, false, false);
+    const QFont font = MakeFont(TickMarkLabelFont, TextPixels(TickMarkLabelFontSize), false, false);
     const double gap = 1.5 * (PageUnits == 0 ? 1.0 / 72.0 : 2.54 / 72.0);
     double x = 0, dummy = 0;
     TransformCoordinates(0, ScaleLineRectH - TickMarkSizeMajor - gap, ScaleLineRectV, x, dummy);
@@ -495,7 +505,7 @@ void Graph2D::DrawTickLabelsCategory(QPainter& p, bool horizontal) {
     const double hi = horizontal ? ScaleMaxH : ScaleMaxV;
     const double major = horizontal ? ScaleDivMajorH : ScaleDivMajorV;
     const bool bar = (horizontal ? ScaleTypeH : ScaleTypeV) == "bar";
-    const QFont font = MakeFont(TickMarkLabelFont, TickMarkLabelFontSize * OnePoint, false, false);
+    const QFont font = MakeFont(TickMarkLabelFont, TextPixels(TickMarkLabelFontSize), false, false);
     const double gap = 1.5 * (PageUnits == 0 ? 1.0 / 72.0 : 2.54 / 72.0);
     double acrossX = 0, acrossY = 0, dummy = 0;
     TransformCoordinates(0, ScaleLineRectH, ScaleLineRectV - TickMarkSizeMajor, dummy, acrossY);
@@ -527,7 +537,7 @@ void Graph2D::DrawTickLabelsCategory(QPainter& p, bool horizontal) {
 void Graph2D::DrawLegend(QPainter& p) {
     if (!ShowLegend) return;
     const double h = 0.5 * TickMarkLabelFontSize * OnePoint;
-    const QFont font = MakeFont(QStringLiteral("System"), TickMarkLabelFontSize * OnePoint, false, false);
+    const QFont font = MakeFont(QStringLiteral("System"), TextPixels(TickMarkLabelFontSize), false, false);
     const std::size_t m = std::min<std::size_t>(DataGroups.size(), 8);
     for (std::size_t k = 0; k < m; ++k) {
         const G2DGroup& g = DataGroups[k];

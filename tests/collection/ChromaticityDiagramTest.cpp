@@ -72,7 +72,8 @@ TEST_F(DiagramFixture, OpensAsTheAStarBStarPlane)
     EXPECT_EQ(graph.ScaleLimitMaxV, 127.0);
     EXPECT_EQ(graph.ScaleMinH, -128.0);
     EXPECT_EQ(graph.ScaleMaxV, 127.0);
-    EXPECT_EQ(graph.ScaleDivMajorH, 25.0);
+    EXPECT_EQ(graph.ScaleDivMajorH, 50.0); // labels every 50, readable on the small diagram
+    EXPECT_EQ(graph.ScaleDivMinorH, 25.0);
     EXPECT_EQ(graph.ScaleDivMinorV, 25.0);
     EXPECT_EQ(graph.ScaleLabelH, "a*");
     EXPECT_EQ(graph.ScaleLabelV, "b*");
