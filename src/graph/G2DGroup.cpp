@@ -328,7 +328,7 @@ void DrawMarkers(QPainter& p, const DataWindow& window, const G2DGroup& set, con
     // A set drawn with its own attributes looks the same at every point: when that look has neither
     // outline nor fill, or no size, there is nothing to draw (spectra are lines without markers).
     if (set.DrawWithGroupAttributes || set.IsCompact()) {
-        const PointLook look = LookOf(set, G2DPoint{});
+        const PointLook look = set.IsCompact() ? LookOf(set, G2DXY{}) : LookOf(set, G2DPoint{});
         const bool noOutline =
             G2DLinePen(look.outline, look.outlineOpacity, look.outlineWidth * onePoint, Qt::FlatCap).style() ==
             Qt::NoPen;

@@ -2,10 +2,11 @@
 
 // Graph2D: the one drawing engine behind every spectral graph, chromaticity diagram and 2-D graph.
 //
-// The graph is laid out on a virtual printed page (inches, or centimetres for A4) and rendered at
-// PageResolution pixels per page unit into one offscreen picture (a QImage), which is then copied,
-// scaled, onto the screen, a printer page or a picture file. Nothing here needs Qt Widgets: a graph
-// renders headless. The on-screen control (canvas, scroll bars, keys, mouse) is Graph2DView.
+// The graph is laid out on a virtual printed page (inches, or centimetres for A4). For a printer page
+// or a picture file it is rendered at PageResolution pixels per page unit into the offscreen picture (a
+// QImage); for the screen the same page is rendered at the canvas's own device pixels into the screen
+// picture, so nothing on screen is a scaled-down page. Nothing here needs Qt Widgets: a graph renders
+// headless. The on-screen control (canvas, scroll bars, keys, mouse) is Graph2DView.
 //
 // Owners drive a graph in this order: set public properties and call the setters (page, data
 // rectangle, spacings, font sizes, scale limits, then scales, then magnification steps); call
@@ -16,7 +17,8 @@
 // What the data-set, region and note drawing may use (the functions of the G2DGroup / G2DRegion /
 // G2DNote files that are members of this class: DrawData, DrawRegions, DrawNotes, AddGroup ...):
 //
-//   * The painter handed to DrawRegions / DrawData / DrawNotes paints onto OffscreenPicture in device
+//   * The painter handed to DrawRegions / DrawData / DrawNotes paints onto OffscreenPicture (while the
+//     screen picture is rendered, that is the screen picture, at a lower PageResolution) in device
 //     pixels (origin top-left, y downward), with no transform, no clipping and antialiasing on. Leave
 //     it as you found it (save()/restore()).
 //   * TransformCoordinates(1, x, y, px, py): scale values (on a "log" scale the base-10 logarithms)
