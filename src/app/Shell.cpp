@@ -93,6 +93,12 @@ Shell::Shell(std::unique_ptr<CollectionWindowFactory> factory, Hooks hooks)
     CurrentShell() = this;
     FileTypes(); // every dialog's types exist before any window can open one
     SetApplicationMenuEnabler([this](QMenuBar& bar) { EnableApplicationItems(bar); });
+    // Long work is shown over the window in front, the one the user just acted in.
+    WinProgress::SetAnchorSource([this]() -> QWidget* {
+        for (QWidget* w : WindowList())
+            if (w->isVisible() && !qobject_cast<WinProgress*>(w)) return w;
+        return nullptr;
+    });
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { Shutdown(); });
 }
@@ -101,6 +107,7 @@ Shell::~Shell()
 {
     qApp->removeEventFilter(this);
     SetApplicationMenuEnabler({});
+    WinProgress::SetAnchorSource({});
     if (CurrentShell() == this) CurrentShell() = nullptr;
 }
 
