@@ -24,11 +24,11 @@ namespace kv {
 
 class App;
 
-// The version of this release.
-inline constexpr int kMajorVersion = 6;
-inline constexpr int kMinorVersion = 2;
-inline constexpr int kBugVersion = 13;
-inline constexpr const char* kShortVersion = "6.2.13";
+// The version of this release, as the build declares it (the project's VERSION).
+inline constexpr int kMajorVersion = KV_VERSION_MAJOR;
+inline constexpr int kMinorVersion = KV_VERSION_MINOR;
+inline constexpr int kBugVersion = KV_VERSION_PATCH;
+inline constexpr const char* kShortVersion = KV_VERSION_TEXT;
 
 // Messages of the collection commands.
 inline constexpr const char* kFileAlreadyOpen = "This spectral file is already open.";

@@ -1,6 +1,7 @@
 #include "app/ShellWindows.h"
 
 #include "app/Shell.h"
+#include "collection/CollectionWidgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,6 +67,8 @@ WinAbout::WinAbout(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowTit
     AboutLabel(content_, "StaticText4", 140, 20, 14, false, QStringLiteral("Acquire, store and analyze color spectra."));
     AboutLabel(content_, "StaticText2", 200, 20, 13, false,
                QStringLiteral("\u00A9 The Kelvandrite developers. All rights reserved."));
+    // The texts keep their sizes where the system font allows, and are set smaller where it is wider.
+    FitCaptions(content_, 9);
     QMenuBar* bar = ShellInstance() ? ShellInstance()->CreateMenuBar(this) : nullptr;
     SetContentWithMenuBar(this, content_, bar);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

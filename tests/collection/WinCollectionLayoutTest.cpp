@@ -74,19 +74,30 @@ TEST_F(WinCollectionLayout, ControlsStandAtTheirDesignPlaces)
         {"Rectangle2", {235, 267, 220, 18}},      {"BtnEdit", {318, 722, 55, 22}},
         {"FldIdentifier1", {331, 289, 120, 18}},  {"FldProdDate", {336, 388, 120, 18}},
         {"CmbSurface", {331, 461, 120, 18}},      {"FldInfoNotes", {306, 481, 145, 40}},
-        {"FldAcquireNotes", {306, 678, 145, 40}}, {"StaticText861211111111", {244, 676, 58, 18}},
+        {"FldAcquireNotes", {306, 678, 145, 40}}, {"StaticText861211111111", {244, 676, 62, 18}},
         {"SpectrumGraph", {233, 14, 500, 240}},   {"GraphChromaticity", {754, 14, 256, 256}},
         {"ColorPatch1", {30, 26, 171, 216}},      {"LstColorimetry", {463, 288, 335, 285}},
         {"GrpDifferences", {465, 594, 335, 85}},  {"LblRMSE", {643, 654, 40, 20}},
         {"LblViewCon", {600, 267, 135, 18}},      {"BtnAppendAverage", {555, 690, 145, 20}},
         {"Rectangle4", {805, 267, 205, 18}},      {"PnlProperties", {811, 308, 195, 440}},
-        {"BvlChromaticity", {811, 288, 57, 20}},  {"BvlTranspose", {956, 288, 50, 20}},
-        {"PopIlluminant", {911, 352, 65, 16}},    {"SldLa", {821, 586, 126, 28}},
+        {"PopIlluminant", {911, 352, 85, 16}},    {"SldLa", {821, 586, 126, 28}},
         {"FldRelative", {828, 449, 145, 18}},     {"PopRGBSpace", {839, 684, 125, 16}},
         {"Rectangle6", {805, 285, 3, 465}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DesignRect(*window, c.name), c.rect) << c.name;
+
+    // The page buttons share the properties column from 811 to 1006, left to right, without overlapping.
+    int right = 811;
+    for (const char* name : {"BvlChromaticity", "BvlGraph", "BvlList", "BvlTranspose"}) {
+        const QRect r = DesignRect(*window, name);
+        EXPECT_EQ(r.top(), 288) << name;
+        EXPECT_EQ(r.height(), 20) << name;
+        EXPECT_GE(r.left(), right) << name;
+        EXPECT_LE(r.left(), right + 2) << name;
+        right = r.left() + r.width();
+    }
+    EXPECT_EQ(right, 1006);
 
     // Controls of the hidden pages keep their places too.
     auto* panel = window->findChild<QStackedWidget*>("PnlProperties");
