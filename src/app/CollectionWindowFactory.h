@@ -4,7 +4,9 @@
 // can drive them with a window of their own.
 #include "app/ImportClassifier.h"
 
+#include <QSize>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 
@@ -22,6 +24,8 @@ public:
     // Gives the window its menu bar (the shell's factory builds it).
     virtual void installMenuBar(QMenuBar* bar) = 0;
     virtual void setTitle(const QString& title) = 0;
+    // The size the window asks for (its layout with its menu bar); the shell gives less on a small screen.
+    virtual QSize preferredSize() const;
     // The file the window is bound to (collection file, or the imported text file); empty when none.
     virtual QString collectionFile() const = 0;
     // A new window starts with no unsaved changes and Save disabled (Save As too, for an opened file).
@@ -39,6 +43,11 @@ public:
     // read, when the window has no reader for that format.
     virtual bool importFile(const QString& path, ImportFormat format) = 0;
 };
+
+inline QSize CollectionWindowHandle::preferredSize() const
+{
+    return window() ? window()->size() : QSize();
+}
 
 class CollectionWindowFactory {
 public:

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 #include <exception>
@@ -432,10 +433,26 @@ void Shell::CloseThisWindow(QWidget* window)
 
 // ---- Collection windows ----
 
-QPoint Shell::NextCascadePosition() const
+QRect Shell::CascadeRect(std::int64_t n, int paletteWidth, QSize frame, const QRect& available)
 {
-    const std::int64_t n = AppInstance().mWinID;
-    return {static_cast<int>(ToolPaletteWidth() + 10 * n), static_cast<int>(48 + 24 * n)};
+    QPoint base(paletteWidth, 48);
+    if (available.isValid()) base = QPoint(std::max(base.x(), available.left()), std::max(base.y(), available.top()));
+    const QSize room = available.isValid() ? QSize(available.right() + 1 - base.x(), available.bottom() + 1 - base.y())
+                                           : QSize(frame.width() + 10 * 1000, frame.height() + 24 * 1000);
+    // How many places the cascade has before it starts again: a window of the given size must fit whole.
+    const auto places = [room](QSize size) {
+        const std::int64_t across = (room.width() - size.width()) / 10;
+        const std::int64_t down = (room.height() - size.height()) / 24;
+        return std::max<std::int64_t>(0, std::min(across, down)) + 1;
+    };
+    std::int64_t count = places(frame);
+    if (count < 4) count = places(frame * 3 / 4);
+    const std::int64_t k = n % count;
+    const QPoint topLeft(base.x() + static_cast<int>(10 * k), base.y() + static_cast<int>(24 * k));
+    QSize size = frame;
+    if (available.isValid())
+        size = size.boundedTo(QSize(available.right() + 1 - topLeft.x(), available.bottom() + 1 - topLeft.y()));
+    return {topLeft, size};
 }
 
 CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
@@ -450,8 +467,14 @@ CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
     // A collection window that opens closes the start window.
     if (WinStart* start = WinStartIfOpen(); start && start->isVisible()) start->close();
 
-    const QPoint place = NextCascadePosition();
-    window->move(place);
+    // The window's frame (its title bar) counts: before the window is shown, the style's title bar height.
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    const QSize wanted = handle->preferredSize() + QSize(0, titleBar);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect place = CascadeRect(AppInstance().mWinID, ToolPaletteWidth(), wanted,
+                                    screen ? screen->availableGeometry() : QRect());
+    window->move(place.topLeft());
+    window->resize(place.size() - QSize(0, titleBar));
     handle->setTitle(title);
     ++AppInstance().mWinID;
 

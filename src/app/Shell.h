@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -96,8 +97,11 @@ public:
     void CloseThisWindow(QWidget* window);
 
     // ---- Collection windows ----
-    // The next place in the cascade of new collection windows (beside the tool palette).
-    QPoint NextCascadePosition() const;
+    // The place (frame rectangle) of the n-th new collection window: beside the tool palette, each one 10
+    // pixels right of and 24 below the one before, as large as the window asks where the screen's free area
+    // allows and smaller (its contents then scroll) where it does not. The cascade starts again at the top
+    // once a window would no longer fit (at three quarters of its size on a screen too small for it whole).
+    static QRect CascadeRect(std::int64_t n, int paletteWidth, QSize frame, const QRect& available);
     // A new empty collection "Untitled n", placed, listed and shown.
     CollectionWindowHandle* NewUntitledCollection();
     // The window titled for a file, as File > Open words it: the name without its collection extension,

@@ -3,6 +3,7 @@
 #include "collection/WinCollection.h"
 
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QPointer>
 
 namespace kv {
@@ -16,6 +17,13 @@ public:
     void installMenuBar(QMenuBar* bar) override
     {
         if (window_) window_->installMenuBar(bar);
+    }
+    QSize preferredSize() const override
+    {
+        if (!window_) return {};
+        const QMenuBar* bar = window_->menuBar();
+        const int barHeight = bar && bar->isVisible() && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0;
+        return {WinCollection::kDesignWidth, WinCollection::kDesignHeight + barHeight};
     }
     void setTitle(const QString& title) override
     {

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QSlider>
 #include <QStackedWidget>
@@ -133,7 +134,13 @@ WinCollection::WinCollection(std::shared_ptr<CollectionDocument> document, QWidg
     small.setPixelSize(10);
     content_->setFont(small);
     content_->installEventFilter(this);
-    setCentralWidget(content_);
+    // On a screen smaller than the layout the contents scroll, so that no control goes out of reach.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ContentScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content_);
+    setCentralWidget(scroll);
 
     createControls();
     SpectrumGraph->SetPrintSetup(&printSetup_);
@@ -169,6 +176,8 @@ bool WinCollection::eventFilter(QObject* watched, QEvent* event)
         paintFrames();
         return false;
     }
+    if (watched == content_ && event->type() == QEvent::Resize)
+        applyLocks();
     if (watched == FldDescription && event->type() == QEvent::FocusOut) {
         // The note is taken over only while the edit lock is open, and leaving the field marks the
         // collection modified whether or not the text changed. A menu opening or the window going to the

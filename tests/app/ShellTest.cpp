@@ -439,6 +439,31 @@ TEST(ShellTitles, RemoveExtensionTakesTheFirstOfEachExtension)
     EXPECT_EQ(Shell::RemoveExtension(QStringLiteral("plain.txt")), QStringLiteral("plain.txt"));
 }
 
+TEST(ShellPlacement, NewCollectionWindowsCascadeWithinTheFreeArea)
+{
+    const QSize window(1020, 815);
+    // A large screen: the whole window, stepping 10 right and 24 down, then back to the top.
+    const QRect large(0, 0, 1600, 1000);
+    EXPECT_EQ(Shell::CascadeRect(0, 110, window, large), QRect(110, 48, 1020, 815));
+    EXPECT_EQ(Shell::CascadeRect(1, 110, window, large), QRect(120, 72, 1020, 815));
+    const std::int64_t places = (1000 - 48 - 815) / 24 + 1;
+    EXPECT_EQ(Shell::CascadeRect(places - 1, 110, window, large).bottom(), 999 - (1000 - 48 - 815) % 24);
+    EXPECT_EQ(Shell::CascadeRect(places, 110, window, large), QRect(110, 48, 1020, 815));
+
+    // A laptop screen too low for the window: the window is cut to the free area (its contents scroll),
+    // and still cascades while three quarters of it fit.
+    const QRect laptop(0, 0, 1366, 738);
+    for (std::int64_t n = 0; n < 40; ++n) {
+        const QRect r = Shell::CascadeRect(n, 148, window, laptop);
+        EXPECT_TRUE(laptop.contains(r)) << n;
+        EXPECT_GE(r.height(), 815 * 3 / 4) << n;
+    }
+    EXPECT_EQ(Shell::CascadeRect(1, 148, window, laptop).topLeft(), QPoint(158, 72));
+    EXPECT_EQ(Shell::CascadeRect(0, 148, window, laptop).height(), 738 - 48);
+    // A free area that starts below a panel: the cascade starts inside it.
+    EXPECT_EQ(Shell::CascadeRect(0, 110, {400, 300}, QRect(0, 60, 1366, 708)).topLeft(), QPoint(110, 60));
+}
+
 TEST(ShellPlacement, StartWindowCentresOnTheFreeArea)
 {
     EXPECT_EQ(WinStart::CentredPosition({1365, 728}, {260, 280}), QPoint(552, 224));

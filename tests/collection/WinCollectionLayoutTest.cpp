@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QAbstractButton>
@@ -36,7 +38,7 @@ QRect DesignRect(WinCollection& w, const char* name)
     QWidget* c = Control(w, name);
     if (c == nullptr)
         return {};
-    const QPoint topLeft = c->mapTo(w.centralWidget(), QPoint(0, 0));
+    const QPoint topLeft = c->mapTo(w.findChild<QWidget*>(QStringLiteral("Content")), QPoint(0, 0));
     return QRect(topLeft, c->size());
 }
 
@@ -239,6 +241,37 @@ TEST_F(WinCollectionLayout, SelectionDecidesWhatIsShown)
         EXPECT_EQ(!Control(*window, "FldIdentifier1")->isHidden(), c.identifier) << c.rows;
     }
     EXPECT_EQ(window->findChild<QLabel*>("TxtTotalSpecimens")->text(), "3 specimens");
+}
+
+TEST_F(WinCollectionLayout, ContentsScrollWhenTheWindowIsSmallerThanTheLayout)
+{
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ContentScroll"));
+    ASSERT_NE(scroll, nullptr);
+    window->show();
+    // A laptop screen's free area: the layout's 1020 x 760 do not fit.
+    window->resize(1000, 640);
+    QCoreApplication::processEvents();
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    // The controls keep their design places and sizes, and the bottom ones can be scrolled to.
+    EXPECT_EQ(DesignRect(*window, "BtnEdit"), QRect(318, 722, 55, 22));
+    EXPECT_EQ(DesignRect(*window, "LstId"), QRect(13, 288, 215, 367));
+    // Scrolled to the bottom, the edit lock and the notes are in full view; scrolled right, the properties.
+    const auto inView = [&](const char* name) {
+        auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+        return scroll->viewport()->rect().contains(QRect(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size()));
+    };
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    for (const char* name : {"BtnEdit", "FldDescription", "FldAcquireNotes"})
+        EXPECT_TRUE(inView(name)) << name;
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    EXPECT_TRUE(inView("PnlProperties"));
+
+    // Large enough again: no scrolling, and the locked controls follow the edges.
+    window->resize(1120, 810);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(DesignRect(*window, "LstId"), QRect(13, 288, 315, 417));
 }
 
 } // namespace
