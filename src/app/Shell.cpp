@@ -471,8 +471,13 @@ CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
     const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
     const QSize wanted = handle->preferredSize() + QSize(0, titleBar);
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect place = CascadeRect(AppInstance().mWinID, ToolPaletteWidth(), wanted,
-                                    screen ? screen->availableGeometry() : QRect());
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    QRect place = CascadeRect(AppInstance().mWinID, ToolPaletteWidth(), wanted, available);
+    // A window cut in height scrolls vertically: it takes the scroll bar's width besides, where there is room.
+    if (place.height() < wanted.height())
+        place = CascadeRect(AppInstance().mWinID, ToolPaletteWidth(),
+                            wanted + QSize(window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window), 0),
+                            available);
     window->move(place.topLeft());
     window->resize(place.size() - QSize(0, titleBar));
     handle->setTitle(title);
