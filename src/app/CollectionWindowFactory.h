@@ -54,6 +54,8 @@ public:
     virtual ~CollectionWindowFactory() = default;
     // A new, empty collection window, not yet shown.
     virtual std::unique_ptr<CollectionWindowHandle> create() = 0;
+    // Whether its windows have a reader for files of that format (asked before a window is made for one).
+    virtual bool canImport(ImportFormat format) const = 0;
 };
 
 // The factory for the program's own collection window.

@@ -2,7 +2,7 @@
 
 #include "settings/AppSettings.h"
 #include "app/FileTypes.h"
-#include "app/MenuBar.h"
+#include "collection/MenuBar.h"
 #include "app/Pictures.h"
 #include "settings/PreferencesFile.h"
 #include "app/ShellWindows.h"
@@ -219,8 +219,12 @@ void Shell::Quit()
 {
     std::vector<QPointer<QWidget>> listed;
     for (const auto& [widget, handle] : collections_) listed.emplace_back(handle->window());
-    for (const QPointer<QWidget>& w : listed)
-        if (w && !w->close()) return; // the user kept a collection open: no quit
+    for (const QPointer<QWidget>& w : listed) {
+        if (!w) continue;
+        // A question about unsaved changes stands over its own window, brought to the front first.
+        ShowWindow(w);
+        if (!w->close()) return; // the user kept a collection open: no quit
+    }
     for (QWidget* w : WindowList())
         if (auto* tools = qobject_cast<WinTools*>(w)) tools->AllowClose();
     Shutdown();
@@ -291,7 +295,10 @@ void Shell::RebuildWindowMenus()
                 menu->removeAction(action);
                 action->deleteLater();
             }
+        if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.window.isNull(); }))
+            AddWindowMenuPlaceholder(menu);
         for (const Entry& entry : entries_) {
+            if (entry.window.isNull()) continue;
             QAction* action = menu->addAction(entry.caption);
             QPointer<QWidget> target = entry.window;
             connect(action, &QAction::triggered, this, [this, target] {
@@ -584,6 +591,7 @@ bool Shell::ImportFile()
 
 QWidget* Shell::ImportChosenFile(const QString& path)
 {
+    if (!factory_) return nullptr;
     const QString displayName = QFileInfo(path).fileName();
     for (QWidget* w : WindowList())
         if (DisplayedWindowTitle(w).compare(displayName, Qt::CaseInsensitive) == 0) {
@@ -595,18 +603,15 @@ QWidget* Shell::ImportChosenFile(const QString& path)
         ShowWindow(open);
         return nullptr;
     }
-    CollectionWindowHandle* handle = CreateCollectionWindow(displayName);
-    if (!handle) return nullptr;
-    QWidget* window = handle->window();
-
+    // The file is read and recognised before any window is made, so a refused file leaves none behind.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ShowMessage(QString::fromUtf8(kSpectralFileMissing.data(), static_cast<qsizetype>(kSpectralFileMissing.size())));
-        return window;
+        return nullptr;
     }
     if (file.size() > kMaxImportFileBytes) {
         ShowMessage(QStringLiteral("Unable to process the file %1 because it is too large.").arg(displayName));
-        return window;
+        return nullptr;
     }
     const QByteArray bytes = file.readAll();
     file.close();
@@ -614,13 +619,21 @@ QWidget* Shell::ImportChosenFile(const QString& path)
         ClassifyImportFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (format == ImportFormat::Unknown) {
         ShowMessage(QString::fromLatin1(kUnknownImportFormat));
-        return window;
+        return nullptr;
     }
-    if (!handle->importFile(path, format)) {
+    const auto cannotImport = [&] {
         const std::string_view name = ImportFormatName(format);
         ShowMessage(QStringLiteral("Unable to process the file %1: files of the %2 format cannot be imported yet.")
                         .arg(displayName, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+    };
+    if (!factory_->canImport(format)) {
+        cannotImport();
+        return nullptr;
     }
+    CollectionWindowHandle* handle = CreateCollectionWindow(displayName);
+    if (!handle) return nullptr;
+    QWidget* window = handle->window();
+    if (!handle->importFile(path, format)) cannotImport();
     return window;
 }
 

@@ -67,6 +67,8 @@ private:
 class WinCollectionFactory final : public CollectionWindowFactory {
 public:
     std::unique_ptr<CollectionWindowHandle> create() override { return std::make_unique<WinCollectionHandle>(); }
+    // No reader of another program's format is built into the collection window yet.
+    bool canImport(ImportFormat) const override { return false; }
 };
 
 } // namespace

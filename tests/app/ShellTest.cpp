@@ -1,6 +1,6 @@
 #include "settings/AppSettings.h"
 #include "app/KvApplication.h"
-#include "app/MenuBar.h"
+#include "collection/MenuBar.h"
 #include "app/Shell.h"
 #include "app/ShellWindows.h"
 #include "app/ToolWindows.h"
@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPdfView>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -32,10 +34,13 @@ class FakeCollectionWindow : public QWidget {
 public:
     bool refuseClose = false;
     QMenuBar* bar = nullptr;
+    // Whether the window was the front collection when it was asked to close.
+    bool frontWhenAsked = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
+        frontWhenAsked = ShellInstance() && ShellInstance()->GetFrontDocWindow() == this;
         if (refuseClose) event->ignore();
         else event->accept();
     }
@@ -79,6 +84,7 @@ class FakeFactory : public CollectionWindowFactory {
 public:
     explicit FakeFactory(FakeLog& log) : log_(log) {}
     std::unique_ptr<CollectionWindowHandle> create() override { return std::make_unique<FakeHandle>(log_); }
+    bool canImport(ImportFormat) const override { return log_.hasImporters; }
 
 private:
     FakeLog& log_;
@@ -190,7 +196,13 @@ TEST_F(ShellTest, MenuBarHoldsTheItemsAndEnablesByRule)
     EXPECT_EQ(menus, QStringList({"FileMenu", "EditMenu", "WindowMenu", "HelpMenu"}));
     EXPECT_EQ(MenuItemNames(FindMenu(bar, "FileMenu")).size(), 19);
     EXPECT_EQ(MenuItemNames(FindMenu(bar, "EditMenu")).size(), 5);
-    EXPECT_EQ(MenuItemNames(FindMenu(bar, "WindowMenu")), QStringList({"UntitledMenu3"}));
+    // No collection open: the fixed item stays hidden and a disabled entry says why the menu is empty.
+    QMenu* windowMenu = FindMenu(bar, "WindowMenu");
+    EXPECT_EQ(MenuItemNames(windowMenu), QStringList({"UntitledMenu3", "WindowNoCollection"}));
+    EXPECT_FALSE(FindMenuItem(bar, "UntitledMenu3")->isVisible());
+    EXPECT_FALSE(FindMenuItem(bar, "WindowNoCollection")->isEnabled());
+    emit windowMenu->aboutToShow();
+    EXPECT_FALSE(FindMenuItem(bar, "WindowNoCollection")->isEnabled());
     EXPECT_EQ(MenuItemNames(FindMenu(bar, "HelpMenu")),
               QStringList({"HelpHelp", "HelpPreferences", "HelpAboutKelvandrite"}));
     EXPECT_EQ(FindMenuItem(bar, "FileSaveAs")->shortcut(), QKeySequence("Ctrl+Shift+S"));
@@ -238,6 +250,7 @@ TEST_F(ShellTest, NewOpenAndCloseThroughTheCommands)
     QMenu* windowMenu = FindMenu(BarOf(WinToolsInstance()), "WindowMenu");
     emit windowMenu->aboutToShow();
     EXPECT_EQ(windowMenu->actions().size(), 4);
+    EXPECT_EQ(FindMenuItem(BarOf(WinToolsInstance()), "WindowNoCollection"), nullptr);
 
     // Opening the same file again brings its window to the front; no second copy, no new number.
     shell->ShowWindow(first);
@@ -329,17 +342,39 @@ TEST_F(ShellTest, ImportRoutesByFirstLine)
     EXPECT_EQ(shell->ImportChosenFile(five), nullptr);
     EXPECT_EQ(messages.last(), QStringLiteral("This spectral file is already open."));
 
+    // A refused file is refused before any window is made for it.
+    const int windowsBefore = static_cast<int>(shell->WindowMenuCaptions().size());
     const QString empty = MakeFile(QStringLiteral("empty.txt"), "");
-    EXPECT_NE(shell->ImportChosenFile(empty), nullptr);
+    EXPECT_EQ(shell->ImportChosenFile(empty), nullptr);
     EXPECT_EQ(messages.last(), QStringLiteral("Unknown import file format"));
-    EXPECT_EQ(AppInstance().mWinID, 2);
+    EXPECT_EQ(shell->ImportChosenFile(dir.filePath(QStringLiteral("gone.txt"))), nullptr);
+    EXPECT_EQ(messages.last(), QStringLiteral("The spectral file does not exist"));
 
     log.hasImporters = false;
     choices.push_back(MakeFile(QStringLiteral("sheet.csv"), "a,b\nc,d\n"));
     shell->ImportFile();
-    EXPECT_EQ(log.imported.back(), ImportFormat::SpreadsheetH);
+    EXPECT_EQ(log.imported.size(), 1u);
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Unable to process the file sheet.csv")));
     EXPECT_TRUE(filters.last().startsWith(QStringLiteral("Text Files")));
+    EXPECT_EQ(shell->WindowMenuCaptions().size(), windowsBefore);
+    EXPECT_EQ(AppInstance().mWinID, 1);
+}
+
+TEST_F(ShellTest, QuitAsksEachCollectionWithItsWindowInFront)
+{
+    shell->Start();
+    shell->FileNew();
+    shell->FileNew();
+    auto* first = static_cast<FakeCollectionWindow*>(shell->WindowList().at(1));
+    auto* second = static_cast<FakeCollectionWindow*>(shell->GetFrontDocWindow());
+    ASSERT_NE(first, second);
+    shell->ShowWindow(WinToolsInstance()); // Quit chosen in the palette's menu
+    second->refuseClose = true;            // the user keeps the second collection: no quit
+    shell->Quit();
+    EXPECT_TRUE(first->frontWhenAsked);
+    EXPECT_TRUE(second->frontWhenAsked);
+    EXPECT_TRUE(second->isVisible());
+    second->refuseClose = false;
 }
 
 TEST_F(ShellTest, ShutdownWritesPositionsEvenWhenTheInstrumentResetFails)
@@ -431,6 +466,13 @@ TEST_F(ShellTest, MetamerismDialogIsOneWindowOfItsLayout)
               QPoint(25, 50));
 }
 
+TEST(ShellVersion, TheProgramStatesTheBuildsVersion)
+{
+    EXPECT_EQ(QStringLiteral("%1.%2.%3").arg(kMajorVersion).arg(kMinorVersion).arg(kBugVersion),
+              QString::fromLatin1(kShortVersion));
+    EXPECT_STREQ(kShortVersion, "6.2.13");
+}
+
 TEST(ShellTitles, RemoveExtensionTakesTheFirstOfEachExtension)
 {
     EXPECT_EQ(Shell::RemoveExtension(QStringLiteral("a.kv3.kv3")), QStringLiteral("a.kv3"));
@@ -520,7 +562,15 @@ TEST(ShellHelp, HelpWindowIsOneWindowWithAnEmptyViewerWithoutTheManual)
     EXPECT_EQ(help->windowTitle(), QStringLiteral("Kelvandrite Manual"));
     EXPECT_FALSE(help->manualLoaded());
     EXPECT_EQ(help->loadCount(), 0);
+    // It says that the manual is missing, and stands on the screen.
+    EXPECT_TRUE(help->missingText().startsWith(QStringLiteral("The Kelvandrite manual is not installed.")));
+    EXPECT_FALSE(help->viewer()->isVisibleTo(help));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(help->frameGeometry().topLeft()));
     delete help;
+
+    EXPECT_EQ(WinHelp::PlaceOnScreen({500, 325}, {0, 0, 1366, 738}), QPoint(433, 206));
+    EXPECT_EQ(WinHelp::PlaceOnScreen({500, 325}, {0, 30, 400, 300}), QPoint(0, 30));
 }
 
 } // namespace
