@@ -22,7 +22,8 @@ public:
     {
         if (!window_) return {};
         const QMenuBar* bar = window_->menuBar();
-        const int barHeight = bar && bar->isVisible() && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0;
+        const int barHeight =
+            bar && bar->isVisibleTo(window_) && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0;
         return {WinCollection::kDesignWidth, WinCollection::kDesignHeight + barHeight};
     }
     void setTitle(const QString& title) override
