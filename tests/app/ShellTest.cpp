@@ -159,6 +159,14 @@ TEST_F(ShellTest, StartUpShowsStartWindowAndPaletteWithAboutHidden)
     EXPECT_GE(tools->content()->width(), 110);
     EXPECT_LE(tools->content()->width(), 150);
     EXPECT_EQ(tools->content()->height(), 243);
+    // All four menus of the palette's bar are shown: none folds behind the bar's extension button.
+    QApplication::processEvents();
+    QMenuBar* toolsBar = BarOf(tools);
+    ASSERT_NE(toolsBar, nullptr);
+    for (QAction* menu : toolsBar->actions())
+        EXPECT_LE(toolsBar->actionGeometry(menu).right(), toolsBar->width() - 1) << menu->text().toStdString();
+    auto* extension = toolsBar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    EXPECT_TRUE(!extension || !extension->isVisible());
     QStringList visible;
     for (QToolButton* b : tools->content()->findChildren<QToolButton*>())
         if (b->isVisibleTo(tools)) visible << b->text();
