@@ -496,6 +496,14 @@ CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
     ListInWindowMenu(window);
     raw->resetSaveState();
     ShowWindow(window);
+    // Once shown, the window's frame is known where the window system has reported it: a frame that still
+    // reaches past the free area takes a smaller window.
+    const QRect frame = window->frameGeometry();
+    if (available.isValid() && !available.contains(frame)) {
+        const QSize margins = frame.size() - window->size();
+        window->resize(window->size().boundedTo(
+            QSize(available.right() + 1 - frame.left(), available.bottom() + 1 - frame.top()) - margins));
+    }
     return raw;
 }
 

@@ -543,6 +543,10 @@ TEST(ShellWithCollectionWindow, NewAndMissingFileOpenTheRealWindow)
         QWidget* window = shell.GetFrontDocWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->inherits("kv::WinCollection"));
+        // The test screen is smaller than the layout: the window stays inside its free area and scrolls.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(available.contains(window->frameGeometry()));
+        EXPECT_LT(window->height(), 760);
         EXPECT_EQ(DisplayedWindowTitle(window), QStringLiteral("Untitled 0"));
         EXPECT_EQ(shell.WindowMenuCaptions(), QStringList({"Untitled 0"}));
         shell.FileOpen();
