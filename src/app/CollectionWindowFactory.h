@@ -4,7 +4,9 @@
 // can drive them with a window of their own.
 #include "app/ImportClassifier.h"
 
+#include <QSize>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 
@@ -22,6 +24,8 @@ public:
     // Gives the window its menu bar (the shell's factory builds it).
     virtual void installMenuBar(QMenuBar* bar) = 0;
     virtual void setTitle(const QString& title) = 0;
+    // The size the window asks for (its layout with its menu bar); the shell gives less on a small screen.
+    virtual QSize preferredSize() const;
     // The file the window is bound to (collection file, or the imported text file); empty when none.
     virtual QString collectionFile() const = 0;
     // A new window starts with no unsaved changes and Save disabled (Save As too, for an opened file).
@@ -40,11 +44,18 @@ public:
     virtual bool importFile(const QString& path, ImportFormat format) = 0;
 };
 
+inline QSize CollectionWindowHandle::preferredSize() const
+{
+    return window() ? window()->size() : QSize();
+}
+
 class CollectionWindowFactory {
 public:
     virtual ~CollectionWindowFactory() = default;
     // A new, empty collection window, not yet shown.
     virtual std::unique_ptr<CollectionWindowHandle> create() = 0;
+    // Whether its windows have a reader for files of that format (asked before a window is made for one).
+    virtual bool canImport(ImportFormat format) const = 0;
 };
 
 // The factory for the program's own collection window.

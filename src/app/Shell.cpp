@@ -2,7 +2,7 @@
 
 #include "settings/AppSettings.h"
 #include "app/FileTypes.h"
-#include "app/MenuBar.h"
+#include "collection/MenuBar.h"
 #include "app/Pictures.h"
 #include "settings/PreferencesFile.h"
 #include "app/ShellWindows.h"
@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 #include <exception>
@@ -93,6 +94,12 @@ Shell::Shell(std::unique_ptr<CollectionWindowFactory> factory, Hooks hooks)
     CurrentShell() = this;
     FileTypes(); // every dialog's types exist before any window can open one
     SetApplicationMenuEnabler([this](QMenuBar& bar) { EnableApplicationItems(bar); });
+    // Long work is shown over the window in front, the one the user just acted in.
+    WinProgress::SetAnchorSource([this]() -> QWidget* {
+        for (QWidget* w : WindowList())
+            if (w->isVisible() && !qobject_cast<WinProgress*>(w)) return w;
+        return nullptr;
+    });
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { Shutdown(); });
 }
@@ -101,6 +108,7 @@ Shell::~Shell()
 {
     qApp->removeEventFilter(this);
     SetApplicationMenuEnabler({});
+    WinProgress::SetAnchorSource({});
     if (CurrentShell() == this) CurrentShell() = nullptr;
 }
 
@@ -211,8 +219,12 @@ void Shell::Quit()
 {
     std::vector<QPointer<QWidget>> listed;
     for (const auto& [widget, handle] : collections_) listed.emplace_back(handle->window());
-    for (const QPointer<QWidget>& w : listed)
-        if (w && !w->close()) return; // the user kept a collection open: no quit
+    for (const QPointer<QWidget>& w : listed) {
+        if (!w) continue;
+        // A question about unsaved changes stands over its own window, brought to the front first.
+        ShowWindow(w);
+        if (!w->close()) return; // the user kept a collection open: no quit
+    }
     for (QWidget* w : WindowList())
         if (auto* tools = qobject_cast<WinTools*>(w)) tools->AllowClose();
     Shutdown();
@@ -283,7 +295,10 @@ void Shell::RebuildWindowMenus()
                 menu->removeAction(action);
                 action->deleteLater();
             }
+        if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.window.isNull(); }))
+            AddWindowMenuPlaceholder(menu);
         for (const Entry& entry : entries_) {
+            if (entry.window.isNull()) continue;
             QAction* action = menu->addAction(entry.caption);
             QPointer<QWidget> target = entry.window;
             connect(action, &QAction::triggered, this, [this, target] {
@@ -425,10 +440,26 @@ void Shell::CloseThisWindow(QWidget* window)
 
 // ---- Collection windows ----
 
-QPoint Shell::NextCascadePosition() const
+QRect Shell::CascadeRect(std::int64_t n, int paletteWidth, QSize frame, const QRect& available)
 {
-    const std::int64_t n = AppInstance().mWinID;
-    return {static_cast<int>(ToolPaletteWidth() + 10 * n), static_cast<int>(48 + 24 * n)};
+    QPoint base(paletteWidth, 48);
+    if (available.isValid()) base = QPoint(std::max(base.x(), available.left()), std::max(base.y(), available.top()));
+    const QSize room = available.isValid() ? QSize(available.right() + 1 - base.x(), available.bottom() + 1 - base.y())
+                                           : QSize(frame.width() + 10 * 1000, frame.height() + 24 * 1000);
+    // How many places the cascade has before it starts again: a window of the given size must fit whole.
+    const auto places = [room](QSize size) {
+        const std::int64_t across = (room.width() - size.width()) / 10;
+        const std::int64_t down = (room.height() - size.height()) / 24;
+        return std::max<std::int64_t>(0, std::min(across, down)) + 1;
+    };
+    std::int64_t count = places(frame);
+    if (count < 4) count = places(frame * 3 / 4);
+    const std::int64_t k = n % count;
+    const QPoint topLeft(base.x() + static_cast<int>(10 * k), base.y() + static_cast<int>(24 * k));
+    QSize size = frame;
+    if (available.isValid())
+        size = size.boundedTo(QSize(available.right() + 1 - topLeft.x(), available.bottom() + 1 - topLeft.y()));
+    return {topLeft, size};
 }
 
 CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
@@ -443,8 +474,19 @@ CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
     // A collection window that opens closes the start window.
     if (WinStart* start = WinStartIfOpen(); start && start->isVisible()) start->close();
 
-    const QPoint place = NextCascadePosition();
-    window->move(place);
+    // The window's frame (its title bar) counts: before the window is shown, the style's title bar height.
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    const QSize wanted = handle->preferredSize() + QSize(0, titleBar);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    QRect place = CascadeRect(AppInstance().mWinID, ToolPaletteWidth(), wanted, available);
+    // A window cut in height scrolls vertically: it takes the scroll bar's width besides, where there is room.
+    if (place.height() < wanted.height())
+        place = CascadeRect(AppInstance().mWinID, ToolPaletteWidth(),
+                            wanted + QSize(window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window), 0),
+                            available);
+    window->move(place.topLeft());
+    window->resize(place.size() - QSize(0, titleBar));
     handle->setTitle(title);
     ++AppInstance().mWinID;
 
@@ -454,6 +496,14 @@ CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
     ListInWindowMenu(window);
     raw->resetSaveState();
     ShowWindow(window);
+    // Once shown, the window's frame is known where the window system has reported it: a frame that still
+    // reaches past the free area takes a smaller window.
+    const QRect frame = window->frameGeometry();
+    if (available.isValid() && !available.contains(frame)) {
+        const QSize margins = frame.size() - window->size();
+        window->resize(window->size().boundedTo(
+            QSize(available.right() + 1 - frame.left(), available.bottom() + 1 - frame.top()) - margins));
+    }
     return raw;
 }
 
@@ -549,6 +599,7 @@ bool Shell::ImportFile()
 
 QWidget* Shell::ImportChosenFile(const QString& path)
 {
+    if (!factory_) return nullptr;
     const QString displayName = QFileInfo(path).fileName();
     for (QWidget* w : WindowList())
         if (DisplayedWindowTitle(w).compare(displayName, Qt::CaseInsensitive) == 0) {
@@ -560,18 +611,15 @@ QWidget* Shell::ImportChosenFile(const QString& path)
         ShowWindow(open);
         return nullptr;
     }
-    CollectionWindowHandle* handle = CreateCollectionWindow(displayName);
-    if (!handle) return nullptr;
-    QWidget* window = handle->window();
-
+    // The file is read and recognised before any window is made, so a refused file leaves none behind.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ShowMessage(QString::fromUtf8(kSpectralFileMissing.data(), static_cast<qsizetype>(kSpectralFileMissing.size())));
-        return window;
+        return nullptr;
     }
     if (file.size() > kMaxImportFileBytes) {
         ShowMessage(QStringLiteral("Unable to process the file %1 because it is too large.").arg(displayName));
-        return window;
+        return nullptr;
     }
     const QByteArray bytes = file.readAll();
     file.close();
@@ -579,13 +627,21 @@ QWidget* Shell::ImportChosenFile(const QString& path)
         ClassifyImportFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (format == ImportFormat::Unknown) {
         ShowMessage(QString::fromLatin1(kUnknownImportFormat));
-        return window;
+        return nullptr;
     }
-    if (!handle->importFile(path, format)) {
+    const auto cannotImport = [&] {
         const std::string_view name = ImportFormatName(format);
         ShowMessage(QStringLiteral("Unable to process the file %1: files of the %2 format cannot be imported yet.")
                         .arg(displayName, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+    };
+    if (!factory_->canImport(format)) {
+        cannotImport();
+        return nullptr;
     }
+    CollectionWindowHandle* handle = CreateCollectionWindow(displayName);
+    if (!handle) return nullptr;
+    QWidget* window = handle->window();
+    if (!handle->importFile(path, format)) cannotImport();
     return window;
 }
 

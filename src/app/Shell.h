@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -24,11 +25,11 @@ namespace kv {
 
 class App;
 
-// The version of this release.
-inline constexpr int kMajorVersion = 6;
-inline constexpr int kMinorVersion = 2;
-inline constexpr int kBugVersion = 13;
-inline constexpr const char* kShortVersion = "6.2.13";
+// The version of this release, as the build declares it (the project's VERSION).
+inline constexpr int kMajorVersion = KV_VERSION_MAJOR;
+inline constexpr int kMinorVersion = KV_VERSION_MINOR;
+inline constexpr int kBugVersion = KV_VERSION_PATCH;
+inline constexpr const char* kShortVersion = KV_VERSION_TEXT;
 
 // Messages of the collection commands.
 inline constexpr const char* kFileAlreadyOpen = "This spectral file is already open.";
@@ -96,8 +97,11 @@ public:
     void CloseThisWindow(QWidget* window);
 
     // ---- Collection windows ----
-    // The next place in the cascade of new collection windows (beside the tool palette).
-    QPoint NextCascadePosition() const;
+    // The place (frame rectangle) of the n-th new collection window: beside the tool palette, each one 10
+    // pixels right of and 24 below the one before, as large as the window asks where the screen's free area
+    // allows and smaller (its contents then scroll) where it does not. The cascade starts again at the top
+    // once a window would no longer fit (at three quarters of its size on a screen too small for it whole).
+    static QRect CascadeRect(std::int64_t n, int paletteWidth, QSize frame, const QRect& available);
     // A new empty collection "Untitled n", placed, listed and shown.
     CollectionWindowHandle* NewUntitledCollection();
     // The window titled for a file, as File > Open words it: the name without its collection extension,

@@ -1,6 +1,7 @@
 #include "app/ShellWindows.h"
 
 #include "app/Shell.h"
+#include "collection/CollectionWidgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,7 +11,10 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kv {
 namespace {
@@ -66,6 +70,8 @@ WinAbout::WinAbout(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowTit
     AboutLabel(content_, "StaticText4", 140, 20, 14, false, QStringLiteral("Acquire, store and analyze color spectra."));
     AboutLabel(content_, "StaticText2", 200, 20, 13, false,
                QStringLiteral("\u00A9 The Kelvandrite developers. All rights reserved."));
+    // The texts keep their sizes where the system font allows, and are set smaller where it is wider.
+    FitCaptions(content_, 9);
     QMenuBar* bar = ShellInstance() ? ShellInstance()->CreateMenuBar(this) : nullptr;
     SetContentWithMenuBar(this, content_, bar);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -123,6 +129,15 @@ WinHelp::WinHelp(QWidget* parent) : QWidget(parent, Qt::Window)
     HTMLViewer1->setPageMode(QPdfView::PageMode::MultiPage);
     HTMLViewer1->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     inner->addWidget(HTMLViewer1);
+    // Without the manual the window says so, in place of an empty viewer.
+    missing_ = new QLabel(content);
+    missing_->setObjectName(QStringLiteral("TxtManualMissing"));
+    missing_->setAlignment(Qt::AlignCenter);
+    missing_->setWordWrap(true);
+    missing_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    missing_->setStyleSheet(QStringLiteral("color: black;"));
+    missing_->hide();
+    inner->addWidget(missing_);
     QMenuBar* bar = ShellInstance() ? ShellInstance()->CreateMenuBar(this) : nullptr;
     SetContentWithMenuBar(this, content, bar);
     resize(500, 300 + (bar && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0));
@@ -138,19 +153,39 @@ QString WinHelp::ManualPath()
 void WinHelp::loadManual()
 {
     const QString path = ManualPath();
-    if (!QFileInfo::exists(path)) return; // an empty viewer, as the manual is optional
-    document_ = new QPdfDocument(this);
-    ++loadCount_;
-    if (document_->load(path) == QPdfDocument::Error::None) {
-        HTMLViewer1->setDocument(document_);
-        loaded_ = true;
+    if (QFileInfo::exists(path)) {
+        document_ = new QPdfDocument(this);
+        ++loadCount_;
+        if (document_->load(path) == QPdfDocument::Error::None) {
+            HTMLViewer1->setDocument(document_);
+            loaded_ = true;
+        }
     }
+    HTMLViewer1->setVisible(loaded_);
+    missing_->setVisible(!loaded_);
+    if (!loaded_)
+        missing_->setText(QStringLiteral("The Kelvandrite manual is not installed.\n\nIt is read from the file\n%1")
+                              .arg(QDir::toNativeSeparators(path)));
+}
+
+QString WinHelp::missingText() const
+{
+    return missing_->isVisibleTo(this) ? missing_->text() : QString();
+}
+
+QPoint WinHelp::PlaceOnScreen(QSize window, const QRect& available)
+{
+    // Centred on the free area; a window larger than it keeps its title bar on the screen.
+    return {available.x() + std::max(0, (available.width() - window.width()) / 2),
+            available.y() + std::max(0, (available.height() - window.height()) / 2)};
 }
 
 WinHelp* WinHelpInstance()
 {
     if (!HelpPointer()) {
         HelpPointer() = new WinHelp;
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            HelpPointer()->move(WinHelp::PlaceOnScreen(HelpPointer()->size(), screen->availableGeometry()));
         HelpPointer()->show();
     }
     return HelpPointer();

@@ -40,10 +40,15 @@ public:
     bool manualLoaded() const { return loaded_; }
     int loadCount() const { return loadCount_; }
     QPdfView* viewer() const { return HTMLViewer1; }
+    // What the window says in place of the manual when it could not be loaded; empty when loaded.
+    QString missingText() const;
+    // Where a new help window of that size stands on the screen's free area.
+    static QPoint PlaceOnScreen(QSize window, const QRect& available);
 
 private:
     void loadManual();
     QPdfView* HTMLViewer1 = nullptr;
+    QLabel* missing_ = nullptr;
     QPdfDocument* document_ = nullptr;
     bool loaded_ = false;
     int loadCount_ = 0;

@@ -4,6 +4,7 @@
 #include "app/FileTypes.h"
 #include "app/Shell.h"
 #include "app/ShellWindows.h"
+#include "collection/CollectionWidgets.h"
 #include "graph/widgets/ColorPatch.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace kv {
 namespace {
@@ -53,7 +56,8 @@ QToolButton* Bevel(QWidget* parent, const char* name, const QString& caption, in
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setAutoRaise(false);
     if (flat) {
-        // The palette's captions fit its 110-pixel column in the small system font.
+        // The palette's captions start in the small system font; the palette makes them smaller together
+        // when the system's font is too wide for its column.
         QFont font = button->font();
         font.setPixelSize(11);
         button->setFont(font);
@@ -106,6 +110,7 @@ WinStart::WinStart(QWidget* parent)
     measure->setEnabled(canMeasure);
     chart->setEnabled(canMeasure);
 
+    FitCaptions(content_, 9);
     QMenuBar* bar = shell ? shell->CreateMenuBar(this) : nullptr;
     SetContentWithMenuBar(this, content_, bar);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -229,10 +234,41 @@ WinTools::WinTools(QWidget* parent)
         });
     }
     QMenuBar* bar = ShellInstance() ? ShellInstance()->CreateMenuBar(this) : nullptr;
+    if (bar && !bar->isNativeMenuBar()) {
+        // The palette's own bar is as narrow as the palette: its four menus in a smaller font with tight
+        // margins, and the palette widened as far as they still need, so that none folds behind a "»".
+        QFont font = bar->font();
+        font.setPixelSize(10);
+        bar->setFont(font);
+        bar->setStyleSheet(QStringLiteral("QMenuBar::item { padding: 2px 3px; }"));
+        width_ = std::max(kWidth, bar->sizeHint().width());
+    }
+    fitButtonCaptions();
     SetContentWithMenuBar(this, content_, bar);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     Shell::SetDocumentWindow(this);
     UpdateButtons();
+}
+
+void WinTools::fitButtonCaptions()
+{
+    const QList<QToolButton*> buttons = content_->findChildren<QToolButton*>();
+    content_->setFixedWidth(width_);
+    for (QToolButton* button : buttons)
+        button->setGeometry(0, button->y(), width_, button->height());
+    // One size for the whole column: the largest in which every caption fits.
+    for (int size = 11; size >= 9; --size) {
+        bool fit = true;
+        for (QToolButton* button : buttons) {
+            QFont font = button->font();
+            font.setPixelSize(size);
+            button->setFont(font);
+            for (const CaptionFit& f : CaptionFits(button))
+                fit = fit && f.fits();
+        }
+        if (fit)
+            break;
+    }
 }
 
 void WinTools::UpdateButtons()
@@ -257,7 +293,7 @@ void WinTools::UpdateButtons()
 void WinTools::PlaceContent(int left, int top, int height)
 {
     // The column is cut to the visible buttons; the hidden ones below stay out of sight.
-    content_->setFixedSize(kWidth, height);
+    content_->setFixedSize(width_, height);
     adjustSize();
     move(left, top);
 }
@@ -416,6 +452,7 @@ WinMetamerism::WinMetamerism(QWidget* parent)
     Button(illuminant, content, "PushButton2", "Reset", 350, 254, 0);
 
     Button(nullptr, content, "BtnCalcObs1", "Calculate", 225, 494, 11);
+    FitCaptions(content, 8);
 
     QMenuBar* bar = ShellInstance() ? ShellInstance()->CreateMenuBar(this) : nullptr;
     SetContentWithMenuBar(this, content, bar);

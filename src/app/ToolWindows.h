@@ -34,6 +34,7 @@ WinStart* WinStartIfOpen();
 class WinTools : public QWidget {
     Q_OBJECT
 public:
+    // The layout's width; the palette grows beyond it only as far as its menu bar needs.
     static constexpr int kWidth = 110;
     static constexpr int kButtonHeight = 27;
     static constexpr int kVisibleHeight = 243; // the nine visible buttons
@@ -53,7 +54,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitButtonCaptions();
+
     QWidget* content_ = nullptr;
+    int width_ = kWidth;
     bool closeAllowed_ = false;
 };
 

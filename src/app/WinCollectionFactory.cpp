@@ -3,6 +3,7 @@
 #include "collection/WinCollection.h"
 
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QPointer>
 
 namespace kv {
@@ -16,6 +17,14 @@ public:
     void installMenuBar(QMenuBar* bar) override
     {
         if (window_) window_->installMenuBar(bar);
+    }
+    QSize preferredSize() const override
+    {
+        if (!window_) return {};
+        const QMenuBar* bar = window_->menuBar();
+        const int barHeight =
+            bar && bar->isVisibleTo(window_) && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0;
+        return {WinCollection::kDesignWidth, WinCollection::kDesignHeight + barHeight};
     }
     void setTitle(const QString& title) override
     {
@@ -59,6 +68,8 @@ private:
 class WinCollectionFactory final : public CollectionWindowFactory {
 public:
     std::unique_ptr<CollectionWindowHandle> create() override { return std::make_unique<WinCollectionHandle>(); }
+    // No reader of another program's format is built into the collection window yet.
+    bool canImport(ImportFormat) const override { return false; }
 };
 
 } // namespace

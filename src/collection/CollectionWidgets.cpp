@@ -1,7 +1,23 @@
 #include "collection/CollectionWidgets.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace kv {
 
@@ -33,6 +49,208 @@ BlackBar::BlackBar(QWidget* parent) : QFrame(parent)
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     setFrameShape(QFrame::NoFrame);
+}
+
+// ---- Captions that fit ----
+
+namespace {
+
+// The text's advance rounded up: a text drawn at fractional positions needs its last partial pixel.
+int TextWidth(const QFont& font, const QString& text)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+// What a cell gives up around its text: the item view's text margin on each side, and the grid line.
+int CellTextMargins(const QTableView* view)
+{
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) +
+           (view->showGrid() ? 1 : 0);
+}
+
+QFont CellFont(const QTableWidget* table, const QTableWidgetItem* item)
+{
+    const QVariant f = item->data(Qt::FontRole);
+    return f.isValid() ? f.value<QFont>().resolve(table->font()) : table->font();
+}
+
+int SpannedWidth(const QTableWidget* table, int row, int column)
+{
+    int width = 0;
+    for (int c = column; c < column + std::max(1, table->columnSpan(row, column)) && c < table->columnCount(); ++c)
+        width += table->columnWidth(c);
+    return width;
+}
+
+void AppendTableFits(const QTableWidget* table, std::vector<CaptionFit>& fits)
+{
+    const int margins = CellTextMargins(table);
+    for (int r = 0; r < table->rowCount(); ++r) {
+        if (table->isRowHidden(r))
+            continue;
+        for (int c = 0; c < table->columnCount(); ++c) {
+            const QTableWidgetItem* item = table->item(r, c);
+            if (!item || item->text().isEmpty() || table->isColumnHidden(c))
+                continue;
+            fits.push_back({item->text(), TextWidth(CellFont(table, item), item->text()) + margins,
+                            SpannedWidth(table, r, c)});
+        }
+    }
+}
+
+int PixelSize(const QFont& font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+} // namespace
+
+std::vector<CaptionFit> CaptionFits(const QWidget* control)
+{
+    std::vector<CaptionFit> fits;
+    if (!control)
+        return fits;
+    const QStyle* style = control->style();
+    const QFontMetrics metrics(control->font());
+    const auto textSize = [&metrics, control](const QString& text) {
+        return QSize(TextWidth(control->font(), text), metrics.height());
+    };
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
+            return fits;
+        const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+        fits.push_back({label->text(), TextWidth(label->font(), label->text()), room});
+    } else if (const auto* check = qobject_cast<const QCheckBox*>(control)) {
+        if (check->text().isEmpty())
+            return fits;
+        QStyleOptionButton option;
+        option.initFrom(check);
+        const QSize needed = style->sizeFromContents(QStyle::CT_CheckBox, &option, textSize(check->text()), check);
+        fits.push_back({check->text(), needed.width(), check->width()});
+    } else if (const auto* radio = qobject_cast<const QRadioButton*>(control)) {
+        if (radio->text().isEmpty())
+            return fits;
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        const QSize needed = style->sizeFromContents(QStyle::CT_RadioButton, &option, textSize(radio->text()), radio);
+        fits.push_back({radio->text(), needed.width(), radio->width()});
+    } else if (const auto* push = qobject_cast<const QPushButton*>(control)) {
+        if (push->text().isEmpty())
+            return fits;
+        // The option carries no text, so that a style's least width for a captioned button does not count.
+        QStyleOptionButton option;
+        option.initFrom(push);
+        const QSize needed = style->sizeFromContents(QStyle::CT_PushButton, &option, textSize(push->text()), push);
+        fits.push_back({push->text(), needed.width(), push->width()});
+    } else if (const auto* tool = qobject_cast<const QToolButton*>(control)) {
+        if (tool->text().isEmpty() || tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return fits;
+        QStyleOptionToolButton option;
+        option.initFrom(tool);
+        const QSize needed = style->sizeFromContents(QStyle::CT_ToolButton, &option, textSize(tool->text()), tool);
+        fits.push_back({tool->text(), needed.width(), tool->width()});
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        for (int i = 0; i < combo->count(); ++i) {
+            const QString text = combo->itemText(i);
+            if (text.isEmpty())
+                continue;
+            const QSize needed = style->sizeFromContents(QStyle::CT_ComboBox, &option, textSize(text), combo);
+            fits.push_back({text, needed.width(), combo->width()});
+        }
+    } else if (const auto* table = qobject_cast<const QTableWidget*>(control)) {
+        AppendTableFits(table, fits);
+    }
+    return fits;
+}
+
+bool FitCaptionFont(QWidget* control, int minimumPixelSize)
+{
+    const auto allFit = [control] {
+        const std::vector<CaptionFit> fits = CaptionFits(control);
+        return std::all_of(fits.begin(), fits.end(), [](const CaptionFit& f) { return f.fits(); });
+    };
+    while (!allFit()) {
+        QFont font = control->font();
+        const int size = PixelSize(font);
+        if (size <= minimumPixelSize)
+            return false;
+        font.setPixelSize(size - 1);
+        control->setFont(font);
+    }
+    return true;
+}
+
+bool FitCaptions(QWidget* root, int minimumPixelSize)
+{
+    bool all = true;
+    for (QWidget* control : root->findChildren<QWidget*>())
+        if (!qobject_cast<QTableWidget*>(control) && !CaptionFits(control).empty())
+            all = FitCaptionFont(control, minimumPixelSize) && all;
+    return all;
+}
+
+void FitColumnsToCells(QTableWidget* table, int preferredPixelSize, int minimumPixelSize)
+{
+    const int columns = table->columnCount();
+    if (columns == 0)
+        return;
+    // Each filling starts again from the preferred size, so narrow values get back the larger font.
+    if (PixelSize(table->font()) != preferredPixelSize) {
+        QFont font = table->font();
+        font.setPixelSize(preferredPixelSize);
+        table->setFont(font);
+    }
+    int inner = table->width() - 2 * table->frameWidth();
+    // Rows taller than the table bring the vertical scroll bar, which takes its width from the columns.
+    int rowsHeight = 0;
+    for (int r = 0; r < table->rowCount(); ++r)
+        rowsHeight += table->rowHeight(r);
+    if (table->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+        rowsHeight > table->height() - 2 * table->frameWidth())
+        inner -= table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    const int margins = CellTextMargins(table);
+    std::vector<int> needed(static_cast<std::size_t>(columns), 0);
+    for (;;) {
+        std::fill(needed.begin(), needed.end(), 0);
+        // Single cells first, then the spanning ones, which widen their last column only when the columns
+        // they cover are not wide enough together.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < columns; ++c) {
+                    const QTableWidgetItem* item = table->item(r, c);
+                    const int span = std::max(1, table->columnSpan(r, c));
+                    if (!item || item->text().isEmpty() || (span > 1) != (pass == 1))
+                        continue;
+                    const int width = TextWidth(CellFont(table, item), item->text()) + margins;
+                    const int last = std::min(columns, c + span) - 1;
+                    int covered = 0;
+                    for (int k = c; k <= last; ++k)
+                        covered += needed[static_cast<std::size_t>(k)];
+                    if (width > covered)
+                        needed[static_cast<std::size_t>(last)] += width - covered;
+                }
+        const int total = std::accumulate(needed.begin(), needed.end(), 0);
+        if (total <= inner || PixelSize(table->font()) <= minimumPixelSize)
+            break;
+        QFont font = table->font();
+        font.setPixelSize(PixelSize(font) - 1);
+        table->setFont(font);
+    }
+    const int total = std::accumulate(needed.begin(), needed.end(), 0);
+    // What is left over goes to the columns in proportion to their need; an empty table keeps equal columns.
+    int given = 0;
+    for (int c = 0; c < columns; ++c) {
+        const int need = needed[static_cast<std::size_t>(c)];
+        int width = total > 0 ? need + std::max(0, inner - total) * need / total : inner / columns;
+        if (c == columns - 1)
+            width = std::max(need, inner - given);
+        table->setColumnWidth(c, width);
+        given += width;
+    }
 }
 
 } // namespace kv

@@ -1,7 +1,13 @@
 #pragma once
-// Small controls of the collection window: the up-down arrows and the black title and divider bars.
+// Small controls of the collection window (the up-down arrows and the black title and divider bars), and the
+// measure of whether a control's captions fit the room the layout gives it, shared by every window.
 #include <QFrame>
+#include <QString>
 #include <QWidget>
+
+#include <vector>
+
+class QTableWidget;
 
 namespace kv {
 
@@ -22,5 +28,31 @@ class BlackBar : public QFrame {
 public:
     explicit BlackBar(QWidget* parent = nullptr);
 };
+
+// One caption of a control (a label's text, a button's caption, a combo box item, a table cell) and the
+// width it needs in the control's font with the style's own margins, against the control's width (for a
+// cell, its column or the columns it spans).
+struct CaptionFit {
+    QString text;
+    int needed = 0;
+    int room = 0;
+    bool fits() const { return needed <= room; }
+};
+
+// The captions of a label, push, tool, check or radio button, combo box or table; empty for other controls
+// and for hidden table columns.
+std::vector<CaptionFit> CaptionFits(const QWidget* control);
+
+// Sets the control's font one pixel smaller at a time, down to minimumPixelSize, until its captions fit.
+// True when they fit.
+bool FitCaptionFont(QWidget* control, int minimumPixelSize);
+
+// FitCaptionFont for every control under root that shows captions (tables aside); true when all fit.
+bool FitCaptions(QWidget* root, int minimumPixelSize);
+
+// Gives each column of the table the width its widest cell needs (cells spanning several columns aside)
+// and shares what the table has left over among them, so that every value is shown whole; when the cells
+// need more than the table's width the font is made smaller from preferredPixelSize down to minimumPixelSize.
+void FitColumnsToCells(QTableWidget* table, int preferredPixelSize, int minimumPixelSize);
 
 } // namespace kv

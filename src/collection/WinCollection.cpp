@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QSlider>
 #include <QStackedWidget>
@@ -133,7 +134,13 @@ WinCollection::WinCollection(std::shared_ptr<CollectionDocument> document, QWidg
     small.setPixelSize(10);
     content_->setFont(small);
     content_->installEventFilter(this);
-    setCentralWidget(content_);
+    // On a screen smaller than the layout the contents scroll, so that no control goes out of reach.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ContentScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content_);
+    setCentralWidget(scroll);
 
     createControls();
     SpectrumGraph->SetPrintSetup(&printSetup_);
@@ -169,6 +176,8 @@ bool WinCollection::eventFilter(QObject* watched, QEvent* event)
         paintFrames();
         return false;
     }
+    if (watched == content_ && event->type() == QEvent::Resize)
+        applyLocks();
     if (watched == FldDescription && event->type() == QEvent::FocusOut) {
         // The note is taken over only while the edit lock is open, and leaving the field marks the
         // collection modified whether or not the text changed. A menu opening or the window going to the
@@ -370,62 +379,6 @@ void WinCollection::updateCount()
 {
     const int n = model_->rowCount();
     TxtTotalSpecimens->setText(QStringLiteral("%1 %2").arg(n).arg(n == 1 ? "specimen" : "specimens"));
-}
-
-QMenuBar* WinCollection::CreateMenuBar(QWidget* parent)
-{
-    auto* bar = new QMenuBar(parent);
-    struct Item { const char* name; const char* text; const char* shortcut; };
-    const auto addMenu = [bar](const char* name, const char* title) {
-        QMenu* menu = bar->addMenu(QString::fromUtf8(title));
-        menu->setObjectName(QString::fromLatin1(name));
-        return menu;
-    };
-    const auto addItems = [](QMenu* menu, std::initializer_list<Item> items) {
-        for (const Item& item : items) {
-            if (std::string_view(item.text) == "-") {
-                menu->addSeparator()->setObjectName(QString::fromLatin1(item.name));
-                continue;
-            }
-            QAction* action = menu->addAction(QString::fromUtf8(item.text));
-            action->setObjectName(QString::fromLatin1(item.name));
-            if (item.shortcut != nullptr)
-                action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
-        }
-    };
-    QMenu* file = addMenu("FileMenu", "&File");
-    addItems(file, {{"FileNew", "New", "Ctrl+N"},
-                    {"FileOpen", "Open...", "Ctrl+O"},
-                    {"FileClose", "Close Window", "Ctrl+W"},
-                    {"UntitledSeparator", "-", nullptr},
-                    {"FileSave", "Save...", "Ctrl+S"},
-                    {"FileSaveAs", "Save As...", "Ctrl+Shift+S"},
-                    {"FileSaveGraph", "Save Graph...", nullptr},
-                    {"FileReverttoSaved", "Revert to Saved...", nullptr},
-                    {"UntitledSeparator0", "-", nullptr},
-                    {"FileCreateReport", "Create Report...", nullptr},
-                    {"UntitledSeparator3", "-", nullptr}});
-    QMenu* import = file->addMenu(QStringLiteral("Import"));
-    import->setObjectName(QStringLiteral("FileImport"));
-    addItems(import, {{"ImportFile", "File...", nullptr}, {"ImportPRxxx", "Photo Research...", nullptr}});
-    addItems(file, {{"FileExport", "Export...", nullptr},
-                    {"UntitledSeparator1", "-", nullptr},
-                    {"FilePageSetup", "Page Setup...", "Ctrl+Shift+P"},
-                    {"FilePrint", "Print...", "Ctrl+P"},
-                    {"UntitledMenu0", "-", nullptr},
-                    {"FileQuit", "Quit", "Ctrl+Q"}});
-    QMenu* edit = addMenu("EditMenu", "Edit");
-    addItems(edit, {{"EditCut", "Cut", "Ctrl+X"},
-                    {"EditCopy", "Copy", "Ctrl+C"},
-                    {"EditPaste", "Paste", "Ctrl+V"},
-                    {"UntitledSeparator2", "-", nullptr},
-                    {"EditSelectAll", "Select All", "Ctrl+A"}});
-    addMenu("WindowMenu", "Window");
-    QMenu* help = addMenu("HelpMenu", "Help");
-    addItems(help, {{"HelpHelp", "Kelvandrite Help", nullptr},
-                    {"HelpPreferences", "Preferences...", "Ctrl+,"},
-                    {"HelpAboutKelvandrite", "About Kelvandrite...", nullptr}});
-    return bar;
 }
 
 void WinCollection::installMenuBar(QMenuBar* bar)

@@ -10,7 +10,7 @@
 //
 // Use from the application shell:
 //   auto* w = new WinCollection(std::make_shared<CollectionDocument>());
-//   w->installMenuBar(shellMenuBarFactory(w));     // or WinCollection::CreateMenuBar(w)
+//   w->installMenuBar(shell.CreateMenuBar(w));       // the one builder, collection/MenuBar.h
 //   w->openFile(path);                               // File > Open; false: report shown, close the window
 //   w->show();
 // The window deletes itself when it has closed (Qt::WA_DeleteOnClose) and emits windowClosed first.
@@ -136,9 +136,6 @@ public:
     static void SetSpecimenTextCodec(SpecimenTextCodec codec);
 
     // ---- Menus ----
-    // The window's menu bar until the shell's factory provides one: File, Edit, Window, Help with every
-    // item named as the shell names it (QAction object names "FileSave", "EditCopy" ...).
-    static QMenuBar* CreateMenuBar(QWidget* parent = nullptr);
     // Installs a menu bar and binds the window's commands to its items, found by object name.
     void installMenuBar(QMenuBar* bar);
     // Enables the items this window decides from its state; run before a menu is shown.

@@ -346,6 +346,8 @@ void WinCollection::showColorValues(std::size_t index)
             LstColorimetry->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
+    // Every value is shown whole: the columns follow the widest cells.
+    FitColumnsToCells(LstColorimetry, small().pixelSize(), 8);
     LblViewCon->setText(obsIllum_);
 }
 

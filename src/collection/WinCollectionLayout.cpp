@@ -34,6 +34,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -240,6 +241,8 @@ void WinCollection::createControls()
     createInformationColumn();
     createColorimetryColumn();
     createPropertiesColumn();
+    // Whatever font the system gives, no caption is cut: one that still does not fit is set smaller.
+    FitCaptions(content_, 8);
 }
 
 QFont WinCollection::small() const
@@ -263,7 +266,7 @@ void WinCollection::createInformationColumn()
         {"StaticText8611", "Material:", 340, 80, "FldMaterial", 'f', 331, 340, 120, 18},
         {"StaticText86111", "Manufacturer:", 357, 80, "FldManufacturer", 'f', 331, 357, 120, 18},
         {"StaticText861111", "Model:", 374, 80, "FldModel", 'f', 331, 374, 120, 18},
-        {"StaticText8611111", "Production Date:", 391, 80, "FldProdDate", 'f', 336, 388, 120, 18},
+        {"StaticText8611111", "Production Date:", 391, 84, "FldProdDate", 'f', 336, 388, 120, 18},
         {"StaticText86111111", "Serial Number:", 408, 80, "FldSerialNum", 'f', 331, 408, 120, 18},
         {"StaticText861111111", "Originator:", 425, 80, "FldOriginator", 'f', 331, 425, 120, 18},
         {"StaticText8611111111", "Creation Date:", 442, 80, "FldCreated", 'f', 331, 442, 120, 18},
@@ -278,10 +281,12 @@ void WinCollection::createInformationColumn()
         {"StaticText861211111", "Light Source:", 623, 80, "FldLightSource", 'f', 331, 623, 120, 18},
         {"StaticText8612111111", "Measurements:", 640, 80, "FldNMeasure", 'f', 331, 640, 120, 18},
         {"StaticText86121111111", "Backing:", 658, 80, "CmbBacking", 'c', 331, 659, 120, 18},
-        {"StaticText861211111111", "Meas. Note:", 676, 58, "FldAcquireNotes", 'a', 306, 678, 145, 40},
+        {"StaticText861211111111", "Meas. Note:", 676, 62, "FldAcquireNotes", 'a', 306, 678, 145, 40},
     };
     for (const Row& r : rows) {
-        place(MakeLabel(w, QString::fromUtf8(r.labelText), Qt::AlignRight | Qt::AlignVCenter), r.labelName, 244,
+        // The labels end at 324; the one longer caption reaches further left instead, into the margin.
+        const int labelLeft = r.labelWidth > 80 ? 324 - r.labelWidth : 244;
+        place(MakeLabel(w, QString::fromUtf8(r.labelText), Qt::AlignRight | Qt::AlignVCenter), r.labelName, labelLeft,
               r.labelTop, r.labelWidth, 18, TR);
         switch (r.kind) {
         case 'f': {
@@ -378,12 +383,12 @@ void WinCollection::createPropertiesColumn()
         return MakeLabel(parent, QString::fromUtf8(text), Qt::AlignCenter);
     };
     PopObserver = place(MakePopup(p0, {QStringLiteral("1931 2\u00B0"), QStringLiteral("1964 10\u00B0")}, 0),
-                        "PopObserver", 821, 352, 65, 16, TR, o);
+                        "PopObserver", 821, 352, 85, 16, TR, o);
     PopObserver->setToolTip(QStringLiteral("Selects the Standard Observer for colorimetric calculations"));
-    PopLightUnits = place(MakePopup(p0, {"lx", "W/(m^2)"}, 0), "PopLightUnits", 821, 528, 65, 16, TR, o);
+    PopLightUnits = place(MakePopup(p0, {"lx", "W/(m^2)"}, 0), "PopLightUnits", 821, 528, 85, 16, TR, o);
     PopLightUnits->setToolTip(
         QStringLiteral("Selects emissive-light photometric lux or radiometric mW/(m^2) display"));
-    PopMonitorUnits = place(MakePopup(p0, {"cd/m^2", "W/(m^2 sr)"}, 0), "PopMonitorUnits", 911, 528, 65, 16, TR, o);
+    PopMonitorUnits = place(MakePopup(p0, {"cd/m^2", "W/(m^2 sr)"}, 0), "PopMonitorUnits", 911, 528, 85, 16, TR, o);
     PopMonitorUnits->setToolTip(
         QStringLiteral("Selects emissive-monitor photometric cd/m^2 or radiometric mW/(m^2 sr) display"));
     PopViewCond = place(MakePopup(p0, {"dark", "dim", "average"}, 2), "PopViewCond", 839, 635, 125, 16, TR, o);
@@ -391,7 +396,7 @@ void WinCollection::createPropertiesColumn()
     PopRGBSpace = place(MakePopup(p0, {"Adobe 1998", "Apple", "HDTV", "SMPTE-C", "sRGB"}, 0), "PopRGBSpace", 839,
                         684, 125, 16, TR, o);
     ChkRelative = place(new QCheckBox(QStringLiteral("Relative Spectral Reference"), p0), "ChkRelative", 816, 424,
-                        165, 20, TR, o);
+                        185, 20, TR, o);
     ChkRelative->setToolTip(QStringLiteral("Selects emissive-monitor relative calculations"));
     {
         QFont f = ChkRelative->font();
@@ -415,9 +420,9 @@ void WinCollection::createPropertiesColumn()
     SldLa->setToolTip(QStringLiteral("Adapting field luminance"));
     place(MakeSeparator(p0), "Separator5", 816, 655, 185, 4, TR, o);
     place(heading(p0, "RGB Space"), "StaticText26", 816, 661, 125, 18, TR, o);
-    place(caption(p0, "Illuminant"), "StaticText29", 911, 334, 65, 18, TR, o);
+    place(caption(p0, "Illuminant"), "StaticText29", 911, 334, 85, 18, TR, o);
     place(heading(p0, "Viewing Conditions"), "StaticText30", 816, 314, 125, 18, TR, o);
-    place(caption(p0, "Observer"), "StaticText28", 821, 334, 65, 18, TR, o);
+    place(caption(p0, "Observer"), "StaticText28", 821, 334, 85, 18, TR, o);
     place(caption(p0, "Reference Specimen"), "StaticText21", 828, 468, 145, 18, TR, o);
     place(caption(p0, "Custom Light Specimen"), "StaticText211", 828, 397, 145, 18, TR, o);
     FldCustomIlluminant = place(new CustomListBoxColllectionInspector(p0), "FldCustomIlluminant", 828, 378, 145, 18,
@@ -430,10 +435,10 @@ void WinCollection::createPropertiesColumn()
     connect(FldCustomIlluminant, &CustomListBoxColllectionInspector::gotFocus, this, [this] { selectedList_ = 0; });
     connect(FldRelative, &CustomListBoxColllectionInspector::gotFocus, this, [this] { selectedList_ = 1; });
     place(MakeSeparator(p0), "Separator8", 816, 484, 185, 4, TR, o);
-    place(caption(p0, "Light"), "StaticText25", 821, 510, 65, 18, TR, o);
-    place(caption(p0, "Monitor"), "StaticText24", 911, 510, 65, 18, TR, o);
+    place(caption(p0, "Light"), "StaticText25", 821, 510, 85, 18, TR, o);
+    place(caption(p0, "Monitor"), "StaticText24", 911, 510, 85, 18, TR, o);
     place(MakeSeparator(p0), "Separator9", 816, 418, 185, 4, TR, o);
-    PopIlluminant = place(MakePopup(p0, IlluminantItems(), 4), "PopIlluminant", 911, 352, 65, 16, TR, o);
+    PopIlluminant = place(MakePopup(p0, IlluminantItems(), 4), "PopIlluminant", 911, 352, 85, 16, TR, o);
     PopIlluminant->setToolTip(QStringLiteral("Selects the Standard Illuminant for colorimetric calculations"));
 
     createGraphPage();
@@ -444,19 +449,51 @@ void WinCollection::createPropertiesColumn()
     const char* captions[4] = {"Colorimetry", "Graph", "List", "Transpose"};
     const char* tips[4] = {"Colorimetry properties", "Spectral graph properties", "Specimen list properties",
                            "Transpose specimens"};
-    const int lefts[4] = {811, 871, 913, 956};
-    const int widths[4] = {57, 39, 40, 50};
-    // Created in the order Transpose, List, Graph, Colorimetry.
+    // The four buttons share the column's 195 pixels in proportion to their captions, in the largest font
+    // (at most 10 pixels) in which all four captions fit.
+    constexpr int kRowLeft = 811, kRowWidth = 195, kGap = 2;
+    std::array<QPushButton*, 4> made{};
+    for (int i = 0; i < 4; ++i) {
+        made[static_cast<std::size_t>(i)] = new QPushButton(QString::fromUtf8(captions[i]), w);
+        QFont f = made[static_cast<std::size_t>(i)]->font();
+        f.setPixelSize(10);
+        made[static_cast<std::size_t>(i)]->setFont(f);
+    }
+    std::array<int, 4> needs{};
+    for (;;) {
+        int total = 3 * kGap;
+        for (int i = 0; i < 4; ++i) {
+            const std::vector<CaptionFit> fits = CaptionFits(made[static_cast<std::size_t>(i)]);
+            needs[static_cast<std::size_t>(i)] = fits.empty() ? 0 : fits.front().needed;
+            total += needs[static_cast<std::size_t>(i)];
+        }
+        const int size = made[0]->font().pixelSize();
+        if (total <= kRowWidth || size <= 8)
+            break;
+        for (QPushButton* b : made) {
+            QFont f = b->font();
+            f.setPixelSize(size - 1);
+            b->setFont(f);
+        }
+    }
+    const int needTotal = needs[0] + needs[1] + needs[2] + needs[3];
+    const int spare = std::max(0, kRowWidth - 3 * kGap - needTotal);
+    int left = kRowLeft;
+    // Created in the order Transpose, List, Graph, Colorimetry; placed left to right.
+    std::array<int, 4> lefts{}, widths{};
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        widths[k] = i == 3 ? kRowLeft + kRowWidth - left : needs[k] + spare * needs[k] / std::max(1, needTotal);
+        lefts[k] = left;
+        left += widths[k] + kGap;
+    }
     for (int i = 3; i >= 0; --i) {
-        auto* button = place(new QPushButton(QString::fromUtf8(captions[i]), w), names[i], lefts[i], 288, widths[i],
-                             20, TR);
+        const std::size_t k = static_cast<std::size_t>(i);
+        auto* button = place(made[k], names[i], lefts[k], 288, widths[k], 20, TR);
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setToolTip(QString::fromUtf8(tips[i]));
-        QFont f = button->font();
-        f.setPixelSize(10);
-        button->setFont(f);
-        pageButtons_[static_cast<std::size_t>(i)] = button;
+        pageButtons_[k] = button;
         connect(button, &QPushButton::clicked, this, [this, i] { showPage(i); });
     }
     Rectangle6 = place(new BlackBar(w), "Rectangle6", 805, 285, 3, 465, TR);
@@ -564,15 +601,15 @@ void WinCollection::createTransposePage()
     QWidget* p3 = PnlProperties->widget(3);
     TxtCols = place(new QLineEdit(p3), "TxtCols", 911, 374, 60, 20, TR, o);
     place(MakeLabel(p3, "Original Target Dimensions", Qt::AlignLeft | Qt::AlignVCenter, true), "Label18", 831, 349,
-          150, 20, TR, o);
+          170, 20, TR, o);
     place(MakeLabel(p3, "Columns:", Qt::AlignRight | Qt::AlignVCenter), "Label4", 841, 374, 65, 20, TR, o);
     place(MakeLabel(p3, "Rows:", Qt::AlignRight | Qt::AlignVCenter), "Label5", 841, 404, 65, 20, TR, o);
     TxtRows = place(new QLineEdit(p3), "TxtRows", 911, 404, 60, 20, TR, o);
-    place(MakeLabel(p3, "Change Measurement Order", Qt::AlignLeft | Qt::AlignVCenter, true), "Label19", 831, 439, 150,
+    place(MakeLabel(p3, "Change Measurement Order", Qt::AlignLeft | Qt::AlignVCenter, true), "Label19", 831, 439, 170,
           20, TR, o);
     PopTransposeOrientation = place(MakePopup(p3, {"Horizontal to Vertical", "Vertical to Horizontal"}, 0),
                                     "PopTransposeOrientation", 834, 468, 155, 20, TR, o);
-    place(MakeLabel(p3, "Transpose:", Qt::AlignLeft | Qt::AlignVCenter, true), "Label6", 831, 319, 60, 20, TR, o);
+    place(MakeLabel(p3, "Transpose:", Qt::AlignLeft | Qt::AlignVCenter, true), "Label6", 831, 319, 64, 20, TR, o);
     PopTransposeSelect = place(MakePopup(p3, {"All", "Selected"}, 0), "PopTransposeSelect", 896, 319, 100, 20, TR, o);
     BtnTranspose = place(new QPushButton(QStringLiteral("Transpose"), p3), "BtnTranspose", 871, 514, 80, 20, TR, o);
     // The reordering itself comes with the transposition code.

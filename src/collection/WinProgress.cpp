@@ -1,11 +1,17 @@
 #include "collection/WinProgress.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace kv {
 namespace {
@@ -20,6 +26,32 @@ QPointer<WinProgress>& ProgressPointer()
     static QPointer<WinProgress> window;
     return window;
 }
+
+std::function<QWidget*()>& AnchorSource()
+{
+    static std::function<QWidget*()> source;
+    return source;
+}
+
+// How long the dialog waits for the window system to report it on screen; a window manager that takes
+// longer only delays the first picture, the work goes on.
+constexpr qint64 kExposeWaitMs = 500;
+
+// Input that reaches the application while the dialog comes up is dropped: the user acts again once the
+// work is done, and no handler of another window runs in the middle of the work.
+class InputBlocker : public QObject {
+public:
+    InputBlocker() { qApp->installEventFilter(this); }
+    ~InputBlocker() override { qApp->removeEventFilter(this); }
+    InputBlocker(const InputBlocker&) = delete;
+    InputBlocker& operator=(const InputBlocker&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->isInputEvent() || event->type() == QEvent::Shortcut;
+    }
+};
 
 } // namespace
 
@@ -43,11 +75,12 @@ WinProgress::WinProgress(QWidget* parent)
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
 
-    TxtMessage = new QLabel(QStringLiteral("Message"), this);
+    message_ = QStringLiteral("Message");
+    TxtMessage = new QLabel(message_, this);
     TxtMessage->setObjectName(QStringLiteral("TxtMessage"));
     TxtMessage->setGeometry(20, 14, 250, 20);
     QFont font = TxtMessage->font();
-    font.setPointSize(11);
+    font.setPixelSize(12);
     TxtMessage->setFont(font);
     TxtMessage->setStyleSheet(QStringLiteral("color: black;"));
     TxtMessage->setWordWrap(false);
@@ -84,20 +117,75 @@ void WinProgress::SetValue(int value)
 
 void WinProgress::SetMessage(const QString& text)
 {
-    TxtMessage->setText(text);
+    message_ = text;
+    // One line in the label's width: a long file name is shortened in its middle rather than cut off.
+    TxtMessage->setText(TxtMessage->fontMetrics().elidedText(text, Qt::ElideMiddle, TxtMessage->width()));
+    TxtMessage->setToolTip(text);
     if (isVisible())
         TxtMessage->repaint();
 }
 
-void WinProgress::Show()
+QPoint WinProgress::CentredOn(const QRect& anchorFrame, QSize dialog, const QRect& available)
+{
+    int x = anchorFrame.x() + (anchorFrame.width() - dialog.width()) / 2;
+    int y = anchorFrame.y() + (anchorFrame.height() - dialog.height()) / 2;
+    if (available.isValid()) {
+        x = std::clamp(x, available.left(), std::max(available.left(), available.right() + 1 - dialog.width()));
+        y = std::clamp(y, available.top(), std::max(available.top(), available.bottom() + 1 - dialog.height()));
+    }
+    return {x, y};
+}
+
+void WinProgress::SetAnchorSource(std::function<QWidget*()> source)
+{
+    AnchorSource() = std::move(source);
+}
+
+QWidget* WinProgress::anchor(QWidget* over) const
+{
+    const auto usable = [this](QWidget* w) { return w && w != this && w->window()->isVisible(); };
+    if (usable(over))
+        return over->window();
+    if (AnchorSource())
+        if (QWidget* front = AnchorSource()(); usable(front))
+            return front->window();
+    if (QWidget* active = QApplication::activeWindow(); usable(active))
+        return active;
+    return nullptr;
+}
+
+void WinProgress::waitUntilExposed()
+{
+    QWindow* handle = windowHandle();
+    if (!handle || handle->isExposed())
+        return;
+    InputBlocker blocker;
+    QElapsedTimer clock;
+    clock.start();
+    constexpr QEventLoop::ProcessEventsFlags kNoInputNoTimers =
+        QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+    while (!handle->isExposed() && clock.elapsed() < kExposeWaitMs) {
+        QCoreApplication::processEvents(kNoInputNoTimers);
+        if (!handle->isExposed())
+            QThread::msleep(1);
+    }
+}
+
+void WinProgress::Show(QWidget* over)
 {
     paintedWidth_ = filledWidth(ProgressBar1->value());
     barRepaints_ = 0;
+    QWidget* front = anchor(over);
+    QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QRect frame = front ? front->frameGeometry() : available;
+    move(CentredOn(frame, size(), available));
     // A window coming up stands above the others; one already up is brought forward.
     if (isVisible())
         raise();
     else
         show();
+    waitUntilExposed();
     repaint();
 }
 
@@ -124,7 +212,7 @@ int WinProgress::value() const
 
 QString WinProgress::message() const
 {
-    return TxtMessage->text();
+    return message_;
 }
 
 WinProgress* WinProgressInstance()
@@ -136,7 +224,8 @@ WinProgress* WinProgressInstance()
 
 // ---- One operation ----
 
-ProgressOperation::ProgressOperation(const QString& message, std::int64_t maximum, bool shown) : shown_(shown)
+ProgressOperation::ProgressOperation(const QString& message, std::int64_t maximum, bool shown, QWidget* over)
+    : shown_(shown)
 {
     if (!shown_)
         return;
@@ -144,7 +233,7 @@ ProgressOperation::ProgressOperation(const QString& message, std::int64_t maximu
     progress->SetMaximum(ClampToInt(maximum));
     progress->SetValue(0);
     progress->SetMessage(message);
-    progress->Show();
+    progress->Show(over);
 }
 
 ProgressOperation::~ProgressOperation()
@@ -167,7 +256,7 @@ void ProgressOperation::advance(std::int64_t value)
 void ProgressReadObserver::openingStarted(const std::string& message, std::int64_t maximum)
 {
     operation_.reset();
-    operation_.emplace(QString::fromStdString(message), maximum);
+    operation_.emplace(QString::fromStdString(message), maximum, true, over_.data());
 }
 
 void ProgressReadObserver::recordStarted(std::int64_t index)

@@ -4,13 +4,17 @@
 //
 // Everything runs on the user-interface thread and the operation never returns to the event loop until it
 // has finished. While shown the dialog is modal, so no other window takes input; each change is painted at
-// once instead of waiting for the loop, which is never run from here.
+// once instead of waiting for the loop. The one exception is the dialog coming up: a window system maps a
+// new window asynchronously and ignores painting until it reports the window exposed, so Show() waits a
+// moment for that report, handling window-system events other than user input (never timers or sockets).
 #include "files/CollectionFile.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -27,22 +31,33 @@ public:
     // Moves the bar; it is painted at once whenever the filled part visibly changes.
     void SetValue(int value);
     void SetMessage(const QString& text);
-    void Show();
+    // Shows the dialog centred on the window that started the work (over, else the window that the anchor
+    // source names, else the active window), painted before the work goes on.
+    void Show(QWidget* over = nullptr);
     void Hide();
     // Paints the whole dialog at once.
     void RefreshNow();
 
     int maximum() const;
     int value() const;
+    // The whole message (the label shows it shortened when it does not fit).
     QString message() const;
     // How often the bar has been painted at once since the dialog was last shown.
     int barRepaints() const { return barRepaints_; }
 
+    // Where the dialog stands over a window's frame: centred on it, kept inside the screen's free area.
+    static QPoint CentredOn(const QRect& anchorFrame, QSize dialog, const QRect& available);
+    // The program's notion of the window in front (the shell's); the active window when none is set.
+    static void SetAnchorSource(std::function<QWidget*()> source);
+
 private:
     int filledWidth(int value) const;
+    QWidget* anchor(QWidget* over) const;
+    void waitUntilExposed();
 
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* TxtMessage = nullptr;
+    QString message_;
     int paintedWidth_ = -1;
     int barRepaints_ = 0;
 };
@@ -56,7 +71,7 @@ WinProgress* WinProgressInstance();
 // operation too short to need the dialog passes shown = false and the dialog is left alone.
 class ProgressOperation {
 public:
-    ProgressOperation(const QString& message, std::int64_t maximum, bool shown = true);
+    ProgressOperation(const QString& message, std::int64_t maximum, bool shown = true, QWidget* over = nullptr);
     ~ProgressOperation();
     ProgressOperation(const ProgressOperation&) = delete;
     ProgressOperation& operator=(const ProgressOperation&) = delete;
@@ -72,12 +87,14 @@ private:
 // name, the bar running over the specimen indices.
 class ProgressReadObserver : public CollectionReadObserver {
 public:
+    explicit ProgressReadObserver(QWidget* over = nullptr) : over_(over) {}
     void openingStarted(const std::string& message, std::int64_t maximum) override;
     void recordStarted(std::int64_t index) override;
     void specimenCompleted(std::int64_t index, const Specimen& specimen) override;
     void openingFinished() override;
 
 private:
+    QPointer<QWidget> over_;
     std::optional<ProgressOperation> operation_;
 };
 

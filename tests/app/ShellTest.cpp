@@ -1,6 +1,6 @@
 #include "settings/AppSettings.h"
 #include "app/KvApplication.h"
-#include "app/MenuBar.h"
+#include "collection/MenuBar.h"
 #include "app/Shell.h"
 #include "app/ShellWindows.h"
 #include "app/ToolWindows.h"
@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPdfView>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -32,10 +34,13 @@ class FakeCollectionWindow : public QWidget {
 public:
     bool refuseClose = false;
     QMenuBar* bar = nullptr;
+    // Whether the window was the front collection when it was asked to close.
+    bool frontWhenAsked = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
+        frontWhenAsked = ShellInstance() && ShellInstance()->GetFrontDocWindow() == this;
         if (refuseClose) event->ignore();
         else event->accept();
     }
@@ -79,6 +84,7 @@ class FakeFactory : public CollectionWindowFactory {
 public:
     explicit FakeFactory(FakeLog& log) : log_(log) {}
     std::unique_ptr<CollectionWindowHandle> create() override { return std::make_unique<FakeHandle>(log_); }
+    bool canImport(ImportFormat) const override { return log_.hasImporters; }
 
 private:
     FakeLog& log_;
@@ -149,7 +155,18 @@ TEST_F(ShellTest, StartUpShowsStartWindowAndPaletteWithAboutHidden)
     EXPECT_TRUE(tools->isVisible());
     EXPECT_EQ(tools->windowTitle(), QStringLiteral("Tools"));
     EXPECT_EQ(tools->pos(), QPoint(0, 50));
-    EXPECT_EQ(tools->content()->size(), QSize(110, 243));
+    // The layout's 110 pixels, widened only as far as the palette's menu bar needs to show its four menus.
+    EXPECT_GE(tools->content()->width(), 110);
+    EXPECT_LE(tools->content()->width(), 150);
+    EXPECT_EQ(tools->content()->height(), 243);
+    // All four menus of the palette's bar are shown: none folds behind the bar's extension button.
+    QApplication::processEvents();
+    QMenuBar* toolsBar = BarOf(tools);
+    ASSERT_NE(toolsBar, nullptr);
+    for (QAction* menu : toolsBar->actions())
+        EXPECT_LE(toolsBar->actionGeometry(menu).right(), toolsBar->width() - 1) << menu->text().toStdString();
+    auto* extension = toolsBar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    EXPECT_TRUE(!extension || !extension->isVisible());
     QStringList visible;
     for (QToolButton* b : tools->content()->findChildren<QToolButton*>())
         if (b->isVisibleTo(tools)) visible << b->text();
@@ -187,7 +204,13 @@ TEST_F(ShellTest, MenuBarHoldsTheItemsAndEnablesByRule)
     EXPECT_EQ(menus, QStringList({"FileMenu", "EditMenu", "WindowMenu", "HelpMenu"}));
     EXPECT_EQ(MenuItemNames(FindMenu(bar, "FileMenu")).size(), 19);
     EXPECT_EQ(MenuItemNames(FindMenu(bar, "EditMenu")).size(), 5);
-    EXPECT_EQ(MenuItemNames(FindMenu(bar, "WindowMenu")), QStringList({"UntitledMenu3"}));
+    // No collection open: the fixed item stays hidden and a disabled entry says why the menu is empty.
+    QMenu* windowMenu = FindMenu(bar, "WindowMenu");
+    EXPECT_EQ(MenuItemNames(windowMenu), QStringList({"UntitledMenu3", "WindowNoCollection"}));
+    EXPECT_FALSE(FindMenuItem(bar, "UntitledMenu3")->isVisible());
+    EXPECT_FALSE(FindMenuItem(bar, "WindowNoCollection")->isEnabled());
+    emit windowMenu->aboutToShow();
+    EXPECT_FALSE(FindMenuItem(bar, "WindowNoCollection")->isEnabled());
     EXPECT_EQ(MenuItemNames(FindMenu(bar, "HelpMenu")),
               QStringList({"HelpHelp", "HelpPreferences", "HelpAboutKelvandrite"}));
     EXPECT_EQ(FindMenuItem(bar, "FileSaveAs")->shortcut(), QKeySequence("Ctrl+Shift+S"));
@@ -216,7 +239,7 @@ TEST_F(ShellTest, NewOpenAndCloseThroughTheCommands)
     QWidget* first = shell->GetFrontDocWindow();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Untitled 0"));
-    EXPECT_EQ(first->pos(), QPoint(110, 48));
+    EXPECT_EQ(first->pos(), QPoint(ToolPaletteWidth(), 48));
     EXPECT_FALSE(WinStartIfOpen() && WinStartIfOpen()->isVisible()); // a collection closes the start window
 
     const QString sample = MakeFile(QStringLiteral("Sample.kelvandrite"));
@@ -225,7 +248,7 @@ TEST_F(ShellTest, NewOpenAndCloseThroughTheCommands)
     QWidget* opened = shell->GetFrontDocWindow();
     ASSERT_NE(opened, first);
     EXPECT_EQ(opened->windowTitle(), QStringLiteral("Sample"));
-    EXPECT_EQ(opened->pos(), QPoint(120, 72));
+    EXPECT_EQ(opened->pos(), QPoint(ToolPaletteWidth() + 10, 72));
     EXPECT_EQ(log.opened, QStringList({sample}));
     EXPECT_TRUE(filters.last().contains(QStringLiteral("*.kelvandrite")));
 
@@ -235,6 +258,7 @@ TEST_F(ShellTest, NewOpenAndCloseThroughTheCommands)
     QMenu* windowMenu = FindMenu(BarOf(WinToolsInstance()), "WindowMenu");
     emit windowMenu->aboutToShow();
     EXPECT_EQ(windowMenu->actions().size(), 4);
+    EXPECT_EQ(FindMenuItem(BarOf(WinToolsInstance()), "WindowNoCollection"), nullptr);
 
     // Opening the same file again brings its window to the front; no second copy, no new number.
     shell->ShowWindow(first);
@@ -326,17 +350,39 @@ TEST_F(ShellTest, ImportRoutesByFirstLine)
     EXPECT_EQ(shell->ImportChosenFile(five), nullptr);
     EXPECT_EQ(messages.last(), QStringLiteral("This spectral file is already open."));
 
+    // A refused file is refused before any window is made for it.
+    const int windowsBefore = static_cast<int>(shell->WindowMenuCaptions().size());
     const QString empty = MakeFile(QStringLiteral("empty.txt"), "");
-    EXPECT_NE(shell->ImportChosenFile(empty), nullptr);
+    EXPECT_EQ(shell->ImportChosenFile(empty), nullptr);
     EXPECT_EQ(messages.last(), QStringLiteral("Unknown import file format"));
-    EXPECT_EQ(AppInstance().mWinID, 2);
+    EXPECT_EQ(shell->ImportChosenFile(dir.filePath(QStringLiteral("gone.txt"))), nullptr);
+    EXPECT_EQ(messages.last(), QStringLiteral("The spectral file does not exist"));
 
     log.hasImporters = false;
     choices.push_back(MakeFile(QStringLiteral("sheet.csv"), "a,b\nc,d\n"));
     shell->ImportFile();
-    EXPECT_EQ(log.imported.back(), ImportFormat::SpreadsheetH);
+    EXPECT_EQ(log.imported.size(), 1u);
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Unable to process the file sheet.csv")));
     EXPECT_TRUE(filters.last().startsWith(QStringLiteral("Text Files")));
+    EXPECT_EQ(shell->WindowMenuCaptions().size(), windowsBefore);
+    EXPECT_EQ(AppInstance().mWinID, 1);
+}
+
+TEST_F(ShellTest, QuitAsksEachCollectionWithItsWindowInFront)
+{
+    shell->Start();
+    shell->FileNew();
+    shell->FileNew();
+    auto* first = static_cast<FakeCollectionWindow*>(shell->WindowList().at(1));
+    auto* second = static_cast<FakeCollectionWindow*>(shell->GetFrontDocWindow());
+    ASSERT_NE(first, second);
+    shell->ShowWindow(WinToolsInstance()); // Quit chosen in the palette's menu
+    second->refuseClose = true;            // the user keeps the second collection: no quit
+    shell->Quit();
+    EXPECT_TRUE(first->frontWhenAsked);
+    EXPECT_TRUE(second->frontWhenAsked);
+    EXPECT_TRUE(second->isVisible());
+    second->refuseClose = false;
 }
 
 TEST_F(ShellTest, ShutdownWritesPositionsEvenWhenTheInstrumentResetFails)
@@ -428,12 +474,44 @@ TEST_F(ShellTest, MetamerismDialogIsOneWindowOfItsLayout)
               QPoint(25, 50));
 }
 
+TEST(ShellVersion, TheProgramStatesTheBuildsVersion)
+{
+    EXPECT_EQ(QStringLiteral("%1.%2.%3").arg(kMajorVersion).arg(kMinorVersion).arg(kBugVersion),
+              QString::fromLatin1(kShortVersion));
+    EXPECT_STREQ(kShortVersion, "6.2.13");
+}
+
 TEST(ShellTitles, RemoveExtensionTakesTheFirstOfEachExtension)
 {
     EXPECT_EQ(Shell::RemoveExtension(QStringLiteral("a.kv3.kv3")), QStringLiteral("a.kv3"));
     EXPECT_EQ(Shell::RemoveExtension(QStringLiteral("my.kvl data.kvc")), QStringLiteral("my data"));
     EXPECT_EQ(Shell::RemoveExtension(QStringLiteral("Sample.KV3")), QStringLiteral("Sample"));
     EXPECT_EQ(Shell::RemoveExtension(QStringLiteral("plain.txt")), QStringLiteral("plain.txt"));
+}
+
+TEST(ShellPlacement, NewCollectionWindowsCascadeWithinTheFreeArea)
+{
+    const QSize window(1020, 815);
+    // A large screen: the whole window, stepping 10 right and 24 down, then back to the top.
+    const QRect large(0, 0, 1600, 1000);
+    EXPECT_EQ(Shell::CascadeRect(0, 110, window, large), QRect(110, 48, 1020, 815));
+    EXPECT_EQ(Shell::CascadeRect(1, 110, window, large), QRect(120, 72, 1020, 815));
+    const std::int64_t places = (1000 - 48 - 815) / 24 + 1;
+    EXPECT_EQ(Shell::CascadeRect(places - 1, 110, window, large).bottom(), 999 - (1000 - 48 - 815) % 24);
+    EXPECT_EQ(Shell::CascadeRect(places, 110, window, large), QRect(110, 48, 1020, 815));
+
+    // A laptop screen too low for the window: the window is cut to the free area (its contents scroll),
+    // and still cascades while three quarters of it fit.
+    const QRect laptop(0, 0, 1366, 738);
+    for (std::int64_t n = 0; n < 40; ++n) {
+        const QRect r = Shell::CascadeRect(n, 148, window, laptop);
+        EXPECT_TRUE(laptop.contains(r)) << n;
+        EXPECT_GE(r.height(), 815 * 3 / 4) << n;
+    }
+    EXPECT_EQ(Shell::CascadeRect(1, 148, window, laptop).topLeft(), QPoint(158, 72));
+    EXPECT_EQ(Shell::CascadeRect(0, 148, window, laptop).height(), 738 - 48);
+    // A free area that starts below a panel: the cascade starts inside it.
+    EXPECT_EQ(Shell::CascadeRect(0, 110, {400, 300}, QRect(0, 60, 1366, 708)).topLeft(), QPoint(110, 60));
 }
 
 TEST(ShellPlacement, StartWindowCentresOnTheFreeArea)
@@ -465,6 +543,10 @@ TEST(ShellWithCollectionWindow, NewAndMissingFileOpenTheRealWindow)
         QWidget* window = shell.GetFrontDocWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->inherits("kv::WinCollection"));
+        // The test screen is smaller than the layout: the window stays inside its free area and scrolls.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(available.contains(window->frameGeometry()));
+        EXPECT_LT(window->height(), 760);
         EXPECT_EQ(DisplayedWindowTitle(window), QStringLiteral("Untitled 0"));
         EXPECT_EQ(shell.WindowMenuCaptions(), QStringList({"Untitled 0"}));
         shell.FileOpen();
@@ -492,7 +574,15 @@ TEST(ShellHelp, HelpWindowIsOneWindowWithAnEmptyViewerWithoutTheManual)
     EXPECT_EQ(help->windowTitle(), QStringLiteral("Kelvandrite Manual"));
     EXPECT_FALSE(help->manualLoaded());
     EXPECT_EQ(help->loadCount(), 0);
+    // It says that the manual is missing, and stands on the screen.
+    EXPECT_TRUE(help->missingText().startsWith(QStringLiteral("The Kelvandrite manual is not installed.")));
+    EXPECT_FALSE(help->viewer()->isVisibleTo(help));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(help->frameGeometry().topLeft()));
     delete help;
+
+    EXPECT_EQ(WinHelp::PlaceOnScreen({500, 325}, {0, 0, 1366, 738}), QPoint(433, 206));
+    EXPECT_EQ(WinHelp::PlaceOnScreen({500, 325}, {0, 30, 400, 300}), QPoint(0, 30));
 }
 
 } // namespace

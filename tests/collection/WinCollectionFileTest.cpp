@@ -3,6 +3,7 @@
 #include "CollectionTestSupport.h"
 
 #include "collection/SpecimenListModel.h"
+#include "collection/MenuBar.h"
 #include "collection/WinCollection.h"
 
 #include <QAction>
@@ -44,7 +45,7 @@ protected:
         auto w = std::make_unique<WinCollection>();
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->setDialogs(dialogs);
-        w->installMenuBar(WinCollection::CreateMenuBar());
+        w->installMenuBar(BuildMenuBar());
         for (int i = 0; i < specimens; ++i)
             w->addSpecimen(FlatSpecimen(QStringLiteral("Patch %1").arg(i + 1).toStdString(), 10.0 * (i + 1)));
         return w;

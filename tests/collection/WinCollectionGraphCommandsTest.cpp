@@ -2,6 +2,7 @@
 // picture file receives, and whose page set-up a print uses.
 #include "CollectionTestSupport.h"
 
+#include "collection/MenuBar.h"
 #include "collection/WinCollection.h"
 #include "graph/Graph2D.h"
 #include "graph/widgets/Graph2DView.h"
@@ -40,7 +41,7 @@ protected:
         auto w = std::make_unique<WinCollection>();
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->setDialogs(dialogs);
-        w->installMenuBar(WinCollection::CreateMenuBar());
+        w->installMenuBar(BuildMenuBar());
         w->addSpecimen(FlatSpecimen("Grey", 40.0));
         w->selectRows({0});
         return w;

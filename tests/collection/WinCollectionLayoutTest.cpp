@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QAbstractButton>
@@ -36,7 +38,7 @@ QRect DesignRect(WinCollection& w, const char* name)
     QWidget* c = Control(w, name);
     if (c == nullptr)
         return {};
-    const QPoint topLeft = c->mapTo(w.centralWidget(), QPoint(0, 0));
+    const QPoint topLeft = c->mapTo(w.findChild<QWidget*>(QStringLiteral("Content")), QPoint(0, 0));
     return QRect(topLeft, c->size());
 }
 
@@ -74,19 +76,30 @@ TEST_F(WinCollectionLayout, ControlsStandAtTheirDesignPlaces)
         {"Rectangle2", {235, 267, 220, 18}},      {"BtnEdit", {318, 722, 55, 22}},
         {"FldIdentifier1", {331, 289, 120, 18}},  {"FldProdDate", {336, 388, 120, 18}},
         {"CmbSurface", {331, 461, 120, 18}},      {"FldInfoNotes", {306, 481, 145, 40}},
-        {"FldAcquireNotes", {306, 678, 145, 40}}, {"StaticText861211111111", {244, 676, 58, 18}},
+        {"FldAcquireNotes", {306, 678, 145, 40}}, {"StaticText861211111111", {244, 676, 62, 18}},
         {"SpectrumGraph", {233, 14, 500, 240}},   {"GraphChromaticity", {754, 14, 256, 256}},
         {"ColorPatch1", {30, 26, 171, 216}},      {"LstColorimetry", {463, 288, 335, 285}},
         {"GrpDifferences", {465, 594, 335, 85}},  {"LblRMSE", {643, 654, 40, 20}},
         {"LblViewCon", {600, 267, 135, 18}},      {"BtnAppendAverage", {555, 690, 145, 20}},
         {"Rectangle4", {805, 267, 205, 18}},      {"PnlProperties", {811, 308, 195, 440}},
-        {"BvlChromaticity", {811, 288, 57, 20}},  {"BvlTranspose", {956, 288, 50, 20}},
-        {"PopIlluminant", {911, 352, 65, 16}},    {"SldLa", {821, 586, 126, 28}},
+        {"PopIlluminant", {911, 352, 85, 16}},    {"SldLa", {821, 586, 126, 28}},
         {"FldRelative", {828, 449, 145, 18}},     {"PopRGBSpace", {839, 684, 125, 16}},
         {"Rectangle6", {805, 285, 3, 465}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DesignRect(*window, c.name), c.rect) << c.name;
+
+    // The page buttons share the properties column from 811 to 1006, left to right, without overlapping.
+    int right = 811;
+    for (const char* name : {"BvlChromaticity", "BvlGraph", "BvlList", "BvlTranspose"}) {
+        const QRect r = DesignRect(*window, name);
+        EXPECT_EQ(r.top(), 288) << name;
+        EXPECT_EQ(r.height(), 20) << name;
+        EXPECT_GE(r.left(), right) << name;
+        EXPECT_LE(r.left(), right + 2) << name;
+        right = r.left() + r.width();
+    }
+    EXPECT_EQ(right, 1006);
 
     // Controls of the hidden pages keep their places too.
     auto* panel = window->findChild<QStackedWidget*>("PnlProperties");
@@ -228,6 +241,37 @@ TEST_F(WinCollectionLayout, SelectionDecidesWhatIsShown)
         EXPECT_EQ(!Control(*window, "FldIdentifier1")->isHidden(), c.identifier) << c.rows;
     }
     EXPECT_EQ(window->findChild<QLabel*>("TxtTotalSpecimens")->text(), "3 specimens");
+}
+
+TEST_F(WinCollectionLayout, ContentsScrollWhenTheWindowIsSmallerThanTheLayout)
+{
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ContentScroll"));
+    ASSERT_NE(scroll, nullptr);
+    window->show();
+    // A laptop screen's free area: the layout's 1020 x 760 do not fit.
+    window->resize(1000, 640);
+    QCoreApplication::processEvents();
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    // The controls keep their design places and sizes, and the bottom ones can be scrolled to.
+    EXPECT_EQ(DesignRect(*window, "BtnEdit"), QRect(318, 722, 55, 22));
+    EXPECT_EQ(DesignRect(*window, "LstId"), QRect(13, 288, 215, 367));
+    // Scrolled to the bottom, the edit lock and the notes are in full view; scrolled right, the properties.
+    const auto inView = [&](const char* name) {
+        auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+        return scroll->viewport()->rect().contains(QRect(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size()));
+    };
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    for (const char* name : {"BtnEdit", "FldDescription", "FldAcquireNotes"})
+        EXPECT_TRUE(inView(name)) << name;
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    EXPECT_TRUE(inView("PnlProperties"));
+
+    // Large enough again: no scrolling, and the locked controls follow the edges.
+    window->resize(1120, 810);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(DesignRect(*window, "LstId"), QRect(13, 288, 315, 417));
 }
 
 } // namespace

@@ -8,9 +8,15 @@
 
 #include <QEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +235,83 @@ TEST_F(WinProgressTest, TheBarIsRepaintedAsItVisiblyAdvances)
     // Every pixel the bar fills is painted once; not every item is.
     EXPECT_GE(progress->barRepaints(), 100);
     EXPECT_LE(progress->barRepaints(), 250);
+}
+
+TEST(WinProgressPlacement, CentresOnTheWindowWithinTheFreeArea)
+{
+    const QRect screen(0, 0, 1366, 738);
+    struct Case {
+        QRect anchor;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {{110, 48, 1020, 760}, {110 + (1020 - 290) / 2, 48 + (760 - 76) / 2}},
+        {{1200, 600, 400, 300}, {1366 - 290, 738 - 76}}, // hanging off the screen: kept on it
+        {{-300, -200, 400, 300}, {0, 0}},
+        {{500, 300, 100, 40}, {405, 282}}, // smaller than the dialog: still centred
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WinProgress::CentredOn(c.anchor, {290, 76}, screen), c.expected) << c.anchor.x();
+}
+
+TEST_F(WinProgressTest, ComesUpCentredOnTheWindowThatStartedTheWork)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    QWidget starter;
+    starter.setGeometry(available.x() + 40, available.y() + 30, 400, 300);
+    starter.show();
+    {
+        ProgressOperation operation(QStringLiteral("Working"), 10, true, &starter);
+        EXPECT_EQ(progress->pos(), WinProgress::CentredOn(starter.frameGeometry(), progress->size(), available));
+        EXPECT_TRUE(progress->windowHandle()->isExposed()) << "painted before the work goes on";
+    }
+    // Without a window named, the program's front window (the shell's) is used.
+    QWidget other;
+    other.setGeometry(available.x() + 200, available.y() + 100, 300, 200);
+    other.show();
+    WinProgress::SetAnchorSource([&other] { return &other; });
+    {
+        ProgressOperation operation(QStringLiteral("Working"), 10);
+        EXPECT_EQ(progress->pos(), WinProgress::CentredOn(other.frameGeometry(), progress->size(), available));
+    }
+    WinProgress::SetAnchorSource({});
+}
+
+TEST_F(WinProgressTest, ComingUpHandlesNoInputAndNoTimer)
+{
+    // A dialog shown for the first time waits for the window system to put it on screen.
+    delete progress;
+    progress = WinProgressInstance();
+    QLineEdit field;
+    field.show();
+    bool timerRan = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { timerRan = true; });
+    timer.start(0);
+    QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+    {
+        ProgressOperation operation(QStringLiteral("Working"), 10);
+        EXPECT_TRUE(progress->windowHandle()->isExposed());
+        EXPECT_FALSE(timerRan);
+        EXPECT_TRUE(field.text().isEmpty()) << "a key typed while the work starts reaches no window";
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerRan);
+}
+
+TEST_F(WinProgressTest, ALongMessageIsShortenedOnScreenButKeptWhole)
+{
+    const QString message = QStringLiteral("Opening collection: ") + QString(80, QLatin1Char('x')) +
+                            QStringLiteral(".kelvandrite");
+    progress->SetMessage(message);
+    EXPECT_EQ(progress->message(), message);
+    auto* label = progress->findChild<QLabel*>(QStringLiteral("TxtMessage"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral(".kelvandrite")));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/MenuBar.h"
+#include "collection/MenuBar.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -54,6 +54,14 @@ std::function<void(QMenuBar&)>& ApplicationEnabler()
 
 } // namespace
 
+QAction* AddWindowMenuPlaceholder(QMenu* windowMenu)
+{
+    QAction* none = windowMenu->addAction(QStringLiteral("No Collection Open"));
+    none->setObjectName(QStringLiteral("WindowNoCollection"));
+    none->setEnabled(false);
+    return none;
+}
+
 QMenuBar* BuildMenuBar(QWidget* parent)
 {
     auto* bar = new QMenuBar(parent);
@@ -98,8 +106,11 @@ QMenuBar* BuildMenuBar(QWidget* parent)
         AddItem(edit, row);
 
     QMenu* window = AddMenu(bar, "WindowMenu", "Window");
+    // The fixed first item has no caption: it is kept for look-ups by name but never shown as a blank line.
     QAction* fixed = AddItem(window, {"UntitledMenu3", "", ""});
     fixed->setMenuRole(QAction::ApplicationSpecificRole);
+    fixed->setVisible(false);
+    AddWindowMenuPlaceholder(window);
 
     QMenu* help = AddMenu(bar, "HelpMenu", "Help");
     AddItem(help, {"HelpHelp", "Kelvandrite Help", ""});

@@ -1,6 +1,6 @@
 #pragma once
 // The program's menu bar: File, Edit, Window and Help with named items. Every window gets a bar of its own
-// from one factory (Shell::CreateMenuBar), so all bars hold the same items; code finds menus and items by
+// from this one builder (through Shell::CreateMenuBar in the program), so all bars hold the same items; code finds menus and items by
 // their object names ("FileMenu", "FileSave", "EditCopy"), never by position.
 //
 // Enabling happens just before a menu opens and before a shortcut is handled: an item that takes part in
@@ -19,6 +19,10 @@ namespace kv {
 
 // Builds the four menus with their items, captions and shortcuts. No handler is bound.
 QMenuBar* BuildMenuBar(QWidget* parent = nullptr);
+
+// The disabled "No Collection Open" entry that the Window menu shows while no collection is listed, so that
+// the menu never opens empty; named "WindowNoCollection".
+QAction* AddWindowMenuPlaceholder(QMenu* windowMenu);
 
 // The menu of that name directly in the bar (FileMenu, EditMenu, WindowMenu, HelpMenu), or nullptr.
 QMenu* FindMenu(QMenuBar* bar, const QString& name);

@@ -1,0 +1,136 @@
+// Every caption of every window fits the control the layout gives it: labels, buttons, check and radio
+// buttons, combo box items and the cells of the colorimetry table, measured in each control's own font with
+// the style's margins. A failure lists every caption cut off.
+#include "app/Shell.h"
+#include "app/ShellWindows.h"
+#include "app/ToolWindows.h"
+#include "collection/CollectionWidgets.h"
+#include "collection/WinCollection.h"
+#include "collection/WinProgress.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace kv {
+namespace {
+
+QStringList CutCaptions(QWidget* window, const QString& when = QString())
+{
+    QStringList cut;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(window))
+            continue;
+        for (const CaptionFit& fit : CaptionFits(control))
+            if (!fit.fits())
+                cut << QStringLiteral("%1%2 %3 \"%4\": needs %5 px, has %6")
+                           .arg(window->objectName(), when, control->objectName(), fit.text)
+                           .arg(fit.needed)
+                           .arg(fit.room);
+    }
+    return cut;
+}
+
+std::shared_ptr<Specimen> Sampled(const std::string& id, SpectrumType type, const std::function<double(double)>& value)
+{
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = id;
+    s->Type = type;
+    s->DataStart = 380;
+    s->DataEnd = 780;
+    s->DataInc = 10;
+    s->ResizeSampledData(41);
+    for (std::size_t j = 0; j < 41; ++j)
+        s->DataOriginal[j] = value(380.0 + 10.0 * static_cast<double>(j));
+    s->Material = "Coated paper";
+    s->Manufacturer = "Acme Colour Works";
+    s->ProductionDate = "2024-03-15";
+    return s;
+}
+
+class CaptionWidth : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Shell::Hooks hooks;
+        hooks.chooseOpenFile = [](const QString&, const QString&) { return QString(); };
+        hooks.showMessage = [](const QString&) {};
+        hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+        shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
+        shell->Start();
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!w->parentWidget() && !qobject_cast<WinProgress*>(w)) windows << w;
+        for (const QPointer<QWidget>& w : windows) delete w.data();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Shell> shell;
+};
+
+TEST_F(CaptionWidth, ShellWindowsShowEveryCaptionWhole)
+{
+    QStringList cut;
+    cut << CutCaptions(WinStartInstance()) << CutCaptions(WinToolsInstance());
+    shell->HelpAbout();
+    cut << CutCaptions(WinAboutInstance());
+    shell->HelpHelp();
+    cut << CutCaptions(WinHelpInstance());
+    cut << CutCaptions(WinMetamerismInstance());
+    WinProgress* progress = WinProgressInstance();
+    progress->SetMessage(QStringLiteral("Opening collection: Measurements of 2024.kelvandrite"));
+    cut << CutCaptions(progress);
+    progress->SetMessage(QString());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, CollectionWindowShowsEveryCaptionAndValueWhole)
+{
+    shell->FileNew();
+    auto* window = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
+    ASSERT_NE(window, nullptr);
+    // Bright lamps give the widest values (lux and XYZ in the tens of thousands).
+    window->addSpecimen(Sampled("Daylight lamp", SpectrumType::EmissiveLight,
+                                [](double nm) { return 100.0 + 40.0 * std::sin(nm / 50.0); }));
+    window->addSpecimen(Sampled("Monitor white", SpectrumType::EmissiveMonitor,
+                                [](double nm) { return 0.002 + 0.001 * std::sin(nm / 40.0); }));
+    window->addSpecimen(Sampled("Red tile", SpectrumType::Reflective, [](double nm) { return nm > 600 ? 80.0 : 8.0; }));
+    window->addSpecimen(Sampled("Blue filter", SpectrumType::Transmissive,
+                                [](double nm) { return nm < 480 ? 70.0 : 5.0; }));
+    window->addSpecimen(Sampled("Dark", SpectrumType::Reflective, [](double) { return -0.5; }));
+    auto* list = window->findChild<QTableView*>(QStringLiteral("LstId"));
+    auto* pages = window->findChild<QStackedWidget*>(QStringLiteral("PnlProperties"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(pages, nullptr);
+    QStringList cut;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        list->selectionModel()->select(list->model()->index(row, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCoreApplication::processEvents();
+        const QString when = QStringLiteral(" (%1)").arg(list->model()->index(row, 1).data().toString());
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            cut << CutCaptions(window, when);
+        }
+    }
+    cut.removeDuplicates();
+    EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace kv
