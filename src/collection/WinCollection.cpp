@@ -31,6 +31,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -139,6 +140,7 @@ WinCollection::WinCollection(std::shared_ptr<CollectionDocument> document, QWidg
     SpectrumGraph->SetPrintSetup(&printSetup_);
     GraphChromaticity->SetPrintSetup(&printSetup_);
     setUpSpecimenList();
+    syncColumnContext();
     connectViewingControls();
     connectGraphControls();
     resize(kDesignWidth, kDesignHeight);
@@ -291,8 +293,10 @@ void WinCollection::selectionChanged()
     const std::vector<std::size_t> selected = selectedSpecimenIndices();
     const std::size_t n = selected.size();
     ColorPatch1->setVisible(n <= 2);
-    GrpDifferences->setVisible(n == 2);
-    BtnAppendAverage->setVisible(n >= 2);
+    // The differences of two specimens and the averages of a selection are not built in this window yet:
+    // their group and the append button stay hidden rather than show zeros and do nothing.
+    GrpDifferences->setVisible(false);
+    BtnAppendAverage->setVisible(false);
     FldIdentifier1->setVisible(n <= 1);
     showSelectionViews();
     // The patch shows the first selected specimen and, with two selected, the second as its test colour.
@@ -302,9 +306,33 @@ void WinCollection::selectionChanged()
     ColorPatch1->update();
     if (n == 0)
         return;
-    if (n == 1) {
-        // Show the specimen's information.
-        const auto s = document_->specimen(selected[0]);
+    if (n > 1) {
+        // No one specimen's information stands for a selection of several.
+        showInformation(nullptr);
+        return;
+    }
+    showInformation(document_->specimen(selected[0]));
+}
+
+void WinCollection::showInformation(const std::shared_ptr<Specimen>& s)
+{
+    if (!s) {
+        for (QLineEdit* field : infoTextFields_) {
+            field->clear();
+            field->setModified(false);
+        }
+        FldInfoNotes->clear();
+        FldAcquireNotes->clear();
+        for (QComboBox* combo : {CmbSurface, CmbBacking}) {
+            combo->setCurrentText(QString());
+            if (combo->lineEdit() != nullptr)
+                combo->lineEdit()->setModified(false);
+        }
+        FldInfoNotes->document()->setModified(false);
+        FldAcquireNotes->document()->setModified(false);
+        return;
+    }
+    {
         const std::pair<const char*, const std::string*> texts[] = {
             {"FldIdentifier1", &s->Id1},        {"FldIdentifier2", &s->Id2},       {"FldIdentifier3", &s->Id3},
             {"FldMaterial", &s->Material},      {"FldManufacturer", &s->Manufacturer}, {"FldModel", &s->Model},
@@ -324,7 +352,14 @@ void WinCollection::selectionChanged()
         CmbBacking->setCurrentText(QString::fromStdString(s->Backing));
         CmbSurface->setVisible(s->Type == SpectrumType::Reflective);
         FldDescription->setPlainText(QString::fromStdString(document_->description()));
+        FldInfoNotes->document()->setModified(false);
+        FldAcquireNotes->document()->setModified(false);
     }
+    // The line controls show the specimen's own line settings, so that "Line" applies the colour shown.
+    const bool was = std::exchange(updating_, true);
+    CSelLine->setColour(s->SpotColor);
+    (s->DrawWithSpecColor ? RdoSpecimen : RdoLine)->setChecked(true);
+    updating_ = was;
 }
 
 // ---- Modified state, title, menus -------------------------------------------------------------------

@@ -261,6 +261,8 @@ public:
     // What follows any change of the viewing settings: recalculation, caption, list rows and swatches,
     // inspector, colour patch and both graphs. Never marks the collection modified.
     void viewingSettingsChanged();
+    // Hands the settings the list's value cells depend on (relative calculation) to the list.
+    void syncColumnContext();
     // The window state the inspector's texts depend on.
     InspectorSettings inspectorSettings() const;
     int lightUnits() const { return lightUnits_; }
@@ -331,6 +333,8 @@ private:
     void syncColumnPopups();
     void setEditLock(bool unlocked);
     void selectionChanged();
+    // Fills the information fields and line controls from a specimen; none empties the fields.
+    void showInformation(const std::shared_ptr<Specimen>& specimen);
     void refreshAfterDocumentChange();
     void updateCount();
     void updateTitle();

@@ -86,6 +86,7 @@ void WinCollection::refreshAfterDocumentChange()
 {
     LstId->clearSelection();
     model_->resetFromDocument(document_);
+    syncColumnContext();
     LstId->horizontalHeader()->setSortIndicatorShown(false);
     FldDescription->setPlainText(QString::fromStdString(document_->description()));
     updateCount();

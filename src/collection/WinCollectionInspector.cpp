@@ -443,8 +443,21 @@ void WinCollection::updateObsIllum()
 void WinCollection::viewingSettingsChanged()
 {
     recalcColorimetry();
+    syncColumnContext();
     updateObsIllum();
     selectionChanged();
+}
+
+void WinCollection::syncColumnContext()
+{
+    // The list's colour-space columns show light sources and monitor colours only while they are computed
+    // relative to the reference, as the inspector does.
+    ColumnContext context = model_->columnContext();
+    const bool relative = document_->viewing().relative;
+    if (context.relative == relative)
+        return;
+    context.relative = relative;
+    model_->setColumnContext(context);
 }
 
 void WinCollection::recalculateAll()

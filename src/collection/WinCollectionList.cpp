@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -90,6 +91,20 @@ QString FieldText(QWidget* field)
     if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
         return plain->toPlainText();
     return {};
+}
+
+// True when the user changed the field's text since it was last filled.
+bool FieldEdited(QWidget* field)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        return line->isModified();
+    if (auto* combo = qobject_cast<QComboBox*>(field))
+        return combo->lineEdit() == nullptr || combo->lineEdit()->isModified();
+    if (auto* text = qobject_cast<QTextEdit*>(field))
+        return text->document()->isModified();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        return plain->document()->isModified();
+    return true;
 }
 
 QString WriteOwnText(const std::vector<std::shared_ptr<Specimen>>& specimens)
@@ -615,6 +630,10 @@ void WinCollection::applyInformationField(QWidget* field)
     const QString name = field->objectName();
     const std::vector<std::size_t> selected = selectedSpecimenIndices();
     if (selected.empty())
+        return;
+    // With several specimens selected the fields stand empty: only a field the user edited is written
+    // into them, so that leaving an untouched field never wipes their texts.
+    if (selected.size() > 1 && !FieldEdited(field))
         return;
     const QString text = FieldText(field);
     if (name == QLatin1String("FldNMeasure")) {

@@ -9,12 +9,18 @@
 #include "graph/Graph2D.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
+#include "collection/SpecimenListModel.h"
+#include "colour/ReferenceTables.h"
 #include "model/Recalculate.h"
+#include "model/SpecimenColumns.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTableView>
 #include <QTableWidget>
@@ -499,6 +505,114 @@ TEST_F(WinCollectionInspector, GraphPageControlsRedrawTheSpectrum)
     EXPECT_EQ(graph.DataGroups.size(), 2u);
     Find<QComboBox>(*window, "PopEmisLightScale")->setCurrentIndex(2);
     EXPECT_EQ(window->scaleEmissiveLight(), 2);
+}
+
+// A light source with the spectrum of CIE illuminant D65, sampled every 10 nm.
+std::shared_ptr<Specimen> D65Lamp(const std::string& id, SpectrumType type = SpectrumType::EmissiveLight)
+{
+    return test::Sampled10nm(id, type, [](double w) { return gIlluminantSPD[4][static_cast<std::size_t>(w - 380.0)]; });
+}
+
+TEST_F(WinCollectionInspector, TemperatureIsTakenFromTheTwoDegreeChromaticityUnderEitherObserver)
+{
+    add(D65Lamp("D65"));
+    add(D65Lamp("D65 screen", SpectrumType::EmissiveMonitor));
+    for (int row : {0, 1}) {
+        select({row});
+        const std::string twoDegree = Cell(list, RowOf(list, "CCT"), 2);
+        Find<QComboBox>(*window, "PopObserver")->setCurrentIndex(1);
+        select({row});
+        // The 10 degree chromaticity would give about 6430 K.
+        const std::string shown = Cell(list, RowOf(list, "CCT"), 2);
+        EXPECT_EQ(shown, twoDegree) << row;
+        EXPECT_NEAR(std::stod(shown), 6504.0, 3.0) << shown;
+        Find<QComboBox>(*window, "PopObserver")->setCurrentIndex(0);
+    }
+}
+
+TEST_F(WinCollectionInspector, RelativeCalculationFillsTheListsColourSpaceColumnsOfEmission)
+{
+    add(D65Lamp("lamp"));
+    add(FlatSpecimen("grey", 0.5));
+    const auto items = ColumnItems();
+    const int lstar = static_cast<int>(std::find(items.begin(), items.end(), "L*") - items.begin());
+    window->setValueColumnCount(1);
+    window->setValueColumnItem(0, lstar);
+    SpecimenListModel& model = window->specimenModel();
+    const Specimen& lamp = *window->document()->specimen(0);
+    EXPECT_EQ(model.valueText(0, lamp), QString());
+
+    // The lamp becomes the reference by a drop of its text on the reference field.
+    QMimeData mime;
+    mime.setText(WinCollection::specimenTextCodec().write({window->document()->specimen(0)}));
+    ASSERT_TRUE(window->dropOnViewingField(&mime, 1));
+    ASSERT_TRUE(window->document()->viewing().relative);
+    ASSERT_TRUE(lamp.ResultsAvailable);
+    EXPECT_EQ(model.valueText(0, lamp), QString::fromStdString(FormatMask(lamp.Lstar, "#0.00")));
+    EXPECT_EQ(model.valueText(0, lamp), QStringLiteral("100.00"));
+    // Off again: emission has no absolute CIELAB.
+    Find<QCheckBox>(*window, "ChkRelative")->click();
+    EXPECT_EQ(model.valueText(0, lamp), QString());
+    EXPECT_EQ(model.valueText(0, *window->document()->specimen(1)), QStringLiteral("76.07"));
+}
+
+TEST_F(WinCollectionInspector, SeveralSelectedSpecimensShowNoOnesInformation)
+{
+    auto a = FlatSpecimen("a", 0.2);
+    a->Id2 = "first";
+    a->Note = "note a";
+    auto b = FlatSpecimen("b", 0.4);
+    b->Id2 = "second";
+    add(a);
+    add(b);
+    auto* id2 = Find<QLineEdit>(*window, "FldIdentifier2");
+    select({1});
+    EXPECT_EQ(id2->text(), QStringLiteral("second"));
+    select({0, 1});
+    EXPECT_EQ(id2->text(), QString());
+    EXPECT_EQ(Find<QLineEdit>(*window, "FldMaterial")->text(), QString());
+
+    // With the edit lock open, leaving an untouched field writes nothing into the selection; an edited
+    // field is written into every selected specimen.
+    Find<QPushButton>(*window, "BtnEdit")->click();
+    ASSERT_TRUE(window->editLockOpen());
+    window->applyInformationField(id2);
+    EXPECT_EQ(a->Id2, "first");
+    EXPECT_EQ(b->Id2, "second");
+    id2->setText(QStringLiteral("both"));
+    id2->setModified(true); // as typing leaves it
+    window->applyInformationField(id2);
+    EXPECT_EQ(a->Id2, "both");
+    EXPECT_EQ(b->Id2, "both");
+    EXPECT_EQ(a->Note, "note a");
+}
+
+TEST_F(WinCollectionInspector, SelectionShowsTheSpecimensLineSettings)
+{
+    auto a = FlatSpecimen("a", 0.2);
+    a->SpotColor = Colour32::fromRgb(200, 10, 10);
+    a->DrawWithSpecColor = false;
+    auto b = FlatSpecimen("b", 0.4);
+    b->SpotColor = Colour32::fromRgb(10, 10, 200);
+    b->DrawWithSpecColor = true;
+    add(a);
+    add(b);
+    auto* line = Find<ColorSelector>(*window, "CSelLine");
+    auto* rdoLine = Find<QRadioButton>(*window, "RdoLine");
+    auto* rdoSpecimen = Find<QRadioButton>(*window, "RdoSpecimen");
+    select({1});
+    EXPECT_EQ(line->colour(), Colour32::fromRgb(10, 10, 200));
+    EXPECT_TRUE(rdoSpecimen->isChecked());
+    EXPECT_FALSE(rdoLine->isChecked());
+    select({0});
+    EXPECT_EQ(line->colour(), Colour32::fromRgb(200, 10, 10));
+    EXPECT_TRUE(rdoLine->isChecked());
+    // Showing changed no specimen; "Line" on the second applies the colour it shows, its own.
+    EXPECT_TRUE(b->DrawWithSpecColor);
+    select({1});
+    rdoLine->click();
+    EXPECT_FALSE(b->DrawWithSpecColor);
+    EXPECT_EQ(b->SpotColor, Colour32::fromRgb(10, 10, 200));
 }
 
 } // namespace

@@ -356,7 +356,11 @@ TEST_F(WinCollectionList, InformationFieldsWriteEverySelectedSpecimenOnlyWhileUn
 
     w->findChild<QPushButton*>("BtnEdit")->click();
     ASSERT_TRUE(w->editLockOpen());
+    // Only what the user typed is written into several specimens.
+    w->applyInformationField(material);
+    EXPECT_EQ(w->document()->specimen(3)->Material, "");
     material->setText("Cotton");
+    material->setModified(true); // as typing leaves it
     w->applyInformationField(material);
     EXPECT_EQ(w->document()->specimen(3)->Material, "Cotton");
     EXPECT_EQ(w->document()->specimen(1)->Material, "Cotton");
@@ -367,12 +371,14 @@ TEST_F(WinCollectionList, InformationFieldsWriteEverySelectedSpecimenOnlyWhileUn
     auto* count = w->findChild<QLineEdit*>("FldNMeasure");
     for (const auto& [typed, stored] : {std::pair{"12.9", 12}, {"-2.5", -2}, {"0", 0}}) {
         count->setText(QString::fromLatin1(typed));
+        count->setModified(true);
         w->applyInformationField(count);
         EXPECT_EQ(w->document()->specimen(3)->NMeasurements, stored) << typed;
     }
 
     auto* surface = w->findChild<QComboBox*>("CmbSurface");
     surface->setCurrentText("Velvet");
+    surface->lineEdit()->setModified(true);
     w->applyInformationField(surface);
     EXPECT_EQ(w->document()->specimen(1)->Surface, "Velvet") << "typed text that is none of the items";
 
