@@ -278,6 +278,8 @@ private:
     void connectGraphControls();
     void loadViewingControls();
     void fillRGBSpaces(int illuminant);
+    // Widens the inspector's columns to the texts they hold, sharing the rest of the list's width.
+    void fitColorimetryColumns();
     std::vector<ListedSpecimen> listedSpecimens() const;
     std::vector<std::shared_ptr<Specimen>> selectedSpecimens() const;
     SpectrumGraphSettings spectrumGraphSettings() const;

@@ -16,12 +16,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -312,12 +314,15 @@ void WinCollection::showColorValues(std::size_t index)
         return;
     const std::vector<std::string_view> keys = AppInstance().ShownResultGroups(static_cast<int>(specimen->Type));
     std::vector<InspectorRow> rows = InspectorRows(*specimen, keys, inspectorSettings());
-    // Values of a specimen the last recalculation could not compute would describe other settings.
+    // Values of a specimen the last recalculation could not compute would describe other settings: the
+    // list says why there are none, across the whole row.
+    int noteRow = -1;
     if (!specimen->ResultsAvailable && rows.size() > 2) {
         rows.resize(2);
         InspectorRow note;
-        note.cells[0] = "Not computed";
+        note.cells[0] = NotComputedText(*specimen, document_->viewing().relative);
         rows.push_back(note);
+        noteRow = 2;
     }
 
     LstColorimetry->clearSpans();
@@ -325,6 +330,8 @@ void WinCollection::showColorValues(std::size_t index)
     LstColorimetry->setRowCount(static_cast<int>(rows.size()));
     // The opening title may run over the empty cells beside it.
     LstColorimetry->setSpan(0, 0, 1, 3);
+    if (noteRow >= 0)
+        LstColorimetry->setSpan(noteRow, 0, 1, LstColorimetry->columnCount());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < rows[r].cells.size(); ++c) {
             const std::string& text = rows[r].cells[c];
@@ -346,7 +353,46 @@ void WinCollection::showColorValues(std::size_t index)
             LstColorimetry->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
+    fitColorimetryColumns();
     LblViewCon->setText(obsIllum_);
+}
+
+void WinCollection::fitColorimetryColumns()
+{
+    // Every cell shows its whole text: each column gets at least the width of its widest cell, and what
+    // the list's width leaves over is shared in the proportions of the design (22 % for the titles, 10 %
+    // for each label, 16 % for each value). Cells spanning several columns are left out of the measure.
+    constexpr int kPercent[7] = {22, 10, 16, 10, 16, 10, 16};
+    constexpr int kPadding = 8; // the cell's margins on both sides
+    const int columns = LstColorimetry->columnCount();
+    std::vector<int> need(static_cast<std::size_t>(columns), 0);
+    for (int r = 0; r < LstColorimetry->rowCount(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QTableWidgetItem* item = LstColorimetry->item(r, c);
+            if (item == nullptr || item->text().isEmpty() || LstColorimetry->columnSpan(r, c) > 1)
+                continue;
+            const int width = QFontMetrics(item->font()).horizontalAdvance(item->text()) + kPadding;
+            need[static_cast<std::size_t>(c)] = std::max(need[static_cast<std::size_t>(c)], width);
+        }
+    }
+    // The width inside the frame, less the scroll bar when the rows will need one (the viewport's own
+    // width is not laid out before the window is first shown).
+    const int frame = 2 * LstColorimetry->frameWidth();
+    int inner = LstColorimetry->width() - frame;
+    if (LstColorimetry->rowCount() * LstColorimetry->verticalHeader()->defaultSectionSize() > LstColorimetry->height() - frame)
+        inner -= LstColorimetry->verticalScrollBar()->sizeHint().width();
+    int used = 0;
+    for (int w : need)
+        used += w;
+    const int spare = std::max(0, inner - used);
+    int given = 0;
+    for (int c = 0; c < columns; ++c) {
+        int width = need[static_cast<std::size_t>(c)] + spare * kPercent[c % 7] / 100;
+        if (c == columns - 1)
+            width = std::max(need[static_cast<std::size_t>(c)], inner - given); // the rounding remainder
+        LstColorimetry->setColumnWidth(c, width);
+        given += width;
+    }
 }
 
 void WinCollection::showSelectionViews()

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -73,6 +74,12 @@ std::shared_ptr<Specimen> RedSpecimen(const std::string& id)
     return s;
 }
 
+// A light source with the spectrum of CIE illuminant D65, sampled every 10 nm.
+std::shared_ptr<Specimen> D65Lamp(const std::string& id, SpectrumType type = SpectrumType::EmissiveLight)
+{
+    return test::Sampled10nm(id, type, [](double w) { return gIlluminantSPD[4][static_cast<std::size_t>(w - 380.0)]; });
+}
+
 class WinCollectionInspector : public ::testing::Test {
 protected:
     void SetUp() override
@@ -118,7 +125,7 @@ TEST_F(WinCollectionInspector, ReflectiveSpecimenShowsEveryGroupInKeyOrder)
     const std::vector<std::string> expected = {
         "Colorimetry", "",         "Spectrum", "XYZ",        "xyY",      "L*a*b*",   "L*C*h(ab)",
         "L*u*v*",      "L*C*h(uv)", "CAM02 JCh", "CAM02 Jab", "Dom. wl.", "UCS 1976", "sRGB",
-        "Indices",     "Status V", "Status A", "Status E",   "Status I", "Status T"};
+        "Indices",     "Status V", "ISO Type 1", "ISO Type 2", "Status A", "Status E", "Status I", "Status T"};
     EXPECT_EQ(Titles(list), expected);
     EXPECT_EQ(list->columnCount(), 7);
 
@@ -258,7 +265,76 @@ TEST_F(WinCollectionInspector, EmissiveSpecimenWithoutReferenceIsNotShownAsCompu
     Find<QCheckBox>(*window, "ChkRelative")->click();
     ASSERT_TRUE(window->document()->viewing().relative);
     EXPECT_FALSE(window->document()->specimen(0)->ResultsAvailable);
-    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Colorimetry", "", "Not computed"}));
+    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Colorimetry", "", "Not computed: no relative reference with a luminance"}));
+}
+
+TEST_F(WinCollectionInspector, EveryCellShowsItsWholeText)
+{
+    // A light source bright enough for five-digit tristimulus values, and a specimen sampled every 20 nm,
+    // which the grid cannot take: its row says why, across the whole list.
+    add(test::Sampled10nm("bright lamp", SpectrumType::EmissiveLight, [](double w) { return 90.0 + 0.1 * (w - 380.0); }));
+    auto coarse = std::make_shared<Specimen>();
+    coarse->Id1 = "coarse";
+    coarse->Type = SpectrumType::Reflective;
+    coarse->DataStart = 380;
+    coarse->DataEnd = 780;
+    coarse->DataInc = 20;
+    coarse->ResizeSampledData(21);
+    std::fill(coarse->DataOriginal.begin(), coarse->DataOriginal.end(), 0.5);
+    add(coarse);
+    add(FlatSpecimen("grey", 0.5));
+    for (int row : {0, 1, 2}) {
+        select({row});
+        for (int r = 0; r < list->rowCount(); ++r) {
+            for (int c = 0; c < list->columnCount(); ++c) {
+                const QTableWidgetItem* item = list->item(r, c);
+                if (item == nullptr || list->columnSpan(r, c) < 1)
+                    continue;
+                int width = 0;
+                for (int k = c; k < c + list->columnSpan(r, c); ++k)
+                    width += list->columnWidth(k);
+                EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()) + 4, width)
+                    << item->text().toStdString() << " in row " << r << " column " << c;
+            }
+        }
+    }
+    select({0});
+    EXPECT_GE(window->document()->specimen(0)->Xt, 10000.0);
+    select({1});
+    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Colorimetry", "", "Not computed: sampled every 20 nm"}));
+    EXPECT_EQ(list->columnSpan(2, 0), list->columnCount());
+}
+
+TEST_F(WinCollectionInspector, LightSourceShowsItsRenderingAndSurfacesTheirPrintingDensities)
+{
+    add(D65Lamp("D65"));
+    add(FlatSpecimen("grey", 0.5));
+    select({0});
+    const Specimen& lamp = *window->document()->specimen(0);
+    const int cri = RowOf(list, "CIE 13.3");
+    ASSERT_GE(cri, 0);
+    // Daylight against its own daylight reference renders every sample (almost) perfectly.
+    EXPECT_EQ(Cell(list, cri, 1), "Ra");
+    EXPECT_GE(std::stod(Cell(list, cri, 2)), 99.0);
+    EXPECT_EQ(Cell(list, cri, 4), FormatMask(lamp.CRIR[8], "-#0"));
+    EXPECT_EQ(Cell(list, cri, 6), FormatMask(lamp.CRI14, "#0.0"));
+    const int tm30 = RowOf(list, "TM-30");
+    EXPECT_EQ(Cell(list, tm30, 2), FormatMask(lamp.TMRf, "#0.0"));
+    EXPECT_GE(lamp.TMRf, 99.0);
+    EXPECT_NEAR(std::stod(Cell(list, tm30, 4)), 100.0, 1.0);
+    const int tcp = RowOf(list, "Tcp");
+    EXPECT_EQ(Cell(list, tcp, 2), FormatMask(lamp.CCT, "#0"));
+    EXPECT_EQ(Cell(list, tcp, 4), FormatMask(lamp.duv, "-0.0000"));
+    EXPECT_EQ(RowOf(list, "ISO Type 1"), -1);
+
+    select({1});
+    EXPECT_EQ(RowOf(list, "CIE 13.3"), -1);
+    // A flat 50 % reflector has every density -log10(0.5) = 0.301.
+    const Specimen& grey = *window->document()->specimen(1);
+    EXPECT_EQ(Cell(list, RowOf(list, "ISO Type 1"), 2), FormatMask(grey.ISO1dens, "-#0.000"));
+    EXPECT_EQ(Cell(list, RowOf(list, "ISO Type 2"), 2), FormatMask(grey.ISO2dens, "-#0.000"));
+    EXPECT_NEAR(grey.ISO1dens, 0.30103, 0.0015);
+    EXPECT_NEAR(grey.ISO2dens, 0.30103, 0.0015);
 }
 
 TEST_F(WinCollectionInspector, LinkedIlluminantChoosesItsWorkingSpaces)
@@ -505,12 +581,6 @@ TEST_F(WinCollectionInspector, GraphPageControlsRedrawTheSpectrum)
     EXPECT_EQ(graph.DataGroups.size(), 2u);
     Find<QComboBox>(*window, "PopEmisLightScale")->setCurrentIndex(2);
     EXPECT_EQ(window->scaleEmissiveLight(), 2);
-}
-
-// A light source with the spectrum of CIE illuminant D65, sampled every 10 nm.
-std::shared_ptr<Specimen> D65Lamp(const std::string& id, SpectrumType type = SpectrumType::EmissiveLight)
-{
-    return test::Sampled10nm(id, type, [](double w) { return gIlluminantSPD[4][static_cast<std::size_t>(w - 380.0)]; });
 }
 
 TEST_F(WinCollectionInspector, TemperatureIsTakenFromTheTwoDegreeChromaticityUnderEitherObserver)
