@@ -343,6 +343,8 @@ private:
     void paintFrames();
     bool writeDocument(const QString& path, std::int16_t version, bool changeFile);
     bool saveAsTarget(const QString& suggestedName);
+    // What Save As proposes: the collection's own name in its own folder (see FileDialogFolder).
+    QString proposedSavePath() const;
     QString promptTitle() const;
 
     std::shared_ptr<CollectionDocument> document_;
