@@ -11,6 +11,7 @@
 #include "files/CollectionFile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -151,6 +152,9 @@ WinCollection::WinCollection(std::shared_ptr<CollectionDocument> document, QWidg
     if (document_->count() > 0)
         updateCount();
     updateTitle();
+    // The keyboard starts in the specimen list, so that Paste and the arrow keys work at once; in the
+    // spectrum graph keys would zoom it unseen.
+    LstId->setFocus(Qt::OtherFocusReason);
 }
 
 WinCollection::~WinCollection()
@@ -279,6 +283,9 @@ void WinCollection::setEditLock(bool unlocked)
 
 std::vector<std::size_t> WinCollection::selectedSpecimenIndices() const
 {
+    // A window destroyed while visible still hands focus changes to its fields after its list is gone.
+    if (LstId == nullptr)
+        return {};
     QModelIndexList rows = LstId->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     std::vector<std::size_t> indices;
@@ -493,9 +500,9 @@ void WinCollection::installMenuBar(QMenuBar* bar)
     actCopy_ = item("EditCopy");
     actPaste_ = item("EditPaste");
     if (actCopy_ != nullptr)
-        connect(actCopy_, &QAction::triggered, this, [] { DispatchEditCopy(); });
+        connect(actCopy_, &QAction::triggered, this, [this] { editCopy(); });
     if (actPaste_ != nullptr)
-        connect(actPaste_, &QAction::triggered, this, [] { DispatchEditPaste(); });
+        connect(actPaste_, &QAction::triggered, this, [this] { editPaste(); });
     for (QMenu* menu : bar->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, &WinCollection::updateMenuItems);
     updateMenuItems();
@@ -522,6 +529,64 @@ void WinCollection::updateMenuItems()
     // Save Graph, Page Setup and Print are the graphs' to enable, while one of them has the focus.
     for (const Graph2DView* view : {SpectrumGraph, GraphChromaticity})
         view->EnableMenuItems(actSaveGraph_, actPrint_, actPageSetup_);
+}
+
+namespace {
+
+// The text editor that has the focus, when the command is a text command for it: Paste into an editable
+// field, Copy from a field with selected text.
+bool TextCommand(QWidget* focus, bool paste)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        if (paste && !line->isReadOnly())
+            line->paste();
+        else if (!paste && line->hasSelectedText())
+            line->copy();
+        else
+            return false;
+        return true;
+    }
+    const auto run = [paste](auto* edit) {
+        if (paste && !edit->isReadOnly())
+            edit->paste();
+        else if (!paste && edit->textCursor().hasSelection())
+            edit->copy();
+        else
+            return false;
+        return true;
+    };
+    if (auto* text = qobject_cast<QTextEdit*>(focus))
+        return run(text);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+        return run(plain);
+    return false;
+}
+
+} // namespace
+
+bool WinCollection::editCopy()
+{
+    return editCommand(false);
+}
+
+bool WinCollection::editPaste()
+{
+    return editCommand(true);
+}
+
+bool WinCollection::editCommand(bool paste)
+{
+    // The inspector's two lists take their own paste; a text field being edited takes the text commands;
+    // from anywhere else in the window (the graphs, a button, a popup) the command goes to the specimen
+    // list.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && isAncestorOf(focus)) {
+        if (auto* target = dynamic_cast<EditCommandTarget*>(focus))
+            return paste ? target->EditPaste() : target->EditCopy();
+        if (TextCommand(focus, paste))
+            return true;
+    }
+    return paste ? LstId->EditPaste() : LstId->EditCopy();
 }
 
 void WinCollection::SetSpecimenTextCodec(SpecimenTextCodec codec)

@@ -124,6 +124,10 @@ public:
     void ProcessPasteString(const QString& text) override;
     void ProcessPasteStringCustIllumRef(const QString& text) override;
     bool OffersCopy() const override;
+    // Edit > Copy and Edit > Paste of this window's menu bar: the focused inspector list or text field
+    // when it takes the command, otherwise the specimen list, wherever the focus is in the window.
+    bool editCopy();
+    bool editPaste();
     // The inspector list that last had the focus: 0 custom illuminant, 1 relative reference.
     int selectedList() const { return selectedList_; }
 
@@ -342,6 +346,7 @@ private:
     void updateTitle();
     void paintFrames();
     bool writeDocument(const QString& path, std::int16_t version, bool changeFile);
+    bool editCommand(bool paste);
     bool saveAsTarget(const QString& suggestedName);
     // What Save As proposes: the collection's own name in its own folder (see FileDialogFolder).
     QString proposedSavePath() const;

@@ -443,6 +443,11 @@ void WinCollection::ProcessPasteString(const QString& text)
         dialogs_->showMessage(this, Str(read.error));
         return;
     }
+    if (read.specimens.empty()) {
+        // Text without a specimen record: say so rather than leave the user wondering.
+        dialogs_->showMessage(this, QStringLiteral("Nothing was pasted: the clipboard text holds no specimen record."));
+        return;
+    }
     enableSaveAs_ = true;
     addPastedSpecimens(std::move(read.specimens));
     updateMenuItems();

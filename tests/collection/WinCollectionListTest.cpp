@@ -204,12 +204,20 @@ TEST_F(WinCollectionList, BadClipboardRecordsAreRefusedAndNothingIsAdded)
         EXPECT_FALSE(w->listModified()) << c.what;
         EXPECT_EQ(dialogs->messages.size(), 1u) << c.what;
     }
-    // Text of another program (no record at all) adds nothing and needs no message.
-    auto w = makeWindow();
-    dialogs->messages.clear();
-    w->ProcessPasteString(QStringLiteral("just some words"));
-    EXPECT_EQ(w->document()->count(), 0u);
-    EXPECT_TRUE(dialogs->messages.empty());
+    // Text of another program (no record at all) adds nothing, and the user is told so, never met with
+    // silence.
+    for (const QString& text : {QStringLiteral("just some words"), QString(), QStringLiteral("\f")}) {
+        auto w = makeWindow();
+        dialogs->messages.clear();
+        w->ProcessPasteString(text);
+        EXPECT_EQ(w->document()->count(), 0u);
+        EXPECT_FALSE(w->listModified());
+        ASSERT_EQ(dialogs->messages.size(), 1u) << text.toStdString();
+        EXPECT_TRUE(dialogs->messages[0].startsWith(QStringLiteral("Nothing was pasted: "))) << text.toStdString();
+        if (!text.contains(QChar(12))) {
+            EXPECT_EQ(dialogs->messages[0], QStringLiteral("Nothing was pasted: the clipboard text holds no specimen record."));
+        }
+    }
 }
 
 TEST_F(WinCollectionList, DraggedSpecimensAreCopiedIntoAnotherWindow)
