@@ -270,9 +270,10 @@ TEST_F(WinCollectionInspector, EmissiveSpecimenWithoutReferenceIsNotShownAsCompu
 
 TEST_F(WinCollectionInspector, EveryCellShowsItsWholeText)
 {
-    // A light source bright enough for five-digit tristimulus values, and a specimen sampled every 20 nm,
+    // A light source bright enough for eight-digit tristimulus values, and a specimen sampled every 20 nm,
     // which the grid cannot take: its row says why, across the whole list.
-    add(test::Sampled10nm("bright lamp", SpectrumType::EmissiveLight, [](double w) { return 90.0 + 0.1 * (w - 380.0); }));
+    add(test::Sampled10nm("bright lamp", SpectrumType::EmissiveLight,
+                          [](double w) { return 350.0 * gIlluminantSPD[4][static_cast<std::size_t>(w - 380.0)]; }));
     auto coarse = std::make_shared<Specimen>();
     coarse->Id1 = "coarse";
     coarse->Type = SpectrumType::Reflective;
@@ -293,13 +294,14 @@ TEST_F(WinCollectionInspector, EveryCellShowsItsWholeText)
                 int width = 0;
                 for (int k = c; k < c + list->columnSpan(r, c); ++k)
                     width += list->columnWidth(k);
-                EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()) + 4, width)
+                const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : list->font();
+                EXPECT_LE(QFontMetrics(font).horizontalAdvance(item->text()) + 4, width)
                     << item->text().toStdString() << " in row " << r << " column " << c;
             }
         }
     }
     select({0});
-    EXPECT_GE(window->document()->specimen(0)->Xt, 10000.0);
+    EXPECT_GE(window->document()->specimen(0)->Xt, 1e7); // eight digits before the decimal separator
     select({1});
     EXPECT_EQ(Titles(list), (std::vector<std::string>{"Colorimetry", "", "Not computed: sampled every 20 nm"}));
     EXPECT_EQ(list->columnSpan(2, 0), list->columnCount());
