@@ -330,6 +330,7 @@ void WinCollection::showInformation(const std::shared_ptr<Specimen>& s)
         }
         FldInfoNotes->clear();
         FldAcquireNotes->clear();
+        PopType->setCurrentIndex(-1); // a type chosen while unlocked still applies to every selected one
         for (QComboBox* combo : {CmbSurface, CmbBacking}) {
             combo->setCurrentText(QString());
             if (combo->lineEdit() != nullptr)

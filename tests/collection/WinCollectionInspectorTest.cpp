@@ -643,6 +643,7 @@ TEST_F(WinCollectionInspector, SeveralSelectedSpecimensShowNoOnesInformation)
     select({0, 1});
     EXPECT_EQ(id2->text(), QString());
     EXPECT_EQ(Find<QLineEdit>(*window, "FldMaterial")->text(), QString());
+    EXPECT_EQ(Find<QComboBox>(*window, "PopType")->currentText(), QString());
 
     // With the edit lock open, leaving an untouched field writes nothing into the selection; an edited
     // field is written into every selected specimen.
