@@ -235,6 +235,7 @@ private:
     void addDroppedSpecimens(const std::vector<std::shared_ptr<Specimen>>& sources);
     void setViewingSpecimen(std::shared_ptr<Specimen> specimen, int field);
     void keepSelection();
+    void setValueHeadingsKeepingSelection(const QStringList& headings);
 
     std::uint64_t specimenSourceId_ = 0;
     bool updateInProgress_ = false;

@@ -745,7 +745,7 @@ void WinCollection::setValueColumnCount(int count)
             headings << popup->currentText();
         }
     }
-    model_->setValueHeadings(headings);
+    setValueHeadingsKeepingSelection(headings);
     auto* header = LstId->horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     LstId->setColumnWidth(0, 22);
@@ -763,9 +763,30 @@ void WinCollection::setValueColumnItem(int column, int item)
         return;
     QStringList headings = model_->valueHeadings();
     headings[column] = popCol_[static_cast<std::size_t>(column)]->itemText(item);
-    model_->setValueHeadings(headings);
+    setValueHeadingsKeepingSelection(headings);
     for (int c = 1; c < model_->columnCount(); ++c)
         LstId->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+}
+
+void WinCollection::setValueHeadingsKeepingSelection(const QStringList& headings)
+{
+    // New columns rebuild the list's rows; the selection, which the inspector and graphs show, stays.
+    const std::vector<std::size_t> selected = selectedSpecimenIndices();
+    model_->setValueHeadings(headings);
+    if (selected.empty())
+        return;
+    std::vector<int> rowOf(document_->count(), -1);
+    const std::vector<std::size_t>& order = model_->rowOrder();
+    for (std::size_t r = 0; r < order.size(); ++r)
+        if (order[r] < rowOf.size())
+            rowOf[order[r]] = static_cast<int>(r);
+    std::vector<int> rows;
+    rows.reserve(selected.size());
+    for (std::size_t index : selected)
+        if (index < rowOf.size() && rowOf[index] >= 0)
+            rows.push_back(rowOf[index]);
+    std::sort(rows.begin(), rows.end());
+    selectRows(rows);
 }
 
 bool WinCollection::transposeRows()

@@ -608,8 +608,11 @@ TEST_F(WinCollectionInspector, RelativeCalculationFillsTheListsColourSpaceColumn
     add(FlatSpecimen("grey", 0.5));
     const auto items = ColumnItems();
     const int lstar = static_cast<int>(std::find(items.begin(), items.end(), "L*") - items.begin());
+    select({0, 1});
     window->setValueColumnCount(1);
     window->setValueColumnItem(0, lstar);
+    // New columns keep the selection the inspector and graphs show.
+    EXPECT_EQ(window->selectedSpecimenIndices(), (std::vector<std::size_t>{0, 1}));
     SpecimenListModel& model = window->specimenModel();
     const Specimen& lamp = *window->document()->specimen(0);
     EXPECT_EQ(model.valueText(0, lamp), QString());
