@@ -45,7 +45,13 @@ constexpr qint64 kMaxImportFileBytes = 512LL * 1024 * 1024;
 
 QString DefaultChooseOpenFile(const QString& caption, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(), filter);
+    // The front collection's folder, else the last folder used, else the documents folder.
+    const auto* front = qobject_cast<const WinCollection*>(QApplication::activeWindow());
+    const QString path = QFileDialog::getOpenFileName(
+        QApplication::activeWindow(), caption,
+        FileDialogFolder(front ? QString::fromStdString(front->document()->fileName()) : QString()), filter);
+    RememberFileDialogFolder(path);
+    return path;
 }
 
 void DefaultShowMessage(const QString& text)

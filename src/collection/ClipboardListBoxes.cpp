@@ -121,6 +121,15 @@ CustomListBoxCollection::CustomListBoxCollection(QWidget* parent) : QTableView(p
     SetUpList(this);
 }
 
+QModelIndex CustomListBoxCollection::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if ((action == MoveHome || action == MoveEnd) && model() != nullptr && model()->rowCount() > 0) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 1;
+        return model()->index(action == MoveHome ? 0 : model()->rowCount() - 1, column);
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 bool CustomListBoxCollection::EditCopy()
 {
     return CopyFromFront<CollectionClipboardOwner>();

@@ -78,13 +78,17 @@ bool DispatchEditPaste();
 
 // ---- The lists ------------------------------------------------------------------------------------
 
-// The collection window's specimen list (a view over the collection's list model).
+// The collection window's specimen list (a view over the collection's list model). Home and End go to the
+// first and last row (with Shift extending the selection), as in a list rather than a table.
 class CustomListBoxCollection : public QTableView, public EditCommandTarget {
     Q_OBJECT
 public:
     explicit CustomListBoxCollection(QWidget* parent = nullptr);
     bool EditCopy() override;
     bool EditPaste() override;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 };
 
 // The collection inspector's custom-illuminant and relative-reference lists (one row each at most).

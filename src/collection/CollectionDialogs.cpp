@@ -3,11 +3,14 @@
 #include "graph/Graph2D.h"
 #include "graph/widgets/Graph2DView.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace kv {
 
@@ -17,6 +20,44 @@ QString FileDialogFilter(CollectionFileKind kind)
         .arg(QString::fromUtf8(FileKindName(kind).data(), static_cast<qsizetype>(FileKindName(kind).size())),
              QString::fromUtf8(FileKindExtension(kind).data(),
                                static_cast<qsizetype>(FileKindExtension(kind).size())));
+}
+
+namespace {
+
+QString& LastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString FileDialogFolder(const QString& ownFile)
+{
+    if (!ownFile.isEmpty()) {
+        const QFileInfo own(ownFile);
+        if (own.isAbsolute() && own.dir().exists())
+            return own.absolutePath();
+    }
+    if (!LastFolder().isEmpty() && QDir(LastFolder()).exists())
+        return LastFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return documents;
+    return QDir::homePath();
+}
+
+void RememberFileDialogFolder(const QString& filePath)
+{
+    if (filePath.isEmpty())
+        return;
+    const QFileInfo info(filePath);
+    LastFolder() = info.absolutePath();
+}
+
+void ForgetFileDialogFolder()
+{
+    LastFolder().clear();
 }
 
 std::optional<CollectionDialogs::SaveTarget>

@@ -50,9 +50,4 @@ bool FitCaptionFont(QWidget* control, int minimumPixelSize);
 // FitCaptionFont for every control under root that shows captions (tables aside); true when all fit.
 bool FitCaptions(QWidget* root, int minimumPixelSize);
 
-// Gives each column of the table the width its widest cell needs (cells spanning several columns aside)
-// and shares what the table has left over among them, so that every value is shown whole; when the cells
-// need more than the table's width the font is made smaller from preferredPixelSize down to minimumPixelSize.
-void FitColumnsToCells(QTableWidget* table, int preferredPixelSize, int minimumPixelSize);
-
 } // namespace kv

@@ -11,6 +11,7 @@
 #include "files/CollectionFile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -32,6 +33,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -146,6 +148,7 @@ WinCollection::WinCollection(std::shared_ptr<CollectionDocument> document, QWidg
     SpectrumGraph->SetPrintSetup(&printSetup_);
     GraphChromaticity->SetPrintSetup(&printSetup_);
     setUpSpecimenList();
+    syncColumnContext();
     connectViewingControls();
     connectGraphControls();
     resize(kDesignWidth, kDesignHeight);
@@ -156,6 +159,9 @@ WinCollection::WinCollection(std::shared_ptr<CollectionDocument> document, QWidg
     if (document_->count() > 0)
         updateCount();
     updateTitle();
+    // The keyboard starts in the specimen list, so that Paste and the arrow keys work at once; in the
+    // spectrum graph keys would zoom it unseen.
+    LstId->setFocus(Qt::OtherFocusReason);
 }
 
 WinCollection::~WinCollection()
@@ -286,6 +292,9 @@ void WinCollection::setEditLock(bool unlocked)
 
 std::vector<std::size_t> WinCollection::selectedSpecimenIndices() const
 {
+    // A window destroyed while visible still hands focus changes to its fields after its list is gone.
+    if (LstId == nullptr)
+        return {};
     QModelIndexList rows = LstId->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     std::vector<std::size_t> indices;
@@ -300,8 +309,10 @@ void WinCollection::selectionChanged()
     const std::vector<std::size_t> selected = selectedSpecimenIndices();
     const std::size_t n = selected.size();
     ColorPatch1->setVisible(n <= 2);
-    GrpDifferences->setVisible(n == 2);
-    BtnAppendAverage->setVisible(n >= 2);
+    // The differences of two specimens and the averages of a selection are not built in this window yet:
+    // their group and the append button stay hidden rather than show zeros and do nothing.
+    GrpDifferences->setVisible(false);
+    BtnAppendAverage->setVisible(false);
     FldIdentifier1->setVisible(n <= 1);
     showSelectionViews();
     // The patch shows the first selected specimen and, with two selected, the second as its test colour.
@@ -311,9 +322,34 @@ void WinCollection::selectionChanged()
     ColorPatch1->update();
     if (n == 0)
         return;
-    if (n == 1) {
-        // Show the specimen's information.
-        const auto s = document_->specimen(selected[0]);
+    if (n > 1) {
+        // No one specimen's information stands for a selection of several.
+        showInformation(nullptr);
+        return;
+    }
+    showInformation(document_->specimen(selected[0]));
+}
+
+void WinCollection::showInformation(const std::shared_ptr<Specimen>& s)
+{
+    if (!s) {
+        for (QLineEdit* field : infoTextFields_) {
+            field->clear();
+            field->setModified(false);
+        }
+        FldInfoNotes->clear();
+        FldAcquireNotes->clear();
+        PopType->setCurrentIndex(-1); // a type chosen while unlocked still applies to every selected one
+        for (QComboBox* combo : {CmbSurface, CmbBacking}) {
+            combo->setCurrentText(QString());
+            if (combo->lineEdit() != nullptr)
+                combo->lineEdit()->setModified(false);
+        }
+        FldInfoNotes->document()->setModified(false);
+        FldAcquireNotes->document()->setModified(false);
+        return;
+    }
+    {
         const std::pair<const char*, const std::string*> texts[] = {
             {"FldIdentifier1", &s->Id1},        {"FldIdentifier2", &s->Id2},       {"FldIdentifier3", &s->Id3},
             {"FldMaterial", &s->Material},      {"FldManufacturer", &s->Manufacturer}, {"FldModel", &s->Model},
@@ -333,7 +369,14 @@ void WinCollection::selectionChanged()
         CmbBacking->setCurrentText(QString::fromStdString(s->Backing));
         CmbSurface->setVisible(s->Type == SpectrumType::Reflective);
         FldDescription->setPlainText(QString::fromStdString(document_->description()));
+        FldInfoNotes->document()->setModified(false);
+        FldAcquireNotes->document()->setModified(false);
     }
+    // The line controls show the specimen's own line settings, so that "Line" applies the colour shown.
+    const bool was = std::exchange(updating_, true);
+    CSelLine->setColour(s->SpotColor);
+    (s->DrawWithSpecColor ? RdoSpecimen : RdoLine)->setChecked(true);
+    updating_ = was;
 }
 
 // ---- Modified state, title, menus -------------------------------------------------------------------
@@ -411,9 +454,9 @@ void WinCollection::installMenuBar(QMenuBar* bar)
     actCopy_ = item("EditCopy");
     actPaste_ = item("EditPaste");
     if (actCopy_ != nullptr)
-        connect(actCopy_, &QAction::triggered, this, [] { DispatchEditCopy(); });
+        connect(actCopy_, &QAction::triggered, this, [this] { editCopy(); });
     if (actPaste_ != nullptr)
-        connect(actPaste_, &QAction::triggered, this, [] { DispatchEditPaste(); });
+        connect(actPaste_, &QAction::triggered, this, [this] { editPaste(); });
     for (QMenu* menu : bar->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, &WinCollection::updateMenuItems);
     updateMenuItems();
@@ -440,6 +483,64 @@ void WinCollection::updateMenuItems()
     // Save Graph, Page Setup and Print are the graphs' to enable, while one of them has the focus.
     for (const Graph2DView* view : {SpectrumGraph, GraphChromaticity})
         view->EnableMenuItems(actSaveGraph_, actPrint_, actPageSetup_);
+}
+
+namespace {
+
+// The text editor that has the focus, when the command is a text command for it: Paste into an editable
+// field, Copy from a field with selected text.
+bool TextCommand(QWidget* focus, bool paste)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        if (paste && !line->isReadOnly())
+            line->paste();
+        else if (!paste && line->hasSelectedText())
+            line->copy();
+        else
+            return false;
+        return true;
+    }
+    const auto run = [paste](auto* edit) {
+        if (paste && !edit->isReadOnly())
+            edit->paste();
+        else if (!paste && edit->textCursor().hasSelection())
+            edit->copy();
+        else
+            return false;
+        return true;
+    };
+    if (auto* text = qobject_cast<QTextEdit*>(focus))
+        return run(text);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+        return run(plain);
+    return false;
+}
+
+} // namespace
+
+bool WinCollection::editCopy()
+{
+    return editCommand(false);
+}
+
+bool WinCollection::editPaste()
+{
+    return editCommand(true);
+}
+
+bool WinCollection::editCommand(bool paste)
+{
+    // The inspector's two lists take their own paste; a text field being edited takes the text commands;
+    // from anywhere else in the window (the graphs, a button, a popup) the command goes to the specimen
+    // list.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && isAncestorOf(focus)) {
+        if (auto* target = dynamic_cast<EditCommandTarget*>(focus))
+            return paste ? target->EditPaste() : target->EditCopy();
+        if (TextCommand(focus, paste))
+            return true;
+    }
+    return paste ? LstId->EditPaste() : LstId->EditCopy();
 }
 
 void WinCollection::SetSpecimenTextCodec(SpecimenTextCodec codec)

@@ -124,6 +124,10 @@ public:
     void ProcessPasteString(const QString& text) override;
     void ProcessPasteStringCustIllumRef(const QString& text) override;
     bool OffersCopy() const override;
+    // Edit > Copy and Edit > Paste of this window's menu bar: the focused inspector list or text field
+    // when it takes the command, otherwise the specimen list, wherever the focus is in the window.
+    bool editCopy();
+    bool editPaste();
     // The inspector list that last had the focus: 0 custom illuminant, 1 relative reference.
     int selectedList() const { return selectedList_; }
 
@@ -228,6 +232,7 @@ private:
     void addDroppedSpecimens(const std::vector<std::shared_ptr<Specimen>>& sources);
     void setViewingSpecimen(std::shared_ptr<Specimen> specimen, int field);
     void keepSelection();
+    void setValueHeadingsKeepingSelection(const QStringList& headings);
 
     std::uint64_t specimenSourceId_ = 0;
     bool updateInProgress_ = false;
@@ -258,6 +263,8 @@ public:
     // What follows any change of the viewing settings: recalculation, caption, list rows and swatches,
     // inspector, colour patch and both graphs. Never marks the collection modified.
     void viewingSettingsChanged();
+    // Hands the settings the list's value cells depend on (relative calculation) to the list.
+    void syncColumnContext();
     // The window state the inspector's texts depend on.
     InspectorSettings inspectorSettings() const;
     int lightUnits() const { return lightUnits_; }
@@ -273,6 +280,8 @@ private:
     void connectGraphControls();
     void loadViewingControls();
     void fillRGBSpaces(int illuminant);
+    // Widens the inspector's columns to the texts they hold, sharing the rest of the list's width.
+    void fitColorimetryColumns();
     std::vector<ListedSpecimen> listedSpecimens() const;
     std::vector<std::shared_ptr<Specimen>> selectedSpecimens() const;
     SpectrumGraphSettings spectrumGraphSettings() const;
@@ -328,12 +337,17 @@ private:
     void syncColumnPopups();
     void setEditLock(bool unlocked);
     void selectionChanged();
+    // Fills the information fields and line controls from a specimen; none empties the fields.
+    void showInformation(const std::shared_ptr<Specimen>& specimen);
     void refreshAfterDocumentChange();
     void updateCount();
     void updateTitle();
     void paintFrames();
     bool writeDocument(const QString& path, std::int16_t version, bool changeFile);
+    bool editCommand(bool paste);
     bool saveAsTarget(const QString& suggestedName);
+    // What Save As proposes: the collection's own name in its own folder (see FileDialogFolder).
+    QString proposedSavePath() const;
     QString promptTitle() const;
 
     std::shared_ptr<CollectionDocument> document_;

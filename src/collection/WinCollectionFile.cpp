@@ -15,7 +15,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -86,6 +88,7 @@ void WinCollection::refreshAfterDocumentChange()
 {
     LstId->clearSelection();
     model_->resetFromDocument(document_);
+    syncColumnContext();
     LstId->horizontalHeader()->setSortIndicatorShown(false);
     FldDescription->setPlainText(QString::fromStdString(document_->description()));
     updateCount();
@@ -108,6 +111,7 @@ bool WinCollection::openFile(const QString& path)
         return false;
     }
     *document_ = std::move(*read.document);
+    RememberFileDialogFolder(path);
     imported_ = false;
     listModified_ = false;
     enableSave_ = enableSaveAs_ = document_->count() > 0;
@@ -143,6 +147,22 @@ bool WinCollection::writeDocument(const QString& path, std::int16_t version, boo
     return true;
 }
 
+QString WinCollection::proposedSavePath() const
+{
+    // The collection's own name in its own folder: the file it came from (under the current kind's
+    // extension when that file is of another format), else the window's title.
+    const QString file = QString::fromStdString(document_->fileName());
+    const QString extension = Str(FileKindExtension(CollectionFileKind::Current));
+    QString name;
+    if (!file.isEmpty()) {
+        const QFileInfo info(file);
+        name = hasOwnCollectionFile() ? info.fileName() : info.completeBaseName() + extension;
+    } else {
+        name = documentTitle() + extension;
+    }
+    return QDir(FileDialogFolder(file)).filePath(name);
+}
+
 bool WinCollection::saveAsTarget(const QString& suggestedName)
 {
     const std::vector<CollectionFileKind> kinds = {CollectionFileKind::Current, CollectionFileKind::Version3,
@@ -150,6 +170,7 @@ bool WinCollection::saveAsTarget(const QString& suggestedName)
     const auto target = dialogs_->chooseSaveFile(this, suggestedName, kinds);
     if (!target)
         return false;
+    RememberFileDialogFolder(target->path);
     QString path = target->path;
     // A name without a written kind's extension gets the extension of the kind chosen in the dialog.
     const auto kind = FileKindForName(path.toStdString());
@@ -167,7 +188,7 @@ bool WinCollection::save()
 
 bool WinCollection::saveAs()
 {
-    return saveAsTarget(QStringLiteral("Untitled.kelvandrite"));
+    return saveAsTarget(proposedSavePath());
 }
 
 bool WinCollection::revert()
@@ -209,8 +230,9 @@ bool WinCollection::maybeClose()
     switch (dialogs_->askSaveChanges(this, promptTitle(),
                                      QStringLiteral("Your changes will be lost if you do not save them."))) {
     case CollectionDialogs::SaveChoice::Save:
-        // Cancelling the save dialog, or a failed write, keeps the window open with its changes.
-        return saveAsTarget(QStringLiteral("Untitled.kelvandrite"));
+        // A plain Save into the collection's own file when it has one, else Save As proposing its name
+        // and folder. Cancelling the save dialog, or a failed write, keeps the window open with its changes.
+        return save();
     case CollectionDialogs::SaveChoice::DontSave:
         resetListModified();
         return true;
@@ -278,9 +300,11 @@ bool WinCollection::fileSaveGraph()
 {
     Graph2DView& view = commandGraph();
     Graph2D& graph = view.graph();
-    const auto target = dialogs_->chooseGraphPictureFile(this, graph.ProposedFileName());
+    const QString folder = FileDialogFolder(QString::fromStdString(document_->fileName()));
+    const auto target = dialogs_->chooseGraphPictureFile(this, QDir(folder).filePath(graph.ProposedFileName()));
     if (!target)
         return false;
+    RememberFileDialogFolder(target->path);
     const G2DSaveResult result = graph.SaveGraphAs(target->path, target->format);
     view.CanGraph()->update();
     if (!result.saved)

@@ -16,12 +16,15 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -312,12 +315,15 @@ void WinCollection::showColorValues(std::size_t index)
         return;
     const std::vector<std::string_view> keys = AppInstance().ShownResultGroups(static_cast<int>(specimen->Type));
     std::vector<InspectorRow> rows = InspectorRows(*specimen, keys, inspectorSettings());
-    // Values of a specimen the last recalculation could not compute would describe other settings.
+    // Values of a specimen the last recalculation could not compute would describe other settings: the
+    // list says why there are none, across the whole row.
+    int noteRow = -1;
     if (!specimen->ResultsAvailable && rows.size() > 2) {
         rows.resize(2);
         InspectorRow note;
-        note.cells[0] = "Not computed";
+        note.cells[0] = NotComputedText(*specimen, document_->viewing().relative);
         rows.push_back(note);
+        noteRow = 2;
     }
 
     LstColorimetry->clearSpans();
@@ -325,6 +331,8 @@ void WinCollection::showColorValues(std::size_t index)
     LstColorimetry->setRowCount(static_cast<int>(rows.size()));
     // The opening title may run over the empty cells beside it.
     LstColorimetry->setSpan(0, 0, 1, 3);
+    if (noteRow >= 0)
+        LstColorimetry->setSpan(noteRow, 0, 1, LstColorimetry->columnCount());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < rows[r].cells.size(); ++c) {
             const std::string& text = rows[r].cells[c];
@@ -346,9 +354,78 @@ void WinCollection::showColorValues(std::size_t index)
             LstColorimetry->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
-    // Every value is shown whole: the columns follow the widest cells.
-    FitColumnsToCells(LstColorimetry, small().pixelSize(), 8);
+    // Rows as low as 12 pixels before a scroll bar hides the last ones (a reflective specimen with every
+    // group shown has 22 rows).
+    const int height = LstColorimetry->height() - 2 * LstColorimetry->frameWidth();
+    const int rowHeight = std::clamp(height / std::max(1, LstColorimetry->rowCount()), 12, 14);
+    LstColorimetry->verticalHeader()->setDefaultSectionSize(rowHeight);
+    fitColorimetryColumns();
     LblViewCon->setText(obsIllum_);
+}
+
+void WinCollection::fitColorimetryColumns()
+{
+    // Every cell shows its whole text: each column gets at least the width of its widest cell, and what
+    // the list's width leaves over is shared in the proportions of the design (22 % for the titles, 10 %
+    // for each label, 16 % for each value). Cells spanning several columns are left out of the measure.
+    // Values too long for the list at its font (the tristimulus values of a very bright source) are
+    // shown in a font a pixel or two smaller rather than cut.
+    constexpr int kPercent[7] = {22, 10, 16, 10, 16, 10, 16};
+    constexpr int kPadding = 10; // the text margins on both sides, the grid line and rounding
+    constexpr int kSmallestPixels = 8;
+    const int columns = LstColorimetry->columnCount();
+
+    // The width inside the frame, less the scroll bar when the rows will need one (the viewport's own
+    // width is not laid out before the window is first shown).
+    const int frame = 2 * LstColorimetry->frameWidth();
+    int inner = LstColorimetry->width() - frame;
+    if (LstColorimetry->rowCount() * LstColorimetry->verticalHeader()->defaultSectionSize() > LstColorimetry->height() - frame)
+        inner -= LstColorimetry->verticalScrollBar()->sizeHint().width();
+
+    const auto measure = [this, columns](const QFont& listFont) {
+        std::vector<int> need(static_cast<std::size_t>(columns), 0);
+        const QFontMetrics plain(listFont);
+        for (int r = 0; r < LstColorimetry->rowCount(); ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const QTableWidgetItem* item = LstColorimetry->item(r, c);
+                if (item == nullptr || item->text().isEmpty() || LstColorimetry->columnSpan(r, c) > 1)
+                    continue;
+                // An item without a font of its own is drawn in the list's font.
+                const int advance = item->data(Qt::FontRole).isValid()
+                                        ? QFontMetrics(item->font()).horizontalAdvance(item->text())
+                                        : plain.horizontalAdvance(item->text());
+                need[static_cast<std::size_t>(c)] = std::max(need[static_cast<std::size_t>(c)], advance + kPadding);
+            }
+        }
+        return need;
+    };
+    const auto total = [](const std::vector<int>& need) {
+        int sum = 0;
+        for (int w : need)
+            sum += w;
+        return sum;
+    };
+
+    QFont font = small();
+    std::vector<int> need = measure(font);
+    if (total(need) > inner && font.pixelSize() <= 0)
+        font.setPixelSize(QFontInfo(font).pixelSize()); // a font given in points shrinks by pixels too
+    while (total(need) > inner && font.pixelSize() > kSmallestPixels) {
+        font.setPixelSize(font.pixelSize() - 1);
+        need = measure(font);
+    }
+    if (LstColorimetry->font() != font)
+        LstColorimetry->setFont(font);
+
+    const int spare = std::max(0, inner - total(need));
+    int given = 0;
+    for (int c = 0; c < columns; ++c) {
+        int width = need[static_cast<std::size_t>(c)] + spare * kPercent[c % 7] / 100;
+        if (c == columns - 1)
+            width = std::max(need[static_cast<std::size_t>(c)], inner - given); // the rounding remainder
+        LstColorimetry->setColumnWidth(c, width);
+        given += width;
+    }
 }
 
 void WinCollection::showSelectionViews()
@@ -446,8 +523,21 @@ void WinCollection::updateObsIllum()
 void WinCollection::viewingSettingsChanged()
 {
     recalcColorimetry();
+    syncColumnContext();
     updateObsIllum();
     selectionChanged();
+}
+
+void WinCollection::syncColumnContext()
+{
+    // The list's colour-space columns show light sources and monitor colours only while they are computed
+    // relative to the reference, as the inspector does.
+    ColumnContext context = model_->columnContext();
+    const bool relative = document_->viewing().relative;
+    if (context.relative == relative)
+        return;
+    context.relative = relative;
+    model_->setColumnContext(context);
 }
 
 void WinCollection::recalculateAll()

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -90,6 +91,20 @@ QString FieldText(QWidget* field)
     if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
         return plain->toPlainText();
     return {};
+}
+
+// True when the user changed the field's text since it was last filled.
+bool FieldEdited(QWidget* field)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        return line->isModified();
+    if (auto* combo = qobject_cast<QComboBox*>(field))
+        return combo->lineEdit() == nullptr || combo->lineEdit()->isModified();
+    if (auto* text = qobject_cast<QTextEdit*>(field))
+        return text->document()->isModified();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        return plain->document()->isModified();
+    return true;
 }
 
 QString WriteOwnText(const std::vector<std::shared_ptr<Specimen>>& specimens)
@@ -428,6 +443,11 @@ void WinCollection::ProcessPasteString(const QString& text)
         dialogs_->showMessage(this, Str(read.error));
         return;
     }
+    if (read.specimens.empty()) {
+        // Text without a specimen record: say so rather than leave the user wondering.
+        dialogs_->showMessage(this, QStringLiteral("Nothing was pasted: the clipboard text holds no specimen record."));
+        return;
+    }
     enableSaveAs_ = true;
     addPastedSpecimens(std::move(read.specimens));
     updateMenuItems();
@@ -616,6 +636,10 @@ void WinCollection::applyInformationField(QWidget* field)
     const std::vector<std::size_t> selected = selectedSpecimenIndices();
     if (selected.empty())
         return;
+    // With several specimens selected the fields stand empty: only a field the user edited is written
+    // into them, so that leaving an untouched field never wipes their texts.
+    if (selected.size() > 1 && !FieldEdited(field))
+        return;
     const QString text = FieldText(field);
     if (name == QLatin1String("FldNMeasure")) {
         const std::int64_t n = ParseInteger(text.toStdString(), DecimalChar());
@@ -721,7 +745,7 @@ void WinCollection::setValueColumnCount(int count)
             headings << popup->currentText();
         }
     }
-    model_->setValueHeadings(headings);
+    setValueHeadingsKeepingSelection(headings);
     auto* header = LstId->horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     LstId->setColumnWidth(0, 22);
@@ -739,9 +763,30 @@ void WinCollection::setValueColumnItem(int column, int item)
         return;
     QStringList headings = model_->valueHeadings();
     headings[column] = popCol_[static_cast<std::size_t>(column)]->itemText(item);
-    model_->setValueHeadings(headings);
+    setValueHeadingsKeepingSelection(headings);
     for (int c = 1; c < model_->columnCount(); ++c)
         LstId->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+}
+
+void WinCollection::setValueHeadingsKeepingSelection(const QStringList& headings)
+{
+    // New columns rebuild the list's rows; the selection, which the inspector and graphs show, stays.
+    const std::vector<std::size_t> selected = selectedSpecimenIndices();
+    model_->setValueHeadings(headings);
+    if (selected.empty())
+        return;
+    std::vector<int> rowOf(document_->count(), -1);
+    const std::vector<std::size_t>& order = model_->rowOrder();
+    for (std::size_t r = 0; r < order.size(); ++r)
+        if (order[r] < rowOf.size())
+            rowOf[order[r]] = static_cast<int>(r);
+    std::vector<int> rows;
+    rows.reserve(selected.size());
+    for (std::size_t index : selected)
+        if (index < rowOf.size() && rowOf[index] >= 0)
+            rows.push_back(rowOf[index]);
+    std::sort(rows.begin(), rows.end());
+    selectRows(rows);
 }
 
 bool WinCollection::transposeRows()

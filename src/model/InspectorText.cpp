@@ -1,6 +1,10 @@
 #include "model/InspectorText.h"
 
 #include "base/FormatMask.h"
+#include "colour/ColourRendering.h"
+#include "colour/TM30.h"
+
+#include <cmath>
 
 namespace kv {
 namespace {
@@ -34,11 +38,34 @@ bool HasRelativeColourSpace(const Specimen& s, bool relative)
     return s.Type == SpectrumType::Reflective || s.Type == SpectrumType::Transmissive || (Emissive(s) && relative);
 }
 
+// A value that is not available (not a number, infinite) shows as an empty cell.
+std::string Value(double value, std::string_view mask, char dc)
+{
+    return std::isfinite(value) ? FormatMask(value, mask, dc) : std::string();
+}
+
 InspectorRow DensityRow(std::string_view caption, double r, double g, double b, char dc)
 {
-    return MakeRow(caption, {{"R/C", FormatMask(r, "-#0.000", dc)},
-                             {"G/M", FormatMask(g, "-#0.000", dc)},
-                             {"B/Y", FormatMask(b, "-#0.000", dc)}});
+    return MakeRow(caption, {{"R/C", Value(r, "-#0.000", dc)}, {"G/M", Value(g, "-#0.000", dc)},
+                             {"B/Y", Value(b, "-#0.000", dc)}});
+}
+
+bool Surface(const Specimen& s)
+{
+    return s.Type == SpectrumType::Reflective || s.Type == SpectrumType::Transmissive;
+}
+
+// CIE 13.3 was evaluated at the specimen's temperature (the indices are 0, not results, outside its range).
+bool HasColourRendering(const Specimen& s)
+{
+    const double t = std::round(s.CCT);
+    return s.CCT > 0.0 && t >= kCRIMinKelvin && t <= kCRIMaxKelvin && s.CRIR.size() == kCRISampleCount;
+}
+
+// TM-30 results that belong to the present temperature: a failed calculation keeps the former ones.
+bool HasTM30(const Specimen& s)
+{
+    return s.CCT >= kTM30MinKelvin && s.CCT <= kTM30MaxKelvin && s.TMRfces.size() == kTM30SampleCount;
 }
 
 } // namespace
@@ -46,7 +73,7 @@ InspectorRow DensityRow(std::string_view caption, double r, double g, double b, 
 std::vector<InspectorRow> InspectorGroupRows(std::string_view key, const Specimen& s, const InspectorSettings& settings)
 {
     const char dc = settings.decimalChar;
-    const auto f = [dc](double value, std::string_view mask) { return FormatMask(value, mask, dc); };
+    const auto f = [dc](double value, std::string_view mask) { return Value(value, mask, dc); };
 
     if (key == "Spectrum") {
         const double max = settings.drawWithOriginalData ? s.MaxVal : s.MaxVal1nm;
@@ -119,6 +146,35 @@ std::vector<InspectorRow> InspectorGroupRows(std::string_view key, const Specime
         row.cells[2] = f(s.Vdens, "-#0.000");
         return {row};
     }
+    if (key == "Status_ISO1" || key == "Status_ISO2") {
+        // The ISO 5-3 printing densities of a surface: type 1 for photographic paper, type 2 for
+        // duplicating and print film.
+        if (!Surface(s))
+            return {};
+        const bool type1 = key == "Status_ISO1";
+        InspectorRow row = MakeRow(type1 ? "ISO Type 1" : "ISO Type 2", {});
+        row.cells[2] = f(type1 ? s.ISO1dens : s.ISO2dens, "-#0.000");
+        return {row};
+    }
+    if (key == "Rendering") {
+        // Colour rendering of a light source: CIE 13.3 (Ra, the special index R9 and the mean of R1-R14),
+        // IES TM-30 fidelity and gamut, and the temperature with the source's distance from the reference
+        // illuminant's chromaticity. What could not be evaluated stays empty.
+        if (s.Type != SpectrumType::EmissiveLight)
+            return {};
+        const bool cri = HasColourRendering(s);
+        const bool tm30 = HasTM30(s);
+        const auto when = [&f](bool available, double value, std::string_view mask) {
+            return available ? f(value, mask) : std::string();
+        };
+        InspectorRow temperature =
+            MakeRow("Tcp", {{"K", when(s.CCT > 0.0, s.CCT, "#0")}, {"Duv", when(cri, s.duv, "-0.0000")}});
+        return {MakeRow("CIE 13.3", {{"Ra", when(cri, s.CRI8, "#0.0")},
+                                     {"R9", when(cri, ValueAt(s.CRIR, 8), "-#0")},
+                                     {"R1-14", when(cri, s.CRI14, "#0.0")}}),
+                MakeRow("TM-30", {{"Rf", when(tm30, s.TMRf, "#0.0")}, {"Rg", when(tm30, s.TMRg, "#0.0")}}),
+                temperature};
+    }
     if (key == "Status_A")
         return {DensityRow("Status A", s.AdensR, s.AdensG, s.AdensB, dc)};
     if (key == "Status_E")
@@ -130,6 +186,21 @@ std::vector<InspectorRow> InspectorGroupRows(std::string_view key, const Specime
     if (key == "Status_T")
         return {DensityRow("Status T", s.TdensR, s.TdensG, s.TdensB, dc)};
     return {};
+}
+
+std::string NotComputedText(const Specimen& s, bool relative)
+{
+    const std::int64_t step = s.DataInc;
+    if (step <= 0)
+        return "Not computed: the sampling step is missing";
+    if (!(step == 1 || step == 2 || step == 3 || step == 4 || step == 5 || step == 10))
+        return "Not computed: sampled every " + std::to_string(step) + " nm";
+    const bool emissive = s.Type == SpectrumType::EmissiveLight || s.Type == SpectrumType::EmissiveMonitor;
+    if (emissive && relative)
+        return "Not computed: no relative reference with a luminance";
+    if (!s.Data1nmAvailable)
+        return "Not computed: too few samples within 380-780 nm";
+    return "Not computed";
 }
 
 std::vector<InspectorRow> InspectorRows(const Specimen& specimen, std::span<const std::string_view> keys,

@@ -33,13 +33,19 @@ struct InspectorSettings {
 };
 
 // The rows of one group: "Spectrum", "CIEXYZ", "CIELAB", "CIELUV", "CIECAM02", "DomPurity", "CIEUCS",
-// "RGB", "Photometry", "Indices", "Status_V", "Status_A", "Status_E", "Status_I", "Status_M", "Status_T".
+// "RGB", "Photometry", "Rendering", "Indices", "Status_V", "Status_ISO1", "Status_ISO2", "Status_A",
+// "Status_E", "Status_I", "Status_M", "Status_T".
 // CIELAB, CIELUV, CIECAM02 and UCS give no rows for a light source or monitor colour unless the collection
 // computes relative to its reference (absolute emissive values have no white to refer to), and none for an
-// observer. Photometry gives rows for light sources and monitor colours only. Any other key, among them
-// "Rendering", "Status_ISO1" and "Status_ISO2", gives no row.
+// observer. Photometry gives rows for light sources and monitor colours only; Rendering ("CIE 13.3" Ra, R9,
+// R1-14; "TM-30" Rf, Rg; "Tcp" K and Duv) for light sources only; the ISO printing densities for surfaces only.
+// A value that is not available (not a number, or a rendering index that could not be evaluated) is an
+// empty cell. Any other key gives no row.
 std::vector<InspectorRow> InspectorGroupRows(std::string_view key, const Specimen& specimen,
                                              const InspectorSettings& settings);
+
+// Why a specimen has no results, as its inspector says it ("Not computed: sampled every 20 nm").
+std::string NotComputedText(const Specimen& specimen, bool relative);
 
 // The whole inspector: the opening rows "Colorimetry" and an empty one, then the rows of each key in the
 // order given (the groups the display settings show for the specimen's kind).

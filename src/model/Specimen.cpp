@@ -316,10 +316,17 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     RGBClipped = rgb.clipped;
     SpecColor = Colour32::fromRgb(rgb.red, rgb.green, rgb.blue);
 
-    // Correlated colour temperature of light sources and displays.
+    // Correlated colour temperature of light sources and displays. It is defined on the CIE 1931 2 degree
+    // chromaticity (CIE 15), so under the 10 degree observer the source is integrated once more with the
+    // 2 degree functions; colour rendering and TM-30 take that temperature and chromaticity too.
+    Chromaticity xy2 = xy;
     if (emissive) {
+        if (observerCode != 0) {
+            const XYZ xyz2 = ComputeEmissiveXYZ(Data1nm, 0);
+            xy2 = XYZtoxy(xyz2.X, xyz2.Y, xyz2.Z);
+        }
         double t = kNoCCT;
-        CCTRobertson(xc, yc, t);
+        CCTRobertson(xy2.x, xy2.y, t);
         CCT = t;
     }
 
@@ -327,7 +334,8 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     if (Type == SpectrumType::EmissiveLight) {
         std::array<double, kCRISampleCount> ri{}, dE{};
         double ra = 0.0, mean14 = 0.0, dc = 0.0;
-        ColorRenderingIndex(Data1nm, CCT, uprime, vprime, ra, mean14, dc, ri, dE);
+        const UVPrime uv2 = observerCode != 0 ? xyTouvPrime(xy2.x, xy2.y) : UVPrime{uprime, vprime};
+        ColorRenderingIndex(Data1nm, CCT, uv2.uPrime, uv2.vPrime, ra, mean14, dc, ri, dE);
         CRI8 = ra;
         CRI14 = mean14;
         duv = dc;

@@ -194,6 +194,15 @@ std::optional<std::string> ColumnCellText(std::string_view heading, const Specim
         const auto word = TypeWord(s.Type);
         return word ? std::optional<std::string>(std::string(*word)) : std::nullopt;
     }
+    // A specimen the last computation could not compute (a step the grid cannot take, no reference) has
+    // no values: its computed cells stay empty rather than show the zeros or stale values it holds.
+    const bool computed = s.ResultsAvailable;
+    const auto number = [&context, computed](double value, std::string_view mask) {
+        return computed && std::isfinite(value) ? FormatMask(value, mask, context.decimalChar) : std::string();
+    };
+    const bool channel = EqualsIgnoreCase(key, "R") || EqualsIgnoreCase(key, "G") || EqualsIgnoreCase(key, "B");
+    if (channel && !computed)
+        return std::string();
     if (EqualsIgnoreCase(key, "R"))
         return ChannelText(s, 16);
     if (EqualsIgnoreCase(key, "G"))
@@ -202,9 +211,9 @@ std::optional<std::string> ColumnCellText(std::string_view heading, const Specim
         return ChannelText(s, 0);
     if (EqualsIgnoreCase(key, "Photo.")) {
         if (context.lightUnits == 0)
-            return FormatMask(s.Photometric, "#0.0", context.decimalChar);
+            return number(s.Photometric, "#0.0");
         if (context.lightUnits == 1)
-            return FormatMask(s.Radiometric, "#0.000", context.decimalChar);
+            return number(s.Radiometric, "#0.000");
         return std::nullopt;
     }
     for (const auto& column : kNumberColumns) {
@@ -212,7 +221,7 @@ std::optional<std::string> ColumnCellText(std::string_view heading, const Specim
             continue;
         if (!IsShown(column.shown, s.Type, context.relative))
             return std::string();
-        return FormatMask(s.*column.member, column.mask, context.decimalChar);
+        return number(s.*column.member, column.mask);
     }
     return std::nullopt;
 }

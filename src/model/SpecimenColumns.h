@@ -46,7 +46,8 @@ struct ColumnContext {
 // units other than 0 and 1. Headings match without regard to letter case, except that exactly "x" and
 // "y" name the chromaticity coordinates and never the tristimulus values "X" and "Y". A value that does
 // not apply to the specimen's kind gives the empty text, so a refilled row keeps nothing of an earlier
-// fill.
+// fill; so does every computed quantity of a specimen without results (ResultsAvailable false) and a value
+// that is not a finite number.
 std::optional<std::string> ColumnCellText(std::string_view heading, const Specimen& specimen,
                                           const ColumnContext& context);
 

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QTableView>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,7 +39,9 @@ protected:
         test::App();
         ASSERT_TRUE(dir.isValid());
         dialogs = std::make_shared<ScriptedDialogs>();
+        ForgetFileDialogFolder();
     }
+    void TearDown() override { ForgetFileDialogFolder(); }
 
     // A window of its own (not deleted on close, so the test can look at it afterwards).
     std::unique_ptr<WinCollection> makeWindow(int specimens)
@@ -78,6 +82,7 @@ TEST_F(WinCollectionFile, SaveAsWritesTheKindItsExtensionNames)
         {"notes.txt", CollectionFileKind::Version2, "notes.txt.kvc", 2, "notes.txt"},
         {"old.kvl", CollectionFileKind::Current, "old.kvl.kelvandrite", 50, "old"},
     };
+    RememberFileDialogFolder(path("earlier.kelvandrite"));
     for (const Case& c : cases) {
         auto w = makeWindow(2);
         answerSave(c.name, c.chosen);
@@ -86,7 +91,8 @@ TEST_F(WinCollectionFile, SaveAsWritesTheKindItsExtensionNames)
         EXPECT_EQ(w->documentTitle(), c.title) << c.name;
         EXPECT_FALSE(w->listModified()) << c.name;
         EXPECT_TRUE(w->enableSave() && w->enableSaveAs()) << c.name;
-        EXPECT_EQ(dialogs->suggestedNames.back(), "Untitled.kelvandrite");
+        // A new collection is proposed under its title, in the folder where the last one was saved.
+        EXPECT_EQ(dialogs->suggestedNames.back(), path("Untitled.kelvandrite")) << c.name;
     }
     EXPECT_FALSE(QFile::exists(path("Plain"))) << "no file without the extension";
 }
@@ -271,6 +277,73 @@ TEST_F(WinCollectionFile, CancellingTheCloseQuestionsSaveDialogKeepsTheWindowOpe
     answerSave("Closing.kelvandrite");
     EXPECT_TRUE(w->close());
     EXPECT_EQ(FileVersion(path("Closing.kelvandrite")), 50);
+}
+
+// File dialogs start in the collection's own folder, else the last folder used, else the user's documents
+// folder; never in the process's working folder. Save As proposes the collection's own name.
+TEST_F(WinCollectionFile, SaveDialogsProposeTheCollectionsOwnNameAndFolder)
+{
+    // Nothing used yet: the documents folder (the home folder where there is none).
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString start = QDir(documents).exists() ? documents : QDir::homePath();
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path())); // the working folder must play no part
+    auto fresh = makeWindow(1);
+    fresh->setDocumentTitle(QStringLiteral("Untitled 2"));
+    EXPECT_FALSE(fresh->saveAs());
+    EXPECT_EQ(dialogs->suggestedNames.back(), QDir(start).filePath("Untitled 2.kelvandrite"));
+    EXPECT_EQ(FileDialogFolder(), start);
+    QDir::setCurrent(working);
+
+    // A collection opened from a folder proposes its own file there, also after a save elsewhere.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    {
+        auto w = makeWindow(2);
+        dialogs->saveAnswers.push_back({QDir(other.path()).filePath("Mine.kv3"), CollectionFileKind::Current});
+        ASSERT_TRUE(w->saveAs());
+    }
+    auto w = makeWindow(0);
+    ASSERT_TRUE(w->openFile(QDir(other.path()).filePath("Mine.kv3")));
+    answerSave("Elsewhere.kelvandrite");
+    ASSERT_TRUE(w->saveAs());
+    EXPECT_EQ(dialogs->suggestedNames.back(), QDir(other.path()).filePath("Mine.kv3"));
+    EXPECT_FALSE(w->saveAs());
+    EXPECT_EQ(dialogs->suggestedNames.back(), path("Elsewhere.kelvandrite"));
+    // The last folder used serves a collection without a file; the graph picture goes beside the file.
+    EXPECT_EQ(FileDialogFolder(), dir.path());
+    EXPECT_FALSE(w->fileSaveGraph());
+    ASSERT_FALSE(dialogs->proposedPictureNames.empty());
+    EXPECT_TRUE(dialogs->proposedPictureNames.back().startsWith(dir.path())) << dialogs->proposedPictureNames.back().toStdString();
+
+    // An imported file is never proposed: its name under the collection kind, in its folder.
+    auto imported = makeWindow(1);
+    imported->document()->setFileName(QDir(other.path()).filePath("readings.txt").toStdString());
+    imported->markImported();
+    EXPECT_FALSE(imported->saveAs());
+    EXPECT_EQ(dialogs->suggestedNames.back(), QDir(other.path()).filePath("readings.kelvandrite"));
+}
+
+// "Save..." in the close question of a collection with a file of its own saves there, asking nothing more.
+TEST_F(WinCollectionFile, CloseQuestionSavesIntoTheCollectionsOwnFile)
+{
+    {
+        auto w = makeWindow(1);
+        answerSave("Own.kelvandrite");
+        ASSERT_TRUE(w->saveAs());
+    }
+    auto w = makeWindow(0);
+    ASSERT_TRUE(w->openFile(path("Own.kelvandrite")));
+    w->addSpecimen(FlatSpecimen("added", 2));
+    const int dialogsBefore = dialogs->saveDialogs;
+    w->show();
+    dialogs->closeAnswers.push_back(Choice::Save);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(dialogs->saveDialogs, dialogsBefore);
+    auto again = makeWindow(0);
+    ASSERT_TRUE(again->openFile(path("Own.kelvandrite")));
+    EXPECT_EQ(again->specimenModel().rowCount(), 2);
+    EXPECT_FALSE(QFile::exists(path("Untitled.kelvandrite")));
 }
 
 TEST_F(WinCollectionFile, DoNotSaveClosesWithoutWriting)

@@ -9,12 +9,19 @@
 #include "graph/Graph2D.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
+#include "collection/SpecimenListModel.h"
+#include "colour/ReferenceTables.h"
 #include "model/Recalculate.h"
+#include "model/SpecimenColumns.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTableView>
 #include <QTableWidget>
@@ -67,6 +74,12 @@ std::shared_ptr<Specimen> RedSpecimen(const std::string& id)
     return s;
 }
 
+// A light source with the spectrum of CIE illuminant D65, sampled every 10 nm.
+std::shared_ptr<Specimen> D65Lamp(const std::string& id, SpectrumType type = SpectrumType::EmissiveLight)
+{
+    return test::Sampled10nm(id, type, [](double w) { return gIlluminantSPD[4][static_cast<std::size_t>(w - 380.0)]; });
+}
+
 class WinCollectionInspector : public ::testing::Test {
 protected:
     void SetUp() override
@@ -112,7 +125,7 @@ TEST_F(WinCollectionInspector, ReflectiveSpecimenShowsEveryGroupInKeyOrder)
     const std::vector<std::string> expected = {
         "Colorimetry", "",         "Spectrum", "XYZ",        "xyY",      "L*a*b*",   "L*C*h(ab)",
         "L*u*v*",      "L*C*h(uv)", "CAM02 JCh", "CAM02 Jab", "Dom. wl.", "UCS 1976", "sRGB",
-        "Indices",     "Status V", "Status A", "Status E",   "Status I", "Status T"};
+        "Indices",     "Status V", "ISO Type 1", "ISO Type 2", "Status A", "Status E", "Status I", "Status T"};
     EXPECT_EQ(Titles(list), expected);
     EXPECT_EQ(list->columnCount(), 7);
 
@@ -252,7 +265,78 @@ TEST_F(WinCollectionInspector, EmissiveSpecimenWithoutReferenceIsNotShownAsCompu
     Find<QCheckBox>(*window, "ChkRelative")->click();
     ASSERT_TRUE(window->document()->viewing().relative);
     EXPECT_FALSE(window->document()->specimen(0)->ResultsAvailable);
-    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Colorimetry", "", "Not computed"}));
+    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Colorimetry", "", "Not computed: no relative reference with a luminance"}));
+}
+
+TEST_F(WinCollectionInspector, EveryCellShowsItsWholeText)
+{
+    // A light source bright enough for eight-digit tristimulus values, and a specimen sampled every 20 nm,
+    // which the grid cannot take: its row says why, across the whole list.
+    add(test::Sampled10nm("bright lamp", SpectrumType::EmissiveLight,
+                          [](double w) { return 350.0 * gIlluminantSPD[4][static_cast<std::size_t>(w - 380.0)]; }));
+    auto coarse = std::make_shared<Specimen>();
+    coarse->Id1 = "coarse";
+    coarse->Type = SpectrumType::Reflective;
+    coarse->DataStart = 380;
+    coarse->DataEnd = 780;
+    coarse->DataInc = 20;
+    coarse->ResizeSampledData(21);
+    std::fill(coarse->DataOriginal.begin(), coarse->DataOriginal.end(), 0.5);
+    add(coarse);
+    add(FlatSpecimen("grey", 0.5));
+    for (int row : {0, 1, 2}) {
+        select({row});
+        for (int r = 0; r < list->rowCount(); ++r) {
+            for (int c = 0; c < list->columnCount(); ++c) {
+                const QTableWidgetItem* item = list->item(r, c);
+                if (item == nullptr || list->columnSpan(r, c) < 1)
+                    continue;
+                int width = 0;
+                for (int k = c; k < c + list->columnSpan(r, c); ++k)
+                    width += list->columnWidth(k);
+                const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : list->font();
+                EXPECT_LE(QFontMetrics(font).horizontalAdvance(item->text()) + 4, width)
+                    << item->text().toStdString() << " in row " << r << " column " << c;
+            }
+        }
+    }
+    select({0});
+    EXPECT_GE(window->document()->specimen(0)->Xt, 1e7); // eight digits before the decimal separator
+    select({1});
+    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Colorimetry", "", "Not computed: sampled every 20 nm"}));
+    EXPECT_EQ(list->columnSpan(2, 0), list->columnCount());
+}
+
+TEST_F(WinCollectionInspector, LightSourceShowsItsRenderingAndSurfacesTheirPrintingDensities)
+{
+    add(D65Lamp("D65"));
+    add(FlatSpecimen("grey", 0.5));
+    select({0});
+    const Specimen& lamp = *window->document()->specimen(0);
+    const int cri = RowOf(list, "CIE 13.3");
+    ASSERT_GE(cri, 0);
+    // Daylight against its own daylight reference renders every sample (almost) perfectly.
+    EXPECT_EQ(Cell(list, cri, 1), "Ra");
+    EXPECT_GE(std::stod(Cell(list, cri, 2)), 99.0);
+    EXPECT_EQ(Cell(list, cri, 4), FormatMask(lamp.CRIR[8], "-#0"));
+    EXPECT_EQ(Cell(list, cri, 6), FormatMask(lamp.CRI14, "#0.0"));
+    const int tm30 = RowOf(list, "TM-30");
+    EXPECT_EQ(Cell(list, tm30, 2), FormatMask(lamp.TMRf, "#0.0"));
+    EXPECT_GE(lamp.TMRf, 99.0);
+    EXPECT_NEAR(std::stod(Cell(list, tm30, 4)), 100.0, 1.0);
+    const int tcp = RowOf(list, "Tcp");
+    EXPECT_EQ(Cell(list, tcp, 2), FormatMask(lamp.CCT, "#0"));
+    EXPECT_EQ(Cell(list, tcp, 4), FormatMask(lamp.duv, "-0.0000"));
+    EXPECT_EQ(RowOf(list, "ISO Type 1"), -1);
+
+    select({1});
+    EXPECT_EQ(RowOf(list, "CIE 13.3"), -1);
+    // A flat 50 % reflector has every density -log10(0.5) = 0.301.
+    const Specimen& grey = *window->document()->specimen(1);
+    EXPECT_EQ(Cell(list, RowOf(list, "ISO Type 1"), 2), FormatMask(grey.ISO1dens, "-#0.000"));
+    EXPECT_EQ(Cell(list, RowOf(list, "ISO Type 2"), 2), FormatMask(grey.ISO2dens, "-#0.000"));
+    EXPECT_NEAR(grey.ISO1dens, 0.30103, 0.0015);
+    EXPECT_NEAR(grey.ISO2dens, 0.30103, 0.0015);
 }
 
 TEST_F(WinCollectionInspector, LinkedIlluminantChoosesItsWorkingSpaces)
@@ -499,6 +583,112 @@ TEST_F(WinCollectionInspector, GraphPageControlsRedrawTheSpectrum)
     EXPECT_EQ(graph.DataGroups.size(), 2u);
     Find<QComboBox>(*window, "PopEmisLightScale")->setCurrentIndex(2);
     EXPECT_EQ(window->scaleEmissiveLight(), 2);
+}
+
+TEST_F(WinCollectionInspector, TemperatureIsTakenFromTheTwoDegreeChromaticityUnderEitherObserver)
+{
+    add(D65Lamp("D65"));
+    add(D65Lamp("D65 screen", SpectrumType::EmissiveMonitor));
+    for (int row : {0, 1}) {
+        select({row});
+        const std::string twoDegree = Cell(list, RowOf(list, "CCT"), 2);
+        Find<QComboBox>(*window, "PopObserver")->setCurrentIndex(1);
+        select({row});
+        // The 10 degree chromaticity would give about 6430 K.
+        const std::string shown = Cell(list, RowOf(list, "CCT"), 2);
+        EXPECT_EQ(shown, twoDegree) << row;
+        EXPECT_NEAR(std::stod(shown), 6504.0, 3.0) << shown;
+        Find<QComboBox>(*window, "PopObserver")->setCurrentIndex(0);
+    }
+}
+
+TEST_F(WinCollectionInspector, RelativeCalculationFillsTheListsColourSpaceColumnsOfEmission)
+{
+    add(D65Lamp("lamp"));
+    add(FlatSpecimen("grey", 0.5));
+    const auto items = ColumnItems();
+    const int lstar = static_cast<int>(std::find(items.begin(), items.end(), "L*") - items.begin());
+    select({0, 1});
+    window->setValueColumnCount(1);
+    window->setValueColumnItem(0, lstar);
+    // New columns keep the selection the inspector and graphs show.
+    EXPECT_EQ(window->selectedSpecimenIndices(), (std::vector<std::size_t>{0, 1}));
+    SpecimenListModel& model = window->specimenModel();
+    const Specimen& lamp = *window->document()->specimen(0);
+    EXPECT_EQ(model.valueText(0, lamp), QString());
+
+    // The lamp becomes the reference by a drop of its text on the reference field.
+    QMimeData mime;
+    mime.setText(WinCollection::specimenTextCodec().write({window->document()->specimen(0)}));
+    ASSERT_TRUE(window->dropOnViewingField(&mime, 1));
+    ASSERT_TRUE(window->document()->viewing().relative);
+    ASSERT_TRUE(lamp.ResultsAvailable);
+    EXPECT_EQ(model.valueText(0, lamp), QString::fromStdString(FormatMask(lamp.Lstar, "#0.00")));
+    EXPECT_EQ(model.valueText(0, lamp), QStringLiteral("100.00"));
+    // Off again: emission has no absolute CIELAB.
+    Find<QCheckBox>(*window, "ChkRelative")->click();
+    EXPECT_EQ(model.valueText(0, lamp), QString());
+    EXPECT_EQ(model.valueText(0, *window->document()->specimen(1)), QStringLiteral("76.07"));
+}
+
+TEST_F(WinCollectionInspector, SeveralSelectedSpecimensShowNoOnesInformation)
+{
+    auto a = FlatSpecimen("a", 0.2);
+    a->Id2 = "first";
+    a->Note = "note a";
+    auto b = FlatSpecimen("b", 0.4);
+    b->Id2 = "second";
+    add(a);
+    add(b);
+    auto* id2 = Find<QLineEdit>(*window, "FldIdentifier2");
+    select({1});
+    EXPECT_EQ(id2->text(), QStringLiteral("second"));
+    select({0, 1});
+    EXPECT_EQ(id2->text(), QString());
+    EXPECT_EQ(Find<QLineEdit>(*window, "FldMaterial")->text(), QString());
+    EXPECT_EQ(Find<QComboBox>(*window, "PopType")->currentText(), QString());
+
+    // With the edit lock open, leaving an untouched field writes nothing into the selection; an edited
+    // field is written into every selected specimen.
+    Find<QPushButton>(*window, "BtnEdit")->click();
+    ASSERT_TRUE(window->editLockOpen());
+    window->applyInformationField(id2);
+    EXPECT_EQ(a->Id2, "first");
+    EXPECT_EQ(b->Id2, "second");
+    id2->setText(QStringLiteral("both"));
+    id2->setModified(true); // as typing leaves it
+    window->applyInformationField(id2);
+    EXPECT_EQ(a->Id2, "both");
+    EXPECT_EQ(b->Id2, "both");
+    EXPECT_EQ(a->Note, "note a");
+}
+
+TEST_F(WinCollectionInspector, SelectionShowsTheSpecimensLineSettings)
+{
+    auto a = FlatSpecimen("a", 0.2);
+    a->SpotColor = Colour32::fromRgb(200, 10, 10);
+    a->DrawWithSpecColor = false;
+    auto b = FlatSpecimen("b", 0.4);
+    b->SpotColor = Colour32::fromRgb(10, 10, 200);
+    b->DrawWithSpecColor = true;
+    add(a);
+    add(b);
+    auto* line = Find<ColorSelector>(*window, "CSelLine");
+    auto* rdoLine = Find<QRadioButton>(*window, "RdoLine");
+    auto* rdoSpecimen = Find<QRadioButton>(*window, "RdoSpecimen");
+    select({1});
+    EXPECT_EQ(line->colour(), Colour32::fromRgb(10, 10, 200));
+    EXPECT_TRUE(rdoSpecimen->isChecked());
+    EXPECT_FALSE(rdoLine->isChecked());
+    select({0});
+    EXPECT_EQ(line->colour(), Colour32::fromRgb(200, 10, 10));
+    EXPECT_TRUE(rdoLine->isChecked());
+    // Showing changed no specimen; "Line" on the second applies the colour it shows, its own.
+    EXPECT_TRUE(b->DrawWithSpecColor);
+    select({1});
+    rdoLine->click();
+    EXPECT_FALSE(b->DrawWithSpecColor);
+    EXPECT_EQ(b->SpotColor, Colour32::fromRgb(10, 10, 200));
 }
 
 } // namespace

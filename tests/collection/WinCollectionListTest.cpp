@@ -204,12 +204,20 @@ TEST_F(WinCollectionList, BadClipboardRecordsAreRefusedAndNothingIsAdded)
         EXPECT_FALSE(w->listModified()) << c.what;
         EXPECT_EQ(dialogs->messages.size(), 1u) << c.what;
     }
-    // Text of another program (no record at all) adds nothing and needs no message.
-    auto w = makeWindow();
-    dialogs->messages.clear();
-    w->ProcessPasteString(QStringLiteral("just some words"));
-    EXPECT_EQ(w->document()->count(), 0u);
-    EXPECT_TRUE(dialogs->messages.empty());
+    // Text of another program (no record at all) adds nothing, and the user is told so, never met with
+    // silence.
+    for (const QString& text : {QStringLiteral("just some words"), QString(), QStringLiteral("\f")}) {
+        auto w = makeWindow();
+        dialogs->messages.clear();
+        w->ProcessPasteString(text);
+        EXPECT_EQ(w->document()->count(), 0u);
+        EXPECT_FALSE(w->listModified());
+        ASSERT_EQ(dialogs->messages.size(), 1u) << text.toStdString();
+        EXPECT_TRUE(dialogs->messages[0].startsWith(QStringLiteral("Nothing was pasted: "))) << text.toStdString();
+        if (!text.contains(QChar(12))) {
+            EXPECT_EQ(dialogs->messages[0], QStringLiteral("Nothing was pasted: the clipboard text holds no specimen record."));
+        }
+    }
 }
 
 TEST_F(WinCollectionList, DraggedSpecimensAreCopiedIntoAnotherWindow)
@@ -356,7 +364,11 @@ TEST_F(WinCollectionList, InformationFieldsWriteEverySelectedSpecimenOnlyWhileUn
 
     w->findChild<QPushButton*>("BtnEdit")->click();
     ASSERT_TRUE(w->editLockOpen());
+    // Only what the user typed is written into several specimens.
+    w->applyInformationField(material);
+    EXPECT_EQ(w->document()->specimen(3)->Material, "");
     material->setText("Cotton");
+    material->setModified(true); // as typing leaves it
     w->applyInformationField(material);
     EXPECT_EQ(w->document()->specimen(3)->Material, "Cotton");
     EXPECT_EQ(w->document()->specimen(1)->Material, "Cotton");
@@ -367,12 +379,14 @@ TEST_F(WinCollectionList, InformationFieldsWriteEverySelectedSpecimenOnlyWhileUn
     auto* count = w->findChild<QLineEdit*>("FldNMeasure");
     for (const auto& [typed, stored] : {std::pair{"12.9", 12}, {"-2.5", -2}, {"0", 0}}) {
         count->setText(QString::fromLatin1(typed));
+        count->setModified(true);
         w->applyInformationField(count);
         EXPECT_EQ(w->document()->specimen(3)->NMeasurements, stored) << typed;
     }
 
     auto* surface = w->findChild<QComboBox*>("CmbSurface");
     surface->setCurrentText("Velvet");
+    surface->lineEdit()->setModified(true);
     w->applyInformationField(surface);
     EXPECT_EQ(w->document()->specimen(1)->Surface, "Velvet") << "typed text that is none of the items";
 

@@ -59,6 +59,8 @@ Specimen StoredResults(SpectrumType type)
     s.AdensB = 12.3;
     s.MdensR = 0.7;
     s.TdensB = 1.0;
+    s.ISO1dens = 0.4567;
+    s.ISO2dens = -0.0125;
     return s;
 }
 
@@ -76,8 +78,8 @@ TEST(InspectorTextTest, ReflectiveSpecimenWithEveryGroup)
     const auto rows = InspectorRows(s, kReflectiveKeys, {});
     EXPECT_EQ(Titles(rows), (std::vector<std::string>{"Colorimetry", "", "Spectrum", "XYZ", "xyY", "L*a*b*", "L*C*h(ab)",
                                                       "L*u*v*", "L*C*h(uv)", "CAM02 JCh", "CAM02 Jab", "Dom. wl.",
-                                                      "UCS 1976", "sRGB", "Indices", "Status V", "Status A", "Status E",
-                                                      "Status I", "Status T"}));
+                                                      "UCS 1976", "sRGB", "Indices", "Status V", "ISO Type 1",
+                                                      "ISO Type 2", "Status A", "Status E", "Status I", "Status T"}));
     EXPECT_EQ(rows[1], InspectorRow{});
     using Cells = std::array<std::string, 7>;
     EXPECT_EQ(rows[2].cells, (Cells{"Spectrum", "\xE2\x88\x91", "162.35", "Max.", "0.9123", "nm", "700"}));
@@ -94,8 +96,10 @@ TEST(InspectorTextTest, ReflectiveSpecimenWithEveryGroup)
     EXPECT_EQ(rows[13].cells, (Cells{"sRGB", "R", "255", "G", "20", "B", "0"}));
     EXPECT_EQ(rows[14].cells, (Cells{"Indices", "SNI", "98.77", "WI", "80.00", "TI", "-1.25"}));
     EXPECT_EQ(rows[15].cells, (Cells{"Status V", "", "0.500", "", "", "", ""}));
-    EXPECT_EQ(rows[16].cells, (Cells{"Status A", "R/C", "1.235", "G/M", "-0.012", "B/Y", "12.300"}));
-    EXPECT_EQ(rows[19].cells, (Cells{"Status T", "R/C", "0.000", "G/M", "0.000", "B/Y", "1.000"}));
+    EXPECT_EQ(rows[16].cells, (Cells{"ISO Type 1", "", "0.457", "", "", "", ""}));
+    EXPECT_EQ(rows[17].cells, (Cells{"ISO Type 2", "", "-0.013", "", "", "", ""}));
+    EXPECT_EQ(rows[18].cells, (Cells{"Status A", "R/C", "1.235", "G/M", "-0.012", "B/Y", "12.300"}));
+    EXPECT_EQ(rows[21].cells, (Cells{"Status T", "R/C", "0.000", "G/M", "0.000", "B/Y", "1.000"}));
     for (const auto& row : rows)
         EXPECT_EQ(row.clipped, (std::array<bool, 7>{}));
 
@@ -130,7 +134,7 @@ TEST(InspectorTextTest, EmissiveSpecimens)
     Specimen light = StoredResults(SpectrumType::EmissiveLight);
     const auto absolute = InspectorRows(light, kLightKeys, {});
     EXPECT_EQ(Titles(absolute), (std::vector<std::string>{"Colorimetry", "", "Spectrum", "XYZ", "xyY", "Dom. wl.", "sRGB",
-                                                          "lux", "CCT"}));
+                                                          "lux", "CCT", "CIE 13.3", "TM-30", "Tcp"}));
     EXPECT_EQ(absolute[7].cells[2], "1234.6");
     EXPECT_EQ(absolute[8].cells[2], "2856 K");
 
@@ -141,7 +145,8 @@ TEST(InspectorTextTest, EmissiveSpecimens)
     const auto rel = InspectorRows(light, kLightKeys, relative);
     EXPECT_EQ(Titles(rel), (std::vector<std::string>{"Colorimetry", "", "Spectrum", "XYZ", "xyY", "L*a*b*", "L*C*h(ab)",
                                                      "L*u*v*", "L*C*h(uv)", "CAM02 JCh", "CAM02 Jab", "Dom. wl.",
-                                                     "UCS 1976", "sRGB", "W/(m^2)", "CCT"}));
+                                                     "UCS 1976", "sRGB", "W/(m^2)", "CCT", "CIE 13.3", "TM-30",
+                                                     "Tcp"}));
     EXPECT_EQ(rel[14].cells[2], "5.432");
 
     Specimen monitor = StoredResults(SpectrumType::EmissiveMonitor);
@@ -169,11 +174,94 @@ TEST(InspectorTextTest, ObserverAndUnknownKeysGiveNoRows)
     for (const auto key : {"CIELAB", "CIELUV", "CIECAM02", "CIEUCS"})
         EXPECT_TRUE(InspectorGroupRows(key, observer, relative).empty()) << key;
     const Specimen s = StoredResults(SpectrumType::Reflective);
-    for (const auto key : {"Rendering", "Status_ISO1", "Status_ISO2", "cielab", ""})
+    for (const auto key : {"Rendering", "cielab", "Status_X", ""})
         EXPECT_TRUE(InspectorGroupRows(key, s, {}).empty()) << key;
+    for (const auto key : {"Status_ISO1", "Status_ISO2", "Rendering"})
+        EXPECT_TRUE(InspectorGroupRows(key, StoredResults(SpectrumType::EmissiveMonitor), {}).empty()) << key;
     // Transmissive densities: Status M has its own row.
     const auto m = InspectorGroupRows("Status_M", StoredResults(SpectrumType::Transmissive), {});
     EXPECT_EQ(m[0].cells[2], "0.700");
+}
+
+// A light source's rendering: CIE 13.3 Ra, R9 and the mean of R1-R14, TM-30 Rf and Rg, the temperature and
+// Duv; indices that could not be evaluated at the source's temperature stay empty, never 0 or "NaN".
+TEST(InspectorTextTest, RenderingOfALightSource)
+{
+    Specimen light = StoredResults(SpectrumType::EmissiveLight);
+    light.CCT = 6504.4;
+    light.duv = -0.00031;
+    light.CRI8 = 99.125;
+    light.CRI14 = 98.5;
+    light.CRIR.assign(kCRISampleCount, 99.0);
+    light.CRIR[8] = -12.0;
+    light.TMRf = 98.76;
+    light.TMRg = 100.04;
+    light.TMRfces.assign(kTM30SampleCount, 99.0);
+    InspectorSettings comma;
+    comma.decimalChar = ',';
+    auto rows = InspectorGroupRows("Rendering", light, comma);
+    using Cells = std::array<std::string, 7>;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].cells, (Cells{"CIE 13.3", "Ra", "99,1", "R9", "-12", "R1-14", "98,5"}));
+    EXPECT_EQ(rows[1].cells, (Cells{"TM-30", "Rf", "98,8", "Rg", "100,0", "", ""}));
+    EXPECT_EQ(rows[2].cells, (Cells{"Tcp", "K", "6504", "Duv", "-0,0003", "", ""}));
+
+    // An empty TM-30 hue bin leaves the gamut index not a number: an empty cell.
+    light.TMRg = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(InspectorGroupRows("Rendering", light, {})[1].cells[4], "");
+
+    // Above 25000 K neither method has a reference: the indices left from before are not shown.
+    light.CCT = 30000.0;
+    rows = InspectorGroupRows("Rendering", light, {});
+    EXPECT_EQ(rows[0].cells, (Cells{"CIE 13.3", "Ra", "", "R9", "", "R1-14", ""}));
+    EXPECT_EQ(rows[1].cells, (Cells{"TM-30", "Rf", "", "Rg", "", "", ""}));
+    EXPECT_EQ(rows[2].cells, (Cells{"Tcp", "K", "30000", "Duv", "", "", ""}));
+    // No temperature: nothing of the rendering either.
+    light.CCT = -1.0;
+    rows = InspectorGroupRows("Rendering", light, {});
+    EXPECT_EQ(rows[2].cells, (Cells{"Tcp", "K", "", "Duv", "", "", ""}));
+    // Never computed (no arrays yet).
+    light = StoredResults(SpectrumType::EmissiveLight);
+    EXPECT_EQ(InspectorGroupRows("Rendering", light, {})[0].cells[2], "");
+}
+
+TEST(InspectorTextTest, ValuesThatAreNotAvailableAreEmptyCells)
+{
+    Specimen s = StoredResults(SpectrumType::Reflective);
+    s.Lstar = std::numeric_limits<double>::quiet_NaN();
+    s.astar = std::numeric_limits<double>::infinity();
+    s.AdensR = -std::numeric_limits<double>::infinity();
+    s.ISO1dens = std::numeric_limits<double>::quiet_NaN();
+    const auto lab = InspectorGroupRows("CIELAB", s, {});
+    EXPECT_EQ(lab[0].cells, (std::array<std::string, 7>{"L*a*b*", "L*", "", "a*", "", "b*", "0.00"}));
+    EXPECT_EQ(InspectorGroupRows("Status_A", s, {})[0].cells[2], "");
+    EXPECT_EQ(InspectorGroupRows("Status_ISO1", s, {})[0].cells[2], "");
+}
+
+TEST(InspectorTextTest, NotComputedSaysWhy)
+{
+    struct Case {
+        SpectrumType type;
+        std::int64_t step;
+        bool data1nm;
+        bool relative;
+        const char* text;
+    };
+    const Case cases[] = {
+        {SpectrumType::Reflective, 20, false, false, "Not computed: sampled every 20 nm"},
+        {SpectrumType::EmissiveLight, 7, false, true, "Not computed: sampled every 7 nm"},
+        {SpectrumType::Reflective, 0, false, false, "Not computed: the sampling step is missing"},
+        {SpectrumType::Reflective, 10, false, false, "Not computed: too few samples within 380-780 nm"},
+        {SpectrumType::EmissiveMonitor, 10, false, true, "Not computed: no relative reference with a luminance"},
+        {SpectrumType::Reflective, 10, true, true, "Not computed"},
+    };
+    for (const Case& c : cases) {
+        Specimen s;
+        s.Type = c.type;
+        s.DataInc = c.step;
+        s.Data1nmAvailable = c.data1nm;
+        EXPECT_EQ(NotComputedText(s, c.relative), c.text);
+    }
 }
 
 } // namespace

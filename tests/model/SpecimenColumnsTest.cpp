@@ -14,6 +14,7 @@ Specimen FixedSpecimen(SpectrumType type)
 {
     Specimen s;
     s.Type = type;
+    s.ResultsAvailable = true;
     s.Id2 = "id two";
     s.Id3 = "id three";
     s.Material = "Paper";
@@ -157,6 +158,24 @@ TEST(SpecimenColumnsTest, ValuesFollowTheKindOfSpectrum)
     EXPECT_EQ(Cell("Type", FixedSpecimen(SpectrumType::EmissiveLight)), "Light");
     EXPECT_EQ(Cell("Type", FixedSpecimen(SpectrumType::EmissiveMonitor)), "Monitor");
     EXPECT_EQ(Cell("Type", FixedSpecimen(SpectrumType::Unknown)), "<unchanged>");
+}
+
+TEST(SpecimenColumnsTest, ValuesThatAreNotAvailableLeaveTheirCellsEmpty)
+{
+    // A specimen that could not be computed holds zeros or another viewing's values: none of them shows.
+    Specimen s = FixedSpecimen(SpectrumType::Reflective);
+    s.ResultsAvailable = false;
+    for (const auto* heading : {"X", "x", "L*", "R", "G", "B", "Photo.", "CCT", "V", "A:R/C", "SNI"})
+        EXPECT_EQ(Cell(heading, s), "") << heading;
+    EXPECT_EQ(Cell("Material", s), "Paper");
+    EXPECT_EQ(Cell("Type", s), "Reflective");
+    // A value that is not a number is an empty cell, never "NaN".
+    s = FixedSpecimen(SpectrumType::Reflective);
+    s.Lstar = std::numeric_limits<double>::quiet_NaN();
+    s.Xt = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(Cell("L*", s), "");
+    EXPECT_EQ(Cell("X", s), "");
+    EXPECT_EQ(Cell("a*", s), "-3.25");
 }
 
 TEST(SpecimenColumnsTest, ClippedChannelsCarryTheMarkOnce)

@@ -453,6 +453,30 @@ TEST_F(SpecimenTest, MonitorColourGetsTemperatureButNoRendering)
     EXPECT_TRUE(white.TMRfces.empty());
 }
 
+// The correlated colour temperature is defined on the CIE 1931 2 degree chromaticity: D65 is 6504 K under
+// either observer (the 10 degree chromaticity would give about 6430 K), and colour rendering follows it.
+TEST_F(SpecimenTest, TemperatureAndRenderingFollowTheTwoDegreeChromaticityUnderEitherObserver)
+{
+    const Spectrum401& d65 = gIlluminantSPD[kD65];
+    for (const SpectrumType type : {SpectrumType::EmissiveLight, SpectrumType::EmissiveMonitor}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        Specimen two, ten;
+        for (Specimen* s : {&two, &ten})
+            Fill(*s, type, 380, 780, 5, [&](double w) { return 0.01 * d65[static_cast<std::size_t>(w - 380)]; });
+        ASSERT_TRUE(Compute(two, 0, d65));
+        ASSERT_TRUE(Compute(ten, 1, d65));
+        EXPECT_NE(ten.xc, two.xc); // the displayed chromaticity stays the observer's own
+        EXPECT_NEAR(ten.CCT, 6504.0, 3.0);
+        EXPECT_EQ(ten.CCT, two.CCT);
+        EXPECT_EQ(ten.CRI8, two.CRI8);
+        EXPECT_EQ(ten.CRI14, two.CRI14);
+        EXPECT_NEAR(ten.duv, two.duv, 1e-12);
+        EXPECT_EQ(ten.CRIR, two.CRIR);
+        EXPECT_EQ(ten.TMRf, two.TMRf);
+        EXPECT_EQ(ten.TMRg, two.TMRg);
+    }
+}
+
 TEST_F(SpecimenTest, EmissiveRelativeToItselfPutsItsWhiteAtOneHundred)
 {
     const Spectrum401& d65 = gIlluminantSPD[kD65];
