@@ -291,23 +291,10 @@ struct WidthTable {
                 w[f][code] = Through2048(afm) / 1000.0;
             }
         }
-        for (int f = 0; f < 14; ++f) {
-            const bool courier = f < 4;
-            if (f < 12) {
-                // Signs the writer sets alike in every text face.
-                w[f][176] = 0.3999;
-                w[f][177] = 0.54883;
-                w[f][181] = 0.57617;
-                w[f][247] = 0.54883;
-                if (!courier) w[f][128] = 0.74414;
-            }
-            if (!courier) {
-                w[f][127] = 0.0;
-                w[f][173] = 0.0;
-            }
-        }
-        w[11][235] = 0.48486;
-        w[11][239] = 0.39502;
+        // No face shows a glyph at 127. Every other code keeps the width of the glyph a reader draws there
+        // (the euro, degree, micro and plus-minus signs too), so that text measured here ends where it ends
+        // on the page.
+        for (int f = 4; f < 14; ++f) w[f][127] = 0.0;
     }
 };
 
