@@ -221,7 +221,7 @@ void gPDF::writePages(OutputState& o)
             o.fontSize = -1;
             o.fillColor = o.strokeColor = kNoColour;
             o.penWidth = -1;
-            o.penStyle = -1;
+            o.penStyle = 0; // solid is the default dash of a page
             newPage = false;
         }
         const std::size_t colon = command.find(':');

@@ -3,6 +3,7 @@
 #include "pdf/gPDF.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QString>
@@ -19,6 +20,16 @@ struct ToolResult {
     QString out;
     QString err;
 };
+
+// Painting text needs the fonts of a GUI application.
+inline void EnsureGuiApplication()
+{
+    if (QGuiApplication::instance() != nullptr) return;
+    static int argc = 1;
+    static char name[] = "test_pdf";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
 
 inline ToolResult RunTool(const QString& program, const QStringList& args)
 {
