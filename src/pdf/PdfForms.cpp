@@ -231,7 +231,7 @@ void gPDF::writeForms(OutputState& o)
     int next = o.objId;
     for (FieldRow& r : rows) {
         r.ctrl = r.parent = ++next;
-        if (r.type == "CHK") {
+        if (r.type == "CHK" || r.type == "RAD") {
             r.on = ++next;
             r.off = ++next;
         }
@@ -248,6 +248,7 @@ void gPDF::writeForms(OutputState& o)
         int object;
         QString name;
         std::vector<int> kids;
+        std::string value = "/Off"; // the state of the button that is on
     };
     std::vector<Group> groups;
     for (std::size_t i = 0; i < radios.size(); ++i) {
@@ -255,6 +256,7 @@ void gPDF::writeForms(OutputState& o)
             groups.push_back({++next, radios[i]->name, {}});
         radios[i]->parent = groups.back().object;
         groups.back().kids.push_back(radios[i]->ctrl);
+        if (radios[i]->state > 0) groups.back().value = "/B" + std::to_string(radios[i]->index);
     }
 
     for (const FieldRow& r : rows) {
@@ -267,7 +269,7 @@ void gPDF::writeForms(OutputState& o)
         o.begin();
         o.line("<<");
         o.line("/Type /Annot /Subtype /Widget");
-        o.line("/T " + TextString(r.name));
+        if (r.type != "RAD") o.line("/T " + TextString(r.name)); // a radio button is named by its group
         o.line("/Rect [" + Num(pageX(r.left)) + " " + Num(pageY(r.top)) + " " + Num(pageX(r.right)) + " " +
                Num(pageY(r.bottom)) + "]");
         o.line("/F 4");
@@ -283,10 +285,11 @@ void gPDF::writeForms(OutputState& o)
             o.line(r.state > 0 ? "/V /On" : "/V /Off");
             o.line(r.state > 0 ? "/AS /On" : "/AS /Off");
         } else if (r.type == "RAD") {
-            o.line("/Ff 49152");
+            const std::string onState = "/B" + std::to_string(r.index);
             o.line("/Parent " + Ref(r.parent));
-            o.line("/DV " + std::to_string(r.state));
-            o.line("/DA (" + fg + " rg)");
+            o.line("/DA (" + fg + " rg /F14 " + size + " Tf)");
+            o.line("/AP << /N << " + onState + " " + Ref(r.on) + " /Off " + Ref(r.off) + " >> >>");
+            o.line(r.state > 0 ? "/AS " + onState : std::string("/AS /Off"));
         } else if (r.type == "TXTF" || r.type == "TXTA") {
             o.line("/FT /Tx");
             o.line("/V " + TextString(r.text));
@@ -302,14 +305,15 @@ void gPDF::writeForms(OutputState& o)
         } else if (r.type == "BTN") {
             o.line("/FT /Btn");
             o.line("/Ff 65536");
-            o.line("/MK <</CA " + TextString(r.text) + ">>");
         }
         o.line("/BS << /S /S /W 1 >>");
-        o.line("/MK <</BC [" + border + "] /BG [" + background + "] /CA(1) >>");
+        o.line("/MK <</BC [" + border + "] /BG [" + background + "] /CA" +
+               (r.type == "BTN" ? TextString(r.text) : r.type == "CHK" ? std::string("(4)") : std::string("(l)")) + " >>");
         o.line(">>");
         o.line("endobj");
-        if (r.type == "CHK") {
-            for (const char* mark : {"4", " "}) {
+        if (r.type == "CHK" || r.type == "RAD") {
+            // On: a check mark or a bullet of ZapfDingbats; off: nothing.
+            for (const char* mark : {r.type == "CHK" ? "4" : "l", " "}) {
                 const std::string content =
                     std::string("q 0 g BT /F14 10 Tf 0.92 0.12 Td (") + mark + ") Tj ET Q";
                 o.begin();
@@ -332,6 +336,7 @@ void gPDF::writeForms(OutputState& o)
         o.line("/FT /Btn");
         o.line("/Ff 49152");
         o.line("/T " + TextString(g.name));
+        o.line("/V " + g.value);
         std::string kids;
         for (int k : g.kids) { kids += (kids.empty() ? "" : " "); kids += Ref(k); }
         o.line("/Kids [ " + kids + " ]");
@@ -352,16 +357,20 @@ void gPDF::writeForms(OutputState& o)
         }
     }
     for (const auto& [page, annots] : widgets) o.annots[page] = "/Annots [ " + annots + " ]";
-    int helvetica = o.fontBase + 1;
+    // Readers that draw the fields themselves look their fonts up in the form's resources.
+    std::string fonts;
+    int object = o.fontBase;
     for (const auto& entry : o.fonts) {
-        if (entry.first == pdf::kHelvetica) break;
-        ++helvetica;
+        ++object;
+        fonts += "/F" + std::to_string(entry.first) + " " + Ref(object) + " ";
+        if (entry.first == pdf::kHelvetica) fonts += "/Helv " + Ref(object) + " ";
+        if (entry.first == pdf::kZapfDingbats) fonts += "/ZaDb " + Ref(object) + " ";
     }
     const int form = o.begin();
     o.line("<<");
     o.line("/Fields [ " + fields + " ]");
     o.line("/NeedAppearances true");
-    o.line("/DR << /Font << /F5 " + Ref(helvetica) + " >> >>");
+    o.line("/DR << /Font << " + fonts + ">> >>");
     o.line("/DA (0 g /F5 10 Tf)");
     o.line(">>");
     o.line("endobj");
