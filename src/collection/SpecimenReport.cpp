@@ -275,6 +275,34 @@ void DrawSpecimenReport(gPDF& pdf, const std::vector<std::shared_ptr<const Speci
     }
 }
 
+ReportSpectrumPictures::ReportSpectrumPictures(Graph2D& graph, SpectrumGraphSettings settings,
+                                               SpectrumAxisSettings axis, QImage spectralBackground)
+    : graph_(graph),
+      settings_(std::move(settings)),
+      axis_(axis),
+      background_(std::move(spectralBackground)),
+      canvasWidth_(graph.CanvasWidth),
+      canvasHeight_(graph.CanvasHeight),
+      resolution_(graph.PageResolution)
+{
+    // The graph's page is about 9.5 inches wide; 120 pixels to its inch give some 200 pixels to the inch of
+    // the 5.5-inch picture on the report.
+    graph_.SetPageResolution(120);
+    graph_.SetCanvasSize(396 * 4, 162 * 4);
+}
+
+ReportSpectrumPictures::~ReportSpectrumPictures()
+{
+    graph_.SetPageResolution(resolution_);
+    graph_.SetCanvasSize(canvasWidth_, canvasHeight_);
+}
+
+QImage ReportSpectrumPictures::operator()(const std::shared_ptr<const Specimen>& specimen)
+{
+    UpdateSpectrumGraph(graph_, SpectrumGraphInput{{ListedSpecimen{specimen, true}}, settings_, axis_, background_});
+    return graph_.GraphPicture();
+}
+
 void SetReportFileChooser(std::function<QString(QWidget*, const QString&)> chooser)
 {
     FileChooser() = std::move(chooser);
@@ -303,14 +331,10 @@ void RunSpecimenReport(WinCollection& window)
     settings.groups = [&app](int type) { return app.ShownResultGroups(type); };
     // Each page shows its own specimen, drawn with the window's graph settings; the window's graph gets
     // its own rows back afterwards.
-    Graph2D& graph = window.SpectrumGraph->graph();
-    const SpectrumGraphSettings graphSettings = window.spectrumGraphSettings();
-    const SpectrumAxisSettings axis = SpectrumAxisSettingsFrom(app);
-    settings.spectrumPicture = [&](const std::shared_ptr<const Specimen>& specimen) {
-        SpectrumGraphInput input{{ListedSpecimen{specimen, true}}, graphSettings, axis, window.spectrumBackground_};
-        UpdateSpectrumGraph(graph, input);
-        return graph.GraphPicture();
-    };
+    std::optional<ReportSpectrumPictures> pictures;
+    pictures.emplace(window.SpectrumGraph->graph(), window.spectrumGraphSettings(), SpectrumAxisSettingsFrom(app),
+                     window.spectrumBackground_);
+    settings.spectrumPicture = [&](const std::shared_ptr<const Specimen>& specimen) { return (*pictures)(specimen); };
 
     WinProgress* progress = WinProgressInstance();
     progress->SetMessage(QStringLiteral("Creating report for %1 specimens.").arg(specimens.size()));
@@ -324,6 +348,7 @@ void RunSpecimenReport(WinCollection& window)
         progress->SetValue(page);
         progress->RefreshNow();
     });
+    pictures.reset();
     window.updateSpectrumGraph();
     const std::optional<QString> error = pdf.Output(path);
     progress->SetMessage(QString());

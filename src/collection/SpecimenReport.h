@@ -2,6 +2,7 @@
 // The specimen report: one US Letter PDF page per selected specimen with its spectrum, colour swatch,
 // metadata and the colorimetry groups the collection shows. The page engine draws onto a gPDF and knows
 // nothing of windows; RunSpecimenReport is the collection window's File > Create Report command.
+#include "collection/SpectrumGraph.h"
 #include "model/InspectorText.h"
 
 #include <QImage>
@@ -18,6 +19,7 @@ class QWidget;
 namespace kv {
 
 class gPDF;
+class Graph2D;
 class Specimen;
 class WinCollection;
 
@@ -30,6 +32,28 @@ struct SpecimenReportSettings {
     std::function<std::vector<std::string_view>(int type)> groups;
     // The spectrum graph drawn for one specimen, as the window draws it.
     std::function<QImage(const std::shared_ptr<const Specimen>&)> spectrumPicture;
+};
+
+// Pictures of one specimen's spectrum drawn on a collection window's graph, with the window's settings, in
+// the proportions of the report's picture (396 by 162 points) and at about 200 pixels per inch of the
+// printed page. The graph gets its own canvas size and resolution back when this ends; its curves are the
+// owner's to restore.
+class ReportSpectrumPictures {
+public:
+    ReportSpectrumPictures(Graph2D& graph, SpectrumGraphSettings settings, SpectrumAxisSettings axis,
+                           QImage spectralBackground);
+    ~ReportSpectrumPictures();
+    ReportSpectrumPictures(const ReportSpectrumPictures&) = delete;
+    ReportSpectrumPictures& operator=(const ReportSpectrumPictures&) = delete;
+    QImage operator()(const std::shared_ptr<const Specimen>& specimen);
+
+private:
+    Graph2D& graph_;
+    SpectrumGraphSettings settings_;
+    SpectrumAxisSettings axis_;
+    QImage background_;
+    int canvasWidth_, canvasHeight_;
+    double resolution_;
 };
 
 // Page geometry, points from the page's top-left corner.

@@ -22,6 +22,9 @@ std::string gPDF::OutputBytes()
     if (commands_.empty()) return {};
     if (commands_.back() != "ENDPAGE:") NextPage();
     OutputState o;
+    std::size_t expected = 4096 + commands_.size() * 48;
+    for (const Image& im : images_) expected += static_cast<std::size_t>(im.jpeg.size()) + 256;
+    o.file.reserve(expected);
     o.fonts = fonts_;
     o.file = "%PDF-1.7\n";
     // Bytes above 127 in the second line tell readers that the file holds binary data.
@@ -330,9 +333,16 @@ void gPDF::writeText(OutputState& o, std::string_view arg) const
     }
     const int lineHeight = static_cast<int>(static_cast<float>(a.size));
     for (const std::string& line : lines) {
-        o.op("BT " + fontOp + Num(pageX(x)) + " " + Num(pageY(y)) + " Td");
-        o.op("(" + Safe(line) + ") Tj");
-        o.op("ET");
+        // Appended in place: a report writes a hundred of these on every page.
+        std::string& out = o.stream;
+        out += "BT ";
+        out += fontOp;
+        out += Num(pageX(x));
+        out += ' ';
+        out += Num(pageY(y));
+        out += " Td\n(";
+        AppendSafe(out, line);
+        out += ") Tj\nET\n";
         if (a.underline) {
             // The underline is stroked in the colour of its text.
             if (o.strokeColor != a.color) {

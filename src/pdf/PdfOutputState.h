@@ -3,7 +3,9 @@
 // offsets, and what the page being written has already set. Private to the PDF area.
 #include "pdf/gPDF.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <system_error>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,10 +28,13 @@ inline bool SameNoCase(std::string_view a, std::string_view b)
 // Leading decimal number of a command field, 0 when it has none.
 inline double Lead(std::string_view field)
 {
-    std::string s(field);
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    return end == s.c_str() ? 0.0 : v;
+    double v = 0.0;
+    const char* first = field.data();
+    const char* last = field.data() + field.size();
+    while (first != last && *first == ' ') ++first;
+    if (first != last && *first == '+') ++first;
+    const auto result = std::from_chars(first, last, v);
+    return result.ec == std::errc() ? v : 0.0;
 }
 
 inline std::vector<double> Fields(std::string_view arg)
@@ -46,12 +51,12 @@ inline std::vector<double> Fields(std::string_view arg)
     return out;
 }
 
-inline std::string Trim(std::string_view s)
+inline std::string_view Trim(std::string_view s)
 {
     std::size_t a = 0, b = s.size();
     while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
     while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n')) --b;
-    return std::string(s.substr(a, b - a));
+    return s.substr(a, b - a);
 }
 
 constexpr std::uint32_t kNoColour = 0x123450; // stands for "nothing written on this page yet"
@@ -81,9 +86,10 @@ struct gPDF::OutputState {
 
     void line(std::string_view text)
     {
-        file += pdfdetail::Trim(text);
+        const std::string_view t = pdfdetail::Trim(text);
+        file += t;
         file += '\n';
-        if (pdfdetail::Trim(text) == "endobj") file += '\n';
+        if (t == "endobj") file += '\n';
     }
     int begin()
     {

@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,14 +34,38 @@ const PageSize kPageSizes[] = {{"LETTER", 8.5, 11},  {"LEGAL", 8.5, 14},  {"LEDG
                                {"A3", 11.7, 16.5},   {"A4", 8.25, 11.7},  {"A5", 5.8, 8.3},
                                {"A6", 4.1, 5.8}};
 
+// A non-negative value with up to `decimals` decimals and no trailing zeros: 0.5, 612, 0.3333. Written by
+// hand, since the writer formats a number for nearly every field of every page.
 std::string FormatFixed(double value, int decimals)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    std::string s(buf);
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        if (!s.empty() && s.back() == '.') s.pop_back();
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+    if (!(value < 9e14) || decimals < 0 || decimals > 4) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 4), value);
+        std::string s(buf);
+        if (s.find('.') != std::string::npos) {
+            while (!s.empty() && s.back() == '0') s.pop_back();
+            if (!s.empty() && s.back() == '.') s.pop_back();
+        }
+        return s;
+    }
+    const auto units = static_cast<long long>(kScale[decimals]);
+    const long long scaled = std::llround(value * kScale[decimals]);
+    std::string s = std::to_string(scaled / units);
+    long long fraction = scaled % units;
+    if (fraction != 0) {
+        char digits[8];
+        int n = decimals;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --n;
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            digits[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        s += '.';
+        s.append(digits, static_cast<std::size_t>(n));
     }
     return s;
 }
@@ -320,12 +345,17 @@ void gPDF::DrawPicture(const QImage& picture, double x, double y, double width, 
     if (width < 0) width = rw;
     if (height < 0) height = rh;
     if (width <= 0 || height <= 0) return;
-    // JPEG has no transparency: transparent parts show the white of the page.
-    QImage region(rw, rh, QImage::Format_RGB32);
-    region.fill(Qt::white);
-    {
-        QPainter p(&region);
-        p.drawImage(QPoint(0, 0), picture, QRect(sx, sy, rw, rh));
+    QImage region = (sx == 0 && sy == 0 && rw == picture.width() && rh == picture.height())
+                        ? picture
+                        : picture.copy(sx, sy, rw, rh);
+    if (region.hasAlphaChannel()) {
+        // JPEG has no transparency: transparent parts show the white of the page.
+        QImage opaque(rw, rh, QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter p(&opaque);
+        p.drawImage(QPoint(0, 0), region);
+        p.end();
+        region = opaque;
     }
     Image image;
     QBuffer buffer(&image.jpeg);
@@ -399,6 +429,12 @@ std::string gPDF::Safe(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() + 8);
+    AppendSafe(out, bytes);
+    return out;
+}
+
+void gPDF::AppendSafe(std::string& out, std::string_view bytes)
+{
     for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == '\\' || c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
@@ -406,14 +442,14 @@ std::string gPDF::Safe(std::string_view bytes)
             out += '\\';
             out += ch;
         } else if (c >= 128 || c < 32) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\%03o", c);
-            out += buf;
+            out += '\\';
+            out += static_cast<char>('0' + (c >> 6));
+            out += static_cast<char>('0' + ((c >> 3) & 7));
+            out += static_cast<char>('0' + (c & 7));
         } else {
             out += ch;
         }
     }
-    return out;
 }
 
 std::string gPDF::TextString(const QString& text)
@@ -466,8 +502,21 @@ std::vector<std::string> gPDF::layoutText(std::string_view codes, double x, int 
     const int font = a.standardFont();
     const double size = a.size;
     auto width = [&](std::string_view s) { return pdf::TextWidth(font, size, s); };
-    const int lineHeight = static_cast<int>(static_cast<float>(size));
-    (void)lineHeight;
+
+    int wrap = std::max(wrapWidth, 0);
+    const bool noWrap = wrap == 0;
+    const bool condenseMode = !noWrap && condense;
+    const int room = static_cast<int>(Width());
+    if (wrap == 0) wrap = room;
+    const int limit = static_cast<int>(std::min<double>(wrap, room - x));
+
+    // Most texts are one line that fits: nothing to break or cut.
+    if (codes.find_first_of("\r\n") == std::string_view::npos && width(codes) < limit) {
+        std::string line(codes);
+        std::replace(line.begin(), line.end(), '\t', ' ');
+        if (line.empty()) return {};
+        return {line};
+    }
 
     std::string text;
     for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -494,13 +543,6 @@ std::vector<std::string> gPDF::layoutText(std::string_view codes, double x, int 
         }
     }
     if (!seg.empty()) segments.push_back(seg);
-
-    int wrap = std::max(wrapWidth, 0);
-    const bool noWrap = wrap == 0;
-    const bool condenseMode = !noWrap && condense;
-    const int room = static_cast<int>(Width());
-    if (wrap == 0) wrap = room;
-    const int limit = static_cast<int>(std::min<double>(wrap, room - x));
 
     std::vector<std::string> lines;
     std::string line;

@@ -149,6 +149,7 @@ public:
     static std::string ColorEncode(std::uint32_t rgb); // "&h00RRGGBB"
     static std::uint32_t ColorDecode(std::string_view text);
     static std::string Safe(std::string_view bytes);   // body of a literal string from single-byte codes
+    static void AppendSafe(std::string& out, std::string_view bytes);
     static std::string TextString(const QString& text); // a document text string: literal, or UTF-16BE hex
     static std::string Uuid();                         // random version-4 UUID, upper-case 8-4-4-4-12
     static QString Producer();
