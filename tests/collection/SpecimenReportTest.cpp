@@ -75,7 +75,7 @@ protected:
         window->setDialogs(dialogs);
         window->installMenuBar(WinCollection::CreateMenuBar());
         for (int i = 0; i < 10; ++i)
-            window->addSpecimen(FlatSpecimen("Specimen " + std::to_string(i), 5.0 + 10.0 * i));
+            window->addSpecimen(FlatSpecimen("Specimen " + std::to_string(i), 0.05 + 0.1 * i));
         SetReportFileChooser([this](QWidget*, const QString& proposed) {
             ++fileDialogs;
             proposedName = proposed;
