@@ -333,6 +333,72 @@ void gPDF::DrawString(const QString& text, double x, double y, double wrapWidth,
     record("TEXT:" + codes + '\t' + Num(x) + '|' + Num(y) + '|' + Num(wrapWidth) + '|' + (condense ? "1" : "0"));
 }
 
+void gPDF::DrawStyledText(const std::vector<StyleRun>& runs, double x, double y, double width, double limit)
+{
+    QString all;
+    for (const StyleRun& run : runs) all += run.text;
+    if (all.trimmed().isEmpty()) return;
+    double left = x, baseline = y, lineHeight = 0;
+    bool breakPending = false;
+    QString pending;
+    double pendingWidth = 0;
+    auto flush = [&] {
+        if (!pending.isEmpty()) DrawString(pending, std::trunc(left), std::trunc(baseline), 0, false);
+    };
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const StyleRun& run = runs[i];
+        TextFont(run.font);
+        Bold(run.bold);
+        Italic(run.italic);
+        ForeColor(run.color);
+        Underline(run.underline);
+        TextSize(run.size);
+        if (i == 0) {
+            left = x;
+            baseline = y + TextAscent();
+        }
+        QString text = run.text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const QStringList pieces = text.split(QLatin1Char('\n'));
+        pending.clear();
+        for (qsizetype k = 0; k < pieces.size(); ++k) {
+            QString piece = pieces[k];
+            const bool lineBreak = k + 1 < pieces.size();
+            if (lineBreak) {
+                while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
+            }
+            if (piece.isEmpty()) continue;
+            if (breakPending) {
+                baseline += TextHeight();
+                if (baseline >= limit) return;
+                lineHeight = 0;
+                pendingWidth = 0;
+                left = x;
+            }
+            breakPending = lineBreak;
+            for (const QChar c : piece) {
+                const double cw = Stringwidth(QString(c));
+                if (left + pendingWidth + cw > x + width) {
+                    flush();
+                    lineHeight = std::max<double>(lineHeight, TextHeight());
+                    pending.clear();
+                    pendingWidth = 0;
+                    left = x;
+                    baseline += lineHeight;
+                    if (baseline >= limit) return;
+                }
+                pending += c;
+                pendingWidth += cw;
+            }
+            flush();
+            lineHeight = std::max<double>(lineHeight, TextHeight());
+            left += pendingWidth;
+            pendingWidth = 0;
+            pending.clear();
+        }
+    }
+}
+
 void gPDF::DrawPicture(const QImage& picture, double x, double y, double width, double height, int sourceX,
                        int sourceY, int sourceWidth, int sourceHeight)
 {

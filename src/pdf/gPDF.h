@@ -24,6 +24,17 @@ struct sqlite3;
 
 namespace kv {
 
+// One run of styled text: a stretch of text in one set of text attributes.
+struct StyleRun {
+    QString text;
+    QString font = QStringLiteral("Helvetica");
+    double size = 10;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    std::uint32_t color = 0x000000; // 0xRRGGBB
+};
+
 class gPDF {
 public:
     // The page size by name ("LETTER", "LEGAL", "LEDGER", "A0" .. "A6", any letter case); any other name,
@@ -100,6 +111,10 @@ public:
     // y is the baseline of the first line. A wrap width of 0 wraps nowhere and cuts at the right margin;
     // condense puts an ellipsis where the text leaves its width and drops the rest.
     void DrawString(const QString& text, double x, double y, double wrapWidth = 0, bool condense = false);
+    // Styled text flowed run after run into the box from (x, y) that is width wide, breaking lines at any
+    // character that would pass its right edge and at the text's line breaks; no line is begun whose
+    // baseline would reach the y limit. The text attributes are left at those of the last run reached.
+    void DrawStyledText(const std::vector<StyleRun>& runs, double x, double y, double width, double limit);
     // The source rectangle of the picture placed in the destination rectangle, kept as JPEG data.
     void DrawPicture(const QImage& picture, double x, double y, double width, double height, int sourceX,
                      int sourceY, int sourceWidth, int sourceHeight);

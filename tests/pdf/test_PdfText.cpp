@@ -210,5 +210,37 @@ TEST(PdfText, UnderlineTakesTheColourOfItsText)
     EXPECT_LT(under.blue(), 60);
 }
 
+TEST(PdfText, StyledTextFlowsRunAfterRunAndStopsAtItsLimit)
+{
+    gPDF pdf;
+    pdf.Margins(0, 0, 0, 0);
+    StyleRun plain{QStringLiteral("Plain "), QStringLiteral("Arial"), 10};
+    StyleRun bold{QStringLiteral("bold\r\n\r\nred"), QStringLiteral("Times"), 12, true};
+    bold.color = 0xFF0000;
+    StyleRun wide{QStringLiteral(" ") + QString(60, QLatin1Char('W')), QStringLiteral("Arial"), 6};
+    pdf.DrawStyledText({plain, bold, wide}, 72, 100, 200, 140);
+    std::vector<std::string> texts;
+    for (const std::string& c : pdf.Commands())
+        if (c.rfind("TEXT:", 0) == 0) texts.push_back(c.substr(5));
+    ASSERT_GE(texts.size(), 4u);
+    // The first baseline is the top plus the first run's ascent; the bold run goes on where "Plain " ended.
+    EXPECT_EQ(texts[0], "Plain \t72|107|0|0");
+    EXPECT_EQ(texts[1], "bold\t" + gPDF::Num(std::trunc(72 + pdf::TextWidth(5, 10, "Plain "))) + "|107|0|0");
+    // Two line breaks give one new line, a run's size (12) below.
+    EXPECT_EQ(texts[2], "red\t72|119|0|0");
+    // The wide run (size 6 is set at 8) breaks at a character, and stops before its baseline reaches 140.
+    for (std::size_t i = 3; i < texts.size(); ++i) {
+        const QStringList fields = QString::fromStdString(texts[i].substr(texts[i].find('\t') + 1)).split(QLatin1Char('|'));
+        EXPECT_LT(fields[1].toDouble(), 140);
+        EXPECT_LE(fields[0].toDouble() + pdf::TextWidth(5, 8, texts[i].substr(0, texts[i].find('\t'))), 272.001);
+    }
+    EXPECT_EQ(pdf.TextSize(), 8);
+    EXPECT_TRUE(pdf.Commands().back().rfind("TEXT:", 0) == 0);
+
+    gPDF empty;
+    empty.DrawStyledText({StyleRun{QStringLiteral("   ")}}, 0, 0, 100, 100);
+    EXPECT_TRUE(empty.Commands().empty());
+}
+
 } // namespace
 } // namespace kv
