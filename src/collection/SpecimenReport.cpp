@@ -285,10 +285,10 @@ ReportSpectrumPictures::ReportSpectrumPictures(Graph2D& graph, SpectrumGraphSett
       canvasHeight_(graph.CanvasHeight),
       resolution_(graph.PageResolution)
 {
-    // The graph's page is about 9.5 inches wide; 120 pixels to its inch give some 200 pixels to the inch of
-    // the 5.5-inch picture on the report.
+    // The graph keeps the proportions the window gives it. Its page is about 9.5 inches wide; 120 pixels
+    // to its inch give some 200 pixels to the inch of the 5.5-inch picture on the report.
     graph_.SetPageResolution(120);
-    graph_.SetCanvasSize(396 * 4, 162 * 4);
+    graph_.SetCanvasSize(canvasWidth_, canvasHeight_); // makes the offscreen picture at the new resolution
 }
 
 ReportSpectrumPictures::~ReportSpectrumPictures()

@@ -34,10 +34,9 @@ struct SpecimenReportSettings {
     std::function<QImage(const std::shared_ptr<const Specimen>&)> spectrumPicture;
 };
 
-// Pictures of one specimen's spectrum drawn on a collection window's graph, with the window's settings, in
-// the proportions of the report's picture (396 by 162 points) and at about 200 pixels per inch of the
-// printed page. The graph gets its own canvas size and resolution back when this ends; its curves are the
-// owner's to restore.
+// Pictures of one specimen's spectrum drawn on a collection window's graph, with the window's settings and
+// proportions, at about 200 pixels per inch of the report's picture (396 by 162 points). The graph gets its
+// own resolution back when this ends; its curves are the owner's to restore.
 class ReportSpectrumPictures {
 public:
     ReportSpectrumPictures(Graph2D& graph, SpectrumGraphSettings settings, SpectrumAxisSettings axis,

@@ -96,6 +96,7 @@ protected:
 TEST_F(SpecimenReportTest, SelectedRowsGivePagesInListOrderEachWithItsOwnSpectrum)
 {
     target = dir.filePath(QStringLiteral("report.pdf"));
+    window->show(); // the graphs take their on-screen sizes
     window->selectRows({7, 2, 4});
     QAction* create = window->menuBar()->findChild<QAction*>(QStringLiteral("FileCreateReport"));
     ASSERT_NE(create, nullptr);
