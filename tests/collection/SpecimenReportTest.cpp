@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -185,6 +186,26 @@ TEST(SpecimenReportPages, LogoIsDrawnAtItsPrintedSizeAndMovesThePageDown)
     EXPECT_EQ(ys.front(), 144); // the title, 72 below the top without a logo
     EXPECT_THAT(ys, testing::Contains(364.0)); // the first metadata row
     EXPECT_EQ(pdf.PageCount(), 1);
+}
+
+TEST(SpecimenReportPages, ATallLogoIsShrunkToThePageAndTheBodyFollowsOnTheNext)
+{
+    test::App();
+    QImage logo(300, 3000, QImage::Format_RGB32); // 41 inches tall at 72 pixels per inch
+    logo.fill(Qt::darkRed);
+    logo.setDotsPerMeterX(2835);
+    logo.setDotsPerMeterY(2835);
+    SpecimenReportSettings settings = PlainSettings();
+    settings.logo = logo;
+    gPDF pdf;
+    DrawSpecimenReport(pdf, {FlatSpecimen("Tall", 0.5)}, settings);
+    const auto image = std::find_if(pdf.Commands().begin(), pdf.Commands().end(),
+                                    [](const std::string& c) { return c.rfind("IMAGE:", 0) == 0; });
+    ASSERT_NE(image, pdf.Commands().end());
+    const QStringList fields = QString::fromStdString(image->substr(6)).split(QLatin1Char('|'));
+    EXPECT_LE(-fields[4].toDouble(), kReportBodyBottom - 36); // drawn no taller than the page body
+    EXPECT_EQ(pdf.PageCount(), 2);
+    for (double y : TextBaselines(pdf)) EXPECT_TRUE(y <= kReportBodyBottom || y == kReportFooterY) << y;
 }
 
 TEST(SpecimenReportPages, ALongNoteGoesOnBelowTheTitleOfANewPage)
