@@ -8,6 +8,7 @@
 #include "app/ShellWindows.h"
 #include "app/ToolWindows.h"
 #include "app/WindowPositions.h"
+#include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
@@ -152,6 +153,7 @@ void Shell::Start()
                                  static_cast<int>(settings.MonCompand)};
     });
     WinCollection::SetGraphBackgrounds(spectrum_background(), ab_T25_255x255());
+    WinCollection::SetReportCommand(RunSpecimenReport);
 
     ShowWindow(WinStartInstance());
     WinTools* tools = WinToolsInstance();

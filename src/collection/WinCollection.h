@@ -226,6 +226,8 @@ public:
 
 private:
     friend class WinCollectionListEvents;
+    // The specimen report draws each page's spectrum on the window's graph with the window's settings.
+    friend void RunSpecimenReport(WinCollection& window);
     void setUpSpecimenList();
     void addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> specimens);
     // Copies of specimens dragged from another window, appended under the progress dialog.

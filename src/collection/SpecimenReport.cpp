@@ -1,0 +1,361 @@
+#include "collection/SpecimenReport.h"
+
+#include "collection/CollectionDialogs.h"
+#include "collection/SpectrumGraph.h"
+#include "collection/WinCollection.h"
+#include "collection/WinProgress.h"
+#include "graph/Graph2D.h"
+#include "graph/widgets/Graph2DView.h"
+#include "model/CollectionDocument.h"
+#include "model/Specimen.h"
+#include "pdf/PdfShape.h"
+#include "pdf/PdfText.h"
+#include "pdf/gPDF.h"
+#include "settings/AppSettings.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+constexpr double kColumns[7] = {72, 180, 252, 324, 396, 468, 540};
+constexpr int kRow = 12;
+
+QString Text(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::function<QString(QWidget*, const QString&)>& FileChooser()
+{
+    static std::function<QString(QWidget*, const QString&)> chooser = [](QWidget* parent, const QString& proposed) {
+        return QFileDialog::getSaveFileName(parent, QString(), proposed, QStringLiteral("PDF (*.pdf)"));
+    };
+    return chooser;
+}
+
+// Splits a note into the lines of its column: words are added while the line so far ends at or left of the
+// limit, so a line may reach past it by one word and a single long word stands whole.
+std::vector<QString> WrapNote(gPDF& pdf, const QString& note, double x, double limit)
+{
+    std::vector<QString> lines;
+    const QStringList words = note.split(QLatin1Char(' '));
+    QString line = words.value(0) + QLatin1Char(' ');
+    for (qsizetype k = 1; k < words.size(); ++k) {
+        const QString word = words[k] + QLatin1Char(' ');
+        if (static_cast<int>(pdf.Stringwidth(line)) + x <= limit) {
+            line += word;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+// One page of the report, which moves on to a continuation page (headed by the specimen's title) wherever
+// its body would reach the footer.
+class PageWriter {
+public:
+    PageWriter(gPDF& pdf, const Specimen& specimen, const SpecimenReportSettings& settings)
+        : pdf_(pdf), specimen_(specimen), settings_(settings)
+    {
+    }
+
+    void draw(const QImage& spectrum)
+    {
+        header(spectrum);
+        metadata();
+        colorimetry();
+        footer();
+    }
+
+private:
+    void style(bool bold, double size)
+    {
+        pdf_.TextFont(QStringLiteral("Arial"));
+        pdf_.Bold(bold);
+        pdf_.TextSize(size);
+        pdf_.ForeColor(0x000000);
+    }
+
+    void text(const QString& s, double x, double y) { pdf_.DrawString(s, std::trunc(x), y, 0, false); }
+
+    void centred(const QString& s, double y) { text(s, pdf_.Width() / 2 - pdf_.Stringwidth(s) / 2, y); }
+
+    void footer()
+    {
+        style(false, 9);
+        centred(QStringLiteral("Colors are for visual orientation purposes only. Created with Kelvandrite ") +
+                    settings_.version + QLatin1Char('.'),
+                kReportFooterY);
+    }
+
+    // Makes room for a line at y + height: past the body's end the page is finished and the body goes on
+    // below the title of a continuation page.
+    double room(double y, double height = 0)
+    {
+        if (y + height <= kReportBodyBottom) return y;
+        const bool bold = pdf_.Bold();
+        footer();
+        pdf_.NextPage();
+        style(true, 14);
+        centred(Text(specimen_.Id1), 72);
+        style(bold, 9);
+        return 72 + 36;
+    }
+
+    void header(const QImage& spectrum)
+    {
+        double y = 36;
+        double logoHeight = 0;
+        const QImage& logo = settings_.logo;
+        if (!logo.isNull()) {
+            const double ppiX = logo.dotsPerMeterX() > 0 ? logo.dotsPerMeterX() * 0.0254 : 72.0;
+            const double ppiY = logo.dotsPerMeterY() > 0 ? logo.dotsPerMeterY() * 0.0254 : 72.0;
+            double w = std::trunc(logo.width() * 72.0 / ppiX);
+            double h = std::trunc(logo.height() * 72.0 / ppiY);
+            // A logo taller than the body is drawn smaller, keeping its shape.
+            const double tallest = kReportBodyBottom - 36 - 36;
+            if (h > tallest) {
+                w = std::trunc(w * tallest / h);
+                h = tallest;
+            }
+            pdf_.DrawPicture(logo, 72, 36, w, h, 0, 0, logo.width(), logo.height());
+            logoHeight = h;
+        }
+        // Title, spectrum and swatch stay together: when they do not fit below the logo they open a page of
+        // their own.
+        if (36 + logoHeight + 36 + 18 + 162 > kReportBodyBottom) {
+            footer();
+            pdf_.NextPage();
+            logoHeight = 0;
+        }
+        style(true, 14);
+        y = 36 + logoHeight + 36;
+        centred(Text(specimen_.Id1), y);
+        y = std::trunc(y + 18);
+        if (!spectrum.isNull())
+            pdf_.DrawPicture(spectrum, 72, y, 396, 162, 0, 0, spectrum.width(), spectrum.height());
+        y = std::trunc(y + 22.77);
+        const Colour32 c = specimen_.SpecColor;
+        pdf_.ForeColor((static_cast<std::uint32_t>(c.red()) << 16) | (static_cast<std::uint32_t>(c.green()) << 8) |
+                       c.blue());
+        pdf_.DrawRoundRect(477, y, 90, 126, 16, 16, true);
+        style(true, 9);
+        y0_ = std::trunc(y + 180);
+    }
+
+    void metadata()
+    {
+        const Specimen& s = specimen_;
+        const QString left[][2] = {{QStringLiteral("Identifier 2:"), Text(s.Id2)},
+                                   {QStringLiteral("Identifier 3:"), Text(s.Id3)},
+                                   {QStringLiteral("Material:"), Text(s.Material)},
+                                   {QStringLiteral("Manufacturer:"), Text(s.Manufacturer)},
+                                   {QStringLiteral("Model:"), Text(s.Model)},
+                                   {QStringLiteral("Production Date:"), Text(s.ProductionDate)},
+                                   {QStringLiteral("Serial Number:"), Text(s.SerialNumber)},
+                                   {QStringLiteral("Originator:"), Text(s.Originator)},
+                                   {QStringLiteral("Creation Date:"), Text(s.AcquireDate)},
+                                   {QStringLiteral("Surface:"), Text(s.Surface)},
+                                   {QStringLiteral("Note:"), QString()}};
+        const QString right[][2] = {{QStringLiteral("Instrument:"), Text(s.Instrument)},
+                                    {QStringLiteral("Serial Number:"), Text(s.InstrSerNum)},
+                                    {QStringLiteral("Geometry:"), Text(s.Geometry)},
+                                    {QStringLiteral("Instr. Illum.:"), Text(s.InstrIlluminant)},
+                                    {QStringLiteral("Aperture:"), Text(s.Aperture)},
+                                    {QStringLiteral("Filter:"), Text(s.Filter)},
+                                    {QStringLiteral("Backing:"), Text(s.Backing)},
+                                    {QStringLiteral("Meas./Specimen:"), QString::number(s.NMeasurements)},
+                                    {QStringLiteral("Measurement Note:"), QString()}};
+        style(false, 9);
+        const std::vector<QString> note = WrapNote(pdf_, Text(s.Note), 151, 302);
+        const std::vector<QString> acquireNote = WrapNote(pdf_, Text(s.AcquireNote), 439, 540);
+        // Row by row, both columns together, so that a page break takes both along.
+        const std::size_t leftRows = 10 + note.size(), rightRows = 8 + acquireNote.size();
+        double y = y0_;
+        double leftBottom = y, rightBottom = y;
+        for (std::size_t row = 0; row < std::max(leftRows, rightRows); ++row) {
+            y = room(y);
+            if (row < leftRows) {
+                if (row <= 10) {
+                    pdf_.Bold(true);
+                    text(left[row][0], 72, y);
+                    pdf_.Bold(false);
+                }
+                text(row < 10 ? left[row][1] : note[row - 10], 151, y);
+                leftBottom = y;
+            }
+            if (row < rightRows) {
+                if (row <= 8) {
+                    pdf_.Bold(true);
+                    text(right[row][0], 360, y);
+                    pdf_.Bold(false);
+                }
+                text(row < 8 ? right[row][1] : acquireNote[row - 8], 439, y);
+                rightBottom = y;
+            }
+            y += kRow;
+        }
+        headingY_ = std::max(rightBottom + 78, leftBottom + 54);
+    }
+
+    // A label ending 7.2 points before its column; a sign the text fonts lack (the sum sign) is set in Symbol.
+    void label(const std::string& s, int column, double y)
+    {
+        if (s.empty()) return;
+        const QString l = Text(s);
+        const bool symbol = pdf::EncodeText(l, pdf::kHelvetica).find('?') != std::string::npos &&
+                            !l.contains(QLatin1Char('?'));
+        if (symbol) pdf_.TextFont(QStringLiteral("Symbol"));
+        text(l, kColumns[column] - pdf_.Stringwidth(l) - 7.2, y);
+        if (symbol) pdf_.TextFont(QStringLiteral("Arial"));
+    }
+
+    void colorimetry()
+    {
+        double y = room(headingY_);
+        style(true, 9);
+        centred(QStringLiteral("Colorimetry"), y);
+        pdf_.Bold(false);
+        text(settings_.obsIllum, 540, y);
+        y += 18;
+        const std::vector<std::string_view> keys =
+            settings_.groups ? settings_.groups(static_cast<int>(specimen_.Type)) : std::vector<std::string_view>{};
+        for (std::string_view key : keys) {
+            for (const InspectorRow& row : InspectorGroupRows(key, specimen_, settings_.inspector)) {
+                y = room(y);
+                pdf_.Bold(true);
+                text(Text(row.title()), kColumns[0], y);
+                pdf_.Bold(false);
+                for (int pair = 0; pair < 3; ++pair) label(row.cells[1 + 2 * pair], pair + 1, y);
+                for (int pair = 0; pair < 3; ++pair) {
+                    const std::size_t cell = 2 + 2 * static_cast<std::size_t>(pair);
+                    const QString value = Text(row.cells[cell]);
+                    if (!value.isEmpty()) text(value, kColumns[pair + 1], y);
+                    if (row.clipped[cell]) clipMarker(kColumns[pair + 1] + pdf_.Stringwidth(value) + 8, y);
+                }
+                y += kRow;
+            }
+        }
+    }
+
+    // A small yellow warning triangle beside a colour scaled back into the 8-bit range.
+    void clipMarker(double x, double y)
+    {
+        pdf::PdfShape marker = pdf::PdfShape::Polygon({{0, 0}, {4, 8}, {-4, 8}}, 0xFFFF00, 0x000000);
+        pdf_.DrawObject(marker, std::trunc(x), y - 7);
+    }
+
+    gPDF& pdf_;
+    const Specimen& specimen_;
+    const SpecimenReportSettings& settings_;
+    double y0_ = 0;
+    double headingY_ = 0;
+};
+
+} // namespace
+
+void DrawSpecimenReport(gPDF& pdf, const std::vector<std::shared_ptr<const Specimen>>& specimens,
+                        const SpecimenReportSettings& settings, const std::function<void(int)>& progress)
+{
+    pdf.Margins(0, 0, 0, 0);
+    for (std::size_t i = 0; i < specimens.size(); ++i) {
+        if (progress) progress(static_cast<int>(i));
+        const Specimen& specimen = *specimens[i];
+        const QImage spectrum = settings.spectrumPicture ? settings.spectrumPicture(specimens[i]) : QImage();
+        PageWriter(pdf, specimen, settings).draw(spectrum);
+        if (i + 1 < specimens.size()) pdf.NextPage();
+    }
+}
+
+ReportSpectrumPictures::ReportSpectrumPictures(Graph2D& graph, SpectrumGraphSettings settings,
+                                               SpectrumAxisSettings axis, QImage spectralBackground)
+    : graph_(graph),
+      settings_(std::move(settings)),
+      axis_(axis),
+      background_(std::move(spectralBackground)),
+      canvasWidth_(graph.CanvasWidth),
+      canvasHeight_(graph.CanvasHeight),
+      resolution_(graph.PageResolution)
+{
+    // The graph keeps the proportions the window gives it. Its page is about 9.5 inches wide; 120 pixels
+    // to its inch give some 200 pixels to the inch of the 5.5-inch picture on the report.
+    graph_.SetPageResolution(120);
+    graph_.SetCanvasSize(canvasWidth_, canvasHeight_); // makes the offscreen picture at the new resolution
+}
+
+ReportSpectrumPictures::~ReportSpectrumPictures()
+{
+    graph_.SetPageResolution(resolution_);
+    graph_.SetCanvasSize(canvasWidth_, canvasHeight_);
+}
+
+QImage ReportSpectrumPictures::operator()(const std::shared_ptr<const Specimen>& specimen)
+{
+    UpdateSpectrumGraph(graph_, SpectrumGraphInput{{ListedSpecimen{specimen, true}}, settings_, axis_, background_});
+    return graph_.GraphPicture();
+}
+
+void SetReportFileChooser(std::function<QString(QWidget*, const QString&)> chooser)
+{
+    FileChooser() = std::move(chooser);
+}
+
+void RunSpecimenReport(WinCollection& window)
+{
+    const std::vector<std::size_t> rows = window.selectedSpecimenIndices();
+    if (rows.empty()) {
+        window.dialogs().showMessage(&window, QStringLiteral("Select the specimens to put in the report first."));
+        return;
+    }
+    const QString path = FileChooser()(&window, window.documentTitle() + QStringLiteral(".pdf"));
+    if (path.isEmpty()) return;
+
+    std::vector<std::shared_ptr<const Specimen>> specimens;
+    for (std::size_t index : rows)
+        if (auto s = window.document()->specimen(index)) specimens.push_back(std::move(s));
+
+    const App& app = AppInstance();
+    SpecimenReportSettings settings;
+    settings.inspector = window.inspectorSettings();
+    settings.obsIllum = window.obsIllum();
+    if (app.PDFReportUseLogo && !app.PDFReportLogo.isEmpty()) settings.logo.loadFromData(app.PDFReportLogo);
+    settings.version = QCoreApplication::applicationVersion();
+    settings.groups = [&app](int type) { return app.ShownResultGroups(type); };
+    // Each page shows its own specimen, drawn with the window's graph settings; the window's graph gets
+    // its own rows back afterwards.
+    std::optional<ReportSpectrumPictures> pictures;
+    pictures.emplace(window.SpectrumGraph->graph(), window.spectrumGraphSettings(), SpectrumAxisSettingsFrom(app),
+                     window.spectrumBackground_);
+    settings.spectrumPicture = [&](const std::shared_ptr<const Specimen>& specimen) { return (*pictures)(specimen); };
+
+    WinProgress* progress = WinProgressInstance();
+    progress->SetMessage(QStringLiteral("Creating report for %1 specimens.").arg(specimens.size()));
+    progress->SetMaximum(static_cast<int>(specimens.size()) - 1);
+    progress->SetValue(0);
+    progress->RefreshNow();
+    progress->Show();
+    gPDF pdf;
+    DrawSpecimenReport(pdf, specimens, settings, [&](int page) {
+        progress->SetMessage(QStringLiteral("Page %1 of %2").arg(page + 1).arg(specimens.size()));
+        progress->SetValue(page);
+        progress->RefreshNow();
+    });
+    pictures.reset();
+    window.updateSpectrumGraph();
+    const std::optional<QString> error = pdf.Output(path);
+    progress->SetMessage(QString());
+    progress->Hide();
+    if (error)
+        window.dialogs().showMessage(&window, QStringLiteral("** Error ** The report could not be written to ") +
+                                                  path + QStringLiteral(": ") + *error);
+}
+
+} // namespace kv

@@ -1,0 +1,109 @@
+#pragma once
+// What the writer's output pieces share while one file is built: the bytes so far, object numbers and
+// offsets, and what the page being written has already set. Private to the PDF area.
+#include "pdf/gPDF.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <system_error>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv::pdfdetail {
+
+inline bool SameNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Leading decimal number of a command field, 0 when it has none.
+inline double Lead(std::string_view field)
+{
+    double v = 0.0;
+    const char* first = field.data();
+    const char* last = field.data() + field.size();
+    while (first != last && *first == ' ') ++first;
+    if (first != last && *first == '+') ++first;
+    const auto result = std::from_chars(first, last, v);
+    return result.ec == std::errc() ? v : 0.0;
+}
+
+inline std::vector<double> Fields(std::string_view arg)
+{
+    std::vector<double> out;
+    std::size_t start = 0;
+    while (start <= arg.size()) {
+        const std::size_t bar = arg.find('|', start);
+        const std::size_t end = bar == std::string_view::npos ? arg.size() : bar;
+        out.push_back(Lead(arg.substr(start, end - start)));
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+    }
+    return out;
+}
+
+inline std::string_view Trim(std::string_view s)
+{
+    std::size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n')) --b;
+    return s.substr(a, b - a);
+}
+
+constexpr std::uint32_t kNoColour = 0x123450; // stands for "nothing written on this page yet"
+constexpr double kOval = 0.5522848;           // 4/3 (sqrt 2 - 1), rounded: quarter-ellipse control distance
+
+} // namespace kv::pdfdetail
+
+namespace kv {
+
+struct gPDF::OutputState {
+    std::string file;
+    std::vector<std::size_t> xref{0};
+    int objId = 0;
+    std::string stream; // content of the page being written
+    std::map<int, std::string> fonts;
+    int fontBase = 0, imageBase = 0, resources = 0;
+    std::string acroForm; // reference of the form dictionary, empty without fields
+    std::string root;     // reference of the catalog
+    std::map<int, std::string> annots; // page (from 1) -> "/Annots [...]"
+    // last written on the page
+    std::uint32_t strokeColor = pdfdetail::kNoColour, fillColor = pdfdetail::kNoColour;
+    double penWidth = -1;
+    int penStyle = -1;
+    int fontIndex = -1;
+    double fontSize = -1;
+    Attributes attr; // the attributes as the replay has reached them
+
+    void line(std::string_view text)
+    {
+        const std::string_view t = pdfdetail::Trim(text);
+        file += t;
+        file += '\n';
+        if (t == "endobj") file += '\n';
+    }
+    int begin()
+    {
+        ++objId;
+        xref.push_back(file.size());
+        line(std::to_string(objId) + " 0 obj");
+        return objId;
+    }
+    static std::string ref(int object) { return std::to_string(object) + " 0 R"; }
+    void op(std::string_view text)
+    {
+        stream += pdfdetail::Trim(text);
+        stream += '\n';
+    }
+};
+
+} // namespace kv

@@ -1,0 +1,235 @@
+// The specimen report, read back with poppler: pages, their spectra, the logo, spilling bodies and failures.
+#include "CollectionTestSupport.h"
+
+#include "collection/MenuBar.h"
+#include "collection/SpecimenReport.h"
+#include "collection/WinCollection.h"
+#include "collection/WinProgress.h"
+#include "pdf/gPDF.h"
+
+#include <QFile>
+#include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace kv {
+namespace {
+
+using test::FlatSpecimen;
+using test::ScriptedDialogs;
+
+QString Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString PageText(const QString& path, int page)
+{
+    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                             QString::number(page), path, QStringLiteral("-")});
+}
+
+int PageCount(const QString& path)
+{
+    return Run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path}).trimmed().toInt();
+}
+
+QImage Render(const QString& path, int page, const QString& prefix)
+{
+    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+                                     QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                     QStringLiteral("-singlefile"), path, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// The baselines of the recorded texts.
+std::vector<double> TextBaselines(const gPDF& pdf)
+{
+    std::vector<double> ys;
+    for (const std::string& c : pdf.Commands()) {
+        if (c.rfind("TEXT:", 0) != 0) continue;
+        const QStringList fields = QString::fromLatin1(c.substr(c.rfind('\t') + 1)).split(QLatin1Char('|'));
+        ys.push_back(fields.value(1).toDouble());
+    }
+    return ys;
+}
+
+class SpecimenReportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::App();
+        ASSERT_TRUE(dir.isValid());
+        dialogs = std::make_shared<ScriptedDialogs>();
+        window = std::make_unique<WinCollection>();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->setDialogs(dialogs);
+        window->installMenuBar(BuildMenuBar());
+        for (int i = 0; i < 10; ++i)
+            window->addSpecimen(FlatSpecimen("Specimen " + std::to_string(i), 0.05 + 0.1 * i));
+        SetReportFileChooser([this](QWidget*, const QString& proposed) {
+            ++fileDialogs;
+            proposedName = proposed;
+            return target;
+        });
+        WinCollection::SetReportCommand(RunSpecimenReport);
+    }
+    void TearDown() override { WinCollection::SetReportCommand({}); }
+
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<WinCollection> window;
+    QString target;
+    QString proposedName;
+    int fileDialogs = 0;
+};
+
+TEST_F(SpecimenReportTest, SelectedRowsGivePagesInListOrderEachWithItsOwnSpectrum)
+{
+    target = dir.filePath(QStringLiteral("report.pdf"));
+    window->show(); // the graphs take their on-screen sizes
+    window->selectRows({7, 2, 4});
+    QAction* create = window->menuBar()->findChild<QAction*>(QStringLiteral("FileCreateReport"));
+    ASSERT_NE(create, nullptr);
+    window->updateMenuItems();
+    EXPECT_TRUE(create->isEnabled());
+    create->trigger();
+    EXPECT_EQ(fileDialogs, 1);
+    EXPECT_TRUE(proposedName.endsWith(QStringLiteral(".pdf")));
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_FALSE(WinProgressInstance()->isVisible());
+    ASSERT_EQ(PageCount(target), 3);
+    const char* titles[] = {"Specimen 2", "Specimen 4", "Specimen 7"};
+    for (int page = 1; page <= 3; ++page) {
+        const QString text = PageText(target, page);
+        EXPECT_THAT(text.toStdString(), testing::HasSubstr(titles[page - 1])) << page;
+        EXPECT_THAT(text.toStdString(), testing::HasSubstr("Colorimetry"));
+        EXPECT_THAT(text.toStdString(), testing::HasSubstr("Colors are for visual orientation purposes only."));
+    }
+    // Each page's graph (72..468 x 90..252) shows its own flat spectrum: the three pictures differ.
+    std::vector<QImage> graphs;
+    for (int page = 1; page <= 3; ++page)
+        graphs.push_back(Render(target, page, dir.filePath(QStringLiteral("p%1").arg(page))).copy(72, 90, 396, 162));
+    EXPECT_NE(graphs[0], graphs[1]);
+    EXPECT_NE(graphs[1], graphs[2]);
+    // The window's graph shows its own selection again.
+    EXPECT_EQ(window->selectedSpecimenIndices(), (std::vector<std::size_t>{2, 4, 7}));
+}
+
+TEST_F(SpecimenReportTest, NoSelectedRowSaysSoBeforeAnyDialog)
+{
+    target = dir.filePath(QStringLiteral("report.pdf"));
+    window->selectRows({});
+    RunSpecimenReport(*window);
+    EXPECT_EQ(fileDialogs, 0);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(SpecimenReportTest, AFailedWriteShowsAnErrorHidesTheProgressAndKeepsTheOldFile)
+{
+    target = dir.filePath(QStringLiteral("report.pdf"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old report");
+    old.close();
+    window->selectRows({0, 1});
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 2000; // the write stops part way, as on a full disk
+    setrlimit(RLIMIT_FSIZE, &small);
+    RunSpecimenReport(*window);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].startsWith(QStringLiteral("** Error **")));
+    EXPECT_FALSE(WinProgressInstance()->isVisible());
+    QFile back(target);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("old report"));
+}
+
+SpecimenReportSettings PlainSettings()
+{
+    SpecimenReportSettings s;
+    s.version = QStringLiteral("6.2.13");
+    return s;
+}
+
+TEST(SpecimenReportPages, LogoIsDrawnAtItsPrintedSizeAndMovesThePageDown)
+{
+    test::App();
+    QImage logo(600, 300, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    logo.setDotsPerMeterX(static_cast<int>(std::lround(300 / 0.0254)));
+    logo.setDotsPerMeterY(static_cast<int>(std::lround(300 / 0.0254)));
+    SpecimenReportSettings settings = PlainSettings();
+    settings.logo = logo;
+    auto specimen = FlatSpecimen("Logo page", 50);
+    gPDF pdf;
+    DrawSpecimenReport(pdf, {specimen}, settings);
+    EXPECT_THAT(pdf.Commands(), testing::Contains(testing::StartsWith("IMAGE:0|72|36|144|-72|")));
+    const std::vector<double> ys = TextBaselines(pdf);
+    ASSERT_FALSE(ys.empty());
+    EXPECT_EQ(ys.front(), 144); // the title, 72 below the top without a logo
+    EXPECT_THAT(ys, testing::Contains(364.0)); // the first metadata row
+    EXPECT_EQ(pdf.PageCount(), 1);
+}
+
+TEST(SpecimenReportPages, ATallLogoIsShrunkToThePageAndTheBodyFollowsOnTheNext)
+{
+    test::App();
+    QImage logo(300, 3000, QImage::Format_RGB32); // 41 inches tall at 72 pixels per inch
+    logo.fill(Qt::darkRed);
+    logo.setDotsPerMeterX(2835);
+    logo.setDotsPerMeterY(2835);
+    SpecimenReportSettings settings = PlainSettings();
+    settings.logo = logo;
+    gPDF pdf;
+    DrawSpecimenReport(pdf, {FlatSpecimen("Tall", 0.5)}, settings);
+    const auto image = std::find_if(pdf.Commands().begin(), pdf.Commands().end(),
+                                    [](const std::string& c) { return c.rfind("IMAGE:", 0) == 0; });
+    ASSERT_NE(image, pdf.Commands().end());
+    const QStringList fields = QString::fromStdString(image->substr(6)).split(QLatin1Char('|'));
+    EXPECT_LE(-fields[4].toDouble(), kReportBodyBottom - 36); // drawn no taller than the page body
+    EXPECT_EQ(pdf.PageCount(), 2);
+    for (double y : TextBaselines(pdf)) EXPECT_TRUE(y <= kReportBodyBottom || y == kReportFooterY) << y;
+}
+
+TEST(SpecimenReportPages, ALongNoteGoesOnBelowTheTitleOfANewPage)
+{
+    test::App();
+    auto specimen = FlatSpecimen("Noted", 50);
+    QString note;
+    for (int i = 0; i < 400; ++i) note += QStringLiteral("word%1 ").arg(i);
+    specimen->AcquireNote = note.trimmed().toStdString();
+    gPDF pdf;
+    DrawSpecimenReport(pdf, {specimen}, PlainSettings());
+    ASSERT_GE(pdf.PageCount(), 2);
+    for (double y : TextBaselines(pdf)) EXPECT_TRUE(y <= kReportBodyBottom || y == kReportFooterY) << y;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("noted.pdf"));
+    ASSERT_FALSE(pdf.Output(path).has_value());
+    const QString second = PageText(path, 2);
+    EXPECT_TRUE(second.startsWith(QStringLiteral("Noted"))) << second.left(40).toStdString();
+    EXPECT_THAT(PageText(path, pdf.PageCount()).toStdString(), testing::HasSubstr("word399"));
+    EXPECT_THAT(PageText(path, pdf.PageCount()).toStdString(), testing::HasSubstr("Colorimetry"));
+    EXPECT_THAT(PageText(path, 1).toStdString(), testing::HasSubstr("word0 word1"));
+}
+
+} // namespace
+} // namespace kv
