@@ -26,11 +26,12 @@ for target in "$build"/fuzz/fuzz_*; do
   name="${target##*/fuzz_}"
   regressions="$root/fuzz/$name/regressions"
   corpus="$work/corpus/$name" # what this machine's runs found so far; kept between runs, never committed
-  mkdir -p "$corpus" "$work/artifacts/$name" "$regressions"
+  mkdir -p "$corpus" "$work/artifacts/$name"
+  [ -d "$regressions" ] || regressions=""
   (
     "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$work/artifacts/$name/" \
-      "$corpus" "$regressions" "$work/seeds/$name" >"$work/logs/$name.log" 2>&1
+      "$corpus" $regressions "$work/seeds/$name" >"$work/logs/$name.log" 2>&1
   ) &
   pids+=($!)
   names+=("$name")
@@ -48,6 +49,7 @@ for i in "${!pids[@]}"; do
     tail -n 60 "$work/logs/$name.log"
     for artifact in "$work/artifacts/$name"/*; do
       [ -f "$artifact" ] || continue
+      mkdir -p "$root/fuzz/$name/regressions"
       cp "$artifact" "$root/fuzz/$name/regressions/"
       echo "   kept as a regression case: fuzz/$name/regressions/$(basename "$artifact")"
     done
