@@ -11,6 +11,7 @@
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
+#include "files/SafeRead.h"
 #include "graph/widgets/ColorPatch.h"
 
 #include <QAction>
@@ -564,17 +565,17 @@ QWidget* Shell::ImportChosenFile(const QString& path)
     if (!handle) return nullptr;
     QWidget* window = handle->window();
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(QString::fromUtf8(kSpectralFileMissing.data(), static_cast<qsizetype>(kSpectralFileMissing.size())));
-        return window;
-    }
-    if (file.size() > kMaxImportFileBytes) {
+    // Only a regular file is read: a device or a FIFO chosen by mistake would never end.
+    const FileReadResult file = ReadRegularFile(path, kMaxImportFileBytes);
+    if (file.status == FileReadStatus::TooLarge) {
         ShowMessage(QStringLiteral("Unable to process the file %1 because it is too large.").arg(displayName));
         return window;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    if (!file.ok()) {
+        ShowMessage(QString::fromUtf8(kSpectralFileMissing.data(), static_cast<qsizetype>(kSpectralFileMissing.size())));
+        return window;
+    }
+    const QByteArray& bytes = file.bytes;
     const ImportFormat format =
         ClassifyImportFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (format == ImportFormat::Unknown) {
