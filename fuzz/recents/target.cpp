@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     kv::App app;
     kv::ReadRecents(app, InputPath());
+    QFile::remove(InputPath());
     for (const QString& entry : app.RecentCollections)
         kv::fuzz::Require(!entry.isEmpty(), "no empty entry is listed");
     return 0;
