@@ -115,7 +115,15 @@ public:
 struct CollectionReadSettings {
     CollectionViewing viewing = CollectionViewing::Defaults();
     bool drawWithSpecimenColor = false;
+    // The memory, in bytes, that reading may take: the file's bytes and the document's specimens together.
+    // 0 stands for the machine's physical memory. A file that would need more is refused before its
+    // records are read.
+    std::uint64_t memoryLimit = 0;
 };
+
+// The least memory, in bytes, that reading a collection takes: its bytes, and for each record the
+// specimen itself and its sampled values as doubles. Zero for bytes that hold no readable header.
+std::uint64_t CollectionMemoryEstimate(std::string_view bytes);
 
 struct CollectionReadResult {
     std::unique_ptr<CollectionDocument> document; // null unless the whole file was read

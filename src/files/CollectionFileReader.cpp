@@ -2,12 +2,15 @@
 #include "base/BinaryStream.h"
 #include "files/CollectionFile.h"
 #include "files/CollectionFileLayout.h"
+#include "files/SafeRead.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 #include <new>
+
+#include <unistd.h>
 
 namespace kv {
 
@@ -162,7 +165,49 @@ CollectionReadResult Refused(CollectionReadResult result, std::string message)
     return result;
 }
 
+CollectionReadResult NoStorage(CollectionReadResult result)
+{
+    result.document.reset();
+    result.messages.emplace_back(kSpecimenStorageError);
+    result.messages.emplace_back(kNotEnoughMemoryError);
+    return result;
+}
+
+std::uint64_t PhysicalMemoryBytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return std::numeric_limits<std::uint64_t>::max(); // unknown: nothing is refused for its size
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+std::uint64_t MemoryLimit(const CollectionReadSettings& settings)
+{
+    return settings.memoryLimit != 0 ? settings.memoryLimit : PhysicalMemoryBytes();
+}
+
+// Each specimen is one allocation shared with its reference count, plus its slot in the document's list
+// and the allocator's own bookkeeping.
+constexpr std::uint64_t kSpecimenBytes = sizeof(Specimen) + 64;
+
 } // namespace
+
+std::uint64_t CollectionMemoryEstimate(std::string_view bytes)
+{
+    BinaryReader in(bytes);
+    const std::int16_t version = in.readInt16();
+    const std::int32_t count = in.readInt32();
+    const RecordLayout* layout = LayoutForVersion(version);
+    if (!in.ok() || !layout || count < 0)
+        return 0;
+    // Whatever the records do not need for their fields can only be sampled values: four bytes each in
+    // the file, eight once read.
+    const std::uint64_t records = static_cast<std::uint64_t>(count);
+    const std::uint64_t fieldBytes = records * MinimumRecordBytes(*layout);
+    const std::uint64_t valueBytes = bytes.size() > fieldBytes ? bytes.size() - fieldBytes : 0;
+    return bytes.size() + records * kSpecimenBytes + 2 * valueBytes;
+}
 
 CollectionReadResult ReadCollection(std::string_view bytes, const CollectionReadSettings& settings,
                                     CollectionReadObserver* observer, std::string_view progressName)
@@ -193,14 +238,17 @@ CollectionReadResult ReadCollection(std::string_view bytes, const CollectionRead
     // before any storage is sized by it.
     if (static_cast<std::size_t>(count) > in.remaining() / MinimumRecordBytes(*layout))
         return Refused(std::move(result), std::string(kCollectionReadError));
+    // Small records cost far more once read (a specimen of empty records takes thousands of bytes for a few
+    // dozen in the file): a collection that cannot fit in memory is refused before the machine is made to
+    // page or the program is killed part way.
+    if (CollectionMemoryEstimate(bytes) > MemoryLimit(settings))
+        return NoStorage(std::move(result));
 
     auto document = std::make_unique<CollectionDocument>();
     try {
         document->specimens().reserve(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
-        result.messages.emplace_back(kSpecimenStorageError);
-        result.messages.emplace_back(kNotEnoughMemoryError);
-        return result;
+        return NoStorage(std::move(result));
     }
     document->setDescription(std::move(description));
     document->setViewing(settings.viewing);
@@ -234,27 +282,26 @@ CollectionReadResult OpenCollectionFile(const QString& path, const CollectionRea
 
     CollectionReadResult result;
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.exists())
-        return Refused(std::move(result), std::string(kSpectralFileMissing));
-    const auto unreadable = [&] {
-        return "** Error ** Unable to open the file \"" + name.toStdString() + "\": " + file.errorString().toStdString();
-    };
-    if (!file.open(QIODevice::ReadOnly))
-        return Refused(std::move(result), unreadable());
-
-    QByteArray data;
-    try {
-        data = file.readAll();
-    } catch (const std::bad_alloc&) {
-        return Refused(std::move(result), std::string(kNotEnoughMemoryError));
+    {
+        // Only a regular file is read (a device or a FIFO chosen by mistake would never end), and never
+        // one larger than memory could hold. The bytes are let go as soon as the reader is done with them.
+        FileReadResult file = ReadRegularFile(path, static_cast<qint64>(std::min<std::uint64_t>(
+                                                        MemoryLimit(settings), std::numeric_limits<qint64>::max() - 1)));
+        switch (file.status) {
+        case FileReadStatus::Read:
+            break;
+        case FileReadStatus::Missing:
+            return Refused(std::move(result), std::string(kSpectralFileMissing));
+        case FileReadStatus::TooLarge:
+            return NoStorage(std::move(result));
+        case FileReadStatus::NotRegular:
+        case FileReadStatus::Failed:
+            return Refused(std::move(result), "** Error ** Unable to open the file \"" + name.toStdString() +
+                                                  "\": " + file.error.toStdString());
+        }
+        result = ReadCollection(std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())),
+                                settings, observer, name.toStdString());
     }
-    if (file.error() != QFileDevice::NoError)
-        return Refused(std::move(result), unreadable());
-    file.close();
-
-    result = ReadCollection(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), settings,
-                            observer, name.toStdString());
     if (result.document)
         result.document->setFileName(path.toStdString());
     return result;

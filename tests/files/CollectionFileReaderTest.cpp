@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace kv {
 namespace {
 
@@ -481,6 +483,79 @@ TEST(CollectionFileOpen, OpensAFileAndKeepsItInTheRecentList)
     EXPECT_FALSE(m.document);
     EXPECT_EQ(m.messages, std::vector<std::string>{std::string(kSpectralFileMissing)});
     EXPECT_EQ(recent.front(), missing);
+}
+
+// A version-50 file of records with every field empty and no values: the smallest records there are,
+// and the ones that cost most in memory for their size once read.
+std::string EmptyRecords(int count)
+{
+    Bytes f;
+    f.i16(50).i32(count).str("");
+    for (int i = 0; i < count; ++i)
+        f.empties(14).i16(3).empties(6).i16(1).empties(1).i16(380).i16(380).i16(10).i16(0);
+    return f.b;
+}
+
+TEST(CollectionFileReader, AFileThatCannotFitInMemoryIsRefusedBeforeItsRecordsAreRead)
+{
+    const std::string file = EmptyRecords(1000);
+    // Each empty record takes a specimen: far more than its bytes in the file.
+    const std::uint64_t estimate = CollectionMemoryEstimate(file);
+    EXPECT_GE(estimate, 1000 * sizeof(Specimen));
+    EXPECT_LT(estimate, 1000 * (sizeof(Specimen) + 512));
+    // Values add twice their bytes in the file, being held as doubles.
+    EXPECT_GE(CollectionMemoryEstimate(testing::SmallVersion50File(3)), 3 * sizeof(Specimen) + 3 * 2 * 16);
+    EXPECT_EQ(CollectionMemoryEstimate("\x00\x63\x00\x00\x00\x01"), 0u) << "no readable header";
+
+    CollectionReadSettings settings;
+    settings.memoryLimit = estimate - 1;
+    HeadlessReadObserver observer;
+    const auto refused = ReadCollection(file, settings, &observer);
+    EXPECT_FALSE(refused.document);
+    EXPECT_EQ(refused.messages,
+              (std::vector<std::string>{std::string(kSpecimenStorageError), std::string(kNotEnoughMemoryError)}));
+    EXPECT_FALSE(observer.started) << "refused before any record was read";
+
+    settings.memoryLimit = estimate;
+    const auto read = ReadCollection(file, settings);
+    ASSERT_TRUE(read.document);
+    EXPECT_EQ(read.document->count(), 1000u);
+
+    // Without a limit of its own the reader takes the machine's memory, which holds a small file.
+    EXPECT_TRUE(ReadCollection(file, CollectionReadSettings{}).document);
+}
+
+TEST(CollectionFileOpen, OnlyARegularFileThatFitsInMemoryIsRead)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("Chosen.kelvandrite");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A FIFO would block opening for good and "/dev/zero" never ends; a folder holds no collection.
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+        QStringList recent;
+        const auto r = OpenCollectionFile(path, CollectionReadSettings{}, &recent);
+        EXPECT_FALSE(r.document) << path.toStdString();
+        ASSERT_EQ(r.messages.size(), 1u) << path.toStdString();
+        EXPECT_EQ(r.messages[0].rfind("** Error ** Unable to open the file \"", 0), 0u) << r.messages[0];
+        EXPECT_NE(r.messages[0].find("Not a regular file"), std::string::npos) << r.messages[0];
+        EXPECT_EQ(recent, QStringList{path});
+    }
+
+    // A file larger than the memory reading may take is not even read.
+    const QString path = dir.filePath("Large.kelvandrite");
+    const std::string bytes = EmptyRecords(100);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    CollectionReadSettings settings;
+    settings.memoryLimit = bytes.size() - 1;
+    const auto tooLarge = OpenCollectionFile(path, settings);
+    EXPECT_FALSE(tooLarge.document);
+    EXPECT_EQ(tooLarge.messages,
+              (std::vector<std::string>{std::string(kSpecimenStorageError), std::string(kNotEnoughMemoryError)}));
+    EXPECT_TRUE(OpenCollectionFile(path, CollectionReadSettings{}).document);
 }
 
 TEST(CollectionFileOpen, RecentListKeepsTwentyNewestFirst)
