@@ -71,7 +71,10 @@ std::string ConvertLine(std::string_view line)
         const CharClass cls = ClassOf(cp);
         switch (cls) {
         case CharClass::Copy:
-            out.append(line.substr(i, length));
+            if (length == 1)
+                out.push_back(line[i]);
+            else
+                out.append(line.substr(i, length));
             atStart = false;
             break;
         case CharClass::Quote:

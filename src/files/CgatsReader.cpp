@@ -192,6 +192,9 @@ private:
     std::string raw_;
     std::string line_;
     std::vector<std::string_view> fields_;
+    std::string row_;                          // a record's lines joined
+    std::vector<std::string_view> rowFields_;
+    std::vector<std::int64_t> rowWavelengths_;
 
     std::array<std::string, static_cast<std::size_t>(Key::Count)> header_;
     std::int64_t fieldCount_ = 0;
@@ -449,7 +452,8 @@ bool CgatsEngine::readPairsRecord(Specimen& s, bool& ended)
 {
     // A record may span lines: lines are joined until they hold NUMBER_OF_FIELDS fields. Joining that
     // overruns the count means a line was short of a field and every later record would shift.
-    std::string row;
+    std::string& row = row_;
+    row.clear();
     std::int64_t rowFields = 0;
     int lines = 0;
     do {
@@ -472,7 +476,7 @@ bool CgatsEngine::readPairsRecord(Specimen& s, bool& ended)
     if (lines > 1 && rowFields > fieldCount_)
         return refuse(kCgatsRecordOverrun);
 
-    std::vector<std::string_view> fields;
+    std::vector<std::string_view>& fields = rowFields_;
     SplitTabFields(row, fields);
 
     if (idColumn_ != 0) {
@@ -485,7 +489,8 @@ bool CgatsEngine::readPairsRecord(Specimen& s, bool& ended)
     }
 
     const std::size_t n = spectralColumns_.size();
-    std::vector<std::int64_t> wavelengths(n);
+    std::vector<std::int64_t>& wavelengths = rowWavelengths_;
+    wavelengths.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i)
         wavelengths[i] = FileInteger(FieldAt(fields, spectralColumns_[i]));
     if (!IsEvenRisingGrid(wavelengths))
