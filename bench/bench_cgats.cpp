@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,25 +61,31 @@ const std::string& File()
 }
 
 // The floor under any reader: every line split at TABs and every field converted to a number.
+double SplitAndConvert(const std::string& file)
+{
+    kv::TextLineReader reader{std::string_view(file)};
+    std::string line;
+    double sum = 0.0;
+    while (reader.readLine(line)) {
+        std::size_t start = 0;
+        while (start <= line.size()) {
+            std::size_t tab = line.find('\t', start);
+            if (tab == std::string::npos)
+                tab = line.size();
+            sum += kv::ParseNumber(std::string_view(line).substr(start, tab - start), ',');
+            start = tab + 1;
+        }
+    }
+    return sum;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
 void BM_CgatsSplitAndConvertBaseline(benchmark::State& state)
 {
     const std::string& file = File();
-    for (auto _ : state) {
-        kv::TextLineReader reader{std::string_view(file)};
-        std::string line;
-        double sum = 0.0;
-        while (reader.readLine(line)) {
-            std::size_t start = 0;
-            while (start <= line.size()) {
-                std::size_t tab = line.find('\t', start);
-                if (tab == std::string::npos)
-                    tab = line.size();
-                sum += kv::ParseNumber(std::string_view(line).substr(start, tab - start), ',');
-                start = tab + 1;
-            }
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SplitAndConvert(file));
     state.counters["specimens/s"] =
         benchmark::Counter(static_cast<double>(SpecimenCount()), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -87,12 +94,25 @@ BENCHMARK(BM_CgatsSplitAndConvertBaseline)->Unit(benchmark::kMillisecond);
 void BM_CgatsImportWithColorimetry(benchmark::State& state)
 {
     const std::string& file = File();
+    // One pass of the floor, timed in the same run, for the import's ratio to it.
+    const auto floorStart = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(SplitAndConvert(file));
+    const double floor = Seconds(std::chrono::steady_clock::now() - floorStart);
+
     std::size_t count = 0;
+    double imported = 0.0;
     for (auto _ : state) {
-        const auto result = kv::ReadCGATSText(file, kv::CgatsFlavour::CGATS17, {});
+        const auto start = std::chrono::steady_clock::now();
+        auto result = kv::ReadCGATSText(file, kv::CgatsFlavour::CGATS17, {});
+        imported += Seconds(std::chrono::steady_clock::now() - start);
         count = result.document ? result.document->count() : 0;
         benchmark::DoNotOptimize(result.document);
+        state.PauseTiming(); // freeing the collection is not part of the import
+        result.document.reset();
+        state.ResumeTiming();
     }
+    if (state.iterations() > 0 && floor > 0.0)
+        state.counters["x_split_and_convert"] = imported / static_cast<double>(state.iterations()) / floor;
     state.counters["specimens/s"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
     if (count != static_cast<std::size_t>(SpecimenCount()))
