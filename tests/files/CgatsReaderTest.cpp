@@ -78,6 +78,25 @@ TEST_F(CgatsReader, GenericPairsGiveSpectraHeaderTextsAndColorimetry)
     EXPECT_GT(a.Lstar, 0.0);
 }
 
+TEST_F(CgatsReader, LineEndsByteOrderMarkAndWindows1252)
+{
+    // CR line ends, a byte-order mark, and an originator written in Windows-1252 ("Ren\xE9").
+    std::string text = testing::Cgats17Pairs36();
+    text = std::regex_replace(text, std::regex("\r\n"), "\r");
+    text = "\xEF\xBB\xBF" + Replace(text, "ORIGINATOR\t\"lab\"", "ORIGINATOR\t\"Ren\xE9\"");
+    const auto& doc = Read(ReadCGATSText(text, CgatsFlavour::CGATS17, {}));
+    ASSERT_EQ(doc.count(), 2u);
+    EXPECT_EQ(doc.specimen(0)->Originator, "Ren\xC3\xA9");
+    EXPECT_EQ(doc.specimen(1)->NumData, 36);
+
+    // LF alone, with a UTF-8 name above U+00FF kept as text.
+    std::string lf = std::regex_replace(testing::Cgats17Pairs36(), std::regex("\r\n"), "\n");
+    lf = Replace(lf, "\"B2\"", "\"\xE2\x82\xAC" "2\"");
+    const auto& euro = Read(ReadCGATSText(lf, CgatsFlavour::CGATS17, {}));
+    ASSERT_EQ(euro.count(), 2u);
+    EXPECT_EQ(euro.specimen(1)->Id1, "\xE2\x82\xAC" "2");
+}
+
 TEST_F(CgatsReader, GenericWorkedExampleDecimalAndQuirks)
 {
     const std::string text =
