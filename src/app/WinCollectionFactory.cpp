@@ -1,6 +1,7 @@
 #include "app/CollectionWindowFactory.h"
 
 #include "collection/WinCollection.h"
+#include "files/CgatsReader.h"
 
 #include <QFileInfo>
 #include <QMenuBar>
@@ -8,6 +9,23 @@
 
 namespace kv {
 namespace {
+
+WinCollection::TextImportReader ReaderFor(ImportFormat format)
+{
+    const auto cgats = [](CgatsFlavour flavour) {
+        return [flavour](std::string_view bytes, const TextImportSettings& settings) {
+            return ReadCGATSText(bytes, flavour, settings);
+        };
+    };
+    switch (format) {
+    case ImportFormat::CGATS17: return cgats(CgatsFlavour::CGATS17);
+    case ImportFormat::XRiteCGATS17: return cgats(CgatsFlavour::XRite);
+    case ImportFormat::ColorBurstCGATS17: return cgats(CgatsFlavour::ColorBurst);
+    case ImportFormat::SOCS: return cgats(CgatsFlavour::SOCS);
+    case ImportFormat::MeasureTool: return ReadMeasureToolText;
+    default: return {};
+    }
+}
 
 class WinCollectionHandle final : public CollectionWindowHandle {
 public:
@@ -50,15 +68,18 @@ public:
         window_->setDocumentTitle(title);
         return opened ? OpenResult::Opened : OpenResult::ReadFailed;
     }
-    bool importFile(const QString& path, ImportFormat) override
+    bool importFile(const QString& path, ImportFormat format) override
     {
         if (!window_) return false;
+        WinCollection::TextImportReader reader = ReaderFor(format);
+        if (!reader) return false; // no reader of that program's format is built into the window yet
         // The window stays bound to the imported file, which Save must never overwrite.
         const QString title = window_->documentTitle();
         window_->document()->setFileName(path.toStdString());
         window_->markImported(true);
         window_->setDocumentTitle(title);
-        return false; // no reader of another program's format is built into the collection window yet
+        window_->importText(path, reader); // a refusal is shown by the window, which stays open and empty
+        return true;
     }
 
 private:
