@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a bounded time, all at once (they are independent).
 #   fuzz/run.sh <fuzz build folder> [seconds per target]
-# Each target first runs the inputs that once failed (fuzz/<name>/regressions) and the seeds the program's
-# writers produce, then fuzzes. A crash, a sanitizer report, a leak, a time-out (10 s for one input), an
-# allocation beyond 2 GB or a resident size beyond 2 GB fails the run; the input that caused it is copied
-# into fuzz/<name>/regressions, to be committed with the fix so that it is run every time after.
+# Each target first runs the inputs that once failed (fuzz/<name>/regressions), its hand-made seeds
+# (fuzz/<name>/seeds) and the seeds the program's writers produce, then fuzzes. A crash, a sanitizer
+# report, a leak, a time-out (10 s for one input), an allocation beyond 2 GB or a resident size beyond
+# 2 GB fails the run; the input that caused it is copied into fuzz/<name>/regressions, to be committed with
+# the fix so that it is run every time after.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
@@ -28,10 +29,13 @@ for target in "$build"/fuzz/fuzz_*; do
   corpus="$work/corpus/$name" # what this machine's runs found so far; kept between runs, never committed
   mkdir -p "$corpus" "$work/artifacts/$name"
   [ -d "$regressions" ] || regressions=""
+  seeds="$root/fuzz/$name/seeds" # small hand-made files, for readers of other programs' formats
+  [ -d "$seeds" ] || seeds=""
+  mkdir -p "$work/seeds/$name"
   (
     "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$work/artifacts/$name/" \
-      "$corpus" $regressions "$work/seeds/$name" >"$work/logs/$name.log" 2>&1
+      "$corpus" $regressions $seeds "$work/seeds/$name" >"$work/logs/$name.log" 2>&1
   ) &
   pids+=($!)
   names+=("$name")

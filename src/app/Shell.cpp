@@ -43,7 +43,6 @@ Shell*& CurrentShell()
 const char* const kDocumentProperty = "kvDocumentWindow";
 
 // Import files larger than this are refused before they are read.
-constexpr qint64 kMaxImportFileBytes = 512LL * 1024 * 1024;
 
 QString DefaultChooseOpenFile(const QString& caption, const QString& filter)
 {
@@ -647,11 +646,17 @@ QWidget* Shell::ImportChosenFile(const QString& path)
         cannotImport();
         return nullptr;
     }
+    // The file is read whole before a window is made for it: a refused file leaves no window behind.
+    std::shared_ptr<CollectionDocument> document;
+    const QString refusal = factory_->readImport(bytes, format, displayName, document);
+    if (!document) {
+        ShowMessage(refusal);
+        return nullptr;
+    }
     CollectionWindowHandle* handle = CreateCollectionWindow(displayName);
     if (!handle) return nullptr;
-    QWidget* window = handle->window();
-    if (!handle->importFile(path, format)) cannotImport();
-    return window;
+    handle->importFile(path, format, std::move(document));
+    return handle->window();
 }
 
 bool Shell::HelpHelp()

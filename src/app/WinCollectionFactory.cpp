@@ -68,18 +68,15 @@ public:
         window_->setDocumentTitle(title);
         return opened ? OpenResult::Opened : OpenResult::ReadFailed;
     }
-    bool importFile(const QString& path, ImportFormat format) override
+    void importFile(const QString& path, ImportFormat, std::shared_ptr<CollectionDocument> document) override
     {
-        if (!window_) return false;
-        WinCollection::TextImportReader reader = ReaderFor(format);
-        if (!reader) return false; // no reader of that program's format is built into the window yet
+        if (!window_) return;
         // The window stays bound to the imported file, which Save must never overwrite.
         const QString title = window_->documentTitle();
         window_->document()->setFileName(path.toStdString());
         window_->markImported(true);
         window_->setDocumentTitle(title);
-        window_->importText(path, reader); // a refusal is shown by the window, which stays open and empty
-        return true;
+        if (document) window_->attachImported(*document);
     }
 
 private:
@@ -89,8 +86,17 @@ private:
 class WinCollectionFactory final : public CollectionWindowFactory {
 public:
     std::unique_ptr<CollectionWindowHandle> create() override { return std::make_unique<WinCollectionHandle>(); }
-    // No reader of another program's format is built into the collection window yet.
-    bool canImport(ImportFormat) const override { return false; }
+    bool canImport(ImportFormat format) const override { return static_cast<bool>(ReaderFor(format)); }
+    QString readImport(const QByteArray& bytes, ImportFormat format, const QString& displayName,
+                       std::shared_ptr<CollectionDocument>& document) override
+    {
+        const WinCollection::TextImportReader reader = ReaderFor(format);
+        if (!reader) return {};
+        TextImportResult read = WinCollection::ReadImportText(bytes, displayName, reader);
+        if (!read.document) return QString::fromStdString(read.message);
+        document = std::move(read.document);
+        return {};
+    }
 };
 
 } // namespace

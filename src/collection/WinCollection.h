@@ -111,6 +111,12 @@ public:
     // and the first row shown. A refusal is shown and leaves the window as it was. True when attached.
     using TextImportReader = std::function<TextImportResult(std::string_view, const TextImportSettings&)>;
     bool importText(const QString& path, const TextImportReader& reader);
+    // The two halves of importText. ReadImportText reads the bytes under the progress window with the viewing
+    // settings a new window starts from, before any window is made; attachImported puts what it read into
+    // this window.
+    static TextImportResult ReadImportText(const QByteArray& bytes, const QString& displayName,
+                                           const TextImportReader& reader);
+    void attachImported(CollectionDocument& read);
     // True when Save can write to the document's file as it stands.
     bool hasOwnCollectionFile() const;
 

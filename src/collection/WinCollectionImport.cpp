@@ -5,6 +5,7 @@
 #include "collection/WinProgress.h"
 #include "files/CgatsReader.h"
 #include "files/CollectionFile.h"
+#include "files/SafeRead.h"
 #include "settings/AppSettings.h"
 
 #include <QFile>
@@ -15,49 +16,56 @@
 
 namespace kv {
 
-bool WinCollection::importText(const QString& path, const TextImportReader& reader)
+TextImportResult WinCollection::ReadImportText(const QByteArray& bytes, const QString& displayName,
+                                               const TextImportReader& reader)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        dialogs_->showMessage(this, QString::fromUtf8(kSpectralFileMissing.data(),
-                                                      static_cast<qsizetype>(kSpectralFileMissing.size())));
-        return false;
-    }
     TextImportSettings settings;
-    settings.viewing = document_->viewing();
+    settings.viewing = ViewingFromAppSettings();
     settings.drawWithSpecimenColor = AppInstance().CollSpecDrawWithSpecimenColor;
 
     TextImportResult read;
-    {
-        // The reader neither yields nor reports lines: the dialog shows what is being done and stays modal
-        // until the collection is whole.
-        ProgressOperation progress(QStringLiteral("Importing: ") + QFileInfo(path).fileName(), 1);
-        try {
-            const QByteArray bytes = file.readAll();
-            file.close();
-            read = reader(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), settings);
-        } catch (const std::bad_alloc&) {
-            read.document.reset();
-            read.message = std::string(kNotEnoughMemoryError);
-        }
-        progress.advance(1);
+    // The reader neither yields nor reports lines: the dialog shows what is being done and stays modal until
+    // the collection is whole.
+    ProgressOperation progress(QStringLiteral("Importing: ") + displayName, 1);
+    try {
+        read = reader(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), settings);
+    } catch (const std::bad_alloc&) {
+        read.document.reset();
+        read.message = std::string(kNotEnoughMemoryError);
     }
-    if (!read.document) {
-        dialogs_->showMessage(this, QString::fromStdString(read.message));
-        return false;
-    }
-    // A file that announces no specimen leaves the window empty and unchanged.
-    if (read.document->count() == 0)
-        return true;
+    progress.advance(1);
+    return read;
+}
 
+void WinCollection::attachImported(CollectionDocument& read)
+{
+    // A file that announces no specimen leaves the window empty and unchanged.
+    if (read.count() == 0)
+        return;
     // The window keeps its own file (the imported one), title and viewing settings.
-    document_->specimens() = std::move(read.document->specimens());
-    document_->setDescription(read.document->description());
+    document_->specimens() = std::move(read.specimens());
+    document_->setDescription(read.description());
     setListModified();
     refreshAfterDocumentChange();
     selectRows({0});
     LstId->setFocus();
     updateMenuItems();
+}
+
+bool WinCollection::importText(const QString& path, const TextImportReader& reader)
+{
+    const FileReadResult file = ReadRegularFile(path, kMaxImportFileBytes);
+    if (!file.ok()) {
+        dialogs_->showMessage(this, QString::fromUtf8(kSpectralFileMissing.data(),
+                                                      static_cast<qsizetype>(kSpectralFileMissing.size())));
+        return false;
+    }
+    TextImportResult read = ReadImportText(file.bytes, QFileInfo(path).fileName(), reader);
+    if (!read.document) {
+        dialogs_->showMessage(this, QString::fromStdString(read.message));
+        return false;
+    }
+    attachImported(*read.document);
     return true;
 }
 

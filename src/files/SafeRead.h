@@ -27,4 +27,7 @@ struct FileReadResult {
 // it is read is still refused rather than read without end.
 FileReadResult ReadRegularFile(const QString& path, qint64 cap);
 
+// The largest file of another program's format that an import reads.
+inline constexpr qint64 kMaxImportFileBytes = 512LL * 1024 * 1024;
+
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "CollectionTestSupport.h"
 
 #include "../files/CgatsFixtures.h"
+#include "collection/MenuBar.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/WinCollection.h"
 #include "files/CgatsReader.h"
@@ -26,7 +27,7 @@ protected:
         window = std::make_unique<WinCollection>();
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->setDialogs(dialogs);
-        window->installMenuBar(WinCollection::CreateMenuBar());
+        window->installMenuBar(BuildMenuBar());
         window->setDocumentTitle(QStringLiteral("chips.txt"));
     }
 

@@ -73,8 +73,8 @@ TEST_F(CgatsFuzz, FixturesReadWhole)
 TEST_F(CgatsFuzz, SeedCorpusReadsWhole)
 {
     for (const bool measureTool : {false, true}) {
-        const QDir dir(QStringLiteral(KV_SOURCE_DIR "/fuzz/corpus/") +
-                       (measureTool ? QStringLiteral("cgats_measuretool") : QStringLiteral("cgats")));
+        const QDir dir(QStringLiteral(KV_SOURCE_DIR "/fuzz/") +
+                       (measureTool ? QStringLiteral("measuretool") : QStringLiteral("cgats")) + QStringLiteral("/seeds"));
         const auto names = dir.entryList(QDir::Files);
         EXPECT_GE(names.size(), 2) << dir.path().toStdString();
         for (const QString& name : names) {
