@@ -1,12 +1,16 @@
 // Reading collection files of every generation into a fresh document.
 #include "base/BinaryStream.h"
+#include "colour/ReferenceTables.h"
 #include "files/CollectionFile.h"
 #include "files/CollectionFileLayout.h"
+#include "model/ParallelMap.h"
+#include "model/Recalculate.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 namespace kv {
@@ -120,6 +124,35 @@ bool ReadRecord(BinaryReader& in, const RecordLayout& layout, Specimen& s)
     return in.ok();
 }
 
+// Where every record begins, found by walking the texts' lengths and the value counts without reading any
+// value, so that the records can then be read in any order. Each record must fit in what remains and hold
+// no more values than a specimen takes; false otherwise. offsets gets count + 1 positions, the last the end
+// of the last record.
+bool FindRecords(BinaryReader& in, const RecordLayout& layout, std::size_t count, std::vector<std::size_t>& offsets)
+{
+    offsets.reserve(count + 1);
+    const auto perPoint = static_cast<std::size_t>(layout.valuesPerPoint);
+    for (std::size_t i = 0; i < count; ++i) {
+        offsets.push_back(in.position());
+        std::int64_t n = 0;
+        for (const auto& field : layout.fields) {
+            if (field.kind == RecordFieldKind::Text || field.kind == RecordFieldKind::DroppedText) {
+                in.skip(in.readByte());
+            } else {
+                const std::int16_t value = in.readInt16();
+                if (field.kind == RecordFieldKind::Number && field.number == &Specimen::NumData)
+                    n = value;
+            }
+        }
+        if (!in.ok() || n > kMaxSampledValues)
+            return false;
+        if (!in.skip(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) * perPoint * 4))
+            return false;
+    }
+    offsets.push_back(in.position());
+    return true;
+}
+
 // Calls openingFinished once openingStarted has been called, on every way out.
 class ProgressScope {
 public:
@@ -207,17 +240,41 @@ CollectionReadResult ReadCollection(std::string_view bytes, const CollectionRead
 
     ProgressScope progress(observer);
     progress.start("Opening collection: " + std::string(progressName), static_cast<std::int64_t>(count) - 1);
+    std::vector<std::size_t> offsets;
     try {
-        for (std::int32_t i = 0; i < count; ++i) {
-            progress.record(i);
-            auto s = std::make_shared<Specimen>();
-            if (!ReadRecord(in, *layout, *s))
-                return Refused(std::move(result), std::string(kCollectionReadError));
-            ComputeAsRead(*s, document->viewing());
-            s->DrawWithSpecColor = settings.drawWithSpecimenColor;
-            progress.completed(i, *s);
-            document->specimens().push_back(std::move(s));
-        }
+        if (!FindRecords(in, *layout, static_cast<std::size_t>(count), offsets))
+            return Refused(std::move(result), std::string(kCollectionReadError));
+
+        // Each record is read and computed on its own, spread over the cores; a specimen touches nothing but
+        // its own bytes, its own slot and the viewing values copied here.
+        const CollectionViewing viewing = DetachedViewing(document->viewing());
+        auto& list = document->specimens();
+        list.resize(static_cast<std::size_t>(count));
+        std::atomic<bool> unreadable{false};
+        ParallelControl control;
+        control.threads = settings.threads;
+        control.progress = [&progress](std::size_t done, std::size_t) {
+            progress.record(static_cast<std::int64_t>(done) - 1);
+        };
+        BuildReferenceTables();
+        ParallelFor(
+            list.size(),
+            [&](std::size_t i) {
+                BinaryReader record(bytes.substr(offsets[i], offsets[i + 1] - offsets[i]));
+                auto s = std::make_shared<Specimen>();
+                if (!ReadRecord(record, *layout, *s)) {
+                    unreadable = true;
+                    return;
+                }
+                ComputeAsRead(*s, viewing);
+                s->DrawWithSpecColor = settings.drawWithSpecimenColor;
+                list[i] = std::move(s);
+            },
+            control);
+        if (unreadable)
+            return Refused(std::move(result), std::string(kCollectionReadError));
+        for (std::size_t i = 0; i < list.size(); ++i)
+            progress.completed(static_cast<std::int64_t>(i), *list[i]);
     } catch (const std::bad_alloc&) {
         return Refused(std::move(result), std::string(kNotEnoughMemoryError));
     }

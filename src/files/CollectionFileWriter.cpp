@@ -203,10 +203,23 @@ std::optional<std::string> CheckRowOrder(const CollectionDocument& document, std
 
 } // namespace
 
-CollectionEncoding EncodeCollection(const CollectionDocument& document, std::int16_t version,
-                                    std::span<const std::size_t> rowOrder)
+namespace {
+
+// Pieces of about this size go to the sink: large enough that writing costs few calls, small enough that a
+// million specimens never stand in memory twice, once as specimens and once as file bytes.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+struct Streamed {
+    std::string error;        // the collection cannot be encoded
+    bool sinkFailed = false;  // the sink refused a piece
+    std::size_t textsCut = 0;
+};
+
+// The file content of a collection, handed to sink piece by piece in file order.
+Streamed StreamCollection(const CollectionDocument& document, std::int16_t version,
+                          std::span<const std::size_t> rowOrder, const SafeWriteSink& sink)
 {
-    CollectionEncoding result;
+    Streamed result;
     if (!IsWritableCollectionVersion(version)) {
         result.error = "** Error ** Collection files are not written in version " + std::to_string(version) + ".";
         return result;
@@ -217,22 +230,53 @@ CollectionEncoding EncodeCollection(const CollectionDocument& document, std::int
     }
     const RecordLayout* layout = LayoutForVersion(version);
 
-    try {
-        BinaryWriter out;
-        RecordEncoder enc(out);
-        out.writeInt16(version);
-        out.writeInt32(static_cast<std::int32_t>(document.count()));
-        if (layout->hasDescription)
-            enc.text(document.description());
-        for (std::size_t row = 0; row < document.count(); ++row) {
-            const Specimen& s = *document.specimens()[rowOrder.empty() ? row : rowOrder[row]];
-            if (!EncodeRecord(enc, *layout, s)) {
-                result.error = enc.error;
-                return result;
-            }
+    BinaryWriter out;
+    RecordEncoder enc(out);
+    const auto flush = [&] {
+        if (out.size() == 0)
+            return true;
+        const std::string piece = out.take();
+        return sink(piece);
+    };
+    out.writeInt16(version);
+    out.writeInt32(static_cast<std::int32_t>(document.count()));
+    if (layout->hasDescription)
+        enc.text(document.description());
+    for (std::size_t row = 0; row < document.count(); ++row) {
+        const Specimen& s = *document.specimens()[rowOrder.empty() ? row : rowOrder[row]];
+        if (!EncodeRecord(enc, *layout, s)) {
+            result.error = enc.error;
+            return result;
         }
-        result.textsCut = enc.textsCut;
-        result.bytes = out.take();
+        if (out.size() >= kPieceBytes && !flush()) {
+            result.sinkFailed = true;
+            return result;
+        }
+    }
+    if (!flush())
+        result.sinkFailed = true;
+    result.textsCut = enc.textsCut;
+    return result;
+}
+
+} // namespace
+
+CollectionEncoding EncodeCollection(const CollectionDocument& document, std::int16_t version,
+                                    std::span<const std::size_t> rowOrder)
+{
+    CollectionEncoding result;
+    try {
+        std::string bytes;
+        const Streamed streamed = StreamCollection(document, version, rowOrder, [&bytes](std::string_view piece) {
+            bytes.append(piece);
+            return true;
+        });
+        if (!streamed.error.empty()) {
+            result.error = streamed.error;
+            return result;
+        }
+        result.textsCut = streamed.textsCut;
+        result.bytes = std::move(bytes);
     } catch (const std::bad_alloc&) {
         result = {};
         result.error = std::string(kNotEnoughMemoryError);
@@ -246,13 +290,24 @@ CollectionSaveResult SaveCollection(CollectionDocument& document, std::int16_t v
     CollectionSaveResult result;
     if (!document.hasFile())
         return result;
-    CollectionEncoding encoded = EncodeCollection(document, version, rowOrder);
-    if (!encoded.ok()) {
-        result.message = std::move(encoded.error);
+    const QString path = QString::fromStdString(document.fileName());
+    // Encoded straight into the file, a piece at a time; the old file stays until every piece is in.
+    Streamed streamed;
+    std::optional<QString> reason;
+    try {
+        reason = WriteFileSafely(path, [&](const SafeWriteSink& sink) {
+            streamed = StreamCollection(document, version, rowOrder, sink);
+            return streamed.error.empty() && !streamed.sinkFailed;
+        });
+    } catch (const std::bad_alloc&) {
+        result.message = std::string(kNotEnoughMemoryError);
         return result;
     }
-    const QString path = QString::fromStdString(document.fileName());
-    if (const auto reason = WriteFileSafely(path, encoded.bytes)) {
+    if (!streamed.error.empty()) {
+        result.message = std::move(streamed.error);
+        return result;
+    }
+    if (reason) {
         result.message = "** Error ** Unable to save the collection \"" + QFileInfo(path).fileName().toStdString() +
                          "\": " + reason->toStdString();
         return result;
@@ -260,7 +315,7 @@ CollectionSaveResult SaveCollection(CollectionDocument& document, std::int16_t v
     document.setTitle(RemoveFileExtensionFromString(FileDisplayName(document.fileName())));
     document.clearModified();
     result.written = true;
-    result.textsCut = encoded.textsCut;
+    result.textsCut = streamed.textsCut;
     return result;
 }
 
