@@ -348,7 +348,9 @@ void WinCollection::selectRows(const std::vector<int>& rows)
         LstId->selectionModel()->setCurrentIndex(model_->index(rows.back(), 1), QItemSelectionModel::NoUpdate);
         LstId->scrollTo(model_->index(rows.back(), 1));
     }
-    LstId->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The ranges already span whole rows; the Rows flag would have Qt widen them range by range, each
+    // merged against all before it.
+    LstId->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 void WinCollection::deselectAll()
