@@ -8,6 +8,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace kv {
 namespace {
 
@@ -41,6 +45,29 @@ ParallelOutcome RunHere(std::size_t count, const std::function<void(std::size_t)
     return outcome;
 }
 
+// Workers that allocate (a specimen being read takes a few kilobytes) grow the C library's per-thread heaps.
+// glibc makes such a heap writable a page at a time, each step an mprotect call that stops every other
+// thread's page faults; with many threads the work then runs little faster than on one. While a run lasts,
+// heaps are padded to their full 64 MB, so that each new heap is writable at once; afterwards the usual
+// padding returns, so that memory freed later (a collection closed) goes back to the system.
+class HeapPadding {
+public:
+    HeapPadding()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_TOP_PAD, 64 << 20);
+#endif
+    }
+    ~HeapPadding()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_TOP_PAD, 128 << 10); // glibc's own default
+#endif
+    }
+    HeapPadding(const HeapPadding&) = delete;
+    HeapPadding& operator=(const HeapPadding&) = delete;
+};
+
 } // namespace
 
 unsigned ParallelThreadCount(unsigned requested)
@@ -63,6 +90,7 @@ ParallelOutcome ParallelFor(std::size_t count, const std::function<void(std::siz
     const auto threads = static_cast<unsigned>(std::min<std::size_t>(wanted, chunks));
     if (threads <= 1)
         return RunHere(count, work, control);
+    const HeapPadding padding;
 
     std::atomic<std::size_t> nextChunk{0};
     std::atomic<bool> stop{false};

@@ -9,6 +9,9 @@
 //
 // The work function must touch nothing that another item's work touches, nor any window, the program-wide
 // settings or a document the user interface shows: what it needs is copied into plain values first.
+//
+// While a run over several threads lasts, the C library (glibc) is asked to grow its heaps in steps of 64 MB,
+// so that threads allocating at once do not wait on each other's heap growth (see ParallelMap.cpp).
 #include <cstddef>
 #include <functional>
 #include <optional>
