@@ -144,17 +144,25 @@ ParallelOutcome ParallelFor(std::size_t count, const std::function<void(std::siz
 
     ParallelOutcome outcome;
     std::size_t reported = 0;
+    std::exception_ptr callerFailure; // from the caller's own functions: the workers are stopped and joined first
     std::unique_lock lock(mutex);
     while (running > 0) {
         changed.wait_for(lock, std::chrono::milliseconds(20));
         const std::size_t now = done;
         lock.unlock();
         // The caller's functions run without the lock, so that workers never wait for the display.
-        if (now != reported && control.progress)
-            control.progress(now, count);
-        reported = now;
-        if (!stop && control.stopRequested && control.stopRequested())
-            stop = true;
+        if (!callerFailure) {
+            try {
+                if (now != reported && control.progress)
+                    control.progress(now, count);
+                reported = now;
+                if (!stop && control.stopRequested && control.stopRequested())
+                    stop = true;
+            } catch (...) {
+                callerFailure = std::current_exception();
+                stop = true;
+            }
+        }
         lock.lock();
     }
     lock.unlock();
@@ -162,6 +170,8 @@ ParallelOutcome ParallelFor(std::size_t count, const std::function<void(std::siz
         thread.join();
     if (failure)
         std::rethrow_exception(failure);
+    if (callerFailure)
+        std::rethrow_exception(callerFailure);
     outcome.done = done;
     outcome.stopped = done < count;
     if (outcome.done != reported && control.progress)

@@ -82,6 +82,11 @@ TEST(ParallelMapTest, AStopRequestEndsTheRunEarlyAndAFailureIsThrownOnTheCaller)
                      four),
                  std::runtime_error);
     EXPECT_LT(after.load(), 49999u) << "no chunk is begun once an item failed";
+
+    // A progress display that fails stops the workers before its failure reaches the caller.
+    four.progress = [](std::size_t, std::size_t) { throw std::logic_error("display gone"); };
+    EXPECT_THROW(ParallelFor(100000, [](std::size_t) { std::this_thread::sleep_for(std::chrono::microseconds(5)); }, four),
+                 std::logic_error);
 }
 
 // ---- Collections computed both ways ----
