@@ -19,6 +19,8 @@ namespace {
 // long that a stop request waits for it noticeably.
 constexpr std::size_t kChunksPerThread = 8;
 constexpr std::size_t kLongestChunk = 512;
+// So few items are done on the calling thread: starting threads would cost more than it saves.
+constexpr std::size_t kFewestForThreads = 16;
 
 std::size_t ChunkSize(std::size_t count, unsigned threads)
 {
@@ -88,7 +90,7 @@ ParallelOutcome ParallelFor(std::size_t count, const std::function<void(std::siz
     const std::size_t chunk = ChunkSize(count, wanted);
     const std::size_t chunks = (count + chunk - 1) / chunk;
     const auto threads = static_cast<unsigned>(std::min<std::size_t>(wanted, chunks));
-    if (threads <= 1)
+    if (threads <= 1 || count < kFewestForThreads)
         return RunHere(count, work, control);
     const HeapPadding padding;
 

@@ -26,7 +26,8 @@ struct ParallelControl {
     // Asked on the calling thread between chunks; true stops the run: chunks already begun are finished,
     // no further chunk is begun.
     std::function<bool()> stopRequested;
-    // Worker threads; 0 takes one per core. 1 runs every item on the calling thread, in index order.
+    // Worker threads; 0 takes one per core. 1 runs every item on the calling thread, in index order, as
+    // does a run of very few items.
     unsigned threads = 0;
 };
 
