@@ -4,9 +4,11 @@
 #include "files/CollectionFile.h"
 #include "files/CollectionFileLayout.h"
 #include "files/SafeWrite.h"
+#include "model/ParallelMap.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <optional>
@@ -205,9 +207,10 @@ std::optional<std::string> CheckRowOrder(const CollectionDocument& document, std
 
 namespace {
 
-// Pieces of about this size go to the sink: large enough that writing costs few calls, small enough that a
-// million specimens never stand in memory twice, once as specimens and once as file bytes.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+// Records per piece handed to the sink (about a megabyte of reflective records): large enough that writing
+// costs few calls, small enough that a million specimens never stand in memory twice, once as specimens and
+// once as file bytes.
+constexpr std::size_t kRecordsPerPiece = 4096;
 
 struct Streamed {
     std::string error;        // the collection cannot be encoded
@@ -230,32 +233,58 @@ Streamed StreamCollection(const CollectionDocument& document, std::int16_t versi
     }
     const RecordLayout* layout = LayoutForVersion(version);
 
-    BinaryWriter out;
-    RecordEncoder enc(out);
-    const auto flush = [&] {
-        if (out.size() == 0)
-            return true;
-        const std::string piece = out.take();
-        return sink(piece);
-    };
-    out.writeInt16(version);
-    out.writeInt32(static_cast<std::int32_t>(document.count()));
+    BinaryWriter head;
+    RecordEncoder headEncoder(head);
+    head.writeInt16(version);
+    head.writeInt32(static_cast<std::int32_t>(document.count()));
     if (layout->hasDescription)
-        enc.text(document.description());
-    for (std::size_t row = 0; row < document.count(); ++row) {
-        const Specimen& s = *document.specimens()[rowOrder.empty() ? row : rowOrder[row]];
-        if (!EncodeRecord(enc, *layout, s)) {
-            result.error = enc.error;
-            return result;
-        }
-        if (out.size() >= kPieceBytes && !flush()) {
-            result.sinkFailed = true;
-            return result;
+        headEncoder.text(document.description());
+    result.textsCut = headEncoder.textsCut;
+    if (!sink(head.take())) {
+        result.sinkFailed = true;
+        return result;
+    }
+
+    // The records are encoded a few pieces at a time over the cores, each piece by one thread from the
+    // specimens alone, and written in row order; the first record that cannot be stored stops the file.
+    struct Piece {
+        std::string bytes;
+        std::string error;
+        std::size_t textsCut = 0;
+    };
+    const std::size_t n = document.count();
+    const std::size_t pieces = (n + kRecordsPerPiece - 1) / kRecordsPerPiece;
+    const std::size_t window = std::size_t{2} * ParallelThreadCount();
+    for (std::size_t first = 0; first < pieces; first += window) {
+        const auto encoded = ParallelMap<Piece>(std::min(window, pieces - first), [&](std::size_t j) {
+            Piece piece;
+            BinaryWriter out;
+            RecordEncoder enc(out);
+            const std::size_t begin = (first + j) * kRecordsPerPiece;
+            const std::size_t end = std::min(n, begin + kRecordsPerPiece);
+            for (std::size_t row = begin; row < end; ++row) {
+                const Specimen& s = *document.specimens()[rowOrder.empty() ? row : rowOrder[row]];
+                if (!EncodeRecord(enc, *layout, s)) {
+                    piece.error = enc.error;
+                    return piece;
+                }
+            }
+            piece.textsCut = enc.textsCut;
+            piece.bytes = out.take();
+            return piece;
+        });
+        for (const Piece& piece : *encoded) {
+            if (!piece.error.empty()) {
+                result.error = piece.error;
+                return result;
+            }
+            result.textsCut += piece.textsCut;
+            if (!sink(piece.bytes)) {
+                result.sinkFailed = true;
+                return result;
+            }
         }
     }
-    if (!flush())
-        result.sinkFailed = true;
-    result.textsCut = enc.textsCut;
     return result;
 }
 
