@@ -5,8 +5,11 @@
 
 #include <array>
 #include <atomic>
+#include <exception>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace kv {
 namespace {
