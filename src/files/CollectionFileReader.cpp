@@ -253,6 +253,7 @@ CollectionReadResult ReadCollection(std::string_view bytes, const CollectionRead
         std::atomic<bool> unreadable{false};
         ParallelControl control;
         control.threads = settings.threads;
+        control.workersAllocate = true;
         control.progress = [&progress](std::size_t done, std::size_t) {
             progress.record(static_cast<std::int64_t>(done) - 1);
         };

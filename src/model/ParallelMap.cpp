@@ -52,22 +52,29 @@ ParallelOutcome RunHere(std::size_t count, const std::function<void(std::size_t)
 // thread's page faults; with many threads the work then runs little faster than on one. While a run lasts,
 // heaps are padded to their full 64 MB, so that each new heap is writable at once; afterwards the usual
 // padding returns, so that memory freed later (a collection closed) goes back to the system.
+// Setting the padding also fixes glibc's threshold for serving large blocks by mmap at its default, which
+// costs nothing here; runs that do not allocate leave the allocator alone.
 class HeapPadding {
 public:
-    HeapPadding()
+    explicit HeapPadding(bool wanted) : wanted_(wanted)
     {
 #if defined(__GLIBC__)
-        mallopt(M_TOP_PAD, 64 << 20);
+        if (wanted_)
+            mallopt(M_TOP_PAD, 64 << 20);
 #endif
     }
     ~HeapPadding()
     {
 #if defined(__GLIBC__)
-        mallopt(M_TOP_PAD, 128 << 10); // glibc's own default
+        if (wanted_)
+            mallopt(M_TOP_PAD, 128 << 10); // glibc's own default
 #endif
     }
     HeapPadding(const HeapPadding&) = delete;
     HeapPadding& operator=(const HeapPadding&) = delete;
+
+private:
+    bool wanted_;
 };
 
 } // namespace
@@ -92,7 +99,7 @@ ParallelOutcome ParallelFor(std::size_t count, const std::function<void(std::siz
     const auto threads = static_cast<unsigned>(std::min<std::size_t>(wanted, chunks));
     if (threads <= 1 || count < kFewestForThreads)
         return RunHere(count, work, control);
-    const HeapPadding padding;
+    const HeapPadding padding(control.workersAllocate);
 
     std::atomic<std::size_t> nextChunk{0};
     std::atomic<bool> stop{false};

@@ -9,9 +9,6 @@
 //
 // The work function must touch nothing that another item's work touches, nor any window, the program-wide
 // settings or a document the user interface shows: what it needs is copied into plain values first.
-//
-// While a run over several threads lasts, the C library (glibc) is asked to grow its heaps in steps of 64 MB,
-// so that threads allocating at once do not wait on each other's heap growth (see ParallelMap.cpp).
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -29,6 +26,9 @@ struct ParallelControl {
     // Worker threads; 0 takes one per core. 1 runs every item on the calling thread, in index order, as
     // does a run of very few items.
     unsigned threads = 0;
+    // The work allocates much memory (specimens being read): the C library's heaps then grow in large
+    // steps while the run lasts (see ParallelMap.cpp).
+    bool workersAllocate = false;
 };
 
 struct ParallelOutcome {
