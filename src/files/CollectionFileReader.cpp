@@ -124,32 +124,42 @@ bool ReadRecord(BinaryReader& in, const RecordLayout& layout, Specimen& s)
     return in.ok();
 }
 
-// Where every record begins, found by walking the texts' lengths and the value counts without reading any
+// Where every record from position `at` begins, found by walking the texts' lengths and the value counts without reading any
 // value, so that the records can then be read in any order. Each record must fit in what remains and hold
 // no more values than a specimen takes; false otherwise. offsets gets count + 1 positions, the last the end
 // of the last record.
-bool FindRecords(BinaryReader& in, const RecordLayout& layout, std::size_t count, std::vector<std::size_t>& offsets)
+bool FindRecords(std::string_view bytes, std::size_t at, const RecordLayout& layout, std::size_t count,
+                 std::vector<std::size_t>& offsets)
 {
+    // Walked on the bytes themselves: a million records are scanned here before any thread can start.
     offsets.reserve(count + 1);
+    const std::size_t end = bytes.size();
     const auto perPoint = static_cast<std::size_t>(layout.valuesPerPoint);
     for (std::size_t i = 0; i < count; ++i) {
-        offsets.push_back(in.position());
+        offsets.push_back(at);
         std::int64_t n = 0;
         for (const auto& field : layout.fields) {
             if (field.kind == RecordFieldKind::Text || field.kind == RecordFieldKind::DroppedText) {
-                in.skip(in.readByte());
+                if (at >= end)
+                    return false;
+                at += 1 + static_cast<unsigned char>(bytes[at]);
             } else {
-                const std::int16_t value = in.readInt16();
+                if (end - std::min(at, end) < 2)
+                    return false;
                 if (field.kind == RecordFieldKind::Number && field.number == &Specimen::NumData)
-                    n = value;
+                    n = static_cast<std::int16_t>(static_cast<std::uint16_t>(
+                        (static_cast<unsigned char>(bytes[at]) << 8) | static_cast<unsigned char>(bytes[at + 1])));
+                at += 2;
             }
         }
-        if (!in.ok() || n > kMaxSampledValues)
+        if (at > end || n > kMaxSampledValues)
             return false;
-        if (!in.skip(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) * perPoint * 4))
+        const std::size_t values = static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) * perPoint * 4;
+        if (values > end - at)
             return false;
+        at += values;
     }
-    offsets.push_back(in.position());
+    offsets.push_back(at);
     return true;
 }
 
@@ -242,7 +252,7 @@ CollectionReadResult ReadCollection(std::string_view bytes, const CollectionRead
     progress.start("Opening collection: " + std::string(progressName), static_cast<std::int64_t>(count) - 1);
     std::vector<std::size_t> offsets;
     try {
-        if (!FindRecords(in, *layout, static_cast<std::size_t>(count), offsets))
+        if (!FindRecords(bytes, in.position(), *layout, static_cast<std::size_t>(count), offsets))
             return Refused(std::move(result), std::string(kCollectionReadError));
 
         // Each record is read and computed on its own, spread over the cores; a specimen touches nothing but
