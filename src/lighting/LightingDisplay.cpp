@@ -114,7 +114,7 @@ void SetUpShiftGraph(Graph2D& g, double limit, const QString& label, const char*
     g.SetScaleLimitsH(0, 16);
     g.SetScaleLimitsV(-limit, limit);
     g.SetScaleH("bar", 0, 15, 1.0, 1.0);
-    g.SetScaleV("linear", -limit, limit, 0.1, 0.1);
+    g.SetScaleV("linear", -limit, limit, 0.2, 0.1);
     g.ScaleLabelV = label;
     g.ScaleLabelH = QStringLiteral("Hue Angle Bin");
     g.SetTickMarkLabelFontSize(10);
