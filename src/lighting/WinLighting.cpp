@@ -9,12 +9,16 @@
 #include "graph/widgets/Graph2DView.h"
 #include "lighting/LightingDisplay.h"
 #include "lighting/LightingExchange.h"
+#include "lighting/TM30Report.h"
+#include "pdf/gPDF.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDate>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -90,10 +94,9 @@ LightingDialogs::PatchAnswer QtLightingDialogs::askPatchValues(QWidget* parent)
     return PatchAnswer::Cancel;
 }
 
-QString QtLightingDialogs::chooseTextFile(QWidget* parent, const QString& proposedName)
+QString QtLightingDialogs::chooseSaveFile(QWidget* parent, const QString& proposedName, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Export"), proposedName,
-                                        QStringLiteral("Text (*.txt);;All files (*)"));
+    return QFileDialog::getSaveFileName(parent, QString(), proposedName, filter);
 }
 
 void QtLightingDialogs::showMessage(QWidget* parent, const QString& message)
@@ -258,18 +261,20 @@ void WinLighting::setUpGraphs()
     if (VectorBackground().isNull())
         VectorBackground() = DrawVectorGraphBackground();
     const char decimal = AppInstance().DecimalChar;
-    for (Graph2DView* view : graphs())
+    // The graphs take their page proportions from their size as laid out: a hidden window has had no
+    // resize event yet, and the report draws the graphs before the window may ever have been shown.
+    for (Graph2DView* view : graphs()) {
         view->graph().SetDecimalChar(decimal);
+        view->graph().SetCanvasSize(view->width(), view->height());
+    }
     SetUpSourceGraph(GraphSource->graph());
     SetUpVectorGraph(GraphCV->graph(), VectorBackground());
     SetUpChromaShiftGraph(GraphLCS->graph());
     SetUpHueShiftGraph(GraphLHS->graph());
     SetUpLocalFidelityGraph(GraphLCF->graph());
     SetUpSampleFidelityGraph(GraphCSF->graph());
-    for (Graph2DView* view : graphs()) {
-        view->Initialize();
+    for (Graph2DView* view : graphs())
         view->Redraw();
-    }
 }
 
 std::vector<Graph2DView*> WinLighting::graphs() const
@@ -284,6 +289,7 @@ void WinLighting::installMenuBar(QMenuBar* bar)
     setMenuBar(bar);
     menuBar_ = bar;
     BindMenuHandler(bar, QStringLiteral("FileExport"), [this] { fileExport(); });
+    BindMenuHandler(bar, QStringLiteral("FileCreateReport"), [this] { fileCreateReport(); });
     BindMenuHandler(bar, QStringLiteral("EditCopy"), [this] {
         if (OffersCopy()) QApplication::clipboard()->setText(ProcessCopyString());
     });
@@ -307,8 +313,8 @@ void WinLighting::updateMenuItems()
     set("EditPaste", true);
     set("EditCopy", OffersCopy());
     set("FileExport", !sources_.empty());
-    // The TM-30 report is not part of this window yet.
-    set("FileCreateReport", false);
+    // The report is of the selected source.
+    set("FileCreateReport", selectedRow() >= 0);
 }
 
 // ---- Sources ----
@@ -522,7 +528,8 @@ void WinLighting::fileExport()
     if (sources_.empty()) return;
     const LightingDialogs::PatchAnswer answer = dialogs_->askPatchValues(this);
     if (answer == LightingDialogs::PatchAnswer::Cancel) return;
-    const QString path = dialogs_->chooseTextFile(this, QStringLiteral("Untitled.txt"));
+    const QString path =
+        dialogs_->chooseSaveFile(this, QStringLiteral("Untitled.txt"), QStringLiteral("Text (*.txt);;All files (*)"));
     if (path.isEmpty()) return;
     ExportCRI(answer == LightingDialogs::PatchAnswer::Yes, path);
 }
@@ -533,6 +540,46 @@ bool WinLighting::ExportCRI(bool patchValues, const QString& path)
     const std::string text = CRIExportText(sources_, patchValues);
     if (const auto failure = WriteFileSafely(path, text)) {
         dialogs_->showMessage(this, QString::fromLatin1(kCRIExportOpenError) + QLatin1Char(' ') + *failure);
+        return false;
+    }
+    return true;
+}
+
+// ---- TM-30 report ----
+
+void WinLighting::fileCreateReport()
+{
+    const int row = selectedRow();
+    if (row < 0) return;
+    const QString path = dialogs_->chooseSaveFile(this, QString::fromStdString(source(row).Id1) + QStringLiteral(".pdf"),
+                                                  QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty()) return;
+    CreateTM30ReportPDF(path);
+}
+
+bool WinLighting::CreateTM30ReportPDF(const QString& path)
+{
+    const int row = selectedRow();
+    if (row < 0) {
+        dialogs_->showMessage(this, QStringLiteral("Select the light source to put in the report first."));
+        return false;
+    }
+    // The graphs show the selected source; each is drawn afresh for the page at its print resolution.
+    TM30ReportPictures pictures;
+    pictures.source = GraphSource->graph().GraphPicture();
+    pictures.vector = GraphCV->graph().GraphPicture();
+    pictures.chromaShift = GraphLCS->graph().GraphPicture();
+    pictures.hueShift = GraphLHS->graph().GraphPicture();
+    pictures.localFidelity = GraphLCF->graph().GraphPicture();
+    pictures.sampleFidelity = GraphCSF->graph().GraphPicture();
+    for (Graph2DView* view : graphs())
+        view->Redraw();
+    gPDF pdf;
+    DrawTM30Report(pdf, source(row), pictures, QDate::currentDate().toString(Qt::ISODate),
+                   QCoreApplication::applicationVersion(), AppInstance().DecimalChar);
+    if (const auto error = pdf.Output(path)) {
+        dialogs_->showMessage(this, QStringLiteral("** Error ** The report could not be written to ") + path +
+                                        QStringLiteral(": ") + *error);
         return false;
     }
     return true;

@@ -34,15 +34,16 @@ public:
     virtual ~LightingDialogs() = default;
     // "Do you want to include the individual patch values?" with Yes, No and Cancel.
     virtual PatchAnswer askPatchValues(QWidget* parent) = 0;
-    // A save dialog for a text file proposing the name; the empty text when cancelled.
-    virtual QString chooseTextFile(QWidget* parent, const QString& proposedName) = 0;
+    // A save dialog proposing the name, offering files of the filter ("Text (*.txt)"); the empty text
+    // when cancelled.
+    virtual QString chooseSaveFile(QWidget* parent, const QString& proposedName, const QString& filter) = 0;
     virtual void showMessage(QWidget* parent, const QString& message) = 0;
 };
 
 class QtLightingDialogs : public LightingDialogs {
 public:
     PatchAnswer askPatchValues(QWidget* parent) override;
-    QString chooseTextFile(QWidget* parent, const QString& proposedName) override;
+    QString chooseSaveFile(QWidget* parent, const QString& proposedName, const QString& filter) override;
     void showMessage(QWidget* parent, const QString& message) override;
 };
 
@@ -96,6 +97,11 @@ public:
     void fileExport();
     // Writes the CRI export file of every source; false (with the message shown) when it cannot.
     bool ExportCRI(bool patchValues, const QString& path);
+    // Create Report...: the TM-30 report of the selected source, into the PDF file asked for.
+    void fileCreateReport();
+    // Writes the report of the selected source; false (with the message shown) when there is none or the
+    // file cannot be written.
+    bool CreateTM30ReportPDF(const QString& path);
 
     // Brings the window's menu items up to date (run before a menu opens).
     void updateMenuItems();

@@ -46,9 +46,11 @@ public:
         answers.pop_front();
         return a;
     }
-    QString chooseTextFile(QWidget*, const QString&) override
+    std::vector<QString> proposed;
+    QString chooseSaveFile(QWidget*, const QString& name, const QString&) override
     {
         ++fileDialogs;
+        proposed.push_back(name);
         if (files.empty()) return {};
         const QString f = files.front();
         files.pop_front();
