@@ -5,6 +5,7 @@
 #include "collection/FrontCollection.h"
 #include "collection/WinCollection.h"
 #include "lighting/WinLighting.h"
+#include "lighting/WinMakeImageFromSpecimens.h"
 #include "lighting/WinMakeLightSource.h"
 
 namespace kv {
@@ -22,6 +23,10 @@ void RegisterLightingWindow(Shell& shell)
         return qobject_cast<WinCollection*>(front);
     });
     shell.RegisterToolWindow(QStringLiteral("WinMakeLightSource"), [] { return WinMakeLightSourceInstance(); });
+    // The chart-image maker has no action yet; its palette button stays hidden.
+    WinMakeImageFromSpecimens::SetPatchOrderIcons(by_rows(), by_columns());
+    shell.RegisterToolWindow(QStringLiteral("WinMakeImageFromSpecimens"),
+                             [] { return WinMakeImageFromSpecimensInstance(); });
 }
 
 } // namespace kv

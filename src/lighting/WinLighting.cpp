@@ -153,7 +153,10 @@ void WinLighting::buildControls()
     QFont bold = GroupBox3->font();
     bold.setBold(true);
     GroupBox3->setFont(bold);
-    const QFont plain = font();
+    // Controls inside a bold-captioned group box are plain: a font that only equals the default would
+    // still inherit the group's bold.
+    QFont plain = font();
+    plain.setBold(false);
 
     LstTestSrc = new CustomListBoxLighting(GroupBox3);
     LstTestSrc->setObjectName(QStringLiteral("LstTestSrc"));

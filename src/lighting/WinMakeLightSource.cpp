@@ -51,7 +51,10 @@ WinMakeLightSource::WinMakeLightSource(QWidget* parent)
     QFont bold = group->font();
     bold.setBold(true);
     group->setFont(bold);
-    const QFont plain = font();
+    // Controls inside a bold-captioned group box are plain: a font that only equals the default would
+    // still inherit the group's bold.
+    QFont plain = font();
+    plain.setBold(false);
     RdoPlanckian = new QRadioButton(QStringLiteral("Planckian"), group);
     RdoPlanckian->setObjectName(QStringLiteral("RdoPlanckian"));
     RdoPlanckian->setFont(plain);

@@ -8,6 +8,8 @@
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
 #include "lighting/WinLighting.h"
+#include "lighting/WinMakeImageFromSpecimens.h"
+#include "lighting/WinMakeLightSource.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -115,6 +117,13 @@ TEST_F(CaptionWidth, LightingWindowShowsEveryCaptionAndValueWhole)
     lamp->CCT = -1; // the out-of-range notice shows too
     window->Src_Add_Specimen(*lamp);
     QStringList cut = CutCaptions(window);
+    cut << CutCaptions(qobject_cast<WinMakeLightSource*>(shell->ShowToolWindow(QStringLiteral("WinMakeLightSource"))));
+    auto* chart = qobject_cast<WinMakeImageFromSpecimens*>(shell->ShowToolWindow(QStringLiteral("WinMakeImageFromSpecimens")));
+    ASSERT_NE(chart, nullptr);
+    for (int page = 0; page < 2; ++page) {
+        chart->TabLayout->setCurrentIndex(page);
+        cut << CutCaptions(chart);
+    }
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
