@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -178,6 +180,35 @@ TEST_F(WinLightingTest, CopyAndPasteRoundTripAddsOnlyLightSources)
     window->LstTestSrc->clearSelection();
     EXPECT_TRUE(window->ProcessCopyString().isEmpty());
     EXPECT_FALSE(Enabled("EditCopy"));
+}
+
+TEST_F(WinLightingTest, EditMenuAndADropOnTheListReachTheWindow)
+{
+    window->Src_Add_Specimen(*Lamp(8, "F2"));
+    QAction* copy = FindMenuItem(window->menuBar(), QStringLiteral("EditCopy"));
+    QAction* paste = FindMenuItem(window->menuBar(), QStringLiteral("EditPaste"));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(paste, nullptr);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    RunMenuEnabling(window->menuBar()); // as the menu does before it opens or a shortcut acts
+    copy->trigger();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("F2\t")));
+    paste->trigger();
+    EXPECT_EQ(window->sourceCount(), 2);
+
+    // Dropped on the list's viewport as the platform delivers it.
+    Collection collection;
+    collection.specimens[0] = Lamp(0, "dropped A");
+    std::unique_ptr<QMimeData> mime(MakeSpecimenMimeData(collection.id, {0}, QString()));
+    QWidget* viewport = window->LstTestSrc->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    ASSERT_EQ(window->sourceCount(), 3);
+    EXPECT_EQ(window->source(2).Id1, "dropped A");
+    EXPECT_EQ(window->selectedRow(), 2);
 }
 
 TEST_F(WinLightingTest, DropTakesTheLampsOfTheCollectionItCameFrom)
