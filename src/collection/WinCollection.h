@@ -131,6 +131,9 @@ public:
     // ---- Specimens ----
     // Appends a specimen (computed under the window's viewing settings), adds its row, marks modified.
     void addSpecimen(std::shared_ptr<Specimen> specimen);
+    // Specimens made by another window (FrontCollection.h): computed over the cores, under the progress
+    // dialog when many, appended at once; the collection is marked modified and the last one selected.
+    void addNewSpecimens(std::vector<std::shared_ptr<Specimen>> specimens);
     // The specimen indices of the selected rows, in row order.
     std::vector<std::size_t> selectedSpecimenIndices() const;
 

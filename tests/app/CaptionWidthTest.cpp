@@ -7,6 +7,9 @@
 #include "collection/CollectionWidgets.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
+#include "lighting/WinLighting.h"
+#include "lighting/WinMakeImageFromSpecimens.h"
+#include "lighting/WinMakeLightSource.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -96,6 +99,31 @@ TEST_F(CaptionWidth, ShellWindowsShowEveryCaptionWhole)
     progress->SetMessage(QStringLiteral("Opening collection: Measurements of 2024.kelvandrite"));
     cut << CutCaptions(progress);
     progress->SetMessage(QString());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, LightingWindowShowsEveryCaptionAndValueWhole)
+{
+    auto* lighting = WinToolsInstance()->findChild<QToolButton*>(QStringLiteral("BvlLight"));
+    ASSERT_NE(lighting, nullptr);
+    EXPECT_TRUE(lighting->isEnabled()) << "the palette's Lighting opens the lighting window";
+    auto* window = qobject_cast<WinLighting*>(shell->ShowToolWindow(QStringLiteral("WinLighting")));
+    ASSERT_NE(window, nullptr);
+    auto lamp = Sampled("Warm white lamp with a long name", SpectrumType::EmissiveLight,
+                        [](double nm) { return 10.0 + nm / 20.0; });
+    lamp->CRIR.assign(kCRISampleCount, -188.0); // the widest indices a lamp can have
+    lamp->CRI8 = lamp->CRI14 = 100.0;
+    lamp->xc = lamp->yc = lamp->uprime = lamp->vprime = 0.4444;
+    lamp->CCT = -1; // the out-of-range notice shows too
+    window->Src_Add_Specimen(*lamp);
+    QStringList cut = CutCaptions(window);
+    cut << CutCaptions(qobject_cast<WinMakeLightSource*>(shell->ShowToolWindow(QStringLiteral("WinMakeLightSource"))));
+    auto* chart = qobject_cast<WinMakeImageFromSpecimens*>(shell->ShowToolWindow(QStringLiteral("WinMakeImageFromSpecimens")));
+    ASSERT_NE(chart, nullptr);
+    for (int page = 0; page < 2; ++page) {
+        chart->TabLayout->setCurrentIndex(page);
+        cut << CutCaptions(chart);
+    }
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
