@@ -13,6 +13,7 @@
 #include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
 #include "graph/widgets/ColorPatch.h"
+#include "graph2d/WinGraph2D.h"
 
 #include <QAction>
 #include <QApplication>
@@ -154,6 +155,8 @@ void Shell::Start()
     });
     WinCollection::SetGraphBackgrounds(spectrum_background(), ab_T25_255x255());
     WinCollection::SetReportCommand(RunSpecimenReport);
+    SetWinGraph2DMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
+    RegisterToolWindow(QStringLiteral("WinGraph2D"), [] { return static_cast<QWidget*>(WinGraph2DInstance()); });
 
     ShowWindow(WinStartInstance());
     WinTools* tools = WinToolsInstance();

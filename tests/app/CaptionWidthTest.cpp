@@ -7,6 +7,7 @@
 #include "collection/CollectionWidgets.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
+#include "graph2d/WinGraph2D.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -96,6 +97,18 @@ TEST_F(CaptionWidth, ShellWindowsShowEveryCaptionWhole)
     progress->SetMessage(QStringLiteral("Opening collection: Measurements of 2024.kelvandrite"));
     cut << CutCaptions(progress);
     progress->SetMessage(QString());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, GraphWindowShowsEveryCaptionOnEveryPage)
+{
+    auto* window = qobject_cast<WinGraph2D*>(shell->ShowToolWindow(QStringLiteral("WinGraph2D")));
+    ASSERT_NE(window, nullptr);
+    QStringList cut;
+    for (int page = 0; page < 3; ++page) {
+        window->ShowPage(page);
+        cut << CutCaptions(window, QStringLiteral(" page %1").arg(page));
+    }
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -14,7 +14,9 @@ void EnsureApp() {
     static char* argv[] = {name, nullptr};
     if (QApplication::instance()) return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    // Never destroyed: key events leave input devices that must outlive the tests' own statics.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 namespace {
