@@ -184,6 +184,10 @@ WinGraph2D::WinGraph2D(std::shared_ptr<CollectionDialogs> dialogs, QWidget* pare
     pal.setColor(QPalette::Window, QColor(204, 204, 204));
     content_->setPalette(pal);
     content_->setMinimumSize(kMinimumWidth, kMinimumHeight);
+    // The controls' captions are set in the small system font of the layout.
+    QFont small = content_->font();
+    small.setPixelSize(11);
+    content_->setFont(small);
     setCentralWidget(content_);
 
     points_ = std::make_unique<PointListModel>(&groups_, &SwatchOfSpecimen);
