@@ -120,20 +120,19 @@ protected:
 
     void SetUp() override
     {
-        // The program's 2-D graph defaults as a user might have set them; every test starts from these.
+        // Every test starts from the program's 2-D graph defaults, as a first run without preferences.
         App& app = AppInstance();
         app.ApplyStartupValues('.');
-        app.Graph2DHAxis = kAxisAStar;
-        app.Graph2DVAxis = kAxisBStar;
-        app.Graph2DMarkerSize = 7;
-        app.Graph2DArrowLength = 6;
-        app.Graph2DArrowWidth = 6;
-        app.Graph2DShowAxes = true;
-        app.Graph2DShowLocus = false;
-        app.Graph2DLocusType = 0;
-        app.Graph2DConnectPoints = false;
-        app.Graph2DShowGridH = app.Graph2DShowGridV = false;
-        app.Graph2DDrawWithGroupAttributes = false;
+        const auto fresh = std::make_unique<App>();
+        app.Graph2DHAxis = fresh->Graph2DHAxis;
+        app.Graph2DVAxis = fresh->Graph2DVAxis;
+        app.Graph2DMarkerSize = fresh->Graph2DMarkerSize;
+        app.Graph2DShowAxes = fresh->Graph2DShowAxes;
+        app.Graph2DShowLocus = fresh->Graph2DShowLocus;
+        app.Graph2DLocusType = fresh->Graph2DLocusType;
+        app.Graph2DConnectPoints = fresh->Graph2DConnectPoints;
+        app.Graph2DShowGridH = fresh->Graph2DShowGridH;
+        app.Graph2DShowGridV = fresh->Graph2DShowGridV;
         dialogs_ = std::make_shared<Dialogs>();
         window_ = std::make_unique<WinGraph2D>(dialogs_);
         window_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -197,6 +196,12 @@ TEST_F(WinGraph2DTest, OpensOnThePreferencesDefaults)
     EXPECT_TRUE(g.Regions.empty());
     EXPECT_EQ(window_->Pnl2DProperties->currentIndex(), 0);
     EXPECT_TRUE(window_->BvlGraph2D->isChecked());
+    const NewGroupLook first = window_->newGroupLook();
+    EXPECT_EQ(first.markerSize, 7.0);
+    EXPECT_EQ(first.arrowLength, 6.0);
+    EXPECT_EQ(first.arrowWidth, 6.0);
+    EXPECT_EQ(first.lineWidth, 1.0);
+    EXPECT_TRUE(g.ShowAxes);
 
     // Another opening takes what the preferences hold now.
     App& app = AppInstance();
