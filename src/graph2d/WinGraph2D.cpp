@@ -244,6 +244,8 @@ void WinGraph2D::BuildFrame(QWidget* content)
     frame->setGeometry(12, 5, 543, 543);
     ClrGraph = Place(new Graph2DView(content), "ClrGraph", 20, 13, 527, 527, false);
     ClrGraph->SetPrintSetup(&printSetup_);
+    // Installed after the control's own filter, so it runs first: the groups reach the graph before it paints.
+    ClrGraph->CanGraph()->installEventFilter(this);
 
     auto* bar = Place(new BlackBar(content), "Rectangle4", 560, 280, 380, 20, false);
     auto* properties = Label(bar, "Label73", QStringLiteral("Properties"), 5, 1, 75, 18, false, true);
@@ -410,7 +412,7 @@ void WinGraph2D::ApplyAppDefaults()
 void WinGraph2D::InitializeGraph()
 {
     const App& app = AppInstance();
-    Graph2D& g = graph();
+    Graph2D& g = engine();
     const QScreen* screen = QGuiApplication::primaryScreen();
     SetUpGraph2D(g, hAxis_, vAxis_, 0, screen ? screen->geometry().width() : 0);
     g.SetDecimalChar(app.DecimalChar);
@@ -517,6 +519,7 @@ void WinGraph2D::EnableMenuItems(QMenuBar& bar)
 bool WinGraph2D::filePrint()
 {
     // This window's own page set-up, whatever collection windows are open.
+    graph();
     dialogs_->printGraph(this, *ClrGraph);
     return true;
 }
@@ -530,7 +533,6 @@ bool WinGraph2D::filePageSetup()
 bool WinGraph2D::fileSaveGraph()
 {
     Graph2D& g = graph();
-    groups_.Publish(g);
     const QString folder = FileDialogFolder();
     const auto target = dialogs_->chooseGraphPictureFile(this, QDir(folder).filePath(g.ProposedFileName()));
     if (!target) return false;
@@ -556,13 +558,26 @@ void WinGraph2D::ShowPage(int page)
 
 void WinGraph2D::Redraw()
 {
-    groups_.Publish(graph());
+    // Handing the groups over copies every point, so it happens once before the paint, however many
+    // changes came before it.
+    plotChanged_ = true;
     ClrGraph->Redraw();
+}
+
+Graph2D& WinGraph2D::engine() { return ClrGraph->graph(); }
+
+Graph2D& WinGraph2D::graph()
+{
+    if (plotChanged_) {
+        plotChanged_ = false;
+        groups_.Publish(engine());
+    }
+    return engine();
 }
 
 void WinGraph2D::DrawLocus()
 {
-    Graph2D& g = graph();
+    Graph2D& g = engine();
     g.DeleteAllRegions();
     if (showLocus_) g.AddRegion(LocusRegion(locusType_, hAxis_, vAxis_, locusColour_, locusLineWidth_));
     g.NeedsRedrawing = true;
@@ -577,7 +592,7 @@ void WinGraph2D::AxisChanged(bool horizontal)
     // always name the same quantity.
     const int q = std::clamp((horizontal ? PopHAxis : PopVAxis)->currentIndex(), 0, kAxisQuantityCount - 1);
     (horizontal ? hAxis_ : vAxis_) = q;
-    Graph2D& g = graph();
+    Graph2D& g = engine();
     g.ResetMagnification();
     SetGraph2DAxis(g, horizontal, q, groups_.LongestGroup());
     groups_.PlaceOnAxis(horizontal, q);

@@ -56,7 +56,8 @@ public:
 
     DataGroupList& groups() { return groups_; }
     PointListModel& points() { return *points_; }
-    Graph2D& graph() { return ClrGraph->graph(); }
+    // The graph as drawn: the groups' latest points and looks are handed to it first.
+    Graph2D& graph();
     // The selected group row, -1 for none.
     int selectedGroup() const;
     void selectGroup(int row);
@@ -159,7 +160,9 @@ private:
     void ApplyAppDefaults();
     void InitializeGraph();
     void ConnectHandlers();
+    // Marks the groups for handing to the graph at its next paint, and repaints.
     void Redraw();
+    Graph2D& engine();
     void AxisChanged(bool horizontal);
     void GroupSelected();
     void LoadGroupPage(int row);
@@ -180,6 +183,7 @@ private:
     G2DStoredPrintSetup printSetup_;
     QMenuBar* menuBar_ = nullptr;
     QWidget* content_ = nullptr;
+    bool plotChanged_ = true;
     bool updating_ = false; // the group page is being loaded from a group: its handlers write nothing
     bool showLocus_ = false;
     int locusType_ = 0;

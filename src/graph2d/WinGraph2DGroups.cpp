@@ -142,8 +142,8 @@ bool WinGraph2D::AddGroup(std::vector<std::shared_ptr<Specimen>> specimens)
     const int row = static_cast<int>(groups_.count()) - 1;
     // A "Specimen" axis reaches as far as the longest group.
     if (hAxis_ == kAxisSpecimenPosition || vAxis_ == kAxisSpecimenPosition) {
-        if (hAxis_ == kAxisSpecimenPosition) SetGraph2DAxis(graph(), true, hAxis_, groups_.LongestGroup());
-        if (vAxis_ == kAxisSpecimenPosition) SetGraph2DAxis(graph(), false, vAxis_, groups_.LongestGroup());
+        if (hAxis_ == kAxisSpecimenPosition) SetGraph2DAxis(engine(), true, hAxis_, groups_.LongestGroup());
+        if (vAxis_ == kAxisSpecimenPosition) SetGraph2DAxis(engine(), false, vAxis_, groups_.LongestGroup());
         ClrGraph->Initialize();
     }
     {
@@ -241,6 +241,7 @@ void WinGraph2D::DeleteGroups()
 
 bool WinGraph2D::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ClrGraph->CanGraph() && event->type() == QEvent::Paint) graph();
     const bool groupList = watched == LstGraphSets || watched == LstGraphSets->viewport();
     if (groupList) {
         switch (event->type()) {
@@ -320,26 +321,26 @@ void WinGraph2D::ConnectHandlers()
 
     // Graph page.
     connect(ChkShowGrid, &QCheckBox::toggled, this, [this](bool on) {
-        graph().ShowGridH = on;
-        graph().ShowGridV = on;
+        engine().ShowGridH = on;
+        engine().ShowGridV = on;
         Redraw();
     });
     connect(CSelGrid, &ColorSelector::pressed, this, [this] {
         PickColour(CSelGrid, QStringLiteral("Select the grid color"), [this](Colour32 c) {
             gridColour_ = c;
-            graph().GridLineColor = c;
-            graph().AxesColor = c;
+            engine().GridLineColor = c;
+            engine().AxesColor = c;
             Redraw();
         });
     });
     connect(CSelBackground, &ColorSelector::pressed, this, [this] {
         PickColour(CSelBackground, QStringLiteral("Select the background color"), [this](Colour32 c) {
-            graph().ScaleLineRectFillColor = c;
+            engine().ScaleLineRectFillColor = c;
             Redraw();
         });
     });
     connect(FldTitle, &QLineEdit::editingFinished, this, [this] {
-        graph().TitleText = FldTitle->text();
+        engine().TitleText = FldTitle->text();
         Redraw();
     });
 
