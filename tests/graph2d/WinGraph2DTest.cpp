@@ -20,6 +20,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -576,6 +578,64 @@ TEST(KeepAspectTest, HeightFollowsWidthAndNeverBelowTheMinimum)
         {{500, 300}, {965, 563}},
     };
     for (const auto& c : cases) EXPECT_EQ(KeepAspect(c.wanted, ratio, minimum), c.kept) << c.wanted.width();
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(WinGraph2DTest, SpecimensDraggedOntoTheGroupListBecomeAGroup)
+{
+    window_->show();
+    QWidget* target = window_->LstGraphSets->viewport();
+    const std::unique_ptr<QMimeData> mime = Drag(a_, {0, 1});
+    const QPoint at(20, 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(window_->groups().count(), 1u);
+    EXPECT_EQ(window_->groups().at(0).set.Specimens.size(), 2u);
+
+    QMimeData nothing;
+    QDragEnterEvent refused(at, Qt::CopyAction, &nothing, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(WinGraph2DTest, ResizingKeepsTheProportionsOfTheOpenedWindow)
+{
+    window_->show();
+    const double ratio = static_cast<double>(window_->height()) / window_->width();
+    window_->resize(1400, 600);
+    EXPECT_NEAR(window_->height(), 1400 * ratio, 1.0);
+    window_->resize(800, 300); // below the minimum
+    EXPECT_GE(window_->width(), WinGraph2D::kMinimumWidth);
+    EXPECT_GE(window_->centralWidget()->height(), WinGraph2D::kMinimumHeight);
+    EXPECT_EQ(window_->ClrGraph->geometry(), QRect(20, 13, 527, 527)); // the controls stay where they are
+}
+
+TEST(WinGraph2DInstanceTest, OneWindowUntilItIsClosed)
+{
+    WinGraph2D* first = WinGraph2DInstance();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->groups().Append(DataGroup{}));
+    EXPECT_EQ(WinGraph2DInstance(), first);
+    EXPECT_EQ(first->groups().count(), 1u); // the same window, its group kept
+    EXPECT_TRUE(first->isVisible());
+    first->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(WinGraph2DIfOpen(), nullptr);
+    WinGraph2D* second = WinGraph2DInstance();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->groups().count(), 0u);
+    EXPECT_FALSE(second->showLocus());
+    second->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
