@@ -206,7 +206,7 @@ bool DataGroupList::setData(const QModelIndex& index, const QVariant& value, int
     if (!index.isValid() || index.row() >= rowCount()) return false;
     const auto row = static_cast<std::size_t>(index.row());
     if (index.column() == 0 && role == Qt::CheckStateRole) {
-        SetShown(row, value.value<Qt::CheckState>() != Qt::Unchecked);
+        SetShown(row, value.toInt() != Qt::Unchecked);
         return true;
     }
     if (index.column() == 1 && role == Qt::EditRole) {
@@ -291,7 +291,7 @@ bool PointListModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!index.isValid() || index.row() >= rowCount() || index.column() != 1 || role != Qt::CheckStateRole)
         return false;
     groups_->SetPointShown(static_cast<std::size_t>(group_), static_cast<std::size_t>(index.row()),
-                           value.value<Qt::CheckState>() != Qt::Unchecked);
+                           value.toInt() != Qt::Unchecked);
     emit dataChanged(index, index, {Qt::CheckStateRole});
     return true;
 }

@@ -122,7 +122,8 @@ TEST(DataGroupsTest, ShowRenameAndAxisChangeActOnTheWholeEntry)
     list.Append(Group("B", 5, 10));
     EXPECT_EQ(names, 2);
 
-    EXPECT_TRUE(list.setData(list.index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
+    // The view's check box hands the state over as a plain number.
+    EXPECT_TRUE(list.setData(list.index(1, 0), static_cast<int>(Qt::Unchecked), Qt::CheckStateRole));
     EXPECT_FALSE(list.at(1).plot.Visible);
     EXPECT_EQ(list.data(list.index(1, 0), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
 

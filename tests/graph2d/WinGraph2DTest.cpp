@@ -20,6 +20,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -636,6 +639,36 @@ TEST(WinGraph2DInstanceTest, OneWindowUntilItIsClosed)
     EXPECT_FALSE(second->showLocus());
     second->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(WinGraph2DTest, ShowBoxOfAGroupRowHidesItsPoints)
+{
+    window_->show();
+    DropAll(a_);
+    DropAll(b_);
+    QWidget* viewport = window_->LstGraphSets->viewport();
+    const QRect cell = window_->LstGraphSets->visualRect(window_->groups().index(0, 0));
+    // The box sits at the cell's left, as the style draws it.
+    QStyleOptionViewItem option;
+    option.initFrom(window_->LstGraphSets);
+    option.rect = cell;
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = window_->LstGraphSets->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option,
+                                                                    window_->LstGraphSets);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, QPointF(box.center()), viewport->mapToGlobal(QPointF(box.center())), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &click);
+    }
+    EXPECT_FALSE(window_->groups().at(0).plot.Visible);
+    EXPECT_TRUE(window_->groups().at(1).plot.Visible);
+    EXPECT_FALSE(window_->graph().DataGroups[0].Visible);
 }
 
 } // namespace
