@@ -441,6 +441,13 @@ TEST_F(WinGraph2DTest, DeletingAsksAndKeepsPairsOnTheirGroups)
     EXPECT_EQ(window_->graph().DataGroups[0].PairGroup, 1);
     EXPECT_EQ(window_->PopPairGroup->count(), 2);
 
+    // A rename shows in the pair popup and changes no pair.
+    window_->selectGroup(0);
+    window_->groups().setData(window_->groups().index(1, 1), QStringLiteral("Targets"), Qt::EditRole);
+    EXPECT_EQ(window_->PopPairGroup->itemText(1), QStringLiteral("Targets"));
+    EXPECT_EQ(window_->PopPairGroup->currentIndex(), 1);
+    EXPECT_EQ(window_->groups().at(0).plot.PairGroup, 1);
+
     // "u" is a letter like any other.
     window_->selectGroup(0);
     QKeyEvent u(QEvent::KeyPress, Qt::Key_U, Qt::NoModifier, QStringLiteral("u"));
