@@ -15,7 +15,7 @@
 namespace kv {
 namespace {
 
-std::shared_ptr<Specimen> Spec(const std::string& id, double a, double b)
+std::shared_ptr<Specimen> MadeSpecimen(const std::string& id, double a, double b)
 {
     auto s = std::make_shared<Specimen>();
     s->Id1 = id;
@@ -30,7 +30,7 @@ std::shared_ptr<Specimen> Spec(const std::string& id, double a, double b)
 DataGroup Group(const std::string& name, int n, double base)
 {
     std::vector<std::shared_ptr<Specimen>> specimens;
-    for (int j = 0; j < n; ++j) specimens.push_back(Spec(name + "-" + std::to_string(j), base + j, -base));
+    for (int j = 0; j < n; ++j) specimens.push_back(MadeSpecimen(name + "-" + std::to_string(j), base + j, -base));
     auto g = MakeDataGroup(name, specimens, NewGroupLook{}, kAxisAStar, kAxisBStar);
     EXPECT_TRUE(g);
     return std::move(*g);
@@ -48,12 +48,12 @@ void ExpectInStep(const DataGroupList& list)
 
 TEST(DataGroupsTest, NewGroupCopiesItsSpecimensAndPlacesThemOnBothAxes)
 {
-    auto original = Spec("one", 12.5, -3.0);
+    auto original = MadeSpecimen("one", 12.5, -3.0);
     NewGroupLook look;
     look.markerSize = 9.0;
     look.outlineColour = Colour32::fromRgb(1, 2, 3);
     look.pair = true;
-    const std::vector<std::shared_ptr<Specimen>> specimens{original, nullptr, Spec("two", 1.0, 2.0)};
+    const std::vector<std::shared_ptr<Specimen>> specimens{original, nullptr, MadeSpecimen("two", 1.0, 2.0)};
     auto g = MakeDataGroup("Untitled-0", specimens, look, kAxisAStar, kAxisSpecimenPosition);
     ASSERT_TRUE(g);
     ASSERT_EQ(g->plot.Group.size(), 2u); // the null entry names nothing
