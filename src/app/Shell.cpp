@@ -15,6 +15,7 @@
 #include "colour/ReferenceTables.h"
 #include "files/SafeRead.h"
 #include "graph/widgets/ColorPatch.h"
+#include "graph2d/WinGraph2D.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,6 +157,8 @@ void Shell::Start()
     WinCollection::SetGraphBackgrounds(spectrum_background(), ab_T25_255x255());
     WinCollection::SetReportCommand(RunSpecimenReport);
     RegisterLightingWindow(*this);
+    SetWinGraph2DMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
+    RegisterToolWindow(QStringLiteral("WinGraph2D"), [] { return static_cast<QWidget*>(WinGraph2DInstance()); });
 
     ShowWindow(WinStartInstance());
     WinTools* tools = WinToolsInstance();

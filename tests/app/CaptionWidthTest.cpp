@@ -7,6 +7,7 @@
 #include "collection/CollectionWidgets.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
+#include "graph2d/WinGraph2D.h"
 #include "lighting/WinLighting.h"
 #include "lighting/WinMakeImageFromSpecimens.h"
 #include "lighting/WinMakeLightSource.h"
@@ -123,6 +124,18 @@ TEST_F(CaptionWidth, LightingWindowShowsEveryCaptionAndValueWhole)
     for (int page = 0; page < 2; ++page) {
         chart->TabLayout->setCurrentIndex(page);
         cut << CutCaptions(chart);
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, GraphWindowShowsEveryCaptionOnEveryPage)
+{
+    auto* window = qobject_cast<WinGraph2D*>(shell->ShowToolWindow(QStringLiteral("WinGraph2D")));
+    ASSERT_NE(window, nullptr);
+    QStringList cut;
+    for (int page = 0; page < 3; ++page) {
+        window->ShowPage(page);
+        cut << CutCaptions(window, QStringLiteral(" page %1").arg(page));
     }
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
