@@ -85,7 +85,7 @@ struct DifferenceThresholds {
     double dLstar = 5.0, dastar = 5.0, dbstar = 5.0, dCstarab = 5.0, dhab = 5.0, dEc = 5.0;
     double dustar = 5.0, dvstar = 5.0, dCstaruv = 5.0, dhuv = 5.0, dsuv = 5.0;
     double dJCIE = 5.0, dCCIE = 5.0, dhCIE = 5.0, dacCIE = 5.0, dbcCIE = 5.0;
-    double dPhoto = 10.0;
+    double dlux = 50.0, dcd = 5.0; // photometric differences of light sources and of monitor colours
     double dVdens = 0.2, dISO1 = 0.2, dISO2 = 0.2;
     double dAdensR = 0.2, dAdensG = 0.2, dAdensB = 0.2;
     double dEdensR = 0.2, dEdensG = 0.2, dEdensB = 0.2;
