@@ -10,6 +10,7 @@
 #include "app/WindowPositions.h"
 #include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
+#include "difference/WinDifference.h"
 #include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
 #include "graph/widgets/ColorPatch.h"
@@ -154,6 +155,12 @@ void Shell::Start()
     });
     WinCollection::SetGraphBackgrounds(spectrum_background(), ab_T25_255x255());
     WinCollection::SetReportCommand(RunSpecimenReport);
+    RegisterToolWindow(QStringLiteral("WinDifference"), [this] {
+        WinDifference* window = WinDifferenceInstance();
+        if (!window->hasMenuBar())
+            window->installMenuBar(CreateMenuBar(window));
+        return window;
+    });
 
     ShowWindow(WinStartInstance());
     WinTools* tools = WinToolsInstance();
