@@ -3,6 +3,7 @@
 #include "files/SpecimenSwatch.h"
 
 #include <QDataStream>
+#include <QFont>
 #include <QIODevice>
 #include <QMimeData>
 
@@ -53,6 +54,14 @@ QVariant DifferenceListModel::data(const QModelIndex& index, int role) const
         }
         if (role == Qt::ForegroundRole && t.state == PairState::Compared)
             return t.pass ? PassColour() : FailColour();
+        // Why there is no verdict, in a smaller type so the identifiers keep their room.
+        if (role == Qt::FontRole && t.state != PairState::Compared) {
+            QFont f;
+            f.setPointSize(7);
+            return f;
+        }
+        if (role == Qt::ToolTipRole && t.state != PairState::Compared)
+            return data(index, Qt::DisplayRole);
     }
     return {};
 }

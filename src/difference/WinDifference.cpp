@@ -699,6 +699,7 @@ void WinDifference::clearDifferences()
         if (l->objectName().startsWith(QStringLiteral("Lbld")))
             l->clear();
     LblPassFail->clear();
+    LblPassFail->setFont(LblPassFail->property("kvBaseFont").value<QFont>());
     PnlDensity->setCurrentIndex(0);
     Graph2D& g = DiffGraph->graph();
     g.DeleteAllGroups();
@@ -726,6 +727,7 @@ void WinDifference::showSelectedTest()
         // No partner or another kind: the reason, and nothing of an earlier pair.
         LblPassFail->setStyleSheet(QStringLiteral("color: rgb(224, 32, 0)"));
         LblPassFail->setText(Text(PairStateText(t.state)));
+        FitCaptionFont(LblPassFail, 8);
         return;
     }
     const PairDifferences& d = t.differences;

@@ -151,6 +151,7 @@ void WinDifference::createReadout(QWidget* w)
 
     LblPassFail = Place(Label(g, QString(), Qt::AlignCenter), "LblPassFail", 402, 305, 200, 24, o);
     LblPassFail->setFont(Sized(small, 16, true));
+    LblPassFail->setProperty("kvBaseFont", LblPassFail->font());
 
     struct DeltaE { const char* delta; const char* sub; const char* subName; const char* value; int dx, sx, sw, vx, y; };
     const DeltaE deltas[] = {{"Label9", "ab", "Label13", "LbldEab", 417, 430, 20, 456, 329},
@@ -318,7 +319,8 @@ void WinDifference::createPropertiesPanel(QWidget* w)
     for (const Threshold& t : deltas) {
         Place(Label(p1, kDelta + QString::fromLatin1(t.caption), Qt::AlignRight | Qt::AlignVCenter), "", t.x - 52, t.y - 1, 50, 20, o)
             ->setFont(plain);
-        auto* f = Place(Field(p1, QString()), t.field, t.x, t.y, 36, 20, o);
+        auto* f = Place(Field(p1, QString()), t.field, t.x, t.y, 35, 20, o);
+        f->setFont(Sized(small, 8));
         thresholdFields_[f] = t.member;
     }
     struct Section { const char* title; const char* name; int y; };
@@ -327,7 +329,7 @@ void WinDifference::createPropertiesPanel(QWidget* w)
                                 {"Photometry", "StaticText16111111", 445}, {"Density", "StaticText161111111", 472}};
     for (const Section& s : sections) {
         Place(Rule(p1), "", 865, s.y - 5, 295, 4, o);
-        Place(Label(p1, QString::fromLatin1(s.title)), s.name, 865, s.y, 80, 20, o)->setFont(heading);
+        Place(Label(p1, QString::fromLatin1(s.title)), s.name, 865, s.y, 68, 20, o)->setFont(Sized(small, 8, true));
     }
     const Threshold grid[] = {
         {"FldThreshdXt", "X", &T::dXt, 0, 214},          {"FldThreshdYt", "Y", &T::dYt, 1, 214},
@@ -353,12 +355,16 @@ void WinDifference::createPropertiesPanel(QWidget* w)
         {"FldThreshdStatTR", "T/R", &T::dTdensR, 0, 599}, {"FldThreshdStatTG", "T/G", &T::dTdensG, 1, 599},
         {"FldThreshdStatTB", "T/B", &T::dTdensB, 2, 599},
     };
-    constexpr int kColumnField[3] = {985, 1060, 1125};
+    // Three columns of caption and field right of the section headings.
+    constexpr int kColumnField[3] = {973, 1049, 1123};
+    const QFont gridFont = Sized(small, 8);
     for (const Threshold& t : grid) {
         const int fx = kColumnField[t.x];
-        Place(Label(p1, kDelta + QString::fromUtf8(t.caption), Qt::AlignRight | Qt::AlignVCenter), "", fx - 42, t.y - 1, 40, 20, o)
-            ->setFont(plain);
-        auto* f = Place(Field(p1, QString()), t.field, fx, t.y, 36, 20, o);
+        Place(Label(p1, kDelta + QString::fromUtf8(t.caption), Qt::AlignRight | Qt::AlignVCenter), "", fx - 38, t.y - 1, 37, 20, o)
+            ->setFont(gridFont);
+        auto* f = Place(Field(p1, QString()), t.field, fx, t.y, 35, 20, o);
+        f->setFont(gridFont);
+        f->setTextMargins(0, 0, 0, 0);
         thresholdFields_[f] = t.member;
     }
 
@@ -375,7 +381,9 @@ void WinDifference::createPropertiesPanel(QWidget* w)
     for (const Weight& wt : weights) {
         const int fx = kColumnField[wt.column];
         Place(Label(p1, QString::fromLatin1(wt.caption), Qt::AlignRight | Qt::AlignVCenter), "", fx - 32, wt.y, 30, 20, o)->setFont(plain);
-        weightFields_[Place(Field(p1, QString()), wt.field, fx, wt.y, 36, 20, o)] = wt.member;
+        auto* f = Place(Field(p1, QString()), wt.field, fx, wt.y, 35, 20, o);
+        f->setFont(gridFont);
+        weightFields_[f] = wt.member;
     }
 
     // Page 2: the graph's look.

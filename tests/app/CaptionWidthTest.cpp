@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStackedWidget>
@@ -144,9 +145,13 @@ TEST_F(CaptionWidth, DifferenceWindowShowsEveryCaptionAndValueWhole)
                       Sampled("Darker tile", SpectrumType::Reflective, [](double) { return 2.0; }),
                       Sampled("Filter 2", SpectrumType::Transmissive, [](double nm) { return nm < 520 ? 60.0 : 9.0; }),
                       Sampled("Unpaired", SpectrumType::Reflective, [](double) { return 50.0; })});
+    window->moveTests({2}, 0); // a filter against the lamp: "Mismatched types"
     QStringList cut;
     for (int row = 0; row < 4; ++row) {
         window->selectTest(row);
+        if (row == 0) {
+            EXPECT_EQ(window->LblPassFail->text(), QStringLiteral("Mismatched types"));
+        }
         QCoreApplication::processEvents();
         for (int page = 0; page < window->PnlProperties->count(); ++page) {
             window->PnlProperties->setCurrentIndex(page);
