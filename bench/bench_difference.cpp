@@ -1,6 +1,7 @@
 // Dropping 100,000 reflective tests sampled in 36 bands (380-730 nm) on one reference, as the difference
 // window takes a drop: a copy of each computed under the window's settings, then the pairs, verdicts and
-// statistics. Against the colorimetry of the same specimens alone, measured in the same run.
+// statistics. Against the colorimetry of the same specimens alone (copied and computed on every core, as
+// the drop does), measured in the same run.
 //
 // Counters: seconds_per_drop (target < 3 s in a release build), tests_per_second,
 // ratio_to_colorimetry (the whole drop over copying and computing the specimens; target < 1.5).

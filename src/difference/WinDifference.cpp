@@ -6,6 +6,7 @@
 #include "collection/CollectionWidgets.h"
 #include "collection/SpecimenMime.h"
 #include "collection/MenuBar.h"
+#include "collection/WinProgress.h"
 #include "difference/DifferenceListModel.h"
 #include "files/SafeWrite.h"
 #include "graph/G2DGroup.h"
@@ -290,17 +291,39 @@ void WinDifference::AddTest(const Specimen& specimen)
     refresh();
 }
 
+namespace {
+
+// Many specimens are computed under the progress window; a few come in at once without it.
+constexpr std::size_t kProgressFrom = 200;
+
+template <class Work>
+void UnderProgress(const QString& message, std::size_t count, Work work)
+{
+    if (count < kProgressFrom) {
+        work(ParallelControl{});
+        return;
+    }
+    ProgressOperation progress(message, static_cast<std::int64_t>(count));
+    ParallelControl control;
+    control.progress = [&progress](std::size_t done, std::size_t) { progress.advance(static_cast<std::int64_t>(done)); };
+    work(control);
+}
+
+} // namespace
+
 void WinDifference::addReferences(const std::vector<std::shared_ptr<Specimen>>& specimens)
 {
     std::vector<std::shared_ptr<const Specimen>> given(specimens.begin(), specimens.end());
-    engine_.addReferences(given);
+    UnderProgress(QStringLiteral("Adding %1 references").arg(given.size()), given.size(),
+                  [&](const ParallelControl& control) { engine_.addReferences(given, control); });
     refresh();
 }
 
 void WinDifference::addTests(const std::vector<std::shared_ptr<Specimen>>& specimens)
 {
     std::vector<std::shared_ptr<const Specimen>> given(specimens.begin(), specimens.end());
-    engine_.addTests(given);
+    UnderProgress(QStringLiteral("Adding %1 tests").arg(given.size()), given.size(),
+                  [&](const ParallelControl& control) { engine_.addTests(given, control); });
     refresh();
 }
 
@@ -520,7 +543,9 @@ void WinDifference::viewingControlChanged()
     const bool laFromField = IsNumeric(FldCIECAM02La->text().toStdString(), DecimalChar());
     if (laFromField)
         v.La = ParseNumber(FldCIECAM02La->text().toStdString(), DecimalChar());
-    engine_.setViewing(v);
+    const std::size_t held = engine_.references().size() + engine_.tests().size();
+    UnderProgress(QStringLiteral("Recalculating %1 specimens").arg(held), held,
+                  [&](const ParallelControl& control) { engine_.setViewing(v, control); });
     showViewing();
     refresh();
 }

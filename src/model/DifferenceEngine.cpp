@@ -213,33 +213,42 @@ std::optional<std::size_t> PairedReference(std::size_t referenceCount, std::size
 // ---- The engine --------------------------------------------------------------------------------------------
 
 std::vector<std::shared_ptr<Specimen>> ComputedCopies(std::span<const std::shared_ptr<const Specimen>> specimens,
-                                                      const CollectionViewing& viewing)
+                                                      const CollectionViewing& viewing, const ParallelControl& control)
 {
-    std::vector<std::shared_ptr<Specimen>> copies;
-    copies.reserve(specimens.size());
-    for (const auto& source : specimens) {
-        if (!source)
-            continue;
-        auto copy = std::make_shared<Specimen>();
-        CopySpecimen(*source, *copy);
-        ComputeAsRead(*copy, viewing);
-        copies.push_back(std::move(copy));
-    }
+    std::vector<const Specimen*> sources;
+    sources.reserve(specimens.size());
+    for (const auto& s : specimens)
+        if (s)
+            sources.push_back(s.get());
+    std::vector<std::shared_ptr<Specimen>> copies(sources.size());
+    ParallelControl run = control;
+    run.stopRequested = nullptr;
+    ParallelFor(
+        sources.size(),
+        [&](std::size_t i) {
+            auto copy = std::make_shared<Specimen>();
+            CopySpecimen(*sources[i], *copy);
+            ComputeAsRead(*copy, viewing);
+            copies[i] = std::move(copy);
+        },
+        run);
     return copies;
 }
 
 DifferenceEngine::DifferenceEngine() : viewing_(CollectionViewing::Defaults()) {}
 
-void DifferenceEngine::addReferences(std::span<const std::shared_ptr<const Specimen>> specimens)
+void DifferenceEngine::addReferences(std::span<const std::shared_ptr<const Specimen>> specimens,
+                                     const ParallelControl& control)
 {
-    for (auto& copy : ComputedCopies(specimens, viewing_))
+    for (auto& copy : ComputedCopies(specimens, viewing_, control))
         references_.push_back(std::move(copy));
     recompute();
 }
 
-void DifferenceEngine::addTests(std::span<const std::shared_ptr<const Specimen>> specimens)
+void DifferenceEngine::addTests(std::span<const std::shared_ptr<const Specimen>> specimens,
+                                const ParallelControl& control)
 {
-    for (auto& copy : ComputedCopies(specimens, viewing_))
+    for (auto& copy : ComputedCopies(specimens, viewing_, control))
         tests_.push_back(TestEntry{std::move(copy), PairState::NoReference, {}, false, 0});
     recompute();
 }
@@ -319,7 +328,7 @@ void DifferenceEngine::moveTests(std::span<const std::size_t> rows, std::size_t 
     recompute();
 }
 
-bool DifferenceEngine::setViewing(const CollectionViewing& requested)
+bool DifferenceEngine::setViewing(const CollectionViewing& requested, const ParallelControl& control)
 {
     if (!EnumFromCode<Observer>(requested.observer) || requested.illuminant < 0 ||
         requested.illuminant >= kBuiltInIlluminantCount || !(requested.La >= 0.0 && requested.La <= 1000.0))
@@ -331,10 +340,14 @@ bool DifferenceEngine::setViewing(const CollectionViewing& requested)
     v.relativeReference2.reset();
     v.setIlluminant(requested.illuminant); // the spectrum always belongs to the code
     viewing_ = std::move(v);
-    for (const auto& r : references_)
-        ComputeAsRead(*r, viewing_);
-    for (const auto& t : tests_)
-        ComputeAsRead(*t.specimen, viewing_);
+    // Every held specimen again, references first, each on its own.
+    ParallelControl run = control;
+    run.stopRequested = nullptr;
+    const std::size_t nRefs = references_.size();
+    ParallelFor(
+        nRefs + tests_.size(),
+        [&](std::size_t i) { ComputeAsRead(i < nRefs ? *references_[i] : *tests_[i - nRefs].specimen, viewing_); },
+        run);
     recompute();
     return true;
 }
@@ -368,7 +381,8 @@ std::optional<std::size_t> DifferenceEngine::referenceFor(std::size_t testRow) c
 
 void DifferenceEngine::recompute()
 {
-    for (std::size_t i = 0; i < tests_.size(); ++i) {
+    // Each test is paired and compared on its own, reading the references only: spread over the cores.
+    ParallelFor(tests_.size(), [this](std::size_t i) {
         TestEntry& t = tests_[i];
         const auto r = PairedReference(references_.size(), i);
         // A test without a comparable partner keeps nothing of an earlier pairing.
@@ -376,17 +390,17 @@ void DifferenceEngine::recompute()
         t.pass = false;
         if (!r) {
             t.state = PairState::NoReference;
-            continue;
+            return;
         }
         const Specimen& reference = *references_[*r];
         if (reference.Type != t.specimen->Type) {
             t.state = PairState::MismatchedTypes;
-            continue;
+            return;
         }
         t.state = PairState::Compared;
         t.referenceIndex = *r;
         t.differences = DifferencesOf(reference, *t.specimen, weights_);
-    }
+    });
     rejudge();
 }
 

@@ -12,6 +12,7 @@
 // - the CCT difference exists only between two emissive specimens that both have a CCT; otherwise it is
 //   not a number, shown as "OOR", and it fails a dCCT judgement.
 #include "model/CollectionDocument.h"
+#include "model/ParallelMap.h"
 #include "model/Specimen.h"
 
 #include <array>
@@ -135,10 +136,12 @@ struct TestEntry {
     std::size_t referenceIndex = 0; // the reference it was compared with, while Compared
 };
 
-// Copies of the specimens, each computed under the viewing settings, in the order given. The one bulk loop
-// of additions, so that it can be spread over worker threads without touching its callers.
+// Copies of the specimens, each computed under the viewing settings, in the order given (null entries
+// passed over). Spread over the cores, one specimen per item; the results are those of one thread. The
+// control's progress is told how far the copies have come; a stop is not offered.
 std::vector<std::shared_ptr<Specimen>> ComputedCopies(std::span<const std::shared_ptr<const Specimen>> specimens,
-                                                      const CollectionViewing& viewing);
+                                                      const CollectionViewing& viewing,
+                                                      const ParallelControl& control = {});
 
 class DifferenceEngine {
 public:
@@ -149,8 +152,8 @@ public:
     const std::vector<TestEntry>& tests() const { return tests_; }
 
     // Adds copies of the specimens, computed under the engine's settings, then pairs and judges once.
-    void addReferences(std::span<const std::shared_ptr<const Specimen>> specimens);
-    void addTests(std::span<const std::shared_ptr<const Specimen>> specimens);
+    void addReferences(std::span<const std::shared_ptr<const Specimen>> specimens, const ParallelControl& control = {});
+    void addTests(std::span<const std::shared_ptr<const Specimen>> specimens, const ParallelControl& control = {});
     void addReference(const Specimen& specimen);
     void addTest(const Specimen& specimen);
 
@@ -171,7 +174,7 @@ public:
     // Recomputes every held specimen under the new settings, then pairs and judges. False, with nothing
     // changed, for an unknown observer, an illuminant other than a built-in one, or an adapting luminance
     // outside 0-1000. The relative switches are cleared.
-    bool setViewing(const CollectionViewing& viewing);
+    bool setViewing(const CollectionViewing& viewing, const ParallelControl& control = {});
 
     const DifferenceWeights& weights() const { return weights_; }
     // False, with nothing changed, when any weight is 0 or less or not a number.

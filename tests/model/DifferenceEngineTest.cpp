@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <cstring>
 #include <map>
 
 namespace kv {
@@ -389,6 +390,31 @@ TEST_F(DifferenceEngineTest, LampsWithoutTemperatureReadOutOfRange)
     EXPECT_FALSE(e.tests()[1].pass);
     ASSERT_TRUE(e.statistics());
     EXPECT_EQ(e.statistics()->count, 1u);
+}
+
+
+TEST_F(DifferenceEngineTest, CopiesOnEveryCoreEqualThoseOfOneThread)
+{
+    std::vector<std::shared_ptr<const Specimen>> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(Sampled("s", SpectrumType::Reflective, [i](double nm) { return 0.05 + 0.9 * std::exp(-std::pow((nm - 400 - i) / 50, 2)); }));
+    many.insert(many.begin() + 7, nullptr);
+    const CollectionViewing viewing = CollectionViewing::Defaults();
+    ParallelControl one;
+    one.threads = 1;
+    std::size_t told = 0;
+    ParallelControl all;
+    all.progress = [&told](std::size_t done, std::size_t) { told = done; };
+    const auto a = ComputedCopies(many, viewing, one);
+    const auto b = ComputedCopies(many, viewing, all);
+    ASSERT_EQ(a.size(), 300u);
+    ASSERT_EQ(b.size(), 300u);
+    EXPECT_EQ(told, 300u);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&a[i]->Xt, &b[i]->Xt, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&a[i]->JCAM02, &b[i]->JCAM02, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&a[i]->TdensB, &b[i]->TdensB, sizeof(double)), 0);
+    }
 }
 
 } // namespace
