@@ -7,11 +7,14 @@
 #include "colour/ReferenceTables.h"
 #include "graph/G2DGroup.h"
 #include "graph/widgets/ColorSelector.h"
+#include "graph/Graph2D.h"
 #include "graph/widgets/Graph2DView.h"
 #include "settings/AppSettings.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +50,14 @@ public:
     void showMessage(QWidget*, const QString& message) override { messages.push_back(message); }
     QString chooseSettingsFileToSave(QWidget*, const QString&) override { return next(); }
     QString chooseSettingsFileToOpen(QWidget*) override { return next(); }
+    std::optional<GraphPictureTarget> chooseGraphPictureFile(QWidget*, const QString&) override
+    {
+        if (files.empty())
+            return std::nullopt;
+        return GraphPictureTarget{next(), G2DPictureFormat::Png};
+    }
+    std::vector<const Graph2DView*> printed;
+    void printGraph(QWidget*, Graph2DView& graph) override { printed.push_back(&graph); }
 
 private:
     QString next()
@@ -361,6 +372,38 @@ TEST_F(WinDifferenceTest, GraphSwatchesShowTheGraphAndCancelChangesNothing)
     emit window->CSelLine->pressed();
     EXPECT_EQ(g.DataGroups[0].LineColor, Colour32::fromRgb(255, 0, 0));
     ColorSelector::SetPicker({});
+}
+
+
+TEST_F(WinDifferenceTest, SaveGraphAndPrintActOnTheDifferenceGraph)
+{
+    window->addReferences({Sampled("ref", 0.5)});
+    window->addTests({Sampled("t", 0.4, 0.01)});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("difference.png");
+    dialogs->files.push_back(path);
+    ASSERT_TRUE(window->fileSaveGraph());
+    QImage saved(path);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_GT(saved.width(), 100);
+    window->filePrint();
+    EXPECT_EQ(dialogs->printed, std::vector<const Graph2DView*>{window->graphView()});
+    EXPECT_FALSE(window->fileSaveGraph()) << "a cancelled dialog saves nothing";
+}
+
+TEST_F(WinDifferenceTest, BackspaceInAListDeletesItsSelectedRows)
+{
+    window->addReferences({Sampled("r0", 0.5), Sampled("r1", 0.6)});
+    window->addTests({Sampled("t0", 0.4), Sampled("t1", 0.5)});
+    window->LstReference->selectRow(0);
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(window->LstReference, &backspace);
+    ASSERT_EQ(window->engine().references().size(), 1u);
+    EXPECT_EQ(window->engine().references()[0]->Id1, "r1");
+    EXPECT_EQ(window->engine().comparedCount(), 2u);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(window->LstReference, &other);
+    EXPECT_EQ(window->engine().references().size(), 1u);
 }
 
 } // namespace
