@@ -11,9 +11,11 @@
 #include "lighting/WinLighting.h"
 #include "lighting/WinMakeImageFromSpecimens.h"
 #include "lighting/WinMakeLightSource.h"
+#include "difference/WinDifference.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStackedWidget>
@@ -169,6 +171,35 @@ TEST_F(CaptionWidth, CollectionWindowShowsEveryCaptionAndValueWhole)
             cut << CutCaptions(window, when);
         }
     }
+    cut.removeDuplicates();
+    EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, DifferenceWindowShowsEveryCaptionAndValueWhole)
+{
+    WinDifference* window = qobject_cast<WinDifference*>(shell->ShowToolWindow(QStringLiteral("WinDifference")));
+    ASSERT_NE(window, nullptr);
+    window->addReferences({Sampled("Lamp", SpectrumType::EmissiveLight, [](double nm) { return 100.0 + 40.0 * std::sin(nm / 50.0); }),
+                           Sampled("Tile", SpectrumType::Reflective, [](double nm) { return nm > 600 ? 80.0 : 8.0; }),
+                           Sampled("Filter", SpectrumType::Transmissive, [](double nm) { return nm < 480 ? 70.0 : 5.0; })});
+    window->addTests({Sampled("Brighter lamp", SpectrumType::EmissiveLight, [](double nm) { return 300.0 + 90.0 * std::sin(nm / 40.0); }),
+                      Sampled("Darker tile", SpectrumType::Reflective, [](double) { return 2.0; }),
+                      Sampled("Filter 2", SpectrumType::Transmissive, [](double nm) { return nm < 520 ? 60.0 : 9.0; }),
+                      Sampled("Unpaired", SpectrumType::Reflective, [](double) { return 50.0; })});
+    window->moveTests({2}, 0); // a filter against the lamp: "Mismatched types"
+    QStringList cut;
+    for (int row = 0; row < 4; ++row) {
+        window->selectTest(row);
+        if (row == 0) {
+            EXPECT_EQ(window->LblPassFail->text(), QStringLiteral("Mismatched types"));
+        }
+        QCoreApplication::processEvents();
+        for (int page = 0; page < window->PnlProperties->count(); ++page) {
+            window->PnlProperties->setCurrentIndex(page);
+            cut << CutCaptions(window, QStringLiteral(" (test %1)").arg(row));
+        }
+    }
+    delete window;
     cut.removeDuplicates();
     EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.join(QLatin1Char('\n')).toStdString();
 }
