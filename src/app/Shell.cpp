@@ -237,8 +237,14 @@ void Shell::Shutdown()
 
 void Shell::Quit()
 {
+    // The collections are asked in the order of the Window menu (the order they were opened in), so the same
+    // session always asks the same questions in the same order.
     std::vector<QPointer<QWidget>> listed;
-    for (const auto& [widget, handle] : collections_) listed.emplace_back(handle->window());
+    for (const Entry& entry : entries_)
+        if (entry.window && collections_.count(entry.window) > 0) listed.emplace_back(entry.window);
+    for (const auto& [widget, handle] : collections_)
+        if (std::find(listed.begin(), listed.end(), handle->window()) == listed.end())
+            listed.emplace_back(handle->window());
     for (const QPointer<QWidget>& w : listed) {
         if (!w) continue;
         // A question about unsaved changes stands over its own window, brought to the front first.
