@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 namespace kv {
 namespace {
@@ -26,6 +25,14 @@ std::string Replace(std::string text, const std::string& from, const std::string
     const auto at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Every occurrence of from replaced by to.
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
 }
@@ -82,7 +89,7 @@ TEST_F(CgatsReader, LineEndsByteOrderMarkAndWindows1252)
 {
     // CR line ends, a byte-order mark, and an originator written in Windows-1252 ("Ren\xE9").
     std::string text = testing::Cgats17Pairs36();
-    text = std::regex_replace(text, std::regex("\r\n"), "\r");
+    text = ReplaceAll(text, "\r\n", "\r");
     text = "\xEF\xBB\xBF" + Replace(text, "ORIGINATOR\t\"lab\"", "ORIGINATOR\t\"Ren\xE9\"");
     const auto& doc = Read(ReadCGATSText(text, CgatsFlavour::CGATS17, {}));
     ASSERT_EQ(doc.count(), 2u);
@@ -90,7 +97,7 @@ TEST_F(CgatsReader, LineEndsByteOrderMarkAndWindows1252)
     EXPECT_EQ(doc.specimen(1)->NumData, 36);
 
     // LF alone, with a UTF-8 name above U+00FF kept as text.
-    std::string lf = std::regex_replace(testing::Cgats17Pairs36(), std::regex("\r\n"), "\n");
+    std::string lf = ReplaceAll(testing::Cgats17Pairs36(), "\r\n", "\n");
     lf = Replace(lf, "\"B2\"", "\"\xE2\x82\xAC" "2\"");
     const auto& euro = Read(ReadCGATSText(lf, CgatsFlavour::CGATS17, {}));
     ASSERT_EQ(euro.count(), 2u);
@@ -277,7 +284,7 @@ std::vector<Refusal> Refusals()
         {"mixed scales", G, false, Replace(pairs, "SPECTRAL_PCT\tSPECTRAL_NM\tSPECTRAL_PCT",
                                            "SPECTRAL_PCT\tSPECTRAL_NM\tSPECTRAL_DEC"),
          kCgatsMixedScales},
-        {"no scale", G, false, std::regex_replace(pairs, std::regex("SPECTRAL_PCT"), "VALUE"), kCgatsNoScale},
+        {"no scale", G, false, ReplaceAll(pairs, "SPECTRAL_PCT", "VALUE"), kCgatsNoScale},
         {"uneven wavelengths", G, false, Replace(pairs, "\t390\t", "\t395\t"), kCgatsUnevenWavelengths},
         {"falling wavelengths", G, false, Replace(pairs, "\"A1\"\t380\t", "\"A1\"\t999\t"), kCgatsUnevenWavelengths},
         {"a line short of a field", G, false, Replace(pairs, "\t720\t", "\t"), kCgatsRecordOverrun},
