@@ -1,0 +1,126 @@
+#include "model/SpectralSearch.h"
+
+#include "base/TextLines.h"
+#include "colour/Whiteness.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+// Progress is reported in runs of candidates, often enough for the bar to move on a single large collection.
+constexpr std::size_t kProgressRun = 8192;
+
+// One reference against one source; the bulk loop of the search, kept whole so that it can be shared out.
+void MatchAgainstSource(const Specimen& reference, const SearchSource& source, double tolerance,
+                        SearchResultGroup& group, std::int64_t& done, std::int64_t total,
+                        const SearchProgress& progress)
+{
+    const std::size_t count = source.specimens.size();
+    for (std::size_t start = 0; start < count; start += kProgressRun) {
+        const std::size_t end = std::min(count, start + kProgressRun);
+        for (std::size_t k = start; k < end; ++k) {
+            const Specimen* candidate = source.specimens[k].get();
+            if (candidate == nullptr || !candidate->Data1nmAvailable)
+                continue;
+            const double m = SpectralRMSDifference(reference.Data1nm, candidate->Data1nm);
+            // NaN fails the comparison, so it is never a match. The name test is the rarer, dearer one.
+            if (m < tolerance && !EqualsIgnoreCase(reference.Id1, candidate->Id1))
+                group.SpecimenAdd(source.specimens[k], source.title, m);
+        }
+        done += static_cast<std::int64_t>(end - start);
+        if (progress)
+            progress(done, total);
+    }
+}
+
+void AppendClean(std::string& out, std::string_view text)
+{
+    for (char c : text)
+        out.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
+}
+
+} // namespace
+
+SearchOutcome SearchSpectralMatches(const std::vector<std::shared_ptr<const Specimen>>& references,
+                                    const std::vector<SearchSource>& sources, double tolerance,
+                                    const SearchProgress& progress)
+{
+    SearchOutcome outcome;
+    outcome.tolerance = tolerance;
+    outcome.references = references;
+    outcome.groups.resize(references.size());
+
+    std::int64_t perReference = 0;
+    for (const SearchSource& source : sources)
+        perReference += static_cast<std::int64_t>(source.specimens.size());
+    const std::int64_t total = perReference * static_cast<std::int64_t>(references.size());
+    std::int64_t done = 0;
+
+    for (std::size_t i = 0; i < references.size(); ++i) {
+        SearchResultGroup& group = outcome.groups[i];
+        if (references[i] == nullptr) {
+            done += perReference;
+            continue;
+        }
+        for (const SearchSource& source : sources)
+            MatchAgainstSource(*references[i], source, tolerance, group, done, total, progress);
+        group.Sort();
+    }
+    return outcome;
+}
+
+std::string SearchNumberText(double value, char decimalChar)
+{
+    if (!std::isfinite(value))
+        return {}; // not available: an empty field
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    if (decimalChar != '.') {
+        for (char& c : text)
+            if (c == '.')
+                c = decimalChar;
+    }
+    return text;
+}
+
+std::string SearchResultsText(const SearchOutcome& outcome, char decimalChar)
+{
+    static constexpr std::string_view kEnd = "\r\n";
+    std::string out;
+    out += "Kelvandrite 5 Search Results";
+    out += kEnd;
+    out += kEnd;
+    out += "Search Tolerance\t";
+    out += SearchNumberText(outcome.tolerance, decimalChar);
+    out += kEnd;
+    for (std::size_t i = 0; i < outcome.references.size(); ++i) {
+        out += kEnd;
+        if (outcome.references[i])
+            AppendClean(out, outcome.references[i]->Id1);
+        out += kEnd;
+        const SearchResultGroup* group = i < outcome.groups.size() ? &outcome.groups[i] : nullptr;
+        if (group == nullptr || group->Specimens.empty()) {
+            out += "\tNo matches found";
+            out += kEnd;
+            continue;
+        }
+        for (std::size_t k = 0; k < group->Specimens.size(); ++k) {
+            out += '\t';
+            if (group->Specimens[k])
+                AppendClean(out, group->Specimens[k]->Id1);
+            out += '\t';
+            AppendClean(out, group->CollectionName[k]);
+            out += '\t';
+            out += SearchNumberText(group->Metric1[k], decimalChar);
+            out += kEnd;
+        }
+        out += kEnd;
+    }
+    return out;
+}
+
+} // namespace kv
