@@ -1,4 +1,5 @@
 #include "app/Shell.h"
+#include "app/SearchCalculatorTools.h"
 
 #include "settings/AppSettings.h"
 #include "app/FileTypes.h"
@@ -154,6 +155,7 @@ void Shell::Start()
     });
     WinCollection::SetGraphBackgrounds(spectrum_background(), ab_T25_255x255());
     WinCollection::SetReportCommand(RunSpecimenReport);
+    RegisterSearchAndCalculator(*this);
 
     ShowWindow(WinStartInstance());
     WinTools* tools = WinToolsInstance();
