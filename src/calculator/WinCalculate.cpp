@@ -36,8 +36,8 @@ namespace {
 
 // The lists stand side by side with the operation that joins two neighbours between them; the gap is as
 // wide as the longest operation's name needs.
-constexpr int kListStep = 260;
-constexpr int kPopupWidth = 140;
+constexpr int kListStep = 320;
+constexpr int kPopupWidth = 200;
 
 QString Str(const std::string& s) { return QString::fromStdString(s); }
 
@@ -151,6 +151,7 @@ void WinCalculate::createControls()
     QWidget* w = centralWidget();
     QFont small = w->font();
     small.setPointSize(10);
+    small.setBold(false); // stated, so that lists inside bold group boxes keep plain rows
     w->setFont(small);
 
     auto combo = [w](const char* name, const QStringList& items, int x, int y) {
@@ -230,7 +231,8 @@ void WinCalculate::createControls()
         if (i > 0)
             group->hide();
     }
-    BtnClearAll = button("BtnClearAll", QStringLiteral("Clear All Lists"), 35 + kListStep, 210);
+    BtnClearAll = button("BtnClearAll", QStringLiteral("Clear All Lists"), 25 + kListStep, 210);
+    BtnClearAll->resize(100, 20);
     for (int i = 0; i < 3; ++i)
         LblOp[static_cast<std::size_t>(i)] =
             label(QStringLiteral("LblOp%1").arg(i + 1).toLatin1().constData(), QStringLiteral("Operation %1").arg(i + 1),

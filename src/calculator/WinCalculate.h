@@ -32,7 +32,7 @@ namespace kv {
 class WinCalculate : public QMainWindow, public CalculateClipboardOwner {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 910;
+    static constexpr int kWidth = 1090;
     static constexpr int kHeight = 240;
 
     struct Hooks {

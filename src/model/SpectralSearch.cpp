@@ -72,12 +72,15 @@ SearchOutcome SearchSpectralMatches(const std::vector<std::shared_ptr<const Spec
     return outcome;
 }
 
-std::string SearchNumberText(double value, char decimalChar)
+std::string SearchNumberText(double value, char decimalChar, int significantDigits)
 {
     if (!std::isfinite(value))
         return {}; // not available: an empty field
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = significantDigits > 0
+                            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
+                                            significantDigits)
+                            : std::to_chars(buffer, buffer + sizeof buffer, value);
     std::string text(buffer, result.ptr);
     if (decimalChar != '.') {
         for (char& c : text)

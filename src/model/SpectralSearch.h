@@ -43,9 +43,10 @@ SearchOutcome SearchSpectralMatches(const std::vector<std::shared_ptr<const Spec
                                     const std::vector<SearchSource>& sources, double tolerance,
                                     const SearchProgress& progress = {});
 
-// A number as the search shows and writes it: the shortest text that reads back to the same double
-// ("0.05", "0.0123", "1e-05"), with the given decimal separator.
-std::string SearchNumberText(double value, char decimalChar = '.');
+// A number as the search writes it: the shortest text that reads back to the same double ("0.05",
+// "0.0123", "1e-05"), with the given decimal separator; with significantDigits above 0, rounded to that
+// many significant digits, as the result list shows it. Not a number: the empty text.
+std::string SearchNumberText(double value, char decimalChar = '.', int significantDigits = 0);
 
 // The search results file: "Kelvandrite 5 Search Results", an empty line, "Search Tolerance" TAB the
 // tolerance; then per reference an empty line, its Id1, and one line per match (empty field, Id1,

@@ -49,6 +49,8 @@ constexpr int kIndexRole = Qt::UserRole + 1;
 constexpr const char* kNoMatches = "No matches found";
 constexpr double kLowestTolerance = 0.05;
 constexpr double kHighestTolerance = 0.15;
+// The result list shows differences to seven significant digits; the export writes them in full.
+constexpr int kShownDigits = 7;
 
 QString Str(const std::string& s) { return QString::fromStdString(s); }
 
@@ -70,13 +72,14 @@ QPointer<WinSearch>& Instance()
     return window;
 }
 
+// The swatches of the lists take the display model the colour patches paint with.
 MonitorModel Monitor()
 {
-    const App& app = AppInstance();
+    const PatchDisplayModel display = ColorPatch::CurrentDisplayModel();
     MonitorModel m;
-    m.white = app.MonWhite;
-    m.xyzToRgb = app.MonXYZtoRGB;
-    m.invGamma = app.MonInvGamma;
+    m.white = display.white;
+    m.xyzToRgb = display.matrix;
+    m.invGamma = display.inverseGamma;
     return m;
 }
 
@@ -253,8 +256,8 @@ void WinSearch::createControls()
     LstResults->setGeometry(580, 273, 350, 338);
     SetUpTable(LstResults);
     LstResults->setColumnWidth(0, 22);
-    LstResults->setColumnWidth(1, 138);
-    LstResults->setColumnWidth(3, 70);
+    LstResults->setColumnWidth(1, 110);
+    LstResults->setColumnWidth(3, 95);
     LstResults->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     connect(LstResults->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -713,7 +716,7 @@ void WinSearch::selectReference(int row)
         for (std::size_t k = 0; k < group.Specimens.size(); ++k) {
             auto* swatch = new QStandardItem;
             swatch->setData(SwatchColour(*group.Specimens[k]), ::Qt::DecorationRole);
-            auto* metric = new QStandardItem(Str(SearchNumberText(group.Metric1[k], decimal)));
+            auto* metric = new QStandardItem(Str(SearchNumberText(group.Metric1[k], decimal, kShownDigits)));
             metric->setTextAlignment(::Qt::AlignRight | ::Qt::AlignVCenter);
             resultModel_->appendRow({swatch, new QStandardItem(Str(group.Specimens[k]->Id1)),
                                      new QStandardItem(Str(group.CollectionName[k])), metric});

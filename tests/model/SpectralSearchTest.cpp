@@ -138,6 +138,8 @@ TEST(SpectralSearchTest, NumbersReadBackExactly)
     EXPECT_EQ(SearchNumberText(0.1 + 0.2), "0.30000000000000004");
     EXPECT_EQ(SearchNumberText(1e-05), "1e-05");
     EXPECT_EQ(SearchNumberText(std::numeric_limits<double>::quiet_NaN()), "");
+    EXPECT_EQ(SearchNumberText(0.019785466797545633, ',', 7), "0,01978547");
+    EXPECT_EQ(SearchNumberText(0.05, '.', 7), "0.05");
 }
 
 } // namespace
