@@ -4,6 +4,7 @@
 // can drive them with a window of their own.
 #include "app/ImportClassifier.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -14,6 +15,8 @@ class QMenuBar;
 class QWidget;
 
 namespace kv {
+
+class CollectionDocument;
 
 class CollectionWindowHandle {
 public:
@@ -39,9 +42,8 @@ public:
     // Binds the window to a collection file and reads it.
     virtual OpenResult openCollection(const QString& path) = 0;
 
-    // Binds the window to an import file and reads it with the reader of the format. False, with nothing
-    // read, when the window has no reader for that format.
-    virtual bool importFile(const QString& path, ImportFormat format) = 0;
+    // Binds the window to an import file and shows the collection read from it (see readImport).
+    virtual void importFile(const QString& path, ImportFormat format, std::shared_ptr<CollectionDocument> document) = 0;
 };
 
 inline QSize CollectionWindowHandle::preferredSize() const
@@ -56,6 +58,10 @@ public:
     virtual std::unique_ptr<CollectionWindowHandle> create() = 0;
     // Whether its windows have a reader for files of that format (asked before a window is made for one).
     virtual bool canImport(ImportFormat format) const = 0;
+    // Reads an import file of that format into a collection, before any window is made for it. On refusal the
+    // document stays null and the message says why.
+    virtual QString readImport(const QByteArray& bytes, ImportFormat format, const QString& displayName,
+                               std::shared_ptr<CollectionDocument>& document) = 0;
 };
 
 // The factory for the program's own collection window.

@@ -13,6 +13,7 @@
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
+#include "files/SafeRead.h"
 #include "graph/widgets/ColorPatch.h"
 
 #include <QAction>
@@ -43,7 +44,6 @@ Shell*& CurrentShell()
 const char* const kDocumentProperty = "kvDocumentWindow";
 
 // Import files larger than this are refused before they are read.
-constexpr qint64 kMaxImportFileBytes = 512LL * 1024 * 1024;
 
 QString DefaultChooseOpenFile(const QString& caption, const QString& filter)
 {
@@ -621,18 +621,18 @@ QWidget* Shell::ImportChosenFile(const QString& path)
         ShowWindow(open);
         return nullptr;
     }
-    // The file is read and recognised before any window is made, so a refused file leaves none behind.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(QString::fromUtf8(kSpectralFileMissing.data(), static_cast<qsizetype>(kSpectralFileMissing.size())));
-        return nullptr;
-    }
-    if (file.size() > kMaxImportFileBytes) {
+    // The file is read and recognised before any window is made, so a refused file leaves none behind. Only a
+    // regular file is read: a device or a FIFO chosen by mistake would never end.
+    const FileReadResult file = ReadRegularFile(path, kMaxImportFileBytes);
+    if (file.status == FileReadStatus::TooLarge) {
         ShowMessage(QStringLiteral("Unable to process the file %1 because it is too large.").arg(displayName));
         return nullptr;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    if (!file.ok()) {
+        ShowMessage(QString::fromUtf8(kSpectralFileMissing.data(), static_cast<qsizetype>(kSpectralFileMissing.size())));
+        return nullptr;
+    }
+    const QByteArray& bytes = file.bytes;
     const ImportFormat format =
         ClassifyImportFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (format == ImportFormat::Unknown) {
@@ -648,11 +648,17 @@ QWidget* Shell::ImportChosenFile(const QString& path)
         cannotImport();
         return nullptr;
     }
+    // The file is read whole before a window is made for it: a refused file leaves no window behind.
+    std::shared_ptr<CollectionDocument> document;
+    const QString refusal = factory_->readImport(bytes, format, displayName, document);
+    if (!document) {
+        ShowMessage(refusal);
+        return nullptr;
+    }
     CollectionWindowHandle* handle = CreateCollectionWindow(displayName);
     if (!handle) return nullptr;
-    QWidget* window = handle->window();
-    if (!handle->importFile(path, format)) cannotImport();
-    return window;
+    handle->importFile(path, format, std::move(document));
+    return handle->window();
 }
 
 bool Shell::HelpHelp()

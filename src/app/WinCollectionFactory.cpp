@@ -1,6 +1,7 @@
 #include "app/CollectionWindowFactory.h"
 
 #include "collection/WinCollection.h"
+#include "files/CgatsReader.h"
 
 #include <QFileInfo>
 #include <QMenuBar>
@@ -8,6 +9,23 @@
 
 namespace kv {
 namespace {
+
+WinCollection::TextImportReader ReaderFor(ImportFormat format)
+{
+    const auto cgats = [](CgatsFlavour flavour) {
+        return [flavour](std::string_view bytes, const TextImportSettings& settings) {
+            return ReadCGATSText(bytes, flavour, settings);
+        };
+    };
+    switch (format) {
+    case ImportFormat::CGATS17: return cgats(CgatsFlavour::CGATS17);
+    case ImportFormat::XRiteCGATS17: return cgats(CgatsFlavour::XRite);
+    case ImportFormat::ColorBurstCGATS17: return cgats(CgatsFlavour::ColorBurst);
+    case ImportFormat::SOCS: return cgats(CgatsFlavour::SOCS);
+    case ImportFormat::MeasureTool: return ReadMeasureToolText;
+    default: return {};
+    }
+}
 
 class WinCollectionHandle final : public CollectionWindowHandle {
 public:
@@ -50,15 +68,15 @@ public:
         window_->setDocumentTitle(title);
         return opened ? OpenResult::Opened : OpenResult::ReadFailed;
     }
-    bool importFile(const QString& path, ImportFormat) override
+    void importFile(const QString& path, ImportFormat, std::shared_ptr<CollectionDocument> document) override
     {
-        if (!window_) return false;
+        if (!window_) return;
         // The window stays bound to the imported file, which Save must never overwrite.
         const QString title = window_->documentTitle();
         window_->document()->setFileName(path.toStdString());
         window_->markImported(true);
         window_->setDocumentTitle(title);
-        return false; // no reader of another program's format is built into the collection window yet
+        if (document) window_->attachImported(*document);
     }
 
 private:
@@ -68,8 +86,17 @@ private:
 class WinCollectionFactory final : public CollectionWindowFactory {
 public:
     std::unique_ptr<CollectionWindowHandle> create() override { return std::make_unique<WinCollectionHandle>(); }
-    // No reader of another program's format is built into the collection window yet.
-    bool canImport(ImportFormat) const override { return false; }
+    bool canImport(ImportFormat format) const override { return static_cast<bool>(ReaderFor(format)); }
+    QString readImport(const QByteArray& bytes, ImportFormat format, const QString& displayName,
+                       std::shared_ptr<CollectionDocument>& document) override
+    {
+        const WinCollection::TextImportReader reader = ReaderFor(format);
+        if (!reader) return {};
+        TextImportResult read = WinCollection::ReadImportText(bytes, displayName, reader);
+        if (!read.document) return QString::fromStdString(read.message);
+        document = std::move(read.document);
+        return {};
+    }
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/WindowPositions.h"
+#include "files/SafeRead.h"
 #include "files/SafeWrite.h"
 
 #include "settings/AppSettings.h"
@@ -62,11 +63,11 @@ enum class ReadResult { Read, NoFile, Unreadable };
 
 ReadResult ReadSmallFile(const QString& path, QByteArray& bytes)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path)) return ReadResult::NoFile;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxStateFileBytes) return ReadResult::Unreadable;
-    bytes = file.read(kMaxStateFileBytes + 1);
-    if (bytes.size() > kMaxStateFileBytes) return ReadResult::Unreadable;
+    // Only a regular file is read: a FIFO left at the path would otherwise hang start-up.
+    FileReadResult file = ReadRegularFile(path, kMaxStateFileBytes);
+    if (file.status == FileReadStatus::Missing) return ReadResult::NoFile;
+    if (!file.ok()) return ReadResult::Unreadable;
+    bytes = std::move(file.bytes);
     return ReadResult::Read;
 }
 

@@ -1,5 +1,6 @@
 #include "base/FormatMask.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -250,29 +251,42 @@ std::string FormatMask(double value, std::string_view maskText, char decimalChar
     return out;
 }
 
-namespace {
-
-bool MatchInput(std::string_view text, std::string_view mask, char decimalChar) {
-    if (mask.empty()) return text.empty();
-    const char m = mask.front();
-    if (m == '9') {
-        if (MatchInput(text, mask.substr(1), decimalChar)) return true;
-        return !text.empty() && text.front() >= '0' && text.front() <= '9' &&
-               MatchInput(text.substr(1), mask.substr(1), decimalChar);
-    }
-    if (m == '.') {
-        // The separator may be left out when nothing follows it.
-        if (text.empty()) return true;
-        return (text.front() == '.' || text.front() == decimalChar) &&
-               MatchInput(text.substr(1), mask.substr(1), decimalChar);
-    }
-    return !text.empty() && text.front() == m && MatchInput(text.substr(1), mask.substr(1), decimalChar);
-}
-
-}  // namespace
-
 bool FitsInputMask(std::string_view text, std::string_view mask, char decimalChar) {
-    return MatchInput(text, mask, decimalChar);
+    // The mask read as a chain of states, one per mask position, all followed at once over the text: each
+    // text character is looked at once for every live position, never by backtracking (which takes time
+    // exponential in the number of "9"s when the text does not fit), so the work grows only with the text's
+    // length times the mask's.
+    const std::size_t n = mask.size();
+    std::vector<char> live(n + 1, 0);
+    std::vector<char> next(n + 1, 0);
+    // A "9" may stand for no digit at all, so whatever reaches it reaches the position after it too.
+    const auto close = [&](std::vector<char>& states) {
+        for (std::size_t j = 0; j < n; ++j)
+            if (states[j] && mask[j] == '9') states[j + 1] = 1;
+    };
+    live[0] = 1;
+    close(live);
+    for (const char c : text) {
+        std::fill(next.begin(), next.end(), 0);
+        bool any = false;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (!live[j]) continue;
+            const char m = mask[j];
+            const bool takes = m == '9'   ? c >= '0' && c <= '9'
+                               : m == '.' ? c == '.' || c == decimalChar
+                                          : c == m;
+            if (takes) next[j + 1] = any = true;
+        }
+        if (!any) return false;
+        close(next);
+        live.swap(next);
+    }
+    // The whole mask used, or a separator reached with nothing left to type: it may be left out, and so
+    // may everything after it.
+    if (live[n]) return true;
+    for (std::size_t j = 0; j < n; ++j)
+        if (live[j] && mask[j] == '.') return true;
+    return false;
 }
 
 }  // namespace kv

@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -61,6 +62,8 @@ class ColorPatch;
 class ColorSelector;
 class SpecimenListModel;
 class UpDownArrows;
+struct TextImportResult;
+struct TextImportSettings;
 
 // The 64 names of the list's value columns, in the order of the column popups.
 const QStringList& ListColumnNames();
@@ -102,6 +105,18 @@ public:
     // must never overwrite with a collection file.
     void markImported(bool imported = true);
     bool isImported() const { return imported_; }
+    // Imports another program's text file into this new, empty window: reads the file and runs the reader
+    // (pure: bytes and the window's viewing settings in, a whole collection or a refusal out) under the
+    // progress window, then attaches what it read: rows with their swatches, the count, the modified mark
+    // and the first row shown. A refusal is shown and leaves the window as it was. True when attached.
+    using TextImportReader = std::function<TextImportResult(std::string_view, const TextImportSettings&)>;
+    bool importText(const QString& path, const TextImportReader& reader);
+    // The two halves of importText. ReadImportText reads the bytes under the progress window with the viewing
+    // settings a new window starts from, before any window is made; attachImported puts what it read into
+    // this window.
+    static TextImportResult ReadImportText(const QByteArray& bytes, const QString& displayName,
+                                           const TextImportReader& reader);
+    void attachImported(CollectionDocument& read);
     // True when Save can write to the document's file as it stands.
     bool hasOwnCollectionFile() const;
 
@@ -230,6 +245,9 @@ private:
     friend void RunSpecimenReport(WinCollection& window);
     void setUpSpecimenList();
     void addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> specimens);
+    // Computes new specimens over the cores (under the progress dialog when dropped or many), appends them
+    // and their rows at once, marks the collection modified and selects the last.
+    void addSpecimens(std::vector<std::shared_ptr<Specimen>> specimens, bool dropped);
     // Copies of specimens dragged from another window, appended under the progress dialog.
     void addDroppedSpecimens(const std::vector<std::shared_ptr<Specimen>>& sources);
     void setViewingSpecimen(std::shared_ptr<Specimen> specimen, int field);

@@ -7,6 +7,7 @@
 #include "model/Helpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace kv {
@@ -84,6 +85,24 @@ std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, 
     if (!problem.empty())
         return nullptr;
 
+    // A value beyond the range of a double ("1e999") would be pasted as infinity and copied on as "Inf",
+    // which no reader takes back: such a record is refused like any other the program cannot hold.
+    std::vector<double> values(static_cast<std::size_t>(count));
+    const auto real = [&](std::size_t k, double& value) {
+        value = ParseNumber(field(k), decimalChar);
+        if (std::isfinite(value))
+            return true;
+        problem = "its field " + std::to_string(k) + " holds \"" + std::string(TrimBlanks(field(k))) +
+                  "\", which is not a finite number.";
+        return false;
+    };
+    double la = 0, c = 0, nc = 0, f = 0;
+    if (!real(7, la) || !real(8, c) || !real(9, nc) || !real(10, f))
+        return nullptr;
+    for (std::size_t j = 0; j < values.size(); ++j)
+        if (!real(kClipboardFixedFields + 1 + j, values[j]))
+            return nullptr;
+
     auto s = std::make_shared<Specimen>();
     s->Id1 = field(1);
     s->Id2 = field(2);
@@ -96,10 +115,10 @@ std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, 
     else if (EqualsIgnoreCase(field(5), kObserver1964))
         s->observer = 1;
     s->IlluminantIndex = static_cast<int>(illuminant);
-    s->CIECAM02La = ParseNumber(field(7), decimalChar);
-    s->CIECAM02ccoef = ParseNumber(field(8), decimalChar);
-    s->CIECAM02Nc = ParseNumber(field(9), decimalChar);
-    s->CIECAM02F = ParseNumber(field(10), decimalChar);
+    s->CIECAM02La = la;
+    s->CIECAM02ccoef = c;
+    s->CIECAM02Nc = nc;
+    s->CIECAM02F = f;
     std::size_t k = 11;
     for (const auto member : kMiddleTexts)
         (*s).*member = field(k++);
@@ -109,9 +128,7 @@ std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, 
     s->DataEnd = end;
     s->DataInc = step;
     s->ResizeSampledData(count);
-    for (std::int64_t j = 0; j < count; ++j)
-        s->DataOriginal[static_cast<std::size_t>(j)] =
-            ParseNumber(field(kClipboardFixedFields + 1 + static_cast<std::size_t>(j)), decimalChar);
+    std::copy(values.begin(), values.end(), s->DataOriginal.begin());
     return s;
 }
 

@@ -5,12 +5,12 @@
 #include "base/FormatMask.h"
 #include "base/NumberParse.h"
 #include "base/TextLines.h"
+#include "files/SafeRead.h"
 #include "files/SafeWrite.h"
 #include "model/Helpers.h"
 #include "model/Specimen.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QMimeType>
@@ -406,13 +406,13 @@ void ApplyMonitorPrimaries(App& app, const std::vector<std::string_view>& fields
 // something other than a picture (judged by its content, not its name).
 QByteArray ReadPicture(const QString& path)
 {
+    // The path comes from the preferences file, so it may name a device or a FIFO: only a regular file
+    // is read, and never more than a logo could hold.
     constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureBytes) return {};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return {};
-    if (!QMimeDatabase().mimeTypeForData(bytes).name().startsWith(QLatin1String("image/"))) return {};
-    return bytes;
+    FileReadResult file = ReadRegularFile(path, kMaxPictureBytes);
+    if (!file.ok()) return {};
+    if (!QMimeDatabase().mimeTypeForData(file.bytes).name().startsWith(QLatin1String("image/"))) return {};
+    return std::move(file.bytes);
 }
 
 Specimen& WhiteReference(App& app)
@@ -723,14 +723,10 @@ void ApplyPreferencesText(App& app, std::string_view bytes)
 PreferencesReadStatus ReadPreferences(App& app, const QString& path)
 {
     try {
-        QFile file(path);
-        if (!file.exists()) return PreferencesReadStatus::NoFile;
-        if (file.size() > PreferencesFile::kMaxFileBytes) return PreferencesReadStatus::Unreadable;
-        if (!file.open(QIODevice::ReadOnly)) return PreferencesReadStatus::Unreadable;
-        const QByteArray bytes = file.read(PreferencesFile::kMaxFileBytes + 1);
-        if (file.error() != QFileDevice::NoError || bytes.size() > PreferencesFile::kMaxFileBytes)
-            return PreferencesReadStatus::Unreadable;
-        ApplyPreferencesText(app, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        const FileReadResult file = ReadRegularFile(path, PreferencesFile::kMaxFileBytes);
+        if (file.status == FileReadStatus::Missing) return PreferencesReadStatus::NoFile;
+        if (!file.ok()) return PreferencesReadStatus::Unreadable;
+        ApplyPreferencesText(app, std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())));
         return PreferencesReadStatus::Read;
     } catch (const std::exception&) {
         // Start-up goes on with whatever was applied before the failure.

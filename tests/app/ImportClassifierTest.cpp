@@ -39,6 +39,9 @@ TEST(ImportClassifier, RecognisesEachFormatByItsFirstLines)
         {"CGATS X-Rite wins over ColorBurst", "CGATS.17\nORIGINATOR \"ColorBurst\"\nSAMPLE_ID SPECTRAL_NM380\n",
          ImportFormat::XRiteCGATS17},
         {"CGATS ColorBurst only in first line", "CGATS.17 ColorBurst\nBEGIN_DATA\n", ImportFormat::ColorBurstCGATS17},
+        {"CGATS X-Rite starting at 400 nm", "CGATS.17\nSAMPLE_NAME\tspectral_nm400\tSPECTRAL_NM410\n",
+         ImportFormat::XRiteCGATS17},
+        {"CGATS pairs of SPECTRAL_NM are generic", "CGATS.17\nSAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_PCT\n", ImportFormat::CGATS17},
         {"CGATS NM380 only in first line is not X-Rite", "CGATS.17 SPECTRAL_NM380\nx\n", ImportFormat::CGATS17},
         {"byte-order mark skipped", "\xEF\xBB\xBFKelvandrite\t5.0\r\n", ImportFormat::Kelvandrite5},
     };

@@ -5,6 +5,7 @@
 #include "app/ShellWindows.h"
 #include "app/ToolWindows.h"
 #include "app/WindowPositions.h"
+#include "model/CollectionDocument.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +51,7 @@ struct FakeLog {
     QStringList opened;
     std::vector<ImportFormat> imported;
     bool hasImporters = true;
+    bool refuseImports = false;
 };
 
 class FakeHandle : public CollectionWindowHandle {
@@ -67,11 +69,10 @@ public:
         log_.opened << path;
         return OpenResult::Opened;
     }
-    bool importFile(const QString& path, ImportFormat format) override
+    void importFile(const QString& path, ImportFormat format, std::shared_ptr<CollectionDocument>) override
     {
         file_ = path;
         log_.imported.push_back(format);
-        return log_.hasImporters;
     }
 
 private:
@@ -85,6 +86,13 @@ public:
     explicit FakeFactory(FakeLog& log) : log_(log) {}
     std::unique_ptr<CollectionWindowHandle> create() override { return std::make_unique<FakeHandle>(log_); }
     bool canImport(ImportFormat) const override { return log_.hasImporters; }
+    QString readImport(const QByteArray&, ImportFormat, const QString&,
+                       std::shared_ptr<CollectionDocument>& document) override
+    {
+        if (log_.refuseImports) return QStringLiteral("refused by the reader");
+        document = std::make_shared<CollectionDocument>();
+        return {};
+    }
 
 private:
     FakeLog& log_;
@@ -364,6 +372,14 @@ TEST_F(ShellTest, ImportRoutesByFirstLine)
     EXPECT_EQ(log.imported.size(), 1u);
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Unable to process the file sheet.csv")));
     EXPECT_TRUE(filters.last().startsWith(QStringLiteral("Text Files")));
+    EXPECT_EQ(shell->WindowMenuCaptions().size(), windowsBefore);
+
+    // A file its reader refuses gets the reader's message and no window either.
+    log.hasImporters = true;
+    log.refuseImports = true;
+    EXPECT_EQ(shell->ImportChosenFile(MakeFile(QStringLiteral("bad.txt"), "CGATS.17\r\n")), nullptr);
+    EXPECT_EQ(messages.last(), QStringLiteral("refused by the reader"));
+    EXPECT_EQ(log.imported.size(), 1u);
     EXPECT_EQ(shell->WindowMenuCaptions().size(), windowsBefore);
     EXPECT_EQ(AppInstance().mWinID, 1);
 }

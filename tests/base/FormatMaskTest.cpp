@@ -4,6 +4,8 @@
 
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -196,6 +198,59 @@ TEST(FormatMaskTest, InputMasksOfDimensionFields) {
     };
     for (const InputCase& c : cases)
         EXPECT_EQ(FitsInputMask(c.text, c.mask, ','), c.fits) << c.mask << " / " << c.text;
+}
+
+// The input masks' rules written as directly as they read, trying both meanings of every "9" in turn.
+// Exponential in the number of "9"s, so it serves only as the reference for short masks.
+bool FitsByBacktracking(std::string_view text, std::string_view mask, char decimalChar) {
+    if (mask.empty()) return text.empty();
+    const char m = mask.front();
+    if (m == '9')
+        return FitsByBacktracking(text, mask.substr(1), decimalChar) ||
+               (!text.empty() && text.front() >= '0' && text.front() <= '9' &&
+                FitsByBacktracking(text.substr(1), mask.substr(1), decimalChar));
+    if (m == '.')
+        return text.empty() || ((text.front() == '.' || text.front() == decimalChar) &&
+                                FitsByBacktracking(text.substr(1), mask.substr(1), decimalChar));
+    return !text.empty() && text.front() == m && FitsByBacktracking(text.substr(1), mask.substr(1), decimalChar);
+}
+
+TEST(FormatMaskTest, InputMasksAgreeWithTheirRulesForEveryShortText) {
+    // Masks with optional digits beside literal digits, literals, separators in odd places and a mask
+    // that is only a separator; every text of up to five characters over an alphabet that reaches each rule.
+    const char* masks[] = {"9999.9999", "99999999", "9.9", "99-99", "9(9)9", "995", "9.9.9", ".99", "9.",
+                           ".",         "",         "a9b", "99.99x", "9,9"};
+    const std::string alphabet = "15.,-a";
+    std::size_t compared = 0;
+    for (const char* mask : masks) {
+        std::vector<std::string> texts{""};
+        for (std::size_t start = 0, length = 0; length < 5; ++length) {
+            const std::size_t end = texts.size();
+            for (std::size_t i = start; i < end; ++i)
+                for (const char c : alphabet) texts.push_back(texts[i] + c);
+            start = end;
+        }
+        for (const std::string& text : texts) {
+            for (const char decimalChar : {',', '.'}) {
+                ASSERT_EQ(FitsInputMask(text, mask, decimalChar), FitsByBacktracking(text, mask, decimalChar))
+                    << "mask \"" << mask << "\" text \"" << text << "\" separator " << decimalChar;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 100000u);
+}
+
+TEST(FormatMaskTest, LongInputMasksAreCheckedWithoutBacktracking) {
+    // Twenty-eight optional digits: trying each "9" both ways took over a second for a text that does not
+    // fit, and twice as long for each further "9".
+    const std::string nines(28, '9');
+    EXPECT_TRUE(FitsInputMask(std::string(28, '7'), nines));
+    EXPECT_FALSE(FitsInputMask(std::string(29, '7'), nines));
+    EXPECT_FALSE(FitsInputMask(std::string(27, '7') + "x", nines));
+    const std::string huge(2000, '9');
+    EXPECT_TRUE(FitsInputMask(std::string(1999, '3'), huge));
+    EXPECT_FALSE(FitsInputMask(std::string(1999, '3') + "-", huge));
 }
 
 }  // namespace

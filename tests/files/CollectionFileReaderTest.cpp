@@ -9,8 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
 #include <cmath>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace kv {
 namespace {
@@ -326,21 +333,69 @@ TEST(CollectionFileReader, ProgressIsReportedPerRecordAndAlwaysEnds)
     ASSERT_TRUE(r.document);
     EXPECT_EQ(observer.message, "Opening collection: test.kelvandrite");
     EXPECT_EQ(observer.maximum, 2);
-    EXPECT_EQ(observer.progress, (std::vector<std::int64_t>{0, 1, 2}));
+    ASSERT_FALSE(observer.progress.empty());
+    EXPECT_TRUE(std::is_sorted(observer.progress.begin(), observer.progress.end()));
+    EXPECT_EQ(observer.progress.back(), 2) << "the bar ends at the last record";
     EXPECT_EQ(observer.completed, (std::vector<std::int64_t>{0, 1, 2}));
     EXPECT_TRUE(observer.finished);
 
-    // Cut inside the third record: the progress window is taken down and no document is handed over.
+    // Cut inside the third record: the progress window is taken down, no document is handed over, and
+    // the whole file was checked before any specimen was computed.
     HeadlessReadObserver cut;
     const std::string file = testing::SmallVersion50File(3);
     EXPECT_FALSE(Read(file.substr(0, file.size() - 3), &cut).document);
-    EXPECT_EQ(cut.completed, (std::vector<std::int64_t>{0, 1}));
+    EXPECT_TRUE(cut.completed.empty());
     EXPECT_TRUE(cut.finished);
 
     HeadlessReadObserver empty;
     ASSERT_TRUE(Read(testing::SmallVersion50File(0), &empty).document);
     EXPECT_EQ(empty.maximum, -1);
     EXPECT_TRUE(empty.finished);
+}
+
+TEST(CollectionFileReader, ReadingOverEveryCoreGivesTheSpecimensOfOneThread)
+{
+    // Lights, surfaces and observers of several steps, some too short to compute, in a file of many chunks.
+    CollectionDocument doc;
+    for (int i = 0; i < 3000; ++i) {
+        auto s = std::make_shared<Specimen>();
+        s->Id1 = std::to_string(i);
+        s->Type = static_cast<SpectrumType>(i % 5);
+        s->DataInc = i % 7 == 0 ? 5 : 10;
+        s->DataStart = 380 + 10 * (i % 4);
+        const std::int64_t n = i % 11 == 0 ? 3 : (780 - s->DataStart) / s->DataInc + 1;
+        s->DataEnd = s->DataStart + (n - 1) * s->DataInc;
+        s->ResizeSampledData(n);
+        for (std::int64_t k = 0; k < n; ++k)
+            s->DataOriginal[static_cast<std::size_t>(k)] = 0.05 + 0.9 * std::fabs(std::sin(0.01 * i + 0.2 * k));
+        doc.specimens().push_back(std::move(s));
+    }
+    const std::string bytes = EncodeCollection(doc, kCollectionVersion50).bytes;
+    CollectionReadSettings one;
+    one.threads = 1;
+    one.viewing.observer = 1;
+    ASSERT_TRUE(one.viewing.setIlluminant(CodeOf(Illuminant::F2)));
+    CollectionReadSettings many = one;
+    many.threads = 0;
+    HeadlessReadObserver observer;
+    const auto a = ReadCollection(bytes, one);
+    const auto b = ReadCollection(bytes, many, &observer);
+    ASSERT_TRUE(a.document);
+    ASSERT_TRUE(b.document);
+    ASSERT_EQ(b.document->count(), 3000u);
+    ASSERT_EQ(observer.completed.size(), 3000u);
+    EXPECT_EQ(observer.completed[2999], 2999) << "specimens are told in file order";
+    for (std::size_t i = 0; i < 3000; ++i) {
+        const Specimen& x = *a.document->specimens()[i];
+        const Specimen& y = *b.document->specimens()[i];
+        ASSERT_EQ(x.Id1, y.Id1);
+        ASSERT_EQ(x.ResultsAvailable, y.ResultsAvailable) << i;
+        for (const double Specimen::*v : {&Specimen::Xt, &Specimen::Yt, &Specimen::Zt, &Specimen::Lstar, &Specimen::hab,
+                                          &Specimen::JCAM02, &Specimen::CCT, &Specimen::CRI8, &Specimen::Vdens})
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(x.*v), std::bit_cast<std::uint64_t>(y.*v)) << i;
+        ASSERT_EQ(x.TMRfces, y.TMRfces) << i;
+        ASSERT_EQ(std::memcmp(x.Data1nm.data(), y.Data1nm.data(), sizeof x.Data1nm), 0) << i;
+    }
 }
 
 // ---- Round trips through the written versions ----
@@ -481,6 +536,79 @@ TEST(CollectionFileOpen, OpensAFileAndKeepsItInTheRecentList)
     EXPECT_FALSE(m.document);
     EXPECT_EQ(m.messages, std::vector<std::string>{std::string(kSpectralFileMissing)});
     EXPECT_EQ(recent.front(), missing);
+}
+
+// A version-50 file of records with every field empty and no values: the smallest records there are,
+// and the ones that cost most in memory for their size once read.
+std::string EmptyRecords(int count)
+{
+    Bytes f;
+    f.i16(50).i32(count).str("");
+    for (int i = 0; i < count; ++i)
+        f.empties(14).i16(3).empties(6).i16(1).empties(1).i16(380).i16(380).i16(10).i16(0);
+    return f.b;
+}
+
+TEST(CollectionFileReader, AFileThatCannotFitInMemoryIsRefusedBeforeItsRecordsAreRead)
+{
+    const std::string file = EmptyRecords(1000);
+    // Each empty record takes a specimen: far more than its bytes in the file.
+    const std::uint64_t estimate = CollectionMemoryEstimate(file);
+    EXPECT_GE(estimate, 1000 * sizeof(Specimen));
+    EXPECT_LT(estimate, 1000 * (sizeof(Specimen) + 512));
+    // Values add twice their bytes in the file, being held as doubles.
+    EXPECT_GE(CollectionMemoryEstimate(testing::SmallVersion50File(3)), 3 * sizeof(Specimen) + 3 * 2 * 16);
+    EXPECT_EQ(CollectionMemoryEstimate("\x00\x63\x00\x00\x00\x01"), 0u) << "no readable header";
+
+    CollectionReadSettings settings;
+    settings.memoryLimit = estimate - 1;
+    HeadlessReadObserver observer;
+    const auto refused = ReadCollection(file, settings, &observer);
+    EXPECT_FALSE(refused.document);
+    EXPECT_EQ(refused.messages,
+              (std::vector<std::string>{std::string(kSpecimenStorageError), std::string(kNotEnoughMemoryError)}));
+    EXPECT_FALSE(observer.started) << "refused before any record was read";
+
+    settings.memoryLimit = estimate;
+    const auto read = ReadCollection(file, settings);
+    ASSERT_TRUE(read.document);
+    EXPECT_EQ(read.document->count(), 1000u);
+
+    // Without a limit of its own the reader takes the machine's memory, which holds a small file.
+    EXPECT_TRUE(ReadCollection(file, CollectionReadSettings{}).document);
+}
+
+TEST(CollectionFileOpen, OnlyARegularFileThatFitsInMemoryIsRead)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("Chosen.kelvandrite");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A FIFO would block opening for good and "/dev/zero" never ends; a folder holds no collection.
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+        QStringList recent;
+        const auto r = OpenCollectionFile(path, CollectionReadSettings{}, &recent);
+        EXPECT_FALSE(r.document) << path.toStdString();
+        ASSERT_EQ(r.messages.size(), 1u) << path.toStdString();
+        EXPECT_EQ(r.messages[0].rfind("** Error ** Unable to open the file \"", 0), 0u) << r.messages[0];
+        EXPECT_NE(r.messages[0].find("Not a regular file"), std::string::npos) << r.messages[0];
+        EXPECT_EQ(recent, QStringList{path});
+    }
+
+    // A file larger than the memory reading may take is not even read.
+    const QString path = dir.filePath("Large.kelvandrite");
+    const std::string bytes = EmptyRecords(100);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    CollectionReadSettings settings;
+    settings.memoryLimit = bytes.size() - 1;
+    const auto tooLarge = OpenCollectionFile(path, settings);
+    EXPECT_FALSE(tooLarge.document);
+    EXPECT_EQ(tooLarge.messages,
+              (std::vector<std::string>{std::string(kSpecimenStorageError), std::string(kNotEnoughMemoryError)}));
+    EXPECT_TRUE(OpenCollectionFile(path, CollectionReadSettings{}).document);
 }
 
 TEST(CollectionFileOpen, RecentListKeepsTwentyNewestFirst)

@@ -269,6 +269,16 @@ std::string GridRecord(const std::string& illuminant, const std::string& start, 
     return r + "\f";
 }
 
+// The record with its k-th field (counted from 1) replaced by text.
+std::string WithField(const std::string& record, std::size_t k, const std::string& text)
+{
+    std::size_t begin = 0;
+    for (std::size_t i = 1; i < k; ++i)
+        begin = record.find('\t', begin) + 1;
+    const std::size_t end = record.find_first_of("\t\f", begin);
+    return record.substr(0, begin) + text + record.substr(end);
+}
+
 TEST(SpecimenClipboardTest, BadRecordsAreRefusedAndNothingIsRead)
 {
     struct Case {
@@ -289,6 +299,13 @@ TEST(SpecimenClipboardTest, BadRecordsAreRefusedAndNothingIsRead)
         {"illuminant above the table", GridRecord("31", "380", "780", "10", "41", 41), "illuminant index 31"},
         {"negative illuminant", GridRecord("-1", "380", "780", "10", "41", 41), "illuminant index -1"},
         {"empty record", "\f", "spectral values"},
+        {"value beyond a double", WithField(GridRecord("4", "380", "390", "10", "2", 2), 35, "1e999"),
+         "field 35 holds \"1e999\", which is not a finite number"},
+        {"value below minus the largest double", WithField(GridRecord("4", "380", "390", "10", "2", 2), 34, " -1.5E+400"),
+         "field 34 holds \"-1.5E+400\""},
+        {"infinite adapting luminance", WithField(GridRecord("4", "380", "390", "10", "2", 2), 7, "2e308"),
+         "field 7 holds \"2e308\""},
+        {"infinite surround", WithField(GridRecord("4", "380", "390", "10", "2", 2), 10, "-9e9999"), "field 10"},
     };
     const std::string good = SpecimenClipboardText(std::vector<std::shared_ptr<Specimen>>{FullSpecimen()});
     for (const auto& c : cases) {
@@ -301,6 +318,10 @@ TEST(SpecimenClipboardTest, BadRecordsAreRefusedAndNothingIsRead)
         EXPECT_TRUE(mixed.specimens.empty()) << c.what;
         EXPECT_NE(mixed.error.find("record 2"), std::string::npos) << mixed.error;
     }
+    // The largest doubles are finite and kept.
+    const auto largest = ReadSpecimenClipboardText(WithField(GridRecord("4", "380", "390", "10", "2", 2), 35, "1.7976931348623157E+308"));
+    ASSERT_TRUE(largest.ok()) << largest.error;
+    EXPECT_EQ(largest.specimens[0]->DataOriginal[1], 1.7976931348623157e308);
     // The limits themselves are accepted: one value, and 3001 values.
     EXPECT_TRUE(ReadSpecimenClipboardText(GridRecord("30", "550", "550", "5", "1", 1)).ok());
     const auto longest = ReadSpecimenClipboardText(GridRecord("0", "380", "3380", "1", "3001", 3001));

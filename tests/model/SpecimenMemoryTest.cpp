@@ -16,44 +16,90 @@
 
 namespace {
 
-// Every allocation of this test program goes through here; a small header keeps its size so that
-// frees can be counted too.
+// Every allocation of this test program goes through here; a header in front of each block keeps its size
+// so that frees can be counted too. Every form of operator new and delete is replaced (plain, array,
+// nothrow, sized and over-aligned): a form left to the library would hand a block without the header to
+// these frees, or free one of these blocks without it (std::stable_sort takes its buffer through the
+// nothrow form).
 std::atomic<long long> gLiveBytes{0};
 std::atomic<long long> gAllocations{0};
 // When positive, counts down with every allocation and refuses the one that reaches 0.
 std::atomic<long long> gFailAt{0};
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 
-void* CountedAllocate(std::size_t size)
+std::size_t HeaderFor(std::size_t alignment) { return alignment > kHeader ? alignment : kHeader; }
+
+void* CountedAllocate(std::size_t size, std::size_t alignment = kHeader)
 {
     if (gFailAt > 0 && --gFailAt == 0)
         throw std::bad_alloc();
-    void* block = std::malloc(size + kHeader);
+    const std::size_t header = HeaderFor(alignment);
+    void* block = nullptr;
+    if (alignment > kHeader) {
+        const std::size_t total = (size + header + alignment - 1) / alignment * alignment;
+        block = std::aligned_alloc(alignment, total);
+    } else {
+        block = std::malloc(size + header);
+    }
     if (block == nullptr)
         throw std::bad_alloc();
-    *static_cast<std::size_t*>(block) = size;
+    void* p = static_cast<char*>(block) + header;
+    *(static_cast<std::size_t*>(p) - 1) = size;
     gLiveBytes += static_cast<long long>(size);
     ++gAllocations;
-    return static_cast<char*>(block) + kHeader;
+    return p;
 }
 
-void CountedFree(void* p) noexcept
+void* CountedAllocateNoThrow(std::size_t size, std::size_t alignment = kHeader) noexcept
+{
+    try {
+        return CountedAllocate(size, alignment);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void CountedFree(void* p, std::size_t alignment = kHeader) noexcept
 {
     if (p == nullptr)
         return;
-    void* block = static_cast<char*>(p) - kHeader;
-    gLiveBytes -= static_cast<long long>(*static_cast<std::size_t*>(block));
-    std::free(block);
+    gLiveBytes -= static_cast<long long>(*(static_cast<std::size_t*>(p) - 1));
+    std::free(static_cast<char*>(p) - HeaderFor(alignment));
 }
+
+std::size_t Alignment(std::align_val_t a) { return static_cast<std::size_t>(a); }
 
 } // namespace
 
 void* operator new(std::size_t size) { return CountedAllocate(size); }
 void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocateNoThrow(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocateNoThrow(size); }
+void* operator new(std::size_t size, std::align_val_t a) { return CountedAllocate(size, Alignment(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) { return CountedAllocate(size, Alignment(a)); }
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return CountedAllocateNoThrow(size, Alignment(a));
+}
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return CountedAllocateNoThrow(size, Alignment(a));
+}
 void operator delete(void* p) noexcept { CountedFree(p); }
 void operator delete[](void* p) noexcept { CountedFree(p); }
 void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
 void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
+void operator delete(void* p, std::align_val_t a) noexcept { CountedFree(p, Alignment(a)); }
+void operator delete[](void* p, std::align_val_t a) noexcept { CountedFree(p, Alignment(a)); }
+void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { CountedFree(p, Alignment(a)); }
+void operator delete[](void* p, std::size_t, std::align_val_t a) noexcept { CountedFree(p, Alignment(a)); }
+void operator delete(void* p, std::align_val_t a, const std::nothrow_t&) noexcept { CountedFree(p, Alignment(a)); }
+void operator delete[](void* p, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    CountedFree(p, Alignment(a));
+}
 
 namespace kv {
 namespace {
@@ -90,7 +136,7 @@ protected:
     double invGamma_ = 0.0;
 };
 
-TEST_F(SpecimenMemoryTest, ReflectiveTenNmSpecimenWithResultsHoldsUnderSixteenKilobytes)
+TEST_F(SpecimenMemoryTest, ReflectiveTenNmSpecimenWithResultsHoldsUnderSixKilobytes)
 {
     const long long before = gLiveBytes;
     auto s = std::make_shared<Specimen>();
@@ -99,7 +145,7 @@ TEST_F(SpecimenMemoryTest, ReflectiveTenNmSpecimenWithResultsHoldsUnderSixteenKi
     ASSERT_TRUE(Compute(*s));
     const long long held = gLiveBytes - before;
 
-    EXPECT_LT(held, 16 * 1024);
+    EXPECT_LT(held, 6 * 1024);
     // The specimen's own account of its size agrees with the allocator (the shared pointer's control
     // block adds a few bytes).
     EXPECT_LE(static_cast<long long>(s->Footprint()), held);

@@ -22,6 +22,7 @@
 #ifdef __linux__
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace kv {
@@ -628,6 +629,24 @@ TEST(PreferencesFileReading, LogoPictureIsLoadedOnlyFromAPictureFile)
     // Read even when the logo is switched off; an empty path leaves no file.
     ApplyPreferencesText(*app, "REPORT_USE_LOGO_IMAGE\t\"FALSE\"\r\nREPORT_LOGO_FILE\t\"\"");
     EXPECT_TRUE(app->PDFReportLogoFile.isEmpty());
+}
+
+TEST(PreferencesFileReading, ALogoOrAFileThatIsADeviceOrAFifoIsNotRead)
+{
+    // "/dev/zero" never ends and a FIFO without a writer blocks its reader: either would stop start-up.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath("logo.png");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        auto app = StartedApp();
+        app->PDFReportLogo = QByteArray("old");
+        ApplyPreferencesText(*app, "REPORT_USE_LOGO_IMAGE\t\"TRUE\"\r\nREPORT_LOGO_FILE\t\"" + path.toStdString() + "\"");
+        EXPECT_EQ(app->PDFReportLogoFile, path); // still the user's choice, shown in the preferences
+        EXPECT_TRUE(app->PDFReportLogo.isEmpty()) << path.toStdString();
+
+        EXPECT_EQ(ReadPreferences(*app, path), PreferencesReadStatus::Unreadable) << path.toStdString();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

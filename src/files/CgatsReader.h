@@ -1,0 +1,77 @@
+#pragma once
+// Readers of the CGATS family of spectral text files: generic CGATS.17 ASCII, its X-Rite, ColorBurst and
+// SOCS flavours, and MeasureTool text. Each is pure: the file's bytes in, and either a whole collection of
+// reflective specimens with their colorimetry or the message that refuses the file out. Nothing is
+// handed over half read, and a count in the file never sizes storage before it has been bounded.
+#include "model/CollectionDocument.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+enum class CgatsFlavour {
+    CGATS17,    // SAMPLE_ID, pairs of SPECTRAL_NM and SPECTRAL_PCT or SPECTRAL_DEC; a record may span lines
+    XRite,      // SAMPLE_NAME, one SPECTRAL_NMnnn field per wavelength, reflectance factors, a line a record
+    ColorBurst, // SAMPLE_ID, one NM_nnn field per wavelength, reflectance factors, a line a record
+    SOCS,       // one BEGIN_DATA block a spectrum, a line a wavelength from 400 to 700 nm, percent
+};
+
+struct TextImportSettings {
+    CollectionViewing viewing = CollectionViewing::Defaults();
+    bool drawWithSpecimenColor = false;
+};
+
+struct TextImportResult {
+    // The collection read, under the settings' viewing conditions and not yet marked modified; it may
+    // hold no specimen (a file that announces none), which is no failure. Null when the file is refused.
+    std::unique_ptr<CollectionDocument> document;
+    std::string message; // why the file was refused; empty with a document
+};
+
+// Most specimens one import takes; a larger announced count is refused before anything is allocated.
+inline constexpr std::size_t kMaxImportedSpecimens = 10'000'000;
+
+// The readers' own messages.
+inline constexpr std::string_view kCgatsNoSpectralData =
+    "Unable to process the CGATS.17 file because it does not contain spectral data.";
+inline constexpr std::string_view kSocsNoSpectralData =
+    "Unable to process the SOCS file because it does not contain spectral data.";
+inline constexpr std::string_view kCgatsFieldCountMismatch =
+    "Unable to process the file because the NUMBER_OF_FIELDS does not equal the quantity in the format "
+    "definition.";
+inline constexpr std::string_view kCgatsMixedScales =
+    "Unable to process the file because of mixed SPECTRAL_PCT and SPECTRAL_DEC definitions for the same data.";
+inline constexpr std::string_view kCgatsNoScale =
+    "Unable to process the file because its spectral values are named neither SPECTRAL_PCT nor SPECTRAL_DEC.";
+inline constexpr std::string_view kCgatsUnevenWavelengths =
+    "Unable to process the file because its wavelengths do not rise in equal steps.";
+inline constexpr std::string_view kCgatsTooManyValues =
+    "Unable to process the file because its spectra hold more than 3001 values.";
+inline constexpr std::string_view kCgatsRecordOverrun =
+    "Unable to process the file because a data record spread over several lines holds more fields than "
+    "NUMBER_OF_FIELDS.";
+inline constexpr std::string_view kCgatsCutRecord =
+    "Unable to process the file because it ends inside a data record.";
+inline constexpr std::string_view kCgatsCutFormat =
+    "Unable to process the file because its data format has no END_DATA_FORMAT line.";
+inline constexpr std::string_view kSocsSpectrumLength =
+    "Unable to process the SOCS file because a spectrum does not hold 31 values.";
+inline constexpr std::string_view kMeasureToolNoSpectralData = "The import file did not contain any spectral data";
+inline constexpr std::string_view kMeasureToolNoSets = "The import file did not contain the NUMBER_OF_SETS data.";
+inline constexpr std::string_view kMeasureToolConversionError =
+    "The file could not be processed due to a format conversion error for ";
+
+// Reads a file of the CGATS.17 family in the given flavour.
+TextImportResult ReadCGATSText(std::string_view bytes, CgatsFlavour flavour, const TextImportSettings& settings);
+
+// Reads MeasureTool text (first line "LGOR..." or "LOGO...").
+TextImportResult ReadMeasureToolText(std::string_view bytes, const TextImportSettings& settings);
+
+// Computes the colorimetry of every specimen of a document read from an import file under the document's
+// viewing settings. The one place where the importers evaluate what they have read.
+void ComputeImportedColorimetry(CollectionDocument& document);
+
+} // namespace kv

@@ -1,0 +1,406 @@
+#include "files/CgatsWriter.h"
+
+#include "base/FormatMask.h"
+#include "files/SafeWrite.h"
+
+#include <QDate>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace kv {
+namespace {
+
+constexpr std::string_view kCRLF = "\r\n";
+
+// A value between double quotes. A quote inside would end the value early for every reader, so it
+// becomes an apostrophe; a TAB or line end would split the record, so it becomes a blank.
+std::string Quoted(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size() + 2);
+    out.push_back('"');
+    for (char c : value) {
+        if (c == '"')
+            c = '\'';
+        else if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+        out.push_back(c);
+    }
+    out.push_back('"');
+    return out;
+}
+
+void KeywordLine(std::string& out, std::string_view keyword, std::string_view value)
+{
+    out += keyword;
+    out += '\t';
+    out += Quoted(value);
+    out += kCRLF;
+}
+
+std::string Num(double value, std::string_view mask) { return FormatMask(value, mask, '.'); }
+
+std::string IsoDate(const CalendarDate& d)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return text;
+}
+
+// The illuminant names of the header, by the collection's illuminant code; the custom one has none.
+constexpr std::array<std::string_view, 30> kIlluminantNames{
+    "A",   "C",   "D50", "D55", "D65", "D75", "E",     "F1",     "F2",      "F3",
+    "F4",  "F5",  "F6",  "F7",  "F8",  "F9",  "F10",   "F11",    "F12",     "LEDB1",
+    "LEDB2", "LEDB3", "LEDB4", "LEDB5", "LEDBH1", "LEDRGB1", "LEDV1", "LEDV2", "ID50", "ID65"};
+
+std::optional<std::string_view> IlluminantName(int code)
+{
+    if (code < 0 || code >= static_cast<int>(kIlluminantNames.size()))
+        return std::nullopt;
+    return kIlluminantNames[static_cast<std::size_t>(code)];
+}
+
+void WeightingLines(std::string& out, const CollectionViewing& viewing)
+{
+    if (viewing.observer == 0 || viewing.observer == 1)
+        KeywordLine(out, "WEIGHTING_FUNCTION", viewing.observer == 0 ? "OBSERVER,2 degree" : "OBSERVER,10 degree");
+    if (const auto name = IlluminantName(viewing.illuminant))
+        KeywordLine(out, "WEIGHTING_FUNCTION", "ILLUMINANT," + std::string(*name));
+}
+
+// The wavelengths start + step * k for k = 0 .. last that lie within 380-780 nm, the range the 1-nm data
+// cover: a column beyond it would have no value to write.
+std::vector<std::int64_t> VisibleGrid(std::int64_t start, std::int64_t step, std::int64_t last)
+{
+    std::vector<std::int64_t> grid;
+    if (step == 0 || last < 0 || std::llabs(start) > 1'000'000'000'000LL)
+        return grid;
+    const double s = static_cast<double>(start);
+    const double d = static_cast<double>(step);
+    double lo = step > 0 ? std::ceil((380.0 - s) / d) : std::ceil((780.0 - s) / d);
+    double hi = step > 0 ? std::floor((780.0 - s) / d) : std::floor((380.0 - s) / d);
+    lo = std::max(lo, 0.0);
+    hi = std::min(hi, static_cast<double>(last));
+    for (auto k = static_cast<std::int64_t>(lo); static_cast<double>(k) <= hi; ++k)
+        grid.push_back(start + step * k);
+    return grid;
+}
+
+// The 10-nm columns of a first specimen: (DataEnd - DataStart) / 10 + 1 of them from DataStart, those
+// within 380-780 nm.
+std::vector<std::int64_t> TenNanometreGrid(const Specimen& first)
+{
+    const double n = std::trunc(static_cast<double>(first.DataEnd - first.DataStart) / 10.0 + 1.0);
+    if (!(n >= 1.0))
+        return {};
+    return VisibleGrid(first.DataStart, 10, static_cast<std::int64_t>(std::min(n, 1e12)) - 1);
+}
+
+double Value1nm(const Specimen& s, std::int64_t wavelength)
+{
+    return s.Data1nm[static_cast<std::size_t>(wavelength - 380)];
+}
+
+bool IsReflective(const Specimen& s) { return s.Type == SpectrumType::Reflective; }
+
+} // namespace
+
+CalendarDate TodayDate()
+{
+    const QDate d = QDate::currentDate();
+    return {d.year(), d.month(), d.day()};
+}
+
+ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows, const CGATS17ExportOptions& o)
+{
+    ExportText result;
+    std::vector<const Specimen*> counted;
+    for (const auto& s : rows)
+        if (s && (s->Type == SpectrumType::Reflective || s->Type == SpectrumType::Transmissive))
+            counted.push_back(s.get());
+    if (counted.empty()) {
+        result.message = std::string(kCgats17NothingToExport);
+        return result;
+    }
+    const Specimen& first = *counted.front();
+
+    std::string out;
+    out += "CGATS.17";
+    out += kCRLF;
+    KeywordLine(out, "ORIGINATOR", o.panel.originator);
+    if (!o.panel.description.empty())
+        KeywordLine(out, "FILE_DESCRIPTOR", o.panel.description);
+    KeywordLine(out, "CREATED", o.panel.created.empty() ? IsoDate(o.today) : o.panel.created);
+    if (!o.panel.manufacturer.empty())
+        KeywordLine(out, "MANUFACTURER", o.panel.manufacturer);
+    if (!o.panel.prodDate.empty())
+        KeywordLine(out, "PROD_DATE", o.panel.prodDate);
+    KeywordLine(out, "INSTRUMENTATION", first.Instrument);
+    KeywordLine(out, "MEASUREMENT_GEOMETRY", first.Geometry);
+    KeywordLine(out, "MEASUREMENT_SOURCE", first.InstrIlluminant);
+    WeightingLines(out, document.viewing());
+
+    // One grid for the format and every row, so each row holds exactly the pairs the format names.
+    std::vector<std::int64_t> grid;
+    if (o.withSpectrum && first.DataInc != 0) {
+        const double count = std::trunc(static_cast<double>(first.DataEnd - first.DataStart) /
+                                        static_cast<double>(first.DataInc));
+        if (count >= 0.0)
+            grid = VisibleGrid(first.DataStart, first.DataInc, static_cast<std::int64_t>(std::min(count, 1e12)));
+    }
+
+    std::string names = "SAMPLE_ID\t";
+    std::size_t fields = 1;
+    const auto group = [&](bool on, std::initializer_list<std::string_view> list) {
+        if (!on)
+            return;
+        for (auto n : list) {
+            names += n;
+            names += '\t';
+            ++fields;
+        }
+    };
+    group(o.withXYZ, {"XYZ_X", "XYZ_Y", "XYZ_Z"});
+    group(o.withxyY, {"XYY_X", "XYY_Y", "XYY_CAPY"});
+    group(o.withLab, {"LAB_L", "LAB_A", "LAB_B"});
+    group(o.withLCHab, {"LAB_L", "LAB_C", "LAB_H"});
+    group(o.withLabCh, {"LAB_L", "LAB_A", "LAB_B", "LAB_C", "LAB_H"});
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        names += o.decimalData ? "SPECTRAL_NM\tSPECTRAL_DEC\t" : "SPECTRAL_NM\tSPECTRAL_PCT\t";
+    fields += 2 * grid.size();
+
+    out += "NUMBER_OF_FIELDS\t" + std::to_string(fields) + std::string(kCRLF);
+    out += "BEGIN_DATA_FORMAT";
+    out += kCRLF;
+    out += names;
+    out += kCRLF;
+    out += "END_DATA_FORMAT";
+    out += kCRLF;
+    out += "NUMBER_OF_SETS\t" + std::to_string(counted.size()) + std::string(kCRLF);
+    out += "BEGIN_DATA";
+    out += kCRLF;
+    for (const Specimen* s : counted) {
+        out += Quoted(s->Id1);
+        out += '\t';
+        const auto values = [&](bool on, std::initializer_list<std::pair<double, std::string_view>> list) {
+            if (!on)
+                return;
+            for (const auto& [v, mask] : list) {
+                out += Num(v, mask);
+                out += '\t';
+            }
+        };
+        values(o.withXYZ, {{s->Xt, "#0.00"}, {s->Yt, "#0.00"}, {s->Zt, "#0.00"}});
+        values(o.withxyY, {{s->xc, "0.00000"}, {s->yc, "0.00000"}, {s->Yt, "#0.00"}});
+        values(o.withLab, {{s->Lstar, "#0.00"}, {s->astar, "-#0.00"}, {s->bstar, "-#0.00"}});
+        values(o.withLCHab, {{s->Lstar, "#0.00"}, {s->Cstarab, "#0.00"}, {s->hab, "#0.00"}});
+        values(o.withLabCh, {{s->Lstar, "#0.00"},
+                             {s->astar, "-#0.00"},
+                             {s->bstar, "-#0.00"},
+                             {s->Cstarab, "#0.00"},
+                             {s->hab, "#0.00"}});
+        for (const auto w : grid) {
+            out += Num(static_cast<double>(w), "###");
+            out += '\t';
+            const double v = Value1nm(*s, w);
+            out += o.decimalData ? Num(v, "0.000000") : Num(v * 100.0, "##0.0000");
+            out += '\t';
+        }
+        out += kCRLF;
+    }
+    out += "END_DATA";
+    out += kCRLF;
+    result.bytes = std::move(out);
+    return result;
+}
+
+namespace {
+
+// Chart patch names: a letter per run of rowLength patches (A, B, ... and on through the character table),
+// numbered from 1 within the run; one run when the row length is 0.
+std::string PatchName(std::int64_t runningNumber, std::int64_t rowLength)
+{
+    const std::int64_t position = rowLength == 0 ? runningNumber - 1 : (runningNumber - 1) % rowLength;
+    const std::int64_t group = rowLength == 0 ? 1 : (runningNumber - 1) / rowLength + 1;
+    // Codes from 65 ("A") up to 126 ("~") stay printable ASCII; beyond them the group is written as a number.
+    std::string name = group <= 62 ? std::string(1, static_cast<char>(64 + group)) : std::to_string(group) + "-";
+    return name + std::to_string(position + 1);
+}
+
+} // namespace
+
+ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows rows, const XRiteExportOptions& o)
+{
+    ExportText result;
+    std::vector<const Specimen*> reflective;
+    for (const auto& s : rows)
+        if (s && IsReflective(*s))
+            reflective.push_back(s.get());
+    if (reflective.empty())
+        return result;
+    const Specimen& first = *reflective.front();
+    const CollectionViewing& viewing = document.viewing();
+
+    // The patches per chart row; no division when the column count is 0 (spots).
+    std::int64_t rowLength = 0;
+    if (o.numColumns != 0)
+        rowLength = std::llabs(o.numPatches / o.numColumns);
+
+    std::string out;
+    out += "CGATS.17";
+    out += kCRLF;
+    KeywordLine(out, "ORIGINATOR", "Kelvandrite 5");
+    out += "LGOROWLENGTH\t" + (o.chart ? std::to_string(rowLength) : std::string("1")) + std::string(kCRLF);
+    KeywordLine(out, "CREATED", o.created.empty() ? IsoDate(o.today) : o.created);
+    KeywordLine(out, "INSTRUMENTATION", first.Instrument);
+    KeywordLine(out, "MEASUREMENT_SOURCE", "WhiteBase=Absolute Filter=No");
+    const auto illuminant = IlluminantName(viewing.illuminant);
+    if (illuminant)
+        KeywordLine(out, "ILLUMINATION_NAME", *illuminant);
+    KeywordLine(out, "OBSERVER_ANGLE", viewing.observer == 1 ? "10" : "2");
+    WeightingLines(out, viewing);
+
+    const std::vector<std::int64_t> grid = TenNanometreGrid(first);
+    out += "KEYWORD\t\"SAMPLE_NAME\"";
+    out += kCRLF;
+    out += "NUMBER_OF_FIELDS\t" + std::to_string(5 + grid.size()) + std::string(kCRLF);
+    out += "BEGIN_DATA_FORMAT";
+    out += kCRLF;
+    out += "SAMPLE_ID\tSAMPLE_NAME\tLAB_L\tLAB_A\tLAB_B";
+    for (const auto w : grid)
+        out += "\tSPECTRAL_NM" + Num(static_cast<double>(w), "###");
+    out += kCRLF;
+    out += "END_DATA_FORMAT";
+    out += kCRLF;
+    out += "NUMBER_OF_SETS\t" + std::to_string(reflective.size()) + std::string(kCRLF);
+    out += "BEGIN_DATA";
+    out += kCRLF;
+    std::int64_t running = 1;
+    for (const Specimen* s : reflective) {
+        out += std::to_string(running);
+        out += '\t';
+        out += PatchName(running, rowLength);
+        for (const double v : {s->Lstar, s->astar, s->bstar}) {
+            out += '\t';
+            out += Num(v, "-0.000");
+        }
+        for (const auto w : grid) {
+            out += '\t';
+            out += Num(Value1nm(*s, w), "0.000000");
+        }
+        out += kCRLF;
+        ++running;
+    }
+    out += "END_DATA";
+    out += kCRLF;
+    result.bytes = std::move(out);
+    return result;
+}
+
+ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions& o)
+{
+    ExportText result;
+    std::vector<const Specimen*> reflective;
+    for (const auto& s : rows)
+        if (s && IsReflective(*s))
+            reflective.push_back(s.get());
+    if (reflective.empty())
+        return result;
+    const Specimen& first = *reflective.front();
+    const std::vector<std::int64_t> grid = TenNanometreGrid(first);
+
+    std::string out;
+    out += "LGOROWLENGTH\t1";
+    out += kCRLF;
+    KeywordLine(out, "Measurement_mode", "patch");
+    KeywordLine(out, "CREATED",
+                std::to_string(o.today.month) + "/" + std::to_string(o.today.day) + "/" + std::to_string(o.today.year));
+    KeywordLine(out, "INSTRUMENTATION", first.Instrument);
+    KeywordLine(out, "MEASUREMENT_SOURCE", "WhiteBase=Absolute Filter=No");
+    KeywordLine(out, "ILLUMINATION_NAME", "D50");
+    KeywordLine(out, "OBSERVER_ANGLE", "2");
+    KeywordLine(out, "KEYWORD", "SampleID");
+    KeywordLine(out, "KEYWORD", "SAMPLE_NAME");
+    out += "NUMBER_OF_FIELDS\t" + std::to_string(grid.size() + 2) + std::string(kCRLF);
+    out += "BEGIN_DATA_FORMAT";
+    out += kCRLF;
+    out += "SampleID\tSAMPLE_NAME";
+    for (const auto w : grid)
+        out += "\tnm" + Num(static_cast<double>(w), "###");
+    out += kCRLF;
+    out += "END_DATA_FORMAT";
+    out += kCRLF;
+    out += "NUMBER_OF_SETS\t" + std::to_string(reflective.size()) + std::string(kCRLF);
+    out += "BEGIN_DATA";
+    out += kCRLF;
+    std::size_t running = 1;
+    for (const Specimen* s : reflective) {
+        out += std::to_string(running++);
+        out += '\t';
+        out += Quoted(s->Id1);
+        for (const auto w : grid) {
+            out += '\t';
+            out += Num(Value1nm(*s, w), "0.000000");
+        }
+        out += kCRLF;
+    }
+    out += "END_DATA";
+    out += kCRLF;
+    result.bytes = std::move(out);
+    return result;
+}
+
+ExportText WriteInCameraIlluminantText(ExportRows rows)
+{
+    ExportText result;
+    const Specimen* light = nullptr;
+    for (const auto& s : rows)
+        if (s && s->Type == SpectrumType::EmissiveLight) {
+            light = s.get();
+            break;
+        }
+    if (!light)
+        return result;
+
+    std::string out;
+    out += "BEGIN_RECORD";
+    out += kCRLF;
+    KeywordLine(out, "SPECIMEN_ID1", light->Id1);
+    out += "BEGIN_DATA_FORMAT";
+    out += kCRLF;
+    out += "SPECTRAL_NM\tSPECTRAL_RM";
+    out += kCRLF;
+    out += "END_DATA_FORMAT";
+    out += kCRLF;
+    const std::size_t n = light->DataOriginal.size();
+    out += "NUMBER_OF_SETS\t" + std::to_string(n) + std::string(kCRLF);
+    out += "BEGIN_DATA";
+    out += kCRLF;
+    std::int64_t w = light->DataStart;
+    for (std::size_t k = 0; k < n; ++k) {
+        out += Num(static_cast<double>(w), "000");
+        out += '\t';
+        out += Num(light->DataOriginal[k], "0.000000E+");
+        out += kCRLF;
+        w += light->DataInc;
+    }
+    out += "END_DATA";
+    out += kCRLF;
+    out += "END_RECORD";
+    out += kCRLF;
+    result.bytes = std::move(out);
+    return result;
+}
+
+std::optional<std::string> SaveExportText(const QString& path, std::string_view bytes)
+{
+    if (WriteFileSafely(path, bytes))
+        return std::string(kExportFileError);
+    return std::nullopt;
+}
+
+} // namespace kv

@@ -1,0 +1,89 @@
+#pragma once
+// Writers of the CGATS family: generic CGATS.17 ASCII, the X-Rite flavour of CGATS.17, MeasureTool text
+// and the InCamera illuminant file. Each builds the whole text of its file from a collection, the rows to
+// export in list order (every row, or the selected ones) and its options; SaveExportText writes it through
+// the one safe writer. Numbers are written with "." whatever the user's locale: CGATS.17 asks for it, and
+// the programs that read these files take no comma.
+#include "model/CollectionDocument.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+struct CalendarDate {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+};
+
+// Today in the local calendar.
+CalendarDate TodayDate();
+
+struct ExportText {
+    std::optional<std::string> bytes; // the file's content; nothing when there is nothing to write
+    std::string message;              // shown to the user when not empty; no file is written then
+};
+
+using ExportRows = std::span<const std::shared_ptr<Specimen>>;
+
+inline constexpr std::string_view kCgats17NothingToExport =
+    "CGATS.17 files are for reflective or transmissive data only. There were no reflective or transmissive "
+    "specimens in the collection so the file will not be created.";
+inline constexpr std::string_view kExportFileError = "** Error ** Unable to open export file.";
+
+// The texts of the collection window's metadata panel as the user left them.
+struct ExportPanelTexts {
+    std::string originator;
+    std::string description;
+    std::string created;
+    std::string manufacturer;
+    std::string prodDate;
+};
+
+struct CGATS17ExportOptions {
+    bool decimalData = true; // spectral values as fractions (SPECTRAL_DEC), else percent (SPECTRAL_PCT)
+    bool withSpectrum = true;
+    bool withXYZ = false;
+    bool withxyY = false;
+    bool withLab = false;
+    bool withLCHab = false;
+    bool withLabCh = false;
+    ExportPanelTexts panel;
+    CalendarDate today = TodayDate();
+};
+
+// Reflective and transmissive rows; with none, the message and no file.
+ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows, const CGATS17ExportOptions& options);
+
+struct XRiteExportOptions {
+    bool chart = true;             // a measured chart of numColumns columns, else a list of spots
+    std::int64_t numPatches = 0;   // chart: columns times rows; spots: the number of specimens exported
+    std::int64_t numColumns = 0;
+    std::string created;           // the metadata panel's creation date; today when empty
+    CalendarDate today = TodayDate();
+};
+
+// Reflective rows, absolute data every 10 nm within 380-780 nm; with none, no file and no message.
+ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows rows, const XRiteExportOptions& options);
+
+struct MeasureToolExportOptions {
+    CalendarDate today = TodayDate();
+};
+
+// Reflective rows, absolute data every 10 nm within 380-780 nm; with none, no file and no message.
+ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions& options);
+
+// The first emissive-light specimen of the rows, as sampled; with none, no file and no message.
+ExportText WriteInCameraIlluminantText(ExportRows rows);
+
+// Writes an export's text to the chosen file through the safe writer; the message to show when it fails.
+std::optional<std::string> SaveExportText(const QString& path, std::string_view bytes);
+
+} // namespace kv

@@ -1,0 +1,268 @@
+// MeasureTool text: a CGATS-like header of TAB-separated keyword lines, one format line naming the
+// columns, and one data row per specimen. Columns are found by position: the chart kind fixes where the
+// spectrum begins, and the wavelengths come from the numbers that end the column names.
+#include "files/CgatsReader.h"
+
+#include "base/NumberParse.h"
+#include "base/TextLines.h"
+#include "files/CgatsLine.h"
+#include "files/CollectionFile.h"
+
+#include <new>
+
+namespace kv {
+namespace {
+
+bool HoldsBeforeLastLine(std::string_view bytes, std::string_view mark)
+{
+    TextLineReader reader(bytes);
+    std::string line;
+    while (reader.readLine(line))
+        if (ContainsIgnoreCase(line, mark))
+            return !reader.atEnd();
+    return false;
+}
+
+// The text between the first and the second double quote; the rest of the line after a lone quote.
+std::string MeasureToolQuoted(std::string_view line)
+{
+    const std::size_t open = line.find('"');
+    if (open == std::string_view::npos)
+        return {};
+    const std::size_t close = line.find('"', open + 1);
+    return std::string(line.substr(open + 1, close == std::string_view::npos ? close : close - open - 1));
+}
+
+// The whole number that ends a column name ("nm380" gives 380, "nm1000" 1000); 0 when none does.
+std::int64_t ColumnWavelength(std::string_view name)
+{
+    std::size_t begin = name.size();
+    while (begin > 0 && name[begin - 1] >= '0' && name[begin - 1] <= '9')
+        --begin;
+    // More digits than any wavelength has are no wavelength.
+    if (begin == name.size() || name.size() - begin > 9)
+        return 0;
+    return ParseInteger(name.substr(begin));
+}
+
+std::string PadTwo(std::string part)
+{
+    if (part.size() < 2)
+        part.insert(part.begin(), '0');
+    return part;
+}
+
+class MeasureToolReader {
+public:
+    MeasureToolReader(std::string_view bytes, const TextImportSettings& settings)
+        : bytes_(bytes), reader_(bytes), settings_(settings)
+    {
+    }
+
+    TextImportResult run();
+
+private:
+    // Next line that is not empty once trimmed, split at TABs; false at the end of the file.
+    bool nextNonEmptyLine();
+    bool formatLine();
+    bool dataRows();
+    void measurementSource(const std::string& value);
+
+    bool refuse(std::string message)
+    {
+        message_ = std::move(message);
+        return false;
+    }
+
+    std::string_view bytes_;
+    TextLineReader reader_;
+    const TextImportSettings& settings_;
+    std::unique_ptr<CollectionDocument> document_;
+    std::string message_;
+
+    std::string raw_;
+    std::string_view line_;
+    std::vector<std::string_view> fields_;
+
+    std::size_t firstSpectralField_ = 3;
+    std::size_t sets_ = 0;
+    std::size_t rowsRead_ = 0;
+    bool gridRead_ = false;
+    std::int64_t start_ = 0;
+    std::int64_t step_ = 0;
+    std::int64_t end_ = 0;
+    std::size_t valueCount_ = 0;
+    // The header's values: the same for every specimen, whichever line came first.
+    Specimen header_;
+};
+
+bool MeasureToolReader::nextNonEmptyLine()
+{
+    while (reader_.readLine(raw_)) {
+        line_ = TrimBlanks(raw_);
+        if (!line_.empty()) {
+            SplitTabFields(line_, fields_);
+            return true;
+        }
+    }
+    line_ = {};
+    fields_.clear();
+    return false;
+}
+
+TextImportResult MeasureToolReader::run()
+{
+    TextImportResult result;
+    if (!HoldsBeforeLastLine(bytes_, "nm560")) {
+        result.message = std::string(kMeasureToolNoSpectralData);
+        return result;
+    }
+    firstSpectralField_ = HoldsBeforeLastLine(bytes_, "RGB_R") ? 6 : HoldsBeforeLastLine(bytes_, "CMYK_C") ? 7 : 3;
+
+    // The first NUMBER_OF_SETS line, its keyword at the very start of the line and followed by a TAB.
+    {
+        TextLineReader scan(bytes_);
+        std::string line;
+        std::vector<std::string_view> fields;
+        bool found = false;
+        std::int64_t count = 0;
+        while (scan.readLine(line)) {
+            SplitTabFields(line, fields);
+            if (EqualsIgnoreCase(FieldAt(fields, 1), "NUMBER_OF_SETS")) {
+                found = !scan.atEnd();
+                count = ParseInteger(FieldAt(fields, 2), ',');
+                break;
+            }
+        }
+        if (!found) {
+            result.message = std::string(kMeasureToolNoSets);
+            return result;
+        }
+        if (count < 0 || static_cast<std::uint64_t>(count) > kMaxImportedSpecimens) {
+            result.message = std::string(kSpecimenStorageError);
+            return result;
+        }
+        sets_ = static_cast<std::size_t>(count);
+    }
+
+    document_ = std::make_unique<CollectionDocument>();
+    document_->setViewing(settings_.viewing);
+    bool ok = true;
+    try {
+        while (ok && nextNonEmptyLine()) {
+            const std::string_view key = FieldAt(fields_, 1);
+            if (EqualsIgnoreCase(key, "BEGIN_DATA")) {
+                ok = dataRows();
+            } else if (EqualsIgnoreCase(key, "BEGIN_DATA_FORMAT")) {
+                ok = formatLine();
+            } else if (EqualsIgnoreCase(key, "CREATED")) {
+                // month/day/year to year-month-day
+                const std::string value = MeasureToolQuoted(line_);
+                std::vector<std::string_view> parts;
+                std::string slashed = value;
+                for (char& c : slashed)
+                    if (c == '/')
+                        c = '\t';
+                SplitTabFields(slashed, parts);
+                header_.AcquireDate = std::string(FieldAt(parts, 3)) + "-" + PadTwo(std::string(FieldAt(parts, 1))) +
+                                      "-" + PadTwo(std::string(FieldAt(parts, 2)));
+            } else if (EqualsIgnoreCase(key, "INSTRUMENTATION")) {
+                const std::string value = MeasureToolQuoted(line_);
+                header_.Instrument = value;
+                if (EqualsIgnoreCase(value, "ColorEye XTH")) {
+                    header_.Geometry = "sphere (SCI)";
+                    header_.InstrIlluminant = "Xenon";
+                } else if (EqualsIgnoreCase(value, "Eye-One Pro") || EqualsIgnoreCase(value, "Spectrolino")) {
+                    header_.Geometry = "45/0";
+                    header_.InstrIlluminant = "A";
+                }
+            } else if (EqualsIgnoreCase(key, "MEASUREMENT_SOURCE")) {
+                measurementSource(MeasureToolQuoted(line_));
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        ok = refuse(std::string(kSpecimenStorageError));
+    }
+    if (!ok) {
+        result.message = std::move(message_);
+        return result;
+    }
+    for (const auto& s : document_->specimens()) {
+        s->AcquireDate = header_.AcquireDate;
+        s->Instrument = header_.Instrument;
+        s->Geometry = header_.Geometry;
+        s->InstrIlluminant = header_.InstrIlluminant;
+        s->Filter = header_.Filter;
+    }
+    ComputeImportedColorimetry(*document_);
+    result.document = std::move(document_);
+    return result;
+}
+
+void MeasureToolReader::measurementSource(const std::string& value)
+{
+    const std::size_t at = FindIgnoreCase(value, "Filter=");
+    if (at == std::string::npos)
+        return;
+    std::string filter = value.substr(at + 7);
+    if (EqualsIgnoreCase(filter, "No"))
+        filter = "None";
+    header_.Filter = filter;
+    if (EqualsIgnoreCase(header_.Instrument, "Spectrolino") && EqualsIgnoreCase(filter, "D65"))
+        header_.InstrIlluminant = "D65";
+}
+
+bool MeasureToolReader::formatLine()
+{
+    const std::string conversionError = std::string(kMeasureToolConversionError) + "the data format.";
+    if (!nextNonEmptyLine())
+        return refuse(conversionError);
+    const std::size_t f = firstSpectralField_;
+    start_ = ColumnWavelength(FieldAt(fields_, f));
+    step_ = ColumnWavelength(FieldAt(fields_, f + 1)) - start_;
+    end_ = ColumnWavelength(FieldAt(fields_, fields_.size()));
+    // The grid must rise in whole steps to its last column: a step of 0, falling wavelengths or an end
+    // between two steps would put values at wavelengths they were not measured at.
+    if (fields_.size() < f + 1 || step_ <= 0 || end_ < start_ || (end_ - start_) % step_ != 0)
+        return refuse(conversionError);
+    const std::int64_t count = (end_ - start_) / step_ + 1;
+    if (count > kMaxSampledValues)
+        return refuse(conversionError);
+    valueCount_ = static_cast<std::size_t>(count);
+    gridRead_ = true;
+    return true;
+}
+
+bool MeasureToolReader::dataRows()
+{
+    auto& specimens = document_->specimens();
+    for (; rowsRead_ < sets_; ++rowsRead_) {
+        // A block shorter than NUMBER_OF_SETS ends at END_DATA or at the end of the file.
+        if (!nextNonEmptyLine() || EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA"))
+            return true;
+        if (!gridRead_)
+            return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value 0");
+        auto s = std::make_shared<Specimen>();
+        s->Type = SpectrumType::Reflective;
+        s->Id1 = std::string(FieldAt(fields_, 2));
+        s->DataStart = start_;
+        s->DataEnd = end_;
+        s->DataInc = step_;
+        s->ResizeSampledData(static_cast<std::int64_t>(valueCount_));
+        for (std::size_t k = 0; k < valueCount_; ++k)
+            s->DataOriginal[k] = ParseNumber(FieldAt(fields_, firstSpectralField_ + k), ',');
+        s->DrawWithSpecColor = settings_.drawWithSpecimenColor;
+        specimens.push_back(std::move(s));
+    }
+    return true;
+}
+
+} // namespace
+
+TextImportResult ReadMeasureToolText(std::string_view bytes, const TextImportSettings& settings)
+{
+    MeasureToolReader reader(bytes, settings);
+    return reader.run();
+}
+
+} // namespace kv

@@ -1,0 +1,343 @@
+// The CGATS family readers on small hand-made files: the specimens, their spectra and header texts, and
+// the refusals, each with its message and no collection.
+#include "files/CgatsReader.h"
+
+#include "CgatsFixtures.h"
+#include "colour/ReferenceTables.h"
+#include "files/CollectionFile.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace kv {
+namespace {
+
+using testing::Joined;
+using testing::Lines;
+
+class CgatsReader : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildReferenceTables(); }
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The document read, copied out of the result (empty when the file was refused).
+CollectionDocument Read(const TextImportResult& r)
+{
+    EXPECT_EQ(r.message, "");
+    return r.document ? *r.document : CollectionDocument{};
+}
+
+TEST_F(CgatsReader, GenericPairsGiveSpectraHeaderTextsAndColorimetry)
+{
+    TextImportSettings settings;
+    settings.drawWithSpecimenColor = true;
+    const auto r = ReadCGATSText(testing::Cgats17Pairs36(), CgatsFlavour::CGATS17, settings);
+    const auto& doc = Read(r);
+    ASSERT_EQ(doc.count(), 2u);
+    EXPECT_EQ(doc.description(), "Paint chips");
+    EXPECT_FALSE(doc.modified());
+    const Specimen& a = *doc.specimen(0);
+    EXPECT_EQ(a.Id1, "A1");
+    EXPECT_EQ(a.Type, SpectrumType::Reflective);
+    EXPECT_EQ(a.DataStart, 380);
+    EXPECT_EQ(a.DataInc, 10);
+    EXPECT_EQ(a.DataEnd, 730);
+    EXPECT_EQ(a.NumData, 36);
+    EXPECT_DOUBLE_EQ(a.DataOriginal[0], 0.2);
+    EXPECT_DOUBLE_EQ(a.DataOriginal[35], (20.0 + 35 * 0.5) / 100.0);
+    EXPECT_EQ(a.AcquireDate, "2024-03-07");
+    EXPECT_EQ(a.Originator, "lab");
+    EXPECT_EQ(a.Instrument, "i1Pro");
+    EXPECT_EQ(a.Geometry, "45/0");
+    EXPECT_EQ(a.Filter, "UV-Cut");
+    EXPECT_TRUE(a.DrawWithSpecColor);
+    EXPECT_EQ(doc.specimen(1)->Id1, "B2");
+
+    // The colorimetry is that of the same spectrum computed on its own under the document's settings.
+    Specimen same;
+    same.Type = SpectrumType::Reflective;
+    same.DataStart = 380;
+    same.DataEnd = 730;
+    same.DataInc = 10;
+    same.ResizeSampledData(36);
+    same.DataOriginal = a.DataOriginal;
+    ASSERT_TRUE(ComputeAsRead(same, doc.viewing()));
+    EXPECT_TRUE(a.ResultsAvailable);
+    EXPECT_EQ(a.Lstar, same.Lstar);
+    EXPECT_EQ(a.astar, same.astar);
+    EXPECT_GT(a.Lstar, 0.0);
+}
+
+TEST_F(CgatsReader, LineEndsByteOrderMarkAndWindows1252)
+{
+    // CR line ends, a byte-order mark, and an originator written in Windows-1252 ("Ren\xE9").
+    std::string text = testing::Cgats17Pairs36();
+    text = std::regex_replace(text, std::regex("\r\n"), "\r");
+    text = "\xEF\xBB\xBF" + Replace(text, "ORIGINATOR\t\"lab\"", "ORIGINATOR\t\"Ren\xE9\"");
+    const auto& doc = Read(ReadCGATSText(text, CgatsFlavour::CGATS17, {}));
+    ASSERT_EQ(doc.count(), 2u);
+    EXPECT_EQ(doc.specimen(0)->Originator, "Ren\xC3\xA9");
+    EXPECT_EQ(doc.specimen(1)->NumData, 36);
+
+    // LF alone, with a UTF-8 name above U+00FF kept as text.
+    std::string lf = std::regex_replace(testing::Cgats17Pairs36(), std::regex("\r\n"), "\n");
+    lf = Replace(lf, "\"B2\"", "\"\xE2\x82\xAC" "2\"");
+    const auto& euro = Read(ReadCGATSText(lf, CgatsFlavour::CGATS17, {}));
+    ASSERT_EQ(euro.count(), 2u);
+    EXPECT_EQ(euro.specimen(1)->Id1, "\xE2\x82\xAC" "2");
+}
+
+TEST_F(CgatsReader, GenericWorkedExampleDecimalAndQuirks)
+{
+    const std::string text =
+        Lines({"CGATS.17", "number_of_fields 7", "begin_data_format", "SAMPLE_ID spectral_nm SPECTRAL_DEC",
+               "SPECTRAL_NM SPECTRAL_DEC SPECTRAL_NM SPECTRAL_DEC", "END_DATA_FORMAT", "POLARIZATION \"yes\"",
+               "FILTER \"D65\"", "SERIAL unquoted", "  NUMBER_OF_SETS 3", "BEGIN_DATA", "\"A1\" 400 0.5 410 0,6",
+               "420 0.7", "", "x\"C3\"y 400 0.1 410 0.2 420 0.3", "A1 400.7 0.5 410 0.6 420 0.7", "END_DATA"});
+    const auto r = ReadCGATSText(text, CgatsFlavour::CGATS17, {});
+    const auto& doc = Read(r);
+    ASSERT_EQ(doc.count(), 3u);
+    const Specimen& a = *doc.specimen(0);
+    EXPECT_EQ(a.Id1, "A1");
+    EXPECT_EQ(a.NumData, 3);
+    EXPECT_EQ(a.DataStart, 400);
+    EXPECT_EQ(a.DataEnd, 420);
+    EXPECT_DOUBLE_EQ(a.DataOriginal[1], 0.6); // a comma is read as the decimal separator
+    EXPECT_DOUBLE_EQ(a.DataOriginal[2], 0.7); // the record went on on the next line
+    EXPECT_EQ(a.Filter, "Polarizer");
+    EXPECT_EQ(a.SerialNumber, "");            // a value without quotes is no value
+    EXPECT_EQ(doc.specimen(1)->Id1, "C3");
+    EXPECT_EQ(doc.specimen(2)->Id1, "");      // an identifier without quotes
+    EXPECT_EQ(doc.specimen(2)->DataStart, 400);
+}
+
+TEST_F(CgatsReader, GenericBlocksHeaderBetweenShortBlockAndNoSets)
+{
+    const std::string format = "SAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_PCT\tSPECTRAL_NM\tSPECTRAL_PCT";
+    const std::string text = Lines({"CGATS.17", "NUMBER_OF_FIELDS\t5", "BEGIN_DATA_FORMAT", format, "END_DATA_FORMAT",
+                                    "MANUFACTURER\t\"first\"", "NUMBER_OF_SETS\t2", "BEGIN_DATA",
+                                    "\"a\"\t400\t10\t410\t20", "\"b\"\t400\t30\t410\t40", "END_DATA",
+                                    "MANUFACTURER\t\"second\"", "NUMBER_OF_SETS\t3", "BEGIN_DATA",
+                                    "\"c\"\t500\t50\t510\t60", "END_DATA", "\"stray\"\t1\t2\t3\t4"});
+    const auto& doc = Read(ReadCGATSText(text, CgatsFlavour::CGATS17, {}));
+    // The second block announced three records and held one: it ends at END_DATA.
+    ASSERT_EQ(doc.count(), 3u);
+    EXPECT_EQ(doc.specimen(1)->Manufacturer, "first");
+    EXPECT_EQ(doc.specimen(2)->Manufacturer, "second");
+    EXPECT_EQ(doc.specimen(2)->DataStart, 500);
+
+    const auto none = ReadCGATSText(Lines({"CGATS.17", "NUMBER_OF_FIELDS\t5", "BEGIN_DATA_FORMAT", format,
+                                           "END_DATA_FORMAT", "BEGIN_DATA", "\"a\"\t400\t10\t410\t20", "END_DATA"}),
+                                    CgatsFlavour::CGATS17, {});
+    ASSERT_TRUE(none.document);
+    EXPECT_EQ(none.document->count(), 0u);
+    EXPECT_EQ(none.message, "");
+}
+
+TEST_F(CgatsReader, XRiteNamedFields)
+{
+    const auto& doc = Read(ReadCGATSText(testing::XRite41(), CgatsFlavour::XRite, {}));
+    ASSERT_EQ(doc.count(), 2u);
+    const Specimen& a = *doc.specimen(0);
+    EXPECT_EQ(a.Id1, "A1");
+    EXPECT_EQ(doc.specimen(1)->Id1, "\"A2\""); // quotes stay in the name
+    EXPECT_EQ(a.DataStart, 380);
+    EXPECT_EQ(a.DataInc, 10);
+    EXPECT_EQ(a.DataEnd, 730);
+    EXPECT_EQ(a.NumData, 36);
+    EXPECT_DOUBLE_EQ(a.DataOriginal[0], 0.2); // factors, not percent
+    EXPECT_DOUBLE_EQ(a.DataOriginal[35], 0.2 + 35 * 0.005);
+    EXPECT_EQ(a.Instrument, "i1Pro");
+}
+
+TEST_F(CgatsReader, XRiteWavelengthIsTheWholeNumberAndOtherFieldsStayOut)
+{
+    const std::string text =
+        Lines({"CGATS.17", "NUMBER_OF_FIELDS\t5", "BEGIN_DATA_FORMAT",
+               "SAMPLE_NAME\tspectral_nm980\tLAB_L\tSPECTRAL_NM990\tSPECTRAL_NM1000", "END_DATA_FORMAT",
+               "NUMBER_OF_SETS\t1", "BEGIN_DATA", "x\t0.1\t55\t0.2\t0.3", "END_DATA"});
+    const auto& doc = Read(ReadCGATSText(text, CgatsFlavour::XRite, {}));
+    ASSERT_EQ(doc.count(), 1u);
+    const Specimen& s = *doc.specimen(0);
+    EXPECT_EQ(s.DataStart, 980);
+    EXPECT_EQ(s.DataEnd, 1000);
+    EXPECT_EQ(s.NumData, 3);
+    EXPECT_EQ(s.DataOriginal, (std::vector<double>{0.1, 0.2, 0.3}));
+}
+
+TEST_F(CgatsReader, ColorBurstNameSerialAndFactors)
+{
+    const auto& doc = Read(ReadCGATSText(testing::ColorBurst37(), CgatsFlavour::ColorBurst, {}));
+    ASSERT_EQ(doc.count(), 1u);
+    const Specimen& s = *doc.specimen(0);
+    EXPECT_EQ(s.Id1, "P1");
+    EXPECT_EQ(s.Instrument, "i1 Pro");
+    EXPECT_EQ(s.InstrSerNum, "12345");
+    EXPECT_EQ(s.NumData, 36);
+    EXPECT_DOUBLE_EQ(s.DataOriginal[0], 0.45);
+    EXPECT_EQ(s.DataEnd, 730);
+}
+
+TEST_F(CgatsReader, SocsBlocks)
+{
+    const auto& doc = Read(ReadCGATSText(testing::Socs2(), CgatsFlavour::SOCS, {}));
+    ASSERT_EQ(doc.count(), 2u);
+    EXPECT_EQ(doc.description(), "skin");
+    const Specimen& a = *doc.specimen(0);
+    EXPECT_EQ(a.Id1, "cheek");
+    EXPECT_EQ(a.Note, "F, dry");
+    EXPECT_EQ(a.AcquireDate, "2009-05-07");
+    EXPECT_EQ(a.DataStart, 400);
+    EXPECT_EQ(a.DataEnd, 700);
+    EXPECT_EQ(a.DataInc, 10);
+    EXPECT_EQ(a.NumData, 31);
+    EXPECT_DOUBLE_EQ(a.DataOriginal[0], 0.452);
+    EXPECT_DOUBLE_EQ(a.DataOriginal[30], 0.601);
+    EXPECT_EQ(doc.specimen(1)->Id1, "arm");
+    EXPECT_EQ(doc.specimen(1)->AcquireDate, "2009-05-07");
+    EXPECT_DOUBLE_EQ(doc.specimen(1)->DataOriginal[15], 0.3);
+}
+
+TEST_F(CgatsReader, MeasureToolRows)
+{
+    const auto& doc = Read(ReadMeasureToolText(testing::MeasureTool36(), {}));
+    ASSERT_EQ(doc.count(), 2u);
+    const Specimen& a = *doc.specimen(0);
+    EXPECT_EQ(a.Id1, "\"P1\"");
+    EXPECT_EQ(a.DataStart, 380);
+    EXPECT_EQ(a.DataEnd, 730);
+    EXPECT_EQ(a.DataInc, 10);
+    EXPECT_EQ(a.NumData, 36);
+    EXPECT_DOUBLE_EQ(a.DataOriginal[1], 0.104);
+    EXPECT_EQ(a.AcquireDate, "2009-05-07");
+    EXPECT_EQ(a.Instrument, "Spectrolino");
+    EXPECT_EQ(a.Geometry, "45/0");
+    EXPECT_EQ(a.Filter, "D65");
+    EXPECT_EQ(a.InstrIlluminant, "D65"); // INSTRUMENTATION came before MEASUREMENT_SOURCE
+    EXPECT_EQ(doc.specimen(1)->Filter, "D65");
+}
+
+TEST_F(CgatsReader, MeasureToolChartKindsHeaderOrderAndShortBlock)
+{
+    const std::string names = "SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm540\tnm560\tnm580";
+    const std::string text = Lines({"LOGO", "MEASUREMENT_SOURCE\t\"Filter=no\"", "INSTRUMENTATION\t\"spectrolino\"",
+                                    "NUMBER_OF_SETS\t5", "BEGIN_DATA_FORMAT", names, "END_DATA_FORMAT", "BEGIN_DATA",
+                                    "1\tA\t255\t0\t0\t0.1\t0.2\t0.3", "", "2\tB\t0\t255\t0\t0.4\t0.5\t0.6",
+                                    "END_DATA", "CREATED\t\"12/25/2009\""});
+    const auto& doc = Read(ReadMeasureToolText(text, {}));
+    ASSERT_EQ(doc.count(), 2u); // five announced, two before END_DATA
+    const Specimen& b = *doc.specimen(1);
+    EXPECT_EQ(b.Id1, "B");
+    EXPECT_EQ(b.DataOriginal, (std::vector<double>{0.4, 0.5, 0.6}));
+    EXPECT_EQ(b.Filter, "None");
+    EXPECT_EQ(b.InstrIlluminant, "A"); // MEASUREMENT_SOURCE came first: no D65
+    EXPECT_EQ(b.AcquireDate, "2009-12-25"); // a header line after the data still applies
+}
+
+struct Refusal {
+    const char* what;
+    CgatsFlavour flavour;
+    bool measureTool;
+    std::string text;
+    std::string_view message;
+};
+
+std::vector<Refusal> Refusals()
+{
+    const std::string pairs = testing::Cgats17Pairs36();
+    const std::string xrite = testing::XRite41();
+    const std::string socs = testing::Socs2();
+    const std::string mt = testing::MeasureTool36();
+    const auto G = CgatsFlavour::CGATS17;
+    const auto X = CgatsFlavour::XRite;
+    const auto S = CgatsFlavour::SOCS;
+    const std::string many = Lines({"CGATS.17", "NUMBER_OF_FIELDS\t3003", "BEGIN_DATA_FORMAT",
+                                    "SAMPLE_NAME\t" + Joined(3002, [](int i) {
+                                        return "SPECTRAL_NM" + std::to_string(380 + i);
+                                    }),
+                                    "END_DATA_FORMAT", "NUMBER_OF_SETS\t1", "BEGIN_DATA", "x", "END_DATA"});
+    return {
+        {"empty file", G, false, "", kCgatsNoSpectralData},
+        {"no spectral field", G, false, Lines({"CGATS.17", "NUMBER_OF_SETS\t1"}), kCgatsNoSpectralData},
+        {"spectral field on the last line only", G, false, "CGATS.17\r\nSPECTRAL_NM", kCgatsNoSpectralData},
+        {"ColorBurst without NM_", CgatsFlavour::ColorBurst, false, pairs, kCgatsNoSpectralData},
+        {"SOCS without spectral field", S, false, Lines({"SPECTRUM", "BEGIN_DATA"}), kSocsNoSpectralData},
+        {"field count", G, false, Replace(pairs, "NUMBER_OF_FIELDS\t73", "NUMBER_OF_FIELDS\t74"),
+         kCgatsFieldCountMismatch},
+        {"mixed scales", G, false, Replace(pairs, "SPECTRAL_PCT\tSPECTRAL_NM\tSPECTRAL_PCT",
+                                           "SPECTRAL_PCT\tSPECTRAL_NM\tSPECTRAL_DEC"),
+         kCgatsMixedScales},
+        {"no scale", G, false, std::regex_replace(pairs, std::regex("SPECTRAL_PCT"), "VALUE"), kCgatsNoScale},
+        {"uneven wavelengths", G, false, Replace(pairs, "\t390\t", "\t395\t"), kCgatsUnevenWavelengths},
+        {"falling wavelengths", G, false, Replace(pairs, "\"A1\"\t380\t", "\"A1\"\t999\t"), kCgatsUnevenWavelengths},
+        {"a line short of a field", G, false, Replace(pairs, "\t720\t", "\t"), kCgatsRecordOverrun},
+        {"negative NUMBER_OF_SETS", G, false, Replace(pairs, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t-2"),
+         kSpecimenStorageError},
+        {"huge NUMBER_OF_SETS", G, false, Replace(pairs, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t99999999999"),
+         kSpecimenStorageError},
+        {"format without its end", G, false, pairs.substr(0, pairs.find("END_DATA_FORMAT")) + "NUMBER_OF_SETS\t2\r\n", kCgatsCutFormat},
+        {"file ends inside a record", G, false, pairs.substr(0, pairs.rfind("\t730\t")), kCgatsCutRecord},
+        {"X-Rite uneven names", X, false, Replace(xrite, "SPECTRAL_NM400", "SPECTRAL_NM405"), kCgatsUnevenWavelengths},
+        {"X-Rite names falling", X, false, Replace(xrite, "SPECTRAL_NM380", "SPECTRAL_NM999"), kCgatsUnevenWavelengths},
+        {"X-Rite field count", X, false, Replace(xrite, "NUMBER_OF_FIELDS\t41", "NUMBER_OF_FIELDS\t38"),
+         kCgatsFieldCountMismatch},
+        {"over 3001 values", X, false, many, kCgatsTooManyValues},
+        {"SOCS block of 36 lines", S, false, Replace(socs, "NUMBER_OF_SETS\t31", "NUMBER_OF_SETS\t36"),
+         kSocsSpectrumLength},
+        {"SOCS count below 0", S, false, Replace(socs, "NUMBER_OF_SETS\t31", "NUMBER_OF_SETS\t-1"), kSocsSpectrumLength},
+        {"SOCS block cut by END_DATA", S, false, Replace(socs, "700 60.1\r\n", ""), kSocsSpectrumLength},
+        {"MeasureTool without nm560", G, true, Replace(mt, "nm560", "nm56"), kMeasureToolNoSpectralData},
+        {"MeasureTool without NUMBER_OF_SETS", G, true, Replace(mt, "NUMBER_OF_SETS", "SETS"), kMeasureToolNoSets},
+        {"MeasureTool negative NUMBER_OF_SETS", G, true, Replace(mt, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t-3"),
+         kSpecimenStorageError},
+    };
+}
+
+TEST_F(CgatsReader, RefusalsGiveTheirMessageAndNoCollection)
+{
+    for (const auto& c : Refusals()) {
+        const auto r = c.measureTool ? ReadMeasureToolText(c.text, {}) : ReadCGATSText(c.text, c.flavour, {});
+        EXPECT_FALSE(r.document) << c.what;
+        EXPECT_EQ(r.message, c.message) << c.what;
+    }
+}
+
+TEST_F(CgatsReader, MeasureToolGridRefusals)
+{
+    const std::string mt = testing::MeasureTool36();
+    const std::string format = std::string(kMeasureToolConversionError) + "the data format.";
+    const std::pair<const char*, std::string> cases[] = {
+        {"step of 0", Replace(mt, "\tnm390\t", "\tnm380\t")},
+        {"falling", Replace(Replace(mt, "\tnm380\t", "\tnm730\t"), "\tnm730\r\n", "\tnm380\r\n")},
+        {"end off the grid", Replace(mt, "\tnm730\r\n", "\tnm735\r\n")},
+        {"no format line", Replace(mt, "BEGIN_DATA_FORMAT", "DATA_FORMAT")},
+    };
+    for (const auto& [what, text] : cases) {
+        const auto r = ReadMeasureToolText(text, {});
+        EXPECT_FALSE(r.document) << what;
+        EXPECT_TRUE(r.message.starts_with(kMeasureToolConversionError)) << what << ": " << r.message;
+    }
+    EXPECT_EQ(ReadMeasureToolText(cases[0].second, {}).message, format);
+    EXPECT_EQ(ReadMeasureToolText(cases[3].second, {}).message, std::string(kMeasureToolConversionError) + "\"P1\" value 0");
+
+    // A last column of four digits is read whole.
+    const std::string wide = Lines({"LGOR", "NUMBER_OF_SETS\t1", "BEGIN_DATA_FORMAT", "SampleID\tSAMPLE_NAME\tnm560\tnm780\tnm1000",
+                                    "END_DATA_FORMAT", "BEGIN_DATA", "1\tx\t0.1\t0.2\t0.3", "END_DATA"});
+    const auto& doc = Read(ReadMeasureToolText(wide, {}));
+    ASSERT_EQ(doc.count(), 1u);
+    EXPECT_EQ(doc.specimen(0)->DataEnd, 1000);
+    EXPECT_EQ(doc.specimen(0)->NumData, 3);
+}
+
+} // namespace
+} // namespace kv
