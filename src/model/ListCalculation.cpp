@@ -1,9 +1,11 @@
 #include "model/ListCalculation.h"
 
 #include "base/NumberParse.h"
+#include "model/ParallelMap.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace kv {
@@ -262,35 +264,28 @@ CalculationPlan PlanCalculation(const CalculationRequest& request)
     return plan;
 }
 
-CalculationResult RunCalculation(const CalculationRequest& request, const CalculationProgress& progress)
+namespace {
+
+// One result of a press, or the refusal that it meets.
+struct Made {
+    std::shared_ptr<Specimen> specimen;
+    std::string refusal;
+};
+
+// Result `index` of the press, from the lists alone: what every result needs is read from the request, so
+// that results can be made in any order, on any thread, and come out the same.
+Made MakeResult(const CalculationRequest& request, const CalculationPlan& plan, std::size_t index, double value)
 {
-    CalculationResult out;
-    const CalculationPlan plan = PlanCalculation(request);
-    if (!plan.ok()) {
-        out.refusal = plan.refusal;
-        return out;
-    }
     const auto& lists = request.lists;
     const auto& list1 = lists[0];
-    out.specimens.reserve(static_cast<std::size_t>(plan.results));
-    std::int64_t done = 0;
-
-    // Every result passes here; a refusal drops whatever was made before it.
-    auto take = [&](std::shared_ptr<Specimen> s) {
-        std::string refusal = Finish(*s);
-        if (!refusal.empty()) {
-            out.refusal = std::move(refusal);
-            out.specimens.clear();
-            return false;
-        }
-        out.specimens.push_back(std::move(s));
-        ++done;
-        if (progress)
-            progress(done, plan.results);
-        return true;
+    Made made;
+    auto finish = [&made](std::shared_ptr<Specimen> s) {
+        made.refusal = Finish(*s);
+        if (made.refusal.empty())
+            made.specimen = std::move(s);
+        return made;
     };
 
-    const double value = ParseNumber(request.valueText, request.decimalChar);
     switch (request.operation) {
     case ListOperation::Average: {
         auto s = NewResult(request, true);
@@ -300,111 +295,133 @@ CalculationResult RunCalculation(const CalculationRequest& request, const Calcul
         AverageSeries(series, *s);
         s->Id1 = "List1 Average";
         s->Type = list1[0]->Type;
-        take(std::move(s));
-        return out;
+        return finish(std::move(s));
     }
-    case ListOperation::ScaleBy:
-        for (const auto& source : list1) {
-            auto s = NewResult(request, false);
+    case ListOperation::ScaleBy: {
+        const auto& source = list1[index];
+        auto s = NewResult(request, false);
+        for (int j = 0; j < kBands; ++j)
+            s->DataOriginal[static_cast<std::size_t>(j)] = Band(source, j) * value;
+        s->Id1 = source->Id1 + " scaled by " + request.valueText;
+        s->Type = source->Type;
+        return finish(std::move(s));
+    }
+    case ListOperation::Normalize: {
+        const auto& source = list1[index];
+        double divisor = 0.0;
+        std::string suffix, where;
+        switch (request.normalizeBy) {
+        case NormalizeBy::Maximum:
+            divisor = -999999.0;
             for (int j = 0; j < kBands; ++j)
-                s->DataOriginal[static_cast<std::size_t>(j)] = Band(source, j) * value;
-            s->Id1 = source->Id1 + " scaled by " + request.valueText;
-            s->Type = source->Type;
-            if (!take(std::move(s)))
-                return out;
+                divisor = std::max(divisor, Band(source, j));
+            suffix = " norm. by max.";
+            where = "its maximum";
+            break;
+        case NormalizeBy::At560:
+            divisor = Band(source, 180);
+            suffix = " norm. by 560";
+            where = "its value at 560 nm";
+            break;
+        default: {
+            const int band = static_cast<int>(std::trunc(value - 380.0));
+            divisor = Band(source, band);
+            suffix = " norm. by " + request.valueText;
+            where = "its value at " + std::to_string(380 + band) + " nm";
+            break;
         }
-        return out;
-    case ListOperation::Normalize:
-        for (const auto& source : list1) {
-            double divisor = 0.0;
-            std::string suffix, where;
-            switch (request.normalizeBy) {
-            case NormalizeBy::Maximum:
-                divisor = -999999.0;
-                for (int j = 0; j < kBands; ++j)
-                    divisor = std::max(divisor, Band(source, j));
-                suffix = " norm. by max.";
-                where = "its maximum";
-                break;
-            case NormalizeBy::At560:
-                divisor = Band(source, 180);
-                suffix = " norm. by 560";
-                where = "its value at 560 nm";
-                break;
-            default: {
-                const int band = static_cast<int>(std::trunc(value - 380.0));
-                divisor = Band(source, band);
-                suffix = " norm. by " + request.valueText;
-                where = "its value at " + std::to_string(380 + band) + " nm";
-                break;
-            }
-            }
-            if (divisor == 0.0) {
-                out.specimens.clear();
-                out.refusal = "\"" + source->Id1 + "\" cannot be normalized: " + where + " is 0; nothing was added.";
-                return out;
-            }
-            divisor = GuardedDivisor(divisor);
-            auto s = NewResult(request, false);
-            for (int j = 0; j < kBands; ++j)
-                s->DataOriginal[static_cast<std::size_t>(j)] = Band(source, j) / divisor;
-            s->Id1 = source->Id1 + suffix;
-            s->Type = source->Type;
-            if (!take(std::move(s)))
-                return out;
         }
-        return out;
+        if (divisor == 0.0) {
+            made.refusal = "\"" + source->Id1 + "\" cannot be normalized: " + where + " is 0; nothing was added.";
+            return made;
+        }
+        divisor = GuardedDivisor(divisor);
+        auto s = NewResult(request, false);
+        for (int j = 0; j < kBands; ++j)
+            s->DataOriginal[static_cast<std::size_t>(j)] = Band(source, j) / divisor;
+        s->Id1 = source->Id1 + suffix;
+        s->Type = source->Type;
+        return finish(std::move(s));
+    }
     default:
         break;
     }
 
     const int k = plan.lists;
     if (RowAverageLists(request.operation) > 0) {
-        const std::size_t n = static_cast<std::size_t>(plan.results);
-        for (std::size_t r = 0; r < n; ++r) {
-            auto s = NewResult(request, true);
-            std::vector<const Specimen*> series;
-            for (int m = 0; m < k; ++m)
-                series.push_back(lists[static_cast<std::size_t>(m)][r].get());
-            AverageSeries(series, *s);
-            s->Id1 = list1[r]->Id1 + " averaged";
-            s->Type = list1[0]->Type;
-            if (!take(std::move(s)))
-                return out;
-        }
-        return out;
+        auto s = NewResult(request, true);
+        std::vector<const Specimen*> series;
+        for (int m = 0; m < k; ++m)
+            series.push_back(lists[static_cast<std::size_t>(m)][index].get());
+        AverageSeries(series, *s);
+        s->Id1 = list1[index]->Id1 + " averaged";
+        s->Type = list1[0]->Type;
+        return finish(std::move(s));
     }
 
-    // Arithmetic: an odometer over the k lists, the last list turning fastest and list 1 slowest.
+    // Arithmetic: result `index` is the combination whose digits, in the mixed radix of the list lengths,
+    // are its rows: the last list turns fastest and list 1 slowest.
+    std::array<std::size_t, kCalculatorLists> at{};
+    std::size_t rest = index;
+    for (int m = k - 1; m >= 0; --m) {
+        const std::size_t length = lists[static_cast<std::size_t>(m)].size();
+        at[static_cast<std::size_t>(m)] = rest % length;
+        rest /= length;
+    }
     std::array<ListOperation, kCalculatorLists> ops{};
     for (int m = 2; m <= k; ++m)
         ops[static_cast<std::size_t>(m - 1)] = OperatorBefore(request, m);
-    std::array<std::size_t, kCalculatorLists> at{};
-    for (std::int64_t made = 0; made < plan.results; ++made) {
-        auto s = NewResult(request, false);
-        const auto& first = lists[0][at[0]];
-        for (int j = 0; j < kBands; ++j) {
-            double v = Band(first, j);
-            for (int m = 1; m < k; ++m)
-                v = Apply(ops[static_cast<std::size_t>(m)], v, Band(lists[static_cast<std::size_t>(m)][at[static_cast<std::size_t>(m)]], j));
-            s->DataOriginal[static_cast<std::size_t>(j)] = v;
-        }
-        std::string id = first->Id1;
-        for (int m = 1; m < k; ++m) {
-            id += Sign(ops[static_cast<std::size_t>(m)]);
-            id += lists[static_cast<std::size_t>(m)][at[static_cast<std::size_t>(m)]]->Id1;
-        }
-        s->Id1 = std::move(id);
-        s->Type = first->Type;
-        if (!take(std::move(s)))
-            return out;
-        for (int m = k - 1; m >= 0; --m) {
-            const auto um = static_cast<std::size_t>(m);
-            if (++at[um] < lists[um].size())
-                break;
-            at[um] = 0;
-        }
+    const auto operand = [&](int m) -> const std::shared_ptr<const Specimen>& {
+        return lists[static_cast<std::size_t>(m)][at[static_cast<std::size_t>(m)]];
+    };
+    auto s = NewResult(request, false);
+    for (int j = 0; j < kBands; ++j) {
+        double v = Band(operand(0), j);
+        for (int m = 1; m < k; ++m)
+            v = Apply(ops[static_cast<std::size_t>(m)], v, Band(operand(m), j));
+        s->DataOriginal[static_cast<std::size_t>(j)] = v;
     }
+    std::string id = operand(0)->Id1;
+    for (int m = 1; m < k; ++m) {
+        id += Sign(ops[static_cast<std::size_t>(m)]);
+        id += operand(m)->Id1;
+    }
+    s->Id1 = std::move(id);
+    s->Type = operand(0)->Type;
+    return finish(std::move(s));
+}
+
+} // namespace
+
+CalculationResult RunCalculation(const CalculationRequest& request, const CalculationProgress& progress)
+{
+    CalculationResult out;
+    const CalculationPlan plan = PlanCalculation(request);
+    if (!plan.ok()) {
+        out.refusal = plan.refusal;
+        return out;
+    }
+    const double value = ParseNumber(request.valueText, request.decimalChar);
+    const auto count = static_cast<std::size_t>(plan.results);
+    ParallelControl control;
+    control.workersAllocate = true;
+    if (progress)
+        control.progress = [&progress](std::size_t done, std::size_t total) {
+            progress(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
+        };
+    std::optional<std::vector<Made>> made =
+        ParallelMap<Made>(count, [&](std::size_t i) { return MakeResult(request, plan, i, value); }, control);
+    if (!made)
+        return out; // cannot happen: nothing asks the run to stop
+    // The first refusal in the order of the results decides, whichever thread met it first.
+    for (const Made& m : *made)
+        if (!m.refusal.empty()) {
+            out.refusal = m.refusal;
+            return out;
+        }
+    out.specimens.reserve(count);
+    for (Made& m : *made)
+        out.specimens.push_back(std::move(m.specimen));
     return out;
 }
 

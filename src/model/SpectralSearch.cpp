@@ -2,37 +2,45 @@
 
 #include "base/TextLines.h"
 #include "colour/Whiteness.h"
+#include "model/ParallelMap.h"
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace kv {
 
 namespace {
 
-// Progress is reported in runs of candidates, often enough for the bar to move on a single large collection.
-constexpr std::size_t kProgressRun = 8192;
-
-// One reference against one source; the bulk loop of the search, kept whole so that it can be shared out.
+// One reference against one source. The differences are worked out over every core; the matches are
+// then taken in candidate order on the calling thread, so the groups come out as one thread makes them.
 void MatchAgainstSource(const Specimen& reference, const SearchSource& source, double tolerance,
                         SearchResultGroup& group, std::int64_t& done, std::int64_t total,
                         const SearchProgress& progress)
 {
     const std::size_t count = source.specimens.size();
-    for (std::size_t start = 0; start < count; start += kProgressRun) {
-        const std::size_t end = std::min(count, start + kProgressRun);
-        for (std::size_t k = start; k < end; ++k) {
+    std::vector<double> metric(count);
+    ParallelControl control;
+    const std::int64_t before = done;
+    if (progress)
+        control.progress = [&](std::size_t finished, std::size_t) {
+            progress(before + static_cast<std::int64_t>(finished), total);
+        };
+    ParallelFor(
+        count,
+        [&](std::size_t k) {
             const Specimen* candidate = source.specimens[k].get();
-            if (candidate == nullptr || !candidate->Data1nmAvailable)
-                continue;
-            const double m = SpectralRMSDifference(reference.Data1nm, candidate->Data1nm);
-            // NaN fails the comparison, so it is never a match. The name test is the rarer, dearer one.
-            if (m < tolerance && !EqualsIgnoreCase(reference.Id1, candidate->Id1))
-                group.SpecimenAdd(source.specimens[k], source.title, m);
-        }
-        done += static_cast<std::int64_t>(end - start);
-        if (progress)
-            progress(done, total);
+            // A candidate without a 1-nm spectrum has nothing to compare: NaN is never below a tolerance.
+            metric[k] = candidate != nullptr && candidate->Data1nmAvailable
+                            ? SpectralRMSDifference(reference.Data1nm, candidate->Data1nm)
+                            : std::numeric_limits<double>::quiet_NaN();
+        },
+        control);
+    done = before + static_cast<std::int64_t>(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        // NaN fails the comparison, so it is never a match. The name test is the rarer, dearer one.
+        if (metric[k] < tolerance && !EqualsIgnoreCase(reference.Id1, source.specimens[k]->Id1))
+            group.SpecimenAdd(source.specimens[k], source.title, metric[k]);
     }
 }
 
