@@ -155,6 +155,28 @@ TEST(ListCalculationTest, EveryCombinationListOneSlowest)
     EXPECT_EQ(PlanCalculation(Request(Op::Multiply, {l1, l2, l3}, Op::Multiply)).results, 24);
 }
 
+TEST(ListCalculationTest, ManyResultsComeInTheirOrderWhateverThreadMadeThem)
+{
+    std::vector<std::shared_ptr<const Specimen>> l1, l2;
+    for (int i = 0; i < 300; ++i)
+        l1.push_back(S(std::string("A").append(std::to_string(i)), i));
+    for (int j = 0; j < 10; ++j)
+        l2.push_back(S(std::string("B").append(std::to_string(j)), j + 1));
+    const auto out = RunCalculation(Request(Op::Divide, {l1, l2}));
+    ASSERT_EQ(out.specimens.size(), 3000u);
+    for (std::size_t n = 0; n < out.specimens.size(); n += 7) {
+        const std::size_t i = n / 10, j = n % 10;
+        EXPECT_EQ(out.specimens[n]->Id1, std::string("A").append(std::to_string(i)).append("/B").append(std::to_string(j)));
+        EXPECT_EQ(out.specimens[n]->DataOriginal[50], static_cast<double>(i) / static_cast<double>(j + 1));
+    }
+    // A refusal met anywhere refuses the whole press, naming the first refused result in order.
+    l1[250] = S("Late", std::numeric_limits<double>::infinity());
+    l1[280] = S("Later", std::numeric_limits<double>::infinity());
+    const auto refused = RunCalculation(Request(Op::Divide, {l1, l2}));
+    EXPECT_TRUE(refused.specimens.empty());
+    EXPECT_EQ(refused.refusal, "The result \"Late/B0\" holds values that are infinite or not a number; nothing was added.");
+}
+
 TEST(ListCalculationTest, DivisionFloorsTheDivisorKeepingItsSign)
 {
     struct Case {

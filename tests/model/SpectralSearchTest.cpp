@@ -92,6 +92,24 @@ TEST(SpectralSearchTest, MatchesAreSortedStablyAcrossSourcesAndRows)
     EXPECT_EQ(out.references[0], ref);
 }
 
+TEST(SpectralSearchTest, ALargeSourceGivesTheOrderOfOneThread)
+{
+    auto ref = Flat("Ref", 0.5);
+    SearchSource big{"Big", {}};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20000; ++i) {
+        // Every 97th candidate lies within the tolerance, at one of three differences.
+        const bool near = i % 97 == 0;
+        big.specimens.push_back(Flat(std::string("c").append(std::to_string(i)), near ? 0.5 + 0.01 * (i % 3 + 1) : 0.9));
+    }
+    for (int level = 1; level <= 3; ++level)
+        for (int i = 0; i < 20000; i += 97)
+            if (i % 3 + 1 == level)
+                expected.push_back(std::string("c").append(std::to_string(i)));
+    const SearchOutcome out = SearchSpectralMatches({ref}, {big}, 0.05);
+    EXPECT_EQ(Ids(out.groups[0]), expected);
+}
+
 TEST(SpectralSearchTest, SearchingChangesNoSpecimen)
 {
     auto ref = Flat("Ref", 0.5);
