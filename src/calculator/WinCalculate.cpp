@@ -429,11 +429,10 @@ bool WinCalculate::dropOnList(int n, const QMimeData* mime)
         return !resolved.specimens.empty();
     }
     if (mime->hasText()) {
-        const int before = selectedList_;
-        selectedList_ = n;
+        // Specimen text dropped on a list is pasted into that list, whichever list has the focus.
+        const QScopedValueRollback<int> target(selectedList_, n);
         const std::size_t count = lists_[static_cast<std::size_t>(n - 1)].size();
         ProcessPasteString(mime->text());
-        selectedList_ = before == 0 ? n : before;
         return lists_[static_cast<std::size_t>(n - 1)].size() > count;
     }
     return false;

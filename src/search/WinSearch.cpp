@@ -456,7 +456,7 @@ void WinSearch::listOpenCollections()
 void WinSearch::followCollection(WinCollection* window)
 {
     for (const auto& row : collectionRows_)
-        if (row == window)
+        if (row.data() == static_cast<QObject*>(window))
             return;
     const int r = LstCollection->rowCount();
     LstCollection->insertRow(r);
@@ -467,11 +467,11 @@ void WinSearch::followCollection(WinCollection* window)
     auto* title = new QTableWidgetItem(window->documentTitle());
     title->setFlags(::Qt::ItemIsEnabled);
     LstCollection->setItem(r, 1, title);
-    collectionRows_.emplace_back(window);
+    collectionRows_.emplace_back(static_cast<QObject*>(window));
     connect(window, &QObject::destroyed, this, [this](QObject* gone) { forgetCollection(gone); });
     connect(window, &WinCollection::documentTitleChanged, this, [this, window](const QString& text) {
         for (std::size_t i = 0; i < collectionRows_.size(); ++i)
-            if (collectionRows_[i] == window)
+            if (collectionRows_[i].data() == static_cast<QObject*>(window))
                 LstCollection->item(static_cast<int>(i), 1)->setText(text);
     });
 }
@@ -507,7 +507,9 @@ int WinSearch::collectionRowCount() const { return LstCollection->rowCount(); }
 
 WinCollection* WinSearch::collectionAt(int row) const
 {
-    return row >= 0 && row < collectionRowCount() ? collectionRows_[static_cast<std::size_t>(row)].data() : nullptr;
+    return row >= 0 && row < collectionRowCount()
+               ? qobject_cast<WinCollection*>(collectionRows_[static_cast<std::size_t>(row)].data())
+               : nullptr;
 }
 
 QString WinSearch::collectionTitleAt(int row) const

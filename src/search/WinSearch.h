@@ -130,7 +130,9 @@ private:
     int shownReference_ = -1; // index into outcome_ of the reference whose matches are listed
 
     QTableWidget* LstCollection = nullptr;
-    std::vector<QPointer<WinCollection>> collectionRows_;
+    // The windows the rows stand for, held as plain objects: a window that is being destroyed is no longer
+    // a collection window, and is compared by identity only.
+    std::vector<QPointer<QObject>> collectionRows_;
     CustomListBoxSearch* LstReference = nullptr;
     QStandardItemModel* referenceModel_ = nullptr;
     CustomListBoxSearch* LstResults = nullptr;
