@@ -2,19 +2,12 @@
 
 #include "app/Shell.h"
 #include "calculator/WinCalculate.h"
-#include "collection/FrontCollection.h"
-#include "collection/WinCollection.h"
 #include "search/WinSearch.h"
 
 namespace kv {
 
 void RegisterSearchAndCalculator(Shell& shell)
 {
-    // Tools hand their specimens to the collection the shell counts as in front.
-    SetFrontCollectionProvider([]() -> WinCollection* {
-        Shell* current = ShellInstance();
-        return current ? qobject_cast<WinCollection*>(current->GetFrontDocWindow()) : nullptr;
-    });
     shell.RegisterToolWindow(QStringLiteral("WinSearch"), [&shell]() -> QWidget* {
         const bool fresh = WinSearchIfOpen() == nullptr;
         WinSearch* window = WinSearchInstance();

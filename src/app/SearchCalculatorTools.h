@@ -1,6 +1,6 @@
 #pragma once
 // The spectral search and the spectral calculator as the shell reaches them: registered tool windows, each
-// built with its menu bar on first use, and the front collection that tools hand their results to.
+// built with its menu bar on first use.
 namespace kv {
 
 class Shell;

@@ -564,8 +564,8 @@ bool WinCalculate::BtnCalculate_Action()
         refuse(Str(plan.refusal), plan.refusal == kWavelengthRangeMessage || plan.refusal == kScaleFactorMessage);
         return false;
     }
-    WinCollection* target = FrontCollection();
-    if (target == nullptr) {
+    // The calculator makes no collection of its own: with none open it says so before any work.
+    if (FrontCollection(false) == nullptr) {
         refuse(QString::fromLatin1(kNoCollectionMessage), false);
         return false;
     }
@@ -585,9 +585,7 @@ bool WinCalculate::BtnCalculate_Action()
         refuse(Str(result.refusal), false);
         return false;
     }
-    const QPointer<WinCollection> guard(target);
-    AddToCollection(*target, std::move(result.specimens), QStringLiteral("Adding the results"), this);
-    return !guard.isNull();
+    return AddToFrontCollection(std::move(result.specimens)) != nullptr;
 }
 
 // ---- Menus ----------------------------------------------------------------------------------------------

@@ -1,31 +1,27 @@
 #pragma once
-// Where tool windows hand the specimens they make (the spectral calculator's results, the light-source
-// maker's series): the collection window in front. One routine for all of them, so every tool treats the
-// receiving collection alike: no collection is a message before any work, the collection's selection is
-// cleared once, each specimen is computed under the collection's own viewing settings as it is added, and
-// progress runs in the progress dialog, which is closed again on every way out.
-#include <QString>
+// The one road by which windows that make specimens (the light-source maker, the spectral calculator)
+// hand them to a collection: the collection window in front, or a new untitled one when none is open, as
+// the tool palette's buttons open one. The shell installs how the front window is found and made.
+#include "model/Specimen.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QWidget;
-
 namespace kv {
 
-class Specimen;
 class WinCollection;
 
-// The collection window in front, or null. The shell installs its own notion of the front window; until
-// it does, the active window when it is a visible collection window, else the first visible one.
-WinCollection* FrontCollection();
-void SetFrontCollectionProvider(std::function<WinCollection*()> provider);
+// createWhenNone: open a new untitled collection when no collection window is open.
+using FrontCollectionProvider = std::function<WinCollection*(bool createWhenNone)>;
+void SetFrontCollectionProvider(FrontCollectionProvider provider);
 
-// Adds the specimens, in order, to the collection (which then owns them), showing "message" and a bar
-// over the additions when there are many. Returns the number added.
-std::size_t AddToCollection(WinCollection& collection, std::vector<std::shared_ptr<Specimen>> specimens,
-                            const QString& message = {}, QWidget* over = nullptr);
+// The front collection window (or a new one, when asked and none is open); nullptr without a provider.
+WinCollection* FrontCollection(bool createWhenNone);
+
+// Appends the specimens to the front collection, a new untitled one when none is open: computed under its
+// viewing settings over the cores, under the progress window when many, the collection marked modified
+// and the last one selected. Returns the collection, or nullptr when there is none to take them.
+WinCollection* AddToFrontCollection(std::vector<std::shared_ptr<Specimen>> specimens);
 
 } // namespace kv

@@ -308,10 +308,8 @@ void WinCollection::selectionChanged()
     const std::vector<std::size_t> selected = selectedSpecimenIndices();
     const std::size_t n = selected.size();
     ColorPatch1->setVisible(n <= 2);
-    // The differences of two specimens and the averages of a selection are not built in this window yet:
-    // their group and the append button stay hidden rather than show zeros and do nothing.
-    GrpDifferences->setVisible(false);
-    BtnAppendAverage->setVisible(false);
+    GrpDifferences->setVisible(n == 2);
+    BtnAppendAverage->setVisible(n >= 2);
     FldIdentifier1->setVisible(n <= 1);
     showSelectionViews();
     // The patch shows the first selected specimen and, with two selected, the second as its test colour.

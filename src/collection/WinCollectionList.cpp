@@ -465,6 +465,11 @@ void WinCollection::addSpecimens(std::vector<std::shared_ptr<Specimen>> specimen
     selectRows({model_->rowCount() - 1}); // the last new specimen alone
 }
 
+void WinCollection::addNewSpecimens(std::vector<std::shared_ptr<Specimen>> specimens)
+{
+    addSpecimens(std::move(specimens), false);
+}
+
 void WinCollection::addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> specimens)
 {
     addSpecimens(std::move(specimens), false);

@@ -62,7 +62,7 @@ protected:
         TestApp();
         WinCalculate::SetDefaultHooks({[this](QWidget*, const QString& text) { messages.push_back(text); },
                                        [this] { ++beeps; }});
-        SetFrontCollectionProvider([this]() -> WinCollection* { return front.data(); });
+        SetFrontCollectionProvider([this](bool) -> WinCollection* { return front.data(); });
         calc = WinCalculateInstance();
     }
     void TearDown() override
