@@ -1,5 +1,6 @@
 #include "app/Shell.h"
 #include "app/LightingRegistration.h"
+#include "app/SearchCalculatorTools.h"
 
 #include "settings/AppSettings.h"
 #include "app/FileTypes.h"
@@ -166,6 +167,7 @@ void Shell::Start()
             window->installMenuBar(CreateMenuBar(window));
         return window;
     });
+    RegisterSearchAndCalculator(*this);
 
     ShowWindow(WinStartInstance());
     WinTools* tools = WinToolsInstance();

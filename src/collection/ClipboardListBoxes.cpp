@@ -187,7 +187,13 @@ CustomListBoxSearch::CustomListBoxSearch(QWidget* parent) : QTableView(parent)
 
 bool CustomListBoxSearch::EditCopy()
 {
-    return false;
+    SearchClipboardOwner* search = SearchProvider() ? SearchProvider()() : nullptr;
+    if (search == nullptr)
+        return false;
+    const QString text = search->ProcessCopyString();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+    return true;
 }
 
 bool CustomListBoxSearch::EditPaste()

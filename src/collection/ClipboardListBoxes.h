@@ -41,11 +41,13 @@ public:
     virtual void ProcessPasteStringCustIllumRef(const QString& text) = 0;
 };
 
-// The search window pastes into its reference list; it offers nothing to copy.
+// The search window pastes into its reference list and copies the selection of its focused list.
 class SearchClipboardOwner {
 public:
     virtual ~SearchClipboardOwner() = default;
     virtual void ProcessPasteString(const QString& text) = 0;
+    // The specimen text of the selected row of the search window's focused list; empty when none.
+    virtual QString ProcessCopyString() { return {}; }
 };
 
 // ---- The window a command refers to ---------------------------------------------------------------
@@ -139,8 +141,8 @@ public:
     bool EditPaste() override;
 };
 
-// Paste goes to the search window whichever window is in front. The search window offers nothing to
-// copy, so Copy leaves the clipboard alone and reports the command as not handled.
+// Paste goes to the search window whichever window is in front; Copy copies the selected specimen of the
+// search window's focused list, and leaves the clipboard alone when no row is selected.
 class CustomListBoxSearch : public QTableView, public EditCommandTarget {
     Q_OBJECT
 public:

@@ -175,6 +175,27 @@ TEST_F(CaptionWidth, CollectionWindowShowsEveryCaptionAndValueWhole)
     EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(CaptionWidth, SearchAndCalculatorShowEveryCaptionWhole)
+{
+    shell->FileNew();
+    QStringList cut;
+    QWidget* search = shell->ShowToolWindow(QStringLiteral("WinSearch"));
+    ASSERT_NE(search, nullptr);
+    auto* pages = search->findChild<QStackedWidget*>(QStringLiteral("PnlProperties"));
+    ASSERT_NE(pages, nullptr);
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        cut << CutCaptions(search, QStringLiteral(" (page %1)").arg(page));
+    }
+    QWidget* calculator = shell->ShowToolWindow(QStringLiteral("WinCalculate"));
+    ASSERT_NE(calculator, nullptr);
+    // Every control shown at once, as the longest operation chain shows them.
+    for (QWidget* control : calculator->findChildren<QWidget*>())
+        control->show();
+    cut << CutCaptions(calculator);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(CaptionWidth, DifferenceWindowShowsEveryCaptionAndValueWhole)
 {
     WinDifference* window = qobject_cast<WinDifference*>(shell->ShowToolWindow(QStringLiteral("WinDifference")));

@@ -1,0 +1,91 @@
+// Searching a 100,000-specimen collection of reflective spectra for 10 references, as the search window
+// does under its progress display, against a plain loop over the same million spectral RMS differences
+// measured in the same run.
+//
+// Counters: seconds_per_search (target < 1 s in a release build), candidates_per_second (reference and
+// candidate pairs), ratio_to_plain_loop (target at most 1.2).
+#include "colour/Whiteness.h"
+#include "model/SpectralSearch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace kv {
+namespace {
+
+constexpr std::size_t kSpecimens = 100000;
+constexpr std::size_t kReferences = 10;
+
+std::shared_ptr<Specimen> Gaussian(std::size_t i)
+{
+    auto s = std::make_shared<Specimen>();
+    s->Type = SpectrumType::Reflective;
+    s->Id1 = "Patch " + std::to_string(i);
+    const double peak = 400.0 + static_cast<double>(i % 360);
+    const double width = 30.0 + static_cast<double>(i % 70);
+    for (int k = 0; k < kGridSize; ++k) {
+        const double nm = 380.0 + k;
+        s->Data1nm[static_cast<std::size_t>(k)] = 0.03 + 0.9 * std::exp(-std::pow((nm - peak) / width, 2));
+    }
+    s->Data1nmAvailable = true;
+    return s;
+}
+
+const SearchSource& Collection()
+{
+    static const SearchSource source = [] {
+        SearchSource s;
+        s.title = "Paints";
+        s.specimens.reserve(kSpecimens);
+        for (std::size_t i = 0; i < kSpecimens; ++i)
+            s.specimens.push_back(Gaussian(i));
+        return s;
+    }();
+    return source;
+}
+
+std::vector<std::shared_ptr<const Specimen>> References()
+{
+    std::vector<std::shared_ptr<const Specimen>> refs;
+    for (std::size_t r = 0; r < kReferences; ++r)
+        refs.push_back(Gaussian(r * 9973 + 5));
+    return refs;
+}
+
+double PlainLoopSeconds(const std::vector<std::shared_ptr<const Specimen>>& refs, const SearchSource& source)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t below = 0;
+    for (const auto& r : refs)
+        for (const auto& c : source.specimens)
+            below += SpectralRMSDifference(r->Data1nm, c->Data1nm) < 0.05 ? 1 : 0;
+    benchmark::DoNotOptimize(below);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_SearchCollection(benchmark::State& state)
+{
+    const SearchSource& source = Collection();
+    const auto refs = References();
+    const std::vector<SearchSource> sources{source};
+    double searchSeconds = 0.0, plainSeconds = 0.0;
+    std::int64_t runs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const SearchOutcome out = SearchSpectralMatches(refs, sources, 0.05, [](std::int64_t, std::int64_t) {});
+        benchmark::DoNotOptimize(out.groups.data());
+        searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        plainSeconds += PlainLoopSeconds(refs, source);
+        ++runs;
+    }
+    const double pairs = static_cast<double>(kSpecimens * kReferences);
+    state.counters["seconds_per_search"] = searchSeconds / static_cast<double>(runs);
+    state.counters["candidates_per_second"] = pairs * static_cast<double>(runs) / searchSeconds;
+    state.counters["ratio_to_plain_loop"] = searchSeconds / plainSeconds;
+}
+BENCHMARK(BM_SearchCollection)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,428 @@
+#include "model/ListCalculation.h"
+
+#include "base/NumberParse.h"
+#include "model/ParallelMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+namespace kv {
+
+namespace {
+
+constexpr int kBands = kGridSize; // 401 values, 380 to 780 nm
+
+bool IsArithmetic(ListOperation op)
+{
+    return op == ListOperation::Add || op == ListOperation::Subtract || op == ListOperation::Multiply ||
+           op == ListOperation::Divide;
+}
+
+int RowAverageLists(ListOperation op)
+{
+    switch (op) {
+    case ListOperation::RowAverage2: return 2;
+    case ListOperation::RowAverage3: return 3;
+    case ListOperation::RowAverage4: return 4;
+    default: return 0;
+    }
+}
+
+const char* Sign(ListOperation op)
+{
+    switch (op) {
+    case ListOperation::Add: return "+";
+    case ListOperation::Subtract: return "-";
+    case ListOperation::Multiply: return "*";
+    default: return "/";
+    }
+}
+
+double Apply(ListOperation op, double x, double y)
+{
+    switch (op) {
+    case ListOperation::Add: return x + y;
+    case ListOperation::Subtract: return x - y;
+    case ListOperation::Multiply: return x * y;
+    default: return x / GuardedDivisor(y);
+    }
+}
+
+std::string ListText(int list) { return "List " + std::to_string(list); }
+
+ListOperation OperatorBefore(const CalculationRequest& request, int list)
+{
+    // The operator that stands before list m (2..4).
+    switch (list) {
+    case 2: return request.operation;
+    case 3: return request.operation2;
+    default: return request.operation3;
+    }
+}
+
+// A new result on the 1-nm grid, with or without the spread of a series.
+std::shared_ptr<Specimen> NewResult(const CalculationRequest& request, bool withSpread)
+{
+    auto s = std::make_shared<Specimen>();
+    s->ResizeSampledData(kBands, withSpread);
+    s->DataStart = kGridStart;
+    s->DataEnd = kGridEnd;
+    s->DataInc = 1;
+    s->NMeasurements = 1;
+    s->AcquireDate = request.runDate;
+    return s;
+}
+
+bool AllFinite(const std::vector<double>& values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// The last step of every result: its 1-nm form, and the refusal when a value is not a finite number.
+std::string Finish(Specimen& s)
+{
+    if (!AllFinite(s.DataOriginal) || !AllFinite(s.DataMin) || !AllFinite(s.DataMax) || !AllFinite(s.DataStdDev))
+        return "The result \"" + s.Id1 + "\" holds values that are infinite or not a number; nothing was added.";
+    s.Init1nmData();
+    return {};
+}
+
+std::string OtherKindMessage(const Specimen& s, std::size_t row)
+{
+    return "The specimens of List 1 must all be of one spectrum type to be averaged: \"" + s.Id1 + "\" (row " +
+           std::to_string(row + 1) + ") is of another type than the first; nothing was added.";
+}
+
+std::string TypeMismatchMessage(std::size_t row)
+{
+    return "Processing stopped due to a type mismatch at row " + std::to_string(row) + "; nothing was added.";
+}
+
+std::size_t RowsOfAll(const CalculationRequest& request, int lists)
+{
+    std::size_t n = request.lists[0].size();
+    for (int k = 1; k < lists; ++k)
+        n = std::min(n, request.lists[static_cast<std::size_t>(k)].size());
+    return n;
+}
+
+// Band j of the specimen, as the engine reads it: its 1-nm spectrum.
+inline double Band(const std::shared_ptr<const Specimen>& s, int j) { return s->Data1nm[static_cast<std::size_t>(j)]; }
+
+// Averages a series of spectra band by band into one result: mean, extremes and sample SD. The sums are
+// taken in the order given, one pass, as a reading series does.
+void AverageSeries(const std::vector<const Specimen*>& series, Specimen& result)
+{
+    const auto n = static_cast<std::int64_t>(series.size());
+    for (int j = 0; j < kBands; ++j) {
+        const auto b = static_cast<std::size_t>(j);
+        double sum = 0.0, sumSq = 0.0;
+        double lo = series.front()->Data1nm[b], hi = lo;
+        for (const Specimen* s : series) {
+            const double x = s->Data1nm[b];
+            sum += x;
+            sumSq += x * x;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        result.DataOriginal[b] = sum / static_cast<double>(n);
+        result.DataMin[b] = lo;
+        result.DataMax[b] = hi;
+        result.DataStdDev[b] = SeriesStdDev(sum, sumSq, n);
+    }
+    result.NMeasurements = n;
+}
+
+} // namespace
+
+double GuardedDivisor(double y)
+{
+    if (std::fabs(y) < kDivisorFloor)
+        return y < 0.0 ? -kDivisorFloor : kDivisorFloor;
+    return y;
+}
+
+double SeriesStdDev(double sum, double sumOfSquares, std::int64_t n)
+{
+    if (n < 2)
+        return 0.0;
+    const double radicand = (sumOfSquares - sum * sum / static_cast<double>(n)) / static_cast<double>(n - 1);
+    return radicand > 0.0 ? std::sqrt(radicand) : 0.0;
+}
+
+CalculationPlan PlanCalculation(const CalculationRequest& request)
+{
+    CalculationPlan plan;
+    const auto& lists = request.lists;
+    if (request.operation == ListOperation::None) {
+        plan.refusal = kNoOperationMessage;
+        return plan;
+    }
+    if (lists[0].empty()) {
+        plan.refusal = kEmptyList1Message;
+        return plan;
+    }
+    for (const auto& list : lists)
+        for (const auto& s : list)
+            if (!s) {
+                plan.refusal = "A list holds an entry without a specimen; clear it and fill it again.";
+                return plan;
+            }
+
+    const double value = ParseNumber(request.valueText, request.decimalChar);
+    switch (request.operation) {
+    case ListOperation::Average:
+        for (std::size_t i = 1; i < lists[0].size(); ++i)
+            if (lists[0][i]->Type != lists[0][0]->Type) {
+                plan.refusal = OtherKindMessage(*lists[0][i], i);
+                return plan;
+            }
+        plan.lists = 1;
+        plan.results = 1;
+        return plan;
+    case ListOperation::Normalize:
+        if (request.normalizeBy == NormalizeBy::None) {
+            plan.refusal = kNoNormalizationMessage;
+            return plan;
+        }
+        if (request.normalizeBy == NormalizeBy::Wavelength && !(value >= 380.0 && value <= 780.0)) {
+            plan.refusal = kWavelengthRangeMessage;
+            return plan;
+        }
+        plan.lists = 1;
+        plan.results = static_cast<std::int64_t>(lists[0].size());
+        return plan;
+    case ListOperation::ScaleBy:
+        if (!(value > 0.0) || !std::isfinite(value)) {
+            plan.refusal = kScaleFactorMessage;
+            return plan;
+        }
+        plan.lists = 1;
+        plan.results = static_cast<std::int64_t>(lists[0].size());
+        return plan;
+    default:
+        break;
+    }
+
+    if (const int k = RowAverageLists(request.operation); k > 0) {
+        for (int m = 1; m < k; ++m)
+            if (lists[static_cast<std::size_t>(m)].empty()) {
+                plan.refusal = ListText(m + 1) + " holds no specimens to average with.";
+                return plan;
+            }
+        const std::size_t n = RowsOfAll(request, k);
+        const SpectrumType type = lists[0][0]->Type;
+        for (std::size_t r = 0; r < n; ++r)
+            for (int m = 0; m < k; ++m)
+                if (lists[static_cast<std::size_t>(m)][r]->Type != type) {
+                    plan.refusal = TypeMismatchMessage(r);
+                    return plan;
+                }
+        plan.lists = k;
+        plan.results = static_cast<std::int64_t>(n);
+        return plan;
+    }
+
+    if (!IsArithmetic(request.operation)) {
+        plan.refusal = kNoOperationMessage;
+        return plan;
+    }
+    // The highest list that holds specimens decides how many take part; every list before it must hold
+    // some too, and every operator between them must be chosen.
+    int k = 1;
+    for (int m = 2; m <= kCalculatorLists; ++m)
+        if (!lists[static_cast<std::size_t>(m - 1)].empty())
+            k = m;
+    if (k == 1) {
+        plan.refusal = "List 2 holds no specimens: add, subtract, multiply and divide combine two to four lists.";
+        return plan;
+    }
+    for (int m = 2; m < k; ++m)
+        if (lists[static_cast<std::size_t>(m - 1)].empty()) {
+            plan.refusal = ListText(m) + " holds no specimens while " + ListText(k) +
+                           " does: fill the lists from the left, without a gap.";
+            return plan;
+        }
+    for (int m = 3; m <= k; ++m)
+        if (!IsArithmetic(OperatorBefore(request, m))) {
+            plan.refusal = "Choose Operation " + std::to_string(m - 1) + " to combine " + ListText(m) + ".";
+            return plan;
+        }
+    std::int64_t count = 1;
+    for (int m = 0; m < k; ++m) {
+        count *= static_cast<std::int64_t>(lists[static_cast<std::size_t>(m)].size());
+        if (count > kMaxCalculationResults) {
+            plan.refusal = "The calculation would make more than " + std::to_string(kMaxCalculationResults) +
+                           " specimens; calculate with shorter lists.";
+            return plan;
+        }
+    }
+    plan.lists = k;
+    plan.results = count;
+    return plan;
+}
+
+namespace {
+
+// One result of a press, or the refusal that it meets.
+struct Made {
+    std::shared_ptr<Specimen> specimen;
+    std::string refusal;
+};
+
+// Result `index` of the press, from the lists alone: what every result needs is read from the request, so
+// that results can be made in any order, on any thread, and come out the same.
+Made MakeResult(const CalculationRequest& request, const CalculationPlan& plan, std::size_t index, double value)
+{
+    const auto& lists = request.lists;
+    const auto& list1 = lists[0];
+    Made made;
+    auto finish = [&made](std::shared_ptr<Specimen> s) {
+        made.refusal = Finish(*s);
+        if (made.refusal.empty())
+            made.specimen = std::move(s);
+        return made;
+    };
+
+    switch (request.operation) {
+    case ListOperation::Average: {
+        auto s = NewResult(request, true);
+        std::vector<const Specimen*> series;
+        for (const auto& source : list1)
+            series.push_back(source.get());
+        AverageSeries(series, *s);
+        s->Id1 = "List1 Average";
+        s->Type = list1[0]->Type;
+        return finish(std::move(s));
+    }
+    case ListOperation::ScaleBy: {
+        const auto& source = list1[index];
+        auto s = NewResult(request, false);
+        for (int j = 0; j < kBands; ++j)
+            s->DataOriginal[static_cast<std::size_t>(j)] = Band(source, j) * value;
+        s->Id1 = source->Id1 + " scaled by " + request.valueText;
+        s->Type = source->Type;
+        return finish(std::move(s));
+    }
+    case ListOperation::Normalize: {
+        const auto& source = list1[index];
+        double divisor = 0.0;
+        std::string suffix, where;
+        switch (request.normalizeBy) {
+        case NormalizeBy::Maximum:
+            divisor = -999999.0;
+            for (int j = 0; j < kBands; ++j)
+                divisor = std::max(divisor, Band(source, j));
+            suffix = " norm. by max.";
+            where = "its maximum";
+            break;
+        case NormalizeBy::At560:
+            divisor = Band(source, 180);
+            suffix = " norm. by 560";
+            where = "its value at 560 nm";
+            break;
+        default: {
+            const int band = static_cast<int>(std::trunc(value - 380.0));
+            divisor = Band(source, band);
+            suffix = " norm. by " + request.valueText;
+            where = "its value at " + std::to_string(380 + band) + " nm";
+            break;
+        }
+        }
+        if (divisor == 0.0) {
+            made.refusal = "\"" + source->Id1 + "\" cannot be normalized: " + where + " is 0; nothing was added.";
+            return made;
+        }
+        divisor = GuardedDivisor(divisor);
+        auto s = NewResult(request, false);
+        for (int j = 0; j < kBands; ++j)
+            s->DataOriginal[static_cast<std::size_t>(j)] = Band(source, j) / divisor;
+        s->Id1 = source->Id1 + suffix;
+        s->Type = source->Type;
+        return finish(std::move(s));
+    }
+    default:
+        break;
+    }
+
+    const int k = plan.lists;
+    if (RowAverageLists(request.operation) > 0) {
+        auto s = NewResult(request, true);
+        std::vector<const Specimen*> series;
+        for (int m = 0; m < k; ++m)
+            series.push_back(lists[static_cast<std::size_t>(m)][index].get());
+        AverageSeries(series, *s);
+        s->Id1 = list1[index]->Id1 + " averaged";
+        s->Type = list1[0]->Type;
+        return finish(std::move(s));
+    }
+
+    // Arithmetic: result `index` is the combination whose digits, in the mixed radix of the list lengths,
+    // are its rows: the last list turns fastest and list 1 slowest.
+    std::array<std::size_t, kCalculatorLists> at{};
+    std::size_t rest = index;
+    for (int m = k - 1; m >= 0; --m) {
+        const std::size_t length = lists[static_cast<std::size_t>(m)].size();
+        at[static_cast<std::size_t>(m)] = rest % length;
+        rest /= length;
+    }
+    std::array<ListOperation, kCalculatorLists> ops{};
+    for (int m = 2; m <= k; ++m)
+        ops[static_cast<std::size_t>(m - 1)] = OperatorBefore(request, m);
+    const auto operand = [&](int m) -> const std::shared_ptr<const Specimen>& {
+        return lists[static_cast<std::size_t>(m)][at[static_cast<std::size_t>(m)]];
+    };
+    auto s = NewResult(request, false);
+    for (int j = 0; j < kBands; ++j) {
+        double v = Band(operand(0), j);
+        for (int m = 1; m < k; ++m)
+            v = Apply(ops[static_cast<std::size_t>(m)], v, Band(operand(m), j));
+        s->DataOriginal[static_cast<std::size_t>(j)] = v;
+    }
+    std::string id = operand(0)->Id1;
+    for (int m = 1; m < k; ++m) {
+        id += Sign(ops[static_cast<std::size_t>(m)]);
+        id += operand(m)->Id1;
+    }
+    s->Id1 = std::move(id);
+    s->Type = operand(0)->Type;
+    return finish(std::move(s));
+}
+
+} // namespace
+
+CalculationResult RunCalculation(const CalculationRequest& request, const CalculationProgress& progress)
+{
+    CalculationResult out;
+    const CalculationPlan plan = PlanCalculation(request);
+    if (!plan.ok()) {
+        out.refusal = plan.refusal;
+        return out;
+    }
+    const double value = ParseNumber(request.valueText, request.decimalChar);
+    const auto count = static_cast<std::size_t>(plan.results);
+    ParallelControl control;
+    control.workersAllocate = true;
+    if (progress)
+        control.progress = [&progress](std::size_t done, std::size_t total) {
+            progress(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
+        };
+    std::optional<std::vector<Made>> made =
+        ParallelMap<Made>(count, [&](std::size_t i) { return MakeResult(request, plan, i, value); }, control);
+    if (!made)
+        return out; // cannot happen: nothing asks the run to stop
+    // The first refusal in the order of the results decides, whichever thread met it first.
+    for (const Made& m : *made)
+        if (!m.refusal.empty()) {
+            out.refusal = m.refusal;
+            return out;
+        }
+    out.specimens.reserve(count);
+    for (Made& m : *made)
+        out.specimens.push_back(std::move(m.specimen));
+    return out;
+}
+
+} // namespace kv

@@ -1,0 +1,137 @@
+#include "model/SpectralSearch.h"
+
+#include "base/TextLines.h"
+#include "colour/Whiteness.h"
+#include "model/ParallelMap.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kv {
+
+namespace {
+
+// One reference against one source. The differences are worked out over every core; the matches are
+// then taken in candidate order on the calling thread, so the groups come out as one thread makes them.
+void MatchAgainstSource(const Specimen& reference, const SearchSource& source, double tolerance,
+                        SearchResultGroup& group, std::int64_t& done, std::int64_t total,
+                        const SearchProgress& progress)
+{
+    const std::size_t count = source.specimens.size();
+    std::vector<double> metric(count);
+    ParallelControl control;
+    const std::int64_t before = done;
+    if (progress)
+        control.progress = [&](std::size_t finished, std::size_t) {
+            progress(before + static_cast<std::int64_t>(finished), total);
+        };
+    ParallelFor(
+        count,
+        [&](std::size_t k) {
+            const Specimen* candidate = source.specimens[k].get();
+            // A candidate without a 1-nm spectrum has nothing to compare: NaN is never below a tolerance.
+            metric[k] = candidate != nullptr && candidate->Data1nmAvailable
+                            ? SpectralRMSDifference(reference.Data1nm, candidate->Data1nm)
+                            : std::numeric_limits<double>::quiet_NaN();
+        },
+        control);
+    done = before + static_cast<std::int64_t>(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        // NaN fails the comparison, so it is never a match. The name test is the rarer, dearer one.
+        if (metric[k] < tolerance && !EqualsIgnoreCase(reference.Id1, source.specimens[k]->Id1))
+            group.SpecimenAdd(source.specimens[k], source.title, metric[k]);
+    }
+}
+
+void AppendClean(std::string& out, std::string_view text)
+{
+    for (char c : text)
+        out.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
+}
+
+} // namespace
+
+SearchOutcome SearchSpectralMatches(const std::vector<std::shared_ptr<const Specimen>>& references,
+                                    const std::vector<SearchSource>& sources, double tolerance,
+                                    const SearchProgress& progress)
+{
+    SearchOutcome outcome;
+    outcome.tolerance = tolerance;
+    outcome.references = references;
+    outcome.groups.resize(references.size());
+
+    std::int64_t perReference = 0;
+    for (const SearchSource& source : sources)
+        perReference += static_cast<std::int64_t>(source.specimens.size());
+    const std::int64_t total = perReference * static_cast<std::int64_t>(references.size());
+    std::int64_t done = 0;
+
+    for (std::size_t i = 0; i < references.size(); ++i) {
+        SearchResultGroup& group = outcome.groups[i];
+        if (references[i] == nullptr) {
+            done += perReference;
+            continue;
+        }
+        for (const SearchSource& source : sources)
+            MatchAgainstSource(*references[i], source, tolerance, group, done, total, progress);
+        group.Sort();
+    }
+    return outcome;
+}
+
+std::string SearchNumberText(double value, char decimalChar, int significantDigits)
+{
+    if (!std::isfinite(value))
+        return {}; // not available: an empty field
+    char buffer[64];
+    const auto result = significantDigits > 0
+                            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
+                                            significantDigits)
+                            : std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    if (decimalChar != '.') {
+        for (char& c : text)
+            if (c == '.')
+                c = decimalChar;
+    }
+    return text;
+}
+
+std::string SearchResultsText(const SearchOutcome& outcome, char decimalChar)
+{
+    static constexpr std::string_view kEnd = "\r\n";
+    std::string out;
+    out += "Kelvandrite 5 Search Results";
+    out += kEnd;
+    out += kEnd;
+    out += "Search Tolerance\t";
+    out += SearchNumberText(outcome.tolerance, decimalChar);
+    out += kEnd;
+    for (std::size_t i = 0; i < outcome.references.size(); ++i) {
+        out += kEnd;
+        if (outcome.references[i])
+            AppendClean(out, outcome.references[i]->Id1);
+        out += kEnd;
+        const SearchResultGroup* group = i < outcome.groups.size() ? &outcome.groups[i] : nullptr;
+        if (group == nullptr || group->Specimens.empty()) {
+            out += "\tNo matches found";
+            out += kEnd;
+            continue;
+        }
+        for (std::size_t k = 0; k < group->Specimens.size(); ++k) {
+            out += '\t';
+            if (group->Specimens[k])
+                AppendClean(out, group->Specimens[k]->Id1);
+            out += '\t';
+            AppendClean(out, group->CollectionName[k]);
+            out += '\t';
+            out += SearchNumberText(group->Metric1[k], decimalChar);
+            out += kEnd;
+        }
+        out += kEnd;
+    }
+    return out;
+}
+
+} // namespace kv

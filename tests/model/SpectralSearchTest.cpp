@@ -1,0 +1,164 @@
+#include "model/SpectralSearch.h"
+
+#include "colour/Whiteness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+// A specimen whose 1-nm spectrum is flat at `level`, with one band raised by `bump` to tell shapes apart.
+std::shared_ptr<Specimen> Flat(const std::string& id, double level, double bump = 0.0)
+{
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = id;
+    s->Type = SpectrumType::Reflective;
+    s->Data1nm.fill(level);
+    s->Data1nm[200] += bump;
+    s->Data1nmAvailable = true;
+    return s;
+}
+
+std::vector<std::string> Ids(const SearchResultGroup& g)
+{
+    std::vector<std::string> ids;
+    for (const auto& s : g.Specimens)
+        ids.push_back(s->Id1);
+    return ids;
+}
+
+double Rms(const Specimen& a, const Specimen& b) { return SpectralRMSDifference(a.Data1nm, b.Data1nm); }
+
+TEST(SpectralSearchTest, AMatchMustLieStrictlyBelowTheTolerance)
+{
+    auto ref = Flat("Ref", 0.5);
+    auto at = Flat("At", 0.5, 0.3);
+    const double m = Rms(*ref, *at);
+    SearchSource paints{"Paints", {at}};
+
+    EXPECT_TRUE(SearchSpectralMatches({ref}, {paints}, m).groups[0].Specimens.empty());
+    const SearchOutcome just = SearchSpectralMatches({ref}, {paints}, std::nextafter(m, 1.0));
+    ASSERT_EQ(just.groups[0].Specimens.size(), 1u);
+    EXPECT_EQ(just.groups[0].Metric1[0], m);
+    EXPECT_EQ(just.groups[0].CollectionName[0], "Paints");
+    EXPECT_EQ(just.groups[0].Specimens[0], at); // the collection's own object, not a copy
+}
+
+TEST(SpectralSearchTest, TheSameId1WhateverItsCaseIsNeverAMatch)
+{
+    struct Case {
+        std::string reference, candidate;
+        bool match;
+    } cases[] = {
+        {"Tile 4", "Tile 4", false}, {"Tile 4", "TILE 4", false}, {"", "", false},
+        {"Tile 4", "Tile 40", true},  {"", "Tile 4", true},
+    };
+    for (const Case& c : cases) {
+        auto ref = Flat(c.reference, 0.4);
+        auto cand = Flat(c.candidate, 0.41);
+        const SearchOutcome out = SearchSpectralMatches({ref}, {{"C", {cand}}}, 0.05);
+        EXPECT_EQ(out.groups[0].Specimens.size(), c.match ? 1u : 0u) << c.reference << " / " << c.candidate;
+    }
+}
+
+TEST(SpectralSearchTest, MatchesAreSortedStablyAcrossSourcesAndRows)
+{
+    auto ref = Flat("Ref", 0.5);
+    // Equal differences keep the order: sources first to last, then rows as listed.
+    auto a = Flat("a", 0.52), b = Flat("b", 0.51), c = Flat("c", 0.52), d = Flat("d", 0.51), far = Flat("far", 0.9);
+    auto noGrid = Flat("noGrid", 0.5);
+    noGrid->Data1nmAvailable = false; // nothing to compare: passed over
+    const std::vector<SearchSource> sources{{"One", {a, b, far, noGrid}}, {"Two", {c, d}}};
+    std::int64_t lastDone = 0, lastTotal = 0;
+    const SearchOutcome out = SearchSpectralMatches({ref, Flat("Lonely", 5.0)}, sources, 0.05,
+                                                    [&](std::int64_t done, std::int64_t total) {
+                                                        EXPECT_GE(done, lastDone);
+                                                        lastDone = done;
+                                                        lastTotal = total;
+                                                    });
+    EXPECT_EQ(Ids(out.groups[0]), (std::vector<std::string>{"b", "d", "a", "c"}));
+    EXPECT_EQ(out.groups[0].CollectionName, (std::vector<std::string>{"One", "Two", "One", "Two"}));
+    EXPECT_TRUE(out.groups[1].Specimens.empty());
+    EXPECT_EQ(lastDone, 12);
+    EXPECT_EQ(lastTotal, 12);
+    EXPECT_EQ(out.tolerance, 0.05);
+    ASSERT_EQ(out.references.size(), 2u);
+    EXPECT_EQ(out.references[0], ref);
+}
+
+TEST(SpectralSearchTest, ALargeSourceGivesTheOrderOfOneThread)
+{
+    auto ref = Flat("Ref", 0.5);
+    SearchSource big{"Big", {}};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20000; ++i) {
+        // Every 97th candidate lies within the tolerance, at one of three differences.
+        const bool near = i % 97 == 0;
+        big.specimens.push_back(Flat(std::string("c").append(std::to_string(i)), near ? 0.5 + 0.01 * (i % 3 + 1) : 0.9));
+    }
+    for (int level = 1; level <= 3; ++level)
+        for (int i = 0; i < 20000; i += 97)
+            if (i % 3 + 1 == level)
+                expected.push_back(std::string("c").append(std::to_string(i)));
+    const SearchOutcome out = SearchSpectralMatches({ref}, {big}, 0.05);
+    EXPECT_EQ(Ids(out.groups[0]), expected);
+}
+
+TEST(SpectralSearchTest, SearchingChangesNoSpecimen)
+{
+    auto ref = Flat("Ref", 0.5);
+    auto cand = Flat("Cand", 0.51);
+    const Specimen before = *cand;
+    SearchSpectralMatches({ref}, {{"C", {cand, cand}}}, 0.05);
+    EXPECT_EQ(cand->Id1, before.Id1);
+    EXPECT_EQ(cand->Data1nm, before.Data1nm);
+    EXPECT_EQ(ref->Data1nm[0], 0.5);
+}
+
+TEST(SpectralSearchTest, ExportWritesTheStandingSearchByteForByte)
+{
+    auto m1 = Flat("M1", 0), m2 = Flat("M2", 0);
+    SearchOutcome out;
+    out.tolerance = 0.07;
+    out.references = {Flat("Ref A", 0), Flat("Ref B", 0)};
+    out.groups.resize(2);
+    out.groups[0].SpecimenAdd(m1, "Paints", 0.0123);
+    out.groups[0].SpecimenAdd(m2, "Paints", 0.045);
+    EXPECT_EQ(SearchResultsText(out),
+              "Kelvandrite 5 Search Results\r\n"
+              "\r\n"
+              "Search Tolerance\t0.07\r\n"
+              "\r\n"
+              "Ref A\r\n"
+              "\tM1\tPaints\t0.0123\r\n"
+              "\tM2\tPaints\t0.045\r\n"
+              "\r\n"
+              "\r\n"
+              "Ref B\r\n"
+              "\tNo matches found\r\n");
+    // A name holding a TAB or a line break cannot split its record.
+    out.references = {Flat("A\tB\r\nC", 0)};
+    out.groups.resize(1);
+    EXPECT_EQ(SearchResultsText(out, ','),
+              "Kelvandrite 5 Search Results\r\n\r\nSearch Tolerance\t0,07\r\n\r\nA B  C\r\n"
+              "\tM1\tPaints\t0,0123\r\n\tM2\tPaints\t0,045\r\n\r\n");
+}
+
+TEST(SpectralSearchTest, NumbersReadBackExactly)
+{
+    EXPECT_EQ(SearchNumberText(0.05), "0.05");
+    EXPECT_EQ(SearchNumberText(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(SearchNumberText(1e-05), "1e-05");
+    EXPECT_EQ(SearchNumberText(std::numeric_limits<double>::quiet_NaN()), "");
+    EXPECT_EQ(SearchNumberText(0.019785466797545633, ',', 7), "0,01978547");
+    EXPECT_EQ(SearchNumberText(0.05, '.', 7), "0.05");
+}
+
+} // namespace
+} // namespace kv

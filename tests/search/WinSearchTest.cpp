@@ -1,0 +1,245 @@
+#include "search/WinSearch.h"
+
+#include "collection/SpecimenMime.h"
+#include "collection/WinCollection.h"
+#include "colour/ReferenceTables.h"
+#include "graph/G2DGroup.h"
+#include "graph/widgets/ColorPatch.h"
+#include "graph/widgets/Graph2DView.h"
+#include "model/CollectionDocument.h"
+#include "model/SpecimenClipboard.h"
+#include "settings/AppSettings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+QApplication& TestApp()
+{
+    static int argc = 1;
+    static char name[] = "test_search";
+    static char* argv[] = {name, nullptr};
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *existing;
+    static QApplication* app = new QApplication(argc, argv);
+    BuildReferenceTables();
+    AppInstance().ApplyStartupValues('.');
+    return *app;
+}
+
+// A reflective specimen sampled every 10 nm, flat at `level` with its 560-nm sample raised by `bump`.
+std::shared_ptr<Specimen> Flat(const std::string& id, double level, double bump = 0.0)
+{
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = id;
+    s->Type = SpectrumType::Reflective;
+    s->DataStart = 380;
+    s->DataEnd = 780;
+    s->DataInc = 10;
+    s->ResizeSampledData(41);
+    for (auto& v : s->DataOriginal)
+        v = level;
+    s->DataOriginal[18] += bump;
+    return s;
+}
+
+struct Collections {
+    std::vector<QPointer<WinCollection>> windows;
+    WinCollection* open(const QString& title, const std::vector<std::shared_ptr<Specimen>>& specimens)
+    {
+        auto* w = new WinCollection(std::make_shared<CollectionDocument>());
+        w->setDocumentTitle(title);
+        for (const auto& s : specimens)
+            w->addSpecimen(s);
+        w->show();
+        windows.emplace_back(w);
+        return w;
+    }
+    ~Collections()
+    {
+        for (auto& w : windows)
+            delete w.data();
+    }
+};
+
+class WinSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        WinSearch::SetDefaultHooks({[this](QWidget*, const QString& text) { messages.push_back(text); },
+                                    [this](QWidget*, const QString&) { return savePath; }});
+    }
+    void TearDown() override { delete WinSearchIfOpen(); }
+    std::vector<QString> messages;
+    QString savePath;
+};
+
+TEST_F(WinSearchTest, SearchWithinRowsStandForOpenWindowsAndFollowThem)
+{
+    Collections c;
+    WinCollection* a = c.open("Paints", {Flat("A1", 0.5)});
+    WinCollection* b = c.open("Paints", {Flat("B1", 0.5)});
+    WinSearch* search = WinSearchInstance();
+    ASSERT_EQ(search->collectionRowCount(), 2);
+    EXPECT_EQ(search->collectionAt(0), a);
+    EXPECT_EQ(search->collectionAt(1), b);
+    EXPECT_TRUE(search->collectionChecked(0));
+
+    WinCollection* later = c.open("Inks", {});
+    ASSERT_EQ(search->collectionRowCount(), 3);
+    EXPECT_EQ(search->collectionTitleAt(2), "Inks");
+    later->setDocumentTitle("Inks 2");
+    EXPECT_EQ(search->collectionTitleAt(2), "Inks 2");
+
+    b->hide();
+    EXPECT_EQ(search->collectionRowCount(), 2);
+    delete later;
+    ASSERT_EQ(search->collectionRowCount(), 1);
+    EXPECT_EQ(search->collectionAt(0), a);
+}
+
+TEST_F(WinSearchTest, TwoWindowsOfOneTitleAreEachSearchedOnceAndNoCollectionChanges)
+{
+    Collections c;
+    auto ref = Flat("Ref", 0.5);
+    WinCollection* front = c.open("Paints", {Flat("Near", 0.51), Flat("Far", 0.9)});
+    WinCollection* back = c.open("Paints", {ref, Flat("Close", 0.5, 0.1)});
+    const double xBefore = ref->Xt;
+    const int observerBefore = ref->observer;
+
+    AppInstance().CollObserver = 1; // the search computes its references under another observer
+    WinSearch* search = WinSearchInstance();
+    AppInstance().CollObserver = 0;
+    // A drag from the window behind: the drag names its window, whatever window is in front.
+    std::unique_ptr<QMimeData> mime(MakeSpecimenMimeData(back->specimenSourceId(), {0}, QString()));
+    ASSERT_TRUE(search->dropOnReferences(mime.get()));
+    ASSERT_EQ(search->references().size(), 1u);
+    EXPECT_NE(search->references()[0], ref) << "the search keeps a copy";
+    EXPECT_EQ(search->references()[0]->observer, 1);
+    EXPECT_EQ(ref->Xt, xBefore);
+    EXPECT_EQ(ref->observer, observerBefore);
+
+    search->BtnSearch_Action();
+    ASSERT_TRUE(search->outcome().has_value());
+    const SearchResultGroup& group = search->outcome()->groups[0];
+    ASSERT_EQ(group.Specimens.size(), 2u); // Near and Close; the reference itself is left out by its Id1
+    EXPECT_EQ(group.Specimens[0]->Id1, "Near");
+    EXPECT_EQ(group.Specimens[1]->Id1, "Close");
+    EXPECT_EQ(group.CollectionName, (std::vector<std::string>{"Paints", "Paints"}));
+    EXPECT_EQ(front->document()->count(), 2u);
+    EXPECT_EQ(back->document()->count(), 2u);
+    // The display lists them, closest first, with the first match drawn against the reference.
+    ASSERT_EQ(search->resultRowCount(), 2);
+    EXPECT_EQ(search->resultCell(0, 1), "Near");
+    EXPECT_EQ(search->resultCell(1, 2), "Paints");
+    EXPECT_EQ(search->spectrumGraph().graph().DataGroups.size(), 2u);
+    EXPECT_EQ(search->colorPatch().NumColorsToShow, 2);
+
+    // An unticked window is not searched.
+    search->setCollectionChecked(0, false);
+    search->BtnSearch_Action();
+    EXPECT_EQ(search->outcome()->groups[0].Specimens.size(), 1u);
+}
+
+TEST_F(WinSearchTest, ExportWritesTheSearchThatStands)
+{
+    Collections c;
+    c.open("Paints", {Flat("M1", 0.51), Flat("M2", 0.52)});
+    WinSearch* search = WinSearchInstance();
+    search->ProcessPasteString(QString::fromStdString(SpecimenClipboardRecord(*Flat("Ref A", 0.5))));
+    search->BtnSearch_Action();
+    // Moved after the search, the slider's tolerance and a new reference belong to the next search.
+    search->setTolerancePosition(12);
+    EXPECT_EQ(search->tolerance(), 0.12);
+    search->ProcessPasteString(QString::fromStdString(SpecimenClipboardRecord(*Flat("Ref B", 0.1))));
+
+    QTemporaryDir dir;
+    savePath = dir.filePath("results.txt");
+    ASSERT_TRUE(search->ExportSearchResults());
+    QFile file(savePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string written = file.readAll().toStdString();
+    EXPECT_EQ(written, SearchResultsText(*search->outcome()));
+    EXPECT_NE(written.find("Search Tolerance\t0.05\r\n"), std::string::npos);
+    EXPECT_EQ(written.find("Ref B"), std::string::npos);
+    // A cancelled dialog writes nothing.
+    savePath.clear();
+    EXPECT_FALSE(search->ExportSearchResults());
+}
+
+TEST_F(WinSearchTest, StartsFromTheStoredSettingsWithinTheSlidersRange)
+{
+    struct Case {
+        double stored, expected;
+    } cases[] = {{0.0, 0.05}, {0.1, 0.1}, {0.5, 0.05}, {0.15, 0.15}};
+    for (const Case& c : cases) {
+        AppInstance().SearchTolerance = c.stored;
+        WinSearch* search = WinSearchInstance();
+        EXPECT_EQ(search->tolerance(), c.expected) << c.stored;
+        delete search;
+    }
+    AppInstance().SearchTolerance = 0.0;
+}
+
+TEST_F(WinSearchTest, PasteIsAllOrNothingAndCopyTakesTheFocusedListsSelection)
+{
+    WinSearch* search = WinSearchInstance();
+    const std::string good = SpecimenClipboardRecord(*Flat("Good", 0.5));
+    std::string bad = SpecimenClipboardRecord(*Flat("Bad", 0.5));
+    bad.replace(bad.find("\t41\t"), 4, "\t5000\t"); // more values than a specimen holds
+    search->ProcessPasteString(QString::fromStdString(good + bad));
+    EXPECT_TRUE(search->references().empty());
+    ASSERT_EQ(messages.size(), 1u);
+
+    search->ProcessPasteString(QString::fromStdString(good + good));
+    ASSERT_EQ(search->references().size(), 2u);
+    search->selectReference(0);
+    auto* list = search->findChild<CustomListBoxSearch*>("LstReference");
+    ASSERT_NE(list, nullptr);
+    list->selectRow(1);
+    search->show();
+    search->activateWindow();
+    list->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != list)
+        GTEST_SKIP() << "the platform gives no keyboard focus";
+    EXPECT_EQ(search->ProcessCopyString(), QString::fromStdString(SpecimenClipboardRecord(*search->references()[1])));
+    QApplication::clipboard()->setText("before");
+    EXPECT_TRUE(DispatchEditCopy());
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), SpecimenClipboardRecord(*search->references()[1]));
+}
+
+TEST_F(WinSearchTest, ClearEmptiesReferencesAndResults)
+{
+    Collections c;
+    c.open("Paints", {Flat("M1", 0.51)});
+    WinSearch* search = WinSearchInstance();
+    search->ProcessPasteString(QString::fromStdString(SpecimenClipboardRecord(*Flat("Ref", 0.5))));
+    search->BtnSearch_Action();
+    EXPECT_EQ(search->resultRowCount(), 1);
+    search->BtnClear_Action();
+    EXPECT_TRUE(search->references().empty());
+    EXPECT_FALSE(search->outcome().has_value());
+    EXPECT_EQ(search->resultRowCount(), 0);
+    EXPECT_FALSE(search->ExportSearchResults());
+    // A reference without matches shows the one row that says so.
+    search->ProcessPasteString(QString::fromStdString(SpecimenClipboardRecord(*Flat("Alone", 0.1))));
+    search->BtnSearch_Action();
+    ASSERT_EQ(search->resultRowCount(), 1);
+    EXPECT_EQ(search->resultCell(0, 1), "No matches found");
+}
+
+} // namespace
+} // namespace kv
