@@ -2,6 +2,7 @@
 
 #include "collection/WinCollection.h"
 #include "files/CgatsReader.h"
+#include "files/ExchangeText.h"
 
 #include <QFileInfo>
 #include <QMenuBar>
@@ -23,6 +24,9 @@ WinCollection::TextImportReader ReaderFor(ImportFormat format)
     case ImportFormat::ColorBurstCGATS17: return cgats(CgatsFlavour::ColorBurst);
     case ImportFormat::SOCS: return cgats(CgatsFlavour::SOCS);
     case ImportFormat::MeasureTool: return ReadMeasureToolText;
+    case ImportFormat::Kelvandrite1or2: // refused with a message of its own
+    case ImportFormat::Kelvandrite3:
+    case ImportFormat::Kelvandrite5: return ReadExchangeText;
     default: return {};
     }
 }
