@@ -417,7 +417,7 @@ void ExchangeWriter::record(std::string& out, const Specimen& s) const
         if (!o_.quantities.spectrum)
             return;
         for (std::int64_t k = 0; k < n; ++k) {
-            out += num(static_cast<double>(start + step * k), kWhole);
+            out += std::to_string(start + step * k); // a whole number of nanometres, as "##0" writes it
             out += '\t';
             out += spectralValue(value(k));
             out += sampled || k + 1 == n ? kCRLF : std::string_view("\t");
