@@ -10,6 +10,7 @@
 #include "app/WindowPositions.h"
 #include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
+#include "exchange/WinExport.h"
 #include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
 #include "files/SafeRead.h"
@@ -154,6 +155,8 @@ void Shell::Start()
     });
     WinCollection::SetGraphBackgrounds(spectrum_background(), ab_T25_255x255());
     WinCollection::SetReportCommand(RunSpecimenReport);
+    WinCollection::SetExportCommand(ShowExportDialog);
+    WinExport::SetHooks({{}, {}, [this] { return qobject_cast<WinCollection*>(GetFrontDocWindow()); }});
 
     ShowWindow(WinStartInstance());
     WinTools* tools = WinToolsInstance();

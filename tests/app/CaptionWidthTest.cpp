@@ -7,6 +7,7 @@
 #include "collection/CollectionWidgets.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
+#include "exchange/WinExport.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -130,6 +131,19 @@ TEST_F(CaptionWidth, CollectionWindowShowsEveryCaptionAndValueWhole)
     }
     cut.removeDuplicates();
     EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, ExportDialogShowsEveryCaptionWhole)
+{
+    WinExport* dialog = WinExportInstance();
+    dialog->show();
+    QStringList cut;
+    for (const auto& row : ExportFormatRows()) {
+        dialog->chooseFormat(row.format);
+        cut << CutCaptions(dialog, QStringLiteral(" (") + QString::fromUtf8(row.name.data()) + QStringLiteral(")"));
+    }
+    dialog->hide();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
