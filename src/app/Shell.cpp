@@ -10,6 +10,7 @@
 #include "app/WindowPositions.h"
 #include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
+#include "exchange/WinEditData.h"
 #include "exchange/WinExport.h"
 #include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
@@ -156,6 +157,7 @@ void Shell::Start()
     WinCollection::SetGraphBackgrounds(spectrum_background(), ab_T25_255x255());
     WinCollection::SetReportCommand(RunSpecimenReport);
     WinCollection::SetExportCommand(ShowExportDialog);
+    WinCollection::SetSpecimenEditor(OpenSpecimenEditor);
     WinExport::SetHooks({{}, {}, [this] { return qobject_cast<WinCollection*>(GetFrontDocWindow()); }});
 
     ShowWindow(WinStartInstance());

@@ -7,6 +7,7 @@
 #include "collection/CollectionWidgets.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
+#include "exchange/WinEditData.h"
 #include "exchange/WinExport.h"
 
 #include <QApplication>
@@ -143,6 +144,19 @@ TEST_F(CaptionWidth, ExportDialogShowsEveryCaptionWhole)
         cut << CutCaptions(dialog, QStringLiteral(" (") + QString::fromUtf8(row.name.data()) + QStringLiteral(")"));
     }
     dialog->hide();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, DataEditorShowsEveryCaptionWhole)
+{
+    shell->FileNew();
+    auto* window = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
+    ASSERT_NE(window, nullptr);
+    OpenSpecimenEditor(*window, nullptr);
+    WinEditData* editor = WinEditDataInstance();
+    editor->buildTable();
+    const QStringList cut = CutCaptions(editor);
+    editor->close();
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
