@@ -1,20 +1,39 @@
-// Opening a large collection file into a collection window and showing it, against the plain read of the
-// same file (no window) as the baseline: most of the time is the colorimetry of every specimen.
-#include "collection/WinCollection.h"
+// Every operation of the collection window over many rows, each at 10,000 and at 100,000 rows in the same
+// run. The counter growth is the time at 100,000 over the time at 10,000: about 10 for work in proportion
+// to the rows, about 12 for n log n, 100 for work that grows with the square of the rows (target: at most
+// 12). Each operation is timed with the events it posts handled. The windows are not shown: painting the
+// spectrum graph of a large selection is the graph's own benchmark's business (bench_graph), and painting
+// the list costs its visible rows only.
 #include "collection/SpecimenListModel.h"
+#include "collection/WinCollection.h"
+#include "colour/ReferenceTables.h"
 #include "files/CollectionFile.h"
+#include "model/Recalculate.h"
+#include "model/SpecimenClipboard.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
+
+using kv::WinCollection;
+
+constexpr std::size_t kSmall = 10000;
+constexpr std::size_t kLarge = 100000;
 
 QApplication& Application()
 {
@@ -27,70 +46,254 @@ QApplication& Application()
     return *app;
 }
 
-// A collection file of n reflective specimens, 31 samples each, written once per run.
-const QString& CollectionFile(int n)
+// Answers every question without a dialog: a benchmark must never wait for a click.
+class SilentDialogs : public kv::CollectionDialogs {
+public:
+    std::optional<SaveTarget> chooseSaveFile(QWidget*, const QString&, const std::vector<kv::CollectionFileKind>&) override
+    {
+        return std::nullopt;
+    }
+    SaveChoice askSaveChanges(QWidget*, const QString&, const QString&) override { return SaveChoice::DontSave; }
+    using CollectionDialogs::confirm;
+    bool confirm(QWidget*, const QString&, const QString&, const ConfirmButtons&) override { return true; }
+    void showMessage(QWidget*, const QString& message) override { messages.push_back(message); }
+    std::optional<GraphPictureTarget> chooseGraphPictureFile(QWidget*, const QString&) override { return std::nullopt; }
+    std::optional<QPageLayout> pageSetup(QWidget*) override { return std::nullopt; }
+    void printGraph(QWidget*, kv::Graph2DView&) override {}
+    QStringList messages;
+};
+
+// Reflective specimens of 31 samples, computed once and shared by the windows (read only).
+const std::vector<std::shared_ptr<kv::Specimen>>& Pool()
+{
+    static const std::vector<std::shared_ptr<kv::Specimen>> pool = [] {
+        kv::BuildReferenceTables();
+        std::vector<std::shared_ptr<kv::Specimen>> list;
+        for (std::size_t i = 0; i < kLarge; ++i) {
+            auto s = std::make_shared<kv::Specimen>();
+            s->Id1 = "Patch " + std::to_string(i);
+            s->Type = kv::SpectrumType::Reflective;
+            s->DataStart = 400;
+            s->DataEnd = 700;
+            s->DataInc = 10;
+            s->ResizeSampledData(31);
+            for (std::size_t k = 0; k < 31; ++k)
+                s->DataOriginal[k] = 0.2 + 0.6 * (0.5 + 0.5 * std::sin(0.1 * static_cast<double>(k) + 0.37 * static_cast<double>(i)));
+            list.push_back(std::move(s));
+        }
+        const auto viewing = kv::CollectionViewing::Defaults();
+        kv::ComputeSpecimens(list, [&viewing](kv::Specimen& s) { return kv::ComputeAsAdded(s, viewing); });
+        return list;
+    }();
+    return pool;
+}
+
+struct Opened {
+    std::unique_ptr<WinCollection> window;
+    QTableView* list = nullptr;
+    std::shared_ptr<SilentDialogs> dialogs = std::make_shared<SilentDialogs>();
+};
+
+Opened Window(std::size_t n)
+{
+    Application();
+    auto document = std::make_shared<kv::CollectionDocument>();
+    document->setViewing(kv::CollectionViewing::Defaults());
+    document->specimens().assign(Pool().begin(), Pool().begin() + static_cast<std::ptrdiff_t>(n));
+    Opened o;
+    o.window = std::make_unique<WinCollection>(document);
+    o.window->setAttribute(Qt::WA_DeleteOnClose, false);
+    o.window->setDialogs(o.dialogs);
+    o.list = o.window->findChild<QTableView*>("LstId");
+    o.window->selectRows({0});
+    QApplication::processEvents();
+    return o;
+}
+
+template <class F>
+double Seconds(F&& operation)
+{
+    const auto start = std::chrono::steady_clock::now();
+    operation();
+    QApplication::processEvents();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Times the operation on a fresh window of each size (prepare runs untimed first) and reports the growth.
+void Growth(benchmark::State& state, const std::function<void(Opened&, std::size_t)>& prepare,
+            const std::function<void(Opened&, std::size_t)>& operation)
+{
+    double small = 0.0, large = 0.0;
+    for (auto _ : state) {
+        for (const std::size_t n : {kSmall, kLarge}) {
+            Opened o = Window(n);
+            if (prepare)
+                prepare(o, n);
+            QApplication::processEvents();
+            const double s = Seconds([&] { operation(o, n); });
+            (n == kSmall ? small : large) = s;
+            if (!o.dialogs->messages.isEmpty())
+                state.SkipWithError(o.dialogs->messages.front().toStdString().c_str());
+        }
+        state.SetIterationTime(large);
+    }
+    state.counters["seconds_10k"] = small;
+    state.counters["seconds_100k"] = large;
+    state.counters["growth"] = small > 0.0 ? large / small : 0.0;
+}
+
+void SelectEveryOther(Opened& o, std::size_t n)
+{
+    std::vector<int> rows;
+    for (std::size_t r = 0; r < n; r += 2)
+        rows.push_back(static_cast<int>(r));
+    o.window->selectRows(rows);
+}
+
+void BM_SelectAll(benchmark::State& state)
+{
+    Growth(state, {}, [](Opened& o, std::size_t) { o.list->selectAll(); });
+}
+
+void BM_SelectNone(benchmark::State& state)
+{
+    Growth(state, [](Opened& o, std::size_t) { o.list->selectAll(); },
+           [](Opened& o, std::size_t) { o.window->deselectAll(); });
+}
+
+void BM_SelectEveryOtherRow(benchmark::State& state)
+{
+    Growth(state, {}, SelectEveryOther);
+}
+
+void BM_DeleteEveryOtherRow(benchmark::State& state)
+{
+    Growth(state, SelectEveryOther, [](Opened& o, std::size_t) { o.window->deleteSpecimens(); });
+}
+
+void BM_SortAndUnsort(benchmark::State& state)
+{
+    Growth(state, [](Opened& o, std::size_t) { o.window->setValueColumnCount(3); o.list->selectAll(); },
+           [](Opened& o, std::size_t) {
+               o.window->specimenModel().sort(2, Qt::DescendingOrder);
+               o.window->specimenModel().sort(1, Qt::AscendingOrder);
+               o.window->specimenModel().unsort();
+           });
+}
+
+void BM_ValueColumns(benchmark::State& state)
+{
+    Growth(state, [](Opened& o, std::size_t) { o.list->selectAll(); },
+           [](Opened& o, std::size_t) {
+               o.window->setValueColumnCount(7);
+               o.window->setValueColumnItem(0, 5);
+               o.list->viewport()->grab();
+           });
+}
+
+void BM_Transpose(benchmark::State& state)
+{
+    Growth(state,
+           [](Opened& o, std::size_t n) {
+               o.window->setListModified();
+               o.window->findChild<QLineEdit*>("TxtCols")->setText(QString::number(100));
+               o.window->findChild<QLineEdit*>("TxtRows")->setText(QString::number(n / 100));
+               o.window->findChild<QComboBox*>("PopTransposeSelect")->setCurrentIndex(0);
+           },
+           [](Opened& o, std::size_t) { o.window->transposeRows(); });
+}
+
+// Every tenth row dragged to the top of its own list.
+void BM_DragRowsWithinTheList(benchmark::State& state)
+{
+    Growth(state,
+           [](Opened& o, std::size_t n) {
+               std::vector<int> rows;
+               for (std::size_t r = 0; r < n; r += 10)
+                   rows.push_back(static_cast<int>(r));
+               o.window->selectRows(rows);
+           },
+           [](Opened& o, std::size_t) {
+               const std::unique_ptr<QMimeData> mime(
+                   o.window->specimenModel().mimeData(o.list->selectionModel()->selectedIndexes()));
+               o.window->dropOnList(mime.get(), 0);
+           });
+}
+
+// A tenth of the rows of another window dropped on this one: copied and computed.
+void BM_DropFromAnotherWindow(benchmark::State& state)
+{
+    std::unique_ptr<Opened> source;
+    Growth(state,
+           [&source](Opened&, std::size_t n) {
+               source = std::make_unique<Opened>(Window(n));
+               std::vector<int> rows;
+               for (std::size_t r = 0; r < n / 10; ++r)
+                   rows.push_back(static_cast<int>(r));
+               source->window->selectRows(rows);
+           },
+           [&source](Opened& o, std::size_t) {
+               const std::unique_ptr<QMimeData> mime(
+                   source->window->specimenModel().mimeData(source->list->selectionModel()->selectedIndexes()));
+               o.window->dropOnList(mime.get(), 0);
+           });
+}
+
+// The clipboard text of a tenth of the rows pasted.
+void BM_PasteSpecimens(benchmark::State& state)
+{
+    QString text;
+    Growth(state,
+           [&text](Opened&, std::size_t n) {
+               const std::span<const std::shared_ptr<kv::Specimen>> some(Pool().data(), n / 10);
+               text = QString::fromStdString(kv::SpecimenClipboardText(some));
+           },
+           [&text](Opened& o, std::size_t) { o.window->ProcessPasteString(text); });
+}
+
+void BM_CloseWindow(benchmark::State& state)
+{
+    Growth(state, [](Opened& o, std::size_t) { o.list->selectAll(); },
+           [](Opened& o, std::size_t) {
+               o.window->close();
+               o.window.reset();
+           });
+}
+
+void BM_OpenFileIntoWindow(benchmark::State& state)
 {
     static QTemporaryDir dir;
-    static QString path;
-    if (!path.isEmpty())
-        return path;
-    kv::CollectionDocument doc;
-    doc.specimens().reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        auto s = std::make_shared<kv::Specimen>();
-        s->Id1 = "Patch " + std::to_string(i);
-        s->Type = kv::SpectrumType::Reflective;
-        s->DataStart = 400;
-        s->DataEnd = 700;
-        s->DataInc = 10;
-        s->NumData = 31;
-        for (int k = 0; k < 31; ++k)
-            s->DataOriginal.push_back(20.0 + 60.0 * (0.5 + 0.5 * std::sin(0.1 * k + i * 0.37)));
-        doc.specimens().push_back(std::move(s));
-    }
-    const kv::CollectionEncoding encoded = kv::EncodeCollection(doc, kv::kCollectionVersion50);
-    path = dir.filePath("large.kelvandrite");
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(encoded.bytes.data(), static_cast<qint64>(encoded.bytes.size()));
-    return path;
-}
-
-void BM_ReadCollectionOnly(benchmark::State& state)
-{
-    Application();
-    const QString& path = CollectionFile(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        kv::CollectionReadResult read = kv::OpenCollectionFile(path, kv::CollectionReadSettings{});
-        benchmark::DoNotOptimize(read.document);
-        if (!read.document)
-            state.SkipWithError("the collection could not be read");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_OpenCollectionIntoWindow(benchmark::State& state)
-{
-    Application();
-    const QString& path = CollectionFile(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        auto window = std::make_unique<kv::WinCollection>();
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        if (!window->openFile(path))
-            state.SkipWithError("the collection could not be opened");
-        window->show();
-        QApplication::processEvents();
-        // Scroll to the end and select the last row, as a user would.
-        auto* list = window->findChild<QTableView*>("LstId");
-        list->scrollToBottom();
-        list->selectRow(list->model()->rowCount() - 1);
-        QApplication::processEvents();
-        window->hide();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    QString path;
+    Growth(state,
+           [&path](Opened&, std::size_t n) {
+               kv::CollectionDocument document;
+               document.specimens().assign(Pool().begin(), Pool().begin() + static_cast<std::ptrdiff_t>(n));
+               path = dir.filePath(QStringLiteral("open%1.kelvandrite").arg(n));
+               document.setFileName(path.toStdString());
+               kv::SaveCollection(document, kv::kCollectionVersion50);
+           },
+           [&path](Opened& o, std::size_t) {
+               auto window = std::make_unique<WinCollection>();
+               window->setAttribute(Qt::WA_DeleteOnClose, false);
+               window->setDialogs(o.dialogs);
+               window->openFile(path);
+               QApplication::processEvents();
+               window->findChild<QTableView*>("LstId")->scrollToBottom();
+           });
 }
 
 } // namespace
 
-BENCHMARK(BM_ReadCollectionOnly)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OpenCollectionIntoWindow)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+#define KV_GROWTH(name) BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+KV_GROWTH(BM_SelectAll);
+KV_GROWTH(BM_SelectNone);
+KV_GROWTH(BM_SelectEveryOtherRow);
+KV_GROWTH(BM_DeleteEveryOtherRow);
+KV_GROWTH(BM_SortAndUnsort);
+KV_GROWTH(BM_ValueColumns);
+KV_GROWTH(BM_Transpose);
+KV_GROWTH(BM_DragRowsWithinTheList);
+KV_GROWTH(BM_DropFromAnotherWindow);
+KV_GROWTH(BM_PasteSpecimens);
+KV_GROWTH(BM_CloseWindow);
+KV_GROWTH(BM_OpenFileIntoWindow);

@@ -1,9 +1,11 @@
-// Recalculating a 100,000-specimen collection after its illuminant changed, as the collection window does
-// under its progress display, against the tristimulus integration alone over the same spectra measured in
-// the same run.
+// Recalculating a large collection after its illuminant changed, as the collection window does under its
+// progress display: on every core against one thread in the same run, and against the tristimulus
+// integration alone over the same spectra.
 //
-// Counters: seconds_per_collection (target < 2 s in a release build), specimens_per_second,
-// ratio_to_tristimulus (the whole recalculation over one XYZFromSpectrum per specimen).
+// The size is 100,000 specimens (what CI runs); set KV_BENCH_SPECIMENS=1000000 for the full-size figure
+// (target: 1,000,000 under 2 s). Counters: cores, seconds (every core), seconds_one_thread, speed_up,
+// specimens_per_second, ratio_to_tristimulus (one thread's recalculation over one XYZFromSpectrum per
+// specimen).
 #include "colour/ReferenceTables.h"
 #include "colour/Tristimulus.h"
 #include "model/Recalculate.h"
@@ -12,11 +14,18 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 namespace kv {
 namespace {
 
-constexpr std::size_t kSpecimens = 100000;
+std::size_t Specimens()
+{
+    if (const char* text = std::getenv("KV_BENCH_SPECIMENS"))
+        if (const long long n = std::atoll(text); n > 0)
+            return static_cast<std::size_t>(n);
+    return 100000;
+}
 
 // Reflective specimens sampled at 10 nm from 380 to 780 nm, computed once under D65 as a collection holds
 // them before the change.
@@ -24,10 +33,10 @@ const std::vector<std::shared_ptr<Specimen>>& Collection()
 {
     static const std::vector<std::shared_ptr<Specimen>> specimens = [] {
         BuildReferenceTables();
-        const auto viewing = CollectionViewing::Defaults();
         std::vector<std::shared_ptr<Specimen>> list;
-        list.reserve(kSpecimens);
-        for (std::size_t i = 0; i < kSpecimens; ++i) {
+        const std::size_t n = Specimens();
+        list.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
             auto s = std::make_shared<Specimen>();
             s->Type = SpectrumType::Reflective;
             s->DataStart = 380;
@@ -40,9 +49,9 @@ const std::vector<std::shared_ptr<Specimen>>& Collection()
                 const double nm = 380.0 + 10.0 * static_cast<double>(k);
                 s->DataOriginal[k] = 0.03 + 0.9 * std::exp(-std::pow((nm - peak) / width, 2));
             }
-            ComputeUnderViewing(*s, viewing);
             list.push_back(std::move(s));
         }
+        RecalculateCollection(list, CollectionViewing::Defaults());
         return list;
     }();
     return specimens;
@@ -58,32 +67,42 @@ double TristimulusSeconds(const std::vector<std::shared_ptr<Specimen>>& specimen
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double RecalculationSeconds(const CollectionViewing& viewing, unsigned threads, std::size_t& progressCalls,
+                            std::size_t& computed)
+{
+    ParallelControl control;
+    control.threads = threads;
+    control.progress = [&](std::size_t, std::size_t) { ++progressCalls; };
+    const auto start = std::chrono::steady_clock::now();
+    computed = RecalculateCollection(Collection(), viewing, control).computed;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_RecalculateAfterIlluminantChange(benchmark::State& state)
 {
     const auto& specimens = Collection();
     auto viewing = CollectionViewing::Defaults();
-    const int illuminants[] = {CodeOf(Illuminant::A), CodeOf(Illuminant::D50), CodeOf(Illuminant::F11)};
-    std::size_t round = 0;
-    std::size_t progressCalls = 0;
-    double seconds = 0.0;
+    std::size_t progressCalls = 0, computed = 0;
+    double seconds = 0.0, single = 0.0;
     for (auto _ : state) {
-        state.PauseTiming();
-        viewing.setIlluminant(illuminants[round++ % 3]);
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const auto result = RecalculateCollection(specimens, viewing, [&](std::size_t, std::size_t) { ++progressCalls; });
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(result);
-        if (result.computed != kSpecimens)
+        viewing.setIlluminant(CodeOf(Illuminant::A));
+        seconds = RecalculationSeconds(viewing, 0, progressCalls, computed);
+        state.SetIterationTime(seconds);
+        if (computed != specimens.size())
             state.SkipWithError("a specimen could not be computed");
+        viewing.setIlluminant(CodeOf(Illuminant::F11));
+        single = RecalculationSeconds(viewing, 1, progressCalls, computed);
     }
-    const double perCollection = seconds / static_cast<double>(state.iterations());
-    state.counters["seconds_per_collection"] = perCollection;
-    state.counters["specimens_per_second"] = static_cast<double>(kSpecimens) / perCollection;
-    state.counters["ratio_to_tristimulus"] = perCollection / TristimulusSeconds(specimens, viewing.currentIlluminant);
+    state.counters["specimens"] = static_cast<double>(specimens.size());
+    state.counters["cores"] = ParallelThreadCount();
+    state.counters["seconds"] = seconds;
+    state.counters["seconds_one_thread"] = single;
+    state.counters["speed_up"] = single / seconds;
+    state.counters["specimens_per_second"] = static_cast<double>(specimens.size()) / seconds;
+    state.counters["ratio_to_tristimulus"] = single / TristimulusSeconds(specimens, viewing.currentIlluminant);
     benchmark::DoNotOptimize(progressCalls);
 }
-BENCHMARK(BM_RecalculateAfterIlluminantChange)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecalculateAfterIlluminantChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace kv

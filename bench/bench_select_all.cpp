@@ -71,7 +71,9 @@ double PeakGrowthMb(double rssBeforeKb) { return (StatusKb("VmHWM") - rssBeforeK
 // The collection window on a file of reflective specimens, opened and shown once per run.
 kv::WinCollection& Window()
 {
-    static std::unique_ptr<kv::WinCollection> window;
+    // Kept to the end of the process, like the application: destroying a window after the benchmarks, during
+    // the destruction of statics, would run Qt's clean-up after its own globals are gone.
+    static kv::WinCollection* window = nullptr;
     if (window)
         return *window;
     static QTemporaryDir dir;
@@ -95,7 +97,7 @@ kv::WinCollection& Window()
     if (f.open(QIODevice::WriteOnly))
         f.write(encoded.bytes.data(), static_cast<qint64>(encoded.bytes.size()));
     f.close();
-    window = std::make_unique<kv::WinCollection>();
+    window = new kv::WinCollection();
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->openFile(path);
     window->show();

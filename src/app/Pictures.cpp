@@ -1,5 +1,7 @@
 #include "app/Pictures.h"
 
+#include "lighting/LightingDisplay.h"
+
 #include <QColor>
 #include <QPainter>
 
@@ -82,22 +84,6 @@ QImage DrawSpectrum()
     return image;
 }
 
-QImage DrawHueCircle()
-{
-    QImage image(300, 300, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int bin = 0; bin < 16; ++bin) {
-        // TM-30 hue bins start at a* axis and run counter-clockwise in steps of 22.5 degrees.
-        QColor c = QColor::fromHsvF(bin / 16.0, 0.35, 1.0);
-        p.setBrush(c);
-        p.setPen(Qt::NoPen);
-        p.drawPie(QRectF(10, 10, 280, 280), static_cast<int>(bin * 22.5 * 16), static_cast<int>(22.5 * 16));
-    }
-    return image;
-}
-
 } // namespace
 
 const QImage& ab_T25_255x255() { static const QImage image = DrawAbPlane(); return image; }
@@ -106,6 +92,6 @@ const QImage& by_rows() { static const QImage image = DrawPatchOrder(false); ret
 const QImage& chart1D_icon() { static const QImage image = DrawChartIcon(false); return image; }
 const QImage& chart3D_icon() { static const QImage image = DrawChartIcon(true); return image; }
 const QImage& spectrum_background() { static const QImage image = DrawSpectrum(); return image; }
-const QImage& CVG_Background() { static const QImage image = DrawHueCircle(); return image; }
+const QImage& CVG_Background() { static const QImage image = DrawVectorGraphBackground(); return image; }
 
 } // namespace kv

@@ -1,4 +1,5 @@
 #include "app/Shell.h"
+#include "app/LightingRegistration.h"
 
 #include "settings/AppSettings.h"
 #include "app/FileTypes.h"
@@ -10,12 +11,14 @@
 #include "app/WindowPositions.h"
 #include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
+#include "difference/WinDifference.h"
 #include "exchange/WinEditData.h"
 #include "exchange/WinExport.h"
 #include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
 #include "files/SafeRead.h"
 #include "graph/widgets/ColorPatch.h"
+#include "graph2d/WinGraph2D.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,6 +159,15 @@ void Shell::Start()
     });
     WinCollection::SetGraphBackgrounds(spectrum_background(), ab_T25_255x255());
     WinCollection::SetReportCommand(RunSpecimenReport);
+    RegisterLightingWindow(*this);
+    SetWinGraph2DMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
+    RegisterToolWindow(QStringLiteral("WinGraph2D"), [] { return static_cast<QWidget*>(WinGraph2DInstance()); });
+    RegisterToolWindow(QStringLiteral("WinDifference"), [this] {
+        WinDifference* window = WinDifferenceInstance();
+        if (!window->hasMenuBar())
+            window->installMenuBar(CreateMenuBar(window));
+        return window;
+    });
     WinCollection::SetExportCommand(ShowExportDialog);
     WinCollection::SetSpecimenEditor(OpenSpecimenEditor);
     WinExport::SetHooks({{}, {}, [this] { return qobject_cast<WinCollection*>(GetFrontDocWindow()); }});
@@ -230,8 +242,14 @@ void Shell::Shutdown()
 
 void Shell::Quit()
 {
+    // The collections are asked in the order of the Window menu (the order they were opened in), so the same
+    // session always asks the same questions in the same order.
     std::vector<QPointer<QWidget>> listed;
-    for (const auto& [widget, handle] : collections_) listed.emplace_back(handle->window());
+    for (const Entry& entry : entries_)
+        if (entry.window && collections_.count(entry.window) > 0) listed.emplace_back(entry.window);
+    for (const auto& [widget, handle] : collections_)
+        if (std::find(listed.begin(), listed.end(), handle->window()) == listed.end())
+            listed.emplace_back(handle->window());
     for (const QPointer<QWidget>& w : listed) {
         if (!w) continue;
         // A question about unsaved changes stands over its own window, brought to the front first.

@@ -49,7 +49,16 @@ void SpecimenListModel::resetFromDocument(std::shared_ptr<CollectionDocument> do
     order_.resize(n);
     std::iota(order_.begin(), order_.end(), std::size_t{0});
     swatches_.assign(n, std::nullopt);
+    indexRows();
     endResetModel();
+}
+
+void SpecimenListModel::indexRows()
+{
+    rowOf_.assign(document_ ? document_->count() : 0, -1);
+    for (std::size_t r = 0; r < order_.size(); ++r)
+        if (order_[r] < rowOf_.size())
+            rowOf_[order_[r]] = static_cast<int>(r);
 }
 
 void SpecimenListModel::appendLastSpecimen()
@@ -59,6 +68,23 @@ void SpecimenListModel::appendLastSpecimen()
     const int row = static_cast<int>(order_.size());
     beginInsertRows({}, row, row);
     order_.push_back(document_->count() - 1);
+    swatches_.resize(document_->count());
+    rowOf_.resize(document_->count(), -1);
+    rowOf_[document_->count() - 1] = row;
+    endInsertRows();
+}
+
+void SpecimenListModel::appendLastSpecimens(std::size_t n)
+{
+    if (!document_ || n == 0 || n > document_->count())
+        return;
+    const int first = static_cast<int>(order_.size());
+    beginInsertRows({}, first, first + static_cast<int>(n) - 1);
+    rowOf_.resize(document_->count(), -1);
+    for (std::size_t index = document_->count() - n; index < document_->count(); ++index) {
+        rowOf_[index] = static_cast<int>(order_.size());
+        order_.push_back(index);
+    }
     swatches_.resize(document_->count());
     endInsertRows();
 }
@@ -75,8 +101,20 @@ int SpecimenListModel::columnCount(const QModelIndex& parent) const
 
 int SpecimenListModel::rowOfSpecimen(std::size_t specimenIndex) const
 {
-    const auto it = std::find(order_.begin(), order_.end(), specimenIndex);
-    return it == order_.end() ? -1 : static_cast<int>(it - order_.begin());
+    return specimenIndex < rowOf_.size() ? rowOf_[specimenIndex] : -1;
+}
+
+std::optional<std::vector<int>> SpecimenListModel::rowsOfSpecimens(const std::vector<std::size_t>& specimenIndices) const
+{
+    std::vector<int> rows;
+    rows.reserve(specimenIndices.size());
+    for (std::size_t index : specimenIndices) {
+        const int row = rowOfSpecimen(index);
+        if (row < 0)
+            return std::nullopt;
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 QString SpecimenListModel::valueText(int valueColumn, const Specimen& specimen) const
@@ -157,16 +195,12 @@ void SpecimenListModel::applyOrder(std::vector<std::size_t> order)
         specimensBefore.push_back(order_[static_cast<std::size_t>(index.row())]);
 
     order_ = std::move(order);
+    indexRows();
 
-    std::vector<std::size_t> rowOf(document_ ? document_->count() : 0, 0);
-    for (std::size_t r = 0; r < order_.size(); ++r)
-        if (order_[r] < rowOf.size())
-            rowOf[order_[r]] = r;
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype i = 0; i < before.size(); ++i)
-        after.push_back(index(static_cast<int>(rowOf[specimensBefore[static_cast<std::size_t>(i)]]),
-                              before[i].column()));
+        after.push_back(index(rowOf_[specimensBefore[static_cast<std::size_t>(i)]], before[i].column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -285,6 +319,7 @@ void SpecimenListModel::removeSpecimens(std::vector<std::size_t> specimenIndices
         if (index < n && !remove[index])
             order.push_back(newIndex[index]);
     order_ = std::move(order);
+    indexRows();
     endResetModel();
 }
 
@@ -383,6 +418,57 @@ bool SpecimenListModel::dropMimeData(const QMimeData* data, Qt::DropAction actio
     if (row < 0)
         row = parent.isValid() ? parent.row() : rowCount();
     return dropHandler_(data, std::clamp(row, 0, rowCount()));
+}
+
+std::vector<int> SelectedRowsOf(const QItemSelectionModel& selection)
+{
+    const QAbstractItemModel* model = selection.model();
+    if (model == nullptr)
+        return {};
+    const int lastColumn = model->columnCount() - 1;
+    std::vector<int> rows;
+    std::vector<int> partly; // rows of ranges that cover only some columns: selected only if others cover the rest
+    for (const QItemSelectionRange& range : selection.selection()) {
+        if (range.parent().isValid())
+            continue;
+        auto& into = range.left() <= 0 && range.right() >= lastColumn ? rows : partly;
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            into.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (!partly.empty()) {
+        std::sort(partly.begin(), partly.end());
+        partly.erase(std::unique(partly.begin(), partly.end()), partly.end());
+        std::vector<int> whole;
+        for (int row : partly)
+            if (!std::binary_search(rows.begin(), rows.end(), row) && selection.isRowSelected(row, {}))
+                whole.push_back(row);
+        const auto middle = static_cast<std::ptrdiff_t>(rows.size());
+        rows.insert(rows.end(), whole.begin(), whole.end());
+        std::inplace_merge(rows.begin(), rows.begin() + middle, rows.end());
+    }
+    return rows;
+}
+
+QItemSelection RowRanges(const QAbstractItemModel& model, std::vector<int> rows, int lastColumn)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QItemSelection selection;
+    const int count = model.rowCount();
+    for (std::size_t i = 0; i < rows.size();) {
+        if (rows[i] < 0 || rows[i] >= count) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1 && rows[j + 1] < count)
+            ++j;
+        selection.append(QItemSelectionRange(model.index(rows[i], 0), model.index(rows[j], lastColumn)));
+        i = j + 1;
+    }
+    return selection;
 }
 
 } // namespace kv

@@ -15,6 +15,7 @@
 #include "model/SpecimenColumns.h"
 
 #include <QAbstractTableModel>
+#include <QItemSelectionModel>
 #include <QRgb>
 #include <QStringList>
 
@@ -51,11 +52,15 @@ public:
 
     // Appends a row for the document's last specimen (after the caller appended it).
     void appendLastSpecimen();
+    // Appends rows for the document's last n specimens, in document order, as one insertion.
+    void appendLastSpecimens(std::size_t n);
 
     // Row r's specimen index in the document.
     std::size_t specimenIndex(int row) const { return order_.at(static_cast<std::size_t>(row)); }
     // The row showing a specimen, or -1.
     int rowOfSpecimen(std::size_t specimenIndex) const;
+    // The rows showing the specimens, in the order given; nothing when one of them has no row.
+    std::optional<std::vector<int>> rowsOfSpecimens(const std::vector<std::size_t>& specimenIndices) const;
     // The row order as specimen indices: what the writers take as the file's record order.
     const std::vector<std::size_t>& rowOrder() const { return order_; }
     // Replaces the row order by a permutation of the same specimen indices (transposition); false and
@@ -103,9 +108,11 @@ public:
 
 private:
     void applyOrder(std::vector<std::size_t> order);
+    void indexRows();
 
     std::shared_ptr<CollectionDocument> document_;
     std::vector<std::size_t> order_;
+    std::vector<int> rowOf_; // by specimen index: the row showing it, or -1
     QStringList valueHeadings_;
     std::vector<std::string> headingKeys_; // UTF-8 headings for the cell engine
     ColumnContext context_;
@@ -114,5 +121,13 @@ private:
     std::uint64_t dragSourceId_ = 0;
     std::function<bool(const QMimeData*, int)> dropHandler_;
 };
+
+// The rows a selection holds whole, in ascending order, worked out from its ranges: a selection of whole
+// rows costs its ranges and rows, never rows times ranges (QItemSelectionModel::selectedRows asks every
+// range about every row).
+std::vector<int> SelectedRowsOf(const QItemSelectionModel& selection);
+
+// A selection of the rows, with each run of consecutive rows one range (from column 0 to lastColumn).
+QItemSelection RowRanges(const QAbstractItemModel& model, std::vector<int> rows, int lastColumn);
 
 } // namespace kv

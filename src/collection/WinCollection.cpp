@@ -295,12 +295,11 @@ std::vector<std::size_t> WinCollection::selectedSpecimenIndices() const
     // A window destroyed while visible still hands focus changes to its fields after its list is gone.
     if (LstId == nullptr)
         return {};
-    QModelIndexList rows = LstId->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    const std::vector<int> rows = SelectedRowsOf(*LstId->selectionModel());
     std::vector<std::size_t> indices;
-    indices.reserve(static_cast<std::size_t>(rows.size()));
-    for (const QModelIndex& row : rows)
-        indices.push_back(model_->specimenIndex(row.row()));
+    indices.reserve(rows.size());
+    for (int row : rows)
+        indices.push_back(model_->specimenIndex(row));
     return indices;
 }
 
@@ -309,10 +308,8 @@ void WinCollection::selectionChanged()
     const std::vector<std::size_t> selected = selectedSpecimenIndices();
     const std::size_t n = selected.size();
     ColorPatch1->setVisible(n <= 2);
-    // The differences of two specimens and the averages of a selection are not built in this window yet:
-    // their group and the append button stay hidden rather than show zeros and do nothing.
-    GrpDifferences->setVisible(false);
-    BtnAppendAverage->setVisible(false);
+    GrpDifferences->setVisible(n == 2);
+    BtnAppendAverage->setVisible(n >= 2);
     FldIdentifier1->setVisible(n <= 1);
     showSelectionViews();
     // The patch shows the first selected specimen and, with two selected, the second as its test colour.
@@ -569,16 +566,7 @@ void WinCollection::SetDefaultDialogs(std::shared_ptr<CollectionDialogs> dialogs
 
 void WinCollection::computeUnderViewing(Specimen& specimen) const
 {
-    const CollectionViewing& v = document_->viewing();
-    specimen.observer = v.observer;
-    specimen.IlluminantIndex = v.illuminant;
-    specimen.CIECAM02La = v.La;
-    specimen.CIECAM02ccoef = v.c;
-    specimen.CIECAM02Nc = v.Nc;
-    specimen.CIECAM02F = v.F;
-    specimen.ComputeColorimetry(v.observer, v.currentIlluminant, v.relative, v.relativeReference.get(),
-                                v.relativeReference2Used, v.relativeReference2.get(), v.La, v.c, v.Nc, v.F,
-                                v.xyzToRgb, v.invGamma, v.compand);
+    ComputeAsAdded(specimen, document_->viewing());
 }
 
 void WinCollection::addSpecimen(std::shared_ptr<Specimen> specimen)

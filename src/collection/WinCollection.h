@@ -131,6 +131,9 @@ public:
     // ---- Specimens ----
     // Appends a specimen (computed under the window's viewing settings), adds its row, marks modified.
     void addSpecimen(std::shared_ptr<Specimen> specimen);
+    // Specimens made by another window (FrontCollection.h): computed over the cores, under the progress
+    // dialog when many, appended at once; the collection is marked modified and the last one selected.
+    void addNewSpecimens(std::vector<std::shared_ptr<Specimen>> specimens);
     // The specimen indices of the selected rows, in row order.
     std::vector<std::size_t> selectedSpecimenIndices() const;
 
@@ -246,6 +249,9 @@ private:
     friend void RunSpecimenReport(WinCollection& window);
     void setUpSpecimenList();
     void addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> specimens);
+    // Computes new specimens over the cores (under the progress dialog when dropped or many), appends them
+    // and their rows at once, marks the collection modified and selects the last.
+    void addSpecimens(std::vector<std::shared_ptr<Specimen>> specimens, bool dropped);
     // Copies of specimens dragged from another window, appended under the progress dialog.
     void addDroppedSpecimens(const std::vector<std::shared_ptr<Specimen>>& sources);
     void setViewingSpecimen(std::shared_ptr<Specimen> specimen, int field);
@@ -268,9 +274,15 @@ public:
     // the rows of every group the program-wide display settings offer for the specimen's kind. Does
     // nothing for an empty collection or while more than one row is selected.
     void showColorValues(std::size_t index);
-    // Shows the current selection in the inspector (empty unless exactly one row is selected) and
-    // rebuilds both graphs.
+    // Shows the current selection in the inspector (one specimen's values, the differences of two, the
+    // means of more) and rebuilds both graphs.
     void showSelectionViews();
+    // Two selected rows: the differences of the lower (the test) from the upper (the reference) in the
+    // "Differences" box and the inspector. Three or more: their means in the inspector.
+    void showDifferences();
+    void showAverages();
+    // "Append Average to List": the average specimen of the selected rows joins the collection.
+    void appendAverage();
     // Rebuild the graphs from the selected rows, in list order.
     void updateSpectrumGraph();
     void updateChromaticityGraph();
@@ -300,6 +312,8 @@ private:
     void fillRGBSpaces(int illuminant);
     // Widens the inspector's columns to the texts they hold, sharing the rest of the list's width.
     void fitColorimetryColumns();
+    // Fills the inspector with rows whose first row is a bold title.
+    void showInspectorRows(const std::vector<InspectorRow>& rows);
     std::vector<ListedSpecimen> listedSpecimens() const;
     std::vector<std::shared_ptr<Specimen>> selectedSpecimens() const;
     SpectrumGraphSettings spectrumGraphSettings() const;

@@ -433,6 +433,10 @@ void WinCollection::showSelectionViews()
     const std::vector<std::size_t> selected = selectedSpecimenIndices();
     if (selected.size() == 1) {
         showColorValues(selected.front());
+    } else if (selected.size() == 2) {
+        showDifferences();
+    } else if (selected.size() > 2) {
+        showAverages();
     } else {
         // Nothing selected, or a selection the one-specimen display does not describe.
         LstColorimetry->clearContents();

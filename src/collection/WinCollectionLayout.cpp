@@ -172,6 +172,7 @@ void WinCollection::createControls()
     BtnAppendAverage = place(new QPushButton(QStringLiteral("Append Average to List"), w), "BtnAppendAverage", 555,
                              690, 145, 20, TR);
     BtnAppendAverage->hide();
+    connect(BtnAppendAverage, &QPushButton::clicked, this, [this] { appendAverage(); });
     ColorPatch1 = place(new ColorPatch(w), "ColorPatch1", 30, 26, 171, 216, TL);
     Rectangle5 = place(new BlackBar(w), "Rectangle5", 460, 285, 3, 465, TR);
 

@@ -9,6 +9,7 @@
 #include "collection/SpecimenMime.h"
 #include "collection/WinProgress.h"
 #include "model/IsoDate.h"
+#include "model/Recalculate.h"
 #include "model/SpecimenClipboard.h"
 #include "model/SpecimenColumns.h"
 
@@ -37,6 +38,9 @@
 namespace kv {
 
 namespace {
+
+// Adding fewer specimens than this is over before a progress display could be read.
+constexpr std::size_t kBulkProgressFrom = 2000;
 
 QString Str(const std::string& text)
 {
@@ -359,16 +363,15 @@ void WinCollection::keepSelection()
 
 void WinCollection::selectRows(const std::vector<int>& rows)
 {
-    QItemSelection selection;
-    const int last = model_->columnCount() - 1;
-    for (int row : rows)
-        if (row >= 0 && row < model_->rowCount())
-            selection.select(model_->index(row, 0), model_->index(row, last));
+    // One range per run of consecutive rows: Qt compares selections range against range.
+    const QItemSelection selection = RowRanges(*model_, rows, model_->columnCount() - 1);
     if (!rows.empty() && rows.back() >= 0 && rows.back() < model_->rowCount()) {
         LstId->selectionModel()->setCurrentIndex(model_->index(rows.back(), 1), QItemSelectionModel::NoUpdate);
         LstId->scrollTo(model_->index(rows.back(), 1));
     }
-    LstId->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The ranges already span whole rows; the Rows flag would have Qt widen them range by range, each
+    // merged against all before it.
+    LstId->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 void WinCollection::deselectAll()
@@ -430,15 +433,52 @@ QString WinCollection::ProcessCopyString()
     return WriteSpecimens(specimens);
 }
 
-void WinCollection::addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> specimens)
+void WinCollection::addSpecimens(std::vector<std::shared_ptr<Specimen>> specimens, bool dropped)
 {
+    std::erase(specimens, nullptr);
     if (specimens.empty())
         return;
-    updateInProgress_ = true;
-    for (auto& specimen : specimens)
-        addSpecimen(std::move(specimen));
-    updateInProgress_ = false;
-    selectRows({model_->rowCount() - 1});
+    const std::size_t n = specimens.size();
+    const QString message = (dropped ? QStringLiteral("Copying %1 specimens") : QStringLiteral("Pasting %1 specimens")).arg(n);
+    // The new specimens belong to no document yet: they are computed over the cores under a copy of the
+    // viewing settings, then join the collection and its list in one insertion. Dropped specimens are
+    // copied under the progress dialog, which goes down before the last copy joins; the last then brings
+    // the views up to date once, as its selection does for a paste.
+    const CollectionViewing viewing = DetachedViewing(document_->viewing());
+    auto& list = document_->specimens();
+    const auto append = [&](std::size_t from, std::size_t to) {
+        if (from == to)
+            return;
+        list.insert(list.end(), std::make_move_iterator(specimens.begin() + static_cast<std::ptrdiff_t>(from)),
+                    std::make_move_iterator(specimens.begin() + static_cast<std::ptrdiff_t>(to)));
+        const QScopedValueRollback<bool> holdViews(updateInProgress_, true);
+        model_->appendLastSpecimens(to - from);
+    };
+    {
+        ProgressOperation progress(message, static_cast<std::int64_t>(n), dropped || n >= kBulkProgressFrom);
+        const std::size_t shownMost = dropped ? n - 1 : n;
+        ParallelControl control;
+        control.progress = [&progress, shownMost](std::size_t done, std::size_t) {
+            progress.advance(static_cast<std::int64_t>(std::min(done, shownMost)));
+        };
+        ComputeSpecimens(specimens, [&viewing](Specimen& s) { return ComputeAsAdded(s, viewing); }, control);
+        append(0, dropped ? n - 1 : n);
+    }
+    if (dropped)
+        append(n - 1, n);
+    updateCount();
+    setListModified();
+    selectRows({model_->rowCount() - 1}); // the last new specimen alone
+}
+
+void WinCollection::addNewSpecimens(std::vector<std::shared_ptr<Specimen>> specimens)
+{
+    addSpecimens(std::move(specimens), false);
+}
+
+void WinCollection::addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> specimens)
+{
+    addSpecimens(std::move(specimens), false);
 }
 
 void WinCollection::ProcessPasteString(const QString& text)
@@ -516,14 +556,10 @@ bool WinCollection::dropOnList(const QMimeData* mime, int row)
     if (const auto drag = LocalSpecimenDrag(mime)) {
         if (drag->sourceId == specimenSourceId_) {
             // Rows of this list: moved, not copied.
-            std::vector<int> rows;
-            for (std::size_t index : drag->indices) {
-                const int r = model_->rowOfSpecimen(index);
-                if (r < 0)
-                    return false;
-                rows.push_back(r);
-            }
-            const std::vector<int> moved = model_->moveRowsTo(rows, row);
+            const auto rows = model_->rowsOfSpecimens(drag->indices);
+            if (!rows)
+                return false;
+            const std::vector<int> moved = model_->moveRowsTo(*rows, row);
             if (moved.empty())
                 return false;
             setListModified();
@@ -560,25 +596,15 @@ void WinCollection::addDroppedSpecimens(const std::vector<std::shared_ptr<Specim
     if (sources.empty())
         return;
     // Independent copies, each computed under this window's settings: the source keeps its specimens as
-    // they are. All but the last are added under the progress dialog with the views held back; the last
-    // is added once the dialog is down, and its selection brings the views up to date once.
-    const auto copyOf = [](const Specimen& source) {
+    // they are. The copies are taken here, on the thread that owns the source's document.
+    std::vector<std::shared_ptr<Specimen>> copies;
+    copies.reserve(sources.size());
+    for (const auto& source : sources) {
         auto copy = std::make_shared<Specimen>();
-        CopySpecimen(source, *copy);
-        return copy;
-    };
-    const std::size_t n = sources.size();
-    {
-        ProgressOperation progress(QStringLiteral("Copying %1 specimens").arg(n), static_cast<std::int64_t>(n));
-        const QScopedValueRollback<bool> holdViews(updateInProgress_, true);
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-            progress.advance(static_cast<std::int64_t>(i + 1));
-            addSpecimen(copyOf(*sources[i]));
-        }
+        CopySpecimen(*source, *copy);
+        copies.push_back(std::move(copy));
     }
-    addSpecimen(copyOf(*sources.back()));
-    setListModified();
-    selectRows({model_->rowCount() - 1}); // the last dropped specimen alone
+    addSpecimens(std::move(copies), true);
 }
 
 bool WinCollection::dropOnViewingField(const QMimeData* mime, int field)
@@ -810,13 +836,13 @@ bool WinCollection::transposeRows()
     header->setSortIndicatorShown(false);
 
     std::vector<TransposeRow> rows(static_cast<std::size_t>(model_->rowCount()));
-    const QItemSelectionModel* selection = LstId->selectionModel();
     for (int r = 0; r < model_->rowCount(); ++r) {
         TransposeRow& row = rows[static_cast<std::size_t>(r)];
         row.specimenIndex = model_->specimenIndex(r);
-        row.selected = selection->isRowSelected(r, {});
         row.type = document_->specimen(row.specimenIndex)->Type;
     }
+    for (int r : SelectedRowsOf(*LstId->selectionModel()))
+        rows[static_cast<std::size_t>(r)].selected = true;
     const TransposeResult result = TransposeRows(request, rows);
     for (const std::string& message : result.messages)
         dialogs_->showMessage(this, Str(message));

@@ -6,6 +6,9 @@
 #include "base/TextLines.h"
 #include "files/CgatsLine.h"
 #include "files/CollectionFile.h"
+#include "colour/ReferenceTables.h"
+#include "model/ParallelMap.h"
+#include "model/Recalculate.h"
 
 #include <algorithm>
 #include <array>
@@ -552,8 +555,12 @@ TextImportResult ReadCGATSText(std::string_view bytes, CgatsFlavour flavour, con
 
 void ComputeImportedColorimetry(CollectionDocument& document)
 {
-    for (const auto& s : document.specimens())
-        ComputeAsRead(*s, document.viewing());
+    // Each specimen is computed on its own, spread over the cores, under a copy of the viewing settings
+    // that shares nothing with the document.
+    BuildReferenceTables();
+    const CollectionViewing viewing = DetachedViewing(document.viewing());
+    const auto& list = document.specimens();
+    ParallelFor(list.size(), [&](std::size_t i) { ComputeAsRead(*list[i], viewing); });
 }
 
 } // namespace kv

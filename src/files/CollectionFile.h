@@ -81,9 +81,11 @@ std::int16_t VersionForSaveAs(std::string_view fileName);
 // ---- Reading ----
 
 // What the collection window shows while a file is read. The reader calls openingStarted once the header
-// has been accepted, recordStarted before each record, specimenCompleted after each specimen has been read
-// and computed (the window may prepare its row and swatch there, to show once the document is handed over),
-// and openingFinished exactly once after openingStarted, whatever the outcome.
+// has been accepted; recordStarted(index) as the reading advances (from the calling thread, between chunks
+// of records read and computed over the cores; indices grow, and the last is the last record's);
+// specimenCompleted for every specimen in file order once all have been read and computed (the window may
+// prepare its row and swatch there, to show once the document is handed over); and openingFinished exactly
+// once after openingStarted, whatever the outcome.
 class CollectionReadObserver {
 public:
     virtual ~CollectionReadObserver() = default;
@@ -119,6 +121,7 @@ struct CollectionReadSettings {
     // 0 stands for the machine's physical memory. A file that would need more is refused before its
     // records are read.
     std::uint64_t memoryLimit = 0;
+    unsigned threads = 0; // threads that read and compute the specimens; 0 takes one per core
 };
 
 // The least memory, in bytes, that reading a collection takes: its bytes, and for each record the

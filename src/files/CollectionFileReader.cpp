@@ -1,12 +1,16 @@
 // Reading collection files of every generation into a fresh document.
 #include "base/BinaryStream.h"
+#include "colour/ReferenceTables.h"
 #include "files/CollectionFile.h"
 #include "files/CollectionFileLayout.h"
 #include "files/SafeRead.h"
+#include "model/ParallelMap.h"
+#include "model/Recalculate.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <new>
 
@@ -121,6 +125,45 @@ bool ReadRecord(BinaryReader& in, const RecordLayout& layout, Specimen& s)
         }
     }
     return in.ok();
+}
+
+// Where every record from position `at` begins, found by walking the texts' lengths and the value counts without reading any
+// value, so that the records can then be read in any order. Each record must fit in what remains and hold
+// no more values than a specimen takes; false otherwise. offsets gets count + 1 positions, the last the end
+// of the last record.
+bool FindRecords(std::string_view bytes, std::size_t at, const RecordLayout& layout, std::size_t count,
+                 std::vector<std::size_t>& offsets)
+{
+    // Walked on the bytes themselves: a million records are scanned here before any thread can start.
+    offsets.reserve(count + 1);
+    const std::size_t end = bytes.size();
+    const auto perPoint = static_cast<std::size_t>(layout.valuesPerPoint);
+    for (std::size_t i = 0; i < count; ++i) {
+        offsets.push_back(at);
+        std::int64_t n = 0;
+        for (const auto& field : layout.fields) {
+            if (field.kind == RecordFieldKind::Text || field.kind == RecordFieldKind::DroppedText) {
+                if (at >= end)
+                    return false;
+                at += 1 + static_cast<unsigned char>(bytes[at]);
+            } else {
+                if (end - std::min(at, end) < 2)
+                    return false;
+                if (field.kind == RecordFieldKind::Number && field.number == &Specimen::NumData)
+                    n = static_cast<std::int16_t>(static_cast<std::uint16_t>(
+                        (static_cast<unsigned char>(bytes[at]) << 8) | static_cast<unsigned char>(bytes[at + 1])));
+                at += 2;
+            }
+        }
+        if (at > end || n > kMaxSampledValues)
+            return false;
+        const std::size_t values = static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) * perPoint * 4;
+        if (values > end - at)
+            return false;
+        at += values;
+    }
+    offsets.push_back(at);
+    return true;
 }
 
 // Calls openingFinished once openingStarted has been called, on every way out.
@@ -255,17 +298,42 @@ CollectionReadResult ReadCollection(std::string_view bytes, const CollectionRead
 
     ProgressScope progress(observer);
     progress.start("Opening collection: " + std::string(progressName), static_cast<std::int64_t>(count) - 1);
+    std::vector<std::size_t> offsets;
     try {
-        for (std::int32_t i = 0; i < count; ++i) {
-            progress.record(i);
-            auto s = std::make_shared<Specimen>();
-            if (!ReadRecord(in, *layout, *s))
-                return Refused(std::move(result), std::string(kCollectionReadError));
-            ComputeAsRead(*s, document->viewing());
-            s->DrawWithSpecColor = settings.drawWithSpecimenColor;
-            progress.completed(i, *s);
-            document->specimens().push_back(std::move(s));
-        }
+        if (!FindRecords(bytes, in.position(), *layout, static_cast<std::size_t>(count), offsets))
+            return Refused(std::move(result), std::string(kCollectionReadError));
+
+        // Each record is read and computed on its own, spread over the cores; a specimen touches nothing but
+        // its own bytes, its own slot and the viewing values copied here.
+        const CollectionViewing viewing = DetachedViewing(document->viewing());
+        auto& list = document->specimens();
+        list.resize(static_cast<std::size_t>(count));
+        std::atomic<bool> unreadable{false};
+        ParallelControl control;
+        control.threads = settings.threads;
+        control.workersAllocate = true;
+        control.progress = [&progress](std::size_t done, std::size_t) {
+            progress.record(static_cast<std::int64_t>(done) - 1);
+        };
+        BuildReferenceTables();
+        ParallelFor(
+            list.size(),
+            [&](std::size_t i) {
+                BinaryReader record(bytes.substr(offsets[i], offsets[i + 1] - offsets[i]));
+                auto s = std::make_shared<Specimen>();
+                if (!ReadRecord(record, *layout, *s)) {
+                    unreadable = true;
+                    return;
+                }
+                ComputeAsRead(*s, viewing);
+                s->DrawWithSpecColor = settings.drawWithSpecimenColor;
+                list[i] = std::move(s);
+            },
+            control);
+        if (unreadable)
+            return Refused(std::move(result), std::string(kCollectionReadError));
+        for (std::size_t i = 0; i < list.size(); ++i)
+            progress.completed(static_cast<std::int64_t>(i), *list[i]);
     } catch (const std::bad_alloc&) {
         return Refused(std::move(result), std::string(kNotEnoughMemoryError));
     }

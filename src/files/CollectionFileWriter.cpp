@@ -4,9 +4,11 @@
 #include "files/CollectionFile.h"
 #include "files/CollectionFileLayout.h"
 #include "files/SafeWrite.h"
+#include "model/ParallelMap.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <optional>
@@ -203,10 +205,24 @@ std::optional<std::string> CheckRowOrder(const CollectionDocument& document, std
 
 } // namespace
 
-CollectionEncoding EncodeCollection(const CollectionDocument& document, std::int16_t version,
-                                    std::span<const std::size_t> rowOrder)
+namespace {
+
+// Records per piece handed to the sink (about a megabyte of reflective records): large enough that writing
+// costs few calls, small enough that a million specimens never stand in memory twice, once as specimens and
+// once as file bytes.
+constexpr std::size_t kRecordsPerPiece = 4096;
+
+struct Streamed {
+    std::string error;        // the collection cannot be encoded
+    bool sinkFailed = false;  // the sink refused a piece
+    std::size_t textsCut = 0;
+};
+
+// The file content of a collection, handed to sink piece by piece in file order.
+Streamed StreamCollection(const CollectionDocument& document, std::int16_t version,
+                          std::span<const std::size_t> rowOrder, const SafeWriteSink& sink)
 {
-    CollectionEncoding result;
+    Streamed result;
     if (!IsWritableCollectionVersion(version)) {
         result.error = "** Error ** Collection files are not written in version " + std::to_string(version) + ".";
         return result;
@@ -217,22 +233,79 @@ CollectionEncoding EncodeCollection(const CollectionDocument& document, std::int
     }
     const RecordLayout* layout = LayoutForVersion(version);
 
-    try {
-        BinaryWriter out;
-        RecordEncoder enc(out);
-        out.writeInt16(version);
-        out.writeInt32(static_cast<std::int32_t>(document.count()));
-        if (layout->hasDescription)
-            enc.text(document.description());
-        for (std::size_t row = 0; row < document.count(); ++row) {
-            const Specimen& s = *document.specimens()[rowOrder.empty() ? row : rowOrder[row]];
-            if (!EncodeRecord(enc, *layout, s)) {
-                result.error = enc.error;
+    BinaryWriter head;
+    RecordEncoder headEncoder(head);
+    head.writeInt16(version);
+    head.writeInt32(static_cast<std::int32_t>(document.count()));
+    if (layout->hasDescription)
+        headEncoder.text(document.description());
+    result.textsCut = headEncoder.textsCut;
+    if (!sink(head.take())) {
+        result.sinkFailed = true;
+        return result;
+    }
+
+    // The records are encoded a few pieces at a time over the cores, each piece by one thread from the
+    // specimens alone, and written in row order; the first record that cannot be stored stops the file.
+    struct Piece {
+        std::string bytes;
+        std::string error;
+        std::size_t textsCut = 0;
+    };
+    const std::size_t n = document.count();
+    const std::size_t pieces = (n + kRecordsPerPiece - 1) / kRecordsPerPiece;
+    const std::size_t window = std::size_t{2} * ParallelThreadCount();
+    for (std::size_t first = 0; first < pieces; first += window) {
+        const auto encoded = ParallelMap<Piece>(std::min(window, pieces - first), [&](std::size_t j) {
+            Piece piece;
+            BinaryWriter out;
+            RecordEncoder enc(out);
+            const std::size_t begin = (first + j) * kRecordsPerPiece;
+            const std::size_t end = std::min(n, begin + kRecordsPerPiece);
+            for (std::size_t row = begin; row < end; ++row) {
+                const Specimen& s = *document.specimens()[rowOrder.empty() ? row : rowOrder[row]];
+                if (!EncodeRecord(enc, *layout, s)) {
+                    piece.error = enc.error;
+                    return piece;
+                }
+            }
+            piece.textsCut = enc.textsCut;
+            piece.bytes = out.take();
+            return piece;
+        });
+        for (const Piece& piece : *encoded) {
+            if (!piece.error.empty()) {
+                result.error = piece.error;
+                return result;
+            }
+            result.textsCut += piece.textsCut;
+            if (!sink(piece.bytes)) {
+                result.sinkFailed = true;
                 return result;
             }
         }
-        result.textsCut = enc.textsCut;
-        result.bytes = out.take();
+    }
+    return result;
+}
+
+} // namespace
+
+CollectionEncoding EncodeCollection(const CollectionDocument& document, std::int16_t version,
+                                    std::span<const std::size_t> rowOrder)
+{
+    CollectionEncoding result;
+    try {
+        std::string bytes;
+        const Streamed streamed = StreamCollection(document, version, rowOrder, [&bytes](std::string_view piece) {
+            bytes.append(piece);
+            return true;
+        });
+        if (!streamed.error.empty()) {
+            result.error = streamed.error;
+            return result;
+        }
+        result.textsCut = streamed.textsCut;
+        result.bytes = std::move(bytes);
     } catch (const std::bad_alloc&) {
         result = {};
         result.error = std::string(kNotEnoughMemoryError);
@@ -246,13 +319,24 @@ CollectionSaveResult SaveCollection(CollectionDocument& document, std::int16_t v
     CollectionSaveResult result;
     if (!document.hasFile())
         return result;
-    CollectionEncoding encoded = EncodeCollection(document, version, rowOrder);
-    if (!encoded.ok()) {
-        result.message = std::move(encoded.error);
+    const QString path = QString::fromStdString(document.fileName());
+    // Encoded straight into the file, a piece at a time; the old file stays until every piece is in.
+    Streamed streamed;
+    std::optional<QString> reason;
+    try {
+        reason = WriteFileSafely(path, [&](const SafeWriteSink& sink) {
+            streamed = StreamCollection(document, version, rowOrder, sink);
+            return streamed.error.empty() && !streamed.sinkFailed;
+        });
+    } catch (const std::bad_alloc&) {
+        result.message = std::string(kNotEnoughMemoryError);
         return result;
     }
-    const QString path = QString::fromStdString(document.fileName());
-    if (const auto reason = WriteFileSafely(path, encoded.bytes)) {
+    if (!streamed.error.empty()) {
+        result.message = std::move(streamed.error);
+        return result;
+    }
+    if (reason) {
         result.message = "** Error ** Unable to save the collection \"" + QFileInfo(path).fileName().toStdString() +
                          "\": " + reason->toStdString();
         return result;
@@ -260,7 +344,7 @@ CollectionSaveResult SaveCollection(CollectionDocument& document, std::int16_t v
     document.setTitle(RemoveFileExtensionFromString(FileDisplayName(document.fileName())));
     document.clearModified();
     result.written = true;
-    result.textsCut = encoded.textsCut;
+    result.textsCut = streamed.textsCut;
     return result;
 }
 

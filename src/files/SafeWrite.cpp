@@ -24,30 +24,44 @@ QString Reason(const QSaveFile& file, int error)
 
 std::optional<QString> WriteFileSafely(const QString& path, std::string_view bytes)
 {
+    return WriteFileSafely(path, [bytes](const SafeWriteSink& sink) { return sink(bytes); });
+}
+
+std::optional<QString> WriteFileSafely(const QString& path, const std::function<bool(const SafeWriteSink&)>& produce)
+{
     QSaveFile file(path);
     // Unbuffered, so that a short write (a full disk, a file size limit) shows in write()'s count: through
     // the buffer it would be lost and commit() would replace the old file with a truncated one.
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Reason(file, errno);
-    const auto size = static_cast<qint64>(bytes.size());
     qint64 written = 0;
-    while (written < size) {
-        // A write that falls short is tried again with the rest: the next attempt either goes on (the write
-        // was merely cut) or fails at once, with errno naming the cause.
-        errno = 0;
-        const qint64 n = file.write(bytes.data() + written, size - written);
-        if (n <= 0) {
-            const QString reason = Reason(file, errno);
-            file.cancelWriting();
-            return reason;
+    std::optional<QString> failure;
+    const SafeWriteSink sink = [&](std::string_view piece) {
+        if (failure)
+            return false;
+        const auto size = static_cast<qint64>(piece.size());
+        qint64 done = 0;
+        while (done < size) {
+            // A write that falls short is tried again with the rest: the next attempt either goes on (the
+            // write was merely cut) or fails at once, with errno naming the cause.
+            errno = 0;
+            const qint64 n = file.write(piece.data() + done, size - done);
+            if (n <= 0) {
+                failure = Reason(file, errno);
+                return false;
+            }
+            done += n;
         }
-        written += n;
-    }
-    if (file.size() != size) {
-        const QString reason = Reason(file, EIO);
+        written += size;
+        return true;
+    };
+    const bool complete = produce(sink);
+    if (!failure && complete && file.size() != written)
+        failure = Reason(file, EIO);
+    if (failure || !complete) {
         file.cancelWriting();
-        return reason;
+        return failure.value_or(QString());
     }
     errno = 0;
     if (!file.commit())

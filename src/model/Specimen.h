@@ -10,7 +10,7 @@
 // kMaxSampledValues), the visible-range samples to `DataVNumData`, and the colour-rendering and TM-30
 // arrays are empty until a light source's rendering has been computed. Read an array that may be empty
 // or shorter than an index with ValueAt(), which gives 0 there, the value an unfilled element has always
-// had. A reflective specimen sampled at 10 nm with its results takes well under 16 KB.
+// had. A reflective specimen sampled at 10 nm with its results takes under 6 KB.
 #include "base/Colour32.h"
 #include "base/Enums.h"
 #include "colour/Grid.h"

@@ -68,7 +68,7 @@ std::string RecordProblem(std::int64_t illuminant, std::int64_t start, std::int6
 }
 
 // Reads one record into a new specimen, or gives the reason it is refused.
-std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, std::string& problem)
+std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, std::string& problem, bool& typeKnown)
 {
     const std::vector<std::string_view> fields = SplitAt(record, kClipboardFieldSeparator);
     const auto field = [&](std::size_t k) { // k counts from 1; beyond the record: empty
@@ -107,9 +107,12 @@ std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, 
     s->Id1 = field(1);
     s->Id2 = field(2);
     s->Id3 = field(3);
+    typeKnown = false;
     for (const auto& row : EnumRows<SpectrumType>())
-        if (EqualsIgnoreCase(field(4), row.fileWord))
+        if (EqualsIgnoreCase(field(4), row.fileWord)) {
             s->Type = row.value;
+            typeKnown = true;
+        }
     if (EqualsIgnoreCase(field(5), kObserver1931))
         s->observer = 0;
     else if (EqualsIgnoreCase(field(5), kObserver1964))
@@ -145,10 +148,12 @@ ClipboardReadResult ReadRecords(const std::vector<std::string_view>& records, ch
 {
     ClipboardReadResult result;
     std::vector<std::shared_ptr<Specimen>> fresh;
+    std::vector<bool> known;
     fresh.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         std::string problem;
-        auto specimen = ReadRecord(records[i], decimalChar, problem);
+        bool typeKnown = false;
+        auto specimen = ReadRecord(records[i], decimalChar, problem, typeKnown);
         if (!specimen) {
             const std::string_view first = records[i].substr(0, records[i].find(kClipboardFieldSeparator));
             result.error = "Nothing was pasted: " + RecordName(i + 1, first) + " of the clipboard text is not a " +
@@ -156,8 +161,10 @@ ClipboardReadResult ReadRecords(const std::vector<std::string_view>& records, ch
             return result;
         }
         fresh.push_back(std::move(specimen));
+        known.push_back(typeKnown);
     }
     result.specimens = std::move(fresh);
+    result.typeWordKnown = std::move(known);
     return result;
 }
 

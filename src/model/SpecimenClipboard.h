@@ -38,6 +38,10 @@ std::string SpecimenClipboardText(std::span<const std::shared_ptr<Specimen>> spe
 // no specimen at all and the message that says why.
 struct ClipboardReadResult {
     std::vector<std::shared_ptr<Specimen>> specimens;
+    // Per specimen: whether its record's type word is one of the program's type words. A word it does not
+    // know (or none) reads as type 0 like "Emissive-light", and a reader that takes only light sources
+    // must tell the two apart.
+    std::vector<bool> typeWordKnown;
     std::string error;
     bool ok() const { return error.empty(); }
 };

@@ -184,15 +184,16 @@ public:
     double DiffThreshdTdensR = 0.2, DiffThreshdTdensG = 0.2, DiffThreshdTdensB = 0.2;
 
     // ---- 2-D graph defaults ----
-    std::int64_t Graph2DHAxis = 0; // index into the axis quantities, 0 = "X"
-    std::int64_t Graph2DVAxis = 0;
-    bool Graph2DShowAxes = false;
+    // What a new 2-D graph window starts from; without a preferences file, the window's own layout values.
+    std::int64_t Graph2DHAxis = 7; // index into the axis quantities (model/AxisQuantities), 7 = "a*"
+    std::int64_t Graph2DVAxis = 8; // 8 = "b*"
+    bool Graph2DShowAxes = true;
     Colour32 Graph2DAxesLineColor = Colour32::fromRgb(192, 192, 192);
     bool Graph2DShowGridH = false;
     bool Graph2DShowGridV = false;
     Colour32 Graph2DGridLineColor = Colour32::fromRgb(240, 240, 240);
     Colour32 Graph2DBackgroundColor = Colour32::fromRgb(255, 255, 255);
-    std::int64_t Graph2DMarkerSize = 0;
+    std::int64_t Graph2DMarkerSize = 7;
     Colour32 Graph2DMarkerColor = Colour32::fromRgb(0, 0, 0);
     Colour32 Graph2DMarkerOutlineColor = Colour32::fromRgb(0, 0, 0);
     bool Graph2DDrawWithGroupAttributes = false;
@@ -203,11 +204,11 @@ public:
     std::int64_t Graph2DPairLineWidth = 1;
     Colour32 Graph2DPairLineColor = Colour32::fromRgb(0, 0, 0);
     bool Graph2DShowArrows = false;
-    std::int64_t Graph2DArrowLength = 0;
-    std::int64_t Graph2DArrowWidth = 0;
+    std::int64_t Graph2DArrowLength = 6;
+    std::int64_t Graph2DArrowWidth = 6;
     bool Graph2DShowLocus = false;
     std::int64_t Graph2DLocusType = 0; // 0 CIE 1931 2 degree, 1 CIE 1964 10 degree
-    std::int64_t Graph2DLocusLineWidth = 2;
+    std::int64_t Graph2DLocusLineWidth = 1;
     Colour32 Graph2DLocusColor = Colour32::fromRgb(0, 0, 0);
 
     // ---- Spectral search ----

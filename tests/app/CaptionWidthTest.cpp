@@ -7,11 +7,17 @@
 #include "collection/CollectionWidgets.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
+#include "graph2d/WinGraph2D.h"
+#include "lighting/WinLighting.h"
+#include "lighting/WinMakeImageFromSpecimens.h"
+#include "lighting/WinMakeLightSource.h"
+#include "difference/WinDifference.h"
 #include "exchange/WinEditData.h"
 #include "exchange/WinExport.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStackedWidget>
@@ -101,6 +107,43 @@ TEST_F(CaptionWidth, ShellWindowsShowEveryCaptionWhole)
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(CaptionWidth, LightingWindowShowsEveryCaptionAndValueWhole)
+{
+    auto* lighting = WinToolsInstance()->findChild<QToolButton*>(QStringLiteral("BvlLight"));
+    ASSERT_NE(lighting, nullptr);
+    EXPECT_TRUE(lighting->isEnabled()) << "the palette's Lighting opens the lighting window";
+    auto* window = qobject_cast<WinLighting*>(shell->ShowToolWindow(QStringLiteral("WinLighting")));
+    ASSERT_NE(window, nullptr);
+    auto lamp = Sampled("Warm white lamp with a long name", SpectrumType::EmissiveLight,
+                        [](double nm) { return 10.0 + nm / 20.0; });
+    lamp->CRIR.assign(kCRISampleCount, -188.0); // the widest indices a lamp can have
+    lamp->CRI8 = lamp->CRI14 = 100.0;
+    lamp->xc = lamp->yc = lamp->uprime = lamp->vprime = 0.4444;
+    lamp->CCT = -1; // the out-of-range notice shows too
+    window->Src_Add_Specimen(*lamp);
+    QStringList cut = CutCaptions(window);
+    cut << CutCaptions(qobject_cast<WinMakeLightSource*>(shell->ShowToolWindow(QStringLiteral("WinMakeLightSource"))));
+    auto* chart = qobject_cast<WinMakeImageFromSpecimens*>(shell->ShowToolWindow(QStringLiteral("WinMakeImageFromSpecimens")));
+    ASSERT_NE(chart, nullptr);
+    for (int page = 0; page < 2; ++page) {
+        chart->TabLayout->setCurrentIndex(page);
+        cut << CutCaptions(chart);
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, GraphWindowShowsEveryCaptionOnEveryPage)
+{
+    auto* window = qobject_cast<WinGraph2D*>(shell->ShowToolWindow(QStringLiteral("WinGraph2D")));
+    ASSERT_NE(window, nullptr);
+    QStringList cut;
+    for (int page = 0; page < 3; ++page) {
+        window->ShowPage(page);
+        cut << CutCaptions(window, QStringLiteral(" page %1").arg(page));
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(CaptionWidth, CollectionWindowShowsEveryCaptionAndValueWhole)
 {
     shell->FileNew();
@@ -158,6 +201,35 @@ TEST_F(CaptionWidth, DataEditorShowsEveryCaptionWhole)
     const QStringList cut = CutCaptions(editor);
     editor->close();
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, DifferenceWindowShowsEveryCaptionAndValueWhole)
+{
+    WinDifference* window = qobject_cast<WinDifference*>(shell->ShowToolWindow(QStringLiteral("WinDifference")));
+    ASSERT_NE(window, nullptr);
+    window->addReferences({Sampled("Lamp", SpectrumType::EmissiveLight, [](double nm) { return 100.0 + 40.0 * std::sin(nm / 50.0); }),
+                           Sampled("Tile", SpectrumType::Reflective, [](double nm) { return nm > 600 ? 80.0 : 8.0; }),
+                           Sampled("Filter", SpectrumType::Transmissive, [](double nm) { return nm < 480 ? 70.0 : 5.0; })});
+    window->addTests({Sampled("Brighter lamp", SpectrumType::EmissiveLight, [](double nm) { return 300.0 + 90.0 * std::sin(nm / 40.0); }),
+                      Sampled("Darker tile", SpectrumType::Reflective, [](double) { return 2.0; }),
+                      Sampled("Filter 2", SpectrumType::Transmissive, [](double nm) { return nm < 520 ? 60.0 : 9.0; }),
+                      Sampled("Unpaired", SpectrumType::Reflective, [](double) { return 50.0; })});
+    window->moveTests({2}, 0); // a filter against the lamp: "Mismatched types"
+    QStringList cut;
+    for (int row = 0; row < 4; ++row) {
+        window->selectTest(row);
+        if (row == 0) {
+            EXPECT_EQ(window->LblPassFail->text(), QStringLiteral("Mismatched types"));
+        }
+        QCoreApplication::processEvents();
+        for (int page = 0; page < window->PnlProperties->count(); ++page) {
+            window->PnlProperties->setCurrentIndex(page);
+            cut << CutCaptions(window, QStringLiteral(" (test %1)").arg(row));
+        }
+    }
+    delete window;
+    cut.removeDuplicates();
+    EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 #include "app/KvApplication.h"
 #include "collection/MenuBar.h"
 #include "app/Shell.h"
+#include "difference/WinDifference.h"
+
+#include <QPushButton>
 #include "app/ShellWindows.h"
 #include "app/ToolWindows.h"
 #include "app/WindowPositions.h"
@@ -181,8 +184,9 @@ TEST_F(ShellTest, StartUpShowsStartWindowAndPaletteWithAboutHidden)
     EXPECT_EQ(visible.size(), 9);
     EXPECT_TRUE(visible.contains(QStringLiteral("Create Light Source")));
     EXPECT_FALSE(visible.contains(QStringLiteral("Gamut")));
-    // No tool window is part of the program yet: their buttons are offered disabled.
-    EXPECT_FALSE(tools->content()->findChild<QToolButton*>(QStringLiteral("BvlDifference"))->isEnabled());
+    // The difference window is registered at start-up; tools not yet part of the program stay disabled.
+    auto* difference = tools->content()->findChild<QToolButton*>(QStringLiteral("BvlDifference"));
+    EXPECT_TRUE(difference->isEnabled());
     EXPECT_FALSE(tools->content()->findChild<QToolButton*>(QStringLiteral("BvlMeasSpec"))->isEnabled());
 
     ASSERT_TRUE(WinAboutExists());
@@ -599,6 +603,21 @@ TEST(ShellHelp, HelpWindowIsOneWindowWithAnEmptyViewerWithoutTheManual)
 
     EXPECT_EQ(WinHelp::PlaceOnScreen({500, 325}, {0, 0, 1366, 738}), QPoint(433, 206));
     EXPECT_EQ(WinHelp::PlaceOnScreen({500, 325}, {0, 30, 400, 300}), QPoint(0, 30));
+}
+
+TEST_F(ShellTest, PaletteOpensTheDifferenceWindowWithItsOwnMenuBar)
+{
+    shell->Start();
+    WinTools* tools = WinToolsInstance();
+    tools->content()->findChild<QToolButton*>(QStringLiteral("BvlDifference"))->click();
+    WinDifference* window = WinDifferenceInstance();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(window->hasMenuBar());
+    QAction* exportItem = window->menuBar()->findChild<QAction*>(QStringLiteral("FileExport"));
+    ASSERT_NE(exportItem, nullptr);
+    RunMenuEnabling(window->menuBar());
+    EXPECT_FALSE(exportItem->isEnabled()) << "the export comes with its own issue";
+    EXPECT_FALSE(window->BtnShowChart->isEnabled());
 }
 
 } // namespace

@@ -473,7 +473,7 @@ TEST_F(WinCollectionInspector, InspectorFollowsTheSelection)
     select({2});
     EXPECT_EQ(Titles(list), (std::vector<std::string>{"Colorimetry", ""}));
     select({0, 1});
-    EXPECT_EQ(list->rowCount(), 0);
+    EXPECT_EQ(Titles(list).front(), "Differences"); // two specimens: their differences
 }
 
 TEST_F(WinCollectionInspector, ClippedColourIsTaggedYellow)

@@ -229,8 +229,8 @@ TEST_F(WinCollectionLayout, SelectionDecidesWhatIsShown)
     auto* list = Control(*window, "LstId");
     auto* view = static_cast<QAbstractItemView*>(list);
     struct Case { int rows; bool patch, differences, average, identifier; };
-    // The differences and averages of a selection are not built yet: their controls never show.
-    const Case cases[] = {{1, true, false, false, true}, {2, true, false, false, false}, {3, false, false, false, false}};
+    // Two rows show their differences and three or more their means; both offer the average specimen.
+    const Case cases[] = {{1, true, false, false, true}, {2, true, true, true, false}, {3, false, false, true, false}};
     for (const Case& c : cases) {
         view->clearSelection();
         for (int r = 0; r < c.rows; ++r)

@@ -6,6 +6,7 @@
 #include "collection/SpecimenListModel.h"
 #include "collection/SpecimenMime.h"
 #include "collection/WinCollection.h"
+#include "model/Recalculate.h"
 #include "model/SpecimenClipboard.h"
 
 #include <QApplication>
@@ -23,8 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace kv {
 namespace {
@@ -582,6 +585,93 @@ TEST_F(WinCollectionList, ViewingFieldsTakeDroppedSpecimensOfTheRightType)
     EXPECT_NE(other->document()->viewing().relativeReference.get(), w->document()->specimen(0).get());
     EXPECT_EQ(other->document()->viewing().relativeReference->Id1, "paper");
     EXPECT_FALSE(w->document()->viewing().relative) << "the source window is not changed";
+}
+
+std::string Numbered(char letter, int i)
+{
+    std::string name(1, letter);
+    name += std::to_string(i);
+    return name;
+}
+
+TEST_F(WinCollectionList, SelectionsAreReadFromTheirRangesAsQtCountsWholeRows)
+{
+    auto w = makeWindow();
+    for (int i = 0; i < 30; ++i)
+        w->addSpecimen(FlatSpecimen(Numbered('s', i), 10.0 + i));
+    QItemSelectionModel* selection = List(*w)->selectionModel();
+    const auto qtRows = [selection] {
+        std::vector<int> rows;
+        for (const QModelIndex& index : selection->selectedRows())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+
+    // Rows chosen in any order become one range per run of consecutive rows.
+    w->selectRows({9, 3, 4, 5, 21, 20, 0});
+    EXPECT_EQ(selection->selection().size(), 4);
+    EXPECT_EQ(SelectedRowsOf(*selection), (std::vector<int>{0, 3, 4, 5, 9, 20, 21}));
+    EXPECT_EQ(SelectedRowsOf(*selection), qtRows());
+    EXPECT_EQ(w->selectedSpecimenIndices(), (std::vector<std::size_t>{0, 3, 4, 5, 9, 20, 21}));
+
+    // A row counts once all its cells are selected, by one range or by several.
+    const QAbstractItemModel* model = List(*w)->model();
+    selection->select(model->index(7, 0), QItemSelectionModel::Select);
+    EXPECT_EQ(SelectedRowsOf(*selection), qtRows()) << "one cell of row 7";
+    selection->select(model->index(7, 1), QItemSelectionModel::Select);
+    EXPECT_EQ(SelectedRowsOf(*selection), qtRows()) << "both cells of row 7";
+    EXPECT_EQ(SelectedRowsOf(*selection), (std::vector<int>{0, 3, 4, 5, 7, 9, 20, 21}));
+
+    // Sorted, the same specimens stay selected, read in row order.
+    w->specimenModel().sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(SelectedRowsOf(*selection), qtRows());
+    std::vector<std::size_t> indices = w->selectedSpecimenIndices();
+    EXPECT_EQ(indices.front(), 9u) << "s9 sorts first of them, descending by text";
+    std::sort(indices.begin(), indices.end());
+    EXPECT_EQ(indices, (std::vector<std::size_t>{0, 3, 4, 5, 7, 9, 20, 21}));
+}
+
+TEST_F(WinCollectionList, ManyPastedSpecimensAreComputedAsOneByOneAndAddedInOneInsertion)
+{
+    auto w = makeWindow();
+    auto reference = FlatSpecimen("reference", 2.0, SpectrumType::EmissiveLight);
+    w->addSpecimen(reference);
+    // Relative to a specimen of the collection itself, which the computation must only read.
+    ASSERT_TRUE(w->document()->specimen(0)->Init1nmData());
+    w->document()->viewing().relativeReference = w->document()->specimen(0);
+    w->document()->viewing().relative = true;
+
+    std::vector<std::shared_ptr<Specimen>> pasted;
+    for (int i = 0; i < 2500; ++i) {
+        const auto type = i % 2 == 0 ? SpectrumType::EmissiveLight : SpectrumType::Reflective;
+        pasted.push_back(test::Sampled10nm(Numbered('p', i), type,
+                                           [i](double nm) { return 0.1 + std::fabs(std::sin(0.01 * nm + i)); }));
+    }
+    const std::string text = SpecimenClipboardText(pasted);
+    int insertions = 0;
+    QObject::connect(&w->specimenModel(), &QAbstractItemModel::rowsInserted, [&insertions] { ++insertions; });
+    w->ProcessPasteString(QString::fromStdString(text));
+
+    EXPECT_EQ(insertions, 1);
+    ASSERT_EQ(w->specimenModel().rowCount(), 2501);
+    EXPECT_EQ(w->selectedSpecimenIndices(), (std::vector<std::size_t>{2500})) << "the last pasted specimen alone";
+    EXPECT_TRUE(w->listModified());
+    EXPECT_EQ(w->findChild<QLabel*>("TxtTotalSpecimens")->text(), "2501 specimens");
+
+    // Each as it would be computed alone, under the same settings, bit for bit.
+    const auto again = ReadSpecimenClipboardText(text).specimens;
+    ASSERT_EQ(again.size(), 2500u);
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        ComputeAsAdded(*again[i], w->document()->viewing());
+        const Specimen& s = *w->document()->specimen(i + 1);
+        ASSERT_EQ(s.Id1, again[i]->Id1);
+        ASSERT_TRUE(s.ResultsAvailable) << i;
+        for (const double Specimen::*v : {&Specimen::Xt, &Specimen::Yt, &Specimen::Lstar, &Specimen::bCAM02,
+                                          &Specimen::CCT, &Specimen::CRI8, &Specimen::TMRf})
+            ASSERT_EQ(std::memcmp(&(s.*v), &(again[i].get()->*v), sizeof(double)), 0) << i;
+    }
+    EXPECT_EQ(w->document()->specimen(0)->Id1, "reference");
 }
 
 TEST_F(WinCollectionList, HundredThousandRowsStayResponsive)

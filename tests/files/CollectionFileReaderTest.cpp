@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
 #include <cmath>
 #include <vector>
 
@@ -328,21 +333,69 @@ TEST(CollectionFileReader, ProgressIsReportedPerRecordAndAlwaysEnds)
     ASSERT_TRUE(r.document);
     EXPECT_EQ(observer.message, "Opening collection: test.kelvandrite");
     EXPECT_EQ(observer.maximum, 2);
-    EXPECT_EQ(observer.progress, (std::vector<std::int64_t>{0, 1, 2}));
+    ASSERT_FALSE(observer.progress.empty());
+    EXPECT_TRUE(std::is_sorted(observer.progress.begin(), observer.progress.end()));
+    EXPECT_EQ(observer.progress.back(), 2) << "the bar ends at the last record";
     EXPECT_EQ(observer.completed, (std::vector<std::int64_t>{0, 1, 2}));
     EXPECT_TRUE(observer.finished);
 
-    // Cut inside the third record: the progress window is taken down and no document is handed over.
+    // Cut inside the third record: the progress window is taken down, no document is handed over, and
+    // the whole file was checked before any specimen was computed.
     HeadlessReadObserver cut;
     const std::string file = testing::SmallVersion50File(3);
     EXPECT_FALSE(Read(file.substr(0, file.size() - 3), &cut).document);
-    EXPECT_EQ(cut.completed, (std::vector<std::int64_t>{0, 1}));
+    EXPECT_TRUE(cut.completed.empty());
     EXPECT_TRUE(cut.finished);
 
     HeadlessReadObserver empty;
     ASSERT_TRUE(Read(testing::SmallVersion50File(0), &empty).document);
     EXPECT_EQ(empty.maximum, -1);
     EXPECT_TRUE(empty.finished);
+}
+
+TEST(CollectionFileReader, ReadingOverEveryCoreGivesTheSpecimensOfOneThread)
+{
+    // Lights, surfaces and observers of several steps, some too short to compute, in a file of many chunks.
+    CollectionDocument doc;
+    for (int i = 0; i < 3000; ++i) {
+        auto s = std::make_shared<Specimen>();
+        s->Id1 = std::to_string(i);
+        s->Type = static_cast<SpectrumType>(i % 5);
+        s->DataInc = i % 7 == 0 ? 5 : 10;
+        s->DataStart = 380 + 10 * (i % 4);
+        const std::int64_t n = i % 11 == 0 ? 3 : (780 - s->DataStart) / s->DataInc + 1;
+        s->DataEnd = s->DataStart + (n - 1) * s->DataInc;
+        s->ResizeSampledData(n);
+        for (std::int64_t k = 0; k < n; ++k)
+            s->DataOriginal[static_cast<std::size_t>(k)] = 0.05 + 0.9 * std::fabs(std::sin(0.01 * i + 0.2 * k));
+        doc.specimens().push_back(std::move(s));
+    }
+    const std::string bytes = EncodeCollection(doc, kCollectionVersion50).bytes;
+    CollectionReadSettings one;
+    one.threads = 1;
+    one.viewing.observer = 1;
+    ASSERT_TRUE(one.viewing.setIlluminant(CodeOf(Illuminant::F2)));
+    CollectionReadSettings many = one;
+    many.threads = 0;
+    HeadlessReadObserver observer;
+    const auto a = ReadCollection(bytes, one);
+    const auto b = ReadCollection(bytes, many, &observer);
+    ASSERT_TRUE(a.document);
+    ASSERT_TRUE(b.document);
+    ASSERT_EQ(b.document->count(), 3000u);
+    ASSERT_EQ(observer.completed.size(), 3000u);
+    EXPECT_EQ(observer.completed[2999], 2999) << "specimens are told in file order";
+    for (std::size_t i = 0; i < 3000; ++i) {
+        const Specimen& x = *a.document->specimens()[i];
+        const Specimen& y = *b.document->specimens()[i];
+        ASSERT_EQ(x.Id1, y.Id1);
+        ASSERT_EQ(x.ResultsAvailable, y.ResultsAvailable) << i;
+        for (const double Specimen::*v : {&Specimen::Xt, &Specimen::Yt, &Specimen::Zt, &Specimen::Lstar, &Specimen::hab,
+                                          &Specimen::JCAM02, &Specimen::CCT, &Specimen::CRI8, &Specimen::Vdens})
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(x.*v), std::bit_cast<std::uint64_t>(y.*v)) << i;
+        ASSERT_EQ(x.TMRfces, y.TMRfces) << i;
+        ASSERT_EQ(std::memcmp(x.Data1nm.data(), y.Data1nm.data(), sizeof x.Data1nm), 0) << i;
+    }
 }
 
 // ---- Round trips through the written versions ----

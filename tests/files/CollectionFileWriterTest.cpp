@@ -323,6 +323,34 @@ TEST_F(CollectionFileSave, AFailedSaveLeavesTheOldFileAndTheMark)
     EXPECT_TRUE(doc.modified());
 }
 
+TEST_F(CollectionFileSave, ALargeCollectionIsWrittenInPiecesAndAFailureLateInItKeepsTheOldFile)
+{
+    // Several megabytes of records, so that the file is written in several pieces.
+    std::vector<Specimen> many;
+    for (int i = 0; i < 12000; ++i) {
+        many.push_back(Lettered(SpectrumType::Reflective));
+        many.back().Id1 = "Patch " + std::to_string(i);
+        many.back().ResizeSampledData(41, true);
+        many.back().DataEnd = 780;
+    }
+    auto doc = DocumentOf(std::move(many), "large");
+    doc.setFileName(path("large.kelvandrite"));
+    ASSERT_TRUE(SaveCollection(doc, 50).written);
+    const std::string before = contents(doc.fileName());
+    ASSERT_GT(before.size(), std::size_t{2} << 20);
+    EXPECT_EQ(before, EncodeCollection(doc, 50).bytes);
+
+    // The last specimen cannot be stored: the pieces written before it never replace the old file.
+    doc.specimens().back()->NMeasurements = 70000;
+    doc.specimens().front()->Id1 = "changed";
+    const auto result = SaveCollection(doc, 50);
+    EXPECT_FALSE(result.written);
+    EXPECT_NE(result.message.find("NMeasurements"), std::string::npos) << result.message;
+    EXPECT_EQ(contents(doc.fileName()), before);
+    EXPECT_EQ(QDir(QString::fromStdString(path(""))).entryList(QDir::Files), QStringList{"large.kelvandrite"})
+        << "no temporary file is left behind";
+}
+
 TEST_F(CollectionFileSave, WithoutAFileNothingIsWritten)
 {
     auto doc = DocumentOf({Lettered(SpectrumType::Reflective)});

@@ -112,5 +112,30 @@ TEST(SafeWrite, AFailedWriteNamesItsCause)
     EXPECT_EQ(locked->toStdString(), "Permission denied");
 }
 
+TEST(SafeWrite, ContentMadePieceByPieceReplacesTheFileOnlyWhenComplete)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pieces.bin");
+    ASSERT_EQ(WriteFileSafely(path, "old content"), std::nullopt);
+
+    const auto pieces = [](bool complete) {
+        return [complete](const SafeWriteSink& sink) {
+            for (int i = 0; i < 3; ++i)
+                if (!sink(std::string(100000, static_cast<char>('a' + i))))
+                    return false;
+            return complete && sink("");
+        };
+    };
+    // A producer that gives up part way: the old file stays, and the empty reason says it was not the disk.
+    const auto gaveUp = WriteFileSafely(path, pieces(false));
+    ASSERT_TRUE(gaveUp.has_value());
+    EXPECT_TRUE(gaveUp->isEmpty());
+    EXPECT_EQ(Contents(path), "old content");
+
+    EXPECT_EQ(WriteFileSafely(path, pieces(true)), std::nullopt);
+    EXPECT_EQ(Contents(path), std::string(100000, 'a') + std::string(100000, 'b') + std::string(100000, 'c'));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"pieces.bin"});
+}
+
 } // namespace
 } // namespace kv

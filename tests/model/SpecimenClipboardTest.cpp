@@ -205,14 +205,16 @@ TEST(SpecimenClipboardTest, WordsAreReadWithoutRegardToCase)
         const char* observer;
         SpectrumType expectedType;
         int expectedObserver;
+        bool known; // the type word is one of the program's, so a type 0 is a real light source
     };
     const Case cases[] = {
-        {"REFLECTIVE", "1964 10-DEGREE", SpectrumType::Reflective, 1},
-        {"transmissive", "1931 2-Degree", SpectrumType::Transmissive, 0},
-        {"Emissive-Monitor", "1931 2-degree", SpectrumType::EmissiveMonitor, 0},
-        {"unknown", "10 degree", SpectrumType::Unknown, 0},
-        {"", "", SpectrumType::EmissiveLight, 0},
-        {"Reflectance", "", SpectrumType::EmissiveLight, 0},
+        {"REFLECTIVE", "1964 10-DEGREE", SpectrumType::Reflective, 1, true},
+        {"transmissive", "1931 2-Degree", SpectrumType::Transmissive, 0, true},
+        {"Emissive-Monitor", "1931 2-degree", SpectrumType::EmissiveMonitor, 0, true},
+        {"unknown", "10 degree", SpectrumType::Unknown, 0, true},
+        {"emissive-LIGHT", "", SpectrumType::EmissiveLight, 0, true},
+        {"", "", SpectrumType::EmissiveLight, 0, false},
+        {"Reflectance", "", SpectrumType::EmissiveLight, 0, false},
     };
     for (const auto& c : cases) {
         const std::string changed = replaceField(replaceField(record, 3, c.type), 4, c.observer);
@@ -220,6 +222,8 @@ TEST(SpecimenClipboardTest, WordsAreReadWithoutRegardToCase)
         ASSERT_TRUE(read.ok()) << read.error;
         EXPECT_EQ(read.specimens[0]->Type, c.expectedType) << c.type;
         EXPECT_EQ(read.specimens[0]->observer, c.expectedObserver) << c.observer;
+        ASSERT_EQ(read.typeWordKnown.size(), 1u);
+        EXPECT_EQ(read.typeWordKnown[0], c.known) << c.type;
     }
 }
 

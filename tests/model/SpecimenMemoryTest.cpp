@@ -136,7 +136,7 @@ protected:
     double invGamma_ = 0.0;
 };
 
-TEST_F(SpecimenMemoryTest, ReflectiveTenNmSpecimenWithResultsHoldsUnderSixteenKilobytes)
+TEST_F(SpecimenMemoryTest, ReflectiveTenNmSpecimenWithResultsHoldsUnderSixKilobytes)
 {
     const long long before = gLiveBytes;
     auto s = std::make_shared<Specimen>();
@@ -145,7 +145,7 @@ TEST_F(SpecimenMemoryTest, ReflectiveTenNmSpecimenWithResultsHoldsUnderSixteenKi
     ASSERT_TRUE(Compute(*s));
     const long long held = gLiveBytes - before;
 
-    EXPECT_LT(held, 16 * 1024);
+    EXPECT_LT(held, 6 * 1024);
     // The specimen's own account of its size agrees with the allocator (the shared pointer's control
     // block adds a few bytes).
     EXPECT_LE(static_cast<long long>(s->Footprint()), held);

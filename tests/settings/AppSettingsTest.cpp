@@ -68,16 +68,17 @@ TEST(AppSettings, ANewObjectHoldsTheInitialValues)
         EXPECT_EQ(density, 0.2);
 
     // 2-D graph and search defaults.
-    EXPECT_EQ(app->Graph2DHAxis, 0);
-    EXPECT_EQ(app->Graph2DVAxis, 0);
+    EXPECT_EQ(app->Graph2DHAxis, 7); // a* against b*, the 2-D graph window's layout
+    EXPECT_EQ(app->Graph2DVAxis, 8);
     EXPECT_FALSE(app->Graph2DShowLocus);
     EXPECT_EQ(app->Graph2DLocusType, 0);
-    EXPECT_EQ(app->Graph2DMarkerSize, 0);
-    EXPECT_EQ(app->Graph2DArrowLength, 0);
-    EXPECT_EQ(app->Graph2DArrowWidth, 0);
+    EXPECT_EQ(app->Graph2DMarkerSize, 7);
+    EXPECT_EQ(app->Graph2DArrowLength, 6);
+    EXPECT_EQ(app->Graph2DArrowWidth, 6);
     EXPECT_EQ(app->Graph2DConnectLineWidth, 1);
     EXPECT_EQ(app->Graph2DPairLineWidth, 1);
-    EXPECT_EQ(app->Graph2DLocusLineWidth, 2);
+    EXPECT_EQ(app->Graph2DLocusLineWidth, 1);
+    EXPECT_TRUE(app->Graph2DShowAxes);
     EXPECT_EQ(app->SearchTolerance, 0.0);
 }
 

@@ -204,7 +204,7 @@ TEST(PreferencesFileLayout, CodesWithoutAWordWriteNoLine)
     EXPECT_EQ(reread->CollIlluminant, 4);
     EXPECT_EQ(reread->DiffIlluminant, 4);
     EXPECT_EQ(reread->DiffObserver, 0);
-    EXPECT_EQ(reread->Graph2DHAxis, 0);
+    EXPECT_EQ(reread->Graph2DHAxis, 7);
     EXPECT_EQ(reread->Graph2DLocusType, 1);
     EXPECT_FALSE(reread->Graph2DShowGridV);
 }
@@ -504,8 +504,8 @@ TEST(PreferencesFileReading, LineRulesOfTheValueForms)
         {"axis u' is no label", "GRAPH2D_H_AXIS\t\"Y\"\nGRAPH2D_H_AXIS\t\"u'\"", [](const App& a) { EXPECT_EQ(a.Graph2DHAxis, 1); }},
         {"axis x", "GRAPH2D_H_AXIS\t\"x\"", [](const App& a) { EXPECT_EQ(a.Graph2DHAxis, 3); }},
         {"axis without quote", "GRAPH2D_H_AXIS\t", [](const App& a) { EXPECT_EQ(a.Graph2DHAxis, 24); }},
-        {"axis summation", "GRAPH2D_V_AXIS\t\"\xE2\x88\x91\"", [](const App& a) { EXPECT_EQ(a.Graph2DVAxis, 5); EXPECT_EQ(a.Graph2DHAxis, 0); }},
-        {"grid sets both", "GRAPH2D_SHOW_GRID\t\"TRUE\"", [](const App& a) { EXPECT_TRUE(a.Graph2DShowGridH); EXPECT_TRUE(a.Graph2DShowGridV); EXPECT_FALSE(a.Graph2DShowAxes); }},
+        {"axis summation", "GRAPH2D_V_AXIS\t\"\xE2\x88\x91\"", [](const App& a) { EXPECT_EQ(a.Graph2DVAxis, 5); EXPECT_EQ(a.Graph2DHAxis, 7); }},
+        {"grid sets both", "GRAPH2D_SHOW_GRID\t\"TRUE\"", [](const App& a) { EXPECT_TRUE(a.Graph2DShowGridH); EXPECT_TRUE(a.Graph2DShowGridV); EXPECT_TRUE(a.Graph2DShowAxes); }},
         {"search grid sets both", "SEARCH_SHOW_SPECTRUM_GRID\t\"TRUE\"", [](const App& a) { EXPECT_TRUE(a.SearchSpecShowGridH); EXPECT_TRUE(a.SearchSpecShowGridV); }},
         {"one zone", "DIFFERENCE_ZONE_3\t4.5", [](const App& a) { EXPECT_EQ(a.DiffZoneValues, (std::array<double, 4>{0, 0, 4.5, 0})); }},
         {"later line wins", "DIFFERENCE_CCOEF\t0.59\r\nDIFFERENCE_CCOEF\t0.69", [](const App& a) { EXPECT_DOUBLE_EQ(a.DiffCcoef, 0.69); }},

@@ -1,0 +1,137 @@
+// Dropping 10,000 specimens on the 2-D graph window as one group and drawing the graph, against the
+// baseline of copying the same specimens and computing their two axis values alone, measured in the same
+// run: "ratio" is the drop and draw over the baseline (the target is at most 1.5, and under 0.5 s). The
+// graph is drawn as the window shows it, 511 pixels square, each marker in its specimen's colour.
+#include "collection/SpecimenMime.h"
+#include "colour/RGBSpaces.h"
+#include "colour/ReferenceTables.h"
+#include "graph/Graph2D.h"
+#include "graph2d/WinGraph2D.h"
+#include "model/AxisQuantities.h"
+#include "model/SpecimenGroup.h"
+#include "settings/AppSettings.h"
+
+#include <QApplication>
+#include <QMimeData>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSpecimens = 10000;
+
+QApplication& Application()
+{
+    static int argc = 1;
+    static char name[] = "bench_graph2d";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+class Collection : public kv::SpecimenSource {
+public:
+    std::vector<std::shared_ptr<kv::Specimen>> specimens;
+    std::uint64_t id = kv::RegisterSpecimenSource(this);
+    std::shared_ptr<kv::Specimen> draggedSpecimen(std::size_t i) const override
+    {
+        return i < specimens.size() ? specimens[i] : nullptr;
+    }
+};
+
+// Reflective specimens computed as a collection holds them, each a little different.
+Collection& Specimens()
+{
+    static Collection* collection = [] {
+        kv::BuildReferenceTables();
+        auto* c = new Collection;
+        kv::RGBMatrix srgb{};
+        const double inv = *kv::RGBWorkingSpace("sRGB", 0, 0, 0, 0, 0, 0, 0, 0, 0, srgb);
+        for (int i = 0; i < kSpecimens; ++i) {
+            auto s = std::make_shared<kv::Specimen>();
+            s->Id1 = "Patch " + std::to_string(i);
+            s->Type = kv::SpectrumType::Reflective;
+            s->DataStart = 380;
+            s->DataEnd = 780;
+            s->DataInc = 10;
+            s->ResizeSampledData(41);
+            const double peak = 420.0 + (i % 300);
+            for (int k = 0; k < 41; ++k)
+                s->DataOriginal[static_cast<std::size_t>(k)] =
+                    0.05 + 0.8 * std::exp(-std::pow((380.0 + 10.0 * k - peak) / (30.0 + i % 40), 2));
+            s->ComputeColorimetry(0, kv::gIlluminantSPD[4], false, nullptr, false, nullptr, 64, 0.69, 1, 1, srgb, inv,
+                                  kv::kCompandingSRGB);
+            c->specimens.push_back(std::move(s));
+        }
+        return c;
+    }();
+    return *collection;
+}
+
+// Copying the specimens and computing their a* and b*, nothing else.
+double Baseline(const Collection& c)
+{
+    const auto start = std::chrono::steady_clock::now();
+    kv::SpecimenGroup group;
+    std::vector<double> values;
+    values.reserve(2 * c.specimens.size());
+    for (const auto& s : c.specimens) {
+        group.SpecimenAdd(s.get());
+        double a = 0.0, b = 0.0;
+        kv::SelectColorValues(*group.Specimens.back(), kv::kAxisAStar, a);
+        kv::SelectColorValues(*group.Specimens.back(), kv::kAxisBStar, b);
+        values.push_back(a);
+        values.push_back(b);
+    }
+    benchmark::DoNotOptimize(values.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_CopyAndAxisValues(benchmark::State& state)
+{
+    const Collection& c = Specimens();
+    for (auto _ : state) benchmark::DoNotOptimize(Baseline(c));
+}
+BENCHMARK(BM_CopyAndAxisValues)->Unit(benchmark::kMillisecond);
+
+void BM_DropAndDraw(benchmark::State& state)
+{
+    Application();
+    Collection& c = Specimens();
+    kv::WinGraph2D window;
+    window.resize(kv::WinGraph2D::kDesignWidth, kv::WinGraph2D::kDesignHeight);
+    std::vector<std::size_t> all(c.specimens.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    const std::unique_ptr<QMimeData> drag(kv::MakeSpecimenMimeData(c.id, all, {}));
+    double dropped = 0.0, drawn = 0.0, baseline = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.groups().Clear();
+        baseline += Baseline(c);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        window.dropSpecimens(drag.get());
+        kv::Graph2D& graph = window.graph();
+        const auto mid = std::chrono::steady_clock::now();
+        graph.RenderScreenPicture(QSize(511, 511), 1.0);
+        const auto end = std::chrono::steady_clock::now();
+        dropped += std::chrono::duration<double>(mid - start).count();
+        drawn += std::chrono::duration<double>(end - mid).count();
+        benchmark::DoNotOptimize(graph.ScreenPicture.constBits());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ratio"] = (dropped + drawn) / baseline;
+    state.counters["drop_s"] = dropped / n;
+    state.counters["draw_s"] = drawn / n;
+    state.counters["baseline_s"] = baseline / n;
+}
+BENCHMARK(BM_DropAndDraw)->Unit(benchmark::kMillisecond);
+
+} // namespace

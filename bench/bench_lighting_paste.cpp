@@ -1,0 +1,96 @@
+// Pasting 1,000 light sources into the lighting window, against their CIE 13.3 and TM-30 colorimetry
+// alone in the same run. The paste reads the records through the checked codec, computes each source,
+// keeps the window's own copy and lists it; the display is built once, for the last source, so the
+// paste should cost little beyond the colorimetry (target: ratio at most 1.2).
+#include "colour/ReferenceTables.h"
+#include "lighting/WinLighting.h"
+#include "model/SpecimenClipboard.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kv;
+
+constexpr int kSources = 1000;
+
+QApplication& Application()
+{
+    static int argc = 1;
+    static char name[] = "bench_lighting_paste";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Lamps from the fluorescent and LED illuminants, sampled every 5 nm, each a little brighter than the last.
+std::vector<std::shared_ptr<Specimen>> Lamps()
+{
+    BuildReferenceTables();
+    std::vector<std::shared_ptr<Specimen>> lamps;
+    for (int i = 0; i < kSources; ++i) {
+        const auto& spd = gIlluminantSPD[static_cast<std::size_t>(7 + i % 21)];
+        auto s = std::make_shared<Specimen>();
+        s->Id1 = "Lamp " + std::to_string(i + 1);
+        s->Type = SpectrumType::EmissiveLight;
+        s->DataStart = 380;
+        s->DataEnd = 780;
+        s->DataInc = 5;
+        s->ResizeSampledData(81);
+        for (std::size_t k = 0; k < 81; ++k) s->DataOriginal[k] = spd[k * 5] * (1.0 + 0.001 * i);
+        lamps.push_back(std::move(s));
+    }
+    return lamps;
+}
+
+void BM_PasteLightSources(benchmark::State& state)
+{
+    Application();
+    const auto lamps = Lamps();
+    const QString text = QString::fromStdString(SpecimenClipboardText(lamps));
+    WinLighting window;
+    const Spectrum401 illuminant = window.currentIlluminant();
+    const RGBMatrix rgb{};
+    double pasteSeconds = 0, colorimetrySeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        window.ProcessPasteString(text);
+        const auto t1 = std::chrono::steady_clock::now();
+        // The same sources' colorimetry alone: resampled and computed as the paste computes them.
+        for (const auto& lamp : lamps) {
+            Specimen s;
+            s.Type = lamp->Type;
+            s.DataOriginal = lamp->DataOriginal;
+            s.DataStart = lamp->DataStart;
+            s.DataEnd = lamp->DataEnd;
+            s.DataInc = lamp->DataInc;
+            s.NumData = lamp->NumData;
+            benchmark::DoNotOptimize(
+                s.ComputeColorimetry(0, illuminant, false, nullptr, false, nullptr, 0, 0, 0, 0, rgb, 1.0, 0));
+        }
+        const auto t2 = std::chrono::steady_clock::now();
+        pasteSeconds += std::chrono::duration<double>(t1 - t0).count();
+        colorimetrySeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.PauseTiming();
+        if (window.sourceCount() != kSources) state.SkipWithError("the paste did not add every source");
+        window.Clear();
+        state.ResumeTiming();
+    }
+    state.counters["sources_per_s"] =
+        benchmark::Counter(static_cast<double>(kSources) * state.iterations() / pasteSeconds);
+    state.counters["colorimetry_per_s"] =
+        benchmark::Counter(static_cast<double>(kSources) * state.iterations() / colorimetrySeconds);
+    state.counters["ratio"] = benchmark::Counter(pasteSeconds / colorimetrySeconds);
+}
+BENCHMARK(BM_PasteLightSources)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

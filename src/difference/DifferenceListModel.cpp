@@ -1,0 +1,132 @@
+#include "difference/DifferenceListModel.h"
+
+#include "files/SpecimenSwatch.h"
+
+#include <QDataStream>
+#include <QFont>
+#include <QIODevice>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace kv {
+
+DifferenceListModel::DifferenceListModel(const DifferenceEngine& engine, Side side, QObject* parent)
+    : QAbstractTableModel(parent), engine_(engine), side_(side)
+{
+}
+
+void DifferenceListModel::refresh()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int DifferenceListModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return static_cast<int>(side_ == Side::References ? engine_.references().size() : engine_.tests().size());
+}
+
+int DifferenceListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : (side_ == Side::References ? 2 : 3);
+}
+
+QVariant DifferenceListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    const Specimen& s = side_ == Side::References ? *engine_.references()[row] : *engine_.tests()[row].specimen;
+    if (index.column() == 0 && role == Qt::DecorationRole)
+        return MakeColorBoxPicture(s, monitor_);
+    if (index.column() == 1 && (role == Qt::DisplayRole || role == Qt::ToolTipRole))
+        return QString::fromStdString(s.Id1);
+    if (index.column() == 2 && side_ == Side::Tests) {
+        const TestEntry& t = engine_.tests()[row];
+        if (role == Qt::DisplayRole) {
+            if (t.state != PairState::Compared)
+                return QString::fromUtf8(PairStateText(t.state).data(),
+                                         static_cast<qsizetype>(PairStateText(t.state).size()));
+            return t.pass ? QStringLiteral("Pass") : QStringLiteral("Fail");
+        }
+        if (role == Qt::ForegroundRole && t.state == PairState::Compared)
+            return t.pass ? PassColour() : FailColour();
+        // Why there is no verdict, in a smaller type so the identifiers keep their room.
+        if (role == Qt::FontRole && t.state != PairState::Compared) {
+            QFont f;
+            f.setPointSize(7);
+            return f;
+        }
+        if (role == Qt::ToolTipRole && t.state != PairState::Compared)
+            return data(index, Qt::DisplayRole);
+    }
+    return {};
+}
+
+QVariant DifferenceListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    if (section == 1)
+        return QStringLiteral("Id");
+    if (section == 2)
+        return QStringLiteral("P/F");
+    return QString();
+}
+
+Qt::ItemFlags DifferenceListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (side_ == Side::Tests)
+        f |= index.isValid() ? Qt::ItemIsDragEnabled : Qt::ItemIsDropEnabled;
+    return f;
+}
+
+QStringList DifferenceListModel::mimeTypes() const
+{
+    return {QString::fromLatin1(kDifferenceRowsMimeType)};
+}
+
+QMimeData* DifferenceListModel::mimeData(const QModelIndexList& indexes) const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& i : indexes)
+        rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << static_cast<quint32>(rows.size());
+    for (int r : rows)
+        out << static_cast<quint32>(r);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kDifferenceRowsMimeType), bytes);
+    return mime;
+}
+
+std::vector<std::size_t> DraggedDifferenceRows(const QMimeData* mime)
+{
+    if (mime == nullptr || !mime->hasFormat(QString::fromLatin1(kDifferenceRowsMimeType)))
+        return {};
+    const QByteArray bytes = mime->data(QString::fromLatin1(kDifferenceRowsMimeType));
+    QDataStream in(bytes);
+    quint32 n = 0;
+    in >> n;
+    // A count the bytes cannot hold is not read.
+    if (in.status() != QDataStream::Ok || n > static_cast<quint32>(bytes.size() / 4))
+        return {};
+    std::vector<std::size_t> rows;
+    for (quint32 i = 0; i < n; ++i) {
+        quint32 r = 0;
+        in >> r;
+        if (in.status() != QDataStream::Ok)
+            return {};
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+} // namespace kv

@@ -1,0 +1,484 @@
+#include "lighting/LightingDisplay.h"
+
+#include "base/FormatMask.h"
+#include "colour/ReferenceTables.h"
+#include "graph/G2DGroup.h"
+#include "graph/Graph2D.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace kv {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr std::size_t kGridPoints = kGridSize;
+constexpr Colour32 kBlack = Colour32::fromRgb(0, 0, 0);
+constexpr Colour32 kRed = Colour32::fromRgb(255, 0, 0);
+constexpr Colour32 kSpokeGrey = Colour32::fromRgb(166, 166, 166);
+
+Colour32 BinColour(std::size_t bin)
+{
+    return Colour32::fromRgb(static_cast<int>(gTM30HueBinRed[bin]), static_cast<int>(gTM30HueBinGreen[bin]),
+                             static_cast<int>(gTM30HueBinBlue[bin]));
+}
+
+Colour32 SampleColour(std::size_t sample)
+{
+    return Colour32::fromRgb(static_cast<int>(gTM30CESRed[sample]), static_cast<int>(gTM30CESGreen[sample]),
+                             static_cast<int>(gTM30CESBlue[sample]));
+}
+
+std::string Mask(double value, const char* mask, char decimalChar)
+{
+    return std::isfinite(value) ? FormatMask(value, mask, decimalChar) : std::string();
+}
+
+G2DPoint Polar(double radius, double degrees)
+{
+    G2DPoint p;
+    p.X = radius * std::cos(degrees * kPi / 180.0);
+    p.Y = radius * std::sin(degrees * kPi / 180.0);
+    return p;
+}
+
+// The settings every graph of the window shares, as it is created.
+void CommonLook(Graph2D& g)
+{
+    g.AxesColor = Colour32::fromRgb(192, 192, 192);
+    g.GridLineColor = Colour32::fromRgb(224, 224, 224);
+    g.ScaleLineRectColor = kBlack;
+    g.ScaleLineRectFillColor = Colour32::fromRgb(255, 255, 255);
+    g.TickMarkLabelColor = kBlack;
+    g.TitleColor = kBlack;
+    g.TitleFont = g.ScaleLabelFont = g.TickMarkLabelFont = QStringLiteral("SmallSystem");
+    g.TitleFontBold = g.ScaleLabelBold = false;
+    g.TitleText.clear();
+    g.ShowAxes = true;
+    g.ShowLegend = false;
+    g.ShowBackgroundImage = false;
+    g.DisplayLabel = false;
+    g.ShowScaleLabelH = g.ShowScaleLabelV = true;
+    g.ShowTickMarkLabelsH = g.ShowTickMarkLabelsV = true;
+    g.PageResolution = 360.0;
+    g.OnePoint = 5.0;
+    g.MagEnabledH = g.MagEnabledV = false;
+    g.ShowMagnification = false;
+    g.ShowGridH = g.ShowGridV = false;
+}
+
+void Frame(Graph2D& g, double x, double y, double w, double h, double spacing)
+{
+    g.SetDataRectangle(x, y, w, h);
+    g.SetDataRectSpacing(spacing);
+    g.SetScaleLabelSpacingH(0.45);
+    g.SetScaleLabelSpacingV(0.5);
+}
+
+void ClearGraph(Graph2D& g, bool notes)
+{
+    g.DeleteAllGroups();
+    if (notes) g.DeleteAllNotes();
+}
+
+void MarkForRedrawing(Graph2D& g)
+{
+    g.NeedsRedrawing = true;
+}
+
+// A bar of the window's bar graphs in its own colour, outlineWidth points wide. A value the source does
+// not have stands as an invisible point, which keeps its bin's place and name.
+G2DPoint Bar(std::size_t index, double value, double low, double high, Colour32 colour, double outlineWidth)
+{
+    G2DPoint bar;
+    bar.X = static_cast<double>(index);
+    bar.Y = std::isfinite(value) ? std::clamp(value, low, high) : value;
+    bar.Visible = std::isfinite(value);
+    bar.FillColor = colour;
+    bar.OutlineColor = colour;
+    bar.OutlineWidth = outlineWidth;
+    bar.OutlineOpacity = 100.0;
+    return bar;
+}
+
+void SetUpShiftGraph(Graph2D& g, double limit, const QString& label, const char* tickMask)
+{
+    CommonLook(g);
+    Frame(g, 0.7, 0.55, 6.0, 1.7, 0.04);
+    g.SetScaleLabelFontSize(10);
+    g.SetScaleLimitsH(0, 16);
+    g.SetScaleLimitsV(-limit, limit);
+    g.SetScaleH("bar", 0, 15, 1.0, 1.0);
+    g.SetScaleV("linear", -limit, limit, 0.2, 0.1);
+    g.ScaleLabelV = label;
+    g.ScaleLabelH = QStringLiteral("Hue Angle Bin");
+    g.SetTickMarkLabelFontSize(10);
+    g.TickMarkLabelFormatH = std::string("0");
+    g.TickMarkLabelFormatV = std::string(tickMask);
+    g.Initialize();
+}
+
+// The bars and turned value labels of a hue-bin shift graph. A label reads along its bar, beyond the
+// bar's end; where that would leave the scale (a shift near or beyond the edge) it goes inside the bar,
+// ending at the cut end, so that every bin the source has shows its value.
+void ShowShiftGraph(Graph2D& g, const std::vector<double>& values, double limit, bool percent, char decimalChar)
+{
+    ClearGraph(g, true);
+    G2DGroup bars, labels;
+    for (std::size_t i = 0; i < kTM30BinCount; ++i) {
+        const double v = ValueAt(values, i);
+        bars.AddPoint(Bar(i, v, -limit, limit, BinColour(i), 8.0));
+        if (!std::isfinite(v)) continue;
+        const double shown = std::clamp(v, -limit, limit);
+        G2DPoint label;
+        label.X = static_cast<double>(i);
+        if (v >= 0) {
+            label.Y = shown + 0.03;
+            label.HAlign = kAlignLeft;
+            if (label.Y > limit) {
+                label.Y = shown - 0.03;
+                label.HAlign = kAlignRight;
+            }
+        } else {
+            label.Y = shown - 0.03;
+            label.HAlign = kAlignRight;
+            if (label.Y < -limit) {
+                label.Y = shown + 0.03;
+                label.HAlign = kAlignLeft;
+            }
+        }
+        label.VAlign = kAlignCentre;
+        label.TextString = Mask(percent ? v * 100.0 : v, percent ? "-##" : "-0.##", decimalChar);
+        if (percent) label.TextString.push_back('%');
+        label.TextRotation = 270.0 * kPi / 180.0;
+        label.Size = 9.0;
+        labels.AddPoint(label);
+    }
+    // Bin numbers come from the bars' names, whether or not the bin has a bar.
+    for (std::size_t i = 0; i < bars.Group.size(); ++i) bars.Group[i].Name = FormatMask(double(i + 1), "#");
+    g.AddGroup(std::move(bars));
+    g.AddNote(labels);
+    MarkForRedrawing(g);
+}
+
+} // namespace
+
+QString ShownValue(double value, const char* mask, char decimalChar)
+{
+    return QString::fromStdString(Mask(value, mask, decimalChar));
+}
+
+LightingValues SelectedSourceValues(const Specimen& s, char decimalChar)
+{
+    LightingValues v;
+    v.outOfRange = !(s.CCT > 0);
+    v.x = ShownValue(s.xc, "0.0000", decimalChar);
+    v.y = ShownValue(s.yc, "0.0000", decimalChar);
+    v.uprime = ShownValue(s.uprime, "0.0000", decimalChar);
+    v.vprime = ShownValue(s.vprime, "0.0000", decimalChar);
+    v.note = QString::fromStdString(s.Note);
+    // Results never computed leave the panel empty rather than showing zeros.
+    if (s.CRIR.size() >= kCRISampleCount) {
+        v.ra = ShownValue(s.CRI8, "###", decimalChar);
+        v.r1to14 = ShownValue(s.CRI14, "###", decimalChar);
+        v.r9 = ShownValue(s.CRIR[8], "-###", decimalChar);
+        v.r12 = ShownValue(s.CRIR[11], "-###", decimalChar);
+    }
+    return v;
+}
+
+// ---- Set-up ----
+
+void SetUpSourceGraph(Graph2D& g)
+{
+    CommonLook(g);
+    Frame(g, 0.7, 0.55, 6.0, 1.7, 0.04);
+    g.SetScaleLabelFontSize(10);
+    g.SetScaleLimitsH(380, 780);
+    g.SetScaleLimitsV(0, 100);
+    g.SetScaleH("linear", 380, 780, 50, 10);
+    g.SetScaleV("linear", 0, 100, 25, 25);
+    g.ScaleLabelV = QStringLiteral("Radiant Power");
+    g.ScaleLabelH = QStringLiteral("Wavelength (nm)");
+    g.SetTickMarkLabelFontSize(10);
+    g.TickMarkLabelFormatH = std::string("0");
+    g.TickMarkLabelFormatV = std::string("-0");
+    g.SetTitleSpacing(0.15);
+    g.SetTitleFontSize(12);
+    g.Initialize();
+}
+
+void SetUpVectorGraph(Graph2D& g, const QImage& background)
+{
+    CommonLook(g);
+    Frame(g, 0.7, 0.7, 6.0, 6.0, 0.04);
+    g.SetScaleLabelFontSize(10);
+    g.SetScaleLimitsH(-1.5, 1.5);
+    g.SetScaleLimitsV(-1.5, 1.5);
+    g.SetScaleH("linear", -1.5, 1.5, 0.5, 0.5);
+    g.SetScaleV("linear", -1.5, 1.5, 0.5, 0.5);
+    g.ScaleLabelV.clear();
+    g.ScaleLabelH.clear();
+    g.BackgroundImage = background;
+    g.ShowBackgroundImage = true;
+    g.Initialize();
+}
+
+void SetUpSampleFidelityGraph(Graph2D& g)
+{
+    CommonLook(g);
+    Frame(g, 0.7, 0.55, 6.0, 1.0, 0.02);
+    g.SetScaleLabelFontSize(8);
+    g.SetScaleLimitsH(0, 98);
+    g.SetScaleLimitsV(0, 100);
+    g.SetScaleH("bar", 0, 98, 5, 1);
+    g.SetScaleV("linear", 0, 100, 10, 10);
+    g.ScaleLabelH.clear();
+    g.ScaleLabelV = QStringLiteral("Color Sample Fidelity (Rf)");
+    g.SetTickMarkLabelFontSize(6);
+    g.TickMarkLabelFormatH = std::string("0");
+    g.TickMarkLabelFormatV = std::string("0");
+    g.SetTickMarkSizeMinor(0.03);
+    g.SetTickMarkSizeMajor(0.06);
+    g.ShowAxes = false;
+    g.Initialize();
+}
+
+void SetUpChromaShiftGraph(Graph2D& g)
+{
+    SetUpShiftGraph(g, 0.4, QStringLiteral("Local Chroma Shift (Rcs)"), "-0%");
+}
+
+void SetUpHueShiftGraph(Graph2D& g)
+{
+    SetUpShiftGraph(g, 0.5, QStringLiteral("Local Hue Shift (Rhs)"), "-0.0");
+}
+
+void SetUpLocalFidelityGraph(Graph2D& g)
+{
+    CommonLook(g);
+    Frame(g, 0.7, 0.55, 6.0, 1.73, 0.03);
+    g.SetScaleLabelFontSize(10);
+    g.SetScaleLimitsH(0, 16);
+    g.SetScaleLimitsV(0, 107);
+    g.SetScaleH("bar", 0, 15, 1, 1);
+    g.SetScaleV("linear", 0, 107, 10, 10);
+    g.ScaleLabelH = QStringLiteral("Hue Angle Bin");
+    g.ScaleLabelV = QStringLiteral("Local Color Fidelity (Rf)");
+    g.SetTickMarkLabelFontSize(10);
+    g.TickMarkLabelFormatH = std::string("0");
+    g.TickMarkLabelFormatV = std::string("0");
+    g.Initialize();
+}
+
+// ---- Contents ----
+
+void ShowSourceGraph(Graph2D& g, const Specimen& s)
+{
+    ClearGraph(g, false);
+    g.ShowLegend = true;
+    g.ScaleLineRectFillColor = Colour32::fromRgb(255, 255, 255);
+    g.ShowBackgroundImage = false;
+    MarkForRedrawing(g);
+    const double k = 100.0 / std::max(s.TMSPDRefMax, s.TMSPDTstMax);
+    if (!std::isfinite(k) || !(k > 0) || s.TMSPDRef.size() < kGridPoints || s.TMSPDTst.size() < kGridPoints)
+        return; // no TM-30 spectra to draw
+    const auto curve = [&](const std::vector<double>& spd, const char* name, Colour32 colour, double width,
+                           double legendMarker, const std::string& pointName) {
+        G2DGroup group;
+        group.Group.reserve(kGridPoints);
+        for (std::size_t i = 0; i < kGridPoints; ++i) {
+            G2DPoint p;
+            p.X = 380.0 + static_cast<double>(i);
+            p.Y = k * spd[i];
+            p.Name = pointName;
+            group.AddPoint(p);
+        }
+        group.Name = name;
+        group.LineColor = colour;
+        group.FillColor = colour;
+        group.LineWidth = width;
+        group.Size = width;
+        group.Connect = true;
+        group.DrawWithGroupAttributes = true;
+        group.LegendMarkerSize = legendMarker;
+        group.OutlineOpacity = 0.0;
+        g.AddGroup(std::move(group));
+    };
+    curve(s.TMSPDRef, "Reference", kBlack, 1.0, 0.0, std::string());
+    curve(s.TMSPDTst, "Test", kRed, 2.0, 1.0, s.Id1);
+}
+
+void ShowVectorGraph(Graph2D& g, const Specimen& s, char decimalChar)
+{
+    ClearGraph(g, true);
+
+    G2DGroup binNumbers, inner, outer;
+    for (std::size_t k = 0; k < kTM30BinCount; ++k) {
+        G2DPoint number = Polar(1.4, 11.25 + 22.5 * static_cast<double>(k));
+        number.TextString = FormatMask(static_cast<double>(k + 1), "##");
+        number.FillColor = kSpokeGrey;
+        number.Size = 12.0;
+        binNumbers.AddPoint(number);
+        inner.AddPoint(Polar(0.02, 22.5 * static_cast<double>(k + 1)));
+        outer.AddPoint(Polar(1.4, 22.5 * static_cast<double>(k + 1)));
+    }
+    g.AddNote(binNumbers);
+
+    inner.DrawWithGroupAttributes = true;
+    inner.Pair = true;
+    inner.PairGroup = 1;
+    inner.PairLineColor = inner.FillColor = inner.OutlineColor = kSpokeGrey;
+    inner.Size = 0.01;
+    outer.DrawWithGroupAttributes = true;
+    outer.OutlineColor = kSpokeGrey;
+    outer.Size = 0.01;
+    g.AddGroup(std::move(inner));
+    g.AddGroup(std::move(outer));
+
+    // An empty hue bin has no points: both stay invisible, so the bins around it keep their pairing.
+    const auto polygon = [](const std::vector<double>& xs, const std::vector<double>& ys) {
+        G2DGroup group;
+        for (std::size_t k = 0; k < kTM30BinCount; ++k) {
+            G2DPoint p;
+            p.X = ValueAt(xs, k);
+            p.Y = ValueAt(ys, k);
+            p.Visible = std::isfinite(p.X) && std::isfinite(p.Y) && xs.size() > k && ys.size() > k;
+            group.AddPoint(p);
+        }
+        group.Connect = true;
+        group.JoinEnds = true;
+        return group;
+    };
+    G2DGroup reference = polygon(s.TMxref, s.TMyref);
+    G2DGroup test = polygon(s.TMxtst, s.TMytst);
+    test.LineColor = kRed;
+    test.LineWidth = 1.5;
+    reference.Pair = true;
+    reference.PairGroup = 3;
+    reference.Arrows = true;
+    reference.ArrowLength = 7.0;
+    reference.ArrowWidth = 7.0;
+    g.AddGroup(std::move(reference));
+    g.AddGroup(std::move(test));
+    MarkForRedrawing(g);
+
+    G2DGroup figures;
+    G2DPoint text;
+    text.TextBold = true;
+    text.Size = 14.0;
+    text.FillColor = kBlack;
+    const auto add = [&](G2DGroup& group, std::string string, double x, double y, int align) {
+        text.TextString = std::move(string);
+        text.X = x;
+        text.Y = y;
+        text.HAlign = align;
+        group.AddPoint(text);
+    };
+    add(figures, Mask(s.TMRf, "###", decimalChar), -1.45, 1.45, kAlignLeft);
+    add(figures, s.CCT > 0 ? Mask(s.CCT, "#####", decimalChar) : std::string("OOR"), -1.45, -1.35, kAlignLeft);
+    add(figures, Mask(s.TMRg, "###", decimalChar), 1.45, 1.45, kAlignRight);
+    add(figures, Mask(s.duv, "-0.####", decimalChar), 1.45, -1.35, kAlignRight);
+    g.AddNote(figures);
+
+    G2DGroup captions;
+    text.TextBold = false;
+    text.Size = 10.0;
+    add(captions, "Rf", -1.45, 1.35, kAlignLeft);
+    add(captions, "CCT", -1.45, -1.25, kAlignLeft);
+    add(captions, "Rg", 1.45, 1.35, kAlignRight);
+    add(captions, "Duv", 1.45, -1.25, kAlignRight);
+    g.AddNote(captions);
+}
+
+void ShowSampleFidelityGraph(Graph2D& g, const Specimen& s)
+{
+    ClearGraph(g, true);
+    G2DGroup bars;
+    bars.Group.reserve(kTM30SampleCount);
+    for (std::size_t i = 0; i < kTM30SampleCount; ++i) {
+        G2DPoint bar = Bar(i, ValueAt(s.TMRfces, i), 0.0, 100.0, SampleColour(i), 3.75);
+        bar.Name = "CES";
+        bar.Name.append(FormatMask(static_cast<double>(i + 1), "0#"));
+        bars.AddPoint(bar);
+    }
+    g.AddGroup(std::move(bars));
+    MarkForRedrawing(g);
+}
+
+void ShowChromaShiftGraph(Graph2D& g, const Specimen& s, char decimalChar)
+{
+    ShowShiftGraph(g, s.TMrcs, 0.4, true, decimalChar);
+}
+
+void ShowHueShiftGraph(Graph2D& g, const Specimen& s, char decimalChar)
+{
+    ShowShiftGraph(g, s.TMrhs, 0.5, false, decimalChar);
+}
+
+void ShowLocalFidelityGraph(Graph2D& g, const Specimen& s, char decimalChar)
+{
+    ClearGraph(g, true);
+    G2DGroup bars, labels;
+    for (std::size_t i = 0; i < kTM30BinCount; ++i) {
+        const double v = ValueAt(s.TMlcf, i);
+        G2DPoint bar = Bar(i, v, 0.0, 107.0, BinColour(i), 8.0);
+        bar.Name = FormatMask(static_cast<double>(i + 1), "#");
+        bars.AddPoint(bar);
+        if (!std::isfinite(v)) continue;
+        G2DPoint label;
+        label.X = static_cast<double>(i);
+        label.Y = std::clamp(v, 0.0, 100.0) + 0.03;
+        label.TextString = Mask(v, "##", decimalChar);
+        label.HAlign = kAlignCentre;
+        label.VAlign = kAlignBottom;
+        label.Size = 9.0;
+        labels.AddPoint(label);
+    }
+    g.AddGroup(std::move(bars));
+    g.AddNote(labels);
+    MarkForRedrawing(g);
+}
+
+// ---- Background of the colour vector graphic ----
+
+QRgb VectorGraphSectorColour(int bin)
+{
+    const auto light = [](std::int64_t c) { return static_cast<int>(std::lround(c + (255 - c) * 0.35)); };
+    const auto b = static_cast<std::size_t>(std::clamp(bin, 0, kTM30HueBins - 1));
+    return qRgb(light(gTM30HueBinRed[b]), light(gTM30HueBinGreen[b]), light(gTM30HueBinBlue[b]));
+}
+
+QImage DrawVectorGraphBackground(int pixels)
+{
+    BuildReferenceTables();
+    QImage image(pixels, pixels, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double unit = pixels / 3.0; // pixels per unit of a' and b'
+    const QPointF centre(pixels / 2.0, pixels / 2.0);
+    const QRectF disc(centre.x() - 1.5 * unit, centre.y() - 1.5 * unit, 3.0 * unit, 3.0 * unit);
+    p.setPen(Qt::NoPen);
+    for (int bin = 0; bin < kTM30HueBins; ++bin) {
+        QPainterPath sector(centre);
+        // Qt counts angles counter-clockwise on screen, as the graph's a' and b' axes do.
+        sector.arcTo(disc, 22.5 * bin, 22.5);
+        sector.closeSubpath();
+        const QColor colour = QColor::fromRgb(VectorGraphSectorColour(bin));
+        p.setBrush(colour);
+        p.setPen(QPen(colour, 1.0)); // closes the hairline seams between neighbouring sectors
+        p.drawPath(sector);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, std::max(1.0, pixels / 300.0)));
+    p.drawEllipse(centre, unit, unit);
+    return image;
+}
+
+} // namespace kv

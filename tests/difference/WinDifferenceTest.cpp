@@ -1,0 +1,410 @@
+// The difference window driven without a screen: what it shows at opening, its settings file, drops,
+// copy and paste, reordering and deletion, and that every verdict and statistic follows each change.
+#include "difference/WinDifference.h"
+
+#include "collection/SpecimenMime.h"
+#include "collection/WinCollection.h"
+#include "colour/ReferenceTables.h"
+#include "graph/G2DGroup.h"
+#include "graph/widgets/ColorSelector.h"
+#include "graph/Graph2D.h"
+#include "graph/widgets/Graph2DView.h"
+#include "settings/AppSettings.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+
+namespace kv {
+namespace {
+
+QApplication& TestApp()
+{
+    static int argc = 1;
+    static char name[] = "test_difference";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        BuildReferenceTables();
+        return a;
+    }();
+    return *app;
+}
+
+class ScriptedDialogs : public DifferenceDialogs {
+public:
+    std::vector<QString> messages;
+    std::deque<QString> files;
+    void showMessage(QWidget*, const QString& message) override { messages.push_back(message); }
+    QString chooseSettingsFileToSave(QWidget*, const QString&) override { return next(); }
+    QString chooseSettingsFileToOpen(QWidget*) override { return next(); }
+    std::optional<GraphPictureTarget> chooseGraphPictureFile(QWidget*, const QString&) override
+    {
+        if (files.empty())
+            return std::nullopt;
+        return GraphPictureTarget{next(), G2DPictureFormat::Png};
+    }
+    std::vector<const Graph2DView*> printed;
+    void printGraph(QWidget*, Graph2DView& graph) override { printed.push_back(&graph); }
+
+private:
+    QString next()
+    {
+        if (files.empty())
+            return {};
+        QString f = files.front();
+        files.pop_front();
+        return f;
+    }
+};
+
+std::shared_ptr<Specimen> Sampled(const std::string& id, double level, double slope = 0.0,
+                                  SpectrumType type = SpectrumType::Reflective)
+{
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = id;
+    s->Type = type;
+    s->DataStart = 380;
+    s->DataEnd = 730;
+    s->DataInc = 10;
+    s->ResizeSampledData(36);
+    for (std::size_t k = 0; k < 36; ++k)
+        s->DataOriginal[k] = std::clamp(level + slope * (static_cast<double>(k) - 18.0), 0.0, 1.0);
+    return s;
+}
+
+class WinDifferenceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        App& app = AppInstance();
+        savedObserver_ = app.CollObserver;
+        savedIlluminant_ = app.CollIlluminant;
+        dialogs = std::make_shared<ScriptedDialogs>();
+        makeWindow();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        AppInstance().CollObserver = savedObserver_;
+        AppInstance().CollIlluminant = savedIlluminant_;
+    }
+    void makeWindow()
+    {
+        window = std::make_unique<WinDifference>();
+        window->setDialogs(dialogs);
+    }
+    QString text(const char* name) const
+    {
+        if (auto* l = window->findChild<QLabel*>(QString::fromLatin1(name)))
+            return l->text();
+        return window->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+    }
+    void type(const char* field, const QString& value)
+    {
+        auto* f = window->findChild<QLineEdit*>(QString::fromLatin1(field));
+        f->setText(value);
+        emit f->editingFinished();
+    }
+    QString verdict(int row) const
+    {
+        auto* model = window->LstTest->model();
+        return model->data(model->index(row, 2)).toString();
+    }
+    std::vector<std::string> testIds() const
+    {
+        std::vector<std::string> ids;
+        for (const TestEntry& t : window->engine().tests())
+            ids.push_back(t.specimen->Id1);
+        return ids;
+    }
+
+    std::shared_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<WinDifference> window;
+
+private:
+    std::int64_t savedObserver_ = 0, savedIlluminant_ = 4;
+};
+
+TEST_F(WinDifferenceTest, OpensShowingTheValuesInForce)
+{
+    AppInstance().CollObserver = 1;
+    AppInstance().CollIlluminant = CodeOf(Illuminant::Custom); // no built-in spectrum: D65 stands in
+    AppInstance().DiffThreshdE94 = 2.5;
+    makeWindow();
+    EXPECT_EQ(window->PopIlluminant->currentText(), "D65");
+    EXPECT_EQ(window->PopObserver->currentIndex(), 1);
+    EXPECT_EQ(window->engine().viewing().illuminant, CodeOf(Illuminant::D65));
+    EXPECT_EQ(window->engine().viewing().observer, 1);
+    EXPECT_EQ(text("TxtObsIllum"), "10°/D65 Abs");
+    EXPECT_EQ(window->PopViewCond->currentText(), "average");
+    EXPECT_EQ(window->SldLa->value(), 200);
+    EXPECT_EQ(text("FldCIECAM02La"), "200");
+    EXPECT_EQ(text("FldThreshdE94"), "2.5");
+    EXPECT_EQ(window->engine().thresholds().dE94, 2.5);
+    EXPECT_EQ(text("FldCMCl"), "1");
+    EXPECT_EQ(window->PopPFMetric->currentText(), "dE(ab)");
+    EXPECT_EQ(text("LblNRefSpecimens"), "0 specimens");
+    EXPECT_EQ(text("LblMean"), "") << "statistics over nothing";
+}
+
+TEST_F(WinDifferenceTest, EveryChangeKeepsVerdictsAndStatisticsCurrent)
+{
+    window->addReferences({Sampled("ref", 0.5)});
+    window->addTests({Sampled("near", 0.51), Sampled("far", 0.7)});
+    EXPECT_EQ(text("LblNTestSpecimens"), "2 specimens");
+    ASSERT_EQ(window->selectedTest(), 0) << "the first test comes up";
+    const double farE = window->engine().tests()[1].differences.dEab;
+    type("FldThreshdEab", QString::number(farE + 0.1));
+    EXPECT_EQ(verdict(1), "Pass");
+    type("FldThreshdEab", QString::number(farE - 0.1));
+    EXPECT_EQ(verdict(1), "Fail") << "every threshold change re-judges";
+    EXPECT_EQ(text("LblMaximum"), QString::number(farE, 'f', 2));
+    EXPECT_EQ(text("LblMetric"), "dE(ab)");
+
+    window->PopPFMetric->setCurrentText("dE2000");
+    EXPECT_EQ(text("LblMetric"), "dE2000");
+    EXPECT_EQ(text("LblMaximum"), QString::number(window->engine().tests()[1].differences.dE2000, 'f', 2));
+    const double before = window->engine().tests()[1].differences.dE2000;
+    type("Fld2000kL", "2");
+    EXPECT_NE(window->engine().tests()[1].differences.dE2000, before) << "a weight change recomputes";
+
+    // The selected test's readout follows the engine.
+    window->selectTest(1);
+    EXPECT_EQ(text("LbldE2000"), QString::number(window->engine().tests()[1].differences.dE2000, 'f', 2));
+    EXPECT_FALSE(text("LblPassFail").isEmpty());
+
+    // Viewing settings recompute every held specimen.
+    const double y = window->engine().tests()[1].specimen->Yt;
+    window->PopIlluminant->setCurrentText("A");
+    EXPECT_EQ(text("TxtObsIllum"), "2°/A Abs");
+    EXPECT_NE(window->engine().tests()[1].specimen->Yt, y);
+}
+
+TEST_F(WinDifferenceTest, TestsWithoutAPartnerSaySoAndKeepNothing)
+{
+    window->addReferences({Sampled("r0", 0.5), Sampled("r1", 0.6)});
+    window->addTests({Sampled("t0", 0.4), Sampled("t1", 0.5), Sampled("t2", 0.6)});
+    EXPECT_EQ(verdict(2), "No reference");
+    window->selectTest(2);
+    EXPECT_EQ(text("LblPassFail"), "No reference");
+    EXPECT_EQ(text("LbldEab"), "") << "no earlier pair's values remain";
+    EXPECT_TRUE(window->graphView()->graph().DataGroups.empty()) << "no earlier curve remains";
+
+    window->addReferences({Sampled("lamp", 0.5, 0.0, SpectrumType::EmissiveLight)});
+    EXPECT_EQ(verdict(2), "Mismatched types");
+
+    window->LstReference->selectAll();
+    window->deleteSelectedReferences();
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(verdict(r), "No reference");
+    EXPECT_EQ(text("LblMean"), "");
+    EXPECT_EQ(text("LblStdDev"), "");
+    EXPECT_EQ(text("LblNRefSpecimens"), "0 specimens");
+}
+
+TEST_F(WinDifferenceTest, WeightsAndLuminanceOutsideTheirRangeAreRefused)
+{
+    for (const char* bad : {"0", "-1", "x"}) {
+        dialogs->messages.clear();
+        type("FldCMCc", bad);
+        ASSERT_EQ(dialogs->messages.size(), 1u) << bad;
+        EXPECT_EQ(dialogs->messages.front(), QString::fromLatin1(kWeightNotPositiveMessage));
+        EXPECT_EQ(text("FldCMCc"), "1") << "the field shows the weight in force";
+        EXPECT_EQ(window->engine().weights().CMCc, 1.0);
+    }
+    type("FldCIECAM02La", "1500");
+    EXPECT_EQ(text("FldCIECAM02La"), "200");
+    EXPECT_EQ(window->engine().viewing().La, 200.0);
+    type("FldCIECAM02La", "64");
+    EXPECT_EQ(window->engine().viewing().La, 64.0);
+    EXPECT_EQ(window->SldLa->value(), 64);
+    type("FldLineWidth", "25");
+    EXPECT_EQ(text("FldLineWidth"), "9");
+}
+
+TEST_F(WinDifferenceTest, SettingsFileRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.txt");
+    type("FldThreshdE2000", "1.5");
+    type("Fld1994kC", "2");
+    window->PopPFMetric->setCurrentText("dE94");
+    dialogs->files.push_back(path);
+    ASSERT_TRUE(window->saveSettingsFile());
+    const DifferenceSettings saved = window->settings();
+
+    makeWindow();
+    ASSERT_NE(window->settings(), saved);
+    dialogs->files.push_back(path);
+    ASSERT_TRUE(window->openSettingsFile());
+    EXPECT_EQ(window->settings(), saved) << "every value applied, the metric too";
+    EXPECT_EQ(window->PopPFMetric->currentText(), "dE94");
+    EXPECT_EQ(text("FldThreshdE2000"), "1.5");
+    EXPECT_EQ(text("Fld1994kC"), "2");
+    EXPECT_EQ(text("LblDiffSetFile"), "settings");
+
+    // A file naming an unknown metric keeps the metric in force and says so.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Kelvandrite Difference Settings\r\nPASS_FAIL\t\"dE76\"\r\nTHRESHOLD_DE_1976\t3\r\n");
+    f.close();
+    dialogs->files.push_back(path);
+    dialogs->messages.clear();
+    ASSERT_TRUE(window->openSettingsFile());
+    EXPECT_EQ(window->engine().metric(), PassFailMetric::dE94);
+    EXPECT_EQ(window->engine().thresholds().dEab, 3.0);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages.front().contains("dE76"));
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Something else\r\n");
+    f.close();
+    dialogs->files.push_back(path);
+    dialogs->messages.clear();
+    EXPECT_FALSE(window->openSettingsFile());
+    EXPECT_EQ(dialogs->messages, std::vector<QString>{QString::fromLatin1(kNotDifferenceSettingsMessage)});
+}
+
+TEST_F(WinDifferenceTest, DropsFromACollectionAndRefusedDrops)
+{
+    WinCollection first, second;
+    first.addSpecimen(Sampled("a", 0.3));
+    first.addSpecimen(Sampled("b", 0.4));
+    second.addSpecimen(Sampled("c", 0.5));
+    std::unique_ptr<QMimeData> fromSecond(MakeSpecimenMimeData(second.specimenSourceId(), {0}, QString()));
+    ASSERT_TRUE(window->dropSpecimens(fromSecond.get(), 0));
+    std::unique_ptr<QMimeData> fromFirst(MakeSpecimenMimeData(first.specimenSourceId(), {1, 0}, QString()));
+    ASSERT_TRUE(window->dropSpecimens(fromFirst.get(), 1));
+    ASSERT_EQ(window->engine().references().size(), 1u);
+    EXPECT_EQ(window->engine().references()[0]->Id1, "c");
+    EXPECT_EQ(testIds(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_NE(window->engine().tests()[0].specimen, first.document()->specimen(1)) << "a copy of its own";
+
+    std::unique_ptr<QMimeData> foreign(MakeSpecimenMimeData(first.specimenSourceId(), {0, 7}, QString()));
+    EXPECT_FALSE(window->dropSpecimens(foreign.get(), 1));
+    const std::uint64_t closedId = second.specimenSourceId();
+    std::unique_ptr<QMimeData> fromClosed(MakeSpecimenMimeData(closedId, {0}, QString()));
+    UnregisterSpecimenSource(closedId);
+    EXPECT_FALSE(window->dropSpecimens(fromClosed.get(), 1));
+    EXPECT_EQ(testIds().size(), 2u) << "refused drops add nothing";
+    EXPECT_EQ(dialogs->messages.size(), 2u);
+}
+
+TEST_F(WinDifferenceTest, CopyAndPasteBothWays)
+{
+    WinCollection collection;
+    collection.addSpecimen(Sampled("p", 0.3));
+    collection.addSpecimen(Sampled("q", 0.6));
+    collection.selectRows({0, 1});
+    const QString fromCollection = collection.ProcessCopyString();
+    window->setSelectedList(1);
+    window->ProcessPasteString(fromCollection);
+    EXPECT_EQ(testIds(), (std::vector<std::string>{"p", "q"}));
+
+    window->LstTest->selectRow(1);
+    window->setSelectedList(1);
+    const QString fromDifference = window->ProcessCopyString();
+    collection.ProcessPasteString(fromDifference);
+    ASSERT_EQ(collection.document()->count(), 3u);
+    EXPECT_EQ(collection.document()->specimen(2)->Id1, "q");
+
+    window->setSelectedList(0);
+    window->ProcessPasteString(fromDifference);
+    ASSERT_EQ(window->engine().references().size(), 1u);
+    EXPECT_EQ(window->engine().references()[0]->Id1, "q");
+
+    dialogs->messages.clear();
+    window->ProcessPasteString("not a specimen\f");
+    EXPECT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(window->engine().references().size(), 1u);
+}
+
+TEST_F(WinDifferenceTest, ReorderedTestsCopyAndDeleteTheRowsShown)
+{
+    window->addReferences({Sampled("ref", 0.5)});
+    window->addTests({Sampled("t0", 0.2), Sampled("t1", 0.4), Sampled("t2", 0.6), Sampled("t3", 0.8)});
+    const double t3 = window->engine().tests()[3].differences.dEab;
+    window->moveTests({3}, 0);
+    EXPECT_EQ(testIds(), (std::vector<std::string>{"t3", "t0", "t1", "t2"}));
+    EXPECT_DOUBLE_EQ(window->engine().tests()[0].differences.dEab, t3) << "results travel with the test";
+    window->selectTest(0);
+    EXPECT_EQ(text("LbldEab"), QString::number(t3, 'f', 2));
+
+    window->LstTest->selectRow(2);
+    window->setSelectedList(1);
+    EXPECT_TRUE(window->ProcessCopyString().startsWith("t1")) << window->ProcessCopyString().left(40).toStdString();
+    window->deleteSelectedTests();
+    EXPECT_EQ(testIds(), (std::vector<std::string>{"t3", "t0", "t2"}));
+}
+
+TEST_F(WinDifferenceTest, GraphSwatchesShowTheGraphAndCancelChangesNothing)
+{
+    window->addReferences({Sampled("ref", 0.5)});
+    window->addTests({Sampled("t", 0.4, 0.01)});
+    Graph2D& g = window->graphView()->graph();
+    ASSERT_EQ(g.DataGroups.size(), 1u);
+    EXPECT_EQ(window->CSelGrid->colour(), g.GridLineColor);
+    EXPECT_EQ(window->CSelBackground->colour(), g.ScaleLineRectFillColor);
+    EXPECT_NEAR(g.DataGroups[0].Coordinates[100].Y, 100.0 * (window->engine().tests()[0].specimen->Data1nm[100] -
+                                                             window->engine().references()[0]->Data1nm[100]),
+                1e-9);
+
+    const Colour32 grid = g.GridLineColor;
+    ColorSelector::SetPicker([](const QColor&, const QString&, QWidget*) { return std::optional<QColor>(); });
+    emit window->CSelGrid->pressed();
+    EXPECT_EQ(g.GridLineColor, grid);
+    EXPECT_EQ(window->CSelGrid->colour(), grid);
+    ColorSelector::SetPicker([](const QColor&, const QString&, QWidget*) { return std::optional<QColor>(QColor(255, 0, 0)); });
+    emit window->CSelLine->pressed();
+    EXPECT_EQ(g.DataGroups[0].LineColor, Colour32::fromRgb(255, 0, 0));
+    ColorSelector::SetPicker({});
+}
+
+
+TEST_F(WinDifferenceTest, SaveGraphAndPrintActOnTheDifferenceGraph)
+{
+    window->addReferences({Sampled("ref", 0.5)});
+    window->addTests({Sampled("t", 0.4, 0.01)});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("difference.png");
+    dialogs->files.push_back(path);
+    ASSERT_TRUE(window->fileSaveGraph());
+    QImage saved(path);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_GT(saved.width(), 100);
+    window->filePrint();
+    EXPECT_EQ(dialogs->printed, std::vector<const Graph2DView*>{window->graphView()});
+    EXPECT_FALSE(window->fileSaveGraph()) << "a cancelled dialog saves nothing";
+}
+
+TEST_F(WinDifferenceTest, BackspaceInAListDeletesItsSelectedRows)
+{
+    window->addReferences({Sampled("r0", 0.5), Sampled("r1", 0.6)});
+    window->addTests({Sampled("t0", 0.4), Sampled("t1", 0.5)});
+    window->LstReference->selectRow(0);
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(window->LstReference, &backspace);
+    ASSERT_EQ(window->engine().references().size(), 1u);
+    EXPECT_EQ(window->engine().references()[0]->Id1, "r1");
+    EXPECT_EQ(window->engine().comparedCount(), 2u);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(window->LstReference, &other);
+    EXPECT_EQ(window->engine().references().size(), 1u);
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,325 @@
+// Bulk work over the cores: the parallel map itself, and collections computed over many threads holding
+// the very bits that one thread gives them.
+#include "model/ParallelMap.h"
+#include "model/Recalculate.h"
+
+#include "colour/ReferenceTables.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace kv {
+namespace {
+
+TEST(ParallelMapTest, ResultsComeBackInOrderAndProgressStaysOnTheCallingThread)
+{
+    const auto caller = std::this_thread::get_id();
+    for (const unsigned threads : {0u, 1u, 3u}) {
+        for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{100000}}) {
+            std::vector<std::size_t> reports;
+            bool elsewhere = false;
+            ParallelControl control;
+            control.threads = threads;
+            control.progress = [&](std::size_t done, std::size_t total) {
+                elsewhere |= std::this_thread::get_id() != caller;
+                EXPECT_EQ(total, count);
+                reports.push_back(done);
+            };
+            const auto results = ParallelMap<std::uint64_t>(count, [](std::size_t i) { return i * i + 1; }, control);
+            ASSERT_TRUE(results);
+            ASSERT_EQ(results->size(), count);
+            for (std::size_t i = 0; i < count; ++i)
+                ASSERT_EQ((*results)[i], i * i + 1) << threads << " threads, " << count << " items";
+            EXPECT_FALSE(elsewhere) << "progress is told on the calling thread only";
+            EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+            if (count > 0) {
+                ASSERT_FALSE(reports.empty());
+                EXPECT_EQ(reports.back(), count);
+            }
+        }
+    }
+}
+
+TEST(ParallelMapTest, AStopRequestEndsTheRunEarlyAndAFailureIsThrownOnTheCaller)
+{
+    for (const unsigned threads : {1u, 4u}) {
+        std::atomic<std::size_t> ran{0};
+        ParallelControl control;
+        control.threads = threads;
+        int asked = 0;
+        control.stopRequested = [&] { return ++asked >= 2; };
+        const std::size_t count = 200000;
+        const auto outcome = ParallelFor(
+            count,
+            [&](std::size_t) {
+                ++ran;
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            },
+            control);
+        EXPECT_TRUE(outcome.stopped) << threads;
+        EXPECT_EQ(outcome.done, ran.load());
+        EXPECT_LT(outcome.done, count);
+        EXPECT_FALSE(ParallelMap<int>(count, [](std::size_t) { return 1; }, control)) << "a stopped map gives nothing";
+    }
+
+    ParallelControl four;
+    four.threads = 4;
+    std::atomic<std::size_t> after{0};
+    EXPECT_THROW(ParallelFor(
+                     100000,
+                     [&](std::size_t i) {
+                         if (i == 777)
+                             throw std::runtime_error("item 777");
+                         if (i > 50000)
+                             ++after;
+                     },
+                     four),
+                 std::runtime_error);
+    EXPECT_LT(after.load(), 49999u) << "no chunk is begun once an item failed";
+
+    // A progress display that fails stops the workers before its failure reaches the caller.
+    four.progress = [](std::size_t, std::size_t) { throw std::logic_error("display gone"); };
+    EXPECT_THROW(ParallelFor(100000, [](std::size_t) { std::this_thread::sleep_for(std::chrono::microseconds(5)); }, four),
+                 std::logic_error);
+}
+
+// ---- Collections computed both ways ----
+
+std::shared_ptr<Specimen> Varied(std::size_t i)
+{
+    static constexpr SpectrumType kTypes[] = {SpectrumType::EmissiveLight, SpectrumType::EmissiveMonitor,
+                                              SpectrumType::Observer, SpectrumType::Reflective,
+                                              SpectrumType::Transmissive};
+    // Sampling steps and ranges the resampling offers, some covering only part of 380-780 nm.
+    struct Sampling {
+        std::int64_t start, inc, count;
+    };
+    static constexpr Sampling kSamplings[] = {{380, 10, 41}, {400, 10, 31}, {360, 5, 89}, {380, 1, 401},
+                                              {380, 2, 201}, {390, 3, 131}, {380, 4, 101}, {375, 10, 44},
+                                              {380, 7, 50}}; // the last cannot be resampled
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = "Specimen " + std::to_string(i);
+    s->Type = kTypes[i % 5];
+    const Sampling& sampling = kSamplings[(i / 5) % std::size(kSamplings)];
+    s->DataStart = sampling.start;
+    s->DataInc = sampling.inc;
+    s->DataEnd = sampling.start + (sampling.count - 1) * sampling.inc;
+    s->ResizeSampledData(sampling.count, i % 3 == 0);
+    const double peak = 420.0 + static_cast<double>((i * 37) % 330);
+    const double width = 20.0 + static_cast<double>((i * 13) % 120);
+    const double base = 0.01 * static_cast<double>(i % 17);
+    for (std::int64_t k = 0; k < sampling.count; ++k) {
+        const double nm = static_cast<double>(sampling.start + k * sampling.inc);
+        double v = base + std::exp(-std::pow((nm - peak) / width, 2));
+        if (s->Type == SpectrumType::EmissiveLight || s->Type == SpectrumType::EmissiveMonitor)
+            v *= 0.5 + static_cast<double>(i % 7); // light of any strength
+        s->DataOriginal[static_cast<std::size_t>(k)] = v;
+    }
+    return s;
+}
+
+std::vector<std::shared_ptr<Specimen>> Copies(const std::vector<std::shared_ptr<Specimen>>& from)
+{
+    std::vector<std::shared_ptr<Specimen>> to;
+    for (const auto& s : from)
+        to.push_back(s ? std::make_shared<Specimen>(*s) : nullptr);
+    return to;
+}
+
+// Every value a specimen stores, compared by its bits: NaN results and the sign of a zero count too.
+::testing::AssertionResult SameBits(const Specimen& a, const Specimen& b)
+{
+    static constexpr double Specimen::*kDoubles[] = {
+        &Specimen::MaxVal1nm, &Specimen::NmMax1nm, &Specimen::MaxVal, &Specimen::NmMax, &Specimen::MinVal,
+        &Specimen::Mean, &Specimen::SDev, &Specimen::SumSpectrum, &Specimen::Radiometric, &Specimen::Photometric,
+        &Specimen::CIECAM02La, &Specimen::CIECAM02ccoef, &Specimen::CIECAM02Nc, &Specimen::CIECAM02F,
+        &Specimen::Xt, &Specimen::Yt, &Specimen::Zt, &Specimen::Xn, &Specimen::Yn, &Specimen::Zn, &Specimen::xc,
+        &Specimen::yc, &Specimen::uprime, &Specimen::vprime, &Specimen::Lstar, &Specimen::astar, &Specimen::bstar,
+        &Specimen::Cstarab, &Specimen::hab, &Specimen::ustar, &Specimen::vstar, &Specimen::Cstaruv, &Specimen::huv,
+        &Specimen::suv, &Specimen::domwave, &Specimen::pe, &Specimen::CCT, &Specimen::duv, &Specimen::JCAM02,
+        &Specimen::CCAM02, &Specimen::HCAM02, &Specimen::aCAM02, &Specimen::bCAM02, &Specimen::AdensR,
+        &Specimen::AdensG, &Specimen::AdensB, &Specimen::EdensR, &Specimen::EdensG, &Specimen::EdensB,
+        &Specimen::IdensR, &Specimen::IdensG, &Specimen::IdensB, &Specimen::MdensR, &Specimen::MdensG,
+        &Specimen::MdensB, &Specimen::TdensR, &Specimen::TdensG, &Specimen::TdensB, &Specimen::Vdens,
+        &Specimen::ISO1dens, &Specimen::ISO2dens, &Specimen::CIEWI, &Specimen::CIETI, &Specimen::SNI,
+        &Specimen::CRI8, &Specimen::CRI14, &Specimen::TMRf, &Specimen::TMRg, &Specimen::TMSPDRefMax,
+        &Specimen::TMSPDTstMax};
+    static constexpr std::vector<double> Specimen::*kArrays[] = {
+        &Specimen::DataOriginal, &Specimen::DataMax, &Specimen::DataMin, &Specimen::DataStdDev,
+        &Specimen::DataVOriginal, &Specimen::Data1nmRel, &Specimen::Data1nmRef, &Specimen::CRIR,
+        &Specimen::CRIdEab, &Specimen::TMRfces, &Specimen::TMdEJab, &Specimen::TMhbinaref, &Specimen::TMhbinbref,
+        &Specimen::TMhbinatest, &Specimen::TMhbinbtest, &Specimen::TMxref, &Specimen::TMyref, &Specimen::TMxtst,
+        &Specimen::TMytst, &Specimen::TMrcs, &Specimen::TMrhs, &Specimen::TMlcf, &Specimen::TMSPDRef,
+        &Specimen::TMSPDTst};
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    for (std::size_t k = 0; k < std::size(kDoubles); ++k)
+        if (bits(a.*kDoubles[k]) != bits(b.*kDoubles[k]))
+            return ::testing::AssertionFailure() << a.Id1 << ": value " << k << " is " << a.*kDoubles[k] << " and "
+                                                 << b.*kDoubles[k];
+    for (std::size_t k = 0; k < std::size(kArrays); ++k) {
+        const auto& x = a.*kArrays[k];
+        const auto& y = b.*kArrays[k];
+        if (x.size() != y.size() || (!x.empty() && std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) != 0))
+            return ::testing::AssertionFailure() << a.Id1 << ": array " << k << " differs";
+    }
+    if (std::memcmp(a.Data1nm.data(), b.Data1nm.data(), sizeof a.Data1nm) != 0)
+        return ::testing::AssertionFailure() << a.Id1 << ": the 1-nm data differ";
+    if (a.observer != b.observer || a.IlluminantIndex != b.IlluminantIndex || a.SpecColor != b.SpecColor ||
+        a.RGBClipped != b.RGBClipped || a.CIEWIAvailable != b.CIEWIAvailable ||
+        a.ResultsAvailable != b.ResultsAvailable || a.Data1nmAvailable != b.Data1nmAvailable ||
+        a.DataVStart != b.DataVStart || a.DataVEnd != b.DataVEnd || a.DataVNumData != b.DataVNumData)
+        return ::testing::AssertionFailure() << a.Id1 << ": a code or flag differs";
+    return ::testing::AssertionSuccess();
+}
+
+class BulkColorimetryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildReferenceTables(); }
+
+    static std::vector<std::shared_ptr<Specimen>> Collection(std::size_t n)
+    {
+        std::vector<std::shared_ptr<Specimen>> list;
+        for (std::size_t i = 0; i < n; ++i)
+            list.push_back(Varied(i));
+        list.push_back(nullptr); // an empty slot is passed over
+        return list;
+    }
+
+    // The viewings a collection goes through in turn: both observers, several illuminants, the custom
+    // light, absolute and relative.
+    static std::vector<CollectionViewing> Viewings()
+    {
+        auto reference = Varied(0); // an emissive light
+        reference->Id1 = "Reference";
+        auto custom = Varied(15);
+        custom->Id1 = "Custom light";
+        std::vector<CollectionViewing> viewings;
+        const auto add = [&](int observer, Illuminant illuminant, bool relative) {
+            CollectionViewing v = CollectionViewing::Defaults();
+            v.observer = observer;
+            v.customIlluminant = custom;
+            v.customIlluminantDefined = true;
+            v.relativeReference = reference;
+            v.relative = relative;
+            EXPECT_TRUE(v.setIlluminant(CodeOf(illuminant)));
+            viewings.push_back(v);
+        };
+        EXPECT_TRUE(custom->Init1nmData());
+        EXPECT_TRUE(ComputeUnderViewing(*reference, CollectionViewing::Defaults()));
+        add(0, Illuminant::D65, false);
+        add(1, Illuminant::A, false);
+        add(0, Illuminant::F11, true);
+        add(1, Illuminant::Custom, true);
+        return viewings;
+    }
+};
+
+TEST_F(BulkColorimetryTest, EveryThreadCountGivesTheBitsOfOneThread)
+{
+    const auto source = Collection(10000);
+    auto one = Copies(source);
+    auto many = Copies(source);
+    ParallelControl single;
+    single.threads = 1;
+    std::size_t round = 0;
+    for (const CollectionViewing& viewing : Viewings()) {
+        const RecalculationResult a = RecalculateCollection(one, viewing, single);
+        const RecalculationResult b = RecalculateCollection(many, viewing, ParallelControl{});
+        EXPECT_EQ(a.computed, b.computed) << round;
+        EXPECT_EQ(a.failed, b.failed) << round;
+        EXPECT_GT(a.computed, 8000u) << round;
+        EXPECT_GT(a.failed, 0u) << "the 7-nm specimens are never computed";
+        for (std::size_t i = 0; i < one.size(); ++i)
+            if (one[i]) {
+                ASSERT_TRUE(SameBits(*one[i], *many[i])) << "round " << round;
+            }
+        ++round;
+    }
+
+    // Opening a file computes with the viewing alone, without the relative pair: the same both ways.
+    auto readOne = Copies(source);
+    auto readMany = Copies(source);
+    const CollectionViewing viewing = Viewings()[1];
+    const auto asRead = [&viewing](Specimen& s) { return ComputeAsRead(s, viewing); };
+    ComputeSpecimens(readOne, asRead, single);
+    ComputeSpecimens(readMany, asRead);
+    for (std::size_t i = 0; i < readOne.size(); ++i)
+        if (readOne[i]) {
+            ASSERT_TRUE(SameBits(*readOne[i], *readMany[i]));
+        }
+}
+
+TEST_F(BulkColorimetryTest, AStoppedRecalculationLeavesTheCollectionAsItWas)
+{
+    auto collection = Collection(10000);
+    const auto viewings = Viewings();
+    ASSERT_EQ(RecalculateCollection(collection, viewings[0]).stopped, false);
+    // A few specimens never computed yet: their first computation also makes their 1-nm data.
+    for (std::size_t i = 0; i < collection.size(); i += 997)
+        if (collection[i])
+            *collection[i] = *Varied(i);
+    const auto before = Copies(collection);
+
+    ParallelControl control;
+    control.threads = 2;
+    std::size_t progressed = 0;
+    control.progress = [&](std::size_t done, std::size_t) { progressed = done; };
+    control.stopRequested = [&] { return progressed > 0; }; // as soon as the first chunk is in
+    const RecalculationResult result = RecalculateCollection(collection, viewings[3], control);
+    EXPECT_TRUE(result.stopped);
+    EXPECT_GT(progressed, 0u);
+    EXPECT_LT(progressed, collection.size() - 1);
+    for (std::size_t i = 0; i < collection.size(); ++i)
+        if (collection[i]) {
+            ASSERT_TRUE(SameBits(*collection[i], *before[i]));
+        }
+
+    // Asked but never stopped, the run is an ordinary recalculation.
+    auto plain = Copies(before);
+    control.stopRequested = [] { return false; };
+    const RecalculationResult whole = RecalculateCollection(collection, viewings[3], control);
+    EXPECT_FALSE(whole.stopped);
+    EXPECT_EQ(whole.computed, RecalculateCollection(plain, viewings[3]).computed);
+    for (std::size_t i = 0; i < collection.size(); ++i)
+        if (collection[i]) {
+            ASSERT_TRUE(SameBits(*collection[i], *plain[i]));
+        }
+}
+
+TEST_F(BulkColorimetryTest, AFailingSpecimenIsMarkedNotComputedAndTheOthersAreUnaffected)
+{
+    auto collection = Collection(3000);
+    auto alone = Copies(collection);
+    const CollectionViewing viewing = Viewings()[1];
+    const auto throwing = [&viewing](Specimen& s) {
+        if (s.Id1 == "Specimen 1234")
+            throw std::runtime_error("no memory for this one");
+        return ComputeAsRead(s, viewing);
+    };
+    ASSERT_TRUE(ComputeAsRead(*collection[1234], viewing)); // results from before, to be marked stale
+    const RecalculationResult result = ComputeSpecimens(collection, throwing);
+    EXPECT_FALSE(collection[1234]->ResultsAvailable);
+    EXPECT_FALSE(result.stopped);
+
+    std::size_t failed = 0;
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        if (!alone[i] || i == 1234)
+            continue;
+        if (!ComputeAsRead(*alone[i], viewing)) {
+            ++failed;
+            alone[i]->ResultsAvailable = false;
+        }
+        ASSERT_TRUE(SameBits(*collection[i], *alone[i]));
+    }
+    EXPECT_EQ(result.failed, failed + 1);
+    EXPECT_EQ(result.computed, alone.size() - 1 - result.failed);
+}
+
+} // namespace
+} // namespace kv
