@@ -5,6 +5,7 @@
 #include "app/Shell.h"
 #include "collection/WinCollection.h"
 #include "files/ExchangeText.h"
+#include "files/VendorText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -124,7 +125,19 @@ TEST(ShellImport, ExchangeFilesOpenWholeOrNotAtAll)
         EXPECT_EQ(messages, QStringList{QString::fromUtf8(kExchangeOldVersion.data())});
         EXPECT_EQ(import("damaged.txt", damaged), nullptr);
         EXPECT_EQ(messages, QStringList{QString::fromUtf8(kExchangeBadStep.data()) + QStringLiteral("11")});
+
         EXPECT_EQ(QApplication::topLevelWidgets().size(), before.size());
+        // Vendor files go the same way: whole, or a message and no window.
+        std::string munki = "Patch 1,50,1,2";
+        for (int i = 0; i < 36; ++i) {
+            munki += ',';
+            munki += std::to_string(0.4 + 0.01 * i);
+        }
+        window = import("munki.csv", Lines({"Name,L*,a*,b*,380 nm,390 nm", munki}));
+        ASSERT_NE(window, nullptr) << messages.value(0).toStdString();
+        EXPECT_EQ(window->document()->specimen(0)->Instrument, "ColorMunki");
+        EXPECT_EQ(import("sheet.csv", Lines({"ID,400,400,400", "A,1,2,3"})), nullptr);
+        EXPECT_EQ(messages, QStringList{QString::fromUtf8(kVendorBadGrid.data())});
     }
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
