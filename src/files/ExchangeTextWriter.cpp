@@ -4,6 +4,7 @@
 #include "files/ExchangeText.h"
 
 #include "base/FormatMask.h"
+#include "model/ParallelMap.h"
 
 #include <array>
 #include <cmath>
@@ -239,9 +240,11 @@ const std::array<OptionGroup, 24> kGroups{{
 
 class ExchangeWriter {
 public:
+    // Takes the collection's settings as plain values: the records are written on worker threads.
     ExchangeWriter(const CollectionDocument& document, const ExchangeExportOptions& options)
-        : viewing_(document.viewing()), o_(options), version_(VersionBit(options.version)),
-          lightUnits_(options.lightUnits == 1 ? 1 : 0)
+        : observerWord_(ObserverWord(document.viewing().observer)), illuminantWord_(IlluminantWord(document.viewing())),
+          rgbSpace_(document.viewing().rgbSpace), relative_(document.viewing().relative), o_(options),
+          version_(VersionBit(options.version)), lightUnits_(options.lightUnits == 1 ? 1 : 0)
     {
     }
 
@@ -254,7 +257,7 @@ private:
         if (!(o_.quantities.*g.option) || !IsIn(g.kinds, kind) || (g.versions & version_) == 0)
             return false;
         const bool emissive = kind == SpectrumType::EmissiveLight || kind == SpectrumType::EmissiveMonitor;
-        return !(g.relativeOnlyForEmissive && emissive && !viewing_.relative);
+        return !(g.relativeOnlyForEmissive && emissive && !relative_);
     }
     std::string num(double value, std::string_view mask) const { return FormatMask(value, mask, o_.decimalChar); }
     std::string_view intensityName(SpectrumType kind) const
@@ -271,8 +274,11 @@ private:
     std::string spectralValue(double v) const;
 
     static constexpr std::int64_t kGridPoints = 401;
-    const CollectionViewing& viewing_;
-    const ExchangeExportOptions& o_;
+    std::string observerWord_;
+    std::string illuminantWord_;
+    std::string rgbSpace_;
+    bool relative_;
+    const ExchangeExportOptions o_;
     unsigned version_;
     int lightUnits_;
 };
@@ -360,13 +366,13 @@ void ExchangeWriter::metadataBlock(std::string& out, const Specimen& s) const
             continue;
         QuotedLine(out, line.keyword, value);
     }
-    QuotedLine(out, "OBSERVER", ObserverWord(viewing_.observer));
-    QuotedLine(out, "ILLUMINANT", IlluminantWord(viewing_));
+    QuotedLine(out, "OBSERVER", observerWord_);
+    QuotedLine(out, "ILLUMINANT", illuminantWord_);
     const bool rgbSpace = kind == SpectrumType::Reflective || kind == SpectrumType::Transmissive ||
                           kind == SpectrumType::EmissiveMonitor ||
                           (kind == SpectrumType::EmissiveLight && o_.quantities.rgb);
     if (rgbSpace)
-        QuotedLine(out, "RGB_SPACE", viewing_.rgbSpace);
+        QuotedLine(out, "RGB_SPACE", rgbSpace_);
     std::int64_t count = 0;
     fieldNames(out, s, count);
 }
@@ -478,18 +484,27 @@ ExportText WriteExchangeText(const CollectionDocument& document, ExportRows rows
     out += "NUMBER_OF_SETS\t";
     out += std::to_string(exported.size());
     out += kCRLF;
-    const Specimen* previous = nullptr;
-    for (const Specimen* s : exported) {
-        if (MetadataChanged(previous, *s)) {
+    // Each specimen's text (its block when it opens one, and its record) depends on it and the one before
+    // it alone, so the texts are made on every core and joined in list order.
+    const auto pieces = ParallelMap<std::string>(exported.size(), [&](std::size_t i) {
+        std::string piece;
+        const Specimen* previous = i > 0 ? exported[i - 1] : nullptr;
+        if (MetadataChanged(previous, *exported[i])) {
             if (previous) {
-                out += "END_DATA";
-                out += kCRLF;
+                piece += "END_DATA";
+                piece += kCRLF;
             }
-            writer.metadataBlock(out, *s);
+            writer.metadataBlock(piece, *exported[i]);
         }
-        writer.record(out, *s);
-        previous = s;
-    }
+        writer.record(piece, *exported[i]);
+        return piece;
+    });
+    std::size_t size = out.size() + 16;
+    for (const auto& piece : *pieces)
+        size += piece.size();
+    out.reserve(size);
+    for (const auto& piece : *pieces)
+        out += piece;
     out += "END_DATA";
     out += kCRLF;
     result.bytes = std::move(out);
