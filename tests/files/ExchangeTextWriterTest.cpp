@@ -252,5 +252,41 @@ TEST(ExchangeWriter, MetadataChangedComparesEveryCarriedField)
     }
 }
 
+// Large exports are made on several threads: blocks and records still follow the list order.
+TEST(ExchangeWriter, ManySpecimensKeepTheirOrderAndBlocks)
+{
+    const CollectionDocument doc = ExchangeDocument();
+    const auto id = [](int i) {
+        std::string t(1, 's');
+        t += std::to_string(i);
+        return t;
+    };
+    std::vector<std::shared_ptr<Specimen>> rows;
+    std::size_t blocks = 0;
+    for (int i = 0; i < 5000; ++i) {
+        auto s = ExchangeSpecimen(i % 3 == 0 ? SpectrumType::Transmissive : SpectrumType::Reflective);
+        s->Id1 = id(i);
+        s->Material = std::to_string(i / 7);
+        if (MetadataChanged(rows.empty() ? nullptr : rows.back().get(), *s))
+            ++blocks;
+        rows.push_back(std::move(s));
+    }
+    const std::string text = Write(doc, rows, {});
+    std::size_t begins = 0, last = 0, order = 0;
+    for (std::size_t p = 0; (p = text.find("BEGIN_DATA\r\n", p)) != std::string::npos; ++p)
+        ++begins;
+    EXPECT_EQ(begins, blocks);
+    for (int i = 0; i < 5000; ++i) {
+        std::string record = "\r\n\"";
+        record += id(i);
+        record += "\"\t";
+        const std::size_t at = text.find(record, last);
+        ASSERT_NE(at, std::string::npos) << i;
+        order += at > last || i == 0;
+        last = at;
+    }
+    EXPECT_EQ(order, 5000u);
+}
+
 } // namespace
 } // namespace kv
