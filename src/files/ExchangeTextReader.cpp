@@ -6,6 +6,7 @@
 #include "base/TextLines.h"
 #include "files/CgatsLine.h"
 #include "files/CollectionFile.h"
+#include "model/ParallelMap.h"
 
 #include <array>
 #include <cmath>
@@ -132,6 +133,107 @@ bool HoldsMarkBeforeLastLine(std::string_view bytes, std::string_view mark)
 
 class Refusal {};
 
+// What a data block's records are read by: the format and header values in force when the block began.
+// Nothing in a block changes them, so every record of it can be read on its own.
+struct BlockFormat {
+    bool v5 = true;
+    bool drawWithSpecimenColor = false;
+    std::int64_t fieldCount = 0;
+    std::size_t idColumn[3] = {0, 0, 0};
+    std::size_t startColumn = 0, endColumn = 0, incColumn = 0; // version 3
+    std::size_t spectralColumn = 0;                            // 0: none named
+    std::array<std::string, static_cast<std::size_t>(Key::Count)> header;
+    std::int64_t measurements = 0;
+    std::optional<SpectrumType> kind;
+};
+
+struct PendingRecord {
+    std::shared_ptr<const BlockFormat> format;
+    std::string text;      // the record's lines, converted and joined
+    std::size_t line = 0;  // the line it ended on
+};
+
+struct RecordResult {
+    std::shared_ptr<Specimen> specimen;
+    std::string message; // the refusal, naming the record's line
+};
+
+RecordResult RefusedRecord(std::string_view message, std::size_t line)
+{
+    return {nullptr, std::string(message) + std::to_string(line)};
+}
+
+// Pairs of wavelength and value from the first SPECTRAL_NM column to the record's last declared field;
+// the first two wavelengths give start and step, and the others are taken to follow at that step.
+std::optional<std::string_view> FillSpectrumV5(const BlockFormat& f, const std::vector<std::string_view>& fields,
+                                               Specimen& s)
+{
+    const std::size_t p = f.spectralColumn;
+    const auto first = static_cast<std::int64_t>(p);
+    const std::int64_t n = f.fieldCount >= first ? (f.fieldCount - first + 1) / 2 : 0;
+    if (n > kMaxSampledValues)
+        return kExchangeTooManyValues;
+    const std::int64_t start = FileInteger(FieldAt(fields, p));
+    const std::int64_t second = FileInteger(FieldAt(fields, p + 2));
+    if (n < 2 || !WavelengthInRange(start) || !WavelengthInRange(second) || second <= start ||
+        !WavelengthInRange(start + (n - 1) * (second - start)))
+        return kExchangeBadStep;
+    s.DataStart = start;
+    s.DataInc = second - start;
+    s.DataEnd = start + (n - 1) * s.DataInc;
+    s.ResizeSampledData(n);
+    for (std::int64_t k = 0; k < n; ++k)
+        s.DataOriginal[static_cast<std::size_t>(k)] = FileNumber(FieldAt(fields, p + 2 * static_cast<std::size_t>(k) + 1));
+    return std::nullopt;
+}
+
+// Start, end and step in their own columns, the values from the first SPECTRAL_VAL column on; values the
+// record does not hold read as 0. A spectrum of one value has no step and is refused as version 5's is.
+std::optional<std::string_view> FillSpectrumV3(const BlockFormat& f, const std::vector<std::string_view>& fields,
+                                               Specimen& s)
+{
+    const std::int64_t start = FileInteger(FieldAt(fields, f.startColumn));
+    const std::int64_t end = FileInteger(FieldAt(fields, f.endColumn));
+    const std::int64_t step = FileInteger(FieldAt(fields, f.incColumn));
+    if (step <= 0 || !WavelengthInRange(start) || !WavelengthInRange(end) || end - start < step)
+        return kExchangeBadStep;
+    const double count = std::trunc(static_cast<double>(end - start) / static_cast<double>(step) + 1.0);
+    if (count > static_cast<double>(kMaxSampledValues))
+        return kExchangeTooManyValues;
+    const auto n = static_cast<std::int64_t>(count);
+    s.DataStart = start;
+    s.DataEnd = end;
+    s.DataInc = step;
+    s.ResizeSampledData(n);
+    for (std::int64_t k = 0; k < n; ++k)
+        s.DataOriginal[static_cast<std::size_t>(k)] =
+            FileNumber(FieldAt(fields, f.spectralColumn + static_cast<std::size_t>(k)));
+    return std::nullopt;
+}
+
+// One record into a specimen: pure, so that the records of a file are read on every core.
+RecordResult ReadRecord(const PendingRecord& record)
+{
+    const BlockFormat& f = *record.format;
+    if (f.spectralColumn == 0)
+        return RefusedRecord(kExchangeNoSpectralColumn, record.line);
+    std::vector<std::string_view> fields;
+    SplitTabFields(record.text, fields);
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = IdentifierOf(FieldAt(fields, f.idColumn[0]));
+    s->Id2 = IdentifierOf(FieldAt(fields, f.idColumn[1]));
+    s->Id3 = IdentifierOf(FieldAt(fields, f.idColumn[2]));
+    if (const auto refusal = f.v5 ? FillSpectrumV5(f, fields, *s) : FillSpectrumV3(f, fields, *s))
+        return RefusedRecord(*refusal, record.line);
+    for (const auto& row : kKeywords)
+        if (row.property && static_cast<std::size_t>(row.key) < f.header.size())
+            (*s).*row.property = f.header[static_cast<std::size_t>(row.key)];
+    s->NMeasurements = f.measurements;
+    s->Type = f.kind.value_or(SpectrumType::EmissiveLight);
+    s->DrawWithSpecColor = f.drawWithSpecimenColor;
+    return {std::move(s), {}};
+}
+
 class ExchangeEngine {
 public:
     ExchangeEngine(std::string_view bytes, ExchangeVersion version, const TextImportSettings& settings)
@@ -147,9 +249,7 @@ private:
     void formatBlock();
     void dataBlock();
     bool gatherRow();
-    void readRow();
-    void fillSpectrumV5(Specimen& s);
-    void fillSpectrumV3(Specimen& s);
+    void readRecords();
     [[noreturn]] void refuseAtLine(std::string_view message)
     {
         message_ = std::string(message) + std::to_string(reader_.lineNumber());
@@ -169,28 +269,46 @@ private:
     std::string line_;
     std::vector<std::string_view> fields_;
     std::string row_;
-    std::vector<std::string_view> rowFields_;
-    bool ended_ = false; // the file's end was met inside a format or data block
 
-    // The values of the current block's header lines; cleared when a data block ends, so that a line the
-    // next block leaves out (an empty manufacturer, say) does not lend it the previous block's value.
-    std::array<std::string, static_cast<std::size_t>(Key::Count)> header_;
-    std::int64_t measurements_ = 0;
-    std::optional<SpectrumType> kind_;
+    // The current block's format and header values. The header values are cleared when a data block
+    // ends, so that a line the next block leaves out (an empty manufacturer, say) does not lend it the
+    // previous block's value.
+    BlockFormat format_;
     std::optional<int> illuminant_; // the last built-in illuminant a block named
-
-    std::int64_t fieldCount_ = 0;
-    std::size_t idColumn_[3] = {0, 0, 0};
-    std::size_t startColumn_ = 0, endColumn_ = 0, incColumn_ = 0; // version 3
-    std::size_t spectralColumn_ = 0;                              // 0: none named
     std::size_t announced_ = 0;
+    std::vector<PendingRecord> records_;
 };
+
+// A line ConvertLine would give back as it stands, closed by a TAB: printable ASCII without blanks or quotes,
+// its fields separated by single TABs. Most lines of a record are such lines.
+bool IsPlainTabLine(std::string_view line)
+{
+    if (line.empty() || line.front() == '\t')
+        return false;
+    char previous = 0;
+    for (const char c : line) {
+        if (c == '\t') {
+            if (previous == '\t')
+                return false;
+        } else if (c <= ' ' || c == '"' || c >= 127) {
+            return false;
+        }
+        previous = c;
+    }
+    return true;
+}
 
 bool ExchangeEngine::nextLine()
 {
     if (!reader_.readLine(raw_))
         return false;
-    line_ = ConvertLine(raw_);
+    if (IsPlainTabLine(raw_)) {
+        line_.assign(raw_);
+        if (line_.back() != '\t')
+            line_.push_back('\t');
+    } else {
+        line_ = ConvertLine(raw_);
+    }
     SplitTabFields(line_, fields_);
     return true;
 }
@@ -203,12 +321,15 @@ TextImportResult ExchangeEngine::run()
         return result;
     }
     document_ = std::make_unique<CollectionDocument>();
+    format_.v5 = v5();
+    format_.drawWithSpecimenColor = settings_.drawWithSpecimenColor;
     CollectionViewing viewing = settings_.viewing;
     try {
         std::string first;
         reader_.readLine(first); // the version line, already recognised
         while (nextLine())
             header();
+        readRecords();
     } catch (const Refusal&) {
         result.message = std::move(message_);
         return result;
@@ -243,7 +364,7 @@ void ExchangeEngine::header()
         return;
     switch (row->key) {
     case Key::Measurements:
-        measurements_ = FileInteger(FieldAt(fields_, 2));
+        format_.measurements = FileInteger(FieldAt(fields_, 2));
         return;
     case Key::Illuminant: {
         const std::string name = GetQuotedString(line_);
@@ -253,13 +374,13 @@ void ExchangeEngine::header()
         return;
     }
     case Key::SpectrumType:
-        kind_ = KindOf(GetQuotedString(line_));
+        format_.kind = KindOf(GetQuotedString(line_));
         return;
     case Key::Descriptor:
         document_->setDescription(GetQuotedString(line_));
         return;
     case Key::NumberOfFields:
-        fieldCount_ = FileInteger(FieldAt(fields_, 2));
+        format_.fieldCount = FileInteger(FieldAt(fields_, 2));
         return;
     case Key::NumberOfSets: {
         const std::int64_t n = FileInteger(FieldAt(fields_, 2));
@@ -277,14 +398,14 @@ void ExchangeEngine::header()
         dataBlock();
         return;
     default:
-        header_[static_cast<std::size_t>(row->key)] = GetQuotedString(line_);
+        format_.header[static_cast<std::size_t>(row->key)] = GetQuotedString(line_);
         return;
     }
 }
 
 void ExchangeEngine::formatBlock()
 {
-    spectralColumn_ = 0;
+    format_.spectralColumn = 0;
     std::string names;
     std::int64_t tokens = 0;
     do {
@@ -292,23 +413,23 @@ void ExchangeEngine::formatBlock()
             break; // the file's end ends the format too
         tokens += static_cast<std::int64_t>(fields_.size());
         names += line_;
-    } while (tokens < fieldCount_);
+    } while (tokens < format_.fieldCount);
     std::vector<std::string_view> list;
     SplitTabFields(names, list);
-    if (static_cast<std::int64_t>(list.size()) != fieldCount_) {
+    if (static_cast<std::int64_t>(list.size()) != format_.fieldCount) {
         message_ = std::string(kCgatsFieldCountMismatch);
         throw Refusal{};
     }
     const std::string_view spectralName = v5() ? "SPECTRAL_NM" : "SPECTRAL_VAL";
     for (std::size_t k = 1; k <= list.size(); ++k) {
         const std::string_view name = list[k - 1];
-        if (EqualsIgnoreCase(name, "SAMPLE_ID1")) idColumn_[0] = k;
-        else if (EqualsIgnoreCase(name, "SAMPLE_ID2")) idColumn_[1] = k;
-        else if (EqualsIgnoreCase(name, "SAMPLE_ID3")) idColumn_[2] = k;
-        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_START")) startColumn_ = k;
-        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_END")) endColumn_ = k;
-        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_INC")) incColumn_ = k;
-        else if (spectralColumn_ == 0 && EqualsIgnoreCase(name, spectralName)) spectralColumn_ = k;
+        if (EqualsIgnoreCase(name, "SAMPLE_ID1")) format_.idColumn[0] = k;
+        else if (EqualsIgnoreCase(name, "SAMPLE_ID2")) format_.idColumn[1] = k;
+        else if (EqualsIgnoreCase(name, "SAMPLE_ID3")) format_.idColumn[2] = k;
+        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_START")) format_.startColumn = k;
+        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_END")) format_.endColumn = k;
+        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_INC")) format_.incColumn = k;
+        else if (format_.spectralColumn == 0 && EqualsIgnoreCase(name, spectralName)) format_.spectralColumn = k;
     }
 }
 
@@ -319,90 +440,42 @@ bool ExchangeEngine::gatherRow()
     row_.clear();
     std::int64_t tokens = 0;
     do {
-        if (!nextLine()) {
-            ended_ = true;
+        if (!nextLine())
             return false;
-        }
         if (EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA"))
             return false;
         tokens += static_cast<std::int64_t>(fields_.size());
         row_ += line_;
-    } while (tokens < fieldCount_);
+    } while (tokens < format_.fieldCount);
     return true;
 }
 
 void ExchangeEngine::dataBlock()
 {
-    while (document_->count() < announced_ && gatherRow())
-        readRow();
-    header_ = {};
-    measurements_ = 0;
-    kind_.reset();
+    auto format = std::make_shared<const BlockFormat>(format_);
+    while (records_.size() < announced_ && gatherRow())
+        records_.push_back({format, std::move(row_), reader_.lineNumber()});
+    format_.header = {};
+    format_.measurements = 0;
+    format_.kind.reset();
 }
 
-void ExchangeEngine::readRow()
+// The records gathered, read on every core; the first refusal in file order refuses the file.
+void ExchangeEngine::readRecords()
 {
-    if (spectralColumn_ == 0)
-        refuseAtLine(kExchangeNoSpectralColumn);
-    SplitTabFields(row_, rowFields_);
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = IdentifierOf(FieldAt(rowFields_, idColumn_[0]));
-    s->Id2 = IdentifierOf(FieldAt(rowFields_, idColumn_[1]));
-    s->Id3 = IdentifierOf(FieldAt(rowFields_, idColumn_[2]));
-    if (v5())
-        fillSpectrumV5(*s);
-    else
-        fillSpectrumV3(*s);
-    for (const auto& row : kKeywords)
-        if (row.property && static_cast<std::size_t>(row.key) < header_.size())
-            (*s).*row.property = header_[static_cast<std::size_t>(row.key)];
-    s->NMeasurements = measurements_;
-    s->Type = kind_.value_or(SpectrumType::EmissiveLight);
-    s->DrawWithSpecColor = settings_.drawWithSpecimenColor;
-    document_->specimens().push_back(std::move(s));
-}
-
-// Pairs of wavelength and value from the first SPECTRAL_NM column to the record's last declared field;
-// the first two wavelengths give start and step, and the others are taken to follow at that step.
-void ExchangeEngine::fillSpectrumV5(Specimen& s)
-{
-    const std::size_t p = spectralColumn_;
-    const auto first = static_cast<std::int64_t>(p);
-    const std::int64_t n = fieldCount_ >= first ? (fieldCount_ - first + 1) / 2 : 0;
-    if (n > kMaxSampledValues)
-        refuseAtLine(kExchangeTooManyValues);
-    const std::int64_t start = FileInteger(FieldAt(rowFields_, p));
-    const std::int64_t second = FileInteger(FieldAt(rowFields_, p + 2));
-    if (n < 2 || !WavelengthInRange(start) || !WavelengthInRange(second) || second <= start ||
-        !WavelengthInRange(start + (n - 1) * (second - start)))
-        refuseAtLine(kExchangeBadStep);
-    s.DataStart = start;
-    s.DataInc = second - start;
-    s.DataEnd = start + (n - 1) * s.DataInc;
-    s.ResizeSampledData(n);
-    for (std::int64_t k = 0; k < n; ++k)
-        s.DataOriginal[static_cast<std::size_t>(k)] = FileNumber(FieldAt(rowFields_, p + 2 * static_cast<std::size_t>(k) + 1));
-}
-
-// Start, end and step in their own columns, the values from the first SPECTRAL_VAL column on; values the
-// record does not hold read as 0. A spectrum of one value has no step and is refused as version 5's is.
-void ExchangeEngine::fillSpectrumV3(Specimen& s)
-{
-    const std::int64_t start = FileInteger(FieldAt(rowFields_, startColumn_));
-    const std::int64_t end = FileInteger(FieldAt(rowFields_, endColumn_));
-    const std::int64_t step = FileInteger(FieldAt(rowFields_, incColumn_));
-    if (step <= 0 || !WavelengthInRange(start) || !WavelengthInRange(end) || end - start < step)
-        refuseAtLine(kExchangeBadStep);
-    const double count = std::trunc(static_cast<double>(end - start) / static_cast<double>(step) + 1.0);
-    if (count > static_cast<double>(kMaxSampledValues))
-        refuseAtLine(kExchangeTooManyValues);
-    const auto n = static_cast<std::int64_t>(count);
-    s.DataStart = start;
-    s.DataEnd = end;
-    s.DataInc = step;
-    s.ResizeSampledData(n);
-    for (std::int64_t k = 0; k < n; ++k)
-        s.DataOriginal[static_cast<std::size_t>(k)] = FileNumber(FieldAt(rowFields_, spectralColumn_ + static_cast<std::size_t>(k)));
+    ParallelControl control;
+    control.workersAllocate = true;
+    const auto results =
+        ParallelMap<RecordResult>(records_.size(), [&](std::size_t i) { return ReadRecord(records_[i]); }, control);
+    records_.clear();
+    document_->specimens().reserve(results->size());
+    for (const auto& r : *results) {
+        if (!r.specimen) {
+            message_ = r.message;
+            throw Refusal{};
+        }
+        document_->specimens().push_back(r.specimen);
+    }
 }
 
 } // namespace

@@ -129,5 +129,33 @@ TEST_F(ExchangeFuzz, HostileCountsAreBounded)
         ExpectWholeOrRefused(ReadExchangeText(files[i], {}), "file " + std::to_string(i));
 }
 
+// Lines of plain TAB-separated fields take a short way through the reader; a leading blank sends the
+// same lines the long way, and the collections read must agree in every value.
+TEST_F(ExchangeFuzz, PlainLinesReadAsConvertedOnes)
+{
+    for (const auto& f : Fixtures()) {
+        std::string slow;
+        std::size_t start = 0;
+        while (start < f.size()) {
+            const std::size_t end = f.find("\r\n", start);
+            slow += ' ';
+            slow += f.substr(start, end - start + 2);
+            start = end + 2;
+        }
+        const auto a = ReadExchangeText(f, {});
+        const auto b = ReadExchangeText(slow, {});
+        ASSERT_TRUE(a.document && b.document);
+        ASSERT_EQ(a.document->count(), b.document->count());
+        for (std::size_t i = 0; i < a.document->count(); ++i) {
+            const Specimen& x = *a.document->specimens()[i];
+            const Specimen& y = *b.document->specimens()[i];
+            EXPECT_EQ(x.Id1, y.Id1);
+            EXPECT_EQ(x.Material, y.Material);
+            EXPECT_EQ(x.DataStart, y.DataStart);
+            EXPECT_EQ(x.DataOriginal, y.DataOriginal);
+        }
+    }
+}
+
 } // namespace
 } // namespace kv
