@@ -13,6 +13,8 @@
 #include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
 #include "difference/WinDifference.h"
+#include "exchange/WinEditData.h"
+#include "exchange/WinExport.h"
 #include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
 #include "files/SafeRead.h"
@@ -168,6 +170,9 @@ void Shell::Start()
         return window;
     });
     RegisterSearchAndCalculator(*this);
+    WinCollection::SetExportCommand(ShowExportDialog);
+    WinCollection::SetSpecimenEditor(OpenSpecimenEditor);
+    WinExport::SetHooks({{}, {}, [this] { return qobject_cast<WinCollection*>(GetFrontDocWindow()); }});
 
     ShowWindow(WinStartInstance());
     WinTools* tools = WinToolsInstance();

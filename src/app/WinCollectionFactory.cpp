@@ -2,6 +2,8 @@
 
 #include "collection/WinCollection.h"
 #include "files/CgatsReader.h"
+#include "files/ExchangeText.h"
+#include "files/VendorText.h"
 
 #include <QFileInfo>
 #include <QMenuBar>
@@ -23,6 +25,16 @@ WinCollection::TextImportReader ReaderFor(ImportFormat format)
     case ImportFormat::ColorBurstCGATS17: return cgats(CgatsFlavour::ColorBurst);
     case ImportFormat::SOCS: return cgats(CgatsFlavour::SOCS);
     case ImportFormat::MeasureTool: return ReadMeasureToolText;
+    case ImportFormat::Kelvandrite1or2: // refused with a message of its own
+    case ImportFormat::Kelvandrite3:
+    case ImportFormat::Kelvandrite5: return ReadExchangeText;
+    case ImportFormat::SpreadsheetH: return ReadSpreadsheetText;
+    case ImportFormat::MurakamiExcel: return ReadMurakamiExcelText;
+    case ImportFormat::ColorMunki: return ReadColorMunkiText;
+    case ImportFormat::StellarNet: return ReadStellarNetText;
+    case ImportFormat::SolarLaserSDH: return ReadSolarLaserSDHText;
+    case ImportFormat::Spectro1: return ReadSpectro1Text;
+    case ImportFormat::SekonicC7000: return ReadSekonicC7000Text;
     default: return {};
     }
 }

@@ -237,7 +237,8 @@ public:
     // The transposition page's button. True when the rows were reordered.
     bool transposeRows();
     // The spectral data editor, installed by its own code: it receives a copy of the double-clicked
-    // specimen and adds what the user makes of it as a new specimen.
+    // specimen (null from the "+" button, for a new one) and adds what the user makes of it as a new
+    // specimen.
     using SpecimenEditor = std::function<void(WinCollection&, std::shared_ptr<Specimen>)>;
     static void SetSpecimenEditor(SpecimenEditor editor);
     void editSelectedSpecimen();

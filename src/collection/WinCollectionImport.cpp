@@ -42,7 +42,12 @@ void WinCollection::attachImported(CollectionDocument& read)
     // A file that announces no specimen leaves the window empty and unchanged.
     if (read.count() == 0)
         return;
-    // The window keeps its own file (the imported one), title and viewing settings.
+    // The window keeps its own file (the imported one), title and viewing settings, except an illuminant
+    // the file named: its specimens were computed under it, and the window shows what they hold.
+    if (read.viewing().illuminant != document_->viewing().illuminant) {
+        document_->setViewing(read.viewing());
+        loadViewingControls();
+    }
     document_->specimens() = std::move(read.specimens());
     document_->setDescription(read.description());
     setListModified();

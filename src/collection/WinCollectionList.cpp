@@ -285,6 +285,12 @@ void WinCollection::setUpSpecimenList()
     LstId->installEventFilter(events);
     connect(LstId->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { keepSelection(); });
     connect(LstId, &QAbstractItemView::doubleClicked, this, [this] { editSelectedSpecimen(); });
+    // The "+" button asks the editor for a new specimen, once an editor is installed.
+    BtnAddSpecimen->setEnabled(static_cast<bool>(Editor()));
+    connect(BtnAddSpecimen, &QPushButton::clicked, this, [this] {
+        if (Editor())
+            Editor()(*this, nullptr);
+    });
 
     // Information fields: an edit is taken when the field loses the focus, and on Enter in a line.
     QList<QWidget*> fields;

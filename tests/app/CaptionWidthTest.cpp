@@ -12,6 +12,8 @@
 #include "lighting/WinMakeImageFromSpecimens.h"
 #include "lighting/WinMakeLightSource.h"
 #include "difference/WinDifference.h"
+#include "exchange/WinEditData.h"
+#include "exchange/WinExport.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -193,6 +195,32 @@ TEST_F(CaptionWidth, SearchAndCalculatorShowEveryCaptionWhole)
     for (QWidget* control : calculator->findChildren<QWidget*>())
         control->show();
     cut << CutCaptions(calculator);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, ExportDialogShowsEveryCaptionWhole)
+{
+    WinExport* dialog = WinExportInstance();
+    dialog->show();
+    QStringList cut;
+    for (const auto& row : ExportFormatRows()) {
+        dialog->chooseFormat(row.format);
+        cut << CutCaptions(dialog, QStringLiteral(" (") + QString::fromUtf8(row.name.data()) + QStringLiteral(")"));
+    }
+    dialog->hide();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, DataEditorShowsEveryCaptionWhole)
+{
+    shell->FileNew();
+    auto* window = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
+    ASSERT_NE(window, nullptr);
+    OpenSpecimenEditor(*window, nullptr);
+    WinEditData* editor = WinEditDataInstance();
+    editor->buildTable();
+    const QStringList cut = CutCaptions(editor);
+    editor->close();
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -4,6 +4,8 @@
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
 #include "collection/WinCollection.h"
+#include "files/ExchangeText.h"
+#include "files/VendorText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -67,6 +69,75 @@ TEST(ShellImport, EachCgatsFormatFillsANewCollectionWindow)
             EXPECT_EQ(DisplayedWindowTitle(window), QString::fromLatin1(c.file));
         }
 
+    }
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parentWidget()) windows << w;
+    for (const QPointer<QWidget>& w : windows) delete w.data();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Exchange files of both versions open in a window under the illuminant they name; the retired versions
+// and a damaged file give a message and no window.
+TEST(ShellImport, ExchangeFilesOpenWholeOrNotAtAll)
+{
+    const std::string pairs = "SPECTRAL_NM\tSPECTRAL_VAL\tSPECTRAL_NM\tSPECTRAL_VAL\tSPECTRAL_NM\tSPECTRAL_VAL";
+    const std::string v5 = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t2", "SPECTRUM_TYPE\t\"Reflective\"",
+                                  "ILLUMINANT\t\"D50\"", "NUMBER_OF_FIELDS\t7", "BEGIN_DATA_FORMAT",
+                                  "SAMPLE_ID1\t" + pairs, "END_DATA_FORMAT", "BEGIN_DATA",
+                                  "\"a\"\t400\t0.5\t500\t0.6\t600\t0.7", "\"b\"\t400\t0.1\t500\t0.2\t600\t0.3",
+                                  "END_DATA"});
+    const std::string v3 = Lines({"Kelvandrite\t3.0", "NUMBER_OF_SETS\t1", "NUMBER_OF_FIELDS\t6", "BEGIN_DATA_FORMAT",
+                                  "SAMPLE_ID1\tSPECTRAL_START\tSPECTRAL_END\tSPECTRAL_INC\tSPECTRAL_VAL\tSPECTRAL_VAL",
+                                  "END_DATA_FORMAT", "BEGIN_DATA", "\"c\"\t380\t780\t400\t0.5\t0.5", "END_DATA"});
+    std::string damaged = v5;
+    damaged.replace(damaged.find("0.1\t500"), 7, "0.1\t400"); // the second row's step becomes 0
+
+    QTemporaryDir dir;
+    QStringList messages;
+    Shell::Hooks hooks;
+    hooks.showMessage = [&](const QString& text) { messages << text; };
+    hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+    {
+        Shell shell(MakeWinCollectionFactory(), hooks);
+        shell.Start();
+        const auto import = [&](const char* name, const std::string& text) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text.data(), static_cast<qint64>(text.size()));
+            f.close();
+            messages.clear();
+            return qobject_cast<WinCollection*>(shell.ImportChosenFile(path));
+        };
+        auto* window = import("v5.txt", v5);
+        ASSERT_NE(window, nullptr) << messages.value(0).toStdString();
+        ASSERT_EQ(window->document()->count(), 2u);
+        EXPECT_EQ(window->document()->specimen(1)->Id1, "b");
+        EXPECT_EQ(window->document()->viewing().illuminant, 2);
+        EXPECT_EQ(window->document()->specimen(1)->IlluminantIndex, 2);
+        window = import("v3.txt", v3);
+        ASSERT_NE(window, nullptr) << messages.value(0).toStdString();
+        EXPECT_EQ(window->document()->specimen(0)->NumData, 2);
+
+        const QWidgetList before = QApplication::topLevelWidgets();
+        EXPECT_EQ(import("v2.txt", Lines({"Kelvandrite\t2.0", "SPECTRAL_NM", "x"})), nullptr);
+        EXPECT_EQ(messages, QStringList{QString::fromUtf8(kExchangeOldVersion.data())});
+        EXPECT_EQ(import("damaged.txt", damaged), nullptr);
+        EXPECT_EQ(messages, QStringList{QString::fromUtf8(kExchangeBadStep.data()) + QStringLiteral("11")});
+
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), before.size());
+        // Vendor files go the same way: whole, or a message and no window.
+        std::string munki = "Patch 1,50,1,2";
+        for (int i = 0; i < 36; ++i) {
+            munki += ',';
+            munki += std::to_string(0.4 + 0.01 * i);
+        }
+        window = import("munki.csv", Lines({"Name,L*,a*,b*,380 nm,390 nm", munki}));
+        ASSERT_NE(window, nullptr) << messages.value(0).toStdString();
+        EXPECT_EQ(window->document()->specimen(0)->Instrument, "ColorMunki");
+        EXPECT_EQ(import("sheet.csv", Lines({"ID,400,400,400", "A,1,2,3"})), nullptr);
+        EXPECT_EQ(messages, QStringList{QString::fromUtf8(kVendorBadGrid.data())});
     }
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -1,0 +1,155 @@
+// Exporting reflective specimens as exchange text version 5 with every quantity, and importing that file
+// back with its colorimetry computed, against the plain work under a reader: splitting the file's lines
+// and converting its numbers. 10,000 specimens by default so that a short run stays quick;
+// KV_BENCH_EXCHANGE_SPECIMENS sets another count (100000 for the full-size figure).
+#include "base/NumberParse.h"
+#include "base/TextLines.h"
+#include "colour/ReferenceTables.h"
+#include "files/ExchangeText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int SpecimenCount()
+{
+    if (const char* text = std::getenv("KV_BENCH_EXCHANGE_SPECIMENS")) {
+        const long n = std::strtol(text, nullptr, 10);
+        if (n > 0 && n <= 10'000'000)
+            return static_cast<int>(n);
+    }
+    return 10'000;
+}
+
+// Reflective specimens of 36 bands at 10 nm with their colorimetry, as an export finds them.
+const kv::CollectionDocument& Collection()
+{
+    static const kv::CollectionDocument doc = [] {
+        kv::BuildReferenceTables();
+        kv::CollectionDocument d;
+        d.setViewing(kv::CollectionViewing::Defaults());
+        for (int i = 0; i < SpecimenCount(); ++i) {
+            auto s = std::make_shared<kv::Specimen>();
+            s->Type = kv::SpectrumType::Reflective;
+            s->Id1 = "Patch " + std::to_string(i);
+            s->Instrument = "i1Pro";
+            s->DataStart = 380;
+            s->DataInc = 10;
+            s->DataEnd = 730;
+            s->ResizeSampledData(36);
+            for (int j = 0; j < 36; ++j)
+                s->DataOriginal[static_cast<std::size_t>(j)] = 0.05 + 0.9 * ((i * 7 + j * 13) % 97) / 97.0;
+            kv::ComputeAsRead(*s, d.viewing());
+            d.specimens().push_back(std::move(s));
+        }
+        return d;
+    }();
+    return doc;
+}
+
+kv::ExchangeExportOptions EveryOption()
+{
+    kv::ExchangeExportOptions o;
+    o.version = kv::ExchangeVersion::V5;
+    auto& q = o.quantities;
+    for (bool* b : {&q.spectrum, &q.xyz, &q.xyY, &q.spectralSum, &q.lab, &q.lchab, &q.labch, &q.luv, &q.lchuv,
+                    &q.luvchs, &q.jch, &q.jab, &q.jchab, &q.uv, &q.nmpe, &q.rgb, &q.icct, &q.indices, &q.ri,
+                    &q.statusV, &q.statusA, &q.statusE, &q.statusI, &q.statusM, &q.statusT})
+        *b = true;
+    return o;
+}
+
+const std::string& File()
+{
+    static const std::string file =
+        *kv::WriteExchangeText(Collection(), Collection().specimens(), EveryOption()).bytes;
+    return file;
+}
+
+// The floor under any reader: every line split at TABs and every field converted to a number.
+double SplitAndConvert(const std::string& file)
+{
+    kv::TextLineReader reader{std::string_view(file)};
+    std::string line;
+    double sum = 0.0;
+    while (reader.readLine(line)) {
+        std::size_t start = 0;
+        while (start <= line.size()) {
+            std::size_t tab = line.find('\t', start);
+            if (tab == std::string::npos)
+                tab = line.size();
+            sum += kv::ParseNumber(std::string_view(line).substr(start, tab - start), ',');
+            start = tab + 1;
+        }
+    }
+    return sum;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double FloorSeconds()
+{
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(SplitAndConvert(File()));
+    return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+void BM_ExchangeSplitAndConvertBaseline(benchmark::State& state)
+{
+    const std::string& file = File();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SplitAndConvert(file));
+    state.counters["specimens/s"] =
+        benchmark::Counter(static_cast<double>(SpecimenCount()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ExchangeSplitAndConvertBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_ExchangeExportEveryOption(benchmark::State& state)
+{
+    const kv::CollectionDocument& doc = Collection();
+    const double floor = FloorSeconds();
+    double exported = 0.0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const kv::ExportText text = kv::WriteExchangeText(doc, doc.specimens(), EveryOption());
+        exported += Seconds(std::chrono::steady_clock::now() - start);
+        bytes = text.bytes ? text.bytes->size() : 0;
+        benchmark::DoNotOptimize(text.bytes);
+    }
+    if (state.iterations() > 0 && floor > 0.0)
+        state.counters["x_split_and_convert"] = exported / static_cast<double>(state.iterations()) / floor;
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    if (bytes == 0)
+        state.SkipWithError("nothing was written");
+}
+BENCHMARK(BM_ExchangeExportEveryOption)->Unit(benchmark::kMillisecond);
+
+void BM_ExchangeImportWithColorimetry(benchmark::State& state)
+{
+    const std::string& file = File();
+    const double floor = FloorSeconds();
+    std::size_t count = 0;
+    double imported = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto result = kv::ReadExchangeText(file, {});
+        imported += Seconds(std::chrono::steady_clock::now() - start);
+        count = result.document ? result.document->count() : 0;
+        benchmark::DoNotOptimize(result.document);
+        state.PauseTiming();
+        result.document.reset();
+        state.ResumeTiming();
+    }
+    if (state.iterations() > 0 && floor > 0.0)
+        state.counters["x_split_and_convert"] = imported / static_cast<double>(state.iterations()) / floor;
+    if (count != static_cast<std::size_t>(SpecimenCount()))
+        state.SkipWithError("the file was not imported whole");
+}
+BENCHMARK(BM_ExchangeImportWithColorimetry)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,509 @@
+// The exchange text reader, versions 3.0 and 5.0 in one engine on the CGATS tokenizer. A file is read
+// whole into a fresh document; any fault refuses the whole file with the line it was found on.
+#include "files/ExchangeText.h"
+
+#include "base/NumberParse.h"
+#include "base/TextLines.h"
+#include "files/CgatsLine.h"
+#include "files/CollectionFile.h"
+#include "model/ParallelMap.h"
+
+#include <array>
+#include <cmath>
+#include <new>
+#include <optional>
+
+namespace kv {
+namespace {
+
+enum class Key {
+    None,
+    AcquireNote,
+    Created,
+    Instrumentation,
+    InstrumentSerial, // version 5 only
+    Manufacturer,
+    Material,
+    Model,
+    Aperture,
+    Filter,
+    Geometry,
+    Source,
+    Note,
+    Originator,
+    ProdDate,
+    Backing,
+    Serial,
+    SpectrumType,
+    Surface,
+    Count,
+    // not kept among the block's values
+    Measurements,
+    Illuminant, // version 5 only
+    Descriptor,
+    NumberOfFields,
+    NumberOfSets,
+    BeginDataFormat,
+    BeginData,
+};
+
+struct KeywordRow {
+    std::string_view word;
+    Key key;
+    std::string Specimen::*property; // where a block's value goes; null for the others
+};
+
+constexpr std::array kKeywords{
+    KeywordRow{"ACQUIRE_NOTE", Key::AcquireNote, &Specimen::AcquireNote},
+    KeywordRow{"CREATED", Key::Created, &Specimen::AcquireDate},
+    KeywordRow{"INSTRUMENTATION", Key::Instrumentation, &Specimen::Instrument},
+    KeywordRow{"INSTRUMENT_SERIAL_NUMBER", Key::InstrumentSerial, &Specimen::InstrSerNum},
+    KeywordRow{"MANUFACTURER", Key::Manufacturer, &Specimen::Manufacturer},
+    KeywordRow{"MATERIAL", Key::Material, &Specimen::Material},
+    KeywordRow{"MODEL", Key::Model, &Specimen::Model},
+    KeywordRow{"MEASUREMENT_APERTURE", Key::Aperture, &Specimen::Aperture},
+    KeywordRow{"MEASUREMENT_FILTER", Key::Filter, &Specimen::Filter},
+    KeywordRow{"MEASUREMENT_GEOMETRY", Key::Geometry, &Specimen::Geometry},
+    KeywordRow{"MEASUREMENT_SOURCE", Key::Source, &Specimen::InstrIlluminant},
+    KeywordRow{"NOTE", Key::Note, &Specimen::Note},
+    KeywordRow{"ORIGINATOR", Key::Originator, &Specimen::Originator},
+    KeywordRow{"PROD_DATE", Key::ProdDate, &Specimen::ProductionDate},
+    KeywordRow{"SAMPLE_BACKING", Key::Backing, &Specimen::Backing},
+    KeywordRow{"SERIAL", Key::Serial, &Specimen::SerialNumber},
+    KeywordRow{"SPECTRUM_TYPE", Key::SpectrumType, nullptr},
+    KeywordRow{"SURFACE", Key::Surface, &Specimen::Surface},
+    KeywordRow{"NSAMPLES", Key::Measurements, nullptr},
+    KeywordRow{"NMEASUREMENTS", Key::Measurements, nullptr},
+    KeywordRow{"ILLUMINANT", Key::Illuminant, nullptr},
+    KeywordRow{"FILE_DESCRIPTOR", Key::Descriptor, nullptr},
+    KeywordRow{"NUMBER_OF_FIELDS", Key::NumberOfFields, nullptr},
+    KeywordRow{"NUMBER_OF_SETS", Key::NumberOfSets, nullptr},
+    KeywordRow{"BEGIN_DATA_FORMAT", Key::BeginDataFormat, nullptr},
+    KeywordRow{"BEGIN_DATA", Key::BeginData, nullptr},
+};
+
+constexpr std::array<std::string_view, 30> kIlluminantWords{
+    "A",     "C",     "D50",   "D55",   "D65",    "D75",     "E",     "F1",    "F2",   "F3",
+    "F4",    "F5",    "F6",    "F7",    "F8",     "F9",      "F10",   "F11",   "F12",  "LEDB1",
+    "LEDB2", "LEDB3", "LEDB4", "LEDB5", "LEDBH1", "LEDRGB1", "LEDV1", "LEDV2", "ID50", "ID65"};
+
+// Writers of either version may have used "." or ","; both are read.
+double FileNumber(std::string_view text) { return ParseNumber(text, ','); }
+std::int64_t FileInteger(std::string_view text) { return ParseInteger(text, ','); }
+
+// Wavelengths beyond this are no wavelengths; bounding them keeps the grid arithmetic exact.
+constexpr std::int64_t kMaxWavelength = 1'000'000'000;
+bool WavelengthInRange(std::int64_t w) { return w >= -kMaxWavelength && w <= kMaxWavelength; }
+
+// The identifier of a record field: the text after its first double quote, up to the next one.
+std::string IdentifierOf(std::string_view field)
+{
+    const std::size_t open = field.find('"');
+    if (open == std::string_view::npos)
+        return {};
+    const std::size_t close = field.find('"', open + 1);
+    return std::string(field.substr(open + 1, close == std::string_view::npos ? std::string_view::npos
+                                                                              : close - open - 1));
+}
+
+std::optional<SpectrumType> KindOf(std::string_view word)
+{
+    constexpr std::array<std::pair<std::string_view, SpectrumType>, 5> kinds{{
+        {"Emissive-light", SpectrumType::EmissiveLight},
+        {"Emissive-monitor", SpectrumType::EmissiveMonitor},
+        {"Observer", SpectrumType::Observer},
+        {"Reflective", SpectrumType::Reflective},
+        {"Transmissive", SpectrumType::Transmissive},
+    }};
+    for (const auto& [w, t] : kinds)
+        if (EqualsIgnoreCase(word, w))
+            return t;
+    return std::nullopt;
+}
+
+bool HoldsMarkBeforeLastLine(std::string_view bytes, std::string_view mark)
+{
+    TextLineReader reader(bytes);
+    std::string line;
+    while (reader.readLine(line))
+        if (ContainsIgnoreCase(line, mark))
+            return !reader.atEnd();
+    return false;
+}
+
+class Refusal {};
+
+// What a data block's records are read by: the format and header values in force when the block began.
+// Nothing in a block changes them, so every record of it can be read on its own.
+struct BlockFormat {
+    bool v5 = true;
+    bool drawWithSpecimenColor = false;
+    std::int64_t fieldCount = 0;
+    std::size_t idColumn[3] = {0, 0, 0};
+    std::size_t startColumn = 0, endColumn = 0, incColumn = 0; // version 3
+    std::size_t spectralColumn = 0;                            // 0: none named
+    std::array<std::string, static_cast<std::size_t>(Key::Count)> header;
+    std::int64_t measurements = 0;
+    std::optional<SpectrumType> kind;
+};
+
+struct PendingRecord {
+    std::shared_ptr<const BlockFormat> format;
+    std::string text;      // the record's lines, converted and joined
+    std::size_t line = 0;  // the line it ended on
+};
+
+struct RecordResult {
+    std::shared_ptr<Specimen> specimen;
+    std::string message; // the refusal, naming the record's line
+};
+
+RecordResult RefusedRecord(std::string_view message, std::size_t line)
+{
+    return {nullptr, std::string(message) + std::to_string(line)};
+}
+
+// Pairs of wavelength and value from the first SPECTRAL_NM column to the record's last declared field;
+// the first two wavelengths give start and step, and the others are taken to follow at that step.
+std::optional<std::string_view> FillSpectrumV5(const BlockFormat& f, const std::vector<std::string_view>& fields,
+                                               Specimen& s)
+{
+    const std::size_t p = f.spectralColumn;
+    const auto first = static_cast<std::int64_t>(p);
+    const std::int64_t n = f.fieldCount >= first ? (f.fieldCount - first + 1) / 2 : 0;
+    if (n > kMaxSampledValues)
+        return kExchangeTooManyValues;
+    const std::int64_t start = FileInteger(FieldAt(fields, p));
+    const std::int64_t second = FileInteger(FieldAt(fields, p + 2));
+    if (n < 2 || !WavelengthInRange(start) || !WavelengthInRange(second) || second <= start ||
+        !WavelengthInRange(start + (n - 1) * (second - start)))
+        return kExchangeBadStep;
+    s.DataStart = start;
+    s.DataInc = second - start;
+    s.DataEnd = start + (n - 1) * s.DataInc;
+    s.ResizeSampledData(n);
+    for (std::int64_t k = 0; k < n; ++k)
+        s.DataOriginal[static_cast<std::size_t>(k)] = FileNumber(FieldAt(fields, p + 2 * static_cast<std::size_t>(k) + 1));
+    return std::nullopt;
+}
+
+// Start, end and step in their own columns, the values from the first SPECTRAL_VAL column on; values the
+// record does not hold read as 0. A spectrum of one value has no step and is refused as version 5's is.
+std::optional<std::string_view> FillSpectrumV3(const BlockFormat& f, const std::vector<std::string_view>& fields,
+                                               Specimen& s)
+{
+    const std::int64_t start = FileInteger(FieldAt(fields, f.startColumn));
+    const std::int64_t end = FileInteger(FieldAt(fields, f.endColumn));
+    const std::int64_t step = FileInteger(FieldAt(fields, f.incColumn));
+    if (step <= 0 || !WavelengthInRange(start) || !WavelengthInRange(end) || end - start < step)
+        return kExchangeBadStep;
+    const double count = std::trunc(static_cast<double>(end - start) / static_cast<double>(step) + 1.0);
+    if (count > static_cast<double>(kMaxSampledValues))
+        return kExchangeTooManyValues;
+    const auto n = static_cast<std::int64_t>(count);
+    s.DataStart = start;
+    s.DataEnd = end;
+    s.DataInc = step;
+    s.ResizeSampledData(n);
+    for (std::int64_t k = 0; k < n; ++k)
+        s.DataOriginal[static_cast<std::size_t>(k)] =
+            FileNumber(FieldAt(fields, f.spectralColumn + static_cast<std::size_t>(k)));
+    return std::nullopt;
+}
+
+// One record into a specimen: pure, so that the records of a file are read on every core.
+RecordResult ReadRecord(const PendingRecord& record)
+{
+    const BlockFormat& f = *record.format;
+    if (f.spectralColumn == 0)
+        return RefusedRecord(kExchangeNoSpectralColumn, record.line);
+    std::vector<std::string_view> fields;
+    SplitTabFields(record.text, fields);
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = IdentifierOf(FieldAt(fields, f.idColumn[0]));
+    s->Id2 = IdentifierOf(FieldAt(fields, f.idColumn[1]));
+    s->Id3 = IdentifierOf(FieldAt(fields, f.idColumn[2]));
+    if (const auto refusal = f.v5 ? FillSpectrumV5(f, fields, *s) : FillSpectrumV3(f, fields, *s))
+        return RefusedRecord(*refusal, record.line);
+    for (const auto& row : kKeywords)
+        if (row.property && static_cast<std::size_t>(row.key) < f.header.size())
+            (*s).*row.property = f.header[static_cast<std::size_t>(row.key)];
+    s->NMeasurements = f.measurements;
+    s->Type = f.kind.value_or(SpectrumType::EmissiveLight);
+    s->DrawWithSpecColor = f.drawWithSpecimenColor;
+    return {std::move(s), {}};
+}
+
+class ExchangeEngine {
+public:
+    ExchangeEngine(std::string_view bytes, ExchangeVersion version, const TextImportSettings& settings)
+        : bytes_(bytes), reader_(bytes), version_(version), settings_(settings)
+    {
+    }
+
+    TextImportResult run();
+
+private:
+    bool nextLine();
+    void header();
+    void formatBlock();
+    void dataBlock();
+    bool gatherRow();
+    void readRecords();
+    [[noreturn]] void refuseAtLine(std::string_view message)
+    {
+        message_ = std::string(message) + std::to_string(reader_.lineNumber());
+        throw Refusal{};
+    }
+
+    bool v5() const { return version_ == ExchangeVersion::V5; }
+
+    std::string_view bytes_;
+    TextLineReader reader_;
+    ExchangeVersion version_;
+    const TextImportSettings& settings_;
+    std::unique_ptr<CollectionDocument> document_;
+    std::string message_;
+
+    std::string raw_;
+    std::string line_;
+    std::vector<std::string_view> fields_;
+    std::string row_;
+
+    // The current block's format and header values. The header values are cleared when a data block
+    // ends, so that a line the next block leaves out (an empty manufacturer, say) does not lend it the
+    // previous block's value.
+    BlockFormat format_;
+    std::optional<int> illuminant_; // the last built-in illuminant a block named
+    std::size_t announced_ = 0;
+    std::vector<PendingRecord> records_;
+};
+
+// A line ConvertLine would give back as it stands, closed by a TAB: printable ASCII without blanks or quotes,
+// its fields separated by single TABs. Most lines of a record are such lines.
+bool IsPlainTabLine(std::string_view line)
+{
+    if (line.empty() || line.front() == '\t')
+        return false;
+    char previous = 0;
+    for (const char c : line) {
+        if (c == '\t') {
+            if (previous == '\t')
+                return false;
+        } else if (c <= ' ' || c == '"' || c >= 127) {
+            return false;
+        }
+        previous = c;
+    }
+    return true;
+}
+
+bool ExchangeEngine::nextLine()
+{
+    if (!reader_.readLine(raw_))
+        return false;
+    if (IsPlainTabLine(raw_)) {
+        line_.assign(raw_);
+        if (line_.back() != '\t')
+            line_.push_back('\t');
+    } else {
+        line_ = ConvertLine(raw_);
+    }
+    SplitTabFields(line_, fields_);
+    return true;
+}
+
+TextImportResult ExchangeEngine::run()
+{
+    TextImportResult result;
+    if (!HoldsMarkBeforeLastLine(bytes_, v5() ? "SPECTRAL_NM" : "SPECTRAL_START")) {
+        result.message = std::string(kExchangeNoSpectralData);
+        return result;
+    }
+    document_ = std::make_unique<CollectionDocument>();
+    format_.v5 = v5();
+    format_.drawWithSpecimenColor = settings_.drawWithSpecimenColor;
+    CollectionViewing viewing = settings_.viewing;
+    try {
+        std::string first;
+        reader_.readLine(first); // the version line, already recognised
+        while (nextLine())
+            header();
+        readRecords();
+    } catch (const Refusal&) {
+        result.message = std::move(message_);
+        return result;
+    } catch (const std::bad_alloc&) {
+        result.message = std::string(kSpecimenStorageError);
+        return result;
+    }
+    // The file's illuminant when it names a built-in one; else the collection's, and the custom code only
+    // with a custom light to compute under.
+    if (illuminant_)
+        viewing.setIlluminant(*illuminant_);
+    else if (viewing.illuminant == CodeOf(Illuminant::Custom) &&
+             !(viewing.customIlluminantDefined && viewing.customIlluminant))
+        viewing.setIlluminant(CodeOf(kDefaultIlluminant));
+    document_->setViewing(std::move(viewing));
+    ComputeImportedColorimetry(*document_);
+    result.document = std::move(document_);
+    return result;
+}
+
+void ExchangeEngine::header()
+{
+    const std::string_view word = FieldAt(fields_, 1);
+    const KeywordRow* row = nullptr;
+    for (const auto& r : kKeywords)
+        if (EqualsIgnoreCase(word, r.word))
+            row = &r;
+    if (!row)
+        return; // blank lines, END_DATA_FORMAT, OBSERVER, RGB_SPACE, stray rows
+    // Version 3 files carry no instrument serial number; their ILLUMINANT line is read as version 5's is.
+    if (!v5() && row->key == Key::InstrumentSerial)
+        return;
+    switch (row->key) {
+    case Key::Measurements:
+        format_.measurements = FileInteger(FieldAt(fields_, 2));
+        return;
+    case Key::Illuminant: {
+        const std::string name = GetQuotedString(line_);
+        for (std::size_t i = 0; i < kIlluminantWords.size(); ++i)
+            if (EqualsIgnoreCase(name, kIlluminantWords[i]))
+                illuminant_ = static_cast<int>(i);
+        return;
+    }
+    case Key::SpectrumType:
+        format_.kind = KindOf(GetQuotedString(line_));
+        return;
+    case Key::Descriptor:
+        document_->setDescription(GetQuotedString(line_));
+        return;
+    case Key::NumberOfFields:
+        format_.fieldCount = FileInteger(FieldAt(fields_, 2));
+        return;
+    case Key::NumberOfSets: {
+        const std::int64_t n = FileInteger(FieldAt(fields_, 2));
+        if (n <= 0)
+            return;
+        if (static_cast<std::uint64_t>(n) > kMaxImportedSpecimens - announced_)
+            refuseAtLine(kExchangeTooManySets);
+        announced_ += static_cast<std::size_t>(n);
+        return;
+    }
+    case Key::BeginDataFormat:
+        formatBlock();
+        return;
+    case Key::BeginData:
+        dataBlock();
+        return;
+    default:
+        format_.header[static_cast<std::size_t>(row->key)] = GetQuotedString(line_);
+        return;
+    }
+}
+
+void ExchangeEngine::formatBlock()
+{
+    format_.spectralColumn = 0;
+    std::string names;
+    std::int64_t tokens = 0;
+    do {
+        if (!nextLine())
+            break; // the file's end ends the format too
+        tokens += static_cast<std::int64_t>(fields_.size());
+        names += line_;
+    } while (tokens < format_.fieldCount);
+    std::vector<std::string_view> list;
+    SplitTabFields(names, list);
+    if (static_cast<std::int64_t>(list.size()) != format_.fieldCount) {
+        message_ = std::string(kCgatsFieldCountMismatch);
+        throw Refusal{};
+    }
+    const std::string_view spectralName = v5() ? "SPECTRAL_NM" : "SPECTRAL_VAL";
+    for (std::size_t k = 1; k <= list.size(); ++k) {
+        const std::string_view name = list[k - 1];
+        if (EqualsIgnoreCase(name, "SAMPLE_ID1")) format_.idColumn[0] = k;
+        else if (EqualsIgnoreCase(name, "SAMPLE_ID2")) format_.idColumn[1] = k;
+        else if (EqualsIgnoreCase(name, "SAMPLE_ID3")) format_.idColumn[2] = k;
+        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_START")) format_.startColumn = k;
+        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_END")) format_.endColumn = k;
+        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_INC")) format_.incColumn = k;
+        else if (format_.spectralColumn == 0 && EqualsIgnoreCase(name, spectralName)) format_.spectralColumn = k;
+    }
+}
+
+// Joins physical lines until they hold the declared number of fields. False at END_DATA or the file's end,
+// which end the block; a part of a record gathered before either is dropped.
+bool ExchangeEngine::gatherRow()
+{
+    row_.clear();
+    std::int64_t tokens = 0;
+    do {
+        if (!nextLine())
+            return false;
+        if (EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA"))
+            return false;
+        tokens += static_cast<std::int64_t>(fields_.size());
+        row_ += line_;
+    } while (tokens < format_.fieldCount);
+    return true;
+}
+
+void ExchangeEngine::dataBlock()
+{
+    auto format = std::make_shared<const BlockFormat>(format_);
+    while (records_.size() < announced_ && gatherRow())
+        records_.push_back({format, std::move(row_), reader_.lineNumber()});
+    format_.header = {};
+    format_.measurements = 0;
+    format_.kind.reset();
+}
+
+// The records gathered, read on every core; the first refusal in file order refuses the file.
+void ExchangeEngine::readRecords()
+{
+    ParallelControl control;
+    control.workersAllocate = true;
+    const auto results =
+        ParallelMap<RecordResult>(records_.size(), [&](std::size_t i) { return ReadRecord(records_[i]); }, control);
+    records_.clear();
+    document_->specimens().reserve(results->size());
+    for (const auto& r : *results) {
+        if (!r.specimen) {
+            message_ = r.message;
+            throw Refusal{};
+        }
+        document_->specimens().push_back(r.specimen);
+    }
+}
+
+} // namespace
+
+TextImportResult ReadExchangeText(std::string_view bytes, const TextImportSettings& settings)
+{
+    TextLineReader reader(bytes);
+    std::string first;
+    reader.readLine(first);
+    const std::string line = ConvertLine(first);
+    std::vector<std::string_view> fields;
+    SplitTabFields(line, fields);
+    TextImportResult result;
+    if (!EqualsIgnoreCase(FieldAt(fields, 1), "Kelvandrite")) {
+        result.message = std::string(kExchangeUnknownVersion);
+        return result;
+    }
+    const std::string_view version = FieldAt(fields, 2);
+    if (StartsWithIgnoreCase(version, "1.0") || StartsWithIgnoreCase(version, "2.0")) {
+        result.message = std::string(kExchangeOldVersion);
+        return result;
+    }
+    if (!StartsWithIgnoreCase(version, "3.0") && !StartsWithIgnoreCase(version, "5.0")) {
+        result.message = std::string(kExchangeUnknownVersion);
+        return result;
+    }
+    const ExchangeVersion v = StartsWithIgnoreCase(version, "5.0") ? ExchangeVersion::V5 : ExchangeVersion::V3;
+    return ExchangeEngine(bytes, v, settings).run();
+}
+
+} // namespace kv

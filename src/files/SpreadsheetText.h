@@ -1,0 +1,25 @@
+#pragma once
+// Plain spectral tables for other programs: the spreadsheet table (one specimen a row, one wavelength a
+// column) and the data-only text (wavelength and value lines, nothing else).
+#include "files/CgatsWriter.h"
+
+#include <string_view>
+
+namespace kv {
+
+inline constexpr std::string_view kSpreadsheetNothingToExport =
+    "There are no specimens to export, so the file will not be created.";
+
+// The message that refuses a spreadsheet whose specimens are not sampled alike.
+std::string SpreadsheetSamplingMessage(std::string_view id1);
+
+// "ID" and the first specimen's wavelengths, then a row per specimen: Id1 and its sampled values. With ","
+// as separator the values are written with "." whatever the user's decimal separator, so that the file
+// reads back; with TAB, with the user's. A specimen sampled unlike the first refuses the whole file.
+ExportText WriteSpreadsheetText(ExportRows rows, char separator, char decimalChar);
+
+// Wavelength and value lines of each specimen; an empty line after each specimen when the collection
+// holds more than one.
+ExportText WriteDataOnlyText(ExportRows rows, std::size_t collectionCount, char decimalChar);
+
+} // namespace kv

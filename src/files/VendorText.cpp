@@ -1,0 +1,444 @@
+// One frame for the vendor and plain-text readers: the file's lines, split fields, the numbers of the
+// files (either decimal mark), specimens made with a format's defaults, and a document handed over only
+// when the whole file was read.
+#include "files/VendorText.h"
+
+#include "base/FormatMask.h"
+#include "base/NumberParse.h"
+#include "base/TextLines.h"
+#include "files/CollectionFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <new>
+
+namespace kv {
+namespace {
+
+double Number(std::string_view text) { return ParseNumber(text, ','); }
+
+// A number's whole part, bounded so that the arithmetic on wavelengths stays exact; NaN gives 0.
+std::int64_t Whole(double value)
+{
+    if (!(value == value))
+        return 0;
+    return static_cast<std::int64_t>(std::trunc(std::clamp(value, -1e12, 1e12)));
+}
+
+std::vector<std::string> Lines(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    TextLineReader reader(bytes);
+    std::string line;
+    while (reader.readLine(line))
+        lines.push_back(line);
+    // Blank lines at the end are no records: spreadsheets and editors leave them.
+    while (!lines.empty() && TrimBlanks(lines.back()).empty())
+        lines.pop_back();
+    return lines;
+}
+
+// Fields split at every separator; no quoting, no trimming.
+std::vector<std::string_view> Split(std::string_view line, char separator)
+{
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = line.find(separator, start);
+        fields.push_back(line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos)
+            break;
+        start = at + 1;
+    }
+    return fields;
+}
+
+std::string_view Field(const std::vector<std::string_view>& fields, std::size_t p)
+{
+    return p >= 1 && p <= fields.size() ? fields[p - 1] : std::string_view{};
+}
+
+struct Defaults {
+    SpectrumType type = SpectrumType::Reflective;
+    const char* instrument = nullptr; // null: the metadata stay empty
+    const char* source = "";
+    const char* aperture = "";
+    const char* geometry = "";
+    const char* filter = "";
+    std::int64_t measurements = 0;
+};
+
+constexpr Defaults kUnknownDefaults{SpectrumType::Reflective, "Unknown", "Unknown", "Unknown", "Unknown", "Unknown", 1};
+
+std::shared_ptr<Specimen> NewSpecimen(const Defaults& d, std::int64_t start, std::int64_t step, std::int64_t count,
+                                      const TextImportSettings& settings)
+{
+    auto s = std::make_shared<Specimen>();
+    s->Type = d.type;
+    s->DataStart = start;
+    s->DataInc = step;
+    s->DataEnd = start + step * (count - 1);
+    s->ResizeSampledData(count);
+    s->DrawWithSpecColor = settings.drawWithSpecimenColor;
+    if (d.instrument) {
+        s->Instrument = d.instrument;
+        s->InstrIlluminant = d.source;
+        s->Aperture = d.aperture;
+        s->Geometry = d.geometry;
+        s->Filter = d.filter;
+    }
+    s->NMeasurements = d.measurements;
+    return s;
+}
+
+class Refusal {
+public:
+    explicit Refusal(std::string_view m) : message(m) {}
+    std::string message;
+};
+
+// Runs a parser that fills a document; a refusal or a lack of memory gives the message and no document.
+TextImportResult Run(const TextImportSettings& settings, const std::function<void(CollectionDocument&)>& parse)
+{
+    TextImportResult result;
+    auto document = std::make_unique<CollectionDocument>();
+    document->setViewing(settings.viewing);
+    try {
+        parse(*document);
+    } catch (const Refusal& r) {
+        result.message = r.message;
+        return result;
+    } catch (const std::bad_alloc&) {
+        result.message = std::string(kSpecimenStorageError);
+        return result;
+    }
+    ComputeImportedColorimetry(*document);
+    result.document = std::move(document);
+    return result;
+}
+
+// A grid of count values from start by step that the sampled data can hold.
+void CheckGrid(std::int64_t start, std::int64_t step, double count)
+{
+    constexpr std::int64_t kMaxWavelength = 1'000'000;
+    if (step <= 0 || !(count >= 1.0) || count > static_cast<double>(kMaxSampledValues) || std::llabs(start) > kMaxWavelength ||
+        step > kMaxWavelength)
+        throw Refusal(kVendorBadGrid);
+}
+
+// Rows of a table with H header lines, each a specimen of a fixed grid.
+void FixedGridRows(CollectionDocument& doc, const std::vector<std::string>& lines, std::size_t header, char separator,
+                   const Defaults& d, std::int64_t start, std::int64_t count, std::size_t firstValueField,
+                   const TextImportSettings& settings, const std::function<void(Specimen&, const std::vector<std::string_view>&, std::size_t)>& ids)
+{
+    if (lines.size() <= header)
+        throw Refusal(kVendorNoData);
+    for (std::size_t i = header; i < lines.size(); ++i) {
+        const auto fields = Split(lines[i], separator);
+        auto s = NewSpecimen(d, start, 10, count, settings);
+        ids(*s, fields, i - header);
+        for (std::int64_t k = 0; k < count; ++k) {
+            const std::string_view text = Field(fields, firstValueField + static_cast<std::size_t>(k));
+            s->DataOriginal[static_cast<std::size_t>(k)] = text == "----.----" ? 0.0 : Number(text);
+        }
+        doc.specimens().push_back(std::move(s));
+    }
+}
+
+// A line of two numbers as instruments write them: one or two blanks or a TAB between, "." or ",".
+std::pair<double, double> NumberPair(std::string_view line, std::size_t first)
+{
+    std::string text(TrimBlanks(line));
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    // Any run of blanks and TABs separates: the files use one or two blanks or a TAB.
+    while (start < text.size()) {
+        while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+            ++start;
+        std::size_t end = start;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\t')
+            ++end;
+        if (end > start)
+            fields.push_back(std::string_view(text).substr(start, end - start));
+        start = end;
+    }
+    return {Number(Field(fields, first)), Number(Field(fields, first + 1))};
+}
+
+// Linear interpolation of rising samples onto every point of the 1-nm grid 380-780 nm that they span;
+// points outside their span stay 0.
+std::vector<double> OntoGrid(const std::vector<double>& nm, const std::vector<double>& values)
+{
+    std::vector<double> y(401, 0.0);
+    std::size_t i = 1;
+    for (int k = 0; k <= 400; ++k) {
+        const double g = 380.0 + k;
+        while (i < nm.size() && nm[i] < g)
+            ++i;
+        if (i >= nm.size()) {
+            if (!nm.empty() && nm.back() == g)
+                y[static_cast<std::size_t>(k)] = values.back();
+            continue;
+        }
+        if (nm[i - 1] > g)
+            continue; // before the first sample
+        const double span = nm[i] - nm[i - 1];
+        y[static_cast<std::size_t>(k)] =
+            span > 0.0 ? values[i - 1] + (g - nm[i - 1]) * (values[i] - values[i - 1]) / span : values[i];
+    }
+    return y;
+}
+
+void CheckRising(const std::vector<double>& nm)
+{
+    for (std::size_t i = 1; i < nm.size(); ++i)
+        if (!(nm[i] > nm[i - 1]))
+            throw Refusal(kVendorBadGrid);
+    if (nm.empty() || !(nm.front() <= 780.0) || !(nm.back() >= 380.0))
+        throw Refusal(kVendorOutOfRange);
+}
+
+} // namespace
+
+std::string StellarNetBandwidthMessage(double step)
+{
+    return "Unable to import data, bandwidth of " + FormatMask(step, "0.##########") + " not supported.";
+}
+
+TextImportResult ReadSpreadsheetText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Run(settings, [&](CollectionDocument& doc) {
+        const auto lines = Lines(bytes);
+        if (lines.size() < 2)
+            throw Refusal(kVendorNoData);
+        const auto header = Split(lines[0], ',');
+        const std::int64_t start = Whole(Number(Field(header, 2)));
+        const std::int64_t step = Whole(Number(Field(header, 3))) - start;
+        const std::int64_t end = Whole(Number(Field(header, header.size())));
+        CheckGrid(start, step, std::trunc(static_cast<double>(end - start) / static_cast<double>(step == 0 ? 1 : step) + 1.0));
+        const auto count = static_cast<std::int64_t>(std::trunc(static_cast<double>(end - start) / static_cast<double>(step) + 1.0));
+        // The values stand in the header's columns: a row gives one value for each of them.
+        const std::size_t columns = header.size() - 1;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const auto fields = Split(lines[i], ',');
+            auto s = NewSpecimen(kUnknownDefaults, start, step, count, settings);
+            s->Id1 = std::string(Field(fields, 1));
+            for (std::int64_t k = 0; k < count && static_cast<std::size_t>(k) < columns; ++k)
+                s->DataOriginal[static_cast<std::size_t>(k)] = Number(Field(fields, static_cast<std::size_t>(k) + 2));
+            doc.specimens().push_back(std::move(s));
+        }
+    });
+}
+
+TextImportResult ReadPlainSpectrumText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Run(settings, [&](CollectionDocument& doc) {
+        const auto lines = Lines(bytes);
+        std::size_t next = 0;
+        const auto line = [&]() -> std::string_view {
+            if (next >= lines.size())
+                throw Refusal(kVendorTooShort);
+            return lines[next++];
+        };
+        const auto first = [](std::string_view l) { return Field(Split(l, '\t'), 1); };
+        const std::int64_t n = ParseInteger(first(line()), ',');
+        // Each specimen takes at least six lines: a count beyond the file is refused before anything is made.
+        if (n < 0 || static_cast<std::uint64_t>(n) > lines.size() / 6 + 1)
+            throw Refusal(kVendorTooShort);
+        for (std::int64_t i = 0; i < n; ++i) {
+            std::string id(line());
+            const std::string_view word = first(line());
+            Defaults d;
+            d.type = EqualsIgnoreCase(word, "emissive-monitor") ? SpectrumType::EmissiveMonitor
+                     : EqualsIgnoreCase(word, "reflective")     ? SpectrumType::Reflective
+                     : EqualsIgnoreCase(word, "transmissive")   ? SpectrumType::Transmissive
+                                                                : SpectrumType::EmissiveLight;
+            const std::int64_t start = ParseInteger(first(line()), ',');
+            line(); // the end follows from start, step and count
+            const std::int64_t step = ParseInteger(first(line()), ',');
+            const std::int64_t count = ParseInteger(first(line()), ',');
+            CheckGrid(start, step, static_cast<double>(count));
+            auto s = NewSpecimen(d, start, step, count, settings);
+            s->Id1 = std::move(id);
+            for (std::int64_t k = 0; k < count; ++k)
+                s->DataOriginal[static_cast<std::size_t>(k)] = Number(first(line()));
+            doc.specimens().push_back(std::move(s));
+        }
+        if (doc.count() == 0)
+            throw Refusal(kVendorNoData);
+    });
+}
+
+TextImportResult ReadStellarNetText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Run(settings, [&](CollectionDocument& doc) {
+        const auto lines = Lines(bytes);
+        if (lines.size() < 2)
+            throw Refusal(kStellarNetNoData);
+        std::size_t last = lines.size();
+        double scale = 1.0;
+        const std::string_view closing = TrimBlanks(lines.back());
+        if (!closing.empty() && closing.front() == ':')
+            scale = Field(Split(closing, ' '), 2) == "9" ? 0.01 : 1.0;
+        if (closing.empty() || closing.front() < '0' || closing.front() > '9')
+            --last;
+        if (last < 2 + 2)
+            throw Refusal(kStellarNetNoData);
+        Defaults d;
+        d.type = SpectrumType::EmissiveLight;
+        d.instrument = "StellarNet";
+        d.measurements = 0;
+        const std::size_t avg = FindIgnoreCase(lines[1], "Avg:");
+        if (avg != std::string::npos)
+            d.measurements = Whole(Number(std::string_view(lines[1]).substr(avg + 4, 2)));
+        std::vector<double> nm, values;
+        for (std::size_t i = 2; i < last; ++i) {
+            const auto [w, v] = NumberPair(lines[i], 1);
+            nm.push_back(w);
+            values.push_back(v);
+        }
+        CheckRising(nm);
+        // The step to a tenth of a nanometre; 1.3 nm within that rounding (a step of 1.25 to 1.35).
+        const double step = std::floor(10.0 * (nm[1] - nm[0]) + 1e-9) / 10.0;
+        const bool supported = step < 1.0 || step == 1.0 || std::fabs(step - 1.3) < 0.051 || step == 2.0;
+        if (!supported)
+            throw Refusal(StellarNetBandwidthMessage(step));
+        const std::vector<double> y = OntoGrid(nm, values);
+        auto s = NewSpecimen(d, 380, 1, 401, settings);
+        s->Instrument = "StellarNet";
+        s->InstrIlluminant = s->Aperture = s->Geometry = s->Filter = "";
+        s->Id1 = "Untitled-0";
+        for (std::size_t k = 0; k < 401; ++k)
+            s->DataOriginal[k] = y[k] * scale;
+        doc.specimens().push_back(std::move(s));
+    });
+}
+
+TextImportResult ReadSolarLaserSDHText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Run(settings, [&](CollectionDocument& doc) {
+        const auto lines = Lines(bytes);
+        constexpr std::size_t kChannels = 1024;
+        if (lines.size() < 1 + kChannels)
+            throw Refusal(kVendorTooShort);
+        std::vector<double> nm, values;
+        for (std::size_t i = 1; i <= kChannels; ++i) {
+            const auto [w, v] = NumberPair(lines[i], 2);
+            nm.push_back(w);
+            values.push_back(v);
+        }
+        CheckRising(nm);
+        const std::vector<double> y = OntoGrid(nm, values);
+        Defaults d;
+        d.type = SpectrumType::EmissiveLight;
+        d.measurements = 1;
+        auto s = NewSpecimen(d, 380, 1, 401, settings);
+        s->Id1 = "Untitled-0";
+        s->Instrument = "SpectraStar SDH-I";
+        for (std::size_t k = 0; k < 401; ++k)
+            s->DataOriginal[k] = y[k] / 16383.0;
+        doc.specimens().push_back(std::move(s));
+    });
+}
+
+TextImportResult ReadMurakamiExcelText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Run(settings, [&](CollectionDocument& doc) {
+        FixedGridRows(doc, Lines(bytes), 2, '\t', Defaults{}, 390, 35, 3, settings,
+                      [](Specimen& s, const std::vector<std::string_view>& f, std::size_t) {
+                          s.Id1 = std::string(Field(f, 1));
+                          s.Id2 = std::string(Field(f, 2));
+                      });
+    });
+}
+
+TextImportResult ReadColorMunkiText(std::string_view bytes, const TextImportSettings& settings)
+{
+    constexpr Defaults munki{SpectrumType::Reflective, "ColorMunki", "LED", "4 mm", "45/0", "None", 1};
+    return Run(settings, [&](CollectionDocument& doc) {
+        FixedGridRows(doc, Lines(bytes), 1, ',', munki, 380, 36, 5, settings,
+                      [](Specimen& s, const std::vector<std::string_view>& f, std::size_t) {
+                          s.Id1 = std::string(Field(f, 1));
+                      });
+    });
+}
+
+TextImportResult ReadSpectro1Text(std::string_view bytes, const TextImportSettings& settings)
+{
+    constexpr Defaults spectro{SpectrumType::Reflective, "Spectro 1", "LED", "8 mm", "d/0", "None", 1};
+    return Run(settings, [&](CollectionDocument& doc) {
+        FixedGridRows(doc, Lines(bytes), 1, ',', spectro, 400, 31, 108, settings,
+                      [](Specimen& s, const std::vector<std::string_view>& f, std::size_t i) {
+                          s.AcquireDate = std::string(Field(f, 1));
+                          s.Id1 = std::string(Field(f, 2));
+                          if (s.Id1.empty())
+                              s.Id1 = "Untitled-" + std::to_string(i);
+                      });
+    });
+}
+
+TextImportResult ReadTwoColumnText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Run(settings, [&](CollectionDocument& doc) {
+        const auto lines = Lines(bytes);
+        if (lines.size() < 3)
+            throw Refusal(kVendorNoData);
+        std::size_t i = 2;
+        while (i < lines.size() && !(Number(Field(Split(lines[i], '\t'), 1)) >= 380.0))
+            ++i;
+        if (i >= lines.size())
+            throw Refusal(kVendorNoData);
+        const auto fields = Split(lines[i], '\t');
+        const std::int64_t start = Whole(Number(Field(fields, 1)));
+        std::vector<double> values{Number(Field(fields, 2))};
+        // Samples every half nanometre: every second line falls on a whole one.
+        for (i += 2; i < lines.size(); i += 2) {
+            const auto f = Split(lines[i], '\t');
+            const std::int64_t w = Whole(Number(Field(f, 1)));
+            if (w >= 781)
+                break;
+            values.push_back(Number(Field(f, 2)));
+        }
+        const auto count = static_cast<std::int64_t>(values.size());
+        CheckGrid(start, 1, static_cast<double>(count));
+        Defaults d;
+        d.type = SpectrumType::EmissiveLight;
+        auto s = NewSpecimen(d, start, 1, count, settings);
+        s->Id1 = std::string(TrimBlanks(lines[1]));
+        s->DataOriginal = std::move(values);
+        doc.specimens().push_back(std::move(s));
+    });
+}
+
+TextImportResult ReadSekonicC7000Text(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Run(settings, [&](CollectionDocument& doc) {
+        const auto lines = Lines(bytes);
+        constexpr std::size_t kFirst = 128; // line 129, 380 nm
+        if (lines.size() < kFirst + 401)
+            throw Refusal(kVendorTooShort);
+        Defaults d;
+        d.type = SpectrumType::EmissiveLight;
+        d.instrument = "Sekonic C-7000";
+        d.geometry = "d/0";
+        d.measurements = 1;
+        auto s = NewSpecimen(d, 380, 1, 401, settings);
+        std::string date(Field(Split(lines[0], ','), 2));
+        for (char& c : date)
+            if (c == '/')
+                c = '-';
+        s->AcquireDate = std::move(date);
+        s->Id1 = std::string(Field(Split(lines[1], ','), 2));
+        for (std::size_t k = 0; k < 401; ++k) {
+            const auto fields = Split(lines[kFirst + k], ',');
+            // A line off the 380-780 nm grid means the export is laid out otherwise than this reader knows.
+            if (std::lround(Number(Field(fields, 1))) != static_cast<long>(380 + k))
+                throw Refusal(kSekonicWavelengths);
+            s->DataOriginal[k] = Number(Field(fields, 2));
+        }
+        doc.specimens().push_back(std::move(s));
+    });
+}
+
+} // namespace kv

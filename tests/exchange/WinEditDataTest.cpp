@@ -1,0 +1,182 @@
+// The spectral data editor: the grid and value checks as tables, and the window adding typed and edited
+// spectra to a collection window.
+#include "exchange/WinEditData.h"
+
+#include "ExchangeTestSupport.h"
+#include "collection/WinCollection.h"
+#include "colour/ReferenceTables.h"
+#include "exchange/DataEntry.h"
+#include "settings/AppSettings.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+TEST(DataEntry, GridChecks)
+{
+    struct Case {
+        std::int64_t start, end, inc;
+        std::optional<GridField> refused;
+        std::size_t rows;
+    };
+    const Case cases[]{
+        {380, 780, 10, std::nullopt, 41}, {380, 785, 10, std::nullopt, 41}, {500, 500, 5, std::nullopt, 1},
+        {200, 1100, 1, std::nullopt, 901}, {780, 700, 10, GridField::End, 0}, {380, 1200, 10, GridField::End, 0},
+        {150, 700, 7, GridField::Start, 0}, {1101, 1200, 1, GridField::Start, 0}, {380, 780, 7, GridField::Increment, 0},
+        {380, 780, 9, GridField::Increment, 0}, {380, 780, 0, GridField::Increment, 0},
+        {380, 780, 12, GridField::Increment, 0},
+    };
+    for (const auto& c : cases) {
+        const auto refusal = CheckEntryGrid(c.start, c.end, c.inc);
+        EXPECT_EQ(refusal ? std::optional(refusal->field) : std::nullopt, c.refused) << c.start << " " << c.end;
+        EXPECT_EQ(EntryGrid(c.start, c.end, c.inc).size(), c.rows) << c.start << " " << c.end << " " << c.inc;
+    }
+}
+
+TEST(DataEntry, ValueChecks)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> texts;
+        bool percent;
+        SpectrumType kind;
+        char decimal;
+        std::string message;
+        std::vector<double> values;
+    };
+    const std::vector<std::int64_t> nm{400, 450, 500};
+    const Case cases[]{
+        {"plain", {"0.5", "0", "1"}, false, SpectrumType::Reflective, '.', "", {0.5, 0.0, 1.0}},
+        {"comma locale reads both", {"0.0", "0,5", "0.5"}, false, SpectrumType::Reflective, ',', "", {0.0, 0.5, 0.5}},
+        {"a comma under a point locale", {"0,5", "1", "1"}, false, SpectrumType::Reflective, '.',
+         "A numeric format error was discovered for 400 nm.", {}},
+        {"percent of a reflectance", {"45", "50", "0"}, true, SpectrumType::Transmissive, '.', "", {0.45, 0.5, 0.0}},
+        {"percent leaves a light alone", {"45", "50", "0"}, true, SpectrumType::EmissiveLight, '.', "", {45, 50, 0}},
+        {"negative", {"1", "-0.0001", "abc"}, false, SpectrumType::Reflective, '.', std::string(kEntryNegative), {}},
+        {"not a number", {"1", "abc", "2"}, false, SpectrumType::Reflective, '.',
+         "A numeric format error was discovered for 450 nm.", {}},
+        {"empty", {}, false, SpectrumType::Reflective, '.', std::string(kEntryEmpty), {}},
+    };
+    for (const auto& c : cases) {
+        const EntryValues read = ReadEntryValues(c.texts, nm, c.percent, c.kind, c.decimal);
+        EXPECT_EQ(read.message, c.message) << c.what;
+        ASSERT_EQ(read.values.size(), c.values.size()) << c.what;
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_DOUBLE_EQ(read.values[i], c.values[i]) << c.what;
+    }
+}
+
+class EditorWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        test::ExchangeApp();
+        BuildReferenceTables();
+    }
+    void SetUp() override
+    {
+        WinEditData::SetHooks({[this](QWidget*, const QString& text) { messages << text; }, {}});
+        window = new WinCollection(std::make_shared<CollectionDocument>());
+    }
+    void TearDown() override
+    {
+        WinEditData::SetHooks({});
+        window->markImported();
+        delete window;
+        AppInstance().DecimalChar = '.';
+    }
+    QStringList messages;
+    WinCollection* window = nullptr;
+};
+
+TEST_F(EditorWindow, TypedSpectrumJoinsTheCollection)
+{
+    WinEditData* editor = WinEditDataInstance();
+    OpenSpecimenEditor(*window, nullptr);
+    ASSERT_EQ(WinEditDataInstance(), editor); // one editor
+    EXPECT_EQ(editor->PopType->currentIndex(), -1);
+    editor->TxtNmStart->setText(QStringLiteral("400"));
+    editor->TxtNmEnd->setText(QStringLiteral("700"));
+    editor->TxtNmInc->setText(QStringLiteral("10"));
+    editor->TxtDefaultValue->setText(QStringLiteral("50"));
+    editor->PopDataRange->setCurrentIndex(1); // percent: the default value counts as 50 %
+    ASSERT_TRUE(editor->buildTable());
+    // Switching the unit rewrites the texts.
+    editor->PopDataRange->setCurrentIndex(0);
+    EXPECT_EQ(editor->LstData->item(0, 1)->text(), QStringLiteral("0.5"));
+    editor->PopDataRange->setCurrentIndex(1);
+    EXPECT_EQ(editor->LstData->item(0, 1)->text(), QStringLiteral("50.0"));
+    ASSERT_EQ(editor->LstData->rowCount(), 31);
+    // No type yet: refused with the summary.
+    EXPECT_FALSE(editor->done());
+    EXPECT_EQ(messages, (QStringList{QString::fromUtf8(kEntryNoType.data()), QString::fromUtf8(kEntrySummary.data())}));
+    editor->PopType->setCurrentIndex(static_cast<int>(SpectrumType::Reflective));
+    // The fields changed after Enter do not move the table's grid.
+    editor->TxtNmEnd->setText(QStringLiteral("900"));
+    QPointer<WinEditData> alive(editor);
+    ASSERT_TRUE(editor->done());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull()); // closing ends the editor
+    ASSERT_EQ(window->document()->count(), 1u);
+    const Specimen& s = *window->document()->specimen(0);
+    EXPECT_EQ(s.Id1, "Untitled");
+    EXPECT_EQ(s.Type, SpectrumType::Reflective);
+    EXPECT_EQ(s.DataStart, 400);
+    EXPECT_EQ(s.DataEnd, 700);
+    EXPECT_EQ(s.NumData, 31);
+    EXPECT_DOUBLE_EQ(s.DataOriginal[5], 0.5);
+    EXPECT_TRUE(s.ResultsAvailable);
+    EXPECT_TRUE(window->listModified());
+}
+
+TEST_F(EditorWindow, EditedCopyIsAddedAndTheOriginalKept)
+{
+    auto original = test::Sampled("Red", SpectrumType::EmissiveLight, 2.0);
+    window->addSpecimen(original);
+    window->selectRows({0});
+    window->editSelectedSpecimen(); // with no editor installed: nothing
+    EXPECT_EQ(WinEditDataInstance()->isVisible(), false);
+    WinCollection::SetSpecimenEditor(OpenSpecimenEditor);
+    window->editSelectedSpecimen();
+    WinEditData* editor = WinEditDataInstance();
+    EXPECT_EQ(editor->TxtId1->text(), QStringLiteral("Red copy"));
+    EXPECT_FALSE(editor->PopDataRange->isVisibleTo(editor)); // a light has no fraction scale
+    EXPECT_FALSE(editor->BtnEnter->isVisibleTo(editor));
+    ASSERT_EQ(editor->LstData->rowCount(), 41);
+    EXPECT_EQ(editor->LstData->item(0, 1)->text(), QStringLiteral("2.0"));
+    editor->LstData->item(3, 1)->setText(QStringLiteral("7,5"));
+    AppInstance().DecimalChar = ',';
+    ASSERT_TRUE(editor->done());
+    WinCollection::SetSpecimenEditor({});
+    ASSERT_EQ(window->document()->count(), 2u);
+    EXPECT_EQ(window->document()->specimen(1)->Id1, "Red copy");
+    EXPECT_DOUBLE_EQ(window->document()->specimen(1)->DataOriginal[3], 7.5);
+    EXPECT_DOUBLE_EQ(original->DataOriginal[3], 2.0);
+}
+
+TEST_F(EditorWindow, NoCollectionGivesAMessage)
+{
+    WinEditData::SetHooks({[this](QWidget*, const QString& text) { messages << text; }, [] { return nullptr; }});
+    WinEditData* editor = WinEditDataInstance();
+    editor->createNewSpecimen(nullptr);
+    ASSERT_TRUE(editor->buildTable());
+    editor->PopType->setCurrentIndex(0);
+    EXPECT_FALSE(editor->done());
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8(kEntryNoCollection.data())});
+    // A refused grid: the table is emptied, the field named.
+    messages.clear();
+    editor->TxtNmInc->setText(QStringLiteral("7"));
+    EXPECT_FALSE(editor->buildTable());
+    EXPECT_EQ(editor->LstData->rowCount(), 0);
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8(kEntryIncMessage.data())});
+    editor->close();
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,181 @@
+// The export dialog: its rules per format, its presets, and exports of a real collection window through
+// the dialog, with the file chooser and the messages answered by the test.
+#include "exchange/WinExport.h"
+
+#include "ExchangeTestSupport.h"
+#include "collection/WinCollection.h"
+#include "colour/ReferenceTables.h"
+#include "files/ExchangeText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+using Q = ExchangeQuantities;
+
+class ExportDialog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        test::ExchangeApp();
+        BuildReferenceTables();
+    }
+    void SetUp() override
+    {
+        WinExport::SetHooks({[this](QWidget*, const QString& proposed, const QString&) {
+                                 proposals << proposed;
+                                 return answer;
+                             },
+                             [this](QWidget*, const QString& text) { messages << text; },
+                             [this] { return front; }});
+    }
+    void TearDown() override { WinExport::SetHooks({}); }
+
+    QString answer;
+    QStringList proposals, messages;
+    WinCollection* front = nullptr;
+};
+
+TEST_F(ExportDialog, RulesFollowTheChosenFormat)
+{
+    WinExport dialog;
+    struct Case {
+        ExportFormat format;
+        bool quantities, chart, dataFormat, specimens;
+        std::vector<bool Q::*> shown, hidden;
+    };
+    const std::vector<Case> cases{
+        {ExportFormat::Kelvandrite5, true, false, false, true, {&Q::luv, &Q::ri, &Q::indices, &Q::statusT}, {}},
+        {ExportFormat::Kelvandrite3, true, false, false, true, {&Q::luv, &Q::indices, &Q::icct}, {&Q::ri}},
+        {ExportFormat::CGATS17, true, false, true, true, {&Q::xyz, &Q::labch}, {&Q::spectralSum, &Q::luv, &Q::ri}},
+        {ExportFormat::MeasureTool, false, false, false, true, {}, {}},
+        {ExportFormat::XRiteCGATS, false, true, false, true, {}, {}},
+        {ExportFormat::SpreadsheetTab, false, false, false, true, {}, {}},
+        {ExportFormat::DataOnly, false, false, false, true, {}, {}},
+        {ExportFormat::InCamera, false, false, false, false, {}, {}},
+    };
+    dialog.show();
+    for (const auto& c : cases) {
+        dialog.chooseFormat(c.format);
+        const std::string name(RowOfFormat(c.format).name);
+        EXPECT_EQ(dialog.GrpDataToExport->isVisibleTo(&dialog), c.quantities) << name;
+        EXPECT_EQ(dialog.PagePanel1->currentIndex(), c.chart ? 1 : 0) << name;
+        EXPECT_EQ(dialog.GrpDataFormat->isVisibleTo(&dialog), c.dataFormat) << name;
+        EXPECT_EQ(dialog.GrpSpecimensToExport->isVisibleTo(&dialog), c.specimens) << name;
+        for (auto option : c.shown)
+            EXPECT_TRUE(dialog.box(option)->isVisibleTo(dialog.GrpDataToExport)) << name;
+        for (auto option : c.hidden)
+            EXPECT_FALSE(dialog.box(option)->isVisibleTo(dialog.GrpDataToExport)) << name;
+        EXPECT_EQ(dialog.findChild<QRadioButton*>(QStringLiteral("RdoRelative")), nullptr);
+    }
+    // Hiding keeps a tick; the formats that write spectra tick Spectrum again.
+    dialog.chooseFormat(ExportFormat::Kelvandrite5);
+    dialog.box(&Q::luv)->setChecked(true);
+    dialog.box(&Q::spectrum)->setChecked(false);
+    dialog.chooseFormat(ExportFormat::DataOnly);
+    EXPECT_FALSE(dialog.box(&Q::spectrum)->isChecked());
+    dialog.chooseFormat(ExportFormat::CGATS17);
+    EXPECT_TRUE(dialog.box(&Q::luv)->isChecked());
+    EXPECT_TRUE(dialog.box(&Q::spectrum)->isChecked());
+}
+
+TEST_F(ExportDialog, PresetsTickTheCombinedGroups)
+{
+    WinExport dialog;
+    dialog.box(&Q::lab)->setChecked(true);
+    dialog.box(&Q::ri)->setChecked(true);
+    dialog.BtnAll->click();
+    const ExchangeQuantities all = dialog.choice().quantities;
+    EXPECT_TRUE(all.spectrum && all.xyz && all.labch && all.luvchs && all.jchab && all.statusT && all.icct);
+    EXPECT_FALSE(all.lab || all.lchab || all.luv || all.lchuv || all.jch || all.jab);
+    EXPECT_TRUE(all.ri);       // left as it was
+    EXPECT_FALSE(all.indices); // left as it was
+    dialog.BtnReset->click();
+    const ExchangeQuantities reset = dialog.choice().quantities;
+    EXPECT_TRUE(reset.spectrum && reset.ri);
+    EXPECT_FALSE(reset.xyz || reset.labch || reset.statusT || reset.icct);
+}
+
+TEST_F(ExportDialog, ExportsTheRowsOfTheFrontCollection)
+{
+    QTemporaryDir dir;
+    auto* window = new WinCollection(std::make_shared<CollectionDocument>());
+    window->addSpecimen(test::Sampled("r1", SpectrumType::Reflective, 50.0));
+    window->addSpecimen(test::Sampled("t1", SpectrumType::Transmissive, 20.0));
+    window->addSpecimen(test::Sampled("r2", SpectrumType::Reflective, 30.0));
+
+    WinExport dialog;
+    // No collection: nothing to export, the button says so.
+    dialog.showFor(nullptr);
+    EXPECT_FALSE(dialog.BtnExport->isEnabled());
+
+    front = window;
+    dialog.showFor(window);
+    ASSERT_TRUE(dialog.BtnExport->isEnabled());
+    answer = dir.filePath(QStringLiteral("out.txt"));
+    dialog.chooseFormat(ExportFormat::Kelvandrite5);
+    dialog.BtnExport->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+    ASSERT_EQ(proposals.size(), 1);
+    EXPECT_TRUE(proposals[0].endsWith(QStringLiteral(".txt")));
+    QFile file(answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const auto read = ReadExchangeText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {});
+    ASSERT_TRUE(read.document) << read.message;
+    ASSERT_EQ(read.document->count(), 3u);
+    EXPECT_EQ(read.document->specimens()[1]->Id1, "t1");
+    EXPECT_EQ(read.document->specimens()[1]->Type, SpectrumType::Transmissive);
+
+    // Selected rows only: the MeasureTool check looks at them, not at the whole collection.
+    window->selectRows({1});
+    dialog.RdoSelected->setChecked(true);
+    dialog.chooseFormat(ExportFormat::MeasureTool);
+    answer = dir.filePath(QStringLiteral("mt.txt"));
+    dialog.BtnExport->click();
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8(kExportNoReflective.data())});
+    EXPECT_FALSE(QFile::exists(answer));
+
+    // X-Rite charts count reflective rows only.
+    messages.clear();
+    dialog.RdoAll->setChecked(true);
+    dialog.chooseFormat(ExportFormat::XRiteCGATS);
+    dialog.FldNumColumns->setText(QStringLiteral("3"));
+    dialog.FldNumRows->setText(QStringLiteral("1"));
+    dialog.BtnExport->click();
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8(kExportChartMismatch.data())});
+    messages.clear();
+    dialog.FldNumColumns->setText(QStringLiteral("2"));
+    answer = dir.filePath(QStringLiteral("xrite.txt"));
+    dialog.BtnExport->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+    EXPECT_TRUE(QFile::exists(answer));
+
+    // A cancelled file choice writes nothing.
+    answer.clear();
+    dialog.chooseFormat(ExportFormat::SpreadsheetComma);
+    dialog.BtnExport->click();
+    EXPECT_TRUE(proposals.last().endsWith(QStringLiteral(".csv")));
+    EXPECT_TRUE(messages.isEmpty());
+
+    front = nullptr;
+    dialog.showFor(window);
+    EXPECT_FALSE(dialog.BtnExport->isEnabled());
+    window->markImported(); // nothing to save: close without a question
+    delete window;
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,360 @@
+// The exchange text reader: round trips of random collections through both versions, hand-made files for
+// each rule of the reader, and what it refuses.
+#include "files/ExchangeText.h"
+
+#include "CgatsFixtures.h"
+#include "ExchangeFixtures.h"
+#include "colour/ReferenceTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace kv {
+namespace {
+
+using testing::Joined;
+using testing::Lines;
+
+class ExchangeReader : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildReferenceTables(); }
+};
+
+// A text as the writer puts it between quotes.
+std::string Mapped(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out) {
+        if (c == '"') c = '\'';
+        else if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    }
+    return out;
+}
+
+std::string RandomText(std::mt19937& rng)
+{
+    static const std::vector<std::string> pieces{"a", "Z", "7", " ", "\"", "\t", "é", "Grün", "色", "-", ",", ".", "'"};
+    std::string out;
+    const int n = std::uniform_int_distribution<int>(0, 6)(rng);
+    for (int i = 0; i < n; ++i)
+        out += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
+    return out;
+}
+
+std::shared_ptr<Specimen> RandomSpecimen(std::mt19937& rng)
+{
+    auto s = std::make_shared<Specimen>();
+    s->Type = static_cast<SpectrumType>(std::uniform_int_distribution<int>(0, 4)(rng));
+    auto pick = [&](std::vector<std::string> pool) {
+        return pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(rng)];
+    };
+    s->Id1 = RandomText(rng);
+    s->Id2 = RandomText(rng);
+    s->Id3 = RandomText(rng);
+    // Few distinct values, so that neighbours often share a block and often do not.
+    for (auto member : {&Specimen::Originator, &Specimen::Manufacturer, &Specimen::ProductionDate,
+                        &Specimen::Material, &Specimen::Model, &Specimen::SerialNumber, &Specimen::Surface,
+                        &Specimen::Note, &Specimen::Instrument, &Specimen::InstrSerNum, &Specimen::Geometry,
+                        &Specimen::InstrIlluminant, &Specimen::Aperture, &Specimen::Filter, &Specimen::Backing,
+                        &Specimen::AcquireNote})
+        (*s).*member = pick({"", "", "x", "Grün \"q\"\tz"});
+    s->AcquireDate = pick({"", "2024-03-07 10:11:12", "2024-03-07 10:11:13"});
+    s->NMeasurements = std::uniform_int_distribution<int>(-1, 3)(rng);
+    const std::int64_t step = pick({"1", "5", "10"}) == "1" ? 1 : (rng() % 2 ? 5 : 10);
+    const std::int64_t start = 360 + step * std::uniform_int_distribution<int>(0, 4)(rng);
+    const std::int64_t n = (rng() % 2) ? (780 - start) / step + 1 : std::uniform_int_distribution<int>(2, 30)(rng);
+    s->DataStart = start;
+    s->DataInc = step;
+    s->DataEnd = start + (n - 1) * step;
+    s->ResizeSampledData(n);
+    std::uniform_real_distribution<double> value(-0.2, 150.0);
+    for (auto& v : s->DataOriginal)
+        v = (rng() % 17 == 0) ? 1e-9 * value(rng) : value(rng);
+    for (std::size_t i = 0; i < s->Data1nm.size(); ++i)
+        s->Data1nm[i] = value(rng);
+    return s;
+}
+
+// The metadata fields a block of the version carries for the kind.
+std::vector<std::string Specimen::*> CarriedTexts(ExchangeVersion v, SpectrumType kind)
+{
+    std::vector<std::string Specimen::*> out{&Specimen::Originator, &Specimen::AcquireDate, &Specimen::Manufacturer,
+                                             &Specimen::ProductionDate, &Specimen::Material, &Specimen::Model,
+                                             &Specimen::SerialNumber, &Specimen::Surface, &Specimen::Note,
+                                             &Specimen::Instrument, &Specimen::Geometry, &Specimen::Aperture,
+                                             &Specimen::Filter, &Specimen::AcquireNote};
+    const bool emissive = kind == SpectrumType::EmissiveLight || kind == SpectrumType::EmissiveMonitor;
+    if (v == ExchangeVersion::V3 || !emissive)
+        out.push_back(&Specimen::InstrIlluminant);
+    if (v == ExchangeVersion::V5) {
+        out.push_back(&Specimen::InstrSerNum);
+        if (kind == SpectrumType::Reflective)
+            out.push_back(&Specimen::Backing);
+    }
+    return out;
+}
+
+TEST_F(ExchangeReader, RandomCollectionsRoundTrip)
+{
+    std::mt19937 rng(20241);
+    for (int round = 0; round < 60; ++round) {
+        const auto version = round % 2 ? ExchangeVersion::V5 : ExchangeVersion::V3;
+        CollectionDocument doc;
+        doc.viewing().illuminant = std::uniform_int_distribution<int>(0, 29)(rng);
+        std::vector<std::shared_ptr<Specimen>> rows;
+        const int count = std::uniform_int_distribution<int>(1, 8)(rng);
+        for (int i = 0; i < count; ++i)
+            rows.push_back(RandomSpecimen(rng));
+        ExchangeExportOptions o;
+        o.version = version;
+        o.description = RandomText(rng);
+        o.drawWithOriginalData = round % 4 < 2;
+        o.decimalChar = round % 3 == 0 ? ',' : '.';
+        o.lightUnits = static_cast<int>(rng() % 2);
+        // Every subset of the quantities is drawn: the reader must find the spectrum behind any of them.
+        auto& q = o.quantities;
+        for (bool* b : {&q.xyz, &q.xyY, &q.spectralSum, &q.lab, &q.lchab, &q.labch, &q.luv, &q.lchuv, &q.luvchs,
+                        &q.jch, &q.jab, &q.jchab, &q.uv, &q.nmpe, &q.rgb, &q.icct, &q.indices, &q.ri, &q.statusV,
+                        &q.statusA, &q.statusE, &q.statusI, &q.statusM, &q.statusT})
+            *b = rng() % 2;
+        const ExportText text = WriteExchangeText(doc, rows, o);
+        ASSERT_TRUE(text.bytes);
+        const TextImportResult read = ReadExchangeText(*text.bytes, {});
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(read.document) << read.message;
+        const CollectionDocument& back = *read.document;
+        EXPECT_EQ(back.description(), Mapped(o.description));
+        EXPECT_EQ(back.viewing().illuminant, doc.viewing().illuminant);
+        ASSERT_EQ(back.count(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Specimen& a = *rows[i];
+            const Specimen& b = *back.specimens()[i];
+            EXPECT_EQ(b.Type, a.Type);
+            EXPECT_EQ(b.Id1, Mapped(a.Id1));
+            EXPECT_EQ(b.Id2, Mapped(a.Id2));
+            EXPECT_EQ(b.Id3, Mapped(a.Id3));
+            EXPECT_EQ(b.NMeasurements, a.NMeasurements);
+            for (auto member : CarriedTexts(version, a.Type))
+                EXPECT_EQ(b.*member, Mapped(a.*member)) << i;
+            const bool sampled = o.drawWithOriginalData;
+            EXPECT_EQ(b.DataStart, sampled ? a.DataStart : 380);
+            EXPECT_EQ(b.DataInc, sampled ? a.DataInc : 1);
+            ASSERT_EQ(b.NumData, sampled ? a.NumData : 401);
+            EXPECT_EQ(b.DataEnd, b.DataStart + (b.NumData - 1) * b.DataInc);
+            for (std::int64_t k = 0; k < b.NumData; ++k) {
+                const double want = sampled ? a.DataOriginal[static_cast<std::size_t>(k)]
+                                            : a.Data1nm[static_cast<std::size_t>(k)];
+                // Version 5 keeps seven significant digits; version 3 six decimals, or seven digits when a
+                // value is too small for them.
+                const double tolerance = version == ExchangeVersion::V5 || std::fabs(want) < 5e-7
+                                             ? 5e-7 * std::fabs(want)
+                                             : 5e-7;
+                EXPECT_NEAR(b.DataOriginal[static_cast<std::size_t>(k)], want, tolerance * 1.0001) << i << " " << k;
+            }
+            if (!sampled) {
+                EXPECT_TRUE(b.ResultsAvailable) << "colorimetry of " << i;
+            }
+        }
+    }
+}
+
+const std::string kPairs3 = "SPECTRAL_NM\tSPECTRAL_VAL\tSPECTRAL_NM\tSPECTRAL_VAL\tSPECTRAL_NM\tSPECTRAL_VAL";
+
+// A version 5 block of n specimens: keyword lines, then the format of ids and three pairs.
+std::string Block5(std::initializer_list<std::string_view> keywords, int rows, double level = 0.5)
+{
+    std::string out = Lines(keywords);
+    out += Lines({"NUMBER_OF_FIELDS\t9", "BEGIN_DATA_FORMAT", "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\t" + kPairs3,
+                  "END_DATA_FORMAT", "BEGIN_DATA"});
+    for (int r = 0; r < rows; ++r)
+        out += Lines({"\"s" + std::to_string(r) + "\"\t\"\"\t\"\"\t400\t" + std::to_string(level) + "\t500\t0.25\t600\t1"});
+    return out + Lines({"END_DATA"});
+}
+
+TEST_F(ExchangeReader, HeaderValuesBelongToTheirBlock)
+{
+    const std::string file = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t3"}) +
+                             Block5({"MATERIAL\t\"paper\"", "SPECTRUM_TYPE\t\"transmissive\"", "NMEASUREMENTS 4"}, 2) +
+                             Block5({"MODEL\t\"m\"", "SPECTRUM_TYPE\t\"OBSERVER\""}, 1);
+    const TextImportResult read = ReadExchangeText(file, {});
+    ASSERT_TRUE(read.document) << read.message;
+    const auto& s = read.document->specimens();
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[1]->Material, "paper");
+    EXPECT_EQ(s[1]->Type, SpectrumType::Transmissive);
+    EXPECT_EQ(s[1]->NMeasurements, 4);
+    EXPECT_EQ(s[1]->DataStart, 400);
+    EXPECT_EQ(s[1]->DataInc, 100);
+    EXPECT_EQ(s[1]->DataEnd, 600);
+    EXPECT_EQ(s[2]->Material, "");
+    EXPECT_EQ(s[2]->Model, "m");
+    EXPECT_EQ(s[2]->NMeasurements, 0);
+    EXPECT_EQ(s[2]->Type, SpectrumType::Observer);
+    EXPECT_EQ(s[2]->Id1, "s0");
+}
+
+TEST_F(ExchangeReader, OnlyTheSpecimensReadAreKept)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        std::size_t specimens;
+    };
+    const std::string head = Lines({"Kelvandrite\t5.0"});
+    const std::string cutBlock = Block5({}, 3).substr(0, Block5({}, 3).size() - 10); // no END_DATA
+    const Case cases[]{
+        {"five announced, three read", head + Lines({"NUMBER_OF_SETS 5"}) + Block5({}, 3), 3},
+        {"two announced, three written", head + Lines({"NUMBER_OF_SETS\t2"}) + Block5({}, 3), 2},
+        {"none announced", head + Block5({}, 3), 0},
+        {"the file ends inside the block", head + Lines({"number_of_sets\t3.9"}) + cutBlock, 3},
+        {"the file ends inside a record", head + Lines({"NUMBER_OF_SETS\t3"}) + Block5({}, 2).substr(0, 300) +
+                                              "\"cut\"\t\"\"\t\"\"\t400\t0.5\r\n", 2},
+        {"a record over two lines, a blank line", head + Lines({"NUMBER_OF_SETS\t2", "NUMBER_OF_FIELDS\t9",
+                                                              "BEGIN_DATA_FORMAT", "SAMPLE_ID1\tSAMPLE_ID2",
+                                                              "SAMPLE_ID3\t" + kPairs3, "END_DATA_FORMAT",
+                                                              "BEGIN_DATA", "\"a\" \"\" \"\" 400 1", "",
+                                                              "500 2 600 3", "\"b\"\t\"\"\t\"\"\t400\t1\t500\t2\t600\t3",
+                                                              "END_DATA"}), 2},
+    };
+    for (const auto& c : cases) {
+        const TextImportResult read = ReadExchangeText(c.file, {});
+        ASSERT_TRUE(read.document) << c.what << ": " << read.message;
+        ASSERT_EQ(read.document->count(), c.specimens) << c.what;
+        for (const auto& s : read.document->specimens()) {
+            EXPECT_EQ(s->NumData, 3) << c.what;
+            EXPECT_EQ(s->DataOriginal.size(), 3u) << c.what;
+        }
+    }
+}
+
+TEST_F(ExchangeReader, Refusals)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string message;
+    };
+    const std::string head5 = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t1"});
+    const std::string head3 = Lines({"Kelvandrite\t3.0", "NUMBER_OF_SETS\t1"});
+    const auto format3 = [](int values) {
+        return Lines({"NUMBER_OF_FIELDS\t" + std::to_string(6 + values), "BEGIN_DATA_FORMAT",
+                      "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\tSPECTRAL_START\tSPECTRAL_END\tSPECTRAL_INC\t" +
+                          Joined(values, [](int) { return std::string("SPECTRAL_VAL"); }),
+                      "END_DATA_FORMAT", "BEGIN_DATA"});
+    };
+    const std::string pairs3002 = Joined(3002, [](int) { return std::string("SPECTRAL_NM\tSPECTRAL_VAL"); });
+    const Case cases[]{
+        {"version 1", Lines({"Kelvandrite\t1.0", "SPECTRAL_NM", "x"}), std::string(kExchangeOldVersion)},
+        {"version 2", Lines({"Kelvandrite 2.0", "SPECTRAL_NM", "x"}), std::string(kExchangeOldVersion)},
+        {"version 4", Lines({"Kelvandrite\t4.0", "SPECTRAL_NM", "x"}), std::string(kExchangeUnknownVersion)},
+        {"no spectral data", Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t1", "SPECTRAL_START"}),
+         std::string(kExchangeNoSpectralData)},
+        {"the mark on the last line only", Lines({"Kelvandrite\t5.0", "SPECTRAL_NM"}),
+         std::string(kExchangeNoSpectralData)},
+        {"version 3 without SPECTRAL_START", Lines({"Kelvandrite\t3.0", "SPECTRAL_VAL", "x"}),
+         std::string(kExchangeNoSpectralData)},
+        {"field count mismatch", head5 + Lines({"NUMBER_OF_FIELDS\t8", "BEGIN_DATA_FORMAT",
+                                                "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\t" + kPairs3, "END_DATA_FORMAT"}),
+         std::string(kCgatsFieldCountMismatch)},
+        {"the file ends inside the format", head5 + Lines({"NUMBER_OF_FIELDS\t90", "BEGIN_DATA_FORMAT",
+                                                           "SAMPLE_ID1\t" + kPairs3, "x"}),
+         std::string(kCgatsFieldCountMismatch)},
+        {"version 5 step of 0", head5 + Lines({"NUMBER_OF_FIELDS\t7", "BEGIN_DATA_FORMAT",
+                                               "SAMPLE_ID1\tSPECTRAL_NM\tSPECTRAL_VAL\tSPECTRAL_NM\tSPECTRAL_VAL",
+                                               "SPECTRAL_NM\tSPECTRAL_VAL", "END_DATA_FORMAT", "BEGIN_DATA",
+                                               "\"a\"\t400\t1\t400\t2\t400\t3"}),
+         std::string(kExchangeBadStep) + "9"},
+        {"version 5 one pair", head5 + Lines({"NUMBER_OF_FIELDS\t3", "BEGIN_DATA_FORMAT",
+                                              "SAMPLE_ID1\tSPECTRAL_NM\tSPECTRAL_VAL", "END_DATA_FORMAT",
+                                              "BEGIN_DATA", "\"a\"\t400\t1"}),
+         std::string(kExchangeBadStep) + "8"},
+        {"version 5 over 3001 values", head5 + Lines({"NUMBER_OF_FIELDS\t6005", "BEGIN_DATA_FORMAT",
+                                                      "SAMPLE_ID1\t" + pairs3002, "END_DATA_FORMAT", "BEGIN_DATA",
+                                                      "\"a\"\t" + Joined(3002, [](int i) {
+                                                          return std::to_string(300 + i) + "\t1";
+                                                      })}),
+         std::string(kExchangeTooManyValues) + "8"},
+        {"version 3 step of 0", head3 + format3(3) + Lines({"\"a\"\t\"\"\t\"\"\t400\t420\t0\t1\t2\t3"}),
+         std::string(kExchangeBadStep) + "8"},
+        {"version 3 over 3001 values", head3 + format3(3) + Lines({"\"a\"\t\"\"\t\"\"\t300\t3301\t1\t1\t2\t3"}),
+         std::string(kExchangeTooManyValues) + "8"},
+        {"no spectral column", head5 + Lines({"NUMBER_OF_FIELDS\t1", "BEGIN_DATA_FORMAT", "SAMPLE_ID1",
+                                              "END_DATA_FORMAT", "BEGIN_DATA", "\"a\"", "SPECTRAL_NM", "x"}),
+         std::string(kExchangeNoSpectralColumn) + "8"},
+        {"too many sets", Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t99999999999", "SPECTRAL_NM", "x"}),
+         std::string(kExchangeTooManySets) + "2"},
+    };
+    for (const auto& c : cases) {
+        const TextImportResult read = ReadExchangeText(c.file, {});
+        EXPECT_FALSE(read.document) << c.what;
+        EXPECT_EQ(read.message, c.message) << c.what;
+    }
+}
+
+TEST_F(ExchangeReader, NumbersSeparatorsAndIdentifiers)
+{
+    const std::string file5 =
+        Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t1", "NUMBER_OF_FIELDS\t9", "BEGIN_DATA_FORMAT",
+               "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\t" + kPairs3, "END_DATA_FORMAT", "BEGIN_DATA",
+               "\"two  words\"\tbare\t\"open\t400.7\t0,5\t410\t2.5E-1\t420\t-1", "END_DATA"});
+    const TextImportResult read = ReadExchangeText(file5, {});
+    ASSERT_TRUE(read.document) << read.message;
+    const Specimen& s = *read.document->specimens()[0];
+    EXPECT_EQ(s.Id1, "two  words");
+    EXPECT_EQ(s.Id2, "");
+    EXPECT_EQ(s.Id3, "open");
+    EXPECT_EQ(s.DataStart, 400);
+    EXPECT_EQ(s.DataInc, 10);
+    EXPECT_EQ(s.DataOriginal, (std::vector<double>{0.5, 0.25, -1.0}));
+
+    const std::string file3 =
+        Lines({"Kelvandrite 3.0", "NUMBER_OF_SETS\t1", "NUMBER_OF_FIELDS\t9", "BEGIN_DATA_FORMAT",
+               "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\tSPECTRAL_START\tSPECTRAL_END\tSPECTRAL_INC\tSPECTRAL_VAL\t"
+               "SPECTRAL_VAL\tSPECTRAL_VAL",
+               "END_DATA_FORMAT", "BEGIN_DATA", "\"a\"\t\"b\"\t\"c\"\t380\t405\t10\t0,512300\t0.25\t7", "END_DATA"});
+    const TextImportResult read3 = ReadExchangeText(file3, {});
+    ASSERT_TRUE(read3.document) << read3.message;
+    const Specimen& t = *read3.document->specimens()[0];
+    EXPECT_EQ(t.NumData, 3); // 2.5 steps: the last value at 400 nm
+    EXPECT_EQ(t.DataEnd, 405);
+    EXPECT_EQ(t.DataOriginal, (std::vector<double>{0.5123, 0.25, 7.0}));
+}
+
+TEST_F(ExchangeReader, IlluminantOfTheFileElseTheCollections)
+{
+    struct Case {
+        const char* line; // the block's ILLUMINANT line, if any
+        int settings;     // the collection's illuminant
+        int expected;
+    };
+    const Case cases[]{
+        {"ILLUMINANT\t\"D50\"", 4, 2},      {"ILLUMINANT\t\"id65\"", 0, 29}, {"ILLUMINANT\t\"LED-B1\"", 0, 0},
+        {"ILLUMINANT\t\"\"", 5, 5},         {"", 1, 1},
+        {"", 30, 4}, // the custom code without a custom light: the program's default
+    };
+    for (const auto& c : cases) {
+        TextImportSettings settings;
+        settings.viewing.illuminant = c.settings;
+        const std::string file =
+            Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t1"}) +
+            Block5({c.line, "SPECTRUM_TYPE\t\"Reflective\""}, 1);
+        const TextImportResult read = ReadExchangeText(file, settings);
+        ASSERT_TRUE(read.document) << read.message;
+        EXPECT_EQ(read.document->viewing().illuminant, c.expected) << c.line;
+        EXPECT_EQ(read.document->specimens()[0]->IlluminantIndex, c.expected) << c.line;
+    }
+    // Version 3 reads the illuminant too: its writer names it in the same way.
+    const std::string file3 = Lines({"Kelvandrite\t3.0", "NUMBER_OF_SETS\t1", "ILLUMINANT\t\"A\"", "NUMBER_OF_FIELDS\t7",
+                                     "BEGIN_DATA_FORMAT",
+                                     "SAMPLE_ID1\tSPECTRAL_START\tSPECTRAL_END\tSPECTRAL_INC\tSPECTRAL_VAL\tSPECTRAL_VAL\t"
+                                     "SPECTRAL_VAL",
+                                     "END_DATA_FORMAT", "BEGIN_DATA", "\"a\"\t400\t600\t100\t1\t2\t3", "END_DATA"});
+    const TextImportResult read3 = ReadExchangeText(file3, {});
+    ASSERT_TRUE(read3.document) << read3.message;
+    EXPECT_EQ(read3.document->viewing().illuminant, 0);
+}
+
+} // namespace
+} // namespace kv

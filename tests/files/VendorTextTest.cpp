@@ -1,0 +1,335 @@
+// The vendor and plain-text readers: a hand-made file of each format, the refusals, and damaged files that
+// give a whole collection or a refusal.
+#include "files/VendorText.h"
+
+#include "CgatsFixtures.h"
+#include "colour/ReferenceTables.h"
+#include "files/SpreadsheetText.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace kv {
+namespace {
+
+using testing::Joined;
+using testing::Lines;
+
+class VendorText : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildReferenceTables(); }
+};
+
+std::string Join(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const auto& l : lines)
+        out += l + "\r\n";
+    return out;
+}
+
+std::string SpreadsheetFile()
+{
+    return Lines({"ID,400,410,420", "A,1,2,3", "B,0.5,,7.25", ""});
+}
+
+std::string MurakamiFile()
+{
+    return Lines({"Murakami/Excel", "No\tName\t390", "1\tred\t" + Joined(35, [](int i) {
+                                                              return i == 2 ? std::string("----.----") : std::to_string(i);
+                                                          }),
+                  "2\tblue"});
+}
+
+std::string ColorMunkiFile()
+{
+    std::string row = "Patch 1,50,1,2";
+    for (int i = 0; i < 36; ++i)
+    {
+        row += ',';
+        row += std::to_string(0.01 * i);
+    }
+    return Lines({"Name,L*,a*,b*,380 nm,390 nm", row});
+}
+
+std::string Spectro1File()
+{
+    std::vector<std::string> fields{"2024-05-17 10:30", ""};
+    for (int i = 3; i < 108; ++i)
+        fields.push_back("x");
+    for (int k = 0; k < 31; ++k)
+        fields.push_back(std::to_string(0.5 + 0.01 * k));
+    std::string row;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        row += (i ? "," : "") + fields[i];
+    return Lines({"date-time,name,code,brand", row});
+}
+
+std::string SekonicFile(int firstWavelength = 380)
+{
+    std::vector<std::string> lines{"Date Saved,2024/05/17 10:30", "Title,Lamp"};
+    for (int i = 3; i <= 128; ++i)
+        lines.push_back("x,y");
+    for (int k = 0; k < 401; ++k)
+        lines.push_back(std::to_string(firstWavelength + k) + "," + std::to_string(0.001 * k));
+    return Join(lines);
+}
+
+std::string StellarNetFile(double step, double first = 379.0, int count = 420, const char* closing = ": 9")
+{
+    std::vector<std::string> lines{"\" File: lamp.ssm", "\" Avg: 3 Int: 10"};
+    for (int i = 0; i < count; ++i) {
+        const double w = first + step * i;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f  %.4f", w, 100.0 + w / 10.0);
+        lines.push_back(text);
+    }
+    if (closing)
+        lines.push_back(closing);
+    return Join(lines);
+}
+
+std::string SolarLaserFile()
+{
+    std::vector<std::string> lines{"Channel Wavelength Value"};
+    for (int i = 0; i < 1024; ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d\t%.3f\t%d", i, 350.0 + 0.45 * i, 1000 + i);
+        lines.push_back(text);
+    }
+    return Join(lines);
+}
+
+std::string TwoColumnFile()
+{
+    std::vector<std::string> lines{"header", "  My lamp\t ", "nm\tvalue"};
+    for (int i = 0; i <= 860; ++i) // 370 to 800 nm by 0.5 nm
+        lines.push_back(std::to_string(370.0 + 0.5 * i) + "\t" + std::to_string(i));
+    lines.push_back("");
+    return Join(lines);
+}
+
+std::string PlainFile()
+{
+    return Lines({"2", "first\tid", "Reflective", "400", "420", "10", "3", "0.1", "0.2", "0.3", "second", "light",
+                  "380", "390", "10", "2", "5", "6"});
+}
+
+TEST_F(VendorText, HandMadeFileOfEachFormat)
+{
+    {
+        const auto r = ReadSpreadsheetText(SpreadsheetFile(), {});
+        ASSERT_TRUE(r.document) << r.message;
+        ASSERT_EQ(r.document->count(), 2u); // the blank last line is no row
+        const Specimen& b = *r.document->specimens()[1];
+        EXPECT_EQ(b.Id1, "B");
+        EXPECT_EQ(b.DataStart, 400);
+        EXPECT_EQ(b.DataInc, 10);
+        EXPECT_EQ(b.DataOriginal, (std::vector<double>{0.5, 0.0, 7.25}));
+        EXPECT_EQ(b.Instrument, "Unknown");
+        EXPECT_EQ(b.Type, SpectrumType::Reflective);
+    }
+    {
+        const auto r = ReadMurakamiExcelText(MurakamiFile(), {});
+        ASSERT_TRUE(r.document) << r.message;
+        ASSERT_EQ(r.document->count(), 2u);
+        const Specimen& s = *r.document->specimens()[0];
+        EXPECT_EQ(s.Id2, "red");
+        EXPECT_EQ(s.DataStart, 390);
+        EXPECT_EQ(s.NumData, 35);
+        EXPECT_EQ(s.DataOriginal[2], 0.0);
+        EXPECT_EQ(s.DataOriginal[34], 34.0);
+        EXPECT_EQ(s.Instrument, "");
+        EXPECT_EQ(r.document->specimens()[1]->DataOriginal[0], 0.0);
+    }
+    {
+        const auto r = ReadColorMunkiText(ColorMunkiFile(), {});
+        ASSERT_TRUE(r.document) << r.message;
+        const Specimen& s = *r.document->specimens()[0];
+        EXPECT_EQ(s.Id1, "Patch 1");
+        EXPECT_EQ(s.NumData, 36);
+        EXPECT_DOUBLE_EQ(s.DataOriginal[35], 0.35);
+        EXPECT_EQ(s.Aperture, "4 mm");
+        EXPECT_TRUE(s.ResultsAvailable);
+    }
+    {
+        const auto r = ReadSpectro1Text(Spectro1File(), {});
+        ASSERT_TRUE(r.document) << r.message;
+        const Specimen& s = *r.document->specimens()[0];
+        EXPECT_EQ(s.Id1, "Untitled-0");
+        EXPECT_EQ(s.AcquireDate, "2024-05-17 10:30");
+        EXPECT_EQ(s.DataStart, 400);
+        EXPECT_DOUBLE_EQ(s.DataOriginal[30], 0.8);
+        EXPECT_EQ(s.Geometry, "d/0");
+    }
+    {
+        const auto r = ReadSekonicC7000Text(SekonicFile(), {});
+        ASSERT_TRUE(r.document) << r.message;
+        const Specimen& s = *r.document->specimens()[0];
+        EXPECT_EQ(s.Id1, "Lamp");
+        EXPECT_EQ(s.AcquireDate, "2024-05-17 10:30");
+        EXPECT_EQ(s.Type, SpectrumType::EmissiveLight);
+        EXPECT_DOUBLE_EQ(s.DataOriginal[400], 0.4);
+    }
+    {
+        const auto r = ReadSolarLaserSDHText(SolarLaserFile(), {});
+        ASSERT_TRUE(r.document) << r.message;
+        const Specimen& s = *r.document->specimens()[0];
+        EXPECT_EQ(s.NumData, 401);
+        // 380 nm lies between the channels at 379.85 and 380.30: linear interpolation.
+        const double at380 = 1000 + 66 + (380.0 - 379.7) / 0.45;
+        EXPECT_NEAR(s.DataOriginal[0], at380 / 16383.0, 1e-12);
+        EXPECT_GT(s.DataOriginal[400], 0.0); // every grid point is filled
+    }
+    {
+        const auto r = ReadTwoColumnText(TwoColumnFile(), {});
+        ASSERT_TRUE(r.document) << r.message;
+        const Specimen& s = *r.document->specimens()[0];
+        EXPECT_EQ(s.Id1, "My lamp");
+        EXPECT_EQ(s.DataStart, 380);
+        EXPECT_EQ(s.NumData, 401);
+        EXPECT_EQ(s.DataOriginal[0], 20.0);
+        EXPECT_EQ(s.DataOriginal[400], 820.0);
+    }
+    {
+        const auto r = ReadPlainSpectrumText(PlainFile(), {});
+        ASSERT_TRUE(r.document) << r.message;
+        ASSERT_EQ(r.document->count(), 2u);
+        EXPECT_EQ(r.document->specimens()[0]->Id1, "first\tid");
+        EXPECT_EQ(r.document->specimens()[0]->Type, SpectrumType::Reflective);
+        EXPECT_EQ(r.document->specimens()[1]->Type, SpectrumType::EmissiveLight);
+        EXPECT_EQ(r.document->specimens()[1]->DataOriginal, (std::vector<double>{5.0, 6.0}));
+    }
+}
+
+TEST_F(VendorText, StellarNetSteps)
+{
+    struct Case {
+        double step;
+        std::string message; // empty: read
+    };
+    const Case cases[]{{0.5, ""}, {1.0, ""}, {1.3, ""}, {1.33, ""}, {2.0, ""}, {1.5, StellarNetBandwidthMessage(1.5)},
+                       {5.0, StellarNetBandwidthMessage(5.0)}};
+    for (const auto& c : cases) {
+        const auto r = ReadStellarNetText(StellarNetFile(c.step, 379.0, static_cast<int>(410 / c.step)), {});
+        EXPECT_EQ(r.message, c.message) << c.step;
+        if (!r.document)
+            continue;
+        const Specimen& s = *r.document->specimens()[0];
+        EXPECT_EQ(s.NMeasurements, 3);
+        EXPECT_EQ(s.Instrument, "StellarNet");
+        // Every grid point interpolated between its neighbours, times the ": 9" scale.
+        for (const int k : {0, 1, 200, 400})
+            EXPECT_NEAR(s.DataOriginal[static_cast<std::size_t>(k)], 0.01 * (100.0 + (380.0 + k) / 10.0), 1e-4)
+                << c.step << " at " << 380 + k;
+    }
+    const auto noScale = ReadStellarNetText(StellarNetFile(1.0, 379.0, 420, nullptr), {});
+    ASSERT_TRUE(noScale.document);
+    EXPECT_NEAR(noScale.document->specimens()[0]->DataOriginal[0], 138.0, 1e-9);
+}
+
+TEST_F(VendorText, Refusals)
+{
+    struct Case {
+        const char* what;
+        std::function<TextImportResult()> read;
+        std::string message;
+    };
+    std::string badSekonic = SekonicFile();
+    const Case cases[]{
+        {"spreadsheet without rows", [] { return ReadSpreadsheetText("ID,400,410\r\n", {}); }, std::string(kVendorNoData)},
+        {"spreadsheet step 0", [] { return ReadSpreadsheetText("ID,400,400,400\r\nA,1,2,3\r\n", {}); },
+         std::string(kVendorBadGrid)},
+        {"spreadsheet over 3001 values", [] { return ReadSpreadsheetText("ID,1,2,5000\r\nA,1\r\n", {}); },
+         std::string(kVendorBadGrid)},
+        {"plain step 0", [] { return ReadPlainSpectrumText(Lines({"1", "a", "reflective", "400", "500", "0", "3", "1", "2", "3"}), {}); },
+         std::string(kVendorBadGrid)},
+        {"plain over 3001 values", [] { return ReadPlainSpectrumText(Lines({"1", "a", "reflective", "1", "5000", "1", "4000", "1"}), {}); },
+         std::string(kVendorBadGrid)},
+        {"plain cut short", [] { return ReadPlainSpectrumText(Lines({"1", "a", "reflective", "400", "420", "10", "3", "1"}), {}); },
+         std::string(kVendorTooShort)},
+        {"plain count beyond the file", [] { return ReadPlainSpectrumText(Lines({"99999999999"}), {}); },
+         std::string(kVendorTooShort)},
+        {"Murakami headers only", [] { return ReadMurakamiExcelText(Lines({"Murakami/Excel", "x"}), {}); },
+         std::string(kVendorNoData)},
+        {"Sekonic off the grid", [] { return ReadSekonicC7000Text(SekonicFile(381), {}); }, std::string(kSekonicWavelengths)},
+        {"Sekonic cut short", [&] { return ReadSekonicC7000Text(badSekonic.substr(0, badSekonic.size() / 2), {}); },
+         std::string(kVendorTooShort)},
+        {"StellarNet one line", [] { return ReadStellarNetText(StellarNetFile(1.0, 379.0, 1), {}); },
+         std::string(kStellarNetNoData)},
+        {"StellarNet above 780 nm", [] { return ReadStellarNetText(StellarNetFile(1.0, 790.0, 20), {}); },
+         std::string(kVendorOutOfRange)},
+        {"StellarNet falling", [] { return ReadStellarNetText(StellarNetFile(-1.0, 700.0, 20), {}); },
+         std::string(kVendorBadGrid)},
+        {"SolarLaser cut short", [] { return ReadSolarLaserSDHText(SolarLaserFile().substr(0, 500), {}); },
+         std::string(kVendorTooShort)},
+        {"two columns without a sample from 380 nm", [] { return ReadTwoColumnText(Lines({"h", "n", "300\t1", "301\t2"}), {}); },
+         std::string(kVendorNoData)},
+    };
+    for (const auto& c : cases) {
+        const TextImportResult r = c.read();
+        EXPECT_FALSE(r.document) << c.what;
+        EXPECT_EQ(r.message, c.message) << c.what;
+    }
+}
+
+TEST_F(VendorText, SpreadsheetWrittenReadsBack)
+{
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = "tile";
+    s->DataStart = 380;
+    s->DataInc = 5;
+    s->DataEnd = 780;
+    s->ResizeSampledData(81);
+    for (std::size_t k = 0; k < 81; ++k)
+        s->DataOriginal[k] = 0.001 * static_cast<double>(k * k) + 1e-7;
+    const std::vector rows{s};
+    const ExportText text = WriteSpreadsheetText(rows, ',', ','); // a comma locale still writes "."
+    ASSERT_TRUE(text.bytes);
+    const auto r = ReadSpreadsheetText(*text.bytes, {});
+    ASSERT_TRUE(r.document) << r.message;
+    const Specimen& b = *r.document->specimens()[0];
+    EXPECT_EQ(b.Id1, "tile");
+    EXPECT_EQ(b.DataInc, 5);
+    ASSERT_EQ(b.NumData, 81);
+    for (std::size_t k = 0; k < 81; ++k)
+        EXPECT_NEAR(b.DataOriginal[k], s->DataOriginal[k], 5e-9 * s->DataOriginal[k]) << k;
+}
+
+TEST_F(VendorText, DamagedFilesReadWholeOrNotAtAll)
+{
+    using Reader = TextImportResult (*)(std::string_view, const TextImportSettings&);
+    const std::vector<std::pair<Reader, std::string>> files{
+        {ReadSpreadsheetText, SpreadsheetFile()}, {ReadMurakamiExcelText, MurakamiFile()},
+        {ReadColorMunkiText, ColorMunkiFile()},   {ReadSpectro1Text, Spectro1File()},
+        {ReadSekonicC7000Text, SekonicFile()},    {ReadStellarNetText, StellarNetFile(0.5, 379.0, 50)},
+        {ReadTwoColumnText, TwoColumnFile()},     {ReadPlainSpectrumText, PlainFile()},
+    };
+    std::mt19937 random(1717);
+    const std::string telling = "\t ,.-0123456789\r\n";
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const auto& [read, text] = files[f];
+        std::uniform_int_distribution<std::size_t> position(0, text.size() - 1);
+        for (int round = 0; round < 300; ++round) {
+            std::string damaged = round < 40 ? text.substr(0, position(random)) : text;
+            if (round >= 40)
+                for (int k = 0; k < 3; ++k)
+                    damaged[position(random)] = telling[random() % telling.size()];
+            const TextImportResult r = read(damaged, {});
+            if (!r.document) {
+                EXPECT_FALSE(r.message.empty()) << f << " " << round;
+                continue;
+            }
+            for (const auto& s : r.document->specimens()) {
+                ASSERT_LE(s->NumData, kMaxSampledValues);
+                EXPECT_EQ(s->DataOriginal.size(), static_cast<std::size_t>(s->NumData)) << f << " " << round;
+                EXPECT_GT(s->DataInc, 0) << f << " " << round;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace kv
