@@ -118,10 +118,21 @@ QString DifferenceDialogs::chooseSettingsFileToSave(QWidget* parent, const QStri
                                         QStringLiteral("Text files (*.txt);;All files (*)"));
 }
 
+QString DifferenceDialogs::chooseExportFileToSave(QWidget* parent, const QString& proposedPath)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Export Differences"), proposedPath,
+                                        QStringLiteral("Text files (*.txt);;All files (*)"));
+}
+
 QString DifferenceDialogs::chooseSettingsFileToOpen(QWidget* parent)
 {
     return QFileDialog::getOpenFileName(parent, QStringLiteral("Open Difference Settings"), FileDialogFolder(),
                                         QStringLiteral("Text files (*.txt);;All files (*)"));
+}
+
+WinDifference* ExistingWinDifference()
+{
+    return Instance();
 }
 
 WinDifference* WinDifferenceInstance()
@@ -616,6 +627,46 @@ bool WinDifference::saveSettingsFile()
     return true;
 }
 
+WinDifference::ExportOutcome WinDifference::exportDifferences(const DiffExportOptions& options)
+{
+    const auto& tests = engine_.tests();
+    if (tests.empty())
+        return ExportOutcome::NoTests;
+    std::vector<std::size_t> rows;
+    if (options.allTests) {
+        rows.resize(tests.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = i;
+    } else {
+        rows = selectedRows(1);
+        std::sort(rows.begin(), rows.end());
+    }
+    const QString path = dialogs_->chooseExportFileToSave(
+        this, QDir(FileDialogFolder()).filePath(windowTitle() + QStringLiteral("_Diff.txt")));
+    if (path.isEmpty())
+        return ExportOutcome::Cancelled;
+    RememberFileDialogFolder(path);
+
+    const DiffExportInput input = ExportInputOf(engine_, rows);
+    std::optional<DiffExportCounts> counts;
+    const auto failure = WriteFileSafely(path, [&](const SafeWriteSink& sink) {
+        counts = WriteDifferenceExport(input, options, DecimalChar(), sink);
+        return counts.has_value();
+    });
+    if (failure || !counts) {
+        dialogs_->showMessage(this, QStringLiteral("Error writing to the difference export file."));
+        return ExportOutcome::Failed;
+    }
+    if (counts->leftOut > 0) {
+        const QString n = QString::number(counts->leftOut);
+        dialogs_->showMessage(
+            this, (counts->leftOut == 1 ? QStringLiteral("1 test was") : n + QStringLiteral(" tests were")) +
+                      QStringLiteral(" left out of the export: a test without a reference, with a reference of "
+                                     "another type, or of another kind than the first exported test."));
+    }
+    return ExportOutcome::Written;
+}
+
 bool WinDifference::openSettingsFile()
 {
     const QString path = dialogs_->chooseSettingsFileToOpen(this);
@@ -682,6 +733,7 @@ void WinDifference::refresh()
     showStatistics();
     showSelectedTest();
     updateMenuItems();
+    emit resultsChanged();
 }
 
 void WinDifference::showStatistics()
