@@ -8,6 +8,7 @@
 #include "collection/MenuBar.h"
 #include "collection/WinProgress.h"
 #include "difference/DifferenceListModel.h"
+#include "difference/WinDiffExport.h"
 #include "files/SafeWrite.h"
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
@@ -667,6 +668,14 @@ WinDifference::ExportOutcome WinDifference::exportDifferences(const DiffExportOp
     return ExportOutcome::Written;
 }
 
+void WinDifference::showExportDialog()
+{
+    WinDiffExport* dialog = WinDiffExportInstance();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
 bool WinDifference::openSettingsFile()
 {
     const QString path = dialogs_->chooseSettingsFileToOpen(this);
@@ -975,16 +984,16 @@ void WinDifference::installMenuBar(QMenuBar* bar)
     menuBar_ = bar;
     BindMenuHandler(bar, QStringLiteral("FileSaveGraph"), [this] { fileSaveGraph(); });
     BindMenuHandler(bar, QStringLiteral("FilePrint"), [this] { filePrint(); });
+    BindMenuHandler(bar, QStringLiteral("FileExport"), [this] { showExportDialog(); });
     // Copy and paste go to the focused list, which names this window as their owner.
     BindMenuHandler(bar, QStringLiteral("EditCopy"), [] { DispatchEditCopy(); });
     BindMenuHandler(bar, QStringLiteral("EditPaste"), [] { DispatchEditPaste(); });
     if (!bar->property("kvShellCommands").toBool())
         BindMenuHandler(bar, QStringLiteral("FileClose"), [this] { close(); });
     SetMenuEnabler(bar, [this](QMenuBar& b) {
-        // The export of the differences comes with its dialog; until then the item stays off.
         if (QAction* exportItem = FindMenuItem(&b, QStringLiteral("FileExport"))) {
             exportItem->setText(QStringLiteral("Export Differences..."));
-            exportItem->setEnabled(false);
+            exportItem->setEnabled(!engine_.tests().empty());
         }
         if (QAction* copy = FindMenuItem(&b, QStringLiteral("EditCopy")))
             copy->setEnabled(OffersCopy());

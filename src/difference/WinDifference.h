@@ -87,9 +87,8 @@ public:
     // the file dialog cancelled, or the write failed (the old file is then left as it was).
     enum class ExportOutcome { NoTests, Cancelled, Written, Failed };
     ExportOutcome exportDifferences(const DiffExportOptions& options);
-    // Opens the export dialog (Export Differences...) and the chart difference map (Show Chart).
+    // Opens the export dialog (Export Differences...).
     void showExportDialog();
-    void showChart();
 
     // Save Graph and Print act on the difference graph.
     bool fileSaveGraph();

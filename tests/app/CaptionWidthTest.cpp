@@ -12,6 +12,7 @@
 #include "lighting/WinMakeImageFromSpecimens.h"
 #include "lighting/WinMakeLightSource.h"
 #include "difference/WinDifference.h"
+#include "difference/WinDiffExport.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -202,6 +203,14 @@ TEST_F(CaptionWidth, DifferenceWindowShowsEveryCaptionAndValueWhole)
     delete window;
     cut.removeDuplicates();
     EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, DifferenceExportDialogShowsEveryCaptionWhole)
+{
+    WinDiffExport* dialog = WinDiffExportInstance();
+    const QStringList cut = CutCaptions(dialog);
+    delete dialog;
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
