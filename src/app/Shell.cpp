@@ -11,6 +11,7 @@
 #include "app/WindowPositions.h"
 #include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
+#include "difference/WinDiffGraphChart.h"
 #include "difference/WinDifference.h"
 #include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
@@ -159,6 +160,7 @@ void Shell::Start()
     WinCollection::SetReportCommand(RunSpecimenReport);
     RegisterLightingWindow(*this);
     SetWinGraph2DMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
+    SetWinDiffGraphChartMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
     RegisterToolWindow(QStringLiteral("WinGraph2D"), [] { return static_cast<QWidget*>(WinGraph2DInstance()); });
     RegisterToolWindow(QStringLiteral("WinDifference"), [this] {
         WinDifference* window = WinDifferenceInstance();

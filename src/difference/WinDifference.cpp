@@ -9,6 +9,7 @@
 #include "collection/WinProgress.h"
 #include "difference/DifferenceListModel.h"
 #include "difference/WinDiffExport.h"
+#include "difference/WinDiffGraphChart.h"
 #include "files/SafeWrite.h"
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
@@ -245,6 +246,7 @@ void WinDifference::connectControls()
     connect(BvlChromaticity, &QPushButton::clicked, this, [this] { showPage(2); });
     connect(BtnSaveDiffSet, &QPushButton::clicked, this, [this] { saveSettingsFile(); });
     connect(BtnOpenDiffSet, &QPushButton::clicked, this, [this] { openSettingsFile(); });
+    connect(BtnShowChart, &QPushButton::clicked, this, [this] { showChart(); });
     connect(PopPFMetric, &QComboBox::currentIndexChanged, this, [this](int row) {
         if (updating_ || row < 0)
             return;
@@ -674,6 +676,14 @@ void WinDifference::showExportDialog()
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
+}
+
+void WinDifference::showChart()
+{
+    WinDiffGraphChart* chart = WinDiffGraphChartInstance();
+    chart->show();
+    chart->raise();
+    chart->activateWindow();
 }
 
 bool WinDifference::openSettingsFile()

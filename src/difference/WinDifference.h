@@ -89,6 +89,8 @@ public:
     ExportOutcome exportDifferences(const DiffExportOptions& options);
     // Opens the export dialog (Export Differences...).
     void showExportDialog();
+    // Brings up the chart difference map (Show Chart).
+    void showChart();
 
     // Save Graph and Print act on the difference graph.
     bool fileSaveGraph();

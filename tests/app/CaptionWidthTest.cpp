@@ -13,6 +13,7 @@
 #include "lighting/WinMakeLightSource.h"
 #include "difference/WinDifference.h"
 #include "difference/WinDiffExport.h"
+#include "difference/WinDiffGraphChart.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -205,11 +206,15 @@ TEST_F(CaptionWidth, DifferenceWindowShowsEveryCaptionAndValueWhole)
     EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(CaptionWidth, DifferenceExportDialogShowsEveryCaptionWhole)
+TEST_F(CaptionWidth, DifferenceExportAndChartMapShowEveryCaptionWhole)
 {
     WinDiffExport* dialog = WinDiffExportInstance();
-    const QStringList cut = CutCaptions(dialog);
+    QStringList cut = CutCaptions(dialog);
     delete dialog;
+    WinDiffGraphChart* chart = WinDiffGraphChartInstance();
+    chart->show();
+    cut << CutCaptions(chart);
+    delete chart;
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
