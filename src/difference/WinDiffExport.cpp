@@ -1,5 +1,6 @@
 #include "difference/WinDiffExport.h"
 
+#include "collection/CollectionWidgets.h"
 #include "difference/WinDifference.h"
 
 #include <QCheckBox>
@@ -46,7 +47,7 @@ WinDiffExport::WinDiffExport(QWidget* parent) : QWidget(parent, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose, true);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                    Qt::CustomizeWindowHint);
-    setFixedSize(320, 400);
+    setFixedSize(360, 400);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -54,6 +55,7 @@ WinDiffExport::WinDiffExport(QWidget* parent) : QWidget(parent, Qt::Window)
 
     QFont small = font();
     small.setPointSize(9);
+    small.setBold(false); // stated, so the controls inside the bold-captioned groups do not inherit it
     setFont(small);
     QFont bold = small;
     bold.setBold(true);
@@ -61,25 +63,25 @@ WinDiffExport::WinDiffExport(QWidget* parent) : QWidget(parent, Qt::Window)
     buttons.setPointSize(10);
 
     // Tab order follows the creation order of the design: Cancel, Done, the tests, then the groups.
-    BtnCancel = Place(new QPushButton(QStringLiteral("Cancel"), this), "BtnCancel", 48, 365, 69, 22);
-    BtnDone = Place(new QPushButton(QStringLiteral("Done"), this), "BtnDone", 198, 365, 69, 22);
+    BtnCancel = Place(new QPushButton(QStringLiteral("Cancel"), this), "BtnCancel", 68, 365, 69, 22);
+    BtnDone = Place(new QPushButton(QStringLiteral("Done"), this), "BtnDone", 223, 365, 69, 22);
     BtnCancel->setFont(buttons);
     BtnDone->setFont(buttons);
     BtnDone->setDefault(true);
     BtnDone->setAutoDefault(true);
 
     GrpSpecimensToExport = Place(new QGroupBox(QStringLiteral("Specimens to Export"), this), "GrpSpecimensToExport",
-                                 10, 10, 300, 50);
+                                 10, 10, 340, 50);
     GrpSpecimensToExport->setFont(bold);
     const QPoint s(10, 10);
-    RdoAll = Place(new QRadioButton(QStringLiteral("All"), GrpSpecimensToExport), "RdoAll", 75, 30, 80, 20, s);
+    RdoAll = Place(new QRadioButton(QStringLiteral("All"), GrpSpecimensToExport), "RdoAll", 85, 30, 90, 20, s);
     RdoSelected =
-        Place(new QRadioButton(QStringLiteral("Selected"), GrpSpecimensToExport), "RdoSelected", 180, 30, 80, 20, s);
+        Place(new QRadioButton(QStringLiteral("Selected"), GrpSpecimensToExport), "RdoSelected", 200, 30, 100, 20, s);
     RdoAll->setFont(small);
     RdoSelected->setFont(small);
     RdoAll->setChecked(true);
 
-    GrpDataToExport = Place(new QGroupBox(QStringLiteral("Data to Export"), this), "GrpDataToExport", 10, 70, 300, 285);
+    GrpDataToExport = Place(new QGroupBox(QStringLiteral("Data to Export"), this), "GrpDataToExport", 10, 70, 340, 285);
     GrpDataToExport->setFont(bold);
     const QPoint d(10, 70);
     const auto check = [&](const char* name, const QString& caption, int x, int y, int w, bool DiffExportOptions::* o) {
@@ -89,45 +91,46 @@ WinDiffExport::WinDiffExport(QWidget* parent) : QWidget(parent, Qt::Window)
         return box;
     };
     using O = DiffExportOptions;
-    ChkSpectrum = check("ChkSpectrum", QStringLiteral("Spectrum"), 20, 150, 95, &O::spectrum);
+    ChkSpectrum = check("ChkSpectrum", QStringLiteral("Spectrum"), 20, 150, 110, &O::spectrum);
     ChkSpectrum->setVisible(false);
     ChkSpectrum->setEnabled(false);
-    // In the order keyboard focus takes them. The columns are a little wider than the design's so that
-    // the longest captions show whole.
-    check("ChkXYZ", QStringLiteral("XYZ"), 20, 175, 95, &O::XYZ);
-    check("ChkxyY", QStringLiteral("yY"), 115, 175, 95, &O::xyY);
-    check("ChkLab", QStringLiteral("L*a*b*"), 20, 200, 95, &O::Lab);
-    check("ChkLCHab", QStringLiteral("L*C*h(ab)"), 115, 200, 95, &O::LCHab);
-    check("ChkLabCh", QStringLiteral("L*a*b*C*h"), 210, 200, 98, &O::LabCh);
-    check("ChkLuv", QStringLiteral("L*u*v*"), 20, 225, 95, &O::Luv);
-    check("ChkLChuv", QStringLiteral("L*C*h*(uv)"), 115, 225, 95, &O::LChuv);
-    check("ChkLuvChs", QStringLiteral("L*u*v*C*hs"), 210, 225, 98, &O::LuvChs);
-    check("ChkJCh", QStringLiteral("JCh"), 20, 250, 95, &O::JCh);
-    check("ChkJab", QStringLiteral("Jab"), 115, 250, 95, &O::Jab);
-    check("ChkJChab", QStringLiteral("JChab"), 210, 250, 98, &O::JChab);
-    check("ChkICCT", QStringLiteral("I,CCT"), 20, 275, 95, &O::ICCT);
-    check("ChkStatusV", QStringLiteral("Status V"), 115, 275, 95, &O::statusV);
-    check("ChkISO1", QStringLiteral("ISO 1"), 210, 275, 98, &O::ISO1);
-    check("ChkISO2", QStringLiteral("ISO 2"), 20, 300, 95, &O::ISO2);
-    check("ChkStatusA", QStringLiteral("Status A"), 115, 300, 95, &O::statusA);
-    check("ChkStatusE", QStringLiteral("Status E"), 210, 300, 98, &O::statusE);
-    check("ChkStatusI", QStringLiteral("Status I"), 20, 325, 95, &O::statusI);
-    check("ChkStatusM", QStringLiteral("Status M"), 115, 325, 95, &O::statusM);
-    check("ChkStatusT", QStringLiteral("Status T"), 210, 325, 98, &O::statusT);
-    check("ChkSpectralSum", QStringLiteral("\u2211"), 210, 175, 98, &O::spectralSum);
-    BtnAll = Place(new QPushButton(QStringLiteral("Select All"), GrpDataToExport), "BtnAll", 35, 90, 95, 20, d);
-    BtnReset = Place(new QPushButton(QStringLiteral("Deselect All"), GrpDataToExport), "BtnReset", 190, 90, 95, 20, d);
+    // In the order keyboard focus takes them. The dialog and its columns are wider than first drawn so
+    // that the longest captions show whole in the fonts of every platform.
+    check("ChkXYZ", QStringLiteral("XYZ"), 20, 175, 110, &O::XYZ);
+    check("ChkxyY", QStringLiteral("yY"), 130, 175, 110, &O::xyY);
+    check("ChkLab", QStringLiteral("L*a*b*"), 20, 200, 110, &O::Lab);
+    check("ChkLCHab", QStringLiteral("L*C*h(ab)"), 130, 200, 110, &O::LCHab);
+    check("ChkLabCh", QStringLiteral("L*a*b*C*h"), 240, 200, 105, &O::LabCh);
+    check("ChkLuv", QStringLiteral("L*u*v*"), 20, 225, 110, &O::Luv);
+    check("ChkLChuv", QStringLiteral("L*C*h*(uv)"), 130, 225, 110, &O::LChuv);
+    check("ChkLuvChs", QStringLiteral("L*u*v*C*hs"), 240, 225, 105, &O::LuvChs);
+    check("ChkJCh", QStringLiteral("JCh"), 20, 250, 110, &O::JCh);
+    check("ChkJab", QStringLiteral("Jab"), 130, 250, 110, &O::Jab);
+    check("ChkJChab", QStringLiteral("JChab"), 240, 250, 105, &O::JChab);
+    check("ChkICCT", QStringLiteral("I,CCT"), 20, 275, 110, &O::ICCT);
+    check("ChkStatusV", QStringLiteral("Status V"), 130, 275, 110, &O::statusV);
+    check("ChkISO1", QStringLiteral("ISO 1"), 240, 275, 105, &O::ISO1);
+    check("ChkISO2", QStringLiteral("ISO 2"), 20, 300, 110, &O::ISO2);
+    check("ChkStatusA", QStringLiteral("Status A"), 130, 300, 110, &O::statusA);
+    check("ChkStatusE", QStringLiteral("Status E"), 240, 300, 105, &O::statusE);
+    check("ChkStatusI", QStringLiteral("Status I"), 20, 325, 110, &O::statusI);
+    check("ChkStatusM", QStringLiteral("Status M"), 130, 325, 110, &O::statusM);
+    check("ChkStatusT", QStringLiteral("Status T"), 240, 325, 105, &O::statusT);
+    check("ChkSpectralSum", QStringLiteral("\u2211"), 240, 175, 105, &O::spectralSum);
+    BtnAll = Place(new QPushButton(QStringLiteral("Select All"), GrpDataToExport), "BtnAll", 50, 90, 100, 20, d);
+    BtnReset = Place(new QPushButton(QStringLiteral("Deselect All"), GrpDataToExport), "BtnReset", 210, 90, 100, 20, d);
     BtnAll->setFont(small);
     BtnReset->setFont(small);
     BtnAll->setAutoDefault(false);
     BtnReset->setAutoDefault(false);
     BtnCancel->setAutoDefault(false);
-    check("ChkdE1976", QStringLiteral("E1976"), 20, 125, 65, &O::dE1976);
-    check("ChkdE1994", QStringLiteral("E1994"), 90, 125, 65, &O::dE1994);
-    check("ChkdECMC", QStringLiteral("ECMC"), 160, 125, 65, &O::dECMC);
-    check("ChkdE2000", QStringLiteral("E2000"), 230, 125, 65, &O::dE2000);
+    check("ChkdE1976", QStringLiteral("E1976"), 20, 125, 80, &O::dE1976);
+    check("ChkdE1994", QStringLiteral("E1994"), 102, 125, 80, &O::dE1994);
+    check("ChkdECMC", QStringLiteral("ECMC"), 184, 125, 80, &O::dECMC);
+    check("ChkdE2000", QStringLiteral("E2000"), 266, 125, 80, &O::dE2000);
 
     setOptions(DiffExportOptions{});
+    FitCaptions(this, 9);
 
     connect(BtnCancel, &QPushButton::clicked, this, &WinDiffExport::BtnCancel_Action);
     connect(BtnDone, &QPushButton::clicked, this, &WinDiffExport::BtnDone_Action);

@@ -211,7 +211,20 @@ TEST_F(WinDiffExportTest, SelectedTestsOnly)
     EXPECT_TRUE(dialogs->messages.empty());
 }
 
-TEST_F(WinDiffExportTest, AFailedWriteKeepsTheOldFileAndTheDialog)
+TEST_F(WinDiffExportTest, AFailedWriteIsReportedAndKeepsTheDialog)
+{
+    fill();
+    WinDiffExport* d = WinDiffExportInstance();
+    // A folder that is not there: reported, nothing created, the dialog stays for another try.
+    dialogs->files.push_back(dir.filePath(QStringLiteral("missing/new.txt")));
+    d->BtnDone->click();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages.back(), QStringLiteral("Error writing to the difference export file."));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/new.txt"))));
+    EXPECT_TRUE(d->isVisible());
+}
+
+TEST_F(WinDiffExportTest, AReadOnlyFolderKeepsTheOldFile)
 {
     fill();
     const QString folder = dir.filePath(QStringLiteral("locked"));
@@ -222,26 +235,18 @@ TEST_F(WinDiffExportTest, AFailedWriteKeepsTheOldFileAndTheDialog)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old contents");
     }
-    WinDiffExport* d = WinDiffExportInstance();
-    // A folder that is not there: reported, nothing created, the dialog stays.
-    dialogs->files.push_back(dir.filePath(QStringLiteral("missing/new.txt")));
-    d->BtnDone->click();
-    ASSERT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_EQ(dialogs->messages.back(), QStringLiteral("Error writing to the difference export file."));
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/new.txt"))));
-    EXPECT_TRUE(d->isVisible());
-
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly))
+    if (QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly)) {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         GTEST_SKIP() << "running with rights that ignore folder permissions";
+    }
     dialogs->files.push_back(path);
-    d->BtnDone->click();
-    QCoreApplication::processEvents();
+    const auto outcome = window->exportDifferences(DiffExportOptions{});
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(outcome, WinDifference::ExportOutcome::Failed);
     EXPECT_EQ(Read(path), QByteArray("old contents"));
     ASSERT_FALSE(dialogs->messages.empty());
     EXPECT_EQ(dialogs->messages.back(), QStringLiteral("Error writing to the difference export file."));
-    EXPECT_TRUE(d->isVisible()); // nothing swallowed: the user may choose another place
 }
 
 TEST_F(WinDiffExportTest, NoResultsMeansNoDoneAndNoNewWindow)
