@@ -12,6 +12,7 @@
 #include "app/WindowPositions.h"
 #include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
+#include "difference/WinDiffGraphChart.h"
 #include "difference/WinDifference.h"
 #include "exchange/WinEditData.h"
 #include "exchange/WinExport.h"
@@ -162,6 +163,7 @@ void Shell::Start()
     WinCollection::SetReportCommand(RunSpecimenReport);
     RegisterLightingWindow(*this);
     SetWinGraph2DMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
+    SetWinDiffGraphChartMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
     RegisterToolWindow(QStringLiteral("WinGraph2D"), [] { return static_cast<QWidget*>(WinGraph2DInstance()); });
     RegisterToolWindow(QStringLiteral("WinDifference"), [this] {
         WinDifference* window = WinDifferenceInstance();

@@ -8,6 +8,8 @@
 #include "collection/MenuBar.h"
 #include "collection/WinProgress.h"
 #include "difference/DifferenceListModel.h"
+#include "difference/WinDiffExport.h"
+#include "difference/WinDiffGraphChart.h"
 #include "files/SafeWrite.h"
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
@@ -118,10 +120,21 @@ QString DifferenceDialogs::chooseSettingsFileToSave(QWidget* parent, const QStri
                                         QStringLiteral("Text files (*.txt);;All files (*)"));
 }
 
+QString DifferenceDialogs::chooseExportFileToSave(QWidget* parent, const QString& proposedPath)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Export Differences"), proposedPath,
+                                        QStringLiteral("Text files (*.txt);;All files (*)"));
+}
+
 QString DifferenceDialogs::chooseSettingsFileToOpen(QWidget* parent)
 {
     return QFileDialog::getOpenFileName(parent, QStringLiteral("Open Difference Settings"), FileDialogFolder(),
                                         QStringLiteral("Text files (*.txt);;All files (*)"));
+}
+
+WinDifference* ExistingWinDifference()
+{
+    return Instance();
 }
 
 WinDifference* WinDifferenceInstance()
@@ -233,6 +246,7 @@ void WinDifference::connectControls()
     connect(BvlChromaticity, &QPushButton::clicked, this, [this] { showPage(2); });
     connect(BtnSaveDiffSet, &QPushButton::clicked, this, [this] { saveSettingsFile(); });
     connect(BtnOpenDiffSet, &QPushButton::clicked, this, [this] { openSettingsFile(); });
+    connect(BtnShowChart, &QPushButton::clicked, this, [this] { showChart(); });
     connect(PopPFMetric, &QComboBox::currentIndexChanged, this, [this](int row) {
         if (updating_ || row < 0)
             return;
@@ -616,6 +630,62 @@ bool WinDifference::saveSettingsFile()
     return true;
 }
 
+WinDifference::ExportOutcome WinDifference::exportDifferences(const DiffExportOptions& options)
+{
+    const auto& tests = engine_.tests();
+    if (tests.empty())
+        return ExportOutcome::NoTests;
+    std::vector<std::size_t> rows;
+    if (options.allTests) {
+        rows.resize(tests.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = i;
+    } else {
+        rows = selectedRows(1);
+        std::sort(rows.begin(), rows.end());
+    }
+    const QString path = dialogs_->chooseExportFileToSave(
+        this, QDir(FileDialogFolder()).filePath(windowTitle() + QStringLiteral("_Diff.txt")));
+    if (path.isEmpty())
+        return ExportOutcome::Cancelled;
+    RememberFileDialogFolder(path);
+
+    const DiffExportInput input = ExportInputOf(engine_, rows);
+    std::optional<DiffExportCounts> counts;
+    const auto failure = WriteFileSafely(path, [&](const SafeWriteSink& sink) {
+        counts = WriteDifferenceExport(input, options, DecimalChar(), sink);
+        return counts.has_value();
+    });
+    if (failure || !counts) {
+        dialogs_->showMessage(this, QStringLiteral("Error writing to the difference export file."));
+        return ExportOutcome::Failed;
+    }
+    if (counts->leftOut > 0) {
+        const QString n = QString::number(counts->leftOut);
+        dialogs_->showMessage(
+            this, (counts->leftOut == 1 ? QStringLiteral("1 test was") : n + QStringLiteral(" tests were")) +
+                      QStringLiteral(" left out of the export: a test without a reference, with a reference of "
+                                     "another type, or of another kind than the first exported test."));
+    }
+    return ExportOutcome::Written;
+}
+
+void WinDifference::showExportDialog()
+{
+    WinDiffExport* dialog = WinDiffExportInstance();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void WinDifference::showChart()
+{
+    WinDiffGraphChart* chart = WinDiffGraphChartInstance();
+    chart->show();
+    chart->raise();
+    chart->activateWindow();
+}
+
 bool WinDifference::openSettingsFile()
 {
     const QString path = dialogs_->chooseSettingsFileToOpen(this);
@@ -682,6 +752,7 @@ void WinDifference::refresh()
     showStatistics();
     showSelectedTest();
     updateMenuItems();
+    emit resultsChanged();
 }
 
 void WinDifference::showStatistics()
@@ -923,16 +994,16 @@ void WinDifference::installMenuBar(QMenuBar* bar)
     menuBar_ = bar;
     BindMenuHandler(bar, QStringLiteral("FileSaveGraph"), [this] { fileSaveGraph(); });
     BindMenuHandler(bar, QStringLiteral("FilePrint"), [this] { filePrint(); });
+    BindMenuHandler(bar, QStringLiteral("FileExport"), [this] { showExportDialog(); });
     // Copy and paste go to the focused list, which names this window as their owner.
     BindMenuHandler(bar, QStringLiteral("EditCopy"), [] { DispatchEditCopy(); });
     BindMenuHandler(bar, QStringLiteral("EditPaste"), [] { DispatchEditPaste(); });
     if (!bar->property("kvShellCommands").toBool())
         BindMenuHandler(bar, QStringLiteral("FileClose"), [this] { close(); });
     SetMenuEnabler(bar, [this](QMenuBar& b) {
-        // The export of the differences comes with its dialog; until then the item stays off.
         if (QAction* exportItem = FindMenuItem(&b, QStringLiteral("FileExport"))) {
             exportItem->setText(QStringLiteral("Export Differences..."));
-            exportItem->setEnabled(false);
+            exportItem->setEnabled(!engine_.tests().empty());
         }
         if (QAction* copy = FindMenuItem(&b, QStringLiteral("EditCopy")))
             copy->setEnabled(OffersCopy());

@@ -6,6 +6,7 @@
 #include "collection/ClipboardListBoxes.h"
 #include "collection/CollectionDialogs.h"
 #include "model/DifferenceEngine.h"
+#include "model/DifferenceExport.h"
 #include "model/DifferenceSettingsFile.h"
 
 #include <QMainWindow>
@@ -39,6 +40,8 @@ public:
     // A settings file to write (proposed name given) or to read; empty when cancelled.
     virtual QString chooseSettingsFileToSave(QWidget* parent, const QString& proposedPath);
     virtual QString chooseSettingsFileToOpen(QWidget* parent);
+    // The difference export file to write (proposed name given); empty when cancelled.
+    virtual QString chooseExportFileToSave(QWidget* parent, const QString& proposedPath);
 };
 
 class WinDifference : public QMainWindow, public DifferenceClipboardOwner {
@@ -80,6 +83,15 @@ public:
     int selectedTest() const;
     void selectTest(int row);
 
+    // Writes the tests' differences to a file the user chooses. False when nothing was written: no tests,
+    // the file dialog cancelled, or the write failed (the old file is then left as it was).
+    enum class ExportOutcome { NoTests, Cancelled, Written, Failed };
+    ExportOutcome exportDifferences(const DiffExportOptions& options);
+    // Opens the export dialog (Export Differences...).
+    void showExportDialog();
+    // Brings up the chart difference map (Show Chart).
+    void showChart();
+
     // Save Graph and Print act on the difference graph.
     bool fileSaveGraph();
     bool filePrint();
@@ -88,6 +100,10 @@ public:
     bool hasMenuBar() const { return menuBar_ != nullptr; }
     void setDialogs(std::shared_ptr<DifferenceDialogs> dialogs);
     Graph2DView* graphView() const { return DiffGraph; }
+
+signals:
+    // The lists, their results or the settings changed.
+    void resultsChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -171,5 +187,7 @@ private:
 
 // The one difference window, made on first use.
 WinDifference* WinDifferenceInstance();
+// The difference window if one was made, else nullptr: for windows that must not make an empty one.
+WinDifference* ExistingWinDifference();
 
 } // namespace kv

@@ -124,9 +124,7 @@ void WinDifference::createControls()
         Place(Label(GroupBox3, QStringLiteral("Std. Dev."), Qt::AlignRight | Qt::AlignVCenter), "Label18", 651, 609, 70, 20, o)->setFont(f);
         Place(Label(GroupBox3, QString()), "LblStdDev", 731, 609, 100, 20, o)->setFont(f);
     }
-    // Export of the differences and their chart come with the export: not offered yet.
     BtnShowChart = Place(new QPushButton(QStringLiteral("Show Chart"), w), "BtnShowChart", 698, 663, 100, 20);
-    BtnShowChart->setEnabled(false);
 
     createReadout(w);
     createPropertiesPanel(w);

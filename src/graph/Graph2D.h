@@ -96,6 +96,10 @@ struct G2DSaveResult {
     QString message;  // the message to show when nothing was written
 };
 
+// Writes a picture in the format its name's extension gives, else in the chosen one (whose extension is
+// added to the name), through the safe writer; used for the graph and for other drawings saved as pictures.
+G2DSaveResult SavePictureAs(const QImage& picture, const QString& fileName, G2DPictureFormat chosen);
+
 class Graph2D {
 public:
     Graph2D();

@@ -60,6 +60,17 @@ QString Graph2D::ExtensionOf(G2DPictureFormat format) {
 }
 
 G2DSaveResult Graph2D::SaveGraphAs(const QString& fileName, G2DPictureFormat chosen) {
+    const QImage picture = fileName.isEmpty() ? QImage() : GraphPicture();
+    if (!fileName.isEmpty() && picture.isNull()) {
+        G2DSaveResult result;
+        result.path = FormatOfExtension(fileName) ? fileName : fileName + ExtensionOf(chosen);
+        result.message = QStringLiteral("** Error ** The graph has not been set up, so there is nothing to save.");
+        return result;
+    }
+    return SavePictureAs(picture, fileName, chosen);
+}
+
+G2DSaveResult SavePictureAs(const QImage& picture, const QString& fileName, G2DPictureFormat chosen) {
     G2DSaveResult result;
     if (fileName.isEmpty()) {
         result.message = QStringLiteral("** Error ** No file name was given for the graph.");
@@ -68,17 +79,11 @@ G2DSaveResult Graph2D::SaveGraphAs(const QString& fileName, G2DPictureFormat cho
     // A name without a known picture extension keeps its whole text and gets the chosen format's.
     QString path = fileName;
     G2DPictureFormat format = chosen;
-    if (const auto byName = FormatOfExtension(fileName))
+    if (const auto byName = Graph2D::FormatOfExtension(fileName))
         format = *byName;
     else
-        path += ExtensionOf(chosen);
+        path += Graph2D::ExtensionOf(chosen);
     result.path = path;
-
-    const QImage picture = GraphPicture();
-    if (picture.isNull()) {
-        result.message = QStringLiteral("** Error ** The graph has not been set up, so there is nothing to save.");
-        return result;
-    }
 
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -12,6 +12,8 @@
 #include "lighting/WinMakeImageFromSpecimens.h"
 #include "lighting/WinMakeLightSource.h"
 #include "difference/WinDifference.h"
+#include "difference/WinDiffExport.h"
+#include "difference/WinDiffGraphChart.h"
 #include "exchange/WinEditData.h"
 #include "exchange/WinExport.h"
 
@@ -251,6 +253,18 @@ TEST_F(CaptionWidth, DifferenceWindowShowsEveryCaptionAndValueWhole)
     delete window;
     cut.removeDuplicates();
     EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, DifferenceExportAndChartMapShowEveryCaptionWhole)
+{
+    WinDiffExport* dialog = WinDiffExportInstance();
+    QStringList cut = CutCaptions(dialog);
+    delete dialog;
+    WinDiffGraphChart* chart = WinDiffGraphChartInstance();
+    chart->show();
+    cut << CutCaptions(chart);
+    delete chart;
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

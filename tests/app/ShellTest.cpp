@@ -2,6 +2,7 @@
 #include "app/KvApplication.h"
 #include "collection/MenuBar.h"
 #include "app/Shell.h"
+#include "difference/WinDiffGraphChart.h"
 #include "difference/WinDifference.h"
 
 #include <QPushButton>
@@ -616,8 +617,20 @@ TEST_F(ShellTest, PaletteOpensTheDifferenceWindowWithItsOwnMenuBar)
     QAction* exportItem = window->menuBar()->findChild<QAction*>(QStringLiteral("FileExport"));
     ASSERT_NE(exportItem, nullptr);
     RunMenuEnabling(window->menuBar());
-    EXPECT_FALSE(exportItem->isEnabled()) << "the export comes with its own issue";
-    EXPECT_FALSE(window->BtnShowChart->isEnabled());
+    EXPECT_FALSE(exportItem->isEnabled()) << "no tests, nothing to export";
+    EXPECT_EQ(exportItem->text(), QStringLiteral("Export Differences..."));
+    // Show Chart brings up the chart difference map with its own menu bar.
+    ASSERT_TRUE(window->BtnShowChart->isEnabled());
+    window->BtnShowChart->click();
+    WinDiffGraphChart* chart = WinDiffGraphChartInstance();
+    EXPECT_TRUE(chart->isVisible());
+    ASSERT_TRUE(chart->hasMenuBar());
+    QAction* print = chart->menuBar()->findChild<QAction*>(QStringLiteral("FilePrint"));
+    ASSERT_NE(print, nullptr);
+    RunMenuEnabling(chart->menuBar());
+    EXPECT_EQ(print->text(), QStringLiteral("Print Graph..."));
+    EXPECT_TRUE(print->isEnabled());
+    delete chart;
 }
 
 } // namespace

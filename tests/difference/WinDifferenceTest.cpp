@@ -36,6 +36,9 @@ QApplication& TestApp()
     static char name[] = "test_difference";
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
+        // Another suite of this program may have made the application already.
+        if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return existing;
         auto* a = new QApplication(argc, argv);
         BuildReferenceTables();
         return a;

@@ -1,0 +1,272 @@
+// The export dialog and the difference window's export: the dialog's choices, Select All and Deselect
+// All, Cancel and Done, and what the written file holds against what the window shows.
+#include "difference/WinDiffExport.h"
+#include "difference/WinDifference.h"
+
+#include "colour/ReferenceTables.h"
+#include "settings/AppSettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+#include <deque>
+
+namespace kv {
+namespace {
+
+QApplication& ExportTestApp()
+{
+    static int argc = 1;
+    static char name[] = "test_difference";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance());
+        auto* a = existing != nullptr ? existing : new QApplication(argc, argv);
+        BuildReferenceTables();
+        return a;
+    }();
+    return *app;
+}
+
+class ExportDialogs : public DifferenceDialogs {
+public:
+    std::vector<QString> messages;
+    std::deque<QString> files;
+    std::vector<QString> proposed;
+    void showMessage(QWidget*, const QString& message) override { messages.push_back(message); }
+    QString chooseExportFileToSave(QWidget*, const QString& proposedPath) override
+    {
+        proposed.push_back(proposedPath);
+        if (files.empty())
+            return {};
+        QString f = files.front();
+        files.pop_front();
+        return f;
+    }
+};
+
+std::shared_ptr<Specimen> Flat(const std::string& id, double level, SpectrumType type = SpectrumType::Reflective)
+{
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = id;
+    s->Type = type;
+    s->DataStart = 380;
+    s->DataEnd = 730;
+    s->DataInc = 10;
+    s->ResizeSampledData(36);
+    for (std::size_t k = 0; k < 36; ++k)
+        s->DataOriginal[k] = level + 0.004 * static_cast<double>(k);
+    return s;
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class WinDiffExportTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ExportTestApp();
+        window = WinDifferenceInstance();
+        dialogs = std::make_shared<ExportDialogs>();
+        window->setDialogs(dialogs);
+    }
+    void TearDown() override
+    {
+        if (WinDiffExport* d = dialog())
+            delete d;
+        delete ExistingWinDifference();
+        QCoreApplication::processEvents();
+    }
+    static WinDiffExport* dialog() { return findDialog(); }
+    static WinDiffExport* findDialog()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<WinDiffExport*>(w))
+                return d;
+        return nullptr;
+    }
+    QCheckBox* box(WinDiffExport* d, const char* name) { return d->findChild<QCheckBox*>(QString::fromLatin1(name)); }
+    void fill()
+    {
+        window->addReferences({Flat("Ref", 0.40)});
+        window->addTests({Flat("A", 0.42), Flat("B", 0.60), Flat("Filter", 0.5, SpectrumType::Transmissive),
+                          Flat("C", 0.41)});
+    }
+
+    WinDifference* window = nullptr;
+    std::shared_ptr<ExportDialogs> dialogs;
+    QTemporaryDir dir;
+};
+
+TEST_F(WinDiffExportTest, SelectAllDeselectAllAndTheDesignChoices)
+{
+    fill();
+    WinDiffExport* d = WinDiffExportInstance();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->options(), DiffExportOptions{}); // "All", "∆E1976" and "∆L*a*b*"
+    EXPECT_FALSE(d->ChkSpectrum->isVisibleTo(d));
+    d->RdoSelected->click();
+    EXPECT_FALSE(d->RdoAll->isChecked());
+
+    box(d, "ChkLab")->setChecked(true);
+    box(d, "ChkJab")->setChecked(true);
+    d->BtnAll->click();
+    DiffExportOptions all = DiffExportOptions::SelectAll();
+    all.allTests = false;
+    EXPECT_EQ(d->options(), all);
+    int ticked = 0;
+    for (QCheckBox* b : d->findChildren<QCheckBox*>())
+        ticked += b->isChecked();
+    EXPECT_EQ(ticked, 20);
+
+    d->BtnReset->click();
+    ticked = 0;
+    for (QCheckBox* b : d->findChildren<QCheckBox*>())
+        ticked += b->isChecked() && b->isVisibleTo(d);
+    EXPECT_EQ(ticked, 0);
+    EXPECT_TRUE(d->ChkSpectrum->isChecked());
+    EXPECT_TRUE(d->RdoSelected->isChecked());
+}
+
+TEST_F(WinDiffExportTest, CancelKeepsChoicesAndDoneDoneWritesTheWindowsResults)
+{
+    fill();
+    WinDiffExport* d = WinDiffExportInstance();
+    box(d, "ChkXYZ")->setChecked(true);
+    d->BtnCancel->click();
+    EXPECT_FALSE(d->isVisible());
+    window->showExportDialog();
+    EXPECT_EQ(WinDiffExportInstance(), d);
+    EXPECT_TRUE(box(d, "ChkXYZ")->isChecked());
+    EXPECT_TRUE(d->BtnDone->isEnabled()); // Cancel does not take Done away
+
+    const QString path = dir.filePath(QStringLiteral("out.txt"));
+    dialogs->files.push_back(path);
+    QPointer<WinDiffExport> guard(d);
+    d->BtnDone->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    ASSERT_EQ(dialogs->proposed.size(), 1u);
+    EXPECT_TRUE(dialogs->proposed[0].endsWith(QStringLiteral("Difference_Diff.txt")));
+
+    const QString text = QString::fromUtf8(Read(path));
+    // Reflective first: the filter, of another kind, is left out, and the user is told.
+    EXPECT_TRUE(text.contains(QStringLiteral("NUMBER_OF_SETS\t3\r\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Filter")));
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].startsWith(QStringLiteral("1 test was left out")));
+    // The statistics are the window's own.
+    const auto label = [&](const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+    EXPECT_TRUE(text.contains(QStringLiteral("ALL_MEAN\t") + label("LblMean") + QStringLiteral("\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ALL_MAXIMUM\t") + label("LblMaximum") + QStringLiteral("\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ALL_STD_DEV\t") + label("LblStdDev") + QStringLiteral("\r\n")));
+    EXPECT_FALSE(label("LblMean").isEmpty());
+    // Each row's verdict on dE*ab is the window's verdict.
+    const auto& tests = window->engine().tests();
+    for (const TestEntry& t : tests) {
+        if (t.specimen->Type != SpectrumType::Reflective)
+            continue;
+        const QString start = QString::fromStdString(t.specimen->Id1) + QStringLiteral("\t");
+        const int at = text.indexOf(QStringLiteral("\r\n") + start);
+        ASSERT_GE(at, 0);
+        const QStringList fields = text.mid(at + 2, text.indexOf(QStringLiteral("\r\n"), at + 2) - at - 2).split('\t');
+        EXPECT_EQ(fields[2], t.pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
+    }
+
+    // The next opening comes with the design choices again.
+    WinDiffExport* fresh = WinDiffExportInstance();
+    EXPECT_FALSE(box(fresh, "ChkXYZ")->isChecked());
+}
+
+TEST_F(WinDiffExportTest, SelectedTestsOnly)
+{
+    fill();
+    window->LstTest->clearSelection();
+    window->LstTest->selectionModel()->select(window->LstTest->model()->index(3, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    window->LstTest->selectionModel()->select(window->LstTest->model()->index(1, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    DiffExportOptions o;
+    o.allTests = false;
+    const QString path = dir.filePath(QStringLiteral("sel.txt"));
+    dialogs->files.push_back(path);
+    EXPECT_EQ(window->exportDifferences(o), WinDifference::ExportOutcome::Written);
+    const QString text = QString::fromUtf8(Read(path));
+    EXPECT_TRUE(text.contains(QStringLiteral("NUMBER_OF_SETS\t2\r\n")));
+    const int b = text.indexOf(QStringLiteral("\r\nB\t")), c = text.indexOf(QStringLiteral("\r\nC\t"));
+    EXPECT_GT(b, 0);
+    EXPECT_GT(c, b); // list order
+    EXPECT_FALSE(text.contains(QStringLiteral("\r\nA\t")));
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(WinDiffExportTest, AFailedWriteIsReportedAndKeepsTheDialog)
+{
+    fill();
+    WinDiffExport* d = WinDiffExportInstance();
+    // A folder that is not there: reported, nothing created, the dialog stays for another try.
+    dialogs->files.push_back(dir.filePath(QStringLiteral("missing/new.txt")));
+    d->BtnDone->click();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages.back(), QStringLiteral("Error writing to the difference export file."));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/new.txt"))));
+    EXPECT_TRUE(d->isVisible());
+}
+
+TEST_F(WinDiffExportTest, AFailedWriteKeepsTheOldFile)
+{
+    fill();
+    const QString path = dir.filePath(QStringLiteral("old.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old contents");
+    }
+    dialogs->files.push_back(path);
+    // A file-size limit cuts the write as a full disk would; it holds for privileged users too.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const auto outcome = window->exportDifferences(DiffExportOptions{});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(outcome, WinDifference::ExportOutcome::Failed);
+    EXPECT_EQ(Read(path), QByteArray("old contents"));
+    ASSERT_FALSE(dialogs->messages.empty());
+    EXPECT_EQ(dialogs->messages.back(), QStringLiteral("Error writing to the difference export file."));
+}
+
+TEST_F(WinDiffExportTest, NoResultsMeansNoDoneAndNoNewWindow)
+{
+    WinDiffExport* d = WinDiffExportInstance();
+    EXPECT_FALSE(d->BtnDone->isEnabled()); // an empty difference window
+    fill();
+    EXPECT_TRUE(d->BtnDone->isEnabled());
+    delete ExistingWinDifference();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d->BtnDone->isEnabled());
+    d->BtnDone_Action();
+    EXPECT_EQ(ExistingWinDifference(), nullptr);
+    EXPECT_TRUE(dialogs->proposed.empty());
+}
+
+} // namespace
+} // namespace kv
