@@ -138,6 +138,7 @@ TEST_F(MyiroSim, EventThreeFromAForeignThreadSetsTheFlagAndPostsToTheUiThread)
 {
     int argc = 0;
     QCoreApplication app(argc, nullptr);
+    QCoreApplication::processEvents(); // announcements left by earlier tests
     int announced = 0;
     QObject::connect(MyiroEvents::Instance(), &MyiroEvents::measurementReady, [&] { ++announced; });
     ASSERT_TRUE(myiro.Connect().ok);
