@@ -168,7 +168,8 @@ InstrumentResult I1Library::GetNumberOfAvailableSamples(DeviceHandle device, std
 
 InstrumentResult I1Library::GetSpectrum(DeviceHandle device, std::int64_t index, std::vector<double>& values)
 {
-    std::array<float, kI1SpectrumValues> buffer{};
+    // Read only after the library reported it filled.
+    std::array<float, kI1SpectrumValues> buffer;
     const auto code = getSpectrum_(device, buffer.data(), index);
     if (!code) return library_.missing();
     if (*code != 0) return Coded(*code);
