@@ -244,6 +244,53 @@ InstrumentResult i1_CalibrateAmbientScan(I1Library& lib, DeviceHandle device)
                                   {{"RecognitionKey", "RecognitionFlash"}});
 }
 
+std::vector<I1DeviceEntry> DiscoverI1Devices(I1Library& lib, InstrumentResult* result)
+{
+    std::vector<I1DeviceEntry> found;
+    const I1Library::DeviceList list = lib.GetDevices();
+    if (result) *result = list.result;
+    if (!list.result.ok) return found;
+    for (std::size_t slot = 0; slot < list.handles.size(); ++slot) {
+        I1DeviceEntry entry;
+        entry.slot = slot;
+        entry.handle = list.handles[slot];
+        if (!lib.OpenDevice(entry.handle).ok) continue;
+        if (!lib.GetOption(entry.handle, QStringLiteral("DeviceTypeKey"), entry.type).ok) continue;
+        const auto is = [&](const char* type) {
+            return entry.type.compare(QLatin1String(type), Qt::CaseInsensitive) == 0;
+        };
+        if (lib.model() == I1Library::Model::I1Pro ? !is("i1Pro") : !(is("i1Pro3(LA)") || is("i1Pro3(SA)")))
+            continue;
+        lib.GetOption(entry.handle, QStringLiteral("SerialNumber"), entry.serialNumber);
+        lib.GetOption(entry.handle, QStringLiteral("HWRevision"), entry.revision);
+        found.push_back(entry);
+    }
+    return found;
+}
+
+InstrumentResult ConnectI1Device(I1Library& lib, const I1DeviceEntry& device, QString& serialNumber,
+                                 QString& measurementModes)
+{
+    const bool pro3 = lib.model() == I1Library::Model::I1Pro3;
+    QString serial;
+    InstrumentResult r = lib.GetOption(device.handle, QStringLiteral("SerialNumber"), serial);
+    if (r.missingLibrary) return r;
+    if (!r.ok) {
+        r.message = (pro3 ? QStringLiteral("i1Pro3 error reported: ") : QStringLiteral("i1Pro error reported: ")) +
+                    lib.ErrorText(r.code);
+        return r;
+    }
+    serialNumber = serial;
+    lib.GetOption(device.handle, QStringLiteral("AvailableMeasurementModes"), measurementModes);
+    r.message = QStringLiteral("Connected to %1 SN %2").arg(pro3 ? device.type : QStringLiteral("i1Pro"), serial);
+    return r;
+}
+
+QString CalibrationExpiryText(const QString& seconds)
+{
+    return QStringLiteral("Expires in %1 min.").arg(static_cast<std::int64_t>(seconds.trimmed().toDouble()) / 60);
+}
+
 void ResetI1ProLibrary(const QString& folder)
 {
     I1Library lib(I1Library::Model::I1Pro, folder);

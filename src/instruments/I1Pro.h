@@ -69,6 +69,24 @@ private:
     EntryPoint<std::int64_t(DeviceHandle, float*, std::int64_t)> getSpectrum_;
 };
 
+// A device found by discovery and accepted by its type ("i1Pro"; "i1Pro3(LA)" or "i1Pro3(SA)").
+struct I1DeviceEntry {
+    std::size_t slot = 0; // index in the discovery list
+    DeviceHandle handle = nullptr;
+    QString type, serialNumber, revision;
+};
+// Lists the devices of the family, opening each: a device that does not open or whose type is not the
+// family's is left out. A failed or missing library gives no device and its result.
+std::vector<I1DeviceEntry> DiscoverI1Devices(I1Library& lib, InstrumentResult* result = nullptr);
+
+// Asks the chosen device for its serial number: "Connected to <type> SN <serial>" on success, otherwise
+// "i1Pro error reported: ..." (or "i1Pro3 error reported: ...") with the code's wording.
+InstrumentResult ConnectI1Device(I1Library& lib, const I1DeviceEntry& device, QString& serialNumber,
+                                 QString& measurementModes);
+
+// "Expires in N min." from the seconds the i1Pro3 reports under "TimeUntilCalibrationExpire".
+QString CalibrationExpiryText(const QString& seconds);
+
 // i1Pro calibrations by measurement mode: each sets its options, calibrates, and fails at the first call
 // that does not return 0, with that code's wording.
 InstrumentResult i1_CalibrateReflective(I1Library& lib, DeviceHandle device, const QString& revision,

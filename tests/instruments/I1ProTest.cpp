@@ -153,6 +153,42 @@ TEST_F(I1ProSim, CalibrationStopsAtTheFirstFailureWithItsWording)
                                   "I1_SetOption #0 RecognitionKey=RecognitionFlash"}));
 }
 
+TEST_F(I1ProSim, DiscoveryAndConnection)
+{
+    sim.call<void(int)>("KvSim_SetDeviceCount", 10);
+    sim.call<void(int, const char*, const char*)>("KvSim_SetDeviceOption", 1, "DeviceTypeKey", "i1Pro3(LA)");
+    sim.refuse("I1_OpenDevice #2", 0, 51);
+    const std::vector<I1DeviceEntry> found = DiscoverI1Devices(lib);
+    ASSERT_EQ(found.size(), 7u); // ten reported, nine slots, one busy, one of another family
+    EXPECT_EQ(found[0].slot, 0u);
+    EXPECT_EQ(found[1].slot, 3u);
+    EXPECT_EQ(found[1].serialNumber, QStringLiteral("1003"));
+    EXPECT_EQ(found[1].revision, QStringLiteral("D"));
+    EXPECT_TRUE(sim.lines("I1_OpenDevice #9").empty());
+
+    QString serial, modes;
+    InstrumentResult r = ConnectI1Device(lib, found[0], serial, modes);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("Connected to i1Pro SN 1000"));
+    EXPECT_TRUE(modes.contains(QLatin1String("Ambient")));
+
+    sim.refuse("I1_GetOption #0 SerialNumber", 0, 52);
+    serial.clear();
+    r = ConnectI1Device(lib, found[0], serial, modes);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("i1Pro error reported: Device communication error"));
+    EXPECT_TRUE(serial.isEmpty());
+
+    sim.call<void(int)>("KvSim_SetDeviceCount", 0);
+    EXPECT_TRUE(DiscoverI1Devices(lib).empty());
+}
+
+TEST(I1Pro3Expiry, MinutesTruncated)
+{
+    EXPECT_EQ(CalibrationExpiryText(QStringLiteral("3599")), QStringLiteral("Expires in 59 min."));
+    EXPECT_EQ(CalibrationExpiryText(QStringLiteral("60")), QStringLiteral("Expires in 1 min."));
+}
+
 TEST_F(I1ProSim, QuitResetsTheLibrary)
 {
     ResetI1ProLibrary(test::SimFolder());
@@ -180,6 +216,20 @@ TEST_F(I1Pro3Sim, DevicesUseTheThirtyTwoBitCount)
     EXPECT_EQ(list.reported, 10);
     ASSERT_EQ(list.handles.size(), kMaxDeviceSlots);
     EXPECT_EQ(list.handles[2], sim.call<void*(int)>("KvSim_DeviceHandle", 2));
+}
+
+TEST_F(I1Pro3Sim, DiscoveryAcceptsBothVariantsAnyCase)
+{
+    sim.call<void(int)>("KvSim_SetDeviceCount", 3);
+    sim.call<void(int, const char*, const char*)>("KvSim_SetDeviceOption", 1, "DeviceTypeKey", "I1PRO3(SA)");
+    sim.call<void(int, const char*, const char*)>("KvSim_SetDeviceOption", 2, "DeviceTypeKey", "i1Pro3");
+    const std::vector<I1DeviceEntry> found = DiscoverI1Devices(lib);
+    ASSERT_EQ(found.size(), 2u);
+    QString serial, modes;
+    EXPECT_EQ(ConnectI1Device(lib, found[1], serial, modes).message, QStringLiteral("Connected to I1PRO3(SA) SN 1001"));
+    sim.refuse("I1PRO3_GetOption #0 SerialNumber", 0, 9);
+    EXPECT_EQ(ConnectI1Device(lib, found[0], serial, modes).message,
+              QStringLiteral("i1Pro3 error reported: Invalid device handle"));
 }
 
 TEST_F(I1Pro3Sim, ReflectiveCalibratesEveryListedModeInOrder)
