@@ -150,4 +150,25 @@ std::vector<std::int64_t> ExactSetsToRead(const QString& illuminant, const QStri
     return {};
 }
 
+InstrumentResult PollExactMeasurement(ExactLibrary& lib, const QString& illuminant, const QString& filter,
+                                      bool& ready, std::vector<std::vector<double>>& spectra)
+{
+    spectra.clear();
+    InstrumentResult r = lib.IsDataReady(ready);
+    if (!r.ok || !ready) return r;
+    std::int64_t count = 0;
+    r = lib.GetSpectralSetCount(count);
+    if (!r.ok) return r;
+    for (const std::int64_t set : ExactSetsToRead(illuminant, filter)) {
+        std::vector<double> values(static_cast<std::size_t>(kExactBands), 0.0);
+        r = lib.GetSpectrum(set, values);
+        if (!r.ok) {
+            spectra.clear(); // a measurement is taken whole or not at all
+            return r;
+        }
+        spectra.push_back(std::move(values));
+    }
+    return r;
+}
+
 } // namespace kv

@@ -54,4 +54,9 @@ ExactConnection ConnectExact(ExactLibrary& lib);
 // and M1 ("D50"), 1 for M2 (UV cut), 2 for M3 (polarised); none for an unknown combination.
 std::vector<std::int64_t> ExactSetsToRead(const QString& illuminant, const QString& filter);
 
+// One poll of the measurement window's timer: when a measurement is ready, the sets of the condition are
+// read, each into its own 31-value spectrum (none for a condition without sets).
+InstrumentResult PollExactMeasurement(ExactLibrary& lib, const QString& illuminant, const QString& filter,
+                                      bool& ready, std::vector<std::vector<double>>& spectra);
+
 } // namespace kv

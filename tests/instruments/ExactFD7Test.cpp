@@ -58,6 +58,23 @@ TEST_F(ExactSim, SpectrumInPercentBecomesReflectance)
     EXPECT_TRUE(ready);
 }
 
+TEST_F(ExactSim, PollReadsTheConditionsSetsOnceReady)
+{
+    std::vector<std::vector<double>> spectra;
+    bool ready = true;
+    ASSERT_TRUE(PollExactMeasurement(lib, QStringLiteral("M0+M2+M3"), QStringLiteral("None"), ready, spectra).ok);
+    EXPECT_FALSE(ready);
+    EXPECT_TRUE(spectra.empty());
+    sim.call<void(int)>("KvSim_PressButton", 1);
+    ASSERT_TRUE(PollExactMeasurement(lib, QStringLiteral("M0+M2+M3"), QStringLiteral("None"), ready, spectra).ok);
+    EXPECT_TRUE(ready);
+    ASSERT_EQ(spectra.size(), 3u);
+    EXPECT_EQ(spectra[0][0], 0.5);
+    EXPECT_EQ(spectra[1][0], 0.51);
+    EXPECT_EQ(spectra[2][30], 0.52);
+    EXPECT_EQ(sim.lines("GetSpectralSetCount").size(), 1u);
+}
+
 TEST(Exact, SetsReadByCondition)
 {
     using Sets = std::vector<std::int64_t>;
