@@ -1,5 +1,6 @@
 #include "instruments/LightReference.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -14,15 +15,24 @@ LightReference MakeLightReference(const std::array<std::vector<double>, 4>& read
     specimen->DataEnd = grid.end;
     specimen->DataInc = grid.inc;
     specimen->ResizeSampledData(grid.count, true);
+    // The copy brought the earlier spectrum's 1-nm data and results: they describe another light, so they
+    // are marked stale until the holder computes them again.
+    specimen->Data1nmAvailable = false;
+    specimen->ResultsAvailable = false;
     double total = 0.0;
     for (std::int64_t i = 0; i < grid.count; ++i) {
         const auto k = static_cast<std::size_t>(i);
         double sum = 0.0, squares = 0.0;
+        double low = readings[0].size() > k ? readings[0][k] : 0.0, high = low;
         for (const auto& reading : readings) {
             const double r = k < reading.size() ? reading[k] : 0.0;
             sum += r;
             squares += r * r;
+            low = std::min(low, r);
+            high = std::max(high, r);
         }
+        specimen->DataMin[k] = low;
+        specimen->DataMax[k] = high;
         const double mean = sum / 4.0;
         // Four equal readings can round the one-pass variance a hair below zero: that spread is zero.
         const double variance = (squares - sum * sum / 4.0) / 3.0;

@@ -30,9 +30,10 @@ struct ReferenceGrid {
 inline constexpr ReferenceGrid kI1ReferenceGrid{380, 730, 10, 36};
 inline constexpr ReferenceGrid kMyiroReferenceGrid{360, 730, 5, 75};
 
-// Builds the reference from four readings of at least grid.count values. The identification and other
-// fields of previous (the reference in force, may be null) are carried over, as the windows show them;
-// the sampled data are those of the new grid only.
+// Builds the reference from four readings of at least grid.count values: per value the mean, the sample
+// standard deviation and the extremes of the four. The identification and other texts of previous (the
+// reference in force, may be null) are carried over; the sampled data are those of the new grid only, and
+// the 1-nm data and results copied with the texts are marked stale.
 LightReference MakeLightReference(const std::array<std::vector<double>, 4>& readings, const ReferenceGrid& grid,
                                   const Specimen* previous, double lightThreshold);
 

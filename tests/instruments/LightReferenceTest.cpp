@@ -39,6 +39,8 @@ TEST(LightReference, SeededReadingsGiveMeanSpreadAverageAndThreshold)
     EXPECT_NEAR(ref.specimen->DataStdDev[0], 0.016330, 5e-7);
     EXPECT_NEAR(ref.specimen->DataStdDev[0], std::sqrt(0.0008 / 3.0), 1e-12);
     EXPECT_EQ(ref.specimen->DataStdDev[5], 0.0);
+    EXPECT_EQ(ref.specimen->DataMin[0], 0.48);
+    EXPECT_EQ(ref.specimen->DataMax[0], 0.52);
     EXPECT_DOUBLE_EQ(ref.average, (35 * 0.5 + 0.7) / 36);
     EXPECT_DOUBLE_EQ(ref.threshold, 0.08 * ref.average);
 }
@@ -69,6 +71,8 @@ TEST_P(I1TransmissiveCalibration, FourReadingsInOneSequence)
     EXPECT_EQ(ref.NumData, 36);
     EXPECT_EQ(ref.DataStart, 380);
     EXPECT_EQ(ref.Id1, "Light box A"); // the reference's name stays
+    EXPECT_FALSE(ref.ResultsAvailable);
+    EXPECT_EQ(ref.DataOriginal.size(), 36u);
     for (std::size_t i = 0; i < 36; ++i) {
         EXPECT_NEAR(ref.DataOriginal[i], 0.5, 1e-7);
         EXPECT_NEAR(ref.DataStdDev[i], 0.016330, 5e-7);
