@@ -162,7 +162,8 @@ InstrumentResult I1Library::GetNumberOfAvailableSamples(DeviceHandle device, std
 {
     const auto n = samples_(device);
     if (!n) return library_.missing();
-    samples = *n;
+    // A count is what the callers loop over: a negative one means nothing to read.
+    samples = *n > 0 ? *n : 0;
     return InstrumentResult::Success();
 }
 
