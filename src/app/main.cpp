@@ -1,5 +1,6 @@
 #include "app/KvApplication.h"
 #include "app/Shell.h"
+#include "instruments/I1Pro.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -18,7 +19,10 @@ int main(int argc, char* argv[])
     // Quitting is the File menu's Quit; closing a collection never ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    kv::Shell shell(kv::MakeWinCollectionFactory());
+    kv::Shell::Hooks hooks;
+    // The i1Pro library wants its global reset when the program ends.
+    hooks.resetInstrumentLibrary = [] { kv::ResetI1ProLibrary(); };
+    kv::Shell shell(kv::MakeWinCollectionFactory(), hooks);
     shell.Start();
     // Start-up trace: KELVANDRITE_STARTUP_TRACE=1 reports the time to the start window and quits once the
     // event loop has shown it.
