@@ -116,7 +116,11 @@ void PtyDevice::reply(std::string_view command, std::string text)
     {
         std::lock_guard lock(mutex_);
         for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-            if (command.substr(0, it->second.size()) == it->second) {
+            // The fault's command, whole or followed by its arguments.
+            const std::string& key = it->second;
+            if (key.empty() || command == key ||
+                (command.size() > key.size() && command.compare(0, key.size(), key) == 0 &&
+                 (command[key.size()] == ' ' || command[key.size()] == ','))) {
                 fault = it->first;
                 faulty = true;
                 faults_.erase(it);

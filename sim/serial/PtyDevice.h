@@ -29,7 +29,8 @@ public:
     // The device path the driver opens, such as /dev/pts/7; empty when no pseudo-terminal was had.
     const std::string& portName() const { return portName_; }
 
-    // The next reply to a command that begins with `command` (any command when empty) gets the fault.
+    // The next reply to `command` (the whole command, or its name before a blank or comma; any command
+    // when empty) gets the fault.
     void injectFault(SimFault fault, std::string command = {});
     // Bytes that arrive unasked, written at once.
     void sendUnasked(std::string_view bytes);

@@ -58,7 +58,10 @@ void PRxxx::sendPaced(std::string_view text, std::int64_t ticksPerChar)
 
 SerialOutcome PRxxx::connect(const QString& portName)
 {
-    // The port held before is released, so that a new connect can open the same device again.
+    // The port held before is released, so that a new connect can open the same device again; an
+    // instrument still in remote mode is let go first, or it would not hear the handshake.
+    if (connected_)
+        disconnect();
     if (link_)
         link_->close();
     connected_ = false;
