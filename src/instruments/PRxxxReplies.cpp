@@ -3,6 +3,7 @@
 #include "instruments/ReplyFields.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace kv {
@@ -50,6 +51,27 @@ std::string_view AfterFirstComma(std::string_view text)
 {
     const std::size_t comma = text.find(',');
     return Trimmed(comma == std::string_view::npos ? text : text.substr(comma + 1));
+}
+
+// The number of a row's value field, which must hold one number and nothing else. The instrument writes
+// plain exponent notation, which the correctly rounded library conversion takes in one pass; any other
+// spelling goes through the program's general reader.
+bool RowValue(std::string_view field, double& value)
+{
+    field = Trimmed(field);
+    if (field.empty())
+        return false;
+    const char first = field.front();
+    if ((first >= '0' && first <= '9') || first == '-' || first == '.') {
+        const char* end = field.data() + field.size();
+        const auto [stop, error] = std::from_chars(field.data(), end, value);
+        if (error == std::errc() && stop == end)
+            return true;
+    }
+    if (!FieldIsNumber(field))
+        return false;
+    value = FieldNumber(field);
+    return true;
 }
 
 } // namespace
@@ -146,10 +168,11 @@ std::int64_t ParsePRSpectrumRows(std::string_view reply, std::int64_t count, std
             break; // the last piece is the prompt, not a row
         std::string_view row = rows.substr(0, cr);
         rows.remove_prefix(cr + 1);
-        const std::string_view value = row.size() > 9 ? row.substr(row.size() - 9) : row;
-        if (!FieldIsNumber(value))
+        const std::string_view field = row.size() > 9 ? row.substr(row.size() - 9) : row;
+        double value = 0.0;
+        if (!RowValue(field, value))
             break;
-        values[static_cast<std::size_t>(read)] = FieldNumber(value);
+        values[static_cast<std::size_t>(read)] = value;
         ++read;
     }
     return read;

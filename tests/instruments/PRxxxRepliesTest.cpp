@@ -81,6 +81,14 @@ TEST(PRxxxReplies, RowsReadFromTheRowOf380AndLastWavelength)
     std::vector<double> two(2);
     EXPECT_EQ(ParsePRSpectrumRows(reply, 101, two), 2);
     EXPECT_EQ(PRPointCount(0), 0);
+
+    // Other spellings of a value read as the program reads any number; a value with a trailing letter does not.
+    std::vector<double> spelled(4, -1.0);
+    EXPECT_EQ(ParsePRSpectrumRows("x\r\n 380, +1.5E+02\r\n 381,      0.25\r\n 382,        7\r\n 383,     1.5x\r\n>", 4,
+                                  spelled),
+              3);
+    EXPECT_EQ(spelled, (std::vector<double>{150.0, 0.25, 7.0, -1.0}));
+    EXPECT_EQ(PRPointCount(0), 0);
     EXPECT_EQ(PRPointCount(401), 1);
 }
 
