@@ -63,6 +63,8 @@ SerialOutcome XTH::calibrate(char command, std::int64_t ticks, std::size_t teste
 {
     if (!isConnected())
         return SerialOutcome::Failure(kXTHNotConnectedMessage);
+    // Input left from before would otherwise count toward the answer's sixteen characters.
+    link_->discardInput();
     const char line[2] = {command, '\r'};
     link_->write(std::string_view(line, 2));
     const TickDeadline deadline(ticks);
@@ -83,6 +85,9 @@ SerialOutcome XTH::setMeasureType(int code)
 {
     if (!isConnected())
         return SerialOutcome::Failure(kXTHNotConnectedMessage);
+    // A reply gathered in part before a stop would shift the lines of the next one: start clean.
+    link_->discardInput();
+    triggerText_.clear();
     link_->write("T " + std::to_string(code) + "\r");
     link_->waitUntilSent(TickDeadline(60));
     armed_ = true;

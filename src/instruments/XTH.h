@@ -41,7 +41,8 @@ public:
     SerialOutcome calibrateWhite();
     SerialOutcome calibrateBlack();
 
-    // "T code": arms the instrument's trigger; its reply is gathered by gatherTriggered.
+    // "T code": arms the instrument's trigger, dropping input and text gathered before; the reply is
+    // gathered by gatherTriggered.
     SerialOutcome setMeasureType(int code);
     // Appends what has arrived to the trigger's text; true when it ended with the prompt, and then the
     // text is parsed with the armed code, disarmed and emptied. A reply that cannot be parsed sets

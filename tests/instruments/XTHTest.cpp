@@ -101,6 +101,8 @@ TEST_F(XTHTest, ConnectAsksVersionThenResets)
 TEST_F(XTHTest, CalibrationJoinsSplitAnswersAndBoundsTheWait)
 {
     Connect();
+    device.sendUnasked("0000000000000000\r\n>"); // stray input is not taken as the answer
+    PauseTicks(20);
     device.injectFault(SimFault::Split, "C");
     EXPECT_TRUE(xth.calibrateWhite().ok);
     EXPECT_TRUE(xth.calibrateBlack().ok);
@@ -136,6 +138,9 @@ TEST_F(XTHTest, MeasureOnCommandAndItsFaults)
 TEST_F(XTHTest, ButtonPressAfterArmingTheTrigger)
 {
     Connect();
+    // Remains of an earlier, stopped measurement do not become the head of the next reply.
+    device.sendUnasked("1,2,3\r\n4,5,6\r\n");
+    PauseTicks(20);
     ASSERT_TRUE(xth.setMeasureType(8).ok);
     EXPECT_TRUE(xth.triggerArmed());
     std::optional<XTHMeasurement> m;
