@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up of the serial driver tests: an application object for QSerialPort's notifiers, and a
-// tick clock sixteen times faster than real time so that the instruments' pauses pass quickly.
+// tick clock faster than real time so that the instruments' pauses pass quickly.
 #include "base/TickClock.h"
 
 #include <QCoreApplication>
@@ -29,15 +29,17 @@ inline void EnsureCoreApplication()
     static QCoreApplication app(argc, argv);
 }
 
-// One tick per millisecond while it lives.
+// One tick per `msPerTick` milliseconds while it lives (a real tick lasts 16.7 ms). A device must still
+// answer within the request's deadline, so instruments with short deadlines get longer test ticks.
 class FastTicks {
 public:
-    FastTicks()
+    explicit FastTicks(int msPerTick = 1)
     {
         const auto start = std::chrono::steady_clock::now();
-        TickClock::setTickSource([start] {
-            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                           .count();
+        TickClock::setTickSource([start, msPerTick] {
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            return 1 + elapsed.count() / msPerTick;
         });
     }
     ~FastTicks() { TickClock::resetTickSource(); }

@@ -62,7 +62,7 @@ protected:
         device.clearLog();
     }
 
-    test::FastTicks ticks;
+    test::FastTicks ticks{5}; // the status request allows 15 ticks for the answer
     SpectrolinoSim device;
     Spectrolino spectrolino;
 };
