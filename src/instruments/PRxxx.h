@@ -16,7 +16,6 @@ namespace kv {
 
 inline constexpr const char* kPRConnectFailedMessage = "Unable to connect to the Photo Research instrument.";
 inline constexpr const char* kPRNoAnswerMessage = "The Photo Research instrument did not answer in time.";
-inline constexpr const char* kPRNoDataMessage = "The instrument is not returning any data.";
 inline constexpr const char* kPRReflectiveLensMessage =
     "The MS-75 lens must be mounted and selected for reflective measurements.";
 inline constexpr const char* kPRTransmissiveLensMessage =

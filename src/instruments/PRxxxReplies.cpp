@@ -178,6 +178,31 @@ std::int64_t ParsePRSpectrumRows(std::string_view reply, std::int64_t count, std
     return read;
 }
 
+PRMeasurement ParsePRMeasurement(std::string_view reply)
+{
+    PRMeasurement measurement;
+    const PRSpectrumHeader header = ParsePRSpectrumHeader(reply);
+    measurement.accessoryCode = header.accessoryCode;
+    measurement.step = header.step;
+    if (!header.statusValid) {
+        measurement.message = kPRNoDataMessage;
+        return measurement;
+    }
+    if (header.status != 0) {
+        measurement.message = PRErrorMessage(header.status);
+        return measurement;
+    }
+    const std::int64_t n = PRPointCountToLast(header.lastWavelength, header.step);
+    measurement.values.assign(static_cast<std::size_t>(n), 0.0);
+    if (n < 1 || ParsePRSpectrumRows(reply, n, measurement.values) < n) {
+        measurement.values.clear();
+        measurement.message = kPRNoDataMessage;
+        return measurement;
+    }
+    measurement.ok = true;
+    return measurement;
+}
+
 std::string_view PRErrorText(std::int64_t code)
 {
     switch (code) {

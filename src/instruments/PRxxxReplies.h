@@ -13,6 +13,8 @@
 
 namespace kv {
 
+inline constexpr const char* kPRNoDataMessage = "The instrument is not returning any data.";
+
 // The most spectral values a reply can carry: 380 to 780 nm at 1 nm.
 inline constexpr std::int64_t kPRMaxPoints = 401;
 // The accessory and aperture lists are indexed by code; the instrument's lists are short, and a count
@@ -79,6 +81,19 @@ std::int64_t PRPointCountToLast(double lastWavelength, std::int64_t step);
 // Fills values[0 .. n-1] for n = min(count, values.size()) and returns how many rows in a row were read
 // as numbers: fewer than asked means a short or garbled reply.
 std::int64_t ParsePRSpectrumRows(std::string_view reply, std::int64_t count, std::span<double> values);
+
+// A measurement as the measurement windows take it from an "M5" reply: the status must be 0, and the
+// values run from 380 nm to the last row's wavelength. A reply with an error status gives the
+// instrument's message; one without a usable spectrum, or with fewer rows than it announces, gives
+// kPRNoDataMessage.
+struct PRMeasurement {
+    bool ok = false;
+    std::string message;
+    std::int64_t accessoryCode = 0;
+    std::int64_t step = 0;
+    std::vector<double> values; // value i at 380 + i x step nm
+};
+PRMeasurement ParsePRMeasurement(std::string_view reply);
 
 // The instrument's error texts by status code, and the message a window shows ("Error: " and the text).
 std::string_view PRErrorText(std::int64_t code);

@@ -92,6 +92,28 @@ TEST(PRxxxReplies, RowsReadFromTheRowOf380AndLastWavelength)
     EXPECT_EQ(PRPointCount(401), 1);
 }
 
+TEST(PRxxxReplies, MeasurementAsTheReadersTakeIt)
+{
+    const PRMeasurement good = ParsePRMeasurement(Spectrum(0, 1, 5, 730));
+    ASSERT_TRUE(good.ok) << good.message;
+    EXPECT_EQ(good.step, 5);
+    EXPECT_EQ(good.accessoryCode, 1);
+    ASSERT_EQ(good.values.size(), 71u); // 380 to 730 nm
+    EXPECT_DOUBLE_EQ(good.values[70], 0.730);
+
+    const PRMeasurement weak = ParsePRMeasurement("M5\r\n-0008,0\r\n>");
+    EXPECT_FALSE(weak.ok);
+    EXPECT_EQ(weak.message, "Error: Weak light \u2013 insufficient signal.");
+    EXPECT_TRUE(weak.values.empty());
+
+    std::string cut = Spectrum(0, 0, 4);
+    cut.erase(cut.find(" 500,"), cut.find(" 780,") - cut.find(" 500,")); // rows missing in the middle
+    const PRMeasurement shortReply = ParsePRMeasurement(cut);
+    EXPECT_FALSE(shortReply.ok);
+    EXPECT_EQ(shortReply.message, kPRNoDataMessage);
+    EXPECT_EQ(ParsePRMeasurement("junk>").message, kPRNoDataMessage);
+}
+
 TEST(PRxxxReplies, QueriesAndListings)
 {
     EXPECT_TRUE(PRIsRemoteModeAnswer("  remote mode\r\n"));
