@@ -4,7 +4,7 @@
 
 namespace kv::sim {
 
-PRxxxSim::PRxxxSim() = default;
+PRxxxSim::PRxxxSim() { start(); }
 
 PRxxxSim::~PRxxxSim() { stop(); }
 

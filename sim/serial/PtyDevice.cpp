@@ -36,6 +36,12 @@ PtyDevice::PtyDevice()
             tcsetattr(slave_, TCSANOW, &tio);
         }
     }
+}
+
+void PtyDevice::start()
+{
+    if (master_ < 0 || running_)
+        return;
     running_ = true;
     thread_ = std::thread([this] { serve(); });
 }
@@ -65,8 +71,10 @@ void PtyDevice::serve()
         if (ready <= 0 || !(fd.revents & POLLIN))
             continue;
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n > 0)
+        if (n > 0) {
+            std::lock_guard lock(deviceMutex_);
             receive(std::string_view(buffer, static_cast<std::size_t>(n)));
+        }
     }
 }
 

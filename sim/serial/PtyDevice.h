@@ -29,6 +29,15 @@ public:
     // The device path the driver opens, such as /dev/pts/7; empty when no pseudo-terminal was had.
     const std::string& portName() const { return portName_; }
 
+    // Changes the device's settings (the public fields of a derived device) between two commands: the
+    // device's thread reads them only while it handles input, under the same lock.
+    template <class Change>
+    void configure(Change change)
+    {
+        std::lock_guard lock(deviceMutex_);
+        change();
+    }
+
     // The next reply to `command` (the whole command, or its name before a blank or comma; any command
     // when empty) gets the fault.
     void injectFault(SimFault fault, std::string command = {});
@@ -44,10 +53,13 @@ protected:
     void record(std::string command);
     // Sends a reply to `command`, applying the first fault queued for it.
     void reply(std::string_view command, std::string text);
-    // Stops the thread; derived destructors call it before their members go.
+    // Starts and stops the thread that serves the line: a derived device starts it at the end of its
+    // constructor, once everything receive() uses exists, and stops it first thing in its destructor.
+    void start();
     void stop();
 
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_;  // the log, the faults and the counters that tests read
+    std::mutex deviceMutex_;    // the settings, held while input is handled; taken before mutex_
 
 private:
     void serve();

@@ -4,7 +4,7 @@
 
 namespace kv::sim {
 
-SpectrolinoSim::SpectrolinoSim() = default;
+SpectrolinoSim::SpectrolinoSim() { start(); }
 
 SpectrolinoSim::~SpectrolinoSim() { stop(); }
 

@@ -23,7 +23,7 @@ std::string Block(double base)
 
 } // namespace
 
-XTHSim::XTHSim() = default;
+XTHSim::XTHSim() { start(); }
 
 XTHSim::~XTHSim() { stop(); }
 
@@ -39,6 +39,7 @@ std::string XTHSim::MeasurementReply(int code) const
 
 void XTHSim::pressButton()
 {
+    std::lock_guard device(deviceMutex_);
     int code;
     {
         std::lock_guard lock(mutex_);

@@ -68,14 +68,14 @@ TEST_F(PRxxxTest, ConnectIdentifiesTheInstrumentAndDisconnectLeavesRemoteMode)
 
 TEST_F(PRxxxTest, RefusedHandshakeClosesThePortSoThatTheNextConnectOpensIt)
 {
-    device.refuseRemote = true;
+    device.configure([&] { device.refuseRemote = true; });
     const SerialOutcome refused = pr.connect(QString::fromStdString(device.portName()));
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, kPRConnectFailedMessage);
     EXPECT_FALSE(pr.isConnected());
     EXPECT_EQ(device.log(), Log{"PHOTO"}); // no "E" after a refusal
 
-    device.refuseRemote = false;
+    device.configure([&] { device.refuseRemote = false; });
     EXPECT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
     // Connecting again replaces the port: the one held is released first.
     EXPECT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
@@ -181,7 +181,7 @@ TEST_F(PRxxxTest, ReflectiveCalibrationAveragesFourReadingsAndDividesByTheTile)
 TEST_F(PRxxxTest, TransmissiveCalibrationKeepsTheMeans)
 {
     ConnectAsInstrumentWindow();
-    device.step = 5;
+    device.configure([&] { device.step = 5; });
     SerialCalibrationSettings settings;
     settings.spectrumType = SpectrumType::Transmissive;
     const SerialCalibration result = pr.calibrateTransmissive(settings);
@@ -222,7 +222,7 @@ TEST_F(PRxxxTest, EveryCalibrationFaultGivesItsMessageAndLeavesTheOldReference)
         pr.setPromptTicks(300, 300);
         ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
         ASSERT_TRUE(pr.queryAccessories().ok);
-        fault.arrange(device);
+        device.configure([&] { fault.arrange(device); });
         SerialCalibrationSettings settings;
         settings.currentReference = &old;
         const SerialCalibration result = pr.calibrateTransmissive(settings);

@@ -123,7 +123,7 @@ TEST_F(SpectrolinoTest, CalibrationSequenceByMeasurementType)
         Spectrolino spectrolino;
         ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
         device.clearLog();
-        c.arrange(device);
+        device.configure([&] { c.arrange(device); });
         SerialCalibrationSettings settings;
         settings.spectrumType = c.type;
         settings.illuminant = c.illuminant;
@@ -180,7 +180,7 @@ TEST_F(SpectrolinoTest, FailedTransmissionCalibrationKeepsTheOldReference)
         SpectrolinoSim device;
         Spectrolino spectrolino;
         ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
-        fault.arrange(device);
+        device.configure([&] { fault.arrange(device); });
         SerialCalibrationSettings settings;
         settings.currentReference = &old;
         const SerialCalibration result = spectrolino.calibrateTransmissive(settings);

@@ -90,7 +90,7 @@ TEST_F(XTHTest, ConnectAsksVersionThenResets)
     EXPECT_EQ(device.log(), (Log{"v", "R"}));
 
     device.clearLog();
-    device.version = ".5";
+    device.configure([&] { device.version = ".5"; });
     const SerialOutcome refused = xth.connect(QString::fromStdString(device.portName()), serial);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, kXTHConnectFailedMessage);
@@ -106,9 +106,9 @@ TEST_F(XTHTest, CalibrationJoinsSplitAnswersAndBoundsTheWait)
     device.injectFault(SimFault::Split, "C");
     EXPECT_TRUE(xth.calibrateWhite().ok);
     EXPECT_TRUE(xth.calibrateBlack().ok);
-    device.whiteOk = false;
+    device.configure([&] { device.whiteOk = false; });
     EXPECT_EQ(xth.calibrateWhite().message, kXTHWhiteFailedMessage);
-    device.blackOk = false;
+    device.configure([&] { device.blackOk = false; });
     EXPECT_EQ(xth.calibrateBlack().message, kXTHBlackFailedMessage);
     device.injectFault(SimFault::Silent, "B");
     EXPECT_EQ(xth.calibrateBlack().message, kXTHNoAnswerMessage);
