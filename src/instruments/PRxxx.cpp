@@ -203,6 +203,17 @@ SerialOutcome PRxxx::setAperture(int index)
 
 SerialOutcome PRxxx::measure(std::string& reply) { return command("M5", measureTicks_, &reply); }
 
+SerialOutcome PRxxx::measureSpectrum(PRMeasurement& measurement)
+{
+    std::string reply;
+    if (SerialOutcome outcome = measure(reply); !outcome.ok)
+        return outcome;
+    measurement = ParsePRMeasurement(reply);
+    wavelengthStep_ = measurement.step;
+    numPoints_ = static_cast<std::int64_t>(measurement.values.size());
+    return measurement.ok ? SerialOutcome::Success() : SerialOutcome::Failure(measurement.message);
+}
+
 SerialOutcome PRxxx::recall(const std::string& number, const std::string& file, std::string& reply)
 {
     return command("R5," + number + "," + file, queryTicks_, &reply);

@@ -63,6 +63,9 @@ public:
     SerialOutcome setAperture(int index);
     // "M5": measures and hands back the whole reply, prompt included.
     SerialOutcome measure(std::string& reply);
+    // "M5" as the measurement readers take it: the spectrum from 380 nm to the last row, or the
+    // instrument's error message, a time-out or kPRNoDataMessage.
+    SerialOutcome measureSpectrum(PRMeasurement& measurement);
     // "R5,": a stored measurement's spectrum reply.
     SerialOutcome recall(const std::string& number, const std::string& file, std::string& reply);
 

@@ -124,6 +124,20 @@ TEST_F(PRxxxTest, ApertureAndDirectory)
     EXPECT_EQ(device.log().back(), "R5,2,LAMP1");
 }
 
+TEST_F(PRxxxTest, MeasurementForTheReaders)
+{
+    ConnectAsInstrumentWindow();
+    device.configure([&] { device.readings[1].status = -1; });
+    PRMeasurement m;
+    ASSERT_TRUE(pr.measureSpectrum(m).ok);
+    EXPECT_EQ(m.values.size(), 101u);
+    EXPECT_NEAR(m.values[0], 0.50, 1e-12);
+    const SerialOutcome refused = pr.measureSpectrum(m);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "Error: Light source not constant.");
+    EXPECT_EQ(device.log(), (Log{"M5", "M5"}));
+}
+
 Specimen OldReference()
 {
     Specimen old;
