@@ -1,0 +1,163 @@
+#include "PtyDevice.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace kv::sim {
+
+PtyDevice::PtyDevice()
+{
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0)
+        return;
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
+        ::close(master_);
+        master_ = -1;
+        return;
+    }
+    const char* name = ptsname(master_);
+    if (!name) {
+        ::close(master_);
+        master_ = -1;
+        return;
+    }
+    portName_ = name;
+    slave_ = ::open(name, O_RDWR | O_NOCTTY);
+    if (slave_ >= 0) {
+        // Raw from the start: no echo, no line editing, no CR/LF translation.
+        termios tio{};
+        if (tcgetattr(slave_, &tio) == 0) {
+            cfmakeraw(&tio);
+            tcsetattr(slave_, TCSANOW, &tio);
+        }
+    }
+}
+
+void PtyDevice::start()
+{
+    if (master_ < 0 || running_)
+        return;
+    running_ = true;
+    thread_ = std::thread([this] { serve(); });
+}
+
+PtyDevice::~PtyDevice()
+{
+    stop();
+    if (slave_ >= 0)
+        ::close(slave_);
+    if (master_ >= 0)
+        ::close(master_);
+}
+
+void PtyDevice::stop()
+{
+    running_ = false;
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void PtyDevice::serve()
+{
+    char buffer[512];
+    while (running_) {
+        pollfd fd{master_, POLLIN, 0};
+        const int ready = ::poll(&fd, 1, 5);
+        if (ready <= 0 || !(fd.revents & POLLIN))
+            continue;
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n > 0) {
+            std::lock_guard lock(deviceMutex_);
+            receive(std::string_view(buffer, static_cast<std::size_t>(n)));
+        }
+    }
+}
+
+void PtyDevice::writeAll(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void PtyDevice::injectFault(SimFault fault, std::string command)
+{
+    std::lock_guard lock(mutex_);
+    faults_.emplace_back(fault, std::move(command));
+}
+
+void PtyDevice::sendUnasked(std::string_view bytes) { writeAll(bytes); }
+
+std::vector<std::string> PtyDevice::log() const
+{
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+void PtyDevice::clearLog()
+{
+    std::lock_guard lock(mutex_);
+    log_.clear();
+}
+
+void PtyDevice::record(std::string command)
+{
+    std::lock_guard lock(mutex_);
+    log_.push_back(std::move(command));
+}
+
+void PtyDevice::reply(std::string_view command, std::string text)
+{
+    bool faulty = false;
+    SimFault fault{};
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+            // The fault's command, whole or followed by its arguments.
+            const std::string& key = it->second;
+            if (key.empty() || command == key ||
+                (command.size() > key.size() && command.compare(0, key.size(), key) == 0 &&
+                 (command[key.size()] == ' ' || command[key.size()] == ','))) {
+                fault = it->first;
+                faulty = true;
+                faults_.erase(it);
+                break;
+            }
+        }
+    }
+    if (!faulty) {
+        writeAll(text);
+        return;
+    }
+    switch (fault) {
+    case SimFault::Silent:
+        return;
+    case SimFault::Short:
+        writeAll(text.substr(0, text.size() / 2) + text.back());
+        return;
+    case SimFault::Garbled:
+        for (std::size_t i = text.size() / 3; i < 2 * text.size() / 3; ++i)
+            if (text[i] >= '0' && text[i] <= '9')
+                text[i] = '#';
+        writeAll(text);
+        return;
+    case SimFault::Split:
+        writeAll(std::string_view(text).substr(0, text.size() / 2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        writeAll(std::string_view(text).substr(text.size() / 2));
+        return;
+    }
+}
+
+} // namespace kv::sim

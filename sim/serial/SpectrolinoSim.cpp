@@ -1,0 +1,84 @@
+#include "SpectrolinoSim.h"
+
+#include <cstdio>
+
+namespace kv::sim {
+
+SpectrolinoSim::SpectrolinoSim() { start(); }
+
+SpectrolinoSim::~SpectrolinoSim() { stop(); }
+
+int SpectrolinoSim::readingsStarted() const
+{
+    std::lock_guard lock(mutex_);
+    return readings_;
+}
+
+void SpectrolinoSim::receive(std::string_view bytes)
+{
+    for (const char c : bytes) {
+        line_ += c;
+        if (line_.size() >= 2 && line_.compare(line_.size() - 2, 2, "\r\n") == 0) {
+            const std::string request = line_.substr(0, line_.size() - 2);
+            line_.clear();
+            record(request);
+            answer(request);
+        }
+    }
+}
+
+void SpectrolinoSim::answer(const std::string& request)
+{
+    if (refused.count(request)) {
+        reply(request, ": 31 1\r\n");
+        return;
+    }
+    if (request == "; 0") {
+        std::string text = ": 11 1 0 0 0 ";
+        text += std::to_string(filterCode);
+        text += " 0\r\n";
+        reply(request, text);
+    } else if (request == "; 181") {
+        std::string text = ": 182 83 112 101 99 116 114 111 108 105 110 111 0";
+        for (int field = 15; field <= 29; ++field)
+            text += " 0";
+        text += ' ';
+        text += std::to_string(serialLow);
+        text += ' ';
+        text += std::to_string(serialHigh);
+        text += "\r\n";
+        reply(request, text);
+    } else if (request == "; 34 9 7") {
+        reply(request, ": 37 19\r\n");
+    } else if (request == "; 34 9 8") {
+        reply(request, ": 37 52\r\n");
+    } else if (request == "; 32") {
+        int n;
+        {
+            std::lock_guard lock(mutex_);
+            n = readings_++;
+        }
+        ready_ = !notReady.count(n);
+        reply(request, ": 37 0\r\n");
+    } else if (request == "; 7") {
+        reply(request, ready_ ? ": 18 1 0\r\n" : ": 18 0 0\r\n");
+    } else if (request == "; 184 9 0") {
+        int n;
+        {
+            std::lock_guard lock(mutex_);
+            n = readings_ - 1;
+        }
+        const double level = levels.empty() || n < 0 ? 0.0 : levels[static_cast<std::size_t>(n) % levels.size()];
+        std::string text = ": 185 9 0";
+        char buffer[32];
+        for (int i = 0; i < 36; ++i) {
+            std::snprintf(buffer, sizeof buffer, " %.6f", level * (1.0 + i / 36.0));
+            text += buffer;
+        }
+        reply(request, text + "\r\n");
+    } else {
+        reply(request, ": 31 0\r\n");
+    }
+}
+
+} // namespace kv::sim

@@ -1,0 +1,38 @@
+#pragma once
+// A Spectrolino: requests are ";" and numbers ended by CR LF, answers ":" and numbers ended by CR LF.
+#include "PtyDevice.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kv::sim {
+
+class SpectrolinoSim final : public PtyDevice {
+public:
+    SpectrolinoSim();
+    ~SpectrolinoSim() override;
+
+    int filterCode = 1; // "None"
+    int serialLow = 1234, serialHigh = 2;
+    // Level of each reading in turn; the value at 380 + 10 i nm is level x (1 + i / 36).
+    std::vector<double> levels{0.50, 0.52, 0.48, 0.50};
+    // Requests answered with a refusal (": 31 1", or no ": 37" for the measurements).
+    std::set<std::string> refused;
+    // Readings (from 0) whose status stays "not ready".
+    std::set<int> notReady;
+
+    int readingsStarted() const;
+
+protected:
+    void receive(std::string_view bytes) override;
+
+private:
+    void answer(const std::string& request);
+
+    std::string line_;
+    int readings_ = 0;
+    bool ready_ = false;
+};
+
+} // namespace kv::sim

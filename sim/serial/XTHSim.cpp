@@ -1,0 +1,88 @@
+#include "XTHSim.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kv::sim {
+namespace {
+
+std::string Block(double base)
+{
+    std::string text;
+    char buffer[32];
+    for (int k = 0; k < 7; ++k) {
+        const int fields = k < 6 ? 6 : 4;
+        for (int f = 0; f < fields; ++f) {
+            std::snprintf(buffer, sizeof buffer, "%s%.2f", f ? "," : "", base + 6 * k + f);
+            text += buffer;
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+} // namespace
+
+XTHSim::XTHSim() { start(); }
+
+XTHSim::~XTHSim() { stop(); }
+
+std::string XTHSim::MeasurementReply(int code) const
+{
+    std::string text = "M";
+    text += std::to_string(code);
+    text += "\r\n";
+    if (code == 3 || code == 12)
+        return text + Block(sciBase) + "SCE\r\n\r\n" + Block(sceBase) + ">";
+    return text + Block(code == 1 || code == 8 ? sceBase : sciBase) + ">";
+}
+
+void XTHSim::pressButton()
+{
+    std::lock_guard device(deviceMutex_);
+    int code;
+    {
+        std::lock_guard lock(mutex_);
+        code = armedCode_;
+        armedCode_ = 0;
+    }
+    if (code != 0) {
+        record("button");
+        reply("button", MeasurementReply(code));
+    }
+}
+
+void XTHSim::receive(std::string_view bytes)
+{
+    for (const char c : bytes) {
+        if (c == '\r') {
+            const std::string command = line_;
+            line_.clear();
+            record(command);
+            answer(command);
+            continue;
+        }
+        line_ += c;
+    }
+}
+
+void XTHSim::answer(const std::string& command)
+{
+    if (command == "v")
+        return reply(command, version + "\r\n>");
+    if (command == "R")
+        return reply(command, "  " + serial + "\r\n>");
+    if (command == "C")
+        return reply(command, whiteOk ? "1000000000000000\r\n>" : "0000000000000000\r\n>");
+    if (command == "B")
+        return reply(command, blackOk ? "0100000000000000\r\n>" : "0000000000000000\r\n>");
+    if (command.rfind("T ", 0) == 0) {
+        std::lock_guard lock(mutex_);
+        armedCode_ = std::atoi(command.c_str() + 2);
+        return;
+    }
+    if (command.rfind("M ", 0) == 0)
+        return reply(command, MeasurementReply(std::atoi(command.c_str() + 2)));
+}
+
+} // namespace kv::sim

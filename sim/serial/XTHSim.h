@@ -1,0 +1,36 @@
+#pragma once
+// A ColorEye XTH: commands ended by CR; answers closed by the prompt ">". Its trigger, armed by "T", sends
+// a measurement when its button is pressed.
+#include "PtyDevice.h"
+
+#include <string>
+
+namespace kv::sim {
+
+class XTHSim final : public PtyDevice {
+public:
+    XTHSim();
+    ~XTHSim() override;
+
+    std::string version = "2.14";
+    std::string serial = "12345";
+    bool whiteOk = true, blackOk = true;
+    // The value of SCI at index i is sciBase + i (percent), of SCE sceBase + i.
+    double sciBase = 10.0, sceBase = 5.0;
+
+    // The text of a measurement reply for a code.
+    std::string MeasurementReply(int code) const;
+    // The instrument's button: sends a measurement for the armed code, when one is armed.
+    void pressButton();
+
+protected:
+    void receive(std::string_view bytes) override;
+
+private:
+    void answer(const std::string& command);
+
+    std::string line_;
+    int armedCode_ = 0;
+};
+
+} // namespace kv::sim

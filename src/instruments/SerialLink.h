@@ -1,0 +1,82 @@
+#pragma once
+// The byte line to a serial instrument. The drivers speak through this interface; QtSerialLink backs it
+// with QSerialPort. Every wait takes a TickDeadline and returns once its condition holds or the deadline
+// has passed. Waits block on the port alone: no event of the program is delivered meanwhile, so no window
+// handler can run in the middle of an exchange.
+#include "base/TickClock.h"
+
+#include <QSerialPort>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+class SerialLink {
+public:
+    virtual ~SerialLink() = default;
+
+    // Opens the device by its name (as ListSerialPorts gives it, or a device path) at the given speed;
+    // no other line setting is changed. An open link is closed first.
+    virtual bool open(const QString& portName, std::int32_t baud) = 0;
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+    // Drops everything received and not yet read, so that the next reply starts clean.
+    virtual void discardInput() = 0;
+    virtual bool write(std::string_view bytes) = 0;
+    // True once everything written has left the port.
+    virtual bool waitUntilSent(const TickDeadline& deadline) = 0;
+    // Takes in what has arrived and hands it out; empty when nothing has come.
+    virtual std::string read() = 0;
+    // True as soon as input is waiting to be read; false when the deadline passes first.
+    virtual bool waitForInput(const TickDeadline& deadline) = 0;
+};
+
+class QtSerialLink final : public SerialLink {
+public:
+    bool open(const QString& portName, std::int32_t baud) override;
+    bool isOpen() const override;
+    void close() override;
+    void discardInput() override;
+    bool write(std::string_view bytes) override;
+    bool waitUntilSent(const TickDeadline& deadline) override;
+    std::string read() override;
+    bool waitForInput(const TickDeadline& deadline) override;
+
+private:
+    QSerialPort port_;
+};
+
+using SerialLinkFactory = std::function<std::unique_ptr<SerialLink>()>;
+std::unique_ptr<SerialLink> MakeQtSerialLink();
+
+// The serial ports of the system, by name, in the system's order.
+QStringList ListSerialPorts();
+
+// Waits the given number of ticks; a count of 0 or less returns at once.
+void PauseTicks(std::int64_t ticks);
+
+struct SerialReply {
+    std::string text;
+    bool complete = false; // the completion test held before the deadline
+};
+
+// Reads and joins what arrives, starting from `initial`, until complete(text) holds or the deadline passes.
+SerialReply ReadUntil(SerialLink& link, const std::function<bool(std::string_view)>& complete,
+                      const TickDeadline& deadline, std::string initial = {});
+
+// Outcome of a driver operation: success, or the message the window shows.
+struct SerialOutcome {
+    bool ok = false;
+    std::string message;
+
+    static SerialOutcome Success() { return {true, {}}; }
+    static SerialOutcome Failure(std::string text) { return {false, std::move(text)}; }
+};
+
+} // namespace kv
