@@ -17,6 +17,7 @@
 #include "files/SafeRead.h"
 #include "graph/widgets/ColorPatch.h"
 #include "graph2d/WinGraph2D.h"
+#include "prefs/WinPreferences.h"
 
 #include <QAction>
 #include <QApplication>
@@ -166,6 +167,7 @@ void Shell::Start()
             window->installMenuBar(CreateMenuBar(window));
         return window;
     });
+    RegisterToolWindow(QStringLiteral("WinPreferences"), [] { return static_cast<QWidget*>(WinPreferencesInstance()); });
 
     ShowWindow(WinStartInstance());
     WinTools* tools = WinToolsInstance();

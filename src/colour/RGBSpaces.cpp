@@ -10,10 +10,7 @@ namespace kv {
 
 namespace {
 
-struct SpaceRow {
-    std::string_view name;
-    double rx, ry, gx, gy, bx, by, wx, wy, gamma;
-};
+using SpaceRow = RGBSpaceDefinition;
 
 // Primaries, white and gamma of the named working spaces, in the order names are matched.
 constexpr SpaceRow kSpaces[] = {
@@ -55,6 +52,13 @@ const std::vector<std::string_view>& RGBWorkingSpaceNames() {
         return v;
     }();
     return names;
+}
+
+const RGBSpaceDefinition* FindRGBSpace(std::string_view name) {
+    for (const SpaceRow& row : kSpaces)
+        if (EqualsIgnoreCase(name, row.name))
+            return &row;
+    return nullptr;
 }
 
 int CompandingKindForName(std::string_view name) {
