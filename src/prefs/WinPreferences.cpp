@@ -211,6 +211,8 @@ void WinPreferences::Build()
         const int row = *next / pairColumns;
         const int column = (*next % pairColumns) * 2;
         ++*next;
+        // The monitor's space stands alone above its chromaticities, which then run x beside y.
+        if (b.rule == PrefRule::MonitorName) *next = pairColumns;
 
         const QString name = Text(b.control);
         QWidget* control = nullptr;
@@ -306,7 +308,7 @@ void WinPreferences::Build()
         grid->setColumnStretch(1, 1);
     }
     for (auto& [key, g] : groups) {
-        g.grid->setColumnStretch(g.grid->columnCount(), 1);
+        if (!g.tabs) g.grid->setColumnStretch(g.grid->columnCount(), 1);
         for (auto& [tab, cell] : g.tabGrids) cell.first->setColumnStretch(cell.first->columnCount(), 1);
     }
     ShowPage(0);
