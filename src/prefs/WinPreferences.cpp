@@ -2,6 +2,7 @@
 
 #include "graph/widgets/ColorSelector.h"
 #include "prefs/PrefsBindings.h"
+#include "prefs/WhiteReference.h"
 #include "settings/AppSettings.h"
 #include "settings/PreferencesFile.h"
 
@@ -90,6 +91,12 @@ WinPreferences::WinPreferences(App& app, Hooks hooks, QWidget* parent)
         hooks_.chooseLogoFile = [this] {
             return QFileDialog::getOpenFileName(this, QStringLiteral("Choose the report logo"), QString(),
                                                 QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        };
+    if (!hooks_.chooseReferenceFile)
+        hooks_.chooseReferenceFile = [this] {
+            return QFileDialog::getOpenFileName(
+                this, QStringLiteral("Open the white reference"), QString(),
+                QStringLiteral("Collections (*.kelvandrite *.kv3 *.kvc *.kvl);;All files (*)"));
         };
     if (hooks_.preferencesPath.isEmpty()) hooks_.preferencesPath = PreferencesFile::DefaultPath();
     Build();
@@ -295,6 +302,13 @@ void WinPreferences::Build()
                 ++*next;
                 connect(logoButton_, &QPushButton::clicked, this, &WinPreferences::ChooseLogo);
             }
+            if (b.rule == PrefRule::RefLabel) {
+                auto* open = new QPushButton(QStringLiteral("Open..."), host);
+                open->setObjectName(QStringLiteral("BtnOpenPRxxxRef"));
+                grid->addWidget(open, row + 1, column + 1, Qt::AlignLeft);
+                ++*next;
+                connect(open, &QPushButton::clicked, this, &WinPreferences::ChooseWhiteReference);
+            }
             break;
         }
         }
@@ -463,8 +477,22 @@ void WinPreferences::ChooseLogo()
     if (path.isEmpty()) return; // a cancel keeps the logo in force
     const StoreResult result = StoreLogoFile(app_, path);
     if (!result.accepted) hooks_.showMessage(QString::fromStdString(result.message));
+    ReloadRule(static_cast<int>(PrefRule::LogoFile));
+}
+
+void WinPreferences::ChooseWhiteReference()
+{
+    const QString path = hooks_.chooseReferenceFile();
+    if (path.isEmpty()) return; // a cancel keeps the reference in force
+    const std::string refusal = LoadWhiteReference(app_, path);
+    if (!refusal.empty()) hooks_.showMessage(QString::fromStdString(refusal));
+    ReloadRule(static_cast<int>(PrefRule::RefLabel));
+}
+
+void WinPreferences::ReloadRule(int rule)
+{
     for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (PrefBindings()[i].rule == PrefRule::LogoFile) LoadBinding(i);
+        if (static_cast<int>(PrefBindings()[i].rule) == rule) LoadBinding(i);
 }
 
 bool WinPreferences::StoreAndSave()

@@ -26,6 +26,7 @@ public:
     struct Hooks {
         std::function<void(const QString&)> showMessage; // default: a message box
         std::function<QString()> chooseLogoFile;         // default: a file dialog; empty text for cancel
+        std::function<QString()> chooseReferenceFile;    // the white reference's collection file, likewise
         QString preferencesPath;                         // default: the user's preferences file
     };
 
@@ -56,6 +57,8 @@ private:
     void Edited(std::size_t i, bool fromClose = false);
     void ReloadGroup(std::size_t i);
     void ChooseLogo();
+    void ChooseWhiteReference();
+    void ReloadRule(int rule);
     void SetShowAll(std::string_view tab, bool on);
 
     App& app_;

@@ -1,6 +1,7 @@
 // The preferences window over a private App and file: an untouched open and close changes nothing, and each
 // kind of control, once edited, reaches App at once and the file at close.
 #include "graph/widgets/ColorSelector.h"
+#include "model/Specimen.h"
 #include "prefs/PrefsBindings.h"
 #include "prefs/WinPreferences.h"
 #include "settings/AppSettings.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -239,6 +241,39 @@ TEST(PrefsWindowFile, ACancelledOrRefusedLogoKeepsTheOldOne)
     qobject_cast<QCheckBox*>(window.Control("ChkPDFReportLogoImage"))->setChecked(false);
     EXPECT_FALSE(app->PDFReportUseLogo);
     EXPECT_FALSE(button->isEnabled());
+}
+
+TEST(PrefsWindowFile, TheWhiteReferenceButtonShowsWhatIsInForce)
+{
+    QTemporaryDir dir;
+    auto app = std::make_unique<App>();
+    app->ApplyStartupValues('.');
+    QString choice;
+    QStringList messages;
+    WinPreferences::Hooks hooks;
+    hooks.showMessage = [&](const QString& text) { messages << text; };
+    hooks.chooseReferenceFile = [&] { return choice; };
+    hooks.preferencesPath = dir.filePath(QStringLiteral("prefs"));
+    WinPreferences window(*app, hooks);
+    auto* button = qobject_cast<QPushButton*>(window.Control("BtnOpenPRxxxRef"));
+    auto* label = qobject_cast<QLabel*>(window.Control("TxtPRxxxWhiteReference"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("None"));
+    button->click(); // cancelled
+    choice = dir.filePath(QStringLiteral("missing.kelvandrite"));
+    button->click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("The Photo Research reference file does not exist")});
+    EXPECT_FALSE(app->PR_RefSpecDefined);
+    EXPECT_EQ(label->text(), QStringLiteral("None"));
+
+    // The label is shown, never written back into the reference at close.
+    app->PR_RefSpecDefined = true;
+    app->PR_RefSpecimen->Id1 = "Tile 7";
+    WinPreferences again(*app, hooks);
+    EXPECT_EQ(qobject_cast<QLabel*>(again.Control("TxtPRxxxWhiteReference"))->text(), QStringLiteral("Tile 7"));
+    ASSERT_TRUE(again.StoreAndSave());
+    EXPECT_EQ(app->PR_RefSpecimen->Id1, "Tile 7");
 }
 
 } // namespace
