@@ -450,7 +450,7 @@ SurroundRefs SurroundOf(App& app, int element)
     return {&app.DiffCcoef, &app.DiffChromInductFactor, &app.DiffDegreeOfAdapt};
 }
 
-std::vector<std::string> RowsOf(const PrefBinding& b)
+std::vector<std::string> RowsOf(const App& app, const PrefBinding& b)
 {
     std::vector<std::string> rows;
     switch (b.rule) {
@@ -464,10 +464,19 @@ std::vector<std::string> RowsOf(const PrefBinding& b)
     case R::Observer:
         for (const auto& row : EnumRows<Observer>()) rows.emplace_back(row.menuName);
         break;
-    case R::WorkingSpace:
+    case R::WorkingSpace: {
+        // Linked to the illuminant, the spaces defined on its white; otherwise (or for a light no space is
+        // defined on) every named space.
+        const auto linked = app.LinkRGBToIlluminant ? RGBSpacesForIlluminant(static_cast<int>(app.CollIlluminant))
+                                                    : std::vector<std::string_view>{};
+        if (!linked.empty()) {
+            for (std::string_view name : linked) rows.emplace_back(name);
+            break;
+        }
         for (std::string_view name : RGBWorkingSpaceNames())
             if (name != "Custom") rows.emplace_back(name);
         break;
+    }
     case R::MonitorName:
         for (std::string_view name : RGBWorkingSpaceNames()) rows.emplace_back(name);
         break;
@@ -553,7 +562,10 @@ std::int64_t BindingInteger(const App& app, const PrefBinding& b)
 bool BindingFlag(const App& app, const PrefBinding& b)
 {
     if (const auto* p = std::get_if<bool App::*>(&b.property)) return app.**p;
-    if (b.rule == R::RTScale) return app.CollSpecRTScale != "0-100%";
+    // The scale's name decides; without one, the factor in force does.
+    if (b.rule == R::RTScale)
+        return EqualsIgnoreCase(app.CollSpecRTScale, "0-1") ||
+               (!EqualsIgnoreCase(app.CollSpecRTScale, "0-100%") && app.CollSpecRTScaleFactor == 1.0);
     return false;
 }
 
@@ -566,7 +578,7 @@ Colour32 BindingColour(const App& app, const PrefBinding& b)
 ChoiceState BindingChoice(const App& app, const PrefBinding& b)
 {
     ChoiceState state;
-    state.rows = RowsOf(b);
+    state.rows = RowsOf(app, b);
     std::string unknown;
     if (b.rule == R::Surround) {
         const SurroundValues s = SurroundOf(app, b.element);
@@ -689,7 +701,7 @@ void StoreBindingColour(App& app, const PrefBinding& b, Colour32 colour)
 
 void StoreBindingChoice(App& app, const PrefBinding& b, int row, std::string_view rowText)
 {
-    const std::vector<std::string> rows = RowsOf(b);
+    const std::vector<std::string> rows = RowsOf(app, b);
     // The extra row that shows an unknown stored value stands for that value: choosing it keeps it.
     if (row < 0 || row >= static_cast<int>(rows.size())) return;
     switch (b.rule) {

@@ -179,6 +179,19 @@ TEST(PrefsBindings, AStoredNameOrCodeTheListLacksIsShownAndKept)
     EXPECT_EQ(BindingChoice(*app, Binding("PopPFMetric")).selected, 0);
 }
 
+TEST(PrefsBindings, TheLinkedWorkingSpacesFollowTheIlluminantsWhite)
+{
+    const auto app = StartedApp();
+    app->CollIlluminant = 1; // C
+    EXPECT_EQ(BindingChoice(*app, Binding("PopRGBSpace")).rows, (std::vector<std::string>{"NTSC", "sRGB"}));
+    app->CollIlluminant = 6; // E
+    StoreBindingChoice(*app, Binding("PopRGBSpace"), 0, "CIE");
+    EXPECT_EQ(app->grgbname, "CIE");
+    EXPECT_EQ(app->gcompand, kCompandingPower);
+    app->LinkRGBToIlluminant = false;
+    EXPECT_EQ(BindingChoice(*app, Binding("PopRGBSpace")).rows.size(), RGBWorkingSpaceNames().size() - 1);
+}
+
 TEST(PrefsBindings, SurroundSetsCNcAndFTogether)
 {
     const auto app = StartedApp();
