@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,37 @@ TEST_P(PrefsWindow, ZonesArePushedUpOnScreen)
     QString last = QStringLiteral("5.5");
     last.replace(QLatin1Char('.'), QLatin1Char(GetParam()));
     EXPECT_EQ(Get<QLineEdit>(*window, "FldZone3")->text(), last);
+}
+
+// Every binding of the table has its control on its page, of its kind.
+TEST_P(PrefsWindow, EveryBindingHasItsControlOnItsPage)
+{
+    const auto app = OffDefaults(GetParam());
+    auto window = Open(*app);
+    for (const PrefBinding& b : PrefBindings()) {
+        QWidget* control = window->Control(b.control);
+        ASSERT_NE(control, nullptr) << b.control;
+        bool kindMatches = false;
+        switch (b.kind) {
+        case PrefControl::Check: kindMatches = qobject_cast<QCheckBox*>(control) != nullptr; break;
+        case PrefControl::RadioPair: kindMatches = qobject_cast<QRadioButton*>(control) != nullptr; break;
+        case PrefControl::Number: kindMatches = qobject_cast<QLineEdit*>(control) != nullptr; break;
+        case PrefControl::Integer: kindMatches = qobject_cast<QSpinBox*>(control) != nullptr; break;
+        case PrefControl::Choice: kindMatches = qobject_cast<QComboBox*>(control) != nullptr; break;
+        case PrefControl::Colour: kindMatches = qobject_cast<ColorSelector*>(control) != nullptr; break;
+        case PrefControl::Shown: kindMatches = qobject_cast<QLabel*>(control) != nullptr; break;
+        }
+        EXPECT_TRUE(kindMatches) << b.control;
+        window->ShowPage(b.page);
+        if (!b.tab.empty()) {
+            auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("TabPanel1"));
+            ASSERT_NE(tabs, nullptr);
+            for (int t = 0; t < tabs->count(); ++t)
+                if (tabs->tabText(t) == QString::fromUtf8(b.tab.data(), static_cast<qsizetype>(b.tab.size())))
+                    tabs->setCurrentIndex(t);
+        }
+        EXPECT_TRUE(control->isVisibleTo(window.get())) << b.control << " on page " << b.page;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, PrefsWindow, testing::Values('.', ','),
