@@ -425,7 +425,8 @@ QVariant WinPreferences::ControlState(std::size_t i) const
 // is the refused entry's value in force, or what a change derived (the monitor model, pushed-up zones).
 void WinPreferences::Edited(std::size_t i, bool fromClose)
 {
-    if (loading_ || ControlState(i) == baseline_[i]) return;
+    // A field that had the focus reports its edit again as the closing window hides: closing stored it.
+    if (loading_ || (closed_ && !fromClose) || ControlState(i) == baseline_[i]) return;
     const PrefBinding& b = PrefBindings()[i];
     QWidget* control = controls_[i];
     switch (b.kind) {
