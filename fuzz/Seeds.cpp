@@ -116,6 +116,12 @@ void CollectionSeeds()
     for (const std::int16_t version : {kv::kCollectionVersion1, kv::kCollectionVersion3, kv::kCollectionVersion31,
                                        kv::kCollectionVersion5, kv::kCollectionVersion51})
         Write("collection_file", "v" + std::to_string(version), OldGeneration(*kv::LayoutForVersion(version), Specimens()));
+    // The white reference loader reads the same files.
+    for (const std::int16_t version : {kv::kCollectionVersion50, kv::kCollectionVersion32, kv::kCollectionVersion2})
+        Write("white_reference", "v" + std::to_string(version), kv::EncodeCollection(doc, version).bytes);
+    for (const std::int16_t version : {kv::kCollectionVersion1, kv::kCollectionVersion3, kv::kCollectionVersion31,
+                                       kv::kCollectionVersion5, kv::kCollectionVersion51})
+        Write("white_reference", "v" + std::to_string(version), OldGeneration(*kv::LayoutForVersion(version), Specimens()));
 }
 
 void SettingsSeeds()

@@ -21,6 +21,7 @@
 #include "files/SafeRead.h"
 #include "graph/widgets/ColorPatch.h"
 #include "graph2d/WinGraph2D.h"
+#include "prefs/WinPreferences.h"
 
 #include <QAction>
 #include <QApplication>
@@ -175,6 +176,7 @@ void Shell::Start()
     WinCollection::SetExportCommand(ShowExportDialog);
     WinCollection::SetSpecimenEditor(OpenSpecimenEditor);
     WinExport::SetHooks({{}, {}, [this] { return qobject_cast<WinCollection*>(GetFrontDocWindow()); }});
+    RegisterToolWindow(QStringLiteral("WinPreferences"), [] { return static_cast<QWidget*>(WinPreferencesInstance()); });
 
     ShowWindow(WinStartInstance());
     WinTools* tools = WinToolsInstance();

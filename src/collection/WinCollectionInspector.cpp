@@ -68,19 +68,14 @@ QStringList RGBSpacesFor(int illuminant, bool linked)
 {
     if (!linked)
         return AllRGBSpaces();
-    switch (illuminant) {
-    case 1: // C
-        return {"CIE"};
-    case 2: // D50
-        return {"Beta", "Colormatch", "eciRGB V2", "ProPhoto", "ProStar", "Wide Gamut"};
-    case 4: // D65
-        return {"Adobe 1998", "Apple", "HDTV", "SMPTE-C", "sRGB"};
-    case 6: // E
-        return {"NTSC"};
-    default:
-        // A custom light has no working space of its own: every space stays on offer.
-        return AllRGBSpaces();
+    QStringList spaces;
+    for (std::string_view name : RGBSpacesForIlluminant(illuminant)) {
+        const QString space = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        if (AllRGBSpaces().contains(space))
+            spaces << space;
     }
+    // An illuminant without a space of its own (a custom light among them) keeps every space on offer.
+    return spaces.isEmpty() ? AllRGBSpaces() : spaces;
 }
 
 // CIECAM02 surround parameters c, Nc and F (CIE 159:2004, table 1).

@@ -10,10 +10,7 @@ namespace kv {
 
 namespace {
 
-struct SpaceRow {
-    std::string_view name;
-    double rx, ry, gx, gy, bx, by, wx, wy, gamma;
-};
+using SpaceRow = RGBSpaceDefinition;
 
 // Primaries, white and gamma of the named working spaces, in the order names are matched.
 constexpr SpaceRow kSpaces[] = {
@@ -54,6 +51,29 @@ const std::vector<std::string_view>& RGBWorkingSpaceNames() {
         v.push_back(kCustom);
         return v;
     }();
+    return names;
+}
+
+const RGBSpaceDefinition* FindRGBSpace(std::string_view name) {
+    for (const SpaceRow& row : kSpaces)
+        if (EqualsIgnoreCase(name, row.name))
+            return &row;
+    return nullptr;
+}
+
+std::vector<std::string_view> RGBSpacesForIlluminant(int illuminant) {
+    // The white chromaticities as the space table writes them.
+    struct White {
+        int illuminant;
+        double x, y;
+    };
+    constexpr White kWhites[] = {{1, 0.3101, 0.3162}, {2, 0.3457, 0.3585}, {4, 0.3127, 0.329}, {6, 0.3333, 0.3333}};
+    std::vector<std::string_view> names;
+    for (const White& w : kWhites)
+        if (w.illuminant == illuminant)
+            for (const SpaceRow& row : kSpaces)
+                if (row.wx == w.x && row.wy == w.y)
+                    names.push_back(row.name);
     return names;
 }
 

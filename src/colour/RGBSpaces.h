@@ -21,6 +21,18 @@ inline constexpr int kCompandingLStar = 2; // CIE lightness L* / 100 (any other 
 // The named working spaces, in the order a name is matched, followed by "Custom".
 const std::vector<std::string_view>& RGBWorkingSpaceNames();
 
+// Primaries, white chromaticity and gamma of a named working space, as its table row holds them.
+struct RGBSpaceDefinition {
+    std::string_view name;
+    double rx, ry, gx, gy, bx, by, wx, wy, gamma;
+};
+// The row of a named space (letter case ignored); null for "Custom" and unknown names.
+const RGBSpaceDefinition* FindRGBSpace(std::string_view name);
+
+// The named working spaces defined on the white of a built-in illuminant (by its index: 1 C, 2 D50, 4 D65,
+// 6 E), in table order, paired by their white chromaticity; empty for an illuminant no space is defined on.
+std::vector<std::string_view> RGBSpacesForIlluminant(int illuminant);
+
 // The companding kind that belongs to a space name: 1 for "sRGB", 2 for "eciRGB v2", 0 otherwise.
 int CompandingKindForName(std::string_view name);
 

@@ -104,9 +104,10 @@ public:
     std::int64_t CollObserver = 0;   // 0 CIE 1931 2 degree, 1 CIE 1964 10 degree
     std::int64_t CollIlluminant = 4; // index into the built-in illuminants, 4 = D65
     double CollLuminanceAmbient = 200.0;
-    double CollCcoef = 0.0;
-    double CollChromInductFactor = 0.0;
-    double CollDegreeOfAdapt = 0.0;
+    // CIECAM02 surround c, Nc and F: the average surround until the user picks another.
+    double CollCcoef = 0.69;
+    double CollChromInductFactor = 1.0;
+    double CollDegreeOfAdapt = 1.0;
     std::int64_t CollLightUnits = 0;   // 0 "lx", 1 "W/(m^2)"
     std::int64_t CollMonitorUnits = 0; // 0 "cd/m^2", 1 "W/(m^2 sr)"
     Colour32 CollSpecLineColor = Colour32::fromRgb(0, 0, 0);
@@ -144,14 +145,14 @@ public:
     std::int64_t DiffObserver = 0;
     std::int64_t DiffIlluminant = 4;
     double DiffLuminanceAmbient = 200.0;
-    double DiffCcoef = 0.0;
-    double DiffChromInductFactor = 0.0;
-    double DiffDegreeOfAdapt = 0.0;
+    double DiffCcoef = 0.69;
+    double DiffChromInductFactor = 1.0;
+    double DiffDegreeOfAdapt = 1.0;
     double DiffCMCl = 1.0, DiffCMCc = 1.0;
     double DiffkL94 = 1.0, DiffkC94 = 1.0, DiffkH94 = 1.0;
     double DiffkL2000 = 1.0, DiffkC2000 = 1.0, DiffkH2000 = 1.0;
     std::string DiffPassFailMetric; // "dE(ab)", "dE(CMC)", "dE94", "dE2000" or "dCCT"
-    std::array<double, 4> DiffZoneValues{};
+    std::array<double, 4> DiffZoneValues{1.0, 2.0, 3.0, 4.0}; // rising upper limits of the chart's zones
     Colour32 DiffChartSurroundColor = Colour32::fromRgb(0, 0, 0);
     Colour32 DiffSpecLineColor = Colour32::fromRgb(0, 0, 0);
     std::int64_t DiffSpecLineWidth = 2;
@@ -212,7 +213,7 @@ public:
     Colour32 Graph2DLocusColor = Colour32::fromRgb(0, 0, 0);
 
     // ---- Spectral search ----
-    double SearchTolerance = 0.0;
+    double SearchTolerance = 0.05;
     Colour32 SearchSpecLineColor = Colour32::fromRgb(0, 0, 0);
     std::int64_t SearchSpecLineWidth = 2;
     Colour32 SearchSpecBackgroundColor = Colour32::fromRgb(255, 255, 255);

@@ -98,7 +98,8 @@ PreferenceRow Illum(std::string_view key, std::int64_t App::* p, std::string_vie
 }
 PreferenceRow Zone(std::string_view key, int element)
 {
-    return {key, {}, F::ZoneValue, {}, kScientific, 0.0, nullptr, nullptr, element};
+    // Zones start at 1, 2, 3, 4: limits that rise, as the difference chart needs.
+    return {key, {}, F::ZoneValue, {}, kScientific, static_cast<double>(element + 1), nullptr, nullptr, element};
 }
 PreferenceRow Special(std::string_view key, PrefForm form, std::string_view mask = {})
 {
@@ -126,9 +127,9 @@ std::vector<PreferenceRow> BuildRows()
         // Collection display.
         Code("COLLECTION_OBSERVER", &A::CollObserver, kObserverWords, "DEFAULT_OBSERVER"),
         Illum("COLLECTION_ILLUMINANT", &A::CollIlluminant, "DEFAULT_ILLUMINANT"),
-        Num("COLLECTION_CCOEF", &A::CollCcoef, 0.0),
-        Num("COLLECTION_CHROMA_INDUCTANCE_FACTOR", &A::CollChromInductFactor, 0.0),
-        Num("COLLECTION_DEGREE_OF_ADAPTATION", &A::CollDegreeOfAdapt, 0.0),
+        Num("COLLECTION_CCOEF", &A::CollCcoef, 0.69),
+        Num("COLLECTION_CHROMA_INDUCTANCE_FACTOR", &A::CollChromInductFactor, 1.0),
+        Num("COLLECTION_DEGREE_OF_ADAPTATION", &A::CollDegreeOfAdapt, 1.0),
         Num("COLLECTION_AMBIENT_LUMINANCE", &A::CollLuminanceAmbient, 200.0),
         Code("COLLECTION_LIGHT_UNITS", &A::CollLightUnits, kLightUnitWords),
         Code("COLLECTION_MONITOR_UNITS", &A::CollMonitorUnits, kMonitorUnitWords),
@@ -153,9 +154,9 @@ std::vector<PreferenceRow> BuildRows()
         Colour("DIFFERENCE_CHART_SURROUND_COLOR", &A::DiffChartSurroundColor, kBlack),
         Num("DIFFERENCE_CMC_CHROMA_WEIGHTING", &A::DiffCMCc, 1.0),
         Num("DIFFERENCE_CMC_LIGHTNESS_WEIGHTING", &A::DiffCMCl, 1.0),
-        Num("DIFFERENCE_CCOEF", &A::DiffCcoef, 0.0),
-        Num("DIFFERENCE_CHROMA_INDUCTANCE_FACTOR", &A::DiffChromInductFactor, 0.0),
-        Num("DIFFERENCE_DEGREE_OF_ADAPTATION", &A::DiffDegreeOfAdapt, 0.0),
+        Num("DIFFERENCE_CCOEF", &A::DiffCcoef, 0.69),
+        Num("DIFFERENCE_CHROMA_INDUCTANCE_FACTOR", &A::DiffChromInductFactor, 1.0),
+        Num("DIFFERENCE_DEGREE_OF_ADAPTATION", &A::DiffDegreeOfAdapt, 1.0),
         Num("DIFFERENCE_AMBIENT_LUMINANCE", &A::DiffLuminanceAmbient, 200.0),
         Num("DIFFERENCE_DE1994_CHROMA_WEIGHTING", &A::DiffkC94, 1.0),
         Num("DIFFERENCE_DE1994_HUE_WEIGHTING", &A::DiffkH94, 1.0),
@@ -301,7 +302,7 @@ std::vector<PreferenceRow> BuildRows()
         // Report logo and spectral search.
         Flag("REPORT_USE_LOGO_IMAGE", &A::PDFReportUseLogo, false),
         Special("REPORT_LOGO_FILE", F::LogoFile),
-        Num("SEARCH_TOLERANCE", &A::SearchTolerance, 0.0),
+        Num("SEARCH_TOLERANCE", &A::SearchTolerance, 0.05),
         Colour("SEARCH_SPECTRUM_BACKGROUND_COLOR", &A::SearchSpecBackgroundColor, kWhite),
         Colour("SEARCH_SPECTRUM_LINE_COLOR", &A::SearchSpecLineColor, kBlack),
         Int("SEARCH_SPECTRUM_LINE_WIDTH", &A::SearchSpecLineWidth, 2, "##"),

@@ -16,6 +16,7 @@
 #include "difference/WinDiffGraphChart.h"
 #include "exchange/WinEditData.h"
 #include "exchange/WinExport.h"
+#include "prefs/WinPreferences.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -143,6 +145,27 @@ TEST_F(CaptionWidth, GraphWindowShowsEveryCaptionOnEveryPage)
         window->ShowPage(page);
         cut << CutCaptions(window, QStringLiteral(" page %1").arg(page));
     }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, PreferencesWindowShowsEveryCaptionOnEveryPage)
+{
+    shell->HelpPreferences();
+    auto* window = qobject_cast<WinPreferences*>(shell->ShowToolWindow(QStringLiteral("WinPreferences")));
+    ASSERT_NE(window, nullptr);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("TabPanel1"));
+    ASSERT_NE(tabs, nullptr);
+    QStringList cut;
+    for (int page = 0; page < 6; ++page) {
+        window->ShowPage(page);
+        cut << CutCaptions(window, QStringLiteral(" page %1").arg(page));
+    }
+    window->ShowPage(0);
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        cut << CutCaptions(window, QStringLiteral(" tab %1").arg(tab));
+    }
+    cut.removeDuplicates();
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -237,7 +237,7 @@ TEST_F(ShellTest, MenuBarHoldsTheItemsAndEnablesByRule)
     EXPECT_TRUE(FindMenuItem(bar, "FileOpen")->isEnabled());
     EXPECT_TRUE(FindMenuItem(bar, "FileClose")->isEnabled()); // windows are open
     EXPECT_FALSE(FindMenuItem(bar, "FileSave")->isEnabled()); // nothing serves it here
-    EXPECT_FALSE(FindMenuItem(bar, "HelpPreferences")->isEnabled()); // its window is not built yet
+    EXPECT_TRUE(FindMenuItem(bar, "HelpPreferences")->isEnabled()); // the preferences window is registered
 
     // Each window has its own bar; a caption set in one stays in that one.
     QMenuBar* other = BarOf(WinToolsInstance());

@@ -351,7 +351,7 @@ TEST_F(WinCollectionInspector, LinkedIlluminantChoosesItsWorkingSpaces)
         return names;
     };
     struct Case { int row; int offered; const char* installed; };
-    const Case cases[] = {{2, 6, "Beta"}, {4, 5, "Adobe 1998"}, {1, 1, "CIE"}, {6, 1, "NTSC"}, {9, 14, "Adobe 1998"},
+    const Case cases[] = {{2, 6, "Beta"}, {4, 5, "Adobe 1998"}, {1, 1, "NTSC"}, {6, 1, "CIE"}, {9, 14, "Adobe 1998"},
                           {21, 14, "Adobe 1998"}};
     for (const Case& c : cases) {
         illuminant->setCurrentIndex(c.row);

@@ -176,4 +176,17 @@ TEST(RGBSpacesTest, EqualEnergySpectrumIsFlat) {
 }
 
 } // namespace
+
+// Spaces pair with an illuminant by white: NTSC was defined on C, the CIE primaries on E.
+TEST(RGBSpaces, IlluminantsOfferTheSpacesDefinedOnTheirWhite)
+{
+    using Names = std::vector<std::string_view>;
+    EXPECT_EQ(RGBSpacesForIlluminant(1), (Names{"NTSC"}));
+    EXPECT_EQ(RGBSpacesForIlluminant(6), (Names{"CIE"}));
+    EXPECT_EQ(RGBSpacesForIlluminant(2), (Names{"Beta", "ColorMatch", "eciRGB v2", "ProPhoto", "ProStar", "Wide Gamut"}));
+    EXPECT_EQ(RGBSpacesForIlluminant(4), (Names{"Adobe 1998", "Apple", "e-sRGB", "HDTV", "SMPTE-C", "sRGB"}));
+    EXPECT_TRUE(RGBSpacesForIlluminant(0).empty()); // A
+    EXPECT_TRUE(RGBSpacesForIlluminant(30).empty());
+}
+
 } // namespace kv

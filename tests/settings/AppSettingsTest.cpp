@@ -44,13 +44,17 @@ TEST(AppSettings, ANewObjectHoldsTheInitialValues)
     EXPECT_FALSE(app->CollSpecDrawWithOriginalData);
     EXPECT_EQ(app->CollSpecRTScale, "");
     EXPECT_DOUBLE_EQ(app->CollSpecRTScaleFactor, 100.0);
-    EXPECT_EQ(app->CollCcoef, 0.0);
-    EXPECT_EQ(app->CollChromInductFactor, 0.0);
-    EXPECT_EQ(app->CollDegreeOfAdapt, 0.0);
+    // The average surround, not zeros that no viewing condition has.
+    EXPECT_EQ(app->CollCcoef, 0.69);
+    EXPECT_EQ(app->CollChromInductFactor, 1.0);
+    EXPECT_EQ(app->CollDegreeOfAdapt, 1.0);
+    EXPECT_EQ(app->DiffCcoef, 0.69);
+    EXPECT_EQ(app->DiffChromInductFactor, 1.0);
+    EXPECT_EQ(app->DiffDegreeOfAdapt, 1.0);
 
     // Difference defaults and thresholds.
     EXPECT_EQ(app->DiffPassFailMetric, "");
-    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{}));
+    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{1, 2, 3, 4}));
     for (double weight : {app->DiffCMCl, app->DiffCMCc, app->DiffkL94, app->DiffkC94, app->DiffkH94,
                           app->DiffkL2000, app->DiffkC2000, app->DiffkH2000})
         EXPECT_EQ(weight, 1.0);
@@ -79,7 +83,7 @@ TEST(AppSettings, ANewObjectHoldsTheInitialValues)
     EXPECT_EQ(app->Graph2DPairLineWidth, 1);
     EXPECT_EQ(app->Graph2DLocusLineWidth, 1);
     EXPECT_TRUE(app->Graph2DShowAxes);
-    EXPECT_EQ(app->SearchTolerance, 0.0);
+    EXPECT_EQ(app->SearchTolerance, 0.05);
 }
 
 TEST(AppSettings, StartupValues)

@@ -274,7 +274,7 @@ TEST(PreferencesFileRoundTrip, TableStartValuesAreTheStartupSettings)
             EXPECT_EQ(app.get()->*(row.mirror), std::get<bool>(row.startValue)) << row.key;
         }
     }
-    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{1, 2, 3, 4}));
 }
 
 // Sets every setting the file keeps to a value other than its start-up value, distinct from row to row.
@@ -507,7 +507,7 @@ TEST(PreferencesFileReading, LineRulesOfTheValueForms)
         {"axis summation", "GRAPH2D_V_AXIS\t\"\xE2\x88\x91\"", [](const App& a) { EXPECT_EQ(a.Graph2DVAxis, 5); EXPECT_EQ(a.Graph2DHAxis, 7); }},
         {"grid sets both", "GRAPH2D_SHOW_GRID\t\"TRUE\"", [](const App& a) { EXPECT_TRUE(a.Graph2DShowGridH); EXPECT_TRUE(a.Graph2DShowGridV); EXPECT_TRUE(a.Graph2DShowAxes); }},
         {"search grid sets both", "SEARCH_SHOW_SPECTRUM_GRID\t\"TRUE\"", [](const App& a) { EXPECT_TRUE(a.SearchSpecShowGridH); EXPECT_TRUE(a.SearchSpecShowGridV); }},
-        {"one zone", "DIFFERENCE_ZONE_3\t4.5", [](const App& a) { EXPECT_EQ(a.DiffZoneValues, (std::array<double, 4>{0, 0, 4.5, 0})); }},
+        {"one zone", "DIFFERENCE_ZONE_3\t4.5", [](const App& a) { EXPECT_EQ(a.DiffZoneValues, (std::array<double, 4>{1, 2, 4.5, 4})); }},
         {"later line wins", "DIFFERENCE_CCOEF\t0.59\r\nDIFFERENCE_CCOEF\t0.69", [](const App& a) { EXPECT_DOUBLE_EQ(a.DiffCcoef, 0.69); }},
         {"unknown key and lines after it", "NO_SUCH_KEY\t1\r\njust text\r\n\r\nSEARCH_TOLERANCE\t0.05",
          [](const App& a) { EXPECT_DOUBLE_EQ(a.SearchTolerance, 0.05); }},

@@ -1,0 +1,312 @@
+// The preferences window over a private App and file: an untouched open and close changes nothing, and each
+// kind of control, once edited, reaches App at once and the file at close.
+#include "graph/widgets/ColorSelector.h"
+#include "model/Specimen.h"
+#include "prefs/PrefsBindings.h"
+#include "prefs/WinPreferences.h"
+#include "settings/AppSettings.h"
+#include "settings/PreferencesFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kv {
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An App well away from its start values, with settings the window's lists lack and values its
+// fields could round.
+std::unique_ptr<App> OffDefaults(char decimalChar)
+{
+    auto app = std::make_unique<App>();
+    app->ApplyStartupValues(decimalChar);
+    app->CollLuminanceAmbient = 63.66;
+    app->DiffLuminanceAmbient = 1.0 / 3.0;
+    app->CollCcoef = 0.6; // no surround of the list
+    app->grgbname = "Old space";
+    app->MonRGBName = "SMPTE-C";
+    app->MonPrimaries = {0.3, 0.31, 0.6, 0.33, 0.3, 0.6, 0.15, 0.06};
+    app->MonGamma = 1.9;
+    app->MonCompand = 1;
+    app->CollSpecShowGridH = true;
+    app->CollSpecShowGridV = false;
+    app->Graph2DShowGridH = false;
+    app->Graph2DShowGridV = true;
+    app->CollSpecLineWidth = 15; // beyond what the spin box offers
+    app->Graph2DHAxis = 3;
+    app->DiffPassFailMetric = "dE2000";
+    app->DiffThreshdEab = 0.123456789012345;
+    app->DiffZoneValues = {0.5, 1.5, 2.25, 7};
+    app->LightThreshold = 0.0001;
+    app->SearchTolerance = 0.05;
+    app->CollIlluminant = 2;
+    app->DiffObserver = 1;
+    app->CollSpecRTScale = "0-100%";
+    app->PDFReportUseLogo = true;
+    return app;
+}
+
+class PrefsWindow : public testing::TestWithParam<char> {
+protected:
+    std::unique_ptr<WinPreferences> Open(App& app)
+    {
+        WinPreferences::Hooks hooks;
+        hooks.showMessage = [this](const QString& text) { messages << text; };
+        hooks.chooseLogoFile = [this] { return logoChoice; };
+        hooks.preferencesPath = path;
+        return std::make_unique<WinPreferences>(app, hooks);
+    }
+    template <typename T>
+    T* Get(WinPreferences& window, const char* name)
+    {
+        auto* control = qobject_cast<T*>(window.Control(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("prefs"));
+    QStringList messages;
+    QString logoChoice;
+};
+
+TEST_P(PrefsWindow, OpeningAndClosingWithoutAnEditChangesNothing)
+{
+    const auto app = OffDefaults(GetParam());
+    ASSERT_TRUE(WritePreferences(*app, path));
+    const QByteArray fileBefore = Bytes(path);
+    const std::string before = KeptSettings(*app);
+
+    auto window = Open(*app);
+    EXPECT_EQ(window->size(), QSize(820, 629));
+    for (int page = 0; page < 6; ++page) window->ShowPage(page);
+    EXPECT_TRUE(window->StoreAndSave());
+
+    EXPECT_EQ(KeptSettings(*app), before);
+    EXPECT_EQ(Bytes(path), fileBefore);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    // What the lists lack is shown, not replaced by a neighbour.
+    EXPECT_EQ(Get<QComboBox>(*window, "PopRGBSpace")->currentText(), QStringLiteral("Old space"));
+    EXPECT_EQ(Get<QComboBox>(*window, "PopRGBMonitor")->currentText(), QStringLiteral("SMPTE-C"));
+    QString la = QStringLiteral("63.66");
+    la.replace(QLatin1Char('.'), QLatin1Char(GetParam()));
+    EXPECT_EQ(Get<QLineEdit>(*window, "FldCIECAM02La")->text(), la);
+}
+
+TEST_P(PrefsWindow, EachKindOfControlStoresAtOnceAndClosingWritesIt)
+{
+    const auto app = OffDefaults(GetParam());
+    auto window = Open(*app);
+    const QString dec = QString(QChar::fromLatin1(GetParam()));
+
+    Get<QCheckBox>(*window, "ChkDiffShowGrid")->setChecked(true);
+    EXPECT_TRUE(app->DiffSpecShowGridH);
+    EXPECT_TRUE(app->DiffSpecShowGridV);
+
+    Get<QRadioButton>(*window, "RdoCollScale1")->setChecked(true);
+    EXPECT_EQ(app->CollSpecRTScale, "0-1");
+    EXPECT_EQ(app->CollSpecRTScaleFactor, 1.0);
+
+    auto* threshold = Get<QLineEdit>(*window, "FldThreshdE94");
+    threshold->setText(QStringLiteral("2") + dec + QStringLiteral("5"));
+    emit threshold->editingFinished();
+    EXPECT_EQ(app->DiffThreshdE94, 2.5);
+
+    auto* refused = Get<QLineEdit>(*window, "FldThreshdE2000");
+    refused->setText(QStringLiteral("lots"));
+    emit refused->editingFinished();
+    EXPECT_EQ(app->DiffThreshdE2000, 5.0);
+    EXPECT_EQ(refused->text(), QStringLiteral("5"));
+    EXPECT_EQ(messages.size(), 1);
+
+    Get<QSpinBox>(*window, "FldMarkerSize")->setValue(11);
+    EXPECT_EQ(app->Graph2DMarkerSize, 11);
+
+    auto* axis = Get<QComboBox>(*window, "PopVAxis");
+    axis->setCurrentIndex(4);
+    EXPECT_EQ(app->Graph2DVAxis, 4);
+
+    ColorSelector::SetPicker([](const QColor&, const QString&, QWidget*) { return std::optional<QColor>(QColor(10, 20, 30)); });
+    emit Get<ColorSelector>(*window, "CSelLocus")->pressed();
+    ColorSelector::SetPicker({});
+    EXPECT_EQ(app->Graph2DLocusColor, Colour32::fromRgb(10, 20, 30));
+
+    // A monitor field edit makes the popup show "Custom".
+    auto* wx = Get<QLineEdit>(*window, "FldWx");
+    wx->setText(QStringLiteral("0") + dec + QStringLiteral("3127"));
+    emit wx->editingFinished();
+    EXPECT_EQ(app->MonPrimaries[0], 0.3127);
+    EXPECT_EQ(Get<QComboBox>(*window, "PopRGBMonitor")->currentText(), QStringLiteral("Custom"));
+
+    // Typed but not yet left: closing stores it too.
+    Get<QLineEdit>(*window, "FldThreshdCCT")->setText(QStringLiteral("250"));
+    ASSERT_TRUE(window->StoreAndSave());
+    EXPECT_EQ(app->DiffThreshdCCT, 250.0);
+
+    auto reread = std::make_unique<App>();
+    reread->ApplyStartupValues(GetParam());
+    ASSERT_EQ(ReadPreferences(*reread, path), PreferencesReadStatus::Read);
+    EXPECT_EQ(reread->DiffThreshdE94, 2.5);
+    EXPECT_EQ(reread->DiffThreshdCCT, 250.0);
+    EXPECT_EQ(reread->Graph2DMarkerSize, 11);
+    EXPECT_EQ(reread->Graph2DVAxis, 4);
+    EXPECT_EQ(reread->Graph2DLocusColor, Colour32::fromRgb(10, 20, 30));
+    EXPECT_TRUE(reread->DiffSpecShowGridV);
+    EXPECT_EQ(reread->CollSpecRTScale, "0-1");
+    EXPECT_EQ(reread->MonRGBName, "Custom");
+    EXPECT_EQ(reread->MonPrimaries[0], 0.3127);
+}
+
+TEST_P(PrefsWindow, ZonesArePushedUpOnScreen)
+{
+    const auto app = OffDefaults(GetParam());
+    app->DiffZoneValues = {1, 2, 3, 4};
+    auto window = Open(*app);
+    auto* zone = Get<QLineEdit>(*window, "FldZone0");
+    zone->setText(QStringLiteral("2") + QLatin1Char(GetParam()) + QStringLiteral("5"));
+    emit zone->editingFinished();
+    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{2.5, 3.5, 4.5, 5.5}));
+    QString last = QStringLiteral("5.5");
+    last.replace(QLatin1Char('.'), QLatin1Char(GetParam()));
+    EXPECT_EQ(Get<QLineEdit>(*window, "FldZone3")->text(), last);
+}
+
+// Every binding of the table has its control on its page, of its kind.
+TEST_P(PrefsWindow, EveryBindingHasItsControlOnItsPage)
+{
+    const auto app = OffDefaults(GetParam());
+    auto window = Open(*app);
+    for (const PrefBinding& b : PrefBindings()) {
+        QWidget* control = window->Control(b.control);
+        ASSERT_NE(control, nullptr) << b.control;
+        bool kindMatches = false;
+        switch (b.kind) {
+        case PrefControl::Check: kindMatches = qobject_cast<QCheckBox*>(control) != nullptr; break;
+        case PrefControl::RadioPair: kindMatches = qobject_cast<QRadioButton*>(control) != nullptr; break;
+        case PrefControl::Number: kindMatches = qobject_cast<QLineEdit*>(control) != nullptr; break;
+        case PrefControl::Integer: kindMatches = qobject_cast<QSpinBox*>(control) != nullptr; break;
+        case PrefControl::Choice: kindMatches = qobject_cast<QComboBox*>(control) != nullptr; break;
+        case PrefControl::Colour: kindMatches = qobject_cast<ColorSelector*>(control) != nullptr; break;
+        case PrefControl::Shown: kindMatches = qobject_cast<QLabel*>(control) != nullptr; break;
+        }
+        EXPECT_TRUE(kindMatches) << b.control;
+        window->ShowPage(b.page);
+        if (!b.tab.empty()) {
+            auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("TabPanel1"));
+            ASSERT_NE(tabs, nullptr);
+            for (int t = 0; t < tabs->count(); ++t)
+                if (tabs->tabText(t) == QString::fromUtf8(b.tab.data(), static_cast<qsizetype>(b.tab.size())))
+                    tabs->setCurrentIndex(t);
+        }
+        EXPECT_TRUE(control->isVisibleTo(window.get())) << b.control << " on page " << b.page;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, PrefsWindow, testing::Values('.', ','),
+                         [](const testing::TestParamInfo<char>& info) {
+                             return info.param == '.' ? std::string("Point") : std::string("Comma");
+                         });
+
+TEST(PrefsWindowFile, AFailedWriteIsShown)
+{
+    // A folder cannot be made under a plain file, even by root.
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto app = std::make_unique<App>();
+    app->ApplyStartupValues('.');
+    QStringList messages;
+    WinPreferences::Hooks hooks;
+    hooks.showMessage = [&](const QString& text) { messages << text; };
+    hooks.preferencesPath = dir.filePath(QStringLiteral("plain/prefs"));
+    WinPreferences window(*app, hooks);
+    EXPECT_FALSE(window.StoreAndSave());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_FALSE(messages.front().isEmpty());
+}
+
+TEST(PrefsWindowFile, ACancelledOrRefusedLogoKeepsTheOldOne)
+{
+    QTemporaryDir dir;
+    auto app = std::make_unique<App>();
+    app->ApplyStartupValues('.');
+    app->PDFReportUseLogo = true;
+    app->PDFReportLogoFile = QStringLiteral("/old/logo.png");
+    app->PDFReportLogo = QByteArray("old");
+    QString choice;
+    QStringList messages;
+    WinPreferences::Hooks hooks;
+    hooks.showMessage = [&](const QString& text) { messages << text; };
+    hooks.chooseLogoFile = [&] { return choice; };
+    hooks.preferencesPath = dir.filePath(QStringLiteral("prefs"));
+    WinPreferences window(*app, hooks);
+    auto* button = qobject_cast<QPushButton*>(window.Control("BtnOpenLogoFile"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    button->click();
+    choice = dir.filePath(QStringLiteral("missing.png"));
+    button->click();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(app->PDFReportLogoFile, QStringLiteral("/old/logo.png"));
+    EXPECT_EQ(app->PDFReportLogo, QByteArray("old"));
+
+    qobject_cast<QCheckBox*>(window.Control("ChkPDFReportLogoImage"))->setChecked(false);
+    EXPECT_FALSE(app->PDFReportUseLogo);
+    EXPECT_FALSE(button->isEnabled());
+}
+
+TEST(PrefsWindowFile, TheWhiteReferenceButtonShowsWhatIsInForce)
+{
+    QTemporaryDir dir;
+    auto app = std::make_unique<App>();
+    app->ApplyStartupValues('.');
+    QString choice;
+    QStringList messages;
+    WinPreferences::Hooks hooks;
+    hooks.showMessage = [&](const QString& text) { messages << text; };
+    hooks.chooseReferenceFile = [&] { return choice; };
+    hooks.preferencesPath = dir.filePath(QStringLiteral("prefs"));
+    WinPreferences window(*app, hooks);
+    auto* button = qobject_cast<QPushButton*>(window.Control("BtnOpenPRxxxRef"));
+    auto* label = qobject_cast<QLabel*>(window.Control("TxtPRxxxWhiteReference"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("None"));
+    button->click(); // cancelled
+    choice = dir.filePath(QStringLiteral("missing.kelvandrite"));
+    button->click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("The Photo Research reference file does not exist")});
+    EXPECT_FALSE(app->PR_RefSpecDefined);
+    EXPECT_EQ(label->text(), QStringLiteral("None"));
+
+    // The label is shown, never written back into the reference at close.
+    app->PR_RefSpecDefined = true;
+    app->PR_RefSpecimen->Id1 = "Tile 7";
+    WinPreferences again(*app, hooks);
+    EXPECT_EQ(qobject_cast<QLabel*>(again.Control("TxtPRxxxWhiteReference"))->text(), QStringLiteral("Tile 7"));
+    ASSERT_TRUE(again.StoreAndSave());
+    EXPECT_EQ(app->PR_RefSpecimen->Id1, "Tile 7");
+}
+
+} // namespace
+} // namespace kv
