@@ -166,6 +166,10 @@ WinCollection::WinCollection(std::shared_ptr<CollectionDocument> document, QWidg
 
 WinCollection::~WinCollection()
 {
+    // The list's event filter goes first: the focus leaving the fields while the widgets below are taken
+    // down must not reach a window that is no longer whole.
+    delete listEvents_;
+    listEvents_ = nullptr;
     // The graphs outlive the page set-up they were handed.
     SpectrumGraph->SetPrintSetup(nullptr);
     GraphChromaticity->SetPrintSetup(nullptr);

@@ -259,6 +259,8 @@ private:
     void setValueHeadingsKeepingSelection(const QStringList& headings);
 
     std::uint64_t specimenSourceId_ = 0;
+
+    QObject* listEvents_ = nullptr; // the list's event filter and drag source, gone before the window
     bool updateInProgress_ = false;
     bool createdNotProcessed_ = true;
     bool prodNotProcessed_ = true;

@@ -264,6 +264,7 @@ void WinCollection::SetSpecimenEditor(SpecimenEditor editor)
 void WinCollection::setUpSpecimenList()
 {
     auto* events = new WinCollectionListEvents(this);
+    listEvents_ = events;
     specimenSourceId_ = RegisterSpecimenSource(events);
     events->setId(specimenSourceId_);
     // A closed window offers nothing more to a drag, even before it is deleted.
