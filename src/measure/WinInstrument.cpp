@@ -122,7 +122,9 @@ void WinInstrument::Build()
     place(btnConnect_, grpConnection_, "BtnConnect", 20, 132, 100, 20);
     btnConnect_->setFont(ControlFont(11));
     popPort_ = combo(grpConnection_, "PopPort", 125, 81, 175, 18, false);
-    txtConnect_ = label(grpConnection_, "TxtConnect", QStringLiteral("No instrument connected"), 130, 132, 180, 20);
+    // Two lines of status text need more than the button's height; the group's bottom edge leaves room.
+    txtConnect_ = label(grpConnection_, "TxtConnect", QStringLiteral("No instrument connected"), 130, 129, 180, 33);
+    txtConnect_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     txtConnect_->setFont(ControlFont(10, true));
     txtConnect_->setWordWrap(true);
     separator1_ = new QFrame(grpConnection_);
