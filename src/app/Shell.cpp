@@ -1,5 +1,7 @@
 #include "app/Shell.h"
 #include "app/LightingRegistration.h"
+#include "app/WinInstrumentRegistration.h"
+#include "measure/InstrumentTables.h"
 #include "app/SearchCalculatorTools.h"
 
 #include "settings/AppSettings.h"
@@ -163,6 +165,7 @@ void Shell::Start()
     WinCollection::SetGraphBackgrounds(spectrum_background(), ab_T25_255x255());
     WinCollection::SetReportCommand(RunSpecimenReport);
     RegisterLightingWindow(*this);
+    RegisterInstrumentWindow(*this);
     SetWinGraph2DMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
     SetWinDiffGraphChartMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
     RegisterToolWindow(QStringLiteral("WinGraph2D"), [] { return static_cast<QWidget*>(WinGraph2DInstance()); });
@@ -744,32 +747,13 @@ void Shell::StartMeasurement(bool chart, bool newCollection)
     const bool otherPending = chart ? app.MeasSpecSelected : app.MeasChartSelected;
     if (otherPending) return;
     if (app.InstrumentConnected) {
-        struct Choice { const char* name; std::int64_t App::* left; std::int64_t App::* top; };
-        Choice choice{nullptr, nullptr, nullptr};
-        switch (app.SpectrumType) {
-        case 0:
-            if (!chart) choice = {"WinMeasSpecEmis", &App::WMeasSpecEmisLeft, &App::WMeasSpecEmisTop};
-            break;
-        case 1:
-            choice = chart ? Choice{"WinMeasChartEmisMon", &App::WMeasChartEmisMonLeft, &App::WMeasChartEmisMonTop}
-                           : Choice{"WinMeasSpecEmisMon", &App::WMeasSpecEmisMonLeft, &App::WMeasSpecEmisMonTop};
-            break;
-        case 3:
-            choice = chart ? Choice{"WinMeasChartRefl", &App::WMeasChartReflLeft, &App::WMeasChartReflTop}
-                           : Choice{"WinMeasSpecRefl", &App::WMeasSpecReflLeft, &App::WMeasSpecReflTop};
-            break;
-        case 4:
-            choice = chart ? Choice{"WinMeasChartTrans", &App::WMeasChartTransLeft, &App::WMeasChartTransTop}
-                           : Choice{"WinMeasSpecTrans", &App::WMeasSpecTransLeft, &App::WMeasSpecTransTop};
-            break;
-        default:
-            break;
-        }
-        if (!choice.name) return;
-        const auto it = tools_.find(QString::fromLatin1(choice.name));
+        // The type's window comes from the instrument window's own table.
+        const MeasurementWindowPlace* place = MeasurementWindowFor(app.SpectrumType, chart);
+        if (!place) return;
+        const auto it = tools_.find(QString::fromLatin1(place->name));
         if (it == tools_.end() || !it->second) return;
         QWidget* window = it->second();
-        window->move(static_cast<int>(app.*choice.left), static_cast<int>(app.*choice.top));
+        window->move(static_cast<int>(app.*place->left), static_cast<int>(app.*place->top));
         ShowWindow(window);
         return;
     }

@@ -17,6 +17,8 @@
 #include "exchange/WinEditData.h"
 #include "exchange/WinExport.h"
 #include "prefs/WinPreferences.h"
+#include "measure/WinInstrument.h"
+#include "settings/AppSettings.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -287,6 +289,50 @@ TEST_F(CaptionWidth, DifferenceExportAndChartMapShowEveryCaptionWhole)
     chart->show();
     cut << CutCaptions(chart);
     delete chart;
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, InstrumentWindowShowsEveryCaptionWhole)
+{
+    // No instrument library is found here; the session's state is set to the longest texts the
+    // instruments bring, with every group shown.
+    auto* window = new WinInstrument(AppInstance(), QStringLiteral("/nonexistent-folder"), {});
+    window->show();
+    InstrumentSession& s = window->session();
+    s.ChooseInstrument(static_cast<int>(s.rows.size()) - 3); // Spectrolino: port and baud shown
+    s.connectShown = true;
+    s.connectText = QStringLiteral("No instrument connected");
+    s.optionsShown = s.calibrationShown = true;
+    s.serialNumber = QStringLiteral("4294967295");
+    s.types = QStringList{QStringLiteral("Emissive-Monitor"), QStringLiteral("Emissive-Light"),
+                          QStringLiteral("Emissive-Flash"), QStringLiteral("Reflective"), QStringLiteral("Transmissive")};
+    s.type = 0;
+    s.filter.items = QStringList{QStringLiteral("None"), QStringLiteral("D65"), QStringLiteral("Polarizer"),
+                                 QStringLiteral("UV-Cut"), QStringLiteral("Ambient")};
+    s.filter.chosen = 0;
+    s.geometry.items = QStringList{QStringLiteral("Sphere-SCI"), QStringLiteral("Sphere-SCE"),
+                                   QStringLiteral("Sphere-SCI+SCE"), QStringLiteral("45a/0,45c/0,45x/0")};
+    s.geometry.chosen = 2;
+    s.aperture.items = QStringList{QStringLiteral("5 mm"), QStringLiteral("10 mm")};
+    s.aperture.chosen = 1;
+    s.condition.items = QStringList{QStringLiteral("M0 (Illum. A)"), QStringLiteral("M1 (D50)"),
+                                    QStringLiteral("M2 (UV Cut)"), QStringLiteral("M3 (Polarized)"),
+                                    QStringLiteral("M0+M1+M2")};
+    s.condition.chosen = 3;
+    s.calibrateCaption = QStringLiteral("Calibrate Trans.");
+    s.calibrateText = QStringLiteral("Place the XTH on the white calibration tile, then click White Calibrate.");
+    s.expiryText = QStringLiteral("Expires in 59 min.");
+    window->Refresh();
+    QStringList cut = CutCaptions(window);
+    s.calibrateCaption = QStringLiteral("White Calibrate");
+    s.connectCaption = QStringLiteral("Disconnect");
+    s.connectText = QStringLiteral("Connected to Spectrolino SN 12345");
+    window->Refresh();
+    cut << CutCaptions(window, QStringLiteral(" (connected)"));
+    s.calibrateCaption = QStringLiteral("Black Calibrate");
+    window->Refresh();
+    cut << CutCaptions(window, QStringLiteral(" (black step)"));
+    delete window;
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 

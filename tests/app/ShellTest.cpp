@@ -188,7 +188,8 @@ TEST_F(ShellTest, StartUpShowsStartWindowAndPaletteWithAboutHidden)
     // The difference window is registered at start-up; tools not yet part of the program stay disabled.
     auto* difference = tools->content()->findChild<QToolButton*>(QStringLiteral("BvlDifference"));
     EXPECT_TRUE(difference->isEnabled());
-    EXPECT_FALSE(tools->content()->findChild<QToolButton*>(QStringLiteral("BvlMeasSpec"))->isEnabled());
+    // The instrument window is registered too, which enables measuring.
+    EXPECT_TRUE(tools->content()->findChild<QToolButton*>(QStringLiteral("BvlMeasSpec"))->isEnabled());
 
     ASSERT_TRUE(WinAboutExists());
     WinAbout* about = WinAboutInstance();

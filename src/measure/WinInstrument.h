@@ -1,0 +1,64 @@
+#pragma once
+// The instrument window: a thin screen over InstrumentSession. Every control forwards its event to the
+// session and then shows the session's state again, so what the window shows is always the session's.
+#include "measure/InstrumentSession.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace kv {
+
+class WinInstrument : public QWidget {
+    Q_OBJECT
+public:
+    // extraPorts: port names added after the system's (the simulators' pseudo-terminals).
+    WinInstrument(App& app, QString libraryFolder, InstrumentSession::Hooks hooks, QStringList extraPorts = {},
+                  QWidget* parent = nullptr);
+    ~WinInstrument() override;
+
+    InstrumentSession& session() { return session_; }
+    void Refresh();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void Build();
+    void FillCombo(QComboBox* combo, const QStringList& items, int chosen);
+    void ShowOption(QComboBox* chooser, QLabel* label, const InstrumentSession::OptionList& list);
+
+    App& app_;
+    InstrumentSession session_;
+    bool refreshing_ = false;
+
+    QGroupBox *grpConnection_ = nullptr, *grpInstrument_ = nullptr, *grpOptions_ = nullptr,
+              *grpCalibration_ = nullptr;
+    QLabel *txtPort_ = nullptr, *txtConnect_ = nullptr, *txtBaud_ = nullptr, *staticText1_ = nullptr;
+    QPushButton *btnConnect_ = nullptr, *btnCalibrate_ = nullptr;
+    QComboBox *popPort_ = nullptr, *popBaud_ = nullptr, *popInstrument_ = nullptr;
+    QFrame* separator1_ = nullptr;
+    QLabel *txtGeometry_ = nullptr, *txtIlluminant_ = nullptr, *lblIlluminant_ = nullptr, *lblGeometry_ = nullptr,
+           *lblAperture_ = nullptr, *lblFilter_ = nullptr, *lblType_ = nullptr, *txtAperture_ = nullptr,
+           *staticText21_ = nullptr, *lblSerial_ = nullptr, *txtFilter_ = nullptr;
+    QComboBox *popAperture_ = nullptr, *popFilter_ = nullptr, *popType_ = nullptr, *cmbIlluminant_ = nullptr,
+              *cmbGeometry_ = nullptr;
+    QLabel *txtCalibrate_ = nullptr, *txtCalExpire_ = nullptr;
+};
+
+// The one instrument window, made on first use with what SetWinInstrumentSetup gave.
+struct WinInstrumentSetup {
+    App* app = nullptr;
+    QString libraryFolder;
+    InstrumentSession::Hooks hooks;
+    QStringList extraPorts;
+};
+void SetWinInstrumentSetup(WinInstrumentSetup setup);
+WinInstrument* WinInstrumentInstance();
+
+} // namespace kv

@@ -1,0 +1,99 @@
+#include "measure/WinInstrument.h"
+
+#include "SimLibrary.h"
+#include "settings/AppSettings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+class WinInstrumentTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test_measure";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    template <class T> T* Child(const char* name) { return window->findChild<T*>(QLatin1String(name)); }
+
+    test::SimLibrary i1{"i1Pro64"};
+    test::SimLibrary i13{"i1Pro364"};
+    App app;
+    QStringList opened;
+    WinInstrument* window = nullptr;
+
+    void Open()
+    {
+        InstrumentSession::Hooks hooks;
+        hooks.windowAvailable = [](const QString& n) { return n == QLatin1String("WinMeasSpecRefl"); };
+        hooks.openWindow = [this](const QString& n) { opened << n; };
+        app.MeasSpecSelected = true;
+        window = new WinInstrument(app, test::SimFolder(), hooks);
+        window->show();
+    }
+    void TearDown() override { delete window; }
+};
+
+TEST_F(WinInstrumentTest, GroupsAppearStepByStepUpToTheMeasurementWindow)
+{
+    i1.call<void(int)>("KvSim_SetDeviceCount", 1);
+    i13.call<void(int)>("KvSim_SetDeviceCount", 0);
+    Open();
+    EXPECT_EQ(window->size(), QSize(330, 415));
+    const char* names[] = {"GrpConnection", "TxtPort", "BtnConnect", "PopPort", "TxtConnect", "Separator1",
+                           "TxtBaud", "PopBaud", "GrpInstrument", "PopInstrument", "StaticText1", "GrpOptions",
+                           "TxtGeometry", "TxtIlluminant", "LbLIlluminantLabel", "LblGeometry", "PopAperture",
+                           "LblAperture", "PopFilter", "LblFilter", "PopType", "LblType", "TxtAperture",
+                           "CmbIlluminant", "StaticText21", "LblInstrSerNum", "TxtFilter", "CmbGeometry",
+                           "GrpCalibration", "TxtCalibrate", "BtnCalibrate", "TxtCalExpire"};
+    for (const char* name : names) EXPECT_NE(Child<QWidget>(name), nullptr) << name;
+    EXPECT_TRUE(Child<QGroupBox>("GrpInstrument")->isVisible());
+    EXPECT_FALSE(Child<QGroupBox>("GrpConnection")->isVisible());
+    EXPECT_FALSE(Child<QGroupBox>("GrpOptions")->isVisible());
+    auto* instruments = Child<QComboBox>("PopInstrument");
+    ASSERT_EQ(instruments->count(), 7);
+    EXPECT_EQ(instruments->currentIndex(), -1);
+
+    instruments->setCurrentIndex(0); // the i1Pro
+    EXPECT_TRUE(Child<QGroupBox>("GrpConnection")->isVisible());
+    EXPECT_TRUE(Child<QGroupBox>("GrpOptions")->isVisible());
+    EXPECT_FALSE(Child<QGroupBox>("GrpCalibration")->isVisible());
+    EXPECT_EQ(Child<QPushButton>("BtnConnect")->text(), QStringLiteral("Disconnect"));
+    EXPECT_FALSE(instruments->isEnabled());
+
+    auto* types = Child<QComboBox>("PopType");
+    types->setCurrentIndex(types->findText(QStringLiteral("Reflective")));
+    EXPECT_TRUE(Child<QGroupBox>("GrpCalibration")->isVisible());
+    EXPECT_TRUE(Child<QLabel>("TxtAperture")->isVisible());
+    EXPECT_EQ(Child<QLabel>("TxtAperture")->text(), QStringLiteral("4 mm"));
+    Child<QPushButton>("BtnCalibrate")->click();
+    EXPECT_EQ(Child<QLabel>("TxtCalibrate")->text(), QStringLiteral("Calibrated"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("WinMeasSpecRefl")});
+    EXPECT_EQ(app.SpecimenType, "Reflective");
+
+    Child<QPushButton>("BtnConnect")->click();
+    EXPECT_TRUE(instruments->isEnabled());
+    EXPECT_EQ(instruments->currentIndex(), -1);
+    EXPECT_FALSE(Child<QGroupBox>("GrpOptions")->isVisible());
+}
+
+TEST_F(WinInstrumentTest, PositionIsKeptInApp)
+{
+    Open();
+    window->move(222, 111);
+    QApplication::processEvents();
+    EXPECT_EQ(app.WInstrumentLeft, window->x());
+    EXPECT_EQ(app.WInstrumentTop, window->y());
+}
+
+} // namespace
+} // namespace kv
