@@ -33,8 +33,9 @@ QApplication& TestApp()
     static int argc = 1;
     static char name[] = "chart-editor-test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: widgets' statics may still need it while the program ends.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 class ScriptedDialogs : public ChartEditorDialogs {
