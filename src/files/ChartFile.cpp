@@ -4,6 +4,9 @@
 #include "base/TextLines.h"
 #include "files/SafeWrite.h"
 
+#include <algorithm>
+#include <array>
+
 namespace kv {
 
 namespace {
@@ -71,26 +74,36 @@ std::string_view WrongTypeMessage(ChartType type)
 
 ChartFilePatch ReadRow(std::string_view row, ChartType type)
 {
+    // The row's TAB-separated fields 1 to 6, found in one pass.
+    std::array<std::string_view, 7> field{};
+    std::size_t start = 0;
+    for (int k = 1; k <= 6; ++k) {
+        const std::size_t tab = row.find('\t', start);
+        field[static_cast<std::size_t>(k)] = row.substr(start, tab == std::string_view::npos ? row.npos : tab - start);
+        if (tab == std::string_view::npos)
+            break;
+        start = tab + 1;
+    }
     ChartFilePatch p;
     p.id = std::string(QuotedValue(row));
     switch (type) {
     case ChartType::Reflective:
         p.surface = std::string(SecondQuotedValue(row));
-        p.left = std::string(TabField(row, 3));
-        p.top = std::string(TabField(row, 4));
-        p.width = std::string(TabField(row, 5));
-        p.height = std::string(TabField(row, 6));
+        p.left = std::string(field[3]);
+        p.top = std::string(field[4]);
+        p.width = std::string(field[5]);
+        p.height = std::string(field[6]);
         break;
     case ChartType::Transmissive:
-        p.left = std::string(TabField(row, 2));
-        p.top = std::string(TabField(row, 3));
-        p.width = std::string(TabField(row, 4));
-        p.height = std::string(TabField(row, 5));
+        p.left = std::string(field[2]);
+        p.top = std::string(field[3]);
+        p.width = std::string(field[4]);
+        p.height = std::string(field[5]);
         break;
     case ChartType::EmissiveMonitor:
-        p.red = ParseInteger(TabField(row, 2));
-        p.green = ParseInteger(TabField(row, 3));
-        p.blue = ParseInteger(TabField(row, 4));
+        p.red = ParseInteger(field[2]);
+        p.green = ParseInteger(field[3]);
+        p.blue = ParseInteger(field[4]);
         break;
     }
     return p;
@@ -144,6 +157,9 @@ ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected)
     while (reader.readLine(line)) {
         const std::string key = ToUpperAscii(Keyword(line));
         if (key == "BEGIN_DATA") {
+            // A guess from the file's size, never from its count, so storage stays bounded by the bytes.
+            if (chart.patches.empty())
+                chart.patches.reserve(std::min<std::size_t>(bytes.size() / 32, kMaxChartPatches));
             while (reader.readLine(line)) {
                 if (EqualsIgnoreCase(Keyword(line), "END_DATA"))
                     break;
