@@ -2,6 +2,7 @@
 #include "app/LightingRegistration.h"
 #include "app/WinInstrumentRegistration.h"
 #include "measure/InstrumentTables.h"
+#include "app/ChartTools.h"
 #include "app/SearchCalculatorTools.h"
 
 #include "settings/AppSettings.h"
@@ -176,6 +177,7 @@ void Shell::Start()
         return window;
     });
     RegisterSearchAndCalculator(*this);
+    RegisterChartEditors(*this);
     WinCollection::SetExportCommand(ShowExportDialog);
     WinCollection::SetSpecimenEditor(OpenSpecimenEditor);
     WinExport::SetHooks({{}, {}, [this] { return qobject_cast<WinCollection*>(GetFrontDocWindow()); }});

@@ -3,6 +3,9 @@
 #include "base/FormatMask.h"
 #include "base/NumberParse.h"
 #include "collection/MenuBar.h"
+#include "difference/WinDifference.h"
+#include "files/ChartFile.h"
+#include "files/SafeRead.h"
 #include "graph/Graph2D.h"
 #include "graph/widgets/ColorSelector.h"
 #include "model/DifferenceEngine.h"
@@ -11,6 +14,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,8 +148,7 @@ void WinDiffGraphChart::createControls()
     QWidget* w = content_;
     CanGraph = Place(new ChartCanvas(this, w), "CanGraph", kPanel, 0, kCanvasDesign, 500);
     BtnOpenChart = Place(new QPushButton(QStringLiteral("Open Chart"), w), "BtnOpenChart", 10, 10, 85, 20);
-    // Chart files are read by the chart editors' module, which this window does not have yet.
-    BtnOpenChart->setEnabled(false);
+    connect(BtnOpenChart, &QPushButton::clicked, this, [this] { chartOpen(); });
     BtnOpenChart->setToolTip(QStringLiteral("Open the chart definition file"));
     LblChartFileName = Place(new QLabel(w), "LblChartFileName", 102, 10, 135, 20);
     auto* surroundCaption = Place(new QLabel(QStringLiteral("Surround"), w), "Label1", 86, 42, 80, 20);
@@ -222,6 +226,44 @@ bool WinDiffGraphChart::loadChart(double sheetWidth, double sheetHeight, std::ve
     fitToSheet();
     CanGraph->update();
     return true;
+}
+
+bool WinDiffGraphChart::openChartFile(const QString& path)
+{
+    const FileReadResult file = ReadRegularFile(path, kMaxChartFileBytes);
+    if (!file.ok()) {
+        dialogs_->showMessage(this, QString::fromUtf8(kChartUnableToRead.data(), kChartUnableToRead.size()));
+        return false;
+    }
+    const ChartReadResult read = ReadChartFile(
+        std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())), ChartType::Reflective);
+    if (!read.chart) {
+        dialogs_->showMessage(this, QString::fromStdString(read.message));
+        return false;
+    }
+    const char decimal = AppInstance().DecimalChar;
+    std::vector<ChartPatch> patches;
+    patches.reserve(read.chart->patches.size());
+    for (const ChartFilePatch& p : read.chart->patches)
+        patches.push_back({ChartNumber(p.left, decimal), ChartNumber(p.top, decimal), ChartNumber(p.width, decimal),
+                           ChartNumber(p.height, decimal), p.id, std::nullopt});
+    const WinDifference* difference = ExistingWinDifference();
+    if (!loadChart(ChartNumber(read.chart->width.value_or(std::string()), decimal),
+                   ChartNumber(read.chart->height.value_or(std::string()), decimal), std::move(patches),
+                   difference != nullptr ? &difference->engine() : nullptr))
+        return false;
+    LblChartFileName->setText(QFileInfo(path).fileName());
+    return true;
+}
+
+void WinDiffGraphChart::chartOpen()
+{
+    const QString path = chooseChartFile_
+                             ? chooseChartFile_(this)
+                             : QFileDialog::getOpenFileName(this, QStringLiteral("Open Chart"), QString(),
+                                                            QStringLiteral("Text Files (*.txt);;All files (*)"));
+    if (!path.isEmpty())
+        openChartFile(path);
 }
 
 void WinDiffGraphChart::fitToSheet()

@@ -39,6 +39,14 @@ public:
     bool loadChart(double sheetWidth, double sheetHeight, std::vector<ChartPatch> patches,
                    const DifferenceEngine* engine);
 
+    // Reads a reflective chart file into the map, each patch paired with the difference window's test
+    // (when that window exists). A refused or unreadable file is reported and leaves the map as it was.
+    bool openChartFile(const QString& path);
+    // The Open Chart button: asks for a file (cancelling says nothing) and opens it.
+    void chartOpen();
+    // Where chartOpen asks for a file; empty when cancelled. Tests answer it.
+    void setChartFileChooser(std::function<QString(QWidget*)> chooser) { chooseChartFile_ = std::move(chooser); }
+
     // A zone limit typed into field k (0-3), as when the field loses the focus; false when refused.
     bool zoneEdited(int k);
     // The surround colour (from the swatch or a caller).
@@ -75,6 +83,7 @@ private:
 
     DiffChartMap map_;
     std::shared_ptr<CollectionDialogs> dialogs_;
+    std::function<QString(QWidget*)> chooseChartFile_;
     G2DStoredPrintSetup printSetup_;
     QMenuBar* menuBar_ = nullptr;
     QWidget* content_ = nullptr;

@@ -14,6 +14,9 @@
 #include "difference/WinDifference.h"
 #include "difference/WinDiffExport.h"
 #include "difference/WinDiffGraphChart.h"
+#include "charts/WinDefineChart.h"
+#include "charts/WinDefineChartEmisMon.h"
+#include "charts/WinDefineChartSheet.h"
 #include "exchange/WinEditData.h"
 #include "exchange/WinExport.h"
 #include "prefs/WinPreferences.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -333,6 +337,30 @@ TEST_F(CaptionWidth, InstrumentWindowShowsEveryCaptionWhole)
     window->Refresh();
     cut << CutCaptions(window, QStringLiteral(" (black step)"));
     delete window;
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, ChartChooserAndEditorsShowEveryCaptionWhole)
+{
+    // The palette's Create/Edit Chart reaches the chooser through the shell.
+    auto* chooser = qobject_cast<WinDefineChart*>(shell->ShowToolWindow(QStringLiteral("WinDefineChart")));
+    ASSERT_NE(chooser, nullptr);
+    QStringList cut = CutCaptions(chooser);
+    std::vector<QPointer<QWidget>> editors;
+    for (QRadioButton* choice : {chooser->RdoReflective, chooser->RdoTransmissive, chooser->RdoEmissiveMonitor}) {
+        choice->setChecked(true);
+        QWidget* editor = chooser->done();
+        editors.emplace_back(editor);
+        // Every page of the editor's tab panel.
+        for (auto* tabs : editor->findChildren<QTabWidget*>())
+            for (int page = 0; page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                cut << CutCaptions(editor, QStringLiteral(" (page %1)").arg(page));
+            }
+    }
+    for (auto& e : editors)
+        delete e.data();
+    delete chooser;
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -6,9 +6,12 @@
 
 #include "colour/ReferenceTables.h"
 #include "graph/widgets/ColorSelector.h"
+#include "settings/AppSettings.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -227,6 +230,53 @@ TEST_F(WinDiffGraphChartTest, LoadingFittingAndRefusedSheets)
     EXPECT_EQ(dialogs->messages.back(), QStringLiteral("Invalid rectangle definition"));
     EXPECT_EQ(window->map().patches().size(), 2u);
     EXPECT_EQ(window->map().sheetWidth(), 4);
+}
+
+TEST_F(WinDiffGraphChartTest, OpenChartReadsAChartFileAndARefusedFileChangesNothing)
+{
+    EXPECT_TRUE(window->BtnOpenChart->isEnabled());
+    const auto write = [this](const QString& name, const std::string& text) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), static_cast<qint64>(text.size()));
+        return path;
+    };
+    const QString good = write(QStringLiteral("demo.txt"),
+                               "Kelvandrite 5 Chart\r\nCHART_TYPE\t\"Reflective\"\r\nCHART_WIDTH\t12\r\n"
+                               "CHART_HEIGHT\t8.5\r\nNUMBER_OF_SETS\t2\r\nBEGIN_DATA\r\n"
+                               "\"A1\"\t\"matte\"\t1\t1,5\t2\t2\r\n\"A2\"\t\"matte\"\t4\t1\t2\t2\r\nEND_DATA\r\n");
+    const QString transmissive =
+        write(QStringLiteral("film.txt"), "Kelvandrite 5 Chart\r\nCHART_TYPE\t\"transmissive\"\r\nBEGIN_DATA\r\n\"T\"\r\n");
+    std::deque<QString> answers{QString(), good, transmissive, dir.filePath(QStringLiteral("none.txt"))};
+    window->setChartFileChooser([&answers](QWidget*) {
+        const QString a = answers.front();
+        answers.pop_front();
+        return a;
+    });
+
+    const char decimal = AppInstance().DecimalChar;
+    AppInstance().DecimalChar = ','; // the locale's comma and the file's "." both read
+    window->chartOpen(); // cancelled: nothing said, nothing changed
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_FALSE(window->map().hasChart());
+
+    window->chartOpen();
+    ASSERT_TRUE(window->map().hasChart());
+    ASSERT_EQ(window->map().patches().size(), 2u);
+    AppInstance().DecimalChar = decimal;
+    EXPECT_EQ(window->map().sheetHeight(), 8.5);
+    EXPECT_EQ(window->map().patches()[0].top, 1.5);
+    EXPECT_EQ(window->map().patches()[1].name, "A2");
+    EXPECT_EQ(window->LblChartFileName->text(), QStringLiteral("demo.txt"));
+
+    for (const char* message : {"Error, not a reflective chart file", "Error, unable to open chart file."}) {
+        window->chartOpen();
+        ASSERT_FALSE(dialogs->messages.empty());
+        EXPECT_EQ(dialogs->messages.back(), QString::fromLatin1(message));
+        EXPECT_EQ(window->map().patches().size(), 2u);
+        EXPECT_EQ(window->LblChartFileName->text(), QStringLiteral("demo.txt"));
+    }
 }
 
 std::shared_ptr<const Specimen> Flat(const std::string& id, double level)

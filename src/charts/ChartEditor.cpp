@@ -1,0 +1,172 @@
+#include "charts/ChartEditor.h"
+
+#include "files/SafeRead.h"
+#include "settings/AppSettings.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QShortcut>
+#include <QTableView>
+
+namespace kv {
+
+namespace {
+QString Str(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+const QString kLostExplanation = QStringLiteral("Your changes will be lost if you do not save them.");
+} // namespace
+
+QString ChartEditorDialogs::chooseChartToOpen(QWidget* parent)
+{
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open Chart"), QString(),
+                                        QStringLiteral("Text Files (*.txt);;All files (*)"));
+}
+
+QString ChartEditorDialogs::chooseChartToSave(QWidget* parent, const QString& proposedName)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Chart"), proposedName,
+                                        QStringLiteral("Text Files (*.txt)"));
+}
+
+ChartEditor::ChartEditor(ChartType type, QWidget* parent)
+    : QMainWindow(parent), dialogs_(std::make_shared<ChartEditorDialogs>()), type_(type),
+      model_(new ChartPatchModel(type, this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    connect(model_, &ChartPatchModel::edited, this, [this] {
+        setChartModified(true);
+        chartChanged();
+    });
+}
+
+QTableView* ChartEditor::createPatchView(QWidget* parent)
+{
+    auto* view = new QTableView(parent);
+    view->setObjectName(QStringLiteral("LstPatches"));
+    view->setModel(model_);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->verticalHeader()->setDefaultSectionSize(20);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    for (const auto& key : {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)}) {
+        auto* shortcut = new QShortcut(key, view, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { deleteSelectedPatches(); });
+    }
+    LstPatches = view;
+    return view;
+}
+
+void ChartEditor::markOnEdit(QLineEdit* field)
+{
+    connect(field, &QLineEdit::textEdited, this, [this] { setChartModified(true); });
+}
+
+void ChartEditor::setChartModified(bool modified)
+{
+    modified_ = modified;
+    setWindowModified(modified);
+}
+
+bool ChartEditor::chartSave()
+{
+    if (model_->patches().empty())
+        return false;
+    const QString path = dialogs_->chooseChartToSave(this, FldChartName->text() + QStringLiteral(".txt"));
+    if (path.isEmpty())
+        return false;
+    if (WriteChartFile(path, chart(), AppInstance().DecimalChar)) {
+        dialogs_->showMessage(this, Str(kChartUnableToWrite));
+        return false;
+    }
+    setChartModified(false);
+    return true;
+}
+
+void ChartEditor::chartOpen()
+{
+    const QString path = dialogs_->chooseChartToOpen(this);
+    if (path.isEmpty())
+        return;
+    if (modified_ && !model_->patches().empty() &&
+        !dialogs_->confirm(this, QStringLiteral("Replace the chart in the editor by the chart file?"),
+                           kLostExplanation, CollectionDialogs::ConfirmButtons{QStringLiteral("Replace"),
+                                                                               QStringLiteral("Cancel")}))
+        return;
+    const FileReadResult file = ReadRegularFile(path, kMaxChartFileBytes);
+    if (!file.ok()) {
+        dialogs_->showMessage(this, Str(kChartUnableToRead));
+        return;
+    }
+    ChartReadResult read =
+        ReadChartFile(std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())), type_);
+    if (!read.chart) {
+        dialogs_->showMessage(this, QString::fromStdString(read.message));
+        return;
+    }
+    applyChart(*read.chart);
+    model_->replace(std::move(read.chart->patches));
+    // A chart just read counts as changed, so that closing asks whether to keep it.
+    setChartModified(true);
+    BtnAddPatches->setEnabled(true);
+    BtnClearAll->setEnabled(true);
+    FldChartName->setFocus();
+    chartChanged();
+}
+
+void ChartEditor::eraseChart()
+{
+    model_->clear();
+    setChartModified(true);
+    chartChanged();
+}
+
+void ChartEditor::deleteSelectedPatches()
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : LstPatches->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    if (rows.empty())
+        return;
+    model_->removeRowsAt(std::move(rows));
+    setChartModified(true);
+    chartChanged();
+}
+
+bool ChartEditor::mayClose(const QString& message)
+{
+    if (!modified_)
+        return true;
+    switch (dialogs_->askSaveChanges(this, message, kLostExplanation)) {
+    case CollectionDialogs::SaveChoice::Cancel: return false;
+    case CollectionDialogs::SaveChoice::DontSave: setChartModified(false); return true;
+    case CollectionDialogs::SaveChoice::Save:
+        // Nothing written (an empty chart, a cancelled dialog, a failed write): the chart stays open.
+        return chartSave();
+    }
+    return false;
+}
+
+void ChartEditor::done()
+{
+    if (!mayClose(QStringLiteral("Do you want to save the changes you made in the chart \"%1\"?")
+                      .arg(FldChartName->text())))
+        return;
+    QScopedValueRollback guard(closingAsked_, true);
+    close();
+}
+
+void ChartEditor::closeEvent(QCloseEvent* event)
+{
+    if (!closingAsked_ && !mayClose(QStringLiteral("Do you want to save the changes you made to the chart?"))) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace kv

@@ -1,0 +1,83 @@
+#pragma once
+// What every chart editor shares: the patch list (a model and its view), the modified mark, opening a chart
+// file, saving it, erasing the chart and the question asked before unsaved changes are lost. The editors
+// add their own fields and ways of making patches.
+#include "charts/ChartPatchModel.h"
+#include "collection/CollectionDialogs.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace kv {
+
+// The questions the chart editors ask; tests answer them.
+class ChartEditorDialogs : public QtCollectionDialogs {
+public:
+    // A chart file to read, or to write (proposed name given); empty when cancelled.
+    virtual QString chooseChartToOpen(QWidget* parent);
+    virtual QString chooseChartToSave(QWidget* parent, const QString& proposedName);
+};
+
+class ChartEditor : public QMainWindow {
+    Q_OBJECT
+
+public:
+    ChartEditor(ChartType type, QWidget* parent = nullptr);
+
+    ChartPatchModel& patchModel() { return *model_; }
+    const std::vector<ChartFilePatch>& patches() const { return model_->patches(); }
+    bool isChartModified() const { return modified_; }
+    void setDialogs(std::shared_ptr<ChartEditorDialogs> dialogs) { dialogs_ = std::move(dialogs); }
+
+    // The chart as the editor holds it.
+    virtual ChartDefinition chart() const = 0;
+
+    // Save: asks for a file and writes the chart; true when a file was written. An empty chart writes nothing.
+    bool chartSave();
+    // Open: asks for a file; unsaved changes are confirmed first, and a file that cannot be read or is
+    // refused changes nothing.
+    void chartOpen();
+    // Clear All: empties the patch list.
+    void eraseChart();
+    // Done: asks about unsaved changes, naming the chart, then closes unless cancelled or nothing was saved.
+    void done();
+    // Deletes the selected rows of the patch list.
+    void deleteSelectedPatches();
+
+    QTableView* LstPatches = nullptr;
+    QLineEdit* FldChartName = nullptr;
+    QPushButton* BtnAddPatches = nullptr;
+    QPushButton* BtnClearAll = nullptr;
+    QPushButton* BtnOpen = nullptr;
+    QPushButton* BtnDone = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+    void setChartModified(bool modified);
+    // Puts the header fields of a chart that was read into the controls (a field the file lacks stays).
+    virtual void applyChart(const ChartDefinition& chart) = 0;
+    // Redraws whatever shows the chart.
+    virtual void chartChanged() {}
+    // Builds the patch list's view in parent.
+    QTableView* createPatchView(QWidget* parent);
+    // Marks the chart modified whenever the control's text is edited.
+    void markOnEdit(QLineEdit* field);
+    std::shared_ptr<ChartEditorDialogs> dialogs_;
+
+private:
+    // The unsaved-changes question; true when the window may close.
+    bool mayClose(const QString& message);
+
+    ChartType type_;
+    ChartPatchModel* model_;
+    bool modified_ = false;
+    bool closingAsked_ = false;
+};
+
+} // namespace kv

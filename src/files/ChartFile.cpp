@@ -1,0 +1,285 @@
+#include "files/ChartFile.h"
+
+#include "base/NumberParse.h"
+#include "base/TextLines.h"
+#include "files/SafeWrite.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kv {
+
+namespace {
+
+// The text between the first and the second double quote (to the end with one quote, empty with none).
+std::string_view QuotedValue(std::string_view line, std::size_t from = 0)
+{
+    const std::size_t open = line.find('"', from);
+    if (open == std::string_view::npos)
+        return {};
+    const std::size_t close = line.find('"', open + 1);
+    return close == std::string_view::npos ? line.substr(open + 1) : line.substr(open + 1, close - open - 1);
+}
+
+// The TAB-separated field at position (1-based); empty when the line has fewer fields.
+std::string_view TabField(std::string_view line, int position)
+{
+    std::size_t start = 0;
+    for (int k = 1; k < position; ++k) {
+        const std::size_t tab = line.find('\t', start);
+        if (tab == std::string_view::npos)
+            return {};
+        start = tab + 1;
+    }
+    const std::size_t end = line.find('\t', start);
+    return end == std::string_view::npos ? line.substr(start) : line.substr(start, end - start);
+}
+
+std::string_view Keyword(std::string_view line)
+{
+    return line.substr(0, line.find('\t'));
+}
+
+// The text between the third and the fourth double quote, by the same rules as QuotedValue.
+std::string_view SecondQuotedValue(std::string_view line)
+{
+    const std::size_t first = line.find('"');
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t second = line.find('"', first + 1);
+    if (second == std::string_view::npos)
+        return {};
+    return QuotedValue(line, second + 1);
+}
+
+std::string_view TypeWord(ChartType type)
+{
+    switch (type) {
+    case ChartType::Reflective: return "REFLECTIVE";
+    case ChartType::Transmissive: return "TRANSMISSIVE";
+    case ChartType::EmissiveMonitor: return "EMISSIVE_MONITOR";
+    }
+    return {};
+}
+
+std::string_view WrongTypeMessage(ChartType type)
+{
+    switch (type) {
+    case ChartType::Reflective: return kChartNotReflective;
+    case ChartType::Transmissive: return kChartNotTransmissive;
+    case ChartType::EmissiveMonitor: return kChartNotMonitor;
+    }
+    return {};
+}
+
+ChartFilePatch ReadRow(std::string_view row, ChartType type)
+{
+    // The row's TAB-separated fields 1 to 6, found in one pass.
+    std::array<std::string_view, 7> field{};
+    std::size_t start = 0;
+    for (int k = 1; k <= 6; ++k) {
+        const std::size_t tab = row.find('\t', start);
+        field[static_cast<std::size_t>(k)] = row.substr(start, tab == std::string_view::npos ? row.npos : tab - start);
+        if (tab == std::string_view::npos)
+            break;
+        start = tab + 1;
+    }
+    ChartFilePatch p;
+    p.id = std::string(QuotedValue(row));
+    switch (type) {
+    case ChartType::Reflective:
+        p.surface = std::string(SecondQuotedValue(row));
+        p.left = std::string(field[3]);
+        p.top = std::string(field[4]);
+        p.width = std::string(field[5]);
+        p.height = std::string(field[6]);
+        break;
+    case ChartType::Transmissive:
+        p.left = std::string(field[2]);
+        p.top = std::string(field[3]);
+        p.width = std::string(field[4]);
+        p.height = std::string(field[5]);
+        break;
+    case ChartType::EmissiveMonitor:
+        p.red = ParseInteger(field[2]);
+        p.green = ParseInteger(field[3]);
+        p.blue = ParseInteger(field[4]);
+        break;
+    }
+    return p;
+}
+
+ChartReadResult Refuse(std::string_view message)
+{
+    ChartReadResult r;
+    r.message = std::string(message);
+    return r;
+}
+
+// A value inside double quotes: a quote would end it early, a TAB or line end would split the record.
+std::string Quoted(std::string_view value)
+{
+    std::string text = FieldText(value);
+    for (char& c : text)
+        if (c == '"')
+            c = '\'';
+    return '"' + text + '"';
+}
+
+std::string Bare(std::string_view value, char decimalChar)
+{
+    std::string text = FieldText(value);
+    if (decimalChar != '.')
+        for (char& c : text)
+            if (c == decimalChar)
+                c = '.';
+    return text;
+}
+
+} // namespace
+
+ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected)
+{
+    TextLineReader reader(bytes);
+    std::string line;
+    if (!reader.readLine(line))
+        return Refuse(kChartNotRecognized);
+    const std::string first = ToUpperAscii(line);
+    if (first != "KELVANDRITE 5 CHART" && first != "KELVANDRITE 3 CHART")
+        return Refuse(kChartNotRecognized);
+    reader.readLine(line);
+    if (ToUpperAscii(QuotedValue(line)) != TypeWord(expected))
+        return Refuse(WrongTypeMessage(expected));
+
+    ChartDefinition chart;
+    chart.type = expected;
+    const bool sheet = expected != ChartType::EmissiveMonitor;
+    while (reader.readLine(line)) {
+        const std::string key = ToUpperAscii(Keyword(line));
+        if (key == "BEGIN_DATA") {
+            // A guess from the file's size, never from its count, so storage stays bounded by the bytes.
+            if (chart.patches.empty())
+                chart.patches.reserve(std::min<std::size_t>(bytes.size() / 32, kMaxChartPatches));
+            while (reader.readLine(line)) {
+                if (EqualsIgnoreCase(Keyword(line), "END_DATA"))
+                    break;
+                if (TrimBlanks(line).empty())
+                    continue;
+                if (chart.patches.size() >= kMaxChartPatches)
+                    return Refuse(kChartTooManyPatches);
+                chart.patches.push_back(ReadRow(line, expected));
+            }
+        } else if (key == "CHART_NAME") {
+            chart.name = std::string(QuotedValue(line));
+        } else if (!sheet) {
+            continue;
+        } else if (key == "CHART_UNITS") {
+            chart.inches = ToUpperAscii(QuotedValue(line)) != "CM";
+        } else if (key == "CHART_WIDTH") {
+            chart.width = std::string(TabField(line, 2));
+        } else if (key == "CHART_HEIGHT") {
+            chart.height = std::string(TabField(line, 2));
+        } else if (key == "UL_DESCRIPTION") {
+            chart.describeUL = std::string(QuotedValue(line));
+        } else if (key == "UR_DESCRIPTION") {
+            chart.describeUR = std::string(QuotedValue(line));
+        } else if (key == "LL_DESCRIPTION") {
+            chart.describeLL = std::string(QuotedValue(line));
+        } else if (key == "LR_DESCRIPTION") {
+            chart.describeLR = std::string(QuotedValue(line));
+        } else if (key == "MANUFACTURER") {
+            chart.manufacturer = std::string(QuotedValue(line));
+        } else if (key == "MATERIAL") {
+            chart.material = std::string(QuotedValue(line));
+        }
+    }
+    if (chart.patches.empty())
+        return Refuse(kChartNoPatches);
+    ChartReadResult r;
+    r.chart = std::move(chart);
+    return r;
+}
+
+std::string ChartFileText(const ChartDefinition& chart, char decimalChar)
+{
+    std::string out;
+    const auto line = [&out](std::string_view text) {
+        out.append(text);
+        out.append("\r\n");
+    };
+    const auto keyLine = [&line](std::string_view key, const std::string& value) {
+        line(std::string(key) + '\t' + value);
+    };
+    const auto text = [](const std::optional<std::string>& v) { return v.value_or(std::string()); };
+    const bool inches = chart.inches.value_or(false);
+    line("Kelvandrite 5 Chart");
+    switch (chart.type) {
+    case ChartType::Reflective: keyLine("CHART_TYPE", "\"Reflective\""); break;
+    case ChartType::Transmissive: keyLine("CHART_TYPE", "\"transmissive\""); break;
+    case ChartType::EmissiveMonitor: keyLine("CHART_TYPE", "\"Emissive_monitor\""); break;
+    }
+    keyLine("CHART_NAME", Quoted(text(chart.name)));
+    if (chart.type != ChartType::EmissiveMonitor) {
+        if (chart.type == ChartType::Reflective)
+            keyLine("CHART_UNITS", inches ? "\"IN\"" : "\"CM\"");
+        else
+            keyLine("CHART_UNITS", inches ? "\"in\"" : "\"cm\"");
+        keyLine("CHART_WIDTH", Bare(text(chart.width), decimalChar));
+        keyLine("CHART_HEIGHT", Bare(text(chart.height), decimalChar));
+        keyLine("UL_DESCRIPTION", Quoted(text(chart.describeUL)));
+        keyLine("UR_DESCRIPTION", Quoted(text(chart.describeUR)));
+        keyLine("LL_DESCRIPTION", Quoted(text(chart.describeLL)));
+        keyLine("LR_DESCRIPTION", Quoted(text(chart.describeLR)));
+        keyLine("MANUFACTURER", Quoted(text(chart.manufacturer)));
+        keyLine("MATERIAL", Quoted(text(chart.material)));
+    }
+    line("#");
+    line("BEGIN_DATA_FORMAT");
+    switch (chart.type) {
+    case ChartType::Reflective: line("ID\tSURFACE\tPATCH_LEFT\tPATCH_TOP\tPATCH_WIDTH\tPATCH_HEIGHT"); break;
+    case ChartType::Transmissive: line("ID\tPATCH_LEFT\tPATCH_TOP\tPATCH_WIDTH\tPATCH_HEIGHT"); break;
+    case ChartType::EmissiveMonitor: line("ID\tRGB_R\tRGB_G\tRGB_B"); break;
+    }
+    line("END_DATA_FORMAT");
+    line("#");
+    keyLine("NUMBER_OF_SETS", std::to_string(chart.patches.size()));
+    line("BEGIN_DATA");
+    for (const ChartFilePatch& p : chart.patches) {
+        std::string row = Quoted(p.id);
+        const auto add = [&row](const std::string& field) {
+            row += '\t';
+            row += field;
+        };
+        switch (chart.type) {
+        case ChartType::Reflective:
+            add(Quoted(p.surface));
+            [[fallthrough]];
+        case ChartType::Transmissive:
+            add(Bare(p.left, decimalChar));
+            add(Bare(p.top, decimalChar));
+            add(Bare(p.width, decimalChar));
+            add(Bare(p.height, decimalChar));
+            break;
+        case ChartType::EmissiveMonitor:
+            add(std::to_string(p.red));
+            add(std::to_string(p.green));
+            add(std::to_string(p.blue));
+            break;
+        }
+        line(row);
+    }
+    line("END_DATA");
+    return out;
+}
+
+std::optional<QString> WriteChartFile(const QString& path, const ChartDefinition& chart, char decimalChar)
+{
+    return WriteFileSafely(path, ChartFileText(chart, decimalChar));
+}
+
+double ChartNumber(std::string_view text, char decimalChar)
+{
+    return ParseNumber(text, decimalChar);
+}
+
+} // namespace kv

@@ -1,0 +1,263 @@
+// The chart file: the writers' exact text, round trips of each type, the reading rules and refusals.
+#include "files/ChartFile.h"
+
+#include "ChartFileFixtures.h"
+#include "files/SafeRead.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace kv {
+namespace {
+
+using testing::ChartLines;
+
+ChartDefinition DemoChart()
+{
+    ChartDefinition c;
+    c.type = ChartType::Reflective;
+    c.name = "Demo";
+    c.inches = false;
+    c.width = "21";
+    c.height = "29.7";
+    c.describeUL = "top left";
+    c.manufacturer = "Acme";
+    c.patches = {{"A-01", "matte", "1", "1", "2", "2"},
+                 {"A-02", "matte", "3.5", "1", "2", "2"},
+                 {"A-03", "gloss", "6", "1", "2", "2"}};
+    return c;
+}
+
+void ExpectSamePatches(const std::vector<ChartFilePatch>& a, const std::vector<ChartFilePatch>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].id, b[i].id) << i;
+        EXPECT_EQ(a[i].surface, b[i].surface) << i;
+        EXPECT_EQ(a[i].left, b[i].left) << i;
+        EXPECT_EQ(a[i].top, b[i].top) << i;
+        EXPECT_EQ(a[i].width, b[i].width) << i;
+        EXPECT_EQ(a[i].height, b[i].height) << i;
+        EXPECT_EQ(a[i].red, b[i].red) << i;
+        EXPECT_EQ(a[i].green, b[i].green) << i;
+        EXPECT_EQ(a[i].blue, b[i].blue) << i;
+    }
+}
+
+TEST(ChartFile, WritersGiveTheExactLines)
+{
+    EXPECT_EQ(ChartFileText(DemoChart()), testing::ReflectiveDemo());
+
+    ChartDefinition film;
+    film.type = ChartType::Transmissive;
+    film.name = "Film";
+    film.inches = true;
+    film.width = "4";
+    film.height = "5";
+    film.material = "film";
+    film.patches = {{"T1", "", "0.5", "0.5", "1", "1"}, {"T2", "", "2", "0.5", "1", "1"}};
+    EXPECT_EQ(ChartFileText(film), testing::TransmissiveTwo());
+
+    ChartDefinition monitor;
+    monitor.type = ChartType::EmissiveMonitor;
+    monitor.name = "Untitled";
+    ChartFilePatch black, white;
+    black.id = "Untitled-0";
+    white.id = "Untitled-1";
+    white.red = white.green = white.blue = 255;
+    monitor.patches = {black, white};
+    EXPECT_EQ(ChartFileText(monitor), testing::MonitorTwo());
+}
+
+TEST(ChartFile, TheDemoIsTwentyThreeLines)
+{
+    const std::string text = testing::ReflectiveDemo();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 23);
+}
+
+TEST(ChartFile, EachTypeRoundTripsThroughTheDiskAndIsRefusedByTheOthers)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto type : {ChartType::Reflective, ChartType::Transmissive, ChartType::EmissiveMonitor}) {
+        ChartDefinition c = DemoChart();
+        c.type = type;
+        c.inches = true;
+        if (type == ChartType::EmissiveMonitor)
+            for (auto& p : c.patches) {
+                p = ChartFilePatch{p.id, {}, {}, {}, {}, {}, -3, 128, 255};
+            }
+        if (type != ChartType::Reflective)
+            for (auto& p : c.patches)
+                p.surface.clear();
+        const QString path = dir.filePath(QStringLiteral("chart%1.txt").arg(static_cast<int>(type)));
+        ASSERT_FALSE(WriteChartFile(path, c));
+        const FileReadResult file = ReadRegularFile(path, kMaxChartFileBytes);
+        ASSERT_TRUE(file.ok());
+        const std::string_view bytes(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size()));
+        for (const auto reader : {ChartType::Reflective, ChartType::Transmissive, ChartType::EmissiveMonitor}) {
+            const ChartReadResult r = ReadChartFile(bytes, reader);
+            if (reader != type) {
+                EXPECT_FALSE(r.chart);
+                EXPECT_FALSE(r.message.empty());
+                continue;
+            }
+            ASSERT_TRUE(r.chart) << r.message;
+            EXPECT_EQ(r.chart->name, c.name);
+            ExpectSamePatches(r.chart->patches, c.patches);
+            if (type == ChartType::EmissiveMonitor) {
+                EXPECT_FALSE(r.chart->width); // the monitor form has no sheet
+                continue;
+            }
+            EXPECT_EQ(r.chart->inches, true);
+            EXPECT_EQ(r.chart->width, c.width);
+            EXPECT_EQ(r.chart->height, c.height);
+            EXPECT_EQ(r.chart->describeUL, c.describeUL);
+            EXPECT_EQ(r.chart->describeUR, std::string());
+            EXPECT_EQ(r.chart->manufacturer, c.manufacturer);
+            EXPECT_EQ(r.chart->material, std::string());
+        }
+    }
+}
+
+TEST(ChartFile, HostileCharactersCannotBreakARecord)
+{
+    ChartDefinition c = DemoChart();
+    c.name = "a \"quoted\"\tname";
+    c.describeUL = "first line\r\nsecond line";
+    c.patches[0].id = "id\twith\"tab";
+    c.patches[0].surface = "semi\ngloss";
+    c.width = "21,5";
+    c.patches[1].left = "3,25";
+    const std::string text = ChartFileText(c, ',');
+    EXPECT_NE(text.find("CHART_WIDTH\t21.5\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\t3.25\t"), std::string::npos);
+    const ChartReadResult r = ReadChartFile(text, ChartType::Reflective);
+    ASSERT_TRUE(r.chart) << r.message;
+    EXPECT_EQ(r.chart->name, "a 'quoted' name");
+    EXPECT_EQ(r.chart->describeUL, "first line  second line");
+    ASSERT_EQ(r.chart->patches.size(), 3u);
+    EXPECT_EQ(r.chart->patches[0].id, "id with'tab");
+    EXPECT_EQ(r.chart->patches[0].surface, "semi gloss");
+    EXPECT_EQ(r.chart->patches[0].left, "1"); // the fields after the id stay in place
+    // Both separators read back as the same number.
+    EXPECT_DOUBLE_EQ(ChartNumber(*r.chart->width, ','), 21.5);
+    EXPECT_DOUBLE_EQ(ChartNumber("21,5", ','), 21.5);
+}
+
+const std::string kHead = "Kelvandrite 5 Chart\r\nCHART_TYPE\t\"Transmissive\"\r\n";
+
+struct ReadingCase {
+    const char* what;
+    std::string text;
+    ChartType type;
+    std::string refusal;   // empty: the file is read
+    std::size_t patches;   // patches read
+    std::string firstLeft; // the first patch's left (or red for monitors)
+};
+
+TEST(ChartFile, ReadingRules)
+{
+    const std::string row = "\"P\"\t1\t2\t3\t4\r\n";
+    const std::vector<ReadingCase> cases{
+        {"version 3 in lower case", "kelvandrite 3 chart\r\nCHART_TYPE\t\"transmissive\"\r\nBEGIN_DATA\r\n" + row,
+         ChartType::Transmissive, "", 1, "1"},
+        {"blank after the first line", "Kelvandrite 5 Chart \r\nCHART_TYPE\t\"transmissive\"\r\nBEGIN_DATA\r\n" + row,
+         ChartType::Transmissive, std::string(kChartNotRecognized), 0, ""},
+        {"empty file", "", ChartType::Reflective, std::string(kChartNotRecognized), 0, ""},
+        {"only the first line", "Kelvandrite 5 Chart", ChartType::Reflective, std::string(kChartNotReflective), 0, ""},
+        {"type word after another keyword", "Kelvandrite 5 Chart\nCHART_NAME\t\"transmissive\"\nBEGIN_DATA\n" + row,
+         ChartType::Transmissive, "", 1, "1"},
+        {"reflective file in a transmissive reader", testing::ReflectiveDemo(), ChartType::Transmissive,
+         std::string(kChartNotTransmissive), 0, ""},
+        {"transmissive file in a monitor reader", testing::TransmissiveTwo(), ChartType::EmissiveMonitor,
+         std::string(kChartNotMonitor), 0, ""},
+        {"no patches", kHead + "NUMBER_OF_SETS\t0\r\nBEGIN_DATA\r\nEND_DATA\r\n", ChartType::Transmissive,
+         std::string(kChartNoPatches), 0, ""},
+        {"no data block at all", kHead + "CHART_NAME\t\"x\"\r\n", ChartType::Transmissive,
+         std::string(kChartNoPatches), 0, ""},
+        {"count larger than the rows", kHead + "NUMBER_OF_SETS\t900000000\r\nBEGIN_DATA\r\n" + row + "END_DATA\r\n",
+         ChartType::Transmissive, "", 1, "1"},
+        {"count smaller than the rows: the rows read count",
+         kHead + "NUMBER_OF_SETS\t1\r\nBEGIN_DATA\r\n" + row + row + row + "END_DATA\r\n", ChartType::Transmissive, "",
+         3, "1"},
+        {"no count", kHead + "BEGIN_DATA\r\n" + row + row + "END_DATA\r\n", ChartType::Transmissive, "", 2, "1"},
+        {"negative count", kHead + "NUMBER_OF_SETS\t-5\r\nBEGIN_DATA\r\n" + row + "END_DATA\r\n",
+         ChartType::Transmissive, "", 1, "1"},
+        {"END_DATA in lower case ends the block", kHead + "BEGIN_DATA\r\n" + row + "end_data\r\n\"Q\"\t9\r\n",
+         ChartType::Transmissive, "", 1, "1"},
+        {"blank lines in the block are no patches", kHead + "BEGIN_DATA\r\n\r\n" + row + "\r\nEND_DATA\r\n",
+         ChartType::Transmissive, "", 1, "1"},
+        {"file cut inside the block keeps its rows", kHead + "BEGIN_DATA\r\n" + row + row, ChartType::Transmissive,
+         "", 2, "1"},
+        {"two blocks add up", kHead + "BEGIN_DATA\n" + row + "END_DATA\nBEGIN_DATA\n" + row + "END_DATA\n",
+         ChartType::Transmissive, "", 2, "1"},
+        {"short row", kHead + "BEGIN_DATA\r\n\"P\"\t7\r\n", ChartType::Transmissive, "", 1, "7"},
+        {"row without quotes", kHead + "BEGIN_DATA\r\nP\t5\t1\t1\t1\r\n", ChartType::Transmissive, "", 1, "5"},
+        {"monitor values: negative, word, fraction",
+         "Kelvandrite 5 Chart\nCHART_TYPE\t\"EMISSIVE_MONITOR\"\nBEGIN_DATA\n\"m\"\t-3\tred\t7.9\n",
+         ChartType::EmissiveMonitor, "", 1, "-3"},
+    };
+    for (const auto& c : cases) {
+        const ChartReadResult r = ReadChartFile(c.text, c.type);
+        if (!c.refusal.empty()) {
+            EXPECT_FALSE(r.chart) << c.what;
+            EXPECT_EQ(r.message, c.refusal) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(r.chart) << c.what << ": " << r.message;
+        EXPECT_TRUE(r.message.empty()) << c.what;
+        ASSERT_EQ(r.chart->patches.size(), c.patches) << c.what;
+        const auto& first = r.chart->patches.front();
+        EXPECT_EQ(c.type == ChartType::EmissiveMonitor ? std::to_string(first.red) : first.left, c.firstLeft) << c.what;
+    }
+}
+
+TEST(ChartFile, KeywordsAnyCaseAnyOrderLastWinsMissingStayUnset)
+{
+    const std::string text = ChartLines({"Kelvandrite 5 Chart", "CHART_TYPE\t\"reflective\"", "material\t\"card\"",
+                                         "chart_units\t\"cm\"", "CHART_NAME\t\"one\"", "CHART_NAME\t\"two\"",
+                                         "CHART_WIDTH\t\"10\"", "BEGIN_DATA", "\"a\"\t\"gloss\"\t1\t2\t3\t4",
+                                         "\"b\"", "END_DATA"});
+    const ChartReadResult r = ReadChartFile(text, ChartType::Reflective);
+    ASSERT_TRUE(r.chart) << r.message;
+    EXPECT_EQ(r.chart->name, "two");
+    EXPECT_EQ(r.chart->material, "card");
+    EXPECT_EQ(r.chart->inches, false);
+    EXPECT_EQ(r.chart->width, "\"10\""); // a bare value keeps its quotes
+    EXPECT_FALSE(r.chart->height);
+    EXPECT_FALSE(r.chart->manufacturer);
+    ASSERT_EQ(r.chart->patches.size(), 2u);
+    EXPECT_EQ(r.chart->patches[0].surface, "gloss");
+    EXPECT_EQ(r.chart->patches[0].height, "4");
+    EXPECT_EQ(r.chart->patches[1].id, "b");
+    EXPECT_EQ(r.chart->patches[1].surface, "");
+    EXPECT_EQ(r.chart->patches[1].left, "");
+
+    for (const auto& [units, inches] : std::vector<std::pair<std::string, bool>>{
+             {"\"Cm\"", false}, {"\"in\"", true}, {"\"\"", true}, {"\"mm\"", true}, {"", true}}) {
+        const auto u = ReadChartFile(kHead + "CHART_UNITS\t" + units + "\r\nBEGIN_DATA\r\n\"p\"\r\n",
+                                     ChartType::Transmissive);
+        ASSERT_TRUE(u.chart);
+        EXPECT_EQ(u.chart->inches, inches) << units;
+    }
+}
+
+TEST(ChartFile, AFailedWriteKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_TRUE(WriteChartFile(dir.filePath(QStringLiteral("missing/folder/chart.txt")), DemoChart()));
+    const QString path = dir.filePath(QStringLiteral("chart.txt"));
+    ASSERT_FALSE(WriteChartFile(path, DemoChart()));
+    QDir(dir.path()).mkdir(QStringLiteral("blocker"));
+    EXPECT_TRUE(WriteChartFile(dir.filePath(QStringLiteral("blocker")), DemoChart())); // a folder is no file
+    const FileReadResult file = ReadRegularFile(path, kMaxChartFileBytes);
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(file.bytes.toStdString(), testing::ReflectiveDemo());
+}
+
+} // namespace
+} // namespace kv
