@@ -25,6 +25,24 @@ void ReadingSeries::Restart()
     std::fill(shiftedSquares_.begin(), shiftedSquares_.end(), 0.0);
 }
 
+namespace {
+// The arrays never overlap; saying so lets the compiler run the loop over whole vector registers.
+void Accumulate(const double* __restrict x, const double* __restrict first, double* __restrict sum,
+                double* __restrict s1, double* __restrict s2, double* __restrict lo, double* __restrict hi,
+                std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = x[i];
+        const double d = v - first[i];
+        sum[i] += v;
+        s1[i] += d;
+        s2[i] += d * d;
+        lo[i] = v < lo[i] ? v : lo[i];
+        hi[i] = v > hi[i] ? v : hi[i];
+    }
+}
+} // namespace
+
 bool ReadingSeries::Add(std::span<const double> reading)
 {
     const std::size_t n = sum_.size();
@@ -38,21 +56,8 @@ bool ReadingSeries::Add(std::span<const double> reading)
         std::copy(x, x + n, max_.begin());
         // The distances from the first reading are zero for the first reading itself.
     } else {
-        double* sum = sum_.data();
-        double* s1 = shiftedSum_.data();
-        double* s2 = shiftedSquares_.data();
-        double* lo = min_.data();
-        double* hi = max_.data();
-        const double* f = first_.data();
-        for (std::size_t i = 0; i < n; ++i) {
-            const double v = x[i];
-            const double d = v - f[i];
-            sum[i] += v;
-            s1[i] += d;
-            s2[i] += d * d;
-            lo[i] = v < lo[i] ? v : lo[i];
-            hi[i] = v > hi[i] ? v : hi[i];
-        }
+        Accumulate(x, first_.data(), sum_.data(), shiftedSum_.data(), shiftedSquares_.data(), min_.data(),
+                   max_.data(), n);
     }
     ++count_;
     return true;
