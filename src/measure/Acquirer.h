@@ -1,0 +1,65 @@
+#pragma once
+// What a measurement window needs of a connected instrument: one reading on demand (the Measure button) or
+// when the instrument's own button was pressed (polled on the window's tick), as one to three labelled
+// spectra on one wavelength grid. Every instrument difference (grid, scale, UV cut, labels, the options set
+// before triggering) lives in the acquirer; the window and the reading series never ask which instrument
+// they talk to.
+#include "instruments/I1Pro.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace kv {
+
+struct AcquisitionGrid {
+    std::int64_t start = 380; // nm
+    std::int64_t step = 10;   // nm
+    std::size_t count = 36;
+    std::int64_t end() const { return start + step * static_cast<std::int64_t>(count == 0 ? 0 : count - 1); }
+};
+
+struct Acquisition {
+    enum class Kind {
+        Reading,    // spectra hold one spectrum per condition, each grid.count values
+        Refused,    // the instrument refused; nothing counts. message may be empty (a beep is enough)
+        NothingYet, // polled and no button press: nothing to do
+        Error,      // the instrument cannot go on (library missing, connection lost); message says why
+    };
+    Kind kind = Kind::NothingYet;
+    std::vector<std::vector<double>> spectra;
+    QString message;
+
+    static Acquisition Refused(QString message = {}) { return {Kind::Refused, {}, std::move(message)}; }
+    static Acquisition Error(QString message) { return {Kind::Error, {}, std::move(message)}; }
+};
+
+class Acquirer {
+public:
+    virtual ~Acquirer() = default;
+    // The instrument's name as stored in a specimen's Instrument field.
+    virtual QString instrument() const = 0;
+    virtual AcquisitionGrid grid() const = 0;
+    // One label per condition ("" for a single-condition reading, "M0", "M1", "M2" for a triple ...): the
+    // labels go into each specimen's InstrIlluminant and name.
+    virtual QStringList conditions() const = 0;
+    // Takes one reading now.
+    virtual Acquisition Measure() = 0;
+    // A tick of the window's polling: a reading when the instrument's button was pressed, NothingYet
+    // otherwise.
+    virtual Acquisition Poll() = 0;
+};
+
+// The i1Pro and the i1Pro3 on their shared library. illuminant is the measurement condition the
+// instrument window chose ("M0", "M1", "M2", "M3" or "M0+M1+M2"), filter its filter ("UV-Cut" or other).
+struct I1AcquirerSetup {
+    I1Library* library = nullptr;
+    DeviceHandle device = nullptr;
+    QString illuminant;
+    QString filter;
+};
+std::unique_ptr<Acquirer> MakeI1Acquirer(const I1AcquirerSetup& setup);
+
+} // namespace kv
