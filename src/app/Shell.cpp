@@ -1,5 +1,6 @@
 #include "app/Shell.h"
 #include "app/LightingRegistration.h"
+#include "app/MeasureRegistration.h"
 #include "app/SearchCalculatorTools.h"
 
 #include "settings/AppSettings.h"
@@ -172,6 +173,7 @@ void Shell::Start()
         return window;
     });
     RegisterSearchAndCalculator(*this);
+    RegisterMeasurementWindows(*this);
     WinCollection::SetExportCommand(ShowExportDialog);
     WinCollection::SetSpecimenEditor(OpenSpecimenEditor);
     WinExport::SetHooks({{}, {}, [this] { return qobject_cast<WinCollection*>(GetFrontDocWindow()); }});

@@ -69,29 +69,29 @@ WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent) : MeasurementWindow(parent)
     routing->setTitle(QStringLiteral("Specimen Routing"));
     (void)naming;
 
-    ChkAutoNaming = Place<QCheckBox>(this, "ChkAutoNaming", 20, 5, 100, 20);
+    ChkAutoNaming = Place<QCheckBox>(this, "ChkAutoNaming", 20, 5, 130, 20);
     ChkAutoNaming->setText(QStringLiteral("Auto Naming"));
     ChkAutoNaming->setChecked(true);
     QFont bold = ChkAutoNaming->font();
     bold.setBold(true);
     ChkAutoNaming->setFont(bold);
 
-    Caption(this, "StaticText11", "Prefix:", 15, 36, 120, false);
-    FldIdRoot = Place<QLineEdit>(this, "FldIdRoot", 15, 54, 120, 18);
+    Caption(this, "StaticText11", "Prefix:", 15, 36, 105, false);
+    FldIdRoot = Place<QLineEdit>(this, "FldIdRoot", 15, 54, 105, 18);
     FldIdRoot->setText(QStringLiteral("Untitled"));
-    Caption(this, "StaticText14", "Separator:", 140, 36, 60, false);
-    CmbSeparator = Items(Place<QComboBox>(this, "CmbSeparator", 140, 54, 60, 18), {"-", "_", "space", "none"}, 0);
+    Caption(this, "StaticText14", "Separator:", 124, 36, 72, false);
+    CmbSeparator = Items(Place<QComboBox>(this, "CmbSeparator", 124, 54, 72, 18), {"-", "_", "space", "none"}, 0);
     CmbSeparator->setEditable(true);
-    Caption(this, "StaticText12", "Value:", 205, 36, 40, false);
-    FldIdNum = Place<QLineEdit>(this, "FldIdNum", 205, 54, 40, 18);
+    Caption(this, "StaticText12", "Value:", 200, 36, 42, false);
+    FldIdNum = Place<QLineEdit>(this, "FldIdNum", 200, 54, 42, 18);
     FldIdNum->setText(QStringLiteral("0"));
-    Caption(this, "StaticText16", "Inc:", 250, 36, 30, false);
-    FldIdInc = Place<QLineEdit>(this, "FldIdInc", 250, 54, 30, 18);
+    Caption(this, "StaticText16", "Inc:", 246, 36, 32, false);
+    FldIdInc = Place<QLineEdit>(this, "FldIdInc", 246, 54, 32, 18);
     FldIdInc->setText(QStringLiteral("0"));
-    Caption(this, "StaticText15", "Digits:", 284, 36, 40, false);
-    PopNumDigits = Items(Place<QComboBox>(this, "PopNumDigits", 284, 54, 40, 20), {"1", "2", "3", "4", "5"}, 0);
-    Caption(this, "StaticText13", "Example:", 15, 75, 50);
-    TxtExampleId = Place<QLabel>(this, "TxtExampleId", 70, 75, 250, 18);
+    Caption(this, "StaticText15", "Digits:", 282, 36, 44, false);
+    PopNumDigits = Items(Place<QComboBox>(this, "PopNumDigits", 282, 54, 44, 20), {"1", "2", "3", "4", "5"}, 0);
+    Caption(this, "StaticText13", "Example:", 15, 75, 62);
+    TxtExampleId = Place<QLabel>(this, "TxtExampleId", 80, 75, 240, 18);
 
     struct Row {
         QLineEdit** field;
@@ -122,19 +122,19 @@ WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent) : MeasurementWindow(parent)
     Caption(this, "StaticText52", "Note:", 22, 323, 114);
     FldInfoNotes = Place<QPlainTextEdit>(this, "FldInfoNotes", 140, 326, 182, 44);
 
-    Caption(this, "StaticText8", "Measurements/Specimen:", 16, 409, 138);
-    FldNMeasure = Place<QSpinBox>(this, "FldNMeasure", 158, 410, 44, 20);
+    Caption(this, "StaticText8", "Measurements/Specimen:", 14, 409, 160);
+    FldNMeasure = Place<QSpinBox>(this, "FldNMeasure", 176, 410, 44, 20);
     FldNMeasure->setRange(1, 9999);
     FldNMeasure->setValue(1);
-    TxtMeasureNum = Place<QLabel>(this, "TxtMeasureNum", 220, 409, 100, 20);
+    TxtMeasureNum = Place<QLabel>(this, "TxtMeasureNum", 224, 409, 100, 20);
     Caption(this, "TxtBacking", "Backing:", 16, 433, 55);
     CmbBacking = Items(Place<QComboBox>(this, "CmbBacking", 75, 434, 122, 18), {"white", "black", "self", "n/a"}, 0);
     CmbBacking->setEditable(true);
-    ChkAudio = Place<QCheckBox>(this, "ChkAudio", 220, 434, 100, 20);
+    ChkAudio = Place<QCheckBox>(this, "ChkAudio", 224, 434, 100, 20);
     ChkAudio->setText(QStringLiteral("Audio tone"));
     ChkAudio->setChecked(true);
-    Caption(this, "TxtBacking1", "Meas. Note:", 10, 455, 64);
-    FldAcquireNotes = Place<QPlainTextEdit>(this, "FldAcquireNotes", 78, 457, 246, 34);
+    Caption(this, "TxtBacking1", "Meas. Note:", 12, 455, 76);
+    FldAcquireNotes = Place<QPlainTextEdit>(this, "FldAcquireNotes", 90, 457, 234, 34);
 
     CheckBox1 = Place<QCheckBox>(this, "CheckBox1", 22, 520, 160, 20);
     CheckBox1->setText(QStringLiteral("Current collection"));

@@ -16,6 +16,7 @@
 #include "difference/WinDiffGraphChart.h"
 #include "exchange/WinEditData.h"
 #include "exchange/WinExport.h"
+#include "measure/WinMeasSpecRefl.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -264,6 +265,14 @@ TEST_F(CaptionWidth, DifferenceExportAndChartMapShowEveryCaptionWhole)
     chart->show();
     cut << CutCaptions(chart);
     delete chart;
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, ReflectiveMeasurementWindowShowsEveryCaptionWhole)
+{
+    QWidget* window = shell->ShowToolWindow(QStringLiteral("WinMeasSpecRefl"));
+    ASSERT_NE(window, nullptr);
+    const QStringList cut = CutCaptions(window);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
