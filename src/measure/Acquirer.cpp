@@ -1,5 +1,9 @@
 #include "measure/Acquirer.h"
 
+#include "base/TickClock.h"
+
+#include <QThread>
+
 namespace kv {
 
 namespace {
@@ -93,7 +97,181 @@ private:
     QStringList conditions_;
 };
 
+QStringList ExactLabels(const QString& illuminant)
+{
+    if (Same(illuminant, "M0+M2+M3"))
+        return {QStringLiteral("M0"), QStringLiteral("M2"), QStringLiteral("M3")};
+    return {illuminant};
+}
+
+class ExactAcquirer final : public Acquirer {
+public:
+    ExactAcquirer(ExactLibrary* lib, QString illuminant, QString filter)
+        : lib_(lib), illuminant_(std::move(illuminant)), filter_(std::move(filter)), labels_(ExactLabels(illuminant_))
+    {
+    }
+    QString instrument() const override { return QStringLiteral("eXact"); }
+    AcquisitionGrid grid() const override { return {400, 10, static_cast<std::size_t>(kExactBands)}; }
+    QStringList conditions() const override { return labels_; }
+    // The measurement is taken at the instrument: the button reads one that is waiting.
+    Acquisition Measure() override { return Poll(); }
+    Acquisition Poll() override
+    {
+        bool ready = false;
+        std::vector<std::vector<double>> spectra;
+        const InstrumentResult r = PollExactMeasurement(*lib_, illuminant_, filter_, ready, spectra);
+        if (r.missingLibrary)
+            return Acquisition::Error(r.message);
+        if (!r.ok)
+            return Acquisition::Refused(r.message);
+        if (!ready)
+            return {};
+        // Every set of the condition or none: a part of a triple is never filed.
+        if (spectra.size() != static_cast<std::size_t>(labels_.size()))
+            return Acquisition::Refused(QStringLiteral("The eXact gave no data for the condition %1 with the filter %2.")
+                                            .arg(illuminant_, filter_));
+        return {Acquisition::Kind::Reading, std::move(spectra), {}};
+    }
+
+private:
+    ExactLibrary* lib_;
+    QString illuminant_, filter_;
+    QStringList labels_;
+};
+
+class FD7Acquirer final : public Acquirer {
+public:
+    FD7Acquirer(FD7* device, QString illuminant, QString filter)
+        : device_(device), illuminant_(std::move(illuminant)), filter_(std::move(filter))
+    {
+    }
+    QString instrument() const override { return QStringLiteral("FD-7"); }
+    AcquisitionGrid grid() const override { return {380, 10, 36}; }
+    QStringList conditions() const override { return {illuminant_}; }
+    // The FD-7 measures when its own button is pressed.
+    Acquisition Measure() override { return Poll(); }
+    Acquisition Poll() override
+    {
+        std::vector<double> values;
+        bool read = false;
+        const InstrumentResult r = device_->ReadOnButton(36, values, read);
+        if (r.missingLibrary)
+            return Acquisition::Error(r.message);
+        if (!r.ok)
+            return Acquisition::Refused(); // a refused measurement or read only beeps
+        if (!read)
+            return {};
+        values.resize(36, 0.0);
+        if (Same(filter_, "UV-Cut"))
+            values[0] = values[1] = 0.0;
+        return {Acquisition::Kind::Reading, {std::move(values)}, {}};
+    }
+
+private:
+    FD7* device_;
+    QString illuminant_, filter_;
+};
+
+class ObjectAcquirer final : public Acquirer {
+public:
+    explicit ObjectAcquirer(const ObjectAcquirerSetup& s) : setup_(s)
+    {
+        if (Same(s.illuminant, "M0+M1+M2")) {
+            labels_ = {QStringLiteral("M0"), QStringLiteral("M1"), QStringLiteral("M2")};
+            indices_ = {0, 1, 2};
+        } else {
+            labels_ = {s.illuminant};
+            indices_ = {ObjectConditionIndex(s.illuminant, s.filter)};
+        }
+    }
+    QString instrument() const override { return setup_.instrument->Name; }
+    AcquisitionGrid grid() const override
+    {
+        const Instrument& i = *setup_.instrument;
+        return {i.SamplesNmStart, i.SamplesNmIncrement, static_cast<std::size_t>(std::max<std::int64_t>(i.SamplesCount, 0))};
+    }
+    QStringList conditions() const override { return labels_; }
+
+    Acquisition Measure() override
+    {
+        setup_.instrument->PrepareToMeasure();
+        setup_.instrument->Measure();
+        const TickDeadline deadline(setup_.waitTicks);
+        while (!setup_.ready->load()) {
+            if (deadline.expired())
+                return Acquisition::Refused(QStringLiteral("The instrument did not deliver the measurement."));
+            QThread::msleep(5);
+        }
+        return Read();
+    }
+    Acquisition Poll() override
+    {
+        if (!setup_.ready->load())
+            return {};
+        return Read();
+    }
+
+private:
+    Acquisition Read()
+    {
+        const std::size_t count = grid().count;
+        Acquisition a;
+        a.kind = Acquisition::Kind::Reading;
+        const bool triple = indices_.size() == 3;
+        for (std::size_t k = 0; k < indices_.size(); ++k) {
+            std::vector<double> values;
+            const InstrumentResult r = setup_.instrument->GetSpecimenReflective(indices_[k], values);
+            if (r.missingLibrary)
+                return Acquisition::Error(r.message);
+            if (!r.ok)
+                return Acquisition::Refused();
+            values.resize(count, 0.0);
+            const bool uvCut = triple ? k == 2
+                                      : (Same(setup_.filter, "UV-Cut") || Same(setup_.illuminant, "M2"));
+            if (uvCut && values.size() >= 2)
+                values[0] = values[1] = 0.0;
+            a.spectra.push_back(std::move(values));
+        }
+        return a;
+    }
+
+    ObjectAcquirerSetup setup_;
+    QStringList labels_;
+    std::vector<std::int64_t> indices_;
+};
+
 } // namespace
+
+std::int64_t ObjectConditionIndex(const QString& illuminant, const QString& filter)
+{
+    if (Same(illuminant, "M0") || Same(illuminant, "A")) {
+        if (Same(filter, "D50"))
+            return 1;
+        if (Same(filter, "UV-Cut"))
+            return 2;
+        return 0;
+    }
+    if (Same(illuminant, "M1") || Same(illuminant, "D50"))
+        return 1;
+    if (Same(illuminant, "M2") || Same(illuminant, "UV-Cut"))
+        return 2;
+    return 0;
+}
+
+std::unique_ptr<Acquirer> MakeExactAcquirer(ExactLibrary* library, const QString& illuminant, const QString& filter)
+{
+    return library ? std::make_unique<ExactAcquirer>(library, illuminant, filter) : nullptr;
+}
+
+std::unique_ptr<Acquirer> MakeFD7Acquirer(FD7* device, const QString& illuminant, const QString& filter)
+{
+    return device ? std::make_unique<FD7Acquirer>(device, illuminant, filter) : nullptr;
+}
+
+std::unique_ptr<Acquirer> MakeObjectAcquirer(const ObjectAcquirerSetup& setup)
+{
+    return setup.instrument && setup.ready ? std::make_unique<ObjectAcquirer>(setup) : nullptr;
+}
 
 std::unique_ptr<Acquirer> MakeI1Acquirer(const I1AcquirerSetup& setup)
 {

@@ -4,11 +4,15 @@
 // spectra on one wavelength grid. Every instrument difference (grid, scale, UV cut, labels, the options set
 // before triggering) lives in the acquirer; the window and the reading series never ask which instrument
 // they talk to.
+#include "instruments/Exact.h"
+#include "instruments/FD7.h"
 #include "instruments/I1Pro.h"
+#include "instruments/Instrument.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -61,5 +65,26 @@ struct I1AcquirerSetup {
     QString filter;
 };
 std::unique_ptr<Acquirer> MakeI1Acquirer(const I1AcquirerSetup& setup);
+
+// The eXact: a measurement is taken at the instrument and found ready on a poll; the condition and filter
+// choose its spectral sets (M0+M2+M3 gives three, filed together or not at all). 31 values, 400-700 nm.
+std::unique_ptr<Acquirer> MakeExactAcquirer(ExactLibrary* library, const QString& illuminant, const QString& filter);
+
+// The FD-7: a reading follows a press of the instrument's button. 36 values, 380-730 nm.
+std::unique_ptr<Acquirer> MakeFD7Acquirer(FD7* device, const QString& illuminant, const QString& filter);
+
+// An instrument reached as an object (the MYIRO-1): its finished measurements raise `ready` (the driver's
+// event flag). Measure starts one and waits for it up to waitTicks, so a reading taken by the button is read
+// at once, inside a run or not; a poll reads one the instrument took by its own button.
+struct ObjectAcquirerSetup {
+    Instrument* instrument = nullptr;
+    std::atomic<bool>* ready = nullptr;
+    QString illuminant;
+    QString filter;
+    std::int64_t waitTicks = 10 * 60;
+};
+std::unique_ptr<Acquirer> MakeObjectAcquirer(const ObjectAcquirerSetup& setup);
+// The condition index the object instrument reads for an illuminant and filter (0 M0, 1 M1, 2 M2).
+std::int64_t ObjectConditionIndex(const QString& illuminant, const QString& filter);
 
 } // namespace kv
