@@ -240,7 +240,149 @@ private:
     std::vector<std::int64_t> indices_;
 };
 
+class SpectrolinoAcquirer final : public Acquirer {
+public:
+    SpectrolinoAcquirer(Spectrolino* device, QString illuminant, QString filter)
+        : device_(device), illuminant_(std::move(illuminant)), filter_(std::move(filter))
+    {
+    }
+    QString instrument() const override { return QStringLiteral("Spectrolino"); }
+    AcquisitionGrid grid() const override { return {380, 10, kSpectrolinoValues}; }
+    QStringList conditions() const override { return {illuminant_}; }
+    Acquisition Measure() override
+    {
+        if (!device_->isConnected())
+            return Acquisition::Error(QString::fromLatin1(kSpectrolinoNotConnectedMessage));
+        if (!device_->measure())
+            return Acquisition::Refused();
+        const Acquisition a = Poll();
+        // Started but not delivered: refused, so it is not mistaken for "nothing pressed".
+        return a.kind == Acquisition::Kind::NothingYet ? Acquisition::Refused() : a;
+    }
+    Acquisition Poll() override
+    {
+        if (!device_->isConnected())
+            return {};
+        if (device_->status() != 1)
+            return {};
+        std::array<double, kSpectrolinoValues> values{};
+        if (!device_->spectrum(values))
+            return Acquisition::Refused();
+        std::vector<double> v(values.begin(), values.end());
+        if (Same(filter_, "UV-Cut"))
+            v[0] = v[1] = 0.0;
+        return {Acquisition::Kind::Reading, {std::move(v)}, {}};
+    }
+
+private:
+    Spectrolino* device_;
+    QString illuminant_, filter_;
+};
+
+class XTHAcquirer final : public Acquirer {
+public:
+    XTHAcquirer(XTH* device, QString geometry, QString aperture)
+        : device_(device), geometry_(std::move(geometry)), aperture_(std::move(aperture)),
+          code_(XTHMeasureCode(geometry_.toStdString(), aperture_.toStdString())), labels_(XTHConditions(code_))
+    {
+    }
+    QString instrument() const override { return QStringLiteral("ColorEye XTH"); }
+    AcquisitionGrid grid() const override { return {360, 10, kXTHValues}; }
+    QStringList conditions() const override { return labels_.isEmpty() ? QStringList{QStringLiteral("SCI")} : labels_; }
+    QStringList geometries() const override
+    {
+        QStringList g;
+        for (const QString& l : conditions())
+            g << QStringLiteral("Sphere-") + l;
+        return g;
+    }
+    Acquisition Measure() override
+    {
+        if (labels_.isEmpty())
+            return Unknown();
+        XTHMeasurement m;
+        const SerialOutcome o = device_->measure(code_, m);
+        if (!o.ok)
+            return Acquisition::Refused(QString::fromStdString(o.message));
+        return Take(m);
+    }
+    Acquisition Poll() override
+    {
+        if (labels_.isEmpty()) {
+            // Said once, not at every tick.
+            if (warned_)
+                return {};
+            warned_ = true;
+            return Unknown();
+        }
+        if (!device_->triggerArmed()) {
+            // Arming drops whatever arrived before, so no old reply heads the next.
+            const SerialOutcome o = device_->setMeasureType(code_);
+            return o.ok ? Acquisition{} : Acquisition::Refused(QString::fromStdString(o.message));
+        }
+        std::optional<XTHMeasurement> m;
+        std::string message;
+        if (!device_->gatherTriggered(m, message))
+            return {};
+        if (!m)
+            return Acquisition::Refused(QString::fromStdString(message));
+        return Take(*m);
+    }
+
+private:
+    Acquisition Unknown() const
+    {
+        return Acquisition::Refused(QStringLiteral("The ColorEye XTH cannot measure with the geometry \"%1\" and the aperture \"%2\".")
+                                        .arg(geometry_, aperture_));
+    }
+    Acquisition Take(const XTHMeasurement& m) const
+    {
+        Acquisition a;
+        a.kind = Acquisition::Kind::Reading;
+        for (const QString& l : labels_) {
+            const auto& part = l == QLatin1String("SCI") ? m.sci : m.sce;
+            if (!part)
+                return Acquisition::Refused(QString::fromLatin1(kXTHBadReplyMessage));
+            a.spectra.emplace_back(part->begin(), part->end());
+        }
+        return a;
+    }
+
+    XTH* device_;
+    QString geometry_, aperture_;
+    int code_;
+    QStringList labels_;
+    bool warned_ = false;
+};
+
 } // namespace
+
+QStringList XTHConditions(int code)
+{
+    switch (code) {
+    case 2:
+    case 4:
+        return {QStringLiteral("SCI")};
+    case 1:
+    case 8:
+        return {QStringLiteral("SCE")};
+    case 3:
+    case 12:
+        return {QStringLiteral("SCI"), QStringLiteral("SCE")};
+    default:
+        return {};
+    }
+}
+
+std::unique_ptr<Acquirer> MakeSpectrolinoAcquirer(Spectrolino* device, const QString& illuminant, const QString& filter)
+{
+    return device ? std::make_unique<SpectrolinoAcquirer>(device, illuminant, filter) : nullptr;
+}
+
+std::unique_ptr<Acquirer> MakeXTHAcquirer(XTH* device, const QString& geometry, const QString& aperture)
+{
+    return device ? std::make_unique<XTHAcquirer>(device, geometry, aperture) : nullptr;
+}
 
 std::int64_t ObjectConditionIndex(const QString& illuminant, const QString& filter)
 {

@@ -8,6 +8,8 @@
 #include "instruments/FD7.h"
 #include "instruments/I1Pro.h"
 #include "instruments/Instrument.h"
+#include "instruments/Spectrolino.h"
+#include "instruments/XTH.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,8 @@ public:
     // One label per condition ("" for a single-condition reading, "M0", "M1", "M2" for a triple ...): the
     // labels go into each specimen's InstrIlluminant and name.
     virtual QStringList conditions() const = 0;
+    // A geometry per condition when the conditions differ in it (SCI and SCE); empty: the instrument's.
+    virtual QStringList geometries() const { return {}; }
     // Takes one reading now.
     virtual Acquisition Measure() = 0;
     // A tick of the window's polling: a reading when the instrument's button was pressed, NothingYet
@@ -84,6 +88,17 @@ struct ObjectAcquirerSetup {
     std::int64_t waitTicks = 10 * 60;
 };
 std::unique_ptr<Acquirer> MakeObjectAcquirer(const ObjectAcquirerSetup& setup);
+// The Spectrolino: Measure starts a reading and fetches it; a poll fetches one the instrument reports
+// ready. 36 values, 380-730 nm; the UV-cut filter zeroes 380 and 390 nm.
+std::unique_ptr<Acquirer> MakeSpectrolinoAcquirer(Spectrolino* device, const QString& illuminant, const QString& filter);
+
+// The ColorEye XTH: the geometry and aperture give the measurement code, which gives SCI, SCE or both
+// (two conditions of one specimen series). Polling arms the instrument's trigger and gathers its reply.
+// 40 values, 360-750 nm.
+std::unique_ptr<Acquirer> MakeXTHAcquirer(XTH* device, const QString& geometry, const QString& aperture);
+// The conditions a measurement code delivers ("SCI", "SCE" or both); empty for an unknown code.
+QStringList XTHConditions(int code);
+
 // The condition index the object instrument reads for an illuminant and filter (0 M0, 1 M1, 2 M2).
 std::int64_t ObjectConditionIndex(const QString& illuminant, const QString& filter);
 

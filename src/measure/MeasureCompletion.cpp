@@ -18,7 +18,8 @@ QString AcquireDateText(const QDateTime& when) { return when.toString(QStringLit
 
 std::vector<std::shared_ptr<Specimen>> CompleteSpecimens(const ReadingSeries& series, const AcquisitionGrid& grid,
                                                          const QStringList& conditions, const SpecimenFields& f,
-                                                         const InstrumentFields& in, const QString& acquireDate)
+                                                         const InstrumentFields& in, const QString& acquireDate,
+                                                         const QStringList& geometries)
 {
     std::vector<std::shared_ptr<Specimen>> out;
     if (series.count() == 0 || series.bands() != grid.count || series.conditions() != static_cast<std::size_t>(conditions.size()))
@@ -42,7 +43,8 @@ std::vector<std::shared_ptr<Specimen>> CompleteSpecimens(const ReadingSeries& se
         s->InstrSerNum = in.serialNumber.toStdString();
         s->Type = in.type;
         s->Filter = in.filter.toStdString();
-        s->Geometry = in.geometry.toStdString();
+        s->Geometry = (geometries.size() == conditions.size() ? geometries[static_cast<qsizetype>(c)] : in.geometry)
+                          .toStdString();
         s->Aperture = in.aperture.toStdString();
         s->Reference = "Absolute";
         s->InstrIlluminant = (several ? label : in.illuminant).toStdString();

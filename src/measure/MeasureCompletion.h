@@ -36,10 +36,12 @@ QString AcquireDateText(const QDateTime& when);
 
 // One specimen per condition of the series (mean, extremes and sample SD on the grid). With more than one
 // condition each Id1 gets " " and the condition's label and InstrIlluminant the label; a single condition
-// keeps Id1 and the instrument's illuminant. Empty when the series holds no reading.
+// keeps Id1 and the instrument's illuminant. geometries, when given (one per condition), replace the
+// instrument's geometry. Empty when the series holds no reading.
 std::vector<std::shared_ptr<Specimen>> CompleteSpecimens(const ReadingSeries& series, const AcquisitionGrid& grid,
                                                          const QStringList& conditions, const SpecimenFields& fields,
-                                                         const InstrumentFields& instrument, const QString& acquireDate);
+                                                         const InstrumentFields& instrument, const QString& acquireDate,
+                                                         const QStringList& geometries = {});
 
 // Automatic naming: root, separator and the number padded to `digits` (1 to 5; never cut, the minus ahead
 // of the padding).

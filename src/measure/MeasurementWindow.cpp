@@ -135,7 +135,7 @@ void MeasurementWindow::complete()
 {
     const QString date = AcquireDateText(QDateTime::currentDateTime());
     auto specimens = CompleteSpecimens(series_, acquirer_->grid(), acquirer_->conditions(), specimenFields(),
-                                       instrumentFields_, date);
+                                       instrumentFields_, date, acquirer_->geometries());
     const int made = static_cast<int>(specimens.size());
     // All specimens of one reading go in together, or (no collection can take them) the readings stay.
     if (made == 0 || AddToFrontCollection(std::move(specimens)) == nullptr) {
