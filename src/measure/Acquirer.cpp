@@ -355,7 +355,72 @@ private:
     bool warned_ = false;
 };
 
+class PRAcquirer final : public Acquirer {
+public:
+    explicit PRAcquirer(const PRAcquirerSetup& s) : setup_(s) {}
+    QString instrument() const override { return QString::fromStdString(setup_.device->instrumentName()); }
+    AcquisitionGrid grid() const override
+    {
+        const Specimen* ref = setup_.whiteReference.get();
+        if (!ref || ref->DataInc < 1 || ref->NumData < 1)
+            return {380, 4, 101};
+        return {380, ref->DataInc, static_cast<std::size_t>(ref->NumData)};
+    }
+    QStringList conditions() const override { return {setup_.illuminant}; }
+    Acquisition Poll() override { return {}; }
+    bool ReleaseOnClose() override
+    {
+        setup_.device->disconnect();
+        return true;
+    }
+
+    Acquisition Measure() override
+    {
+        const Specimen* ref = setup_.whiteReference.get();
+        if (!ref || !ref->Data1nmAvailable || ref->DataInc < 1 || ref->NumData < 1)
+            return Acquisition::Refused(QString::fromLatin1(kPRNoWhiteReferenceMessage));
+        if (!setup_.device->isConnected())
+            return Acquisition::Error(QString::fromLatin1(kPRNotConnectedMessage));
+        PRMeasurement m;
+        const SerialOutcome o = setup_.device->measureSpectrum(m);
+        if (!o.ok)
+            return Acquisition::Refused(QString::fromStdString(o.message));
+        const std::string lens = setup_.device->accessoryName(m.accessoryCode);
+        if (lens.empty())
+            return Acquisition::Refused(QStringLiteral("The instrument reports an accessory it did not list (code %1).")
+                                            .arg(m.accessoryCode));
+        if (QString::fromStdString(lens).compare(QLatin1String("MS-75"), Qt::CaseInsensitive) != 0)
+            return Acquisition::Refused(QString::fromLatin1(kPRReflectiveLensMessage));
+        const AcquisitionGrid g = grid();
+        if (m.step != g.step || m.values.size() != g.count)
+            return Acquisition::Refused(QString::fromLatin1(kPRGridChangedMessage));
+        std::vector<double> out(g.count, 0.0);
+        for (std::size_t i = 0; i < g.count; ++i) {
+            const std::size_t j = i * static_cast<std::size_t>(g.step);
+            // The reference covers 380-780 nm and the spread one value per calibrated sample point.
+            if (j >= ref->Data1nm.size() || i >= ref->DataStdDev.size())
+                return Acquisition::Refused(QStringLiteral("The reading reaches past the white reference at %1 nm.")
+                                                .arg(380 + static_cast<qint64>(j)));
+            const double white = ref->Data1nm[j];
+            const double sd = ref->DataStdDev[i];
+            // A band whose reference is lost in its own noise, or too dim to divide by, reads 0. An SD of 0
+            // (ratio infinite or undefined) is not "below five".
+            const bool noisy = sd != 0.0 && white / sd < 5.0;
+            out[i] = noisy || white < setup_.threshold || white <= 0.0 ? 0.0 : m.values[i] / white;
+        }
+        return {Acquisition::Kind::Reading, {std::move(out)}, {}};
+    }
+
+private:
+    PRAcquirerSetup setup_;
+};
+
 } // namespace
+
+std::unique_ptr<Acquirer> MakePRAcquirer(const PRAcquirerSetup& setup)
+{
+    return setup.device ? std::make_unique<PRAcquirer>(setup) : nullptr;
+}
 
 QStringList XTHConditions(int code)
 {

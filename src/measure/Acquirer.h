@@ -8,6 +8,7 @@
 #include "instruments/FD7.h"
 #include "instruments/I1Pro.h"
 #include "instruments/Instrument.h"
+#include "instruments/PRxxx.h"
 #include "instruments/Spectrolino.h"
 #include "instruments/XTH.h"
 
@@ -58,6 +59,9 @@ public:
     // A tick of the window's polling: a reading when the instrument's button was pressed, NothingYet
     // otherwise.
     virtual Acquisition Poll() = 0;
+    // Instruments whose connection belongs to the measurement window (the PR-xxx) are let go when it
+    // closes; true when this one was.
+    virtual bool ReleaseOnClose() { return false; }
 };
 
 // The i1Pro and the i1Pro3 on their shared library. illuminant is the measurement condition the
@@ -98,6 +102,22 @@ std::unique_ptr<Acquirer> MakeSpectrolinoAcquirer(Spectrolino* device, const QSt
 std::unique_ptr<Acquirer> MakeXTHAcquirer(XTH* device, const QString& geometry, const QString& aperture);
 // The conditions a measurement code delivers ("SCI", "SCE" or both); empty for an unknown code.
 QStringList XTHConditions(int code);
+
+// The PR-xxx with the MS-75 lens: radiance readings divided by the white reference of the reflective
+// calibration (its 1-nm radiance and the spread of its readings per sample point); a band where the
+// reference is weak (below threshold, or under five times its own spread) reads 0. Only the Measure
+// button reads.
+struct PRAcquirerSetup {
+    PRxxx* device = nullptr;
+    std::shared_ptr<const Specimen> whiteReference;
+    double threshold = 0.0;
+    QString illuminant;
+};
+std::unique_ptr<Acquirer> MakePRAcquirer(const PRAcquirerSetup& setup);
+inline constexpr const char* kPRNoWhiteReferenceMessage =
+    "There is no white reference: calibrate the instrument with the MS-75 lens and the white tile first.";
+inline constexpr const char* kPRGridChangedMessage =
+    "The wavelength step or range differs from the calibration's: calibrate the instrument again.";
 
 // The condition index the object instrument reads for an illuminant and filter (0 M0, 1 M1, 2 M2).
 std::int64_t ObjectConditionIndex(const QString& illuminant, const QString& filter);

@@ -255,6 +255,11 @@ void WinMeasSpecRefl::closeEvent(QCloseEvent* event)
 {
     stopPolling();
     BtnStartStop->setText(QStringLiteral("Start"));
+    // An instrument the window lets go of is no longer connected, and the application must say so.
+    if (acquirer() && acquirer()->ReleaseOnClose()) {
+        AppInstance().InstrumentConnected = false;
+        connectInstrument(nullptr);
+    }
     MeasurementWindow::closeEvent(event);
 }
 
