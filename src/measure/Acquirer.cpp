@@ -49,6 +49,19 @@ public:
         return Measure();
     }
 
+    void Flush() override
+    {
+        I1Library& lib = *setup_.library;
+        std::int64_t n = 0;
+        lib.GetNumberOfAvailableSamples(setup_.device, n);
+        std::vector<double> scratch(kI1SpectrumValues, 0.0);
+        for (std::int64_t i = 0; i < n && i < 10000; ++i)
+            lib.GetSpectrum(setup_.device, 0, scratch);
+        bool pressed = false;
+        if (lib.GetButtonStatus(setup_.device, pressed).ok && pressed)
+            lib.GetSpectrum(setup_.device, 0, scratch);
+    }
+
     Acquisition Measure() override
     {
         I1Library& lib = *setup_.library;
@@ -57,7 +70,9 @@ public:
         // The i1Pro3 keeps whatever mode was set last (another window may have measured emission), so each
         // reading sets its own; the i1Pro's mode is fixed by its calibration.
         if (lib.model() == I1Library::Model::I1Pro3) {
-            const QString mode = triple ? QStringLiteral("DualReflectanceSpot") : QStringLiteral("ReflectanceSpot");
+            const QString mode = triple                                ? QStringLiteral("DualReflectanceSpot")
+                                 : Same(conditions_.front(), "M3") ? QStringLiteral("ReflectanceM3Spot")
+                                                                       : QStringLiteral("ReflectanceSpot");
             if (auto r = lib.SetOption(device, QStringLiteral("MeasurementMode"), mode); !r.ok)
                 return Fail(r, true);
         }
@@ -77,7 +92,7 @@ public:
                 return Fail(r, true);
             values.resize(kI1SpectrumValues);
             // The UV-cut condition's (and a UV-cut filter's) 380 and 390 nm carry no light worth keeping.
-            const bool uvCut = Same(condition, "M2") || (!triple && Same(setup_.filter, "UV-Cut"));
+            const bool uvCut = Same(condition, "M2") || Same(condition, "M3") || (!triple && Same(setup_.filter, "UV-Cut"));
             if (uvCut)
                 values[0] = values[1] = 0.0;
             a.spectra.push_back(std::move(values));

@@ -59,6 +59,9 @@ public:
     // A tick of the window's polling: a reading when the instrument's button was pressed, NothingYet
     // otherwise.
     virtual Acquisition Poll() = 0;
+    // Before a run: throws away what the instrument still holds (samples, a button press made before the
+    // run), so that none of it becomes the run's first reading.
+    virtual void Flush() {}
     // Instruments whose connection belongs to the measurement window (the PR-xxx) are let go when it
     // closes; true when this one was.
     virtual bool ReleaseOnClose() { return false; }

@@ -53,6 +53,8 @@ void MeasurementWindow::startPolling()
 {
     pollingWanted_ = true;
     restartSpecimen();
+    if (acquirer_ && !busy_)
+        acquirer_->Flush();
     if (!busy_)
         timer_.start();
 }

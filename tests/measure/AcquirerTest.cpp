@@ -47,7 +47,9 @@ TEST(I1AcquirerTest, ConditionsOptionsAndUvCutByFamily)
          {"I1_SetOption #0 ResultIndexKey=M0", "I1_SetOption #0 ResultIndexKey=M1", "I1_SetOption #0 ResultIndexKey=M2"}, true},
         {true, "M1", "", {"M1"},
          {"I1PRO3_SetOption #0 MeasurementMode=ReflectanceSpot", "I1PRO3_SetOption #0 ResultIndexKey=M1"}, false},
-        {true, "M3", "", {"M3"}, {"I1PRO3_SetOption #0 MeasurementMode=ReflectanceSpot"}, false},
+        {true, "M3", "", {"M3"}, {"I1PRO3_SetOption #0 MeasurementMode=ReflectanceM3Spot"}, true},
+        {true, "M2", "", {"M2"},
+         {"I1PRO3_SetOption #0 MeasurementMode=ReflectanceSpot", "I1PRO3_SetOption #0 ResultIndexKey=M2"}, true},
         {true, "m0+m1+m2", "", {"M0", "M1", "M2"},
          {"I1PRO3_SetOption #0 MeasurementMode=DualReflectanceSpot", "I1PRO3_SetOption #0 ResultIndexKey=M0",
           "I1PRO3_SetOption #0 ResultIndexKey=M1", "I1PRO3_SetOption #0 ResultIndexKey=M2"}, true},
@@ -120,6 +122,22 @@ TEST(I1AcquirerTest, PollReadsOnlyAfterAButtonPress)
     EXPECT_EQ(a->Poll().kind, Kind::Reading);
     EXPECT_EQ(f.sim.lines("I1_TriggerMeasurement").size(), 1u);
     EXPECT_EQ(a->Poll().kind, Kind::NothingYet);
+}
+
+TEST(I1AcquirerTest, FlushReadsAwayHeldSamplesAndAnEarlierPress)
+{
+    for (const bool pro3 : {false, true}) {
+        I1Fixture f(pro3);
+        const std::string prefix = pro3 ? "I1PRO3_" : "I1_";
+        auto a = f.acquirer("M1");
+        a->Flush(); // the simulator holds one sample and no press
+        EXPECT_EQ(f.sim.lines(prefix + "GetSpectrum").size(), 1u);
+        f.sim.call<void(int)>("KvSim_PressButton", 1);
+        a->Flush();
+        EXPECT_EQ(f.sim.lines(prefix + "GetSpectrum").size(), 3u);
+        EXPECT_EQ(a->Poll().kind, Kind::NothingYet) << "the press before the run is gone";
+        EXPECT_TRUE(f.sim.lines(prefix + "TriggerMeasurement").empty());
+    }
 }
 
 TEST(I1AcquirerTest, MissingLibraryIsAnError)

@@ -196,7 +196,9 @@ TEST(MeasurementWindowSim, I1ProFiveReadingSpecimens)
     window.setInstrumentFields({QStringLiteral("i1Pro"), QStringLiteral("SN1"), {}, {}, {}, QStringLiteral("M1"),
                                 SpectrumType::Reflective});
     window.setReadingsPerSpecimen(5);
-    window.startPolling();
+    window.startPolling(); // flushes the sample the simulator holds
+    EXPECT_EQ(sim.lines("I1_GetSpectrum").size(), 1u);
+    sim.setReadings(test::SeededReadings(36), 4, 36); // from the first seeded reading again
     sim.refuse("I1_TriggerMeasurement", 2, 52); // refused: not counted
     for (int i = 0; i < 3; ++i)
         window.measure();
