@@ -118,8 +118,10 @@ void MeasurementWindow::take(Source source)
                 seriesLocked(true);
             if (series_.count() >= static_cast<std::size_t>(readingsPerSpecimen_))
                 complete();
-            else
+            else {
+                readingCounted();
                 emit progressChanged(progressText());
+            }
             break;
         }
     } catch (const std::exception& e) {

@@ -68,6 +68,8 @@ protected:
     // The first reading of a specimen was counted / the specimen ended (filed or restarted): a window locks
     // and unlocks the fields that must not change within one specimen.
     virtual void seriesLocked(bool locked) { (void)locked; }
+    // A reading was counted and more are due: a window sounds its between-readings cue.
+    virtual void readingCounted() {}
 
     void showMessage(const QString& text) const;
 

@@ -238,6 +238,13 @@ void WinMeasSpecRefl::afterFiling(const QString& acquireDate)
         QApplication::beep();
 }
 
+// The cues do not hold the window up: the next reading may be taken at once.
+void WinMeasSpecRefl::readingCounted()
+{
+    if (ChkAudio->isChecked())
+        QApplication::beep();
+}
+
 void WinMeasSpecRefl::seriesLocked(bool locked) { FldNMeasure->setEnabled(!locked); }
 
 void WinMeasSpecRefl::startStop()

@@ -55,6 +55,7 @@ protected:
     SpecimenFields specimenFields() const override;
     void afterFiling(const QString& acquireDate) override;
     void seriesLocked(bool locked) override;
+    void readingCounted() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
