@@ -3,6 +3,7 @@
 #include "app/WinInstrumentRegistration.h"
 #include "measure/InstrumentTables.h"
 #include "app/ChartTools.h"
+#include "app/MeasureRegistration.h"
 #include "app/SearchCalculatorTools.h"
 
 #include "settings/AppSettings.h"
@@ -178,6 +179,7 @@ void Shell::Start()
     });
     RegisterSearchAndCalculator(*this);
     RegisterChartEditors(*this);
+    RegisterMeasurementWindows(*this);
     WinCollection::SetExportCommand(ShowExportDialog);
     WinCollection::SetSpecimenEditor(OpenSpecimenEditor);
     WinExport::SetHooks({{}, {}, [this] { return qobject_cast<WinCollection*>(GetFrontDocWindow()); }});

@@ -22,6 +22,7 @@
 #include "prefs/WinPreferences.h"
 #include "measure/WinInstrument.h"
 #include "settings/AppSettings.h"
+#include "measure/WinMeasSpecRefl.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -361,6 +362,14 @@ TEST_F(CaptionWidth, ChartChooserAndEditorsShowEveryCaptionWhole)
     for (auto& e : editors)
         delete e.data();
     delete chooser;
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, ReflectiveMeasurementWindowShowsEveryCaptionWhole)
+{
+    QWidget* window = shell->ShowToolWindow(QStringLiteral("WinMeasSpecRefl"));
+    ASSERT_NE(window, nullptr);
+    const QStringList cut = CutCaptions(window);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 

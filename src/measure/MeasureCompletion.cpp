@@ -1,0 +1,94 @@
+#include "measure/MeasureCompletion.h"
+
+#include "base/FormatMask.h"
+#include "base/NumberParse.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace kv {
+
+QString ProductionDateText(const QString& field)
+{
+    return field == QLatin1String(kProductionDatePlaceholder) ? QString() : field;
+}
+
+QString AcquireDateText(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+std::vector<std::shared_ptr<Specimen>> CompleteSpecimens(const ReadingSeries& series, const AcquisitionGrid& grid,
+                                                         const QStringList& conditions, const SpecimenFields& f,
+                                                         const InstrumentFields& in, const QString& acquireDate,
+                                                         const QStringList& geometries)
+{
+    std::vector<std::shared_ptr<Specimen>> out;
+    if (series.count() == 0 || series.bands() != grid.count || series.conditions() != static_cast<std::size_t>(conditions.size()))
+        return out;
+    const bool several = conditions.size() > 1;
+    for (std::size_t c = 0; c < series.conditions(); ++c) {
+        auto s = std::make_shared<Specimen>();
+        const QString label = conditions[static_cast<qsizetype>(c)];
+        s->Id1 = (several ? f.id1 + QLatin1Char(' ') + label : f.id1).toStdString();
+        s->Id2 = f.id2.toStdString();
+        s->Id3 = f.id3.toStdString();
+        s->Material = f.material.toStdString();
+        s->Manufacturer = f.manufacturer.toStdString();
+        s->Model = f.model.toStdString();
+        s->SerialNumber = f.serialNumber.toStdString();
+        s->ProductionDate = ProductionDateText(f.productionDate).toStdString();
+        s->Surface = f.surface.toStdString();
+        s->Originator = f.originator.toStdString();
+        s->Note = f.note.toStdString();
+        s->Instrument = in.instrument.toStdString();
+        s->InstrSerNum = in.serialNumber.toStdString();
+        s->Type = in.type;
+        s->Filter = in.filter.toStdString();
+        s->Geometry = (geometries.size() == conditions.size() ? geometries[static_cast<qsizetype>(c)] : in.geometry)
+                          .toStdString();
+        s->Aperture = in.aperture.toStdString();
+        s->Reference = "Absolute";
+        s->InstrIlluminant = (several ? label : in.illuminant).toStdString();
+        s->Backing = f.backing.toStdString();
+        s->NMeasurements = static_cast<std::int64_t>(series.count());
+        s->AcquireNote = f.acquireNote.toStdString();
+        s->DataStart = grid.start;
+        s->DataInc = grid.step;
+        s->DataEnd = grid.end();
+        s->ResizeSampledData(static_cast<std::int64_t>(grid.count), true);
+        s->DataOriginal = series.Mean(c);
+        s->DataMin = series.Minimum(c);
+        s->DataMax = series.Maximum(c);
+        s->DataStdDev = series.StdDev(c);
+        s->AcquireDate = acquireDate.toStdString();
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+QString SeparatorFromText(const QString& t)
+{
+    if (t.compare(QLatin1String("space"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral(" ");
+    if (t.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        return {};
+    return t;
+}
+
+QString ExampleIdentifier(const QString& root, const QString& separator, double number, int digits)
+{
+    if (digits < 1 || digits > 5)
+        return {};
+    const std::string mask(static_cast<std::size_t>(digits), '0');
+    return root + separator + QString::fromStdString(FormatMask(number, mask));
+}
+
+std::int64_t NextIdNumber(std::int64_t idNum, const QString& incrementText)
+{
+    const QString point = QLocale().decimalPoint();
+    double inc = ParseNumber(incrementText.trimmed().toStdString(), point.isEmpty() ? '.' : point.at(0).toLatin1());
+    if (!std::isfinite(inc))
+        inc = 0.0;
+    return static_cast<std::int64_t>(std::trunc(static_cast<double>(idNum) + inc));
+}
+
+} // namespace kv

@@ -1,0 +1,93 @@
+#pragma once
+// The frame every measurement window stands on: the series of readings of one specimen, the Measure button
+// and the polling of the instrument's own button each second, progress, cues, and filing at the N-th
+// reading. A derived window supplies its descriptive fields and moves its naming on; the instrument is
+// reached only through the Acquirer the instrument window hands over.
+#include "measure/Acquirer.h"
+#include "measure/MeasureCompletion.h"
+#include "model/ReadingSeries.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace kv {
+
+class MeasurementWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MeasurementWindow(QWidget* parent = nullptr);
+    ~MeasurementWindow() override;
+
+    // The connected instrument (nullptr when none); a new one restarts the specimen.
+    void setAcquirer(std::unique_ptr<Acquirer> acquirer);
+    Acquirer* acquirer() const { return acquirer_.get(); }
+    void setInstrumentFields(const InstrumentFields& fields) { instrumentFields_ = fields; }
+    const InstrumentFields& instrumentFields() const { return instrumentFields_; }
+
+    // Readings per specimen (at least 1). Changing it restarts the specimen.
+    void setReadingsPerSpecimen(int n);
+    int readingsPerSpecimen() const { return readingsPerSpecimen_; }
+    // Readings of the present specimen so far.
+    std::size_t readingsTaken() const { return series_.count(); }
+    // "Measure k of N", k being the next reading.
+    QString progressText() const;
+
+    // Polling of the instrument's button, one tick a second. Start begins a fresh specimen so that no
+    // reading of an interrupted one is mixed into the next.
+    void startPolling();
+    void stopPolling();
+    bool polling() const { return pollingWanted_; }
+    bool timerActive() const { return timer_.isActive(); }
+
+    // The Measure button; returns when the reading was dealt with.
+    void measure();
+    // One tick of the polling clock (the timer's slot; tests call it directly).
+    void tick();
+    // Forgets the readings of the present specimen.
+    void restartSpecimen();
+
+    // Where errors and notes go: a non-modal message box by default.
+    void setMessageSink(std::function<void(const QString&)> sink) { messageSink_ = std::move(sink); }
+    // The refusal cue: the system beep by default.
+    void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
+
+signals:
+    void progressChanged(const QString& text);
+    // A specimen's readings were filed: the specimens made (one per condition) and the collection.
+    void specimensFiled(int count);
+    void seriesStarted();
+
+protected:
+    // The descriptive fields of the specimens about to be filed.
+    virtual SpecimenFields specimenFields() const = 0;
+    // After filing: the window moves its naming on and shows the acquisition date.
+    virtual void afterFiling(const QString& acquireDate) = 0;
+    // The first reading of a specimen was counted / the specimen ended (filed or restarted): a window locks
+    // and unlocks the fields that must not change within one specimen.
+    virtual void seriesLocked(bool locked) { (void)locked; }
+    // A reading was counted and more are due: a window sounds its between-readings cue.
+    virtual void readingCounted() {}
+
+    void showMessage(const QString& text) const;
+
+private:
+    enum class Source { Button, Poll };
+    void take(Source source);
+    void complete();
+    void reshapeSeries();
+
+    std::unique_ptr<Acquirer> acquirer_;
+    InstrumentFields instrumentFields_;
+    ReadingSeries series_;
+    int readingsPerSpecimen_ = 1;
+    QTimer timer_;
+    bool pollingWanted_ = false;
+    bool busy_ = false;
+    std::function<void(const QString&)> messageSink_;
+    std::function<void()> beep_;
+};
+
+} // namespace kv

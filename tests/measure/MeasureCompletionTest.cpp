@@ -1,0 +1,104 @@
+#include "measure/MeasureCompletion.h"
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+TEST(MeasureCompletionTest, NamingTable)
+{
+    struct Row {
+        const char* root;
+        const char* separatorText;
+        double number;
+        int digits;
+        const char* expected;
+    };
+    for (const Row& r : std::vector<Row>{{"Untitled", "-", 7, 3, "Untitled-007"},
+                                         {"Untitled", "none", 7, 1, "Untitled7"},
+                                         {"Untitled", "NONE", 7, 1, "Untitled7"},
+                                         {"Tile", "Space", 12, 2, "Tile 12"},
+                                         {"Tile", "_", 123456, 5, "Tile_123456"}, // never cut
+                                         {"Tile", "-", -5, 3, "Tile--005"},
+                                         {"Tile", "/", 2.7, 1, "Tile/3"},
+                                         {"Tile", "-", 1, 0, ""}}) {
+        SCOPED_TRACE(r.expected);
+        EXPECT_EQ(ExampleIdentifier(QString::fromLatin1(r.root), SeparatorFromText(QString::fromLatin1(r.separatorText)),
+                                    r.number, r.digits),
+                  QString::fromLatin1(r.expected));
+    }
+    struct Step {
+        std::int64_t from;
+        const char* increment;
+        std::int64_t to;
+    };
+    for (const Step& s : std::vector<Step>{{1, "1", 2}, {1, "2.9", 3}, {5, "", 5}, {5, "abc", 5}, {5, "-1", 4}, {0, "-0.5", 0}})
+        EXPECT_EQ(NextIdNumber(s.from, QString::fromLatin1(s.increment)), s.to) << s.increment;
+}
+
+TEST(MeasureCompletionTest, ProductionAndAcquireDates)
+{
+    for (const auto& [field, stored] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("YYYY-MM-DD"), QString()},
+             {QStringLiteral("2024-03-01"), QStringLiteral("2024-03-01")},
+             {QString(), QString()},
+             {QStringLiteral("yyyy-mm-dd"), QStringLiteral("yyyy-mm-dd")}})
+        EXPECT_EQ(ProductionDateText(field), stored) << field.toStdString();
+    EXPECT_EQ(AcquireDateText(QDateTime(QDate(2026, 1, 5), QTime(7, 3, 9))), QStringLiteral("2026-01-05 07:03:09"));
+    EXPECT_EQ(AcquireDateText(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))), QStringLiteral("2026-12-31 23:59:59"));
+}
+
+TEST(MeasureCompletionTest, ThreeConditionsMakeThreeSpecimensWithOneDate)
+{
+    ReadingSeries series(3, 36);
+    for (double v : {0.2, 0.5, 0.3}) {
+        std::vector<std::vector<double>> r(3, std::vector<double>(36, v));
+        r[1][0] = v * 2;
+        series.Add(r);
+    }
+    SpecimenFields f;
+    f.id1 = QStringLiteral("Tile-001");
+    f.productionDate = QStringLiteral("YYYY-MM-DD");
+    f.note = QStringLiteral("two\nlines");
+    InstrumentFields in{QStringLiteral("i1Pro"), QStringLiteral("123"), QStringLiteral("No"), QStringLiteral("45/0"),
+                        QStringLiteral("4.5 mm"), QStringLiteral("M0+M1+M2"), SpectrumType::Reflective};
+    const auto specimens = CompleteSpecimens(series, {380, 10, 36}, {"M0", "M1", "M2"}, f, in,
+                                             QStringLiteral("2026-01-05 07:03:09"));
+    ASSERT_EQ(specimens.size(), 3u);
+    const char* labels[] = {"M0", "M1", "M2"};
+    for (std::size_t c = 0; c < 3; ++c) {
+        const Specimen& s = *specimens[c];
+        EXPECT_EQ(s.Id1, std::string("Tile-001 ") + labels[c]);
+        EXPECT_EQ(s.InstrIlluminant, labels[c]);
+        EXPECT_EQ(s.AcquireDate, "2026-01-05 07:03:09");
+        EXPECT_EQ(s.ProductionDate, "");
+        EXPECT_EQ(s.Note, "two\nlines");
+        EXPECT_EQ(s.Reference, "Absolute");
+        EXPECT_EQ(s.NMeasurements, 3);
+        EXPECT_EQ(s.DataStart, 380);
+        EXPECT_EQ(s.DataEnd, 730);
+        EXPECT_EQ(s.NumData, 36);
+        ASSERT_EQ(s.DataOriginal.size(), 36u);
+        EXPECT_NEAR(s.DataStdDev[5], 0.152753, 5e-7);
+        EXPECT_EQ(s.DataMin[5], 0.2);
+        EXPECT_EQ(s.DataMax[5], 0.5);
+    }
+    EXPECT_NEAR(specimens[1]->DataStdDev[0], 2 * 0.152753, 5e-6);
+    EXPECT_EQ(specimens[1]->DataMax[0], 1.0);
+
+    // One condition keeps the identifier and the instrument's illuminant.
+    ReadingSeries one(1, 36);
+    one.Add(std::vector<double>(36, 0.4));
+    in.illuminant = QStringLiteral("M1");
+    const auto single = CompleteSpecimens(one, {380, 10, 36}, {"M1"}, f, in, QStringLiteral("x"));
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0]->Id1, "Tile-001");
+    EXPECT_EQ(single[0]->InstrIlluminant, "M1");
+    EXPECT_EQ(single[0]->DataStdDev, std::vector<double>(36, 0.0));
+    // No reading, or a series of another shape, makes nothing.
+    EXPECT_TRUE(CompleteSpecimens(ReadingSeries(1, 36), {380, 10, 36}, {"M1"}, f, in, {}).empty());
+    EXPECT_TRUE(CompleteSpecimens(one, {380, 10, 31}, {"M1"}, f, in, {}).empty());
+}
+
+} // namespace
+} // namespace kv
