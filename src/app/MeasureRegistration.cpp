@@ -30,8 +30,8 @@ void RegisterMeasurementWindows(Shell& shell)
             drivers.spectrolino = session.spectrolino();
             drivers.xth = session.xth();
             drivers.pr = session.prxxx();
-            if (app.PR_RefSpecDefined)
-                drivers.prWhiteReference = app.PR_RefSpecimen;
+            drivers.prWhiteReference = session.prWhiteReference();
+            drivers.prThreshold = session.prThreshold();
             if (auto acquirer = MakeReflectiveAcquirer(app, drivers))
                 window->connectInstrument(std::move(acquirer));
         }

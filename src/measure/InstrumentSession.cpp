@@ -745,6 +745,13 @@ bool InstrumentSession::CalibrateSerial()
         settings.tileReflectance = app_.PR_RefSpecDefined ? app_.PR_RefSpecimen.get() : nullptr;
         const SerialCalibration r = pr_->calibrateReflective(settings);
         ok = r.ok;
+        if (r.ok) {
+            prWhite_ = r.reference;
+            prThreshold_ = r.threshold;
+        } else if (!r.oldReferenceStaysValid) {
+            prWhite_.reset();
+            prThreshold_ = 0.0;
+        }
         if (!r.ok && !r.message.empty()) Say(QString::fromStdString(r.message));
     } else if (spectrolino_) {
         const SerialOutcome r = spectrolino_->calibrate(settings);

@@ -129,6 +129,10 @@ public:
     XTH* xth() { return xth_.get(); }
     Spectrolino* spectrolino() { return spectrolino_.get(); }
     PRxxx* prxxx() { return pr_.get(); }
+    // The white reference of the last reflective calibration of a Photo Research instrument (its radiance,
+    // which readings are divided by) and the level below which a band counts as too weak; none before one.
+    std::shared_ptr<const Specimen> prWhiteReference() const { return prWhite_; }
+    double prThreshold() const { return prThreshold_; }
 
 private:
     void Discover(I1Library& lib, Row::Family family);
@@ -166,6 +170,8 @@ private:
     std::unique_ptr<XTH> xth_;
     std::unique_ptr<Spectrolino> spectrolino_;
     std::unique_ptr<PRxxx> pr_;
+    std::shared_ptr<const Specimen> prWhite_;
+    double prThreshold_ = 0.0;
 };
 
 } // namespace kv

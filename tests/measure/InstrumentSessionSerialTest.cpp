@@ -1,6 +1,7 @@
 #include "measure/InstrumentSession.h"
 
 #include "SerialTestSupport.h"
+#include "PRxxxSim.h"
 #include "SpectrolinoSim.h"
 #include "XTHSim.h"
 #include "settings/AppSettings.h"
@@ -10,6 +11,7 @@
 namespace kv {
 namespace {
 
+using sim::PRxxxSim;
 using sim::SpectrolinoSim;
 using sim::XTHSim;
 
@@ -97,6 +99,31 @@ TEST_F(SerialSessionTest, SpectrolinoConnectsWithItsLists)
     session->PressConnect(); // Disconnect
     EXPECT_FALSE(session->portShown);
     EXPECT_EQ(session->port, -1);
+}
+
+// The white reference that a Photo Research reflective calibration measures is the one its readings are
+// divided by afterwards: the session keeps it, with its weak-band level, for the measurement window.
+TEST_F(SerialSessionTest, PhotoResearchCalibrationKeepsItsWhiteReferenceForTheReadings)
+{
+    PRxxxSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    auto tile = std::make_shared<Specimen>();
+    tile->Data1nm.fill(0.8);
+    app.PR_RefSpecimen = tile;
+    app.PR_RefSpecDefined = true;
+    Choose("Photo Research", device.portName());
+    session->PressConnect();
+    ASSERT_EQ(session->prWhiteReference(), nullptr);
+    for (int row = 0; row < static_cast<int>(session->types.size()); ++row)
+        if (session->types[static_cast<std::size_t>(row)] == QLatin1String("Reflective"))
+            session->ChooseType(row);
+    ASSERT_EQ(session->calibrateCaption, QStringLiteral("Calibrate")) << session->calibrateText.toStdString();
+    session->PressCalibrate();
+    ASSERT_NE(session->prWhiteReference(), nullptr) << messages.join(QLatin1Char('|')).toStdString();
+    // Seeded readings 0.50, 0.52, 0.48, 0.50 at 380 nm over a tile of 0.8.
+    EXPECT_NEAR(session->prWhiteReference()->DataOriginal[0], 0.50 / 0.8, 1e-12);
+    EXPECT_GT(session->prThreshold(), 0.0);
+    EXPECT_NEAR(session->prThreshold(), app.LightThreshold * 0.75 / 0.8, 1e-4);
 }
 
 } // namespace
