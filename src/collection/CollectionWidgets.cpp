@@ -92,8 +92,11 @@ void AppendTableFits(const QTableWidget* table, std::vector<CaptionFit>& fits)
             const QTableWidgetItem* item = table->item(r, c);
             if (!item || item->text().isEmpty() || table->isColumnHidden(c))
                 continue;
-            fits.push_back({item->text(), TextWidth(CellFont(table, item), item->text()) + margins,
-                            SpannedWidth(table, r, c)});
+            int room = SpannedWidth(table, r, c);
+            // Without a horizontal scroll bar, a cell reaching past the list's right edge is cut there.
+            if (table->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && table->isVisible())
+                room = std::min(room, table->viewport()->width() - table->columnViewportPosition(c));
+            fits.push_back({item->text(), TextWidth(CellFont(table, item), item->text()) + margins, room});
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "collection/WinCollection.h"
 
 #include "settings/AppSettings.h"
+#include "base/FormatMask.h"
 #include "base/NumberParse.h"
 #include "collection/ChromaticityDiagram.h"
 #include "collection/CollectionWidgets.h"
@@ -407,6 +408,22 @@ void WinCollection::fitColorimetryColumns()
         font.setPixelSize(QFontInfo(font).pixelSize()); // a font given in points shrinks by pixels too
     while (total(need) > inner && font.pixelSize() > kSmallestPixels) {
         font.setPixelSize(font.pixelSize() - 1);
+        need = measure(font);
+    }
+    if (total(need) > inner) {
+        // Still too wide at the smallest font (the means of bright lamps and surfaces together): values of a
+        // thousand and more lose their decimals, which at that size say nothing a reader can use, rather than
+        // being cut at the list's edge.
+        const char decimal = AppInstance().DecimalChar;
+        for (int r = 0; r < LstColorimetry->rowCount(); ++r)
+            for (int c = 2; c < columns; c += 2) {
+                QTableWidgetItem* item = LstColorimetry->item(r, c);
+                if (item == nullptr || !item->text().contains(QLatin1Char(decimal)))
+                    continue;
+                const double value = ParseNumber(item->text().toStdString(), decimal);
+                if (std::isfinite(value) && std::fabs(value) >= 1000.0)
+                    item->setText(QString::fromStdString(FormatMask(value, "0", decimal)));
+            }
         need = measure(font);
     }
     if (LstColorimetry->font() != font)

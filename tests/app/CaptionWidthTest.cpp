@@ -205,6 +205,14 @@ TEST_F(CaptionWidth, CollectionWindowShowsEveryCaptionAndValueWhole)
             cut << CutCaptions(window, when);
         }
     }
+    // Two rows show their differences, all rows the averages of the lamps and surfaces together.
+    list->selectionModel()->select(QItemSelection(list->model()->index(0, 0), list->model()->index(1, 0)),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCoreApplication::processEvents();
+    cut << CutCaptions(window, QStringLiteral(" (two rows)"));
+    list->selectAll();
+    QCoreApplication::processEvents();
+    cut << CutCaptions(window, QStringLiteral(" (all rows)"));
     cut.removeDuplicates();
     EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.join(QLatin1Char('\n')).toStdString();
 }
