@@ -2,8 +2,7 @@
 // back with its colorimetry computed, against the plain work under a reader: splitting the file's lines
 // and converting its numbers. 10,000 specimens by default so that a short run stays quick;
 // KV_BENCH_EXCHANGE_SPECIMENS sets another count (100000 for the full-size figure).
-#include "base/NumberParse.h"
-#include "base/TextLines.h"
+#include "BenchText.h"
 #include "colour/ReferenceTables.h"
 #include "files/ExchangeText.h"
 
@@ -70,26 +69,8 @@ const std::string& File()
     return file;
 }
 
-// The floor under any reader: every line split at TABs and every field converted to a number.
-double SplitAndConvert(const std::string& file)
-{
-    kv::TextLineReader reader{std::string_view(file)};
-    std::string line;
-    double sum = 0.0;
-    while (reader.readLine(line)) {
-        std::size_t start = 0;
-        while (start <= line.size()) {
-            std::size_t tab = line.find('\t', start);
-            if (tab == std::string::npos)
-                tab = line.size();
-            sum += kv::ParseNumber(std::string_view(line).substr(start, tab - start), ',');
-            start = tab + 1;
-        }
-    }
-    return sum;
-}
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using kv::bench::Seconds;
+using kv::bench::SplitAndConvert;
 
 double FloorSeconds()
 {

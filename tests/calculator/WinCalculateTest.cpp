@@ -1,3 +1,4 @@
+#include "TestApplication.h"
 #include "calculator/WinCalculate.h"
 
 #include "collection/FrontCollection.h"
@@ -29,15 +30,10 @@ namespace {
 
 QApplication& TestApp()
 {
-    static int argc = 1;
-    static char name[] = "test_calculator";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return *existing;
-    static QApplication* app = new QApplication(argc, argv);
-    BuildReferenceTables();
-    AppInstance().ApplyStartupValues('.');
-    return *app;
+    QApplication& app = test::EnsureApplication();
+    static const bool started = (AppInstance().ApplyStartupValues('.'), true);
+    (void)started;
+    return app;
 }
 
 // A reflective specimen sampled every 10 nm, flat at `level`.

@@ -1,6 +1,7 @@
 // The chart difference map: zones and their limits, the drawing onto a picture (zone colours, texts, the
 // surround), the window's chart loading, pairing and fitting, saving in every picture format and printing
 // into a PDF file.
+#include "TestApplication.h"
 #include "difference/DiffChartMap.h"
 #include "difference/WinDiffGraphChart.h"
 
@@ -28,16 +29,7 @@ namespace {
 
 QApplication& MapTestApp()
 {
-    static int argc = 1;
-    static char name[] = "test_difference";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance());
-        auto* a = existing != nullptr ? existing : new QApplication(argc, argv);
-        BuildReferenceTables();
-        return a;
-    }();
-    return *app;
+    return test::EnsureApplication();
 }
 
 TEST(DiffChartMap, ZoneOfADifference)

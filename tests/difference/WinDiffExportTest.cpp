@@ -1,5 +1,6 @@
 // The export dialog and the difference window's export: the dialog's choices, Select All and Deselect
 // All, Cancel and Done, and what the written file holds against what the window shows.
+#include "TestApplication.h"
 #include "difference/WinDiffExport.h"
 #include "difference/WinDifference.h"
 
@@ -27,16 +28,7 @@ namespace {
 
 QApplication& ExportTestApp()
 {
-    static int argc = 1;
-    static char name[] = "test_difference";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance());
-        auto* a = existing != nullptr ? existing : new QApplication(argc, argv);
-        BuildReferenceTables();
-        return a;
-    }();
-    return *app;
+    return test::EnsureApplication();
 }
 
 class ExportDialogs : public DifferenceDialogs {

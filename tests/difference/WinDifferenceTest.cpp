@@ -1,5 +1,6 @@
 // The difference window driven without a screen: what it shows at opening, its settings file, drops,
 // copy and paste, reordering and deletion, and that every verdict and statistic follows each change.
+#include "TestApplication.h"
 #include "difference/WinDifference.h"
 
 #include "collection/SpecimenMime.h"
@@ -32,18 +33,7 @@ namespace {
 
 QApplication& TestApp()
 {
-    static int argc = 1;
-    static char name[] = "test_difference";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        // Another suite of this program may have made the application already.
-        if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
-            return existing;
-        auto* a = new QApplication(argc, argv);
-        BuildReferenceTables();
-        return a;
-    }();
-    return *app;
+    return test::EnsureApplication();
 }
 
 class ScriptedDialogs : public DifferenceDialogs {

@@ -1,3 +1,4 @@
+#include "TestApplication.h"
 #include "search/WinSearch.h"
 
 #include "collection/SpecimenMime.h"
@@ -27,15 +28,10 @@ namespace {
 
 QApplication& TestApp()
 {
-    static int argc = 1;
-    static char name[] = "test_search";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return *existing;
-    static QApplication* app = new QApplication(argc, argv);
-    BuildReferenceTables();
-    AppInstance().ApplyStartupValues('.');
-    return *app;
+    QApplication& app = test::EnsureApplication();
+    static const bool started = (AppInstance().ApplyStartupValues('.'), true);
+    (void)started;
+    return app;
 }
 
 // A reflective specimen sampled every 10 nm, flat at `level` with its 560-nm sample raised by `bump`.
