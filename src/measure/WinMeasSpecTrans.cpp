@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -310,6 +311,18 @@ void WinMeasSpecTrans::closeEvent(QCloseEvent* event)
         connectInstrument(nullptr);
     }
     MeasurementWindow::closeEvent(event);
+}
+
+// The next opening, in this run or the next, places the window where the user left it. Moves before the
+// window is shown (the opener placing it) are the stored position itself.
+void WinMeasSpecTrans::moveEvent(QMoveEvent* event)
+{
+    MeasurementWindow::moveEvent(event);
+    if (!isVisible())
+        return;
+    App& app = AppInstance();
+    app.WMeasSpecTransLeft = x();
+    app.WMeasSpecTransTop = y();
 }
 
 namespace {

@@ -57,6 +57,7 @@ protected:
     void seriesLocked(bool locked) override;
     void readingCounted() override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void namingChanged();

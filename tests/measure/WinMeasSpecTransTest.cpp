@@ -75,6 +75,17 @@ TEST_F(TransWindow, OpensAsDesigned)
     EXPECT_FALSE(window.ChkDifference->isEnabled());
     EXPECT_EQ(window.PopRouteDiff->currentText(), QStringLiteral("Test"));
     EXPECT_EQ(window.FldProdDate->placeholderText(), QStringLiteral("YYYY-MM-DD"));
+
+    App& a = AppInstance();
+    a.WMeasSpecTransLeft = 151;
+    window.move(500, 300);
+    EXPECT_EQ(a.WMeasSpecTransLeft, 151) << "placing a hidden window stores nothing";
+    window.show();
+    window.move(220, 140);
+    QApplication::processEvents();
+    EXPECT_EQ(a.WMeasSpecTransLeft, 220);
+    EXPECT_EQ(a.WMeasSpecTransTop, 140);
+    window.close();
 }
 
 // Start and Measure follow the instrument: none connected, both idle; a PR-xxx reads from Measure only; a
