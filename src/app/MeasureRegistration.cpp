@@ -7,6 +7,7 @@
 #include "measure/AcquirerDispatch.h"
 #include "measure/WinInstrument.h"
 #include "measure/WinMeasSpecRefl.h"
+#include "measure/WinMeasSpecTrans.h"
 #include "settings/AppSettings.h"
 
 namespace kv {
@@ -37,6 +38,30 @@ void InstallMeasurementRoutes()
     });
 }
 
+namespace {
+
+// The driver objects of the instrument connected in the instrument window.
+InstrumentDrivers ConnectedDrivers(const App& app)
+{
+    InstrumentSession& session = WinInstrumentInstance()->session();
+    const bool i1Pro3 = QString::fromStdString(app.InstrumentName).startsWith(QLatin1String("i1Pro3"));
+    InstrumentDrivers drivers;
+    drivers.object = app.currentInstrument.get();
+    drivers.objectReady = drivers.object ? &gMYIROMeasurementReady : nullptr;
+    drivers.i1 = i1Pro3 ? session.i1Pro3() : session.i1Pro();
+    drivers.i1Device = i1Pro3 ? app.i1Pro3Device : app.i1Device;
+    drivers.exact = session.exact();
+    drivers.fd7 = session.fd7();
+    drivers.spectrolino = session.spectrolino();
+    drivers.xth = session.xth();
+    drivers.pr = session.prxxx();
+    drivers.prWhiteReference = session.prWhiteReference();
+    drivers.prThreshold = session.prThreshold();
+    return drivers;
+}
+
+} // namespace
+
 void RegisterMeasurementWindows(Shell& shell)
 {
     InstallMeasurementRoutes();
@@ -47,23 +72,17 @@ void RegisterMeasurementWindows(Shell& shell)
         // The instrument connected and calibrated in the instrument window is the one the window reads.
         const App& app = AppInstance();
         if (app.InstrumentConnected) {
-            InstrumentSession& session = WinInstrumentInstance()->session();
-            const bool i1Pro3 = QString::fromStdString(app.InstrumentName).startsWith(QLatin1String("i1Pro3"));
-            InstrumentDrivers drivers;
-            drivers.object = app.currentInstrument.get();
-            drivers.objectReady = drivers.object ? &gMYIROMeasurementReady : nullptr;
-            drivers.i1 = i1Pro3 ? session.i1Pro3() : session.i1Pro();
-            drivers.i1Device = i1Pro3 ? app.i1Pro3Device : app.i1Device;
-            drivers.exact = session.exact();
-            drivers.fd7 = session.fd7();
-            drivers.spectrolino = session.spectrolino();
-            drivers.xth = session.xth();
-            drivers.pr = session.prxxx();
-            drivers.prWhiteReference = session.prWhiteReference();
-            drivers.prThreshold = session.prThreshold();
-            if (auto acquirer = MakeReflectiveAcquirer(app, drivers))
+            if (auto acquirer = MakeReflectiveAcquirer(app, ConnectedDrivers(app)))
                 window->connectInstrument(std::move(acquirer));
         }
+        return window;
+    });
+    shell.RegisterToolWindow(QStringLiteral("WinMeasSpecTrans"), []() -> QWidget* {
+        WinMeasSpecTrans* window = WinMeasSpecTransInstance();
+        // Every opening takes the instrument and the light-source reference as they stand now: a new
+        // transmission calibration replaces the reference the reader divides by.
+        const App& app = AppInstance();
+        window->connectInstrument(app.InstrumentConnected ? MakeTransmissiveAcquirer(app, ConnectedDrivers(app)) : nullptr);
         return window;
     });
 }
