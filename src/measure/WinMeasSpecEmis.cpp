@@ -157,12 +157,9 @@ WinMeasSpecEmis::WinMeasSpecEmis(QWidget* parent) : MeasurementWindow(parent)
     CheckBox1->setEnabled(false);
     ChkLighting = Place<QCheckBox>(this, "ChkLighting", 22, 509, 240, 20);
     ChkLighting->setText(QStringLiteral("Lighting - Test light sources"));
-    ChkLighting->setEnabled(false);
     ChkDifference = Place<QCheckBox>(this, "ChkDifference", 22, 531, 90, 20);
     ChkDifference->setText(QStringLiteral("Difference - "));
-    ChkDifference->setEnabled(false);
     PopRouteDiff = Items(Place<QComboBox>(this, "PopRouteDiff", 115, 532, 160, 20), {"Reference", "Test"}, 1);
-    PopRouteDiff->setEnabled(false);
 
     BtnStartStop = Place<QPushButton>(this, "BtnStartStop", 60, 585, 80, 22);
     BtnStartStop->setText(QStringLiteral("Start"));
@@ -286,6 +283,21 @@ void WinMeasSpecEmis::readingCounted()
     if (ChkAudio->isChecked())
         QApplication::beep();
     scheduleHeldReadings();
+}
+
+// A lamp goes to the lighting window before the difference window, whichever instrument measured it.
+std::vector<SpecimenRoute> WinMeasSpecEmis::completionRoutes() const
+{
+    std::vector<SpecimenRoute> routes;
+    if (ChkLighting->isChecked())
+        routes.push_back(SpecimenRoute::Lighting);
+    if (ChkDifference->isChecked()) {
+        if (PopRouteDiff->currentIndex() == 0)
+            routes.push_back(SpecimenRoute::DifferenceReference);
+        else if (PopRouteDiff->currentIndex() == 1)
+            routes.push_back(SpecimenRoute::DifferenceTest);
+    }
+    return routes;
 }
 
 void WinMeasSpecEmis::seriesLocked(bool locked) { FldNMeasure->setEnabled(!locked); }

@@ -47,7 +47,7 @@ public:
     QLabel* TxtMeasureNum;
     QCheckBox* ChkAudio;
     QPlainTextEdit* FldAcquireNotes;
-    // Routing: the front collection always; the lighting and difference windows wait for the routes.
+    // Routing: the front collection always; the lighting and difference windows when ticked.
     QCheckBox *CheckBox1, *ChkLighting, *ChkDifference;
     QComboBox* PopRouteDiff;
     QPushButton *BtnStartStop, *BtnMeasure;
@@ -59,6 +59,7 @@ protected:
     void afterFiling(const QString& acquireDate) override;
     void seriesLocked(bool locked) override;
     void readingCounted() override;
+    std::vector<SpecimenRoute> completionRoutes() const override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -23,6 +23,7 @@
 #include "measure/WinInstrument.h"
 #include "settings/AppSettings.h"
 #include "measure/WinMeasSpecRefl.h"
+#include "measure/WinMeasSpecTrans.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -381,6 +382,14 @@ TEST_F(CaptionWidth, MeasurementWindowsShowEveryCaptionWhole)
         const QStringList cut = CutCaptions(window);
         EXPECT_TRUE(cut.isEmpty()) << name << ": " << cut.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+TEST_F(CaptionWidth, TransmissiveMeasurementWindowShowsEveryCaptionWhole)
+{
+    QWidget* window = shell->ShowToolWindow(QStringLiteral("WinMeasSpecTrans"));
+    ASSERT_NE(window, nullptr);
+    const QStringList cut = CutCaptions(window);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

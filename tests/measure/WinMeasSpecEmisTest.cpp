@@ -201,6 +201,47 @@ TEST_F(LightWindow, RefusedReadingsChangeNothingAndHeldSamplesAreReadingsOfTheir
     EXPECT_EQ(filed()[2]->DataStdDev[0], 0.0) << "one reading has no spread";
 }
 
+TEST_F(LightWindow, LampsGoToTheLightingWindowFirstThenTheDifferenceWindow)
+{
+    test::FastTicks ticks;
+    test::SimLibrary sim("i1Pro64");
+    I1Library lib(I1Library::Model::I1Pro, test::SimFolder());
+    std::vector<std::pair<SpecimenRoute, const Specimen*>> routed;
+    const SpecimenRoute all[] = {SpecimenRoute::Lighting, SpecimenRoute::DifferenceReference, SpecimenRoute::DifferenceTest};
+    for (SpecimenRoute r : all)
+        MeasurementWindow::SetRouteHook(r, [&routed, r](const std::vector<std::shared_ptr<Specimen>>& filed) {
+            for (const auto& s : filed)
+                routed.emplace_back(r, s.get());
+        });
+    connect("i1Pro", MakeEmissiveI1Acquirer(EmissiveWindow::Light, &lib, sim.call<void*(int)>("KvSim_DeviceHandle", 0)));
+    window.BtnStartStop->click();
+    struct Case {
+        bool lighting, difference;
+        int route; // PopRouteDiff's item
+        std::vector<SpecimenRoute> expected;
+    };
+    const std::vector<Case> cases{{false, false, 1, {}},
+                                  {true, false, 1, {SpecimenRoute::Lighting}},
+                                  {false, true, 0, {SpecimenRoute::DifferenceReference}},
+                                  {true, true, 1, {SpecimenRoute::Lighting, SpecimenRoute::DifferenceTest}},
+                                  {false, true, -1, {}}};
+    for (const Case& c : cases) {
+        routed.clear();
+        window.ChkLighting->setChecked(c.lighting);
+        window.ChkDifference->setChecked(c.difference);
+        window.PopRouteDiff->setCurrentIndex(c.route);
+        window.BtnMeasure->click();
+        std::vector<SpecimenRoute> went;
+        for (const auto& [r, s] : routed) {
+            went.push_back(r);
+            EXPECT_EQ(s, filed().back().get()) << "the collection's own specimen, with its colorimetry";
+        }
+        EXPECT_EQ(went, c.expected) << c.lighting << c.difference << c.route;
+    }
+    for (SpecimenRoute r : all)
+        MeasurementWindow::SetRouteHook(r, nullptr);
+}
+
 TEST_F(LightWindow, ButtonsFollowTheInstrumentAndStartNamesOneItCannotRead)
 {
     EXPECT_EQ(window.size(), QSize(340, 615));
