@@ -47,11 +47,6 @@ QComboBox* Items(QComboBox* box, std::initializer_list<const char*> items, int s
     return box;
 }
 
-bool SameGrid(const AcquisitionGrid& a, const AcquisitionGrid& b)
-{
-    return a.start == b.start && a.step == b.step && a.count == b.count;
-}
-
 QString ConnectedName() { return DispatchName(QString::fromStdString(AppInstance().InstrumentName)); }
 
 bool IsPR(const QString& dispatchName) { return dispatchName == QLatin1String("Photo Research"); }
@@ -189,9 +184,7 @@ void WinMeasSpecEmis::connectInstrument(std::unique_ptr<Acquirer> acquirer)
         stopPolling();
         BtnStartStop->setText(QStringLiteral("Start"));
     }
-    source_ = std::move(acquirer);
-    shaped_ = source_ ? source_->grid() : AcquisitionGrid{};
-    setAcquirer(ShareAcquirer(source_));
+    feed_.connect(std::move(acquirer));
     takeInstrumentFromApp();
     setButtons();
 }
@@ -214,9 +207,9 @@ void WinMeasSpecEmis::takeInstrumentFromApp()
 // PR-xxx, which is read on demand alone. Running: Measure too, except for the FD-7, read by its own button.
 void WinMeasSpecEmis::setButtons()
 {
-    const bool connected = AppInstance().InstrumentConnected || source_ != nullptr;
+    const bool reader = feed_.reader() != nullptr;
+    const bool connected = AppInstance().InstrumentConnected || reader;
     const QString name = ConnectedName();
-    const bool reader = source_ != nullptr;
     BtnStartStop->setEnabled(connected && !(reader && IsPR(name)));
     BtnMeasure->setEnabled(reader && (IsPR(name) || (polling() && name != QLatin1String("FD-7"))));
 }
@@ -312,24 +305,14 @@ void WinMeasSpecEmis::measureNow()
 // dealt with; a new grid (a PR-xxx reply in another step) reshapes the series first.
 void WinMeasSpecEmis::scheduleHeldReadings()
 {
-    if (source_ && source_->HasHeldReading())
+    if (feed_.holding())
         QTimer::singleShot(0, this, &WinMeasSpecEmis::takeHeldReadings);
 }
 
 void WinMeasSpecEmis::takeHeldReadings()
 {
-    for (int guard = 0; source_ && guard < 10000; ++guard) {
-        if (!SameGrid(source_->grid(), shaped_)) {
-            const bool lost = readingsTaken() > 0;
-            shaped_ = source_->grid();
-            setAcquirer(ShareAcquirer(source_)); // the polling goes on as it was
-            if (lost)
-                showMessage(QString::fromLatin1(kEmissiveGridChangedMessage));
-        }
-        if (!source_->HasHeldReading())
-            return;
-        measure();
-    }
+    if (feed_.takeHeld())
+        showMessage(QString::fromLatin1(kEmissiveGridChangedMessage));
 }
 
 void WinMeasSpecEmis::startStop()
@@ -340,7 +323,7 @@ void WinMeasSpecEmis::startStop()
         // Stop abandons the specimen in progress.
         restartSpecimen();
     } else {
-        if (!source_) {
+        if (!feed_.reader()) {
             showMessage(EmissiveRefusal(EmissiveWindow::Light, QString::fromStdString(AppInstance().InstrumentName)));
             return;
         }
@@ -382,11 +365,12 @@ void WinMeasSpecEmis::closeEvent(QCloseEvent* event)
 {
     stopPolling();
     BtnStartStop->setText(QStringLiteral("Start"));
-    // An instrument the window lets go of is no longer connected, and the application must say so.
-    if (source_ && source_->ReleaseOnClose()) {
+    // An instrument the window lets go of is no longer connected, and the application must say so. The
+    // reader goes in any case: the instrument window may disconnect the driver behind it, and an opening
+    // hands over the reader of the instrument connected then.
+    if (feed_.reader() && feed_.reader()->ReleaseOnClose())
         AppInstance().InstrumentConnected = false;
-        connectInstrument(nullptr);
-    }
+    connectInstrument(nullptr);
     MeasurementWindow::closeEvent(event);
 }
 

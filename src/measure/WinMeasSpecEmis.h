@@ -3,7 +3,7 @@
 // for a whole series, on the measurement frame. The reading of every instrument is its emissive acquirer;
 // this window adds the light source's fields, the naming, the production date and where a lamp goes next.
 #include "measure/AcquirerEmissive.h"
-#include "measure/MeasurementWindow.h"
+#include "measure/EmissiveFeed.h"
 
 #include <functional>
 
@@ -73,8 +73,7 @@ private:
     void setButtons();
     void productionDateLeft();
 
-    std::shared_ptr<Acquirer> source_;
-    AcquisitionGrid shaped_;
+    EmissiveFeed feed_{*this};
     QList<QWidget*> namingControls_;
     std::int64_t idNum_ = 0;
 };

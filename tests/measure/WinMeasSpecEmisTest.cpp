@@ -352,6 +352,18 @@ TEST_F(LightWindow, PhotoResearchLampsAsReceivedAndClosingLetsItGo)
     EXPECT_EQ(filed()[1]->DataInc, 2);
     EXPECT_EQ(filed()[1]->NumData, 201);
     EXPECT_EQ(messages.size(), 1u) << "no specimen was under way";
+    // A step change within a specimen starts it again on the new grid, and says so.
+    window.FldNMeasure->setValue(2);
+    window.BtnMeasure->click();
+    device.configure([&] { device.step = 4; });
+    window.BtnMeasure->click();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], QString::fromLatin1(kEmissiveGridChangedMessage));
+    EXPECT_EQ(window.readingsTaken(), 1u);
+    EXPECT_EQ(window.TxtMeasureNum->text(), QStringLiteral("Measure 2 of 2"));
+    window.BtnMeasure->click();
+    ASSERT_EQ(filed().size(), 3u);
+    EXPECT_EQ(filed()[2]->DataInc, 4);
     window.show();
     window.close();
     EXPECT_FALSE(pr.isConnected());
