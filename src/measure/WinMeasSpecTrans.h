@@ -58,6 +58,7 @@ protected:
     void readingCounted() override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void namingChanged();
@@ -66,6 +67,8 @@ private:
     // False (with the message) when a connected instrument has no reader here.
     bool readable();
     void updateButtons();
+    // Leaving the production date normalises it, or shows the grey placeholder for no date.
+    void productionDateLeft();
 
     std::int64_t idNum_ = 0;
 };

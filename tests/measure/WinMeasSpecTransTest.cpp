@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,6 +153,29 @@ TEST_F(TransWindow, NamingMovesOnAfterEachSpecimenAndHidesWithAutoNamingOff)
     window.ChkAutoNaming->setChecked(true);
     EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Untitled-4"));
     window.close();
+}
+
+TEST_F(TransWindow, ProductionDateIsNormalisedOrNoDate)
+{
+    const struct {
+        const char* typed;
+        const char* shown;
+    } rows[] = {{"2020", "2020"},         {"202005", "2020-05"},     {"2020-5", "2020-05"},
+                {"20200507", "2020-05-07"}, {"2020-5-7", "2020-05-07"}, {"2020-00", "2020"},
+                {"", "YYYY-MM-DD"},       {"3000", "YYYY-MM-DD"},    {"2020-13", "YYYY-MM-DD"},
+                {"2020-05-32", "YYYY-MM-DD"}, {"May 2020", "YYYY-MM-DD"}, {"2020-05-17 08:30", "YYYY-MM-DD"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(window.FldProdDate, &in);
+        window.FldProdDate->setText(QString::fromLatin1(r.typed));
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(window.FldProdDate, &out);
+        EXPECT_EQ(window.FldProdDate->text(), QString::fromLatin1(r.shown));
+    }
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(window.FldProdDate, &in);
+    EXPECT_TRUE(window.FldProdDate->text().isEmpty()) << "entering clears the placeholder";
 }
 
 TEST_F(TransWindow, StopDropsAnUnfinishedSpecimen)
