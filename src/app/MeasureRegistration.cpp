@@ -1,6 +1,8 @@
 #include "app/MeasureRegistration.h"
 
 #include "app/Shell.h"
+#include "difference/WinDifference.h"
+#include "lighting/WinLighting.h"
 #include "instruments/Myiro.h"
 #include "measure/AcquirerDispatch.h"
 #include "measure/WinInstrument.h"
@@ -9,6 +11,32 @@
 #include "settings/AppSettings.h"
 
 namespace kv {
+
+void InstallMeasurementRoutes()
+{
+    // A receiving window that is hidden or not made yet is shown first, so that the user sees where the
+    // specimens went.
+    const auto toDifference = [](bool references) {
+        return [references](const std::vector<std::shared_ptr<Specimen>>& specimens) {
+            WinDifference* window = WinDifferenceInstance();
+            if (!window->isVisible())
+                window->show();
+            if (references)
+                window->addReferences(specimens);
+            else
+                window->addTests(specimens);
+        };
+    };
+    MeasurementWindow::SetRouteHook(SpecimenRoute::DifferenceReference, toDifference(true));
+    MeasurementWindow::SetRouteHook(SpecimenRoute::DifferenceTest, toDifference(false));
+    MeasurementWindow::SetRouteHook(SpecimenRoute::Lighting, [](const std::vector<std::shared_ptr<Specimen>>& specimens) {
+        WinLighting* window = WinLightingInstance();
+        if (!window->isVisible())
+            window->show();
+        for (const auto& specimen : specimens)
+            window->Src_Add_Specimen(*specimen);
+    });
+}
 
 namespace {
 
@@ -36,6 +64,7 @@ InstrumentDrivers ConnectedDrivers(const App& app)
 
 void RegisterMeasurementWindows(Shell& shell)
 {
+    InstallMeasurementRoutes();
     shell.RegisterToolWindow(QStringLiteral("WinMeasSpecRefl"), []() -> QWidget* {
         WinMeasSpecRefl* window = WinMeasSpecReflInstance();
         // The instrument window may have changed filter, geometry or condition since the last opening.
