@@ -147,9 +147,7 @@ WinMeasSpecTrans::WinMeasSpecTrans(QWidget* parent) : MeasurementWindow(parent)
     CheckBox1->setEnabled(false);
     ChkDifference = Place<QCheckBox>(this, "ChkDifference", 22, 525, 90, 20);
     ChkDifference->setText(QStringLiteral("Difference - "));
-    ChkDifference->setEnabled(false);
     PopRouteDiff = Items(Place<QComboBox>(this, "PopRouteDiff", 115, 526, 160, 20), {"Reference", "Test"}, 1);
-    PopRouteDiff->setEnabled(false);
 
     BtnStartStop = Place<QPushButton>(this, "BtnStartStop", 60, 590, 80, 22);
     BtnStartStop->setText(QStringLiteral("Start"));
@@ -286,6 +284,20 @@ void WinMeasSpecTrans::readingCounted()
 {
     if (ChkAudio->isChecked())
         QApplication::beep();
+}
+
+std::vector<SpecimenRoute> WinMeasSpecTrans::completionRoutes() const
+{
+    if (!ChkDifference->isChecked())
+        return {};
+    switch (PopRouteDiff->currentIndex()) {
+    case 0:
+        return {SpecimenRoute::DifferenceReference};
+    case 1:
+        return {SpecimenRoute::DifferenceTest};
+    default:
+        return {};
+    }
 }
 
 void WinMeasSpecTrans::seriesLocked(bool locked) { FldNMeasure->setEnabled(!locked); }
