@@ -329,7 +329,12 @@ TEST_F(TransmissiveEndToEnd, PRRefusalsLeaveTheSeriesAsItWas)
         EXPECT_FALSE(w->FldNMeasure->isEnabled()) << "still within the specimen";
     }
     messages.clear();
-    // The silent reply may still be in flight as the next command goes out; the reader must not take it.
+    // Any lens whose name begins "MS", in any case, serves; the silent reply must not be taken for this one.
+    auto* pr = b.drivers.pr;
+    device->configure([&] { device->accessories = {"MS-75", "SL-1X", "ms-55"}; });
+    ASSERT_TRUE(pr->queryAccessories().ok);
+    const int next = device->measurementsTaken();
+    device->configure([&] { device->readings[next] = sim::PRSimReading{0, 2, 0}; });
     w->BtnMeasure->click();
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(filed().size(), 1u);
