@@ -342,6 +342,38 @@ TEST_F(TransmissiveEndToEnd, PRRefusalsLeaveTheSeriesAsItWas)
     EXPECT_EQ(filed()[0]->NMeasurements, 2);
 }
 
+// The i1Pro3 is set to emission at every reading; a refused call beeps (the read's refusal names the
+// library's error) and the reading is not counted.
+TEST_F(TransmissiveEndToEnd, I1RefusalsAreNotCounted)
+{
+    Bench b = I1Bench(true);
+    auto* sim = static_cast<test::SimLibrary*>(b.owned[1].get());
+    Install(b);
+    auto w = Window(b, 2);
+    int beeps = 0;
+    w->setBeep([&beeps] { ++beeps; });
+    struct Case {
+        const char* call;
+        bool message;
+    };
+    for (const Case& c : {Case{"I1PRO3_SetOption", true}, Case{"I1PRO3_TriggerMeasurement", false},
+                          Case{"I1PRO3_GetSpectrum", false}}) {
+        SCOPED_TRACE(c.call);
+        messages.clear();
+        beeps = 0;
+        sim->refuse(c.call, 1, 5);
+        w->BtnMeasure->click();
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(messages.size(), c.message ? 1u : 0u);
+        EXPECT_EQ(w->readingsTaken(), 0u);
+        sim->call<void()>("KvSim_Reset");
+        sim->setReadings(LibraryReadings(36), static_cast<int>(kLevels.size()), 36);
+    }
+    w->BtnMeasure->click();
+    EXPECT_EQ(w->readingsTaken(), 1u);
+    EXPECT_EQ(sim->lines("I1PRO3_SetOption"), std::vector<std::string>{"I1PRO3_SetOption #0 MeasurementMode=EmissionSpot"});
+}
+
 TEST(TransmissiveDispatch, ReadsByNameAndTheObjectWhateverTheName)
 {
     test::MeasureTestApp();
