@@ -3,7 +3,6 @@
 #include "base/NumberParse.h"
 #include "settings/AppSettings.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -233,14 +232,14 @@ void WinMeasSpecRefl::afterFiling(const QString& acquireDate)
         FldIdentifier1->selectAll();
     }
     if (ChkAudio->isChecked())
-        QApplication::beep();
+        playCue(kDoneNote);
 }
 
 // The cues do not hold the window up: the next reading may be taken at once.
 void WinMeasSpecRefl::readingCounted()
 {
     if (ChkAudio->isChecked())
-        QApplication::beep();
+        playCue(kNextNote);
 }
 
 std::vector<SpecimenRoute> WinMeasSpecRefl::completionRoutes() const

@@ -129,6 +129,25 @@ TEST_F(ReflWindow, ThreeConditionSpecimensByButtonAndInstrumentButton)
     EXPECT_FALSE(window.timerActive());
 }
 
+TEST_F(ReflWindow, CuesSoundBetweenReadingsAndAfterTheLastWhileAudioIsTicked)
+{
+    std::vector<int> notes;
+    window.setCue([&notes](int note) { notes.push_back(note); });
+    connect("M1");
+    window.FldNMeasure->setValue(3);
+    window.ChkAudio->setChecked(true);
+    for (int i = 0; i < 3; ++i)
+        window.BtnMeasure->click();
+    EXPECT_EQ(notes, (std::vector<int>{90, 90, 72}));
+    window.ChkAudio->setChecked(false);
+    window.BtnMeasure->click();
+    window.ChkAudio->setChecked(true); // read at each reading: the second cue sounds
+    window.BtnMeasure->click();
+    window.BtnMeasure->click();
+    EXPECT_EQ(notes, (std::vector<int>{90, 90, 72, 90, 72}));
+    EXPECT_EQ(filed().size(), 2u);
+}
+
 TEST_F(ReflWindow, TickedDifferenceRoutesTheReadingsSpecimensAsChosen)
 {
     std::vector<std::pair<SpecimenRoute, std::size_t>> handed; // route, specimens handed
