@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -113,6 +114,7 @@ WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent) : MeasurementWindow(parent)
         *r.field = Place<QLineEdit>(this, r.name, 140, r.top, 182, 18);
     }
     FldProdDate->setPlaceholderText(QString::fromLatin1(kProductionDatePlaceholder));
+    FldProdDate->installEventFilter(this);
     Caption(this, "StaticText51", "Date:", 22, 287, 114);
     TxtAcquireDate = Place<QLabel>(this, "TxtAcquireDate", 140, 287, 182, 20);
     Caption(this, "StaticText42", "Surface:", 22, 305, 114);
@@ -188,6 +190,35 @@ void WinMeasSpecRefl::takeInstrumentFromApp()
     f.illuminant = QString::fromStdString(app.InstrumentIlluminant);
     f.type = static_cast<SpectrumType>(app.SpectrumType);
     setInstrumentFields(f);
+}
+
+bool WinMeasSpecRefl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FldProdDate && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        productionDateFocus(event->type() == QEvent::FocusIn);
+    return MeasurementWindow::eventFilter(watched, event);
+}
+
+// The field shows what it will store: a date in its normal form in black, or the grey pattern, which the
+// specimens take as no date. Typing starts from an empty field.
+void WinMeasSpecRefl::productionDateFocus(bool in)
+{
+    const QString pattern = QString::fromLatin1(kProductionDatePlaceholder);
+    QPalette pal = FldProdDate->palette();
+    if (in) {
+        pal.setColor(QPalette::Text, Qt::black);
+        FldProdDate->setPalette(pal);
+        if (FldProdDate->text() == pattern)
+            FldProdDate->clear();
+        return;
+    }
+    if (const std::optional<QString> date = NormalProductionDate(FldProdDate->text())) {
+        FldProdDate->setText(*date);
+        return;
+    }
+    pal.setColor(QPalette::Text, QColor(160, 160, 160));
+    FldProdDate->setPalette(pal);
+    FldProdDate->setText(pattern);
 }
 
 void WinMeasSpecRefl::namingChanged()

@@ -58,10 +58,12 @@ protected:
     void readingCounted() override;
     std::vector<SpecimenRoute> completionRoutes() const override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void namingChanged();
     void startStop();
+    void productionDateFocus(bool in);
 
     std::int64_t idNum_ = 0;
 };

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -127,6 +128,48 @@ TEST_F(ReflWindow, ThreeConditionSpecimensByButtonAndInstrumentButton)
     EXPECT_TRUE(messages.empty());
     window.close();
     EXPECT_FALSE(window.timerActive());
+}
+
+TEST_F(ReflWindow, ProductionDateIsWrittenBackOnLeavingAndThePatternStoresNoDate)
+{
+    QLineEdit* field = window.FldProdDate;
+    const auto focus = [field](QEvent::Type type) {
+        QFocusEvent event(type, Qt::TabFocusReason);
+        QApplication::sendEvent(field, &event);
+    };
+    const QColor grey(160, 160, 160);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("YYYY-MM-DD"));
+    focus(QEvent::FocusIn);
+    field->setText(QStringLiteral("2024-3-7"));
+    focus(QEvent::FocusOut);
+    EXPECT_EQ(field->text(), QStringLiteral("2024-03-07"));
+    EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::black));
+    focus(QEvent::FocusIn);
+    field->setText(QStringLiteral("2024-13"));
+    focus(QEvent::FocusOut);
+    EXPECT_EQ(field->text(), QStringLiteral("YYYY-MM-DD"));
+    EXPECT_EQ(field->palette().color(QPalette::Text), grey);
+
+    // The pattern files no date; getting the focus clears it and turns the text black.
+    connect("M1");
+    window.BtnMeasure->click();
+    ASSERT_EQ(filed().size(), 1u);
+    EXPECT_EQ(filed()[0]->ProductionDate, "");
+    focus(QEvent::FocusIn);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::black));
+    // A reading while the field has the focus takes the text as typed.
+    field->setText(QStringLiteral("2024-3"));
+    window.BtnMeasure->click();
+    EXPECT_EQ(filed()[1]->ProductionDate, "2024-3");
+    focus(QEvent::FocusOut);
+    EXPECT_EQ(field->text(), QStringLiteral("2024-03"));
+    // Left empty, the field shows the pattern again.
+    focus(QEvent::FocusIn);
+    field->clear();
+    focus(QEvent::FocusOut);
+    EXPECT_EQ(field->text(), QStringLiteral("YYYY-MM-DD"));
 }
 
 TEST_F(ReflWindow, CuesSoundBetweenReadingsAndAfterTheLastWhileAudioIsTicked)
