@@ -1,8 +1,9 @@
 #pragma once
 // The frame every measurement window stands on: the series of readings of one specimen, the Measure button
 // and the polling of the instrument's own button each second, progress, cues, and filing at the N-th
-// reading. A derived window supplies its descriptive fields and moves its naming on; the instrument is
-// reached only through the Acquirer the instrument window hands over.
+// reading, then routing to the windows the derived window chooses. A derived window supplies its
+// descriptive fields and moves its naming on; the instrument is reached only through the Acquirer the
+// instrument window hands over, and the receiving windows only through the route hooks.
 #include "measure/Acquirer.h"
 #include "measure/MeasureCompletion.h"
 #include "measure/NotePlayer.h"
