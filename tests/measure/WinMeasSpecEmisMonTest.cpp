@@ -1,0 +1,280 @@
+#include "measure/WinMeasSpecEmisMon.h"
+
+#include "collection/FrontCollection.h"
+#include "collection/WinCollection.h"
+#include "measure/WinMonitorSpec.h"
+#include "model/CollectionDocument.h"
+#include "settings/AppSettings.h"
+
+#include "MeasureTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+
+namespace kv {
+namespace {
+
+// A monitor reader whose readings a test lines up: three bands, one condition.
+class ScriptedMonitor final : public Acquirer {
+public:
+    std::deque<Acquisition> replies;
+    bool release = false;
+    QString instrument() const override { return QStringLiteral("i1Pro"); }
+    AcquisitionGrid grid() const override { return {380, 10, 3}; }
+    QStringList conditions() const override { return {QString()}; }
+    Acquisition Measure() override { return next(); }
+    Acquisition Poll() override { return next(); }
+    bool ReleaseOnClose() override { return release; }
+    Acquisition next()
+    {
+        if (replies.empty())
+            return {};
+        Acquisition a = replies.front();
+        replies.pop_front();
+        return a;
+    }
+};
+
+Acquisition Reading(double a, double b, double c) { return {Acquisition::Kind::Reading, {{a, b, c}}, {}}; }
+
+struct MonitorWindow : ::testing::Test {
+    QApplication& app = test::MeasureTestApp();
+    std::unique_ptr<WinCollection> collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    WinMeasSpecEmisMon window;
+    std::vector<QString> messages;
+
+    void SetUp() override
+    {
+        SetFrontCollectionProvider([this](bool) { return collection.get(); });
+        App& a = AppInstance();
+        a.InstrumentName = "i1Pro";
+        a.InstrumentSerialNumber = "SN9";
+        a.InstrumentConnected = true;
+        a.SpectrumType = 1;
+        window.setMessageSink([this](const QString& m) { messages.push_back(m); });
+        window.setBeep([] {});
+        window.ChkAudio->setChecked(false);
+    }
+    void TearDown() override
+    {
+        SetFrontCollectionProvider(nullptr);
+        if (WinMonitorSpec* swatch = WinMonitorSpecIfOpen())
+            swatch->hideSwatch();
+    }
+    ScriptedMonitor* connect(bool release = false)
+    {
+        auto monitor = std::make_unique<ScriptedMonitor>();
+        monitor->release = release;
+        ScriptedMonitor* raw = monitor.get();
+        window.connectInstrument(std::move(monitor));
+        return raw;
+    }
+    const CollectionDocument::SpecimenList& filed() const { return collection->document()->specimens(); }
+    static void Type(QLineEdit* field, const char* text)
+    {
+        field->setText(QString::fromLatin1(text));
+        emit field->editingFinished();
+    }
+};
+
+TEST_F(MonitorWindow, OpensAsDesigned)
+{
+    EXPECT_EQ(window.size(), QSize(340, 660));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Measure Monitor Specimens"));
+    EXPECT_FALSE(window.BtnStartStop->isEnabled()) << "no instrument yet";
+    EXPECT_FALSE(window.BtnMeasure->isEnabled());
+    EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Untitled-0"));
+    EXPECT_EQ(window.FldIdInc->text(), QStringLiteral("1"));
+    EXPECT_EQ(window.PnlNaming->currentIndex(), 0);
+    EXPECT_EQ(window.SldRed->pageStep(), 20);
+    EXPECT_EQ(window.SldBlu->maximum(), 255);
+}
+
+TEST_F(MonitorWindow, ButtonsFollowTheInstrument)
+{
+    connect();
+    EXPECT_TRUE(window.BtnStartStop->isEnabled());
+    EXPECT_FALSE(window.BtnMeasure->isEnabled()) << "the Measure button belongs to a run";
+    window.BtnStartStop->click();
+    EXPECT_TRUE(window.BtnMeasure->isEnabled());
+    EXPECT_TRUE(window.timerActive());
+    window.BtnStartStop->click();
+    EXPECT_FALSE(window.BtnMeasure->isEnabled());
+    EXPECT_FALSE(window.timerActive());
+
+    // A Photo Research instrument is read by the Measure button alone.
+    AppInstance().InstrumentName = "PR-655";
+    connect();
+    EXPECT_FALSE(window.BtnStartStop->isEnabled());
+    EXPECT_TRUE(window.BtnMeasure->isEnabled());
+    // Nothing is read without a connection.
+    AppInstance().InstrumentConnected = false;
+    connect();
+    EXPECT_FALSE(window.BtnStartStop->isEnabled());
+    EXPECT_FALSE(window.BtnMeasure->isEnabled());
+}
+
+TEST_F(MonitorWindow, TypedChannelsAreBoundedBeforeTheSwatchAndTheName)
+{
+    window.ChkRGBName->setChecked(true);
+    EXPECT_EQ(window.PnlNaming->currentIndex(), 1);
+    EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("R0-G0-B0")) << "the names take the fields as they stand";
+    struct Row {
+        const char* typed;
+        int value;
+    };
+    for (const Row& r : std::vector<Row>{{"128", 128}, {"300", 255}, {"-5", 0}, {"12.9", 12}, {"abc", 0},
+                                         {"255", 255}, {"1e9", 255}}) {
+        Type(window.FldGrn, r.typed);
+        EXPECT_EQ(window.SldGrn->value(), r.value) << r.typed;
+        EXPECT_EQ(window.FldGrn->text(), QString::number(r.value)) << r.typed;
+        EXPECT_EQ(window.TxtNameG->text(), QStringLiteral("G%1").arg(r.value)) << r.typed;
+        ASSERT_NE(WinMonitorSpecIfOpen(), nullptr);
+        EXPECT_EQ(WinMonitorSpecIfOpen()->colour(), QColor(0, r.value, 0)) << r.typed;
+    }
+    window.SldRed->setValue(255);
+    window.CmbSeparatorRG->setCurrentText(QStringLiteral("space"));
+    window.CmbSeparatorGB->setCurrentText(QStringLiteral("none"));
+    EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("R255 G255B0"));
+    EXPECT_EQ(WinMonitorSpecIfOpen()->colour(), QColor(255, 255, 0));
+    EXPECT_TRUE(WinMonitorSpecIfOpen()->isVisible());
+
+    // Another kind of measurement leaves the swatch alone.
+    WinMonitorSpecIfOpen()->hideSwatch();
+    AppInstance().SpectrumType = 0;
+    window.SldBlu->setValue(9);
+    EXPECT_FALSE(WinMonitorSpecIfOpen()->isVisible());
+    EXPECT_EQ(WinMonitorSpecIfOpen()->colour(), QColor(255, 255, 0));
+}
+
+TEST_F(MonitorWindow, ProductionDatesAreNormalisedOrDropped)
+{
+    struct Row {
+        const char* typed;
+        const char* kept; // nullptr: no date
+    };
+    for (const Row& r : std::vector<Row>{{"2021", "2021"},
+                                         {"202107", "2021-07"},
+                                         {"2021-7", "2021-07"},
+                                         {"20210704", "2021-07-04"},
+                                         {"2021-7-4", "2021-07-04"},
+                                         {"2021-00-15", "2021"},
+                                         {"2021-07-00", "2021-07"},
+                                         {"2021-1-2-3", "2021-01-02"},
+                                         {"2021-02-31", "2021-02-31"},
+                                         {"1001", "1001"},
+                                         {"1000", nullptr},
+                                         {"3000", nullptr},
+                                         {"21-7-4", nullptr},
+                                         {"2021-13", nullptr},
+                                         {"2021-07-32", nullptr},
+                                         {"2021070", nullptr},
+                                         {"2021-", nullptr},
+                                         {"04.07.2021", nullptr},
+                                         {" 2021", nullptr},
+                                         {"", nullptr},
+                                         {"YYYY-MM-DD", nullptr}}) {
+        const auto date = NormalisedProductionDate(QString::fromLatin1(r.typed));
+        if (r.kept)
+            EXPECT_EQ(date, std::optional<QString>(QString::fromLatin1(r.kept))) << r.typed;
+        else
+            EXPECT_FALSE(date) << r.typed;
+    }
+}
+
+TEST_F(MonitorWindow, ThreeReadingsMakeOneSpecimenAndMoveTheNameOn)
+{
+    ScriptedMonitor* monitor = connect();
+    window.FldNMeasure->setValue(3);
+    window.FldProdDate->setText(QStringLiteral("2021-7"));
+    window.FldModel->setText(QStringLiteral("Panel 27"));
+    monitor->replies = {Reading(1, 10, 100), Acquisition::Refused(QStringLiteral("Weak light")), Reading(2, 20, 100),
+                        Reading(6, 30, 100)};
+    window.BtnStartStop->click();
+    for (int i = 0; i < 4; ++i)
+        window.tick();
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Weak light")}) << "a refusal counts nothing";
+    ASSERT_EQ(filed().size(), 1u);
+    const Specimen& s = *filed()[0];
+    EXPECT_EQ(s.Type, SpectrumType::EmissiveMonitor);
+    EXPECT_EQ(s.Id1, "Untitled-0");
+    EXPECT_EQ(s.Instrument, "i1Pro");
+    EXPECT_EQ(s.InstrSerNum, "SN9");
+    EXPECT_EQ(s.Model, "Panel 27");
+    EXPECT_EQ(s.ProductionDate, "2021-07") << "the date as it will be shown";
+    EXPECT_EQ(s.NMeasurements, 3);
+    EXPECT_EQ(s.DataStart, 380);
+    EXPECT_EQ(s.DataInc, 10);
+    EXPECT_EQ(s.NumData, 3);
+    EXPECT_DOUBLE_EQ(s.DataOriginal[0], 3.0);
+    EXPECT_DOUBLE_EQ(s.DataOriginal[1], 20.0);
+    EXPECT_DOUBLE_EQ(s.DataMin[0], 1.0);
+    EXPECT_DOUBLE_EQ(s.DataMax[0], 6.0);
+    EXPECT_DOUBLE_EQ(s.DataStdDev[0], std::sqrt(7.0));
+    EXPECT_DOUBLE_EQ(s.DataStdDev[1], 10.0);
+    EXPECT_DOUBLE_EQ(s.DataStdDev[2], 0.0);
+    EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Untitled-1"));
+    EXPECT_EQ(QString::fromStdString(s.AcquireDate), window.TxtAcquireDate->text());
+
+    // In RGB naming the counter moves on unseen and shows again with counter naming.
+    window.FldNMeasure->setValue(1);
+    window.ChkRGBName->setChecked(true);
+    monitor->replies = {Reading(1, 1, 1)};
+    window.BtnMeasure->click();
+    ASSERT_EQ(filed().size(), 2u);
+    EXPECT_EQ(filed()[1]->Id1, "R0-G0-B0");
+    window.ChkRGBName->setChecked(false);
+    EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Untitled-2"));
+}
+
+TEST_F(MonitorWindow, ClosingLetsGoOfAnInstrumentItHoldsAndHidesTheSwatch)
+{
+    window.show();
+    ASSERT_NE(WinMonitorSpecIfOpen(), nullptr);
+    EXPECT_TRUE(WinMonitorSpecIfOpen()->isVisible()) << "monitor measurement shows the swatch";
+    connect(/*release=*/true);
+    window.BtnStartStop->click();
+    window.close();
+    EXPECT_FALSE(AppInstance().InstrumentConnected);
+    EXPECT_FALSE(window.timerActive());
+    EXPECT_FALSE(window.BtnStartStop->isEnabled());
+    EXPECT_FALSE(WinMonitorSpecIfOpen()->isVisible());
+
+    AppInstance().InstrumentConnected = true;
+    window.show();
+    connect(/*release=*/false);
+    window.close();
+    EXPECT_TRUE(AppInstance().InstrumentConnected) << "an instrument the window does not hold stays connected";
+}
+
+TEST(MonitorSwatch, PaintsItsWholeAreaInTheBoundedColour)
+{
+    test::MeasureTestApp();
+    WinMonitorSpec swatch;
+    swatch.showColour(300, -4, 128);
+    EXPECT_EQ(swatch.colour(), QColor(255, 0, 128));
+    for (const QSize size : {QSize(400, 400), QSize(64, 64), QSize(10, 10)}) {
+        swatch.showSized(size);
+        EXPECT_EQ(swatch.size(), size.expandedTo(QSize(64, 64)));
+        const QImage image = swatch.grab().toImage();
+        EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 0, 128));
+        EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), QColor(255, 0, 128));
+    }
+    swatch.hideSwatch();
+    EXPECT_FALSE(swatch.isVisible());
+    EXPECT_EQ(swatch.colour(), QColor(255, 0, 128)) << "hidden, it keeps its colour";
+}
+
+} // namespace
+} // namespace kv
