@@ -5,6 +5,7 @@
 #include "PRxxxSim.h"
 #include "instruments/SerialLink.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,12 +46,16 @@ public:
     std::string name = "PR-655";
     std::string serial = "65012345";
     std::vector<std::string> accessories{"MS-75", "SL-1X", "CR-250"};
+    // Commands answered with an error status instead.
+    std::set<std::string> refused;
 
 private:
     void answer(const std::string& command)
     {
         std::string text = command + "\r\n";
-        if (command == "D110" || command == "D111") {
+        if (refused.count(command) != 0) {
+            text += "-0005\r\n>";
+        } else if (command == "D110" || command == "D111") {
             text += "00000," + (command == "D110" ? serial : name) + "\r\n>";
         } else if (command == "D112") {
             text += "00000," + std::to_string(accessories.size()) + ",1\r\n>";
