@@ -1,7 +1,7 @@
 #include "measure/WinMeasSpecEmisMon.h"
 
 #include "base/NumberParse.h"
-#include "measure/AcquirerDispatch.h"
+#include "measure/AcquirerEmissive.h"
 #include "measure/WinMonitorSpec.h"
 #include "settings/AppSettings.h"
 
@@ -285,7 +285,7 @@ WinMeasSpecEmisMon::WinMeasSpecEmisMon(QWidget* parent) : MeasurementWindow(pare
         connect(c.slider, &QSlider::valueChanged, this, [this, c] { channelMoved(c); });
     }
     connect(FldNMeasure, &QSpinBox::valueChanged, this, [this](int n) { setReadingsPerSpecimen(n); });
-    connect(BtnMeasure, &QPushButton::clicked, this, [this] { measure(); });
+    connect(BtnMeasure, &QPushButton::clicked, this, &WinMeasSpecEmisMon::measureNow);
     connect(BtnStartStop, &QPushButton::clicked, this, &WinMeasSpecEmisMon::startStop);
     connect(this, &MeasurementWindow::progressChanged, TxtMeasureNum, &QLabel::setText);
 
@@ -301,14 +301,52 @@ void WinMeasSpecEmisMon::connectInstrument(std::unique_ptr<Acquirer> acquirer)
 {
     stopPolling();
     BtnStartStop->setText(QStringLiteral("Start"));
-    const bool connected = AppInstance().InstrumentConnected && acquirer != nullptr;
-    // A reader whose readings are taken by the Measure button alone (the Photo Research) has no run.
-    const bool buttonOnly =
-        connected && DispatchName(QString::fromStdString(AppInstance().InstrumentName)) == QLatin1String("Photo Research");
-    BtnStartStop->setEnabled(connected && !buttonOnly);
-    BtnMeasure->setEnabled(buttonOnly);
-    setAcquirer(std::move(acquirer));
+    reader_ = std::move(acquirer);
+    shapedFor_ = reader_ ? reader_->grid() : AcquisitionGrid{};
+    setAcquirer(ShareAcquirer(reader_));
     takeInstrumentFromApp();
+    updateButtons();
+}
+
+// With an instrument connected the buttons answer: a reader measures, any other instrument is named in the
+// refusal. A Photo Research instrument is read by the Measure button alone; the others by the Measure
+// button during a run and by their own button on the run's ticks.
+void WinMeasSpecEmisMon::updateButtons()
+{
+    const bool connected = AppInstance().InstrumentConnected || reader_ != nullptr;
+    const bool measureOnly = DispatchName(instrumentFields().instrument) == QLatin1String("Photo Research");
+    BtnStartStop->setEnabled(connected && !measureOnly);
+    BtnMeasure->setEnabled(connected && (measureOnly || polling()));
+}
+
+bool WinMeasSpecEmisMon::readable()
+{
+    if (reader_)
+        return true;
+    const QString name = instrumentFields().instrument;
+    showMessage(name.isEmpty() ? QStringLiteral("No instrument is connected.")
+                               : EmissiveRefusal(EmissiveWindow::Monitor, name));
+    return false;
+}
+
+void WinMeasSpecEmisMon::measureNow()
+{
+    if (!readable())
+        return;
+    measure();
+    // A reading on a new grid is held back until the series is shaped for it; the readings of the
+    // specimen begun on the old grid cannot be averaged with it and start again.
+    for (int held = 0; reader_ && reader_->HasHeldReading() && held < 16; ++held) {
+        const AcquisitionGrid now = reader_->grid();
+        if (now.start != shapedFor_.start || now.step != shapedFor_.step || now.count != shapedFor_.count) {
+            const bool begun = readingsTaken() > 0;
+            shapedFor_ = now;
+            setAcquirer(ShareAcquirer(reader_));
+            if (begun)
+                showMessage(QString::fromLatin1(kEmissiveGridChangedMessage));
+        }
+        measure();
+    }
 }
 
 void WinMeasSpecEmisMon::takeInstrumentFromApp()
@@ -442,13 +480,14 @@ void WinMeasSpecEmisMon::startStop()
     if (polling()) {
         stopPolling();
         BtnStartStop->setText(QStringLiteral("Start"));
-        BtnMeasure->setEnabled(false);
         restartSpecimen();
     } else {
+        if (!readable())
+            return;
         startPolling();
         BtnStartStop->setText(QStringLiteral("Stop"));
-        BtnMeasure->setEnabled(true);
     }
+    updateButtons();
 }
 
 void WinMeasSpecEmisMon::showEvent(QShowEvent* event)

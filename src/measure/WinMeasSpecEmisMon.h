@@ -30,8 +30,9 @@ public:
 
     explicit WinMeasSpecEmisMon(QWidget* parent = nullptr);
 
-    // The instrument window hands over the connected instrument (nullptr when it has no monitor reader or
-    // on disconnecting); the specimens carry the instrument's fields as the application holds them.
+    // The instrument window hands over the connected instrument's monitor reader; nullptr when there is
+    // none (no instrument, or one this window cannot read: Start and Measure then say so by name). The
+    // specimens carry the instrument's fields as the application holds them.
     void connectInstrument(std::unique_ptr<Acquirer> acquirer);
     void takeInstrumentFromApp();
 
@@ -81,12 +82,20 @@ private:
     void namingChanged();
     void autoNamingChanged();
     void startStop();
+    void measureNow();
+    // False (with the message) when a connected instrument has no reader here.
+    bool readable();
+    void updateButtons();
     void channelTyped(const Channel& channel);
     void channelMoved(const Channel& channel);
     void showOnSwatch();
     void leaveProductionDate();
 
     Channel channels_[3];
+    // The reader, shared with the frame so that the series can be reshaped when its grid changes (a
+    // Photo Research reply in a new step) without losing the reading held for it.
+    std::shared_ptr<Acquirer> reader_;
+    AcquisitionGrid shapedFor_;
     std::int64_t idNum_ = 0;
     bool swatchShown_ = false;
 };

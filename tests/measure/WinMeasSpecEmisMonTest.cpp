@@ -6,7 +6,11 @@
 #include "model/CollectionDocument.h"
 #include "settings/AppSettings.h"
 
+#include "measure/AcquirerEmissive.h"
+
 #include "MeasureTestSupport.h"
+#include "PRxxxSim.h"
+#include "SerialTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,9 +122,15 @@ TEST_F(MonitorWindow, ButtonsFollowTheInstrument)
     connect();
     EXPECT_FALSE(window.BtnStartStop->isEnabled());
     EXPECT_TRUE(window.BtnMeasure->isEnabled());
+    // A connected instrument without a monitor reader is named in the refusal; nothing starts.
+    AppInstance().InstrumentName = "ColorEye XTH";
+    window.connectInstrument(nullptr);
+    window.BtnStartStop->click();
+    EXPECT_FALSE(window.polling());
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("The ColorEye XTH cannot measure display colours.")});
     // Nothing is read without a connection.
     AppInstance().InstrumentConnected = false;
-    connect();
+    window.connectInstrument(nullptr);
     EXPECT_FALSE(window.BtnStartStop->isEnabled());
     EXPECT_FALSE(window.BtnMeasure->isEnabled());
 }
@@ -256,6 +266,75 @@ TEST_F(MonitorWindow, ClosingLetsGoOfAnInstrumentItHoldsAndHidesTheSwatch)
     connect(/*release=*/false);
     window.close();
     EXPECT_TRUE(AppInstance().InstrumentConnected) << "an instrument the window does not hold stays connected";
+}
+
+// The simulated Photo Research instrument on its pseudo-terminal, read by the Measure button: its levels
+// 0.50, 0.52 and 0.48 of a spectrum rising to twice its value at 780 nm, taken as received.
+TEST(MonitorWindowSim, PhotoResearchSpecimenAndAReplyInANewStep)
+{
+    test::MeasureTestApp();
+    test::FastTicks ticks;
+    sim::PRxxxSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    PRxxx pr;
+    pr.setPromptTicks(300, 600);
+    ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+    ASSERT_TRUE(pr.queryInstrumentName().ok);
+    ASSERT_TRUE(pr.queryAccessories().ok);
+    auto collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    SetFrontCollectionProvider([&](bool) { return collection.get(); });
+    App& app = AppInstance();
+    app.InstrumentName = "PR-655";
+    app.InstrumentSerialNumber = "65012345";
+    app.InstrumentConnected = true;
+    app.SpectrumType = 1;
+    std::vector<QString> messages;
+    {
+        WinMeasSpecEmisMon window;
+        window.setMessageSink([&](const QString& m) { messages.push_back(m); });
+        window.setBeep([] {});
+        window.ChkAudio->setChecked(false);
+        window.connectInstrument(MakeEmissiveAcquirer(app, [&] {
+            InstrumentDrivers d;
+            d.pr = &pr;
+            return d;
+        }(), EmissiveWindow::Monitor));
+        EXPECT_FALSE(window.BtnStartStop->isEnabled());
+        window.FldNMeasure->setValue(3);
+        for (int i = 0; i < 3; ++i)
+            window.BtnMeasure->click();
+        ASSERT_EQ(collection->document()->specimens().size(), 1u);
+        const Specimen& s = *collection->document()->specimens()[0];
+        EXPECT_EQ(s.Type, SpectrumType::EmissiveMonitor);
+        EXPECT_EQ(s.Instrument, "PR-655");
+        EXPECT_EQ(s.InstrSerNum, "65012345");
+        EXPECT_EQ(s.NMeasurements, 3);
+        EXPECT_EQ(s.DataInc, 4);
+        EXPECT_EQ(s.NumData, 101);
+        EXPECT_NEAR(s.DataOriginal[0], 0.5, 1e-9);
+        EXPECT_NEAR(s.DataMin[0], 0.48, 1e-9);
+        EXPECT_NEAR(s.DataMax[0], 0.52, 1e-9);
+        EXPECT_NEAR(s.DataStdDev[0], 0.02, 1e-9);
+        EXPECT_NEAR(s.DataOriginal[100], 1.0, 1e-9);
+        EXPECT_NEAR(s.DataStdDev[100], 0.04, 1e-9);
+        EXPECT_TRUE(messages.empty());
+
+        // One reading on the 4-nm grid, then a reply in 2-nm steps: the specimen starts again on the new
+        // grid with that reading as its first.
+        window.BtnMeasure->click();
+        EXPECT_EQ(window.readingsTaken(), 1u);
+        device.configure([&] { device.step = 2; });
+        window.BtnMeasure->click();
+        EXPECT_EQ(messages, std::vector<QString>{QString::fromLatin1(kEmissiveGridChangedMessage)});
+        EXPECT_EQ(window.readingsTaken(), 1u);
+        EXPECT_EQ(window.acquirer()->grid().count, 201u);
+        EXPECT_EQ(device.measurementsTaken(), 5) << "the held reply is not measured again";
+
+        window.close();
+        EXPECT_FALSE(pr.isConnected()) << "closing lets the instrument go";
+        EXPECT_FALSE(app.InstrumentConnected);
+    }
+    SetFrontCollectionProvider(nullptr);
 }
 
 TEST(MonitorSwatch, PaintsItsWholeAreaInTheBoundedColour)
