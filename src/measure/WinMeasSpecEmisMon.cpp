@@ -216,7 +216,9 @@ WinMeasSpecEmisMon::WinMeasSpecEmisMon(QWidget* parent) : MeasurementWindow(pare
         *r.field = Place<QLineEdit>(this, r.name, 134, r.top, 182, 18);
     }
     FldProdDate->setPlaceholderText(QString::fromLatin1(kProductionDatePlaceholder));
+    // Leaving the field (or pressing Return in it) normalises the date.
     FldProdDate->installEventFilter(this);
+    connect(FldProdDate, &QLineEdit::editingFinished, this, &WinMeasSpecEmisMon::leaveProductionDate);
     Caption(this, "StaticText51", "Date:", 16, 304, 114);
     TxtAcquireDate = Place<QLabel>(this, "TxtAcquireDate", 134, 304, 182, 20);
     Caption(this, "StaticText52", "Note:", 16, 319, 114);
