@@ -10,7 +10,7 @@
 
 #include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
-#include "SerialTestSupport.h"
+#include "SimLibrary.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +23,7 @@
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <deque>
 
@@ -268,12 +269,25 @@ TEST_F(MonitorWindow, ClosingLetsGoOfAnInstrumentItHoldsAndHidesTheSwatch)
     EXPECT_TRUE(AppInstance().InstrumentConnected) << "an instrument the window does not hold stays connected";
 }
 
+// Real milliseconds as ticks: the serial waits pass quickly, yet the simulated device answers within them.
+class MsTicks {
+public:
+    MsTicks()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        TickClock::setTickSource([start] {
+            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        });
+    }
+    ~MsTicks() { TickClock::resetTickSource(); }
+};
+
 // The simulated Photo Research instrument on its pseudo-terminal, read by the Measure button: its levels
 // 0.50, 0.52 and 0.48 of a spectrum rising to twice its value at 780 nm, taken as received.
 TEST(MonitorWindowSim, PhotoResearchSpecimenAndAReplyInANewStep)
 {
     test::MeasureTestApp();
-    test::FastTicks ticks;
+    MsTicks ticks;
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     PRxxx pr;
@@ -333,6 +347,61 @@ TEST(MonitorWindowSim, PhotoResearchSpecimenAndAReplyInANewStep)
         window.close();
         EXPECT_FALSE(pr.isConnected()) << "closing lets the instrument go";
         EXPECT_FALSE(app.InstrumentConnected);
+    }
+    SetFrontCollectionProvider(nullptr);
+}
+
+// The simulated i1Pro in a run: each press of its button on a tick is a reading, the library's values in
+// thousandths of the window's unit.
+TEST(MonitorWindowSim, I1ProRunOfThreeReadings)
+{
+    test::MeasureTestApp();
+    test::FastTicks ticks;
+    test::SimLibrary sim("i1Pro64");
+    I1Library lib(I1Library::Model::I1Pro, test::SimFolder());
+    std::vector<float> readings;
+    for (float v : {1000.f, 3000.f, 2000.f})
+        readings.insert(readings.end(), 36, v);
+    sim.setReadings(readings, 3, 36);
+    auto collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    SetFrontCollectionProvider([&](bool) { return collection.get(); });
+    App& app = AppInstance();
+    app.InstrumentName = "i1Pro";
+    app.InstrumentSerialNumber = "SN1";
+    app.InstrumentConnected = true;
+    app.SpectrumType = 1;
+    {
+        WinMeasSpecEmisMon window;
+        window.setBeep([] {});
+        window.ChkAudio->setChecked(false);
+        InstrumentDrivers d;
+        d.i1 = &lib;
+        d.i1Device = sim.call<void*(int)>("KvSim_DeviceHandle", 0);
+        window.connectInstrument(MakeEmissiveAcquirer(app, d, EmissiveWindow::Monitor));
+        window.FldNMeasure->setValue(3);
+        window.BtnStartStop->click();
+        window.tick();
+        EXPECT_EQ(window.readingsTaken(), 0u) << "no press, no reading";
+        for (int i = 0; i < 3; ++i) {
+            sim.call<void(int)>("KvSim_PressButton", 1);
+            window.tick();
+        }
+        ASSERT_EQ(collection->document()->specimens().size(), 1u);
+        const Specimen& s = *collection->document()->specimens()[0];
+        EXPECT_EQ(s.Type, SpectrumType::EmissiveMonitor);
+        EXPECT_EQ(s.Instrument, "i1Pro");
+        EXPECT_EQ(s.InstrSerNum, "SN1");
+        EXPECT_EQ(s.DataStart, 380);
+        EXPECT_EQ(s.DataEnd, 730);
+        EXPECT_EQ(s.NumData, 36);
+        for (std::size_t k : {std::size_t{0}, std::size_t{35}}) {
+            EXPECT_DOUBLE_EQ(s.DataOriginal[k], 2.0);
+            EXPECT_DOUBLE_EQ(s.DataMin[k], 1.0);
+            EXPECT_DOUBLE_EQ(s.DataMax[k], 3.0);
+            EXPECT_DOUBLE_EQ(s.DataStdDev[k], 1.0);
+        }
+        window.close();
+        EXPECT_TRUE(app.InstrumentConnected) << "the i1Pro stays the instrument window's";
     }
     SetFrontCollectionProvider(nullptr);
 }
