@@ -203,12 +203,13 @@ TEST_F(PRImportReplies, FilesThatCannotBeReadAreSkippedAndTheRunGoesOn)
     auto& made = Import({{"OPEN.mea", {PRSimStored("1", "1-2-2026 8:00:00", 2)}, 0},
                          {"REFUSED.mea", {PRSimStored("1", "1-2-2026 8:00:00", 2)}, 3},
                          {"EMPTY.mea", {}, 0},
-                         {"SHORT.mea", {PRSimStored("1", "1-2-2026 8:00:00", 2)}, 0}},
+                         {"SHORT.mea", {PRSimStored(" 12", "1-2-2026 8:00:00", 2)}, 0}},
                         {{"OPEN.mea", "1"}, {"REFUSED.mea", "1"}, {"EMPTY.mea", "0"}, {"SHORT.mea", "4"}});
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0].title, QStringLiteral("EMPTY")) << "a file without records still has its collection";
     EXPECT_TRUE(made[0].specimens.empty());
-    EXPECT_EQ(made[1].specimens.size(), 1u);
+    ASSERT_EQ(made[1].specimens.size(), 1u);
+    EXPECT_EQ(made[1].specimens[0]->Id1, " 12") << "the number as the instrument listed it, blank and all";
     ASSERT_EQ(run.messages.size(), 3u);
     EXPECT_EQ(run.messages[0], QString::fromLatin1(kPRFileOpenMessage));
     EXPECT_TRUE(run.messages[1].contains(QStringLiteral("REFUSED.mea")));
