@@ -160,6 +160,7 @@ TEST_F(MonitorWindow, TypedChannelsAreBoundedBeforeTheSwatchAndTheName)
     EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("R255 G255B0"));
     EXPECT_EQ(WinMonitorSpecIfOpen()->colour(), QColor(255, 255, 0));
     EXPECT_TRUE(WinMonitorSpecIfOpen()->isVisible());
+    EXPECT_EQ(WinMonitorSpecIfOpen()->grab().toImage().pixelColor(5, 5), QColor(255, 255, 0)) << "what the display shows";
 
     // Another kind of measurement leaves the swatch alone.
     WinMonitorSpecIfOpen()->hideSwatch();
