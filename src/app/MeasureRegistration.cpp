@@ -10,6 +10,7 @@
 #include "measure/AcquirerEmissive.h"
 #include "measure/WinImportPRxxx.h"
 #include "measure/WinInstrument.h"
+#include "measure/WinMeasSpecEmis.h"
 #include "measure/WinMeasSpecEmisMon.h"
 #include "measure/WinMeasSpecRefl.h"
 #include "measure/WinMeasSpecTrans.h"
@@ -82,6 +83,16 @@ void RegisterMeasurementWindows(Shell& shell)
         }
         return window;
     });
+    shell.RegisterToolWindow(QStringLiteral("WinMeasSpecEmis"), []() -> QWidget* {
+        WinMeasSpecEmis* window = WinMeasSpecEmisInstance();
+        const App& app = AppInstance();
+        // A connected instrument without a light-source reader leaves none: Start then names it.
+        if (!window->polling())
+            window->connectInstrument(app.InstrumentConnected
+                                          ? MakeEmissiveAcquirer(app, ConnectedDrivers(app), EmissiveWindow::Light)
+                                          : nullptr);
+        return window;
+    });
     shell.RegisterToolWindow(QStringLiteral("WinMeasSpecTrans"), []() -> QWidget* {
         WinMeasSpecTrans* window = WinMeasSpecTransInstance();
         // Every opening takes the instrument and the light-source reference as they stand now: a new
@@ -98,10 +109,9 @@ void RegisterMeasurementWindows(Shell& shell)
         return window;
     });
 
-    // The import of a PR-xxx's memory: its own connection on the system's ports and those named besides,
-    // one new collection per file read.
+    // The import of a PR-xxx's memory: its own connection on the system's ports and the instrument
+    // window's extra ones, one new collection per file read.
     WinImportPRxxxSetup import;
-    import.extraPorts = qEnvironmentVariable("KV_SERIAL_PORTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     import.makeCollection = [&shell](PRImportedCollection&& read) {
         CollectionWindowHandle* handle = shell.NewTitledCollection(read.title);
         if (auto* collection = handle ? qobject_cast<WinCollection*>(handle->window()) : nullptr)

@@ -14,7 +14,9 @@
 #include "app/ShellWindows.h"
 #include "app/ToolWindows.h"
 #include "app/WindowPositions.h"
+#include "collection/FrontCollection.h"
 #include "collection/SpecimenReport.h"
+#include "lighting/WinLighting.h"
 #include "collection/WinCollection.h"
 #include "difference/WinDiffGraphChart.h"
 #include "difference/WinDifference.h"
@@ -128,6 +130,12 @@ Shell::~Shell()
     qApp->removeEventFilter(this);
     SetApplicationMenuEnabler({});
     WinProgress::SetAnchorSource({});
+    // The windows outlive the shell in tests (and at the very end of the program): the factories and the
+    // front-collection provider installed above point into it and must go with it.
+    WinLighting::SetMenuBarFactory({});
+    SetWinGraph2DMenuBarFactory({});
+    SetWinDiffGraphChartMenuBarFactory({});
+    SetFrontCollectionProvider({});
     if (CurrentShell() == this) CurrentShell() = nullptr;
 }
 

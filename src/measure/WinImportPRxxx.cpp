@@ -1,5 +1,6 @@
 #include "measure/WinImportPRxxx.h"
 
+#include "measure/WinInstrument.h"
 #include "settings/AppSettings.h"
 
 #include <QApplication>
@@ -165,7 +166,8 @@ WinImportPRxxx::WinImportPRxxx(WinImportPRxxxSetup setup, QWidget* parent)
     // The system's ports by their device paths, then those named besides.
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         PopPort->addItem(info.systemLocation());
-    for (const QString& name : setup_.extraPorts)
+    const QStringList extra = setup_.extraPorts.isEmpty() ? ExtraSerialPorts(AppInstance()) : setup_.extraPorts;
+    for (const QString& name : extra)
         if (!name.isEmpty() && PopPort->findText(name) < 0)
             PopPort->addItem(name);
     PopPort->setCurrentIndex(-1);

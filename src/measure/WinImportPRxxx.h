@@ -39,7 +39,9 @@ public:
 int ChoosePRImportType(int current);
 
 struct WinImportPRxxxSetup {
-    QStringList extraPorts; // beyond the system's serial ports (simulators, adapters the system misses)
+    // Beyond the system's serial ports (simulators, adapters the system misses); none named: the
+    // instrument window's, as they stand when the window opens.
+    QStringList extraPorts;
     SerialLinkFactory makeLink = MakeQtSerialLink;
     std::function<void(const QString&)> message;          // default: a message box
     std::function<int(int current)> chooseType;           // default: ChoosePRImportType

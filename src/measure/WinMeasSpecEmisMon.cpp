@@ -64,67 +64,7 @@ std::int64_t WholeNumber(const QString& text)
     return std::isfinite(v) ? static_cast<std::int64_t>(std::clamp(std::trunc(v), -1e15, 1e15)) : 0;
 }
 
-// A date part that must be all digits to count.
-std::optional<int> DatePart(QStringView text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    for (const QChar c : text)
-        if (!c.isDigit())
-            return std::nullopt;
-    return text.toInt();
-}
-
 } // namespace
-
-std::optional<QString> NormalisedProductionDate(const QString& text)
-{
-    const qsizetype length = text.size();
-    const bool hyphen = text.contains(QLatin1Char('-'));
-    QStringView year, month, day;
-    const QString zero = QStringLiteral("0");
-    const QStringList fields = text.split(QLatin1Char('-'));
-    auto field = [&fields](int n) { return n < fields.size() ? QStringView(fields[n]) : QStringView(); };
-    if (length == 4) {
-        year = text;
-        month = zero;
-        day = zero;
-    } else if (hyphen && (length == 6 || length == 7)) {
-        year = field(0);
-        month = field(1);
-        day = zero;
-    } else if (hyphen && length >= 8 && length <= 10) {
-        year = field(0);
-        month = field(1);
-        day = field(2);
-    } else if (!hyphen && length == 6) {
-        year = QStringView(text).left(4);
-        month = QStringView(text).mid(4, 2);
-        day = zero;
-    } else if (!hyphen && length == 8) {
-        year = QStringView(text).left(4);
-        month = QStringView(text).mid(4, 2);
-        day = QStringView(text).mid(6, 2);
-    } else {
-        return std::nullopt;
-    }
-    const auto y = DatePart(year);
-    if (!y || *y <= 1000 || *y >= 3000)
-        return std::nullopt;
-    QString result = QString::number(*y);
-    const auto m = DatePart(month);
-    if (!m || *m > 12)
-        return std::nullopt;
-    if (*m == 0)
-        return result;
-    result += QStringLiteral("-%1").arg(*m, 2, 10, QLatin1Char('0'));
-    const auto d = DatePart(day);
-    if (!d || *d > 31)
-        return std::nullopt;
-    if (*d > 0)
-        result += QStringLiteral("-%1").arg(*d, 2, 10, QLatin1Char('0'));
-    return result;
-}
 
 WinMeasSpecEmisMon::WinMeasSpecEmisMon(QWidget* parent) : MeasurementWindow(parent)
 {
@@ -303,9 +243,7 @@ void WinMeasSpecEmisMon::connectInstrument(std::unique_ptr<Acquirer> acquirer)
 {
     stopPolling();
     BtnStartStop->setText(QStringLiteral("Start"));
-    reader_ = std::move(acquirer);
-    shapedFor_ = reader_ ? reader_->grid() : AcquisitionGrid{};
-    setAcquirer(ShareAcquirer(reader_));
+    feed_.connect(std::move(acquirer));
     takeInstrumentFromApp();
     updateButtons();
 }
@@ -315,7 +253,7 @@ void WinMeasSpecEmisMon::connectInstrument(std::unique_ptr<Acquirer> acquirer)
 // button during a run and by their own button on the run's ticks.
 void WinMeasSpecEmisMon::updateButtons()
 {
-    const bool connected = AppInstance().InstrumentConnected || reader_ != nullptr;
+    const bool connected = AppInstance().InstrumentConnected || feed_.reader() != nullptr;
     const bool measureOnly = DispatchName(instrumentFields().instrument) == QLatin1String("Photo Research");
     BtnStartStop->setEnabled(connected && !measureOnly);
     BtnMeasure->setEnabled(connected && (measureOnly || polling()));
@@ -323,7 +261,7 @@ void WinMeasSpecEmisMon::updateButtons()
 
 bool WinMeasSpecEmisMon::readable()
 {
-    if (reader_)
+    if (feed_.reader())
         return true;
     const QString name = instrumentFields().instrument;
     showMessage(name.isEmpty() ? QStringLiteral("No instrument is connected.")
@@ -336,19 +274,10 @@ void WinMeasSpecEmisMon::measureNow()
     if (!readable())
         return;
     measure();
-    // A reading on a new grid is held back until the series is shaped for it; the readings of the
-    // specimen begun on the old grid cannot be averaged with it and start again.
-    for (int held = 0; reader_ && reader_->HasHeldReading() && held < 16; ++held) {
-        const AcquisitionGrid now = reader_->grid();
-        if (now.start != shapedFor_.start || now.step != shapedFor_.step || now.count != shapedFor_.count) {
-            const bool begun = readingsTaken() > 0;
-            shapedFor_ = now;
-            setAcquirer(ShareAcquirer(reader_));
-            if (begun)
-                showMessage(QString::fromLatin1(kEmissiveGridChangedMessage));
-        }
-        measure();
-    }
+    // A reading on a new grid (a Photo Research reply in another step) is held back until the series is
+    // shaped for it; a specimen begun on the old grid starts again.
+    if (feed_.takeHeld())
+        showMessage(QString::fromLatin1(kEmissiveGridChangedMessage));
 }
 
 void WinMeasSpecEmisMon::takeInstrumentFromApp()
@@ -423,7 +352,7 @@ void WinMeasSpecEmisMon::showOnSwatch()
 
 void WinMeasSpecEmisMon::leaveProductionDate()
 {
-    const std::optional<QString> date = NormalisedProductionDate(FldProdDate->text());
+    const std::optional<QString> date = NormalProductionDate(FldProdDate->text());
     // No date shows as the empty field's placeholder.
     FldProdDate->setText(date.value_or(QString()));
 }
@@ -445,7 +374,7 @@ SpecimenFields WinMeasSpecEmisMon::specimenFields() const
     f.manufacturer = FldManufacturer->text();
     f.model = FldModel->text();
     f.serialNumber = FldSerialNum->text();
-    f.productionDate = NormalisedProductionDate(FldProdDate->text()).value_or(QString());
+    f.productionDate = NormalProductionDate(FldProdDate->text()).value_or(QString());
     f.originator = FldOriginator->text();
     f.note = FldInfoNotes->toPlainText();
     f.acquireNote = FldAcquireNotes->toPlainText();
@@ -466,13 +395,13 @@ void WinMeasSpecEmisMon::afterFiling(const QString& acquireDate)
     if (readingsPerSpecimen() <= 1)
         FldIdentifier1->selectAll();
     if (ChkAudio->isChecked())
-        QApplication::beep();
+        playCue(kDoneNote);
 }
 
 void WinMeasSpecEmisMon::readingCounted()
 {
     if (ChkAudio->isChecked())
-        QApplication::beep();
+        playCue(kNextNote);
 }
 
 void WinMeasSpecEmisMon::seriesLocked(bool locked) { FldNMeasure->setEnabled(!locked); }
@@ -514,10 +443,11 @@ void WinMeasSpecEmisMon::closeEvent(QCloseEvent* event)
     stopPolling();
     BtnStartStop->setText(QStringLiteral("Start"));
     // An instrument the window lets go of is no longer connected, and the application must say so.
-    if (acquirer() && acquirer()->ReleaseOnClose()) {
+    // The reader goes in any case: the instrument window may disconnect the driver behind it, and an
+    // opening hands over the reader of the instrument connected then.
+    if (feed_.reader() && feed_.reader()->ReleaseOnClose())
         AppInstance().InstrumentConnected = false;
-        connectInstrument(nullptr);
-    }
+    connectInstrument(nullptr);
     if (swatchShown_ && AppInstance().SpectrumType == static_cast<int>(SpectrumType::EmissiveMonitor))
         if (WinMonitorSpec* swatch = WinMonitorSpecIfOpen())
             swatch->hideSwatch();

@@ -1,9 +1,8 @@
 #pragma once
 // "Measure Monitor Specimens": the colour a display gives off while the swatch window shows an RGB colour,
 // on the measurement frame. Specimens are named by prefix and counter or after the RGB values shown.
+#include "measure/EmissiveFeed.h"
 #include "measure/MeasurementWindow.h"
-
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -17,10 +16,6 @@ class QSpinBox;
 class QStackedWidget;
 
 namespace kv {
-
-// A production date as typed, normalised to "YYYY", "YYYY-MM" or "YYYY-MM-DD"; nothing when the text is no
-// such date (the field then shows its placeholder).
-std::optional<QString> NormalisedProductionDate(const QString& text);
 
 class WinMeasSpecEmisMon final : public MeasurementWindow {
     Q_OBJECT
@@ -92,10 +87,7 @@ private:
     void leaveProductionDate();
 
     Channel channels_[3];
-    // The reader, shared with the frame so that the series can be reshaped when its grid changes (a
-    // Photo Research reply in a new step) without losing the reading held for it.
-    std::shared_ptr<Acquirer> reader_;
-    AcquisitionGrid shapedFor_;
+    EmissiveFeed feed_{*this};
     std::int64_t idNum_ = 0;
     bool swatchShown_ = false;
 };

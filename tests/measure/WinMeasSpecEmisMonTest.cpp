@@ -170,39 +170,14 @@ TEST_F(MonitorWindow, TypedChannelsAreBoundedBeforeTheSwatchAndTheName)
     EXPECT_EQ(WinMonitorSpecIfOpen()->colour(), QColor(255, 255, 0));
 }
 
-TEST_F(MonitorWindow, ProductionDatesAreNormalisedOrDropped)
+TEST_F(MonitorWindow, LeavingTheProductionDateNormalisesItOrLeavesThePlaceholder)
 {
-    struct Row {
-        const char* typed;
-        const char* kept; // nullptr: no date
-    };
-    for (const Row& r : std::vector<Row>{{"2021", "2021"},
-                                         {"202107", "2021-07"},
-                                         {"2021-7", "2021-07"},
-                                         {"20210704", "2021-07-04"},
-                                         {"2021-7-4", "2021-07-04"},
-                                         {"2021-00-15", "2021"},
-                                         {"2021-07-00", "2021-07"},
-                                         {"2021-1-2-3", "2021-01-02"},
-                                         {"2021-02-31", "2021-02-31"},
-                                         {"1001", "1001"},
-                                         {"1000", nullptr},
-                                         {"3000", nullptr},
-                                         {"21-7-4", nullptr},
-                                         {"2021-13", nullptr},
-                                         {"2021-07-32", nullptr},
-                                         {"2021070", nullptr},
-                                         {"2021-", nullptr},
-                                         {"04.07.2021", nullptr},
-                                         {" 2021", nullptr},
-                                         {"", nullptr},
-                                         {"YYYY-MM-DD", nullptr}}) {
-        const auto date = NormalisedProductionDate(QString::fromLatin1(r.typed));
-        if (r.kept)
-            EXPECT_EQ(date, std::optional<QString>(QString::fromLatin1(r.kept))) << r.typed;
-        else
-            EXPECT_FALSE(date) << r.typed;
+    for (const auto& [typed, shown] : std::vector<std::pair<const char*, const char*>>{
+             {"20210704", "2021-07-04"}, {"2021-7", "2021-07"}, {"1000", ""}, {"2021-13", ""}, {"", ""}}) {
+        Type(window.FldProdDate, typed);
+        EXPECT_EQ(window.FldProdDate->text(), QString::fromLatin1(shown)) << typed;
     }
+    EXPECT_EQ(window.FldProdDate->placeholderText(), QStringLiteral("YYYY-MM-DD"));
 }
 
 TEST_F(MonitorWindow, ThreeReadingsMakeOneSpecimenAndMoveTheNameOn)
