@@ -21,6 +21,8 @@ WinMonitorSpec::WinMonitorSpec(QWidget* parent) : QWidget(parent)
     // The whole area is painted in one fill; nothing behind it need be drawn first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    // A patch left showing never keeps the program running once its windows are closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 int WinMonitorSpec::Channel(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, 0, 255)); }
