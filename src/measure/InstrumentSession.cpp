@@ -261,6 +261,8 @@ void InstrumentSession::ChooseMyiro()
         connectText = QStringLiteral("Failed to connect to ") + myiro->Name;
         Beep();
         instrumentEnabled = true;
+        // An object that never connected must not stand for the instrument in App.
+        app_.currentInstrument.reset();
         return;
     }
     app_.InstrumentSerialNumber = myiro->SerialNumber.toStdString();
@@ -842,6 +844,7 @@ bool InstrumentSession::CalibratePR()
     SerialCalibration r;
     if (reflective) {
         settings.tileReflectance = app_.PR_RefSpecDefined ? app_.PR_RefSpecimen.get() : nullptr;
+        settings.currentReference = prWhite_.get(); // a white reference inherits from the white one, never the light box
         r = pr_->calibrateReflective(settings);
         if (r.ok) {
             prWhite_ = r.reference;

@@ -237,5 +237,40 @@ TEST_F(CalibrationTest, ChoosingTheTypeAgainStartsOverFromTheFirstStep)
     EXPECT_EQ(session->calibrateText, QStringLiteral("Place the i1Pro on the white calibration tile, then click Calibrate."));
 }
 
+// Without the instrument's library the choice fails with the library's own words, and the window stays
+// open for another choice with nothing recorded in App.
+TEST(MissingLibrary, LeavesTheChoiceOpenAndAppUnchanged)
+{
+    struct Case { const char* name; bool pressConnect; const char* library; };
+    const Case cases[] = {{"FD-7", true, "libfxAPI"}, {"eXact", false, "eXact"}, {"MYIRO-1", false, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app;
+        QStringList messages;
+        int beeps = 0;
+        InstrumentSession::Hooks hooks;
+        hooks.message = [&](const QString& text) { messages << text; };
+        hooks.beep = [&] { ++beeps; };
+        hooks.windowAvailable = [](const QString&) { return true; };
+        InstrumentSession session(app, QStringLiteral("/nonexistent-folder"), hooks);
+        session.Open({});
+        ASSERT_EQ(session.rows.size(), 6u); // no i1 family without its library
+        for (std::size_t i = 0; i < session.rows.size(); ++i)
+            if (session.rows[i].text == QLatin1String(c.name)) session.ChooseInstrument(static_cast<int>(i));
+        if (c.pressConnect) session.PressConnect();
+        EXPECT_EQ(beeps, 1);
+        if (c.library) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.front().contains(QLatin1String(c.library))) << messages.front().toStdString();
+        }
+        EXPECT_TRUE(session.instrumentEnabled);
+        EXPECT_FALSE(session.optionsShown);
+        EXPECT_FALSE(session.calibrateEnabled);
+        EXPECT_FALSE(app.InstrumentConnected);
+        EXPECT_EQ(app.currentInstrument, nullptr);
+        EXPECT_TRUE(app.InstrumentSerialNumber.empty());
+    }
+}
+
 } // namespace
 } // namespace kv
