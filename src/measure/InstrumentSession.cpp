@@ -494,6 +494,7 @@ void InstrumentSession::ChooseType(int row)
     const MeasurementTypeRow* typeRow = MeasurementTypeFor(typeText);
     if (app_.currentInstrument) {
         Instrument& object = *app_.currentInstrument;
+        // Choosing the type sets the object's mode for the types it offers, never for transmission.
         if (typeRow && typeRow->measureMode >= 0 && typeText != QLatin1String("Transmissive")) {
             app_.SpectrumType = typeRow->spectrumType;
             object.SetMeasureMode(typeRow->measureMode);
