@@ -141,8 +141,9 @@ void ChartRun::setTickInterval(int ms) { timer_.setInterval(std::max(1, ms)); }
 void ChartRun::setSettleSeconds(double seconds)
 {
     // Whole ticks, the fraction dropped; no time, a negative one or not a number waits nothing.
-    const double ticks = seconds * 1000.0 / timer_.interval();
-    settleTicks_ = std::isfinite(ticks) && ticks > 0 ? static_cast<std::int64_t>(std::min(ticks, 1e9)) : 0;
+    // A hair added so that 0.3 s on a 100 ms clock is three ticks, not 2.999...
+    const double ticks = seconds * 1000.0 / timer_.interval() + 1e-9;
+    settleTicks_ = std::isfinite(ticks) && ticks >= 1 ? static_cast<std::int64_t>(std::min(ticks, 1e9)) : 0;
 }
 
 void ChartRun::flush()
