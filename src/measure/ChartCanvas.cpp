@@ -55,7 +55,7 @@ std::optional<std::size_t> PatchAtPixel(const ChartLayout& chart, const ChartSca
 void PaintChart(QPainter& painter, QSize canvas, const ChartLayout& chart, const std::vector<QColor>& colours,
                 std::optional<std::size_t> current)
 {
-    painter.fillRect(QRect(QPoint(0, 0), canvas), Qt::white);
+    // The canvas is clear: what lies behind it shows around and between the patches.
     const ChartScale scale = ScaleChart(chart.sheetWidth, chart.sheetHeight, canvas);
     if (!scale.valid())
         return;
@@ -101,10 +101,8 @@ void ChartCanvas::setRun(ChartRun* run)
 void ChartCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!run_) {
-        painter.fillRect(rect(), Qt::white);
+    if (!run_)
         return;
-    }
     std::optional<std::size_t> current;
     if (run_->currentIndex() >= 0 && static_cast<std::size_t>(run_->currentIndex()) < run_->patchCount())
         current = static_cast<std::size_t>(run_->currentIndex());

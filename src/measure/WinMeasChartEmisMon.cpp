@@ -241,8 +241,8 @@ bool WinMeasChartEmisMon::openChartFile(const QString& path)
     if (read.chart->name)
         TxtChartName->setText(Text(read.chart->name));
     TxtNPatches->setText(QStringLiteral("Number of Patches: %1").arg(run_.patchCount()));
-    PrgPatch->setRange(0, static_cast<int>(std::min<std::size_t>(run_.patchCount(), 1'000'000)));
     PrgPatch->setValue(0);
+    PrgPatch->setVisible(true);
     TxtCurrentPatch->clear();
     showState();
     return true;
@@ -287,6 +287,7 @@ void WinMeasChartEmisMon::showState()
         FldNMeasure->setEnabled(true);
     if (!chart)
         return;
+    PrgPatch->setRange(0, static_cast<int>(std::min<std::size_t>(run_.patchCount(), kMaxChartPatches)));
     const ChartPatchRef patch = run_.currentPatch();
     if (running) {
         PrgPatch->setVisible(true);

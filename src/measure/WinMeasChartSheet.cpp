@@ -385,8 +385,6 @@ bool WinMeasChartSheet::openChartFile(const QString& path)
         FldManufacturer->setText(Text(read.chart->manufacturer));
     if (read.chart->material)
         FldMaterial->setText(Text(read.chart->material));
-    BtnStartStop->setEnabled(true);
-    showRunState();
     return true;
 }
 
@@ -415,6 +413,7 @@ void WinMeasChartSheet::measureNow()
 void WinMeasChartSheet::showRunState()
 {
     const bool running = run_.running();
+    BtnStartStop->setEnabled(run_.hasChart());
     BtnStartStop->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
     // The reflective window measures on the button within a run; the transmissive one whenever a chart is
     // open.
@@ -425,6 +424,7 @@ void WinMeasChartSheet::showRunState()
 
 void WinMeasChartSheet::patchChanged()
 {
+    showRunState();
     if (run_.hasChart())
         TxtInstructions->setText(QStringLiteral("Measure patch: ") + run_.currentPatch().name);
 }
