@@ -138,12 +138,14 @@ void ChartRun::dropSeries()
 
 void ChartRun::setTickInterval(int ms) { timer_.setInterval(std::max(1, ms)); }
 
-void ChartRun::setSettleSeconds(double seconds)
+void ChartRun::setSettleSeconds(double seconds) { settleSeconds_ = seconds; }
+
+std::int64_t ChartRun::settleTicks() const
 {
-    // Whole ticks, the fraction dropped; no time, a negative one or not a number waits nothing.
-    // A hair added so that 0.3 s on a 100 ms clock is three ticks, not 2.999...
-    const double ticks = seconds * 1000.0 / timer_.interval() + 1e-9;
-    settleTicks_ = std::isfinite(ticks) && ticks >= 1 ? static_cast<std::int64_t>(std::min(ticks, 1e9)) : 0;
+    // Whole ticks, the fraction dropped (a hair added so that 0.3 s on a 100 ms clock is three ticks, not
+    // 2.999...); no time, a negative one or not a number waits nothing.
+    const double ticks = settleSeconds_ * 1000.0 / timer_.interval() + 1e-9;
+    return std::isfinite(ticks) && ticks >= 1 ? static_cast<std::int64_t>(std::min(ticks, 1e9)) : 0;
 }
 
 void ChartRun::flush()
@@ -230,7 +232,7 @@ void ChartRun::beginPatch()
     const ChartPatch& p = chart_.patches[static_cast<std::size_t>(current_)];
     if (swatch_)
         swatch_(p.red, p.green, p.blue);
-    settleLeft_ = settleTicks_;
+    settleLeft_ = settleTicks();
 }
 
 void ChartRun::tick()
