@@ -1,6 +1,7 @@
 #include "measure/ChartRun.h"
 
 #include "collection/FrontCollection.h"
+#include "graph/Graph2D.h"
 
 #include <QDateTime>
 
@@ -345,8 +346,8 @@ void ChartRun::complete()
         return;
     }
     if (seriesPatch_ >= 0 && seriesPatch_ < static_cast<std::int64_t>(colours_.size()) && !specimens.empty()) {
-        const Colour32 c = specimens.back()->SpecColor;
-        colours_[static_cast<std::size_t>(seriesPatch_)] = QColor(c.red(), c.green(), c.blue());
+        // Drawn opaque whatever the specimen's display alpha.
+        colours_[static_cast<std::size_t>(seriesPatch_)] = ToQColor(specimens.back()->SpecColor.opaque());
     }
     series_.Restart();
     emit seriesLocked(false);

@@ -177,6 +177,7 @@ void SheetWindowMeasuresAChart(ChartWindows& t, ChartType type, const char* file
     const QPoint a1Centre = PatchCentre(window, 0, 0);
     const Colour32 c = a1.SpecColor;
     EXPECT_EQ(canvas.pixelColor(a1Centre), QColor(c.red(), c.green(), c.blue()));
+    EXPECT_NE(canvas.pixelColor(a1Centre), QColor(Qt::white));
     EXPECT_EQ(canvas.pixelColor(PatchCentre(window, 1, 0)), QColor(Qt::white));
 
     // A click on D6 mid-series drops the reading taken for A3.
