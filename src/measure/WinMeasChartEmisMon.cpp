@@ -230,8 +230,8 @@ bool WinMeasChartEmisMon::openChartFile(const QString& path)
         showMessage(QString::fromLatin1(kChartUnableToRead.data(), static_cast<qsizetype>(kChartUnableToRead.size())));
         return false;
     }
-    const ChartReadResult read = ReadChartFile(
-        std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())), ChartType::EmissiveMonitor);
+    const std::string_view bytes(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size()));
+    const ChartReadResult read = ReadChartFile(bytes, ChartType::EmissiveMonitor);
     if (!read.chart) {
         showMessage(QString::fromStdString(read.message));
         return false;

@@ -223,7 +223,8 @@ WinMeasChartSheet::WinMeasChartSheet(ChartType type, QWidget* parent) : Measurem
     BtnOpenChart->setText(QStringLiteral("Open..."));
     TxtChartName = Place<QLabel>(this, "TxtChartName", 110, 25, 208, 20);
 
-    CanChart = Place<ChartCanvas>(this, "CanChart", L.canvas.left(), L.canvas.top(), L.canvas.width(), L.canvas.height());
+    CanChart = Place<ChartCanvas>(this, "CanChart", L.canvas.left(), L.canvas.top(), L.canvas.width(),
+                                  L.canvas.height());
     CanChart->setRun(&run_);
     TxtInstructions = Place<QLabel>(this, "TxtInstructions", L.instructions.left(), L.instructions.top(),
                                     L.instructions.width(), L.instructions.height());

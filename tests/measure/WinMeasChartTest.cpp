@@ -299,7 +299,8 @@ TEST_F(ChartWindows, MonitorRunShowsEachPatchMeasuresItAndHolds)
     EXPECT_EQ(FiledIds(), (std::vector<std::string>{"A1", "A2", "A3"}));
     EXPECT_EQ(collection->document()->specimens()[1]->DataOriginal[0], 2.0) << "the refusal counted nothing";
     EXPECT_EQ(collection->document()->specimens()[0]->Type, SpectrumType::EmissiveMonitor);
-    EXPECT_EQ(shown, (std::vector<QColor>{QColor(0, 0, 255), QColor(10, 0, 255), QColor(20, 0, 255), QColor(30, 0, 255)}));
+    EXPECT_EQ(shown,
+              (std::vector<QColor>{QColor(0, 0, 255), QColor(10, 0, 255), QColor(20, 0, 255), QColor(30, 0, 255)}));
     EXPECT_EQ(window.TxtCurrentPatch->text(), QStringLiteral("Measuring Patch: A4"));
     EXPECT_EQ(window.PrgPatch->value(), 4);
 
