@@ -349,6 +349,18 @@ TEST_F(CaptionWidth, InstrumentWindowShowsEveryCaptionWhole)
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(CaptionWidth, ChartMeasurementWindowsShowEveryCaptionWhole)
+{
+    QStringList cut;
+    for (const char* name : {"WinMeasChartRefl", "WinMeasChartTrans", "WinMeasChartEmisMon"}) {
+        QWidget* window = shell->ShowToolWindow(QString::fromLatin1(name));
+        ASSERT_NE(window, nullptr) << name;
+        cut << CutCaptions(window);
+        window->close();
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(CaptionWidth, ChartChooserAndEditorsShowEveryCaptionWhole)
 {
     // The palette's Create/Edit Chart reaches the chooser through the shell.
@@ -378,18 +390,6 @@ TEST_F(CaptionWidth, ReflectiveMeasurementWindowShowsEveryCaptionWhole)
     QWidget* window = shell->ShowToolWindow(QStringLiteral("WinMeasSpecRefl"));
     ASSERT_NE(window, nullptr);
     const QStringList cut = CutCaptions(window);
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
-}
-
-TEST_F(CaptionWidth, ChartMeasurementWindowsShowEveryCaptionWhole)
-{
-    QStringList cut;
-    for (const char* name : {"WinMeasChartRefl", "WinMeasChartTrans", "WinMeasChartEmisMon"}) {
-        QWidget* window = shell->ShowToolWindow(QString::fromLatin1(name));
-        ASSERT_NE(window, nullptr) << name;
-        cut << CutCaptions(window);
-        window->close();
-    }
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
