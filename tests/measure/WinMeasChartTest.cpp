@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QKeyEvent>
@@ -347,6 +348,32 @@ TEST_F(ChartWindows, MonitorRunToTheEndSaysFinished)
     EXPECT_EQ(window.TxtCurrentPatch->text(), QStringLiteral("Finished"));
     EXPECT_FALSE(window.PrgPatch->isVisible());
     EXPECT_TRUE(window.ChkAutoMeasure->isEnabled());
+}
+
+TEST_F(ChartWindows, SettleTimeFieldAndSliderFollowEachOther)
+{
+    WinMeasChartEmisMon window;
+    struct Case {
+        const char* typed;
+        int slider;
+        const char* field;
+        std::int64_t ticks; // on the window's 100 ms clock
+    };
+    const Case cases[] = {
+        {"2.55", 26, "2.6", 26}, {"50", 100, "10.0", 100}, {"0", 1, "0.1", 1}, {"1", 10, "1.0", 10},
+        {"1.04", 10, "1.04", 10}, // the slider stays: the field keeps what was typed
+        {"x", 1, "0.1", 1},
+    };
+    for (const Case& c : cases) {
+        window.FldNSecs->setText(QString::fromLatin1(c.typed));
+        emit window.FldNSecs->editingFinished();
+        EXPECT_EQ(window.SldNSecs->value(), c.slider) << c.typed;
+        EXPECT_EQ(window.FldNSecs->text(), QString::fromLatin1(c.field)) << c.typed;
+        EXPECT_EQ(window.run().settleTicks(), c.ticks) << c.typed;
+    }
+    window.SldNSecs->setValue(37);
+    EXPECT_EQ(window.FldNSecs->text(), QStringLiteral("3.7"));
+    EXPECT_EQ(window.run().settleTicks(), 37);
 }
 
 TEST(ChartProductionDate, EntriesAreRewrittenOrRefused)
