@@ -2,6 +2,7 @@
 #include "app/LightingRegistration.h"
 #include "app/WinInstrumentRegistration.h"
 #include "measure/InstrumentTables.h"
+#include "app/ChartMeasureRegistration.h"
 #include "app/ChartTools.h"
 #include "app/MeasureRegistration.h"
 #include "app/SearchCalculatorTools.h"
@@ -188,6 +189,7 @@ void Shell::Start()
     RegisterSearchAndCalculator(*this);
     RegisterChartEditors(*this);
     RegisterMeasurementWindows(*this);
+    RegisterChartMeasurementWindows(*this);
     WinCollection::SetExportCommand(ShowExportDialog);
     WinCollection::SetSpecimenEditor(OpenSpecimenEditor);
     WinExport::SetHooks({{}, {}, [this] { return qobject_cast<WinCollection*>(GetFrontDocWindow()); }});

@@ -353,6 +353,18 @@ TEST_F(CaptionWidth, InstrumentWindowShowsEveryCaptionWhole)
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(CaptionWidth, ChartMeasurementWindowsShowEveryCaptionWhole)
+{
+    QStringList cut;
+    for (const char* name : {"WinMeasChartRefl", "WinMeasChartTrans", "WinMeasChartEmisMon"}) {
+        QWidget* window = shell->ShowToolWindow(QString::fromLatin1(name));
+        ASSERT_NE(window, nullptr) << name;
+        cut << CutCaptions(window);
+        window->close();
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(CaptionWidth, ChartChooserAndEditorsShowEveryCaptionWhole)
 {
     // The palette's Create/Edit Chart reaches the chooser through the shell.
