@@ -5,6 +5,7 @@
 // controls in between, and overrides what its instruments do differently.
 #include "measure/MeasurementWindow.h"
 
+#include <QPointer>
 #include <QRect>
 
 #include <cstdint>
@@ -128,5 +129,15 @@ private:
     std::vector<QWidget*> namingControls_;
     std::int64_t idNum_ = 0;
 };
+
+// The one window of a kind, made on the first call that asks for it.
+template <class W>
+W* SpotWindowInstance(bool create)
+{
+    static QPointer<W> window;
+    if (window.isNull() && create)
+        window = new W;
+    return window.data();
+}
 
 } // namespace kv

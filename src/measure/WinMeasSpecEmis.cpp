@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -104,21 +103,8 @@ void WinMeasSpecEmis::takeHeldReadings()
         showMessage(QString::fromLatin1(kEmissiveGridChangedMessage));
 }
 
-namespace {
-QPointer<WinMeasSpecEmis>& Instance()
-{
-    static QPointer<WinMeasSpecEmis> window;
-    return window;
-}
-} // namespace
+WinMeasSpecEmis* WinMeasSpecEmisInstance() { return SpotWindowInstance<WinMeasSpecEmis>(true); }
 
-WinMeasSpecEmis* WinMeasSpecEmisInstance()
-{
-    if (Instance().isNull())
-        Instance() = new WinMeasSpecEmis;
-    return Instance().data();
-}
-
-WinMeasSpecEmis* WinMeasSpecEmisIfOpen() { return Instance().data(); }
+WinMeasSpecEmis* WinMeasSpecEmisIfOpen() { return SpotWindowInstance<WinMeasSpecEmis>(false); }
 
 } // namespace kv

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -73,21 +72,8 @@ SpecimenFields WinMeasSpecRefl::specimenFields() const
     return f;
 }
 
-namespace {
-QPointer<WinMeasSpecRefl>& Instance()
-{
-    static QPointer<WinMeasSpecRefl> window;
-    return window;
-}
-} // namespace
+WinMeasSpecRefl* WinMeasSpecReflInstance() { return SpotWindowInstance<WinMeasSpecRefl>(true); }
 
-WinMeasSpecRefl* WinMeasSpecReflInstance()
-{
-    if (Instance().isNull())
-        Instance() = new WinMeasSpecRefl;
-    return Instance().data();
-}
-
-WinMeasSpecRefl* WinMeasSpecReflIfOpen() { return Instance().data(); }
+WinMeasSpecRefl* WinMeasSpecReflIfOpen() { return SpotWindowInstance<WinMeasSpecRefl>(false); }
 
 } // namespace kv

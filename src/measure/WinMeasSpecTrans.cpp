@@ -2,7 +2,6 @@
 
 #include "settings/AppSettings.h"
 
-#include <QPointer>
 #include <QPushButton>
 
 namespace kv {
@@ -61,21 +60,8 @@ void WinMeasSpecTrans::measureNow()
         measure();
 }
 
-namespace {
-QPointer<WinMeasSpecTrans>& Instance()
-{
-    static QPointer<WinMeasSpecTrans> window;
-    return window;
-}
-} // namespace
+WinMeasSpecTrans* WinMeasSpecTransInstance() { return SpotWindowInstance<WinMeasSpecTrans>(true); }
 
-WinMeasSpecTrans* WinMeasSpecTransInstance()
-{
-    if (Instance().isNull())
-        Instance() = new WinMeasSpecTrans;
-    return Instance().data();
-}
-
-WinMeasSpecTrans* WinMeasSpecTransIfOpen() { return Instance().data(); }
+WinMeasSpecTrans* WinMeasSpecTransIfOpen() { return SpotWindowInstance<WinMeasSpecTrans>(false); }
 
 } // namespace kv
