@@ -564,6 +564,8 @@ CollectionWindowHandle* Shell::NewUntitledCollection()
     return CreateCollectionWindow(QStringLiteral("Untitled %1").arg(AppInstance().mWinID));
 }
 
+CollectionWindowHandle* Shell::NewTitledCollection(const QString& title) { return CreateCollectionWindow(title); }
+
 QString Shell::RemoveExtension(const QString& displayName)
 {
     QString name = displayName;
