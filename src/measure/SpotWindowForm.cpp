@@ -36,23 +36,24 @@ SpotWindowForm::SpotWindowForm(const SpotWindowKind& kind, QWidget* parent) : Me
     setPalette(pal);
 }
 
-void SpotWindowForm::placeGroupsAndNaming(const GroupPlaces& groups, const NamingPlaces& naming)
+void SpotWindowForm::placeGroups(const GroupPlaces& groups)
 {
-    // Group boxes first, so that the controls placed over them draw on top.
-    GrpNaming = Place<QGroupBox>(this, "GrpNaming", 10, 30, 320, 70);
-    auto* info = Place<QGroupBox>(this, "GroupBox1", 10, 105, 320, groups.infoHeight);
+    const auto group = [this](const char* name, const QRect& r) {
+        return Place<QGroupBox>(this, name, r.x(), r.y(), r.width(), r.height());
+    };
+    GrpNaming = group("GrpNaming", groups.naming);
+    namingControls_.push_back(GrpNaming);
+    auto* info = group("GroupBox1", groups.info);
     info->setTitle(QStringLiteral("Specimen Information"));
-    const QRect& m = groups.measurement;
-    auto* measurement = Place<QGroupBox>(this, "GrpMeasurement", m.x(), m.y(), m.width(), m.height());
+    auto* measurement = group("GrpMeasurement", groups.measurement);
     measurement->setTitle(QStringLiteral("Measurement"));
-    const QRect& r = groups.routing;
-    auto* routing = Place<QGroupBox>(this, "GroupBox2", r.x(), r.y(), r.width(), r.height());
-    routing->setTitle(QStringLiteral("Specimen Routing"));
+    auto* lower = group("GroupBox2", groups.lower);
+    lower->setTitle(QString::fromLatin1(groups.lowerTitle));
     if (groups.boldTitles) {
-        for (QGroupBox* group : {info, measurement, routing}) {
-            QFont title = group->font();
+        for (QGroupBox* g : {info, measurement, lower}) {
+            QFont title = g->font();
             title.setBold(true);
-            group->setFont(title);
+            g->setFont(title);
         }
     }
 
@@ -62,11 +63,13 @@ void SpotWindowForm::placeGroupsAndNaming(const GroupPlaces& groups, const Namin
     QFont bold = ChkAutoNaming->font();
     bold.setBold(true);
     ChkAutoNaming->setFont(bold);
+}
 
-    // The naming controls stand on the window over the group's frame; they hide and show with it.
+void SpotWindowForm::placeNaming(const NamingPlaces& naming)
+{
     const int captions = naming.captionTop;
     const int fields = naming.fieldTop;
-    namingControls_ = {GrpNaming, Caption(this, "StaticText11", "Prefix:", 15, captions, 105, false)};
+    namingControls_.push_back(Caption(this, "StaticText11", "Prefix:", 15, captions, 105, false));
     FldIdRoot = Place<QLineEdit>(this, "FldIdRoot", 15, fields, 105, 18);
     FldIdRoot->setText(QStringLiteral("Untitled"));
     namingControls_.push_back(FldIdRoot);
@@ -92,7 +95,7 @@ void SpotWindowForm::placeGroupsAndNaming(const GroupPlaces& groups, const Namin
     namingControls_.push_back(TxtExampleId);
 }
 
-void SpotWindowForm::placeDescription()
+void SpotWindowForm::placeDescription(int dx, int dy)
 {
     struct Row {
         QLineEdit** field;
@@ -111,30 +114,30 @@ void SpotWindowForm::placeDescription()
                         {&FldProdDate, "FldProdDate", "StaticText48", "Production Date:", 251},
                         {&FldOriginator, "FldOriginator", "StaticText50", "Originator:", 269}};
     for (const Row& r : rows) {
-        Caption(this, r.labelName, r.caption, 22, r.top - 1, 114);
-        *r.field = Place<QLineEdit>(this, r.name, 140, r.top, 182, 18);
+        Caption(this, r.labelName, r.caption, 22 + dx, r.top + dy - 1, 114);
+        *r.field = Place<QLineEdit>(this, r.name, 140 + dx, r.top + dy, 182, 18);
     }
     FldProdDate->setPlaceholderText(QString::fromLatin1(kProductionDatePlaceholder));
     FldProdDate->installEventFilter(this);
-    Caption(this, "StaticText51", "Date:", 22, 287, 114);
-    TxtAcquireDate = Place<QLabel>(this, "TxtAcquireDate", 140, 287, 182, 20);
+    Caption(this, "StaticText51", "Date:", 22 + dx, 287 + dy, 114);
+    TxtAcquireDate = Place<QLabel>(this, "TxtAcquireDate", 140 + dx, 287 + dy, 182, 20);
 }
 
 // Tab moves on through the form from the notes too, as from every other field, rather than typing into them.
-void SpotWindowForm::placeInfoNotes(int top)
+void SpotWindowForm::placeInfoNotes(int top, int captionLeft, int fieldLeft)
 {
-    Caption(this, "StaticText52", "Note:", 22, top, 114);
-    FldInfoNotes = Place<QPlainTextEdit>(this, "FldInfoNotes", 140, top + 3, 182, 44);
+    Caption(this, "StaticText52", "Note:", captionLeft, top, 114);
+    FldInfoNotes = Place<QPlainTextEdit>(this, "FldInfoNotes", fieldLeft, top + 3, 182, 44);
     FldInfoNotes->setTabChangesFocus(true);
 }
 
-void SpotWindowForm::placeCount(int top)
+void SpotWindowForm::placeCount(int top, int captionWidth, int fieldLeft, int progressLeft)
 {
-    Caption(this, "StaticText8", "Measurements/Specimen:", 14, top, 160);
-    FldNMeasure = Place<QSpinBox>(this, "FldNMeasure", 176, top + 1, 44, 20);
+    Caption(this, "StaticText8", "Measurements/Specimen:", 14, top, captionWidth);
+    FldNMeasure = Place<QSpinBox>(this, "FldNMeasure", fieldLeft, top + 1, 44, 20);
     FldNMeasure->setRange(1, 9999);
     FldNMeasure->setValue(1);
-    TxtMeasureNum = Place<QLabel>(this, "TxtMeasureNum", 224, top, 100, 20);
+    TxtMeasureNum = Place<QLabel>(this, "TxtMeasureNum", progressLeft, top, 100, 20);
 }
 
 void SpotWindowForm::placeAudio(const QRect& place)
@@ -177,11 +180,12 @@ void SpotWindowForm::placeButtons(int top)
 
 void SpotWindowForm::finishForm()
 {
-    connect(FldIdRoot, &QLineEdit::textChanged, this, &SpotWindowForm::namingChanged);
-    connect(FldIdNum, &QLineEdit::textChanged, this, &SpotWindowForm::namingChanged);
-    connect(FldIdInc, &QLineEdit::textChanged, this, &SpotWindowForm::namingChanged);
-    connect(PopNumDigits, &QComboBox::currentIndexChanged, this, &SpotWindowForm::namingChanged);
-    connect(CmbSeparator, &QComboBox::currentTextChanged, this, &SpotWindowForm::namingChanged);
+    const auto naming = [this] { namingChanged(); };
+    connect(FldIdRoot, &QLineEdit::textChanged, this, naming);
+    connect(FldIdNum, &QLineEdit::textChanged, this, naming);
+    connect(FldIdInc, &QLineEdit::textChanged, this, naming);
+    connect(PopNumDigits, &QComboBox::currentIndexChanged, this, naming);
+    connect(CmbSeparator, &QComboBox::currentTextChanged, this, naming);
     connect(ChkAutoNaming, &QCheckBox::toggled, this, &SpotWindowForm::autoNamingToggled);
     connect(FldNMeasure, &QSpinBox::valueChanged, this, [this](int n) { setReadingsPerSpecimen(n); });
     connect(BtnMeasure, &QPushButton::clicked, this, [this] { measureNow(); });
@@ -227,12 +231,17 @@ void SpotWindowForm::autoNamingToggled(bool on)
     namingChanged();
 }
 
+QString SpotWindowForm::exampleName()
+{
+    return ExampleIdentifier(FldIdRoot->text(), SeparatorFromText(CmbSeparator->currentText()),
+                             ParseNumber(FldIdNum->text().toStdString()), PopNumDigits->currentIndex() + 1);
+}
+
+// The number moves on from what the field holds, whichever name the example shows.
 void SpotWindowForm::namingChanged()
 {
     idNum_ = ParseInteger(FldIdNum->text().toStdString());
-    const QString example = ExampleIdentifier(FldIdRoot->text(), SeparatorFromText(CmbSeparator->currentText()),
-                                              ParseNumber(FldIdNum->text().toStdString()),
-                                              PopNumDigits->currentIndex() + 1);
+    const QString example = exampleName();
     if (!example.isEmpty())
         TxtExampleId->setText(example);
     if (ChkAutoNaming->isChecked())
@@ -267,11 +276,11 @@ void SpotWindowForm::productionDateFocus(bool in)
     if (in) {
         pal.setColor(QPalette::Text, Qt::black);
         FldProdDate->setPalette(pal);
-        if (FldProdDate->text().compare(pattern, Qt::CaseInsensitive) == 0)
+        if (FldProdDate->text() == pattern)
             FldProdDate->clear();
         return;
     }
-    if (const std::optional<QString> date = NormalProductionDate(FldProdDate->text().trimmed())) {
+    if (const std::optional<QString> date = NormalProductionDate(FldProdDate->text())) {
         FldProdDate->setText(*date);
         return;
     }
@@ -328,7 +337,7 @@ void SpotWindowForm::cue(int note)
 
 std::vector<SpecimenRoute> SpotWindowForm::completionRoutes() const
 {
-    if (!ChkDifference->isChecked())
+    if (!ChkDifference || !ChkDifference->isChecked())
         return {};
     switch (PopRouteDiff->currentIndex()) {
     case 0:

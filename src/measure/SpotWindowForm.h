@@ -75,8 +75,8 @@ protected:
     SpotWindowForm(const SpotWindowKind& kind, QWidget* parent);
 
     struct GroupPlaces {
-        int infoHeight;
-        QRect measurement, routing;
+        QRect naming, info, measurement, lower;
+        const char* lowerTitle = "Specimen Routing";
         bool boldTitles = false;
     };
     struct NamingPlaces {
@@ -87,11 +87,17 @@ protected:
         bool separatorCompletes = true;
     };
     // The parts in the order the form is built, which is also the order Tab takes unless a window sets
-    // its own; a window adds its own controls between them.
-    void placeGroupsAndNaming(const GroupPlaces& groups, const NamingPlaces& naming);
-    void placeDescription(); // identifiers to acquisition date, the same in every window
-    void placeInfoNotes(int top);
-    void placeCount(int top);
+    // its own; a window adds its own controls between them. The groups come first, so that the controls
+    // placed over them draw on top, and Auto Naming with them.
+    void placeGroups(const GroupPlaces& groups);
+    // The prefix, separator, number, increment and digits of a name, and its example, on the window over the
+    // naming group; they hide and show with it.
+    void placeNaming(const NamingPlaces& naming);
+    // Identifiers to acquisition date, in rows 18 pixels apart, moved by (dx, dy) from where most windows
+    // have them.
+    void placeDescription(int dx = 0, int dy = 0);
+    void placeInfoNotes(int top, int captionLeft = 22, int fieldLeft = 140);
+    void placeCount(int top, int captionWidth = 160, int fieldLeft = 176, int progressLeft = 224);
     void placeAudio(const QRect& place);
     void placeAcquireNotes(int top, int width);
     void placeCollection(int top);
@@ -107,6 +113,10 @@ protected:
     // False, having said why, when Start cannot poll the instrument.
     virtual bool mayStart() { return true; }
     virtual void measureNow() { measure(); }
+    // The name the naming fields give the next specimen; empty leaves the example as it stands.
+    virtual QString exampleName();
+    // Shows the next name in the example and, under automatic naming, in the first identifier.
+    void namingChanged();
 
     SpecimenFields specimenFields() const override;
     void afterFiling(const QString& acquireDate) override;
@@ -119,7 +129,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void namingChanged();
     void autoNamingToggled(bool on);
     void startStop();
     void productionDateFocus(bool in);

@@ -26,8 +26,8 @@ WinMeasSpecEmis::WinMeasSpecEmis(QWidget* parent)
                       &App::WMeasSpecEmisTop, SpectrumType::EmissiveLight, false, false, true},
                      parent)
 {
-    placeGroupsAndNaming({250, {10, 360, 320, 108}, {10, 470, 320, 110}},
-                         {34, 52, 75, "StaticText12", "StaticText16", "StaticText17", false});
+    placeGroups({{10, 30, 320, 70}, {10, 105, 320, 250}, {10, 360, 320, 108}, {10, 470, 320, 110}});
+    placeNaming({34, 52, 75, "StaticText12", "StaticText16", "StaticText17", false});
     placeDescription();
     placeInfoNotes(303);
     placeCount(380);

@@ -18,7 +18,8 @@ WinMeasSpecTrans::WinMeasSpecTrans(QWidget* parent)
                       &App::WMeasSpecTransTop, SpectrumType::Transmissive, true, false},
                      parent)
 {
-    placeGroupsAndNaming({252, {10, 363, 320, 110}, {10, 480, 320, 99}}, {33, 51, 72});
+    placeGroups({{10, 30, 320, 70}, {10, 105, 320, 252}, {10, 363, 320, 110}, {10, 480, 320, 99}});
+    placeNaming({33, 51, 72});
     placeDescription();
     placeInfoNotes(303);
     placeCount(383);

@@ -1,16 +1,13 @@
 #include "measure/WinMeasSpecEmisMon.h"
 
-#include "collection/FrontCollection.h"
-#include "collection/WinCollection.h"
 #include "measure/WinMonitorSpec.h"
-#include "model/CollectionDocument.h"
 #include "settings/AppSettings.h"
 
 #include "measure/AcquirerEmissive.h"
 
-#include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
 #include "SimLibrary.h"
+#include "SpotWindowTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,27 +50,19 @@ public:
 
 Acquisition Reading(double a, double b, double c) { return {Acquisition::Kind::Reading, {{a, b, c}}, {}}; }
 
-struct MonitorWindow : ::testing::Test {
-    QApplication& app = test::MeasureTestApp();
-    std::unique_ptr<WinCollection> collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
-    WinMeasSpecEmisMon window;
-    std::vector<QString> messages;
-
+struct MonitorWindow : test::SpotWindowTest<WinMeasSpecEmisMon> {
     void SetUp() override
     {
-        SetFrontCollectionProvider([this](bool) { return collection.get(); });
+        SpotWindowTest::SetUp();
         App& a = AppInstance();
         a.InstrumentName = "i1Pro";
         a.InstrumentSerialNumber = "SN9";
         a.InstrumentConnected = true;
         a.SpectrumType = 1;
-        window.setMessageSink([this](const QString& m) { messages.push_back(m); });
-        window.setBeep([] {});
-        window.ChkAudio->setChecked(false);
     }
     void TearDown() override
     {
-        SetFrontCollectionProvider(nullptr);
+        SpotWindowTest::TearDown();
         if (WinMonitorSpec* swatch = WinMonitorSpecIfOpen())
             swatch->hideSwatch();
     }
@@ -85,7 +74,6 @@ struct MonitorWindow : ::testing::Test {
         window.connectInstrument(std::move(monitor));
         return raw;
     }
-    const CollectionDocument::SpecimenList& filed() const { return collection->document()->specimens(); }
     static void Type(QLineEdit* field, const char* text)
     {
         field->setText(QString::fromLatin1(text));
@@ -170,16 +158,6 @@ TEST_F(MonitorWindow, TypedChannelsAreBoundedBeforeTheSwatchAndTheName)
     EXPECT_EQ(WinMonitorSpecIfOpen()->colour(), QColor(255, 255, 0));
 }
 
-TEST_F(MonitorWindow, LeavingTheProductionDateNormalisesItOrLeavesThePlaceholder)
-{
-    for (const auto& [typed, shown] : std::vector<std::pair<const char*, const char*>>{
-             {"20210704", "2021-07-04"}, {"2021-7", "2021-07"}, {"1000", ""}, {"2021-13", ""}, {"", ""}}) {
-        Type(window.FldProdDate, typed);
-        EXPECT_EQ(window.FldProdDate->text(), QString::fromLatin1(shown)) << typed;
-    }
-    EXPECT_EQ(window.FldProdDate->placeholderText(), QStringLiteral("YYYY-MM-DD"));
-}
-
 TEST_F(MonitorWindow, ThreeReadingsMakeOneSpecimenAndMoveTheNameOn)
 {
     ScriptedMonitor* monitor = connect();
@@ -199,7 +177,9 @@ TEST_F(MonitorWindow, ThreeReadingsMakeOneSpecimenAndMoveTheNameOn)
     EXPECT_EQ(s.Instrument, "i1Pro");
     EXPECT_EQ(s.InstrSerNum, "SN9");
     EXPECT_EQ(s.Model, "Panel 27");
-    EXPECT_EQ(s.ProductionDate, "2021-07") << "the date as it will be shown";
+    EXPECT_EQ(s.Surface, "N/A");
+    EXPECT_EQ(s.Backing, "N/A");
+    EXPECT_EQ(s.ProductionDate, "2021-7") << "the field's text as it stands; leaving the field normalises it";
     EXPECT_EQ(s.NMeasurements, 3);
     EXPECT_EQ(s.DataStart, 380);
     EXPECT_EQ(s.DataInc, 10);
