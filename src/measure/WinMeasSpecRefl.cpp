@@ -22,7 +22,8 @@ WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent)
                       &App::WMeasSpecReflTop, std::nullopt},
                      parent)
 {
-    placeGroups({{10, 30, 320, 70}, {10, 105, 320, 275}, {10, 389, 320, 106}, {10, 502, 320, 95}, "Specimen Routing", true});
+    placeGroups(
+        {{10, 30, 320, 70}, {10, 105, 320, 275}, {10, 389, 320, 106}, {10, 502, 320, 95}, "Specimen Routing", true});
     placeNaming({36, 54, 75});
     placeDescription();
     Caption(this, "StaticText42", "Surface:", 22, 305, 114);

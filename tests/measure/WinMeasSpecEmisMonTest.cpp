@@ -20,7 +20,6 @@
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <deque>
 
@@ -225,25 +224,12 @@ TEST_F(MonitorWindow, ClosingLetsGoOfAnInstrumentItHoldsAndHidesTheSwatch)
     EXPECT_TRUE(AppInstance().InstrumentConnected) << "an instrument the window does not hold stays connected";
 }
 
-// Real milliseconds as ticks: the serial waits pass quickly, yet the simulated device answers within them.
-class MsTicks {
-public:
-    MsTicks()
-    {
-        const auto start = std::chrono::steady_clock::now();
-        TickClock::setTickSource([start] {
-            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        });
-    }
-    ~MsTicks() { TickClock::resetTickSource(); }
-};
-
 // The simulated Photo Research instrument on its pseudo-terminal, read by the Measure button: its levels
 // 0.50, 0.52 and 0.48 of a spectrum rising to twice its value at 780 nm, taken as received.
 TEST(MonitorWindowSim, PhotoResearchSpecimenAndAReplyInANewStep)
 {
     test::MeasureTestApp();
-    MsTicks ticks;
+    test::MillisecondTicks ticks;
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     PRxxx pr;

@@ -17,7 +17,6 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -243,21 +242,9 @@ TEST_F(LightWindow, ButtonsFollowTheInstrumentAndStartNamesOneItCannotRead)
     EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Untitled-0"));
 }
 
-class PRTicks {
-public:
-    PRTicks()
-    {
-        const auto start = std::chrono::steady_clock::now();
-        TickClock::setTickSource([start] {
-            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        });
-    }
-    ~PRTicks() { TickClock::resetTickSource(); }
-};
-
 TEST_F(LightWindow, PhotoResearchLampsAsReceivedAndClosingLetsItGo)
 {
-    PRTicks ticks;
+    test::MillisecondTicks ticks;
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     device.accessories = {"MS-75", "CR-250"};

@@ -15,8 +15,6 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace kv {
 namespace {
 
@@ -184,10 +182,7 @@ TEST_F(TransWindow, StopDropsAnUnfinishedSpecimen)
 
 TEST_F(TransWindow, ClosingLetsThePRGoAndClearsTheConnectedMark)
 {
-    const auto start = std::chrono::steady_clock::now();
-    TickClock::setTickSource([start] {
-        return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    });
+    test::MillisecondTicks ticks;
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     PRxxx pr;
@@ -203,7 +198,6 @@ TEST_F(TransWindow, ClosingLetsThePRGoAndClearsTheConnectedMark)
     EXPECT_FALSE(a.InstrumentConnected);
     EXPECT_EQ(window.acquirer(), nullptr);
     EXPECT_FALSE(window.BtnMeasure->isEnabled());
-    TickClock::resetTickSource();
 }
 
 } // namespace
