@@ -26,16 +26,16 @@ class App;
 
 // What sets one spot window apart beyond its controls.
 struct SpotWindowKind {
-    const char* name;
-    const char* title;
-    int width;
-    int height;
-    std::int64_t App::*left; // where App keeps the window's position
-    std::int64_t App::*top;
-    std::optional<SpectrumType> type; // none: the type the instrument window chose
-    bool recordsSerialNumber = true;  // the instrument's serial number goes into each specimen
-    bool notesCue = true;             // the audio cue plays notes; otherwise it is the system beep
-    bool dropsReaderOnClose = false;  // closing lets go of the reader even when the instrument stays
+    const char* name = nullptr;
+    const char* title = nullptr;
+    int width = 0;
+    int height = 0;
+    std::int64_t App::*left = nullptr;               // where App keeps the window's position
+    std::int64_t App::*top = nullptr;
+    std::optional<SpectrumType> type = std::nullopt; // none: the type the instrument window chose
+    bool recordsSerialNumber = true;                 // the instrument's serial number goes into each specimen
+    bool notesCue = true;                            // the audio cue plays notes; otherwise it is the system beep
+    bool dropsReaderOnClose = false;                 // closing lets go of the reader even when the instrument stays
 };
 
 class SpotWindowForm : public MeasurementWindow {

@@ -22,8 +22,16 @@ bool IsPR(const QString& dispatchName) { return dispatchName == QLatin1String("P
 // not the instrument's own serial number. Closing lets the reader go in any case: the instrument window may
 // disconnect the driver behind it, and an opening hands over the reader of the instrument connected then.
 WinMeasSpecEmis::WinMeasSpecEmis(QWidget* parent)
-    : SpotWindowForm({"WinMeasSpecEmis", "Measure Light Sources", kWidth, kHeight, &App::WMeasSpecEmisLeft,
-                      &App::WMeasSpecEmisTop, SpectrumType::EmissiveLight, false, false, true},
+    : SpotWindowForm({.name = "WinMeasSpecEmis",
+                      .title = "Measure Light Sources",
+                      .width = kWidth,
+                      .height = kHeight,
+                      .left = &App::WMeasSpecEmisLeft,
+                      .top = &App::WMeasSpecEmisTop,
+                      .type = SpectrumType::EmissiveLight,
+                      .recordsSerialNumber = false,
+                      .notesCue = false,
+                      .dropsReaderOnClose = true},
                      parent)
 {
     placeGroups({{10, 30, 320, 70}, {10, 105, 320, 250}, {10, 360, 320, 108}, {10, 470, 320, 110}});

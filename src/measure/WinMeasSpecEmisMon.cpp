@@ -44,8 +44,14 @@ std::int64_t WholeNumber(const QString& text)
 // Closing lets the reader go in any case: the instrument window may disconnect the driver behind it, and an
 // opening hands over the reader of the instrument connected then.
 WinMeasSpecEmisMon::WinMeasSpecEmisMon(QWidget* parent)
-    : SpotWindowForm({"WinMeasSpecEmisMon", "Measure Monitor Specimens", kWidth, kHeight, &App::WMeasSpecEmisMonLeft,
-                      &App::WMeasSpecEmisMonTop, SpectrumType::EmissiveMonitor, true, true, true},
+    : SpotWindowForm({.name = "WinMeasSpecEmisMon",
+                      .title = "Measure Monitor Specimens",
+                      .width = kWidth,
+                      .height = kHeight,
+                      .left = &App::WMeasSpecEmisMonLeft,
+                      .top = &App::WMeasSpecEmisMonTop,
+                      .type = SpectrumType::EmissiveMonitor,
+                      .dropsReaderOnClose = true},
                      parent)
 {
     placeGroups({{10, 26, 320, 90}, {10, 122, 320, 250}, {10, 378, 320, 104}, {10, 488, 320, 130}, "RGB Patch", true});

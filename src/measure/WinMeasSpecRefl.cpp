@@ -18,8 +18,12 @@ using form::Items;
 using form::Place;
 
 WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent)
-    : SpotWindowForm({"WinMeasSpecRefl", "Measure Reflective Specimens", kWidth, kHeight, &App::WMeasSpecReflLeft,
-                      &App::WMeasSpecReflTop, std::nullopt},
+    : SpotWindowForm({.name = "WinMeasSpecRefl",
+                      .title = "Measure Reflective Specimens",
+                      .width = kWidth,
+                      .height = kHeight,
+                      .left = &App::WMeasSpecReflLeft,
+                      .top = &App::WMeasSpecReflTop},
                      parent)
 {
     placeGroups(

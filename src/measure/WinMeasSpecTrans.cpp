@@ -14,8 +14,14 @@ bool IsPhotoResearch(const QString& name) { return name.startsWith(QLatin1String
 
 // A transmissive specimen has neither surface nor backing, whichever instrument measured it.
 WinMeasSpecTrans::WinMeasSpecTrans(QWidget* parent)
-    : SpotWindowForm({"WinMeasSpecTrans", "Measure Transmissive Specimens", kWidth, kHeight, &App::WMeasSpecTransLeft,
-                      &App::WMeasSpecTransTop, SpectrumType::Transmissive, true, false},
+    : SpotWindowForm({.name = "WinMeasSpecTrans",
+                      .title = "Measure Transmissive Specimens",
+                      .width = kWidth,
+                      .height = kHeight,
+                      .left = &App::WMeasSpecTransLeft,
+                      .top = &App::WMeasSpecTransTop,
+                      .type = SpectrumType::Transmissive,
+                      .notesCue = false},
                      parent)
 {
     placeGroups({{10, 30, 320, 70}, {10, 105, 320, 252}, {10, 363, 320, 110}, {10, 480, 320, 99}});
