@@ -117,6 +117,9 @@ protected:
     virtual QString exampleName();
     // Shows the next name in the example and, under automatic naming, in the first identifier.
     void namingChanged();
+    // Entering the production date clears the grey pattern; leaving it writes the date back in its normal
+    // form, or the pattern for no date.
+    void productionDateFocus(bool in);
 
     SpecimenFields specimenFields() const override;
     void afterFiling(const QString& acquireDate) override;
@@ -131,7 +134,6 @@ protected:
 private:
     void autoNamingToggled(bool on);
     void startStop();
-    void productionDateFocus(bool in);
     void cue(int note);
 
     SpotWindowKind kind_;

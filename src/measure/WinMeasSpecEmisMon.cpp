@@ -99,6 +99,8 @@ WinMeasSpecEmisMon::WinMeasSpecEmisMon(QWidget* parent)
     TxtExampleId = Place<QLabel>(GrpNaming, "TxtExampleId", 66, 66, 248, 18);
 
     placeDescription(-6, 17);
+    // Return in the production date writes it back as leaving the field does.
+    connect(FldProdDate, &QLineEdit::editingFinished, this, [this] { productionDateFocus(false); });
     placeInfoNotes(319, 16, 135);
     placeCount(398, 156, 172, 222);
     placeAudio({20, 420, 110, 20});

@@ -157,6 +157,15 @@ TEST_F(MonitorWindow, TypedChannelsAreBoundedBeforeTheSwatchAndTheName)
     EXPECT_EQ(WinMonitorSpecIfOpen()->colour(), QColor(255, 255, 0));
 }
 
+TEST_F(MonitorWindow, ReturnInTheProductionDateWritesItBack)
+{
+    for (const auto& [typed, shown] : std::vector<std::pair<const char*, const char*>>{
+             {"20210704", "2021-07-04"}, {"2021-7", "2021-07"}, {"1000", "YYYY-MM-DD"}, {"2021-13", "YYYY-MM-DD"}}) {
+        Type(window.FldProdDate, typed);
+        EXPECT_EQ(window.FldProdDate->text(), QString::fromLatin1(shown)) << typed;
+    }
+}
+
 TEST_F(MonitorWindow, ThreeReadingsMakeOneSpecimenAndMoveTheNameOn)
 {
     ScriptedMonitor* monitor = connect();
