@@ -1,6 +1,7 @@
 #include "charts/WinDefineChartSheet.h"
 
 #include "base/NumberParse.h"
+#include "collection/CollectionWidgets.h"
 #include "settings/AppSettings.h"
 
 #include <QComboBox>
@@ -61,13 +62,6 @@ QLineEdit* Field(QWidget* parent, const char* name, const QString& text = QStrin
     return f;
 }
 
-template <typename W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 } // namespace
 
 WinDefineChartSheet::WinDefineChartSheet(ChartType type, QWidget* parent) : ChartEditor(type, parent), type_(type)
@@ -84,13 +78,7 @@ WinDefineChartSheet::WinDefineChartSheet(ChartType type, QWidget* parent) : Char
 
 void WinDefineChartSheet::createControls()
 {
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("Content"));
-    content->setAutoFillBackground(true);
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, QColor(204, 204, 204));
-    content->setPalette(pal);
-    setCentralWidget(content);
+    QWidget* content = SetBackgroundPane(this, QStringLiteral("Content"), QColor(204, 204, 204));
     auto* grid = new QGridLayout(content);
 
     auto* list = Named(new QGroupBox(QStringLiteral("Patches"), content), "GroupBox1");
@@ -128,24 +116,16 @@ void WinDefineChartSheet::createControls()
 
     auto* naming = Named(new QGroupBox(QStringLiteral("Naming"), rect), "GroupNaming");
     auto* nl = new QGridLayout(naming);
+    CmbSeparatorRG = createNamingControls(naming, "CmbSeparatorRG");
     nl->addWidget(new QLabel(QStringLiteral("Prefix:"), naming), 0, 0);
-    FldIdRoot = Field(naming, "FldIdRoot", QStringLiteral("Untitled"));
     nl->addWidget(FldIdRoot, 0, 1);
     nl->addWidget(new QLabel(QStringLiteral("Separator:"), naming), 0, 2);
-    CmbSeparatorRG = Named(new QComboBox(naming), "CmbSeparatorRG");
-    CmbSeparatorRG->setEditable(true);
-    CmbSeparatorRG->addItems({QStringLiteral("-"), QStringLiteral("_"), QStringLiteral("space"), QStringLiteral("none")});
     nl->addWidget(CmbSeparatorRG, 0, 3);
     nl->addWidget(new QLabel(QStringLiteral("Value:"), naming), 1, 0);
-    FldIdNum = Field(naming, "FldIdNum", QStringLiteral("0"));
     nl->addWidget(FldIdNum, 1, 1);
     nl->addWidget(new QLabel(QStringLiteral("Digits:"), naming), 1, 2);
-    PopNumDigits = Named(new QComboBox(naming), "PopNumDigits");
-    PopNumDigits->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                            QStringLiteral("5")});
     nl->addWidget(PopNumDigits, 1, 3);
     nl->addWidget(new QLabel(QStringLiteral("Example:"), naming), 2, 0);
-    TxtExampleId = Named(new QLabel(naming), "TxtExampleId");
     nl->addWidget(TxtExampleId, 2, 1);
     BvlByRows = Named(new QToolButton(naming), "BvlByRows");
     BvlByRows->setText(QStringLiteral("By Rows"));
@@ -244,10 +224,6 @@ void WinDefineChartSheet::createControls()
     connect(BtnDone, &QPushButton::clicked, this, [this] { done(); });
     connect(BvlByRows, &QToolButton::clicked, this, [this] { setByRows(true); });
     connect(BvlByColumns, &QToolButton::clicked, this, [this] { setByRows(false); });
-    connect(FldIdRoot, &QLineEdit::textChanged, this, [this] { namingChanged(); });
-    connect(FldIdNum, &QLineEdit::textChanged, this, [this] { namingChanged(); });
-    connect(CmbSeparatorRG, &QComboBox::currentTextChanged, this, [this] { namingChanged(); });
-    connect(PopNumDigits, &QComboBox::currentIndexChanged, this, [this] { namingChanged(); });
     for (QLineEdit* f : {FldChartName, FldChartSizeH, FldChartSizeV, FldManufacturer, FldMaterial})
         markOnEdit(f);
     connect(PopUnits, &QComboBox::activated, this, [this] { setChartModified(true); });
@@ -271,21 +247,6 @@ void WinDefineChartSheet::sizeEdited()
     else if (!widthDefined_ || !heightDefined_)
         BtnAddPatches->setEnabled(false);
     CanChart->update();
-}
-
-ChartNaming WinDefineChartSheet::naming() const
-{
-    ChartNaming n;
-    n.root = Std(FldIdRoot->text());
-    n.separator = SeparatorFromChoice(Std(CmbSeparatorRG->currentText()));
-    n.number = ParseInteger(Std(FldIdNum->text()), AppInstance().DecimalChar);
-    n.digits = PopNumDigits->currentIndex() + 1;
-    return n;
-}
-
-void WinDefineChartSheet::namingChanged()
-{
-    TxtExampleId->setText(Str(naming().identifier()));
 }
 
 void WinDefineChartSheet::setByRows(bool byRows)
