@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -43,6 +44,23 @@ void KeywordLine(std::string& out, std::string_view keyword, std::string_view va
 }
 
 std::string Num(double value, std::string_view mask) { return FormatMask(value, mask, '.'); }
+
+// The table's header up to its first row: the number of fields (where the format counts them), the tab
+// separated field names between BEGIN_DATA_FORMAT and END_DATA_FORMAT, and the number of sets.
+void DataFormat(std::string& out, std::optional<std::size_t> fields, std::string_view names, std::size_t sets)
+{
+    if (fields)
+        out += "NUMBER_OF_FIELDS\t" + std::to_string(*fields) + std::string(kCRLF);
+    out += "BEGIN_DATA_FORMAT";
+    out += kCRLF;
+    out += names;
+    out += kCRLF;
+    out += "END_DATA_FORMAT";
+    out += kCRLF;
+    out += "NUMBER_OF_SETS\t" + std::to_string(sets) + std::string(kCRLF);
+    out += "BEGIN_DATA";
+    out += kCRLF;
+}
 
 std::string IsoDate(const CalendarDate& d)
 {
@@ -173,16 +191,7 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
         names += o.decimalData ? "SPECTRAL_NM\tSPECTRAL_DEC\t" : "SPECTRAL_NM\tSPECTRAL_PCT\t";
     fields += 2 * grid.size();
 
-    out += "NUMBER_OF_FIELDS\t" + std::to_string(fields) + std::string(kCRLF);
-    out += "BEGIN_DATA_FORMAT";
-    out += kCRLF;
-    out += names;
-    out += kCRLF;
-    out += "END_DATA_FORMAT";
-    out += kCRLF;
-    out += "NUMBER_OF_SETS\t" + std::to_string(counted.size()) + std::string(kCRLF);
-    out += "BEGIN_DATA";
-    out += kCRLF;
+    DataFormat(out, fields, names, counted.size());
     for (const Specimen* s : counted) {
         out += Quoted(s->Id1);
         out += '\t';
@@ -267,18 +276,10 @@ ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows ro
     const std::vector<std::int64_t> grid = TenNanometreGrid(first);
     out += "KEYWORD\t\"SAMPLE_NAME\"";
     out += kCRLF;
-    out += "NUMBER_OF_FIELDS\t" + std::to_string(5 + grid.size()) + std::string(kCRLF);
-    out += "BEGIN_DATA_FORMAT";
-    out += kCRLF;
-    out += "SAMPLE_ID\tSAMPLE_NAME\tLAB_L\tLAB_A\tLAB_B";
+    std::string names = "SAMPLE_ID\tSAMPLE_NAME\tLAB_L\tLAB_A\tLAB_B";
     for (const auto w : grid)
-        out += "\tSPECTRAL_NM" + Num(static_cast<double>(w), "###");
-    out += kCRLF;
-    out += "END_DATA_FORMAT";
-    out += kCRLF;
-    out += "NUMBER_OF_SETS\t" + std::to_string(reflective.size()) + std::string(kCRLF);
-    out += "BEGIN_DATA";
-    out += kCRLF;
+        names += "\tSPECTRAL_NM" + Num(static_cast<double>(w), "###");
+    DataFormat(out, 5 + grid.size(), names, reflective.size());
     std::int64_t running = 1;
     for (const Specimen* s : reflective) {
         out += std::to_string(running);
@@ -325,18 +326,10 @@ ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions&
     KeywordLine(out, "OBSERVER_ANGLE", "2");
     KeywordLine(out, "KEYWORD", "SampleID");
     KeywordLine(out, "KEYWORD", "SAMPLE_NAME");
-    out += "NUMBER_OF_FIELDS\t" + std::to_string(grid.size() + 2) + std::string(kCRLF);
-    out += "BEGIN_DATA_FORMAT";
-    out += kCRLF;
-    out += "SampleID\tSAMPLE_NAME";
+    std::string names = "SampleID\tSAMPLE_NAME";
     for (const auto w : grid)
-        out += "\tnm" + Num(static_cast<double>(w), "###");
-    out += kCRLF;
-    out += "END_DATA_FORMAT";
-    out += kCRLF;
-    out += "NUMBER_OF_SETS\t" + std::to_string(reflective.size()) + std::string(kCRLF);
-    out += "BEGIN_DATA";
-    out += kCRLF;
+        names += "\tnm" + Num(static_cast<double>(w), "###");
+    DataFormat(out, grid.size() + 2, names, reflective.size());
     std::size_t running = 1;
     for (const Specimen* s : reflective) {
         out += std::to_string(running++);
@@ -370,16 +363,8 @@ ExportText WriteInCameraIlluminantText(ExportRows rows)
     out += "BEGIN_RECORD";
     out += kCRLF;
     KeywordLine(out, "SPECIMEN_ID1", light->Id1);
-    out += "BEGIN_DATA_FORMAT";
-    out += kCRLF;
-    out += "SPECTRAL_NM\tSPECTRAL_RM";
-    out += kCRLF;
-    out += "END_DATA_FORMAT";
-    out += kCRLF;
     const std::size_t n = light->DataOriginal.size();
-    out += "NUMBER_OF_SETS\t" + std::to_string(n) + std::string(kCRLF);
-    out += "BEGIN_DATA";
-    out += kCRLF;
+    DataFormat(out, std::nullopt, "SPECTRAL_NM\tSPECTRAL_RM", n);
     std::int64_t w = light->DataStart;
     for (std::size_t k = 0; k < n; ++k) {
         out += Num(static_cast<double>(w), "000");
