@@ -62,6 +62,19 @@ QLineEdit* Field(QWidget* parent, const char* name, const QString& text = QStrin
     return f;
 }
 
+// A row of a layout page: its caption, then two captioned fields made into fa and fb.
+void FieldPair(QGridLayout* layout, QWidget* page, int row, const QString& caption, const QString& a, QLineEdit*& fa,
+               const char* na, const QString& b, QLineEdit*& fb, const char* nb)
+{
+    layout->addWidget(new QLabel(caption, page), row, 0);
+    layout->addWidget(new QLabel(a, page), row, 1);
+    fa = Field(page, na);
+    layout->addWidget(fa, row, 2);
+    layout->addWidget(new QLabel(b, page), row, 3);
+    fb = Field(page, nb);
+    layout->addWidget(fb, row, 4);
+}
+
 } // namespace
 
 WinDefineChartSheet::WinDefineChartSheet(ChartType type, QWidget* parent) : ChartEditor(type, parent), type_(type)
@@ -93,24 +106,14 @@ void WinDefineChartSheet::createControls()
     TabLayout = Named(new QTabWidget(content), "TabLayout");
     auto* rect = new QWidget;
     auto* rl = new QGridLayout(rect);
-    const auto pair = [rect, rl](int row, const QString& caption, const QString& a, QLineEdit*& fa, const char* na,
-                                 const QString& b, QLineEdit*& fb, const char* nb) {
-        rl->addWidget(new QLabel(caption, rect), row, 0);
-        rl->addWidget(new QLabel(a, rect), row, 1);
-        fa = Field(rect, na);
-        rl->addWidget(fa, row, 2);
-        rl->addWidget(new QLabel(b, rect), row, 3);
-        fb = Field(rect, nb);
-        rl->addWidget(fb, row, 4);
-    };
-    pair(0, QStringLiteral("Number:"), QStringLiteral("Hor:"), FldRectNumH, "FldRectNumH", QStringLiteral("Ver:"),
-         FldRectNumV, "FldRectNumV");
-    pair(1, QStringLiteral("Spacing:"), QStringLiteral("Hor:"), FldRectSpaceH, "FldRectSpaceH", QStringLiteral("Ver:"),
-         FldRectSpaceV, "FldRectSpaceV");
-    pair(2, QStringLiteral("Size:"), QStringLiteral("Wid:"), FldRectSizeW, "FldRectSizeW", QStringLiteral("Hgt:"),
-         FldRectSizeH, "FldRectSizeH");
-    pair(3, QStringLiteral("Patch 1, UL:"), QStringLiteral("X:"), FldRectP1ULX, "FldRectP1ULX", QStringLiteral("Y:"),
-         FldRectP1ULY, "FldRectP1ULY");
+    FieldPair(rl, rect, 0, QStringLiteral("Number:"), QStringLiteral("Hor:"), FldRectNumH, "FldRectNumH",
+              QStringLiteral("Ver:"), FldRectNumV, "FldRectNumV");
+    FieldPair(rl, rect, 1, QStringLiteral("Spacing:"), QStringLiteral("Hor:"), FldRectSpaceH, "FldRectSpaceH",
+              QStringLiteral("Ver:"), FldRectSpaceV, "FldRectSpaceV");
+    FieldPair(rl, rect, 2, QStringLiteral("Size:"), QStringLiteral("Wid:"), FldRectSizeW, "FldRectSizeW",
+              QStringLiteral("Hgt:"), FldRectSizeH, "FldRectSizeH");
+    FieldPair(rl, rect, 3, QStringLiteral("Patch 1, UL:"), QStringLiteral("X:"), FldRectP1ULX, "FldRectP1ULX",
+              QStringLiteral("Y:"), FldRectP1ULY, "FldRectP1ULY");
     for (QLineEdit* f : {FldRectSpaceH, FldRectSpaceV, FldRectP1ULX, FldRectP1ULY})
         f->setText(QStringLiteral("0"));
 
@@ -141,20 +144,10 @@ void WinDefineChartSheet::createControls()
 
     auto* arb = new QWidget;
     auto* al = new QGridLayout(arb);
-    const auto arbPair = [arb, al](int row, const QString& caption, const QString& a, QLineEdit*& fa, const char* na,
-                                   const QString& b, QLineEdit*& fb, const char* nb) {
-        al->addWidget(new QLabel(caption, arb), row, 0);
-        al->addWidget(new QLabel(a, arb), row, 1);
-        fa = Field(arb, na);
-        al->addWidget(fa, row, 2);
-        al->addWidget(new QLabel(b, arb), row, 3);
-        fb = Field(arb, nb);
-        al->addWidget(fb, row, 4);
-    };
-    arbPair(0, QStringLiteral("Location:"), QStringLiteral("X:"), FldArbLocX, "FldArbLocX", QStringLiteral("Y:"),
-            FldArbLocY, "FldArbLocY");
-    arbPair(1, QStringLiteral("Size:"), QStringLiteral("Hor:"), FldArbSizeH, "FldArbSizeH", QStringLiteral("Ver:"),
-            FldArbSizeV, "FldArbSizeV");
+    FieldPair(al, arb, 0, QStringLiteral("Location:"), QStringLiteral("X:"), FldArbLocX, "FldArbLocX",
+              QStringLiteral("Y:"), FldArbLocY, "FldArbLocY");
+    FieldPair(al, arb, 1, QStringLiteral("Size:"), QStringLiteral("Hor:"), FldArbSizeH, "FldArbSizeH",
+              QStringLiteral("Ver:"), FldArbSizeV, "FldArbSizeV");
     al->addWidget(new QLabel(QStringLiteral("Id:"), arb), 2, 0);
     FldId = Field(arb, "FldId");
     al->addWidget(FldId, 2, 2, 1, 3);
