@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,18 @@ void KeywordLine(std::string& out, std::string_view keyword, std::string_view va
 }
 
 std::string Num(double value, std::string_view mask) { return FormatMask(value, mask, '.'); }
+
+// The file as written, closed by the keywords given, each on a line of its own.
+ExportText Closed(std::string out, std::initializer_list<std::string_view> keywords)
+{
+    for (const std::string_view keyword : keywords) {
+        out += keyword;
+        out += kCRLF;
+    }
+    ExportText text;
+    text.bytes = std::move(out);
+    return text;
+}
 
 // The table's header up to its first row: the number of fields (where the format counts them), the tab
 // separated field names between BEGIN_DATA_FORMAT and END_DATA_FORMAT, and the number of sets.
@@ -221,10 +234,7 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
         }
         out += kCRLF;
     }
-    out += "END_DATA";
-    out += kCRLF;
-    result.bytes = std::move(out);
-    return result;
+    return Closed(std::move(out), {"END_DATA"});
 }
 
 namespace {
@@ -296,10 +306,7 @@ ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows ro
         out += kCRLF;
         ++running;
     }
-    out += "END_DATA";
-    out += kCRLF;
-    result.bytes = std::move(out);
-    return result;
+    return Closed(std::move(out), {"END_DATA"});
 }
 
 ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions& o)
@@ -341,10 +348,7 @@ ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions&
         }
         out += kCRLF;
     }
-    out += "END_DATA";
-    out += kCRLF;
-    result.bytes = std::move(out);
-    return result;
+    return Closed(std::move(out), {"END_DATA"});
 }
 
 ExportText WriteInCameraIlluminantText(ExportRows rows)
@@ -373,12 +377,7 @@ ExportText WriteInCameraIlluminantText(ExportRows rows)
         out += kCRLF;
         w += light->DataInc;
     }
-    out += "END_DATA";
-    out += kCRLF;
-    out += "END_RECORD";
-    out += kCRLF;
-    result.bytes = std::move(out);
-    return result;
+    return Closed(std::move(out), {"END_DATA", "END_RECORD"});
 }
 
 std::optional<std::string> SaveExportText(const QString& path, std::string_view bytes)
