@@ -136,7 +136,15 @@ double Value1nm(const Specimen& s, std::int64_t wavelength)
     return s.Data1nm[static_cast<std::size_t>(wavelength - 380)];
 }
 
-bool IsReflective(const Specimen& s) { return s.Type == SpectrumType::Reflective; }
+// The reflective specimens of the rows, in row order: the only ones the chart formats hold.
+std::vector<const Specimen*> ReflectiveRows(ExportRows rows)
+{
+    std::vector<const Specimen*> reflective;
+    for (const auto& s : rows)
+        if (s && s->Type == SpectrumType::Reflective)
+            reflective.push_back(s.get());
+    return reflective;
+}
 
 } // namespace
 
@@ -254,13 +262,9 @@ std::string PatchName(std::int64_t runningNumber, std::int64_t rowLength)
 
 ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows rows, const XRiteExportOptions& o)
 {
-    ExportText result;
-    std::vector<const Specimen*> reflective;
-    for (const auto& s : rows)
-        if (s && IsReflective(*s))
-            reflective.push_back(s.get());
+    const std::vector<const Specimen*> reflective = ReflectiveRows(rows);
     if (reflective.empty())
-        return result;
+        return {};
     const Specimen& first = *reflective.front();
     const CollectionViewing& viewing = document.viewing();
 
@@ -311,13 +315,9 @@ ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows ro
 
 ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions& o)
 {
-    ExportText result;
-    std::vector<const Specimen*> reflective;
-    for (const auto& s : rows)
-        if (s && IsReflective(*s))
-            reflective.push_back(s.get());
+    const std::vector<const Specimen*> reflective = ReflectiveRows(rows);
     if (reflective.empty())
-        return result;
+        return {};
     const Specimen& first = *reflective.front();
     const std::vector<std::int64_t> grid = TenNanometreGrid(first);
 
