@@ -18,14 +18,6 @@ class QTableView;
 
 namespace kv {
 
-// A control given its object name, by which tests and saved layouts find it.
-template <typename W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 // The questions the chart editors ask; tests answer them.
 class ChartEditorDialogs : public QtCollectionDialogs {
 public:
@@ -77,6 +69,14 @@ public:
     QLabel* TxtExampleId = nullptr;
 
 protected:
+    // A control given its object name, by which tests and saved layouts find it.
+    template <typename W>
+    static W* Named(W* w, const char* name)
+    {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    }
+
     void closeEvent(QCloseEvent* event) override;
 
     void setChartModified(bool modified);
