@@ -1,0 +1,310 @@
+#include "graph/G2DMarkerSprites.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+// Larger markers are few on any graph and gain nothing from a sprite the size of the atlas they need.
+constexpr double kMaxRadius = 40.0;
+// Shapes kept in one pass; a set whose every point has its own size is drawn directly past this.
+constexpr std::size_t kMaxShapes = 32;
+
+// QPainter's raster engine multiplies a premultiplied pixel by a coverage or an inverse alpha with
+// this rounding (each 8-bit channel: t = x a; (t + t/256 + 128) / 256); the sprites must round alike.
+inline QRgb ByteMul(QRgb x, unsigned a)
+{
+    std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return QRgb(std::uint32_t(t) | std::uint32_t(t >> 24));
+}
+
+// A solid span of the given coverage over one pixel, source-over, as the raster engine blends it.
+inline void Blend(QRgb& pixel, QRgb colour, unsigned coverage)
+{
+    if (coverage == 255 && qAlpha(colour) == 255) {
+        pixel = colour;
+        return;
+    }
+    const QRgb source = coverage == 255 ? colour : ByteMul(colour, coverage);
+    pixel = source + ByteMul(pixel, 255u - qAlpha(source));
+}
+
+QImage* SpritePicture(QPainter& p)
+{
+    QPaintDevice* device = p.device();
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format f = image->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) {
+        return nullptr;
+    }
+    if (image->devicePixelRatio() != 1.0 || !p.transform().isIdentity() || p.hasClipping() || p.opacity() != 1.0 ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return nullptr;
+    }
+    return image;
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+}  // namespace
+
+// One marker shape (size, outline width and pen style, filled or not) at every phase: the coverage of
+// its fill and of its outline, each rendered alone onto a transparent atlas, one cell per phase.
+struct G2DMarkerSprites::Shape {
+    double radius = 0.0;
+    double width = 0.0;
+    Qt::PenCapStyle cap = Qt::FlatCap;
+    Qt::PenJoinStyle join = Qt::RoundJoin;
+    double miterLimit = 2.0;
+    bool filled = false;
+    bool stroked = false;
+
+    bool usable = false;
+    int margin = 0;  // cell pixels from the cell's corner to the pixel holding the centre
+    int cell = 0;
+    std::vector<std::uint8_t> fill, stroke;  // kPhases^2 cells of cell x cell coverage, row by row
+    std::vector<QRect> inked;                // per cell, the pixels with any coverage
+
+    bool Matches(double r, const QPen& pen, bool f, bool s) const
+    {
+        if (r != radius || f != filled || s != stroked) {
+            return false;
+        }
+        return !s || (pen.widthF() == width && pen.capStyle() == cap && pen.joinStyle() == join &&
+                      pen.miterLimit() == miterLimit);
+    }
+
+    void Render(bool antialiased)
+    {
+        // The margin holds the outline's outer half and the antialiased fringe; a cell whose border
+        // row or column gets any coverage proves it too small, and the shape is then drawn directly.
+        margin = static_cast<int>(std::ceil(radius + (stroked ? width / 2.0 : 0.0))) + 3;
+        cell = 2 * margin + 2;
+        const int cells = kPhases * kPhases;
+        const std::size_t cellPixels = static_cast<std::size_t>(cell) * static_cast<std::size_t>(cell);
+        fill.assign(filled ? cellPixels * cells : 0, 0);
+        stroke.assign(stroked ? cellPixels * cells : 0, 0);
+        inked.assign(cells, QRect());
+        QImage atlas(kPhases * cell, kPhases * cell, QImage::Format_ARGB32_Premultiplied);
+        if (atlas.isNull()) {
+            return;
+        }
+        auto layer = [&](std::vector<std::uint8_t>& coverage, const QPen& pen, const QBrush& brush) {
+            atlas.fill(Qt::transparent);
+            {
+                QPainter a(&atlas);
+                a.setRenderHint(QPainter::Antialiasing, antialiased);
+                a.setPen(pen);
+                a.setBrush(brush);
+                for (int fy = 0; fy < kPhases; ++fy) {
+                    for (int fx = 0; fx < kPhases; ++fx) {
+                        a.drawEllipse(QPointF(fx * cell + margin + double(fx) / kPhases,
+                                              fy * cell + margin + double(fy) / kPhases),
+                                      radius, radius);
+                    }
+                }
+            }
+            // White source-over onto nothing leaves each pixel's coverage as its alpha.
+            bool fits = true;
+            for (int fy = 0; fy < kPhases; ++fy) {
+                for (int fx = 0; fx < kPhases; ++fx) {
+                    const std::size_t index = static_cast<std::size_t>(fy * kPhases + fx);
+                    std::uint8_t* out = coverage.data() + index * cellPixels;
+                    QRect& ink = inked[index];
+                    for (int y = 0; y < cell; ++y) {
+                        const auto* line = reinterpret_cast<const QRgb*>(atlas.constScanLine(fy * cell + y)) + fx * cell;
+                        for (int x = 0; x < cell; ++x) {
+                            const int alpha = qAlpha(line[x]);
+                            out[y * cell + x] = static_cast<std::uint8_t>(alpha);
+                            if (alpha != 0) {
+                                ink |= QRect(x, y, 1, 1);
+                                fits = fits && x > 0 && y > 0 && x < cell - 1 && y < cell - 1;
+                            }
+                        }
+                    }
+                }
+            }
+            return fits;
+        };
+        bool fits = true;
+        if (filled) {
+            fits = layer(fill, Qt::NoPen, QBrush(Qt::white)) && fits;
+        }
+        if (stroked) {
+            QPen pen(QBrush(Qt::white), width, Qt::SolidLine, cap, join);
+            pen.setMiterLimit(miterLimit);
+            fits = layer(stroke, pen, Qt::NoBrush) && fits;
+        }
+        usable = fits;
+    }
+};
+
+G2DMarkerSprites::G2DMarkerSprites(QPainter& p)
+    : painter_(p), picture_(SpritePicture(p)), antialiased_(p.testRenderHint(QPainter::Antialiasing))
+{
+}
+
+G2DMarkerSprites::~G2DMarkerSprites() = default;
+
+QPointF G2DMarkerSprites::Snapped(QPointF centre)
+{
+    return {std::round(centre.x() * kPhases) / kPhases, std::round(centre.y() * kPhases) / kPhases};
+}
+
+const G2DMarkerSprites::Shape* G2DMarkerSprites::ShapeFor(double radius, const QPen& pen, bool filled, bool stroked)
+{
+    if (last_ != nullptr && last_->Matches(radius, pen, filled, stroked)) {
+        return last_;
+    }
+    for (const auto& shape : shapes_) {
+        if (shape->Matches(radius, pen, filled, stroked)) {
+            last_ = shape.get();
+            return last_;
+        }
+    }
+    if (shapes_.size() >= kMaxShapes) {
+        return nullptr;
+    }
+    auto shape = std::make_unique<Shape>();
+    shape->radius = radius;
+    shape->filled = filled;
+    shape->stroked = stroked;
+    if (stroked) {
+        shape->width = pen.widthF();
+        shape->cap = pen.capStyle();
+        shape->join = pen.joinStyle();
+        shape->miterLimit = pen.miterLimit();
+    }
+    shape->Render(antialiased_);
+    shapes_.push_back(std::move(shape));
+    last_ = shapes_.back().get();
+    return last_;
+}
+
+QRgb G2DMarkerSprites::Premultiplied(const QColor& colour)
+{
+    const QRgb rgba = colour.rgba();
+    if (qAlpha(rgba) == 255) {
+        return rgba;
+    }
+    // A see-through colour is premultiplied the way the raster engine does it (its own precision and
+    // rounding): a whole pixel painted over nothing keeps exactly that value.
+    const auto found = premultiplied_.find(rgba);
+    if (found != premultiplied_.end()) {
+        return found->second;
+    }
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(Qt::transparent);
+    {
+        QPainter q(&pixel);
+        q.setPen(Qt::NoPen);
+        q.setBrush(colour);
+        q.drawRect(QRectF(0.0, 0.0, 1.0, 1.0));
+    }
+    const QRgb value = reinterpret_cast<const QRgb*>(pixel.constScanLine(0))[0];
+    premultiplied_.emplace(rgba, value);
+    return value;
+}
+
+bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, const QBrush& brush)
+{
+    if (picture_ == nullptr) {
+        return false;
+    }
+    const bool stroked = pen.style() != Qt::NoPen;
+    const bool filled = brush.style() != Qt::NoBrush;
+    if (stroked && (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() ||
+                    !(pen.widthF() > 0.0) || !std::isfinite(pen.widthF()))) {
+        return false;
+    }
+    if (filled && brush.style() != Qt::SolidPattern) {
+        return false;
+    }
+    if (!(radius >= 0.0 && radius <= kMaxRadius) || !std::isfinite(centre.x()) || !std::isfinite(centre.y()) ||
+        std::abs(centre.x()) > 1.0e7 || std::abs(centre.y()) > 1.0e7) {
+        return false;
+    }
+    if (!stroked && !filled) {
+        return true;
+    }
+    // QPainter strokes an outline of one device pixel or less with its thin-line stroker, which blends
+    // a pixel where two pieces of the flattened circle meet twice over: no single coverage gives that
+    // pixel, so such an outline is stroked by QPainter over the fill from the sprite. That stroker is
+    // quick; the wide one is what the sprites save.
+    const bool thin = stroked && pen.widthF() <= 1.0;
+    if (thin && !filled) {
+        return false;
+    }
+    const Shape* shape = ShapeFor(radius, pen, filled, stroked && !thin);
+    if (shape == nullptr || !shape->usable) {
+        return false;
+    }
+    const std::int64_t qx = std::llround(centre.x() * kPhases), qy = std::llround(centre.y() * kPhases);
+    const std::int64_t px = FloorDiv(qx, kPhases), py = FloorDiv(qy, kPhases);
+    const std::int64_t fx = qx - px * kPhases, fy = qy - py * kPhases;
+    const auto index = static_cast<std::size_t>(fy * kPhases + fx);
+    // Cell (0, 0) lands on picture pixel (left, top).
+    const std::int64_t left = px - shape->margin, top = py - shape->margin;
+    const QRect& ink = shape->inked[index];
+    const std::int64_t x0 = left + ink.left(), x1 = left + ink.right();
+    const std::int64_t y0 = top + ink.top(), y1 = top + ink.bottom();
+    // A marker cut by the picture's edge, one of a few at most, is left to QPainter, which clips the
+    // thin outline along a path of its own there.
+    if (!ink.isEmpty() && (x0 < 0 || y0 < 0 || x1 >= picture_->width() || y1 >= picture_->height())) {
+        return false;
+    }
+    if (!ink.isEmpty()) {
+        Blit(*shape, index, left, top, x0, x1, y0, y1, filled ? Premultiplied(brush.color()) : 0,
+             shape->stroked ? Premultiplied(pen.color()) : 0);
+    }
+    if (thin) {
+        const QPen penBefore = painter_.pen();
+        const QBrush brushBefore = painter_.brush();
+        painter_.setPen(pen);
+        painter_.setBrush(Qt::NoBrush);
+        painter_.drawEllipse(QPointF(double(qx) / kPhases, double(qy) / kPhases), radius, radius);
+        painter_.setPen(penBefore);
+        painter_.setBrush(brushBefore);
+    }
+    return true;
+}
+
+void G2DMarkerSprites::Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top,
+                            std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1, QRgb fillColour,
+                            QRgb strokeColour)
+{
+    const std::size_t cellPixels = static_cast<std::size_t>(shape.cell) * static_cast<std::size_t>(shape.cell);
+    const std::uint8_t* fill = shape.filled ? shape.fill.data() + index * cellPixels : nullptr;
+    const std::uint8_t* stroke = shape.stroked ? shape.stroke.data() + index * cellPixels : nullptr;
+    uchar* bits = picture_->bits();
+    const qsizetype bytesPerLine = picture_->bytesPerLine();
+    for (std::int64_t y = y0; y <= y1; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
+        const std::int64_t row = (y - top) * shape.cell - left;
+        for (std::int64_t x = x0; x <= x1; ++x) {
+            const auto at = static_cast<std::size_t>(row + x);
+            if (fill != nullptr && fill[at] != 0) {
+                Blend(line[x], fillColour, fill[at]);
+            }
+            if (stroke != nullptr && stroke[at] != 0) {
+                Blend(line[x], strokeColour, stroke[at]);
+            }
+        }
+    }
+}
+
+}  // namespace kv
