@@ -344,9 +344,11 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
     QBrush brush(Qt::NoBrush);
     p.setPen(pen);
     p.setBrush(brush);
-    // Neighbouring points mostly share their look; the pen and brush are only made anew when it changes.
+    // Neighbouring points mostly share their look; the pen and brush are only made anew when it changes,
+    // and only handed to the painter for a marker the sprites leave to it.
     PointLook look{};
     bool first = true;
+    bool painterCurrent = true;
     for (const auto& point : points) {
         // A marker is drawn whole when its centre lies in the window (border included), and not at all
         // otherwise.
@@ -362,11 +364,11 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
             const QBrush newBrush = G2DFillBrush(look.fill, look.fillOpacity);
             if (newPen != pen) {
                 pen = newPen;
-                p.setPen(pen);
+                painterCurrent = false;
             }
             if (newBrush != brush) {
                 brush = newBrush;
-                p.setBrush(brush);
+                painterCurrent = false;
             }
         }
         const double radius = look.size * onePoint / 2.0;
@@ -377,6 +379,11 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
         // what they cannot paint exactly QPainter draws.
         const QPointF centre = window.Map(point.X, point.Y);
         if (!sprites.Draw(centre, radius, pen, brush)) {
+            if (!painterCurrent) {
+                p.setPen(pen);
+                p.setBrush(brush);
+                painterCurrent = true;
+            }
             p.drawEllipse(centre, radius, radius);
         }
     }

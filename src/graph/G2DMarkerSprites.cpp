@@ -78,6 +78,8 @@ struct G2DMarkerSprites::Shape {
     int cell = 0;
     std::vector<std::uint8_t> fill, stroke;  // kPhases^2 cells of cell x cell coverage, row by row
     std::vector<QRect> inked;                // per cell, the pixels with any coverage
+    // Per cell and row, the columns [first, end) with any coverage: a circle fills little of its square.
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> spans;
 
     bool Matches(double r, const QPen& pen, bool f, bool s) const
     {
@@ -94,11 +96,15 @@ struct G2DMarkerSprites::Shape {
         // row or column gets any coverage proves it too small, and the shape is then drawn directly.
         margin = static_cast<int>(std::ceil(radius + (stroked ? width / 2.0 : 0.0))) + 3;
         cell = 2 * margin + 2;
+        if (cell > 255) {
+            return;  // an outline far wider than the marker: rows of columns held in bytes cannot span it
+        }
         const int cells = kPhases * kPhases;
         const std::size_t cellPixels = static_cast<std::size_t>(cell) * static_cast<std::size_t>(cell);
         fill.assign(filled ? cellPixels * cells : 0, 0);
         stroke.assign(stroked ? cellPixels * cells : 0, 0);
         inked.assign(cells, QRect());
+        spans.assign(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cell), {0, 0});
         QImage atlas(kPhases * cell, kPhases * cell, QImage::Format_ARGB32_Premultiplied);
         if (atlas.isNull()) {
             return;
@@ -132,6 +138,13 @@ struct G2DMarkerSprites::Shape {
                             out[y * cell + x] = static_cast<std::uint8_t>(alpha);
                             if (alpha != 0) {
                                 ink |= QRect(x, y, 1, 1);
+                                auto& span = spans[index * static_cast<std::size_t>(cell) + static_cast<std::size_t>(y)];
+                                if (span.first == span.second) {
+                                    span = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x + 1)};
+                                } else {
+                                    span.first = std::min(span.first, static_cast<std::uint8_t>(x));
+                                    span.second = std::max(span.second, static_cast<std::uint8_t>(x + 1));
+                                }
                                 fits = fits && x > 0 && y > 0 && x < cell - 1 && y < cell - 1;
                             }
                         }
@@ -268,7 +281,7 @@ bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, cons
         return false;
     }
     if (!ink.isEmpty()) {
-        Blit(*shape, index, left, top, x0, x1, y0, y1, filled ? Premultiplied(brush.color()) : 0,
+        Blit(*shape, index, left, top, y0, y1, filled ? Premultiplied(brush.color()) : 0,
              shape->stroked ? Premultiplied(pen.color()) : 0);
     }
     if (thin) {
@@ -284,8 +297,7 @@ bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, cons
 }
 
 void G2DMarkerSprites::Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top,
-                            std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1, QRgb fillColour,
-                            QRgb strokeColour)
+                            std::int64_t y0, std::int64_t y1, QRgb fillColour, QRgb strokeColour)
 {
     const std::size_t cellPixels = static_cast<std::size_t>(shape.cell) * static_cast<std::size_t>(shape.cell);
     const std::uint8_t* fill = shape.filled ? shape.fill.data() + index * cellPixels : nullptr;
@@ -294,14 +306,17 @@ void G2DMarkerSprites::Blit(const Shape& shape, std::size_t index, std::int64_t 
     const qsizetype bytesPerLine = picture_->bytesPerLine();
     for (std::int64_t y = y0; y <= y1; ++y) {
         auto* line = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
-        const std::int64_t row = (y - top) * shape.cell - left;
-        for (std::int64_t x = x0; x <= x1; ++x) {
-            const auto at = static_cast<std::size_t>(row + x);
+        const auto cellRow = static_cast<std::size_t>(y - top);
+        const auto span = shape.spans[index * static_cast<std::size_t>(shape.cell) + cellRow];
+        const std::size_t row = cellRow * static_cast<std::size_t>(shape.cell);
+        for (std::size_t x = span.first; x < span.second; ++x) {
+            const std::size_t at = row + x;
+            QRgb& pixel = line[left + static_cast<std::int64_t>(x)];
             if (fill != nullptr && fill[at] != 0) {
-                Blend(line[x], fillColour, fill[at]);
+                Blend(pixel, fillColour, fill[at]);
             }
             if (stroke != nullptr && stroke[at] != 0) {
-                Blend(line[x], strokeColour, stroke[at]);
+                Blend(pixel, strokeColour, stroke[at]);
             }
         }
     }

@@ -58,8 +58,8 @@ private:
     struct Shape;
     const Shape* ShapeFor(double radius, const QPen& pen, bool filled, bool stroked);
     QRgb Premultiplied(const QColor& colour);
-    void Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top, std::int64_t x0,
-              std::int64_t x1, std::int64_t y0, std::int64_t y1, QRgb fillColour, QRgb strokeColour);
+    void Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top, std::int64_t y0,
+              std::int64_t y1, QRgb fillColour, QRgb strokeColour);
 
     QPainter& painter_;
     QImage* picture_ = nullptr;
