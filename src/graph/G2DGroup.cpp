@@ -357,17 +357,19 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
         }
         const PointLook pointLook = LookOf(set, point);
         if (first || !(pointLook == look)) {
+            const bool outlineChanged = first || pointLook.outline != look.outline ||
+                                        !(pointLook.outlineOpacity == look.outlineOpacity) ||
+                                        !(pointLook.outlineWidth == look.outlineWidth);
+            const bool fillChanged =
+                first || pointLook.fill != look.fill || !(pointLook.fillOpacity == look.fillOpacity);
             first = false;
             look = pointLook;
-            const QPen newPen =
-                G2DLinePen(look.outline, look.outlineOpacity, look.outlineWidth * onePoint, Qt::FlatCap);
-            const QBrush newBrush = G2DFillBrush(look.fill, look.fillOpacity);
-            if (newPen != pen) {
-                pen = newPen;
+            if (outlineChanged) {
+                pen = G2DLinePen(look.outline, look.outlineOpacity, look.outlineWidth * onePoint, Qt::FlatCap);
                 painterCurrent = false;
             }
-            if (newBrush != brush) {
-                brush = newBrush;
+            if (fillChanged) {
+                brush = G2DFillBrush(look.fill, look.fillOpacity);
                 painterCurrent = false;
             }
         }
