@@ -15,25 +15,44 @@ constexpr double kMaxRadius = 40.0;
 // Shapes kept in one pass; a set whose every point has its own size is drawn directly past this.
 constexpr std::size_t kMaxShapes = 32;
 
-// QPainter's raster engine multiplies a premultiplied pixel by a coverage or an inverse alpha with
-// this rounding (each 8-bit channel: t = x a; (t + t/256 + 128) / 256); the sprites must round alike.
-inline QRgb ByteMul(QRgb x, unsigned a)
+// QPainter's raster engine multiplies a premultiplied channel by a coverage or an inverse alpha with this
+// rounding (t = x a; (t + t/256 + 128) / 256, all within 16 bits); the sprites must round alike.
+inline std::uint16_t ByteMul(std::uint16_t x, std::uint16_t a)
 {
-    std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
-    t &= 0x00ff00ff00ff00ffULL;
-    return QRgb(std::uint32_t(t) | std::uint32_t(t >> 24));
+    const std::uint16_t t = static_cast<std::uint16_t>(x * a);
+    return static_cast<std::uint16_t>((t + (t >> 8) + 0x80) >> 8);
 }
 
-// A solid span of the given coverage over one pixel, source-over, as the raster engine blends it.
-inline void Blend(QRgb& pixel, QRgb colour, unsigned coverage)
+// One layer of a sprite row blended source-over into the picture, as the raster engine blends a solid
+// span of that coverage: source = colour x coverage, pixel = source + pixel x (255 - source alpha).
+// Each byte stands alone (a pixel's coverage is repeated in its four channels), so the compiler can
+// blend many channels at once; a coverage of 0 leaves the pixel as it is, one of 255 with an opaque
+// colour puts the colour there, exactly as the raster engine's shortcuts do.
+void BlendLayer(std::uint8_t* __restrict pixels, const std::uint8_t* __restrict coverage,
+                const std::uint8_t* __restrict colour, std::uint16_t alpha, std::size_t bytes)
 {
-    if (coverage == 255 && qAlpha(colour) == 255) {
-        pixel = colour;
-        return;
+    for (std::size_t k = 0; k < bytes; ++k) {
+        const std::uint16_t a = coverage[k];
+        const std::uint16_t source = ByteMul(colour[k], a);
+        const std::uint16_t keep = static_cast<std::uint16_t>(255 - ByteMul(alpha, a));
+        pixels[k] = static_cast<std::uint8_t>(source + ByteMul(pixels[k], keep));
     }
-    const QRgb source = coverage == 255 ? colour : ByteMul(colour, coverage);
-    pixel = source + ByteMul(pixel, 255u - qAlpha(source));
+}
+
+// The fill and then the outline over it, in one pass over the row.
+void BlendLayers(std::uint8_t* __restrict pixels, const std::uint8_t* __restrict fill,
+                 const std::uint8_t* __restrict fillColour, std::uint16_t fillAlpha,
+                 const std::uint8_t* __restrict stroke, const std::uint8_t* __restrict strokeColour,
+                 std::uint16_t strokeAlpha, std::size_t bytes)
+{
+    for (std::size_t k = 0; k < bytes; ++k) {
+        const std::uint16_t f = fill[k];
+        const std::uint16_t filled = static_cast<std::uint16_t>(
+            ByteMul(fillColour[k], f) + ByteMul(pixels[k], static_cast<std::uint16_t>(255 - ByteMul(fillAlpha, f))));
+        const std::uint16_t s = stroke[k];
+        pixels[k] = static_cast<std::uint8_t>(
+            ByteMul(strokeColour[k], s) + ByteMul(filled, static_cast<std::uint16_t>(255 - ByteMul(strokeAlpha, s))));
+    }
 }
 
 QImage* SpritePicture(QPainter& p)
@@ -76,7 +95,8 @@ struct G2DMarkerSprites::Shape {
     bool usable = false;
     int margin = 0;  // cell pixels from the cell's corner to the pixel holding the centre
     int cell = 0;
-    std::vector<std::uint8_t> fill, stroke;  // kPhases^2 cells of cell x cell coverage, row by row
+    // kPhases^2 cells of cell x cell coverage, row by row, each pixel's coverage in its four channels.
+    std::vector<std::uint8_t> fill, stroke;
     std::vector<QRect> inked;                // per cell, the pixels with any coverage
     // Per cell and row, the columns [first, end) with any coverage: a circle fills little of its square.
     std::vector<std::pair<std::uint8_t, std::uint8_t>> spans;
@@ -101,8 +121,8 @@ struct G2DMarkerSprites::Shape {
         }
         const int cells = kPhases * kPhases;
         const std::size_t cellPixels = static_cast<std::size_t>(cell) * static_cast<std::size_t>(cell);
-        fill.assign(filled ? cellPixels * cells : 0, 0);
-        stroke.assign(stroked ? cellPixels * cells : 0, 0);
+        fill.assign(filled ? 4 * cellPixels * cells : 0, 0);
+        stroke.assign(stroked ? 4 * cellPixels * cells : 0, 0);
         inked.assign(cells, QRect());
         spans.assign(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cell), {0, 0});
         QImage atlas(kPhases * cell, kPhases * cell, QImage::Format_ARGB32_Premultiplied);
@@ -129,13 +149,13 @@ struct G2DMarkerSprites::Shape {
             for (int fy = 0; fy < kPhases; ++fy) {
                 for (int fx = 0; fx < kPhases; ++fx) {
                     const std::size_t index = static_cast<std::size_t>(fy * kPhases + fx);
-                    std::uint8_t* out = coverage.data() + index * cellPixels;
+                    std::uint8_t* out = coverage.data() + 4 * index * cellPixels;
                     QRect& ink = inked[index];
                     for (int y = 0; y < cell; ++y) {
                         const auto* line = reinterpret_cast<const QRgb*>(atlas.constScanLine(fy * cell + y)) + fx * cell;
                         for (int x = 0; x < cell; ++x) {
                             const int alpha = qAlpha(line[x]);
-                            out[y * cell + x] = static_cast<std::uint8_t>(alpha);
+                            std::fill_n(out + 4 * (y * cell + x), 4, static_cast<std::uint8_t>(alpha));
                             if (alpha != 0) {
                                 ink |= QRect(x, y, 1, 1);
                                 auto& span = spans[index * static_cast<std::size_t>(cell) + static_cast<std::size_t>(y)];
@@ -299,25 +319,33 @@ bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, cons
 void G2DMarkerSprites::Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top,
                             std::int64_t y0, std::int64_t y1, QRgb fillColour, QRgb strokeColour)
 {
-    const std::size_t cellPixels = static_cast<std::size_t>(shape.cell) * static_cast<std::size_t>(shape.cell);
-    const std::uint8_t* fill = shape.filled ? shape.fill.data() + index * cellPixels : nullptr;
-    const std::uint8_t* stroke = shape.stroked ? shape.stroke.data() + index * cellPixels : nullptr;
+    const auto cell = static_cast<std::size_t>(shape.cell);
+    const std::uint8_t* fill = shape.filled ? shape.fill.data() + 4 * index * cell * cell : nullptr;
+    const std::uint8_t* stroke = shape.stroked ? shape.stroke.data() + 4 * index * cell * cell : nullptr;
+    // The colours repeated along a row, in the picture's byte order.
+    QRgb fillRow[256], strokeRow[256];
+    std::fill_n(fillRow, cell, fillColour);
+    std::fill_n(strokeRow, cell, strokeColour);
+    const auto* fillBytes = reinterpret_cast<const std::uint8_t*>(fillRow);
+    const auto* strokeBytes = reinterpret_cast<const std::uint8_t*>(strokeRow);
     uchar* bits = picture_->bits();
     const qsizetype bytesPerLine = picture_->bytesPerLine();
     for (std::int64_t y = y0; y <= y1; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
         const auto cellRow = static_cast<std::size_t>(y - top);
-        const auto span = shape.spans[index * static_cast<std::size_t>(shape.cell) + cellRow];
-        const std::size_t row = cellRow * static_cast<std::size_t>(shape.cell);
-        for (std::size_t x = span.first; x < span.second; ++x) {
-            const std::size_t at = row + x;
-            QRgb& pixel = line[left + static_cast<std::int64_t>(x)];
-            if (fill != nullptr && fill[at] != 0) {
-                Blend(pixel, fillColour, fill[at]);
-            }
-            if (stroke != nullptr && stroke[at] != 0) {
-                Blend(pixel, strokeColour, stroke[at]);
-            }
+        const auto span = shape.spans[index * cell + cellRow];
+        if (span.first == span.second) {
+            continue;
+        }
+        const std::size_t bytes = 4 * static_cast<std::size_t>(span.second - span.first);
+        std::uint8_t* pixels = bits + y * bytesPerLine + 4 * (left + span.first);
+        const std::size_t at = 4 * (cellRow * cell + span.first);
+        if (fill != nullptr && stroke != nullptr) {
+            BlendLayers(pixels, fill + at, fillBytes, static_cast<std::uint16_t>(qAlpha(fillColour)), stroke + at,
+                        strokeBytes, static_cast<std::uint16_t>(qAlpha(strokeColour)), bytes);
+        } else if (fill != nullptr) {
+            BlendLayer(pixels, fill + at, fillBytes, static_cast<std::uint16_t>(qAlpha(fillColour)), bytes);
+        } else if (stroke != nullptr) {
+            BlendLayer(pixels, stroke + at, strokeBytes, static_cast<std::uint16_t>(qAlpha(strokeColour)), bytes);
         }
     }
 }
