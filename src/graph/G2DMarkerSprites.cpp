@@ -55,6 +55,22 @@ void BlendLayers(std::uint8_t* __restrict pixels, const std::uint8_t* __restrict
     }
 }
 
+// The same for an opaque fill and outline, the usual markers: a colour of alpha 255 times a coverage
+// has that coverage as its alpha, which spares a multiplication a layer.
+void BlendOpaqueLayers(std::uint8_t* __restrict pixels, const std::uint8_t* __restrict fill,
+                       const std::uint8_t* __restrict fillColour, const std::uint8_t* __restrict stroke,
+                       const std::uint8_t* __restrict strokeColour, std::size_t bytes)
+{
+    for (std::size_t k = 0; k < bytes; ++k) {
+        const std::uint16_t f = fill[k];
+        const std::uint16_t filled = static_cast<std::uint16_t>(ByteMul(fillColour[k], f) +
+                                                                ByteMul(pixels[k], static_cast<std::uint16_t>(255 - f)));
+        const std::uint16_t s = stroke[k];
+        pixels[k] = static_cast<std::uint8_t>(ByteMul(strokeColour[k], s) +
+                                              ByteMul(filled, static_cast<std::uint16_t>(255 - s)));
+    }
+}
+
 QImage* SpritePicture(QPainter& p)
 {
     QPaintDevice* device = p.device();
@@ -339,7 +355,9 @@ void G2DMarkerSprites::Blit(const Shape& shape, std::size_t index, std::int64_t 
         const std::size_t bytes = 4 * static_cast<std::size_t>(span.second - span.first);
         std::uint8_t* pixels = bits + y * bytesPerLine + 4 * (left + span.first);
         const std::size_t at = 4 * (cellRow * cell + span.first);
-        if (fill != nullptr && stroke != nullptr) {
+        if (fill != nullptr && stroke != nullptr && qAlpha(fillColour) == 255 && qAlpha(strokeColour) == 255) {
+            BlendOpaqueLayers(pixels, fill + at, fillBytes, stroke + at, strokeBytes, bytes);
+        } else if (fill != nullptr && stroke != nullptr) {
             BlendLayers(pixels, fill + at, fillBytes, static_cast<std::uint16_t>(qAlpha(fillColour)), stroke + at,
                         strokeBytes, static_cast<std::uint16_t>(qAlpha(strokeColour)), bytes);
         } else if (fill != nullptr) {
