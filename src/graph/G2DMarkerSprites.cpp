@@ -14,6 +14,8 @@ namespace {
 constexpr double kMaxRadius = 40.0;
 // Shapes kept in one pass; a set whose every point has its own size is drawn directly past this.
 constexpr std::size_t kMaxShapes = 32;
+// Shapes kept from one pass to the next (some 170 kB each for the usual marker).
+constexpr std::size_t kRecentShapes = 8;
 
 // QPainter's raster engine multiplies a premultiplied channel by a coverage or an inverse alpha with this
 // rounding (t = x a; (t + t/256 + 128) / 256, all within 16 bits); the sprites must round alike.
@@ -107,6 +109,7 @@ struct G2DMarkerSprites::Shape {
     double miterLimit = 2.0;
     bool filled = false;
     bool stroked = false;
+    bool antialiased = true;
 
     bool usable = false;
     int margin = 0;  // cell pixels from the cell's corner to the pixel holding the centre
@@ -117,9 +120,9 @@ struct G2DMarkerSprites::Shape {
     // Per cell and row, the columns [first, end) with any coverage: a circle fills little of its square.
     std::vector<std::pair<std::uint8_t, std::uint8_t>> spans;
 
-    bool Matches(double r, const QPen& pen, bool f, bool s) const
+    bool Matches(double r, const QPen& pen, bool f, bool s, bool aa) const
     {
-        if (r != radius || f != filled || s != stroked) {
+        if (r != radius || f != filled || s != stroked || aa != antialiased) {
             return false;
         }
         return !s || (pen.widthF() == width && pen.capStyle() == cap && pen.joinStyle() == join &&
@@ -214,13 +217,21 @@ QPointF G2DMarkerSprites::Snapped(QPointF centre)
     return {std::round(centre.x() * kPhases) / kPhases, std::round(centre.y() * kPhases) / kPhases};
 }
 
+// The shapes of recent passes: a graph redrawn as its window is moved or resized over the same canvas
+// finds its markers rendered already. The drawing runs on the user-interface thread alone.
+std::vector<std::shared_ptr<const G2DMarkerSprites::Shape>>& G2DMarkerSprites::RecentShapes()
+{
+    static std::vector<std::shared_ptr<const Shape>> recent;
+    return recent;
+}
+
 const G2DMarkerSprites::Shape* G2DMarkerSprites::ShapeFor(double radius, const QPen& pen, bool filled, bool stroked)
 {
-    if (last_ != nullptr && last_->Matches(radius, pen, filled, stroked)) {
+    if (last_ != nullptr && last_->Matches(radius, pen, filled, stroked, antialiased_)) {
         return last_;
     }
     for (const auto& shape : shapes_) {
-        if (shape->Matches(radius, pen, filled, stroked)) {
+        if (shape->Matches(radius, pen, filled, stroked, antialiased_)) {
             last_ = shape.get();
             return last_;
         }
@@ -228,10 +239,19 @@ const G2DMarkerSprites::Shape* G2DMarkerSprites::ShapeFor(double radius, const Q
     if (shapes_.size() >= kMaxShapes) {
         return nullptr;
     }
-    auto shape = std::make_unique<Shape>();
+    auto& recent = RecentShapes();
+    for (const auto& shape : recent) {
+        if (shape->Matches(radius, pen, filled, stroked, antialiased_)) {
+            shapes_.push_back(shape);
+            last_ = shape.get();
+            return last_;
+        }
+    }
+    auto shape = std::make_shared<Shape>();
     shape->radius = radius;
     shape->filled = filled;
     shape->stroked = stroked;
+    shape->antialiased = antialiased_;
     if (stroked) {
         shape->width = pen.widthF();
         shape->cap = pen.capStyle();
@@ -239,8 +259,12 @@ const G2DMarkerSprites::Shape* G2DMarkerSprites::ShapeFor(double radius, const Q
         shape->miterLimit = pen.miterLimit();
     }
     shape->Render(antialiased_);
-    shapes_.push_back(std::move(shape));
-    last_ = shapes_.back().get();
+    if (recent.size() >= kRecentShapes) {
+        recent.erase(recent.begin());
+    }
+    recent.push_back(shape);
+    shapes_.push_back(shape);
+    last_ = shape.get();
     return last_;
 }
 

@@ -10,7 +10,8 @@
 // uses for an antialiased solid span: a marker whose centre lies on a phase gets the very pixels
 // drawEllipse gives it. Any other centre moves to the nearest phase, at most 1/(2 kPhases) of a device
 // pixel in each direction. An outline of one device pixel or less is still stroked by QPainter (at the
-// moved centre), over the fill from the sprite.
+// moved centre), over the fill from the sprite. The sprites of the last few shapes are kept from one
+// pass to the next, so a redrawn graph renders none anew.
 //
 // Only a picture the painter writes one to one can be painted this way: a 32-bit premultiplied (or
 // opaque) image at one device pixel per pixel, with no transform, clipping, opacity or composition
@@ -56,6 +57,7 @@ public:
 
 private:
     struct Shape;
+    static std::vector<std::shared_ptr<const Shape>>& RecentShapes();
     const Shape* ShapeFor(double radius, const QPen& pen, bool filled, bool stroked);
     QRgb Premultiplied(const QColor& colour);
     void Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top, std::int64_t y0,
@@ -64,7 +66,7 @@ private:
     QPainter& painter_;
     QImage* picture_ = nullptr;
     bool antialiased_ = true;
-    std::vector<std::unique_ptr<Shape>> shapes_;
+    std::vector<std::shared_ptr<const Shape>> shapes_;
     const Shape* last_ = nullptr;
     std::unordered_map<QRgb, QRgb> premultiplied_;
 };
