@@ -369,7 +369,16 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
                 painterCurrent = false;
             }
             if (fillChanged) {
-                brush = G2DFillBrush(look.fill, look.fillOpacity);
+                // As G2DFillBrush, but a brush that stays a solid one takes its new colour in place:
+                // each specimen has its own, and a brush made anew for each costs an allocation.
+                const QColor colour = G2DColour(look.fill, look.fillOpacity);
+                if (colour.alpha() == 0) {
+                    brush = QBrush(Qt::NoBrush);
+                } else if (brush.style() == Qt::SolidPattern) {
+                    brush.setColor(colour);
+                } else {
+                    brush = QBrush(colour);
+                }
                 painterCurrent = false;
             }
         }
