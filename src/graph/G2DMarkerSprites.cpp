@@ -202,6 +202,16 @@ struct G2DMarkerSprites::Shape {
             fits = layer(stroke, pen, Qt::NoBrush) && fits;
         }
         usable = fits;
+        // Spans widened to whole groups of four pixels blend in whole vector steps; the pixels added
+        // have no coverage, and blending nothing leaves a pixel exactly as it was.
+        for (auto& span : spans) {
+            if (span.first == span.second) {
+                continue;
+            }
+            const int width = std::min(cell, (span.second - span.first + 3) / 4 * 4);
+            const int first = std::min<int>(span.first, cell - width);
+            span = {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(first + width)};
+        }
     }
 };
 
@@ -372,8 +382,11 @@ void G2DMarkerSprites::Blit(const Shape& shape, std::size_t index, std::int64_t 
     const qsizetype bytesPerLine = picture_->bytesPerLine();
     for (std::int64_t y = y0; y <= y1; ++y) {
         const auto cellRow = static_cast<std::size_t>(y - top);
-        const auto span = shape.spans[index * cell + cellRow];
-        if (span.first == span.second) {
+        auto span = shape.spans[index * cell + cellRow];
+        // A widened span may reach past the picture's edge where the marker itself does not.
+        span.first = static_cast<std::uint8_t>(std::max<std::int64_t>(span.first, -left));
+        span.second = static_cast<std::uint8_t>(std::min<std::int64_t>(span.second, picture_->width() - left));
+        if (span.first >= span.second) {
             continue;
         }
         const std::size_t bytes = 4 * static_cast<std::size_t>(span.second - span.first);

@@ -127,6 +127,19 @@ Difference MostDifference(const Look& look)
     for (const QPointF c : {QPointF(-1.375, 50.5), QPointF(kSide - 0.625, 20.25), QPointF(40.125, -2.0),
                             QPointF(70.0, kSide + 1.875), QPointF(-3.5, -3.5)})
         markers.push_back({c, r, pen, brush});
+    // Markers that just stay inside an edge, in the first and last rows too: the rows the sprites blend
+    // are wider than the marker and are cut at the picture's edge (a sanitized build sees any blend past
+    // the picture's first or last pixel).
+    const double reach = r + look.outlineWidth / 2.0;
+    auto onGrid = [](double x) { return std::floor(x / kPhase) * kPhase; };
+    for (int k = 0; k < 8; ++k) {
+        const double nearEnd = onGrid(kSide - reach - 0.375 - 0.5 * k);
+        const double nearStart = onGrid(reach + 0.375 + 0.5 * k + kPhase);
+        markers.push_back({QPointF(nearEnd, 98.0 + 2.5 * k), r, pen, brush});
+        markers.push_back({QPointF(nearStart, 99.0 + 2.5 * k), r, pen, brush});
+        markers.push_back({QPointF(nearEnd, nearEnd), r, pen, brush});
+        markers.push_back({QPointF(nearStart, nearStart), r, pen, brush});
+    }
     Difference most;
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         const QImage direct = PaintDirect(Background(format), markers);
