@@ -16,6 +16,8 @@ constexpr double kMaxRadius = 40.0;
 constexpr std::size_t kMaxShapes = 32;
 // Shapes kept from one pass to the next (some 170 kB each for the usual marker).
 constexpr std::size_t kRecentShapes = 8;
+// Shapes counted while too few markers have them to be worth rendering.
+constexpr std::size_t kCandidates = 64;
 
 // QPainter's raster engine multiplies a premultiplied channel by a coverage or an inverse alpha with this
 // rounding (t = x a; (t + t/256 + 128) / 256, all within 16 bits); the sprites must round alike.
@@ -111,6 +113,7 @@ struct G2DMarkerSprites::Shape {
     bool stroked = false;
     bool antialiased = true;
 
+    int waiting = 0;  // markers of this shape met before it was rendered
     bool usable = false;
     int margin = 0;  // cell pixels from the cell's corner to the pixel holding the centre
     int cell = 0;
@@ -215,8 +218,11 @@ struct G2DMarkerSprites::Shape {
     }
 };
 
-G2DMarkerSprites::G2DMarkerSprites(QPainter& p)
-    : painter_(p), picture_(SpritePicture(p)), antialiased_(p.testRenderHint(QPainter::Antialiasing))
+G2DMarkerSprites::G2DMarkerSprites(QPainter& p, int usesBeforeRendering)
+    : painter_(p),
+      picture_(SpritePicture(p)),
+      antialiased_(p.testRenderHint(QPainter::Antialiasing)),
+      usesBeforeRendering_(usesBeforeRendering)
 {
 }
 
@@ -229,9 +235,9 @@ QPointF G2DMarkerSprites::Snapped(QPointF centre)
 
 // The shapes of recent passes: a graph redrawn as its window is moved or resized over the same canvas
 // finds its markers rendered already. The drawing runs on the user-interface thread alone.
-std::vector<std::shared_ptr<const G2DMarkerSprites::Shape>>& G2DMarkerSprites::RecentShapes()
+std::vector<std::shared_ptr<G2DMarkerSprites::Shape>>& G2DMarkerSprites::RecentShapes()
 {
-    static std::vector<std::shared_ptr<const Shape>> recent;
+    static std::vector<std::shared_ptr<Shape>> recent;
     return recent;
 }
 
@@ -240,9 +246,9 @@ const G2DMarkerSprites::Shape* G2DMarkerSprites::ShapeFor(double radius, const Q
     if (last_ != nullptr && last_->Matches(radius, pen, filled, stroked, antialiased_)) {
         return last_;
     }
-    for (const auto& shape : shapes_) {
-        if (shape->Matches(radius, pen, filled, stroked, antialiased_)) {
-            last_ = shape.get();
+    for (const auto& known : shapes_) {
+        if (known->Matches(radius, pen, filled, stroked, antialiased_)) {
+            last_ = known.get();
             return last_;
         }
     }
@@ -250,24 +256,42 @@ const G2DMarkerSprites::Shape* G2DMarkerSprites::ShapeFor(double radius, const Q
         return nullptr;
     }
     auto& recent = RecentShapes();
-    for (const auto& shape : recent) {
-        if (shape->Matches(radius, pen, filled, stroked, antialiased_)) {
-            shapes_.push_back(shape);
-            last_ = shape.get();
+    for (const auto& known : recent) {
+        if (known->Matches(radius, pen, filled, stroked, antialiased_)) {
+            shapes_.push_back(known);
+            last_ = known.get();
             return last_;
         }
     }
-    auto shape = std::make_shared<Shape>();
-    shape->radius = radius;
-    shape->filled = filled;
-    shape->stroked = stroked;
-    shape->antialiased = antialiased_;
-    if (stroked) {
-        shape->width = pen.widthF();
-        shape->cap = pen.capStyle();
-        shape->join = pen.joinStyle();
-        shape->miterLimit = pen.miterLimit();
+    // Rendering every phase costs about as much as drawing a few dozen markers: a shape only a few
+    // markers have is left to QPainter. The shapes waiting are counted in a short list whose oldest
+    // entry gives way, so a set whose every point has a size of its own does not crowd out the rest.
+    auto waiting = std::find_if(candidates_.begin(), candidates_.end(), [&](const std::shared_ptr<Shape>& c) {
+        return c->Matches(radius, pen, filled, stroked, antialiased_);
+    });
+    if (waiting == candidates_.end()) {
+        auto shape = std::make_shared<Shape>();
+        shape->radius = radius;
+        shape->filled = filled;
+        shape->stroked = stroked;
+        shape->antialiased = antialiased_;
+        if (stroked) {
+            shape->width = pen.widthF();
+            shape->cap = pen.capStyle();
+            shape->join = pen.joinStyle();
+            shape->miterLimit = pen.miterLimit();
+        }
+        if (candidates_.size() >= kCandidates) {
+            candidates_.erase(candidates_.begin());
+        }
+        candidates_.push_back(std::move(shape));
+        waiting = candidates_.end() - 1;
     }
+    if (++(*waiting)->waiting < usesBeforeRendering_) {
+        return nullptr;
+    }
+    std::shared_ptr<Shape> shape = std::move(*waiting);
+    candidates_.erase(waiting);
     shape->Render(antialiased_);
     if (recent.size() >= kRecentShapes) {
         recent.erase(recent.begin());

@@ -10,8 +10,9 @@
 // uses for an antialiased solid span: a marker whose centre lies on a phase gets the very pixels
 // drawEllipse gives it. Any other centre moves to the nearest phase, at most 1/(2 kPhases) of a device
 // pixel in each direction. An outline of one device pixel or less is still stroked by QPainter (at the
-// moved centre), over the fill from the sprite. The sprites of the last few shapes are kept from one
-// pass to the next, so a redrawn graph renders none anew.
+// moved centre), over the fill from the sprite. A shape's sprites are rendered once enough of its markers
+// are met to repay them (the first few are drawn by QPainter), and the last few shapes' sprites are kept
+// from one pass to the next, so a redrawn graph renders none anew.
 //
 // Only a picture the painter writes one to one can be painted this way: a 32-bit premultiplied (or
 // opaque) image at one device pixel per pixel, with no transform, clipping, opacity or composition
@@ -36,8 +37,10 @@ namespace kv {
 class G2DMarkerSprites {
 public:
     static constexpr int kPhases = 8;
+    // Markers of one shape drawn by QPainter before the shape's sprites are rendered.
+    static constexpr int kUsesBeforeRendering = 48;
 
-    explicit G2DMarkerSprites(QPainter& p);
+    explicit G2DMarkerSprites(QPainter& p, int usesBeforeRendering = kUsesBeforeRendering);
     G2DMarkerSprites(const G2DMarkerSprites&) = delete;
     G2DMarkerSprites& operator=(const G2DMarkerSprites&) = delete;
     ~G2DMarkerSprites();
@@ -49,7 +52,8 @@ public:
     // the outline over it), the centre moved to the nearest phase; the painter's pen and brush are left
     // as they were. False, with nothing painted, for a marker this cannot paint exactly or gains nothing
     // on (an unusual pen or brush, a thin outline without fill, a size beyond the sprites' reach, a
-    // marker cut by the picture's edge): the caller draws that one itself.
+    // marker cut by the picture's edge, one of the first markers of a shape): the caller draws that one
+    // itself.
     bool Draw(QPointF centre, double radius, const QPen& pen, const QBrush& brush);
 
     // The centre a marker is painted at: each coordinate rounded to the nearest 1/kPhases pixel.
@@ -57,7 +61,7 @@ public:
 
 private:
     struct Shape;
-    static std::vector<std::shared_ptr<const Shape>>& RecentShapes();
+    static std::vector<std::shared_ptr<Shape>>& RecentShapes();
     const Shape* ShapeFor(double radius, const QPen& pen, bool filled, bool stroked);
     QRgb Premultiplied(const QColor& colour);
     void Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top, std::int64_t y0,
@@ -66,7 +70,9 @@ private:
     QPainter& painter_;
     QImage* picture_ = nullptr;
     bool antialiased_ = true;
-    std::vector<std::shared_ptr<const Shape>> shapes_;
+    int usesBeforeRendering_ = kUsesBeforeRendering;
+    std::vector<std::shared_ptr<Shape>> shapes_;      // rendered, in use in this pass
+    std::vector<std::shared_ptr<Shape>> candidates_;  // not rendered yet
     const Shape* last_ = nullptr;
     std::unordered_map<QRgb, QRgb> premultiplied_;
 };

@@ -62,7 +62,7 @@ QImage PaintSprites(QImage image, const std::vector<Marker>& markers, int* paint
 {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
-    G2DMarkerSprites sprites(p);
+    G2DMarkerSprites sprites(p, 1);
     EXPECT_TRUE(sprites.Usable());
     int n = 0;
     for (const Marker& m : markers) {
@@ -232,6 +232,21 @@ TEST(G2DMarkerSprites, APictureOrPenTheyCannotCopyExactlyIsLeftToQPainter)
     EXPECT_FALSE(sprites.Draw({NAN, 20}, 4.0, Qt::NoPen, fill));
 }
 
+TEST(G2DMarkerSprites, AShapeOnlyAFewMarkersHaveIsLeftToQPainter)
+{
+    QImage picture(100, 100, QImage::Format_RGB32);
+    QPainter p(&picture);
+    G2DMarkerSprites sprites(p);
+    const QPen pen = Outline(Qt::black, 1.25);
+    const QBrush fill(Qt::red);
+    // Every marker a size of its own: rendering each one's sprites would cost far more than drawing it.
+    for (int i = 0; i < 40; ++i) EXPECT_FALSE(sprites.Draw({50, 50}, 3.0 + 0.0173 * i, pen, fill)) << i;
+    // A size many markers share gets its sprites once enough of them are met.
+    for (int i = 1; i < G2DMarkerSprites::kUsesBeforeRendering; ++i)
+        EXPECT_FALSE(sprites.Draw({50, 50}, 2.7182, pen, fill)) << i;
+    EXPECT_TRUE(sprites.Draw({50, 50}, 2.7182, pen, fill));
+}
+
 // The drawing pass takes sprites where it can: a set drawn on an unclipped picture is the set drawn by
 // QPainter alone (a clip over the whole picture turns sprites off) when its points lie on the phase grid.
 TEST(G2DMarkerSprites, TheDrawingPassPaintsTheSameSetEitherWay)
@@ -239,11 +254,12 @@ TEST(G2DMarkerSprites, TheDrawingPassPaintsTheSameSetEitherWay)
     test::GraphCanvas canvas;
     canvas.graph.OnePoint = 1.37;
     G2DGroup set;
-    for (int i = 0; i < 40; ++i) {
+    // Enough markers of each look for the pass to render its sprites; world x is pixel 50 + 2x, so
+    // sixteenths are phases.
+    for (int i = 0; i < 450; ++i) {
         G2DPoint p;
-        p.X = 5.0 + 2.25 * i + (i % 8) / 16.0;  // world x is pixel 50 + 2x: sixteenths are phases
-        p.Y = 50.0 + 20.0 * std::sin(i * 0.5) - (i % 5) / 16.0;
-        p.Y = std::round(p.Y * 16.0) / 16.0;
+        p.X = 5.0 + (i % 45) * 2.0 + (i % 8) / 16.0;
+        p.Y = 10.0 + (i / 45) * 9.0 + (i * 3 % 8) / 16.0;
         p.Size = 4.0 + (i % 3);
         p.FillColor = Colour32::fromRgb(20 * (i % 12), 255 - 6 * i, 100);
         p.FillOpacity = i % 4 == 0 ? 60.0 : 100.0;

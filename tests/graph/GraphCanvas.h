@@ -16,7 +16,7 @@ struct GraphCanvas {
     Graph2D graph;
     GraphCanvas()
     {
-        // The format the graph draws on: markers come from sprites, connecting lines may be written directly.
+        // The format the graph itself draws on, where markers of a common look come from sprites.
         graph.OffscreenPicture = QImage(301, 301, QImage::Format_RGB32);
         graph.OffscreenPicture.fill(Qt::white);
         graph.OnePoint = 1.0;
