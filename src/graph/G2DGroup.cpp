@@ -11,6 +11,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "graph/G2DMarkerSprites.h"
 #include "graph/Graph2D.h"
 
 namespace kv {
@@ -305,6 +306,7 @@ void DrawPairLines(QPainter& p, const Graph2D& graph, const DataWindow& window, 
 struct PointLook {
     double size, fillOpacity, outlineOpacity, outlineWidth;
     Colour32 fill, outline;
+    friend bool operator==(const PointLook&, const PointLook&) = default;
 };
 
 PointLook LookOf(const G2DGroup& set, const G2DPoint& point)
@@ -323,7 +325,8 @@ PointLook LookOf(const G2DGroup& set, const G2DXY&)
 }
 
 template <class Points>
-void DrawMarkers(QPainter& p, const DataWindow& window, const G2DGroup& set, const Points& points, double onePoint)
+void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& window, const G2DGroup& set,
+                 const Points& points, double onePoint)
 {
     // A set drawn with its own attributes looks the same at every point: when that look has neither
     // outline nor fill, or no size, there is nothing to draw (spectra are lines without markers).
@@ -341,28 +344,59 @@ void DrawMarkers(QPainter& p, const DataWindow& window, const G2DGroup& set, con
     QBrush brush(Qt::NoBrush);
     p.setPen(pen);
     p.setBrush(brush);
+    // Neighbouring points mostly share their look; the pen and brush are only made anew when it changes,
+    // and only handed to the painter for a marker the sprites leave to it.
+    PointLook look{};
+    bool first = true;
+    bool painterCurrent = true;
     for (const auto& point : points) {
         // A marker is drawn whole when its centre lies in the window (border included), and not at all
         // otherwise.
         if (!Drawable(point) || !window.Contains(point.X, point.Y)) {
             continue;
         }
-        const PointLook look = LookOf(set, point);
-        const QPen newPen = G2DLinePen(look.outline, look.outlineOpacity, look.outlineWidth * onePoint, Qt::FlatCap);
-        const QBrush newBrush = G2DFillBrush(look.fill, look.fillOpacity);
-        if (newPen != pen) {
-            pen = newPen;
-            p.setPen(pen);
-        }
-        if (newBrush != brush) {
-            brush = newBrush;
-            p.setBrush(brush);
+        const PointLook pointLook = LookOf(set, point);
+        if (first || !(pointLook == look)) {
+            const bool outlineChanged = first || pointLook.outline != look.outline ||
+                                        !(pointLook.outlineOpacity == look.outlineOpacity) ||
+                                        !(pointLook.outlineWidth == look.outlineWidth);
+            const bool fillChanged =
+                first || pointLook.fill != look.fill || !(pointLook.fillOpacity == look.fillOpacity);
+            first = false;
+            look = pointLook;
+            if (outlineChanged) {
+                pen = G2DLinePen(look.outline, look.outlineOpacity, look.outlineWidth * onePoint, Qt::FlatCap);
+                painterCurrent = false;
+            }
+            if (fillChanged) {
+                // As G2DFillBrush, but a brush that stays a solid one takes its new colour in place:
+                // each specimen has its own, and a brush made anew for each costs an allocation.
+                const QColor colour = G2DColour(look.fill, look.fillOpacity);
+                if (colour.alpha() == 0) {
+                    brush = QBrush(Qt::NoBrush);
+                } else if (brush.style() == Qt::SolidPattern) {
+                    brush.setColor(colour);
+                } else {
+                    brush = QBrush(colour);
+                }
+                painterCurrent = false;
+            }
         }
         const double radius = look.size * onePoint / 2.0;
         if (!std::isfinite(radius) || radius < 0.0) {
             continue;
         }
-        p.drawEllipse(window.Map(point.X, point.Y), radius, radius);
+        // Sprites paint the marker as drawEllipse would, its centre on the nearest eighth of a pixel;
+        // what they cannot paint exactly QPainter draws.
+        const QPointF centre = window.Map(point.X, point.Y);
+        if (!sprites.Draw(centre, radius, pen, brush)) {
+            if (!painterCurrent) {
+                p.setPen(pen);
+                p.setBrush(brush);
+                painterCurrent = true;
+            }
+            p.drawEllipse(centre, radius, radius);
+        }
     }
 }
 
@@ -578,6 +612,7 @@ void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup
         }
     }
     QImage* const picture = compactLinePoints > kManyLinePoints ? DirectPicture(p) : nullptr;
+    G2DMarkerSprites sprites(p);
     for (const G2DGroup& set : list) {
         if (!set.Visible) {
             continue;
@@ -596,7 +631,7 @@ void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup
         if (bars) {
             WithPoints(set, [&](const auto& points) { DrawBars(p, graph, window, set, points); });
         } else {
-            WithPoints(set, [&](const auto& points) { DrawMarkers(p, window, set, points, onePoint); });
+            WithPoints(set, [&](const auto& points) { DrawMarkers(p, sprites, window, set, points, onePoint); });
         }
     }
     p.restore();

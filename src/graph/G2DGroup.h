@@ -103,8 +103,10 @@ G2DGroup CopyGroupAttributes(const G2DGroup& source, bool withLegendMarkerSize);
 // (clipped to the inside of the frame, so a bar at either end of the scale keeps its whole width) in
 // place of markers. When the connected compact sets of the list hold many points together, their lines
 // are drawn straight into a 32-bit picture without antialiasing: at that density the curves lie over
-// one another and QPainter's stroker would take minutes. Points whose coordinates are not finite (a value
-// of 0 or below stored for a logarithmic scale) are skipped like invisible points.
+// one another and QPainter's stroker would take minutes. On such a picture the markers are painted from
+// sprites (G2DMarkerSprites), each centre on the nearest eighth of a device pixel. Points whose
+// coordinates are not finite (a value of 0 or below stored for a logarithmic scale) are skipped like
+// invisible points.
 void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>& list, bool barsAllowed);
 
 // The look of the drawing as the painter takes it. An opacity is a percentage (100 opaque) that scales

@@ -16,7 +16,8 @@ struct GraphCanvas {
     Graph2D graph;
     GraphCanvas()
     {
-        graph.OffscreenPicture = QImage(301, 301, QImage::Format_ARGB32);
+        // The format the graph itself draws on, where markers of a common look come from sprites.
+        graph.OffscreenPicture = QImage(301, 301, QImage::Format_RGB32);
         graph.OffscreenPicture.fill(Qt::white);
         graph.OnePoint = 1.0;
         graph.DefineWindow(1, 0.0, 100.0, 0.0, 100.0);

@@ -1,0 +1,432 @@
+#include "graph/G2DMarkerSprites.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+// Larger markers are few on any graph and gain nothing from a sprite the size of the atlas they need.
+constexpr double kMaxRadius = 40.0;
+// Shapes kept in one pass; a set whose every point has its own size is drawn directly past this.
+constexpr std::size_t kMaxShapes = 32;
+// Shapes kept from one pass to the next (some 170 kB each for the usual marker).
+constexpr std::size_t kRecentShapes = 8;
+// Shapes counted while too few markers have them to be worth rendering.
+constexpr std::size_t kCandidates = 64;
+
+// QPainter's raster engine multiplies a premultiplied channel by a coverage or an inverse alpha with this
+// rounding (t = x a; (t + t/256 + 128) / 256, all within 16 bits); the sprites must round alike.
+inline std::uint16_t ByteMul(std::uint16_t x, std::uint16_t a)
+{
+    const std::uint16_t t = static_cast<std::uint16_t>(x * a);
+    return static_cast<std::uint16_t>((t + (t >> 8) + 0x80) >> 8);
+}
+
+// One layer of a sprite row blended source-over into the picture, as the raster engine blends a solid
+// span of that coverage: source = colour x coverage, pixel = source + pixel x (255 - source alpha).
+// Each byte stands alone (a pixel's coverage is repeated in its four channels), so the compiler can
+// blend many channels at once; a coverage of 0 leaves the pixel as it is, one of 255 with an opaque
+// colour puts the colour there, exactly as the raster engine's shortcuts do.
+void BlendLayer(std::uint8_t* __restrict pixels, const std::uint8_t* __restrict coverage,
+                const std::uint8_t* __restrict colour, std::uint16_t alpha, std::size_t bytes)
+{
+    for (std::size_t k = 0; k < bytes; ++k) {
+        const std::uint16_t a = coverage[k];
+        const std::uint16_t source = ByteMul(colour[k], a);
+        const std::uint16_t keep = static_cast<std::uint16_t>(255 - ByteMul(alpha, a));
+        pixels[k] = static_cast<std::uint8_t>(source + ByteMul(pixels[k], keep));
+    }
+}
+
+// The fill and then the outline over it, in one pass over the row.
+void BlendLayers(std::uint8_t* __restrict pixels, const std::uint8_t* __restrict fill,
+                 const std::uint8_t* __restrict fillColour, std::uint16_t fillAlpha,
+                 const std::uint8_t* __restrict stroke, const std::uint8_t* __restrict strokeColour,
+                 std::uint16_t strokeAlpha, std::size_t bytes)
+{
+    for (std::size_t k = 0; k < bytes; ++k) {
+        const std::uint16_t f = fill[k];
+        const std::uint16_t filled = static_cast<std::uint16_t>(
+            ByteMul(fillColour[k], f) + ByteMul(pixels[k], static_cast<std::uint16_t>(255 - ByteMul(fillAlpha, f))));
+        const std::uint16_t s = stroke[k];
+        pixels[k] = static_cast<std::uint8_t>(
+            ByteMul(strokeColour[k], s) + ByteMul(filled, static_cast<std::uint16_t>(255 - ByteMul(strokeAlpha, s))));
+    }
+}
+
+// The same for an opaque fill and outline, the usual markers: a colour of alpha 255 times a coverage
+// has that coverage as its alpha, which spares a multiplication a layer.
+void BlendOpaqueLayers(std::uint8_t* __restrict pixels, const std::uint8_t* __restrict fill,
+                       const std::uint8_t* __restrict fillColour, const std::uint8_t* __restrict stroke,
+                       const std::uint8_t* __restrict strokeColour, std::size_t bytes)
+{
+    for (std::size_t k = 0; k < bytes; ++k) {
+        const std::uint16_t f = fill[k];
+        const std::uint16_t filled = static_cast<std::uint16_t>(ByteMul(fillColour[k], f) +
+                                                                ByteMul(pixels[k], static_cast<std::uint16_t>(255 - f)));
+        const std::uint16_t s = stroke[k];
+        pixels[k] = static_cast<std::uint8_t>(ByteMul(strokeColour[k], s) +
+                                              ByteMul(filled, static_cast<std::uint16_t>(255 - s)));
+    }
+}
+
+QImage* SpritePicture(QPainter& p)
+{
+    QPaintDevice* device = p.device();
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format f = image->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) {
+        return nullptr;
+    }
+    if (image->devicePixelRatio() != 1.0 || !p.transform().isIdentity() || p.hasClipping() || p.opacity() != 1.0 ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return nullptr;
+    }
+    return image;
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+}  // namespace
+
+// One marker shape (size, outline width and pen style, filled or not) at every phase: the coverage of
+// its fill and of its outline, each rendered alone onto a transparent atlas, one cell per phase.
+struct G2DMarkerSprites::Shape {
+    double radius = 0.0;
+    double width = 0.0;
+    Qt::PenCapStyle cap = Qt::FlatCap;
+    Qt::PenJoinStyle join = Qt::RoundJoin;
+    double miterLimit = 2.0;
+    bool filled = false;
+    bool stroked = false;
+    bool antialiased = true;
+
+    int waiting = 0;  // markers of this shape met before it was rendered
+    bool usable = false;
+    int margin = 0;  // cell pixels from the cell's corner to the pixel holding the centre
+    int cell = 0;
+    // kPhases^2 cells of cell x cell coverage, row by row, each pixel's coverage in its four channels.
+    std::vector<std::uint8_t> fill, stroke;
+    std::vector<QRect> inked;                // per cell, the pixels with any coverage
+    // Per cell and row, the columns [first, end) with any coverage: a circle fills little of its square.
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> spans;
+
+    bool Matches(double r, const QPen& pen, bool f, bool s, bool aa) const
+    {
+        if (r != radius || f != filled || s != stroked || aa != antialiased) {
+            return false;
+        }
+        return !s || (pen.widthF() == width && pen.capStyle() == cap && pen.joinStyle() == join &&
+                      pen.miterLimit() == miterLimit);
+    }
+
+    void Render(bool antialiased)
+    {
+        // The margin holds the outline's outer half and the antialiased fringe; a cell whose border
+        // row or column gets any coverage proves it too small, and the shape is then drawn directly.
+        margin = static_cast<int>(std::ceil(radius + (stroked ? width / 2.0 : 0.0))) + 3;
+        cell = 2 * margin + 2;
+        if (cell > 255) {
+            return;  // an outline far wider than the marker: rows of columns held in bytes cannot span it
+        }
+        const int cells = kPhases * kPhases;
+        const std::size_t cellPixels = static_cast<std::size_t>(cell) * static_cast<std::size_t>(cell);
+        fill.assign(filled ? 4 * cellPixels * cells : 0, 0);
+        stroke.assign(stroked ? 4 * cellPixels * cells : 0, 0);
+        inked.assign(cells, QRect());
+        spans.assign(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cell), {0, 0});
+        QImage atlas(kPhases * cell, kPhases * cell, QImage::Format_ARGB32_Premultiplied);
+        if (atlas.isNull()) {
+            return;
+        }
+        auto layer = [&](std::vector<std::uint8_t>& coverage, const QPen& pen, const QBrush& brush) {
+            atlas.fill(Qt::transparent);
+            {
+                QPainter a(&atlas);
+                a.setRenderHint(QPainter::Antialiasing, antialiased);
+                a.setPen(pen);
+                a.setBrush(brush);
+                for (int fy = 0; fy < kPhases; ++fy) {
+                    for (int fx = 0; fx < kPhases; ++fx) {
+                        a.drawEllipse(QPointF(fx * cell + margin + double(fx) / kPhases,
+                                              fy * cell + margin + double(fy) / kPhases),
+                                      radius, radius);
+                    }
+                }
+            }
+            // White source-over onto nothing leaves each pixel's coverage as its alpha.
+            bool fits = true;
+            for (int fy = 0; fy < kPhases; ++fy) {
+                for (int fx = 0; fx < kPhases; ++fx) {
+                    const std::size_t index = static_cast<std::size_t>(fy * kPhases + fx);
+                    std::uint8_t* out = coverage.data() + 4 * index * cellPixels;
+                    QRect& ink = inked[index];
+                    for (int y = 0; y < cell; ++y) {
+                        const auto* line = reinterpret_cast<const QRgb*>(atlas.constScanLine(fy * cell + y)) + fx * cell;
+                        for (int x = 0; x < cell; ++x) {
+                            const int alpha = qAlpha(line[x]);
+                            std::fill_n(out + 4 * (y * cell + x), 4, static_cast<std::uint8_t>(alpha));
+                            if (alpha != 0) {
+                                ink |= QRect(x, y, 1, 1);
+                                auto& span = spans[index * static_cast<std::size_t>(cell) + static_cast<std::size_t>(y)];
+                                if (span.first == span.second) {
+                                    span = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x + 1)};
+                                } else {
+                                    span.first = std::min(span.first, static_cast<std::uint8_t>(x));
+                                    span.second = std::max(span.second, static_cast<std::uint8_t>(x + 1));
+                                }
+                                fits = fits && x > 0 && y > 0 && x < cell - 1 && y < cell - 1;
+                            }
+                        }
+                    }
+                }
+            }
+            return fits;
+        };
+        bool fits = true;
+        if (filled) {
+            fits = layer(fill, Qt::NoPen, QBrush(Qt::white)) && fits;
+        }
+        if (stroked) {
+            QPen pen(QBrush(Qt::white), width, Qt::SolidLine, cap, join);
+            pen.setMiterLimit(miterLimit);
+            fits = layer(stroke, pen, Qt::NoBrush) && fits;
+        }
+        usable = fits;
+        // Spans widened to whole groups of four pixels blend in whole vector steps; the pixels added
+        // have no coverage, and blending nothing leaves a pixel exactly as it was.
+        for (auto& span : spans) {
+            if (span.first == span.second) {
+                continue;
+            }
+            const int width = std::min(cell, (span.second - span.first + 3) / 4 * 4);
+            const int first = std::min<int>(span.first, cell - width);
+            span = {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(first + width)};
+        }
+    }
+};
+
+G2DMarkerSprites::G2DMarkerSprites(QPainter& p, int usesBeforeRendering)
+    : painter_(p),
+      picture_(SpritePicture(p)),
+      antialiased_(p.testRenderHint(QPainter::Antialiasing)),
+      usesBeforeRendering_(usesBeforeRendering)
+{
+}
+
+G2DMarkerSprites::~G2DMarkerSprites() = default;
+
+QPointF G2DMarkerSprites::Snapped(QPointF centre)
+{
+    return {std::round(centre.x() * kPhases) / kPhases, std::round(centre.y() * kPhases) / kPhases};
+}
+
+// The shapes of recent passes: a graph redrawn as its window is moved or resized over the same canvas
+// finds its markers rendered already. The drawing runs on the user-interface thread alone.
+std::vector<std::shared_ptr<G2DMarkerSprites::Shape>>& G2DMarkerSprites::RecentShapes()
+{
+    static std::vector<std::shared_ptr<Shape>> recent;
+    return recent;
+}
+
+const G2DMarkerSprites::Shape* G2DMarkerSprites::ShapeFor(double radius, const QPen& pen, bool filled, bool stroked)
+{
+    if (last_ != nullptr && last_->Matches(radius, pen, filled, stroked, antialiased_)) {
+        return last_;
+    }
+    for (const auto& known : shapes_) {
+        if (known->Matches(radius, pen, filled, stroked, antialiased_)) {
+            last_ = known.get();
+            return last_;
+        }
+    }
+    if (shapes_.size() >= kMaxShapes) {
+        return nullptr;
+    }
+    auto& recent = RecentShapes();
+    for (const auto& known : recent) {
+        if (known->Matches(radius, pen, filled, stroked, antialiased_)) {
+            shapes_.push_back(known);
+            last_ = known.get();
+            return last_;
+        }
+    }
+    // Rendering every phase costs about as much as drawing a few dozen markers: a shape only a few
+    // markers have is left to QPainter. The shapes waiting are counted in a short list whose oldest
+    // entry gives way, so a set whose every point has a size of its own does not crowd out the rest.
+    auto waiting = std::find_if(candidates_.begin(), candidates_.end(), [&](const std::shared_ptr<Shape>& c) {
+        return c->Matches(radius, pen, filled, stroked, antialiased_);
+    });
+    if (waiting == candidates_.end()) {
+        auto shape = std::make_shared<Shape>();
+        shape->radius = radius;
+        shape->filled = filled;
+        shape->stroked = stroked;
+        shape->antialiased = antialiased_;
+        if (stroked) {
+            shape->width = pen.widthF();
+            shape->cap = pen.capStyle();
+            shape->join = pen.joinStyle();
+            shape->miterLimit = pen.miterLimit();
+        }
+        if (candidates_.size() >= kCandidates) {
+            candidates_.erase(candidates_.begin());
+        }
+        candidates_.push_back(std::move(shape));
+        waiting = candidates_.end() - 1;
+    }
+    if (++(*waiting)->waiting < usesBeforeRendering_) {
+        return nullptr;
+    }
+    std::shared_ptr<Shape> shape = std::move(*waiting);
+    candidates_.erase(waiting);
+    shape->Render(antialiased_);
+    if (recent.size() >= kRecentShapes) {
+        recent.erase(recent.begin());
+    }
+    recent.push_back(shape);
+    shapes_.push_back(shape);
+    last_ = shape.get();
+    return last_;
+}
+
+QRgb G2DMarkerSprites::Premultiplied(const QColor& colour)
+{
+    const QRgb rgba = colour.rgba();
+    if (qAlpha(rgba) == 255) {
+        return rgba;
+    }
+    // A see-through colour is premultiplied the way the raster engine does it (its own precision and
+    // rounding): a whole pixel painted over nothing keeps exactly that value.
+    const auto found = premultiplied_.find(rgba);
+    if (found != premultiplied_.end()) {
+        return found->second;
+    }
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(Qt::transparent);
+    {
+        QPainter q(&pixel);
+        q.setPen(Qt::NoPen);
+        q.setBrush(colour);
+        q.drawRect(QRectF(0.0, 0.0, 1.0, 1.0));
+    }
+    const QRgb value = reinterpret_cast<const QRgb*>(pixel.constScanLine(0))[0];
+    premultiplied_.emplace(rgba, value);
+    return value;
+}
+
+bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, const QBrush& brush)
+{
+    if (picture_ == nullptr) {
+        return false;
+    }
+    const bool stroked = pen.style() != Qt::NoPen;
+    const bool filled = brush.style() != Qt::NoBrush;
+    if (stroked && (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() ||
+                    !(pen.widthF() > 0.0) || !std::isfinite(pen.widthF()))) {
+        return false;
+    }
+    if (filled && brush.style() != Qt::SolidPattern) {
+        return false;
+    }
+    if (!(radius >= 0.0 && radius <= kMaxRadius) || !std::isfinite(centre.x()) || !std::isfinite(centre.y()) ||
+        std::abs(centre.x()) > 1.0e7 || std::abs(centre.y()) > 1.0e7) {
+        return false;
+    }
+    if (!stroked && !filled) {
+        return true;
+    }
+    // QPainter strokes an outline of one device pixel or less with its thin-line stroker, which blends
+    // a pixel where two pieces of the flattened circle meet twice over: no single coverage gives that
+    // pixel, so such an outline is stroked by QPainter over the fill from the sprite. That stroker is
+    // quick; the wide one is what the sprites save.
+    const bool thin = stroked && pen.widthF() <= 1.0;
+    if (thin && !filled) {
+        return false;
+    }
+    const Shape* shape = ShapeFor(radius, pen, filled, stroked && !thin);
+    if (shape == nullptr || !shape->usable) {
+        return false;
+    }
+    const std::int64_t qx = std::llround(centre.x() * kPhases), qy = std::llround(centre.y() * kPhases);
+    const std::int64_t px = FloorDiv(qx, kPhases), py = FloorDiv(qy, kPhases);
+    const std::int64_t fx = qx - px * kPhases, fy = qy - py * kPhases;
+    const auto index = static_cast<std::size_t>(fy * kPhases + fx);
+    // Cell (0, 0) lands on picture pixel (left, top).
+    const std::int64_t left = px - shape->margin, top = py - shape->margin;
+    const QRect& ink = shape->inked[index];
+    const std::int64_t x0 = left + ink.left(), x1 = left + ink.right();
+    const std::int64_t y0 = top + ink.top(), y1 = top + ink.bottom();
+    // A marker cut by the picture's edge, one of a few at most, is left to QPainter, which clips the
+    // thin outline along a path of its own there.
+    if (!ink.isEmpty() && (x0 < 0 || y0 < 0 || x1 >= picture_->width() || y1 >= picture_->height())) {
+        return false;
+    }
+    if (!ink.isEmpty()) {
+        Blit(*shape, index, left, top, y0, y1, filled ? Premultiplied(brush.color()) : 0,
+             shape->stroked ? Premultiplied(pen.color()) : 0);
+    }
+    if (thin) {
+        const QPen penBefore = painter_.pen();
+        const QBrush brushBefore = painter_.brush();
+        painter_.setPen(pen);
+        painter_.setBrush(Qt::NoBrush);
+        painter_.drawEllipse(QPointF(double(qx) / kPhases, double(qy) / kPhases), radius, radius);
+        painter_.setPen(penBefore);
+        painter_.setBrush(brushBefore);
+    }
+    return true;
+}
+
+void G2DMarkerSprites::Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top,
+                            std::int64_t y0, std::int64_t y1, QRgb fillColour, QRgb strokeColour)
+{
+    const auto cell = static_cast<std::size_t>(shape.cell);
+    const std::uint8_t* fill = shape.filled ? shape.fill.data() + 4 * index * cell * cell : nullptr;
+    const std::uint8_t* stroke = shape.stroked ? shape.stroke.data() + 4 * index * cell * cell : nullptr;
+    // The colours repeated along a row, in the picture's byte order.
+    QRgb fillRow[256], strokeRow[256];
+    std::fill_n(fillRow, cell, fillColour);
+    std::fill_n(strokeRow, cell, strokeColour);
+    const auto* fillBytes = reinterpret_cast<const std::uint8_t*>(fillRow);
+    const auto* strokeBytes = reinterpret_cast<const std::uint8_t*>(strokeRow);
+    uchar* bits = picture_->bits();
+    const qsizetype bytesPerLine = picture_->bytesPerLine();
+    for (std::int64_t y = y0; y <= y1; ++y) {
+        const auto cellRow = static_cast<std::size_t>(y - top);
+        auto span = shape.spans[index * cell + cellRow];
+        // A widened span may reach past the picture's edge where the marker itself does not.
+        span.first = static_cast<std::uint8_t>(std::max<std::int64_t>(span.first, -left));
+        span.second = static_cast<std::uint8_t>(std::min<std::int64_t>(span.second, picture_->width() - left));
+        if (span.first >= span.second) {
+            continue;
+        }
+        const std::size_t bytes = 4 * static_cast<std::size_t>(span.second - span.first);
+        std::uint8_t* pixels = bits + y * bytesPerLine + 4 * (left + span.first);
+        const std::size_t at = 4 * (cellRow * cell + span.first);
+        if (fill != nullptr && stroke != nullptr && qAlpha(fillColour) == 255 && qAlpha(strokeColour) == 255) {
+            BlendOpaqueLayers(pixels, fill + at, fillBytes, stroke + at, strokeBytes, bytes);
+        } else if (fill != nullptr && stroke != nullptr) {
+            BlendLayers(pixels, fill + at, fillBytes, static_cast<std::uint16_t>(qAlpha(fillColour)), stroke + at,
+                        strokeBytes, static_cast<std::uint16_t>(qAlpha(strokeColour)), bytes);
+        } else if (fill != nullptr) {
+            BlendLayer(pixels, fill + at, fillBytes, static_cast<std::uint16_t>(qAlpha(fillColour)), bytes);
+        } else if (stroke != nullptr) {
+            BlendLayer(pixels, stroke + at, strokeBytes, static_cast<std::uint16_t>(qAlpha(strokeColour)), bytes);
+        }
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,80 @@
+#pragma once
+
+// Round markers painted from coverage masks rendered once, in place of one QPainter ellipse each.
+//
+// Stroking and filling an antialiased circle through QPainter costs microseconds, and a graph of a large
+// selection draws ten thousand of them. A marker of a given size and outline width looks the same
+// wherever it stands, up to where its centre falls within a device pixel, so its fill and outline
+// coverage are rendered by QPainter itself, once for each of kPhases x kPhases positions within a pixel,
+// and each marker is then blended into the picture with the same arithmetic QPainter's raster engine
+// uses for an antialiased solid span: a marker whose centre lies on a phase gets the very pixels
+// drawEllipse gives it. Any other centre moves to the nearest phase, at most 1/(2 kPhases) of a device
+// pixel in each direction. An outline of one device pixel or less is still stroked by QPainter (at the
+// moved centre), over the fill from the sprite. A shape's sprites are rendered once enough of its markers
+// are met to repay them (the first few are drawn by QPainter), and the last few shapes' sprites are kept
+// from one pass to the next, so a redrawn graph renders none anew.
+//
+// Only a picture the painter writes one to one can be painted this way: a 32-bit premultiplied (or
+// opaque) image at one device pixel per pixel, with no transform, clipping, opacity or composition
+// mode on the painter. Anything else (a printer, a picture file's painter, a scaled preview) is drawn
+// as before.
+
+#include <QImage>
+#include <QPen>
+#include <QPointF>
+#include <QBrush>
+#include <QRect>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+namespace kv {
+
+class G2DMarkerSprites {
+public:
+    static constexpr int kPhases = 8;
+    // Markers of one shape drawn by QPainter before the shape's sprites are rendered.
+    static constexpr int kUsesBeforeRendering = 48;
+
+    explicit G2DMarkerSprites(QPainter& p, int usesBeforeRendering = kUsesBeforeRendering);
+    G2DMarkerSprites(const G2DMarkerSprites&) = delete;
+    G2DMarkerSprites& operator=(const G2DMarkerSprites&) = delete;
+    ~G2DMarkerSprites();
+
+    // Whether the painter's picture can take markers from sprites at all.
+    bool Usable() const { return picture_ != nullptr; }
+
+    // Paints what p.drawEllipse(centre, radius, radius) paints with this pen and brush (the fill, then
+    // the outline over it), the centre moved to the nearest phase; the painter's pen and brush are left
+    // as they were. False, with nothing painted, for a marker this cannot paint exactly or gains nothing
+    // on (an unusual pen or brush, a thin outline without fill, a size beyond the sprites' reach, a
+    // marker cut by the picture's edge, one of the first markers of a shape): the caller draws that one
+    // itself.
+    bool Draw(QPointF centre, double radius, const QPen& pen, const QBrush& brush);
+
+    // The centre a marker is painted at: each coordinate rounded to the nearest 1/kPhases pixel.
+    static QPointF Snapped(QPointF centre);
+
+private:
+    struct Shape;
+    static std::vector<std::shared_ptr<Shape>>& RecentShapes();
+    const Shape* ShapeFor(double radius, const QPen& pen, bool filled, bool stroked);
+    QRgb Premultiplied(const QColor& colour);
+    void Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top, std::int64_t y0,
+              std::int64_t y1, QRgb fillColour, QRgb strokeColour);
+
+    QPainter& painter_;
+    QImage* picture_ = nullptr;
+    bool antialiased_ = true;
+    int usesBeforeRendering_ = kUsesBeforeRendering;
+    std::vector<std::shared_ptr<Shape>> shapes_;      // rendered, in use in this pass
+    std::vector<std::shared_ptr<Shape>> candidates_;  // not rendered yet
+    const Shape* last_ = nullptr;
+    std::unordered_map<QRgb, QRgb> premultiplied_;
+};
+
+}  // namespace kv
