@@ -233,6 +233,9 @@ std::vector<LineSpan> IndexLines(std::string_view bytes, const CgatsReadTuning& 
     std::vector<std::vector<LineSpan>> found(pieces);
     ParallelControl control;
     control.threads = tuning.threads;
+    // The threads' heaps are first made here; made small, they would grow a page at a time while the
+    // records are read.
+    control.workersAllocate = true;
     ParallelFor(
         pieces,
         [&](std::size_t i) {
