@@ -101,9 +101,16 @@ double SplitAndConvertOnCores(const std::string& file)
     constexpr std::size_t kPiece = 64 * 1024;
     const std::size_t pieces = (file.size() + kPiece - 1) / kPiece;
     std::vector<double> sums(pieces);
-    kv::ParallelFor(pieces, [&](std::size_t i) {
-        sums[i] = SplitAndConvertLines(file, i * kPiece, std::min(file.size(), (i + 1) * kPiece));
-    });
+    // Its threads allocate lines, as the import's do; asked for in the same way, so that the heaps this
+    // leaves behind do not slow the import measured after it.
+    kv::ParallelControl control;
+    control.workersAllocate = true;
+    kv::ParallelFor(
+        pieces,
+        [&](std::size_t i) {
+            sums[i] = SplitAndConvertLines(file, i * kPiece, std::min(file.size(), (i + 1) * kPiece));
+        },
+        control);
     double sum = 0.0;
     for (double v : sums)
         sum += v;
@@ -141,12 +148,17 @@ void BM_CgatsImportWithColorimetry(benchmark::State& state)
     benchmark::DoNotOptimize(SplitAndConvertOnCores(file));
     const double coresFloor = Seconds(std::chrono::steady_clock::now() - coresStart);
 
+    // The program's first import meets memory the process has never touched: its figure is kept apart.
+    static double firstImport = 0.0;
     std::size_t count = 0;
     double imported = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto result = kv::ReadCGATSText(file, kv::CgatsFlavour::CGATS17, {});
-        imported += Seconds(std::chrono::steady_clock::now() - start);
+        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+        imported += seconds;
+        if (firstImport == 0.0)
+            firstImport = seconds;
         count = result.document ? result.document->count() : 0;
         benchmark::DoNotOptimize(result.document);
         state.PauseTiming(); // freeing the collection is not part of the import
@@ -158,6 +170,7 @@ void BM_CgatsImportWithColorimetry(benchmark::State& state)
         state.counters["x_split_and_convert"] = perImport / floor;
         state.counters["x_split_and_convert_cores"] = perImport / coresFloor;
     }
+    state.counters["first_import_s"] = firstImport;
     state.counters["specimens/s"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
     if (count != static_cast<std::size_t>(SpecimenCount()))

@@ -116,8 +116,10 @@ struct StringSink {
 
 struct ShapeSink {
     ConvertedLineShape shape;
+    bool open = false; // text after the last TAB: a blank inside an unclosed quote ends a line without one
     void text(std::string_view piece)
     {
+        open = true;
         if (shape.fields > 0)
             return;
         for (const char c : piece) {
@@ -126,7 +128,11 @@ struct ShapeSink {
             ++shape.firstLength;
         }
     }
-    void tab() { ++shape.fields; }
+    void tab()
+    {
+        ++shape.fields;
+        open = false;
+    }
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -183,6 +189,8 @@ ConvertedLineShape ShapeOfConvertedLine(std::string_view line)
 {
     ShapeSink sink;
     Convert(line, sink);
+    if (sink.open)
+        ++sink.shape.fields;
     return sink.shape;
 }
 

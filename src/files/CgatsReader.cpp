@@ -400,7 +400,6 @@ TextImportResult CgatsEngine::run()
     } catch (const SpecimenStorageError&) {
         ok = refuse(kSpecimenStorageError);
     }
-    lines_.shrink_to_fit();
     try {
         // The records found before a refusal come earlier in the file, so their own refusal comes first.
         if (!readRecords(ok))
@@ -577,18 +576,23 @@ bool CgatsEngine::dataBlock()
 {
     const std::int64_t records = pendingSets_;
     pendingSets_ = 0;
-    auto block = std::make_unique<DataBlock>();
-    block->layout = flavour_.layout;
-    block->idColumn = idColumn_;
-    block->spectralColumns = spectralColumns_;
-    block->namedWavelengths = namedWavelengths_;
-    block->valueDivisor = valueDivisor_;
-    block->header = header_;
-    const DataBlock* const format = block.get();
-    blocks_.push_back(std::move(block));
+    // The block's format and header are kept once it holds a record: a file of many empty blocks under a
+    // long header keeps no copy of it.
+    const DataBlock* format = nullptr;
+    const auto keep = [&] {
+        auto block = std::make_unique<DataBlock>();
+        block->layout = flavour_.layout;
+        block->idColumn = idColumn_;
+        block->spectralColumns = spectralColumns_;
+        block->namedWavelengths = namedWavelengths_;
+        block->valueDivisor = valueDivisor_;
+        block->header = header_;
+        blocks_.push_back(std::move(block));
+        return blocks_.back().get();
+    };
 
     for (std::int64_t k = 0; k < records; ++k) {
-        DataRecord record{format, nextLine_, nextLine_};
+        DataRecord record{nullptr, nextLine_, nextLine_};
         if (flavour_.layout == SpectralLayout::Pairs) {
             // A record may span lines: lines are joined until they hold NUMBER_OF_FIELDS fields. Joining
             // that overruns the count means a line was short of a field and every later record would shift.
@@ -617,6 +621,9 @@ bool CgatsEngine::dataBlock()
             }
             ++nextLine_;
         }
+        if (!format)
+            format = keep();
+        record.block = format;
         record.endLine = nextLine_;
         records_.push_back(record);
     }

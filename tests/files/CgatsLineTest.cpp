@@ -32,6 +32,7 @@ const std::vector<Case>& ConvertCases()
         {"\"a \tb\"", "\"a b\"\t"},
         {"\"\"", "\"\"\t"},
         {"1 \"a b 2", "1\t\"a b 2\t"},               // an unclosed quote holds the rest of the line
+        {"1 \"a\tb  ", "1\t\"a\tb  "},                 // and its blanks, so that no TAB closes the line
         {"\xC3\xA9 \xC3\xBFx", "\xC3\xA9\tx\t"},       // e acute kept, y diaeresis (255) dropped
         {"A \x01 B", "A\t\tB\t"},                      // a dropped character still separates two blanks
         {"\xE2\x82\xAC\t\xE4\xB8\xAD", "\xE2\x82\xAC\t\xE4\xB8\xAD\t"}, // characters above 255 are text
