@@ -228,7 +228,7 @@ std::vector<LineSpan> IndexLines(std::string_view bytes, const CgatsReadTuning& 
     const std::size_t first = FirstLineStart(bytes);
     if (first >= bytes.size())
         return {};
-    const std::size_t piece = tuning.pieceBytes > 0 ? tuning.pieceBytes : kPieceBytes;
+    const std::size_t piece = std::min(tuning.pieceBytes > 0 ? tuning.pieceBytes : kPieceBytes, bytes.size());
     const std::size_t pieces = (bytes.size() - first + piece - 1) / piece;
     std::vector<std::vector<LineSpan>> found(pieces);
     ParallelControl control;
