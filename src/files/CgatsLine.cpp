@@ -58,6 +58,8 @@ std::uint32_t NextCodePoint(std::string_view text, std::size_t i, std::size_t& l
     return cp;
 }
 
+bool IsPlainText(char c) { return c > ' ' && c < 127 && c != '"'; }
+
 // The conversion, written once for every kind of output: a sink takes the text it makes (text) and each
 // TAB that closes a field (tab).
 template <class Sink>
@@ -71,10 +73,17 @@ void Convert(std::string_view line, Sink& sink)
         const std::uint32_t cp = NextCodePoint(line, i, length);
         const CharClass cls = ClassOf(cp);
         switch (cls) {
-        case CharClass::Copy:
-            sink.text(line.substr(i, length));
+        case CharClass::Copy: {
+            // A run of printable ASCII other than the quote is text as it stands, taken in one piece.
+            std::size_t end = i + length;
+            if (length == 1)
+                while (end < line.size() && IsPlainText(line[end]))
+                    ++end;
+            sink.text(line.substr(i, end - i));
+            length = end - i;
             atStart = false;
             break;
+        }
         case CharClass::Quote:
             sink.text("\"");
             atStart = false;
