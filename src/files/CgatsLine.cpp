@@ -146,7 +146,7 @@ struct ShapeSink {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Decimals that fit a double's 53-bit significand exactly.
+// Up to 15 digits make an integer below 2^53, exact in a double, as is every power of ten up to 10^15.
 constexpr int kMostExactDigits = 15;
 constexpr double kPowersOfTen[kMostExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -163,7 +163,7 @@ bool ScanPlainDecimal(std::string_view text, bool& negative, std::uint64_t& digi
     decimals = 0;
     int count = 0;
     const std::size_t integerStart = i;
-    for (; i < text.size() && IsDigit(text[i]); ++i, ++count)
+    for (; i < text.size() && IsDigit(text[i]) && count <= kMostExactDigits; ++i, ++count)
         digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
     if (i == integerStart || count > kMostExactDigits)
         return false;
