@@ -1,18 +1,23 @@
 // Importing a CGATS.17 file of reflective specimens of 36 bands with their colorimetry computed, against
-// the plain work under it: splitting the file's lines and converting its numbers. The file holds 10,000
-// specimens by default so that a short run stays quick; KV_BENCH_CGATS_SPECIMENS sets another count
-// (100000 for the full-size figure).
+// the plain work under it: splitting the file's lines and converting its numbers, once on one thread (the
+// first floor, x_split_and_convert) and once spread over the cores as the import is (x_split_and_convert_cores).
+// The file holds 10,000 specimens by default so that a short run stays quick; KV_BENCH_CGATS_SPECIMENS sets
+// another count (100000 for the full-size figure).
 #include "BenchText.h"
 #include "colour/ReferenceTables.h"
 #include "files/CgatsReader.h"
+#include "model/ParallelMap.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -62,6 +67,56 @@ const std::string& File()
 using kv::bench::Seconds;
 using kv::bench::SplitAndConvert;
 
+// The floor's work on the lines that start within [from, to) of a file with CR LF line ends.
+double SplitAndConvertLines(std::string_view file, std::size_t from, std::size_t to)
+{
+    const auto lineStart = [&](std::size_t q) {
+        while (q < file.size() && q > 0 && file[q - 1] != '\n')
+            ++q;
+        return std::min(q, file.size());
+    };
+    const std::size_t begin = lineStart(from);
+    const std::size_t end = lineStart(to);
+    if (begin >= end)
+        return 0.0;
+    kv::TextLineReader reader(file.substr(begin, end - begin));
+    std::string line;
+    double sum = 0.0;
+    while (reader.readLine(line)) {
+        std::size_t start = 0;
+        while (start <= line.size()) {
+            std::size_t tab = line.find('\t', start);
+            if (tab == std::string::npos)
+                tab = line.size();
+            sum += kv::ParseNumber(std::string_view(line).substr(start, tab - start), ',');
+            start = tab + 1;
+        }
+    }
+    return sum;
+}
+
+// The same floor with the file cut into pieces that the cores take in turn, as the import cuts it.
+double SplitAndConvertOnCores(const std::string& file)
+{
+    constexpr std::size_t kPiece = 64 * 1024;
+    const std::size_t pieces = (file.size() + kPiece - 1) / kPiece;
+    std::vector<double> sums(pieces);
+    // Its threads allocate lines, as the import's do; asked for in the same way, so that the heaps this
+    // leaves behind do not slow the import measured after it.
+    kv::ParallelControl control;
+    control.workersAllocate = true;
+    kv::ParallelFor(
+        pieces,
+        [&](std::size_t i) {
+            sums[i] = SplitAndConvertLines(file, i * kPiece, std::min(file.size(), (i + 1) * kPiece));
+        },
+        control);
+    double sum = 0.0;
+    for (double v : sums)
+        sum += v;
+    return sum;
+}
+
 void BM_CgatsSplitAndConvertBaseline(benchmark::State& state)
 {
     const std::string& file = File();
@@ -72,33 +127,55 @@ void BM_CgatsSplitAndConvertBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_CgatsSplitAndConvertBaseline)->Unit(benchmark::kMillisecond);
 
+void BM_CgatsSplitAndConvertOnCoresBaseline(benchmark::State& state)
+{
+    const std::string& file = File();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SplitAndConvertOnCores(file));
+    state.counters["specimens/s"] =
+        benchmark::Counter(static_cast<double>(SpecimenCount()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CgatsSplitAndConvertOnCoresBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_CgatsImportWithColorimetry(benchmark::State& state)
 {
     const std::string& file = File();
-    // One pass of the floor, timed in the same run, for the import's ratio to it.
+    // One pass of each floor, timed in the same run, for the import's ratios to them.
     const auto floorStart = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(SplitAndConvert(file));
     const double floor = Seconds(std::chrono::steady_clock::now() - floorStart);
+    const auto coresStart = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(SplitAndConvertOnCores(file));
+    const double coresFloor = Seconds(std::chrono::steady_clock::now() - coresStart);
 
+    // The program's first import meets memory the process has never touched: its figure is kept apart.
+    static double firstImport = 0.0;
     std::size_t count = 0;
     double imported = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto result = kv::ReadCGATSText(file, kv::CgatsFlavour::CGATS17, {});
-        imported += Seconds(std::chrono::steady_clock::now() - start);
+        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+        imported += seconds;
+        if (firstImport == 0.0)
+            firstImport = seconds;
         count = result.document ? result.document->count() : 0;
         benchmark::DoNotOptimize(result.document);
         state.PauseTiming(); // freeing the collection is not part of the import
         result.document.reset();
         state.ResumeTiming();
     }
-    if (state.iterations() > 0 && floor > 0.0)
-        state.counters["x_split_and_convert"] = imported / static_cast<double>(state.iterations()) / floor;
+    if (state.iterations() > 0 && floor > 0.0 && coresFloor > 0.0) {
+        const double perImport = imported / static_cast<double>(state.iterations());
+        state.counters["x_split_and_convert"] = perImport / floor;
+        state.counters["x_split_and_convert_cores"] = perImport / coresFloor;
+    }
+    state.counters["first_import_s"] = firstImport;
     state.counters["specimens/s"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
     if (count != static_cast<std::size_t>(SpecimenCount()))
         state.SkipWithError("the file was not imported whole");
 }
-BENCHMARK(BM_CgatsImportWithColorimetry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CgatsImportWithColorimetry)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "files/CgatsLine.h"
 
+#include "base/NumberParse.h"
+
 #include <cstdint>
 
 namespace kv {
@@ -56,12 +58,13 @@ std::uint32_t NextCodePoint(std::string_view text, std::size_t i, std::size_t& l
     return cp;
 }
 
-} // namespace
+bool IsPlainText(char c) { return c > ' ' && c < 127 && c != '"'; }
 
-std::string ConvertLine(std::string_view line)
+// The conversion, written once for every kind of output: a sink takes the text it makes (text) and each
+// TAB that closes a field (tab).
+template <class Sink>
+void Convert(std::string_view line, Sink& sink)
 {
-    std::string out;
-    out.reserve(line.size() + 1);
     bool atStart = true;
     bool inQuotes = false;
     bool previousSeparates = false; // the previous character was a TAB or a blank
@@ -70,29 +73,33 @@ std::string ConvertLine(std::string_view line)
         const std::uint32_t cp = NextCodePoint(line, i, length);
         const CharClass cls = ClassOf(cp);
         switch (cls) {
-        case CharClass::Copy:
+        case CharClass::Copy: {
+            // A run of printable ASCII other than the quote is text as it stands, taken in one piece.
+            std::size_t end = i + length;
             if (length == 1)
-                out.push_back(line[i]);
-            else
-                out.append(line.substr(i, length));
+                while (end < line.size() && IsPlainText(line[end]))
+                    ++end;
+            sink.text(line.substr(i, end - i));
+            length = end - i;
             atStart = false;
             break;
+        }
         case CharClass::Quote:
-            out.push_back('"');
+            sink.text("\"");
             atStart = false;
             inQuotes = !inQuotes;
             break;
         case CharClass::Blank:
             if (!atStart) {
                 if (inQuotes)
-                    out.push_back(' ');
+                    sink.text(" ");
                 else if (!previousSeparates)
-                    out.push_back('\t');
+                    sink.tab();
             }
             break;
         case CharClass::Tab:
             if (!atStart && !previousSeparates)
-                out.push_back('\t');
+                sink.tab();
             break;
         case CharClass::Drop:
             break;
@@ -101,8 +108,99 @@ std::string ConvertLine(std::string_view line)
         i += length;
     }
     if (!atStart && !previousSeparates)
-        out.push_back('\t');
+        sink.tab();
+}
+
+struct StringSink {
+    std::string& out;
+    void text(std::string_view piece)
+    {
+        if (piece.size() == 1)
+            out.push_back(piece[0]);
+        else
+            out.append(piece);
+    }
+    void tab() { out.push_back('\t'); }
+};
+
+struct ShapeSink {
+    ConvertedLineShape shape;
+    bool open = false; // text after the last TAB: a blank inside an unclosed quote ends a line without one
+    void text(std::string_view piece)
+    {
+        open = true;
+        if (shape.fields > 0)
+            return;
+        for (const char c : piece) {
+            if (shape.firstLength < ConvertedLineShape::firstCapacity)
+                shape.first[shape.firstLength] = c;
+            ++shape.firstLength;
+        }
+    }
+    void tab()
+    {
+        ++shape.fields;
+        open = false;
+    }
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Up to 15 digits make an integer below 2^53, exact in a double, as is every power of ten up to 10^15.
+constexpr int kMostExactDigits = 15;
+constexpr double kPowersOfTen[kMostExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A field that is all of "[sign]digits[separator digits]" with at most 15 digits: its sign, its digits as
+// one integer and the number of them after the separator. False for anything else.
+bool ScanPlainDecimal(std::string_view text, bool& negative, std::uint64_t& digits, int& decimals)
+{
+    std::size_t i = 0;
+    negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    digits = 0;
+    decimals = 0;
+    int count = 0;
+    const std::size_t integerStart = i;
+    for (; i < text.size() && IsDigit(text[i]) && count <= kMostExactDigits; ++i, ++count)
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (i == integerStart || count > kMostExactDigits)
+        return false;
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        const std::size_t fractionStart = ++i;
+        for (; i < text.size() && IsDigit(text[i]) && count <= kMostExactDigits; ++i, ++count)
+            digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        decimals = static_cast<int>(i - fractionStart);
+        if (decimals == 0)
+            return false;
+    }
+    return i == text.size() && count <= kMostExactDigits;
+}
+
+} // namespace
+
+void AppendConvertedLine(std::string_view line, std::string& out)
+{
+    StringSink sink{out};
+    Convert(line, sink);
+}
+
+std::string ConvertLine(std::string_view line)
+{
+    std::string out;
+    out.reserve(line.size() + 1);
+    AppendConvertedLine(line, out);
     return out;
+}
+
+ConvertedLineShape ShapeOfConvertedLine(std::string_view line)
+{
+    ShapeSink sink;
+    Convert(line, sink);
+    if (sink.open)
+        ++sink.shape.fields;
+    return sink.shape;
 }
 
 std::string GetQuotedString(std::string_view line)
@@ -145,6 +243,30 @@ void SplitTabFields(std::string_view text, std::vector<std::string_view>& fields
         fields.push_back(text.substr(start, tab - start));
         start = tab + 1;
     }
+}
+
+double CgatsNumber(std::string_view text)
+{
+    // Digits and a power of ten both exact, one division rounds once: the nearest double to the decimal,
+    // the same value the general parser's correctly rounded conversion gives.
+    bool negative = false;
+    std::uint64_t digits = 0;
+    int decimals = 0;
+    if (!ScanPlainDecimal(text, negative, digits, decimals))
+        return ParseNumber(text, ',');
+    const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
+    return negative ? -value : value;
+}
+
+std::int64_t CgatsInteger(std::string_view text)
+{
+    bool negative = false;
+    std::uint64_t digits = 0;
+    int decimals = 0;
+    if (!ScanPlainDecimal(text, negative, digits, decimals) || decimals != 0)
+        return ParseInteger(text, ',');
+    const auto value = static_cast<std::int64_t>(digits);
+    return negative ? -value : value;
 }
 
 } // namespace kv

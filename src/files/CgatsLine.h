@@ -1,6 +1,8 @@
 #pragma once
 // The line helpers of the CGATS family of text files (CGATS.17 and its X-Rite, ColorBurst and SOCS
 // flavours, and MeasureTool text). Pure functions on one line of UTF-8 text.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,24 @@ namespace kv {
 // separates there); blanks and TABs before the first field, control characters, DEL and U+00FF are
 // dropped. Characters above U+00FF are plain text. A line with no field gives the empty text.
 std::string ConvertLine(std::string_view line);
+
+// ConvertLine(line) appended to out, which keeps its capacity from line to line.
+void AppendConvertedLine(std::string_view line, std::string& out);
+
+// What ConvertLine would make of a line, found without making it: the number of its fields, and its first
+// field when that is no longer than firstCapacity bytes (firstLength always gives the full length).
+struct ConvertedLineShape {
+    static constexpr std::size_t firstCapacity = 16;
+    std::size_t fields = 0;
+    std::size_t firstLength = 0;
+    char first[firstCapacity] = {};
+    // The first field, or the empty text when it is longer than firstCapacity.
+    std::string_view firstField() const
+    {
+        return firstLength <= firstCapacity ? std::string_view(first, firstLength) : std::string_view{};
+    }
+};
+ConvertedLineShape ShapeOfConvertedLine(std::string_view line);
 
 // The value written between quote characters on a line: a doubled quote inside stands for one quote,
 // text before the first and after the last quote is ignored. Empty when the line holds fewer than two
@@ -27,5 +47,12 @@ inline std::string_view FieldAt(const std::vector<std::string_view>& fields, std
 {
     return p >= 1 && p <= fields.size() ? fields[p - 1] : std::string_view{};
 }
+
+// A number of a data field, as ParseNumber(text, ',') reads it, to the last bit: "." and "," both separate
+// the decimals. Plain decimals, the bulk of any file, are read without the general parser's detours.
+double CgatsNumber(std::string_view text);
+
+// CgatsNumber truncated toward zero, as ParseInteger(text, ',') reads it.
+std::int64_t CgatsInteger(std::string_view text);
 
 } // namespace kv

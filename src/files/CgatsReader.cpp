@@ -116,8 +116,8 @@ const FlavourRow& RowOf(CgatsFlavour flavour)
 }
 
 // Numbers in these files are written with "." by most programs and with "," by some; both are read.
-double FileNumber(std::string_view text) { return ParseNumber(text, ','); }
-std::int64_t FileInteger(std::string_view text) { return ParseInteger(text, ','); }
+double FileNumber(std::string_view text) { return CgatsNumber(text); }
+std::int64_t FileInteger(std::string_view text) { return CgatsInteger(text); }
 
 // Wavelengths beyond this are no wavelengths; bounding them keeps the grid arithmetic exact.
 constexpr std::int64_t kMaxWavelength = 1'000'000'000;
@@ -155,10 +155,141 @@ bool HoldsMarkBeforeLastLine(std::string_view bytes, std::string_view mark)
 
 class SpecimenStorageError {};
 
+// One line of the file: where its bytes are, and what the conversion makes of it, so that records can be
+// told apart without converting a line twice on one thread.
+struct LineSpan {
+    std::size_t begin = 0;  // its first byte
+    std::size_t end = 0;    // just past its last byte, the line end excluded
+    std::size_t fields = 0; // fields of the converted line
+    bool endData = false;   // its first field is END_DATA
+    bool ascii = false;     // no byte above 127: the line is UTF-8 as it stands
+};
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Lines are cut as TextLineReader cuts them: CR LF, LF and CR each end one, a final line end opens no
+// further line, and a byte-order mark at the start is skipped.
+std::size_t FirstLineStart(std::string_view bytes) { return bytes.substr(0, 3) == kByteOrderMark ? 3 : 0; }
+
+// Whether a line starts at q, for q past the first line's start: just after LF, or after a CR that no LF
+// follows.
+bool IsLineStart(std::string_view bytes, std::size_t q)
+{
+    return bytes[q - 1] == '\n' || (bytes[q - 1] == '\r' && bytes[q] != '\n');
+}
+
+// The text of a line, decoded as TextLineReader decodes it: into scratch when it is not ASCII.
+std::string_view LineText(std::string_view bytes, const LineSpan& line, std::string& scratch)
+{
+    const std::string_view raw = bytes.substr(line.begin, line.end - line.begin);
+    if (line.ascii)
+        return raw;
+    scratch = DecodeTextBytes(raw);
+    return scratch;
+}
+
+// The lines that start within [from, to), each with its shape.
+void IndexPiece(std::string_view bytes, std::size_t first, std::size_t from, std::size_t to,
+                std::vector<LineSpan>& lines)
+{
+    std::size_t q = from;
+    if (q != first)
+        while (q < to && !IsLineStart(bytes, q))
+            ++q;
+    std::string scratch;
+    while (q < to) {
+        LineSpan line;
+        line.begin = q;
+        unsigned char high = 0;
+        std::size_t e = q;
+        for (; e < bytes.size(); ++e) {
+            const char c = bytes[e];
+            if (c == '\r' || c == '\n')
+                break;
+            high |= static_cast<unsigned char>(c);
+        }
+        line.end = e;
+        line.ascii = high < 0x80;
+        const ConvertedLineShape shape = ShapeOfConvertedLine(LineText(bytes, line, scratch));
+        line.fields = shape.fields;
+        line.endData = EqualsIgnoreCase(shape.firstField(), "END_DATA");
+        lines.push_back(line);
+        if (e >= bytes.size())
+            break;
+        q = e + (bytes[e] == '\r' && e + 1 < bytes.size() && bytes[e + 1] == '\n' ? 2 : 1);
+    }
+}
+
+// Every line of the file, found on the cores: the bytes are cut into pieces, and each piece's lines (those
+// that start in it) are found and shaped on their own.
+std::vector<LineSpan> IndexLines(std::string_view bytes, const CgatsReadTuning& tuning)
+{
+    constexpr std::size_t kPieceBytes = 64 * 1024;
+    const std::size_t first = FirstLineStart(bytes);
+    if (first >= bytes.size())
+        return {};
+    const std::size_t piece = std::min(tuning.pieceBytes > 0 ? tuning.pieceBytes : kPieceBytes, bytes.size());
+    const std::size_t pieces = (bytes.size() - first + piece - 1) / piece;
+    std::vector<std::vector<LineSpan>> found(pieces);
+    ParallelControl control;
+    control.threads = tuning.threads;
+    // The threads' heaps are first made here; made small, they would grow a page at a time while the
+    // records are read.
+    control.workersAllocate = true;
+    ParallelFor(
+        pieces,
+        [&](std::size_t i) {
+            const std::size_t from = first + i * piece;
+            IndexPiece(bytes, first, from, std::min(bytes.size(), from + piece), found[i]);
+        },
+        control);
+    std::size_t total = 0;
+    for (const auto& f : found)
+        total += f.size();
+    std::vector<LineSpan> lines;
+    lines.reserve(total);
+    for (auto& f : found) {
+        lines.insert(lines.end(), f.begin(), f.end());
+        std::vector<LineSpan>().swap(f);
+    }
+    return lines;
+}
+
+// What the records of one data block share: the format and the header as they stood at its BEGIN_DATA.
+struct DataBlock {
+    SpectralLayout layout = SpectralLayout::Pairs;
+    std::size_t idColumn = 0;
+    std::vector<std::size_t> spectralColumns;
+    std::vector<std::int64_t> namedWavelengths;
+    double valueDivisor = 0.0;
+    std::array<std::string, static_cast<std::size_t>(Key::Count)> header;
+};
+
+// One data record: its block and the lines it was gathered from.
+struct DataRecord {
+    const DataBlock* block = nullptr;
+    std::size_t firstLine = 0;
+    std::size_t endLine = 0; // past its last line
+};
+
+// What a thread reuses from record to record.
+struct RecordScratch {
+    std::string decoded;
+    std::string row;
+    std::vector<std::string_view> fields;
+    std::vector<std::int64_t> wavelengths;
+};
+
+// The file is read in two steps. The first, on the calling thread, follows the header, the format blocks
+// and the data blocks line by line, as the file's structure allows nothing else, but only counts the
+// fields of data lines to find where each record starts and ends. The second reads the records, and
+// computes their colorimetry, on the cores. The first refusal in file order wins: a record's refusal is
+// earlier in the file than any refusal the first step met, since that step stopped there.
 class CgatsEngine {
 public:
-    CgatsEngine(std::string_view bytes, const FlavourRow& flavour, const TextImportSettings& settings)
-        : bytes_(bytes), reader_(bytes), flavour_(flavour), settings_(settings)
+    CgatsEngine(std::string_view bytes, const FlavourRow& flavour, const TextImportSettings& settings,
+                const CgatsReadTuning& tuning)
+        : bytes_(bytes), flavour_(flavour), settings_(settings), tuning_(tuning)
     {
     }
 
@@ -174,10 +305,15 @@ private:
     bool examineFormat(const std::vector<std::string>& names);
     bool dataBlock();
     bool socsBlock();
-    bool readPairsRecord(Specimen& s, bool& ended);
-    bool readNamedFieldsRecord(Specimen& s);
-    void applyHeader(Specimen& s) const;
-    std::shared_ptr<Specimen> newSpecimen();
+    void applyHeader(Specimen& s, const std::array<std::string, static_cast<std::size_t>(Key::Count)>& header) const;
+    std::shared_ptr<Specimen> newSpecimen() const;
+
+    // The records found, read with their colorimetry into the document; false (with the message) when one
+    // is refused.
+    bool readRecords(bool withColorimetry);
+    // One record read; null when it is refused.
+    std::shared_ptr<Specimen> readRecord(const DataRecord& record, RecordScratch& scratch,
+                                         const CollectionViewing* viewing) const;
 
     bool refuse(std::string_view message)
     {
@@ -186,18 +322,17 @@ private:
     }
 
     std::string_view bytes_;
-    TextLineReader reader_;
     const FlavourRow& flavour_;
     const TextImportSettings& settings_;
+    const CgatsReadTuning& tuning_;
     std::unique_ptr<CollectionDocument> document_;
     std::string message_;
 
-    std::string raw_;
+    std::vector<LineSpan> lines_;
+    std::size_t nextLine_ = 0;
+    std::string decoded_;
     std::string line_;
     std::vector<std::string_view> fields_;
-    std::string row_;                          // a record's lines joined
-    std::vector<std::string_view> rowFields_;
-    std::vector<std::int64_t> rowWavelengths_;
 
     std::array<std::string, static_cast<std::size_t>(Key::Count)> header_;
     std::int64_t fieldCount_ = 0;
@@ -212,13 +347,17 @@ private:
     bool percentSeen_ = false;
     bool decimalSeen_ = false;
     std::int64_t socsLineCount_ = 0;
+
+    std::vector<std::unique_ptr<DataBlock>> blocks_;
+    std::vector<DataRecord> records_;
 };
 
 bool CgatsEngine::nextLine()
 {
-    if (!reader_.readLine(raw_))
+    if (nextLine_ >= lines_.size())
         return false;
-    line_ = ConvertLine(raw_);
+    line_.clear();
+    AppendConvertedLine(LineText(bytes_, lines_[nextLine_++], decoded_), line_);
     SplitTabFields(line_, fields_);
     return true;
 }
@@ -252,15 +391,22 @@ TextImportResult CgatsEngine::run()
 
     bool ok = true;
     try {
-        std::string first;
-        reader_.readLine(first); // the first line only told the flavour
+        lines_ = IndexLines(bytes_, tuning_);
+        nextLine_ = 1; // the first line only told the flavour
         while (ok && nextLine())
             ok = header(keyOf(FieldAt(fields_, 1)));
-        if (ok)
-            ComputeImportedColorimetry(*document_);
     } catch (const std::bad_alloc&) {
         ok = refuse(kSpecimenStorageError);
     } catch (const SpecimenStorageError&) {
+        ok = refuse(kSpecimenStorageError);
+    }
+    try {
+        // The records found before a refusal come earlier in the file, so their own refusal comes first.
+        if (!readRecords(ok))
+            ok = false;
+        else if (ok && flavour_.layout == SpectralLayout::LinePerValue)
+            ComputeImportedColorimetry(*document_);
+    } catch (const std::bad_alloc&) {
         ok = refuse(kSpecimenStorageError);
     }
     if (!ok) {
@@ -381,16 +527,17 @@ bool CgatsEngine::examineFormat(const std::vector<std::string>& names)
     return true;
 }
 
-std::shared_ptr<Specimen> CgatsEngine::newSpecimen()
+std::shared_ptr<Specimen> CgatsEngine::newSpecimen() const
 {
     auto s = std::make_shared<Specimen>();
     s->Type = SpectrumType::Reflective;
     return s;
 }
 
-void CgatsEngine::applyHeader(Specimen& s) const
+void CgatsEngine::applyHeader(Specimen& s,
+                              const std::array<std::string, static_cast<std::size_t>(Key::Count)>& header) const
 {
-    const auto text = [this](Key k) -> const std::string& { return header_[static_cast<std::size_t>(k)]; };
+    const auto text = [&header](Key k) -> const std::string& { return header[static_cast<std::size_t>(k)]; };
     s.AcquireDate = text(Key::Created);
     s.Originator = text(Key::Originator);
     const std::string& instrument = text(Key::Instrumentation);
@@ -429,96 +576,146 @@ bool CgatsEngine::dataBlock()
 {
     const std::int64_t records = pendingSets_;
     pendingSets_ = 0;
-    auto& specimens = document_->specimens();
+    // The block's format and header are kept once it holds a record: a file of many empty blocks under a
+    // long header keeps no copy of it.
+    const DataBlock* format = nullptr;
+    const auto keep = [&] {
+        auto block = std::make_unique<DataBlock>();
+        block->layout = flavour_.layout;
+        block->idColumn = idColumn_;
+        block->spectralColumns = spectralColumns_;
+        block->namedWavelengths = namedWavelengths_;
+        block->valueDivisor = valueDivisor_;
+        block->header = header_;
+        blocks_.push_back(std::move(block));
+        return blocks_.back().get();
+    };
+
     for (std::int64_t k = 0; k < records; ++k) {
-        auto s = newSpecimen();
+        DataRecord record{nullptr, nextLine_, nextLine_};
         if (flavour_.layout == SpectralLayout::Pairs) {
-            bool ended = false;
-            if (!readPairsRecord(*s, ended))
-                return false;
-            if (ended)
-                return true;
+            // A record may span lines: lines are joined until they hold NUMBER_OF_FIELDS fields. Joining
+            // that overruns the count means a line was short of a field and every later record would shift.
+            std::int64_t rowFields = 0;
+            int lines = 0;
+            do {
+                if (nextLine_ >= lines_.size()) {
+                    if (rowFields == 0)
+                        return true;
+                    return refuse(kCgatsCutRecord);
+                }
+                const LineSpan& line = lines_[nextLine_++];
+                if (rowFields == 0 && line.endData)
+                    return true;
+                rowFields += static_cast<std::int64_t>(line.fields);
+                if (line.fields > 0)
+                    ++lines;
+            } while (rowFields < fieldCount_);
+            if (lines > 1 && rowFields > fieldCount_)
+                return refuse(kCgatsRecordOverrun);
         } else {
             // A block shorter than announced ends at END_DATA or at the end of the file.
-            if (!nextLine() || EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA"))
-                return true;
-            if (!readNamedFieldsRecord(*s))
-                return false;
-        }
-        applyHeader(*s);
-        specimens.push_back(std::move(s));
-    }
-    return true;
-}
-
-bool CgatsEngine::readPairsRecord(Specimen& s, bool& ended)
-{
-    // A record may span lines: lines are joined until they hold NUMBER_OF_FIELDS fields. Joining that
-    // overruns the count means a line was short of a field and every later record would shift.
-    std::string& row = row_;
-    row.clear();
-    std::int64_t rowFields = 0;
-    int lines = 0;
-    do {
-        if (!nextLine()) {
-            if (rowFields == 0) {
-                ended = true;
+            if (nextLine_ >= lines_.size() || lines_[nextLine_].endData) {
+                nextLine_ = std::min(nextLine_ + 1, lines_.size());
                 return true;
             }
-            return refuse(kCgatsCutRecord);
+            ++nextLine_;
         }
-        if (rowFields == 0 && EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA")) {
-            ended = true;
-            return true;
-        }
-        rowFields += static_cast<std::int64_t>(fields_.size());
-        row += line_;
-        if (!fields_.empty())
-            ++lines;
-    } while (rowFields < fieldCount_);
-    if (lines > 1 && rowFields > fieldCount_)
-        return refuse(kCgatsRecordOverrun);
-
-    std::vector<std::string_view>& fields = rowFields_;
-    SplitTabFields(row, fields);
-
-    if (idColumn_ != 0) {
-        const std::string_view id = FieldAt(fields, idColumn_);
-        const std::size_t open = id.find('"');
-        if (open != std::string_view::npos) {
-            const std::size_t close = id.find('"', open + 1);
-            s.Id1 = std::string(id.substr(open + 1, close == std::string_view::npos ? close : close - open - 1));
-        }
+        if (!format)
+            format = keep();
+        record.block = format;
+        record.endLine = nextLine_;
+        records_.push_back(record);
     }
-
-    const std::size_t n = spectralColumns_.size();
-    std::vector<std::int64_t>& wavelengths = rowWavelengths_;
-    wavelengths.assign(n, 0);
-    for (std::size_t i = 0; i < n; ++i)
-        wavelengths[i] = FileInteger(FieldAt(fields, spectralColumns_[i]));
-    if (!IsEvenRisingGrid(wavelengths))
-        return refuse(kCgatsUnevenWavelengths);
-    s.ResizeSampledData(static_cast<std::int64_t>(n));
-    for (std::size_t i = 0; i < n; ++i)
-        s.DataOriginal[i] = FileNumber(FieldAt(fields, spectralColumns_[i] + 1)) / valueDivisor_;
-    s.DataStart = n > 0 ? wavelengths[0] : 0;
-    s.DataInc = n > 1 ? wavelengths[1] - wavelengths[0] : 0;
-    s.DataEnd = n > 0 ? wavelengths[n - 1] : 0;
     return true;
 }
 
-bool CgatsEngine::readNamedFieldsRecord(Specimen& s)
+bool CgatsEngine::readRecords(bool withColorimetry)
 {
-    if (idColumn_ != 0)
-        s.Id1 = std::string(FieldAt(fields_, idColumn_));
-    const std::size_t n = spectralColumns_.size();
-    s.ResizeSampledData(static_cast<std::int64_t>(n));
-    for (std::size_t i = 0; i < n; ++i)
-        s.DataOriginal[i] = FileNumber(FieldAt(fields_, spectralColumns_[i]));
-    s.DataStart = n > 0 ? namedWavelengths_[0] : 0;
-    s.DataInc = n > 1 ? namedWavelengths_[1] - namedWavelengths_[0] : 0;
-    s.DataEnd = n > 0 ? namedWavelengths_[n - 1] : 0;
+    if (records_.empty())
+        return true;
+    if (withColorimetry)
+        BuildReferenceTables();
+    const CollectionViewing viewing = DetachedViewing(document_->viewing());
+    const CollectionViewing* const computeUnder = withColorimetry ? &viewing : nullptr;
+
+    // Records go to the cores in small batches, each with its own scratch space.
+    constexpr std::size_t kBatch = 32;
+    std::vector<std::shared_ptr<Specimen>> read(records_.size());
+    ParallelControl control;
+    control.threads = tuning_.threads;
+    control.workersAllocate = true;
+    ParallelFor(
+        (records_.size() + kBatch - 1) / kBatch,
+        [&](std::size_t b) {
+            RecordScratch scratch;
+            const std::size_t end = std::min(records_.size(), (b + 1) * kBatch);
+            for (std::size_t i = b * kBatch; i < end; ++i)
+                read[i] = readRecord(records_[i], scratch, computeUnder);
+        },
+        control);
+    records_ = {};
+    for (const auto& s : read)
+        if (!s)
+            return refuse(kCgatsUnevenWavelengths);
+    auto& specimens = document_->specimens();
+    if (specimens.empty())
+        specimens = std::move(read);
+    else
+        specimens.insert(specimens.end(), read.begin(), read.end());
     return true;
+}
+
+std::shared_ptr<Specimen> CgatsEngine::readRecord(const DataRecord& record, RecordScratch& scratch,
+                                                  const CollectionViewing* viewing) const
+{
+    const DataBlock& block = *record.block;
+    std::string& row = scratch.row;
+    row.clear();
+    for (std::size_t l = record.firstLine; l < record.endLine; ++l)
+        AppendConvertedLine(LineText(bytes_, lines_[l], scratch.decoded), row);
+    std::vector<std::string_view>& fields = scratch.fields;
+    SplitTabFields(row, fields);
+
+    auto s = newSpecimen();
+    const std::size_t n = block.spectralColumns.size();
+    if (block.layout == SpectralLayout::Pairs) {
+        if (block.idColumn != 0) {
+            const std::string_view id = FieldAt(fields, block.idColumn);
+            const std::size_t open = id.find('"');
+            if (open != std::string_view::npos) {
+                const std::size_t close = id.find('"', open + 1);
+                s->Id1 =
+                    std::string(id.substr(open + 1, close == std::string_view::npos ? close : close - open - 1));
+            }
+        }
+        std::vector<std::int64_t>& wavelengths = scratch.wavelengths;
+        wavelengths.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            wavelengths[i] = FileInteger(FieldAt(fields, block.spectralColumns[i]));
+        if (!IsEvenRisingGrid(wavelengths))
+            return nullptr;
+        s->ResizeSampledData(static_cast<std::int64_t>(n));
+        for (std::size_t i = 0; i < n; ++i)
+            s->DataOriginal[i] = FileNumber(FieldAt(fields, block.spectralColumns[i] + 1)) / block.valueDivisor;
+        s->DataStart = n > 0 ? wavelengths[0] : 0;
+        s->DataInc = n > 1 ? wavelengths[1] - wavelengths[0] : 0;
+        s->DataEnd = n > 0 ? wavelengths[n - 1] : 0;
+    } else {
+        if (block.idColumn != 0)
+            s->Id1 = std::string(FieldAt(fields, block.idColumn));
+        s->ResizeSampledData(static_cast<std::int64_t>(n));
+        for (std::size_t i = 0; i < n; ++i)
+            s->DataOriginal[i] = FileNumber(FieldAt(fields, block.spectralColumns[i]));
+        const auto& w = block.namedWavelengths;
+        s->DataStart = n > 0 ? w[0] : 0;
+        s->DataInc = n > 1 ? w[1] - w[0] : 0;
+        s->DataEnd = n > 0 ? w[n - 1] : 0;
+    }
+    applyHeader(*s, block.header);
+    if (viewing)
+        ComputeAsRead(*s, *viewing);
+    return s;
 }
 
 bool CgatsEngine::socsBlock()
@@ -540,17 +737,23 @@ bool CgatsEngine::socsBlock()
             return refuse(kSocsSpectrumLength);
         s->DataOriginal[k] = FileNumber(FieldAt(fields_, 2)) / 100.0;
     }
-    applyHeader(*s);
+    applyHeader(*s, header_);
     document_->specimens().push_back(std::move(s));
     return true;
 }
 
 } // namespace
 
+TextImportResult ReadCGATSText(std::string_view bytes, CgatsFlavour flavour, const TextImportSettings& settings,
+                               const CgatsReadTuning& tuning)
+{
+    CgatsEngine engine(bytes, RowOf(flavour), settings, tuning);
+    return engine.run();
+}
+
 TextImportResult ReadCGATSText(std::string_view bytes, CgatsFlavour flavour, const TextImportSettings& settings)
 {
-    CgatsEngine engine(bytes, RowOf(flavour), settings);
-    return engine.run();
+    return ReadCGATSText(bytes, flavour, settings, CgatsReadTuning{});
 }
 
 void ComputeImportedColorimetry(CollectionDocument& document)

@@ -67,6 +67,15 @@ inline constexpr std::string_view kMeasureToolConversionError =
 // Reads a file of the CGATS.17 family in the given flavour.
 TextImportResult ReadCGATSText(std::string_view bytes, CgatsFlavour flavour, const TextImportSettings& settings);
 
+// How a read is spread over the cores. The result never depends on it: tests vary it to show that.
+struct CgatsReadTuning {
+    unsigned threads = 0;       // worker threads; 0 one per core, 1 everything on the calling thread
+    std::size_t pieceBytes = 0; // the file is cut into pieces of this many bytes to find its lines; 0 the usual
+};
+
+TextImportResult ReadCGATSText(std::string_view bytes, CgatsFlavour flavour, const TextImportSettings& settings,
+                               const CgatsReadTuning& tuning);
+
 // Reads MeasureTool text (first line "LGOR..." or "LOGO...").
 TextImportResult ReadMeasureToolText(std::string_view bytes, const TextImportSettings& settings);
 

@@ -1,6 +1,6 @@
 // Damaged and hostile files of the CGATS family: every cut and thousands of seeded byte flips of small
 // files of each flavour, and counts meant to exhaust memory, must give a whole collection or a clean
-// refusal with a message.
+// refusal with a message, the same when the file is cut into pieces read by several threads.
 #include "files/CgatsReader.h"
 
 #include "CgatsFixtures.h"
@@ -115,7 +115,22 @@ TEST_F(CgatsFuzz, SeededByteFlips)
                 const std::size_t at = position(random);
                 damaged[at] = round % 2 ? static_cast<char>(byte(random)) : telling[static_cast<std::size_t>(pick(random))];
             }
-            ExpectWholeOrRefused(ReadAs(f, damaged), std::string(f.name) + " round " + std::to_string(round));
+            const std::string where = std::string(f.name) + " round " + std::to_string(round);
+            const auto r = ReadAs(f, damaged);
+            ExpectWholeOrRefused(r, where);
+            if (f.measureTool)
+                continue;
+            // Cut into pieces of a few bytes and read by threads, the damaged file gives the same.
+            const auto spread = ReadCGATSText(damaged, f.flavour, {}, {3, 1 + static_cast<std::size_t>(round % 13)});
+            ASSERT_EQ(spread.message, r.message) << where;
+            ASSERT_EQ(bool(spread.document), bool(r.document)) << where;
+            if (!r.document)
+                continue;
+            ASSERT_EQ(spread.document->count(), r.document->count()) << where;
+            for (std::size_t i = 0; i < r.document->count(); ++i) {
+                EXPECT_EQ(spread.document->specimen(i)->Id1, r.document->specimen(i)->Id1) << where;
+                EXPECT_EQ(spread.document->specimen(i)->DataOriginal, r.document->specimen(i)->DataOriginal) << where;
+            }
         }
     }
 }

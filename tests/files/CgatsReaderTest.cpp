@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 
 namespace kv {
 namespace {
@@ -249,6 +251,136 @@ TEST_F(CgatsReader, MeasureToolChartKindsHeaderOrderAndShortBlock)
     EXPECT_EQ(b.Filter, "None");
     EXPECT_EQ(b.InstrIlluminant, "A"); // MEASUREMENT_SOURCE came first: no D65
     EXPECT_EQ(b.AcquireDate, "2009-12-25"); // a header line after the data still applies
+}
+
+// Record i of a generic file of 36 decimal pairs.
+std::string RecordRow(int i)
+{
+    return "\"P" + std::to_string(i) + "\"\t" + Joined(36, [i](int j) {
+               return std::to_string(380 + 10 * j) + "\t0." + std::to_string(100000 + (i * 7 + j * 13) % 97 * 9001);
+           });
+}
+
+// A generic file of many records of 36 decimal pairs; edit may rewrite each record's text (i from 0).
+std::string ManyRecords(int records, const std::function<std::string(int, std::string)>& edit = nullptr,
+                        const std::string& after = "")
+{
+    const std::string names =
+        "SAMPLE_ID\t" + Joined(36, [](int) { return std::string("SPECTRAL_NM\tSPECTRAL_DEC"); });
+    std::string text = Lines({"CGATS.17", "ORIGINATOR\t\"lab\"", "NUMBER_OF_FIELDS\t73", "BEGIN_DATA_FORMAT", names,
+                              "END_DATA_FORMAT", "NUMBER_OF_SETS\t" + std::to_string(records), "BEGIN_DATA"});
+    for (int i = 0; i < records; ++i)
+        text += (edit ? edit(i, RecordRow(i)) : RecordRow(i)) + "\r\n";
+    return text + "END_DATA\r\n" + after;
+}
+
+void ExpectSameDocument(const CollectionDocument& a, const CollectionDocument& b, const std::string& where)
+{
+    EXPECT_EQ(a.description(), b.description()) << where;
+    ASSERT_EQ(a.count(), b.count()) << where;
+    for (std::size_t i = 0; i < a.count(); ++i) {
+        const Specimen& x = *a.specimen(i);
+        const Specimen& y = *b.specimen(i);
+        const std::string at = where + ", specimen " + std::to_string(i);
+        EXPECT_EQ(x.Id1, y.Id1) << at;
+        EXPECT_EQ(x.Originator, y.Originator) << at;
+        EXPECT_EQ(x.Manufacturer, y.Manufacturer) << at;
+        EXPECT_EQ(x.Instrument, y.Instrument) << at;
+        EXPECT_EQ(x.DataStart, y.DataStart) << at;
+        EXPECT_EQ(x.DataInc, y.DataInc) << at;
+        EXPECT_EQ(x.DataEnd, y.DataEnd) << at;
+        EXPECT_EQ(x.DataOriginal, y.DataOriginal) << at;
+        EXPECT_EQ(x.ResultsAvailable, y.ResultsAvailable) << at;
+        EXPECT_EQ(x.Xt, y.Xt) << at;
+        EXPECT_EQ(x.Yt, y.Yt) << at;
+        EXPECT_EQ(x.Lstar, y.Lstar) << at;
+        EXPECT_EQ(x.bstar, y.bstar) << at;
+    }
+}
+
+// However the file is cut into pieces and however many threads read its records, the collection, or the
+// first refusal in file order, is that of a read on the calling thread alone.
+TEST_F(CgatsReader, ReadingOnTheCoresGivesTheSerialResult)
+{
+    const auto G = CgatsFlavour::CGATS17;
+    const std::string tail = Lines({"NUMBER_OF_FIELDS\t3", "BEGIN_DATA_FORMAT", "A\tB", "END_DATA_FORMAT"});
+    const std::string xriteNames = "SAMPLE_NAME\t" + Joined(36, [](int i) { return "SPECTRAL_NM" + std::to_string(380 + 10 * i); });
+    std::string xrite = Lines({"CGATS.17", "NUMBER_OF_FIELDS\t37", "BEGIN_DATA_FORMAT", xriteNames, "END_DATA_FORMAT",
+                               "NUMBER_OF_SETS\t250", "BEGIN_DATA"});
+    for (int i = 0; i < 250; ++i) {
+        xrite += 'N';
+        xrite += std::to_string(i);
+        xrite += '\t';
+        xrite += Joined(36, [i](int j) { return std::to_string((i + j) % 50) + ",25"; });
+        xrite += '\n';
+    }
+    std::string socs = "SPECTRUM\r\nSPECTRAL_NM\r\n";
+    for (int b = 0; b < 40; ++b) {
+        socs += "NUMBER_OF_SETS\t31\r\nBEGIN_DATA\r\n";
+        for (int k = 0; k < 31; ++k)
+            socs += std::to_string(400 + 10 * k) + "\t" + std::to_string(b + k) + ".5\r\n";
+        socs += "END_DATA\r\n";
+    }
+    struct Case {
+        const char* what;
+        CgatsFlavour flavour;
+        std::string text;
+        std::size_t count;          // specimens read, when the file is read whole
+        std::string_view message;   // or the refusal
+    };
+    const Case cases[] = {
+        {"plain", G, ManyRecords(300), 300, ""},
+        {"records over lines, LF, a byte-order mark, decimal commas, Windows-1252 names", G,
+         "\xEF\xBB\xBF" + ReplaceAll(ManyRecords(300, [](int i, std::string row) {
+             if (i % 4 == 0)
+                 row = Replace(row, "\t500\t", "\r\n\t500\t");
+             if (i % 5 == 0)
+                 row = Replace(Replace(row, "\t0.", "\t0,"), "\"P", "\"\xE9P");
+             return row;
+         }), "\r\n", "\n"),
+         300, ""},
+        {"CR line ends, blanks and a second block with its own header", G,
+         ReplaceAll(ManyRecords(200, [](int, std::string row) { return ReplaceAll(row, "\t", "  "); },
+                                Lines({"MANUFACTURER\t\"second\"", "NUMBER_OF_SETS\t5", "BEGIN_DATA", RecordRow(7),
+                                       RecordRow(8), "END_DATA"})),
+                    "\r\n", "\r"),
+         202, ""},
+        {"a late record's uneven wavelengths", G,
+         ManyRecords(300, [](int i, std::string row) { return i == 290 ? Replace(row, "\t600\t", "\t601\t") : row; }),
+         0, kCgatsUnevenWavelengths},
+        {"a late uneven record before a later refusal", G,
+         ManyRecords(300, [](int i, std::string row) { return i == 295 ? Replace(row, "\t600\t", "\t601\t") : row; },
+                     tail),
+         0, kCgatsUnevenWavelengths},
+        {"a refusal after the records", G, ManyRecords(300, nullptr, tail), 0, kCgatsFieldCountMismatch},
+        {"a late record short of a field, spread over lines", G,
+         ManyRecords(300, [](int i, std::string row) { return i == 280 ? Replace(row, "\t720\t", "\r\n") : row; }),
+         0, kCgatsRecordOverrun},
+        {"the file ends inside the last record", G, ManyRecords(300).substr(0, ManyRecords(300).rfind("\t700\t")), 0,
+         kCgatsCutRecord},
+        {"X-Rite named fields", CgatsFlavour::XRite, xrite + "END_DATA\n", 250, ""},
+        {"SOCS blocks", CgatsFlavour::SOCS, socs, 40, ""},
+    };
+    const CgatsReadTuning tunings[] = {{0, 0}, {0, 1}, {3, 7}, {0, 4093}, {2, 65536}};
+    for (const auto& c : cases) {
+        const auto serial = ReadCGATSText(c.text, c.flavour, {}, {1, c.text.size()});
+        if (c.message.empty()) {
+            ASSERT_TRUE(serial.document) << c.what << ": " << serial.message;
+            EXPECT_EQ(serial.document->count(), c.count) << c.what;
+        } else {
+            EXPECT_FALSE(serial.document) << c.what;
+            EXPECT_EQ(serial.message, c.message) << c.what;
+        }
+        for (const auto& t : tunings) {
+            const std::string where = std::string(c.what) + ", " + std::to_string(t.threads) + " threads, pieces of " +
+                                      std::to_string(t.pieceBytes);
+            const auto r = ReadCGATSText(c.text, c.flavour, {}, t);
+            EXPECT_EQ(r.message, serial.message) << where;
+            ASSERT_EQ(bool(r.document), bool(serial.document)) << where;
+            if (r.document)
+                ExpectSameDocument(*r.document, *serial.document, where);
+        }
+    }
 }
 
 struct Refusal {
