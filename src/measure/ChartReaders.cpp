@@ -1,0 +1,167 @@
+#include "measure/ChartReaders.h"
+
+#include "model/Specimen.h"
+#include "settings/AppSettings.h"
+
+#include <cmath>
+#include <functional>
+
+namespace kv {
+
+namespace {
+
+class WholeReadingAcquirer final : public Acquirer {
+public:
+    explicit WholeReadingAcquirer(std::unique_ptr<Acquirer> inner) : inner_(std::move(inner)) {}
+
+    QString instrument() const override { return inner_->instrument(); }
+    AcquisitionGrid grid() const override { return inner_->grid(); }
+    QStringList conditions() const override { return inner_->conditions(); }
+    QStringList geometries() const override { return inner_->geometries(); }
+    Acquisition Measure() override { return Checked(inner_->Measure()); }
+    Acquisition Poll() override { return Checked(inner_->Poll()); }
+    void Flush() override { inner_->Flush(); }
+    bool ReleaseOnClose() override { return inner_->ReleaseOnClose(); }
+
+private:
+    Acquisition Checked(Acquisition a) const
+    {
+        if (a.kind != Acquisition::Kind::Reading)
+            return a;
+        const AcquisitionGrid g = grid();
+        // An instrument object states its own range; arrays are sized from it, so it is bounded first.
+        if (g.count < 1 || g.count > static_cast<std::size_t>(kMaxSampledValues))
+            return Acquisition::Refused(QString::fromLatin1(kChartGridTooLargeMessage));
+        if (a.spectra.size() != static_cast<std::size_t>(conditions().size()))
+            return Acquisition::Refused(QString::fromLatin1(kChartIncompleteReadingMessage));
+        for (const std::vector<double>& spectrum : a.spectra) {
+            if (spectrum.size() != g.count)
+                return Acquisition::Refused(QString::fromLatin1(kChartIncompleteReadingMessage));
+            for (const double v : spectrum)
+                if (!std::isfinite(v))
+                    return Acquisition::Refused(QString::fromLatin1(kChartIncompleteReadingMessage));
+        }
+        return a;
+    }
+
+    std::unique_ptr<Acquirer> inner_;
+};
+
+struct Settings {
+    QString name, illuminant, filter, geometry, aperture;
+};
+
+struct Row {
+    ChartWindowKind kind;
+    const char* name;
+    std::function<std::unique_ptr<Acquirer>(const Settings&, const InstrumentDrivers&)> make;
+    bool measureButton = true;
+    bool polls = true;
+};
+
+std::unique_ptr<Acquirer> I1Reflective(const Settings& s, const InstrumentDrivers& d)
+{
+    if (!d.i1)
+        return nullptr;
+    // The small-aperture i1Pro3 has no M3 spot mode: its "M3" is the polariser filter on the ordinary one.
+    const bool m3Mode = s.name.compare(QLatin1String("i1Pro3(SA)"), Qt::CaseInsensitive) != 0;
+    return MakeI1Acquirer({d.i1, d.i1Device, s.illuminant, s.filter, m3Mode});
+}
+
+std::unique_ptr<Acquirer> SpectrolinoReflective(const Settings& s, const InstrumentDrivers& d)
+{
+    return MakeSpectrolinoAcquirer(d.spectrolino, s.illuminant, s.filter);
+}
+
+const Row kRows[] = {
+    {ChartWindowKind::Reflective, "i1Pro", I1Reflective},
+    {ChartWindowKind::Reflective, "i1Pro3(LA)", I1Reflective},
+    {ChartWindowKind::Reflective, "i1Pro3(SA)", I1Reflective},
+    {ChartWindowKind::Reflective, "eXact",
+     [](const Settings& s, const InstrumentDrivers& d) { return MakeExactAcquirer(d.exact, s.illuminant, s.filter); }},
+    {ChartWindowKind::Reflective, "FD-7",
+     [](const Settings& s, const InstrumentDrivers& d) { return MakeFD7Acquirer(d.fd7, s.illuminant, s.filter); },
+     false},
+    {ChartWindowKind::Reflective, "Spectrolino", SpectrolinoReflective},
+    {ChartWindowKind::Reflective, "ColorEye XTH",
+     [](const Settings& s, const InstrumentDrivers& d) { return MakeXTHAcquirer(d.xth, s.geometry, s.aperture); }},
+    {ChartWindowKind::Reflective, "Photo Research",
+     [](const Settings& s, const InstrumentDrivers& d) {
+         return MakePRAcquirer({d.pr, d.prWhiteReference, d.prThreshold, s.illuminant});
+     },
+     true, false},
+};
+
+const char* KindWord(ChartWindowKind kind)
+{
+    switch (kind) {
+    case ChartWindowKind::Reflective:
+        return "reflective";
+    case ChartWindowKind::Transmissive:
+        return "transmissive";
+    case ChartWindowKind::Monitor:
+        return "monitor";
+    }
+    return "";
+}
+
+// Chart windows whose instrument may be reached as an object (the MYIRO-1) whatever its name.
+bool TakesObject(ChartWindowKind kind) { return kind == ChartWindowKind::Reflective; }
+
+} // namespace
+
+std::unique_ptr<Acquirer> WholeReadings(std::unique_ptr<Acquirer> inner)
+{
+    return inner ? std::make_unique<WholeReadingAcquirer>(std::move(inner)) : nullptr;
+}
+
+QString ChartReaderRefusal(ChartWindowKind kind, const QString& instrumentName)
+{
+    if (instrumentName.isEmpty())
+        return QStringLiteral("No instrument is connected: connect one in the instrument window first.");
+    return QStringLiteral("The %1 cannot measure %2 charts.").arg(instrumentName, QLatin1String(KindWord(kind)));
+}
+
+QStringList ChartReaderInstruments(ChartWindowKind kind)
+{
+    QStringList names;
+    for (const Row& row : kRows)
+        if (row.kind == kind)
+            names << QString::fromLatin1(row.name);
+    if (TakesObject(kind))
+        names << QStringLiteral("MYIRO-1");
+    return names;
+}
+
+ChartReader MakeChartReader(ChartWindowKind kind, const App& app, const InstrumentDrivers& drivers)
+{
+    const Settings s{DispatchName(QString::fromStdString(app.InstrumentName)),
+                     QString::fromStdString(app.InstrumentIlluminant), QString::fromStdString(app.InstrumentFilter),
+                     QString::fromStdString(app.InstrumentGeometry), QString::fromStdString(app.InstrumentAperture)};
+    ChartReader reader;
+    if (drivers.object && TakesObject(kind)) {
+        reader.acquirer = WholeReadings(MakeObjectAcquirer({drivers.object, drivers.objectReady, s.illuminant, s.filter}));
+    } else {
+        for (const Row& row : kRows) {
+            if (row.kind != kind || s.name.compare(QLatin1String(row.name), Qt::CaseInsensitive) != 0)
+                continue;
+            reader.acquirer = WholeReadings(row.make(s, drivers));
+            reader.measureButton = row.measureButton;
+            reader.polls = row.polls;
+            break;
+        }
+    }
+    if (!reader.acquirer) {
+        reader.refusal = ChartReaderRefusal(kind, QString::fromStdString(app.InstrumentName));
+        return reader;
+    }
+    const QStringList conditions = reader.acquirer->conditions();
+    if (conditions.size() == 1)
+        reader.suffixes = {QString()};
+    else
+        for (const QString& c : conditions)
+            reader.suffixes << QLatin1Char(' ') + c;
+    return reader;
+}
+
+} // namespace kv
