@@ -3,6 +3,10 @@
 #include "model/Specimen.h"
 #include "settings/AppSettings.h"
 
+#include "base/TickClock.h"
+
+#include <QThread>
+
 #include <cmath>
 #include <functional>
 
@@ -47,6 +51,50 @@ private:
     std::unique_ptr<Acquirer> inner_;
 };
 
+// The Spectrolino measures on request and says when it is done only through its status: Measure starts a
+// measurement and asks the reader's poll (status 1, then the spectrum) until the deadline, so a patch is
+// never read before its measurement ended nor counted from a measurement that never came.
+class SpectrolinoAwaitingAcquirer final : public Acquirer {
+public:
+    SpectrolinoAwaitingAcquirer(Spectrolino* device, std::unique_ptr<Acquirer> inner, std::int64_t waitTicks)
+        : device_(device), inner_(std::move(inner)), waitTicks_(waitTicks)
+    {
+    }
+    QString instrument() const override { return inner_->instrument(); }
+    AcquisitionGrid grid() const override { return inner_->grid(); }
+    QStringList conditions() const override { return inner_->conditions(); }
+    Acquisition Poll() override { return inner_->Poll(); }
+    void Flush() override { inner_->Flush(); }
+    Acquisition Measure() override
+    {
+        if (!device_->isConnected())
+            return Acquisition::Error(QString::fromLatin1(kSpectrolinoNotConnectedMessage));
+        if (!device_->measure())
+            return Acquisition::Refused();
+        const TickDeadline deadline(waitTicks_);
+        for (;;) {
+            Acquisition a = inner_->Poll();
+            if (a.kind != Acquisition::Kind::NothingYet)
+                return a;
+            if (deadline.expired())
+                return Acquisition::Refused(QString::fromLatin1(kChartSpectrolinoSilentMessage));
+            QThread::msleep(5);
+        }
+    }
+
+private:
+    Spectrolino* device_;
+    std::unique_ptr<Acquirer> inner_;
+    std::int64_t waitTicks_;
+};
+
+std::unique_ptr<Acquirer> AwaitSpectrolino(Spectrolino* device, std::unique_ptr<Acquirer> inner)
+{
+    if (!device || !inner)
+        return nullptr;
+    return std::make_unique<SpectrolinoAwaitingAcquirer>(device, std::move(inner), kChartSpectrolinoWaitTicks);
+}
+
 struct Settings {
     QString name, illuminant, filter, geometry, aperture;
 };
@@ -70,7 +118,7 @@ std::unique_ptr<Acquirer> I1Reflective(const Settings& s, const InstrumentDriver
 
 std::unique_ptr<Acquirer> SpectrolinoReflective(const Settings& s, const InstrumentDrivers& d)
 {
-    return MakeSpectrolinoAcquirer(d.spectrolino, s.illuminant, s.filter);
+    return AwaitSpectrolino(d.spectrolino, MakeSpectrolinoAcquirer(d.spectrolino, s.illuminant, s.filter));
 }
 
 const Row kRows[] = {

@@ -48,6 +48,10 @@ std::unique_ptr<Acquirer> WholeReadings(std::unique_ptr<Acquirer> inner);
 
 inline constexpr const char* kChartIncompleteReadingMessage =
     "The instrument's reading was incomplete: nothing of it was counted.";
+inline constexpr const char* kChartSpectrolinoSilentMessage =
+    "The Spectrolino did not finish its measurement in time: nothing was counted.";
+// How long a chart window waits for the Spectrolino to finish a measurement it started (ticks of 1/60 s).
+inline constexpr std::int64_t kChartSpectrolinoWaitTicks = 5 * 60;
 inline constexpr const char* kChartGridTooLargeMessage =
     "The instrument reports a wavelength range of more than 3001 values, or none: it cannot be read.";
 

@@ -4,9 +4,11 @@
 
 #include "MeasureTestSupport.h"
 #include "SimLibrary.h"
+#include "SpectrolinoSim.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -206,6 +208,36 @@ TEST(ChartReadersTest, I1Pro3SetsItsModeAndResultBeforeEveryReading)
             options.push_back(line.substr(std::string("I1PRO3_SetOption #0 ").size()));
         EXPECT_EQ(options, c.options);
     }
+}
+
+// The chart window starts the Spectrolino's measurement and waits for its status to say it is done, with a
+// deadline: a measurement that never ends is refused, and the next one is read whole.
+TEST(ChartReadersTest, SpectrolinoIsStartedAndAwaited)
+{
+    test::MeasureTestApp();
+    TickClock::setTickSource([start = std::chrono::steady_clock::now()] {
+        return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    });
+    sim::SpectrolinoSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    Spectrolino spectrolino;
+    ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
+    device.notReady = {0};
+    device.levels = {0.25, 0.75};
+    InstrumentDrivers d;
+    d.spectrolino = &spectrolino;
+    const ChartReader r = MakeChartReader(ChartWindowKind::Reflective, *AppFor("Spectrolino", "D65"), d);
+    ASSERT_NE(r.acquirer, nullptr);
+    const Acquisition silent = r.acquirer->Measure();
+    EXPECT_EQ(silent.kind, Kind::Refused);
+    EXPECT_EQ(silent.message, QString::fromLatin1(kChartSpectrolinoSilentMessage));
+    const Acquisition read = r.acquirer->Measure();
+    ASSERT_EQ(read.kind, Kind::Reading);
+    EXPECT_NEAR(read.spectra[0][0], 0.75, 1e-6);
+    EXPECT_EQ(device.readingsStarted(), 2);
+    spectrolino.disconnect();
+    EXPECT_EQ(r.acquirer->Measure().kind, Kind::Error);
+    TickClock::resetTickSource();
 }
 
 TEST(ChartPatchSpecimenTest, PatchSpecimensCarryThePatchTheWindowAndTheInstrument)
