@@ -182,6 +182,7 @@ KV_SIM_EXPORT void KvSim_SetReadings(const float* values, int count, int length)
     S().readings.set(values, count, length);
 }
 KV_SIM_EXPORT void KvSim_PressButton(int presses) { S().buttonPresses = presses; }
+KV_SIM_EXPORT void KvSim_SetAvailableSamples(std::int64_t n) { S().availableSamples = n; }
 KV_SIM_EXPORT std::int64_t KvSim_Log(char* buffer, std::int64_t size) { return S().journal.copyLog(buffer, size); }
 KV_SIM_EXPORT void* KvSim_DeviceHandle(int device) { return &S().devices[device]; }
 

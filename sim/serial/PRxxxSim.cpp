@@ -20,14 +20,14 @@ int PRxxxSim::nulsBeforeHandshake() const
     return nulsAtHandshake_;
 }
 
-std::string PRxxxSim::SpectrumReply(int status, int accessory, int step, double level)
+std::string PRxxxSim::SpectrumReply(int status, int accessory, int step, double level, int last)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%05d,%d,0,1.000e+00\r\n", status, accessory);
     std::string text = buffer;
     if (status != 0)
         return text + ">";
-    for (int w = 380; w <= 780 && step > 0; w += step) {
+    for (int w = 380; w <= last && step > 0; w += step) {
         std::snprintf(buffer, sizeof buffer, " %d,%.3e\r\n", w, level * (1.0 + (w - 380) / 400.0));
         text += buffer;
     }
@@ -115,9 +115,11 @@ void PRxxxSim::answer(const std::string& command)
         PRSimReading reading;
         if (const auto it = readings.find(n); it != readings.end())
             reading = it->second;
+        if (reading.silent)
+            return;
         const double level = levels.empty() ? 1.0 : levels[static_cast<std::size_t>(n) % levels.size()];
         return reply(command, echo + SpectrumReply(reading.status, reading.accessory < 0 ? mountedAccessory : reading.accessory,
-                                                   reading.step == 0 ? step : reading.step, level));
+                                                   reading.step == 0 ? step : reading.step, level, reading.last));
     }
     reply(command, echo + "-0005\r\n>");
 }

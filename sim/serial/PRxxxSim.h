@@ -13,6 +13,8 @@ struct PRSimReading {
     int status = 0;
     int accessory = -1; // -1: the mounted accessory
     int step = 0;       // 0: the instrument's step
+    int last = 780;     // the wavelength of the last row
+    bool silent = false; // no reply at all
 };
 
 class PRxxxSim final : public PtyDevice {
@@ -36,7 +38,7 @@ public:
     bool refuseRemote = false;
 
     // The text of a spectrum reply for one reading, as the instrument sends it after its echo.
-    static std::string SpectrumReply(int status, int accessory, int step, double level);
+    static std::string SpectrumReply(int status, int accessory, int step, double level, int last = 780);
     int measurementsTaken() const;
     int nulsBeforeHandshake() const;
 

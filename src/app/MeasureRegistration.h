@@ -5,5 +5,8 @@ namespace kv {
 class Shell;
 
 void RegisterMeasurementWindows(Shell& shell);
+// What the measurement windows' routes do: the difference window's references or tests, the lighting
+// window's sources. RegisterMeasurementWindows installs them.
+void InstallMeasurementRoutes();
 
 } // namespace kv

@@ -65,6 +65,10 @@ public:
     // Instruments whose connection belongs to the measurement window (the PR-xxx) are let go when it
     // closes; true when this one was.
     virtual bool ReleaseOnClose() { return false; }
+    // Readings the instrument delivered at once beyond the one returned (several samples of one trigger),
+    // or one held back until the window has reshaped its series for a new grid: the window takes each with
+    // Measure, which hands out a held reading before it measures again.
+    virtual bool HasHeldReading() const { return false; }
 };
 
 // The i1Pro and the i1Pro3 on their shared library. illuminant is the measurement condition the

@@ -1,5 +1,6 @@
 #include "measure/AcquirerDispatch.h"
 
+#include "measure/AcquirerTransmissive.h"
 #include "settings/AppSettings.h"
 
 #include <functional>
@@ -52,7 +53,52 @@ const Row kRows[] = {
      }},
 };
 
+using RawFactory = std::function<std::unique_ptr<Acquirer>(const Specimen* reference, const InstrumentDrivers&)>;
+
+struct TransmissiveRow {
+    const char* name;
+    RawFactory make;
+};
+
+std::unique_ptr<Acquirer> I1Emission(const Specimen*, const InstrumentDrivers& d)
+{
+    return MakeI1EmissionReader(d.i1, d.i1Device);
+}
+
+// The PR-xxx reads on the grid its transmission calibration used: 380 nm by its step, to 780 nm at most.
+std::unique_ptr<Acquirer> PREmission(const Specimen* reference, const InstrumentDrivers& d)
+{
+    AcquisitionGrid grid{380, 4, 101};
+    if (reference && reference->DataStart == 380 && reference->DataInc >= 1 && reference->NumData >= 1 &&
+        380 + reference->DataInc * (reference->NumData - 1) <= 780)
+        grid = {380, reference->DataInc, static_cast<std::size_t>(reference->NumData)};
+    return MakePREmissionReader(d.pr, grid);
+}
+
+const TransmissiveRow kTransmissiveRows[] = {
+    {"i1Pro", I1Emission},
+    {"i1Pro3(LA)", I1Emission},
+    {"i1Pro3(SA)", I1Emission},
+    {"Spectrolino", [](const Specimen*, const InstrumentDrivers& d) { return MakeSpectrolinoAcquirer(d.spectrolino, {}, {}); }},
+    {"Photo Research", PREmission},
+};
+
 } // namespace
+
+std::unique_ptr<Acquirer> MakeTransmissiveAcquirer(const App& app, const InstrumentDrivers& drivers)
+{
+    const TransmissionReference reference{app.RelSpecimen, app.RelSpecDefined, app.RelSpecimenThreshold};
+    if (drivers.object)
+        return WithTransmittance(MakeObjectEmissionReader(drivers.object, drivers.objectReady), reference);
+    // A Photo Research model name begins "PR" in any case.
+    QString name = QString::fromStdString(app.InstrumentName);
+    if (name.startsWith(QLatin1String("PR"), Qt::CaseInsensitive))
+        name = QStringLiteral("Photo Research");
+    for (const TransmissiveRow& row : kTransmissiveRows)
+        if (name.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0)
+            return WithTransmittance(row.make(reference.defined ? app.RelSpecimen.get() : nullptr, drivers), reference);
+    return nullptr;
+}
 
 std::unique_ptr<Acquirer> MakeReflectiveAcquirer(const App& app, const InstrumentDrivers& drivers)
 {

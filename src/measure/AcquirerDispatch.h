@@ -34,4 +34,9 @@ QString DispatchName(const QString& instrumentName);
 // the name says.
 std::unique_ptr<Acquirer> MakeReflectiveAcquirer(const App& app, const InstrumentDrivers& drivers);
 
+// The same for transmissive work: the instrument's emission readings divided by the application's
+// light-source reference (App.RelSpecimen while App.RelSpecDefined). nullptr when the instrument has no
+// transmissive reader or its driver object is missing.
+std::unique_ptr<Acquirer> MakeTransmissiveAcquirer(const App& app, const InstrumentDrivers& drivers);
+
 } // namespace kv

@@ -6,7 +6,22 @@
 #include <QDateTime>
 #include <QMessageBox>
 
+#include <array>
+
 namespace kv {
+
+namespace {
+std::array<MeasurementWindow::RouteHook, 3>& RouteHooks()
+{
+    static std::array<MeasurementWindow::RouteHook, 3> hooks;
+    return hooks;
+}
+} // namespace
+
+void MeasurementWindow::SetRouteHook(SpecimenRoute route, RouteHook hook)
+{
+    RouteHooks()[static_cast<std::size_t>(route)] = std::move(hook);
+}
 
 MeasurementWindow::MeasurementWindow(QWidget* parent) : QWidget(parent)
 {
@@ -141,6 +156,7 @@ void MeasurementWindow::complete()
     auto specimens = CompleteSpecimens(series_, acquirer_->grid(), acquirer_->conditions(), specimenFields(),
                                        instrumentFields_, date, acquirer_->geometries());
     const int made = static_cast<int>(specimens.size());
+    const std::vector<std::shared_ptr<Specimen>> filed = specimens;
     // All specimens of one reading go in together, or (no collection can take them) the readings stay.
     if (made == 0 || AddToFrontCollection(std::move(specimens)) == nullptr) {
         showMessage(QStringLiteral("There is no collection to take the specimen."));
@@ -151,6 +167,22 @@ void MeasurementWindow::complete()
     afterFiling(date);
     emit progressChanged(progressText());
     emit specimensFiled(made);
+    route(filed);
+}
+
+void MeasurementWindow::route(const std::vector<std::shared_ptr<Specimen>>& filed)
+{
+    // The specimens are filed whatever a receiving window makes of them: its failure is said, not undone.
+    for (SpecimenRoute r : completionRoutes()) {
+        const RouteHook& hook = RouteHooks()[static_cast<std::size_t>(r)];
+        if (!hook)
+            continue;
+        try {
+            hook(filed);
+        } catch (const std::exception& e) {
+            showMessage(QString::fromLocal8Bit(e.what()));
+        }
+    }
 }
 
 } // namespace kv

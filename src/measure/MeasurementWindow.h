@@ -12,8 +12,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kv {
+
+// Where the specimens of a reading go besides the front collection.
+enum class SpecimenRoute { DifferenceReference, DifferenceTest, Lighting };
 
 class MeasurementWindow : public QWidget {
     Q_OBJECT
@@ -54,6 +58,11 @@ public:
     // The refusal cue: the system beep by default.
     void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
 
+    // What a route does with the specimens just filed (the collection's own objects; the receiving window
+    // keeps copies). The application installs one per route; a route without one hands nothing over.
+    using RouteHook = std::function<void(const std::vector<std::shared_ptr<Specimen>>&)>;
+    static void SetRouteHook(SpecimenRoute route, RouteHook hook);
+
 signals:
     void progressChanged(const QString& text);
     // A specimen's readings were filed: the specimens made (one per condition) and the collection.
@@ -70,6 +79,8 @@ protected:
     virtual void seriesLocked(bool locked) { (void)locked; }
     // A reading was counted and more are due: a window sounds its between-readings cue.
     virtual void readingCounted() {}
+    // The routes the specimens of a completed reading take, read when they have been filed.
+    virtual std::vector<SpecimenRoute> completionRoutes() const { return {}; }
 
     void showMessage(const QString& text) const;
 
@@ -78,6 +89,7 @@ private:
     void take(Source source);
     void complete();
     void reshapeSeries();
+    void route(const std::vector<std::shared_ptr<Specimen>>& filed);
 
     std::unique_ptr<Acquirer> acquirer_;
     InstrumentFields instrumentFields_;

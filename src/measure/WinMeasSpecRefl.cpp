@@ -142,9 +142,7 @@ WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent) : MeasurementWindow(parent)
     CheckBox1->setEnabled(false);
     ChkDifference = Place<QCheckBox>(this, "ChkDifference", 22, 545, 90, 20);
     ChkDifference->setText(QStringLiteral("Difference - "));
-    ChkDifference->setEnabled(false);
     PopRouteDiff = Items(Place<QComboBox>(this, "PopRouteDiff", 115, 546, 160, 20), {"Reference", "Test"}, 1);
-    PopRouteDiff->setEnabled(false);
 
     BtnStartStop = Place<QPushButton>(this, "BtnStartStop", 60, 605, 80, 22);
     BtnStartStop->setText(QStringLiteral("Start"));
@@ -243,6 +241,20 @@ void WinMeasSpecRefl::readingCounted()
 {
     if (ChkAudio->isChecked())
         QApplication::beep();
+}
+
+std::vector<SpecimenRoute> WinMeasSpecRefl::completionRoutes() const
+{
+    if (!ChkDifference->isChecked())
+        return {};
+    switch (PopRouteDiff->currentIndex()) {
+    case 0:
+        return {SpecimenRoute::DifferenceReference};
+    case 1:
+        return {SpecimenRoute::DifferenceTest};
+    default:
+        return {};
+    }
 }
 
 void WinMeasSpecRefl::seriesLocked(bool locked) { FldNMeasure->setEnabled(!locked); }

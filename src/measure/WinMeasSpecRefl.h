@@ -44,7 +44,7 @@ public:
     QComboBox* CmbBacking;
     QCheckBox* ChkAudio;
     QPlainTextEdit* FldAcquireNotes;
-    // Routing: waits for the difference window's routing, so its controls stay disabled.
+    // Routing: every specimen goes to the front collection; ticked, also to the difference window.
     QCheckBox *CheckBox1, *ChkDifference;
     QComboBox* PopRouteDiff;
     QPushButton *BtnStartStop, *BtnMeasure;
@@ -56,6 +56,7 @@ protected:
     void afterFiling(const QString& acquireDate) override;
     void seriesLocked(bool locked) override;
     void readingCounted() override;
+    std::vector<SpecimenRoute> completionRoutes() const override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -23,6 +23,7 @@
 #include "measure/WinInstrument.h"
 #include "settings/AppSettings.h"
 #include "measure/WinMeasSpecRefl.h"
+#include "measure/WinMeasSpecTrans.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -376,6 +377,14 @@ TEST_F(CaptionWidth, ChartChooserAndEditorsShowEveryCaptionWhole)
 TEST_F(CaptionWidth, ReflectiveMeasurementWindowShowsEveryCaptionWhole)
 {
     QWidget* window = shell->ShowToolWindow(QStringLiteral("WinMeasSpecRefl"));
+    ASSERT_NE(window, nullptr);
+    const QStringList cut = CutCaptions(window);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, TransmissiveMeasurementWindowShowsEveryCaptionWhole)
+{
+    QWidget* window = shell->ShowToolWindow(QStringLiteral("WinMeasSpecTrans"));
     ASSERT_NE(window, nullptr);
     const QStringList cut = CutCaptions(window);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <deque>
+#include <stdexcept>
 
 namespace kv {
 namespace {
@@ -49,6 +50,7 @@ class TestWindow final : public MeasurementWindow {
 public:
     int filed = 0;
     std::vector<bool> locks;
+    std::vector<SpecimenRoute> routes;
     QString lastDate;
     SpecimenFields specimenFields() const override
     {
@@ -62,6 +64,7 @@ public:
         lastDate = date;
     }
     void seriesLocked(bool locked) override { locks.push_back(locked); }
+    std::vector<SpecimenRoute> completionRoutes() const override { return routes; }
 };
 
 struct Frame : ::testing::Test {
@@ -176,6 +179,45 @@ TEST_F(Frame, AReadingIsNeverReenteredAndStartRestartsTheSpecimen)
     ASSERT_EQ(filedCount(), 2u);
     EXPECT_EQ(front->document()->specimens()[0]->DataMax[0], 3.0);
     EXPECT_EQ(front->document()->specimens()[0]->DataOriginal[0], 2.0);
+}
+
+TEST_F(Frame, EachRouteGetsAllSpecimensOfAReadingOnceAsFiled)
+{
+    std::vector<std::pair<SpecimenRoute, std::vector<std::shared_ptr<Specimen>>>> handed;
+    for (SpecimenRoute r : {SpecimenRoute::DifferenceReference, SpecimenRoute::DifferenceTest})
+        MeasurementWindow::SetRouteHook(r, [&handed, r](const auto& specimens) { handed.push_back({r, specimens}); });
+    MeasurementWindow::SetRouteHook(SpecimenRoute::Lighting, [](const auto&) { throw std::runtime_error("No room"); });
+
+    window.setReadingsPerSpecimen(2);
+    instrument->replies = {Reading(1, 1), Reading(2, 2), Reading(3, 3), Reading(4, 4), Reading(5, 5), Reading(6, 6)};
+    window.measure(); // no route chosen
+    window.measure();
+    EXPECT_TRUE(handed.empty());
+
+    window.routes = {SpecimenRoute::DifferenceTest};
+    window.measure();
+    EXPECT_TRUE(handed.empty()) << "nothing goes before the reading is complete";
+    window.measure();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].first, SpecimenRoute::DifferenceTest);
+    const auto& specimens = front->document()->specimens();
+    ASSERT_EQ(specimens.size(), 4u);
+    ASSERT_EQ(handed[0].second.size(), 2u) << "both conditions, in the order filed";
+    EXPECT_EQ(handed[0].second[0], specimens[2]) << "the collection's own objects, colorimetry included";
+    EXPECT_EQ(handed[0].second[1], specimens[3]);
+
+    // A receiving window's failure is said; the specimens stay filed and the next route still runs.
+    window.routes = {SpecimenRoute::Lighting, SpecimenRoute::DifferenceReference};
+    window.measure();
+    window.measure();
+    EXPECT_EQ(specimens.size(), 6u);
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[1].first, SpecimenRoute::DifferenceReference);
+    EXPECT_EQ(handed[1].second[1], specimens[5]);
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("No room")});
+    EXPECT_EQ(window.readingsTaken(), 0u);
+    for (SpecimenRoute r : {SpecimenRoute::DifferenceReference, SpecimenRoute::DifferenceTest, SpecimenRoute::Lighting})
+        MeasurementWindow::SetRouteHook(r, nullptr);
 }
 
 // End to end on the simulated i1Pro: five readings by Measure and by the instrument's button.

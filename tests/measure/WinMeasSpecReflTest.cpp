@@ -60,8 +60,7 @@ TEST_F(ReflWindow, OpensAsDesigned)
     EXPECT_EQ(window.TxtExampleId->text(), QStringLiteral("Untitled-0"));
     EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Untitled-0"));
     EXPECT_EQ(window.TxtMeasureNum->text(), QStringLiteral("Measure 1 of 1"));
-    EXPECT_FALSE(window.ChkDifference->isEnabled());
-    EXPECT_FALSE(window.PopRouteDiff->isEnabled());
+    EXPECT_FALSE(window.ChkDifference->isChecked());
     EXPECT_EQ(window.PopRouteDiff->currentText(), QStringLiteral("Test"));
 }
 
@@ -128,6 +127,32 @@ TEST_F(ReflWindow, ThreeConditionSpecimensByButtonAndInstrumentButton)
     EXPECT_TRUE(messages.empty());
     window.close();
     EXPECT_FALSE(window.timerActive());
+}
+
+TEST_F(ReflWindow, TickedDifferenceRoutesTheReadingsSpecimensAsChosen)
+{
+    std::vector<std::pair<SpecimenRoute, std::size_t>> handed; // route, specimens handed
+    for (SpecimenRoute r : {SpecimenRoute::DifferenceReference, SpecimenRoute::DifferenceTest, SpecimenRoute::Lighting})
+        MeasurementWindow::SetRouteHook(r, [&handed, r](const auto& s) { handed.push_back({r, s.size()}); });
+    connect("M0+M1+M2");
+    struct Row {
+        bool ticked;
+        int route;
+        std::vector<std::pair<SpecimenRoute, std::size_t>> expected;
+    };
+    for (const Row& r : std::vector<Row>{{false, 1, {}},
+                                         {true, 1, {{SpecimenRoute::DifferenceTest, 3}}},
+                                         {true, 0, {{SpecimenRoute::DifferenceReference, 3}}},
+                                         {false, 0, {}}}) {
+        handed.clear();
+        window.ChkDifference->setChecked(r.ticked);
+        window.PopRouteDiff->setCurrentIndex(r.route);
+        window.BtnMeasure->click();
+        EXPECT_EQ(handed, r.expected) << r.ticked << " " << r.route;
+    }
+    EXPECT_EQ(filed().size(), 12u);
+    for (SpecimenRoute r : {SpecimenRoute::DifferenceReference, SpecimenRoute::DifferenceTest, SpecimenRoute::Lighting})
+        MeasurementWindow::SetRouteHook(r, nullptr);
 }
 
 } // namespace

@@ -1,0 +1,125 @@
+#include "measure/ChartCanvas.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+int Round(double v) { return static_cast<int>(std::lround(v)); }
+
+const QColor kCurrentFrame(46, 111, 253);
+
+} // namespace
+
+ChartScale ScaleChart(double sheetWidth, double sheetHeight, QSize canvas)
+{
+    ChartScale scale;
+    if (!(sheetWidth > 0) || !(sheetHeight > 0) || !std::isfinite(sheetWidth) || !std::isfinite(sheetHeight) ||
+        canvas.width() < 2 || canvas.height() < 2)
+        return scale;
+    scale.s = std::min((canvas.width() - 1) / sheetWidth, (canvas.height() - 1) / sheetHeight);
+    scale.sheetWidth = Round(sheetWidth * scale.s);
+    scale.sheetHeight = Round(sheetHeight * scale.s);
+    return scale;
+}
+
+QRect PatchPixels(const ChartScale& scale, const ChartPatch& patch)
+{
+    // Each number on its own, as the chart's own positions are: the right edge is x + w.
+    const auto px = [&](double v) {
+        const double p = scale.s * v;
+        // A patch far off the sheet is drawn at the canvas's far edge rather than overflowing int.
+        return std::isfinite(p) ? Round(std::clamp(p, -1e6, 1e6)) : 0;
+    };
+    return {px(patch.left), px(patch.top), px(patch.width), px(patch.height)};
+}
+
+std::optional<std::size_t> PatchAtPixel(const ChartLayout& chart, const ChartScale& scale, QPoint pixel)
+{
+    if (!scale.valid())
+        return std::nullopt;
+    const double x = pixel.x() * chart.sheetWidth / scale.sheetWidth;
+    const double y = pixel.y() * chart.sheetHeight / scale.sheetHeight;
+    for (std::size_t i = 0; i < chart.patches.size(); ++i) {
+        const ChartPatch& p = chart.patches[i];
+        if (p.left <= x && x <= p.left + p.width && p.top <= y && y <= p.top + p.height)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void PaintChart(QPainter& painter, QSize canvas, const ChartLayout& chart, const std::vector<QColor>& colours,
+                std::optional<std::size_t> current)
+{
+    painter.fillRect(QRect(QPoint(0, 0), canvas), Qt::white);
+    const ChartScale scale = ScaleChart(chart.sheetWidth, chart.sheetHeight, canvas);
+    if (!scale.valid())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    const QPen outline(Qt::black, 1);
+    // A 5-pixel-wide frame whose left edge is the patch's left edge, as a pen of that width and one pixel
+    // high draws it.
+    const auto frame = [&](const QRect& r) {
+        painter.fillRect(QRect(r.left(), r.top(), std::min(5, r.width() + 1), r.height() + 1), kCurrentFrame);
+        painter.fillRect(QRect(r.right() + 1 - std::min(4, r.width()), r.top(), std::min(5, r.width() + 1), r.height() + 1),
+                         kCurrentFrame);
+        painter.fillRect(QRect(r.left(), r.top(), r.width() + 1, 1), kCurrentFrame);
+        painter.fillRect(QRect(r.left(), r.bottom() + 1, r.width() + 1, 1), kCurrentFrame);
+    };
+    for (std::size_t i = 0; i < chart.patches.size(); ++i) {
+        const QRect r = PatchPixels(scale, chart.patches[i]);
+        painter.fillRect(r, i < colours.size() ? colours[i] : QColor(Qt::white));
+        if (current && *current == i)
+            frame(r);
+        painter.setPen(outline);
+        painter.drawRect(r);
+    }
+    painter.setPen(outline);
+    painter.drawRect(QRect(0, 0, scale.sheetWidth, scale.sheetHeight));
+}
+
+ChartCanvas::ChartCanvas(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void ChartCanvas::setRun(ChartRun* run)
+{
+    if (run_)
+        disconnect(run_, nullptr, this, nullptr);
+    run_ = run;
+    if (run_)
+        connect(run_, &ChartRun::patchChanged, this, [this] { update(); });
+    update();
+}
+
+void ChartCanvas::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!run_) {
+        painter.fillRect(rect(), Qt::white);
+        return;
+    }
+    std::optional<std::size_t> current;
+    if (run_->currentIndex() >= 0 && static_cast<std::size_t>(run_->currentIndex()) < run_->patchCount())
+        current = static_cast<std::size_t>(run_->currentIndex());
+    PaintChart(painter, size(), run_->chart(), run_->colours(), current);
+}
+
+void ChartCanvas::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!run_)
+        return;
+    const ChartLayout& chart = run_->chart();
+    const auto hit = PatchAtPixel(chart, ScaleChart(chart.sheetWidth, chart.sheetHeight, size()), event->position().toPoint());
+    if (hit && run_->pick(*hit))
+        emit patchPicked(*hit);
+}
+
+} // namespace kv

@@ -1,0 +1,141 @@
+#include "measure/AcquirerEmissive.h"
+
+#include "MeasureTestSupport.h"
+#include "PRxxxSim.h"
+#include "SpectrolinoSim.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace kv {
+namespace {
+
+using Kind = Acquisition::Kind;
+
+// Real milliseconds as ticks: the instruments' waits pass quickly, yet the simulated devices answer within them.
+class MsTicks {
+public:
+    MsTicks()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        TickClock::setTickSource([start] {
+            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        });
+    }
+    ~MsTicks() { TickClock::resetTickSource(); }
+};
+
+class EmissivePRSim : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::MeasureTestApp();
+        ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+        device.accessories = {"MS-75", "cr-250", "SL-1X"};
+        pr.setPromptTicks(300, 600);
+        ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+        ASSERT_TRUE(pr.queryInstrumentName().ok);
+        ASSERT_TRUE(pr.queryAccessories().ok);
+    }
+    void next(sim::PRSimReading r)
+    {
+        const int n = device.measurementsTaken();
+        device.configure([&] { device.readings[n] = r; });
+    }
+    MsTicks ticks;
+    sim::PRxxxSim device;
+    PRxxx pr;
+};
+
+TEST_F(EmissivePRSim, ValuesAsReceivedOnTheReplysGrid)
+{
+    device.mountedAccessory = 1; // a CR lens, named in lower case
+    auto a = MakeEmissivePRAcquirer(EmissiveWindow::Light, &pr);
+    EXPECT_EQ(a->instrument(), QStringLiteral("PR-655"));
+    EXPECT_EQ(a->Poll().kind, Kind::NothingYet) << "only the Measure button reads";
+    const Acquisition r = a->Measure(); // level 0.50: 0.5 x (1 + (w - 380) / 400)
+    ASSERT_EQ(r.kind, Kind::Reading) << r.message.toStdString();
+    ASSERT_EQ(r.spectra[0].size(), 101u);
+    EXPECT_NEAR(r.spectra[0][0], 0.5, 1e-6);
+    EXPECT_NEAR(r.spectra[0][100], 1.0, 1e-6);
+    // A reply in another step is held back until the window has reshaped its series for the new grid.
+    next({0, -1, 2});
+    EXPECT_EQ(a->Measure().kind, Kind::NothingYet);
+    EXPECT_TRUE(a->HasHeldReading());
+    EXPECT_EQ(a->grid().step, 2);
+    EXPECT_EQ(a->grid().count, 201u);
+    const Acquisition held = a->Measure();
+    ASSERT_EQ(held.kind, Kind::Reading);
+    EXPECT_EQ(held.spectra[0].size(), 201u);
+    EXPECT_EQ(device.measurementsTaken(), 2) << "the held reply is not measured again";
+}
+
+TEST_F(EmissivePRSim, RefusalsPerWindowChangeNothing)
+{
+    const QString light = QString::fromLatin1(kPRLightLensMessage);
+    const QString monitor = QString::fromLatin1(kPRMonitorLensMessage);
+    struct Case {
+        EmissiveWindow window;
+        sim::PRSimReading reading;
+        QString message; // empty: a reading
+    };
+    const std::vector<Case> cases{
+        {EmissiveWindow::Light, {0, 0}, light},            // "MS-75" on a light source
+        {EmissiveWindow::Light, {0, 2}, light},            // "SL-1X"
+        {EmissiveWindow::Light, {0, 1}, {}},               // "cr-250"
+        {EmissiveWindow::Monitor, {0, 1}, monitor},        // a CR lens on a display
+        {EmissiveWindow::Monitor, {0, 0}, {}},             // "MS-75"
+        {EmissiveWindow::Light, {-1, 1}, QStringLiteral("Error: Light source not constant.")},
+        {EmissiveWindow::Monitor, {3, 0}, QStringLiteral("Error: ")},
+        {EmissiveWindow::Monitor, {-12, 1}, QStringLiteral("Error: Adaptive mode time out. Light source not constant.")},
+        {EmissiveWindow::Light, {0, 7}, QStringLiteral("The instrument reports an accessory it did not list (code 7).")},
+        {EmissiveWindow::Light, {0, 1, 4, 800}, QString::fromLatin1(kPRPast780Message)},
+        {EmissiveWindow::Monitor, {0, 0, 4, 380}, QString::fromLatin1(kPRNoDataMessage)},
+        {EmissiveWindow::Light, {0, 1, 4, 780, true}, QString::fromLatin1(kPRNoAnswerMessage)},
+        // A wrong lens is said before a missing spectrum.
+        {EmissiveWindow::Monitor, {0, 1, 4, 380}, monitor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        auto a = MakeEmissivePRAcquirer(c.window, &pr);
+        next(c.reading);
+        const Acquisition r = a->Measure();
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(r.kind, Kind::Reading) << r.message.toStdString();
+            continue;
+        }
+        EXPECT_EQ(r.kind, Kind::Refused);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_FALSE(a->HasHeldReading());
+        EXPECT_EQ(a->grid().count, 101u) << "a refused reply leaves the grid";
+    }
+    pr.disconnect();
+    EXPECT_EQ(MakeEmissivePRAcquirer(EmissiveWindow::Light, &pr)->Measure().kind, Kind::Error);
+}
+
+TEST(EmissiveSpectrolinoAcquirerTest, MonitorReadingsInThousandthsAndUndeliveredOnesRefused)
+{
+    test::MeasureTestApp();
+    MsTicks ticks;
+    sim::SpectrolinoSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    Spectrolino spectrolino;
+    ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
+    device.configure([&] { device.levels = {500.0, 520.0}; device.notReady = {1}; });
+    EXPECT_EQ(MakeEmissiveSpectrolinoAcquirer(EmissiveWindow::Light, &spectrolino), nullptr);
+    auto a = MakeEmissiveSpectrolinoAcquirer(EmissiveWindow::Monitor, &spectrolino);
+    EXPECT_EQ(a->Poll().kind, Kind::NothingYet) << "nothing waiting";
+    const Acquisition first = a->Measure();
+    ASSERT_EQ(first.kind, Kind::Reading);
+    EXPECT_NEAR(first.spectra[0][0], 0.5, 1e-9);
+    EXPECT_NEAR(first.spectra[0][35], 0.5 * (1 + 35 / 36.0), 1e-9);
+    EXPECT_EQ(a->Measure().kind, Kind::Refused) << "started but never ready";
+    device.configure([&] { device.refused.insert("; 32"); });
+    EXPECT_EQ(a->Measure().kind, Kind::Refused);
+    spectrolino.disconnect();
+    EXPECT_EQ(a->Measure().kind, Kind::Error);
+}
+
+} // namespace
+} // namespace kv

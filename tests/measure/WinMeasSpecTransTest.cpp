@@ -1,0 +1,204 @@
+#include "measure/WinMeasSpecTrans.h"
+
+#include "collection/FrontCollection.h"
+#include "collection/WinCollection.h"
+#include "measure/AcquirerDispatch.h"
+#include "model/CollectionDocument.h"
+#include "settings/AppSettings.h"
+
+#include "MeasureTestSupport.h"
+#include "PRxxxSim.h"
+#include "SimLibrary.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace kv {
+namespace {
+
+struct TransWindow : ::testing::Test {
+    QApplication& app = test::MeasureTestApp();
+    test::FastTicks ticks;
+    test::SimLibrary sim{"i1Pro64"};
+    I1Library lib{I1Library::Model::I1Pro, test::SimFolder()};
+    std::unique_ptr<WinCollection> collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    WinMeasSpecTrans window;
+    std::vector<QString> messages;
+    InstrumentDrivers drivers;
+
+    void SetUp() override
+    {
+        sim.setReadings(test::SeededReadings(36), 4, 36);
+        SetFrontCollectionProvider([this](bool) { return collection.get(); });
+        drivers.i1 = &lib;
+        drivers.i1Device = sim.call<void*(int)>("KvSim_DeviceHandle", 0);
+        App& a = AppInstance();
+        const ReferenceCalibration cal = CalibrateTransmissiveI1(lib, drivers.i1Device, nullptr, 0.08);
+        ASSERT_TRUE(cal.result.ok);
+        a.RelSpecimen = cal.reference->specimen;
+        a.RelSpecDefined = true;
+        a.RelSpecimenThreshold = cal.reference->threshold;
+        a.InstrumentName = "i1Pro";
+        a.InstrumentConnected = true;
+        a.SpectrumType = 4;
+        window.setMessageSink([this](const QString& m) { messages.push_back(m); });
+        window.setBeep([] {});
+        window.ChkAudio->setChecked(false);
+    }
+    void TearDown() override
+    {
+        SetFrontCollectionProvider(nullptr);
+        AppInstance().InstrumentConnected = false;
+    }
+    void connect() { window.connectInstrument(MakeTransmissiveAcquirer(AppInstance(), drivers)); }
+    const CollectionDocument::SpecimenList& filed() const { return collection->document()->specimens(); }
+};
+
+TEST_F(TransWindow, OpensAsDesigned)
+{
+    EXPECT_EQ(window.size(), QSize(340, 622));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Measure Transmissive Specimens"));
+    EXPECT_EQ(window.FldIdNum->text(), QStringLiteral("0"));
+    EXPECT_EQ(window.FldIdInc->text(), QStringLiteral("1"));
+    EXPECT_EQ(window.TxtExampleId->text(), QStringLiteral("Untitled-0"));
+    EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Untitled-0"));
+    EXPECT_EQ(window.TxtMeasureNum->text(), QStringLiteral("Measure 1 of 1"));
+    EXPECT_TRUE(window.CheckBox1->isChecked());
+    EXPECT_FALSE(window.ChkDifference->isEnabled());
+    EXPECT_EQ(window.PopRouteDiff->currentText(), QStringLiteral("Test"));
+    EXPECT_EQ(window.FldProdDate->placeholderText(), QStringLiteral("YYYY-MM-DD"));
+
+    App& a = AppInstance();
+    a.WMeasSpecTransLeft = 151;
+    window.move(500, 300);
+    EXPECT_EQ(a.WMeasSpecTransLeft, 151) << "placing a hidden window stores nothing";
+    window.show();
+    window.move(220, 140);
+    QApplication::processEvents();
+    EXPECT_EQ(a.WMeasSpecTransLeft, 220);
+    EXPECT_EQ(a.WMeasSpecTransTop, 140);
+    window.close();
+}
+
+// Start and Measure follow the instrument: none connected, both idle; a PR-xxx reads from Measure only; a
+// connected instrument without a transmissive reader is named in the refusal of either button.
+TEST_F(TransWindow, ButtonsAndRefusalsByInstrument)
+{
+    struct Row {
+        const char* name;
+        bool connected, reader;
+        bool start, measure;
+    } rows[] = {{"i1Pro", false, false, false, false},
+                {"i1Pro", true, true, true, true},
+                {"PR-655", true, true, false, true},
+                {"FD-7", true, false, true, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        App& a = AppInstance();
+        a.InstrumentName = r.name;
+        a.InstrumentConnected = r.connected;
+        PRxxx pr; // unconnected: only its reader's presence matters here
+        InstrumentDrivers d = drivers;
+        d.pr = &pr;
+        window.connectInstrument(r.reader ? MakeTransmissiveAcquirer(a, d) : nullptr);
+        EXPECT_EQ(window.BtnStartStop->isEnabled(), r.start);
+        EXPECT_EQ(window.BtnMeasure->isEnabled(), r.measure);
+        window.connectInstrument(nullptr);
+    }
+    messages.clear();
+    window.BtnStartStop->click();
+    window.BtnMeasure->click();
+    const QString refusal = QStringLiteral("Transmissive specimens cannot be measured with the FD-7.");
+    EXPECT_EQ(messages, (std::vector<QString>{refusal, refusal}));
+    EXPECT_FALSE(window.polling());
+    EXPECT_EQ(window.BtnStartStop->text(), QStringLiteral("Start"));
+    EXPECT_TRUE(filed().empty());
+}
+
+TEST_F(TransWindow, NamingMovesOnAfterEachSpecimenAndHidesWithAutoNamingOff)
+{
+    connect();
+    window.FldIdInc->setText(QStringLiteral("2"));
+    window.FldIdentifier2->setText(QStringLiteral("Blue"));
+    window.FldProdDate->setText(QStringLiteral("YYYY-MM-DD"));
+    window.BtnMeasure->click();
+    window.BtnMeasure->click();
+    ASSERT_EQ(filed().size(), 2u);
+    EXPECT_EQ(filed()[0]->Id1, "Untitled-0");
+    EXPECT_EQ(filed()[1]->Id1, "Untitled-2");
+    EXPECT_EQ(filed()[1]->Id2, "Blue");
+    EXPECT_EQ(filed()[1]->ProductionDate, "") << "the placeholder is no date";
+    EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Untitled-4"));
+    EXPECT_EQ(window.FldIdentifier1->selectedText(), QStringLiteral("Untitled-4")) << "one reading: ready to type over";
+
+    window.show();
+    window.ChkAutoNaming->setChecked(false);
+    EXPECT_FALSE(window.findChild<QGroupBox*>(QStringLiteral("GrpNaming"))->isVisible());
+    EXPECT_FALSE(window.FldIdRoot->isVisible());
+    window.FldIdentifier1->setText(QStringLiteral("Filter A"));
+    window.BtnMeasure->click();
+    ASSERT_EQ(filed().size(), 3u);
+    EXPECT_EQ(filed()[2]->Id1, "Filter A");
+    EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Filter A"));
+    EXPECT_EQ(window.idNumber(), 4) << "the number stands still";
+    window.ChkAutoNaming->setChecked(true);
+    EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Untitled-4"));
+    window.close();
+}
+
+TEST_F(TransWindow, StopDropsAnUnfinishedSpecimen)
+{
+    connect();
+    window.FldNMeasure->setValue(3);
+    window.BtnStartStop->click();
+    EXPECT_EQ(window.BtnStartStop->text(), QStringLiteral("Stop"));
+    EXPECT_TRUE(window.timerActive());
+    sim.call<void(int)>("KvSim_PressButton", 2);
+    window.tick();
+    window.tick();
+    EXPECT_EQ(window.readingsTaken(), 2u);
+    EXPECT_EQ(window.TxtMeasureNum->text(), QStringLiteral("Measure 3 of 3"));
+    EXPECT_FALSE(window.FldNMeasure->isEnabled());
+    window.BtnStartStop->click();
+    EXPECT_FALSE(window.timerActive());
+    EXPECT_EQ(window.readingsTaken(), 0u);
+    EXPECT_TRUE(window.FldNMeasure->isEnabled());
+    EXPECT_EQ(window.TxtMeasureNum->text(), QStringLiteral("Measure 1 of 3"));
+    EXPECT_TRUE(filed().empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TransWindow, ClosingLetsThePRGoAndClearsTheConnectedMark)
+{
+    const auto start = std::chrono::steady_clock::now();
+    TickClock::setTickSource([start] {
+        return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    });
+    sim::PRxxxSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    PRxxx pr;
+    ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+    App& a = AppInstance();
+    a.InstrumentName = "PR-655";
+    InstrumentDrivers d;
+    d.pr = &pr;
+    window.connectInstrument(MakeTransmissiveAcquirer(a, d));
+    window.show();
+    window.close();
+    EXPECT_FALSE(pr.isConnected());
+    EXPECT_FALSE(a.InstrumentConnected);
+    EXPECT_EQ(window.acquirer(), nullptr);
+    EXPECT_FALSE(window.BtnMeasure->isEnabled());
+    TickClock::resetTickSource();
+}
+
+} // namespace
+} // namespace kv
