@@ -4,7 +4,7 @@
 
 namespace kv {
 
-SpecimenFields PatchSpecimenFields(const SpecimenFields& window, const ChartPatchIdentity& patch)
+SpecimenFields PatchSpecimenFields(const SpecimenFields& window, const ChartPatchRef& patch)
 {
     SpecimenFields f = window;
     f.id1 = patch.name;
@@ -38,14 +38,11 @@ InstrumentFields ChartInstrumentFields(ChartWindowKind kind, const App& app)
     return f;
 }
 
-std::vector<std::shared_ptr<Specimen>> CompletePatchSpecimens(const ReadingSeries& series, const Acquirer& acquirer,
-                                                              const ChartPatchIdentity& patch,
-                                                              const SpecimenFields& window,
-                                                              const InstrumentFields& instrument,
-                                                              const QString& acquireDate)
+ChartRun::Filler PatchFiller(std::function<SpecimenFields()> windowFields)
 {
-    return CompleteSpecimens(series, acquirer.grid(), acquirer.conditions(), PatchSpecimenFields(window, patch),
-                             instrument, acquireDate, acquirer.geometries());
+    return [windowFields = std::move(windowFields)](const ChartPatchRef& patch, SpecimenFields& fields) {
+        fields = PatchSpecimenFields(windowFields ? windowFields() : SpecimenFields{}, patch);
+    };
 }
 
 } // namespace kv

@@ -1,5 +1,7 @@
 #include "measure/ChartReaders.h"
 
+#include "measure/AcquirerEmissive.h"
+
 #include "model/Specimen.h"
 #include "settings/AppSettings.h"
 
@@ -26,6 +28,7 @@ public:
     Acquisition Poll() override { return Checked(inner_->Poll()); }
     void Flush() override { inner_->Flush(); }
     bool ReleaseOnClose() override { return inner_->ReleaseOnClose(); }
+    bool HasHeldReading() const override { return inner_->HasHeldReading(); }
 
 private:
     Acquisition Checked(Acquisition a) const
@@ -65,6 +68,8 @@ public:
     QStringList conditions() const override { return inner_->conditions(); }
     Acquisition Poll() override { return inner_->Poll(); }
     void Flush() override { inner_->Flush(); }
+    bool ReleaseOnClose() override { return inner_->ReleaseOnClose(); }
+    bool HasHeldReading() const override { return inner_->HasHeldReading(); }
     Acquisition Measure() override
     {
         if (!device_->isConnected())
@@ -102,12 +107,12 @@ struct Settings {
 struct Row {
     ChartWindowKind kind;
     const char* name;
-    std::function<std::unique_ptr<Acquirer>(const Settings&, const InstrumentDrivers&)> make;
+    std::function<std::unique_ptr<Acquirer>(const App&, const Settings&, const InstrumentDrivers&)> make;
     bool measureButton = true;
     bool polls = true;
 };
 
-std::unique_ptr<Acquirer> I1Reflective(const Settings& s, const InstrumentDrivers& d)
+std::unique_ptr<Acquirer> I1Reflective(const App&, const Settings& s, const InstrumentDrivers& d)
 {
     if (!d.i1)
         return nullptr;
@@ -116,9 +121,38 @@ std::unique_ptr<Acquirer> I1Reflective(const Settings& s, const InstrumentDriver
     return MakeI1Acquirer({d.i1, d.i1Device, s.illuminant, s.filter, m3Mode});
 }
 
-std::unique_ptr<Acquirer> SpectrolinoReflective(const Settings& s, const InstrumentDrivers& d)
+std::unique_ptr<Acquirer> SpectrolinoReflective(const App&, const Settings& s, const InstrumentDrivers& d)
 {
     return AwaitSpectrolino(d.spectrolino, MakeSpectrolinoAcquirer(d.spectrolino, s.illuminant, s.filter));
+}
+
+// Transmittance per reading, over the light-source reference the application holds. The transmissive chart
+// reads no instrument object.
+std::unique_ptr<Acquirer> Transmissive(const App& app, const Settings&, const InstrumentDrivers& d)
+{
+    InstrumentDrivers named = d;
+    named.object = nullptr;
+    named.objectReady = nullptr;
+    return MakeTransmissiveAcquirer(app, named);
+}
+
+std::unique_ptr<Acquirer> SpectrolinoTransmissive(const App& app, const Settings& s, const InstrumentDrivers& d)
+{
+    return AwaitSpectrolino(d.spectrolino, Transmissive(app, s, d));
+}
+
+// Display colours on the emissive scale of the instrument (the monitor policy of the emissive readers).
+std::unique_ptr<Acquirer> Monitor(const App& app, const Settings&, const InstrumentDrivers& d)
+{
+    InstrumentDrivers named = d;
+    named.object = nullptr;
+    named.objectReady = nullptr;
+    return MakeEmissiveAcquirer(app, named, EmissiveWindow::Monitor);
+}
+
+std::unique_ptr<Acquirer> SpectrolinoMonitor(const App& app, const Settings& s, const InstrumentDrivers& d)
+{
+    return AwaitSpectrolino(d.spectrolino, Monitor(app, s, d));
 }
 
 const Row kRows[] = {
@@ -126,18 +160,28 @@ const Row kRows[] = {
     {ChartWindowKind::Reflective, "i1Pro3(LA)", I1Reflective},
     {ChartWindowKind::Reflective, "i1Pro3(SA)", I1Reflective},
     {ChartWindowKind::Reflective, "eXact",
-     [](const Settings& s, const InstrumentDrivers& d) { return MakeExactAcquirer(d.exact, s.illuminant, s.filter); }},
+     [](const App&, const Settings& s, const InstrumentDrivers& d) { return MakeExactAcquirer(d.exact, s.illuminant, s.filter); }},
     {ChartWindowKind::Reflective, "FD-7",
-     [](const Settings& s, const InstrumentDrivers& d) { return MakeFD7Acquirer(d.fd7, s.illuminant, s.filter); },
+     [](const App&, const Settings& s, const InstrumentDrivers& d) { return MakeFD7Acquirer(d.fd7, s.illuminant, s.filter); },
      false},
     {ChartWindowKind::Reflective, "Spectrolino", SpectrolinoReflective},
     {ChartWindowKind::Reflective, "ColorEye XTH",
-     [](const Settings& s, const InstrumentDrivers& d) { return MakeXTHAcquirer(d.xth, s.geometry, s.aperture); }},
+     [](const App&, const Settings& s, const InstrumentDrivers& d) { return MakeXTHAcquirer(d.xth, s.geometry, s.aperture); }},
     {ChartWindowKind::Reflective, "Photo Research",
-     [](const Settings& s, const InstrumentDrivers& d) {
+     [](const App&, const Settings& s, const InstrumentDrivers& d) {
          return MakePRAcquirer({d.pr, d.prWhiteReference, d.prThreshold, s.illuminant});
      },
      true, false},
+    {ChartWindowKind::Transmissive, "i1Pro", Transmissive},
+    {ChartWindowKind::Transmissive, "i1Pro3(LA)", Transmissive},
+    {ChartWindowKind::Transmissive, "i1Pro3(SA)", Transmissive},
+    {ChartWindowKind::Transmissive, "Spectrolino", SpectrolinoTransmissive},
+    {ChartWindowKind::Transmissive, "Photo Research", Transmissive, true, false},
+    {ChartWindowKind::Monitor, "i1Pro", Monitor},
+    {ChartWindowKind::Monitor, "i1Pro3(LA)", Monitor},
+    {ChartWindowKind::Monitor, "i1Pro3(SA)", Monitor},
+    {ChartWindowKind::Monitor, "Spectrolino", SpectrolinoMonitor},
+    {ChartWindowKind::Monitor, "Photo Research", Monitor, true, false},
 };
 
 const char* KindWord(ChartWindowKind kind)
@@ -154,7 +198,15 @@ const char* KindWord(ChartWindowKind kind)
 }
 
 // Chart windows whose instrument may be reached as an object (the MYIRO-1) whatever its name.
-bool TakesObject(ChartWindowKind kind) { return kind == ChartWindowKind::Reflective; }
+bool TakesObject(ChartWindowKind kind) { return kind != ChartWindowKind::Transmissive; }
+
+std::unique_ptr<Acquirer> ObjectReader(ChartWindowKind kind, const App& app, const Settings& s,
+                                       const InstrumentDrivers& d)
+{
+    if (kind == ChartWindowKind::Monitor)
+        return MakeEmissiveAcquirer(app, d, EmissiveWindow::Monitor);
+    return MakeObjectAcquirer({d.object, d.objectReady, s.illuminant, s.filter});
+}
 
 } // namespace
 
@@ -188,12 +240,12 @@ ChartReader MakeChartReader(ChartWindowKind kind, const App& app, const Instrume
                      QString::fromStdString(app.InstrumentGeometry), QString::fromStdString(app.InstrumentAperture)};
     ChartReader reader;
     if (drivers.object && TakesObject(kind)) {
-        reader.acquirer = WholeReadings(MakeObjectAcquirer({drivers.object, drivers.objectReady, s.illuminant, s.filter}));
+        reader.acquirer = WholeReadings(ObjectReader(kind, app, s, drivers));
     } else {
         for (const Row& row : kRows) {
             if (row.kind != kind || s.name.compare(QLatin1String(row.name), Qt::CaseInsensitive) != 0)
                 continue;
-            reader.acquirer = WholeReadings(row.make(s, drivers));
+            reader.acquirer = WholeReadings(row.make(app, s, drivers));
             reader.measureButton = row.measureButton;
             reader.polls = row.polls;
             break;

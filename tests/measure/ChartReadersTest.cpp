@@ -1,5 +1,6 @@
 #include "measure/ChartPatchSpecimen.h"
 #include "measure/ChartReaders.h"
+#include "instruments/Myiro.h"
 #include "settings/AppSettings.h"
 
 #include "MeasureTestSupport.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <cmath>
 #include <limits>
 
@@ -23,13 +25,22 @@ public:
     AcquisitionGrid g{380, 10, 4};
     QStringList labels{QStringLiteral("SCI"), QStringLiteral("SCE")};
     QStringList geometry;
-    Acquisition next;
+    Acquisition next;               // every reading, once the queue is empty
+    std::deque<Acquisition> queue;  // readings in turn
     QString instrument() const override { return QStringLiteral("Scripted"); }
     AcquisitionGrid grid() const override { return g; }
     QStringList conditions() const override { return labels; }
     QStringList geometries() const override { return geometry; }
-    Acquisition Measure() override { return next; }
-    Acquisition Poll() override { return next; }
+    Acquisition Measure() override { return Take(); }
+    Acquisition Poll() override { return Take(); }
+    Acquisition Take()
+    {
+        if (queue.empty())
+            return next;
+        Acquisition a = queue.front();
+        queue.pop_front();
+        return a;
+    }
 };
 
 // The drivers of every instrument, none connected: the table only builds acquirers over them.
@@ -40,7 +51,10 @@ struct Drivers {
     Spectrolino spectrolino;
     XTH xth;
     PRxxx pr;
-    InstrumentDrivers all()
+    Myiro myiro{QStringLiteral("/nonexistent")};
+    std::atomic<bool> ready{false};
+    // The instrument object only where the instrument is one, as the instrument window leaves it.
+    InstrumentDrivers all(const char* name = "")
     {
         InstrumentDrivers d;
         d.i1 = &i1;
@@ -49,6 +63,10 @@ struct Drivers {
         d.spectrolino = &spectrolino;
         d.xth = &xth;
         d.pr = &pr;
+        if (QString::fromLatin1(name) == QLatin1String("MYIRO-1")) {
+            d.object = &myiro;
+            d.objectReady = &ready;
+        }
         return d;
     }
 };
@@ -91,10 +109,24 @@ TEST(ChartReadersTest, TablePicksTheReaderAndItsSuffixes)
         {ChartWindowKind::Reflective, "PR-655", "", "", "", one, true, false},
         {ChartWindowKind::Reflective, "SpectroScan", "D65", "", "", {}, false, false},
         {ChartWindowKind::Reflective, "", "", "", "", {}, false, false},
+        {ChartWindowKind::Reflective, "MYIRO-1", "M0+M1+M2", "", "", {" M0", " M1", " M2"}, true, true},
+        {ChartWindowKind::Transmissive, "i1Pro", "", "", "", one, true, true},
+        {ChartWindowKind::Transmissive, "i1Pro3(SA)", "", "", "", one, true, true},
+        {ChartWindowKind::Transmissive, "Spectrolino", "", "", "", one, true, true},
+        {ChartWindowKind::Transmissive, "PR-730", "", "", "", one, true, false},
+        {ChartWindowKind::Transmissive, "eXact", "", "", "", {}, false, false},
+        {ChartWindowKind::Transmissive, "MYIRO-1", "", "", "", {}, false, false},
+        {ChartWindowKind::Monitor, "i1Pro", "", "", "", one, true, true},
+        {ChartWindowKind::Monitor, "i1Pro3(LA)", "", "", "", one, true, true},
+        {ChartWindowKind::Monitor, "Spectrolino", "", "", "", one, true, true},
+        {ChartWindowKind::Monitor, "PR-655", "", "", "", one, true, false},
+        {ChartWindowKind::Monitor, "MYIRO-1", "", "", "", one, true, true},
+        {ChartWindowKind::Monitor, "FD-7", "", "", "", {}, false, false},
+        {ChartWindowKind::Monitor, "ColorEye XTH", "", "Sphere-SCI", "5 mm", {}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.illuminant + c.geometry);
-        const ChartReader r = MakeChartReader(c.kind, *AppFor(c.name, c.illuminant, c.geometry, c.aperture), drivers.all());
+        const ChartReader r = MakeChartReader(c.kind, *AppFor(c.name, c.illuminant, c.geometry, c.aperture), drivers.all(c.name));
         if (c.suffixes.isEmpty()) {
             EXPECT_EQ(r.acquirer, nullptr);
             EXPECT_TRUE(r.refusal.contains(QLatin1String(c.name))) << r.refusal.toStdString();
@@ -240,14 +272,11 @@ TEST(ChartReadersTest, SpectrolinoIsStartedAndAwaited)
     TickClock::resetTickSource();
 }
 
+// A sheet run of two patches and one reading past the chart's end, two readings each of two conditions:
+// every patch specimen named, described and averaged from the readings the instrument gave, in order.
 TEST(ChartPatchSpecimenTest, PatchSpecimensCarryThePatchTheWindowAndTheInstrument)
 {
-    ScriptedAcquirer acquirer;
-    acquirer.geometry = {QStringLiteral("Sphere-SCI"), QStringLiteral("Sphere-SCE")};
-    ReadingSeries series(2, 4);
-    ASSERT_TRUE(series.Add(std::vector<std::vector<double>>{{0.1, 0.2, 0.3, 0.4}, {0.5, 0.5, 0.5, 0.5}}));
-    ASSERT_TRUE(series.Add(std::vector<std::vector<double>>{{0.3, 0.2, 0.1, 0.0}, {0.5, 0.5, 0.5, 0.5}}));
-
+    test::MeasureTestApp();
     SpecimenFields window;
     window.id1 = QStringLiteral("typed name");
     window.id2 = QStringLiteral("kept out");
@@ -264,63 +293,93 @@ TEST(ChartPatchSpecimenTest, PatchSpecimensCarryThePatchTheWindowAndTheInstrumen
     App& app = *owned;
     app.InstrumentSerialNumber = "12345";
     app.InstrumentFilter = "None";
+
+    ChartLayout chart;
+    chart.sheetWidth = chart.sheetHeight = 10;
+    for (const char* id : {"A-01", "A-02"}) {
+        ChartPatch p;
+        p.id = QString::fromLatin1(id);
+        p.surface = QStringLiteral("Gloss ") + p.id;
+        p.width = p.height = 1;
+        chart.patches.push_back(p);
+    }
+    // Reading r: SCI band b is r + b / 10, SCE is 0.5 throughout.
+    auto reading = [](int r) {
+        std::vector<double> sci(4);
+        for (std::size_t b = 0; b < 4; ++b)
+            sci[b] = r + static_cast<double>(b) / 10.0;
+        return Acquisition{Kind::Reading, {sci, std::vector<double>(4, 0.5)}, {}};
+    };
+
     for (const auto& [kind, type] : {std::pair{ChartWindowKind::Reflective, SpectrumType::Reflective},
                                      std::pair{ChartWindowKind::Transmissive, SpectrumType::Transmissive},
                                      std::pair{ChartWindowKind::Monitor, SpectrumType::EmissiveMonitor}}) {
-        const auto made = CompletePatchSpecimens(series, acquirer, {QStringLiteral("A-01"), QStringLiteral("Gloss")},
-                                                 window, ChartInstrumentFields(kind, app),
-                                                 QStringLiteral("2026-12-18 00:30:00"));
-        ASSERT_EQ(made.size(), 2u);
-        const Specimen& sci = *made[0];
-        const Specimen& sce = *made[1];
-        EXPECT_EQ(sci.Id1, "A-01 SCI");
-        EXPECT_EQ(sce.Id1, "A-01 SCE");
-        for (const Specimen* s : {&sci, &sce}) {
-            EXPECT_EQ(s->Id2, "");
-            EXPECT_EQ(s->Id3, "");
-            EXPECT_EQ(s->Model, "");
-            EXPECT_EQ(s->Surface, "Gloss");
-            EXPECT_EQ(s->Material, "  Paper \n");
-            EXPECT_EQ(s->Manufacturer, "Mill");
-            EXPECT_EQ(s->ProductionDate, "") << "the placeholder is no date";
-            EXPECT_EQ(s->Backing, "Grey felt");
-            EXPECT_EQ(s->AcquireNote, "second run");
-            EXPECT_EQ(s->Instrument, "ColorEye XTH");
-            EXPECT_EQ(s->InstrSerNum, "12345");
-            EXPECT_EQ(s->Filter, "None");
-            EXPECT_EQ(s->Aperture, "10 mm");
-            EXPECT_EQ(s->Reference, "Absolute");
-            EXPECT_EQ(s->Type, type);
-            EXPECT_EQ(s->NMeasurements, 2);
-            EXPECT_EQ(s->DataStart, 380);
-            EXPECT_EQ(s->DataEnd, 410);
-            EXPECT_EQ(s->DataInc, 10);
-            EXPECT_EQ(s->NumData, 4);
-            EXPECT_EQ(s->AcquireDate, "2026-12-18 00:30:00");
-        }
-        EXPECT_EQ(sci.Geometry, "Sphere-SCI");
-        EXPECT_EQ(sce.Geometry, "Sphere-SCE");
-        EXPECT_EQ(sci.InstrIlluminant, "SCI");
-        const std::vector<double> mean{0.2, 0.2, 0.2, 0.2}, low{0.1, 0.2, 0.1, 0.0}, high{0.3, 0.2, 0.3, 0.4};
-        for (std::size_t b = 0; b < 4; ++b) {
-            EXPECT_NEAR(sci.DataOriginal[b], mean[b], 1e-15);
-            EXPECT_EQ(sci.DataMin[b], low[b]);
-            EXPECT_EQ(sci.DataMax[b], high[b]);
-            EXPECT_NEAR(sci.DataStdDev[b], std::abs(high[b] - low[b]) / std::sqrt(2.0), 1e-15);
-            EXPECT_EQ(sce.DataStdDev[b], 0.0) << "equal readings spread by nothing";
+        SCOPED_TRACE(static_cast<int>(kind));
+        ChartRun run(ChartRun::Kind::Sheet);
+        auto scripted = std::make_unique<ScriptedAcquirer>();
+        scripted->geometry = {QStringLiteral("Sphere-SCI"), QStringLiteral("Sphere-SCE")};
+        // A refused reading between the good ones counts nothing.
+        for (int r : {0, 1, -1, 2, 3, 4, 5})
+            scripted->queue.push_back(r < 0 ? Acquisition::Refused() : reading(r));
+        run.setAcquirer(WholeReadings(std::move(scripted)));
+        run.setBeep([] {});
+        run.setMessageSink([](const QString&) {});
+        run.setReadingsPerPatch(2);
+        run.setInstrumentFields(ChartInstrumentFields(kind, app));
+        run.setFiller(PatchFiller([&window] { return window; }));
+        std::vector<std::shared_ptr<Specimen>> filed;
+        run.setHandOff([&filed](std::vector<std::shared_ptr<Specimen>>& s) {
+            filed.insert(filed.end(), s.begin(), s.end());
+            return true;
+        });
+        ASSERT_TRUE(run.setChart(chart));
+        for (int press = 0; press < 7; ++press)
+            run.measure();
+
+        const std::vector<std::string> names{"A-01 SCI", "A-01 SCE", "A-02 SCI", "A-02 SCE", "Untitled-0 SCI",
+                                             "Untitled-0 SCE"};
+        ASSERT_EQ(filed.size(), names.size());
+        for (std::size_t k = 0; k < filed.size(); ++k) {
+            SCOPED_TRACE(names[k]);
+            const Specimen& s = *filed[k];
+            const bool sci = k % 2 == 0;
+            const int patch = static_cast<int>(k / 2);
+            EXPECT_EQ(s.Id1, names[k]);
+            EXPECT_EQ(s.Id2, "");
+            EXPECT_EQ(s.Id3, "");
+            EXPECT_EQ(s.Model, "");
+            EXPECT_EQ(s.Surface, patch < 2 ? "Gloss " + chart.patches[static_cast<std::size_t>(patch)].id.toStdString()
+                                            : "Gloss A-02");
+            EXPECT_EQ(s.Material, "  Paper \n");
+            EXPECT_EQ(s.Manufacturer, "Mill");
+            EXPECT_EQ(s.ProductionDate, "") << "the placeholder is no date";
+            EXPECT_EQ(s.Backing, "Grey felt");
+            EXPECT_EQ(s.AcquireNote, "second run");
+            EXPECT_EQ(s.Instrument, "ColorEye XTH");
+            EXPECT_EQ(s.InstrSerNum, "12345");
+            EXPECT_EQ(s.Filter, "None");
+            EXPECT_EQ(s.Aperture, "10 mm");
+            EXPECT_EQ(s.Geometry, sci ? "Sphere-SCI" : "Sphere-SCE");
+            EXPECT_EQ(s.InstrIlluminant, sci ? "SCI" : "SCE");
+            EXPECT_EQ(s.Reference, "Absolute");
+            EXPECT_EQ(s.Type, type);
+            EXPECT_EQ(s.NMeasurements, 2);
+            EXPECT_EQ(s.DataStart, 380);
+            EXPECT_EQ(s.DataEnd, 410);
+            EXPECT_EQ(s.NumData, 4);
+            EXPECT_EQ(s.AcquireDate, filed[k - k % 2]->AcquireDate) << "one date for a patch's specimens";
+            EXPECT_EQ(s.AcquireDate.size(), 19u);
+            // The patch's readings are 2p and 2p + 1: mean 2p + 0.5 + b / 10, extremes one apart, SD 1/sqrt 2.
+            for (std::size_t b = 0; b < 4; ++b) {
+                const double low = sci ? 2 * patch + b / 10.0 : 0.5;
+                const double high = sci ? low + 1 : 0.5;
+                EXPECT_NEAR(s.DataOriginal[b], (low + high) / 2, 1e-15);
+                EXPECT_EQ(s.DataMin[b], low);
+                EXPECT_EQ(s.DataMax[b], high);
+                EXPECT_NEAR(s.DataStdDev[b], sci ? std::sqrt(0.5) : 0.0, 1e-15);
+            }
         }
     }
-    // A patch of one condition keeps its name bare.
-    ScriptedAcquirer single;
-    single.labels = {QStringLiteral("M1")};
-    ReadingSeries one(1, 4);
-    ASSERT_TRUE(one.Add(std::vector<std::vector<double>>{{0.1, 0.2, 0.3, 0.4}}));
-    const auto made = CompletePatchSpecimens(one, single, {QStringLiteral("Untitled-0"), QStringLiteral("Gloss")},
-                                             window, ChartInstrumentFields(ChartWindowKind::Reflective, app), {});
-    ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0]->Id1, "Untitled-0");
-    EXPECT_EQ(made[0]->InstrIlluminant, "D65");
-    EXPECT_EQ(made[0]->DataStdDev, std::vector<double>(4, 0.0)) << "one reading has no spread";
 }
 
 } // namespace
