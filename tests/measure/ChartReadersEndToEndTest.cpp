@@ -1,0 +1,237 @@
+// Every reader of the chart windows end to end on the simulated instruments: a 2 x 3 chart, two readings a
+// patch (and, on a sheet, one patch past the end), each reading's spectrum scripted in the simulator, so
+// that every patch specimen is checked against what the instrument was made to say.
+#include "collection/FrontCollection.h"
+#include "collection/WinCollection.h"
+#include "instruments/Myiro.h"
+#include "measure/ChartPatchSpecimen.h"
+#include "measure/ChartReaders.h"
+#include "model/CollectionDocument.h"
+#include "settings/AppSettings.h"
+
+#include "MeasureTestSupport.h"
+#include "SimLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace kv {
+namespace {
+
+using Spectra = std::vector<std::vector<double>>;
+
+constexpr int kPatches = 6;
+constexpr int kReadingsPerPatch = 2;
+
+ChartLayout Chart2x3()
+{
+    ChartLayout c;
+    c.sheetWidth = 3;
+    c.sheetHeight = 2;
+    for (int i = 0; i < kPatches; ++i) {
+        ChartPatch p;
+        p.id = QStringLiteral("%1%2").arg(QChar(u'A' + i / 3)).arg(i % 3 + 1);
+        p.surface = QStringLiteral("Matte ") + p.id;
+        p.left = i % 3;
+        p.top = i / 3;
+        p.width = p.height = 1;
+        p.red = 40 * i;
+        p.green = 255 - 40 * i;
+        p.blue = 128;
+        c.patches.push_back(p);
+    }
+    return c;
+}
+
+// A chart run of one reader table row, and what each of its readings must give.
+struct RowRun {
+    ChartWindowKind kind = ChartWindowKind::Reflective;
+    const App* app = nullptr;
+    InstrumentDrivers drivers;
+    QStringList suffixes;
+    AcquisitionGrid grid;
+    // One reading as the user or the instrument gives it (sheet charts; a monitor run reads on its ticks).
+    std::function<void(ChartRun&)> take = [](ChartRun& run) { run.measure(); };
+    // The spectra (one per condition) that reading r of the run must count.
+    std::function<Spectra(int r)> expected;
+    // Before the run: the run needs to be started for the instrument's own button to be polled.
+    bool start = false;
+};
+
+void CheckChartRun(const RowRun& row)
+{
+    std::unique_ptr<WinCollection> collection;
+    // No collection is open: the first patch opens a new untitled one.
+    SetFrontCollectionProvider([&collection](bool create) -> WinCollection* {
+        if (!collection && create)
+            collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+        return collection.get();
+    });
+    const bool sheet = row.kind != ChartWindowKind::Monitor;
+    ChartRun run(sheet ? ChartRun::Kind::Sheet : ChartRun::Kind::Monitor);
+    ChartReader reader = MakeChartReader(row.kind, *row.app, row.drivers);
+    ASSERT_NE(reader.acquirer, nullptr) << reader.refusal.toStdString();
+    EXPECT_EQ(reader.suffixes, row.suffixes);
+    std::vector<QString> messages;
+    run.setMessageSink([&messages](const QString& m) { messages.push_back(m); });
+    run.setBeep([] {});
+    run.setAcquirer(std::move(reader.acquirer));
+    run.setInstrumentFields(ChartInstrumentFields(row.kind, *row.app));
+    SpecimenFields window;
+    window.material = QStringLiteral("Card");
+    window.backing = QStringLiteral("White");
+    run.setFiller(PatchFiller([&window] { return window; }));
+    run.setReadingsPerPatch(kReadingsPerPatch);
+    const ChartLayout chart = Chart2x3();
+    ASSERT_TRUE(run.setChart(chart));
+
+    const int patches = sheet ? kPatches + 1 : kPatches;
+    if (sheet) {
+        if (row.start) {
+            ASSERT_TRUE(run.start());
+        }
+        for (int r = 0; r < patches * kReadingsPerPatch; ++r)
+            row.take(run);
+        run.stop();
+    } else {
+        ASSERT_TRUE(run.start());
+        for (int t = 0; t < 100 && run.running(); ++t)
+            run.tick();
+        EXPECT_TRUE(run.finished());
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+    ASSERT_NE(collection, nullptr);
+    const auto& filed = collection->document()->specimens();
+    const auto conditions = static_cast<std::size_t>(row.suffixes.size());
+    ASSERT_EQ(filed.size(), static_cast<std::size_t>(patches) * conditions);
+    const SpectrumType type = row.kind == ChartWindowKind::Reflective     ? SpectrumType::Reflective
+                              : row.kind == ChartWindowKind::Transmissive ? SpectrumType::Transmissive
+                                                                          : SpectrumType::EmissiveMonitor;
+    for (int p = 0; p < patches; ++p) {
+        const Spectra first = row.expected(kReadingsPerPatch * p);
+        const Spectra second = row.expected(kReadingsPerPatch * p + 1);
+        const bool extra = p >= kPatches;
+        const ChartPatch& patch = chart.patches[static_cast<std::size_t>(extra ? kPatches - 1 : p)];
+        for (std::size_t c = 0; c < conditions; ++c) {
+            const Specimen& s = *filed[static_cast<std::size_t>(p) * conditions + c];
+            const std::string name = (extra ? QStringLiteral("Untitled-0") : patch.id).toStdString() +
+                                     row.suffixes[static_cast<qsizetype>(c)].toStdString();
+            SCOPED_TRACE(name);
+            EXPECT_EQ(s.Id1, name);
+            EXPECT_EQ(s.Surface, patch.surface.toStdString());
+            EXPECT_EQ(s.Material, "Card");
+            EXPECT_EQ(s.Backing, "White");
+            EXPECT_EQ(s.Model, "");
+            EXPECT_EQ(s.Instrument, row.app->InstrumentName);
+            EXPECT_EQ(s.InstrSerNum, row.app->InstrumentSerialNumber);
+            EXPECT_EQ(s.Type, type);
+            EXPECT_EQ(s.NMeasurements, kReadingsPerPatch);
+            EXPECT_EQ(s.DataStart, row.grid.start);
+            EXPECT_EQ(s.DataInc, row.grid.step);
+            EXPECT_EQ(s.NumData, static_cast<std::int64_t>(row.grid.count));
+            ASSERT_EQ(first[c].size(), row.grid.count);
+            ASSERT_EQ(s.DataOriginal.size(), row.grid.count);
+            for (std::size_t b = 0; b < row.grid.count; ++b) {
+                const double a = first[c][b], z = second[c][b];
+                EXPECT_NEAR(s.DataOriginal[b], (a + z) / 2, 1e-12) << b;
+                // Within rounding: an emissive scale may multiply by 1/1000 where the script divides by 1000.
+                EXPECT_DOUBLE_EQ(s.DataMin[b], std::min(a, z)) << b;
+                EXPECT_DOUBLE_EQ(s.DataMax[b], std::max(a, z)) << b;
+                EXPECT_NEAR(s.DataStdDev[b], std::abs(a - z) / std::sqrt(2.0), 1e-12) << b;
+            }
+        }
+        if (!extra) {
+            const Colour32 c = filed[static_cast<std::size_t>(p) * conditions + conditions - 1]->SpecColor;
+            EXPECT_EQ(run.colours()[static_cast<std::size_t>(p)], QColor(c.red(), c.green(), c.blue())) << p;
+        }
+    }
+    SetFrontCollectionProvider(nullptr);
+}
+
+// Reading k of a library simulator's script: level 0.1 + 0.01 k, rising 0.001 a band.
+std::vector<float> LibraryScript(int readings, int bands, double scale = 1.0)
+{
+    std::vector<float> values;
+    for (int k = 0; k < readings; ++k)
+        for (int b = 0; b < bands; ++b)
+            values.push_back(static_cast<float>(scale * (0.1 + 0.01 * k + 0.001 * b)));
+    return values;
+}
+double LibraryValue(int k, int b, double scale = 1.0) { return static_cast<float>(scale * (0.1 + 0.01 * k + 0.001 * b)); }
+
+TEST(ChartReadersEndToEnd, I1ProAndI1Pro3InEveryChartWindow)
+{
+    test::MeasureTestApp();
+    test::FastTicks ticks;
+    struct Case {
+        bool pro3;
+        ChartWindowKind kind;
+        const char* name;
+        const char* illuminant;
+        const char* filter;
+        QStringList suffixes;
+        std::vector<bool> cut; // per condition: 380 and 390 nm zeroed
+    };
+    const QStringList one{QString()}, triple{" M0", " M1", " M2"};
+    const std::vector<Case> cases{
+        {false, ChartWindowKind::Reflective, "i1Pro", "M1", "None", one, {false}},
+        {false, ChartWindowKind::Reflective, "i1Pro", "M0", "UV-Cut", one, {true}},
+        {false, ChartWindowKind::Reflective, "i1Pro", "M0+M1+M2", "", triple, {false, false, true}},
+        {true, ChartWindowKind::Reflective, "i1Pro3(LA)", "M3", "", one, {true}},
+        {true, ChartWindowKind::Reflective, "i1Pro3(SA)", "M3", "Polarizer", one, {false}},
+        {true, ChartWindowKind::Reflective, "i1Pro3(LA)", "M0+M1+M2", "", triple, {false, false, true}},
+        {false, ChartWindowKind::Transmissive, "i1Pro", "", "", one, {false}},
+        {true, ChartWindowKind::Transmissive, "i1Pro3(LA)", "", "", one, {false}},
+        {false, ChartWindowKind::Monitor, "i1Pro", "", "", one, {false}},
+        {true, ChartWindowKind::Monitor, "i1Pro3(SA)", "", "", one, {false}},
+    };
+    auto reference = std::make_shared<Specimen>();
+    reference->DataStart = 380;
+    reference->DataInc = 10;
+    reference->DataEnd = 730;
+    reference->ResizeSampledData(36, true);
+    std::fill(reference->DataOriginal.begin(), reference->DataOriginal.end(), 0.8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.illuminant + " kind " + std::to_string(static_cast<int>(c.kind)));
+        test::SimLibrary sim(c.pro3 ? "i1Pro364" : "i1Pro64");
+        I1Library lib(c.pro3 ? I1Library::Model::I1Pro3 : I1Library::Model::I1Pro, test::SimFolder());
+        const int conditions = static_cast<int>(c.suffixes.size());
+        const double scale = c.kind == ChartWindowKind::Monitor ? 1000.0 : 1.0;
+        sim.setReadings(LibraryScript(20 * conditions, 36, scale), 20 * conditions, 36);
+        App app;
+        app.InstrumentName = c.name;
+        app.InstrumentSerialNumber = "1001";
+        app.InstrumentIlluminant = c.illuminant;
+        app.InstrumentFilter = c.filter;
+        app.RelSpecimen = reference;
+        app.RelSpecDefined = true;
+        RowRun row;
+        row.kind = c.kind;
+        row.app = &app;
+        row.drivers.i1 = &lib;
+        row.drivers.i1Device = sim.call<void*(int)>("KvSim_DeviceHandle", 0);
+        row.suffixes = c.suffixes;
+        row.grid = {380, 10, 36};
+        row.expected = [&](int r) {
+            Spectra s;
+            for (int k = 0; k < conditions; ++k) {
+                std::vector<double> v(36);
+                for (int b = 0; b < 36; ++b) {
+                    v[static_cast<std::size_t>(b)] = c.cut[static_cast<std::size_t>(k)] && b < 2
+                                                         ? 0.0
+                                                         : LibraryValue(r * conditions + k, b, scale) / scale;
+                    if (c.kind == ChartWindowKind::Transmissive)
+                        v[static_cast<std::size_t>(b)] /= 0.8;
+                }
+                s.push_back(std::move(v));
+            }
+            return s;
+        };
+        CheckChartRun(row);
+    }
+}
+
+} // namespace
+} // namespace kv
