@@ -233,5 +233,116 @@ TEST(ChartReadersEndToEnd, I1ProAndI1Pro3InEveryChartWindow)
     }
 }
 
+// The eXact and the FD-7 read what was measured at the instrument: a press of its button, found on the
+// run's next tick. The MYIRO-1, reached as an object, measures on the Measure button.
+TEST(ChartReadersEndToEnd, EXactFD7AndMyiro)
+{
+    test::MeasureTestApp();
+    test::FastTicks ticks;
+    const QStringList one{QString()};
+    auto appFor = [](const char* name, const char* illuminant, const char* filter) {
+        auto app = std::make_unique<App>();
+        app->InstrumentName = name;
+        app->InstrumentSerialNumber = "S-77";
+        app->InstrumentIlluminant = illuminant;
+        app->InstrumentFilter = filter;
+        return app;
+    };
+    {
+        SCOPED_TRACE("eXact");
+        test::SimLibrary sim("eXact");
+        ExactLibrary lib(test::SimFolder());
+        ASSERT_TRUE(ConnectExact(lib).result.ok);
+        // Percent, three sets of 31 bands a reading.
+        sim.setReadings(LibraryScript(20, 93, 100.0), 20, 93);
+        for (const auto& [illuminant, suffixes] :
+             {std::pair{"M0+M2+M3", QStringList{" M0", " M2", " M3"}}, std::pair{"D50", one}}) {
+            SCOPED_TRACE(illuminant);
+            sim.setReadings(LibraryScript(20, 93, 100.0), 20, 93);
+            const auto app = appFor("eXact", illuminant, "None");
+            RowRun row;
+            row.app = app.get();
+            row.drivers.exact = &lib;
+            row.suffixes = suffixes;
+            row.grid = {400, 10, 31};
+            row.start = true;
+            row.take = [&sim](ChartRun& run) {
+                sim.call<void(int)>("KvSim_PressButton", 1);
+                run.tick();
+            };
+            row.expected = [n = suffixes.size()](int r) {
+                Spectra s;
+                for (qsizetype set = 0; set < n; ++set) {
+                    std::vector<double> v;
+                    for (int b = 0; b < 31; ++b)
+                        v.push_back(LibraryValue(r, static_cast<int>(set) * 31 + b, 100.0) / 100.0);
+                    s.push_back(std::move(v));
+                }
+                return s;
+            };
+            CheckChartRun(row);
+        }
+    }
+    {
+        SCOPED_TRACE("FD-7");
+        test::SimLibrary sim("libfxAPI");
+        FD7 fd7(test::SimFolder());
+        ASSERT_TRUE(fd7.Connect().ok);
+        for (const auto& [filter, cut] : {std::pair{"None", false}, std::pair{"UV-Cut", true}}) {
+            SCOPED_TRACE(filter);
+            sim.setReadings(LibraryScript(20, 36), 20, 36);
+            const auto app = appFor("FD-7", "M1", filter);
+            RowRun row;
+            row.app = app.get();
+            row.drivers.fd7 = &fd7;
+            row.suffixes = one;
+            row.grid = {380, 10, 36};
+            row.start = true;
+            row.take = [&sim](ChartRun& run) {
+                sim.call<void(int)>("KvSim_PressButton", 1);
+                run.tick();
+            };
+            row.expected = [cut = cut](int r) {
+                std::vector<double> v;
+                for (int b = 0; b < 36; ++b)
+                    v.push_back(cut && b < 2 ? 0.0 : LibraryValue(r, b));
+                return Spectra{v};
+            };
+            CheckChartRun(row);
+        }
+    }
+    {
+        SCOPED_TRACE("MYIRO-1");
+        test::SimLibrary sim("FDXSDK");
+        Myiro myiro(test::SimFolder());
+        ASSERT_TRUE(myiro.Connect().ok);
+        myiro.SetMeasureMode(Instrument::Reflective);
+        for (const auto& [illuminant, suffixes] :
+             {std::pair{"M0+M1+M2", QStringList{" M0", " M1", " M2"}}, std::pair{"M1", one}}) {
+            SCOPED_TRACE(illuminant);
+            sim.setReadings(LibraryScript(60, 36), 60, 36);
+            const auto app = appFor("MYIRO-1", illuminant, "None");
+            RowRun row;
+            row.app = app.get();
+            row.drivers.object = &myiro;
+            row.drivers.objectReady = &gMYIROMeasurementReady;
+            row.suffixes = suffixes;
+            row.grid = {380, 10, 36};
+            row.expected = [n = static_cast<int>(suffixes.size())](int r) {
+                Spectra s;
+                for (int k = 0; k < n; ++k) {
+                    std::vector<double> v;
+                    for (int b = 0; b < 36; ++b)
+                        v.push_back(n == 3 && k == 2 && b < 2 ? 0.0 : LibraryValue(r * n + k, b));
+                    s.push_back(std::move(v));
+                }
+                return s;
+            };
+            CheckChartRun(row);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 } // namespace kv
