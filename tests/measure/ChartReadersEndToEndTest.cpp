@@ -10,11 +10,17 @@
 #include "settings/AppSettings.h"
 
 #include "MeasureTestSupport.h"
+#include "PRxxxSim.h"
 #include "SimLibrary.h"
+#include "SpectrolinoSim.h"
+#include "XTHSim.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace kv {
@@ -341,6 +347,179 @@ TEST(ChartReadersEndToEnd, EXactFD7AndMyiro)
             CheckChartRun(row);
         }
         QCoreApplication::processEvents();
+    }
+}
+
+// Serial instruments answer on their own thread: ticks follow the real clock, one a millisecond.
+class MillisecondTicks {
+public:
+    MillisecondTicks()
+    {
+        TickClock::setTickSource([start = std::chrono::steady_clock::now()] {
+            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                           .count();
+        });
+    }
+    ~MillisecondTicks() { TickClock::resetTickSource(); }
+    MillisecondTicks(const MillisecondTicks&) = delete;
+    MillisecondTicks& operator=(const MillisecondTicks&) = delete;
+};
+
+// A number as a serial simulator prints it and the driver reads it back.
+double Printed(const char* format, double v)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, v);
+    return std::strtod(buffer, nullptr);
+}
+
+std::shared_ptr<Specimen> LightReference(std::int64_t step, std::int64_t count, double level)
+{
+    auto reference = std::make_shared<Specimen>();
+    reference->DataStart = 380;
+    reference->DataInc = step;
+    reference->DataEnd = 380 + step * (count - 1);
+    reference->ResizeSampledData(count, true);
+    std::fill(reference->DataOriginal.begin(), reference->DataOriginal.end(), level);
+    return reference;
+}
+
+TEST(ChartReadersEndToEnd, SpectrolinoInEveryChartWindow)
+{
+    test::MeasureTestApp();
+    MillisecondTicks ticks;
+    sim::SpectrolinoSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    Spectrolino spectrolino;
+    ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
+    device.levels.clear();
+    for (int r = 0; r < 20; ++r)
+        device.levels.push_back(0.2 + 0.02 * r);
+    for (const auto kind : {ChartWindowKind::Reflective, ChartWindowKind::Transmissive, ChartWindowKind::Monitor}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const int first = device.readingsStarted();
+        App app;
+        app.InstrumentName = "Spectrolino";
+        app.InstrumentSerialNumber = "2-1234";
+        app.InstrumentIlluminant = "D65";
+        app.RelSpecimen = LightReference(10, 36, 2.0); // transmittances below the cap of 1
+        app.RelSpecDefined = true;
+        RowRun row;
+        row.kind = kind;
+        row.app = &app;
+        row.drivers.spectrolino = &spectrolino;
+        row.suffixes = {QString()};
+        row.grid = {380, 10, 36};
+        row.expected = [&device, first, kind](int r) {
+            const double level = device.levels[static_cast<std::size_t>(first + r) % device.levels.size()];
+            std::vector<double> v;
+            for (int i = 0; i < 36; ++i) {
+                const double value = Printed("%.6f", level * (1.0 + i / 36.0));
+                v.push_back(kind == ChartWindowKind::Monitor        ? value / 1000.0
+                            : kind == ChartWindowKind::Transmissive ? value / 2.0
+                                                                    : value);
+            }
+            return Spectra{v};
+        };
+        CheckChartRun(row);
+    }
+}
+
+// The XTH's SCI and SCE of one reading become two specimens of each patch (" SCI", " SCE").
+TEST(ChartReadersEndToEnd, ColorEyeXTH)
+{
+    test::MeasureTestApp();
+    MillisecondTicks ticks;
+    sim::XTHSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    for (int r = 0; r < 20; ++r)
+        device.script.emplace_back(10.0 + 0.5 * r, 5.0 + 0.25 * r);
+    XTH xth;
+    xth.setMeasureTicks(300);
+    std::string serial;
+    ASSERT_TRUE(xth.connect(QString::fromStdString(device.portName()), serial).ok);
+    int taken = 0;
+    for (const auto& [geometry, aperture, suffixes] :
+         {std::tuple{"Sphere-SCI+SCE", "10 mm", QStringList{" SCI", " SCE"}},
+          std::tuple{"Sphere-SCE", "5 mm", QStringList{QString()}}}) {
+        SCOPED_TRACE(geometry);
+        App app;
+        app.InstrumentName = "ColorEye XTH";
+        app.InstrumentSerialNumber = serial;
+        app.InstrumentGeometry = geometry;
+        app.InstrumentAperture = aperture;
+        RowRun row;
+        row.app = &app;
+        row.drivers.xth = &xth;
+        row.suffixes = suffixes;
+        row.grid = {360, 10, 40};
+        const bool both = suffixes.size() == 2;
+        row.expected = [&device, taken, both](int r) {
+            const auto [sci, sce] = device.script[static_cast<std::size_t>(taken + r) % device.script.size()];
+            Spectra s;
+            for (const double base : both ? std::vector<double>{sci, sce} : std::vector<double>{sce}) {
+                std::vector<double> v;
+                for (int i = 0; i < 40; ++i)
+                    v.push_back(0.01 * Printed("%.2f", base + i));
+                s.push_back(std::move(v));
+            }
+            return s;
+        };
+        CheckChartRun(row);
+        taken += (kPatches + 1) * kReadingsPerPatch;
+    }
+}
+
+// The PR-xxx reads on the Measure button only: reflectance over the white reference of its calibration,
+// transmittance over the light-source reference, display radiance as received.
+TEST(ChartReadersEndToEnd, PhotoResearchInEveryChartWindow)
+{
+    test::MeasureTestApp();
+    MillisecondTicks ticks;
+    sim::PRxxxSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    device.levels.clear();
+    for (int r = 0; r < 20; ++r)
+        device.levels.push_back(0.4 + 0.01 * r);
+    PRxxx pr;
+    pr.setPromptTicks(300, 600);
+    ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+    ASSERT_TRUE(pr.queryInstrumentName().ok);
+    ASSERT_TRUE(pr.querySerialNumber().ok);
+    ASSERT_TRUE(pr.queryAccessories().ok);
+    ASSERT_TRUE(pr.queryCurrentSetup().ok);
+    auto white = std::make_shared<Specimen>();
+    white->DataStart = 380;
+    white->DataEnd = 780;
+    white->DataInc = 4;
+    white->ResizeSampledData(101, true);
+    white->Data1nm.fill(2.0);
+    white->Data1nmAvailable = true;
+    for (const auto kind : {ChartWindowKind::Reflective, ChartWindowKind::Transmissive, ChartWindowKind::Monitor}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const int first = device.measurementsTaken();
+        App app;
+        app.InstrumentName = "PR-655";
+        app.InstrumentSerialNumber = "65012345";
+        app.RelSpecimen = LightReference(4, 101, 2.0); // transmittances below the cap of 1
+        app.RelSpecDefined = true;
+        RowRun row;
+        row.kind = kind;
+        row.app = &app;
+        row.drivers.pr = &pr;
+        row.drivers.prWhiteReference = white;
+        row.suffixes = {QString()};
+        row.grid = {380, 4, 101};
+        row.expected = [&device, first, kind](int r) {
+            const double level = device.levels[static_cast<std::size_t>(first + r) % device.levels.size()];
+            std::vector<double> v;
+            for (int w = 380; w <= 780; w += 4) {
+                const double value = Printed("%.3e", level * (1.0 + (w - 380) / 400.0));
+                v.push_back(kind == ChartWindowKind::Monitor ? value : value / 2.0);
+            }
+            return Spectra{v};
+        };
+        CheckChartRun(row);
     }
 }
 
