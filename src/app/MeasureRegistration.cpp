@@ -6,6 +6,7 @@
 #include "instruments/Myiro.h"
 #include "measure/AcquirerDispatch.h"
 #include "measure/WinInstrument.h"
+#include "measure/WinMeasSpecEmis.h"
 #include "measure/WinMeasSpecRefl.h"
 #include "measure/WinMeasSpecTrans.h"
 #include "settings/AppSettings.h"
@@ -75,6 +76,16 @@ void RegisterMeasurementWindows(Shell& shell)
             if (auto acquirer = MakeReflectiveAcquirer(app, ConnectedDrivers(app)))
                 window->connectInstrument(std::move(acquirer));
         }
+        return window;
+    });
+    shell.RegisterToolWindow(QStringLiteral("WinMeasSpecEmis"), []() -> QWidget* {
+        WinMeasSpecEmis* window = WinMeasSpecEmisInstance();
+        const App& app = AppInstance();
+        // A connected instrument without a light-source reader leaves none: Start then names it.
+        if (!window->polling())
+            window->connectInstrument(app.InstrumentConnected
+                                          ? MakeEmissiveAcquirer(app, ConnectedDrivers(app), EmissiveWindow::Light)
+                                          : nullptr);
         return window;
     });
     shell.RegisterToolWindow(QStringLiteral("WinMeasSpecTrans"), []() -> QWidget* {

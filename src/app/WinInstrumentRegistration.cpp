@@ -14,10 +14,8 @@ void RegisterInstrumentWindow(Shell& shell)
 {
     WinInstrumentSetup setup;
     setup.app = &AppInstance();
-    // The instrument makers' libraries come from the system's library path unless a folder is named (the
-    // simulators' build folder, for instance); serial ports beyond the system's are named the same way.
-    setup.libraryFolder = qEnvironmentVariable("KV_SIM_DIR");
-    setup.extraPorts = qEnvironmentVariable("KV_SERIAL_PORTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // The library folder and the extra serial ports are left to the window, which reads the settings (or
+    // the simulators' environment) each time it opens.
     setup.hooks.message = [](const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, WinInstrumentInstance());
         box.exec();

@@ -1,6 +1,8 @@
 #include "app/KvApplication.h"
 #include "app/Shell.h"
 #include "instruments/I1Pro.h"
+#include "measure/WinInstrument.h"
+#include "settings/AppSettings.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -21,7 +23,7 @@ int main(int argc, char* argv[])
 
     kv::Shell::Hooks hooks;
     // The i1Pro library wants its global reset when the program ends.
-    hooks.resetInstrumentLibrary = [] { kv::ResetI1ProLibrary(); };
+    hooks.resetInstrumentLibrary = [] { kv::ResetI1ProLibrary(kv::InstrumentLibraryFolder(kv::AppInstance())); };
     kv::Shell shell(kv::MakeWinCollectionFactory(), hooks);
     shell.Start();
     // Start-up trace: KELVANDRITE_STARTUP_TRACE=1 reports the time to the start window and quits once the

@@ -39,4 +39,11 @@ std::unique_ptr<Acquirer> MakeReflectiveAcquirer(const App& app, const Instrumen
 // transmissive reader or its driver object is missing.
 std::unique_ptr<Acquirer> MakeTransmissiveAcquirer(const App& app, const InstrumentDrivers& drivers);
 
+// The emissive windows: lamps (light sources) and display colours (monitor).
+enum class EmissiveWindow { Light, Monitor };
+// The acquirer of the application's instrument for an emissive window (AcquirerEmissive); nullptr when the
+// window has no reader for it or its driver object is missing. An instrument object, when set, is used
+// whatever the name says.
+std::unique_ptr<Acquirer> MakeEmissiveAcquirer(const App& app, const InstrumentDrivers& drivers, EmissiveWindow window);
+
 } // namespace kv

@@ -22,17 +22,17 @@ constexpr std::int64_t kMaxSamplesPerTrigger = 1000;
 
 // clang-format off
 const EmissivePolicy kPolicies[] = {
-    // window                  instrument        scale   grid from                 fixed grid      every  i1Pro3 mode          lens  UV cut
-    {EmissiveWindow::Light,   "i1Pro",          kMilli, EmissiveGrid::Fixed,      kI1Grid,        true,  nullptr,             nullptr, false},
-    {EmissiveWindow::Light,   "i1Pro3",         kMilli, EmissiveGrid::Fixed,      kI1Grid,        true,  "AmbientLightSpot",  nullptr, false},
-    {EmissiveWindow::Light,   "FD-7",           kMilli, EmissiveGrid::Fixed,      kFD7LightGrid,  false, nullptr,             nullptr, false},
-    {EmissiveWindow::Light,   "MYIRO-1",        kMilli, EmissiveGrid::Instrument, {},             false, nullptr,             nullptr, true},
-    {EmissiveWindow::Light,   "Photo Research", 1.0,    EmissiveGrid::Reply,      {},             false, nullptr,             "CR",    false},
-    {EmissiveWindow::Monitor, "i1Pro",          kMilli, EmissiveGrid::Fixed,      kI1Grid,        false, nullptr,             nullptr, false},
-    {EmissiveWindow::Monitor, "i1Pro3",         kMilli, EmissiveGrid::Fixed,      kI1Grid,        false, "EmissionSpot",      nullptr, false},
-    {EmissiveWindow::Monitor, "Spectrolino",    kMilli, EmissiveGrid::Fixed,      kSpectrolinoGrid, false, nullptr,           nullptr, false},
-    {EmissiveWindow::Monitor, "MYIRO-1",        kMilli, EmissiveGrid::Instrument, {},             false, nullptr,             nullptr, false},
-    {EmissiveWindow::Monitor, "Photo Research", 1.0,    EmissiveGrid::Reply,      {},             false, nullptr,             "MS",    false},
+    // window                  instrument        scale   grid from                 fixed grid        every  i1Pro3 mode         lens     UV cut
+    {EmissiveWindow::Light,   "i1Pro",          kMilli, EmissiveGrid::Fixed,      kI1Grid,          true,  nullptr,            nullptr, false},
+    {EmissiveWindow::Light,   "i1Pro3",         kMilli, EmissiveGrid::Fixed,      kI1Grid,          true,  "AmbientLightSpot", nullptr, false},
+    {EmissiveWindow::Light,   "FD-7",           kMilli, EmissiveGrid::Fixed,      kFD7LightGrid,    false, nullptr,            nullptr, false},
+    {EmissiveWindow::Light,   "MYIRO-1",        kMilli, EmissiveGrid::Instrument, {},               false, nullptr,            nullptr, true},
+    {EmissiveWindow::Light,   "Photo Research", 1.0,    EmissiveGrid::Reply,      {},               false, nullptr,            "CR",    false},
+    {EmissiveWindow::Monitor, "i1Pro",          kMilli, EmissiveGrid::Fixed,      kI1Grid,          false, nullptr,            nullptr, false},
+    {EmissiveWindow::Monitor, "i1Pro3",         kMilli, EmissiveGrid::Fixed,      kI1Grid,          false, "EmissionSpot",     nullptr, false},
+    {EmissiveWindow::Monitor, "Spectrolino",    kMilli, EmissiveGrid::Fixed,      kSpectrolinoGrid, false, nullptr,            nullptr, false},
+    {EmissiveWindow::Monitor, "MYIRO-1",        kMilli, EmissiveGrid::Instrument, {},               false, nullptr,            nullptr, false},
+    {EmissiveWindow::Monitor, "Photo Research", 1.0,    EmissiveGrid::Reply,      {},               false, nullptr,            "MS",    false},
 };
 // clang-format on
 

@@ -10,8 +10,6 @@
 
 namespace kv {
 
-enum class EmissiveWindow { Light, Monitor };
-
 // Where an emissive reading's wavelength grid comes from.
 enum class EmissiveGrid {
     Fixed,      // the row's grid
@@ -51,11 +49,6 @@ inline constexpr const char* kPRPast780Message = "The instrument's reply reaches
 // A reading whose grid differs from the one the window's specimen was begun on.
 inline constexpr const char* kEmissiveGridChangedMessage =
     "The instrument's wavelength grid changed: the readings of this specimen start again.";
-
-// The acquirer of the application's instrument for an emissive window; nullptr when the window has no
-// reader for it or its driver object is missing. An instrument object, when set, is used whatever the
-// name says.
-std::unique_ptr<Acquirer> MakeEmissiveAcquirer(const App& app, const InstrumentDrivers& drivers, EmissiveWindow window);
 
 // The same acquirer shared between a window and the holder that hands it to the measurement frame again
 // when its grid changed (a PR-xxx reply in a new step), so the series can be reshaped without losing it.

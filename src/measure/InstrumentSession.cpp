@@ -107,6 +107,10 @@ void InstrumentSession::Close()
     app_.currentInstrument.reset();
     app_.InstrumentConnected = false;
     app_.MeasSpecSelected = app_.MeasChartSelected = false;
+    // The devices are closed: no calibration of theirs counts any more.
+    calibrationSuccessful = false;
+    expireMinutes = 0;
+    expiryText.clear();
     i1_.reset();
     i1Pro3_.reset();
 }
@@ -543,7 +547,10 @@ void InstrumentSession::ChooseType(int row)
     }
     if (IsI1Pro3(key)) {
         RefreshExpiry();
-        if (expireMinutes >= 5) {
+        // A device calibration still valid finishes at once, but transmissive work also needs the light
+        // box measured; without that reference the window could not measure.
+        const bool referenceNeeded = typeText == QLatin1String("Transmissive") && !app_.RelSpecDefined;
+        if (expireMinutes >= 5 && !referenceNeeded) {
             FinishCalibration(true);
             return;
         }
@@ -604,7 +611,8 @@ void InstrumentSession::PressCalibrate()
     else if (key == QLatin1String("FD-7")) succeeded = CalibrateFD7();
     else if (key == QLatin1String("i1Pro")) succeeded = CalibrateI1Pro();
     else if (IsI1Pro3(key)) succeeded = CalibrateI1Pro3();
-    else if (key == QLatin1String("Photo Research") || key == QLatin1String("Spectrolino")) succeeded = CalibrateSerial();
+    else if (key == QLatin1String("Photo Research")) succeeded = CalibratePR();
+    else if (key == QLatin1String("Spectrolino")) succeeded = CalibrateSpectrolino();
     FinishCalibration(succeeded);
 }
 
@@ -616,7 +624,70 @@ void ShowOutcome(InstrumentSession& s, bool ok, const QString& failure)
     s.calibrateTone = ok ? InstrumentSession::Tone::Connected : InstrumentSession::Tone::Failed;
 }
 
+void ShowCalibrating(InstrumentSession& s)
+{
+    s.calibrateTone = InstrumentSession::Tone::Plain;
+    s.calibrateText = kCalibrating;
+}
+
+// A light-box reference that could not be taken: the library's own words when it is missing, since
+// "failed" alone would send the user back to the light box for nothing.
+QString LightReferenceFailure(const InstrumentResult& r)
+{
+    return r.missingLibrary ? r.message : QStringLiteral("Calibration failed.");
+}
+
 } // namespace
+
+void InstrumentSession::InstallLightReference(std::shared_ptr<Specimen> reference, double average, double threshold)
+{
+    // A new reference object, never the old one changed: a window still holding the old one keeps it whole.
+    app_.RelSpecimen = std::move(reference);
+    app_.RelSpecDefined = true;
+    app_.RelSpecimenAverage = average;
+    app_.RelSpecimenThreshold = threshold;
+}
+
+void InstrumentSession::AskForLightBox(const QString& instrumentName)
+{
+    calibrateCaption = QStringLiteral("Calibrate Trans.");
+    calibrateEnabled = true;
+    calibrateTone = Tone::Plain;
+    calibrateText = QStringLiteral("Place the %1 on the light box measurement spot then click Calibrate Trans.")
+                        .arg(instrumentName);
+}
+
+bool InstrumentSession::TakeI1LightReference(I1Library& lib, DeviceHandle device)
+{
+    ShowCalibrating(*this);
+    const ReferenceCalibration r = CalibrateTransmissiveI1(lib, device, app_.RelSpecimen.get(), app_.LightThreshold);
+    if (!r.result.ok || !r.reference) {
+        // The next click starts again from the first step.
+        calibrateCaption = QStringLiteral("Calibrate");
+        ShowOutcome(*this, false, LightReferenceFailure(r.result));
+        return false;
+    }
+    InstallLightReference(r.reference->specimen, r.reference->average, r.reference->threshold);
+    ShowOutcome(*this, true, {});
+    return true;
+}
+
+SerialCalibrationSettings InstrumentSession::CalibrationSettings() const
+{
+    SerialCalibrationSettings settings;
+    settings.instrumentName = app_.InstrumentName;
+    const std::int64_t type = app_.SpectrumType;
+    settings.spectrumType = type >= 0 && type <= static_cast<std::int64_t>(SpectrumType::Transmissive)
+                                ? static_cast<SpectrumType>(type)
+                                : SpectrumType::Unknown;
+    settings.filter = app_.InstrumentFilter;
+    settings.geometry = app_.InstrumentGeometry;
+    settings.aperture = app_.InstrumentAperture;
+    settings.illuminant = app_.InstrumentIlluminant;
+    settings.lightThreshold = app_.LightThreshold;
+    settings.currentReference = app_.RelSpecimen.get();
+    return settings;
+}
 
 bool InstrumentSession::CalibrateObject()
 {
@@ -626,6 +697,7 @@ bool InstrumentSession::CalibrateObject()
     const std::int64_t mode = row && row->measureMode >= 0 ? row->measureMode : 0;
     const ReferenceCalibration r = app_.currentInstrument->Calibrate(mode, app_.RelSpecimen.get(), app_.LightThreshold);
     if (r.result.ok) {
+        if (r.reference) InstallLightReference(r.reference->specimen, r.reference->average, r.reference->threshold);
         calibrateText = kCalibrated;
         return true;
     }
@@ -689,15 +761,33 @@ bool InstrumentSession::CalibrateI1Pro()
         app_.InstrumentFilter = "None";
         conditionText = condition.current();
     }
-    calibrateTone = Tone::Plain;
-    calibrateText = kCalibrating;
-    if (calibrateCaption != QLatin1String("Calibrate") || TypeText() != QLatin1String("Reflective")) return false;
-    const InstrumentResult r = condition.current() == QLatin1String("M0+M1+M2")
-                                   ? i1_CalibrateDualReflective(*i1_, app_.i1Device)
-                                   : i1_CalibrateReflective(*i1_, app_.i1Device, QString::fromStdString(app_.i1Revision),
-                                                            conditionText);
-    ShowOutcome(*this, r.ok, r.message);
-    return r.ok;
+    ShowCalibrating(*this);
+    calibrateEnabled = true;
+    const QString typeText = TypeText();
+    if (calibrateCaption == QLatin1String("Calibrate Trans.")) return TakeI1LightReference(*i1_, app_.i1Device);
+    if (calibrateCaption != QLatin1String("Calibrate")) return false;
+
+    std::optional<InstrumentResult> r;
+    // The light box is measured in emission, so a transmissive set-up first calibrates for emission.
+    if (typeText == QLatin1String("Emissive-Monitor") || typeText == QLatin1String("Transmissive"))
+        r = i1_CalibrateEmission(*i1_, app_.i1Device);
+    else if (typeText == QLatin1String("Emissive-Light")) r = i1_CalibrateAmbient(*i1_, app_.i1Device);
+    else if (typeText == QLatin1String("Emissive-Flash")) r = i1_CalibrateAmbientScan(*i1_, app_.i1Device);
+    else if (typeText == QLatin1String("Reflective"))
+        r = condition.current() == QLatin1String("M0+M1+M2")
+                ? i1_CalibrateDualReflective(*i1_, app_.i1Device)
+                : i1_CalibrateReflective(*i1_, app_.i1Device, QString::fromStdString(app_.i1Revision), conditionText);
+    if (!r) return false;
+    if (!r->ok) {
+        ShowOutcome(*this, false, r->message);
+        return false;
+    }
+    if (typeText == QLatin1String("Transmissive")) {
+        AskForLightBox(QStringLiteral("i1Pro"));
+        return false;
+    }
+    ShowOutcome(*this, true, {});
+    return true;
 }
 
 bool InstrumentSession::CalibrateI1Pro3()
@@ -710,15 +800,28 @@ bool InstrumentSession::CalibrateI1Pro3()
         const bool polarized = condition.current() == QLatin1String("M3 (Polarized)");
         app_.InstrumentFilter = polarized && i1Pro3_HasHeadSensor(*i1Pro3_, app_.i1Pro3Device) ? "Polarizer" : "None";
     }
+    const QString typeText = TypeText();
     bool ok = false;
-    if (calibrateCaption == QLatin1String("Calibrate") && TypeText() == QLatin1String("Reflective")) {
-        calibrateTone = Tone::Plain;
-        calibrateText = kCalibrating;
+    if (calibrateCaption == QLatin1String("Calibrate") && MeasurementTypeFor(typeText)) {
+        ShowCalibrating(*this);
+        // The white tile calibrates every mode the device lists, the emissive ones included.
         const InstrumentResult r = app_.InstrumentFilter == "Polarizer"
                                        ? i1Pro3_CalibrateM3(*i1Pro3_, app_.i1Pro3Device)
                                        : i1Pro3_CalibrateReflective(*i1Pro3_, app_.i1Pro3Device);
-        ok = r.ok;
-        ShowOutcome(*this, ok, QStringLiteral("Calibration failed."));
+        if (!r.ok) {
+            // A failed white tile ends the click: the light box would be measured on an uncalibrated device.
+            ShowOutcome(*this, false, r.missingLibrary ? r.message : QStringLiteral("Calibration failed."));
+        } else if (typeText == QLatin1String("Transmissive")) {
+            calibrationSuccessful = true; // the device is calibrated; its expiry is worth showing
+            const InstrumentResult e = i1Pro3_CalibrateEmission(*i1Pro3_, app_.i1Pro3Device);
+            if (e.ok) AskForLightBox(QStringLiteral("i1Pro3"));
+            else ShowOutcome(*this, false, e.message);
+        } else {
+            ShowOutcome(*this, true, {});
+            ok = true;
+        }
+    } else if (calibrateCaption == QLatin1String("Calibrate Trans.")) {
+        ok = TakeI1LightReference(*i1Pro3_, app_.i1Pro3Device);
     }
     calibrateEnabled = true;
     if (ok) calibrationSuccessful = true;
@@ -726,25 +829,20 @@ bool InstrumentSession::CalibrateI1Pro3()
     return ok;
 }
 
-bool InstrumentSession::CalibrateSerial()
+bool InstrumentSession::CalibratePR()
 {
-    const QString typeText = TypeText();
+    // The emissive types need no calibration: "Next" goes straight on.
     if (calibrateCaption == QLatin1String("Next")) return true;
-    if (typeText != QLatin1String("Reflective")) return false;
-    SerialCalibrationSettings settings;
-    settings.instrumentName = app_.InstrumentName;
-    settings.filter = app_.InstrumentFilter;
-    settings.geometry = app_.InstrumentGeometry;
-    settings.aperture = app_.InstrumentAperture;
-    settings.illuminant = app_.InstrumentIlluminant;
-    settings.lightThreshold = app_.LightThreshold;
-    calibrateText = kCalibrating;
-    bool ok = false;
-    QString failure = QStringLiteral("Calibration failed.");
-    if (pr_ && Key() == QLatin1String("Photo Research")) {
+    const QString typeText = TypeText();
+    const bool reflective = typeText == QLatin1String("Reflective");
+    ShowCalibrating(*this);
+    calibrateEnabled = true;
+    if (!pr_ || (!reflective && typeText != QLatin1String("Transmissive"))) return false;
+    SerialCalibrationSettings settings = CalibrationSettings();
+    SerialCalibration r;
+    if (reflective) {
         settings.tileReflectance = app_.PR_RefSpecDefined ? app_.PR_RefSpecimen.get() : nullptr;
-        const SerialCalibration r = pr_->calibrateReflective(settings);
-        ok = r.ok;
+        r = pr_->calibrateReflective(settings);
         if (r.ok) {
             prWhite_ = r.reference;
             prThreshold_ = r.threshold;
@@ -752,15 +850,49 @@ bool InstrumentSession::CalibrateSerial()
             prWhite_.reset();
             prThreshold_ = 0.0;
         }
-        if (!r.ok && !r.message.empty()) Say(QString::fromStdString(r.message));
-    } else if (spectrolino_) {
-        const SerialOutcome r = spectrolino_->calibrate(settings);
-        ok = r.ok;
-        if (!r.ok) failure = QString::fromStdString(r.message);
+    } else {
+        r = pr_->calibrateTransmissive(settings);
+        if (r.ok) InstallLightReference(r.reference, r.average, r.threshold);
+        // The old light box reference stays as it was, but a refusal may mean it no longer fits the lens.
+        else if (!r.oldReferenceStaysValid) app_.RelSpecDefined = false;
     }
-    ShowOutcome(*this, ok, failure);
-    calibrateEnabled = true;
-    return ok;
+    if (!r.ok && !r.message.empty()) Say(QString::fromStdString(r.message));
+    ShowOutcome(*this, r.ok, QStringLiteral("Calibration failed."));
+    return r.ok;
+}
+
+bool InstrumentSession::CalibrateSpectrolino()
+{
+    if (!spectrolino_) return false;
+    ShowCalibrating(*this);
+    calibrateEnabled = false;
+    if (calibrateCaption == QLatin1String("Calibrate")) {
+        const SerialOutcome r = spectrolino_->calibrate(CalibrationSettings());
+        if (!r.ok) {
+            ShowOutcome(*this, false, QString::fromStdString(r.message));
+            calibrateEnabled = true; // another try without choosing the type again
+            return false;
+        }
+        if (TypeText() == QLatin1String("Transmissive")) {
+            AskForLightBox(QStringLiteral("Spectrolino"));
+            return false;
+        }
+        ShowOutcome(*this, true, {});
+        return true;
+    }
+    if (calibrateCaption == QLatin1String("Calibrate Trans.")) {
+        const SerialCalibration r = spectrolino_->calibrateTransmissive(CalibrationSettings());
+        if (r.ok && r.reference) {
+            InstallLightReference(r.reference, r.average, r.threshold);
+            ShowOutcome(*this, true, {});
+            return true;
+        }
+        calibrateCaption = QStringLiteral("Calibrate");
+        calibrateEnabled = true;
+        ShowOutcome(*this, false, QStringLiteral("Calibration failed."));
+        return false;
+    }
+    return false;
 }
 
 void InstrumentSession::RefreshExpiry()

@@ -153,7 +153,12 @@ private:
     bool CalibrateFD7();
     bool CalibrateObject();
     bool CalibrateXTH();
-    bool CalibrateSerial();
+    bool CalibratePR();
+    bool CalibrateSpectrolino();
+    bool TakeI1LightReference(I1Library& lib, DeviceHandle device);
+    void AskForLightBox(const QString& instrumentName);
+    void InstallLightReference(std::shared_ptr<Specimen> reference, double average, double threshold);
+    SerialCalibrationSettings CalibrationSettings() const;
     void ApplyTypeLists(const QString& key, const QString& typeText);
     void Say(const QString& text);
     void Beep();

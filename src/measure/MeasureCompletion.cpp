@@ -14,6 +14,64 @@ QString ProductionDateText(const QString& field)
     return field == QLatin1String(kProductionDatePlaceholder) ? QString() : field;
 }
 
+std::optional<QString> NormalProductionDate(const QString& s)
+{
+    const qsizetype n = s.size();
+    const bool dashed = s.contains(QLatin1Char('-'));
+    const QStringList pieces = s.split(QLatin1Char('-'));
+    const auto piece = [&pieces](qsizetype k) { return k < pieces.size() ? pieces[k] : QString(); };
+    QString y, m, d = QStringLiteral("0");
+    if (n == 4) {
+        y = s;
+        m = QStringLiteral("0");
+    } else if ((n == 6 || n == 7) && dashed) {
+        y = piece(0);
+        m = piece(1);
+    } else if (n == 6 || n == 8) {
+        if (dashed) {
+            y = piece(0);
+            m = piece(1);
+            d = piece(2);
+        } else {
+            y = s.left(4);
+            m = s.mid(4, 2);
+            if (n == 8)
+                d = s.mid(6, 2);
+        }
+    } else if ((n == 9 || n == 10) && dashed) {
+        y = piece(0);
+        m = piece(1);
+        d = piece(2);
+    } else {
+        return std::nullopt;
+    }
+    const QString point = QLocale().decimalPoint();
+    const char decimal = point.isEmpty() ? '.' : point.at(0).toLatin1();
+    // Each part must read whole as a number; its fraction is dropped toward zero.
+    const auto part = [decimal](const QString& text) -> std::optional<std::int64_t> {
+        const std::string t = text.toStdString();
+        if (!IsNumeric(t, decimal))
+            return std::nullopt;
+        return ParseInteger(t, decimal);
+    };
+    const auto year = part(y);
+    if (!year || *year <= 1000 || *year >= 3000)
+        return std::nullopt;
+    QString out = QString::number(*year);
+    const auto month = part(m);
+    if (!month || *month < 0 || *month > 12)
+        return std::nullopt;
+    if (*month == 0)
+        return out;
+    out += QStringLiteral("-%1").arg(*month, 2, 10, QLatin1Char('0'));
+    const auto day = part(d);
+    if (!day || *day < 0 || *day > 31)
+        return std::nullopt;
+    if (*day != 0)
+        out += QStringLiteral("-%1").arg(*day, 2, 10, QLatin1Char('0'));
+    return out;
+}
+
 QString AcquireDateText(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 std::vector<std::shared_ptr<Specimen>> CompleteSpecimens(const ReadingSeries& series, const AcquisitionGrid& grid,

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -31,6 +32,10 @@ struct InstrumentFields {
 
 // The production date as stored: the field's text, empty for the placeholder.
 QString ProductionDateText(const QString& field);
+// A production date as typed, in its normal form: "YYYY", "YYYY-MM" or "YYYY-MM-DD" (year 1001 to 2999,
+// month 1 to 12, day 1 to 31; a month or day of 0 is left out). Four digits, six or eight digits run
+// together, or the parts split by "-" within ten characters are read; nullopt for anything else.
+std::optional<QString> NormalProductionDate(const QString& typed);
 // The acquisition date as "YYYY-MM-DD hh:mm:ss" (local time, 24-hour clock).
 QString AcquireDateText(const QDateTime& when);
 

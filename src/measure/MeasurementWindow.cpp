@@ -101,6 +101,18 @@ void MeasurementWindow::showMessage(const QString& text) const
     box->open();
 }
 
+void MeasurementWindow::playCue(int note)
+{
+    if (cue_) {
+        cue_(note);
+        return;
+    }
+    // Made at the first cue, so that a window that never sounds one never opens the audio output.
+    if (!notePlayer_)
+        notePlayer_ = std::make_unique<NotePlayer>();
+    notePlayer_->play(note, 127, kCueMilliseconds);
+}
+
 void MeasurementWindow::take(Source source)
 {
     // A reading in progress is never entered again (a tick or a second press while the instrument works).

@@ -1,10 +1,12 @@
 #pragma once
 // The frame every measurement window stands on: the series of readings of one specimen, the Measure button
 // and the polling of the instrument's own button each second, progress, cues, and filing at the N-th
-// reading. A derived window supplies its descriptive fields and moves its naming on; the instrument is
-// reached only through the Acquirer the instrument window hands over.
+// reading, then routing to the windows the derived window chooses. A derived window supplies its
+// descriptive fields and moves its naming on; the instrument is reached only through the Acquirer the
+// instrument window hands over, and the receiving windows only through the route hooks.
 #include "measure/Acquirer.h"
 #include "measure/MeasureCompletion.h"
+#include "measure/NotePlayer.h"
 #include "model/ReadingSeries.h"
 
 #include <QTimer>
@@ -58,6 +60,13 @@ public:
     // The refusal cue: the system beep by default.
     void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
 
+    // The cues: a note between the readings of a specimen and another once it is filed, each sounding for
+    // half a second while the window goes on. By default a note player sounds them; tests listen instead.
+    static constexpr int kNextNote = 90;
+    static constexpr int kDoneNote = 72;
+    static constexpr int kCueMilliseconds = 500;
+    void setCue(std::function<void(int note)> cue) { cue_ = std::move(cue); }
+
     // What a route does with the specimens just filed (the collection's own objects; the receiving window
     // keeps copies). The application installs one per route; a route without one hands nothing over.
     using RouteHook = std::function<void(const std::vector<std::shared_ptr<Specimen>>&)>;
@@ -83,6 +92,7 @@ protected:
     virtual std::vector<SpecimenRoute> completionRoutes() const { return {}; }
 
     void showMessage(const QString& text) const;
+    void playCue(int note);
 
 private:
     enum class Source { Button, Poll };
@@ -100,6 +110,8 @@ private:
     bool busy_ = false;
     std::function<void(const QString&)> messageSink_;
     std::function<void()> beep_;
+    std::function<void(int)> cue_;
+    std::unique_ptr<NotePlayer> notePlayer_;
 };
 
 } // namespace kv

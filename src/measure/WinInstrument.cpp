@@ -50,13 +50,33 @@ void SetColour(QLabel* label, InstrumentSession::Tone tone)
 
 } // namespace
 
+QString InstrumentLibraryFolder(const App& app)
+{
+    const QString named = qEnvironmentVariable("KV_SIM_DIR");
+    return named.isEmpty() ? QString::fromStdString(app.InstrumentLibraryFolder) : named;
+}
+
+QStringList ExtraSerialPorts(const App& app)
+{
+    QString names = qEnvironmentVariable("KV_SERIAL_PORTS");
+    if (names.isEmpty()) names = QString::fromStdString(app.InstrumentSerialPorts);
+    QStringList ports;
+    for (const QString& name : names.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!name.trimmed().isEmpty()) ports << name.trimmed();
+    return ports;
+}
+
 void SetWinInstrumentSetup(WinInstrumentSetup setup) { Setup() = std::move(setup); }
 
 WinInstrument* WinInstrumentInstance()
 {
     if (!Current()) {
         WinInstrumentSetup& s = Setup();
-        Current() = new WinInstrument(s.app ? *s.app : AppInstance(), s.libraryFolder, s.hooks, s.extraPorts);
+        App& app = s.app ? *s.app : AppInstance();
+        // Read at each opening, so a folder chosen in the preferences counts from the next opening on.
+        const QString folder = s.libraryFolder.isEmpty() ? InstrumentLibraryFolder(app) : s.libraryFolder;
+        const QStringList ports = s.extraPorts.isEmpty() ? ExtraSerialPorts(app) : s.extraPorts;
+        Current() = new WinInstrument(app, folder, s.hooks, ports);
     }
     return Current();
 }

@@ -51,7 +51,15 @@ private:
     QLabel *txtCalibrate_ = nullptr, *txtCalExpire_ = nullptr;
 };
 
-// The one instrument window, made on first use with what SetWinInstrumentSetup gave.
+// Where the instrument libraries are loaded from: the folder named by KV_SIM_DIR (tests and the
+// simulators), else App.InstrumentLibraryFolder; empty for the system's library path.
+QString InstrumentLibraryFolder(const App& app);
+// Serial ports to offer beside the system's: those named by KV_SERIAL_PORTS (comma-separated), else
+// App.InstrumentSerialPorts.
+QStringList ExtraSerialPorts(const App& app);
+
+// The one instrument window, made on first use with what SetWinInstrumentSetup gave. An empty folder and
+// no extra ports take InstrumentLibraryFolder and ExtraSerialPorts as they stand when the window opens.
 struct WinInstrumentSetup {
     App* app = nullptr;
     QString libraryFolder;

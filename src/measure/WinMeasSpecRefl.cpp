@@ -1,11 +1,13 @@
 #include "measure/WinMeasSpecRefl.h"
 
 #include "base/NumberParse.h"
+#include "measure/AcquirerDispatch.h"
 #include "settings/AppSettings.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -60,14 +62,18 @@ WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent) : MeasurementWindow(parent)
     setPalette(pal);
 
     // Group boxes first, so that the controls placed over them draw on top.
-    auto* naming = Place<QGroupBox>(this, "GrpNaming", 10, 30, 320, 70);
+    GrpNaming = Place<QGroupBox>(this, "GrpNaming", 10, 30, 320, 70);
     auto* info = Place<QGroupBox>(this, "GroupBox1", 10, 105, 320, 275);
     info->setTitle(QStringLiteral("Specimen Information"));
     auto* measurement = Place<QGroupBox>(this, "GrpMeasurement", 10, 389, 320, 106);
     measurement->setTitle(QStringLiteral("Measurement"));
     auto* routing = Place<QGroupBox>(this, "GroupBox2", 10, 502, 320, 95);
     routing->setTitle(QStringLiteral("Specimen Routing"));
-    (void)naming;
+    for (QGroupBox* group : {info, measurement, routing}) {
+        QFont title = group->font();
+        title.setBold(true);
+        group->setFont(title);
+    }
 
     ChkAutoNaming = Place<QCheckBox>(this, "ChkAutoNaming", 20, 5, 130, 20);
     ChkAutoNaming->setText(QStringLiteral("Auto Naming"));
@@ -87,11 +93,16 @@ WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent) : MeasurementWindow(parent)
     FldIdNum->setText(QStringLiteral("0"));
     Caption(this, "StaticText16", "Inc:", 246, 36, 32, false);
     FldIdInc = Place<QLineEdit>(this, "FldIdInc", 246, 54, 32, 18);
-    FldIdInc->setText(QStringLiteral("0"));
+    FldIdInc->setText(QStringLiteral("1")); // names move on by one unless the user says otherwise
     Caption(this, "StaticText15", "Digits:", 282, 36, 44, false);
     PopNumDigits = Items(Place<QComboBox>(this, "PopNumDigits", 282, 54, 44, 20), {"1", "2", "3", "4", "5"}, 0);
     Caption(this, "StaticText13", "Example:", 15, 75, 62);
     TxtExampleId = Place<QLabel>(this, "TxtExampleId", 80, 75, 240, 18);
+    // The naming controls stand on the window over the group's frame; they hide and show with it.
+    namingControls_.push_back(GrpNaming);
+    for (const char* name : {"StaticText11", "FldIdRoot", "StaticText14", "CmbSeparator", "StaticText12", "FldIdNum",
+                             "StaticText16", "FldIdInc", "StaticText15", "PopNumDigits", "StaticText13", "TxtExampleId"})
+        namingControls_.push_back(findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly));
 
     struct Row {
         QLineEdit** field;
@@ -114,6 +125,7 @@ WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent) : MeasurementWindow(parent)
         *r.field = Place<QLineEdit>(this, r.name, 140, r.top, 182, 18);
     }
     FldProdDate->setPlaceholderText(QString::fromLatin1(kProductionDatePlaceholder));
+    FldProdDate->installEventFilter(this);
     Caption(this, "StaticText51", "Date:", 22, 287, 114);
     TxtAcquireDate = Place<QLabel>(this, "TxtAcquireDate", 140, 287, 182, 20);
     Caption(this, "StaticText42", "Surface:", 22, 305, 114);
@@ -121,6 +133,7 @@ WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent) : MeasurementWindow(parent)
     CmbSurface->setEditable(true);
     Caption(this, "StaticText52", "Note:", 22, 323, 114);
     FldInfoNotes = Place<QPlainTextEdit>(this, "FldInfoNotes", 140, 326, 182, 44);
+    FldInfoNotes->setTabChangesFocus(true);
 
     Caption(this, "StaticText8", "Measurements/Specimen:", 14, 409, 160);
     FldNMeasure = Place<QSpinBox>(this, "FldNMeasure", 176, 410, 44, 20);
@@ -135,6 +148,7 @@ WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent) : MeasurementWindow(parent)
     ChkAudio->setChecked(true);
     Caption(this, "TxtBacking1", "Meas. Note:", 12, 455, 76);
     FldAcquireNotes = Place<QPlainTextEdit>(this, "FldAcquireNotes", 90, 457, 234, 34);
+    FldAcquireNotes->setTabChangesFocus(true);
 
     CheckBox1 = Place<QCheckBox>(this, "CheckBox1", 22, 520, 160, 20);
     CheckBox1->setText(QStringLiteral("Current collection"));
@@ -143,6 +157,10 @@ WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent) : MeasurementWindow(parent)
     ChkDifference = Place<QCheckBox>(this, "ChkDifference", 22, 545, 90, 20);
     ChkDifference->setText(QStringLiteral("Difference - "));
     PopRouteDiff = Items(Place<QComboBox>(this, "PopRouteDiff", 115, 546, 160, 20), {"Reference", "Test"}, 1);
+    // Kept unticked and out of sight: no search routing exists.
+    ChkSearch = Place<QCheckBox>(this, "ChkSearch", 22, 570, 200, 20);
+    ChkSearch->setText(QStringLiteral("Search"));
+    ChkSearch->hide();
 
     BtnStartStop = Place<QPushButton>(this, "BtnStartStop", 60, 605, 80, 22);
     BtnStartStop->setText(QStringLiteral("Start"));
@@ -150,13 +168,23 @@ WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent) : MeasurementWindow(parent)
     BtnMeasure->setText(QStringLiteral("Measure"));
     BtnMeasure->setDefault(true);
     BtnMeasure->setEnabled(false); // until an instrument is handed over
+    BtnStartStop->setEnabled(false);
+
+    // Tab goes through the specimen's description first, then the measurement, the naming, the buttons
+    // and the routing.
+    QWidget* const order[] = {FldIdentifier1, FldIdentifier2, FldIdentifier3, FldMaterial, FldManufacturer, FldModel,
+                              FldSerialNum, FldProdDate, FldOriginator, CmbSurface, FldInfoNotes, FldNMeasure,
+                              CmbBacking, FldAcquireNotes, ChkAudio, FldIdRoot, CmbSeparator, FldIdNum, FldIdInc,
+                              PopNumDigits, BtnMeasure, BtnStartStop, ChkAutoNaming, ChkDifference, PopRouteDiff};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(FldIdRoot, &QLineEdit::textChanged, this, &WinMeasSpecRefl::namingChanged);
     connect(FldIdNum, &QLineEdit::textChanged, this, &WinMeasSpecRefl::namingChanged);
     connect(FldIdInc, &QLineEdit::textChanged, this, &WinMeasSpecRefl::namingChanged);
     connect(PopNumDigits, &QComboBox::currentIndexChanged, this, &WinMeasSpecRefl::namingChanged);
     connect(CmbSeparator, &QComboBox::currentTextChanged, this, &WinMeasSpecRefl::namingChanged);
-    connect(ChkAutoNaming, &QCheckBox::toggled, this, &WinMeasSpecRefl::namingChanged);
+    connect(ChkAutoNaming, &QCheckBox::toggled, this, &WinMeasSpecRefl::autoNamingToggled);
     connect(FldNMeasure, &QSpinBox::valueChanged, this, [this](int n) { setReadingsPerSpecimen(n); });
     connect(BtnMeasure, &QPushButton::clicked, this, [this] { measure(); });
     connect(BtnStartStop, &QPushButton::clicked, this, &WinMeasSpecRefl::startStop);
@@ -168,13 +196,43 @@ WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent) : MeasurementWindow(parent)
 
 void WinMeasSpecRefl::connectInstrument(std::unique_ptr<Acquirer> acquirer)
 {
-    BtnMeasure->setEnabled(acquirer != nullptr);
     if (!acquirer) {
         stopPolling();
         BtnStartStop->setText(QStringLiteral("Start"));
     }
     setAcquirer(std::move(acquirer));
+    setButtonsForInstrument();
     takeInstrumentFromApp();
+}
+
+// Start waits for the instrument's own button and Measure triggers a reading from here: an instrument
+// without a button to poll has no Start, and one whose readings start only at the instrument has no Measure.
+void WinMeasSpecRefl::setButtonsForInstrument()
+{
+    const QString name = acquirer() ? DispatchName(acquirer()->instrument()) : QString();
+    const auto is = [&name](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    const bool connected = acquirer() != nullptr;
+    BtnStartStop->setEnabled(connected && !is("Photo Research"));
+    BtnMeasure->setEnabled(connected && !is("ColorEye XTH") && !is("eXact") && !is("FD-7"));
+}
+
+void WinMeasSpecRefl::autoNamingToggled(bool on)
+{
+    for (QWidget* w : namingControls_)
+        w->setVisible(on);
+    namingChanged();
+}
+
+void WinMeasSpecRefl::keyPressEvent(QKeyEvent* event)
+{
+    // Return measures, as the window's default button, while Measure can be pressed; the text areas keep
+    // Return for their new lines.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && BtnMeasure->isEnabled()) {
+        BtnMeasure->click();
+        event->accept();
+        return;
+    }
+    MeasurementWindow::keyPressEvent(event);
 }
 
 void WinMeasSpecRefl::takeInstrumentFromApp()
@@ -189,6 +247,35 @@ void WinMeasSpecRefl::takeInstrumentFromApp()
     f.illuminant = QString::fromStdString(app.InstrumentIlluminant);
     f.type = static_cast<SpectrumType>(app.SpectrumType);
     setInstrumentFields(f);
+}
+
+bool WinMeasSpecRefl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FldProdDate && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        productionDateFocus(event->type() == QEvent::FocusIn);
+    return MeasurementWindow::eventFilter(watched, event);
+}
+
+// The field shows what it will store: a date in its normal form in black, or the grey pattern, which the
+// specimens take as no date. Typing starts from an empty field.
+void WinMeasSpecRefl::productionDateFocus(bool in)
+{
+    const QString pattern = QString::fromLatin1(kProductionDatePlaceholder);
+    QPalette pal = FldProdDate->palette();
+    if (in) {
+        pal.setColor(QPalette::Text, Qt::black);
+        FldProdDate->setPalette(pal);
+        if (FldProdDate->text() == pattern)
+            FldProdDate->clear();
+        return;
+    }
+    if (const std::optional<QString> date = NormalProductionDate(FldProdDate->text())) {
+        FldProdDate->setText(*date);
+        return;
+    }
+    pal.setColor(QPalette::Text, QColor(160, 160, 160));
+    FldProdDate->setPalette(pal);
+    FldProdDate->setText(pattern);
 }
 
 void WinMeasSpecRefl::namingChanged()
@@ -228,19 +315,19 @@ void WinMeasSpecRefl::afterFiling(const QString& acquireDate)
     if (ChkAutoNaming->isChecked()) {
         FldIdNum->setText(QString::number(NextIdNumber(idNum_, FldIdInc->text())));
         FldIdentifier1->setText(TxtExampleId->text());
-    } else {
-        // Ready to be typed over.
-        FldIdentifier1->selectAll();
     }
+    // Without automatic naming, or one reading a specimen, the identifier is ready to be typed over.
+    if (!ChkAutoNaming->isChecked() || readingsPerSpecimen() <= 1)
+        FldIdentifier1->selectAll();
     if (ChkAudio->isChecked())
-        QApplication::beep();
+        playCue(kDoneNote);
 }
 
 // The cues do not hold the window up: the next reading may be taken at once.
 void WinMeasSpecRefl::readingCounted()
 {
     if (ChkAudio->isChecked())
-        QApplication::beep();
+        playCue(kNextNote);
 }
 
 std::vector<SpecimenRoute> WinMeasSpecRefl::completionRoutes() const
@@ -264,6 +351,8 @@ void WinMeasSpecRefl::startStop()
     if (polling()) {
         stopPolling();
         BtnStartStop->setText(QStringLiteral("Start"));
+        // A specimen left half measured at Stop is dropped, and its count may be changed again.
+        restartSpecimen();
     } else {
         startPolling();
         BtnStartStop->setText(QStringLiteral("Stop"));

@@ -27,7 +27,8 @@ public:
     void connectInstrument(std::unique_ptr<Acquirer> acquirer);
     void takeInstrumentFromApp();
 
-    // Naming.
+    // Naming: the group and everything in it show only while automatic naming is on.
+    QGroupBox* GrpNaming;
     QCheckBox* ChkAutoNaming;
     QLineEdit *FldIdRoot, *FldIdNum, *FldIdInc;
     QComboBox *CmbSeparator, *PopNumDigits;
@@ -45,7 +46,7 @@ public:
     QCheckBox* ChkAudio;
     QPlainTextEdit* FldAcquireNotes;
     // Routing: every specimen goes to the front collection; ticked, also to the difference window.
-    QCheckBox *CheckBox1, *ChkDifference;
+    QCheckBox *CheckBox1, *ChkDifference, *ChkSearch;
     QComboBox* PopRouteDiff;
     QPushButton *BtnStartStop, *BtnMeasure;
 
@@ -58,10 +59,17 @@ protected:
     void readingCounted() override;
     std::vector<SpecimenRoute> completionRoutes() const override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void namingChanged();
     void startStop();
+    void productionDateFocus(bool in);
+    void autoNamingToggled(bool on);
+    void setButtonsForInstrument();
+
+    std::vector<QWidget*> namingControls_;
 
     std::int64_t idNum_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "base/NumberParse.h"
 #include "measure/AcquirerDispatch.h"
+#include "model/IsoDate.h"
 #include "settings/AppSettings.h"
 
 #include <QApplication>
@@ -121,6 +122,7 @@ WinMeasSpecTrans::WinMeasSpecTrans(QWidget* parent) : MeasurementWindow(parent)
         *r.field = Place<QLineEdit>(this, r.name, 140, r.top, 182, 18);
     }
     FldProdDate->setPlaceholderText(QString::fromLatin1(kProductionDatePlaceholder));
+    FldProdDate->installEventFilter(this);
     Caption(this, "StaticText51", "Date:", 22, 287, 114);
     TxtAcquireDate = Place<QLabel>(this, "TxtAcquireDate", 140, 287, 182, 20);
     Caption(this, "StaticText52", "Note:", 22, 303, 114);
@@ -145,9 +147,7 @@ WinMeasSpecTrans::WinMeasSpecTrans(QWidget* parent) : MeasurementWindow(parent)
     CheckBox1->setEnabled(false);
     ChkDifference = Place<QCheckBox>(this, "ChkDifference", 22, 525, 90, 20);
     ChkDifference->setText(QStringLiteral("Difference - "));
-    ChkDifference->setEnabled(false);
     PopRouteDiff = Items(Place<QComboBox>(this, "PopRouteDiff", 115, 526, 160, 20), {"Reference", "Test"}, 1);
-    PopRouteDiff->setEnabled(false);
 
     BtnStartStop = Place<QPushButton>(this, "BtnStartStop", 60, 590, 80, 22);
     BtnStartStop->setText(QStringLiteral("Start"));
@@ -286,6 +286,20 @@ void WinMeasSpecTrans::readingCounted()
         QApplication::beep();
 }
 
+std::vector<SpecimenRoute> WinMeasSpecTrans::completionRoutes() const
+{
+    if (!ChkDifference->isChecked())
+        return {};
+    switch (PopRouteDiff->currentIndex()) {
+    case 0:
+        return {SpecimenRoute::DifferenceReference};
+    case 1:
+        return {SpecimenRoute::DifferenceTest};
+    default:
+        return {};
+    }
+}
+
 void WinMeasSpecTrans::seriesLocked(bool locked) { FldNMeasure->setEnabled(!locked); }
 
 void WinMeasSpecTrans::startStop()
@@ -311,6 +325,37 @@ void WinMeasSpecTrans::closeEvent(QCloseEvent* event)
         connectInstrument(nullptr);
     }
     MeasurementWindow::closeEvent(event);
+}
+
+bool WinMeasSpecTrans::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FldProdDate) {
+        if (event->type() == QEvent::FocusIn) {
+            QPalette p = FldProdDate->palette();
+            p.setColor(QPalette::Text, Qt::black);
+            FldProdDate->setPalette(p);
+            if (FldProdDate->text().compare(QLatin1String(kProductionDatePlaceholder), Qt::CaseInsensitive) == 0)
+                FldProdDate->clear();
+        } else if (event->type() == QEvent::FocusOut) {
+            productionDateLeft();
+        }
+    }
+    return MeasurementWindow::eventFilter(watched, event);
+}
+
+void WinMeasSpecTrans::productionDateLeft()
+{
+    const QString typed = FldProdDate->text().trimmed();
+    std::string date;
+    // A date is at most "YYYY-MM-DD": anything longer is no production date.
+    if (typed.size() <= 10 && ParseDateISO8601(typed.toStdString(), date)) {
+        FldProdDate->setText(QString::fromStdString(date));
+        return;
+    }
+    QPalette p = FldProdDate->palette();
+    p.setColor(QPalette::Text, QColor(160, 160, 160));
+    FldProdDate->setPalette(p);
+    FldProdDate->setText(QString::fromLatin1(kProductionDatePlaceholder));
 }
 
 // The next opening, in this run or the next, places the window where the user left it. Moves before the

@@ -42,7 +42,8 @@ public:
     QLabel* TxtMeasureNum;
     QCheckBox* ChkAudio;
     QPlainTextEdit* FldAcquireNotes;
-    // Routing: waits for the difference window's routing, so its controls stay disabled.
+    // Routing: every specimen goes to the front collection and, while Difference is ticked, to the
+    // difference window as a reference or a test, whichever instrument measured it.
     QCheckBox *CheckBox1, *ChkDifference;
     QComboBox* PopRouteDiff;
     QPushButton *BtnStartStop, *BtnMeasure;
@@ -56,8 +57,10 @@ protected:
     void afterFiling(const QString& acquireDate) override;
     void seriesLocked(bool locked) override;
     void readingCounted() override;
+    std::vector<SpecimenRoute> completionRoutes() const override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void namingChanged();
@@ -66,6 +69,8 @@ private:
     // False (with the message) when a connected instrument has no reader here.
     bool readable();
     void updateButtons();
+    // Leaving the production date normalises it, or shows the grey placeholder for no date.
+    void productionDateLeft();
 
     std::int64_t idNum_ = 0;
 };

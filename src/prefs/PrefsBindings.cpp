@@ -12,6 +12,7 @@
 #include "settings/AppSettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMimeDatabase>
 
 #include <algorithm>
@@ -394,6 +395,8 @@ const PrefBinding kBindings[] = {
             R::RefLabel),
     Number("LIGHT_THRESHOLD", "FldLightThreshold", 4, "Light Source Threshold", "Threshold:", &A::LightThreshold,
            1e-9, 1.0, {}, R::LightThreshold),
+    Special("INSTRUMENT_LIBRARY_FOLDER", "LblInstrumentLibraryFolder", 4, "Instrument Libraries", "Folder:", C::Shown,
+            R::LibraryFolder, &A::InstrumentLibraryFolder),
 
     // ---- Reports ----
     Check("REPORT_USE_LOGO_IMAGE", "ChkPDFReportLogoImage", 5, "PDF Reports", "Logo image on reports",
@@ -412,6 +415,7 @@ const PrefWithoutControl kWithoutControl[] = {
     {"PRxxx_REF_INC", "part of the white reference, which is loaded whole"},
     {"PRxxx_REF_NPTS", "part of the white reference, which is loaded whole"},
     {"PRxxx_REF_DEC", "part of the white reference, which is loaded whole"},
+    {"INSTRUMENT_SERIAL_PORTS", "ports the system does not list (simulators), named in the file by hand"},
 };
 
 // The shortest text that reads back as the same double, in fixed notation so that a field never shows an
@@ -544,6 +548,8 @@ std::string BindingText(const App& app, const PrefBinding& b)
     }
     case R::LogoFile:
         return app.PDFReportLogoFile.isEmpty() ? std::string("None") : app.PDFReportLogoFile.toStdString();
+    case R::LibraryFolder:
+        return app.InstrumentLibraryFolder.empty() ? std::string("System library path") : app.InstrumentLibraryFolder;
     default:
         break;
     }
@@ -752,6 +758,13 @@ StoreResult StoreLogoFile(App& app, const QString& path)
         return Refused("The file chosen as logo holds no picture.");
     app.PDFReportLogoFile = QDir::fromNativeSeparators(path);
     app.PDFReportLogo = std::move(file.bytes);
+    return {};
+}
+
+StoreResult StoreLibraryFolder(App& app, const QString& path)
+{
+    if (!QFileInfo(path).isDir()) return {false, "The folder " + path.toStdString() + " does not exist."};
+    app.InstrumentLibraryFolder = QDir::fromNativeSeparators(path).toStdString();
     return {};
 }
 

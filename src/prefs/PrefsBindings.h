@@ -46,6 +46,7 @@ enum class PrefRule : std::uint8_t {
     Observer,       // a standard observer
     RefLabel,       // the white reference's label
     LogoFile,       // the report logo's file
+    LibraryFolder,  // the instrument libraries' folder
 };
 
 struct PrefBinding {
@@ -117,6 +118,9 @@ void StoreBindingChoice(App& app, const PrefBinding& b, int row, std::string_vie
 // A report logo chosen by the user: taken only when the file is a picture no larger than a logo can be;
 // otherwise App keeps the logo it had.
 StoreResult StoreLogoFile(App& app, const QString& path);
+
+// A folder for the instrument libraries chosen by the user: taken only when it is an existing folder.
+StoreResult StoreLibraryFolder(App& app, const QString& path);
 
 // The monitor white X, Y, Z (Y = 100) of a white chromaticity; false for y of 0 or below.
 bool MonitorWhiteFromChromaticity(double x, double y, std::array<double, 3>& white);

@@ -92,6 +92,11 @@ WinPreferences::WinPreferences(App& app, Hooks hooks, QWidget* parent)
             return QFileDialog::getOpenFileName(this, QStringLiteral("Choose the report logo"), QString(),
                                                 QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
         };
+    if (!hooks_.chooseLibraryFolder)
+        hooks_.chooseLibraryFolder = [this] {
+            return QFileDialog::getExistingDirectory(this, QStringLiteral("Choose the instrument libraries' folder"),
+                                                     QString::fromStdString(app_.InstrumentLibraryFolder));
+        };
     if (!hooks_.chooseReferenceFile)
         hooks_.chooseReferenceFile = [this] {
             return QFileDialog::getOpenFileName(
@@ -302,6 +307,13 @@ void WinPreferences::Build()
                 ++*next;
                 connect(logoButton_, &QPushButton::clicked, this, &WinPreferences::ChooseLogo);
             }
+            if (b.rule == PrefRule::LibraryFolder) {
+                auto* choose = new QPushButton(QStringLiteral("Choose Folder..."), host);
+                choose->setObjectName(QStringLiteral("BtnChooseLibraryFolder"));
+                grid->addWidget(choose, row + 1, column + 1, Qt::AlignLeft);
+                ++*next;
+                connect(choose, &QPushButton::clicked, this, &WinPreferences::ChooseLibraryFolder);
+            }
             if (b.rule == PrefRule::RefLabel) {
                 auto* open = new QPushButton(QStringLiteral("Open..."), host);
                 open->setObjectName(QStringLiteral("BtnOpenPRxxxRef"));
@@ -488,6 +500,15 @@ void WinPreferences::ChooseWhiteReference()
     const std::string refusal = LoadWhiteReference(app_, path);
     if (!refusal.empty()) hooks_.showMessage(QString::fromStdString(refusal));
     ReloadRule(static_cast<int>(PrefRule::RefLabel));
+}
+
+void WinPreferences::ChooseLibraryFolder()
+{
+    const QString path = hooks_.chooseLibraryFolder();
+    if (path.isEmpty()) return; // a cancel keeps the folder in force
+    const StoreResult result = StoreLibraryFolder(app_, path);
+    if (!result.accepted) hooks_.showMessage(QString::fromStdString(result.message));
+    ReloadRule(static_cast<int>(PrefRule::LibraryFolder));
 }
 
 void WinPreferences::ReloadRule(int rule)

@@ -27,6 +27,7 @@ public:
         std::function<void(const QString&)> showMessage; // default: a message box
         std::function<QString()> chooseLogoFile;         // default: a file dialog; empty text for cancel
         std::function<QString()> chooseReferenceFile;    // the white reference's collection file, likewise
+        std::function<QString()> chooseLibraryFolder;    // the instrument libraries' folder, likewise
         QString preferencesPath;                         // default: the user's preferences file
     };
 
@@ -58,6 +59,7 @@ private:
     void ReloadGroup(std::size_t i);
     void ChooseLogo();
     void ChooseWhiteReference();
+    void ChooseLibraryFolder();
     void ReloadRule(int rule);
     void SetShowAll(std::string_view tab, bool on);
 

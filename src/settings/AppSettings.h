@@ -53,6 +53,12 @@ public:
     std::array<std::string, kMaxInstrumentDevices> i1Pro3DeviceRev{};
     std::int64_t ni1Pro3Devices = 0;
 
+    // ---- Instrument libraries and ports (kept between runs) ----
+    // The folder the instrument makers' libraries are loaded from; empty for the system's library path.
+    std::string InstrumentLibraryFolder;
+    // Serial port names offered beside the system's, comma-separated (a pseudo-terminal, for instance).
+    std::string InstrumentSerialPorts;
+
     // ---- Calibration references ----
     double LightThreshold = 0.08;
     std::shared_ptr<Specimen> RelSpecimen;

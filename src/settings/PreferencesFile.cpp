@@ -114,6 +114,8 @@ std::vector<PreferenceRow> BuildRows()
         {"RGB_SPACE", {}, F::WorkingSpace, &A::grgbname, {}, std::string_view("sRGB")},
         Flag("LINK_RGB_TO_ILLUMINANT", &A::LinkRGBToIlluminant, true),
         Num("LIGHT_THRESHOLD", &A::LightThreshold, 0.08, "##0.000000E"),
+        Text("INSTRUMENT_LIBRARY_FOLDER", &A::InstrumentLibraryFolder, ""),
+        Text("INSTRUMENT_SERIAL_PORTS", &A::InstrumentSerialPorts, ""),
         {"MONITOR_RGB", {}, F::MonitorName, &A::MonRGBName, {}, std::string_view("sRGB")},
         {"MONITOR_GAMMA", {}, F::MonitorGamma, &A::MonGamma, "0.00", 2.4},
         Special("MONITOR_PRIMARIES", F::MonitorPrimaries, "0.0000"),

@@ -374,12 +374,14 @@ TEST_F(CaptionWidth, ChartChooserAndEditorsShowEveryCaptionWhole)
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(CaptionWidth, ReflectiveMeasurementWindowShowsEveryCaptionWhole)
+TEST_F(CaptionWidth, MeasurementWindowsShowEveryCaptionWhole)
 {
-    QWidget* window = shell->ShowToolWindow(QStringLiteral("WinMeasSpecRefl"));
-    ASSERT_NE(window, nullptr);
-    const QStringList cut = CutCaptions(window);
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    for (const char* name : {"WinMeasSpecRefl", "WinMeasSpecEmis"}) {
+        QWidget* window = shell->ShowToolWindow(QString::fromLatin1(name));
+        ASSERT_NE(window, nullptr) << name;
+        const QStringList cut = CutCaptions(window);
+        EXPECT_TRUE(cut.isEmpty()) << name << ": " << cut.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(CaptionWidth, TransmissiveMeasurementWindowShowsEveryCaptionWhole)

@@ -76,6 +76,13 @@ TEST(EmissivePolicyTest, DispatchByNameRefusesWhatAWindowCannotRead)
     EXPECT_EQ(MakeEmissiveAcquirer(app, drivers, Light), nullptr);
     app.InstrumentName = "PR-655";
     EXPECT_EQ(MakeEmissiveAcquirer(app, drivers, Light), nullptr) << "no PR driver object";
+    // An instrument object is read whatever the name says.
+    Instrument object;
+    std::atomic<bool> ready{false};
+    drivers.object = &object;
+    drivers.objectReady = &ready;
+    EXPECT_NE(MakeEmissiveAcquirer(app, drivers, Light), nullptr);
+    EXPECT_NE(MakeEmissiveAcquirer(app, drivers, Monitor), nullptr);
 }
 
 struct I1Sim {

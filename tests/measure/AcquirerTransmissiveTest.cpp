@@ -329,12 +329,49 @@ TEST_F(TransmissiveEndToEnd, PRRefusalsLeaveTheSeriesAsItWas)
         EXPECT_FALSE(w->FldNMeasure->isEnabled()) << "still within the specimen";
     }
     messages.clear();
-    // The silent reply may still be in flight as the next command goes out; the reader must not take it.
+    // Any lens whose name begins "MS", in any case, serves; the silent reply must not be taken for this one.
+    auto* pr = b.drivers.pr;
+    device->configure([&] { device->accessories = {"MS-75", "SL-1X", "ms-55"}; });
+    ASSERT_TRUE(pr->queryAccessories().ok);
+    const int next = device->measurementsTaken();
+    device->configure([&] { device->readings[next] = sim::PRSimReading{0, 2, 0}; });
     w->BtnMeasure->click();
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(filed().size(), 1u);
     EXPECT_NEAR(filed()[0]->DataOriginal[50], 0.5, 2e-3);
     EXPECT_EQ(filed()[0]->NMeasurements, 2);
+}
+
+// The i1Pro3 is set to emission at every reading; a refused call beeps (the read's refusal names the
+// library's error) and the reading is not counted.
+TEST_F(TransmissiveEndToEnd, I1RefusalsAreNotCounted)
+{
+    Bench b = I1Bench(true);
+    auto* sim = static_cast<test::SimLibrary*>(b.owned[1].get());
+    Install(b);
+    auto w = Window(b, 2);
+    int beeps = 0;
+    w->setBeep([&beeps] { ++beeps; });
+    struct Case {
+        const char* call;
+        bool message;
+    };
+    for (const Case& c : {Case{"I1PRO3_SetOption", true}, Case{"I1PRO3_TriggerMeasurement", false},
+                          Case{"I1PRO3_GetSpectrum", false}}) {
+        SCOPED_TRACE(c.call);
+        messages.clear();
+        beeps = 0;
+        sim->refuse(c.call, 1, 5);
+        w->BtnMeasure->click();
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(messages.size(), c.message ? 1u : 0u);
+        EXPECT_EQ(w->readingsTaken(), 0u);
+        sim->call<void()>("KvSim_Reset");
+        sim->setReadings(LibraryReadings(36), static_cast<int>(kLevels.size()), 36);
+    }
+    w->BtnMeasure->click();
+    EXPECT_EQ(w->readingsTaken(), 1u);
+    EXPECT_EQ(sim->lines("I1PRO3_SetOption"), std::vector<std::string>{"I1PRO3_SetOption #0 MeasurementMode=EmissionSpot"});
 }
 
 TEST(TransmissiveDispatch, ReadsByNameAndTheObjectWhateverTheName)

@@ -4,15 +4,19 @@
 #include "PRxxxSim.h"
 #include "SpectrolinoSim.h"
 #include "XTHSim.h"
+#include "model/Specimen.h"
 #include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kv {
 namespace {
 
 using sim::PRxxxSim;
 using sim::SpectrolinoSim;
+using sim::SimFault;
 using sim::XTHSim;
 
 class SerialSessionTest : public ::testing::Test {
@@ -23,10 +27,14 @@ protected:
         InstrumentSession::Hooks hooks;
         hooks.message = [this](const QString& text) { messages << text; };
         hooks.beep = [this] { ++beeps; };
-        hooks.windowAvailable = [](const QString& name) { return name == QLatin1String("WinMeasSpecRefl"); };
+        // Every measurement window is registered.
+        hooks.windowAvailable = [](const QString&) { return true; };
         hooks.openWindow = [this](const QString& name) { opened << name; };
+        hooks.closeWindow = [this](const QString& name) { closed << name; };
         session = std::make_unique<InstrumentSession>(app, QStringLiteral("/nonexistent-folder"), hooks);
         app.MeasSpecSelected = true;
+        app.LightThreshold = 0.08;
+        app.RelSpecimen = std::make_shared<Specimen>();
     }
     void Choose(const char* name, const std::string& port)
     {
@@ -35,10 +43,24 @@ protected:
             if (session->rows[i].text == QLatin1String(name)) session->ChooseInstrument(static_cast<int>(i));
         session->ChoosePort(0);
     }
+    void ChooseType(const char* type)
+    {
+        const int row = static_cast<int>(session->types.indexOf(QLatin1String(type)));
+        ASSERT_GE(row, 0) << type;
+        session->ChooseType(row);
+    }
+    // The state a failed calibration must leave as it was.
+    struct Kept {
+        bool connected, defined;
+        std::string specimenType;
+        std::shared_ptr<Specimen> reference;
+        bool operator==(const Kept&) const = default;
+    };
+    Kept Keep() const { return {app.InstrumentConnected, app.RelSpecDefined, app.SpecimenType, app.RelSpecimen}; }
 
     test::FastTicks ticks;
     App app;
-    QStringList messages, opened;
+    QStringList messages, opened, closed;
     int beeps = 0;
     std::unique_ptr<InstrumentSession> session;
 };
@@ -124,6 +146,188 @@ TEST_F(SerialSessionTest, PhotoResearchCalibrationKeepsItsWhiteReferenceForTheRe
     EXPECT_NEAR(session->prWhiteReference()->DataOriginal[0], 0.50 / 0.8, 1e-12);
     EXPECT_GT(session->prThreshold(), 0.0);
     EXPECT_NEAR(session->prThreshold(), app.LightThreshold * 0.75 / 0.8, 1e-4);
+}
+
+struct SpectrolinoTypeCase {
+    const char* type;
+    int clicks;
+    const char* window;
+    std::vector<std::string> requests; // what the first click sends after the reset
+};
+
+TEST_F(SerialSessionTest, SpectrolinoCalibratesEachTypeIntoItsWindow)
+{
+    const SpectrolinoTypeCase cases[] = {
+        {"Reflective", 1, "WinMeasSpecRefl", {"; 90 1 4 5", "; 77 155", "; 34 9 7", "; 0"}},
+        {"Emissive-Monitor", 1, "WinMeasSpecEmisMon",
+         {"; 90 1 4 5", "; 77 155", "; 34 9 7", "; 77 157", "; 34 9 8", "; 77 158"}},
+        {"Transmissive", 2, "WinMeasSpecTrans",
+         {"; 90 1 4 5", "; 77 155", "; 34 9 7", "; 77 157", "; 34 9 8", "; 77 158"}},
+    };
+    for (const SpectrolinoTypeCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        SpectrolinoSim device;
+        ASSERT_FALSE(device.portName().empty());
+        opened.clear();
+        app.RelSpecDefined = false;
+        Choose("Spectrolino", device.portName());
+        session->PressConnect();
+        ChooseType(c.type);
+        ASSERT_TRUE(session->calibrateEnabled) << session->calibrateText.toStdString();
+        device.clearLog();
+        session->PressCalibrate();
+        EXPECT_EQ(device.log(), c.requests);
+        if (c.clicks == 2) {
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_EQ(session->calibrateCaption, QStringLiteral("Calibrate Trans."));
+            EXPECT_EQ(session->calibrateText,
+                      QStringLiteral("Place the Spectrolino on the light box measurement spot then click Calibrate Trans."));
+            EXPECT_TRUE(session->calibrateEnabled);
+            session->PressCalibrate();
+            ASSERT_TRUE(app.RelSpecDefined);
+            EXPECT_EQ(app.RelSpecimen->NumData, 36);
+            EXPECT_NEAR(app.RelSpecimen->DataOriginal[0], 0.50, 1e-9);
+            EXPECT_NEAR(app.RelSpecimenThreshold, 0.08 * app.RelSpecimenAverage, 1e-12);
+        } else {
+            EXPECT_FALSE(app.RelSpecDefined);
+        }
+        EXPECT_EQ(session->calibrateText, QStringLiteral("Calibrated"));
+        EXPECT_EQ(opened, QStringList{QLatin1String(c.window)});
+        EXPECT_EQ(app.SpecimenType, c.type);
+        EXPECT_TRUE(app.InstrumentConnected);
+        session->PressConnect(); // Disconnect
+        EXPECT_TRUE(closed.contains(QLatin1String(c.window)));
+        EXPECT_FALSE(app.InstrumentConnected);
+    }
+}
+
+struct SerialFailureCase {
+    const char* name;
+    bool pr; // else the Spectrolino
+    int clicks; // the failing click
+    std::function<void(SpectrolinoSim&, PRxxxSim&)> arrange;
+    const char* text;    // the calibration text afterwards
+    const char* message; // the message box, or nullptr
+    const char* caption;
+    bool referenceWithdrawn; // a refused Photo Research run withdraws the reference in force
+};
+
+// Refused steps and instruments that stop answering: no window opens, App keeps its type and its light
+// reference object, and the button stays usable for another try.
+TEST_F(SerialSessionTest, TransmissiveFailuresLeaveTheWindowUsable)
+{
+    const SerialFailureCase cases[] = {
+        {"Spectrolino reset refused", false, 1, [](SpectrolinoSim& d, PRxxxSim&) { d.refused.insert("; 90 1 4 5"); },
+         "Reset error", nullptr, "Calibrate", false},
+        {"Spectrolino silent at the light box", false, 2,
+         [](SpectrolinoSim& d, PRxxxSim&) { d.injectFault(SimFault::Silent, "; 7"); }, "Calibration failed.", nullptr,
+         "Calibrate", false},
+        {"Spectrolino short light box spectrum", false, 2,
+         [](SpectrolinoSim& d, PRxxxSim&) { d.injectFault(SimFault::Short, "; 184"); }, "Calibration failed.", nullptr,
+         "Calibrate", false},
+        {"PR without its lens", true, 1, [](SpectrolinoSim&, PRxxxSim& d) { d.mountedAccessory = 1; },
+         "Calibration failed.", kPRTransmissiveLensMessage, "Calibrate", true},
+        {"PR silent", true, 1, [](SpectrolinoSim&, PRxxxSim& d) { d.injectFault(SimFault::Silent, "M5"); },
+         "Calibration failed.", kPRNoAnswerMessage, "Calibrate", true},
+    };
+    for (const SerialFailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpectrolinoSim spectrolino;
+        PRxxxSim pr;
+        messages.clear();
+        opened.clear();
+        app.SpecimenType.clear();
+        app.RelSpecDefined = true; // a reference from an earlier calibration
+        Choose(c.pr ? "Photo Research" : "Spectrolino", c.pr ? pr.portName() : spectrolino.portName());
+        session->PressConnect();
+        ASSERT_EQ(session->connectCaption, QStringLiteral("Disconnect"));
+        ChooseType("Transmissive");
+        for (int k = 1; k < c.clicks; ++k) session->PressCalibrate();
+        const Kept before = Keep();
+        if (c.pr) pr.configure([&] { c.arrange(spectrolino, pr); });
+        else spectrolino.configure([&] { c.arrange(spectrolino, pr); });
+        session->PressCalibrate();
+
+        EXPECT_EQ(session->calibrateText, QLatin1String(c.text));
+        EXPECT_EQ(session->calibrateTone, InstrumentSession::Tone::Failed);
+        EXPECT_EQ(messages, c.message ? QStringList{QLatin1String(c.message)} : QStringList{});
+        EXPECT_EQ(session->calibrateCaption, QLatin1String(c.caption));
+        EXPECT_TRUE(session->calibrateEnabled);
+        EXPECT_TRUE(opened.isEmpty());
+        Kept expected = before;
+        if (c.referenceWithdrawn) expected.defined = false; // its values stay, but no longer count
+        EXPECT_TRUE(Keep() == expected);
+        session->PressConnect(); // Disconnect
+    }
+}
+
+TEST_F(SerialSessionTest, PhotoResearchConnectsAndSetsUpEachType)
+{
+    PRxxxSim device;
+    ASSERT_FALSE(device.portName().empty());
+    Choose("Photo Research", device.portName());
+    EXPECT_TRUE(session->portShown);
+    EXPECT_FALSE(session->baudShown);
+    session->PressConnect();
+    ASSERT_EQ(session->connectCaption, QStringLiteral("Disconnect"));
+    EXPECT_EQ(session->connectText, QStringLiteral("Connected to PR-655"));
+    EXPECT_EQ(app.InstrumentName, "PR-655");
+    EXPECT_EQ(app.InstrumentSerialNumber, "65012345");
+    EXPECT_EQ(session->types, (QStringList{QStringLiteral("Emissive-Monitor"), QStringLiteral("Reflective"),
+                                           QStringLiteral("Transmissive")}));
+    EXPECT_EQ(session->aperture.items.size(), 4);
+
+    // The monitor needs no calibration: "Next" goes straight to its window without a reading.
+    ChooseType("Emissive-Monitor");
+    EXPECT_EQ(session->calibrateCaption, QStringLiteral("Next"));
+    session->PressCalibrate();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("WinMeasSpecEmisMon")});
+    EXPECT_EQ(device.measurementsTaken(), 0);
+    EXPECT_EQ(app.SpecimenType, "Emissive-Monitor");
+
+    ChooseType("Transmissive");
+    EXPECT_EQ(session->calibrateCaption, QStringLiteral("Calibrate"));
+    EXPECT_EQ(session->calibrateText,
+              QStringLiteral("Aim the PR instrument at the light box measurement spot, then click Calibrate."));
+    EXPECT_TRUE(messages.isEmpty()); // the white tile warning is for reflective work only
+    session->PressCalibrate();
+    ASSERT_EQ(session->calibrateText, QStringLiteral("Calibrated")) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(device.measurementsTaken(), 4);
+    EXPECT_EQ(opened.back(), QStringLiteral("WinMeasSpecTrans"));
+    EXPECT_EQ(app.SpecimenType, "Transmissive");
+    ASSERT_TRUE(app.RelSpecDefined);
+    EXPECT_EQ(app.RelSpecimen->Type, SpectrumType::Transmissive);
+    EXPECT_EQ(app.RelSpecimen->NumData, 101); // 380 to 780 nm by the instrument's 4 nm
+    EXPECT_NEAR(app.RelSpecimen->DataOriginal[0], 0.50, 1e-12);
+    EXPECT_NEAR(app.RelSpecimenAverage, 0.75, 1e-5); // the replies carry rounded values
+    EXPECT_NEAR(app.RelSpecimenThreshold, 0.08 * app.RelSpecimenAverage, 1e-12);
+    EXPECT_EQ(session->prWhiteReference(), nullptr); // the light box is no white tile
+
+    ChooseType("Reflective");
+    EXPECT_EQ(messages.size(), 1); // no tile reference loaded: calculations will be relative
+
+    session->PressConnect(); // Disconnect
+    EXPECT_EQ(session->connectCaption, QStringLiteral("Connect"));
+    EXPECT_FALSE(app.InstrumentConnected);
+    EXPECT_TRUE(app.InstrumentName.empty());
+    EXPECT_TRUE(closed.contains(QStringLiteral("WinMeasSpecRefl")));
+    EXPECT_TRUE(session->instrumentEnabled);
+}
+
+TEST_F(SerialSessionTest, PhotoResearchWithACosineReceptorMeasuresLightSources)
+{
+    PRxxxSim device;
+    ASSERT_FALSE(device.portName().empty());
+    device.configure([&] { device.setup = "CR-250,1 deg"; });
+    Choose("Photo Research", device.portName());
+    session->PressConnect();
+    ASSERT_EQ(session->types, QStringList{QStringLiteral("Emissive-Light")});
+    EXPECT_EQ(session->TypeText(), QStringLiteral("Emissive-Light")); // chosen at once
+    EXPECT_EQ(session->calibrateCaption, QStringLiteral("Next"));
+    session->PressCalibrate();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("WinMeasSpecEmis")});
+    EXPECT_EQ(app.SpectrumType, 0);
+    EXPECT_TRUE(messages.isEmpty()); // no ambient filter on a PR
 }
 
 } // namespace

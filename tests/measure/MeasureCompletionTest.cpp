@@ -48,6 +48,43 @@ TEST(MeasureCompletionTest, ProductionAndAcquireDates)
     EXPECT_EQ(AcquireDateText(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))), QStringLiteral("2026-12-31 23:59:59"));
 }
 
+TEST(MeasureCompletionTest, ProductionDateNormalForm)
+{
+    // An empty result: unusable.
+    for (const auto& [typed, normal] : std::vector<std::pair<const char*, const char*>>{
+             {"2024", "2024"},
+             {"202403", "2024-03"},
+             {"2024-3", "2024-03"},
+             {"2024-03", "2024-03"},
+             {"2024-3-", "2024-03"},
+             {"20240307", "2024-03-07"},
+             {"2024-3-7", "2024-03-07"},
+             {"2024-03-7", "2024-03-07"},
+             {"2024-03-07", "2024-03-07"},
+             {"2024-00-15", "2024"},
+             {"2024-03-00", "2024-03"},
+             {"2024-02-31", "2024-02-31"},
+             {"1001", "1001"},
+             {"2999", "2999"},
+             {"1000", ""},
+             {"3000", ""},
+             {"2024-13", ""},
+             {"2024-03-32", ""},
+             {"24-3-7", ""},
+             {"2024/03/07", ""},
+             {"2024037", ""},
+             {"2024-03-07 ", ""},
+             {"", ""},
+             {"abcd", ""},
+             {"2024-03-", ""},
+             {"2024-ab", ""},
+             {"YYYY-MM-DD", ""}}) {
+        const std::optional<QString> got = NormalProductionDate(QString::fromLatin1(typed));
+        EXPECT_EQ(got.value_or(QString()), QString::fromLatin1(normal)) << typed;
+        EXPECT_EQ(got.has_value(), *normal != 0) << typed;
+    }
+}
+
 TEST(MeasureCompletionTest, ThreeConditionsMakeThreeSpecimensWithOneDate)
 {
     ReadingSeries series(3, 36);

@@ -95,5 +95,59 @@ TEST_F(WinInstrumentTest, PositionIsKeptInApp)
     EXPECT_EQ(app.WInstrumentTop, window->y());
 }
 
+// The environment names the simulators' folder and ports for tests; without it the settings do.
+TEST(InstrumentPlaces, EnvironmentOverridesTheSettings)
+{
+    const QByteArray oldFolder = qgetenv("KV_SIM_DIR"), oldPorts = qgetenv("KV_SERIAL_PORTS");
+    App app;
+    app.InstrumentLibraryFolder = "/opt/instruments";
+    app.InstrumentSerialPorts = "/dev/ttyUSB7, /dev/pts/9,,";
+    struct Case { const char* folder; const char* ports; QString expectFolder; QStringList expectPorts; };
+    const Case cases[] = {
+        {nullptr, nullptr, QStringLiteral("/opt/instruments"),
+         {QStringLiteral("/dev/ttyUSB7"), QStringLiteral("/dev/pts/9")}},
+        {"/tmp/sims", "/dev/pts/3", QStringLiteral("/tmp/sims"), {QStringLiteral("/dev/pts/3")}},
+        {"", "", QStringLiteral("/opt/instruments"), {QStringLiteral("/dev/ttyUSB7"), QStringLiteral("/dev/pts/9")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder ? c.folder : "(unset)");
+        if (c.folder) qputenv("KV_SIM_DIR", c.folder);
+        else qunsetenv("KV_SIM_DIR");
+        if (c.ports) qputenv("KV_SERIAL_PORTS", c.ports);
+        else qunsetenv("KV_SERIAL_PORTS");
+        EXPECT_EQ(InstrumentLibraryFolder(app), c.expectFolder);
+        EXPECT_EQ(ExtraSerialPorts(app), c.expectPorts);
+    }
+    app.InstrumentLibraryFolder.clear();
+    app.InstrumentSerialPorts.clear();
+    qunsetenv("KV_SIM_DIR");
+    qunsetenv("KV_SERIAL_PORTS");
+    EXPECT_TRUE(InstrumentLibraryFolder(app).isEmpty()); // the system's library path
+    EXPECT_TRUE(ExtraSerialPorts(app).isEmpty());
+    qputenv("KV_SIM_DIR", oldFolder);
+    qputenv("KV_SERIAL_PORTS", oldPorts);
+}
+
+TEST_F(WinInstrumentTest, TheSharedWindowLoadsTheLibrariesFromTheFolderSetting)
+{
+    const QByteArray oldFolder = qgetenv("KV_SIM_DIR"), oldPorts = qgetenv("KV_SERIAL_PORTS");
+    qunsetenv("KV_SIM_DIR");
+    qunsetenv("KV_SERIAL_PORTS");
+    i1.call<void(int)>("KvSim_SetDeviceCount", 2);
+    i13.call<void(int)>("KvSim_SetDeviceCount", 0);
+    app.InstrumentLibraryFolder = test::SimFolder().toStdString();
+    app.InstrumentSerialPorts = "/dev/kv-sim-port";
+    WinInstrumentSetup setup;
+    setup.app = &app;
+    SetWinInstrumentSetup(setup);
+    WinInstrument* shared = WinInstrumentInstance();
+    EXPECT_EQ(shared->session().rows.size(), 2u + 6u);
+    EXPECT_TRUE(shared->session().ports.contains(QStringLiteral("/dev/kv-sim-port")));
+    delete shared;
+    SetWinInstrumentSetup({});
+    qputenv("KV_SIM_DIR", oldFolder);
+    qputenv("KV_SERIAL_PORTS", oldPorts);
+}
+
 } // namespace
 } // namespace kv

@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -57,6 +59,12 @@ TEST_F(ReflWindow, OpensAsDesigned)
     EXPECT_EQ(window.size(), QSize(340, 635));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Measure Reflective Specimens"));
     EXPECT_FALSE(window.BtnMeasure->isEnabled()) << "no instrument yet";
+    EXPECT_FALSE(window.BtnStartStop->isEnabled());
+    EXPECT_EQ(window.FldIdInc->text(), QStringLiteral("1"));
+    EXPECT_TRUE(window.CheckBox1->isChecked());
+    EXPECT_FALSE(window.CheckBox1->isEnabled());
+    EXPECT_FALSE(window.ChkSearch->isVisibleTo(&window));
+    EXPECT_FALSE(window.ChkSearch->isChecked());
     EXPECT_EQ(window.TxtExampleId->text(), QStringLiteral("Untitled-0"));
     EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Untitled-0"));
     EXPECT_EQ(window.TxtMeasureNum->text(), QStringLiteral("Measure 1 of 1"));
@@ -127,6 +135,174 @@ TEST_F(ReflWindow, ThreeConditionSpecimensByButtonAndInstrumentButton)
     EXPECT_TRUE(messages.empty());
     window.close();
     EXPECT_FALSE(window.timerActive());
+}
+
+// An instrument of a given name that always reads.
+class NamedAcquirer final : public Acquirer {
+public:
+    explicit NamedAcquirer(const char* name) : name_(QString::fromLatin1(name)) {}
+    QString instrument() const override { return name_; }
+    AcquisitionGrid grid() const override { return {380, 10, 2}; }
+    QStringList conditions() const override { return {QStringLiteral("M1")}; }
+    Acquisition Measure() override { return {Acquisition::Kind::Reading, {{0.5, 0.5}}, {}}; }
+    Acquisition Poll() override { return {}; }
+
+private:
+    QString name_;
+};
+
+TEST_F(ReflWindow, StartAndMeasureFollowWhatTheInstrumentCanDo)
+{
+    struct Row {
+        const char* name;
+        bool start, measure;
+    };
+    for (const Row& r : std::vector<Row>{{"i1Pro", true, true},
+                                         {"i1Pro3(LA)", true, true},
+                                         {"MYIRO-1", true, true},
+                                         {"Spectrolino", true, true},
+                                         {"PR-655", false, true},
+                                         {"Photo Research", false, true},
+                                         {"ColorEye XTH", true, false},
+                                         {"eXact", true, false},
+                                         {"FD-7", true, false}}) {
+        window.connectInstrument(std::make_unique<NamedAcquirer>(r.name));
+        EXPECT_EQ(window.BtnStartStop->isEnabled(), r.start) << r.name;
+        EXPECT_EQ(window.BtnMeasure->isEnabled(), r.measure) << r.name;
+    }
+    window.connectInstrument(nullptr);
+    EXPECT_FALSE(window.BtnStartStop->isEnabled());
+    EXPECT_FALSE(window.BtnMeasure->isEnabled());
+}
+
+TEST_F(ReflWindow, StopDropsAHalfMeasuredSpecimen)
+{
+    window.connectInstrument(std::make_unique<NamedAcquirer>("i1Pro"));
+    window.FldNMeasure->setValue(3);
+    window.BtnStartStop->click();
+    window.BtnMeasure->click();
+    EXPECT_FALSE(window.FldNMeasure->isEnabled());
+    window.BtnStartStop->click();
+    EXPECT_EQ(window.BtnStartStop->text(), QStringLiteral("Start"));
+    EXPECT_FALSE(window.timerActive());
+    EXPECT_EQ(window.readingsTaken(), 0u);
+    EXPECT_TRUE(window.FldNMeasure->isEnabled());
+    EXPECT_EQ(window.TxtMeasureNum->text(), QStringLiteral("Measure 1 of 3"));
+}
+
+TEST_F(ReflWindow, AutoNamingShowsTheNamingGroupAndOneReadingLeavesTheNameSelected)
+{
+    window.connectInstrument(std::make_unique<NamedAcquirer>("i1Pro"));
+    window.ChkAutoNaming->setChecked(false);
+    for (const char* name : {"GrpNaming", "StaticText11", "FldIdRoot", "StaticText14", "CmbSeparator", "StaticText12",
+                             "FldIdNum", "StaticText16", "FldIdInc", "StaticText15", "PopNumDigits", "StaticText13",
+                             "TxtExampleId"})
+        EXPECT_FALSE(window.findChild<QWidget*>(QString::fromLatin1(name))->isVisibleTo(&window)) << name;
+    EXPECT_TRUE(window.ChkAutoNaming->isVisibleTo(&window));
+    window.FldIdentifier1->setText(QStringLiteral("Mine"));
+    window.BtnMeasure->click();
+    EXPECT_EQ(filed().back()->Id1, "Mine");
+    EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Mine"));
+    EXPECT_EQ(window.FldIdentifier1->selectedText(), QStringLiteral("Mine"));
+    window.ChkAutoNaming->setChecked(true);
+    EXPECT_TRUE(window.FldIdRoot->isVisibleTo(&window));
+    EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Untitled-0")) << "the example comes back";
+    window.BtnMeasure->click();
+    EXPECT_EQ(filed().back()->Id1, "Untitled-0");
+    EXPECT_EQ(window.FldIdentifier1->selectedText(), QStringLiteral("Untitled-1")) << "moved on by the increment 1";
+}
+
+TEST_F(ReflWindow, ReturnMeasuresAndTabFollowsTheForm)
+{
+    const auto press = [](QWidget* w, int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        QApplication::sendEvent(w, &down);
+    };
+    press(window.FldMaterial, Qt::Key_Return);
+    EXPECT_TRUE(filed().empty()) << "Measure is not enabled yet";
+    window.connectInstrument(std::make_unique<NamedAcquirer>("i1Pro"));
+    press(window.FldMaterial, Qt::Key_Return);
+    EXPECT_EQ(filed().size(), 1u);
+    press(window.FldAcquireNotes, Qt::Key_Return);
+    EXPECT_EQ(filed().size(), 1u) << "a text area keeps Return for its lines";
+    EXPECT_TRUE(window.FldAcquireNotes->tabChangesFocus());
+    EXPECT_TRUE(window.FldInfoNotes->tabChangesFocus());
+
+    QStringList chain;
+    QWidget* w = window.FldIdentifier1;
+    do {
+        if (w->parentWidget() == &window && (w->focusPolicy() & Qt::TabFocus) && !w->isHidden() && w->isEnabled())
+            chain << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != window.FldIdentifier1);
+    EXPECT_EQ(chain.join(' ').toStdString(), QStringList({"FldIdentifier1", "FldIdentifier2", "FldIdentifier3", "FldMaterial",
+                                  "FldManufacturer", "FldModel", "FldSerialNum", "FldProdDate", "FldOriginator",
+                                  "CmbSurface", "FldInfoNotes", "FldNMeasure", "CmbBacking", "FldAcquireNotes",
+                                  "ChkAudio", "FldIdRoot", "CmbSeparator", "FldIdNum", "FldIdInc", "PopNumDigits",
+                                  "BtnMeasure", "BtnStartStop", "ChkAutoNaming", "ChkDifference", "PopRouteDiff"})
+                                         .join(' ')
+                                         .toStdString());
+}
+
+TEST_F(ReflWindow, ProductionDateIsWrittenBackOnLeavingAndThePatternStoresNoDate)
+{
+    QLineEdit* field = window.FldProdDate;
+    const auto focus = [field](QEvent::Type type) {
+        QFocusEvent event(type, Qt::TabFocusReason);
+        QApplication::sendEvent(field, &event);
+    };
+    const QColor grey(160, 160, 160);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("YYYY-MM-DD"));
+    focus(QEvent::FocusIn);
+    field->setText(QStringLiteral("2024-3-7"));
+    focus(QEvent::FocusOut);
+    EXPECT_EQ(field->text(), QStringLiteral("2024-03-07"));
+    EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::black));
+    focus(QEvent::FocusIn);
+    field->setText(QStringLiteral("2024-13"));
+    focus(QEvent::FocusOut);
+    EXPECT_EQ(field->text(), QStringLiteral("YYYY-MM-DD"));
+    EXPECT_EQ(field->palette().color(QPalette::Text), grey);
+
+    // The pattern files no date; getting the focus clears it and turns the text black.
+    connect("M1");
+    window.BtnMeasure->click();
+    ASSERT_EQ(filed().size(), 1u);
+    EXPECT_EQ(filed()[0]->ProductionDate, "");
+    focus(QEvent::FocusIn);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::black));
+    // A reading while the field has the focus takes the text as typed.
+    field->setText(QStringLiteral("2024-3"));
+    window.BtnMeasure->click();
+    EXPECT_EQ(filed()[1]->ProductionDate, "2024-3");
+    focus(QEvent::FocusOut);
+    EXPECT_EQ(field->text(), QStringLiteral("2024-03"));
+    // Left empty, the field shows the pattern again.
+    focus(QEvent::FocusIn);
+    field->clear();
+    focus(QEvent::FocusOut);
+    EXPECT_EQ(field->text(), QStringLiteral("YYYY-MM-DD"));
+}
+
+TEST_F(ReflWindow, CuesSoundBetweenReadingsAndAfterTheLastWhileAudioIsTicked)
+{
+    std::vector<int> notes;
+    window.setCue([&notes](int note) { notes.push_back(note); });
+    connect("M1");
+    window.FldNMeasure->setValue(3);
+    window.ChkAudio->setChecked(true);
+    for (int i = 0; i < 3; ++i)
+        window.BtnMeasure->click();
+    EXPECT_EQ(notes, (std::vector<int>{90, 90, 72}));
+    window.ChkAudio->setChecked(false);
+    window.BtnMeasure->click();
+    window.ChkAudio->setChecked(true); // read at each reading: the second cue sounds
+    window.BtnMeasure->click();
+    window.BtnMeasure->click();
+    EXPECT_EQ(notes, (std::vector<int>{90, 90, 72, 90, 72}));
+    EXPECT_EQ(filed().size(), 2u);
 }
 
 TEST_F(ReflWindow, TickedDifferenceRoutesTheReadingsSpecimensAsChosen)

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,7 +73,7 @@ TEST_F(TransWindow, OpensAsDesigned)
     EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Untitled-0"));
     EXPECT_EQ(window.TxtMeasureNum->text(), QStringLiteral("Measure 1 of 1"));
     EXPECT_TRUE(window.CheckBox1->isChecked());
-    EXPECT_FALSE(window.ChkDifference->isEnabled());
+    EXPECT_FALSE(window.ChkDifference->isChecked());
     EXPECT_EQ(window.PopRouteDiff->currentText(), QStringLiteral("Test"));
     EXPECT_EQ(window.FldProdDate->placeholderText(), QStringLiteral("YYYY-MM-DD"));
 
@@ -152,6 +153,58 @@ TEST_F(TransWindow, NamingMovesOnAfterEachSpecimenAndHidesWithAutoNamingOff)
     window.ChkAutoNaming->setChecked(true);
     EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Untitled-4"));
     window.close();
+}
+
+TEST_F(TransWindow, TickedDifferenceRoutesTheSpecimenAsChosen)
+{
+    std::vector<std::pair<SpecimenRoute, std::string>> handed; // route, Id1 of each specimen handed
+    for (SpecimenRoute r : {SpecimenRoute::DifferenceReference, SpecimenRoute::DifferenceTest, SpecimenRoute::Lighting})
+        MeasurementWindow::SetRouteHook(r, [&handed, r](const auto& specimens) {
+            for (const auto& s : specimens)
+                handed.push_back({r, s->Id1});
+        });
+    connect();
+    struct Row {
+        bool ticked;
+        int route;
+        std::vector<std::pair<SpecimenRoute, std::string>> expected;
+    };
+    for (const Row& r : std::vector<Row>{{false, 1, {}},
+                                         {true, 1, {{SpecimenRoute::DifferenceTest, "Untitled-1"}}},
+                                         {true, 0, {{SpecimenRoute::DifferenceReference, "Untitled-2"}}},
+                                         {false, 0, {}}}) {
+        handed.clear();
+        window.ChkDifference->setChecked(r.ticked);
+        window.PopRouteDiff->setCurrentIndex(r.route);
+        window.BtnMeasure->click();
+        EXPECT_EQ(handed, r.expected) << r.ticked << " " << r.route;
+    }
+    EXPECT_EQ(filed().size(), 4u) << "the collection takes every specimen, routed or not";
+    for (SpecimenRoute r : {SpecimenRoute::DifferenceReference, SpecimenRoute::DifferenceTest, SpecimenRoute::Lighting})
+        MeasurementWindow::SetRouteHook(r, nullptr);
+}
+
+TEST_F(TransWindow, ProductionDateIsNormalisedOrNoDate)
+{
+    const struct {
+        const char* typed;
+        const char* shown;
+    } rows[] = {{"2020", "2020"},         {"202005", "2020-05"},     {"2020-5", "2020-05"},
+                {"20200507", "2020-05-07"}, {"2020-5-7", "2020-05-07"}, {"2020-00", "2020"},
+                {"", "YYYY-MM-DD"},       {"3000", "YYYY-MM-DD"},    {"2020-13", "YYYY-MM-DD"},
+                {"2020-05-32", "YYYY-MM-DD"}, {"May 2020", "YYYY-MM-DD"}, {"2020-05-17 08:30", "YYYY-MM-DD"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(window.FldProdDate, &in);
+        window.FldProdDate->setText(QString::fromLatin1(r.typed));
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(window.FldProdDate, &out);
+        EXPECT_EQ(window.FldProdDate->text(), QString::fromLatin1(r.shown));
+    }
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(window.FldProdDate, &in);
+    EXPECT_TRUE(window.FldProdDate->text().isEmpty()) << "entering clears the placeholder";
 }
 
 TEST_F(TransWindow, StopDropsAnUnfinishedSpecimen)

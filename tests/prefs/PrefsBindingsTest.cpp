@@ -231,5 +231,18 @@ TEST(PrefsBindings, ALogoIsTakenOnlyWhenItIsAPicture)
     EXPECT_EQ(app->PDFReportLogo.size(), static_cast<qsizetype>(sizeof header));
 }
 
+TEST(PrefsBindings, LibraryFolderIsShownAndOnlyAnExistingFolderIsTaken)
+{
+    const auto app = StartedApp();
+    const PrefBinding& b = Binding("LblInstrumentLibraryFolder");
+    EXPECT_EQ(BindingText(*app, b), "System library path");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_FALSE(StoreLibraryFolder(*app, dir.filePath(QStringLiteral("missing"))).accepted);
+    EXPECT_TRUE(app->InstrumentLibraryFolder.empty());
+    ASSERT_TRUE(StoreLibraryFolder(*app, dir.path()).accepted);
+    EXPECT_EQ(BindingText(*app, b), dir.path().toStdString());
+}
+
 } // namespace
 } // namespace kv

@@ -98,9 +98,9 @@ TEST(PreferencesFileLayout, StartupSettingsGiveEveryKeyOnceInTableOrder)
     const std::string text = PreferencesText(*app);
     const std::vector<std::string> lines = Lines(text);
 
-    ASSERT_EQ(PreferenceRows().size(), 184u);
+    ASSERT_EQ(PreferenceRows().size(), 186u);
     // Without a white reference and a logo file, the six reference lines and the logo path are left out.
-    ASSERT_EQ(lines.size(), 184u - 6u - 1u);
+    ASSERT_EQ(lines.size(), 186u - 6u - 1u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_EQ(lines.front(), "RGB_SPACE\t\"sRGB\"");
     EXPECT_EQ(lines.back(), "SEARCH_SPECTRUM_GRID_COLOR\t240\t240\t240");
@@ -318,6 +318,8 @@ void ChangeEverySetting(App& app, const QString& logoPath)
     app.DiffZoneValues = {0.5, 1.5, 3.25, 6.0};
     app.CollSpecRTScale = "0-1";
     app.DiffPassFailMetric = "dE\"2000\" \xC3\xA9"; // a double quote and a character outside ASCII
+    app.InstrumentLibraryFolder = "/opt/Colour \xC3\xA9/lib";
+    app.InstrumentSerialPorts = "/dev/ttyUSB0,/dev/pts/4";
 
     app.SetWorkingSpace("eciRGB v2");
     app.MonRGBName = "Custom";
