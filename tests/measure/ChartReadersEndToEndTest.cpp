@@ -156,6 +156,51 @@ void CheckChartRun(const RowRun& row)
     SetFrontCollectionProvider(nullptr);
 }
 
+// A failure the instrument is made to show on the next reading.
+struct Failure {
+    const char* what;
+    std::function<void()> inject;
+    std::function<void()> heal = [] {};
+};
+
+// For each failure: a run with one reading of the first patch counted, then the failure, which counts
+// nothing and leaves the run going, then a good reading that completes the patch.
+void CheckFailures(const RowRun& row, const std::vector<Failure>& failures)
+{
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        std::unique_ptr<WinCollection> collection;
+        SetFrontCollectionProvider([&collection](bool create) -> WinCollection* {
+            if (!collection && create)
+                collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+            return collection.get();
+        });
+        ChartRun run(row.kind == ChartWindowKind::Monitor ? ChartRun::Kind::Monitor : ChartRun::Kind::Sheet);
+        ChartReader reader = MakeChartReader(row.kind, *row.app, row.drivers);
+        ASSERT_NE(reader.acquirer, nullptr);
+        run.setAcquirer(std::move(reader.acquirer));
+        run.setMessageSink([](const QString&) {});
+        run.setBeep([] {});
+        run.setReadingsPerPatch(kReadingsPerPatch);
+        ASSERT_TRUE(run.setChart(Chart2x3()));
+        ASSERT_TRUE(run.start());
+        row.take(run);
+        ASSERT_EQ(run.readingsTaken(), 1u);
+        f.inject();
+        row.take(run);
+        EXPECT_EQ(run.readingsTaken(), 1u) << "the failed reading counted";
+        EXPECT_TRUE(run.running()) << "the run stopped";
+        f.heal();
+        row.take(run);
+        EXPECT_EQ(run.readingsTaken(), 0u);
+        ASSERT_NE(collection, nullptr);
+        EXPECT_EQ(collection->document()->specimens().size(), static_cast<std::size_t>(row.suffixes.size()));
+        EXPECT_EQ(run.currentIndex(), 1);
+        run.stop();
+        SetFrontCollectionProvider(nullptr);
+    }
+}
+
 // Reading k of a library simulator's script: level 0.1 + 0.01 k, rising 0.001 a band.
 std::vector<float> LibraryScript(int readings, int bands, double scale = 1.0)
 {
@@ -236,7 +281,50 @@ TEST(ChartReadersEndToEnd, I1ProAndI1Pro3InEveryChartWindow)
             return s;
         };
         CheckChartRun(row);
+        if (c.kind == ChartWindowKind::Monitor)
+            continue;
+        const char* prefix = c.pro3 ? "I1PRO3_" : "I1_";
+        auto refuse = [&sim, prefix](const char* call, int nth) {
+            return [&sim, prefix, call, nth] { sim.refuse((std::string(prefix) + call).c_str(), nth, 52); };
+        };
+        std::vector<Failure> failures{{"refused trigger", refuse("TriggerMeasurement", 1)},
+                                      {"failed read", refuse("GetSpectrum", conditions)}};
+        if (conditions == 3)
+            failures.push_back({"failed result choice", refuse("SetOption", 2)});
+        CheckFailures(row, failures);
     }
+}
+
+// Without the instrument's library the reading says so; nothing is counted, and the run does not go on
+// polling an instrument it cannot reach while it still looks started.
+TEST(ChartReadersEndToEnd, MissingLibraryIsSaidAndCountsNothing)
+{
+    test::MeasureTestApp();
+    I1Library lib(I1Library::Model::I1Pro, QStringLiteral("/nonexistent"));
+    App app;
+    app.InstrumentName = "i1Pro";
+    app.InstrumentIlluminant = "M1";
+    InstrumentDrivers d;
+    d.i1 = &lib;
+    ChartRun run(ChartRun::Kind::Sheet);
+    ChartReader reader = MakeChartReader(ChartWindowKind::Reflective, app, d);
+    ASSERT_NE(reader.acquirer, nullptr);
+    run.setAcquirer(std::move(reader.acquirer));
+    std::vector<QString> messages;
+    run.setMessageSink([&messages](const QString& m) { messages.push_back(m); });
+    run.setBeep([] {});
+    run.setHandOff([](std::vector<std::shared_ptr<Specimen>>&) {
+        ADD_FAILURE() << "nothing is filed";
+        return true;
+    });
+    ASSERT_TRUE(run.setChart(Chart2x3()));
+    ASSERT_TRUE(run.start());
+    run.measure();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(messages[0].isEmpty());
+    EXPECT_EQ(run.readingsTaken(), 0u);
+    EXPECT_EQ(run.currentIndex(), 0);
+    EXPECT_EQ(run.running(), run.timerActive()) << "a run that looks started polls, one that polls looks started";
 }
 
 // The eXact and the FD-7 read what was measured at the instrument: a press of its button, found on the
@@ -315,6 +403,8 @@ TEST(ChartReadersEndToEnd, EXactFD7AndMyiro)
                 return Spectra{v};
             };
             CheckChartRun(row);
+            CheckFailures(row, {{"refused trigger", [&sim] { sim.refuse("DIDoMeasurement", 1, 2); }},
+                                {"failed read", [&sim] { sim.refuse("DIGetSpectrum", 1, 2); }}});
         }
     }
     {
@@ -345,6 +435,9 @@ TEST(ChartReadersEndToEnd, EXactFD7AndMyiro)
                 return s;
             };
             CheckChartRun(row);
+            CheckFailures(row, {{"failed read", [&sim] { sim.refuse("FDX_GetMeasureData", 1, 6); }},
+                                {"silence", [&sim] { sim.call<void(int)>("KvSim_SetEventMode", 2); },
+                                 [&sim] { sim.call<void(int)>("KvSim_SetEventMode", 1); }}});
         }
         QCoreApplication::processEvents();
     }
@@ -422,6 +515,13 @@ TEST(ChartReadersEndToEnd, SpectrolinoInEveryChartWindow)
             return Spectra{v};
         };
         CheckChartRun(row);
+        if (kind == ChartWindowKind::Monitor)
+            continue;
+        CheckFailures(row, {{"refused trigger", [&device] { device.configure([&device] { device.refused = {"; 32"}; }); },
+                             [&device] { device.configure([&device] { device.refused.clear(); }); }},
+                            {"silence", [&device] {
+                                 device.configure([&device] { device.notReady = {device.readingsStarted()}; });
+                             }}});
     }
 }
 
@@ -467,6 +567,11 @@ TEST(ChartReadersEndToEnd, ColorEyeXTH)
         };
         CheckChartRun(row);
         taken += (kPatches + 1) * kReadingsPerPatch;
+        // Last, as failures use up readings of the script.
+        if (!both)
+            CheckFailures(row, {{"cut reply", [&device] { device.injectFault(sim::SimFault::Short, "M"); }},
+                            {"garbled reply", [&device] { device.injectFault(sim::SimFault::Garbled, "M"); }},
+                            {"silence", [&device] { device.injectFault(sim::SimFault::Silent, "M"); }}});
     }
 }
 
@@ -520,6 +625,19 @@ TEST(ChartReadersEndToEnd, PhotoResearchInEveryChartWindow)
             return Spectra{v};
         };
         CheckChartRun(row);
+        if (kind == ChartWindowKind::Monitor)
+            continue;
+        auto next = [&device](sim::PRSimReading departure) {
+            return [&device, departure] {
+                device.configure([&device, departure] { device.readings[device.measurementsTaken()] = departure; });
+            };
+        };
+        CheckFailures(row, {{"instrument status", next({5, -1, 0})},
+                            {"another lens", next({0, 1, 0})},
+                            {"another step", next({0, -1, 5})},
+                            {"past 780 nm", next({0, -1, 0, 800})},
+                            {"a reply cut short", next({0, -1, 0, 600})},
+                            {"silence", [&device] { device.injectFault(sim::SimFault::Silent, "M5"); }}});
     }
 }
 
