@@ -24,8 +24,10 @@ public:
     AcquisitionGrid grid() const override { return inner_->grid(); }
     QStringList conditions() const override { return inner_->conditions(); }
     QStringList geometries() const override { return inner_->geometries(); }
-    Acquisition Measure() override { return Checked(inner_->Measure()); }
-    Acquisition Poll() override { return Checked(inner_->Poll()); }
+    // An instrument object states its own range and its reader sizes its arrays from it, so the range is
+    // bounded before the instrument is asked for anything.
+    Acquisition Measure() override { return GridUsable() ? Checked(inner_->Measure()) : Unusable(); }
+    Acquisition Poll() override { return GridUsable() ? Checked(inner_->Poll()) : Unusable(); }
     void Flush() override { inner_->Flush(); }
     bool ReleaseOnClose() override { return inner_->ReleaseOnClose(); }
     bool HasHeldReading() const override { return inner_->HasHeldReading(); }
@@ -36,9 +38,8 @@ private:
         if (a.kind != Acquisition::Kind::Reading)
             return a;
         const AcquisitionGrid g = grid();
-        // An instrument object states its own range; arrays are sized from it, so it is bounded first.
-        if (g.count < 1 || g.count > static_cast<std::size_t>(kMaxSampledValues))
-            return Acquisition::Refused(QString::fromLatin1(kChartGridTooLargeMessage));
+        if (!GridUsable())
+            return Unusable();
         if (a.spectra.size() != static_cast<std::size_t>(conditions().size()))
             return Acquisition::Refused(QString::fromLatin1(kChartIncompleteReadingMessage));
         for (const std::vector<double>& spectrum : a.spectra) {
@@ -50,6 +51,14 @@ private:
         }
         return a;
     }
+
+    bool GridUsable() const
+    {
+        const std::size_t count = grid().count;
+        return count >= 1 && count <= static_cast<std::size_t>(kMaxSampledValues);
+    }
+    // Not a reading that failed but an instrument that cannot be read: the run stops and says so once.
+    static Acquisition Unusable() { return Acquisition::Error(QString::fromLatin1(kChartGridTooLargeMessage)); }
 
     std::unique_ptr<Acquirer> inner_;
 };

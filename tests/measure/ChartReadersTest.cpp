@@ -33,8 +33,10 @@ public:
     QStringList geometries() const override { return geometry; }
     Acquisition Measure() override { return Take(); }
     Acquisition Poll() override { return Take(); }
+    int asked = 0;
     Acquisition Take()
     {
+        ++asked;
         if (queue.empty())
             return next;
         Acquisition a = queue.front();
@@ -165,9 +167,9 @@ TEST(ChartReadersTest, OnlyWholeReadingsPassTheGuard)
         {"a short spectrum", 4, {Kind::Reading, {four, {0.1, 0.2, 0.3}}, {}}, Kind::Refused},
         {"a long spectrum", 4, {Kind::Reading, {four, {0.1, 0.2, 0.3, 0.4, 0.5}}, {}}, Kind::Refused},
         {"a value not a number", 4, {Kind::Reading, {four, {0.1, nan, 0.3, 0.4}}, {}}, Kind::Refused},
-        {"no grid", 0, {Kind::Reading, {{}, {}}, {}}, Kind::Refused},
+        {"no grid", 0, {Kind::Reading, {{}, {}}, {}}, Kind::Error},
         {"a grid past 3001 values", 3002, {Kind::Reading, {std::vector<double>(3002), std::vector<double>(3002)}, {}},
-         Kind::Refused},
+         Kind::Error},
         {"the largest grid", 3001, {Kind::Reading, {std::vector<double>(3001), std::vector<double>(3001)}, {}},
          Kind::Reading},
         {"refused", 4, Acquisition::Refused(QStringLiteral("beep")), Kind::Refused},
@@ -182,6 +184,12 @@ TEST(ChartReadersTest, OnlyWholeReadingsPassTheGuard)
         inner.g.count = c.gridCount;
         inner.next = c.given;
         for (const Acquisition& a : {guarded->Measure(), guarded->Poll()}) {
+            if (c.gridCount < 1 || c.gridCount > 3001) {
+                EXPECT_EQ(a.kind, Kind::Error);
+                EXPECT_EQ(a.message, QString::fromLatin1(kChartGridTooLargeMessage));
+                EXPECT_EQ(inner.asked, 0) << "an instrument with such a range is not read at all";
+                continue;
+            }
             EXPECT_EQ(a.kind, c.expected);
             if (c.expected == Kind::Reading)
                 EXPECT_EQ(a.spectra, c.given.spectra);
