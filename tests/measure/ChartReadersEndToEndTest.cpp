@@ -485,9 +485,11 @@ TEST(ChartReadersEndToEnd, SpectrolinoInEveryChartWindow)
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     Spectrolino spectrolino;
     ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
-    device.levels.clear();
-    for (int r = 0; r < 20; ++r)
-        device.levels.push_back(0.2 + 0.02 * r);
+    device.configure([&device] {
+        device.levels.clear();
+        for (int r = 0; r < 20; ++r)
+            device.levels.push_back(0.2 + 0.02 * r);
+    });
     for (const auto kind : {ChartWindowKind::Reflective, ChartWindowKind::Transmissive, ChartWindowKind::Monitor}) {
         SCOPED_TRACE(static_cast<int>(kind));
         const int first = device.readingsStarted();
@@ -532,8 +534,10 @@ TEST(ChartReadersEndToEnd, ColorEyeXTH)
     MillisecondTicks ticks;
     sim::XTHSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-    for (int r = 0; r < 20; ++r)
-        device.script.emplace_back(10.0 + 0.5 * r, 5.0 + 0.25 * r);
+    device.configure([&device] {
+        for (int r = 0; r < 20; ++r)
+            device.script.emplace_back(10.0 + 0.5 * r, 5.0 + 0.25 * r);
+    });
     XTH xth;
     xth.setMeasureTicks(300);
     std::string serial;
@@ -583,9 +587,11 @@ TEST(ChartReadersEndToEnd, PhotoResearchInEveryChartWindow)
     MillisecondTicks ticks;
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-    device.levels.clear();
-    for (int r = 0; r < 20; ++r)
-        device.levels.push_back(0.4 + 0.01 * r);
+    device.configure([&device] {
+        device.levels.clear();
+        for (int r = 0; r < 20; ++r)
+            device.levels.push_back(0.4 + 0.01 * r);
+    });
     PRxxx pr;
     pr.setPromptTicks(300, 600);
     ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);

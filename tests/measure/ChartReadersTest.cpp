@@ -262,8 +262,10 @@ TEST(ChartReadersTest, SpectrolinoIsStartedAndAwaited)
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     Spectrolino spectrolino;
     ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
-    device.notReady = {0};
-    device.levels = {0.25, 0.75};
+    device.configure([&device] {
+        device.notReady = {0};
+        device.levels = {0.25, 0.75};
+    });
     InstrumentDrivers d;
     d.spectrolino = &spectrolino;
     const ChartReader r = MakeChartReader(ChartWindowKind::Reflective, *AppFor("Spectrolino", "D65"), d);
