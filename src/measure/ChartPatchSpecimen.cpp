@@ -11,7 +11,6 @@ SpecimenFields PatchSpecimenFields(const SpecimenFields& window, const ChartPatc
     f.id2.clear();
     f.id3.clear();
     f.surface = patch.surface;
-    f.model.clear();
     return f;
 }
 

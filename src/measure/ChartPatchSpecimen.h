@@ -14,7 +14,8 @@ namespace kv {
 struct App;
 
 // The window's descriptive fields as a patch specimen carries them: Id1 the patch's name, Id2 and Id3
-// empty, the patch's surface, and no Model (the instrument's name is its Instrument).
+// empty, the patch's surface. Model stays what the window offers (the display's model in the monitor
+// window, nothing in the sheet windows): the instrument's name is the specimen's Instrument, not its Model.
 SpecimenFields PatchSpecimenFields(const SpecimenFields& window, const ChartPatchRef& patch);
 
 // The run's filler over a window: the window's fields as they stand when the patch completes.

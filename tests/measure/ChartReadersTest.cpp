@@ -291,7 +291,7 @@ TEST(ChartPatchSpecimenTest, PatchSpecimensCarryThePatchTheWindowAndTheInstrumen
     window.id1 = QStringLiteral("typed name");
     window.id2 = QStringLiteral("kept out");
     window.id3 = QStringLiteral("kept out");
-    window.model = QStringLiteral("typed model");
+    window.model = QStringLiteral("Display X"); // as the monitor window offers it
     window.surface = QStringLiteral("typed surface");
     window.material = QStringLiteral("  Paper \n");
     window.manufacturer = QStringLiteral("Mill");
@@ -357,7 +357,7 @@ TEST(ChartPatchSpecimenTest, PatchSpecimensCarryThePatchTheWindowAndTheInstrumen
             EXPECT_EQ(s.Id1, names[k]);
             EXPECT_EQ(s.Id2, "");
             EXPECT_EQ(s.Id3, "");
-            EXPECT_EQ(s.Model, "");
+            EXPECT_EQ(s.Model, "Display X") << "never the instrument's name";
             EXPECT_EQ(s.Surface, patch < 2 ? "Gloss " + chart.patches[static_cast<std::size_t>(patch)].id.toStdString()
                                             : "Gloss A-02");
             EXPECT_EQ(s.Material, "  Paper \n");
