@@ -1,11 +1,9 @@
 #include "measure/ChartReaders.h"
 
+#include "base/TickClock.h"
 #include "measure/AcquirerEmissive.h"
-
 #include "model/Specimen.h"
 #include "settings/AppSettings.h"
-
-#include "base/TickClock.h"
 
 #include <QThread>
 
