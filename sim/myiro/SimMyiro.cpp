@@ -21,6 +21,7 @@ struct State {
     int eventMode = kForeignThreadJoined;
     int ports = 1;
     std::uint32_t serial = 123456;
+    bool holdsData = true; // false: reads succeed but report nothing available
     std::int32_t condition = 0;
     std::thread later;
 };
@@ -139,8 +140,8 @@ KV_SIM_EXPORT std::int32_t FDX_GetMeasureData(const Descriptor* descriptor, std:
         return static_cast<std::int32_t>(code);
     }
     const int length = kind == 10 ? 36 : 75;
-    *available = 1;
-    if (descriptor->buffer) {
+    *available = S().holdsData ? 1 : 0;
+    if (descriptor->buffer && S().holdsData) {
         float values[75];
         S().readings.next(values, length);
         for (int i = 0; i < length && i < descriptor->count; ++i) descriptor->buffer[i] = values[i];
@@ -158,9 +159,11 @@ KV_SIM_EXPORT void KvSim_Reset()
     S().eventMode = kForeignThreadJoined;
     S().ports = 1;
     S().serial = 123456;
+    S().holdsData = true;
 }
 KV_SIM_EXPORT void KvSim_SetLogging(int on) { S().journal.setLogging(on != 0); }
 KV_SIM_EXPORT void KvSim_SetDeviceCount(int n) { S().ports = n; }
+KV_SIM_EXPORT void KvSim_SetHoldsData(int on) { S().holdsData = on != 0; }
 KV_SIM_EXPORT void KvSim_SetSerial(std::uint32_t serial) { S().serial = serial; }
 KV_SIM_EXPORT void KvSim_SetEventMode(int mode) { S().eventMode = mode; }
 KV_SIM_EXPORT void KvSim_SendEvent(std::int64_t code) { SendEvent(code); }

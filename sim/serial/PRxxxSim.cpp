@@ -4,6 +4,41 @@
 
 namespace kv::sim {
 
+std::string PRSimDirectoryReply(const std::vector<PRSimFile>& memory)
+{
+    std::string text = "00000\r\n";
+    for (const PRSimFile& file : memory)
+        text += file.name + "," + std::to_string(file.records.size()) + "\r\n";
+    return text + ">";
+}
+
+std::string PRSimListingReply(const std::vector<PRSimFile>& memory, const std::string& name)
+{
+    for (const PRSimFile& file : memory) {
+        if (file.name != name)
+            continue;
+        char status[16];
+        std::snprintf(status, sizeof status, "%05d\r\n", file.listingStatus);
+        std::string text = status;
+        if (file.listingStatus == 0)
+            for (const PRSimRecord& record : file.records)
+                text += record.number + "," + record.date + "\r\n";
+        return text + ">";
+    }
+    return "-0003\r\n>";
+}
+
+std::string PRSimRecallReply(const std::vector<PRSimFile>& memory, const std::string& number, const std::string& name)
+{
+    for (const PRSimFile& file : memory)
+        if (file.name == name)
+            for (const PRSimRecord& record : file.records)
+                if (record.number == number)
+                    return record.reply.empty() ? PRxxxSim::SpectrumReply(0, record.accessory, record.step, record.level)
+                                                : record.reply;
+    return {};
+}
+
 PRxxxSim::PRxxxSim() { start(); }
 
 PRxxxSim::~PRxxxSim() { stop(); }
@@ -96,9 +131,17 @@ void PRxxxSim::answer(const std::string& command)
     if (command == "D602")
         return reply(command, echo + "00000," + setup + "\r\n>");
     if (command == "D411")
-        return reply(command, echo + "00000\r\nLAMP1,2\r\nTILE,1\r\n>");
+        return reply(command, echo + PRSimDirectoryReply(memory));
     if (command.rfind("D412,", 0) == 0)
-        return reply(command, echo + "00000\r\n1,2026-03-01 10:00:00\r\n2,2026-03-01 10:05:00\r\n>");
+        return reply(command, echo + PRSimListingReply(memory, command.substr(5)));
+    if (command.rfind("R5,", 0) == 0) {
+        const std::size_t comma = command.find(',', 3);
+        if (comma != std::string::npos) {
+            std::string stored = PRSimRecallReply(memory, command.substr(3, comma - 3), command.substr(comma + 1));
+            if (!stored.empty())
+                return reply(command, echo + stored);
+        }
+    }
     if (command == "C")
         return reply(command, echo + "00000\r\n>");
     if (command.rfind("SF", 0) == 0) {

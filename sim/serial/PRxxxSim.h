@@ -17,6 +17,41 @@ struct PRSimReading {
     bool silent = false; // no reply at all
 };
 
+// A measurement stored in the instrument's memory. `date` is as the instrument lists it (month-day-year and
+// the time); a non-empty `reply` replaces the spectrum reply (after the echo), to serve a malformed one.
+struct PRSimRecord {
+    std::string number;
+    std::string date = "3-1-2026 10:00:00";
+    int accessory = 0;
+    int step = 4;
+    double level = 0.5;
+    std::string reply;
+};
+
+inline PRSimRecord PRSimStored(std::string number, std::string date, int accessory = 0, int step = 4, double level = 0.5)
+{
+    PRSimRecord r;
+    r.number = std::move(number);
+    r.date = std::move(date);
+    r.accessory = accessory;
+    r.step = step;
+    r.level = level;
+    return r;
+}
+
+// A stored file; a non-zero listingStatus refuses its "D412,".
+struct PRSimFile {
+    std::string name;
+    std::vector<PRSimRecord> records;
+    int listingStatus = 0;
+};
+
+// The replies of the stored-measurement commands, as the instrument sends them after its echo.
+std::string PRSimDirectoryReply(const std::vector<PRSimFile>& memory);
+std::string PRSimListingReply(const std::vector<PRSimFile>& memory, const std::string& file);
+// The spectrum of record `number` of `file`; empty when the memory holds no such record.
+std::string PRSimRecallReply(const std::vector<PRSimFile>& memory, const std::string& number, const std::string& file);
+
 class PRxxxSim final : public PtyDevice {
 public:
     PRxxxSim();
@@ -34,6 +69,11 @@ public:
     std::vector<double> levels{0.50, 0.52, 0.48, 0.50};
     // Departures of single "M5" readings, by their number from 0.
     std::map<int, PRSimReading> readings;
+    // The stored files ("D411", "D412,", "R5,"). A recall of a record the memory does not hold is answered
+    // as a measurement.
+    std::vector<PRSimFile> memory{
+        {"LAMP1", {PRSimStored("1", "3-1-2026 10:00:00"), PRSimStored("2", "3-1-2026 10:05:00")}, 0},
+        {"TILE", {PRSimStored("1", "3-1-2026 9:55:00")}, 0}};
     // Set true to refuse the handshake.
     bool refuseRemote = false;
 

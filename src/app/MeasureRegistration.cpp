@@ -1,12 +1,17 @@
 #include "app/MeasureRegistration.h"
 
+#include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
+#include "collection/WinCollection.h"
 #include "difference/WinDifference.h"
 #include "lighting/WinLighting.h"
 #include "instruments/Myiro.h"
 #include "measure/AcquirerDispatch.h"
+#include "measure/AcquirerEmissive.h"
+#include "measure/WinImportPRxxx.h"
 #include "measure/WinInstrument.h"
 #include "measure/WinMeasSpecEmis.h"
+#include "measure/WinMeasSpecEmisMon.h"
 #include "measure/WinMeasSpecRefl.h"
 #include "measure/WinMeasSpecTrans.h"
 #include "settings/AppSettings.h"
@@ -96,6 +101,25 @@ void RegisterMeasurementWindows(Shell& shell)
         window->connectInstrument(app.InstrumentConnected ? MakeTransmissiveAcquirer(app, ConnectedDrivers(app)) : nullptr);
         return window;
     });
+    shell.RegisterToolWindow(QStringLiteral("WinMeasSpecEmisMon"), []() -> QWidget* {
+        WinMeasSpecEmisMon* window = WinMeasSpecEmisMonInstance();
+        const App& app = AppInstance();
+        window->connectInstrument(
+            app.InstrumentConnected ? MakeEmissiveAcquirer(app, ConnectedDrivers(app), EmissiveWindow::Monitor) : nullptr);
+        return window;
+    });
+
+    // The import of a PR-xxx's memory: its own connection on the system's ports and the instrument
+    // window's extra ones, one new collection per file read.
+    WinImportPRxxxSetup import;
+    import.makeCollection = [&shell](PRImportedCollection&& read) {
+        CollectionWindowHandle* handle = shell.NewTitledCollection(read.title);
+        if (auto* collection = handle ? qobject_cast<WinCollection*>(handle->window()) : nullptr)
+            if (!read.specimens.empty())
+                collection->addNewSpecimens(std::move(read.specimens));
+    };
+    SetWinImportPRxxxSetup(std::move(import));
+    shell.RegisterToolWindow(QStringLiteral("WinImportPRxxx"), [] { return static_cast<QWidget*>(WinImportPRxxxInstance()); });
 }
 
 } // namespace kv

@@ -2,6 +2,7 @@
 #include "app/LightingRegistration.h"
 #include "app/WinInstrumentRegistration.h"
 #include "measure/InstrumentTables.h"
+#include "app/ChartMeasureRegistration.h"
 #include "app/ChartTools.h"
 #include "app/MeasureRegistration.h"
 #include "app/SearchCalculatorTools.h"
@@ -14,7 +15,9 @@
 #include "app/ShellWindows.h"
 #include "app/ToolWindows.h"
 #include "app/WindowPositions.h"
+#include "collection/FrontCollection.h"
 #include "collection/SpecimenReport.h"
+#include "lighting/WinLighting.h"
 #include "collection/WinCollection.h"
 #include "difference/WinDiffGraphChart.h"
 #include "difference/WinDifference.h"
@@ -128,6 +131,12 @@ Shell::~Shell()
     qApp->removeEventFilter(this);
     SetApplicationMenuEnabler({});
     WinProgress::SetAnchorSource({});
+    // The windows outlive the shell in tests (and at the very end of the program): the factories and the
+    // front-collection provider installed above point into it and must go with it.
+    WinLighting::SetMenuBarFactory({});
+    SetWinGraph2DMenuBarFactory({});
+    SetWinDiffGraphChartMenuBarFactory({});
+    SetFrontCollectionProvider({});
     if (CurrentShell() == this) CurrentShell() = nullptr;
 }
 
@@ -180,6 +189,7 @@ void Shell::Start()
     RegisterSearchAndCalculator(*this);
     RegisterChartEditors(*this);
     RegisterMeasurementWindows(*this);
+    RegisterChartMeasurementWindows(*this);
     WinCollection::SetExportCommand(ShowExportDialog);
     WinCollection::SetSpecimenEditor(OpenSpecimenEditor);
     WinExport::SetHooks({{}, {}, [this] { return qobject_cast<WinCollection*>(GetFrontDocWindow()); }});
@@ -555,6 +565,8 @@ CollectionWindowHandle* Shell::NewUntitledCollection()
 {
     return CreateCollectionWindow(QStringLiteral("Untitled %1").arg(AppInstance().mWinID));
 }
+
+CollectionWindowHandle* Shell::NewTitledCollection(const QString& title) { return CreateCollectionWindow(title); }
 
 QString Shell::RemoveExtension(const QString& displayName)
 {

@@ -104,6 +104,8 @@ public:
     static QRect CascadeRect(std::int64_t n, int paletteWidth, QSize frame, const QRect& available);
     // A new empty collection "Untitled n", placed, listed and shown.
     CollectionWindowHandle* NewUntitledCollection();
+    // A new empty collection under the given title (a file read from an instrument), placed, listed and shown.
+    CollectionWindowHandle* NewTitledCollection(const QString& title);
     // The window titled for a file, as File > Open words it: the name without its collection extension,
     // with " copy" when a window of that title is open.
     QString TitleForFile(const QString& path) const;

@@ -73,6 +73,13 @@ InstrumentResult Myiro::Coded(std::int64_t code) const
                      : InstrumentResult::Failure(code, QStringLiteral("MYIRO-1 error %1").arg(code));
 }
 
+// A read the library answers without an error but with no measurement available: were it taken as a
+// success, a spectrum of zeros would pass as measured.
+InstrumentResult Myiro::NothingToRead()
+{
+    return InstrumentResult::Failure(0, QStringLiteral("The MYIRO-1 holds no measurement to read."));
+}
+
 QString Myiro::AvailableGeometriesString() const
 {
     return CurrentMeasureMode == Reflective ? QStringLiteral("45:0") : QString();
@@ -185,7 +192,10 @@ InstrumentResult Myiro::ReadOnce(std::int32_t kind, std::size_t length, bool cop
     std::int32_t available = 0, second = 0;
     const auto code = getMeasureData_(&descriptor, &available, &second, 1, request.data());
     if (!code) return library_.missing();
-    if (copyOnlyOnData && (*code != 0 || available == 0)) return Coded(*code);
+    // A read that succeeds with nothing available would otherwise hand over a spectrum of zeros as if it
+    // had been measured.
+    if (*code == 0 && available <= 0) return NothingToRead();
+    if (copyOnlyOnData && *code != 0) return Coded(*code);
     const std::size_t n = std::min(samples, length);
     for (std::size_t i = 0; i < n; ++i) values[i] = static_cast<double>(buffer[i]);
     return Coded(*code);
@@ -217,7 +227,8 @@ InstrumentResult Myiro::GetSpecimenReflective(std::int64_t condition, std::vecto
     std::int32_t available = 0, second = 0;
     const auto query = getMeasureData_(&none, &available, &second, 0, request.data());
     if (!query) return library_.missing();
-    if (*query != 0 || available <= 0) return Coded(*query);
+    if (*query != 0) return Coded(*query);
+    if (available <= 0) return NothingToRead();
     const std::size_t samples = static_cast<std::size_t>(std::max<std::int64_t>(SamplesCount, 0));
     std::vector<float> buffer(samples, 0.0f);
     const SpectrumBufferDescriptor descriptor{buffer.empty() ? nullptr : buffer.data(),

@@ -67,6 +67,7 @@ public:
 
 private:
     InstrumentResult Coded(std::int64_t code) const;
+    static InstrumentResult NothingToRead();
     InstrumentResult ReadOnce(std::int32_t kind, std::size_t length, bool copyOnlyOnData, std::vector<double>& values);
 
     LibraryBinding library_;

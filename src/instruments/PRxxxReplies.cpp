@@ -107,7 +107,11 @@ std::optional<std::vector<PRStoredMeasurement>> ParsePRFileListing(std::string_v
     for (std::size_t i = 2; i < lines.size() && static_cast<std::int64_t>(measurements.size()) < count; ++i) {
         if (Trimmed(lines[i]).empty())
             continue;
-        measurements.push_back({std::string(Trimmed(Piece(lines[i], ",", 1))), std::string(AfterFirstComma(lines[i]))});
+        // The number goes back to the instrument as it listed it, a leading blank included.
+        std::string_view number = Piece(lines[i], ",", 1);
+        while (!number.empty() && (number.back() == '\r' || number.back() == ' '))
+            number.remove_suffix(1);
+        measurements.push_back({std::string(number), std::string(AfterFirstComma(lines[i]))});
     }
     return measurements;
 }

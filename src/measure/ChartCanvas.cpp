@@ -55,21 +55,22 @@ std::optional<std::size_t> PatchAtPixel(const ChartLayout& chart, const ChartSca
 void PaintChart(QPainter& painter, QSize canvas, const ChartLayout& chart, const std::vector<QColor>& colours,
                 std::optional<std::size_t> current)
 {
-    painter.fillRect(QRect(QPoint(0, 0), canvas), Qt::white);
+    // The canvas is clear: what lies behind it shows around and between the patches.
     const ChartScale scale = ScaleChart(chart.sheetWidth, chart.sheetHeight, canvas);
     if (!scale.valid())
         return;
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
     const QPen outline(Qt::black, 1);
-    // A 5-pixel-wide frame whose left edge is the patch's left edge, as a pen of that width and one pixel
-    // high draws it.
+    // The current patch's frame as a pen five pixels wide and one high draws it: its sides are bands of five
+    // pixels inside the outline's columns x and x + w, its top and bottom single rows.
     const auto frame = [&](const QRect& r) {
-        painter.fillRect(QRect(r.left(), r.top(), std::min(5, r.width() + 1), r.height() + 1), kCurrentFrame);
-        painter.fillRect(QRect(r.right() + 1 - std::min(4, r.width()), r.top(), std::min(5, r.width() + 1), r.height() + 1),
-                         kCurrentFrame);
-        painter.fillRect(QRect(r.left(), r.top(), r.width() + 1, 1), kCurrentFrame);
-        painter.fillRect(QRect(r.left(), r.bottom() + 1, r.width() + 1, 1), kCurrentFrame);
+        const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
+        const int band = std::min(5, w + 1);
+        painter.fillRect(QRect(x, y, band, h + 1), kCurrentFrame);
+        painter.fillRect(QRect(x + w + 1 - band, y, band, h + 1), kCurrentFrame);
+        painter.fillRect(QRect(x, y, w + 1, 1), kCurrentFrame);
+        painter.fillRect(QRect(x, y + h, w + 1, 1), kCurrentFrame);
     };
     for (std::size_t i = 0; i < chart.patches.size(); ++i) {
         const QRect r = PatchPixels(scale, chart.patches[i]);
@@ -101,10 +102,8 @@ void ChartCanvas::setRun(ChartRun* run)
 void ChartCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!run_) {
-        painter.fillRect(rect(), Qt::white);
+    if (!run_)
         return;
-    }
     std::optional<std::size_t> current;
     if (run_->currentIndex() >= 0 && static_cast<std::size_t>(run_->currentIndex()) < run_->patchCount())
         current = static_cast<std::size_t>(run_->currentIndex());

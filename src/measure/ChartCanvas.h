@@ -32,7 +32,8 @@ QRect PatchPixels(const ChartScale& scale, const ChartPatch& patch);
 // the lowest index wins where patches touch or overlap.
 std::optional<std::size_t> PatchAtPixel(const ChartLayout& chart, const ChartScale& scale, QPoint pixel);
 
-// Draws the chart into a canvas of the given size; current is the framed patch (none when past the end).
+// Draws the chart into a clear canvas of the given size (nothing without a usable sheet size); current is
+// the framed patch (none when past the end).
 void PaintChart(QPainter& painter, QSize canvas, const ChartLayout& chart, const std::vector<QColor>& colours,
                 std::optional<std::size_t> current);
 

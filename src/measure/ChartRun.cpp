@@ -1,6 +1,7 @@
 #include "measure/ChartRun.h"
 
 #include "collection/FrontCollection.h"
+#include "graph/Graph2D.h"
 
 #include <QDateTime>
 
@@ -138,11 +139,14 @@ void ChartRun::dropSeries()
 
 void ChartRun::setTickInterval(int ms) { timer_.setInterval(std::max(1, ms)); }
 
-void ChartRun::setSettleSeconds(double seconds)
+void ChartRun::setSettleSeconds(double seconds) { settleSeconds_ = seconds; }
+
+std::int64_t ChartRun::settleTicks() const
 {
-    // Whole ticks, the fraction dropped; no time, a negative one or not a number waits nothing.
-    const double ticks = seconds * 1000.0 / timer_.interval();
-    settleTicks_ = std::isfinite(ticks) && ticks > 0 ? static_cast<std::int64_t>(std::min(ticks, 1e9)) : 0;
+    // Whole ticks, the fraction dropped (a hair added so that 0.3 s on a 100 ms clock is three ticks, not
+    // 2.999...); no time, a negative one or not a number waits nothing.
+    const double ticks = settleSeconds_ * 1000.0 / timer_.interval() + 1e-9;
+    return std::isfinite(ticks) && ticks >= 1 ? static_cast<std::int64_t>(std::min(ticks, 1e9)) : 0;
 }
 
 void ChartRun::flush()
@@ -229,7 +233,7 @@ void ChartRun::beginPatch()
     const ChartPatch& p = chart_.patches[static_cast<std::size_t>(current_)];
     if (swatch_)
         swatch_(p.red, p.green, p.blue);
-    settleLeft_ = settleTicks_;
+    settleLeft_ = settleTicks();
 }
 
 void ChartRun::tick()
@@ -342,8 +346,8 @@ void ChartRun::complete()
         return;
     }
     if (seriesPatch_ >= 0 && seriesPatch_ < static_cast<std::int64_t>(colours_.size()) && !specimens.empty()) {
-        const Colour32 c = specimens.back()->SpecColor;
-        colours_[static_cast<std::size_t>(seriesPatch_)] = QColor(c.red(), c.green(), c.blue());
+        // Drawn opaque whatever the specimen's display alpha.
+        colours_[static_cast<std::size_t>(seriesPatch_)] = ToQColor(specimens.back()->SpecColor.opaque());
     }
     series_.Restart();
     emit seriesLocked(false);

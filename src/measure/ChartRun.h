@@ -126,9 +126,10 @@ public:
     void setTickInterval(int ms);
     int tickInterval() const { return timer_.interval(); }
     bool timerActive() const { return timer_.isActive(); }
-    // Monitor charts: the time the display is given to settle after a patch is shown, in seconds.
+    // Monitor charts: the time the display is given to settle after a patch is shown, in seconds; each
+    // patch waits the time set when it is shown, in whole ticks of the clock.
     void setSettleSeconds(double seconds);
-    std::int64_t settleTicks() const { return settleTicks_; }
+    std::int64_t settleTicks() const;
     // True while a monitor run waits for the display to settle.
     bool settling() const { return settleLeft_ > 0; }
 
@@ -191,7 +192,7 @@ private:
     bool busy_ = false;
     bool stopPending_ = false;
     QTimer timer_;
-    std::int64_t settleTicks_ = 0;
+    double settleSeconds_ = 0;
     std::int64_t settleLeft_ = 0;
 
     Filler filler_;

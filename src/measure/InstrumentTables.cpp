@@ -22,7 +22,9 @@ constexpr std::array<MeasurementTypeRow, 5> kTypes{{
     {"Emissive-Flash", 0, -1, {"WinMeasSpecEmis", &App::WMeasSpecEmisLeft, &App::WMeasSpecEmisTop}, {}},
     {"Reflective", 3, 0, {"WinMeasSpecRefl", &App::WMeasSpecReflLeft, &App::WMeasSpecReflTop},
      {"WinMeasChartRefl", &App::WMeasChartReflLeft, &App::WMeasChartReflTop}},
-    {"Transmissive", 4, -1, {"WinMeasSpecTrans", &App::WMeasSpecTransLeft, &App::WMeasSpecTransTop},
+    // A driver object calibrates and measures transmission in its mode 3, though choosing the type does
+    // not set that mode (the session skips it there).
+    {"Transmissive", 4, 3, {"WinMeasSpecTrans", &App::WMeasSpecTransLeft, &App::WMeasSpecTransTop},
      {"WinMeasChartTrans", &App::WMeasChartTransLeft, &App::WMeasChartTransTop}},
 }};
 

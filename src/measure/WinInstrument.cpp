@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,6 +47,19 @@ void SetColour(QLabel* label, InstrumentSession::Tone tone)
                                            : tone == InstrumentSession::Tone::Failed  ? kRed
                                                                                       : QColor(Qt::black));
     label->setPalette(palette);
+}
+
+// A wrapped label whose text needs more lines than its fixed frame holds gets a smaller font, down to
+// minPoints, rather than losing its last line.
+void FitWrapped(QLabel* label, int points, int minPoints, bool bold)
+{
+    for (int size = points; size >= minPoints; --size) {
+        label->setFont(ControlFont(size, bold));
+        const QRect needed = QFontMetrics(label->font())
+                                 .boundingRect(QRect(0, 0, label->width(), 10000),
+                                               Qt::TextWordWrap | static_cast<int>(label->alignment()), label->text());
+        if (needed.height() <= label->height()) return;
+    }
 }
 
 } // namespace
@@ -184,7 +198,9 @@ void WinInstrument::Build()
     btnCalibrate_ = new QPushButton(QStringLiteral("Calibrate"), grpCalibration_);
     place(btnCalibrate_, grpCalibration_, "BtnCalibrate", 20, 348, 100, 20);
     btnCalibrate_->setFont(ControlFont(11));
-    txtCalExpire_ = label(grpCalibration_, "TxtCalExpire", {}, 20, 380, 110, 20);
+    // Two lines under the button: "Expires in N min." does not fit one line of the button's width.
+    txtCalExpire_ = label(grpCalibration_, "TxtCalExpire", {}, 20, 370, 110, 32);
+    txtCalExpire_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     txtCalExpire_->setWordWrap(true);
 
     // Tab order within the window follows the groups from top to bottom.
@@ -297,9 +313,10 @@ void WinInstrument::Refresh()
     btnCalibrate_->setText(s.calibrateCaption);
     btnCalibrate_->setEnabled(s.calibrateEnabled);
     txtCalibrate_->setText(s.calibrateText);
-    txtCalibrate_->setFont(ControlFont(10, s.calibrateTone != InstrumentSession::Tone::Plain));
+    FitWrapped(txtCalibrate_, 10, 8, s.calibrateTone != InstrumentSession::Tone::Plain);
     SetColour(txtCalibrate_, s.calibrateTone);
     txtCalExpire_->setText(s.expiryText);
+    FitWrapped(txtCalExpire_, 10, 8, false);
     // The frame is fixed: a caption longer than its place gets a smaller font rather than being cut.
     btnCalibrate_->setFont(ControlFont(11));
     btnConnect_->setFont(ControlFont(11));

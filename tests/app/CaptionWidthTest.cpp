@@ -22,10 +22,13 @@
 #include "prefs/WinPreferences.h"
 #include "measure/WinInstrument.h"
 #include "settings/AppSettings.h"
+#include "measure/WinImportPRxxx.h"
+#include "measure/WinMeasSpecEmisMon.h"
 #include "measure/WinMeasSpecRefl.h"
 #include "measure/WinMeasSpecTrans.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenuBar>
@@ -350,6 +353,18 @@ TEST_F(CaptionWidth, InstrumentWindowShowsEveryCaptionWhole)
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(CaptionWidth, ChartMeasurementWindowsShowEveryCaptionWhole)
+{
+    QStringList cut;
+    for (const char* name : {"WinMeasChartRefl", "WinMeasChartTrans", "WinMeasChartEmisMon"}) {
+        QWidget* window = shell->ShowToolWindow(QString::fromLatin1(name));
+        ASSERT_NE(window, nullptr) << name;
+        cut << CutCaptions(window);
+        window->close();
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(CaptionWidth, ChartChooserAndEditorsShowEveryCaptionWhole)
 {
     // The palette's Create/Edit Chart reaches the chooser through the shell.
@@ -389,6 +404,33 @@ TEST_F(CaptionWidth, TransmissiveMeasurementWindowShowsEveryCaptionWhole)
     QWidget* window = shell->ShowToolWindow(QStringLiteral("WinMeasSpecTrans"));
     ASSERT_NE(window, nullptr);
     const QStringList cut = CutCaptions(window);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, MonitorMeasurementWindowShowsEveryCaptionWhole)
+{
+    auto* window = qobject_cast<WinMeasSpecEmisMon*>(shell->ShowToolWindow(QStringLiteral("WinMeasSpecEmisMon")));
+    ASSERT_NE(window, nullptr);
+    QStringList cut = CutCaptions(window);
+    window->ChkRGBName->setChecked(true); // the RGB naming page
+    cut << CutCaptions(window, QStringLiteral(" (RGB naming)"));
+    window->close();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CaptionWidth, PRImportWindowAndTypeDialogShowEveryCaptionWhole)
+{
+    auto* window = qobject_cast<WinImportPRxxx*>(shell->ShowToolWindow(QStringLiteral("WinImportPRxxx")));
+    ASSERT_NE(window, nullptr);
+    QStringList cut = CutCaptions(window);
+    for (const char* status : {"Getting instrument name...", "Connected to 65012345", "No PR-xxx connected"}) {
+        window->TxtConnect->setText(QString::fromLatin1(status));
+        cut << CutCaptions(window, QStringLiteral(" (%1)").arg(QString::fromLatin1(status)));
+    }
+    WinPRxxxType dialog(0);
+    dialog.show();
+    cut << CutCaptions(&dialog);
+    window->close();
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -86,8 +86,6 @@ TEST(MeasureRoutes, LightingRouteAddsEachSpecimenAsASource)
     InstallMeasurementRoutes();
     auto collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
     SetFrontCollectionProvider([&](bool) { return collection.get(); });
-    // A shell of an earlier test may have left its menu-bar factory behind: this window builds its own.
-    WinLighting::SetMenuBarFactory(nullptr);
     WinLighting* lighting = WinLightingInstance();
     lighting->hide();
     const int before = lighting->sourceCount();

@@ -2,6 +2,8 @@
 #include "app/KvApplication.h"
 #include "collection/MenuBar.h"
 #include "app/Shell.h"
+#include "collection/FrontCollection.h"
+#include "lighting/WinLighting.h"
 #include "difference/WinDiffGraphChart.h"
 #include "difference/WinDifference.h"
 
@@ -421,6 +423,17 @@ TEST_F(ShellTest, ShutdownWritesPositionsEvenWhenTheInstrumentResetFails)
     const QByteArray text = file.readAll();
     EXPECT_TRUE(text.startsWith("WinInstrument\t151\t40\r\n"));
     EXPECT_TRUE(text.endsWith("WinTools\t200\t80\r\n"));
+}
+
+TEST_F(ShellTest, WindowsMadeAfterTheShellIsGoneDoNotReachIntoIt)
+{
+    shell->Start();
+    shell.reset();
+    // A lighting window made now builds its own menu bar, and a measurement finding no front collection
+    // gets none, instead of calling into the destroyed shell.
+    EXPECT_EQ(FrontCollection(true), nullptr);
+    WinLighting* lighting = WinLightingInstance();
+    EXPECT_NE(lighting->findChild<QMenuBar*>(), nullptr);
 }
 
 TEST_F(ShellTest, PositionsOffScreenAreBroughtBackAtStart)

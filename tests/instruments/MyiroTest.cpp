@@ -134,6 +134,22 @@ TEST_F(MyiroSim, FailedReadsLeaveZerosAndClearTheFlag)
     EXPECT_EQ(sim.lines("FDX_GetMeasureData").size(), 1u); // no fetch after a failed sizing call
 }
 
+TEST_F(MyiroSim, AReadWithNothingAvailableFailsInEveryMode)
+{
+    // The library answers without an error but with no measurement: no spectrum of zeros may pass as read.
+    sim.call<void(int)>("KvSim_SetHoldsData", 0);
+    std::vector<double> values;
+    myiro.SetMeasureMode(Instrument::EmissiveLight);
+    EXPECT_FALSE(myiro.GetSpecimenEmissive(values).ok);
+    EXPECT_FALSE(myiro.GetSpecimenTransmissive(values).ok);
+    myiro.SetMeasureMode(Instrument::EmissiveMonitor);
+    EXPECT_FALSE(myiro.GetSpecimenEmissiveMonitor(values).ok);
+    myiro.SetMeasureMode(Instrument::Reflective);
+    EXPECT_FALSE(myiro.GetSpecimenReflective(0, values).ok);
+    sim.call<void(int)>("KvSim_SetHoldsData", 1);
+    EXPECT_TRUE(myiro.GetSpecimenReflective(0, values).ok);
+}
+
 TEST_F(MyiroSim, EventThreeFromAForeignThreadSetsTheFlagAndPostsToTheUiThread)
 {
     int argc = 0;

@@ -150,6 +150,9 @@ TEST(PRxxxReplies, QueriesAndListings)
     ASSERT_EQ(listing->size(), 1u);
     EXPECT_EQ((*listing)[0].date, "2026-03-01 10:00");
     EXPECT_FALSE(ParsePRFileListing("D412,X\r\n-0003\r\n>", 1));
+    const auto blank = ParsePRFileListing("D412,X\r\n00000\r\n 12,3-7-2011 9:05:00\r\n>", 1);
+    ASSERT_TRUE(blank);
+    EXPECT_EQ((*blank)[0].number, " 12") << "sent back as listed";
 
     EXPECT_TRUE(PRApertureAccepted("SF3\r\n00000\r\n>"));
     EXPECT_FALSE(PRApertureAccepted("SF3\r\n-0007\r\n>"));

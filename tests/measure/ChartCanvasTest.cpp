@@ -118,18 +118,18 @@ TEST(ChartCanvasPainting, PatchesInTheirColoursTheCurrentOneFramedAndNoSizePaint
     EXPECT_EQ(image.pixel(210, 84), white) << "an unmeasured patch is white";
     EXPECT_EQ(image.pixel(419, 100), black) << "the sheet's right edge";
     EXPECT_EQ(image.pixel(100, 335), black) << "the sheet's bottom edge";
-    EXPECT_EQ(image.pixel(100, 380), white) << "below the sheet the canvas is cleared";
+    EXPECT_EQ(image.pixel(100, 380), qRgb(255, 0, 255)) << "nothing is drawn outside the sheet";
     EXPECT_EQ(Painted(chart, {measured, Qt::white}, std::nullopt).pixel(171, 60), white)
         << "past the last patch nothing is framed";
 
     for (double width : {0.0, -1.0}) {
         chart.sheetWidth = width;
         const QImage blank = Painted(chart, {measured, Qt::white}, 0);
-        bool allWhite = true;
-        for (int y = 0; y < blank.height() && allWhite; y += 7)
+        bool untouched = true;
+        for (int y = 0; y < blank.height() && untouched; y += 7)
             for (int x = 0; x < blank.width(); x += 7)
-                allWhite = allWhite && blank.pixel(x, y) == white;
-        EXPECT_TRUE(allWhite) << "a sheet width of " << width << " paints the cleared canvas alone";
+                untouched = untouched && blank.pixel(x, y) == qRgb(255, 0, 255);
+        EXPECT_TRUE(untouched) << "a sheet width of " << width << " draws nothing";
     }
 }
 

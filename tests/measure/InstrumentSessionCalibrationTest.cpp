@@ -4,6 +4,7 @@
 #include "measure/InstrumentSession.h"
 
 #include "SimLibrary.h"
+#include "instruments/Instrument.h"
 #include "model/Specimen.h"
 #include "settings/AppSettings.h"
 
@@ -235,6 +236,89 @@ TEST_F(CalibrationTest, ChoosingTheTypeAgainStartsOverFromTheFirstStep)
     session->ChooseType(static_cast<int>(session->types.indexOf(QStringLiteral("Transmissive"))));
     EXPECT_EQ(session->calibrateCaption, QStringLiteral("Calibrate"));
     EXPECT_EQ(session->calibrateText, QStringLiteral("Place the i1Pro on the white calibration tile, then click Calibrate."));
+}
+
+// Without the instrument's library the choice fails with the library's own words, and the window stays
+// open for another choice with nothing recorded in App.
+TEST(MissingLibrary, LeavesTheChoiceOpenAndAppUnchanged)
+{
+    struct Case { const char* name; bool pressConnect; const char* library; };
+    const Case cases[] = {{"FD-7", true, "libfxAPI"}, {"eXact", false, "eXact"}, {"MYIRO-1", false, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app;
+        QStringList messages;
+        int beeps = 0;
+        InstrumentSession::Hooks hooks;
+        hooks.message = [&](const QString& text) { messages << text; };
+        hooks.beep = [&] { ++beeps; };
+        hooks.windowAvailable = [](const QString&) { return true; };
+        InstrumentSession session(app, QStringLiteral("/nonexistent-folder"), hooks);
+        session.Open({});
+        ASSERT_EQ(session.rows.size(), 6u); // no i1 family without its library
+        for (std::size_t i = 0; i < session.rows.size(); ++i)
+            if (session.rows[i].text == QLatin1String(c.name)) session.ChooseInstrument(static_cast<int>(i));
+        if (c.pressConnect) session.PressConnect();
+        EXPECT_EQ(beeps, 1);
+        if (c.library) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.front().contains(QLatin1String(c.library))) << messages.front().toStdString();
+        }
+        EXPECT_TRUE(session.instrumentEnabled);
+        EXPECT_FALSE(session.optionsShown);
+        EXPECT_FALSE(session.calibrateEnabled);
+        EXPECT_FALSE(app.InstrumentConnected);
+        EXPECT_EQ(app.currentInstrument, nullptr);
+        EXPECT_TRUE(app.InstrumentSerialNumber.empty());
+    }
+}
+
+// A driver object whose transmissive calibration measures the light box hands its reference back; the
+// session installs it as the program's light reference.
+class LightBoxInstrument : public Instrument {
+public:
+    std::int64_t calibratedMode = -1;
+    ReferenceCalibration Calibrate(std::int64_t mode, const Specimen* previous, double lightThreshold) override
+    {
+        calibratedMode = mode;
+        ReferenceCalibration r;
+        if (mode != Transmissive) return r;
+        const std::vector<double> reading(36, 0.25);
+        r.reference = MakeLightReference({reading, reading, reading, reading}, kI1ReferenceGrid, previous,
+                                         lightThreshold);
+        return r;
+    }
+};
+
+TEST(ObjectCalibration, ATransmissiveReferenceIsInstalled)
+{
+    App app;
+    app.LightThreshold = 0.1;
+    auto object = std::make_shared<LightBoxInstrument>();
+    app.currentInstrument = object;
+    app.InstrumentName = "MYIRO-1";
+    InstrumentSession::Hooks hooks;
+    hooks.windowAvailable = [](const QString&) { return true; };
+    QStringList opened;
+    hooks.openWindow = [&](const QString& name) { opened << name; };
+    app.MeasSpecSelected = true;
+    InstrumentSession session(app, QStringLiteral("/nonexistent-folder"), hooks);
+    // The state a connected object with a transmissive type leaves.
+    session.optionsShown = true;
+    session.types = QStringList{QStringLiteral("Transmissive")};
+    session.ChooseType(0);
+    ASSERT_TRUE(session.calibrateEnabled);
+    EXPECT_EQ(object->CurrentMeasureMode, Instrument::Reflective); // choosing the type sets no mode
+    session.PressCalibrate();
+    EXPECT_EQ(object->calibratedMode, Instrument::Transmissive);
+    EXPECT_EQ(object->CurrentMeasureMode, Instrument::Transmissive); // set when the calibration finished
+    EXPECT_EQ(session.calibrateText, QStringLiteral("Calibrated"));
+    ASSERT_TRUE(app.RelSpecDefined);
+    EXPECT_DOUBLE_EQ(app.RelSpecimen->DataOriginal[0], 0.25);
+    EXPECT_DOUBLE_EQ(app.RelSpecimenAverage, 0.25);
+    EXPECT_DOUBLE_EQ(app.RelSpecimenThreshold, 0.025);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("WinMeasSpecTrans")});
+    app.currentInstrument.reset();
 }
 
 } // namespace

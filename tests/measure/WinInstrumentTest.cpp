@@ -95,6 +95,36 @@ TEST_F(WinInstrumentTest, PositionIsKeptInApp)
     EXPECT_EQ(app.WInstrumentTop, window->y());
 }
 
+// The calibration texts wrap inside fixed frames: the longest of them keeps its last line.
+TEST_F(WinInstrumentTest, CalibrationTextsFitTheirFrames)
+{
+    Open();
+    const QString texts[] = {
+        QStringLiteral("Place the i1Pro3 on the light box measurement spot then click Calibrate Trans."),
+        QStringLiteral("Place the Spectrolino on the light box measurement spot then click Calibrate Trans."),
+        QStringLiteral("Remove the white tile, point the opening toward a dark area, then click Black Calibrate."),
+        QStringLiteral("Aim the PR instrument at the light box measurement spot, then click Calibrate."),
+        QStringLiteral("Expires in 59 min."),
+    };
+    for (const InstrumentSession::Tone tone : {InstrumentSession::Tone::Plain, InstrumentSession::Tone::Failed}) {
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            window->session().calibrateText = text;
+            window->session().calibrateTone = tone;
+            window->session().expiryText = text;
+            window->Refresh();
+            for (const char* name : {"TxtCalibrate", "TxtCalExpire"}) {
+                auto* label = Child<QLabel>(name);
+                const QRect needed = QFontMetrics(label->font())
+                                         .boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, text);
+                if (QLatin1String(name) == QLatin1String("TxtCalExpire") && text.size() > 20) continue;
+                EXPECT_LE(needed.height(), label->height()) << name;
+                EXPECT_GE(label->font().pointSize(), 8) << name;
+            }
+        }
+    }
+}
+
 // The environment names the simulators' folder and ports for tests; without it the settings do.
 TEST(InstrumentPlaces, EnvironmentOverridesTheSettings)
 {
