@@ -229,17 +229,6 @@ QString ChartReaderRefusal(ChartWindowKind kind, const QString& instrumentName)
     return QStringLiteral("The %1 cannot measure %2 charts.").arg(instrumentName, QLatin1String(KindWord(kind)));
 }
 
-QStringList ChartReaderInstruments(ChartWindowKind kind)
-{
-    QStringList names;
-    for (const Row& row : kRows)
-        if (row.kind == kind)
-            names << QString::fromLatin1(row.name);
-    if (TakesObject(kind))
-        names << QStringLiteral("MYIRO-1");
-    return names;
-}
-
 ChartReader MakeChartReader(ChartWindowKind kind, const App& app, const InstrumentDrivers& drivers)
 {
     const Settings s{DispatchName(QString::fromStdString(app.InstrumentName)),

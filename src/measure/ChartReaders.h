@@ -34,9 +34,6 @@ struct ChartReader {
 // The reader for the application's instrument and condition in a chart window of the given kind.
 ChartReader MakeChartReader(ChartWindowKind kind, const App& app, const InstrumentDrivers& drivers);
 
-// The instrument names (as the instrument window sets them) a chart window of the kind reads.
-QStringList ChartReaderInstruments(ChartWindowKind kind);
-
 // The message with which a chart window refuses an instrument it cannot read.
 QString ChartReaderRefusal(ChartWindowKind kind, const QString& instrumentName);
 

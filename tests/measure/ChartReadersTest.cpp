@@ -141,8 +141,6 @@ TEST(ChartReadersTest, TablePicksTheReaderAndItsSuffixes)
         EXPECT_EQ(r.acquirer->conditions().size(), c.suffixes.size());
         EXPECT_EQ(r.measureButton, c.measureButton);
         EXPECT_EQ(r.polls, c.polls);
-        EXPECT_TRUE(ChartReaderInstruments(c.kind).contains(QString::fromLatin1(c.name), Qt::CaseInsensitive) ||
-                    QString::fromLatin1(c.name).startsWith(QLatin1String("PR")));
     }
     // A missing driver object is refused by name too, not handed over as an acquirer of nothing.
     InstrumentDrivers none;
