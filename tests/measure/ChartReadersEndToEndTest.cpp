@@ -281,8 +281,6 @@ TEST(ChartReadersEndToEnd, I1ProAndI1Pro3InEveryChartWindow)
             return s;
         };
         CheckChartRun(row);
-        if (c.kind == ChartWindowKind::Monitor)
-            continue;
         const char* prefix = c.pro3 ? "I1PRO3_" : "I1_";
         auto refuse = [&sim, prefix](const char* call, int nth) {
             return [&sim, prefix, call, nth] { sim.refuse((std::string(prefix) + call).c_str(), nth, 52); };
@@ -291,6 +289,8 @@ TEST(ChartReadersEndToEnd, I1ProAndI1Pro3InEveryChartWindow)
                                       {"failed read", refuse("GetSpectrum", conditions)}};
         if (conditions == 3)
             failures.push_back({"failed result choice", refuse("SetOption", 2)});
+        if (c.kind == ChartWindowKind::Monitor)
+            row.take = [](ChartRun& run) { run.tick(); }; // a monitor run reads on its clock
         CheckFailures(row, failures);
     }
 }
