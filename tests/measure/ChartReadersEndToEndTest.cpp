@@ -517,13 +517,19 @@ TEST(ChartReadersEndToEnd, SpectrolinoInEveryChartWindow)
             return Spectra{v};
         };
         CheckChartRun(row);
-        if (kind == ChartWindowKind::Monitor)
-            continue;
-        CheckFailures(row, {{"refused trigger", [&device] { device.configure([&device] { device.refused = {"; 32"}; }); },
-                             [&device] { device.configure([&device] { device.refused.clear(); }); }},
-                            {"silence", [&device] {
-                                 device.configure([&device] { device.notReady = {device.readingsStarted()}; });
-                             }}});
+        std::vector<Failure> failures{
+            {"refused trigger", [&device] { device.configure([&device] { device.refused = {"; 32"}; }); },
+             [&device] { device.configure([&device] { device.refused.clear(); }); }},
+            {"silence", [&device] {
+                 device.configure([&device] { device.notReady = {device.readingsStarted()}; });
+             }}};
+        if (kind == ChartWindowKind::Monitor) {
+            // A monitor run reads on its clock, and a refusal that says why ends it (the chart run's rule),
+            // so only the silent refusal is one it goes on after.
+            row.take = [](ChartRun& run) { run.tick(); };
+            failures.pop_back();
+        }
+        CheckFailures(row, failures);
     }
 }
 
@@ -631,6 +637,7 @@ TEST(ChartReadersEndToEnd, PhotoResearchInEveryChartWindow)
             return Spectra{v};
         };
         CheckChartRun(row);
+        // Every PR refusal says why, which ends a monitor run (the chart run's rule).
         if (kind == ChartWindowKind::Monitor)
             continue;
         auto next = [&device](sim::PRSimReading departure) {
