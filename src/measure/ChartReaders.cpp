@@ -133,6 +133,26 @@ std::unique_ptr<Acquirer> SpectrolinoReflective(const App&, const Settings& s, c
     return AwaitSpectrolino(d.spectrolino, MakeSpectrolinoAcquirer(d.spectrolino, s.illuminant, s.filter));
 }
 
+std::unique_ptr<Acquirer> ExactReflective(const App&, const Settings& s, const InstrumentDrivers& d)
+{
+    return MakeExactAcquirer(d.exact, s.illuminant, s.filter);
+}
+
+std::unique_ptr<Acquirer> FD7Reflective(const App&, const Settings& s, const InstrumentDrivers& d)
+{
+    return MakeFD7Acquirer(d.fd7, s.illuminant, s.filter);
+}
+
+std::unique_ptr<Acquirer> XTHReflective(const App&, const Settings& s, const InstrumentDrivers& d)
+{
+    return MakeXTHAcquirer(d.xth, s.geometry, s.aperture);
+}
+
+std::unique_ptr<Acquirer> PRReflective(const App&, const Settings& s, const InstrumentDrivers& d)
+{
+    return MakePRAcquirer({d.pr, d.prWhiteReference, d.prThreshold, s.illuminant});
+}
+
 // Transmittance per reading, over the light-source reference the application holds. The transmissive chart
 // reads no instrument object.
 std::unique_ptr<Acquirer> Transmissive(const App& app, const Settings&, const InstrumentDrivers& d)
@@ -166,19 +186,11 @@ const Row kRows[] = {
     {ChartWindowKind::Reflective, "i1Pro", I1Reflective},
     {ChartWindowKind::Reflective, "i1Pro3(LA)", I1Reflective},
     {ChartWindowKind::Reflective, "i1Pro3(SA)", I1Reflective},
-    {ChartWindowKind::Reflective, "eXact",
-     [](const App&, const Settings& s, const InstrumentDrivers& d) { return MakeExactAcquirer(d.exact, s.illuminant, s.filter); }},
-    {ChartWindowKind::Reflective, "FD-7",
-     [](const App&, const Settings& s, const InstrumentDrivers& d) { return MakeFD7Acquirer(d.fd7, s.illuminant, s.filter); },
-     false},
+    {ChartWindowKind::Reflective, "eXact", ExactReflective},
+    {ChartWindowKind::Reflective, "FD-7", FD7Reflective, false},
     {ChartWindowKind::Reflective, "Spectrolino", SpectrolinoReflective},
-    {ChartWindowKind::Reflective, "ColorEye XTH",
-     [](const App&, const Settings& s, const InstrumentDrivers& d) { return MakeXTHAcquirer(d.xth, s.geometry, s.aperture); }},
-    {ChartWindowKind::Reflective, "Photo Research",
-     [](const App&, const Settings& s, const InstrumentDrivers& d) {
-         return MakePRAcquirer({d.pr, d.prWhiteReference, d.prThreshold, s.illuminant});
-     },
-     true, false},
+    {ChartWindowKind::Reflective, "ColorEye XTH", XTHReflective},
+    {ChartWindowKind::Reflective, "Photo Research", PRReflective, true, false},
     {ChartWindowKind::Transmissive, "i1Pro", Transmissive},
     {ChartWindowKind::Transmissive, "i1Pro3(LA)", Transmissive},
     {ChartWindowKind::Transmissive, "i1Pro3(SA)", Transmissive},

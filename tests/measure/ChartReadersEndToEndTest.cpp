@@ -210,7 +210,10 @@ std::vector<float> LibraryScript(int readings, int bands, double scale = 1.0)
             values.push_back(static_cast<float>(scale * (0.1 + 0.01 * k + 0.001 * b)));
     return values;
 }
-double LibraryValue(int k, int b, double scale = 1.0) { return static_cast<float>(scale * (0.1 + 0.01 * k + 0.001 * b)); }
+double LibraryValue(int k, int b, double scale = 1.0)
+{
+    return static_cast<float>(scale * (0.1 + 0.01 * k + 0.001 * b));
+}
 
 TEST(ChartReadersEndToEnd, I1ProAndI1Pro3InEveryChartWindow)
 {

@@ -73,7 +73,8 @@ struct Drivers {
     }
 };
 
-std::unique_ptr<App> AppFor(const char* name, const char* illuminant, const char* geometry = "", const char* aperture = "")
+std::unique_ptr<App> AppFor(const char* name, const char* illuminant, const char* geometry = "",
+                            const char* aperture = "")
 {
     auto app = std::make_unique<App>();
     app->InstrumentName = name;
@@ -128,7 +129,8 @@ TEST(ChartReadersTest, TablePicksTheReaderAndItsSuffixes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.illuminant + c.geometry);
-        const ChartReader r = MakeChartReader(c.kind, *AppFor(c.name, c.illuminant, c.geometry, c.aperture), drivers.all(c.name));
+        const auto app = AppFor(c.name, c.illuminant, c.geometry, c.aperture);
+        const ChartReader r = MakeChartReader(c.kind, *app, drivers.all(c.name));
         if (c.suffixes.isEmpty()) {
             EXPECT_EQ(r.acquirer, nullptr);
             EXPECT_TRUE(r.refusal.contains(QLatin1String(c.name))) << r.refusal.toStdString();
@@ -224,7 +226,8 @@ TEST(ChartReadersTest, I1Pro3SetsItsModeAndResultBeforeEveryReading)
           "MeasurementMode=DualReflectanceSpot", "ResultIndexKey=M0", "ResultIndexKey=M1", "ResultIndexKey=M2"},
          true},
         {"i1Pro3(LA)", "M0",
-         {"MeasurementMode=ReflectanceSpot", "ResultIndexKey=M0", "MeasurementMode=ReflectanceSpot", "ResultIndexKey=M0"},
+         {"MeasurementMode=ReflectanceSpot", "ResultIndexKey=M0", "MeasurementMode=ReflectanceSpot",
+          "ResultIndexKey=M0"},
          false},
         {"i1Pro3(LA)", "M3", {"MeasurementMode=ReflectanceM3Spot", "MeasurementMode=ReflectanceM3Spot"}, true},
         {"i1Pro3(SA)", "M3", {"MeasurementMode=ReflectanceSpot", "MeasurementMode=ReflectanceSpot"}, false},
@@ -254,7 +257,8 @@ TEST(ChartReadersTest, SpectrolinoIsStartedAndAwaited)
 {
     test::MeasureTestApp();
     TickClock::setTickSource([start = std::chrono::steady_clock::now()] {
-        return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     });
     sim::SpectrolinoSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
