@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include <gtest/gtest.h>
+
 namespace kv::test {
 
 inline QApplication& EnsureApplication()
@@ -15,11 +17,21 @@ inline QApplication& EnsureApplication()
         static char name[] = "kelvandrite_tests";
         static char* argv[] = {name, nullptr};
         auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance());
+        // Headless when run by hand as well as under ctest.
+        if (existing == nullptr && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         auto* made = existing != nullptr ? existing : new QApplication(argc, argv);
         BuildReferenceTables();
         return made;
     }();
     return *app;
 }
+
+// Makes the application before the first test, for programs whose tests take it for granted: registered by
+// the program once, with ::testing::AddGlobalTestEnvironment.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { EnsureApplication(); }
+};
 
 } // namespace kv::test

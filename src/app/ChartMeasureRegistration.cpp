@@ -8,6 +8,7 @@
 #include "measure/WinMeasChartEmisMon.h"
 #include "measure/WinMeasChartRefl.h"
 #include "measure/WinMeasChartTrans.h"
+#include "measure/WinMonitorSpec.h"
 #include "settings/AppSettings.h"
 
 namespace kv {
@@ -65,6 +66,18 @@ void RegisterChartMeasurementWindows(Shell& shell)
         WinMeasChartEmisMon* window = WinMeasChartEmisMonInstance();
         if (!window->run().running())
             window->connectInstrument(ChartReaderFor(ChartWindowKind::Monitor));
+        // Each patch on the one swatch window, shown at its own size when the run first needs it.
+        window->setSwatch(
+            [](int red, int green, int blue) {
+                WinMonitorSpec* swatch = WinMonitorSpecInstance();
+                swatch->showColour(red, green, blue);
+                if (!swatch->isVisible())
+                    swatch->showSized({WinMonitorSpec::kWidth, WinMonitorSpec::kHeight});
+            },
+            [] {
+                if (WinMonitorSpec* swatch = WinMonitorSpecIfOpen())
+                    swatch->hideSwatch();
+            });
         return window;
     });
 }

@@ -135,14 +135,7 @@ WinCalculate::WinCalculate(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Calculate"));
     setAttribute(::Qt::WA_DeleteOnClose);
     MarkDocumentWindow(this); // Copy and Paste of its lists find the calculator as the front document window
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("content"));
-    central->setAutoFillBackground(true);
-    QPalette pal = central->palette();
-    pal.setColor(QPalette::Window, QColor(204, 204, 204));
-    central->setPalette(pal);
-    central->setFixedSize(kWidth, kHeight);
-    setCentralWidget(central);
+    SetBackgroundPane(this, QStringLiteral("content"), QColor(204, 204, 204))->setFixedSize(kWidth, kHeight);
     createControls();
 }
 

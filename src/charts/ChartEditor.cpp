@@ -1,12 +1,15 @@
 #include "charts/ChartEditor.h"
 
+#include "base/NumberParse.h"
 #include "files/SafeRead.h"
 #include "settings/AppSettings.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QComboBox>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -167,6 +170,39 @@ void ChartEditor::closeEvent(QCloseEvent* event)
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+QComboBox* ChartEditor::createNamingControls(QWidget* parent, const char* separatorName)
+{
+    FldIdRoot = Named(new QLineEdit(QStringLiteral("Untitled"), parent), "FldIdRoot");
+    separator_ = Named(new QComboBox(parent), separatorName);
+    separator_->setEditable(true);
+    separator_->addItems({QStringLiteral("-"), QStringLiteral("_"), QStringLiteral("space"), QStringLiteral("none")});
+    FldIdNum = Named(new QLineEdit(QStringLiteral("0"), parent), "FldIdNum");
+    PopNumDigits = Named(new QComboBox(parent), "PopNumDigits");
+    PopNumDigits->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                            QStringLiteral("5")});
+    TxtExampleId = Named(new QLabel(parent), "TxtExampleId");
+    connect(FldIdRoot, &QLineEdit::textChanged, this, [this] { namingChanged(); });
+    connect(FldIdNum, &QLineEdit::textChanged, this, [this] { namingChanged(); });
+    connect(separator_, &QComboBox::currentTextChanged, this, [this] { namingChanged(); });
+    connect(PopNumDigits, &QComboBox::currentIndexChanged, this, [this] { namingChanged(); });
+    return separator_;
+}
+
+ChartNaming ChartEditor::naming() const
+{
+    ChartNaming n;
+    n.root = FldIdRoot->text().toStdString();
+    n.separator = SeparatorFromChoice(separator_->currentText().toStdString());
+    n.number = ParseInteger(FldIdNum->text().toStdString(), AppInstance().DecimalChar);
+    n.digits = PopNumDigits->currentIndex() + 1;
+    return n;
+}
+
+void ChartEditor::namingChanged()
+{
+    TxtExampleId->setText(QString::fromStdString(naming().identifier()));
 }
 
 } // namespace kv

@@ -2,6 +2,7 @@
 // What every chart editor shares: the patch list (a model and its view), the modified mark, opening a chart
 // file, saving it, erasing the chart and the question asked before unsaved changes are lost. The editors
 // add their own fields and ways of making patches.
+#include "charts/ChartGeneration.h"
 #include "charts/ChartPatchModel.h"
 #include "collection/CollectionDialogs.h"
 
@@ -9,6 +10,8 @@
 
 #include <memory>
 
+class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -56,7 +59,24 @@ public:
     QPushButton* BtnOpen = nullptr;
     QPushButton* BtnDone = nullptr;
 
+    // The identifier the naming controls make, and its example shown under them.
+    ChartNaming naming() const;
+    void namingChanged();
+
+    QLineEdit* FldIdRoot = nullptr;
+    QLineEdit* FldIdNum = nullptr;
+    QComboBox* PopNumDigits = nullptr;
+    QLabel* TxtExampleId = nullptr;
+
 protected:
+    // A control given its object name, by which tests and saved layouts find it.
+    template <typename W>
+    static W* Named(W* w, const char* name)
+    {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    }
+
     void closeEvent(QCloseEvent* event) override;
 
     void setChartModified(bool modified);
@@ -68,9 +88,13 @@ protected:
     QTableView* createPatchView(QWidget* parent);
     // Marks the chart modified whenever the control's text is edited.
     void markOnEdit(QLineEdit* field);
+    // Makes the naming controls in parent (prefix, separator, starting value, digits and the example), the
+    // example kept up to date; the separator, named separatorName, is returned. The editor lays them out.
+    QComboBox* createNamingControls(QWidget* parent, const char* separatorName);
     std::shared_ptr<ChartEditorDialogs> dialogs_;
 
 private:
+    QComboBox* separator_ = nullptr;
     // The unsaved-changes question; true when the window may close.
     bool mayClose(const QString& message);
 

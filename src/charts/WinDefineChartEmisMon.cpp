@@ -1,6 +1,7 @@
 #include "charts/WinDefineChartEmisMon.h"
 
 #include "base/NumberParse.h"
+#include "collection/CollectionWidgets.h"
 #include "settings/AppSettings.h"
 
 #include <QCheckBox>
@@ -22,13 +23,6 @@ namespace kv {
 namespace {
 QString Str(const std::string& s) { return QString::fromStdString(s); }
 std::string Std(const QString& s) { return s.toStdString(); }
-
-template <typename W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 } // namespace
 
 WinDefineChartEmisMon::WinDefineChartEmisMon(QWidget* parent) : ChartEditor(ChartType::EmissiveMonitor, parent)
@@ -42,13 +36,7 @@ WinDefineChartEmisMon::WinDefineChartEmisMon(QWidget* parent) : ChartEditor(Char
 
 void WinDefineChartEmisMon::createControls()
 {
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("Content"));
-    content->setAutoFillBackground(true);
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, QColor(204, 204, 204));
-    content->setPalette(pal);
-    setCentralWidget(content);
+    QWidget* content = SetBackgroundPane(this, QStringLiteral("Content"), QColor(204, 204, 204));
     auto* grid = new QGridLayout(content);
 
     auto* nameRow = new QHBoxLayout;
@@ -77,19 +65,11 @@ void WinDefineChartEmisMon::createControls()
     af->addRow(QStringLiteral("Color:"), PopColor);
     ChkRGBName = Named(new QCheckBox(QStringLiteral("Name patches by RGB"), autoPage), "ChkRGBName");
     af->addRow(ChkRGBName);
-    FldIdRoot = Named(new QLineEdit(QStringLiteral("Untitled"), autoPage), "FldIdRoot");
+    CmbSeparator = createNamingControls(autoPage, "CmbSeparator");
     af->addRow(QStringLiteral("Prefix:"), FldIdRoot);
-    CmbSeparator = Named(new QComboBox(autoPage), "CmbSeparator");
-    CmbSeparator->setEditable(true);
-    CmbSeparator->addItems({QStringLiteral("-"), QStringLiteral("_"), QStringLiteral("space"), QStringLiteral("none")});
     af->addRow(QStringLiteral("Separator:"), CmbSeparator);
-    FldIdNum = Named(new QLineEdit(QStringLiteral("0"), autoPage), "FldIdNum");
     af->addRow(QStringLiteral("Value:"), FldIdNum);
-    PopNumDigits = Named(new QComboBox(autoPage), "PopNumDigits");
-    PopNumDigits->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                            QStringLiteral("5")});
     af->addRow(QStringLiteral("Digits:"), PopNumDigits);
-    TxtExampleId = Named(new QLabel(autoPage), "TxtExampleId");
     af->addRow(QStringLiteral("Example:"), TxtExampleId);
     TabPanel1->addTab(autoPage, QStringLiteral("Auto"));
 
@@ -134,30 +114,11 @@ void WinDefineChartEmisMon::createControls()
     connect(BtnSave, &QPushButton::clicked, this, [this] { chartSave(); });
     connect(BtnDone, &QPushButton::clicked, this, [this] { done(); });
     connect(Bvl1DChart, &QRadioButton::toggled, PopColor, &QWidget::setEnabled);
-    connect(FldIdRoot, &QLineEdit::textChanged, this, [this] { namingChanged(); });
-    connect(FldIdNum, &QLineEdit::textChanged, this, [this] { namingChanged(); });
-    connect(CmbSeparator, &QComboBox::currentTextChanged, this, [this] { namingChanged(); });
-    connect(PopNumDigits, &QComboBox::currentIndexChanged, this, [this] { namingChanged(); });
     connect(FldSamples, &QLineEdit::editingFinished, this, [this] {
         if (!FldSamples->text().isEmpty())
             samples();
     });
     markOnEdit(FldChartName);
-}
-
-ChartNaming WinDefineChartEmisMon::naming() const
-{
-    ChartNaming n;
-    n.root = Std(FldIdRoot->text());
-    n.separator = SeparatorFromChoice(Std(CmbSeparator->currentText()));
-    n.number = ParseInteger(Std(FldIdNum->text()), AppInstance().DecimalChar);
-    n.digits = PopNumDigits->currentIndex() + 1;
-    return n;
-}
-
-void WinDefineChartEmisMon::namingChanged()
-{
-    TxtExampleId->setText(Str(naming().identifier()));
 }
 
 std::optional<std::int64_t> WinDefineChartEmisMon::samples()

@@ -22,8 +22,6 @@ public:
     ChartDefinition chart() const override;
     // Add Patches: a cube or ramp ("Auto" page, samples checked to be 2 to 17 first) or one patch ("Manual").
     void addPatches();
-    void namingChanged();
-    ChartNaming naming() const;
 
     QTabWidget* TabPanel1 = nullptr;
     QLineEdit* FldSamples = nullptr;
@@ -31,11 +29,7 @@ public:
     QRadioButton* Bvl1DChart = nullptr;
     QComboBox* PopColor = nullptr;
     QCheckBox* ChkRGBName = nullptr;
-    QLineEdit* FldIdRoot = nullptr;
     QComboBox* CmbSeparator = nullptr;
-    QLineEdit* FldIdNum = nullptr;
-    QComboBox* PopNumDigits = nullptr;
-    QLabel* TxtExampleId = nullptr;
     QSpinBox* SldRed = nullptr;
     QSpinBox* SldGrn = nullptr;
     QSpinBox* SldBlu = nullptr;

@@ -1,6 +1,7 @@
 #include "charts/WinDefineChartSheet.h"
 
 #include "base/NumberParse.h"
+#include "collection/CollectionWidgets.h"
 #include "settings/AppSettings.h"
 
 #include <QComboBox>
@@ -61,11 +62,17 @@ QLineEdit* Field(QWidget* parent, const char* name, const QString& text = QStrin
     return f;
 }
 
-template <typename W>
-W* Named(W* w, const char* name)
+// A row of a layout page: its caption, then two captioned fields made into fa and fb.
+void FieldPair(QGridLayout* layout, QWidget* page, int row, const QString& caption, const QString& a, QLineEdit*& fa,
+               const char* na, const QString& b, QLineEdit*& fb, const char* nb)
 {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
+    layout->addWidget(new QLabel(caption, page), row, 0);
+    layout->addWidget(new QLabel(a, page), row, 1);
+    fa = Field(page, na);
+    layout->addWidget(fa, row, 2);
+    layout->addWidget(new QLabel(b, page), row, 3);
+    fb = Field(page, nb);
+    layout->addWidget(fb, row, 4);
 }
 
 } // namespace
@@ -84,13 +91,7 @@ WinDefineChartSheet::WinDefineChartSheet(ChartType type, QWidget* parent) : Char
 
 void WinDefineChartSheet::createControls()
 {
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("Content"));
-    content->setAutoFillBackground(true);
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, QColor(204, 204, 204));
-    content->setPalette(pal);
-    setCentralWidget(content);
+    QWidget* content = SetBackgroundPane(this, QStringLiteral("Content"), QColor(204, 204, 204));
     auto* grid = new QGridLayout(content);
 
     auto* list = Named(new QGroupBox(QStringLiteral("Patches"), content), "GroupBox1");
@@ -105,47 +106,29 @@ void WinDefineChartSheet::createControls()
     TabLayout = Named(new QTabWidget(content), "TabLayout");
     auto* rect = new QWidget;
     auto* rl = new QGridLayout(rect);
-    const auto pair = [rect, rl](int row, const QString& caption, const QString& a, QLineEdit*& fa, const char* na,
-                                 const QString& b, QLineEdit*& fb, const char* nb) {
-        rl->addWidget(new QLabel(caption, rect), row, 0);
-        rl->addWidget(new QLabel(a, rect), row, 1);
-        fa = Field(rect, na);
-        rl->addWidget(fa, row, 2);
-        rl->addWidget(new QLabel(b, rect), row, 3);
-        fb = Field(rect, nb);
-        rl->addWidget(fb, row, 4);
-    };
-    pair(0, QStringLiteral("Number:"), QStringLiteral("Hor:"), FldRectNumH, "FldRectNumH", QStringLiteral("Ver:"),
-         FldRectNumV, "FldRectNumV");
-    pair(1, QStringLiteral("Spacing:"), QStringLiteral("Hor:"), FldRectSpaceH, "FldRectSpaceH", QStringLiteral("Ver:"),
-         FldRectSpaceV, "FldRectSpaceV");
-    pair(2, QStringLiteral("Size:"), QStringLiteral("Wid:"), FldRectSizeW, "FldRectSizeW", QStringLiteral("Hgt:"),
-         FldRectSizeH, "FldRectSizeH");
-    pair(3, QStringLiteral("Patch 1, UL:"), QStringLiteral("X:"), FldRectP1ULX, "FldRectP1ULX", QStringLiteral("Y:"),
-         FldRectP1ULY, "FldRectP1ULY");
+    FieldPair(rl, rect, 0, QStringLiteral("Number:"), QStringLiteral("Hor:"), FldRectNumH, "FldRectNumH",
+              QStringLiteral("Ver:"), FldRectNumV, "FldRectNumV");
+    FieldPair(rl, rect, 1, QStringLiteral("Spacing:"), QStringLiteral("Hor:"), FldRectSpaceH, "FldRectSpaceH",
+              QStringLiteral("Ver:"), FldRectSpaceV, "FldRectSpaceV");
+    FieldPair(rl, rect, 2, QStringLiteral("Size:"), QStringLiteral("Wid:"), FldRectSizeW, "FldRectSizeW",
+              QStringLiteral("Hgt:"), FldRectSizeH, "FldRectSizeH");
+    FieldPair(rl, rect, 3, QStringLiteral("Patch 1, UL:"), QStringLiteral("X:"), FldRectP1ULX, "FldRectP1ULX",
+              QStringLiteral("Y:"), FldRectP1ULY, "FldRectP1ULY");
     for (QLineEdit* f : {FldRectSpaceH, FldRectSpaceV, FldRectP1ULX, FldRectP1ULY})
         f->setText(QStringLiteral("0"));
 
     auto* naming = Named(new QGroupBox(QStringLiteral("Naming"), rect), "GroupNaming");
     auto* nl = new QGridLayout(naming);
+    CmbSeparatorRG = createNamingControls(naming, "CmbSeparatorRG");
     nl->addWidget(new QLabel(QStringLiteral("Prefix:"), naming), 0, 0);
-    FldIdRoot = Field(naming, "FldIdRoot", QStringLiteral("Untitled"));
     nl->addWidget(FldIdRoot, 0, 1);
     nl->addWidget(new QLabel(QStringLiteral("Separator:"), naming), 0, 2);
-    CmbSeparatorRG = Named(new QComboBox(naming), "CmbSeparatorRG");
-    CmbSeparatorRG->setEditable(true);
-    CmbSeparatorRG->addItems({QStringLiteral("-"), QStringLiteral("_"), QStringLiteral("space"), QStringLiteral("none")});
     nl->addWidget(CmbSeparatorRG, 0, 3);
     nl->addWidget(new QLabel(QStringLiteral("Value:"), naming), 1, 0);
-    FldIdNum = Field(naming, "FldIdNum", QStringLiteral("0"));
     nl->addWidget(FldIdNum, 1, 1);
     nl->addWidget(new QLabel(QStringLiteral("Digits:"), naming), 1, 2);
-    PopNumDigits = Named(new QComboBox(naming), "PopNumDigits");
-    PopNumDigits->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                            QStringLiteral("5")});
     nl->addWidget(PopNumDigits, 1, 3);
     nl->addWidget(new QLabel(QStringLiteral("Example:"), naming), 2, 0);
-    TxtExampleId = Named(new QLabel(naming), "TxtExampleId");
     nl->addWidget(TxtExampleId, 2, 1);
     BvlByRows = Named(new QToolButton(naming), "BvlByRows");
     BvlByRows->setText(QStringLiteral("By Rows"));
@@ -161,20 +144,10 @@ void WinDefineChartSheet::createControls()
 
     auto* arb = new QWidget;
     auto* al = new QGridLayout(arb);
-    const auto arbPair = [arb, al](int row, const QString& caption, const QString& a, QLineEdit*& fa, const char* na,
-                                   const QString& b, QLineEdit*& fb, const char* nb) {
-        al->addWidget(new QLabel(caption, arb), row, 0);
-        al->addWidget(new QLabel(a, arb), row, 1);
-        fa = Field(arb, na);
-        al->addWidget(fa, row, 2);
-        al->addWidget(new QLabel(b, arb), row, 3);
-        fb = Field(arb, nb);
-        al->addWidget(fb, row, 4);
-    };
-    arbPair(0, QStringLiteral("Location:"), QStringLiteral("X:"), FldArbLocX, "FldArbLocX", QStringLiteral("Y:"),
-            FldArbLocY, "FldArbLocY");
-    arbPair(1, QStringLiteral("Size:"), QStringLiteral("Hor:"), FldArbSizeH, "FldArbSizeH", QStringLiteral("Ver:"),
-            FldArbSizeV, "FldArbSizeV");
+    FieldPair(al, arb, 0, QStringLiteral("Location:"), QStringLiteral("X:"), FldArbLocX, "FldArbLocX",
+              QStringLiteral("Y:"), FldArbLocY, "FldArbLocY");
+    FieldPair(al, arb, 1, QStringLiteral("Size:"), QStringLiteral("Hor:"), FldArbSizeH, "FldArbSizeH",
+              QStringLiteral("Ver:"), FldArbSizeV, "FldArbSizeV");
     al->addWidget(new QLabel(QStringLiteral("Id:"), arb), 2, 0);
     FldId = Field(arb, "FldId");
     al->addWidget(FldId, 2, 2, 1, 3);
@@ -244,10 +217,6 @@ void WinDefineChartSheet::createControls()
     connect(BtnDone, &QPushButton::clicked, this, [this] { done(); });
     connect(BvlByRows, &QToolButton::clicked, this, [this] { setByRows(true); });
     connect(BvlByColumns, &QToolButton::clicked, this, [this] { setByRows(false); });
-    connect(FldIdRoot, &QLineEdit::textChanged, this, [this] { namingChanged(); });
-    connect(FldIdNum, &QLineEdit::textChanged, this, [this] { namingChanged(); });
-    connect(CmbSeparatorRG, &QComboBox::currentTextChanged, this, [this] { namingChanged(); });
-    connect(PopNumDigits, &QComboBox::currentIndexChanged, this, [this] { namingChanged(); });
     for (QLineEdit* f : {FldChartName, FldChartSizeH, FldChartSizeV, FldManufacturer, FldMaterial})
         markOnEdit(f);
     connect(PopUnits, &QComboBox::activated, this, [this] { setChartModified(true); });
@@ -271,21 +240,6 @@ void WinDefineChartSheet::sizeEdited()
     else if (!widthDefined_ || !heightDefined_)
         BtnAddPatches->setEnabled(false);
     CanChart->update();
-}
-
-ChartNaming WinDefineChartSheet::naming() const
-{
-    ChartNaming n;
-    n.root = Std(FldIdRoot->text());
-    n.separator = SeparatorFromChoice(Std(CmbSeparatorRG->currentText()));
-    n.number = ParseInteger(Std(FldIdNum->text()), AppInstance().DecimalChar);
-    n.digits = PopNumDigits->currentIndex() + 1;
-    return n;
-}
-
-void WinDefineChartSheet::namingChanged()
-{
-    TxtExampleId->setText(Str(naming().identifier()));
 }
 
 void WinDefineChartSheet::setByRows(bool byRows)

@@ -24,9 +24,6 @@ public:
     ChartDefinition chart() const override;
     // Add Patches: the array of the "Rectangular" page or the single patch of the "Arbitrary" page.
     void addPatches();
-    // The example identifier from the naming controls.
-    void namingChanged();
-    ChartNaming naming() const;
     bool byRows() const { return byRows_; }
     void setByRows(bool byRows);
     // Where the preview puts the sheet and each patch, in the canvas's pixels (empty sheet: none).
@@ -49,11 +46,7 @@ public:
     QLineEdit* FldRectSizeH = nullptr;
     QLineEdit* FldRectP1ULX = nullptr;
     QLineEdit* FldRectP1ULY = nullptr;
-    QLineEdit* FldIdRoot = nullptr;
     QComboBox* CmbSeparatorRG = nullptr;
-    QLineEdit* FldIdNum = nullptr;
-    QComboBox* PopNumDigits = nullptr;
-    QLabel* TxtExampleId = nullptr;
     QToolButton* BvlByRows = nullptr;
     QToolButton* BvlByColumns = nullptr;
     QLineEdit* FldArbLocX = nullptr;

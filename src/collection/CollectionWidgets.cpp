@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -52,6 +53,18 @@ BlackBar::BlackBar(QWidget* parent) : QFrame(parent)
 }
 
 // ---- Captions that fit ----
+
+QWidget* SetBackgroundPane(QMainWindow* window, const QString& name, const QColor& background)
+{
+    auto* pane = new QWidget(window);
+    pane->setObjectName(name);
+    pane->setAutoFillBackground(true);
+    QPalette pal = pane->palette();
+    pal.setColor(QPalette::Window, background);
+    pane->setPalette(pal);
+    window->setCentralWidget(pane);
+    return pane;
+}
 
 namespace {
 

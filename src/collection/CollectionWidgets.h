@@ -1,12 +1,14 @@
 #pragma once
-// Small controls of the collection window (the up-down arrows and the black title and divider bars), and the
-// measure of whether a control's captions fit the room the layout gives it, shared by every window.
+// Small controls of the collection window (the up-down arrows and the black title and divider bars), the
+// background pane of a window, and the measure of whether a control's captions fit the room the layout gives it, shared by every window.
 #include <QFrame>
 #include <QString>
 #include <QWidget>
 
 #include <vector>
 
+class QColor;
+class QMainWindow;
 class QTableWidget;
 
 namespace kv {
@@ -28,6 +30,10 @@ class BlackBar : public QFrame {
 public:
     explicit BlackBar(QWidget* parent = nullptr);
 };
+
+// A plain pane named `name` and filled with `background`, made the window's central widget: the surface a
+// window's own controls are placed on.
+QWidget* SetBackgroundPane(QMainWindow* window, const QString& name, const QColor& background);
 
 // One caption of a control (a label's text, a button's caption, a combo box item, a table cell) and the
 // width it needs in the control's font with the style's own margins, against the control's width (for a

@@ -2,6 +2,7 @@
 
 #include "collection/SpecimenMime.h"
 #include "model/SpecimenClipboard.h"
+#include "settings/AppSettings.h"
 
 #include <QColor>
 #include <QMimeData>
@@ -350,6 +351,26 @@ void SpecimenListModel::refreshValues()
 {
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+MonitorModel MonitorFromAppSettings()
+{
+    const App& app = AppInstance();
+    MonitorModel monitor;
+    const bool haveMatrix = std::any_of(app.MonXYZtoRGB.begin(), app.MonXYZtoRGB.end(), [](const auto& row) {
+        return std::any_of(row.begin(), row.end(), [](double v) { return v != 0.0; });
+    });
+    if (haveMatrix && app.MonInvGamma > 0.0) {
+        monitor.xyzToRgb = app.MonXYZtoRGB;
+        monitor.invGamma = app.MonInvGamma;
+        if (app.MonWhite[1] > 0.0)
+            monitor.white = app.MonWhite;
+    } else {
+        // No monitor model configured: the swatches follow sRGB.
+        monitor.xyzToRgb = CollectionViewing::Defaults().xyzToRgb;
+        monitor.invGamma = 1.0 / 2.2;
+    }
+    return monitor;
 }
 
 void SpecimenListModel::setMonitor(const MonitorModel& monitor)

@@ -28,6 +28,9 @@
 
 namespace kv {
 
+// The monitor model of the preferences, by which the lists colour their swatches; sRGB when none is set.
+MonitorModel MonitorFromAppSettings();
+
 class SpecimenListModel : public QAbstractTableModel {
     Q_OBJECT
 public:

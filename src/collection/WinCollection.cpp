@@ -62,26 +62,6 @@ WinCollection::SpecimenTextCodec& Codec()
     return codec;
 }
 
-MonitorModel MonitorFromAppSettings()
-{
-    const App& app = AppInstance();
-    MonitorModel monitor;
-    const bool haveMatrix = std::any_of(app.MonXYZtoRGB.begin(), app.MonXYZtoRGB.end(), [](const auto& row) {
-        return std::any_of(row.begin(), row.end(), [](double v) { return v != 0.0; });
-    });
-    if (haveMatrix && app.MonInvGamma > 0.0) {
-        monitor.xyzToRgb = app.MonXYZtoRGB;
-        monitor.invGamma = app.MonInvGamma;
-        if (app.MonWhite[1] > 0.0)
-            monitor.white = app.MonWhite;
-    } else {
-        // No monitor model configured: the swatches follow sRGB.
-        monitor.xyzToRgb = CollectionViewing::Defaults().xyzToRgb;
-        monitor.invGamma = 1.0 / 2.2;
-    }
-    return monitor;
-}
-
 } // namespace
 
 CollectionViewing ViewingFromAppSettings()

@@ -6,6 +6,7 @@
 #include "collection/CollectionWidgets.h"
 #include "collection/SpecimenMime.h"
 #include "collection/MenuBar.h"
+#include "collection/SpecimenListModel.h"
 #include "collection/WinProgress.h"
 #include "difference/DifferenceListModel.h"
 #include "difference/WinDiffExport.h"
@@ -85,25 +86,6 @@ std::string Number(double v)
     return FormatMask(v, "0.######", DecimalChar());
 }
 
-MonitorModel MonitorOfApp()
-{
-    const App& app = AppInstance();
-    MonitorModel monitor;
-    const bool haveMatrix = std::any_of(app.MonXYZtoRGB.begin(), app.MonXYZtoRGB.end(), [](const auto& row) {
-        return std::any_of(row.begin(), row.end(), [](double v) { return v != 0.0; });
-    });
-    if (haveMatrix && app.MonInvGamma > 0.0) {
-        monitor.xyzToRgb = app.MonXYZtoRGB;
-        monitor.invGamma = app.MonInvGamma;
-        if (app.MonWhite[1] > 0.0)
-            monitor.white = app.MonWhite;
-    } else {
-        monitor.xyzToRgb = CollectionViewing::Defaults().xyzToRgb;
-        monitor.invGamma = 1.0 / 2.2;
-    }
-    return monitor;
-}
-
 QPointer<WinDifference>& Instance()
 {
     static QPointer<WinDifference> instance;
@@ -154,8 +136,8 @@ WinDifference::WinDifference(QWidget* parent) : QMainWindow(parent), dialogs_(st
     MarkDocumentWindow(this);
     loadSettingsFromApp();
     createControls();
-    refModel_->setMonitor(MonitorOfApp());
-    testModel_->setMonitor(MonitorOfApp());
+    refModel_->setMonitor(MonitorFromAppSettings());
+    testModel_->setMonitor(MonitorFromAppSettings());
 
     // The difference graph: wavelength across, test minus reference in percent up.
     Graph2D& g = DiffGraph->graph();
@@ -212,7 +194,7 @@ void WinDifference::loadSettingsFromApp()
     v.c = kSurrounds[kAverageSurround].c;
     v.Nc = kSurrounds[kAverageSurround].Nc;
     v.F = kSurrounds[kAverageSurround].F;
-    const MonitorModel monitor = MonitorOfApp();
+    const MonitorModel monitor = MonitorFromAppSettings();
     v.xyzToRgb = monitor.xyzToRgb;
     v.invGamma = monitor.invGamma;
     v.compand = static_cast<int>(app.MonCompand);

@@ -100,28 +100,27 @@ WinExport::WinExport(QWidget* parent) : QWidget(parent, Qt::Window)
 
     auto* middle = new QHBoxLayout;
     auto* radios = new QVBoxLayout;
-    GrpSpecimensToExport = new QGroupBox(QStringLiteral("Specimens to Export"), this);
-    GrpSpecimensToExport->setObjectName(QStringLiteral("GrpSpecimensToExport"));
-    auto* specimensLayout = new QVBoxLayout(GrpSpecimensToExport);
-    RdoAll = new QRadioButton(QStringLiteral("All"), GrpSpecimensToExport);
-    RdoAll->setObjectName(QStringLiteral("RdoAll"));
-    RdoSelected = new QRadioButton(QStringLiteral("Selected"), GrpSpecimensToExport);
-    RdoSelected->setObjectName(QStringLiteral("RdoSelected"));
-    RdoAll->setChecked(true);
-    specimensLayout->addWidget(RdoAll);
-    specimensLayout->addWidget(RdoSelected);
-    radios->addWidget(GrpSpecimensToExport);
-    GrpDataFormat = new QGroupBox(QStringLiteral("Data Format"), this);
-    GrpDataFormat->setObjectName(QStringLiteral("GrpDataFormat"));
-    auto* formatRadios = new QVBoxLayout(GrpDataFormat);
-    RdoDec = new QRadioButton(QStringLiteral("0 - 1"), GrpDataFormat);
-    RdoDec->setObjectName(QStringLiteral("RdoDec"));
-    RdoPct = new QRadioButton(QStringLiteral("0 - 100%"), GrpDataFormat);
-    RdoPct->setObjectName(QStringLiteral("RdoPct"));
-    RdoDec->setChecked(true);
-    formatRadios->addWidget(RdoDec);
-    formatRadios->addWidget(RdoPct);
-    radios->addWidget(GrpDataFormat);
+    // A choice of two, the first made, in a group box of its own.
+    const auto choice = [this, radios](const QString& title, const char* name, const QString& firstText,
+                                       const char* firstName, const QString& secondText, const char* secondName,
+                                       QRadioButton*& first, QRadioButton*& second) {
+        auto* group = new QGroupBox(title, this);
+        group->setObjectName(QString::fromLatin1(name));
+        auto* layout = new QVBoxLayout(group);
+        first = new QRadioButton(firstText, group);
+        first->setObjectName(QString::fromLatin1(firstName));
+        second = new QRadioButton(secondText, group);
+        second->setObjectName(QString::fromLatin1(secondName));
+        first->setChecked(true);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        radios->addWidget(group);
+        return group;
+    };
+    GrpSpecimensToExport = choice(QStringLiteral("Specimens to Export"), "GrpSpecimensToExport", QStringLiteral("All"),
+                                  "RdoAll", QStringLiteral("Selected"), "RdoSelected", RdoAll, RdoSelected);
+    GrpDataFormat = choice(QStringLiteral("Data Format"), "GrpDataFormat", QStringLiteral("0 - 1"), "RdoDec",
+                           QStringLiteral("0 - 100%"), "RdoPct", RdoDec, RdoPct);
     radios->addStretch(1);
     middle->addLayout(radios);
 

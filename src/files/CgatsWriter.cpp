@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -43,6 +45,35 @@ void KeywordLine(std::string& out, std::string_view keyword, std::string_view va
 }
 
 std::string Num(double value, std::string_view mask) { return FormatMask(value, mask, '.'); }
+
+// The file as written, closed by the keywords given, each on a line of its own.
+ExportText Closed(std::string out, std::initializer_list<std::string_view> keywords)
+{
+    for (const std::string_view keyword : keywords) {
+        out += keyword;
+        out += kCRLF;
+    }
+    ExportText text;
+    text.bytes = std::move(out);
+    return text;
+}
+
+// The table's header up to its first row: the number of fields (where the format counts them), the tab
+// separated field names between BEGIN_DATA_FORMAT and END_DATA_FORMAT, and the number of sets.
+void DataFormat(std::string& out, std::optional<std::size_t> fields, std::string_view names, std::size_t sets)
+{
+    if (fields)
+        out += "NUMBER_OF_FIELDS\t" + std::to_string(*fields) + std::string(kCRLF);
+    out += "BEGIN_DATA_FORMAT";
+    out += kCRLF;
+    out += names;
+    out += kCRLF;
+    out += "END_DATA_FORMAT";
+    out += kCRLF;
+    out += "NUMBER_OF_SETS\t" + std::to_string(sets) + std::string(kCRLF);
+    out += "BEGIN_DATA";
+    out += kCRLF;
+}
 
 std::string IsoDate(const CalendarDate& d)
 {
@@ -105,7 +136,15 @@ double Value1nm(const Specimen& s, std::int64_t wavelength)
     return s.Data1nm[static_cast<std::size_t>(wavelength - 380)];
 }
 
-bool IsReflective(const Specimen& s) { return s.Type == SpectrumType::Reflective; }
+// The reflective specimens of the rows, in row order: the only ones the chart formats hold.
+std::vector<const Specimen*> ReflectiveRows(ExportRows rows)
+{
+    std::vector<const Specimen*> reflective;
+    for (const auto& s : rows)
+        if (s && s->Type == SpectrumType::Reflective)
+            reflective.push_back(s.get());
+    return reflective;
+}
 
 } // namespace
 
@@ -173,16 +212,7 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
         names += o.decimalData ? "SPECTRAL_NM\tSPECTRAL_DEC\t" : "SPECTRAL_NM\tSPECTRAL_PCT\t";
     fields += 2 * grid.size();
 
-    out += "NUMBER_OF_FIELDS\t" + std::to_string(fields) + std::string(kCRLF);
-    out += "BEGIN_DATA_FORMAT";
-    out += kCRLF;
-    out += names;
-    out += kCRLF;
-    out += "END_DATA_FORMAT";
-    out += kCRLF;
-    out += "NUMBER_OF_SETS\t" + std::to_string(counted.size()) + std::string(kCRLF);
-    out += "BEGIN_DATA";
-    out += kCRLF;
+    DataFormat(out, fields, names, counted.size());
     for (const Specimen* s : counted) {
         out += Quoted(s->Id1);
         out += '\t';
@@ -212,10 +242,7 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
         }
         out += kCRLF;
     }
-    out += "END_DATA";
-    out += kCRLF;
-    result.bytes = std::move(out);
-    return result;
+    return Closed(std::move(out), {"END_DATA"});
 }
 
 namespace {
@@ -235,13 +262,9 @@ std::string PatchName(std::int64_t runningNumber, std::int64_t rowLength)
 
 ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows rows, const XRiteExportOptions& o)
 {
-    ExportText result;
-    std::vector<const Specimen*> reflective;
-    for (const auto& s : rows)
-        if (s && IsReflective(*s))
-            reflective.push_back(s.get());
+    const std::vector<const Specimen*> reflective = ReflectiveRows(rows);
     if (reflective.empty())
-        return result;
+        return {};
     const Specimen& first = *reflective.front();
     const CollectionViewing& viewing = document.viewing();
 
@@ -267,18 +290,10 @@ ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows ro
     const std::vector<std::int64_t> grid = TenNanometreGrid(first);
     out += "KEYWORD\t\"SAMPLE_NAME\"";
     out += kCRLF;
-    out += "NUMBER_OF_FIELDS\t" + std::to_string(5 + grid.size()) + std::string(kCRLF);
-    out += "BEGIN_DATA_FORMAT";
-    out += kCRLF;
-    out += "SAMPLE_ID\tSAMPLE_NAME\tLAB_L\tLAB_A\tLAB_B";
+    std::string names = "SAMPLE_ID\tSAMPLE_NAME\tLAB_L\tLAB_A\tLAB_B";
     for (const auto w : grid)
-        out += "\tSPECTRAL_NM" + Num(static_cast<double>(w), "###");
-    out += kCRLF;
-    out += "END_DATA_FORMAT";
-    out += kCRLF;
-    out += "NUMBER_OF_SETS\t" + std::to_string(reflective.size()) + std::string(kCRLF);
-    out += "BEGIN_DATA";
-    out += kCRLF;
+        names += "\tSPECTRAL_NM" + Num(static_cast<double>(w), "###");
+    DataFormat(out, 5 + grid.size(), names, reflective.size());
     std::int64_t running = 1;
     for (const Specimen* s : reflective) {
         out += std::to_string(running);
@@ -295,21 +310,14 @@ ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows ro
         out += kCRLF;
         ++running;
     }
-    out += "END_DATA";
-    out += kCRLF;
-    result.bytes = std::move(out);
-    return result;
+    return Closed(std::move(out), {"END_DATA"});
 }
 
 ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions& o)
 {
-    ExportText result;
-    std::vector<const Specimen*> reflective;
-    for (const auto& s : rows)
-        if (s && IsReflective(*s))
-            reflective.push_back(s.get());
+    const std::vector<const Specimen*> reflective = ReflectiveRows(rows);
     if (reflective.empty())
-        return result;
+        return {};
     const Specimen& first = *reflective.front();
     const std::vector<std::int64_t> grid = TenNanometreGrid(first);
 
@@ -325,18 +333,10 @@ ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions&
     KeywordLine(out, "OBSERVER_ANGLE", "2");
     KeywordLine(out, "KEYWORD", "SampleID");
     KeywordLine(out, "KEYWORD", "SAMPLE_NAME");
-    out += "NUMBER_OF_FIELDS\t" + std::to_string(grid.size() + 2) + std::string(kCRLF);
-    out += "BEGIN_DATA_FORMAT";
-    out += kCRLF;
-    out += "SampleID\tSAMPLE_NAME";
+    std::string names = "SampleID\tSAMPLE_NAME";
     for (const auto w : grid)
-        out += "\tnm" + Num(static_cast<double>(w), "###");
-    out += kCRLF;
-    out += "END_DATA_FORMAT";
-    out += kCRLF;
-    out += "NUMBER_OF_SETS\t" + std::to_string(reflective.size()) + std::string(kCRLF);
-    out += "BEGIN_DATA";
-    out += kCRLF;
+        names += "\tnm" + Num(static_cast<double>(w), "###");
+    DataFormat(out, grid.size() + 2, names, reflective.size());
     std::size_t running = 1;
     for (const Specimen* s : reflective) {
         out += std::to_string(running++);
@@ -348,10 +348,7 @@ ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions&
         }
         out += kCRLF;
     }
-    out += "END_DATA";
-    out += kCRLF;
-    result.bytes = std::move(out);
-    return result;
+    return Closed(std::move(out), {"END_DATA"});
 }
 
 ExportText WriteInCameraIlluminantText(ExportRows rows)
@@ -370,16 +367,8 @@ ExportText WriteInCameraIlluminantText(ExportRows rows)
     out += "BEGIN_RECORD";
     out += kCRLF;
     KeywordLine(out, "SPECIMEN_ID1", light->Id1);
-    out += "BEGIN_DATA_FORMAT";
-    out += kCRLF;
-    out += "SPECTRAL_NM\tSPECTRAL_RM";
-    out += kCRLF;
-    out += "END_DATA_FORMAT";
-    out += kCRLF;
     const std::size_t n = light->DataOriginal.size();
-    out += "NUMBER_OF_SETS\t" + std::to_string(n) + std::string(kCRLF);
-    out += "BEGIN_DATA";
-    out += kCRLF;
+    DataFormat(out, std::nullopt, "SPECTRAL_NM\tSPECTRAL_RM", n);
     std::int64_t w = light->DataStart;
     for (std::size_t k = 0; k < n; ++k) {
         out += Num(static_cast<double>(w), "000");
@@ -388,12 +377,7 @@ ExportText WriteInCameraIlluminantText(ExportRows rows)
         out += kCRLF;
         w += light->DataInc;
     }
-    out += "END_DATA";
-    out += kCRLF;
-    out += "END_RECORD";
-    out += kCRLF;
-    result.bytes = std::move(out);
-    return result;
+    return Closed(std::move(out), {"END_DATA", "END_RECORD"});
 }
 
 std::optional<std::string> SaveExportText(const QString& path, std::string_view bytes)

@@ -99,6 +99,7 @@ public:
 };
 
 // Runs a parser that fills a document; a refusal or a lack of memory gives the message and no document.
+// The colorimetry is left to the reader that hands the document over.
 TextImportResult Run(const TextImportSettings& settings, const std::function<void(CollectionDocument&)>& parse)
 {
     TextImportResult result;
@@ -113,8 +114,14 @@ TextImportResult Run(const TextImportSettings& settings, const std::function<voi
         result.message = std::string(kSpecimenStorageError);
         return result;
     }
-    ComputeImportedColorimetry(*document);
     result.document = std::move(document);
+    return result;
+}
+
+TextImportResult Evaluated(TextImportResult result)
+{
+    if (result.document)
+        ComputeImportedColorimetry(*result.document);
     return result;
 }
 
@@ -206,7 +213,7 @@ std::string StellarNetBandwidthMessage(double step)
     return "Unable to import data, bandwidth of " + FormatMask(step, "0.##########") + " not supported.";
 }
 
-TextImportResult ReadSpreadsheetText(std::string_view bytes, const TextImportSettings& settings)
+TextImportResult ParseSpreadsheetText(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
         const auto lines = Lines(bytes);
@@ -231,7 +238,7 @@ TextImportResult ReadSpreadsheetText(std::string_view bytes, const TextImportSet
     });
 }
 
-TextImportResult ReadPlainSpectrumText(std::string_view bytes, const TextImportSettings& settings)
+TextImportResult ParsePlainSpectrumText(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
         const auto lines = Lines(bytes);
@@ -270,7 +277,7 @@ TextImportResult ReadPlainSpectrumText(std::string_view bytes, const TextImportS
     });
 }
 
-TextImportResult ReadStellarNetText(std::string_view bytes, const TextImportSettings& settings)
+TextImportResult ParseStellarNetText(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
         const auto lines = Lines(bytes);
@@ -315,7 +322,7 @@ TextImportResult ReadStellarNetText(std::string_view bytes, const TextImportSett
     });
 }
 
-TextImportResult ReadSolarLaserSDHText(std::string_view bytes, const TextImportSettings& settings)
+TextImportResult ParseSolarLaserSDHText(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
         const auto lines = Lines(bytes);
@@ -342,7 +349,7 @@ TextImportResult ReadSolarLaserSDHText(std::string_view bytes, const TextImportS
     });
 }
 
-TextImportResult ReadMurakamiExcelText(std::string_view bytes, const TextImportSettings& settings)
+TextImportResult ParseMurakamiExcelText(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
         FixedGridRows(doc, Lines(bytes), 2, '\t', Defaults{}, 390, 35, 3, settings,
@@ -353,7 +360,7 @@ TextImportResult ReadMurakamiExcelText(std::string_view bytes, const TextImportS
     });
 }
 
-TextImportResult ReadColorMunkiText(std::string_view bytes, const TextImportSettings& settings)
+TextImportResult ParseColorMunkiText(std::string_view bytes, const TextImportSettings& settings)
 {
     constexpr Defaults munki{SpectrumType::Reflective, "ColorMunki", "LED", "4 mm", "45/0", "None", 1};
     return Run(settings, [&](CollectionDocument& doc) {
@@ -364,7 +371,7 @@ TextImportResult ReadColorMunkiText(std::string_view bytes, const TextImportSett
     });
 }
 
-TextImportResult ReadSpectro1Text(std::string_view bytes, const TextImportSettings& settings)
+TextImportResult ParseSpectro1Text(std::string_view bytes, const TextImportSettings& settings)
 {
     constexpr Defaults spectro{SpectrumType::Reflective, "Spectro 1", "LED", "8 mm", "d/0", "None", 1};
     return Run(settings, [&](CollectionDocument& doc) {
@@ -378,7 +385,7 @@ TextImportResult ReadSpectro1Text(std::string_view bytes, const TextImportSettin
     });
 }
 
-TextImportResult ReadTwoColumnText(std::string_view bytes, const TextImportSettings& settings)
+TextImportResult ParseTwoColumnText(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
         const auto lines = Lines(bytes);
@@ -411,7 +418,7 @@ TextImportResult ReadTwoColumnText(std::string_view bytes, const TextImportSetti
     });
 }
 
-TextImportResult ReadSekonicC7000Text(std::string_view bytes, const TextImportSettings& settings)
+TextImportResult ParseSekonicC7000Text(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
         const auto lines = Lines(bytes);
@@ -439,6 +446,51 @@ TextImportResult ReadSekonicC7000Text(std::string_view bytes, const TextImportSe
         }
         doc.specimens().push_back(std::move(s));
     });
+}
+
+TextImportResult ReadSpreadsheetText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Evaluated(ParseSpreadsheetText(bytes, settings));
+}
+
+TextImportResult ReadPlainSpectrumText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Evaluated(ParsePlainSpectrumText(bytes, settings));
+}
+
+TextImportResult ReadStellarNetText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Evaluated(ParseStellarNetText(bytes, settings));
+}
+
+TextImportResult ReadSolarLaserSDHText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Evaluated(ParseSolarLaserSDHText(bytes, settings));
+}
+
+TextImportResult ReadMurakamiExcelText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Evaluated(ParseMurakamiExcelText(bytes, settings));
+}
+
+TextImportResult ReadColorMunkiText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Evaluated(ParseColorMunkiText(bytes, settings));
+}
+
+TextImportResult ReadTwoColumnText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Evaluated(ParseTwoColumnText(bytes, settings));
+}
+
+TextImportResult ReadSpectro1Text(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Evaluated(ParseSpectro1Text(bytes, settings));
+}
+
+TextImportResult ReadSekonicC7000Text(std::string_view bytes, const TextImportSettings& settings)
+{
+    return Evaluated(ParseSekonicC7000Text(bytes, settings));
 }
 
 } // namespace kv

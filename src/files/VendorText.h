@@ -30,6 +30,19 @@ TextImportResult ReadTwoColumnText(std::string_view bytes, const TextImportSetti
 TextImportResult ReadSpectro1Text(std::string_view bytes, const TextImportSettings& settings);
 TextImportResult ReadSekonicC7000Text(std::string_view bytes, const TextImportSettings& settings);
 
+// The readers' parse step alone: the collection as the file gives it, or the refusal, with no colorimetry
+// computed yet (each reader above is its parse step followed by ComputeImportedColorimetry). For tools that
+// look at the parsing only, such as a fuzz target, where the colorimetry would cost more than the parse.
+TextImportResult ParseSpreadsheetText(std::string_view bytes, const TextImportSettings& settings);
+TextImportResult ParsePlainSpectrumText(std::string_view bytes, const TextImportSettings& settings);
+TextImportResult ParseStellarNetText(std::string_view bytes, const TextImportSettings& settings);
+TextImportResult ParseSolarLaserSDHText(std::string_view bytes, const TextImportSettings& settings);
+TextImportResult ParseMurakamiExcelText(std::string_view bytes, const TextImportSettings& settings);
+TextImportResult ParseColorMunkiText(std::string_view bytes, const TextImportSettings& settings);
+TextImportResult ParseTwoColumnText(std::string_view bytes, const TextImportSettings& settings);
+TextImportResult ParseSpectro1Text(std::string_view bytes, const TextImportSettings& settings);
+TextImportResult ParseSekonicC7000Text(std::string_view bytes, const TextImportSettings& settings);
+
 // The message naming a StellarNet sampling step the reader does not take.
 std::string StellarNetBandwidthMessage(double step);
 

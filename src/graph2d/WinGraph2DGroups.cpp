@@ -244,27 +244,25 @@ bool WinGraph2D::eventFilter(QObject* watched, QEvent* event)
     if (watched == ClrGraph->CanGraph() && event->type() == QEvent::Paint) graph();
     const bool groupList = watched == LstGraphSets || watched == LstGraphSets->viewport();
     if (groupList) {
+        // Specimens dragged onto the list are copied into it; anything else is refused.
+        const auto answer = [](QDropEvent* e, bool taken) {
+            if (taken) {
+                e->setDropAction(Qt::CopyAction);
+                e->accept();
+            } else {
+                e->ignore();
+            }
+            return true;
+        };
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* e = static_cast<QDragMoveEvent*>(event);
-            if (canAcceptDrop(e->mimeData())) {
-                e->setDropAction(Qt::CopyAction);
-                e->accept();
-            } else {
-                e->ignore();
-            }
-            return true;
+            return answer(e, canAcceptDrop(e->mimeData()));
         }
         case QEvent::Drop: {
             auto* e = static_cast<QDropEvent*>(event);
-            if (dropSpecimens(e->mimeData())) {
-                e->setDropAction(Qt::CopyAction);
-                e->accept();
-            } else {
-                e->ignore();
-            }
-            return true;
+            return answer(e, dropSpecimens(e->mimeData()));
         }
         case QEvent::KeyPress:
             if (watched == LstGraphSets) {

@@ -112,6 +112,14 @@ bool XTH::gatherTriggered(std::optional<XTHMeasurement>& measurement, std::strin
     return true;
 }
 
+void XTH::disarm()
+{
+    armed_ = false;
+    triggerText_.clear();
+    if (isConnected())
+        link_->discardInput();
+}
+
 SerialOutcome XTH::measure(int code, XTHMeasurement& measurement)
 {
     if (!isConnected())

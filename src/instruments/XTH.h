@@ -49,6 +49,9 @@ public:
     // `message` and yields no measurement.
     bool gatherTriggered(std::optional<XTHMeasurement>& measurement, std::string& message);
     bool triggerArmed() const { return armed_; }
+    // Forgets an armed trigger and the reply text gathered for it, and drops what waits at the port: a
+    // stopped run must not take a half-gathered reply as the head of its next one.
+    void disarm();
 
     // "M code": measures and parses at once.
     SerialOutcome measure(int code, XTHMeasurement& measurement);

@@ -106,21 +106,36 @@ G2DPoint Bar(std::size_t index, double value, double low, double high, Colour32 
     return bar;
 }
 
-void SetUpShiftGraph(Graph2D& g, double limit, const QString& label, const char* tickMask)
+// The vertical scale of a hue-bin graph.
+struct BinScale {
+    double low;
+    double high;
+    double major;
+    double minor;
+    const char* tickMask;
+};
+
+// A bar graph of the 16 hue-angle bins, `height` inches high, with `label` up its side.
+void SetUpHueBinGraph(Graph2D& g, double height, double spacing, const BinScale& v, const QString& label)
 {
     CommonLook(g);
-    Frame(g, 0.7, 0.55, 6.0, 1.7, 0.04);
+    Frame(g, 0.7, 0.55, 6.0, height, spacing);
     g.SetScaleLabelFontSize(10);
     g.SetScaleLimitsH(0, 16);
-    g.SetScaleLimitsV(-limit, limit);
+    g.SetScaleLimitsV(v.low, v.high);
     g.SetScaleH("bar", 0, 15, 1.0, 1.0);
-    g.SetScaleV("linear", -limit, limit, 0.2, 0.1);
+    g.SetScaleV("linear", v.low, v.high, v.major, v.minor);
     g.ScaleLabelV = label;
     g.ScaleLabelH = QStringLiteral("Hue Angle Bin");
     g.SetTickMarkLabelFontSize(10);
     g.TickMarkLabelFormatH = std::string("0");
-    g.TickMarkLabelFormatV = std::string(tickMask);
+    g.TickMarkLabelFormatV = std::string(v.tickMask);
     g.Initialize();
+}
+
+void SetUpShiftGraph(Graph2D& g, double limit, const QString& label, const char* tickMask)
+{
+    SetUpHueBinGraph(g, 1.7, 0.04, {-limit, limit, 0.2, 0.1, tickMask}, label);
 }
 
 // The bars and turned value labels of a hue-bin shift graph. A label reads along its bar, beyond the
@@ -261,19 +276,7 @@ void SetUpHueShiftGraph(Graph2D& g)
 
 void SetUpLocalFidelityGraph(Graph2D& g)
 {
-    CommonLook(g);
-    Frame(g, 0.7, 0.55, 6.0, 1.73, 0.03);
-    g.SetScaleLabelFontSize(10);
-    g.SetScaleLimitsH(0, 16);
-    g.SetScaleLimitsV(0, 107);
-    g.SetScaleH("bar", 0, 15, 1, 1);
-    g.SetScaleV("linear", 0, 107, 10, 10);
-    g.ScaleLabelH = QStringLiteral("Hue Angle Bin");
-    g.ScaleLabelV = QStringLiteral("Local Color Fidelity (Rf)");
-    g.SetTickMarkLabelFontSize(10);
-    g.TickMarkLabelFormatH = std::string("0");
-    g.TickMarkLabelFormatV = std::string("0");
-    g.Initialize();
+    SetUpHueBinGraph(g, 1.73, 0.03, {0, 107, 10, 10, "0"}, QStringLiteral("Local Color Fidelity (Rf)"));
 }
 
 // ---- Contents ----

@@ -346,6 +346,7 @@ public:
             return Acquisition::Refused(QString::fromStdString(message));
         return Take(*m);
     }
+    void Flush() override { device_->disarm(); }
 
 private:
     Acquisition Unknown() const

@@ -93,13 +93,14 @@ protected:
 
     void showMessage(const QString& text) const;
     void playCue(int note);
+    // Hands specimens just filed to the routes completionRoutes() names (windows that file by themselves).
+    void route(const std::vector<std::shared_ptr<Specimen>>& filed);
 
 private:
     enum class Source { Button, Poll };
     void take(Source source);
     void complete();
     void reshapeSeries();
-    void route(const std::vector<std::shared_ptr<Specimen>>& filed);
 
     std::unique_ptr<Acquirer> acquirer_;
     InstrumentFields instrumentFields_;

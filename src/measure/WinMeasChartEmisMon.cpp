@@ -135,7 +135,7 @@ WinMeasChartEmisMon::WinMeasChartEmisMon(QWidget* parent) : MeasurementWindow(pa
     connect(&run_, &ChartRun::seriesLocked, this, [this](bool locked) { FldNMeasure->setEnabled(!locked); });
     connect(&run_, &ChartRun::readingCounted, this, [this] {
         if (ChkAudio->isChecked())
-            QApplication::beep();
+            playCue(kNextNote);
     });
     connect(&run_, &ChartRun::patchFiled, this, [this](int, const QString& date) { afterFiling(date); });
     connect(&run_, &ChartRun::patchChanged, this, &WinMeasChartEmisMon::showState);
@@ -320,7 +320,7 @@ void WinMeasChartEmisMon::afterFiling(const QString& acquireDate)
 {
     TxtAcquireDate->setText(acquireDate);
     if (ChkAudio->isChecked())
-        QApplication::beep();
+        playCue(kDoneNote);
 }
 
 void WinMeasChartEmisMon::keyPressEvent(QKeyEvent* event)

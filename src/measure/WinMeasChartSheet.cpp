@@ -1,5 +1,6 @@
 #include "measure/WinMeasChartSheet.h"
 
+#include "collection/FrontCollection.h"
 #include "files/SafeRead.h"
 #include "settings/AppSettings.h"
 
@@ -95,13 +96,6 @@ const SheetLayout& LayoutFor(ChartType type)
 
 QString Text(const std::optional<std::string>& s) { return QString::fromStdString(s.value_or(std::string())); }
 
-bool Numeric(const QString& s, double& value)
-{
-    bool ok = false;
-    value = s.toDouble(&ok);
-    return ok && std::isfinite(value);
-}
-
 // Grey for the placeholder, black for what the user types.
 void SetDateColour(QLineEdit* field, bool placeholder)
 {
@@ -124,7 +118,7 @@ public:
             if (field->text().compare(placeholder, Qt::CaseInsensitive) == 0)
                 field->clear();
         } else if (event->type() == QEvent::FocusOut) {
-            if (const auto date = RewriteProductionDate(field->text())) {
+            if (const auto date = NormalProductionDate(field->text())) {
                 field->setText(*date);
             } else {
                 SetDateColour(field, true);
@@ -136,60 +130,6 @@ public:
 };
 
 } // namespace
-
-std::optional<QString> RewriteProductionDate(const QString& typed)
-{
-    const qsizetype length = typed.size();
-    const bool hyphen = typed.contains(QLatin1Char('-'));
-    const QStringList pieces = typed.split(QLatin1Char('-'));
-    const auto piece = [&](qsizetype i) { return i < pieces.size() ? pieces[i] : QString(); };
-    QString year, month, day;
-    if (length == 4) {
-        year = typed;
-        month = day = QStringLiteral("0");
-    } else if (length == 6 || length == 7) {
-        if (hyphen) {
-            year = piece(0);
-            month = piece(1);
-        } else if (length == 6) {
-            year = typed.left(4);
-            month = typed.mid(4, 2);
-        } else {
-            return std::nullopt;
-        }
-        day = QStringLiteral("0");
-    } else if (length == 8 && !hyphen) {
-        year = typed.left(4);
-        month = typed.mid(4, 2);
-        day = typed.mid(6, 2);
-    } else if ((length >= 8 && length <= 10) && hyphen) {
-        year = piece(0);
-        month = piece(1);
-        day = piece(2);
-    } else {
-        return std::nullopt;
-    }
-    double y = 0, m = 0, d = 0;
-    if (!Numeric(year, y) || !(std::trunc(y) > 1000 && std::trunc(y) < 3000))
-        return std::nullopt;
-    QString result = QStringLiteral("%1").arg(static_cast<int>(std::trunc(y)), 4, 10, QLatin1Char('0'));
-    if (!Numeric(month, m))
-        return std::nullopt;
-    m = std::trunc(m);
-    if (m == 0)
-        return result;
-    if (m < 1 || m > 12)
-        return std::nullopt;
-    result += QStringLiteral("-%1").arg(static_cast<int>(m), 2, 10, QLatin1Char('0'));
-    if (!Numeric(day, d))
-        return std::nullopt;
-    d = std::trunc(d);
-    if (d == 0)
-        return result;
-    if (d < 1 || d > 31)
-        return std::nullopt;
-    return result + QStringLiteral("-%1").arg(static_cast<int>(d), 2, 10, QLatin1Char('0'));
-}
 
 void MakeProductionDateField(QLineEdit* field)
 {
@@ -281,14 +221,11 @@ WinMeasChartSheet::WinMeasChartSheet(ChartType type, QWidget* parent) : Measurem
     CheckBox1->setText(QStringLiteral("Current collection"));
     CheckBox1->setChecked(true);
     CheckBox1->setEnabled(false);
-    // The routes to the difference window wait for the measurement windows' routing, as in the spot window.
     ChkDifference = Place<QCheckBox>(this, "ChkDifference", 22, L.routingTop + 25, 90, 20);
     ChkDifference->setText(QStringLiteral("Difference - "));
-    ChkDifference->setEnabled(false);
     PopRouteDiff = Place<QComboBox>(this, "PopRouteDiff", 115, L.routingTop + 26, 160, 20);
     PopRouteDiff->addItems({QStringLiteral("Reference"), QStringLiteral("Test")});
     PopRouteDiff->setCurrentIndex(1);
-    PopRouteDiff->setEnabled(false);
 
     BtnStartStop = Place<QPushButton>(this, "BtnStartStop", 30, L.buttonsTop, 80, 22);
     BtnStartStop->setText(QStringLiteral("Start"));
@@ -301,11 +238,19 @@ WinMeasChartSheet::WinMeasChartSheet(ChartType type, QWidget* parent) : Measurem
     run_.setMessageSink([this](const QString& m) { showMessage(m); });
     run_.setBeep([] { QApplication::beep(); });
     run_.setFiller([this](const ChartPatchRef&, SpecimenFields& f) { f = specimenFields(); });
+    // Filed into the front collection, then handed to the routes the window's controls choose.
+    run_.setHandOff([this](std::vector<std::shared_ptr<Specimen>>& specimens) {
+        const std::vector<std::shared_ptr<Specimen>> filed = specimens;
+        if (AddToFrontCollection(specimens) == nullptr)
+            return false;
+        route(filed);
+        return true;
+    });
     connect(&run_, &ChartRun::progressChanged, TxtMeasureNum, &QLabel::setText);
     connect(&run_, &ChartRun::seriesLocked, this, [this](bool locked) { FldNMeasure->setEnabled(!locked); });
     connect(&run_, &ChartRun::readingCounted, this, [this] {
         if (ChkAudio->isChecked())
-            QApplication::beep();
+            playCue(kNextNote);
     });
     connect(&run_, &ChartRun::patchFiled, this, [this](int, const QString& date) { afterFiling(date); });
     connect(&run_, &ChartRun::patchChanged, this, &WinMeasChartSheet::patchChanged);
@@ -448,7 +393,14 @@ void WinMeasChartSheet::afterFiling(const QString& acquireDate)
 {
     TxtAcquireDate->setText(acquireDate);
     if (ChkAudio->isChecked())
-        QApplication::beep();
+        playCue(kDoneNote);
+}
+
+std::vector<SpecimenRoute> WinMeasChartSheet::completionRoutes() const
+{
+    if (!ChkDifference->isChecked())
+        return {};
+    return {PopRouteDiff->currentIndex() == 0 ? SpecimenRoute::DifferenceReference : SpecimenRoute::DifferenceTest};
 }
 
 void WinMeasChartSheet::closeEvent(QCloseEvent* event)

@@ -7,8 +7,6 @@
 #include "measure/ChartRun.h"
 #include "measure/MeasurementWindow.h"
 
-#include <optional>
-
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -19,11 +17,6 @@ class QPushButton;
 class QSpinBox;
 
 namespace kv {
-
-// A production date as typed, rewritten as "YYYY", "YYYY-MM" or "YYYY-MM-DD" (year 1001-2999, a month or
-// day of 0 ends the date before it); nothing for an entry that is no date. Eight digits read as YYYYMMDD,
-// six as YYYYMM; with hyphens the first three pieces count.
-std::optional<QString> RewriteProductionDate(const QString& typed);
 
 // Makes a line edit a production date field: the date is rewritten when the focus leaves it, and an empty
 // or unreadable entry shows the grey placeholder "YYYY-MM-DD", which entering the field clears.
@@ -66,6 +59,7 @@ protected:
 
     SpecimenFields specimenFields() const override;
     void afterFiling(const QString& acquireDate) override;
+    std::vector<SpecimenRoute> completionRoutes() const override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 
 namespace kv {
 namespace {
@@ -433,25 +434,20 @@ std::string Shortest(double value)
 
 Specimen* WhiteReference(const App& app) { return app.PR_RefSpecimen.get(); }
 
-struct SurroundRefs {
-    double* c;
-    double* Nc;
-    double* F;
+// The three numbers of a CIECAM02 surround: the collection's (element 0) or the difference window's, to read
+// from a const App and to change in a mutable one.
+template <class Number>
+struct Surround {
+    Number* c;
+    Number* Nc;
+    Number* F;
 };
-struct SurroundValues {
-    const double* c;
-    const double* Nc;
-    const double* F;
-};
-SurroundValues SurroundOf(const App& app, int element)
+template <class AppType>
+auto SurroundOf(AppType& app, int element)
 {
-    if (element == 0) return {&app.CollCcoef, &app.CollChromInductFactor, &app.CollDegreeOfAdapt};
-    return {&app.DiffCcoef, &app.DiffChromInductFactor, &app.DiffDegreeOfAdapt};
-}
-SurroundRefs SurroundOf(App& app, int element)
-{
-    if (element == 0) return {&app.CollCcoef, &app.CollChromInductFactor, &app.CollDegreeOfAdapt};
-    return {&app.DiffCcoef, &app.DiffChromInductFactor, &app.DiffDegreeOfAdapt};
+    using Number = std::conditional_t<std::is_const_v<AppType>, const double, double>;
+    if (element == 0) return Surround<Number>{&app.CollCcoef, &app.CollChromInductFactor, &app.CollDegreeOfAdapt};
+    return Surround<Number>{&app.DiffCcoef, &app.DiffChromInductFactor, &app.DiffDegreeOfAdapt};
 }
 
 std::vector<std::string> RowsOf(const App& app, const PrefBinding& b)
@@ -587,7 +583,7 @@ ChoiceState BindingChoice(const App& app, const PrefBinding& b)
     state.rows = RowsOf(app, b);
     std::string unknown;
     if (b.rule == R::Surround) {
-        const SurroundValues s = SurroundOf(app, b.element);
+        const auto s = SurroundOf(app, b.element);
         for (std::size_t i = 0; i < std::size(kSurrounds); ++i)
             if (*s.c == kSurrounds[i].c && *s.Nc == kSurrounds[i].Nc && *s.F == kSurrounds[i].F)
                 state.selected = static_cast<int>(i);
@@ -712,7 +708,7 @@ void StoreBindingChoice(App& app, const PrefBinding& b, int row, std::string_vie
     if (row < 0 || row >= static_cast<int>(rows.size())) return;
     switch (b.rule) {
     case R::Surround: {
-        const SurroundRefs s = SurroundOf(app, b.element);
+        const auto s = SurroundOf(app, b.element);
         const CIECAM02Surround& chosen = kSurrounds[static_cast<std::size_t>(row)];
         *s.c = chosen.c;
         *s.Nc = chosen.Nc;

@@ -300,27 +300,21 @@ void WinPreferences::Build()
             shown->setMinimumWidth(160);
             addLabelled(shown);
             control = shown;
-            if (b.rule == PrefRule::LogoFile) {
-                logoButton_ = new QPushButton(QStringLiteral("Choose Logo..."), host);
-                logoButton_->setObjectName(QStringLiteral("BtnOpenLogoFile"));
-                grid->addWidget(logoButton_, row + 1, column + 1, Qt::AlignLeft);
+            // A shown name is changed with a button on the line below it.
+            const auto chooser = [&](const QString& caption, const char* name, void (WinPreferences::*choose)()) {
+                auto* button = new QPushButton(caption, host);
+                button->setObjectName(QString::fromLatin1(name));
+                grid->addWidget(button, row + 1, column + 1, Qt::AlignLeft);
                 ++*next;
-                connect(logoButton_, &QPushButton::clicked, this, &WinPreferences::ChooseLogo);
-            }
-            if (b.rule == PrefRule::LibraryFolder) {
-                auto* choose = new QPushButton(QStringLiteral("Choose Folder..."), host);
-                choose->setObjectName(QStringLiteral("BtnChooseLibraryFolder"));
-                grid->addWidget(choose, row + 1, column + 1, Qt::AlignLeft);
-                ++*next;
-                connect(choose, &QPushButton::clicked, this, &WinPreferences::ChooseLibraryFolder);
-            }
-            if (b.rule == PrefRule::RefLabel) {
-                auto* open = new QPushButton(QStringLiteral("Open..."), host);
-                open->setObjectName(QStringLiteral("BtnOpenPRxxxRef"));
-                grid->addWidget(open, row + 1, column + 1, Qt::AlignLeft);
-                ++*next;
-                connect(open, &QPushButton::clicked, this, &WinPreferences::ChooseWhiteReference);
-            }
+                connect(button, &QPushButton::clicked, this, choose);
+                return button;
+            };
+            if (b.rule == PrefRule::LogoFile)
+                logoButton_ = chooser(QStringLiteral("Choose Logo..."), "BtnOpenLogoFile", &WinPreferences::ChooseLogo);
+            if (b.rule == PrefRule::LibraryFolder)
+                chooser(QStringLiteral("Choose Folder..."), "BtnChooseLibraryFolder", &WinPreferences::ChooseLibraryFolder);
+            if (b.rule == PrefRule::RefLabel)
+                chooser(QStringLiteral("Open..."), "BtnOpenPRxxxRef", &WinPreferences::ChooseWhiteReference);
             break;
         }
         }

@@ -167,14 +167,7 @@ WinSearch::WinSearch(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("WinSearch"));
     setWindowTitle(QStringLiteral("Search"));
     setAttribute(::Qt::WA_DeleteOnClose);
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("content"));
-    central->setAutoFillBackground(true);
-    QPalette pal = central->palette();
-    pal.setColor(QPalette::Window, QColor(203, 203, 203));
-    central->setPalette(pal);
-    central->setFixedSize(kWidth, kHeight);
-    setCentralWidget(central);
+    SetBackgroundPane(this, QStringLiteral("content"), QColor(203, 203, 203))->setFixedSize(kWidth, kHeight);
     createControls();
     takeViewingSettings();
     setUpGraph();

@@ -1,4 +1,4 @@
-#include "TestApplication.h"
+#include "StartedApplication.h"
 #include "calculator/WinCalculate.h"
 
 #include "collection/FrontCollection.h"
@@ -28,14 +28,6 @@
 namespace kv {
 namespace {
 
-QApplication& TestApp()
-{
-    QApplication& app = test::EnsureApplication();
-    static const bool started = (AppInstance().ApplyStartupValues('.'), true);
-    (void)started;
-    return app;
-}
-
 // A reflective specimen sampled every 10 nm, flat at `level`.
 std::shared_ptr<Specimen> Flat(const std::string& id, double level, SpectrumType type = SpectrumType::Reflective)
 {
@@ -55,7 +47,7 @@ class WinCalculateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestApp();
+        test::EnsureStartedApplication();
         WinCalculate::SetDefaultHooks({[this](QWidget*, const QString& text) { messages.push_back(text); },
                                        [this] { ++beeps; }});
         SetFrontCollectionProvider([this](bool) -> WinCollection* { return front.data(); });

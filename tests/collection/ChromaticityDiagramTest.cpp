@@ -52,7 +52,7 @@ struct DiagramFixture : ::testing::Test {
 
     void SetUp() override
     {
-        test::App();
+        test::EnsureApplication();
         graph.SetCanvasSize(256, 256);
     }
     QRgb PixelAt(double x, double y) const

@@ -52,7 +52,7 @@ class ClipboardLists : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::App();
+        test::EnsureApplication();
         QApplication::clipboard()->setText("before");
         dialogs = std::make_shared<test::ScriptedDialogs>();
         WinCollection::SetSpecimenTextCodec(TestCodec());

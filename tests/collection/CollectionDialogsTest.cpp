@@ -71,7 +71,7 @@ bool AskAndAnswer(const CollectionDialogs::ConfirmButtons* buttons, const QStrin
 
 TEST(QtCollectionDialogsTest, ConfirmShowsTheGivenCaptionsAndAnswersByTheButtonPressed)
 {
-    test::App();
+    test::EnsureApplication();
     CollectionDialogs::ConfirmButtons deleting;
     deleting.accept = QStringLiteral("Delete");
     deleting.reject = QStringLiteral("Cancel");

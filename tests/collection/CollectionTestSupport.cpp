@@ -8,19 +8,6 @@
 
 namespace kv::test {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "test_collection";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return *existing;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 std::vector<ListedSpecimen> AllSelected(const std::vector<std::shared_ptr<Specimen>>& specimens)
 {
     std::vector<ListedSpecimen> rows;

@@ -1,10 +1,11 @@
 #pragma once
-// Shared fixtures of the collection window tests: a QApplication made on first use, scripted dialogs and
+// Shared fixtures of the collection window tests: the test program's QApplication, scripted dialogs and
 // small specimens.
 #include "collection/CollectionDialogs.h"
 #include "collection/SpectrumGraph.h"
 #include "graph/widgets/Graph2DView.h"
 #include "model/Specimen.h"
+#include "TestApplication.h"
 
 #include <QApplication>
 #include <QRgb>
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace kv::test {
-
-QApplication& App();
 
 // Dialogs that answer from scripts and record what was asked.
 class ScriptedDialogs : public CollectionDialogs {

@@ -27,7 +27,7 @@ public:
 
 TEST(SpecimenMime, RoundTripKeepsSourceProcessAndIndicesInOrder)
 {
-    test::App();
+    test::EnsureApplication();
     const SpecimenDragData data{4242, 17, {9, 2, 5, 0, 123456789012ULL}};
     const auto back = DecodeSpecimenDrag(EncodeSpecimenDrag(data));
     ASSERT_TRUE(back.has_value());
@@ -63,7 +63,7 @@ TEST(SpecimenMime, MalformedBytesAreRefused)
 
 TEST(SpecimenMime, ADragFromAnotherRunningProgramIsNotResolvedHere)
 {
-    test::App();
+    test::EnsureApplication();
     QMimeData mime;
     const SpecimenDragData foreign{QCoreApplication::applicationPid() + 1, 1, {0}};
     mime.setData(QString::fromLatin1(kSpecimenMimeType), EncodeSpecimenDrag(foreign));

@@ -69,7 +69,7 @@ class SpecimenReportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::App();
+        test::EnsureApplication();
         ASSERT_TRUE(dir.isValid());
         dialogs = std::make_shared<ScriptedDialogs>();
         window = std::make_unique<WinCollection>();
@@ -171,7 +171,7 @@ SpecimenReportSettings PlainSettings()
 
 TEST(SpecimenReportPages, LogoIsDrawnAtItsPrintedSizeAndMovesThePageDown)
 {
-    test::App();
+    test::EnsureApplication();
     QImage logo(600, 300, QImage::Format_RGB32);
     logo.fill(Qt::darkBlue);
     logo.setDotsPerMeterX(static_cast<int>(std::lround(300 / 0.0254)));
@@ -191,7 +191,7 @@ TEST(SpecimenReportPages, LogoIsDrawnAtItsPrintedSizeAndMovesThePageDown)
 
 TEST(SpecimenReportPages, ATallLogoIsShrunkToThePageAndTheBodyFollowsOnTheNext)
 {
-    test::App();
+    test::EnsureApplication();
     QImage logo(300, 3000, QImage::Format_RGB32); // 41 inches tall at 72 pixels per inch
     logo.fill(Qt::darkRed);
     logo.setDotsPerMeterX(2835);
@@ -211,7 +211,7 @@ TEST(SpecimenReportPages, ATallLogoIsShrunkToThePageAndTheBodyFollowsOnTheNext)
 
 TEST(SpecimenReportPages, ALongNoteGoesOnBelowTheTitleOfANewPage)
 {
-    test::App();
+    test::EnsureApplication();
     auto specimen = FlatSpecimen("Noted", 50);
     QString note;
     for (int i = 0; i < 400; ++i) note += QStringLiteral("word%1 ").arg(i);

@@ -50,7 +50,7 @@ struct SpectrumGraphFixture : ::testing::Test {
 
     void SetUp() override
     {
-        test::App();
+        test::EnsureApplication();
         settings.mags = SpectrumGraphMagnifications();
         graph.SetCanvasSize(500, 240);
     }

@@ -24,7 +24,7 @@ class WinCollectionDifferences : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::App();
+        test::EnsureApplication();
         window = std::make_unique<WinCollection>();
     }
 

@@ -36,7 +36,7 @@ class WinCollectionFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::App();
+        test::EnsureApplication();
         ASSERT_TRUE(dir.isValid());
         dialogs = std::make_shared<ScriptedDialogs>();
         ForgetFileDialogFolder();

@@ -30,7 +30,7 @@ class WinCollectionGraphCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::App();
+        test::EnsureApplication();
         ASSERT_TRUE(dir.isValid());
         dialogs = std::make_shared<ScriptedDialogs>();
         window = makeWindow();

@@ -21,7 +21,7 @@ class WinCollectionImport : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::App();
+        test::EnsureApplication();
         ASSERT_TRUE(dir.isValid());
         dialogs = std::make_shared<test::ScriptedDialogs>();
         window = std::make_unique<WinCollection>();

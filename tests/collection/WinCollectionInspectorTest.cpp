@@ -33,7 +33,6 @@
 namespace kv {
 namespace {
 
-using test::App;
 using test::FlatSpecimen;
 
 template <class T>
@@ -84,7 +83,7 @@ class WinCollectionInspector : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        test::EnsureApplication();
         AppInstance().LinkRGBToIlluminant = true;
         dialogs = std::make_shared<test::ScriptedDialogs>();
         window = std::make_unique<WinCollection>();

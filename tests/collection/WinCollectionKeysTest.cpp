@@ -29,7 +29,7 @@ class WinCollectionKeys : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::App();
+        test::EnsureApplication();
         dialogs = std::make_shared<test::ScriptedDialogs>();
     }
     void TearDown() override { SetFrontCopyWindowProvider({}); }

@@ -25,7 +25,6 @@
 namespace kv {
 namespace {
 
-using test::App;
 
 QWidget* Control(WinCollection& w, const char* name)
 {
@@ -46,7 +45,7 @@ class WinCollectionLayout : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        test::EnsureApplication();
         window = std::make_unique<WinCollection>();
         window->setAttribute(Qt::WA_DeleteOnClose, false);
     }

@@ -71,7 +71,7 @@ class WinCollectionList : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::App();
+        test::EnsureApplication();
         dialogs = std::make_shared<ScriptedDialogs>();
         // Other suites install codecs of their own; these tests use the program's text form.
         WinCollection::SetSpecimenTextCodec(WinCollection::defaultSpecimenTextCodec());

@@ -62,7 +62,7 @@ class WinProgressTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::App();
+        test::EnsureApplication();
         progress = WinProgressInstance();
         progress->Hide();
     }

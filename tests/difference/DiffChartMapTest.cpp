@@ -27,11 +27,6 @@
 namespace kv {
 namespace {
 
-QApplication& MapTestApp()
-{
-    return test::EnsureApplication();
-}
-
 TEST(DiffChartMap, ZoneOfADifference)
 {
     const DiffZoneLimits limits = {1, 2, 3, 4};
@@ -88,7 +83,7 @@ bool HasInk(const QImage& image, const QRect& area)
 
 TEST(DiffChartMap, RendersZonesTextsAndTheSurround)
 {
-    MapTestApp();
+    test::EnsureApplication();
     DiffChartMap map;
     // A sheet 20 wide and 10 high: two patches with a gap between them and around them.
     ASSERT_TRUE(map.setChart(20, 10, {{1, 1, 8, 8, "A1", 1.5}, {11, 1, 8, 8, "A2", std::nullopt}}));
@@ -149,7 +144,7 @@ class WinDiffGraphChartTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        MapTestApp();
+        test::EnsureApplication();
         window = WinDiffGraphChartInstance();
         dialogs = std::make_shared<ScriptedMapDialogs>();
         window->setDialogs(dialogs);

@@ -26,11 +26,6 @@
 namespace kv {
 namespace {
 
-QApplication& ExportTestApp()
-{
-    return test::EnsureApplication();
-}
-
 class ExportDialogs : public DifferenceDialogs {
 public:
     std::vector<QString> messages;
@@ -72,7 +67,7 @@ class WinDiffExportTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ExportTestApp();
+        test::EnsureApplication();
         window = WinDifferenceInstance();
         dialogs = std::make_shared<ExportDialogs>();
         window->setDialogs(dialogs);

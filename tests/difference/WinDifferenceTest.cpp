@@ -31,11 +31,6 @@
 namespace kv {
 namespace {
 
-QApplication& TestApp()
-{
-    return test::EnsureApplication();
-}
-
 class ScriptedDialogs : public DifferenceDialogs {
 public:
     std::vector<QString> messages;
@@ -82,7 +77,7 @@ class WinDifferenceTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        TestApp();
+        test::EnsureApplication();
         App& app = AppInstance();
         savedObserver_ = app.CollObserver;
         savedIlluminant_ = app.CollIlluminant;

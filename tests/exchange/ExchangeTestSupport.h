@@ -1,6 +1,7 @@
 #pragma once
-// A QApplication for the exchange window tests, made on first use, and small sampled specimens.
+// Small sampled specimens for the exchange window tests, and the test program's QApplication.
 #include "model/Specimen.h"
+#include "TestApplication.h"
 
 #include <QApplication>
 
@@ -8,17 +9,6 @@
 #include <string>
 
 namespace kv::test {
-
-inline QApplication& ExchangeApp()
-{
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return *existing;
-    static int argc = 1;
-    static char name[] = "test_exchange";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 inline std::shared_ptr<Specimen> Sampled(const std::string& id, SpectrumType type, double level)
 {

@@ -76,7 +76,7 @@ class EditorWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        test::ExchangeApp();
+        test::EnsureApplication();
         BuildReferenceTables();
     }
     void SetUp() override

@@ -28,7 +28,7 @@ class ExportDialog : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        test::ExchangeApp();
+        test::EnsureApplication();
         BuildReferenceTables();
     }
     void SetUp() override

@@ -14,11 +14,10 @@
 #include "GraphCanvas.h"
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
+#include "TestApplication.h"
 #include "graph/widgets/Graph2DView.h"
 
 namespace kv {
-
-void EnsureApp();
 
 namespace {
 
@@ -51,7 +50,7 @@ struct ViewFixture : ::testing::Test {
     std::unique_ptr<Graph2DView> made;  // made once the application exists
     Graph2DView& view() { return *made; }
     void SetUp() override {
-        EnsureApp();
+        test::EnsureApplication();
         made = std::make_unique<Graph2DView>();
         view().resize(516, 256);  // a canvas of 500 x 240
         SetUpSpectrumPage(view().graph());
@@ -112,7 +111,7 @@ TEST_F(ViewFixture, PickLabelIsDrawnOverTheLastRendering) {
 }
 
 TEST(Graph2DScreenPicture, PageResolutionAndPictureStayForSavingAndPrinting) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     g.SetCanvasSize(500, 240);
     SetUpSpectrumPage(g);
@@ -131,7 +130,7 @@ TEST(Graph2DScreenPicture, PageResolutionAndPictureStayForSavingAndPrinting) {
 }
 
 TEST(Graph2DDecimalSeparator, TickZoomAndPickLabels) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     g.SetCanvasSize(500, 240);
     SetUpSpectrumPage(g);
@@ -154,7 +153,7 @@ TEST(Graph2DDecimalSeparator, TickZoomAndPickLabels) {
 using test::GraphCanvas;
 
 TEST(G2DCompactSets, DrawnAndPickedLikePointsWithTheSetsLookAndName) {
-    EnsureApp();
+    test::EnsureApplication();
     GraphCanvas c;
     G2DGroup curve = Curve("Patch 7", 50, Colour32::fromRgb(0, 0, 255));
     curve.Coordinates = {{10, 50}, {90, 50}};
@@ -174,7 +173,7 @@ TEST(G2DCompactSets, DrawnAndPickedLikePointsWithTheSetsLookAndName) {
 }
 
 TEST(G2DCompactSets, ManyCurvesAreWrittenStraightIntoThePicture) {
-    EnsureApp();
+    test::EnsureApplication();
     GraphCanvas c;
     // 1,300 curves of 41 points: beyond what the painter strokes in good time.
     for (int i = 0; i < 1300; ++i) c.graph.AddGroup(Curve("c", 10 + (i % 80), Colour32::fromRgb(0, 128, 0), 0, 100));
@@ -210,7 +209,7 @@ TEST(G2DCompactSets, ManyCurvesAreWrittenStraightIntoThePicture) {
 // ---- Bars ------------------------------------------------------------------------------------------------
 
 TEST(G2DBars, BarsAtTheEndsOfTheScaleKeepTheirWholeWidth) {
-    EnsureApp();
+    test::EnsureApplication();
     GraphCanvas c;
     c.graph.HScaleType = "bar";
     G2DGroup g;

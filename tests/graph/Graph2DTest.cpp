@@ -11,11 +11,10 @@
 
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
+#include "TestApplication.h"
 #include "graph/Graph2DPictureFiles.h"
 
 namespace kv {
-
-void EnsureApp();
 
 namespace {
 
@@ -71,7 +70,7 @@ TEST(Graph2DPage, DefaultsBeforeAnything) {
 }
 
 TEST(Graph2DPage, PageShapedToCanvas) {
-    EnsureApp();
+    test::EnsureApplication();
     struct Case {
         int w, h, pageSize, orientation;
         double pageW, pageH;
@@ -113,7 +112,7 @@ TEST(Graph2DPage, SettersClamp) {
 }
 
 TEST(Graph2DPage, ResizedGraphRemakesItsPicture) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     SetUpSpectral(g, 400, 300);
     EXPECT_EQ(g.OffscreenPicture.size(), QSize(700, 525));
@@ -129,7 +128,7 @@ TEST(Graph2DPage, ResizedGraphRemakesItsPicture) {
 }
 
 TEST(Graph2DPage, CanvasWithoutAreaStillGivesAPicture) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     g.SetCanvasSize(0, 0);
     g.Initialize();
@@ -141,7 +140,7 @@ TEST(Graph2DPage, CanvasWithoutAreaStillGivesAPicture) {
 // ---- Transforms -------------------------------------------------------------------------------------------
 
 TEST(Graph2DTransform, PagePairCorners) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     SetUpSpectral(g);
     g.BindGraphAttributes();
@@ -289,7 +288,7 @@ TEST(Graph2DScale, TickLabelTextsFollowTheMasks) {
 // ---- Rendering --------------------------------------------------------------------------------------------
 
 TEST(Graph2DRender, FrameAxesAndGridWhereTheTransformPutsThem) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     SetUpSpectral(g, 400, 300, 360);  // lines of one point are five pixels wide here
     g.ShowGridH = true;
@@ -314,7 +313,7 @@ TEST(Graph2DRender, FrameAxesAndGridWhereTheTransformPutsThem) {
 }
 
 TEST(Graph2DRender, BothAxesCrossAtTheOrigin) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     g.SetCanvasSize(400, 400);
     g.SetPageResolution(360);
@@ -334,7 +333,7 @@ TEST(Graph2DRender, BothAxesCrossAtTheOrigin) {
 }
 
 TEST(Graph2DRender, LogScaleGridAtWholeDecadesOnly) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     g.SetCanvasSize(400, 300);
     g.SetPageResolution(360);
@@ -358,7 +357,7 @@ TEST(Graph2DRender, LogScaleGridAtWholeDecadesOnly) {
 }
 
 TEST(Graph2DRender, DegenerateScalesRenderWithoutHanging) {
-    EnsureApp();
+    test::EnsureApplication();
     struct Case {
         const char* type;
         double lo, hi, major, minor;
@@ -395,7 +394,7 @@ TEST(Graph2DRender, DegenerateScalesRenderWithoutHanging) {
 }
 
 TEST(Graph2DRender, DrawGraphOnlyWhenAsked) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     QImage target(200, 150, QImage::Format_RGB32);
     target.fill(Qt::magenta);
@@ -423,7 +422,7 @@ TEST(Graph2DRender, DrawGraphOnlyWhenAsked) {
 }
 
 TEST(Graph2DRender, LegendMarkerInTheGroupsColours) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     SetUpSpectral(g);
     g.ShowLegend = true;
@@ -442,7 +441,7 @@ TEST(Graph2DRender, LegendMarkerInTheGroupsColours) {
 }
 
 TEST(Graph2DRender, ArrowHeadTipAndZeroLength) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     g.OnePoint = 1.0;
     QImage im(100, 100, QImage::Format_RGB32);
@@ -460,7 +459,7 @@ TEST(Graph2DRender, ArrowHeadTipAndZeroLength) {
 }
 
 TEST(Graph2DRender, CategoryScalesOutsideTheFirstGroupAreGuarded) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     g.SetCanvasSize(300, 200);
     g.SetPageResolution(40);
@@ -477,7 +476,7 @@ TEST(Graph2DRender, CategoryScalesOutsideTheFirstGroupAreGuarded) {
 // ---- Interaction ------------------------------------------------------------------------------------------
 
 TEST(Graph2DPick, LabelOfTheLastPointHit) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     SetUpSpectral(g);
     EXPECT_FALSE(g.MouseDown(10, 10));  // no data groups
@@ -503,7 +502,7 @@ TEST(Graph2DPick, LabelOfTheLastPointHit) {
 }
 
 TEST(Graph2DPick, LabelTextFormat) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     g.SetCanvasSize(100, 100);
     g.SetPageResolution(10);
@@ -523,7 +522,7 @@ TEST(Graph2DPick, LabelTextFormat) {
 }
 
 TEST(Graph2DZoom, KeysStepThroughTheFactors) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     SetUpSpectral(g);
     g.MagEnabledH = true;
@@ -553,7 +552,7 @@ TEST(Graph2DZoom, KeysStepThroughTheFactors) {
 }
 
 TEST(Graph2DZoom, ScrollingMovesTheView) {
-    EnsureApp();
+    test::EnsureApplication();
     Graph2D g;
     SetUpSpectral(g);
     g.MagEnabledH = g.MagEnabledV = true;
@@ -576,7 +575,7 @@ TEST(Graph2DZoom, ScrollingMovesTheView) {
 // ---- Printing and saving ----------------------------------------------------------------------------------
 
 TEST(Graph2DSave, EachFormatByExtension) {
-    EnsureApp();
+    test::EnsureApplication();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     Graph2D g;
@@ -609,7 +608,7 @@ TEST(Graph2DSave, EachFormatByExtension) {
 }
 
 TEST(Graph2DSave, SavedPictureIsTheWholeGraphWithoutOverlays) {
-    EnsureApp();
+    test::EnsureApplication();
     QTemporaryDir dir;
     Graph2D g;
     SetUpSpectral(g);
@@ -634,7 +633,7 @@ TEST(Graph2DSave, SavedPictureIsTheWholeGraphWithoutOverlays) {
 }
 
 TEST(Graph2DSave, PicturesReadBackThroughTheirLibraries) {
-    EnsureApp();
+    test::EnsureApplication();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     Graph2D g;
@@ -673,7 +672,7 @@ TEST(Graph2DSave, PicturesReadBackThroughTheirLibraries) {
 }
 
 TEST(Graph2DSave, NothingToSaveBeforeInitialize) {
-    EnsureApp();
+    test::EnsureApplication();
     QTemporaryDir dir;
     Graph2D g;
     const G2DSaveResult r = g.SaveGraphAs(dir.filePath("a.png"), G2DPictureFormat::Png);
@@ -692,7 +691,7 @@ TEST(Graph2DSave, ProposedName) {
 }
 
 TEST(Graph2DPrint, PrintsOnePageToAPdf) {
-    EnsureApp();
+    test::EnsureApplication();
     QTemporaryDir dir;
     Graph2D g;
     SetUpSpectral(g);

@@ -1,30 +1,13 @@
 #include "LightingTestSupport.h"
 
+#include "TestApplication.h"
 #include "colour/ReferenceTables.h"
-
-#include <QApplication>
-
-#include <gtest/gtest.h>
 
 namespace kv::test {
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_lighting";
-        static char* argv[] = {name, nullptr};
-        if (QApplication::instance()) return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-        BuildReferenceTables();
-    }
-};
-
 [[maybe_unused]] ::testing::Environment* const kAppEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 } // namespace
 

@@ -132,5 +132,30 @@ TEST_F(XTHAcquirerSim, PollingArmsThenGathersTheButtonsReading)
     EXPECT_NEAR(r.spectra[0][0], 0.05, 1e-12);
 }
 
+TEST_F(XTHAcquirerSim, FlushDropsAHalfGatheredReply)
+{
+    auto a = MakeXTHAcquirer(&xth, QStringLiteral("Sphere-SCE"), QStringLiteral("5 mm"));
+    EXPECT_EQ(a->Poll().kind, Kind::NothingYet); // arms
+    for (const TickDeadline armed(500); device.log().empty() && !armed.expired();)
+        PauseTicks(1);
+    // A reply cut short when the run was stopped: gathered, but no prompt yet.
+    device.sendUnasked("1,2,3\r\n4,5,6\r\n");
+    PauseTicks(20);
+    EXPECT_EQ(a->Poll().kind, Kind::NothingYet);
+    a->Flush();
+    EXPECT_FALSE(xth.triggerArmed());
+    // The next run arms afresh and reads the button's reading whole.
+    device.clearLog();
+    EXPECT_EQ(a->Poll().kind, Kind::NothingYet);
+    for (const TickDeadline armed(500); device.log().empty() && !armed.expired();)
+        PauseTicks(1);
+    device.pressButton();
+    Acquisition r;
+    for (const TickDeadline deadline(500); r.kind == Kind::NothingYet && !deadline.expired();)
+        r = a->Poll();
+    ASSERT_EQ(r.kind, Kind::Reading);
+    EXPECT_NEAR(r.spectra[0][0], 0.05, 1e-12);
+}
+
 } // namespace
 } // namespace kv

@@ -118,6 +118,7 @@ struct ChartWindows : ::testing::Test {
         auto fake = std::make_unique<FakeAcquirer>();
         FakeAcquirer* raw = fake.get();
         window.setMessageSink([this](const QString& m) { messages.push_back(m); });
+        window.setCue([](int) {});
         window.run().setBeep([] {});
         window.connectInstrument(std::move(fake));
         return raw;
@@ -215,6 +216,28 @@ TEST_F(ChartWindows, ReflectiveWindowMeasuresA24PatchChart)
 TEST_F(ChartWindows, TransmissiveWindowMeasuresA24PatchChart)
 {
     SheetWindowMeasuresAChart<WinMeasChartTrans>(*this, ChartType::Transmissive, "trans.txt");
+}
+
+TEST_F(ChartWindows, TickedDifferenceRoutesEachPatchsSpecimens)
+{
+    std::vector<std::string> routed;
+    MeasurementWindow::SetRouteHook(SpecimenRoute::DifferenceReference,
+                                    [&](const std::vector<std::shared_ptr<Specimen>>& filed) {
+                                        for (const auto& s : filed)
+                                            routed.push_back(s->Id1);
+                                    });
+    WinMeasChartTrans window;
+    FakeAcquirer* fake = Connect(window);
+    ASSERT_TRUE(window.run().setChart(LayoutOfChart(Chart24(ChartType::Transmissive))));
+    window.ChkDifference->setChecked(true);
+    window.PopRouteDiff->setCurrentIndex(0);
+    fake->replies = {Reading(0.1), Reading(0.2)};
+    window.measureNow();
+    window.ChkDifference->setChecked(false);
+    window.measureNow();
+    MeasurementWindow::SetRouteHook(SpecimenRoute::DifferenceReference, nullptr);
+    EXPECT_EQ(FiledIds(), (std::vector<std::string>{"A1", "A2"}));
+    EXPECT_EQ(routed, std::vector<std::string>{"A1"});
 }
 
 TEST_F(ChartWindows, AFileTheWindowCannotUseChangesNothing)
@@ -390,7 +413,7 @@ TEST(ChartProductionDate, EntriesAreRewrittenOrRefused)
         {"12345", nullptr},      {"21-3-5", nullptr},        {"YYYY-MM-DD", nullptr},
     };
     for (const auto& [typed, expected] : cases) {
-        const auto got = RewriteProductionDate(QString::fromLatin1(typed));
+        const auto got = NormalProductionDate(QString::fromLatin1(typed));
         if (expected)
             EXPECT_EQ(got, std::optional<QString>(QString::fromLatin1(expected))) << typed;
         else

@@ -1,16 +1,13 @@
 #include "measure/WinMeasSpecEmisMon.h"
 
-#include "collection/FrontCollection.h"
-#include "collection/WinCollection.h"
 #include "measure/WinMonitorSpec.h"
-#include "model/CollectionDocument.h"
 #include "settings/AppSettings.h"
 
 #include "measure/AcquirerEmissive.h"
 
-#include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
 #include "SimLibrary.h"
+#include "SpotWindowTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +20,6 @@
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <deque>
 
@@ -53,27 +49,19 @@ public:
 
 Acquisition Reading(double a, double b, double c) { return {Acquisition::Kind::Reading, {{a, b, c}}, {}}; }
 
-struct MonitorWindow : ::testing::Test {
-    QApplication& app = test::MeasureTestApp();
-    std::unique_ptr<WinCollection> collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
-    WinMeasSpecEmisMon window;
-    std::vector<QString> messages;
-
+struct MonitorWindow : test::SpotWindowTest<WinMeasSpecEmisMon> {
     void SetUp() override
     {
-        SetFrontCollectionProvider([this](bool) { return collection.get(); });
+        SpotWindowTest::SetUp();
         App& a = AppInstance();
         a.InstrumentName = "i1Pro";
         a.InstrumentSerialNumber = "SN9";
         a.InstrumentConnected = true;
         a.SpectrumType = 1;
-        window.setMessageSink([this](const QString& m) { messages.push_back(m); });
-        window.setBeep([] {});
-        window.ChkAudio->setChecked(false);
     }
     void TearDown() override
     {
-        SetFrontCollectionProvider(nullptr);
+        SpotWindowTest::TearDown();
         if (WinMonitorSpec* swatch = WinMonitorSpecIfOpen())
             swatch->hideSwatch();
     }
@@ -85,7 +73,6 @@ struct MonitorWindow : ::testing::Test {
         window.connectInstrument(std::move(monitor));
         return raw;
     }
-    const CollectionDocument::SpecimenList& filed() const { return collection->document()->specimens(); }
     static void Type(QLineEdit* field, const char* text)
     {
         field->setText(QString::fromLatin1(text));
@@ -170,14 +157,13 @@ TEST_F(MonitorWindow, TypedChannelsAreBoundedBeforeTheSwatchAndTheName)
     EXPECT_EQ(WinMonitorSpecIfOpen()->colour(), QColor(255, 255, 0));
 }
 
-TEST_F(MonitorWindow, LeavingTheProductionDateNormalisesItOrLeavesThePlaceholder)
+TEST_F(MonitorWindow, ReturnInTheProductionDateWritesItBack)
 {
     for (const auto& [typed, shown] : std::vector<std::pair<const char*, const char*>>{
-             {"20210704", "2021-07-04"}, {"2021-7", "2021-07"}, {"1000", ""}, {"2021-13", ""}, {"", ""}}) {
+             {"20210704", "2021-07-04"}, {"2021-7", "2021-07"}, {"1000", "YYYY-MM-DD"}, {"2021-13", "YYYY-MM-DD"}}) {
         Type(window.FldProdDate, typed);
         EXPECT_EQ(window.FldProdDate->text(), QString::fromLatin1(shown)) << typed;
     }
-    EXPECT_EQ(window.FldProdDate->placeholderText(), QStringLiteral("YYYY-MM-DD"));
 }
 
 TEST_F(MonitorWindow, ThreeReadingsMakeOneSpecimenAndMoveTheNameOn)
@@ -199,7 +185,9 @@ TEST_F(MonitorWindow, ThreeReadingsMakeOneSpecimenAndMoveTheNameOn)
     EXPECT_EQ(s.Instrument, "i1Pro");
     EXPECT_EQ(s.InstrSerNum, "SN9");
     EXPECT_EQ(s.Model, "Panel 27");
-    EXPECT_EQ(s.ProductionDate, "2021-07") << "the date as it will be shown";
+    EXPECT_EQ(s.Surface, "N/A");
+    EXPECT_EQ(s.Backing, "N/A");
+    EXPECT_EQ(s.ProductionDate, "2021-7") << "the field's text as it stands; leaving the field normalises it";
     EXPECT_EQ(s.NMeasurements, 3);
     EXPECT_EQ(s.DataStart, 380);
     EXPECT_EQ(s.DataInc, 10);
@@ -245,25 +233,12 @@ TEST_F(MonitorWindow, ClosingLetsGoOfAnInstrumentItHoldsAndHidesTheSwatch)
     EXPECT_TRUE(AppInstance().InstrumentConnected) << "an instrument the window does not hold stays connected";
 }
 
-// Real milliseconds as ticks: the serial waits pass quickly, yet the simulated device answers within them.
-class MsTicks {
-public:
-    MsTicks()
-    {
-        const auto start = std::chrono::steady_clock::now();
-        TickClock::setTickSource([start] {
-            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        });
-    }
-    ~MsTicks() { TickClock::resetTickSource(); }
-};
-
 // The simulated Photo Research instrument on its pseudo-terminal, read by the Measure button: its levels
 // 0.50, 0.52 and 0.48 of a spectrum rising to twice its value at 780 nm, taken as received.
 TEST(MonitorWindowSim, PhotoResearchSpecimenAndAReplyInANewStep)
 {
     test::MeasureTestApp();
-    MsTicks ticks;
+    test::MillisecondTicks ticks;
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     PRxxx pr;

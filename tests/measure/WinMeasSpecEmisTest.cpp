@@ -1,14 +1,11 @@
 #include "measure/WinMeasSpecEmis.h"
 
-#include "collection/FrontCollection.h"
-#include "collection/WinCollection.h"
 #include "instruments/Myiro.h"
-#include "model/CollectionDocument.h"
 #include "settings/AppSettings.h"
 
-#include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
 #include "SimLibrary.h"
+#include "SpotWindowTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,39 +17,23 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 
 namespace kv {
 namespace {
 
-struct LightWindow : ::testing::Test {
-    QApplication& app = test::MeasureTestApp();
-    std::unique_ptr<WinCollection> collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
-    WinMeasSpecEmis window;
-    std::vector<QString> messages;
-    int beeps = 0;
-
+struct LightWindow : test::SpotWindowTest<WinMeasSpecEmis> {
     void SetUp() override
     {
-        SetFrontCollectionProvider([this](bool) { return collection.get(); });
+        SpotWindowTest::SetUp();
         App& a = AppInstance();
         a.InstrumentConnected = true;
         a.InstrumentSerialNumber = "SN7";
         a.InstrumentIlluminant = "";
         a.InstrumentFilter = "None";
         a.SpectrumType = 0;
-        window.setMessageSink([this](const QString& m) { messages.push_back(m); });
-        window.setBeep([this] { ++beeps; });
-        window.ChkAudio->setChecked(false);
     }
-    void TearDown() override
-    {
-        SetFrontCollectionProvider(nullptr);
-        AppInstance().InstrumentConnected = false;
-    }
-    const CollectionDocument::SpecimenList& filed() const { return collection->document()->specimens(); }
     void connect(const char* name, std::unique_ptr<Acquirer> acquirer)
     {
         AppInstance().InstrumentName = name;
@@ -206,13 +187,7 @@ TEST_F(LightWindow, LampsGoToTheLightingWindowFirstThenTheDifferenceWindow)
     test::FastTicks ticks;
     test::SimLibrary sim("i1Pro64");
     I1Library lib(I1Library::Model::I1Pro, test::SimFolder());
-    std::vector<std::pair<SpecimenRoute, const Specimen*>> routed;
-    const SpecimenRoute all[] = {SpecimenRoute::Lighting, SpecimenRoute::DifferenceReference, SpecimenRoute::DifferenceTest};
-    for (SpecimenRoute r : all)
-        MeasurementWindow::SetRouteHook(r, [&routed, r](const std::vector<std::shared_ptr<Specimen>>& filed) {
-            for (const auto& s : filed)
-                routed.emplace_back(r, s.get());
-        });
+    test::RouteLog log;
     connect("i1Pro", MakeEmissiveI1Acquirer(EmissiveWindow::Light, &lib, sim.call<void*(int)>("KvSim_DeviceHandle", 0)));
     window.BtnStartStop->click();
     struct Case {
@@ -226,20 +201,19 @@ TEST_F(LightWindow, LampsGoToTheLightingWindowFirstThenTheDifferenceWindow)
                                   {true, true, 1, {SpecimenRoute::Lighting, SpecimenRoute::DifferenceTest}},
                                   {false, true, -1, {}}};
     for (const Case& c : cases) {
-        routed.clear();
+        log.handed.clear();
         window.ChkLighting->setChecked(c.lighting);
         window.ChkDifference->setChecked(c.difference);
         window.PopRouteDiff->setCurrentIndex(c.route);
         window.BtnMeasure->click();
         std::vector<SpecimenRoute> went;
-        for (const auto& [r, s] : routed) {
-            went.push_back(r);
-            EXPECT_EQ(s, filed().back().get()) << "the collection's own specimen, with its colorimetry";
+        for (const auto& h : log.handed) {
+            went.push_back(h.route);
+            ASSERT_EQ(h.specimens.size(), 1u);
+            EXPECT_EQ(h.specimens[0], filed().back()) << "the collection's own specimen, with its colorimetry";
         }
         EXPECT_EQ(went, c.expected) << c.lighting << c.difference << c.route;
     }
-    for (SpecimenRoute r : all)
-        MeasurementWindow::SetRouteHook(r, nullptr);
 }
 
 TEST_F(LightWindow, ButtonsFollowTheInstrumentAndStartNamesOneItCannotRead)
@@ -268,47 +242,9 @@ TEST_F(LightWindow, ButtonsFollowTheInstrumentAndStartNamesOneItCannotRead)
     EXPECT_EQ(window.FldIdentifier1->text(), QStringLiteral("Untitled-0"));
 }
 
-TEST_F(LightWindow, ProductionDateIsNormalisedOrAPlaceholder)
-{
-    window.show();
-    struct Row {
-        const char* typed;
-        const char* kept;
-    };
-    for (const Row& r : std::vector<Row>{{"2023", "2023"},
-                                         {"1000", "YYYY-MM-DD"},
-                                         {"202305", "2023-05"},
-                                         {"2023-5-7", "2023-05-07"},
-                                         {"20230507", "2023-05-07"},
-                                         {"2023-13", "YYYY-MM-DD"},
-                                         {"", "YYYY-MM-DD"},
-                                         {"2023-05-07 10:00", "YYYY-MM-DD"}}) {
-        QFocusEvent in(QEvent::FocusIn);
-        QApplication::sendEvent(window.FldProdDate, &in);
-        EXPECT_NE(window.FldProdDate->text(), QStringLiteral("YYYY-MM-DD")) << "the placeholder goes when the field is entered";
-        window.FldProdDate->setText(QString::fromLatin1(r.typed));
-        QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(window.FldProdDate, &out);
-        EXPECT_EQ(window.FldProdDate->text(), QString::fromLatin1(r.kept)) << r.typed;
-    }
-    window.close();
-}
-
-class PRTicks {
-public:
-    PRTicks()
-    {
-        const auto start = std::chrono::steady_clock::now();
-        TickClock::setTickSource([start] {
-            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        });
-    }
-    ~PRTicks() { TickClock::resetTickSource(); }
-};
-
 TEST_F(LightWindow, PhotoResearchLampsAsReceivedAndClosingLetsItGo)
 {
-    PRTicks ticks;
+    test::MillisecondTicks ticks;
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     device.accessories = {"MS-75", "CR-250"};

@@ -1,12 +1,9 @@
 #include "measure/WinMeasSpecRefl.h"
 
-#include "collection/FrontCollection.h"
-#include "collection/WinCollection.h"
-#include "model/CollectionDocument.h"
 #include "settings/AppSettings.h"
 
-#include "MeasureTestSupport.h"
-#include "SimLibrary.h"
+#include "SpotWindowTestSupport.h"
+
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,36 +19,23 @@
 namespace kv {
 namespace {
 
-struct ReflWindow : ::testing::Test {
-    QApplication& app = test::MeasureTestApp();
-    test::FastTicks ticks;
-    test::SimLibrary sim{"i1Pro64"};
-    I1Library lib{I1Library::Model::I1Pro, test::SimFolder()};
-    std::unique_ptr<WinCollection> collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
-    WinMeasSpecRefl window;
-    std::vector<QString> messages;
-
+struct ReflWindow : test::SpotWindowTest<WinMeasSpecRefl, test::SimulatedI1> {
     void SetUp() override
     {
+        SpotWindowTest::SetUp();
         sim.setReadings(test::SeededReadings(36), 4, 36);
-        SetFrontCollectionProvider([this](bool) { return collection.get(); });
         App& a = AppInstance();
         a.InstrumentName = "i1Pro";
         a.InstrumentSerialNumber = "SN7";
         a.InstrumentIlluminant = "M0+M1+M2";
         a.InstrumentFilter = "No";
         a.SpectrumType = 3;
-        window.setMessageSink([this](const QString& m) { messages.push_back(m); });
-        window.setBeep([] {});
-        window.ChkAudio->setChecked(false);
     }
-    void TearDown() override { SetFrontCollectionProvider(nullptr); }
     void connect(const char* illuminant)
     {
         window.connectInstrument(MakeI1Acquirer({&lib, sim.call<void*(int)>("KvSim_DeviceHandle", 0),
                                                  QString::fromLatin1(illuminant), {}}));
     }
-    const CollectionDocument::SpecimenList& filed() const { return collection->document()->specimens(); }
 };
 
 TEST_F(ReflWindow, OpensAsDesigned)
@@ -137,19 +121,7 @@ TEST_F(ReflWindow, ThreeConditionSpecimensByButtonAndInstrumentButton)
     EXPECT_FALSE(window.timerActive());
 }
 
-// An instrument of a given name that always reads.
-class NamedAcquirer final : public Acquirer {
-public:
-    explicit NamedAcquirer(const char* name) : name_(QString::fromLatin1(name)) {}
-    QString instrument() const override { return name_; }
-    AcquisitionGrid grid() const override { return {380, 10, 2}; }
-    QStringList conditions() const override { return {QStringLiteral("M1")}; }
-    Acquisition Measure() override { return {Acquisition::Kind::Reading, {{0.5, 0.5}}, {}}; }
-    Acquisition Poll() override { return {}; }
-
-private:
-    QString name_;
-};
+using test::NamedAcquirer;
 
 TEST_F(ReflWindow, StartAndMeasureFollowWhatTheInstrumentCanDo)
 {
@@ -307,9 +279,7 @@ TEST_F(ReflWindow, CuesSoundBetweenReadingsAndAfterTheLastWhileAudioIsTicked)
 
 TEST_F(ReflWindow, TickedDifferenceRoutesTheReadingsSpecimensAsChosen)
 {
-    std::vector<std::pair<SpecimenRoute, std::size_t>> handed; // route, specimens handed
-    for (SpecimenRoute r : {SpecimenRoute::DifferenceReference, SpecimenRoute::DifferenceTest, SpecimenRoute::Lighting})
-        MeasurementWindow::SetRouteHook(r, [&handed, r](const auto& s) { handed.push_back({r, s.size()}); });
+    test::RouteLog log; // route, specimens handed
     connect("M0+M1+M2");
     struct Row {
         bool ticked;
@@ -320,15 +290,16 @@ TEST_F(ReflWindow, TickedDifferenceRoutesTheReadingsSpecimensAsChosen)
                                          {true, 1, {{SpecimenRoute::DifferenceTest, 3}}},
                                          {true, 0, {{SpecimenRoute::DifferenceReference, 3}}},
                                          {false, 0, {}}}) {
-        handed.clear();
+        log.handed.clear();
         window.ChkDifference->setChecked(r.ticked);
         window.PopRouteDiff->setCurrentIndex(r.route);
         window.BtnMeasure->click();
+        std::vector<std::pair<SpecimenRoute, std::size_t>> handed;
+        for (const auto& h : log.handed)
+            handed.push_back({h.route, h.specimens.size()});
         EXPECT_EQ(handed, r.expected) << r.ticked << " " << r.route;
     }
     EXPECT_EQ(filed().size(), 12u);
-    for (SpecimenRoute r : {SpecimenRoute::DifferenceReference, SpecimenRoute::DifferenceTest, SpecimenRoute::Lighting})
-        MeasurementWindow::SetRouteHook(r, nullptr);
 }
 
 } // namespace

@@ -1,18 +1,13 @@
 #include "measure/WinMeasSpecTrans.h"
 
-#include "collection/FrontCollection.h"
-#include "collection/WinCollection.h"
 #include "measure/AcquirerDispatch.h"
-#include "model/CollectionDocument.h"
 #include "settings/AppSettings.h"
 
-#include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
-#include "SimLibrary.h"
+#include "SpotWindowTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,25 +15,16 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace kv {
 namespace {
 
-struct TransWindow : ::testing::Test {
-    QApplication& app = test::MeasureTestApp();
-    test::FastTicks ticks;
-    test::SimLibrary sim{"i1Pro64"};
-    I1Library lib{I1Library::Model::I1Pro, test::SimFolder()};
-    std::unique_ptr<WinCollection> collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
-    WinMeasSpecTrans window;
-    std::vector<QString> messages;
+struct TransWindow : test::SpotWindowTest<WinMeasSpecTrans, test::SimulatedI1> {
     InstrumentDrivers drivers;
 
     void SetUp() override
     {
+        SpotWindowTest::SetUp();
         sim.setReadings(test::SeededReadings(36), 4, 36);
-        SetFrontCollectionProvider([this](bool) { return collection.get(); });
         drivers.i1 = &lib;
         drivers.i1Device = sim.call<void*(int)>("KvSim_DeviceHandle", 0);
         App& a = AppInstance();
@@ -50,17 +36,8 @@ struct TransWindow : ::testing::Test {
         a.InstrumentName = "i1Pro";
         a.InstrumentConnected = true;
         a.SpectrumType = 4;
-        window.setMessageSink([this](const QString& m) { messages.push_back(m); });
-        window.setBeep([] {});
-        window.ChkAudio->setChecked(false);
-    }
-    void TearDown() override
-    {
-        SetFrontCollectionProvider(nullptr);
-        AppInstance().InstrumentConnected = false;
     }
     void connect() { window.connectInstrument(MakeTransmissiveAcquirer(AppInstance(), drivers)); }
-    const CollectionDocument::SpecimenList& filed() const { return collection->document()->specimens(); }
 };
 
 TEST_F(TransWindow, OpensAsDesigned)
@@ -157,54 +134,28 @@ TEST_F(TransWindow, NamingMovesOnAfterEachSpecimenAndHidesWithAutoNamingOff)
 
 TEST_F(TransWindow, TickedDifferenceRoutesTheSpecimenAsChosen)
 {
-    std::vector<std::pair<SpecimenRoute, std::string>> handed; // route, Id1 of each specimen handed
-    for (SpecimenRoute r : {SpecimenRoute::DifferenceReference, SpecimenRoute::DifferenceTest, SpecimenRoute::Lighting})
-        MeasurementWindow::SetRouteHook(r, [&handed, r](const auto& specimens) {
-            for (const auto& s : specimens)
-                handed.push_back({r, s->Id1});
-        });
+    test::RouteLog log;
     connect();
     struct Row {
         bool ticked;
         int route;
-        std::vector<std::pair<SpecimenRoute, std::string>> expected;
+        std::vector<std::pair<SpecimenRoute, std::string>> expected; // route, Id1 of each specimen handed
     };
     for (const Row& r : std::vector<Row>{{false, 1, {}},
                                          {true, 1, {{SpecimenRoute::DifferenceTest, "Untitled-1"}}},
                                          {true, 0, {{SpecimenRoute::DifferenceReference, "Untitled-2"}}},
                                          {false, 0, {}}}) {
-        handed.clear();
+        log.handed.clear();
         window.ChkDifference->setChecked(r.ticked);
         window.PopRouteDiff->setCurrentIndex(r.route);
         window.BtnMeasure->click();
+        std::vector<std::pair<SpecimenRoute, std::string>> handed;
+        for (const auto& h : log.handed)
+            for (const auto& s : h.specimens)
+                handed.push_back({h.route, s->Id1});
         EXPECT_EQ(handed, r.expected) << r.ticked << " " << r.route;
     }
     EXPECT_EQ(filed().size(), 4u) << "the collection takes every specimen, routed or not";
-    for (SpecimenRoute r : {SpecimenRoute::DifferenceReference, SpecimenRoute::DifferenceTest, SpecimenRoute::Lighting})
-        MeasurementWindow::SetRouteHook(r, nullptr);
-}
-
-TEST_F(TransWindow, ProductionDateIsNormalisedOrNoDate)
-{
-    const struct {
-        const char* typed;
-        const char* shown;
-    } rows[] = {{"2020", "2020"},         {"202005", "2020-05"},     {"2020-5", "2020-05"},
-                {"20200507", "2020-05-07"}, {"2020-5-7", "2020-05-07"}, {"2020-00", "2020"},
-                {"", "YYYY-MM-DD"},       {"3000", "YYYY-MM-DD"},    {"2020-13", "YYYY-MM-DD"},
-                {"2020-05-32", "YYYY-MM-DD"}, {"May 2020", "YYYY-MM-DD"}, {"2020-05-17 08:30", "YYYY-MM-DD"}};
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.typed);
-        QFocusEvent in(QEvent::FocusIn);
-        QApplication::sendEvent(window.FldProdDate, &in);
-        window.FldProdDate->setText(QString::fromLatin1(r.typed));
-        QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(window.FldProdDate, &out);
-        EXPECT_EQ(window.FldProdDate->text(), QString::fromLatin1(r.shown));
-    }
-    QFocusEvent in(QEvent::FocusIn);
-    QApplication::sendEvent(window.FldProdDate, &in);
-    EXPECT_TRUE(window.FldProdDate->text().isEmpty()) << "entering clears the placeholder";
 }
 
 TEST_F(TransWindow, StopDropsAnUnfinishedSpecimen)
@@ -231,10 +182,7 @@ TEST_F(TransWindow, StopDropsAnUnfinishedSpecimen)
 
 TEST_F(TransWindow, ClosingLetsThePRGoAndClearsTheConnectedMark)
 {
-    const auto start = std::chrono::steady_clock::now();
-    TickClock::setTickSource([start] {
-        return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    });
+    test::MillisecondTicks ticks;
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     PRxxx pr;
@@ -250,7 +198,6 @@ TEST_F(TransWindow, ClosingLetsThePRGoAndClearsTheConnectedMark)
     EXPECT_FALSE(a.InstrumentConnected);
     EXPECT_EQ(window.acquirer(), nullptr);
     EXPECT_FALSE(window.BtnMeasure->isEnabled());
-    TickClock::resetTickSource();
 }
 
 } // namespace

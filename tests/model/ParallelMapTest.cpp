@@ -71,17 +71,25 @@ TEST(ParallelMapTest, AStopRequestEndsTheRunEarlyAndAFailureIsThrownOnTheCaller)
     ParallelControl four;
     four.threads = 4;
     std::atomic<std::size_t> after{0};
+    std::atomic<bool> thrown{false};
     EXPECT_THROW(ParallelFor(
                      100000,
                      [&](std::size_t i) {
-                         if (i == 777)
+                         if (i == 777) {
+                             thrown = true;
                              throw std::runtime_error("item 777");
+                         }
+                         // The other threads hold back until the failure, however the threads are scheduled
+                         // on a busy machine; after it, only the chunks they hold may still run.
+                         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                         while (i > 1000 && !thrown && std::chrono::steady_clock::now() < deadline)
+                             std::this_thread::yield();
                          if (i > 50000)
                              ++after;
                      },
                      four),
                  std::runtime_error);
-    EXPECT_LT(after.load(), 49999u) << "no chunk is begun once an item failed";
+    EXPECT_EQ(after.load(), 0u) << "no chunk is begun once an item failed";
 
     // A progress display that fails stops the workers before its failure reaches the caller.
     four.progress = [](std::size_t, std::size_t) { throw std::logic_error("display gone"); };

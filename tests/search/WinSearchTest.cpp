@@ -1,4 +1,4 @@
-#include "TestApplication.h"
+#include "StartedApplication.h"
 #include "search/WinSearch.h"
 
 #include "collection/SpecimenMime.h"
@@ -25,14 +25,6 @@
 
 namespace kv {
 namespace {
-
-QApplication& TestApp()
-{
-    QApplication& app = test::EnsureApplication();
-    static const bool started = (AppInstance().ApplyStartupValues('.'), true);
-    (void)started;
-    return app;
-}
 
 // A reflective specimen sampled every 10 nm, flat at `level` with its 560-nm sample raised by `bump`.
 std::shared_ptr<Specimen> Flat(const std::string& id, double level, double bump = 0.0)
@@ -73,7 +65,7 @@ class WinSearchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestApp();
+        test::EnsureStartedApplication();
         WinSearch::SetDefaultHooks({[this](QWidget*, const QString& text) { messages.push_back(text); },
                                     [this](QWidget*, const QString&) { return savePath; }});
     }

@@ -1,0 +1,131 @@
+#include "measure/WinMeasSpecEmis.h"
+#include "measure/WinMeasSpecEmisMon.h"
+#include "measure/WinMonitorSpec.h"
+#include "measure/WinMeasSpecRefl.h"
+#include "measure/WinMeasSpecTrans.h"
+
+#include "SpotWindowTestSupport.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace kv {
+namespace {
+
+// What the spot windows do alike, tried on each of them.
+template <class Window>
+struct SpotWindow : test::SpotWindowTest<Window> {
+    // Where App keeps this window's position.
+    static std::pair<std::int64_t App::*, std::int64_t App::*> StoredPosition()
+    {
+        if constexpr (std::is_same_v<Window, WinMeasSpecRefl>)
+            return {&App::WMeasSpecReflLeft, &App::WMeasSpecReflTop};
+        else if constexpr (std::is_same_v<Window, WinMeasSpecTrans>)
+            return {&App::WMeasSpecTransLeft, &App::WMeasSpecTransTop};
+        else if constexpr (std::is_same_v<Window, WinMeasSpecEmis>)
+            return {&App::WMeasSpecEmisLeft, &App::WMeasSpecEmisTop};
+        else
+            return {&App::WMeasSpecEmisMonLeft, &App::WMeasSpecEmisMonTop};
+    }
+    void SetUp() override
+    {
+        test::SpotWindowTest<Window>::SetUp();
+        AppInstance().SpectrumType = 3; // no swatch for the monitor window
+    }
+    void focus(QWidget* w, QEvent::Type type)
+    {
+        QFocusEvent event(type, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &event);
+    }
+};
+
+using SpotWindows = ::testing::Types<WinMeasSpecRefl, WinMeasSpecTrans, WinMeasSpecEmis, WinMeasSpecEmisMon>;
+TYPED_TEST_SUITE(SpotWindow, SpotWindows);
+
+TYPED_TEST(SpotWindow, ProductionDateIsNormalisedOnLeavingOrShowsThePattern)
+{
+    QLineEdit* field = this->window.FldProdDate;
+    const QColor grey(160, 160, 160);
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("YYYY-MM-DD"));
+    const struct {
+        const char* typed;
+        const char* shown;
+    } rows[] = {{"2020", "2020"},
+                {"202005", "2020-05"},
+                {"2020-5", "2020-05"},
+                {"20200507", "2020-05-07"},
+                {"2020-5-7", "2020-05-07"},
+                {"2020-00", "2020"},
+                {"", "YYYY-MM-DD"},
+                {"1000", "YYYY-MM-DD"},
+                {"3000", "YYYY-MM-DD"},
+                {"2020-13", "YYYY-MM-DD"},
+                {"2020-05-32", "YYYY-MM-DD"},
+                {"May 2020", "YYYY-MM-DD"},
+                {"2020-05-17 08:30", "YYYY-MM-DD"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        this->focus(field, QEvent::FocusIn);
+        EXPECT_NE(field->text(), QStringLiteral("YYYY-MM-DD")) << "the pattern goes when the field is entered";
+        EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::black));
+        field->setText(QString::fromLatin1(r.typed));
+        this->focus(field, QEvent::FocusOut);
+        EXPECT_EQ(field->text(), QString::fromLatin1(r.shown));
+        EXPECT_EQ(field->palette().color(QPalette::Text), r.shown[0] == 'Y' ? grey : QColor(Qt::black));
+    }
+    field->setText(QStringLiteral("2020-05-07"));
+    this->focus(field, QEvent::FocusIn);
+    EXPECT_EQ(field->text(), QStringLiteral("2020-05-07")) << "entering keeps a date";
+}
+
+// The opener places a hidden window at the stored position; once shown, where the user moves it is kept.
+TYPED_TEST(SpotWindow, KeepsWhereTheUserMovedIt)
+{
+    const auto [left, top] = TestFixture::StoredPosition();
+    App& a = AppInstance();
+    a.*left = 151;
+    a.*top = 152;
+    this->window.move(500, 300);
+    EXPECT_EQ(a.*left, 151) << "placing a hidden window stores nothing";
+    this->window.show();
+    this->window.move(220, 140);
+    QApplication::processEvents();
+    EXPECT_EQ(a.*left, 220);
+    EXPECT_EQ(a.*top, 140);
+    this->window.close();
+}
+
+// Return measures, as the window's default button does, except in the notes, which keep it for their lines;
+// Tab goes on from the notes to the next field.
+TYPED_TEST(SpotWindow, ReturnMeasuresOutsideTheNotesAndTabLeavesThem)
+{
+    const auto press = [](QWidget* w) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(w, &down);
+    };
+    App& a = AppInstance();
+    a.InstrumentName = "PR-655"; // read on demand in every window
+    a.InstrumentConnected = true;
+    this->window.connectInstrument(std::make_unique<test::NamedAcquirer>("PR-655"));
+    ASSERT_TRUE(this->window.BtnMeasure->isEnabled());
+    press(this->window.FldMaterial);
+    EXPECT_EQ(this->filed().size(), 1u);
+    press(this->window.FldAcquireNotes);
+    press(this->window.FldInfoNotes);
+    EXPECT_EQ(this->filed().size(), 1u) << "a text area keeps Return for its lines";
+    EXPECT_EQ(this->window.FldAcquireNotes->toPlainText(), QStringLiteral("\n"));
+    EXPECT_TRUE(this->window.FldAcquireNotes->tabChangesFocus());
+    EXPECT_TRUE(this->window.FldInfoNotes->tabChangesFocus());
+    this->window.connectInstrument(nullptr);
+    a.InstrumentConnected = false;
+    this->window.connectInstrument(nullptr);
+    press(this->window.FldMaterial);
+    EXPECT_EQ(this->filed().size(), 1u) << "nothing is read without an instrument";
+    EXPECT_TRUE(this->messages.empty());
+}
+
+} // namespace
+} // namespace kv
