@@ -13,6 +13,9 @@ struct State {
     bool dataReady = false;
     std::string text;
     float bands[3][31] = {};
+    // When set, each button press makes the next of these readings (3 sets of 31, percent) the data.
+    kvsim::Readings script;
+    bool scripted = false;
 };
 
 State& S()
@@ -93,10 +96,22 @@ KV_SIM_EXPORT void KvSim_Reset()
     S().dataReady = false;
     for (int s = 0; s < 3; ++s)
         for (int b = 0; b < 31; ++b) S().bands[s][b] = 50.0f + static_cast<float>(s);
+    S().script.clear();
+    S().scripted = false;
 }
 KV_SIM_EXPORT void KvSim_SetDeviceCount(int n) { S().present = n > 0; }
 KV_SIM_EXPORT void KvSim_SetBand(int set, int band, float percent) { S().bands[set][band] = percent; }
-KV_SIM_EXPORT void KvSim_PressButton(int) { S().dataReady = true; }
+KV_SIM_EXPORT void KvSim_PressButton(int)
+{
+    if (S().scripted) S().script.next(&S().bands[0][0], 3 * 31);
+    S().dataReady = true;
+}
+// Readings of 3 x 31 values (set after set, percent) that the button presses make ready in turn.
+KV_SIM_EXPORT void KvSim_SetReadings(const float* values, int count, int length)
+{
+    S().script.set(values, count, length);
+    S().scripted = count > 0;
+}
 KV_SIM_EXPORT void KvSim_Refuse(const char* callPrefix, int nth, std::int64_t code)
 {
     S().journal.refuse(callPrefix, nth, code);

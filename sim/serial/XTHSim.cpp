@@ -27,14 +27,24 @@ XTHSim::XTHSim() { start(); }
 
 XTHSim::~XTHSim() { stop(); }
 
-std::string XTHSim::MeasurementReply(int code) const
+std::string XTHSim::MeasurementReply(int code) const { return Reply(code, sciBase, sceBase); }
+
+std::string XTHSim::Reply(int code, double sci, double sce) const
 {
     std::string text = "M";
     text += std::to_string(code);
     text += "\r\n";
     if (code == 3 || code == 12)
-        return text + Block(sciBase) + "SCE\r\n\r\n" + Block(sceBase) + ">";
-    return text + Block(code == 1 || code == 8 ? sceBase : sciBase) + ">";
+        return text + Block(sci) + "SCE\r\n\r\n" + Block(sce) + ">";
+    return text + Block(code == 1 || code == 8 ? sce : sci) + ">";
+}
+
+std::string XTHSim::NextReply(int code)
+{
+    if (script.empty())
+        return MeasurementReply(code);
+    const auto [sci, sce] = script[measurements_++ % script.size()];
+    return Reply(code, sci, sce);
 }
 
 void XTHSim::pressButton()
@@ -48,7 +58,7 @@ void XTHSim::pressButton()
     }
     if (code != 0) {
         record("button");
-        reply("button", MeasurementReply(code));
+        reply("button", NextReply(code));
     }
 }
 
@@ -82,7 +92,7 @@ void XTHSim::answer(const std::string& command)
         return;
     }
     if (command.rfind("M ", 0) == 0)
-        return reply(command, MeasurementReply(std::atoi(command.c_str() + 2)));
+        return reply(command, NextReply(std::atoi(command.c_str() + 2)));
 }
 
 } // namespace kv::sim

@@ -4,6 +4,8 @@
 #include "PtyDevice.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kv::sim {
 
@@ -17,6 +19,8 @@ public:
     bool whiteOk = true, blackOk = true;
     // The value of SCI at index i is sciBase + i (percent), of SCE sceBase + i.
     double sciBase = 10.0, sceBase = 5.0;
+    // When not empty, the SCI and SCE bases of each measurement in turn, starting over after the last.
+    std::vector<std::pair<double, double>> script;
 
     // The text of a measurement reply for a code.
     std::string MeasurementReply(int code) const;
@@ -29,8 +33,13 @@ protected:
 private:
     void answer(const std::string& command);
 
+    std::string Reply(int code, double sci, double sce) const;
+    // The reply of the next measurement: the script's next bases, or the fixed ones.
+    std::string NextReply(int code);
+
     std::string line_;
     int armedCode_ = 0;
+    std::size_t measurements_ = 0;
 };
 
 } // namespace kv::sim

@@ -3,6 +3,7 @@
 #include "app/Shell.h"
 #include "instruments/Myiro.h"
 #include "measure/AcquirerDispatch.h"
+#include "measure/ChartReaders.h"
 #include "measure/WinInstrument.h"
 #include "measure/WinMeasChartEmisMon.h"
 #include "measure/WinMeasChartRefl.h"
@@ -34,29 +35,37 @@ InstrumentDrivers ChartDrivers(const App& app)
     return drivers;
 }
 
+std::unique_ptr<Acquirer> ChartReaderFor(ChartWindowKind kind)
+{
+    const App& app = AppInstance();
+    if (!app.InstrumentConnected)
+        return nullptr;
+    return MakeChartReader(kind, app, ChartDrivers(app)).acquirer;
+}
+
 } // namespace
 
 void RegisterChartMeasurementWindows(Shell& shell)
 {
-    // Each opening hands over the instrument as the instrument window left it; a window with no reader for
-    // it refuses Start by the instrument's name. The transmissive and monitor chart readers are still to
-    // come, so those windows are handed none yet.
+    // Each opening hands over the reader of the instrument as the instrument window left it (one table for
+    // the three chart windows); a window with none for it refuses Start by the instrument's name. A run in
+    // progress keeps its reader.
     shell.RegisterToolWindow(QStringLiteral("WinMeasChartRefl"), []() -> QWidget* {
         WinMeasChartRefl* window = WinMeasChartReflInstance();
-        const App& app = AppInstance();
         if (!window->run().running())
-            window->connectInstrument(app.InstrumentConnected ? MakeReflectiveAcquirer(app, ChartDrivers(app))
-                                                              : nullptr);
+            window->connectInstrument(ChartReaderFor(ChartWindowKind::Reflective));
         return window;
     });
     shell.RegisterToolWindow(QStringLiteral("WinMeasChartTrans"), []() -> QWidget* {
         WinMeasChartTrans* window = WinMeasChartTransInstance();
-        window->takeInstrumentFromApp();
+        if (!window->run().running())
+            window->connectInstrument(ChartReaderFor(ChartWindowKind::Transmissive));
         return window;
     });
     shell.RegisterToolWindow(QStringLiteral("WinMeasChartEmisMon"), []() -> QWidget* {
         WinMeasChartEmisMon* window = WinMeasChartEmisMonInstance();
-        window->takeInstrumentFromApp();
+        if (!window->run().running())
+            window->connectInstrument(ChartReaderFor(ChartWindowKind::Monitor));
         // Each patch on the one swatch window, shown at its own size when the run first needs it.
         window->setSwatch(
             [](int red, int green, int blue) {

@@ -71,7 +71,7 @@ public:
         // reading sets its own; the i1Pro's mode is fixed by its calibration.
         if (lib.model() == I1Library::Model::I1Pro3) {
             const QString mode = triple                                ? QStringLiteral("DualReflectanceSpot")
-                                 : Same(conditions_.front(), "M3") ? QStringLiteral("ReflectanceM3Spot")
+                                 : m3Spot() ? QStringLiteral("ReflectanceM3Spot")
                                                                        : QStringLiteral("ReflectanceSpot");
             if (auto r = lib.SetOption(device, QStringLiteral("MeasurementMode"), mode); !r.ok)
                 return Fail(r, true);
@@ -92,7 +92,8 @@ public:
                 return Fail(r, true);
             values.resize(kI1SpectrumValues);
             // The UV-cut condition's (and a UV-cut filter's) 380 and 390 nm carry no light worth keeping.
-            const bool uvCut = Same(condition, "M2") || Same(condition, "M3") || (!triple && Same(setup_.filter, "UV-Cut"));
+            const bool uvCut = Same(condition, "M2") || (Same(condition, "M3") && setup_.m3Mode) ||
+                               (!triple && Same(setup_.filter, "UV-Cut"));
             if (uvCut)
                 values[0] = values[1] = 0.0;
             a.spectra.push_back(std::move(values));
@@ -101,6 +102,8 @@ public:
     }
 
 private:
+    bool m3Spot() const { return setup_.m3Mode && Same(conditions_.front(), "M3"); }
+
     Acquisition Fail(const InstrumentResult& r, bool say) const
     {
         if (r.missingLibrary)

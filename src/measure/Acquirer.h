@@ -78,6 +78,9 @@ struct I1AcquirerSetup {
     DeviceHandle device = nullptr;
     QString illuminant;
     QString filter;
+    // False for an i1Pro3 without the M3 spot mode (the i1Pro3(SA)): an "M3" condition is then read in the
+    // ordinary spot mode, its 380 and 390 nm kept.
+    bool m3Mode = true;
 };
 std::unique_ptr<Acquirer> MakeI1Acquirer(const I1AcquirerSetup& setup);
 
