@@ -35,12 +35,12 @@ InstrumentDrivers ChartDrivers(const App& app)
     return drivers;
 }
 
-std::unique_ptr<Acquirer> ChartReaderFor(ChartWindowKind kind)
+ChartReader ChartReaderFor(ChartWindowKind kind)
 {
     const App& app = AppInstance();
     if (!app.InstrumentConnected)
-        return nullptr;
-    return MakeChartReader(kind, app, ChartDrivers(app)).acquirer;
+        return {};
+    return MakeChartReader(kind, app, ChartDrivers(app));
 }
 
 } // namespace
@@ -52,20 +52,24 @@ void RegisterChartMeasurementWindows(Shell& shell)
     // progress keeps its reader.
     shell.RegisterToolWindow(QStringLiteral("WinMeasChartRefl"), []() -> QWidget* {
         WinMeasChartRefl* window = WinMeasChartReflInstance();
-        if (!window->run().running())
-            window->connectInstrument(ChartReaderFor(ChartWindowKind::Reflective));
+        if (!window->run().running()) {
+            ChartReader reader = ChartReaderFor(ChartWindowKind::Reflective);
+            window->connectInstrument(std::move(reader.acquirer), reader.measureButton);
+        }
         return window;
     });
     shell.RegisterToolWindow(QStringLiteral("WinMeasChartTrans"), []() -> QWidget* {
         WinMeasChartTrans* window = WinMeasChartTransInstance();
-        if (!window->run().running())
-            window->connectInstrument(ChartReaderFor(ChartWindowKind::Transmissive));
+        if (!window->run().running()) {
+            ChartReader reader = ChartReaderFor(ChartWindowKind::Transmissive);
+            window->connectInstrument(std::move(reader.acquirer), reader.measureButton);
+        }
         return window;
     });
     shell.RegisterToolWindow(QStringLiteral("WinMeasChartEmisMon"), []() -> QWidget* {
         WinMeasChartEmisMon* window = WinMeasChartEmisMonInstance();
         if (!window->run().running())
-            window->connectInstrument(ChartReaderFor(ChartWindowKind::Monitor));
+            window->connectInstrument(ChartReaderFor(ChartWindowKind::Monitor).acquirer);
         // Each patch on the one swatch window, shown at its own size when the run first needs it.
         window->setSwatch(
             [](int red, int green, int blue) {

@@ -176,6 +176,7 @@ bool ChartRun::start(bool pollButton)
     dropSeries();
     flush();
     finished_ = false;
+    lastRefusal_.clear();
     if (kind_ == Kind::Sheet) {
         run_ = Run::Poll;
     } else {
@@ -277,9 +278,12 @@ void ChartRun::take(Source source)
         case Acquisition::Kind::Refused:
             if (beep_)
                 beep_();
-            error = a.message;
-            // A monitor run asks again on the next tick; a refusal that says why would say it every tick.
-            halt = !error.isEmpty() && run_ != Run::Poll;
+            // Nothing counts and the run goes on: the patch waits for its good readings. A run asks again on
+            // the next tick, so a reason is said once until a reading counts or another reason comes.
+            if (!running() || a.message != lastRefusal_)
+                error = a.message;
+            if (running())
+                lastRefusal_ = a.message;
             break;
         case Acquisition::Kind::Error:
             error = a.message.isEmpty() ? QStringLiteral("The instrument did not answer.") : a.message;
@@ -292,6 +296,7 @@ void ChartRun::take(Source source)
                     beep_();
                 break;
             }
+            lastRefusal_.clear();
             if (series_.count() == 1) {
                 seriesPatch_ = current_;
                 emit seriesLocked(true);

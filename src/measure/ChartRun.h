@@ -189,6 +189,7 @@ private:
     int readingsPerPatch_ = 1;
 
     Run run_ = Run::Idle;
+    QString lastRefusal_; // the reason last said during this run, until a reading counts
     bool busy_ = false;
     bool stopPending_ = false;
     QTimer timer_;

@@ -264,10 +264,12 @@ WinMeasChartSheet::WinMeasChartSheet(ChartType type, QWidget* parent) : Measurem
     TxtMeasureNum->setText(run_.progressText());
 }
 
-void WinMeasChartSheet::connectInstrument(std::unique_ptr<Acquirer> acquirer)
+void WinMeasChartSheet::connectInstrument(std::unique_ptr<Acquirer> acquirer, bool measureButton)
 {
     run_.setAcquirer(std::move(acquirer));
+    measureButton_ = measureButton;
     takeInstrumentFromApp();
+    showRunState();
 }
 
 void WinMeasChartSheet::takeInstrumentFromApp()
@@ -349,6 +351,8 @@ void WinMeasChartSheet::startStop()
 
 void WinMeasChartSheet::measureNow()
 {
+    if (!measureButton_)
+        return;
     if (const QString refusal = readerRefusal(); !refusal.isEmpty()) {
         showMessage(refusal);
         return;
@@ -363,7 +367,7 @@ void WinMeasChartSheet::showRunState()
     BtnStartStop->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
     // The reflective window measures on the button within a run; the transmissive one whenever a chart is
     // open.
-    BtnMeasure->setEnabled(run_.hasChart() && (type_ == ChartType::Transmissive || running));
+    BtnMeasure->setEnabled(measureButton_ && run_.hasChart() && (type_ == ChartType::Transmissive || running));
     if (!running)
         FldNMeasure->setEnabled(true);
 }

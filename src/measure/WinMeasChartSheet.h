@@ -30,7 +30,8 @@ public:
 
     // The instrument window hands over the connected instrument's reader (nullptr when there is none for
     // this window); the specimens carry the instrument's fields as the application holds them.
-    void connectInstrument(std::unique_ptr<Acquirer> acquirer);
+    // measureButton false: the instrument reads only on its own button (the FD-7), and Measure stays disabled.
+    void connectInstrument(std::unique_ptr<Acquirer> acquirer, bool measureButton = true);
     void takeInstrumentFromApp();
 
     // The Open button: a file dialog, then openChartFile. Cancelling says nothing.
@@ -64,6 +65,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    bool measureButton_ = true;
     // Why Start or Measure cannot go on with the connected instrument; empty when they can.
     QString readerRefusal() const;
     void showRunState();

@@ -298,7 +298,7 @@ TEST_F(MonitorRun, ARunShowsEachPatchSettlesAndEndsFinishedAtTheChartsEnd)
     EXPECT_EQ(beeps, 1);
 }
 
-TEST_F(MonitorRun, MeasureTakesTheCurrentPatchAloneAndARefusalThatSaysWhyStopsTheRun)
+TEST_F(MonitorRun, MeasureTakesTheCurrentPatchAloneAndARefusalThatSaysWhyLeavesTheRunGoing)
 {
     ASSERT_TRUE(monitor.setChart(Chart({"R", "G"})));
     monitor.setSettleSeconds(0);
@@ -309,19 +309,30 @@ TEST_F(MonitorRun, MeasureTakesTheCurrentPatchAloneAndARefusalThatSaysWhyStopsTh
     EXPECT_FALSE(monitor.running());
     EXPECT_EQ(monitor.currentIndex(), 1);
 
-    instrument->replies = {Acquisition::Refused(QStringLiteral("Place the instrument on the display."))};
+    const QString place = QStringLiteral("Place the instrument on the display.");
+    instrument->replies = {Acquisition::Refused(place)};
     ASSERT_TRUE(monitor.start(true));
     EXPECT_EQ(shown.back(), (std::array<int, 3>{10, 20, 30})) << "a button run goes on at the current patch";
     monitor.tick();
     EXPECT_EQ(instrument->polls, 1);
     EXPECT_TRUE(monitor.running()) << "a button run waits for the next press";
-    instrument->replies = {Acquisition::Refused(QStringLiteral("Place the instrument on the display."))};
     monitor.stop();
+
+    // An automatic run: refusals count nothing, the patch keeps its good reading, the run goes on to the
+    // chart's end, and the same reason is said once until a reading counts.
+    messages.clear();
+    monitor.setReadingsPerPatch(2);
+    instrument->replies = {Reading(2), Acquisition::Refused(place), Acquisition::Refused(place),
+                           Acquisition::Refused(place), Reading(4), Acquisition::Refused(place), Reading(6),
+                           Reading(8)};
     ASSERT_TRUE(monitor.start());
-    monitor.tick();
-    EXPECT_FALSE(monitor.running());
-    EXPECT_EQ(messages.size(), 2u);
-    EXPECT_FALSE(monitor.finished());
+    for (int tick = 0; tick < 40 && monitor.running(); ++tick)
+        monitor.tick();
+    EXPECT_EQ(FiledIds(), (std::vector<std::string>{"R", "R", "G"}));
+    EXPECT_NEAR(filed[1]->DataOriginal[0], 3.0, 1e-12) << "the refusals joined no series";
+    EXPECT_NEAR(filed[2]->DataOriginal[0], 7.0, 1e-12);
+    EXPECT_TRUE(monitor.finished());
+    EXPECT_EQ(messages, (std::vector<QString>{place, place}));
 }
 
 } // namespace

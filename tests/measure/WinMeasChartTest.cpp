@@ -264,6 +264,24 @@ TEST_F(ChartWindows, AFileTheWindowCannotUseChangesNothing)
     }
 }
 
+TEST_F(ChartWindows, AnInstrumentReadOnlyByItsOwnButtonLeavesMeasureDisabled)
+{
+    WinMeasChartRefl window;
+    Connect(window);
+    ASSERT_TRUE(window.openChartFile(ChartFile(ChartType::Reflective, "button.txt")));
+    auto only = std::make_unique<FakeAcquirer>();
+    FakeAcquirer* fake = only.get();
+    window.connectInstrument(std::move(only), false);
+    window.startStop();
+    ASSERT_TRUE(window.run().running());
+    EXPECT_FALSE(window.BtnMeasure->isEnabled());
+    fake->replies = {Reading(0.5)};
+    window.measureNow();
+    EXPECT_EQ(fake->replies.size(), 1u) << "Measure (or Return) does not trigger it";
+    EXPECT_EQ(window.run().readingsTaken(), 0u);
+    window.startStop();
+}
+
 TEST_F(ChartWindows, StartRefusesByNameAnInstrumentTheWindowCannotRead)
 {
     struct Case {
