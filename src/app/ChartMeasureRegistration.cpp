@@ -1,46 +1,25 @@
 #include "app/ChartMeasureRegistration.h"
 
+#include "app/MeasureRegistration.h"
 #include "app/Shell.h"
-#include "instruments/Myiro.h"
 #include "measure/AcquirerDispatch.h"
 #include "measure/ChartReaders.h"
-#include "measure/WinInstrument.h"
 #include "measure/WinMeasChartEmisMon.h"
 #include "measure/WinMeasChartRefl.h"
 #include "measure/WinMeasChartTrans.h"
-#include "measure/WinMonitorSpec.h"
+#include "measure/WinMonitorSwatch.h"
 #include "settings/AppSettings.h"
 
 namespace kv {
 
 namespace {
 
-// The driver objects of the instrument connected and calibrated in the instrument window.
-InstrumentDrivers ChartDrivers(const App& app)
-{
-    InstrumentSession& session = WinInstrumentInstance()->session();
-    const bool i1Pro3 = QString::fromStdString(app.InstrumentName).startsWith(QLatin1String("i1Pro3"));
-    InstrumentDrivers drivers;
-    drivers.object = app.currentInstrument.get();
-    drivers.objectReady = drivers.object ? &gMYIROMeasurementReady : nullptr;
-    drivers.i1 = i1Pro3 ? session.i1Pro3() : session.i1Pro();
-    drivers.i1Device = i1Pro3 ? app.i1Pro3Device : app.i1Device;
-    drivers.exact = session.exact();
-    drivers.fd7 = session.fd7();
-    drivers.spectrolino = session.spectrolino();
-    drivers.xth = session.xth();
-    drivers.pr = session.prxxx();
-    drivers.prWhiteReference = session.prWhiteReference();
-    drivers.prThreshold = session.prThreshold();
-    return drivers;
-}
-
 ChartReader ChartReaderFor(ChartWindowKind kind)
 {
     const App& app = AppInstance();
     if (!app.InstrumentConnected)
         return {};
-    return MakeChartReader(kind, app, ChartDrivers(app));
+    return MakeChartReader(kind, app, ConnectedDrivers(app));
 }
 
 } // namespace

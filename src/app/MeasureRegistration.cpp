@@ -44,9 +44,6 @@ void InstallMeasurementRoutes()
     });
 }
 
-namespace {
-
-// The driver objects of the instrument connected in the instrument window.
 InstrumentDrivers ConnectedDrivers(const App& app)
 {
     InstrumentSession& session = WinInstrumentInstance()->session();
@@ -66,7 +63,6 @@ InstrumentDrivers ConnectedDrivers(const App& app)
     return drivers;
 }
 
-} // namespace
 
 void RegisterMeasurementWindows(Shell& shell)
 {

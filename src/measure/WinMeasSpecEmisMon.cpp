@@ -3,7 +3,7 @@
 #include "base/NumberParse.h"
 #include "measure/AcquirerEmissive.h"
 #include "measure/FormLayout.h"
-#include "measure/WinMonitorSpec.h"
+#include "measure/WinMonitorSwatch.h"
 #include "settings/AppSettings.h"
 
 #include <QCheckBox>

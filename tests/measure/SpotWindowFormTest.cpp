@@ -1,6 +1,6 @@
 #include "measure/WinMeasSpecEmis.h"
 #include "measure/WinMeasSpecEmisMon.h"
-#include "measure/WinMonitorSpec.h"
+#include "measure/WinMonitorSwatch.h"
 #include "measure/WinMeasSpecRefl.h"
 #include "measure/WinMeasSpecTrans.h"
 

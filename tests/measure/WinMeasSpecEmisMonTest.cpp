@@ -1,6 +1,6 @@
 #include "measure/WinMeasSpecEmisMon.h"
 
-#include "measure/WinMonitorSpec.h"
+#include "measure/WinMonitorSwatch.h"
 #include "settings/AppSettings.h"
 
 #include "measure/AcquirerEmissive.h"

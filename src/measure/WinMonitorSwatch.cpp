@@ -1,4 +1,4 @@
-#include "measure/WinMonitorSpec.h"
+#include "measure/WinMonitorSwatch.h"
 
 #include <QGuiApplication>
 #include <QPainter>
