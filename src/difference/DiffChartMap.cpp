@@ -43,7 +43,7 @@ std::optional<DiffZoneLimits> PushUpZoneLimits(const DiffZoneLimits& limits, int
     return next;
 }
 
-bool DiffChartMap::setChart(double sheetWidth, double sheetHeight, std::vector<ChartPatch> patches)
+bool DiffChartMap::setChart(double sheetWidth, double sheetHeight, std::vector<DiffMapPatch> patches)
 {
     if (!(sheetWidth > 0) || !(sheetHeight > 0) || !std::isfinite(sheetWidth) || !std::isfinite(sheetHeight))
         return false;
@@ -116,7 +116,7 @@ void DiffChartMap::render(QPainter& painter, const QRectF& target, double textUn
     nameFont.setPixelSize(std::max(1, static_cast<int>(std::lround(9 * textUnit))));
     const QColor ink(0, 0, 0);
 
-    for (const ChartPatch& p : patches_) {
+    for (const DiffMapPatch& p : patches_) {
         const QRectF r(target.left() + p.left * sx, target.top() + p.top * sy, p.width * sx, p.height * sy);
         const auto zone = DiffZoneOf(p.delta, zones);
         painter.fillRect(r, zone ? DiffZoneColour(*zone) : kNoZoneColour);

@@ -18,7 +18,7 @@ class QPainter;
 
 namespace kv {
 
-struct ChartPatch {
+struct DiffMapPatch {
     double left = 0, top = 0, width = 0, height = 0; // chart units, y growing downward
     std::string name;
     std::optional<double> delta; // the paired test's difference; nothing when no test supplies one
@@ -45,11 +45,11 @@ public:
     bool hasChart() const { return sheetWidth_ > 0 && sheetHeight_ > 0; }
     double sheetWidth() const { return sheetWidth_; }
     double sheetHeight() const { return sheetHeight_; }
-    const std::vector<ChartPatch>& patches() const { return patches_; }
+    const std::vector<DiffMapPatch>& patches() const { return patches_; }
 
     // A fresh chart: the sheet and its patches replace the earlier chart's entirely. False, with the map
     // as it was, for a sheet size of 0 or less.
-    bool setChart(double sheetWidth, double sheetHeight, std::vector<ChartPatch> patches);
+    bool setChart(double sheetWidth, double sheetHeight, std::vector<DiffMapPatch> patches);
 
     // Patch j takes test row j's value under the metric whenever that test has one (compared with its
     // reference, and a number); every other patch has none.
@@ -73,7 +73,7 @@ public:
 
 private:
     double sheetWidth_ = 0, sheetHeight_ = 0;
-    std::vector<ChartPatch> patches_;
+    std::vector<DiffMapPatch> patches_;
 };
 
 } // namespace kv

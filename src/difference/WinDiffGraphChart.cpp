@@ -80,9 +80,9 @@ private:
 
 } // namespace
 
-class ChartCanvas : public QWidget {
+class DiffChartCanvas : public QWidget {
 public:
-    explicit ChartCanvas(WinDiffGraphChart* owner, QWidget* parent) : QWidget(parent), owner_(owner)
+    explicit DiffChartCanvas(WinDiffGraphChart* owner, QWidget* parent) : QWidget(parent), owner_(owner)
     {
         setFocusPolicy(Qt::NoFocus);
     }
@@ -146,7 +146,7 @@ void WinDiffGraphChart::createControls()
     resize(750, 500);
 
     QWidget* w = content_;
-    CanGraph = Place(new ChartCanvas(this, w), "CanGraph", kPanel, 0, kCanvasDesign, 500);
+    CanGraph = Place(new DiffChartCanvas(this, w), "CanGraph", kPanel, 0, kCanvasDesign, 500);
     BtnOpenChart = Place(new QPushButton(QStringLiteral("Open Chart"), w), "BtnOpenChart", 10, 10, 85, 20);
     connect(BtnOpenChart, &QPushButton::clicked, this, [this] { chartOpen(); });
     BtnOpenChart->setToolTip(QStringLiteral("Open the chart definition file"));
@@ -214,7 +214,7 @@ QImage WinDiffGraphChart::picture(int longSide) const
     return image;
 }
 
-bool WinDiffGraphChart::loadChart(double sheetWidth, double sheetHeight, std::vector<ChartPatch> patches,
+bool WinDiffGraphChart::loadChart(double sheetWidth, double sheetHeight, std::vector<DiffMapPatch> patches,
                                   const DifferenceEngine* engine)
 {
     if (!map_.setChart(sheetWidth, sheetHeight, std::move(patches))) {
@@ -242,7 +242,7 @@ bool WinDiffGraphChart::openChartFile(const QString& path)
         return false;
     }
     const char decimal = AppInstance().DecimalChar;
-    std::vector<ChartPatch> patches;
+    std::vector<DiffMapPatch> patches;
     patches.reserve(read.chart->patches.size());
     for (const ChartFilePatch& p : read.chart->patches)
         patches.push_back({ChartNumber(p.left, decimal), ChartNumber(p.top, decimal), ChartNumber(p.width, decimal),

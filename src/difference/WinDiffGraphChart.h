@@ -36,7 +36,7 @@ public:
     // A chart's sheet and patches replace the map's, and each patch takes the difference of its test in
     // the engine (none given: no differences). A sheet of 0 or less is refused with a message, the map
     // left as it was. The canvas takes the sheet's proportions at the size of its longer side.
-    bool loadChart(double sheetWidth, double sheetHeight, std::vector<ChartPatch> patches,
+    bool loadChart(double sheetWidth, double sheetHeight, std::vector<DiffMapPatch> patches,
                    const DifferenceEngine* engine);
 
     // Reads a reflective chart file into the map, each patch paired with the difference window's test
@@ -90,7 +90,7 @@ private:
     bool refusingZone_ = false;
     bool fitting_ = false;
 
-    friend class ChartCanvas;
+    friend class DiffChartCanvas;
 };
 
 // The one chart difference map, made on first use with the menu bar of the factory (the plain menu bar

@@ -152,9 +152,9 @@ protected:
     }
     void TearDown() override { delete window.data(); }
 
-    static std::vector<ChartPatch> Grid(int columns, int rows)
+    static std::vector<DiffMapPatch> Grid(int columns, int rows)
     {
-        std::vector<ChartPatch> patches;
+        std::vector<DiffMapPatch> patches;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c)
                 patches.push_back({1.0 + 2.0 * c, 1.0 + 2.0 * r, 1.8, 1.8,
@@ -307,7 +307,7 @@ TEST_F(WinDiffGraphChartTest, SavesEveryFormatAndReportsFailures)
     EXPECT_FALSE(window->fileSaveGraph());
     ASSERT_EQ(dialogs->messages.size(), 1u);
 
-    std::vector<ChartPatch> patches = Grid(6, 4);
+    std::vector<DiffMapPatch> patches = Grid(6, 4);
     for (std::size_t i = 0; i < patches.size(); ++i)
         patches[i].delta = 0.3 * static_cast<double>(i);
     ASSERT_TRUE(window->loadChart(12, 8, patches, nullptr));

@@ -178,7 +178,7 @@ TEST_F(FD7Sim, CalibrationFaultsEndWithTheirMessages)
     for (const Fault& f : faults) {
         sim.call<void()>("KvSim_Reset");
         f.inject();
-        test::FastTicks ticks;
+        test::LeapingTicks ticks;
         const InstrumentResult r = fd7.Calibrate(QStringLiteral("Reflective"), 0);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, QString::fromLatin1(f.message));

@@ -223,7 +223,7 @@ TEST_F(MyiroSim, TransmissiveCalibrationFaultsGiveNoReference)
         // No event 3 ever comes: the wait ends at its deadline with a message, and nothing is stored.
         sim.call<void()>("KvSim_Reset");
         sim.call<void(int)>("KvSim_SetEventMode", kNever);
-        test::FastTicks ticks;
+        test::LeapingTicks ticks;
         const ReferenceCalibration out = myiro.Calibrate(Instrument::Transmissive, nullptr, 0.08);
         EXPECT_FALSE(out.result.ok);
         EXPECT_FALSE(out.result.message.isEmpty());

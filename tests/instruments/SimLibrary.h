@@ -70,13 +70,13 @@ private:
 };
 
 // Ticks that run 30 at every reading, so any wait reaches its deadline at once.
-class FastTicks {
+class LeapingTicks {
 public:
-    FastTicks()
+    LeapingTicks()
     {
         TickClock::setTickSource([now = std::int64_t{1}]() mutable { return now += 30; });
     }
-    ~FastTicks() { TickClock::resetTickSource(); }
+    ~LeapingTicks() { TickClock::resetTickSource(); }
 };
 
 // Four readings of n values, all equal to the seeded values 0.50, 0.52, 0.48, 0.50 in turn.

@@ -50,7 +50,7 @@ TEST(ExactAcquirerTest, SetsByConditionAndNothingBeforeTheInstrumentMeasured)
 
 TEST(FD7AcquirerTest, ReadsOnTheButtonAndRefusesFailedReads)
 {
-    test::FastTicks ticks;
+    test::LeapingTicks ticks;
     test::SimLibrary sim("libfxAPI");
     FD7 fd7(test::SimFolder());
     ASSERT_TRUE(fd7.Connect().ok);
@@ -122,7 +122,7 @@ TEST(ObjectAcquirerTest, MyiroMeasureReadsAtOnceAndPollReadsTheInstrumentsOwn)
     // No event ever: the wait ends at its deadline with a refusal, not a hang.
     sim.call<void()>("KvSim_Reset");
     sim.call<void(int)>("KvSim_SetEventMode", 2);
-    test::FastTicks ticks;
+    test::LeapingTicks ticks;
     EXPECT_EQ(a->Measure().kind, Kind::Refused);
     QCoreApplication::processEvents();
 }

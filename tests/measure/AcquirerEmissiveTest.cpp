@@ -86,7 +86,7 @@ TEST(EmissivePolicyTest, DispatchByNameRefusesWhatAWindowCannotRead)
 }
 
 struct I1Sim {
-    test::FastTicks ticks;
+    test::LeapingTicks ticks;
     test::SimLibrary sim;
     I1Library lib;
     DeviceHandle device;
@@ -194,7 +194,7 @@ TEST(EmissiveI1AcquirerTest, PollsTheButtonAndStartDropsAnEarlierPress)
 
 TEST(EmissiveFD7AcquirerTest, SeventyFiveValuesFrom360nmInThousandths)
 {
-    test::FastTicks ticks;
+    test::LeapingTicks ticks;
     test::SimLibrary sim("libfxAPI");
     FD7 fd7(test::SimFolder());
     ASSERT_TRUE(fd7.Connect().ok);

@@ -12,7 +12,7 @@ using Lines = std::vector<std::string>;
 using Kind = Acquisition::Kind;
 
 struct I1Fixture {
-    test::FastTicks ticks;
+    test::LeapingTicks ticks;
     test::SimLibrary sim;
     I1Library lib;
     DeviceHandle device;

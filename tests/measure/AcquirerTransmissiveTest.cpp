@@ -81,7 +81,7 @@ Bench I1Bench(bool pro3)
 {
     Bench b;
     b.name = pro3 ? "i1Pro3(LA)" : "i1Pro";
-    Own<test::FastTicks>(b);
+    Own<test::LeapingTicks>(b);
     auto* sim = Own<test::SimLibrary>(b, pro3 ? "i1Pro364" : "i1Pro64");
     sim->setReadings(LibraryReadings(36), static_cast<int>(kLevels.size()), 36);
     auto* lib = Own<I1Library>(b, pro3 ? I1Library::Model::I1Pro3 : I1Library::Model::I1Pro, test::SimFolder());

@@ -218,7 +218,7 @@ double LibraryValue(int k, int b, double scale = 1.0)
 TEST(ChartReadersEndToEnd, I1ProAndI1Pro3InEveryChartWindow)
 {
     test::MeasureTestApp();
-    test::FastTicks ticks;
+    test::LeapingTicks ticks;
     struct Case {
         bool pro3;
         ChartWindowKind kind;
@@ -335,7 +335,7 @@ TEST(ChartReadersEndToEnd, MissingLibraryIsSaidAndCountsNothing)
 TEST(ChartReadersEndToEnd, EXactFD7AndMyiro)
 {
     test::MeasureTestApp();
-    test::FastTicks ticks;
+    test::LeapingTicks ticks;
     const QStringList one{QString()};
     auto appFor = [](const char* name, const char* illuminant, const char* filter) {
         auto app = std::make_unique<App>();

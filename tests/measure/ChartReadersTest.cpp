@@ -207,7 +207,7 @@ TEST(ChartReadersTest, OnlyWholeReadingsPassTheGuard)
 // three-condition reading never leaves a later single one reading M2; the small aperture has no M3 mode.
 TEST(ChartReadersTest, I1Pro3SetsItsModeAndResultBeforeEveryReading)
 {
-    test::FastTicks ticks;
+    test::LeapingTicks ticks;
     test::SimLibrary sim("i1Pro364");
     I1Library lib(I1Library::Model::I1Pro3, test::SimFolder());
     InstrumentDrivers d;

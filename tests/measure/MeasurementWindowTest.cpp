@@ -224,7 +224,7 @@ TEST_F(Frame, EachRouteGetsAllSpecimensOfAReadingOnceAsFiled)
 TEST(MeasurementWindowSim, I1ProFiveReadingSpecimens)
 {
     test::MeasureTestApp();
-    test::FastTicks ticks;
+    test::LeapingTicks ticks;
     test::SimLibrary sim("i1Pro64");
     I1Library lib(I1Library::Model::I1Pro, test::SimFolder());
     const DeviceHandle device = sim.call<void*(int)>("KvSim_DeviceHandle", 0);

@@ -42,7 +42,7 @@ public:
 
 // A simulated i1Pro on fast ticks, readied before the window and let go of after it.
 struct SimulatedI1 {
-    FastTicks ticks;
+    LeapingTicks ticks;
     SimLibrary sim{"i1Pro64"};
     I1Library lib{I1Library::Model::I1Pro, SimFolder()};
 };

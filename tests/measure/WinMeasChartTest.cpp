@@ -442,7 +442,7 @@ TEST(ChartProductionDate, EntriesAreRewrittenOrRefused)
 // End to end on the simulated i1Pro: two patches of the reflective chart, two readings each.
 TEST_F(ChartWindows, ReflectiveChartOnTheSimulatedI1Pro)
 {
-    test::FastTicks ticks;
+    test::LeapingTicks ticks;
     test::SimLibrary sim("i1Pro64");
     I1Library lib(I1Library::Model::I1Pro, test::SimFolder());
     const DeviceHandle device = sim.call<void*(int)>("KvSim_DeviceHandle", 0);

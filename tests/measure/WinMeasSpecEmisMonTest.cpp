@@ -307,7 +307,7 @@ TEST(MonitorWindowSim, PhotoResearchSpecimenAndAReplyInANewStep)
 TEST(MonitorWindowSim, I1ProRunOfThreeReadings)
 {
     test::MeasureTestApp();
-    test::FastTicks ticks;
+    test::LeapingTicks ticks;
     test::SimLibrary sim("i1Pro64");
     I1Library lib(I1Library::Model::I1Pro, test::SimFolder());
     std::vector<float> readings;

@@ -64,7 +64,7 @@ std::vector<float> ThreeReadings(int n)
 
 TEST_F(LightWindow, EachLibraryInstrumentMeasuresAThreeReadingLamp)
 {
-    test::FastTicks ticks;
+    test::LeapingTicks ticks;
     struct Case {
         const char* name;
         const char* library;
@@ -148,7 +148,7 @@ TEST_F(LightWindow, EachLibraryInstrumentMeasuresAThreeReadingLamp)
 
 TEST_F(LightWindow, RefusedReadingsChangeNothingAndHeldSamplesAreReadingsOfTheirOwn)
 {
-    test::FastTicks ticks;
+    test::LeapingTicks ticks;
     test::SimLibrary sim("i1Pro364");
     sim.setReadings(ThreeReadings(36), 3, 36);
     I1Library lib(I1Library::Model::I1Pro3, test::SimFolder());
@@ -184,7 +184,7 @@ TEST_F(LightWindow, RefusedReadingsChangeNothingAndHeldSamplesAreReadingsOfTheir
 
 TEST_F(LightWindow, LampsGoToTheLightingWindowFirstThenTheDifferenceWindow)
 {
-    test::FastTicks ticks;
+    test::LeapingTicks ticks;
     test::SimLibrary sim("i1Pro64");
     I1Library lib(I1Library::Model::I1Pro, test::SimFolder());
     test::RouteLog log;
