@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -198,23 +197,8 @@ void WinMeasChartEmisMon::closing()
     AppInstance().MeasChartSelected = false;
 }
 
-namespace {
-QPointer<WinMeasChartEmisMon>& Instance()
-{
-    static QPointer<WinMeasChartEmisMon> window;
-    return window;
-}
-} // namespace
+WinMeasChartEmisMon* WinMeasChartEmisMonInstance() { return ChartWindowInstance<WinMeasChartEmisMon>(true); }
 
-WinMeasChartEmisMon* WinMeasChartEmisMonInstance()
-{
-    if (Instance().isNull()) {
-        Instance() = new WinMeasChartEmisMon;
-        Instance()->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    return Instance().data();
-}
-
-WinMeasChartEmisMon* WinMeasChartEmisMonIfOpen() { return Instance().data(); }
+WinMeasChartEmisMon* WinMeasChartEmisMonIfOpen() { return ChartWindowInstance<WinMeasChartEmisMon>(false); }
 
 } // namespace kv

@@ -9,6 +9,7 @@
 #include "measure/MeasurementWindow.h"
 #include "measure/FormLayout.h"
 
+#include <QPointer>
 #include <QRect>
 
 #include <cstdint>
@@ -114,5 +115,18 @@ private:
     ChartWindowFrame frame_;
     bool measureButton_ = true;
 };
+
+// The one window of a kind, made (to be deleted on closing) on the first call that asks for it; a new one
+// after it was closed.
+template <class W>
+W* ChartWindowInstance(bool create)
+{
+    static QPointer<W> window;
+    if (window.isNull() && create) {
+        window = new W;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return window.data();
+}
 
 } // namespace kv
