@@ -81,7 +81,8 @@ WinMeasChartSheet::WinMeasChartSheet(ChartType type, QWidget* parent)
     placeCount("StaticText2", {10, 286, 156, 20}, {168, 286, 44, 20}, {216, 286, 104, 20});
     if (type == ChartType::Reflective) {
         Caption(this, "TxtBacking", "Backing:", 16, 311, 57);
-        CmbBacking = Items(Place<QComboBox>(this, "CmbBacking", 76, 311, 140, 20), {"White", "Black", "Self", "Substrate"}, 0);
+        CmbBacking = Items(Place<QComboBox>(this, "CmbBacking", 76, 311, 140, 20),
+                           {"White", "Black", "Self", "Substrate"}, 0);
         CmbBacking->setEditable(true);
         CmbBacking->setCompleter(nullptr);
     }
@@ -94,7 +95,8 @@ WinMeasChartSheet::WinMeasChartSheet(ChartType type, QWidget* parent)
     CheckBox1->setEnabled(false);
     ChkDifference = Place<QCheckBox>(this, "ChkDifference", 22, L.routingTop + 25, 90, 20);
     ChkDifference->setText(QStringLiteral("Difference - "));
-    PopRouteDiff = Items(Place<QComboBox>(this, "PopRouteDiff", 115, L.routingTop + 26, 160, 20), {"Reference", "Test"}, 1);
+    PopRouteDiff =
+        Items(Place<QComboBox>(this, "PopRouteDiff", 115, L.routingTop + 26, 160, 20), {"Reference", "Test"}, 1);
 
     placeStartStop(30, L.buttonsTop);
     placeMeasure(220, L.buttonsTop);
