@@ -11,7 +11,7 @@
 
 namespace kv {
 
-struct App;
+class App;
 
 // The window's descriptive fields as a patch specimen carries them: Id1 the patch's name, Id2 and Id3
 // empty, the patch's surface. Model stays what the window offers (the display's model in the monitor

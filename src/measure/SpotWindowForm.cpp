@@ -26,29 +26,16 @@ using form::Place;
 
 SpotWindowForm::SpotWindowForm(const SpotWindowKind& kind, QWidget* parent) : MeasurementWindow(parent), kind_(kind)
 {
-    setObjectName(QString::fromLatin1(kind.name));
-    setWindowTitle(QString::fromLatin1(kind.title));
-    setWindowFlag(Qt::Tool);
-    setFixedSize(kind.width, kind.height);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(204, 204, 204));
-    setPalette(pal);
+    form::FrameWindow(this, kind.name, kind.title, kind.width, kind.height);
 }
 
 void SpotWindowForm::placeGroups(const GroupPlaces& groups)
 {
-    const auto group = [this](const char* name, const QRect& r) {
-        return Place<QGroupBox>(this, name, r.x(), r.y(), r.width(), r.height());
-    };
-    GrpNaming = group("GrpNaming", groups.naming);
+    GrpNaming = form::Group(this, "GrpNaming", groups.naming);
     namingControls_.push_back(GrpNaming);
-    auto* info = group("GroupBox1", groups.info);
-    info->setTitle(QStringLiteral("Specimen Information"));
-    auto* measurement = group("GrpMeasurement", groups.measurement);
-    measurement->setTitle(QStringLiteral("Measurement"));
-    auto* lower = group("GroupBox2", groups.lower);
-    lower->setTitle(QString::fromLatin1(groups.lowerTitle));
+    auto* info = form::Group(this, "GroupBox1", groups.info, "Specimen Information");
+    auto* measurement = form::Group(this, "GrpMeasurement", groups.measurement, "Measurement");
+    auto* lower = form::Group(this, "GroupBox2", groups.lower, groups.lowerTitle);
     if (groups.boldTitles) {
         for (QGroupBox* g : {info, measurement, lower}) {
             QFont title = g->font();
@@ -97,26 +84,18 @@ void SpotWindowForm::placeNaming(const NamingPlaces& naming)
 
 void SpotWindowForm::placeDescription(int dx, int dy)
 {
-    struct Row {
-        QLineEdit** field;
-        const char* name;
-        const char* labelName;
-        const char* caption;
-        int top;
-    };
-    const Row rows[] = {{&FldIdentifier1, "FldIdentifier1", "StaticText44", "Identifier 1:", 125},
-                        {&FldIdentifier2, "FldIdentifier2", "StaticText45", "Identifier 2:", 143},
-                        {&FldIdentifier3, "FldIdentifier3", "StaticText46", "Identifier 3:", 161},
-                        {&FldMaterial, "FldMaterial", "StaticText41", "Material:", 179},
-                        {&FldManufacturer, "FldManufacturer", "StaticText47", "Manufacturer:", 197},
-                        {&FldModel, "FldModel", "StaticText53", "Model:", 215},
-                        {&FldSerialNum, "FldSerialNum", "StaticText49", "Serial Number:", 233},
-                        {&FldProdDate, "FldProdDate", "StaticText48", "Production Date:", 251},
-                        {&FldOriginator, "FldOriginator", "StaticText50", "Originator:", 269}};
-    for (const Row& r : rows) {
-        Caption(this, r.labelName, r.caption, 22 + dx, r.top + dy - 1, 114);
-        *r.field = Place<QLineEdit>(this, r.name, 140 + dx, r.top + dy, 182, 18);
-    }
+    const int top = 125 + dy;
+    form::PlaceFieldRows(this,
+                         {{&FldIdentifier1, "FldIdentifier1", "StaticText44", "Identifier 1:", top},
+                          {&FldIdentifier2, "FldIdentifier2", "StaticText45", "Identifier 2:", top + 18},
+                          {&FldIdentifier3, "FldIdentifier3", "StaticText46", "Identifier 3:", top + 36},
+                          {&FldMaterial, "FldMaterial", "StaticText41", "Material:", top + 54},
+                          {&FldManufacturer, "FldManufacturer", "StaticText47", "Manufacturer:", top + 72},
+                          {&FldModel, "FldModel", "StaticText53", "Model:", top + 90},
+                          {&FldSerialNum, "FldSerialNum", "StaticText49", "Serial Number:", top + 108},
+                          {&FldProdDate, "FldProdDate", "StaticText48", "Production Date:", top + 126},
+                          {&FldOriginator, "FldOriginator", "StaticText50", "Originator:", top + 144}},
+                         {22 + dx, 114, 140 + dx, 182, 18});
     FldProdDate->setPlaceholderText(QString::fromLatin1(kProductionDatePlaceholder));
     FldProdDate->installEventFilter(this);
     Caption(this, "StaticText51", "Date:", 22 + dx, 287 + dy, 114);

@@ -1,5 +1,6 @@
 #include "measure/WinImportPRxxx.h"
 
+#include "measure/FormLayout.h"
 #include "measure/WinInstrument.h"
 #include "settings/AppSettings.h"
 
@@ -21,14 +22,7 @@ namespace kv {
 
 namespace {
 
-template <class W>
-W* Place(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(left, top, width, height);
-    return w;
-}
+using form::Place;
 
 QFont Bold(QFont font)
 {

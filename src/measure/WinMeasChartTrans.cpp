@@ -1,26 +1,9 @@
 #include "measure/WinMeasChartTrans.h"
 
-#include <QPointer>
-
 namespace kv {
 
-namespace {
-QPointer<WinMeasChartTrans>& Instance()
-{
-    static QPointer<WinMeasChartTrans> window;
-    return window;
-}
-} // namespace
+WinMeasChartTrans* WinMeasChartTransInstance() { return ChartWindowInstance<WinMeasChartTrans>(true); }
 
-WinMeasChartTrans* WinMeasChartTransInstance()
-{
-    if (Instance().isNull()) {
-        Instance() = new WinMeasChartTrans;
-        Instance()->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    return Instance().data();
-}
-
-WinMeasChartTrans* WinMeasChartTransIfOpen() { return Instance().data(); }
+WinMeasChartTrans* WinMeasChartTransIfOpen() { return ChartWindowInstance<WinMeasChartTrans>(false); }
 
 } // namespace kv
