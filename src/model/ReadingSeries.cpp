@@ -26,7 +26,12 @@ void ReadingSeries::Restart()
 }
 
 namespace {
-// The arrays never overlap; saying so lets the compiler run the loop over whole vector registers.
+// The arrays never overlap; saying so lets the compiler run the loop over whole vector registers. Where the
+// processor has the wider registers, a copy of the loop uses them; without fused multiply-add, every
+// copy gives the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void Accumulate(const double* __restrict x, const double* __restrict first, double* __restrict sum,
                 double* __restrict s1, double* __restrict s2, double* __restrict lo, double* __restrict hi,
                 std::size_t n)
