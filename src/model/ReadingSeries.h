@@ -45,7 +45,25 @@ private:
     // Per value: the plain sum (for the mean, so it is the one a user would compute by hand), and the sums
     // of the distances from the first reading and of their squares, which keep the spread exact for equal
     // readings and free of the cancellation of the raw sum of squares.
-    std::vector<double> first_, sum_, shiftedSum_, shiftedSquares_, min_, max_;
+    //
+    // Six arrays of a few thousand values do not fit the first-level cache together, and six separate
+    // streams plus the reading are more than the prefetcher follows well. The values are therefore kept in
+    // blocks of kLanes consecutive values, each block holding all six quantities side by side: a reading
+    // walks one region front to back, and each quantity of a block fills one cache line.
+    static constexpr std::size_t kLanes = 8;
+    struct alignas(64) Block {
+        double first[kLanes];
+        double sum[kLanes];
+        double shiftedSum[kLanes];
+        double shiftedSquares[kLanes];
+        double min[kLanes];
+        double max[kLanes];
+    };
+    using Lanes = double[kLanes];
+    // Takes values [begin, begin + n) of the current reading.
+    void Take(const double* x, std::size_t begin, std::size_t n);
+    std::vector<double> Gather(Lanes Block::*field, std::size_t condition) const;
+    std::vector<Block> blocks_;
 };
 
 } // namespace kv
