@@ -11,14 +11,17 @@ void ReadingSeries::Reshape(std::size_t conditions, std::size_t bands)
 {
     conditions_ = std::max<std::size_t>(conditions, 1);
     bands_ = std::clamp<std::size_t>(bands, 1, kMaxReadingBands);
-    blocks_.assign((conditions_ * bands_ + kLanes - 1) / kLanes, Block{});
-    count_ = 0;
+    const std::size_t n = conditions_ * bands_;
+    blocks_.assign((n + kLanes - 1) / kLanes, Block{});
+    held_.assign(kHeld * n, 0.0);
+    Restart();
 }
 
 void ReadingSeries::Restart()
 {
-    // The first reading sets every quantity of every value it covers.
+    // The first reading sets every quantity of every value.
     count_ = 0;
+    heldCount_ = 0;
 }
 
 namespace {
@@ -27,69 +30,101 @@ constexpr std::size_t kLanes = 8;
 constexpr std::size_t kFirst = 0, kSum = kLanes, kShifted = 2 * kLanes, kSquares = 3 * kLanes, kMin = 4 * kLanes,
                       kMax = 5 * kLanes, kBlock = 6 * kLanes;
 
-// One value: the same operations in the same order as the block loop below, so a value gives the same bits
-// whichever of the two takes it.
-inline void AccumulateOne(double v, double* b, std::size_t lane)
+// One reading's value v taken into a value's running quantities. Every path below goes through this, so
+// every value gives the same bits whichever path takes it.
+struct Running {
+    double sum, shiftedSum, shiftedSquares, min, max;
+};
+inline void Step(Running& q, double first, double v)
 {
-    const double d = v - b[kFirst + lane];
-    b[kSum + lane] += v;
-    b[kShifted + lane] += d;
-    b[kSquares + lane] += d * d;
-    b[kMin + lane] = v < b[kMin + lane] ? v : b[kMin + lane];
-    b[kMax + lane] = v > b[kMax + lane] ? v : b[kMax + lane];
+    const double d = v - first;
+    q.sum += v;
+    q.shiftedSum += d;
+    q.shiftedSquares += d * d;
+    q.min = v < q.min ? v : q.min;
+    q.max = v > q.max ? v : q.max;
 }
 
-// Whole blocks. The reading and the blocks never overlap; saying so lets the compiler run the lanes of a
-// block over whole vector registers. Where the processor has the wider registers, a copy of the loop uses
-// them; without fused multiply-add, every copy gives the same bits.
+inline Running Load(const double* b, std::size_t lane)
+{
+    return {b[kSum + lane], b[kShifted + lane], b[kSquares + lane], b[kMin + lane], b[kMax + lane]};
+}
+
+inline void Store(const Running& q, double* b, std::size_t lane)
+{
+    b[kSum + lane] = q.sum;
+    b[kShifted + lane] = q.shiftedSum;
+    b[kSquares + lane] = q.shiftedSquares;
+    b[kMin + lane] = q.min;
+    b[kMax + lane] = q.max;
+}
+
+// Four readings, in this order, into whole blocks. The readings and the blocks never overlap; saying so lets
+// the compiler run the lanes of a block over whole vector registers. Where the processor has the wider
+// registers, a copy of the loop uses them; without fused multiply-add, every copy gives the same bits.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void AccumulateBlocks(const double* __restrict x, double* __restrict b, std::size_t blocks)
+void AccumulateBlocks(const double* __restrict x0, const double* __restrict x1, const double* __restrict x2,
+                      const double* __restrict x3, double* __restrict b, std::size_t blocks)
 {
-    for (std::size_t k = 0; k < blocks; ++k, x += kLanes, b += kBlock) {
+    for (std::size_t k = 0; k < blocks; ++k, b += kBlock) {
+        const std::size_t o = k * kLanes;
         for (std::size_t j = 0; j < kLanes; ++j) {
-            const double v = x[j];
-            const double d = v - b[kFirst + j];
-            b[kSum + j] += v;
-            b[kShifted + j] += d;
-            b[kSquares + j] += d * d;
-            b[kMin + j] = v < b[kMin + j] ? v : b[kMin + j];
-            b[kMax + j] = v > b[kMax + j] ? v : b[kMax + j];
+            Running q = Load(b, j);
+            const double first = b[kFirst + j];
+            Step(q, first, x0[o + j]);
+            Step(q, first, x1[o + j]);
+            Step(q, first, x2[o + j]);
+            Step(q, first, x3[o + j]);
+            Store(q, b, j);
         }
     }
 }
 } // namespace
 
-void ReadingSeries::Take(const double* x, std::size_t begin, std::size_t n)
+void ReadingSeries::Pass(const double* last)
 {
     static_assert(ReadingSeries::kLanes == kLanes && sizeof(Block) == kBlock * sizeof(double));
-    double* const base = &blocks_.front().first[0];
+    static_assert(kHeld == 4, "AccumulateBlocks takes four readings");
+    const std::size_t n = conditions_ * bands_;
     if (count_ == 0) {
         for (std::size_t i = 0; i < n; ++i) {
-            Block& b = blocks_[(begin + i) / kLanes];
-            const std::size_t lane = (begin + i) % kLanes;
-            b.first[lane] = b.sum[lane] = b.min[lane] = b.max[lane] = x[i];
+            Block& b = blocks_[i / kLanes];
+            const std::size_t lane = i % kLanes;
+            b.first[lane] = b.sum[lane] = b.min[lane] = b.max[lane] = last[i];
             // The distances from the first reading are zero for the first reading itself.
             b.shiftedSum[lane] = b.shiftedSquares[lane] = 0.0;
         }
         return;
     }
-    // A part-block at either end goes value by value; the whole blocks between go in one run.
-    std::size_t i = 0;
-    for (; i < n && (begin + i) % kLanes != 0; ++i)
-        AccumulateOne(x[i], base + (begin + i) / kLanes * kBlock, (begin + i) % kLanes);
-    const std::size_t whole = (n - i) / kLanes;
-    AccumulateBlocks(x + i, base + (begin + i) / kLanes * kBlock, whole);
-    for (i += whole * kLanes; i < n; ++i)
-        AccumulateOne(x[i], base + (begin + i) / kLanes * kBlock, (begin + i) % kLanes);
+    double* const row = held_.data() + heldCount_ * n;
+    if (heldCount_ + 1 < kHeld) {
+        if (last != row)
+            std::copy(last, last + n, row);
+        ++heldCount_;
+        return;
+    }
+    const double* rows[kHeld] = {held_.data(), held_.data() + n, held_.data() + 2 * n, last};
+    double* const base = &blocks_.front().first[0];
+    const std::size_t whole = n / kLanes;
+    AccumulateBlocks(rows[0], rows[1], rows[2], rows[3], base, whole);
+    for (std::size_t i = whole * kLanes; i < n; ++i) {
+        double* b = base + whole * kBlock;
+        const std::size_t lane = i % kLanes;
+        Running q = Load(b, lane);
+        for (const double* x : rows)
+            Step(q, b[kFirst + lane], x[i]);
+        Store(q, b, lane);
+    }
+    heldCount_ = 0;
 }
 
 bool ReadingSeries::Add(std::span<const double> reading)
 {
     if (reading.size() != conditions_ * bands_)
         return false;
-    Take(reading.data(), 0, reading.size());
+    Pass(reading.data());
     ++count_;
     return true;
 }
@@ -101,33 +136,54 @@ bool ReadingSeries::Add(const std::vector<std::vector<double>>& perCondition)
     for (const auto& c : perCondition)
         if (c.size() != bands_)
             return false;
-    for (std::size_t c = 0; c < conditions_; ++c)
-        Take(perCondition[c].data(), c * bands_, bands_);
+    // Gathered into the row it would be held in anyway.
+    double* row = held_.data() + heldCount_ * conditions_ * bands_;
+    for (const auto& c : perCondition)
+        row = std::copy(c.begin(), c.end(), row);
+    Pass(held_.data() + heldCount_ * conditions_ * bands_);
     ++count_;
     return true;
 }
 
-std::vector<double> ReadingSeries::Gather(Lanes Block::*field, std::size_t condition) const
+ReadingSeries::Quantities ReadingSeries::At(std::size_t value) const
 {
-    if (count_ == 0 || condition >= conditions_)
-        return {};
-    std::vector<double> out(bands_);
-    for (std::size_t k = 0, i = condition * bands_; k < bands_; ++k, ++i)
-        out[k] = (blocks_[i / kLanes].*field)[i % kLanes];
-    return out;
+    const double* b = &blocks_[value / kLanes].first[0];
+    const std::size_t lane = value % kLanes;
+    Running q = Load(b, lane);
+    for (std::size_t h = 0; h < heldCount_; ++h)
+        Step(q, b[kFirst + lane], held_[h * conditions_ * bands_ + value]);
+    return {q.sum, q.shiftedSum, q.shiftedSquares, q.min, q.max};
 }
 
 std::vector<double> ReadingSeries::Mean(std::size_t condition) const
 {
-    auto m = Gather(&Block::sum, condition);
-    for (double& v : m)
-        v /= static_cast<double>(count_);
+    if (count_ == 0 || condition >= conditions_)
+        return {};
+    std::vector<double> m(bands_);
+    for (std::size_t k = 0; k < bands_; ++k)
+        m[k] = At(condition * bands_ + k).sum / static_cast<double>(count_);
     return m;
 }
 
-std::vector<double> ReadingSeries::Minimum(std::size_t condition) const { return Gather(&Block::min, condition); }
+std::vector<double> ReadingSeries::Minimum(std::size_t condition) const
+{
+    if (count_ == 0 || condition >= conditions_)
+        return {};
+    std::vector<double> m(bands_);
+    for (std::size_t k = 0; k < bands_; ++k)
+        m[k] = At(condition * bands_ + k).min;
+    return m;
+}
 
-std::vector<double> ReadingSeries::Maximum(std::size_t condition) const { return Gather(&Block::max, condition); }
+std::vector<double> ReadingSeries::Maximum(std::size_t condition) const
+{
+    if (count_ == 0 || condition >= conditions_)
+        return {};
+    std::vector<double> m(bands_);
+    for (std::size_t k = 0; k < bands_; ++k)
+        m[k] = At(condition * bands_ + k).max;
+    return m;
+}
 
 std::vector<double> ReadingSeries::StdDev(std::size_t condition) const
 {
@@ -137,10 +193,10 @@ std::vector<double> ReadingSeries::StdDev(std::size_t condition) const
     if (count_ < 2)
         return sd;
     const double n = static_cast<double>(count_);
-    for (std::size_t k = 0, i = condition * bands_; k < bands_; ++k, ++i) {
-        const Block& b = blocks_[i / kLanes];
-        const double s1 = b.shiftedSum[i % kLanes];
-        const double residue = (b.shiftedSquares[i % kLanes] - s1 * s1 / n) / (n - 1.0);
+    for (std::size_t k = 0; k < bands_; ++k) {
+        const Quantities q = At(condition * bands_ + k);
+        const double s1 = q.shiftedSum;
+        const double residue = (q.shiftedSquares - s1 * s1 / n) / (n - 1.0);
         sd[k] = residue > 0.0 ? std::sqrt(residue) : 0.0;
     }
     return sd;

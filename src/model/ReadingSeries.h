@@ -46,11 +46,15 @@ private:
     // of the distances from the first reading and of their squares, which keep the spread exact for equal
     // readings and free of the cancellation of the raw sum of squares.
     //
-    // Six arrays of a few thousand values do not fit the first-level cache together, and six separate
-    // streams plus the reading are more than the prefetcher follows well. The values are therefore kept in
-    // blocks of kLanes consecutive values, each block holding all six quantities side by side: a reading
-    // walks one region front to back, and each quantity of a block fills one cache line.
+    // Six arrays of a few thousand values do not fit the first-level cache together, so every reading would
+    // carry them all in from the next level and back. Two things keep that traffic down. The values are kept
+    // in blocks of kLanes consecutive values, each block holding all six quantities side by side, so a pass
+    // walks one region front to back. And after the first reading, readings are held back until kHeld of
+    // them are in; one pass then applies them to each value in turn, in reading order, so every value sees
+    // the same operations in the same order as when each reading is applied on arrival, at a quarter of the
+    // traffic. The statistics apply the held readings on the fly.
     static constexpr std::size_t kLanes = 8;
+    static constexpr std::size_t kHeld = 4;
     struct alignas(64) Block {
         double first[kLanes];
         double sum[kLanes];
@@ -59,11 +63,16 @@ private:
         double min[kLanes];
         double max[kLanes];
     };
-    using Lanes = double[kLanes];
-    // Takes values [begin, begin + n) of the current reading.
-    void Take(const double* x, std::size_t begin, std::size_t n);
-    std::vector<double> Gather(Lanes Block::*field, std::size_t condition) const;
+    struct Quantities {
+        double sum, shiftedSum, shiftedSquares, min, max;
+    };
+    // Keeps the first reading, or holds back a later one; `last` is where the reading that completes a set of
+    // kHeld is read from (the caller's buffer or a held row).
+    void Pass(const double* last);
+    Quantities At(std::size_t value) const;
     std::vector<Block> blocks_;
+    std::vector<double> held_; // up to kHeld rows of conditions x bands values
+    std::size_t heldCount_ = 0;
 };
 
 } // namespace kv

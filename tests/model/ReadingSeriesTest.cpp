@@ -175,7 +175,7 @@ TEST(ReadingSeriesTest, EveryStatisticHasTheBitsOfThePlainFormulas)
                     ASSERT_TRUE(series.Add(x));
                 }
                 ref.Add(x);
-                if (r != 0 && r != 1 && r != 22)
+                if (r > 5 && r != 22) // every number of held-back readings, and the end
                     continue;
                 ASSERT_EQ(series.count(), ref.n);
                 for (std::size_t c = 0; c < shape.conditions; ++c) {
