@@ -1,6 +1,6 @@
 // The reading series against the plain loop a reader would write by hand (sum, extremes, sum and sum of
 // squares per value, one pass a reading), and against bare sums and squares for scale: the series keeps a
-// shifted sum as well and should cost at most half as much again as the hand-written loop.
+// first reading and a shifted sum as well, and should cost at most half as much again as the bare sums.
 #include "model/ReadingSeries.h"
 
 #include <benchmark/benchmark.h>
