@@ -54,7 +54,12 @@ ChartRun::ChartRun(Kind kind, QObject* parent) : QObject(parent), kind_(kind)
     hooks.progress = [this] { emit progressChanged(progressText()); };
     hooks.full = [this] { complete(); };
     hooks.acquirerChanged = [this] {
-        if (!run_.acquirer() && running())
+        if (run_.acquirer() || !running())
+            return;
+        // Handed over during a reading: the run stops once its reply has been read as the run stood.
+        if (inTake_)
+            stopAfterTake_ = true;
+        else
             stop();
     };
     hooks.tick = [this] { tick(); };
@@ -218,14 +223,19 @@ void ChartRun::take(ReadingRun::Source source)
         complete();
         return;
     }
+    inTake_ = true;
+    stopAfterTake_ = false;
     const ReadingRun::Taken taken = run_.take(source);
+    inTake_ = false;
     if (taken.counted)
         lastRefusal_.clear();
     QString error;
-    bool halt = false;
+    bool halt = stopAfterTake_;
     switch (taken.outcome) {
     case ReadingRun::Outcome::Skipped:
     case ReadingRun::Outcome::Dropped:
+        if (halt && running())
+            stop();
         return;
     case ReadingRun::Outcome::NothingYet:
     case ReadingRun::Outcome::Counted:
@@ -244,6 +254,7 @@ void ChartRun::take(ReadingRun::Source source)
         halt = true;
         break;
     }
+    // An instrument that went away during the reading, or its error, ends the run.
     if (halt && running())
         stop();
     if (running())

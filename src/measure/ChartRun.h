@@ -179,6 +179,8 @@ private:
     ReadingRun run_;
     Run state_ = Run::Idle;
     QString lastRefusal_; // the reason last said during this run, until a reading counts
+    bool inTake_ = false;
+    bool stopAfterTake_ = false;
     double settleSeconds_ = 0;
     std::int64_t settleLeft_ = 0;
 
