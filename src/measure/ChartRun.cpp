@@ -233,9 +233,7 @@ void ChartRun::take(ReadingRun::Source source)
     bool halt = stopAfterTake_;
     switch (taken.outcome) {
     case ReadingRun::Outcome::Skipped:
-    case ReadingRun::Outcome::Dropped:
-        if (halt && running())
-            stop();
+    case ReadingRun::Outcome::Dropped: // a Stop came during the reading: the run is over already
         return;
     case ReadingRun::Outcome::NothingYet:
     case ReadingRun::Outcome::Counted:
