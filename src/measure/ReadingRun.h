@@ -43,7 +43,8 @@ public:
     };
 
     // Called on the user-interface thread from inside the run. `full` files the series while the run is
-    // still busy; whatever a hook throws is caught by take() and returned as an Error.
+    // still busy; what a hook called on the reading's reply throws is caught by take() and returned as an
+    // Error.
     struct Hooks {
         std::function<void(bool locked)> locked; // first reading counted (true) / series ended (false)
         std::function<void()> counted;           // a reading counted and more are due
