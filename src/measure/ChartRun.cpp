@@ -44,8 +44,27 @@ ChartLayout LayoutOfChart(const ChartDefinition& chart, char decimalChar)
 
 ChartRun::ChartRun(Kind kind, QObject* parent) : QObject(parent), kind_(kind)
 {
-    timer_.setInterval(1000);
-    connect(&timer_, &QTimer::timeout, this, &ChartRun::tick);
+    ReadingRun::Hooks hooks;
+    hooks.locked = [this](bool locked) {
+        if (locked)
+            seriesPatch_ = current_;
+        emit seriesLocked(locked);
+    };
+    hooks.counted = [this] { emit readingCounted(); };
+    hooks.progress = [this] { emit progressChanged(progressText()); };
+    hooks.full = [this] { complete(); };
+    hooks.acquirerChanged = [this] {
+        if (run_.acquirer() || !running())
+            return;
+        // Handed over during a reading: the run stops once its reply has been read as the run stood.
+        if (inTake_)
+            stopAfterTake_ = true;
+        else
+            stop();
+    };
+    hooks.tick = [this] { tick(); };
+    hooks.say = [this](const QString& text) { say(text); };
+    run_.setHooks(std::move(hooks));
     handOff_ = [](std::vector<std::shared_ptr<Specimen>>& specimens) {
         return AddToFrontCollection(specimens) != nullptr;
     };
@@ -55,7 +74,7 @@ ChartRun::~ChartRun() = default;
 
 bool ChartRun::setChart(ChartLayout chart)
 {
-    if (busy_ || chart.patches.empty() || (kind_ == Kind::Monitor && running()))
+    if (run_.busy() || chart.patches.empty() || (kind_ == Kind::Monitor && running()))
         return false;
     chart_ = std::move(chart);
     colours_.assign(chart_.patches.size(), kUnmeasured);
@@ -86,7 +105,7 @@ ChartPatchRef ChartRun::PatchRef(std::int64_t index) const
 
 bool ChartRun::pick(std::size_t index)
 {
-    if (busy_ || index >= chart_.patches.size() || (kind_ == Kind::Monitor && running()))
+    if (run_.busy() || index >= chart_.patches.size() || (kind_ == Kind::Monitor && running()))
         return false;
     current_ = static_cast<std::int64_t>(index);
     finished_ = false;
@@ -95,49 +114,13 @@ bool ChartRun::pick(std::size_t index)
     return true;
 }
 
-void ChartRun::setAcquirer(std::unique_ptr<Acquirer> acquirer)
-{
-    if (busy_) {
-        // The reading in progress still works on the old one.
-        pendingAcquirer_ = std::move(acquirer);
-        return;
-    }
-    acquirer_ = std::move(acquirer);
-    reshape();
-    if (!acquirer_ && running())
-        stop();
-}
-
-void ChartRun::reshape()
-{
-    if (acquirer_)
-        series_.Reshape(static_cast<std::size_t>(std::max<qsizetype>(acquirer_->conditions().size(), 1)),
-                        acquirer_->grid().count);
-    dropSeries();
-}
-
 void ChartRun::setReadingsPerPatch(int n)
 {
-    const int wanted = std::max(1, n);
-    if (wanted == readingsPerPatch_)
-        return;
-    readingsPerPatch_ = wanted;
-    dropSeries();
+    if (run_.setReadingsWanted(n))
+        dropSeries();
 }
 
-QString ChartRun::progressText() const
-{
-    return QStringLiteral("Measure %1 of %2").arg(series_.count() + 1).arg(readingsPerPatch_);
-}
-
-void ChartRun::dropSeries()
-{
-    series_.Restart();
-    emit seriesLocked(false);
-    emit progressChanged(progressText());
-}
-
-void ChartRun::setTickInterval(int ms) { timer_.setInterval(std::max(1, ms)); }
+void ChartRun::setTickInterval(int ms) { run_.setTickInterval(ms); }
 
 void ChartRun::setSettleSeconds(double seconds) { settleSeconds_ = seconds; }
 
@@ -145,20 +128,8 @@ std::int64_t ChartRun::settleTicks() const
 {
     // Whole ticks, the fraction dropped (a hair added so that 0.3 s on a 100 ms clock is three ticks, not
     // 2.999...); no time, a negative one or not a number waits nothing.
-    const double ticks = settleSeconds_ * 1000.0 / timer_.interval() + 1e-9;
+    const double ticks = settleSeconds_ * 1000.0 / run_.tickInterval() + 1e-9;
     return std::isfinite(ticks) && ticks >= 1 ? static_cast<std::int64_t>(std::min(ticks, 1e9)) : 0;
-}
-
-void ChartRun::flush()
-{
-    if (!acquirer_)
-        return;
-    // A driver that fails here has nothing of the run to lose; the user hears why.
-    try {
-        acquirer_->Flush();
-    } catch (const std::exception& e) {
-        say(QString::fromLocal8Bit(e.what()));
-    }
 }
 
 void ChartRun::say(const QString& text) const
@@ -169,23 +140,23 @@ void ChartRun::say(const QString& text) const
 
 bool ChartRun::start(bool pollButton)
 {
-    if (!hasChart() || !acquirer_ || busy_)
+    if (!hasChart() || !run_.acquirer() || run_.busy())
         return false;
     if (running())
         return true;
     dropSeries();
-    flush();
+    run_.flush();
     finished_ = false;
     lastRefusal_.clear();
     if (kind_ == Kind::Sheet) {
-        run_ = Run::Poll;
+        state_ = Run::Poll;
     } else {
         if (!pollButton)
             current_ = 0;
-        run_ = pollButton ? Run::Poll : Run::Chart;
+        state_ = pollButton ? Run::Poll : Run::Chart;
         beginPatch();
     }
-    timer_.start();
+    run_.startClock();
     emit runningChanged(true);
     emit patchChanged();
     return true;
@@ -194,34 +165,29 @@ bool ChartRun::start(bool pollButton)
 void ChartRun::stop()
 {
     const bool was = running();
-    run_ = Run::Idle;
+    state_ = Run::Idle;
     settleLeft_ = 0;
-    timer_.stop();
-    if (busy_) {
-        // The reading in progress is thrown away when it comes back (see take), so Stop holds at once.
-        stopPending_ = true;
-    } else {
-        dropSeries();
-        flush();
-    }
+    run_.stopClock();
+    // During a reading the series and the instrument's leftovers go when it comes back, so Stop holds at once.
+    run_.drop();
     if (was)
         emit runningChanged(false);
 }
 
 bool ChartRun::measure()
 {
-    if (!hasChart() || !acquirer_ || busy_)
+    if (!hasChart() || !run_.acquirer() || run_.busy())
         return false;
     if (kind_ == Kind::Sheet) {
-        take(Source::Button);
+        take(ReadingRun::Source::Button);
         return true;
     }
     if (running())
         return false;
     finished_ = false;
-    run_ = Run::Patch;
+    state_ = Run::Patch;
     beginPatch();
-    timer_.start();
+    run_.startClock();
     emit runningChanged(true);
     emit patchChanged();
     return true;
@@ -239,97 +205,60 @@ void ChartRun::beginPatch()
 
 void ChartRun::tick()
 {
-    if (run_ == Run::Idle || busy_)
+    if (state_ == Run::Idle || run_.busy())
         return;
     if (settleLeft_ > 0) {
         --settleLeft_;
         return;
     }
-    take(run_ == Run::Poll ? Source::Poll : Source::Button);
+    take(state_ == Run::Poll ? ReadingRun::Source::Poll : ReadingRun::Source::Button);
 }
 
-void ChartRun::take(Source source)
+void ChartRun::take(ReadingRun::Source source)
 {
-    if (busy_ || !acquirer_ || !hasChart())
+    if (run_.busy() || !run_.acquirer() || !hasChart())
         return;
     // A series whose filing failed is filed again before any further reading joins it.
-    if (series_.count() >= static_cast<std::size_t>(readingsPerPatch_)) {
+    if (run_.full()) {
         complete();
         return;
     }
-    busy_ = true;
-    stopPending_ = false;
-    timer_.stop();
+    inTake_ = true;
+    stopAfterTake_ = false;
+    const ReadingRun::Taken taken = run_.take(source);
+    inTake_ = false;
+    if (taken.counted)
+        lastRefusal_.clear();
     QString error;
-    bool halt = false;
-    try {
-        const Acquisition a = source == Source::Button ? acquirer_->Measure() : acquirer_->Poll();
-        if (stopPending_) {
-            // Stopped while the instrument worked: its reading and whatever it still holds are dropped.
-            stopPending_ = false;
-            dropSeries();
-            flush();
-            finishTake();
-            return;
-        }
-        switch (a.kind) {
-        case Acquisition::Kind::NothingYet:
-            break;
-        case Acquisition::Kind::Refused:
-            if (beep_)
-                beep_();
-            // Nothing counts and the run goes on: the patch waits for its good readings. A run asks again on
-            // the next tick, so a reason is said once until a reading counts or another reason comes.
-            if (!running() || a.message != lastRefusal_)
-                error = a.message;
-            if (running())
-                lastRefusal_ = a.message;
-            break;
-        case Acquisition::Kind::Error:
-            error = a.message.isEmpty() ? QStringLiteral("The instrument did not answer.") : a.message;
-            halt = true;
-            break;
-        case Acquisition::Kind::Reading:
-            if (!series_.Add(a.spectra)) {
-                // A reading of the wrong shape would corrupt the series: refused, not counted.
-                if (beep_)
-                    beep_();
-                break;
-            }
-            lastRefusal_.clear();
-            if (series_.count() == 1) {
-                seriesPatch_ = current_;
-                emit seriesLocked(true);
-            }
-            if (series_.count() >= static_cast<std::size_t>(readingsPerPatch_)) {
-                complete();
-            } else {
-                emit readingCounted();
-                emit progressChanged(progressText());
-            }
-            break;
-        }
-    } catch (const std::exception& e) {
-        error = QString::fromLocal8Bit(e.what());
+    bool halt = stopAfterTake_;
+    switch (taken.outcome) {
+    case ReadingRun::Outcome::Skipped:
+    case ReadingRun::Outcome::Dropped: // a Stop came during the reading: the run is over already
+        return;
+    case ReadingRun::Outcome::NothingYet:
+    case ReadingRun::Outcome::Counted:
+    case ReadingRun::Outcome::Misshapen:
+        break;
+    case ReadingRun::Outcome::Refused:
+        // Nothing counts and the run goes on: the patch waits for its good readings. A run asks again on the
+        // next tick, so a reason is said once until a reading counts or another reason comes.
+        if (!running() || taken.message != lastRefusal_)
+            error = taken.message;
+        if (running())
+            lastRefusal_ = taken.message;
+        break;
+    case ReadingRun::Outcome::Error:
+        error = taken.message;
         halt = true;
+        break;
     }
-    finishTake();
+    // An instrument that went away during the reading, or its error, ends the run.
     if (halt && running())
         stop();
     if (running())
-        timer_.start();
+        run_.startClock();
     if (!error.isEmpty())
         say(error);
-}
-
-void ChartRun::finishTake()
-{
-    busy_ = false;
-    if (pendingAcquirer_) {
-        auto next = std::move(*pendingAcquirer_);
-        pendingAcquirer_.reset();
-        setAcquirer(std::move(next));
-    }
 }
 
 void ChartRun::complete()
@@ -341,8 +270,7 @@ void ChartRun::complete()
         filler_(patch, fields);
     fields.id1 = patch.name;
     fields.surface = patch.surface;
-    auto specimens = CompleteSpecimens(series_, acquirer_->grid(), acquirer_->conditions(), fields,
-                                       instrumentFields_, date, acquirer_->geometries());
+    auto specimens = run_.makeSpecimens(fields, date);
     const int made = static_cast<int>(specimens.size());
     if (made == 0 || !handOff_ || !handOff_(specimens)) {
         say(QStringLiteral("There is no collection to take the specimen."));
@@ -354,8 +282,7 @@ void ChartRun::complete()
         // Drawn opaque whatever the specimen's display alpha.
         colours_[static_cast<std::size_t>(seriesPatch_)] = ToQColor(specimens.back()->SpecColor.opaque());
     }
-    series_.Restart();
-    emit seriesLocked(false);
+    run_.closeSeries();
     current_ = seriesPatch_;
     advance();
     emit progressChanged(progressText());
@@ -374,7 +301,7 @@ void ChartRun::advance()
         endRun();
         return;
     }
-    if (run_ == Run::Patch)
+    if (state_ == Run::Patch)
         endRun();
     else if (running())
         beginPatch();
@@ -384,9 +311,9 @@ void ChartRun::endRun()
 {
     if (!running())
         return;
-    run_ = Run::Idle;
+    state_ = Run::Idle;
     settleLeft_ = 0;
-    timer_.stop();
+    run_.stopClock();
     emit runningChanged(false);
 }
 

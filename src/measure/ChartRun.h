@@ -20,16 +20,14 @@
 #include "files/ChartFile.h"
 #include "measure/Acquirer.h"
 #include "measure/MeasureCompletion.h"
-#include "model/ReadingSeries.h"
+#include "measure/ReadingRun.h"
 
 #include <QColor>
 #include <QObject>
-#include <QTimer>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace kv {
@@ -94,19 +92,19 @@ public:
     // ---- Readings -----------------------------------------------------------------------------------------
     // The connected instrument (nullptr when none). A new one drops the series; handed over while a
     // reading is being taken, it takes the old one's place when that reading has come back.
-    void setAcquirer(std::unique_ptr<Acquirer> acquirer);
-    Acquirer* acquirer() const { return acquirer_.get(); }
-    void setInstrumentFields(const InstrumentFields& fields) { instrumentFields_ = fields; }
-    const InstrumentFields& instrumentFields() const { return instrumentFields_; }
+    void setAcquirer(std::unique_ptr<Acquirer> acquirer) { run_.setAcquirer(std::move(acquirer)); }
+    Acquirer* acquirer() const { return run_.acquirer(); }
+    void setInstrumentFields(const InstrumentFields& fields) { run_.setInstrumentFields(fields); }
+    const InstrumentFields& instrumentFields() const { return run_.instrumentFields(); }
     // Readings averaged per patch, at least 1; a change drops the series.
     void setReadingsPerPatch(int n);
-    int readingsPerPatch() const { return readingsPerPatch_; }
+    int readingsPerPatch() const { return run_.readingsWanted(); }
     // Readings of the current series so far.
-    std::size_t readingsTaken() const { return series_.count(); }
+    std::size_t readingsTaken() const { return run_.readingsTaken(); }
     // "Measure k of n", k being the next reading of the patch.
-    QString progressText() const;
+    QString progressText() const { return run_.progressText(); }
     // Forgets the readings of the present series (the patch stays current).
-    void dropSeries();
+    void dropSeries() { run_.restart(); }
 
     // ---- The run ------------------------------------------------------------------------------------------
     // Sheet charts: Start polls the instrument's button on every tick until Stop; Measure takes one reading
@@ -117,15 +115,15 @@ public:
     // Both return false (and do nothing) without a chart or an instrument.
     bool start(bool pollButton = false);
     void stop();
-    bool running() const { return run_ != Run::Idle; }
-    bool busy() const { return busy_; }
+    bool running() const { return state_ != Run::Idle; }
+    bool busy() const { return run_.busy(); }
     bool measure();
     // One tick of the run's clock (the timer's slot; tests call it directly).
     void tick();
     // The clock's period in ms (1000 by default); the settle time is counted in its ticks.
     void setTickInterval(int ms);
-    int tickInterval() const { return timer_.interval(); }
-    bool timerActive() const { return timer_.isActive(); }
+    int tickInterval() const { return run_.tickInterval(); }
+    bool timerActive() const { return run_.timerActive(); }
     // Monitor charts: the time the display is given to settle after a patch is shown, in seconds; each
     // patch waits the time set when it is shown, in whole ticks of the clock.
     void setSettleSeconds(double seconds);
@@ -146,7 +144,7 @@ public:
     void setSwatch(Swatch swatch) { swatch_ = std::move(swatch); }
     // Where errors go, and the refusal cue.
     void setMessageSink(std::function<void(const QString&)> sink) { messageSink_ = std::move(sink); }
-    void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
+    void setBeep(std::function<void()> beep) { run_.setBeep(std::move(beep)); }
 
 signals:
     // The current patch, a colour or the finished mark changed: the window repaints and relabels.
@@ -162,17 +160,13 @@ signals:
 
 private:
     enum class Run { Idle, Poll, Chart, Patch };
-    enum class Source { Button, Poll };
 
     ChartPatchRef PatchRef(std::int64_t index) const;
-    void take(Source source);
+    void take(ReadingRun::Source source);
     void complete();
     void advance();
     void beginPatch();
     void endRun();
-    void reshape();
-    void finishTake();
-    void flush();
     void say(const QString& text) const;
 
     Kind kind_;
@@ -182,17 +176,11 @@ private:
     std::int64_t seriesPatch_ = 0;
     bool finished_ = false;
 
-    std::unique_ptr<Acquirer> acquirer_;
-    std::optional<std::unique_ptr<Acquirer>> pendingAcquirer_;
-    InstrumentFields instrumentFields_;
-    ReadingSeries series_;
-    int readingsPerPatch_ = 1;
-
-    Run run_ = Run::Idle;
+    ReadingRun run_;
+    Run state_ = Run::Idle;
     QString lastRefusal_; // the reason last said during this run, until a reading counts
-    bool busy_ = false;
-    bool stopPending_ = false;
-    QTimer timer_;
+    bool inTake_ = false;
+    bool stopAfterTake_ = false;
     double settleSeconds_ = 0;
     std::int64_t settleLeft_ = 0;
 
@@ -200,7 +188,6 @@ private:
     HandOff handOff_;
     Swatch swatch_;
     std::function<void(const QString&)> messageSink_;
-    std::function<void()> beep_;
 };
 
 } // namespace kv

@@ -25,67 +25,49 @@ void MeasurementWindow::SetRouteHook(SpecimenRoute route, RouteHook hook)
 
 MeasurementWindow::MeasurementWindow(QWidget* parent) : QWidget(parent)
 {
-    timer_.setInterval(1000);
-    connect(&timer_, &QTimer::timeout, this, &MeasurementWindow::tick);
-    beep_ = [] { QApplication::beep(); };
+    ReadingRun::Hooks hooks;
+    hooks.locked = [this](bool locked) { seriesLocked(locked); };
+    hooks.counted = [this] { readingCounted(); };
+    hooks.progress = [this] { emit progressChanged(progressText()); };
+    hooks.full = [this] { complete(); };
+    hooks.tick = [this] { tick(); };
+    hooks.say = [this](const QString& text) { showMessage(text); };
+    hooks.beep = [] { QApplication::beep(); };
+    run_.setHooks(std::move(hooks));
 }
 
 MeasurementWindow::~MeasurementWindow() = default;
 
-void MeasurementWindow::setAcquirer(std::unique_ptr<Acquirer> acquirer)
-{
-    acquirer_ = std::move(acquirer);
-    reshapeSeries();
-}
-
-void MeasurementWindow::reshapeSeries()
-{
-    if (acquirer_)
-        series_.Reshape(static_cast<std::size_t>(std::max<qsizetype>(acquirer_->conditions().size(), 1)),
-                        acquirer_->grid().count);
-    restartSpecimen();
-}
-
 void MeasurementWindow::setReadingsPerSpecimen(int n)
 {
-    readingsPerSpecimen_ = std::max(1, n);
+    run_.setReadingsWanted(n);
     restartSpecimen();
 }
 
-QString MeasurementWindow::progressText() const
-{
-    return QStringLiteral("Measure %1 of %2").arg(series_.count() + 1).arg(readingsPerSpecimen_);
-}
-
-void MeasurementWindow::restartSpecimen()
-{
-    series_.Restart();
-    seriesLocked(false);
-    emit progressChanged(progressText());
-}
+void MeasurementWindow::restartSpecimen() { run_.restart(); }
 
 void MeasurementWindow::startPolling()
 {
     pollingWanted_ = true;
     restartSpecimen();
-    if (acquirer_ && !busy_)
-        acquirer_->Flush();
-    if (!busy_)
-        timer_.start();
+    if (!run_.busy()) {
+        run_.flush();
+        run_.startClock();
+    }
 }
 
 void MeasurementWindow::stopPolling()
 {
     pollingWanted_ = false;
-    timer_.stop();
+    run_.stopClock();
 }
 
-void MeasurementWindow::measure() { take(Source::Button); }
+void MeasurementWindow::measure() { take(ReadingRun::Source::Button); }
 
 void MeasurementWindow::tick()
 {
     if (pollingWanted_)
-        take(Source::Poll);
+        take(ReadingRun::Source::Poll);
 }
 
 void MeasurementWindow::showMessage(const QString& text) const
@@ -113,60 +95,22 @@ void MeasurementWindow::playCue(int note)
     notePlayer_->play(note, 127, kCueMilliseconds);
 }
 
-void MeasurementWindow::take(Source source)
+void MeasurementWindow::take(ReadingRun::Source source)
 {
-    // A reading in progress is never entered again (a tick or a second press while the instrument works).
-    if (busy_ || !acquirer_)
+    const ReadingRun::Taken taken = run_.take(source);
+    if (taken.outcome == ReadingRun::Outcome::Skipped)
         return;
-    busy_ = true;
-    timer_.stop();
-    QString error;
-    try {
-        const Acquisition a = source == Source::Button ? acquirer_->Measure() : acquirer_->Poll();
-        switch (a.kind) {
-        case Acquisition::Kind::NothingYet:
-            break;
-        case Acquisition::Kind::Refused:
-            if (beep_)
-                beep_();
-            error = a.message;
-            break;
-        case Acquisition::Kind::Error:
-            error = a.message.isEmpty() ? QStringLiteral("The instrument did not answer.") : a.message;
-            break;
-        case Acquisition::Kind::Reading:
-            if (!series_.Add(a.spectra)) {
-                // A reading of the wrong shape would corrupt the series: it is refused, not counted.
-                if (beep_)
-                    beep_();
-                break;
-            }
-            if (series_.count() == 1)
-                seriesLocked(true);
-            if (series_.count() >= static_cast<std::size_t>(readingsPerSpecimen_))
-                complete();
-            else {
-                readingCounted();
-                emit progressChanged(progressText());
-            }
-            break;
-        }
-    } catch (const std::exception& e) {
-        error = QString::fromLocal8Bit(e.what());
-    }
-    busy_ = false;
     // Every exit, the error's included, leaves the polling as the user set it.
     if (pollingWanted_)
-        timer_.start();
-    if (!error.isEmpty())
-        showMessage(error);
+        run_.startClock();
+    if (!taken.message.isEmpty())
+        showMessage(taken.message);
 }
 
 void MeasurementWindow::complete()
 {
     const QString date = AcquireDateText(QDateTime::currentDateTime());
-    auto specimens = CompleteSpecimens(series_, acquirer_->grid(), acquirer_->conditions(), specimenFields(),
-                                       instrumentFields_, date, acquirer_->geometries());
+    auto specimens = run_.makeSpecimens(specimenFields(), date);
     const int made = static_cast<int>(specimens.size());
     const std::vector<std::shared_ptr<Specimen>> filed = specimens;
     // All specimens of one reading go in together, or (no collection can take them) the readings stay.
@@ -174,8 +118,7 @@ void MeasurementWindow::complete()
         showMessage(QStringLiteral("There is no collection to take the specimen."));
         return;
     }
-    series_.Restart();
-    seriesLocked(false);
+    run_.closeSeries();
     afterFiling(date);
     emit progressChanged(progressText());
     emit specimensFiled(made);

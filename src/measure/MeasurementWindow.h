@@ -7,9 +7,8 @@
 #include "measure/Acquirer.h"
 #include "measure/MeasureCompletion.h"
 #include "measure/NotePlayer.h"
-#include "model/ReadingSeries.h"
+#include "measure/ReadingRun.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -28,25 +27,26 @@ public:
     ~MeasurementWindow() override;
 
     // The connected instrument (nullptr when none); a new one restarts the specimen.
-    void setAcquirer(std::unique_ptr<Acquirer> acquirer);
-    Acquirer* acquirer() const { return acquirer_.get(); }
-    void setInstrumentFields(const InstrumentFields& fields) { instrumentFields_ = fields; }
-    const InstrumentFields& instrumentFields() const { return instrumentFields_; }
+    // Handed over while a reading is being taken, it takes the old one's place when that reading is back.
+    void setAcquirer(std::unique_ptr<Acquirer> acquirer) { run_.setAcquirer(std::move(acquirer)); }
+    Acquirer* acquirer() const { return run_.acquirer(); }
+    void setInstrumentFields(const InstrumentFields& fields) { run_.setInstrumentFields(fields); }
+    const InstrumentFields& instrumentFields() const { return run_.instrumentFields(); }
 
     // Readings per specimen (at least 1). Changing it restarts the specimen.
     void setReadingsPerSpecimen(int n);
-    int readingsPerSpecimen() const { return readingsPerSpecimen_; }
+    int readingsPerSpecimen() const { return run_.readingsWanted(); }
     // Readings of the present specimen so far.
-    std::size_t readingsTaken() const { return series_.count(); }
+    std::size_t readingsTaken() const { return run_.readingsTaken(); }
     // "Measure k of N", k being the next reading.
-    QString progressText() const;
+    QString progressText() const { return run_.progressText(); }
 
     // Polling of the instrument's button, one tick a second. Start begins a fresh specimen so that no
     // reading of an interrupted one is mixed into the next.
     void startPolling();
     void stopPolling();
     bool polling() const { return pollingWanted_; }
-    bool timerActive() const { return timer_.isActive(); }
+    bool timerActive() const { return run_.timerActive(); }
 
     // The Measure button; returns when the reading was dealt with.
     void measure();
@@ -58,7 +58,7 @@ public:
     // Where errors and notes go: a non-modal message box by default.
     void setMessageSink(std::function<void(const QString&)> sink) { messageSink_ = std::move(sink); }
     // The refusal cue: the system beep by default.
-    void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
+    void setBeep(std::function<void()> beep) { run_.setBeep(std::move(beep)); }
 
     // The cues: a note between the readings of a specimen and another once it is filed, each sounding for
     // half a second while the window goes on. By default a note player sounds them; tests listen instead.
@@ -97,20 +97,12 @@ protected:
     void route(const std::vector<std::shared_ptr<Specimen>>& filed);
 
 private:
-    enum class Source { Button, Poll };
-    void take(Source source);
+    void take(ReadingRun::Source source);
     void complete();
-    void reshapeSeries();
 
-    std::unique_ptr<Acquirer> acquirer_;
-    InstrumentFields instrumentFields_;
-    ReadingSeries series_;
-    int readingsPerSpecimen_ = 1;
-    QTimer timer_;
+    ReadingRun run_;
     bool pollingWanted_ = false;
-    bool busy_ = false;
     std::function<void(const QString&)> messageSink_;
-    std::function<void()> beep_;
     std::function<void(int)> cue_;
     std::unique_ptr<NotePlayer> notePlayer_;
 };

@@ -256,6 +256,46 @@ TEST_F(Run, AnInstrumentErrorEndsTheRun)
     EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Connection lost.")});
 }
 
+TEST_F(Run, AnInstrumentHandedOverDuringAReadingTakesOverWhenTheReadingIsBack)
+{
+    ASSERT_TRUE(run.setChart(Chart({"A1", "A2"})));
+    run.setReadingsPerPatch(2);
+    ASSERT_TRUE(run.start());
+
+    // Another instrument: the reading counts on the old one, then the series starts afresh on the new.
+    auto next = std::make_unique<ScriptedAcquirer>();
+    ScriptedAcquirer* fresh = next.get();
+    fresh->labels = {QStringLiteral("SCI"), QStringLiteral("SCE")};
+    instrument->replies = {Reading(0.1)};
+    instrument->during = [&] {
+        run.setAcquirer(std::move(next));
+        EXPECT_EQ(run.acquirer(), instrument) << "not while the old one works";
+    };
+    run.tick();
+    ASSERT_EQ(run.acquirer(), fresh);
+    instrument = fresh;
+    EXPECT_EQ(run.readingsTaken(), 0u);
+    EXPECT_TRUE(run.running());
+    EXPECT_TRUE(run.timerActive());
+    fresh->replies = {Reading(0.2, 2), Reading(0.4, 2)};
+    run.tick();
+    run.tick();
+    EXPECT_EQ(FiledIds(), (std::vector<std::string>{"A1 SCI", "A1 SCE"}));
+
+    // No instrument: the reply is read as the run stood (a reason already said is not said again), then
+    // the run ends.
+    fresh->replies = {Acquisition::Refused(QStringLiteral("Lamp failure")),
+                      Acquisition::Refused(QStringLiteral("Lamp failure"))};
+    run.tick();
+    fresh->during = [&] { run.setAcquirer(nullptr); };
+    run.tick();
+    EXPECT_EQ(run.acquirer(), nullptr);
+    EXPECT_FALSE(run.running());
+    EXPECT_FALSE(run.timerActive());
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Lamp failure")});
+    EXPECT_EQ(beeps, 2);
+}
+
 struct MonitorRun : Run {
     ChartRun monitor{ChartRun::Kind::Monitor};
     std::vector<std::array<int, 3>> shown;

@@ -23,11 +23,19 @@ public:
     std::deque<Acquisition> replies;
     int calls = 0;
     std::function<void()> during; // runs inside a reading, as a nested event would
+    bool flushFails = false;
+    QStringList labels{QStringLiteral("SCI"), QStringLiteral("SCE")};
+    std::size_t bands = 3;
     QString instrument() const override { return QStringLiteral("Scripted"); }
-    AcquisitionGrid grid() const override { return {400, 100, 3}; }
-    QStringList conditions() const override { return {QStringLiteral("SCI"), QStringLiteral("SCE")}; }
+    AcquisitionGrid grid() const override { return {400, 100, bands}; }
+    QStringList conditions() const override { return labels; }
     Acquisition Measure() override { return next(); }
     Acquisition Poll() override { return next(); }
+    void Flush() override
+    {
+        if (flushFails)
+            throw std::runtime_error("The port went away");
+    }
     Acquisition next()
     {
         ++calls;
@@ -179,6 +187,44 @@ TEST_F(Frame, AReadingIsNeverReenteredAndStartRestartsTheSpecimen)
     ASSERT_EQ(filedCount(), 2u);
     EXPECT_EQ(front->document()->specimens()[0]->DataMax[0], 3.0);
     EXPECT_EQ(front->document()->specimens()[0]->DataOriginal[0], 2.0);
+}
+
+TEST_F(Frame, AnInstrumentHandedOverDuringAReadingTakesOverWhenTheReadingIsBack)
+{
+    // The reading in progress runs on the old instrument to its end and is filed with its two conditions;
+    // the new one (one condition, five bands) takes over for the next specimen.
+    auto next = std::make_unique<ScriptedAcquirer>();
+    ScriptedAcquirer* old = instrument;
+    next->labels = {QStringLiteral("M1")};
+    next->bands = 5;
+    next->replies = {{Acquisition::Kind::Reading, {{7, 7, 7, 7, 7}}, {}}};
+    instrument->replies = {Reading(1, 2)};
+    instrument->during = [&] {
+        if (next)
+            window.setAcquirer(std::move(next));
+        EXPECT_EQ(window.acquirer(), old) << "not while the old one works";
+    };
+    window.measure();
+    ASSERT_EQ(filedCount(), 2u);
+    EXPECT_EQ(front->document()->specimens()[1]->DataOriginal[0], 2.0);
+    ASSERT_NE(window.acquirer(), nullptr);
+    auto* now = dynamic_cast<ScriptedAcquirer*>(window.acquirer());
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->calls, 0);
+    window.measure();
+    EXPECT_EQ(now->calls, 1);
+    ASSERT_EQ(filedCount(), 3u);
+    EXPECT_EQ(front->document()->specimens()[2]->DataOriginal[4], 7.0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Frame, AFailingFlushAtStartIsSaidAndPollingStillStarts)
+{
+    instrument->flushFails = true;
+    window.startPolling();
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("The port went away")});
+    EXPECT_TRUE(window.polling());
+    EXPECT_TRUE(window.timerActive());
 }
 
 TEST_F(Frame, EachRouteGetsAllSpecimensOfAReadingOnceAsFiled)
