@@ -1,6 +1,7 @@
 #include "measure/Acquirer.h"
 
 #include "base/TickClock.h"
+#include "model/ReadingSeries.h"
 
 #include <QThread>
 
@@ -203,23 +204,14 @@ public:
         }
     }
     QString instrument() const override { return setup_.instrument->Name; }
-    AcquisitionGrid grid() const override
-    {
-        const Instrument& i = *setup_.instrument;
-        return {i.SamplesNmStart, i.SamplesNmIncrement, static_cast<std::size_t>(std::max<std::int64_t>(i.SamplesCount, 0))};
-    }
+    AcquisitionGrid grid() const override { return ObjectGrid(*setup_.instrument); }
     QStringList conditions() const override { return labels_; }
 
     Acquisition Measure() override
     {
-        setup_.instrument->PrepareToMeasure();
-        setup_.instrument->Measure();
-        const TickDeadline deadline(setup_.waitTicks);
-        while (!setup_.ready->load()) {
-            if (deadline.expired())
-                return Acquisition::Refused(QStringLiteral("The instrument did not deliver the measurement."));
-            QThread::msleep(5);
-        }
+        if (Acquisition started = StartObjectMeasurement(*setup_.instrument, *setup_.ready, setup_.waitTicks);
+            started.kind != Acquisition::Kind::NothingYet)
+            return started;
         return Read();
     }
     Acquisition Poll() override
@@ -466,6 +458,26 @@ std::unique_ptr<Acquirer> MakeSpectrolinoAcquirer(Spectrolino* device, const QSt
 std::unique_ptr<Acquirer> MakeXTHAcquirer(XTH* device, const QString& geometry, const QString& aperture)
 {
     return device ? std::make_unique<XTHAcquirer>(device, geometry, aperture) : nullptr;
+}
+
+AcquisitionGrid ObjectGrid(const Instrument& instrument)
+{
+    const auto count = std::clamp<std::int64_t>(instrument.SamplesCount, 0, static_cast<std::int64_t>(kMaxReadingBands));
+    return {instrument.SamplesNmStart, instrument.SamplesNmIncrement, static_cast<std::size_t>(count)};
+}
+
+Acquisition StartObjectMeasurement(Instrument& instrument, const std::atomic<bool>& ready, std::int64_t waitTicks)
+{
+    instrument.PrepareToMeasure();
+    instrument.Measure();
+    // The object raises its flag from a thread of its own library; nothing on this thread need run meanwhile.
+    const TickDeadline deadline(waitTicks);
+    while (!ready.load()) {
+        if (deadline.expired())
+            return Acquisition::Refused(QStringLiteral("The instrument did not deliver the measurement."));
+        QThread::msleep(5);
+    }
+    return {};
 }
 
 std::int64_t ObjectConditionIndex(const QString& illuminant, const QString& filter)

@@ -226,24 +226,14 @@ class EmissiveObjectAcquirer final : public Acquirer {
 public:
     EmissiveObjectAcquirer(const EmissivePolicy& policy, const EmissiveObjectSetup& setup) : policy_(policy), setup_(setup) {}
     QString instrument() const override { return setup_.instrument->Name; }
-    AcquisitionGrid grid() const override
-    {
-        const Instrument& i = *setup_.instrument;
-        const auto count = std::clamp<std::int64_t>(i.SamplesCount, 0, static_cast<std::int64_t>(kMaxReadingBands));
-        return {i.SamplesNmStart, i.SamplesNmIncrement, static_cast<std::size_t>(count)};
-    }
+    AcquisitionGrid grid() const override { return ObjectGrid(*setup_.instrument); }
     QStringList conditions() const override { return {QString()}; }
 
     Acquisition Measure() override
     {
-        setup_.instrument->PrepareToMeasure();
-        setup_.instrument->Measure();
-        const TickDeadline deadline(setup_.waitTicks);
-        while (!setup_.ready->load()) {
-            if (deadline.expired())
-                return Acquisition::Refused(QStringLiteral("The instrument did not deliver the measurement."));
-            QThread::msleep(5);
-        }
+        if (Acquisition started = StartObjectMeasurement(*setup_.instrument, *setup_.ready, setup_.waitTicks);
+            started.kind != Acquisition::Kind::NothingYet)
+            return started;
         return Read();
     }
     Acquisition Poll() override { return setup_.ready->load() ? Read() : Acquisition{}; }

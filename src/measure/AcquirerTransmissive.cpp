@@ -135,23 +135,14 @@ public:
             instrument_->SetMeasureMode(Instrument::Transmissive);
     }
     QString instrument() const override { return instrument_->Name; }
-    AcquisitionGrid grid() const override
-    {
-        const Instrument& i = *instrument_;
-        return {i.SamplesNmStart, i.SamplesNmIncrement, static_cast<std::size_t>(std::max<std::int64_t>(i.SamplesCount, 0))};
-    }
+    AcquisitionGrid grid() const override { return ObjectGrid(*instrument_); }
     QStringList conditions() const override { return {QString()}; }
 
     Acquisition Measure() override
     {
-        instrument_->PrepareToMeasure();
-        instrument_->Measure();
-        const TickDeadline deadline(waitTicks_);
-        while (!ready_->load()) {
-            if (deadline.expired())
-                return Acquisition::Refused(QStringLiteral("The instrument did not deliver the measurement."));
-            QThread::msleep(5);
-        }
+        if (Acquisition started = StartObjectMeasurement(*instrument_, *ready_, waitTicks_);
+            started.kind != Acquisition::Kind::NothingYet)
+            return started;
         return Read();
     }
     Acquisition Poll() override { return ready_->load() ? Read() : Acquisition{}; }
