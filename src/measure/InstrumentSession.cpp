@@ -385,9 +385,10 @@ void InstrumentSession::Connect()
 void InstrumentSession::CloseMeasurementWindows()
 {
     if (!hooks_.closeWindow) return;
-    for (const bool chart : {false, true})
-        if (const MeasurementWindowPlace* place = MeasurementWindowFor(app_.SpectrumType, chart))
-            hooks_.closeWindow(QString::fromLatin1(place->name));
+    // Every one, not only the current type's: a window of another type may still hold a reader over the
+    // drivers about to go (an instrument object's transmissive set-up keeps its reflective spectrum type).
+    for (const QString& name : AllMeasurementWindows())
+        hooks_.closeWindow(name);
 }
 
 void InstrumentSession::Disconnect()

@@ -110,6 +110,16 @@ const MeasurementWindowPlace* MeasurementWindowFor(std::int64_t spectrumType, bo
     return nullptr;
 }
 
+QStringList AllMeasurementWindows()
+{
+    QStringList names;
+    for (const MeasurementTypeRow& row : kTypes)
+        for (const MeasurementWindowPlace* place : {&row.spot, &row.chart})
+            if (place->name && !names.contains(QLatin1String(place->name)))
+                names << QString::fromLatin1(place->name);
+    return names;
+}
+
 QString InstrumentKey(const QString& instrumentName)
 {
     return instrumentName.startsWith(QLatin1String("PR")) ? QStringLiteral("Photo Research") : instrumentName;

@@ -36,6 +36,8 @@ struct MeasurementTypeRow {
 const MeasurementTypeRow* MeasurementTypeFor(const QString& text);
 // The measurement window for App.SpectrumType (the first type row that records it), or nullptr.
 const MeasurementWindowPlace* MeasurementWindowFor(std::int64_t spectrumType, bool chart);
+// Every measurement window of the table, each name once.
+QStringList AllMeasurementWindows();
 
 // The key the option rows are looked up by: Photo Research models report names beginning "PR".
 QString InstrumentKey(const QString& instrumentName);

@@ -97,6 +97,12 @@ void MeasurementWindow::playCue(int note)
 
 void MeasurementWindow::take(ReadingRun::Source source)
 {
+    // A series whose filing failed is filed again before any further reading joins it: a specimen is never
+    // made of more readings than asked for.
+    if (run_.full() && !run_.busy()) {
+        complete();
+        return;
+    }
     const ReadingRun::Taken taken = run_.take(source);
     if (taken.outcome == ReadingRun::Outcome::Skipped)
         return;

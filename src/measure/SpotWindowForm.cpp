@@ -353,8 +353,9 @@ void SpotWindowForm::closeEvent(QCloseEvent* event)
     const bool released = reader() && reader()->ReleaseOnClose();
     if (released)
         AppInstance().InstrumentConnected = false;
-    if (released || kind_.dropsReaderOnClose)
-        connectInstrument(nullptr);
+    // The reader points into the instrument window's drivers, which a Disconnect or another instrument may
+    // destroy while this window is closed; every opening hands over a fresh one.
+    connectInstrument(nullptr);
     MeasurementWindow::closeEvent(event);
 }
 

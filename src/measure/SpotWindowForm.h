@@ -35,7 +35,6 @@ struct SpotWindowKind {
     std::optional<SpectrumType> type = std::nullopt; // none: the type the instrument window chose
     bool recordsSerialNumber = true;                 // the instrument's serial number goes into each specimen
     bool notesCue = true;                            // the audio cue plays notes; otherwise it is the system beep
-    bool dropsReaderOnClose = false;                 // closing lets go of the reader even when the instrument stays
 };
 
 class SpotWindowForm : public MeasurementWindow {

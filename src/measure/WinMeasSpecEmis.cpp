@@ -30,8 +30,7 @@ WinMeasSpecEmis::WinMeasSpecEmis(QWidget* parent)
                       .top = &App::WMeasSpecEmisTop,
                       .type = SpectrumType::EmissiveLight,
                       .recordsSerialNumber = false,
-                      .notesCue = false,
-                      .dropsReaderOnClose = true},
+                      .notesCue = false},
                      parent)
 {
     placeGroups({{10, 30, 320, 70}, {10, 105, 320, 250}, {10, 360, 320, 108}, {10, 470, 320, 110}});

@@ -50,8 +50,7 @@ WinMeasSpecEmisMon::WinMeasSpecEmisMon(QWidget* parent)
                       .height = kHeight,
                       .left = &App::WMeasSpecEmisMonLeft,
                       .top = &App::WMeasSpecEmisMonTop,
-                      .type = SpectrumType::EmissiveMonitor,
-                      .dropsReaderOnClose = true},
+                      .type = SpectrumType::EmissiveMonitor},
                      parent)
 {
     placeGroups({{10, 26, 320, 90}, {10, 122, 320, 250}, {10, 378, 320, 104}, {10, 488, 320, 130}, "RGB Patch", true});

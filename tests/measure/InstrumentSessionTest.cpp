@@ -280,7 +280,11 @@ TEST_F(SessionTest, MyiroThenDisconnectThenI1ProTakesTheI1ProPath)
     EXPECT_EQ(app.currentInstrument, nullptr);
     EXPECT_FALSE(app.InstrumentConnected);
     EXPECT_FALSE(session->calibrationSuccessful);
-    EXPECT_TRUE(closed.contains(QStringLiteral("WinMeasSpecRefl")));
+    // Every measurement window lets go of its reader before the drivers go, whatever type it measures: a
+    // window of another type may still hold one over them.
+    for (const char* window : {"WinMeasSpecRefl", "WinMeasSpecTrans", "WinMeasSpecEmis", "WinMeasSpecEmisMon",
+                               "WinMeasChartRefl", "WinMeasChartTrans", "WinMeasChartEmisMon"})
+        EXPECT_TRUE(closed.contains(QLatin1String(window))) << window;
     EXPECT_FALSE(myiro.lines("FDX_Disconnect").empty());
 
     session->ChooseInstrument(0);

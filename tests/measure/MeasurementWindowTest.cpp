@@ -103,6 +103,32 @@ struct Frame : ::testing::Test {
     std::size_t filedCount() const { return front ? front->document()->specimens().size() : 0; }
 };
 
+TEST_F(Frame, ASeriesNoCollectionTookIsFiledWholeBeforeAnotherReadingJoinsIt)
+{
+    window.setReadingsPerSpecimen(2);
+    bool refuse = true;
+    SetFrontCollectionProvider([&](bool create) -> WinCollection* {
+        if (refuse)
+            return nullptr;
+        if (front == nullptr && create) {
+            opened.push_back(std::make_unique<WinCollection>(std::make_shared<CollectionDocument>()));
+            front = opened.back().get();
+        }
+        return front;
+    });
+    instrument->replies = {Reading(1, 1), Reading(3, 3), Reading(9, 9)};
+    window.measure();
+    window.measure();
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("There is no collection to take the specimen.")});
+    refuse = false;
+    window.measure(); // files the two readings held, takes no third
+    ASSERT_EQ(filedCount(), 2u);
+    const auto& specimens = front->document()->specimens();
+    EXPECT_EQ(specimens[0]->NMeasurements, 2);
+    EXPECT_EQ(specimens[0]->DataOriginal[0], 2.0);
+    EXPECT_EQ(instrument->replies.size(), 1u);
+}
+
 TEST_F(Frame, NReadingsFileBothConditionsTogetherIntoANewCollection)
 {
     window.setReadingsPerSpecimen(3);
