@@ -16,6 +16,7 @@ constexpr double kMaxRadius = 40.0;
 constexpr std::size_t kMaxShapes = 32;
 // Shapes kept from one pass to the next (some 170 kB each for the usual marker).
 constexpr std::size_t kRecentShapes = 8;
+constexpr std::size_t kRecentBytes = std::size_t{4} << 20;
 // Shapes counted while too few markers have them to be worth rendering.
 constexpr std::size_t kCandidates = 64;
 
@@ -297,6 +298,16 @@ const G2DMarkerSprites::Shape* G2DMarkerSprites::ShapeFor(double radius, const Q
         recent.erase(recent.begin());
     }
     recent.push_back(shape);
+    // What is kept between passes stays small: the largest markers' sprites (megabytes each) give way first
+    // to the newest shape.
+    const auto bytes = [](const Shape& s) { return s.fill.size() + s.stroke.size(); };
+    std::size_t kept = 0;
+    for (const auto& s : recent)
+        kept += bytes(*s);
+    while (kept > kRecentBytes && recent.size() > 1) {
+        kept -= bytes(*recent.front());
+        recent.erase(recent.begin());
+    }
     shapes_.push_back(shape);
     last_ = shape.get();
     return last_;

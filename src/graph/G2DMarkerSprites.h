@@ -7,12 +7,13 @@
 // wherever it stands, up to where its centre falls within a device pixel, so its fill and outline
 // coverage are rendered by QPainter itself, once for each of kPhases x kPhases positions within a pixel,
 // and each marker is then blended into the picture with the same arithmetic QPainter's raster engine
-// uses for an antialiased solid span: a marker whose centre lies on a phase gets the very pixels
-// drawEllipse gives it. Any other centre moves to the nearest phase, at most 1/(2 kPhases) of a device
+// uses for an antialiased solid span: a marker whose centre lies on a phase gets the pixels drawEllipse
+// gives it, up to the one-pixel fringe differences QPainter itself shows between positions of small
+// markers. Any other centre moves to the nearest phase, at most 1/(2 kPhases) of a device
 // pixel in each direction. An outline of one device pixel or less is still stroked by QPainter (at the
 // moved centre), over the fill from the sprite. A shape's sprites are rendered once enough of its markers
-// are met to repay them (the first few are drawn by QPainter), and the last few shapes' sprites are kept
-// from one pass to the next, so a redrawn graph renders none anew.
+// are met to repay them (the first few are drawn by QPainter), and the last few shapes' sprites (a few
+// megabytes at most) are kept from one pass to the next, so a redrawn graph renders none anew.
 //
 // Only a picture the painter writes one to one can be painted this way: a 32-bit premultiplied (or
 // opaque) image at one device pixel per pixel, with no transform, clipping, opacity or composition
