@@ -734,6 +734,9 @@ bool WinDifference::openSettingsFile()
     // Only a regular file, read whole: a FIFO or device must not hang the window, and a file too large to
     // be a settings file is refused rather than read in part.
     const FileReadResult file = ReadRegularFile(path, kMaxDifferenceSettingsFileBytes);
+    // A file that went away after it was chosen is passed over like a cancelled dialog.
+    if (file.status == FileReadStatus::Missing)
+        return false;
     if (!file.ok()) {
         dialogs_->showMessage(
             this, file.status == FileReadStatus::TooLarge
@@ -743,17 +746,16 @@ bool WinDifference::openSettingsFile()
     }
     const QByteArray& bytes = file.bytes;
     RememberFileDialogFolder(path);
+    QString name = QFileInfo(path).fileName();
+    if (name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
+        name.chop(4);
+    LblDiffSetFile->setText(name);
     const std::string text = DecodeTextBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     const DifferenceSettingsRead read = ReadDifferenceSettings(text, settings(), DecimalChar());
     if (!read.ok()) {
         dialogs_->showMessage(this, Text(read.error));
         return false;
     }
-    // The file's name is shown once its settings are in force.
-    QString name = QFileInfo(path).fileName();
-    if (name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
-        name.chop(4);
-    LblDiffSetFile->setText(name);
     applySettings(read.settings);
     if (!read.notes.empty()) {
         QStringList notes;
