@@ -198,6 +198,7 @@ void gPDF::ForeColor(std::uint32_t rgb)
 
 void gPDF::PenWidth(double width)
 {
+    if (!std::isfinite(width)) return;
     width = std::max(width, 0.25);
     if (width == rec_.penWidth) return;
     rec_.penWidth = width;
