@@ -7,6 +7,7 @@
 #include "graph/Graph2D.h"
 #include "graph/widgets/Graph2DView.h"
 #include "model/CollectionDocument.h"
+#include "model/ReportGroupLines.h"
 #include "model/Specimen.h"
 #include "pdf/PdfShape.h"
 #include "pdf/PdfText.h"
@@ -174,9 +175,18 @@ private:
                                     {QStringLiteral("Backing:"), Text(s.Backing)},
                                     {QStringLiteral("Meas./Specimen:"), QString::number(s.NMeasurements)},
                                     {QStringLiteral("Measurement Note:"), QString()}};
+        // A value starts at its column, or a few points after a label that reaches past it ("Measurement
+        // Note:" in bold is wider than its column), so that label and value never run together.
+        double leftX[11], rightX[9];
+        style(true, 9);
+        for (int row = 0; row < 11; ++row)
+            leftX[row] = std::max(151.0, std::ceil(72 + pdf_.Stringwidth(left[row][0]) + 3.6));
+        for (int row = 0; row < 9; ++row)
+            rightX[row] = std::max(439.0, std::ceil(360 + pdf_.Stringwidth(right[row][0]) + 3.6));
+        const double noteX = leftX[10], acquireNoteX = rightX[8];
         style(false, 9);
-        const std::vector<QString> note = WrapNote(pdf_, Text(s.Note), 151, 302);
-        const std::vector<QString> acquireNote = WrapNote(pdf_, Text(s.AcquireNote), 439, 540);
+        const std::vector<QString> note = WrapNote(pdf_, Text(s.Note), noteX, 302);
+        const std::vector<QString> acquireNote = WrapNote(pdf_, Text(s.AcquireNote), acquireNoteX, 540);
         // Row by row, both columns together, so that a page break takes both along.
         const std::size_t leftRows = 10 + note.size(), rightRows = 8 + acquireNote.size();
         double y = y0_;
@@ -189,7 +199,10 @@ private:
                     text(left[row][0], 72, y);
                     pdf_.Bold(false);
                 }
-                text(row < 10 ? left[row][1] : note[row - 10], 151, y);
+                if (row < 10)
+                    text(left[row][1], leftX[row], y);
+                else
+                    text(note[row - 10], noteX, y);
                 leftBottom = y;
             }
             if (row < rightRows) {
@@ -198,7 +211,10 @@ private:
                     text(right[row][0], 360, y);
                     pdf_.Bold(false);
                 }
-                text(row < 8 ? right[row][1] : acquireNote[row - 8], 439, y);
+                if (row < 8)
+                    text(right[row][1], rightX[row], y);
+                else
+                    text(acquireNote[row - 8], acquireNoteX, y);
                 rightBottom = y;
             }
             y += kRow;
@@ -218,6 +234,7 @@ private:
         if (symbol) pdf_.TextFont(QStringLiteral("Arial"));
     }
 
+    // One line per group, on the seven columns: every group of a specimen fits its page under a logo.
     void colorimetry()
     {
         double y = room(headingY_);
@@ -229,20 +246,18 @@ private:
         const std::vector<std::string_view> keys =
             settings_.groups ? settings_.groups(static_cast<int>(specimen_.Type)) : std::vector<std::string_view>{};
         for (std::string_view key : keys) {
-            for (const InspectorRow& row : InspectorGroupRows(key, specimen_, settings_.inspector)) {
-                y = room(y);
-                pdf_.Bold(true);
-                text(Text(row.title()), kColumns[0], y);
-                pdf_.Bold(false);
-                for (int pair = 0; pair < 3; ++pair) label(row.cells[1 + 2 * pair], pair + 1, y);
-                for (int pair = 0; pair < 3; ++pair) {
-                    const std::size_t cell = 2 + 2 * static_cast<std::size_t>(pair);
-                    const QString value = Text(row.cells[cell]);
-                    if (!value.isEmpty()) text(value, kColumns[pair + 1], y);
-                    if (row.clipped[cell]) clipMarker(kColumns[pair + 1] + pdf_.Stringwidth(value) + 8, y);
-                }
-                y += kRow;
-            }
+            const std::optional<ReportGroupLine> line = ReportGroupLineFor(key, specimen_, settings_.inspector);
+            if (!line) continue;
+            y = room(y);
+            pdf_.Bold(true);
+            text(Text(line->title), kColumns[0], y);
+            pdf_.Bold(false);
+            for (int cell = 0; cell < 6; ++cell) label(line->labels[cell], cell + 1, y);
+            for (int cell = 0; cell < 6; ++cell)
+                if (!line->values[cell].empty()) text(Text(line->values[cell]), kColumns[cell + 1], y);
+            // Between the blue value and the next column.
+            if (line->clipped) clipMarker(kColumns[4] - 7.2, y);
+            y += kRow;
         }
     }
 
