@@ -392,7 +392,7 @@ void gPDF::writeShape(OutputState& o, const PlacedShape& placed) const
         // Text space (y up) at the aligned baseline start, placed as the shape is, then onto the page.
         const QTransform m = QTransform(1, 0, 0, -1, text.dx, text.dy) * placed.place *
                              QTransform(1, 0, 0, -1, marginLeft_, sheetHeight_ - marginTop_);
-        setColor(o, paint.fill ? s.fillColor : s.borderColor, true);
+        setColor(o, paint.textColor, true);
         o.op("q");
         o.op(Num(m.m11()) + " " + Num(m.m12()) + " " + Num(m.m21()) + " " + Num(m.m22()) + " " + Num(m.dx()) + " " +
              Num(m.dy()) + " cm");

@@ -190,7 +190,7 @@ void gPDF::paintShape(QPainter& p, const PlacedShape& placed) const
         const ShapeText text = TextOf(s);
         if (text.codes.empty()) return;
         const QPainterPath glyphs = TextPath(text.font, text.size, text.codes).translated(text.dx, text.dy);
-        p.fillPath(placed.place.map(glyphs), ToQColor(paint.fill ? s.fillColor : s.borderColor));
+        p.fillPath(placed.place.map(glyphs), ToQColor(paint.textColor));
         return;
     }
     bool closed = true;

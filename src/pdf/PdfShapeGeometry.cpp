@@ -23,6 +23,7 @@ ShapePaint PaintOf(const PdfShape& s)
     paint.borderWidth = std::isfinite(s.borderWidth) ? static_cast<int>(std::clamp(s.borderWidth, 0.0, 1000.0)) : 0;
     paint.border = s.border && paint.borderWidth > 0 && !NearWhite(s.borderColor);
     paint.fill = s.fill && !NearWhite(s.fillColor);
+    paint.textColor = paint.fill ? s.fillColor : s.borderColor;
     return paint;
 }
 

@@ -20,6 +20,8 @@ struct ShapePaint {
     bool border = false;
     bool fill = false;
     int borderWidth = 0; // whole points
+    // A text's glyphs are filled, never outlined: in the fill colour, or the border's where only that shows.
+    std::uint32_t textColor = 0;
     bool any() const { return border || fill; }
 };
 ShapePaint PaintOf(const pdf::PdfShape& shape);
