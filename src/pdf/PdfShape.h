@@ -29,9 +29,11 @@ struct PdfShape {
     std::uint32_t fillColor = 0x000000;   // 0xRRGGBB
     std::uint32_t borderColor = 0x000000; // 0xRRGGBB
     double borderWidth = 1.0;
-    // Figure: an outline through the points, joined last to first when closed. Curve: start point, then no
-    // control point (a straight line), one (a cubic whose first control point is the start) or two, then
-    // the end point; a curve is stroked open.
+    // Figure: an outline through the points, joined last to first when closed; or, when it has curves as
+    // members, one outline of those curves in order, each going on from where the one before ended (their
+    // points in the figure's own coordinates). Curve: start point, then no control point (a straight line),
+    // one (a cubic whose first control point is the start) or two, then the end point; a curve on its own
+    // is stroked open.
     std::vector<QPointF> points;
     bool closed = true;
     double cornerWidth = 0.0, cornerHeight = 0.0; // rounded rectangle: the corners' radii
@@ -47,7 +49,8 @@ struct PdfShape {
     bool italic = false;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Baseline;
-    std::vector<PdfShape> members; // group: drawn in order, each placed by the group's origin, turn and scale
+    // Group: drawn in order, each placed by the group's origin, turn and scale. Figure: its curves.
+    std::vector<PdfShape> members;
 
     static PdfShape Polygon(std::vector<QPointF> outline, std::uint32_t fill, std::uint32_t border)
     {

@@ -92,6 +92,21 @@ QPainterPath Outline(const PdfShape& s, bool* closed)
     }
     case PdfShape::Kind::Figure:
         *closed = s.closed;
+        if (!s.members.empty()) {
+            for (const PdfShape& piece : s.members) {
+                const auto& p = piece.points;
+                if (piece.kind != PdfShape::Kind::Curve || p.size() < 2 || p.size() > 4) continue;
+                if (path.elementCount() == 0) path.moveTo(p.front());
+                if (p.size() == 2)
+                    path.lineTo(p[1]);
+                else if (p.size() == 3)
+                    path.cubicTo(path.currentPosition(), p[1], p[2]);
+                else
+                    path.cubicTo(p[1], p[2], p[3]);
+            }
+            if (s.closed && path.elementCount() > 0) path.closeSubpath();
+            break;
+        }
         if (s.points.size() < 2) break;
         path.moveTo(s.points.front());
         for (std::size_t i = 1; i < s.points.size(); ++i) path.lineTo(s.points[i]);

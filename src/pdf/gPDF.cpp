@@ -458,7 +458,7 @@ void gPDF::recordShape(const pdf::PdfShape& shape, const QTransform& outer, int 
     const int id = ++shapeId_;
     PlacedShape& placed = shapes_[id];
     placed.shape = shape;
-    placed.shape.members.clear();
+    if (shape.kind != pdf::PdfShape::Kind::Figure) placed.shape.members.clear();
     placed.place = pdfdetail::LocalTransform(shape) * outer;
     if (shape.kind == pdf::PdfShape::Kind::Text) {
         const pdfdetail::ShapeText text = pdfdetail::TextOf(shape);

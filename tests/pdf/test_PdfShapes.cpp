@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -115,6 +116,13 @@ std::vector<Case> Cases()
     right.scale = 2;
     right.hAlign = PdfShape::HAlign::Right;
     cases.push_back({"right-aligned scaled italic text", right, {250, 400}, {}});
+    // A figure of two curves: one outline, closed and filled.
+    PdfShape lens = Shape(PdfShape::Kind::Figure, 0, 0, 0x008080);
+    PdfShape upper = Shape(PdfShape::Kind::Curve, 0, 0, 0), lower = upper;
+    upper.points = {{-40, 0}, {0, -40}, {40, 0}};
+    lower.points = {{40, 0}, {20, 30}, {-20, 30}, {-40, 0}};
+    lens.members = {upper, lower};
+    cases.push_back({"figure of curves", lens, {100, 550}, {}});
     PdfShape turned = Text("Turned", "Courier", 14);
     turned.rotation = 90;
     cases.push_back({"turned text", turned, {250, 550}, {}});
@@ -173,6 +181,26 @@ TEST(PdfShapes, EveryKindIsWrittenAndPaintedAlikeWhereItsGeometryPutsIt)
     const std::string bytes = pdf.OutputBytes();
     for (const char* font : {"/BaseFont /Helvetica-Bold", "/BaseFont /Times-Italic", "/BaseFont /Courier"})
         EXPECT_NE(bytes.find(font), std::string::npos) << font;
+}
+
+TEST(PdfShapes, TextShapesWriteTheirFirstLineInTheirOwnFont)
+{
+    gPDF pdf;
+    pdf.DrawString(QStringLiteral("page text"), 10, 10);
+    PdfShape lines = Text("  First line\tend\nSecond line", "Times", 12);
+    PdfShape again = Text("Again", "Times", 12);
+    PdfShape blank = Text(" \t ", "Times", 12);
+    pdf.DrawObject(lines, 100, 100);
+    pdf.DrawObject(again, 100, 120);
+    pdf.DrawObject(blank, 100, 140);
+    pdf.DrawString(QStringLiteral("more page text"), 10, 30);
+    const std::string content = Content(pdf);
+    EXPECT_NE(content.find("/F9 12 Tf (First line end) Tj"), std::string::npos) << content;
+    EXPECT_EQ(content.find("Second"), std::string::npos);
+    // Each shape selects its font inside its own q ... Q, and the page's next text selects its own again.
+    EXPECT_NE(content.find("/F9 12 Tf (Again) Tj"), std::string::npos) << content;
+    EXPECT_EQ(std::count(content.begin(), content.end(), 'q'), 2);
+    EXPECT_NE(content.find("/F5 10 Tf " ), content.rfind("/F5 10 Tf "));
 }
 
 TEST(PdfShapes, ABorderOrFillIsPaintedOnlyWhereItShows)
