@@ -167,8 +167,13 @@ const QPainterPath& GlyphPath(int font, unsigned char code)
     f.setBold(style == 1 || style == 3);
     f.setItalic(style == 2 || style == 3);
     QPainterPath glyph;
-    const QString ch = pdf::DecodeCode(code, font);
-    if (code > 32 && !ch.trimmed().isEmpty()) glyph.addText(QPointF(0, 0), f, ch);
+    if (code > 32) {
+        // A symbol face shows its glyphs at its own codes, as a reader takes them from its built-in
+        // encoding; the character the code stands for serves where the face has no such map.
+        if (!styled) glyph.addText(QPointF(0, 0), f, QString(QChar(code)));
+        const QString ch = pdf::DecodeCode(code, font);
+        if (glyph.isEmpty() && !ch.trimmed().isEmpty()) glyph.addText(QPointF(0, 0), f, ch);
+    }
     return cache.emplace(key, glyph).first->second;
 }
 

@@ -2,6 +2,7 @@
 // the watermark must stand where the reader puts it, at any resolution and under the caller's transform.
 #include "PdfReaders.h"
 
+#include "pdf/PdfText.h"
 #include "pdf/gPDF.h"
 
 #include <QPainter>
@@ -109,14 +110,18 @@ TEST(PdfReplay, EveryWordStandsWhereTheReaderPutsItAtOneAndTwoTimes)
                  {"Arial", 9, true, false, "Measurement Note: small bold labels"},
                  {"Times New Roman", 18, false, true, "Italic Times with wide gaps"},
                  {"Courier", 12, true, false, "Courier 0123 fixed"},
-                 {"Helvetica", 24, true, true, "Large Bold Oblique"}};
+                 {"Helvetica", 24, true, true, "Large Bold Oblique"},
+                 {"Symbol", 16, false, false, "\u03a3: \u03b1\u03b2\u03b3 \u2211\u221e"},
+                 {"ZapfDingbats", 14, false, false, "\u2605\u25cf \u260e"}};
     double y = 40;
     for (const auto& l : lines) {
         pdf.TextFont(QString::fromLatin1(l.font));
+        const QString text = QString::fromUtf8(l.text);
+        ASSERT_FALSE(pdf::EncodeText(text, pdf::StandardFont(l.font, false, false)).find('?') != std::string::npos) << l.text;
         pdf.TextSize(l.size);
         pdf.Bold(l.bold);
         pdf.Italic(l.italic);
-        pdf.DrawString(QString::fromLatin1(l.text), 20, y);
+        pdf.DrawString(text, 20, y);
         y += 50;
     }
     WrittenPdf file(pdf);
@@ -127,7 +132,7 @@ TEST(PdfReplay, EveryWordStandsWhereTheReaderPutsItAtOneAndTwoTimes)
         ASSERT_EQ(rendered.size(), replayed.size());
         // Word gaps are a space wide (2.5 points and more here); most letters stand closer.
         const std::vector<QRect> expected = WordBoxes(rendered, 3 * scale);
-        ASSERT_GE(expected.size(), 21u) << scale; // every word, some split where letters stand apart
+        ASSERT_GE(expected.size(), 25u) << scale; // every word, some split where letters stand apart
         ExpectSameBoxes(expected, WordBoxes(replayed, 3 * scale), scale, scale == 1 ? "1x" : "2x");
     }
 }
