@@ -192,7 +192,9 @@ private:
         double y = y0_;
         double leftBottom = y, rightBottom = y;
         for (std::size_t row = 0; row < std::max(leftRows, rightRows); ++row) {
+            const double before = y;
             y = room(y);
+            if (y < before) leftBottom = rightBottom = y - kRow; // a column that ended stays on the page before
             if (row < leftRows) {
                 if (row <= 10) {
                     pdf_.Bold(true);
@@ -220,6 +222,7 @@ private:
             y += kRow;
         }
         headingY_ = std::max(rightBottom + 78, leftBottom + 54);
+        notesBottom_ = std::max(leftBottom, rightBottom);
     }
 
     // A label ending 7.2 points before its column; a sign the text fonts lack (the sum sign) is set in Symbol.
@@ -237,26 +240,34 @@ private:
     // One line per group, on the seven columns: every group of a specimen fits its page under a logo.
     void colorimetry()
     {
-        double y = room(headingY_);
+        const std::vector<std::string_view> keys =
+            settings_.groups ? settings_.groups(static_cast<int>(specimen_.Type)) : std::vector<std::string_view>{};
+        std::vector<ReportGroupLine> lines;
+        for (std::string_view key : keys)
+            if (std::optional<ReportGroupLine> line = ReportGroupLineFor(key, specimen_, settings_.inspector))
+                lines.push_back(std::move(*line));
+        // The heading stands at its place below the notes; where the lines would then pass the end of the
+        // body (a long measurement note under a logo), the section moves up into the gap, keeping two lines
+        // below the notes, so that the specimen stays on its page.
+        double y = headingY_;
+        const double height = lines.empty() ? 0 : 18 + kRow * static_cast<double>(lines.size() - 1);
+        if (y + height > kReportBodyBottom) y = std::max(kReportBodyBottom - height, notesBottom_ + 2 * kRow);
+        y = room(y);
         style(true, 9);
         centred(QStringLiteral("Colorimetry"), y);
         pdf_.Bold(false);
         text(settings_.obsIllum, 540, y);
         y += 18;
-        const std::vector<std::string_view> keys =
-            settings_.groups ? settings_.groups(static_cast<int>(specimen_.Type)) : std::vector<std::string_view>{};
-        for (std::string_view key : keys) {
-            const std::optional<ReportGroupLine> line = ReportGroupLineFor(key, specimen_, settings_.inspector);
-            if (!line) continue;
+        for (const ReportGroupLine& line : lines) {
             y = room(y);
             pdf_.Bold(true);
-            text(Text(line->title), kColumns[0], y);
+            text(Text(line.title), kColumns[0], y);
             pdf_.Bold(false);
-            for (int cell = 0; cell < 6; ++cell) label(line->labels[cell], cell + 1, y);
+            for (int cell = 0; cell < 6; ++cell) label(line.labels[cell], cell + 1, y);
             for (int cell = 0; cell < 6; ++cell)
-                if (!line->values[cell].empty()) text(Text(line->values[cell]), kColumns[cell + 1], y);
+                if (!line.values[cell].empty()) text(Text(line.values[cell]), kColumns[cell + 1], y);
             // Between the blue value and the next column.
-            if (line->clipped) clipMarker(kColumns[4] - 7.2, y);
+            if (line.clipped) clipMarker(kColumns[4] - 7.2, y);
             y += kRow;
         }
     }
@@ -273,6 +284,7 @@ private:
     const SpecimenReportSettings& settings_;
     double y0_ = 0;
     double headingY_ = 0;
+    double notesBottom_ = 0;
 };
 
 } // namespace

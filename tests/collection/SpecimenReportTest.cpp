@@ -150,6 +150,8 @@ TEST_F(SpecimenReportTest, WithALogoEveryReflectiveSpecimenIsOnePageWithItsCielu
     app.PDFReportUseLogo = true;
     app.PDFReportLogo = png;
     target = dir.filePath(QStringLiteral("logo.pdf"));
+    // A measurement note of several lines takes room from the gap above the colorimetry, not a page.
+    window->document()->specimen(5)->AcquireNote = "Measured three times on the black backing, averaged, UV excluded";
     window->selectRows({3, 5});
     RunSpecimenReport(*window);
     app.PDFReportUseLogo = usedLogo;
