@@ -18,6 +18,7 @@
 #include "graph/widgets/ColorPatch.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
+#include "model/MeasuredRange.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
 
@@ -649,6 +650,13 @@ WinDifference::ExportOutcome WinDifference::exportDifferences(const DiffExportOp
                       QStringLiteral(" left out of the export: a test without a reference, with a reference of "
                                      "another type, or of another kind than the first exported test."));
     }
+    if (counts->notComputed > 0) {
+        const QString n = QString::number(counts->notComputed);
+        dialogs_->showMessage(
+            this, (counts->notComputed == 1 ? QStringLiteral("1 test was") : n + QStringLiteral(" tests were")) +
+                      QStringLiteral(" written as \"Not computed\", without values: its colorimetry or that of its "
+                                     "reference could not be computed (a sampling step the 1-nm grid cannot take)."));
+    }
     return ExportOutcome::Written;
 }
 
@@ -802,7 +810,7 @@ void WinDifference::showSelectedTest()
     ColorPatch1->NumColorsToShow = reference ? 2 : 0;
     ColorPatch1->update();
     if (t.state != PairState::Compared) {
-        // No partner or another kind: the reason, and nothing of an earlier pair.
+        // No partner, another kind or no colorimetry: the reason, and nothing of an earlier pair.
         LblPassFail->setStyleSheet(QStringLiteral("color: rgb(224, 32, 0)"));
         LblPassFail->setText(Text(PairStateText(t.state)));
         FitCaptionFont(LblPassFail, 8);
@@ -903,12 +911,20 @@ void WinDifference::showSelectedTest()
     LblPassFail->setStyleSheet(t.pass ? QStringLiteral("color: rgb(0, 144, 0)") : QStringLiteral("color: rgb(224, 32, 0)"));
     LblPassFail->setText(t.pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
 
-    // The spectral difference, test minus reference, in percent.
+    // The spectral difference, test minus reference, in percent, over the range both spectra were measured:
+    // beyond it one of them holds no value, and a difference from zero would be invented.
     const Specimen& r = *engine_.references()[t.referenceIndex];
+    const auto shared = SharedGridRange(r, *t.specimen);
+    if (!shared) {
+        DiffGraph->Redraw();
+        return;
+    }
     G2DGroup curve;
-    curve.Coordinates.reserve(kGridSize);
-    for (std::size_t i = 0; i < kGridSize; ++i)
-        curve.AddCoordinates(380.0 + static_cast<double>(i), 100.0 * (t.specimen->Data1nm[i] - r.Data1nm[i]));
+    curve.Coordinates.reserve(static_cast<std::size_t>(shared->end - shared->start + 1));
+    for (std::int64_t nm = shared->start; nm <= shared->end; ++nm) {
+        const auto i = static_cast<std::size_t>(nm - kGridStart);
+        curve.AddCoordinates(static_cast<double>(nm), 100.0 * (t.specimen->Data1nm[i] - r.Data1nm[i]));
+    }
     curve.Connect = true;
     curve.DrawWithGroupAttributes = true;
     curve.LineColor = curve.FillColor = curve.OutlineColor = curve.PairLineColor = lineColour_;

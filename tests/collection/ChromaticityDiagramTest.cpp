@@ -28,6 +28,7 @@ SpecimenPtr At(SpectrumType type, double a, double b, const std::string& id, Col
 {
     auto s = std::make_shared<Specimen>();
     s->Type = type;
+    s->ResultsAvailable = true; // values as a computation left them
     s->astar = a;
     s->bstar = b;
     s->Id1 = id;

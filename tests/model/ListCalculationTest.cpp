@@ -25,6 +25,8 @@ std::shared_ptr<const Specimen> S(const std::string& id, double level, SpectrumT
     s->Data1nm.fill(level);
     if (at560)
         s->Data1nm[180] = *at560;
+    s->DataVStart = 380;
+    s->DataVEnd = 780;
     s->Data1nmAvailable = true;
     return s;
 }

@@ -21,6 +21,8 @@ std::shared_ptr<Specimen> Flat(const std::string& id, double level, double bump 
     s->Type = SpectrumType::Reflective;
     s->Data1nm.fill(level);
     s->Data1nm[200] += bump;
+    s->DataVStart = 380;
+    s->DataVEnd = 780;
     s->Data1nmAvailable = true;
     return s;
 }
