@@ -2,7 +2,6 @@
 
 #include "base/Enums.h"
 #include "colour/ColourDifference.h"
-#include "colour/Whiteness.h"
 
 #include <algorithm>
 #include <cctype>
