@@ -87,15 +87,23 @@ double SharedSpectralRMSDifference(const Specimen& a, const Specimen& b)
     const auto at = [](const Specimen& s, std::int64_t nm) { return s.Data1nm[static_cast<std::size_t>(nm - kGridStart)]; };
 
     if (a.Data1nmAvailable && b.Data1nmAvailable) {
-        const auto shared = SharedGridRange(a, b);
-        if (!shared)
+        // The search's inner loop: plain pointers over the shared stretch of both grids.
+        const auto ra = MeasuredGridRange(a), rb = MeasuredGridRange(b);
+        if (!ra || !rb)
             return kNone;
+        const WavelengthRange shared = Overlap(*ra, *rb);
+        if (shared.empty())
+            return kNone;
+        const auto first = static_cast<std::size_t>(shared.start - kGridStart);
+        const auto n = static_cast<std::size_t>(shared.end - shared.start + 1);
+        const double* pa = a.Data1nm.data() + first;
+        const double* pb = b.Data1nm.data() + first;
         double sum = 0.0;
-        for (std::int64_t nm = shared->start; nm <= shared->end; ++nm) {
-            const double d = at(a, nm) - at(b, nm);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double d = pa[i] - pb[i];
             sum += d * d;
         }
-        return std::sqrt(sum / static_cast<double>(shared->end - shared->start + 1));
+        return std::sqrt(sum / static_cast<double>(n));
     }
 
     // One of them (or both) is known only at its samples: compare where the other holds a value too.
