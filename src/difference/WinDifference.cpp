@@ -650,13 +650,11 @@ WinDifference::ExportOutcome WinDifference::exportDifferences(const DiffExportOp
                       QStringLiteral(" left out of the export: a test without a reference, with a reference of "
                                      "another type, or of another kind than the first exported test."));
     }
-    if (counts->notComputed > 0) {
-        const QString n = QString::number(counts->notComputed);
-        dialogs_->showMessage(
-            this, (counts->notComputed == 1 ? QStringLiteral("1 test was") : n + QStringLiteral(" tests were")) +
-                      QStringLiteral(" written as \"Not computed\", without values: its colorimetry or that of its "
-                                     "reference could not be computed (a sampling step the 1-nm grid cannot take)."));
-    }
+    if (counts->notComputed > 0)
+        dialogs_->showMessage(this, QStringLiteral("Tests written as \"Not computed\", without values: %1. Their "
+                                                   "colorimetry or that of their reference could not be computed (a "
+                                                   "sampling step the 1-nm grid cannot take).")
+                                        .arg(counts->notComputed));
     return ExportOutcome::Written;
 }
 

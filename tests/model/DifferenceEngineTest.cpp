@@ -1,6 +1,7 @@
 #include "model/DifferenceEngine.h"
 
 #include "model/DifferenceExport.h"
+#include "model/FlatSpectrum.h"
 
 #include "colour/ColourSpaces.h"
 #include "colour/ReferenceTables.h"
@@ -422,15 +423,7 @@ TEST_F(DifferenceEngineTest, CopiesOnEveryCoreEqualThoseOfOneThread)
 // A 0.5 grey sampled every 20 nm: a step the 1-nm grid cannot take, so it has no colorimetry.
 std::shared_ptr<const Specimen> Grey20nm(const std::string& id)
 {
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = id;
-    s->Type = SpectrumType::Reflective;
-    s->DataStart = 380;
-    s->DataEnd = 780;
-    s->DataInc = 20;
-    s->ResizeSampledData(21);
-    std::fill(s->DataOriginal.begin(), s->DataOriginal.end(), 0.5);
-    return s;
+    return test::FlatSpectrum(id, 380, 780, 20, 0.5);
 }
 
 TEST_F(DifferenceEngineTest, ATestWithoutOneNmDataIsNotComputedStaysOutOfTheStatisticsAndTheExportSaysSo)

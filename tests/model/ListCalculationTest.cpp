@@ -1,5 +1,7 @@
 #include "model/ListCalculation.h"
 
+#include "model/FlatSpectrum.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -294,19 +296,11 @@ TEST(ListCalculationTest, RefusalsAddNothingAndSayWhy)
               "The calculation would make more than 100000 specimens; calculate with shorter lists.");
 }
 
-// A flat spectrum as a calculator list holds it: sampled data only, its 1-nm form not yet made.
+// A flat spectrum as a calculator list holds it.
 std::shared_ptr<const Specimen> Sampled(const std::string& id, std::int64_t start, std::int64_t end, std::int64_t inc,
                                         double level)
 {
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = id;
-    s->Type = SpectrumType::Reflective;
-    s->DataStart = start;
-    s->DataEnd = end;
-    s->DataInc = inc;
-    s->ResizeSampledData((end - start) / inc + 1);
-    std::fill(s->DataOriginal.begin(), s->DataOriginal.end(), level);
-    return s;
+    return test::FlatSpectrum(id, start, end, inc, level);
 }
 
 TEST(ListCalculationTest, ASpecimenWithoutOneNmDataIsRefusedByName)

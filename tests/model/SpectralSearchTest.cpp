@@ -1,6 +1,7 @@
 #include "model/SpectralSearch.h"
 
 #include "colour/Whiteness.h"
+#include "model/FlatSpectrum.h"
 #include "model/MeasuredRange.h"
 
 #include <gtest/gtest.h>
@@ -75,14 +76,7 @@ TEST(SpectralSearchTest, TheSameId1WhateverItsCaseIsNeverAMatch)
 std::shared_ptr<Specimen> Measured(const std::string& id, std::int64_t start, std::int64_t end, std::int64_t inc,
                                    double level)
 {
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = id;
-    s->Type = SpectrumType::Reflective;
-    s->DataStart = start;
-    s->DataEnd = end;
-    s->DataInc = inc;
-    s->ResizeSampledData((end - start) / inc + 1);
-    std::fill(s->DataOriginal.begin(), s->DataOriginal.end(), level);
+    auto s = test::FlatSpectrum(id, start, end, inc, level);
     s->Init1nmData();
     return s;
 }
