@@ -136,6 +136,7 @@ Shell::~Shell()
     WinLighting::SetMenuBarFactory({});
     SetWinGraph2DMenuBarFactory({});
     SetWinDiffGraphChartMenuBarFactory({});
+    SetWinDifferenceMenuBarFactory({});
     SetFrontCollectionProvider({});
     if (CurrentShell() == this) CurrentShell() = nullptr;
 }
@@ -180,12 +181,8 @@ void Shell::Start()
     SetWinGraph2DMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
     SetWinDiffGraphChartMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
     RegisterToolWindow(QStringLiteral("WinGraph2D"), [] { return static_cast<QWidget*>(WinGraph2DInstance()); });
-    RegisterToolWindow(QStringLiteral("WinDifference"), [this] {
-        WinDifference* window = WinDifferenceInstance();
-        if (!window->hasMenuBar())
-            window->installMenuBar(CreateMenuBar(window));
-        return window;
-    });
+    SetWinDifferenceMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
+    RegisterToolWindow(QStringLiteral("WinDifference"), [] { return static_cast<QWidget*>(WinDifferenceInstance()); });
     RegisterSearchAndCalculator(*this);
     RegisterChartEditors(*this);
     RegisterMeasurementWindows(*this);

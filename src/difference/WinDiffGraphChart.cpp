@@ -154,7 +154,11 @@ void WinDiffGraphChart::createControls()
     auto* surroundCaption = Place(new QLabel(QStringLiteral("Surround"), w), "Label1", 86, 42, 80, 20);
     surroundCaption->setAlignment(Qt::AlignCenter);
     RctSurround = Place(new ColorSelector(w), "RctSurround", 105, 64, 40, 20);
-    RctSurround->setColour(Colour32::fromRgb(0, 0, 0));
+    // A new map starts from the preferences: their surround and, when they rise as zones must, their limits.
+    const App& app = AppInstance();
+    RctSurround->setColour(app.DiffChartSurroundColor);
+    map_.surround = ToQColor(app.DiffChartSurroundColor);
+    map_.zones = ZoneLimitsRise(app.DiffZoneValues) ? app.DiffZoneValues : kDefaultZoneLimits;
     RctSurround->setToolTip(QStringLiteral("Select grid color"));
     connect(RctSurround, &ColorSelector::pressed, this, [this] {
         RctSurround->PickColour(QStringLiteral("Select the surround color"));
@@ -178,12 +182,11 @@ void WinDiffGraphChart::createControls()
     auto* zero = Place(new QLabel(QStringLiteral("0.0"), w), "Label3", 12, 142, 30, 20);
     zero->setAlignment(Qt::AlignCenter);
     static const char* const names[4] = {"FldZone0", "FldZone1", "FldZone2", "FldZone3"};
-    static const char* const texts[4] = {"1.0", "2.0", "3.0", "4.0"};
     for (int k = 0; k < 4; ++k) {
-        QLineEdit* f = Place(new QLineEdit(QString::fromLatin1(texts[k]), w), names[k], 46 + 40 * k, 142, 40, 20);
+        QLineEdit* f = Place(new QLineEdit(Limit(map_.zones[static_cast<std::size_t>(k)]), w), names[k],
+                             46 + 40 * k, 142, 40, 20);
         f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         FldZone[static_cast<std::size_t>(k)] = f;
-        map_.zones[static_cast<std::size_t>(k)] = ParseNumber(texts[k], '.');
         connect(f, &QLineEdit::editingFinished, this, [this, k] { zoneEdited(k); });
     }
     auto* plus = Place(new QLabel(QStringLiteral("+"), w), "Label4", 214, 141, 25, 20);
@@ -310,9 +313,7 @@ bool WinDiffGraphChart::zoneEdited(int k)
     if (!limits) {
         // The message box takes the focus from the field: its own focus handler must not run again.
         QScopedValueRollback guard(refusingZone_, true);
-        const double lower = k == 0 ? 0.0 : map_.zones[static_cast<std::size_t>(k) - 1];
-        dialogs_->showMessage(this, QStringLiteral("The difference zone value must be greater than ") +
-                                        (k == 0 ? QStringLiteral("0.") : Limit(lower)));
+        dialogs_->showMessage(this, QString::fromStdString(ZoneRefusalMessage(map_.zones, k, DecimalChar())));
         field->setText(Limit(map_.zones[static_cast<std::size_t>(k)]));
         field->selectAll();
         return false;

@@ -11,6 +11,7 @@
 #include "difference/DifferenceListModel.h"
 #include "difference/WinDiffExport.h"
 #include "difference/WinDiffGraphChart.h"
+#include "files/SafeRead.h"
 #include "files/SafeWrite.h"
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
@@ -45,6 +46,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
@@ -70,13 +72,19 @@ struct Surround { double c, Nc, F; };
 constexpr Surround kSurrounds[] = {{0.525, 0.8, 0.8}, {0.59, 0.9, 0.9}, {0.69, 1.0, 1.0}};
 constexpr int kAverageSurround = 2;
 
-int SurroundIndex(const CollectionViewing& v)
+// The surround row of c, Nc and F; a triple that is none of the three counts as average.
+int SurroundIndex(double c, double Nc, double F)
 {
     for (int i = 0; i < 3; ++i)
-        if (std::fabs(kSurrounds[i].c - v.c) < 1e-9 && std::fabs(kSurrounds[i].Nc - v.Nc) < 1e-9 &&
-            std::fabs(kSurrounds[i].F - v.F) < 1e-9)
+        if (std::fabs(kSurrounds[i].c - c) < 1e-9 && std::fabs(kSurrounds[i].Nc - Nc) < 1e-9 &&
+            std::fabs(kSurrounds[i].F - F) < 1e-9)
             return i;
     return kAverageSurround;
+}
+
+int SurroundIndex(const CollectionViewing& v)
+{
+    return SurroundIndex(v.c, v.Nc, v.F);
 }
 
 const QColor kPassText(0, 144, 0);
@@ -120,10 +128,29 @@ WinDifference* ExistingWinDifference()
     return Instance();
 }
 
+namespace {
+
+std::function<QMenuBar*(QWidget*)>& MenuBarFactory()
+{
+    static std::function<QMenuBar*(QWidget*)> factory;
+    return factory;
+}
+
+} // namespace
+
+void SetWinDifferenceMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory)
+{
+    MenuBarFactory() = std::move(factory);
+}
+
 WinDifference* WinDifferenceInstance()
 {
-    if (!Instance())
+    if (!Instance()) {
         Instance() = new WinDifference;
+        // Whoever asks first (the tool palette or a measurement window), the window has its menus.
+        if (MenuBarFactory())
+            Instance()->installMenuBar(MenuBarFactory()(Instance()));
+    }
     return Instance();
 }
 
@@ -133,7 +160,8 @@ WinDifference::WinDifference(QWidget* parent) : QMainWindow(parent), dialogs_(st
 {
     setObjectName(QStringLiteral("WinDifference"));
     setWindowTitle(QStringLiteral("Difference"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Closing ends the window with its lists and edits; the next one starts again from the preferences.
+    setAttribute(Qt::WA_DeleteOnClose, true);
     MarkDocumentWindow(this);
     loadSettingsFromApp();
     createControls();
@@ -158,10 +186,9 @@ WinDifference::WinDifference(QWidget* parent) : QMainWindow(parent), dialogs_(st
     g.SetScaleV("linear", -100, 100, 25, 25);
     g.SetTickMarkLabelFontSize(10);
     g.TickMarkLabelFormatV = std::string("-0", 2);
-    g.GridLineColor = Colour32::fromRgb(224, 224, 224);
-    g.AxesColor = Colour32::fromRgb(192, 192, 192);
     g.SetDecimalChar(DecimalChar());
     DiffGraph->Initialize();
+    loadGraphLookFromApp();
 
     connectControls();
     showSettings();
@@ -183,23 +210,32 @@ void WinDifference::setDialogs(std::shared_ptr<DifferenceDialogs> dialogs)
         dialogs_ = std::move(dialogs);
 }
 
+// A new window starts from the difference settings of the preferences; what the user then changes in it
+// stays its own. A stored value the window cannot use (an unknown illuminant, a luminance outside 0-1000,
+// a weight of 0 or less, an unknown metric) gives the value a window has without preferences.
 void WinDifference::loadSettingsFromApp()
 {
     const App& app = AppInstance();
     CollectionViewing v = CollectionViewing::Defaults();
-    v.observer = app.CollObserver == 1 ? 1 : 0;
+    v.observer = app.DiffObserver == 1 ? 1 : 0;
     // A preference naming no built-in illuminant (the custom one among them) gives D65.
-    const auto illuminant = static_cast<int>(app.CollIlluminant);
+    const auto illuminant = static_cast<int>(app.DiffIlluminant);
     v.setIlluminant(illuminant >= 0 && illuminant < kBuiltInIlluminantCount ? illuminant : CodeOf(Illuminant::D65));
-    v.La = 200.0;
-    v.c = kSurrounds[kAverageSurround].c;
-    v.Nc = kSurrounds[kAverageSurround].Nc;
-    v.F = kSurrounds[kAverageSurround].F;
+    v.La = app.DiffLuminanceAmbient >= 0.0 && app.DiffLuminanceAmbient <= 1000.0 ? app.DiffLuminanceAmbient : 200.0;
+    // The surround popup offers three rows: the fields show what the engine computes with.
+    const Surround& surround = kSurrounds[SurroundIndex(app.DiffCcoef, app.DiffChromInductFactor, app.DiffDegreeOfAdapt)];
+    v.c = surround.c;
+    v.Nc = surround.Nc;
+    v.F = surround.F;
     const MonitorModel monitor = MonitorFromAppSettings();
     v.xyzToRgb = monitor.xyzToRgb;
     v.invGamma = monitor.invGamma;
     v.compand = static_cast<int>(app.MonCompand);
     engine_.setViewing(v);
+
+    engine_.setWeights({app.DiffCMCl, app.DiffCMCc, app.DiffkL94, app.DiffkC94, app.DiffkH94, app.DiffkL2000,
+                        app.DiffkC2000, app.DiffkH2000});
+    engine_.setMetric(MetricFromName(app.DiffPassFailMetric).value_or(PassFailMetric::dEab));
 
     DifferenceThresholds t;
     t.dXt = app.DiffThreshdXt, t.dYt = app.DiffThreshdYt, t.dZt = app.DiffThreshdZt;
@@ -220,6 +256,21 @@ void WinDifference::loadSettingsFromApp()
     t.dEab = app.DiffThreshdEab, t.dECMC = app.DiffThreshdECMC, t.dE94 = app.DiffThreshdE94;
     t.dE2000 = app.DiffThreshdE2000;
     engine_.setThresholds(t);
+}
+
+// The graph's look as the preferences keep it for the difference graph.
+void WinDifference::loadGraphLookFromApp()
+{
+    const App& app = AppInstance();
+    Graph2D& g = DiffGraph->graph();
+    g.GridLineColor = app.DiffSpecGridLineColor;
+    g.AxesColor = app.DiffSpecAxesLineColor;
+    g.ScaleLineRectFillColor = app.DiffSpecBackgroundColor;
+    lineColour_ = app.DiffSpecLineColor;
+    lineWidth_ = static_cast<int>(std::clamp<std::int64_t>(app.DiffSpecLineWidth, 1, 9));
+    const QSignalBlocker block(ChkShowGrid);
+    ChkShowGrid->setChecked(app.DiffSpecShowGridH || app.DiffSpecShowGridV);
+    FldLineWidth->setText(QString::number(lineWidth_));
 }
 
 void WinDifference::connectControls()
@@ -270,8 +321,15 @@ void WinDifference::connectControls()
         lineWidthEdited();
     });
 
-    connect(LstTest->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { showSelectedTest(); });
-    connect(LstReference->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { showSelectedTest(); });
+    // A test chosen in the list shows its pair; choosing references (to copy or delete them) changes nothing
+    // shown.
+    connect(LstTest->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        showSelectedTest();
+        markPairedReference();
+    });
+    // Reference row r stands beside test row r: the reference list follows the test list's scrolling.
+    connect(LstTest->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { LstReference->verticalScrollBar()->setValue(value); });
 }
 
 // ---- Lists ----------------------------------------------------------------------------------------------------
@@ -679,13 +737,20 @@ bool WinDifference::openSettingsFile()
     const QString path = dialogs_->chooseSettingsFileToOpen(this);
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        dialogs_->showMessage(this, QStringLiteral("Unable to open the difference settings file."));
+    // Only a regular file, read whole: a FIFO or device must not hang the window, and a file too large to
+    // be a settings file is refused rather than read in part.
+    const FileReadResult file = ReadRegularFile(path, kMaxDifferenceSettingsFileBytes);
+    // A file that went away after it was chosen is passed over like a cancelled dialog.
+    if (file.status == FileReadStatus::Missing)
+        return false;
+    if (!file.ok()) {
+        dialogs_->showMessage(
+            this, file.status == FileReadStatus::TooLarge
+                      ? QStringLiteral("The file is too large to be a difference settings file; it was not read.")
+                      : QStringLiteral("Unable to open the difference settings file: ") + file.error);
         return false;
     }
-    // A settings file is a few kilobytes; anything far larger is not one.
-    const QByteArray bytes = file.read(1 << 20);
+    const QByteArray& bytes = file.bytes;
     RememberFileDialogFolder(path);
     QString name = QFileInfo(path).fileName();
     if (name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
@@ -732,11 +797,11 @@ void WinDifference::refresh()
     };
     LblNRefSpecimens->setText(count(engine_.references().size()));
     LblNTestSpecimens->setText(count(engine_.tests().size()));
-    // A model reset drops the selection: the test shown before stays shown, or the first one comes up.
+    // The lists keep their selections while their rows stay; after a deletion the test shown before stays
+    // shown, or the first one comes up.
     const int rows = static_cast<int>(engine_.tests().size());
-    const int show = selected >= 0 && selected < rows ? selected : (rows > 0 ? 0 : -1);
-    if (show >= 0 && !engine_.references().empty())
-        LstTest->selectRow(show);
+    if (selectedTest() < 0 && rows > 0 && !engine_.references().empty())
+        LstTest->selectRow(selected >= 0 && selected < rows ? selected : 0);
     showStatistics();
     showSelectedTest();
     updateMenuItems();
@@ -774,7 +839,24 @@ void WinDifference::selectTest(int row)
         return;
     }
     LstTest->selectRow(row);
+    LstTest->scrollTo(testModel_->index(row, 1));
     showSelectedTest();
+    markPairedReference();
+}
+
+void WinDifference::markPairedReference()
+{
+    const int row = selectedTest();
+    if (row < 0 || row >= static_cast<int>(engine_.tests().size()))
+        return;
+    // A test without a partner, or with one of another kind, leaves the reference selection alone.
+    const TestEntry& t = engine_.tests()[static_cast<std::size_t>(row)];
+    if (t.state != PairState::Compared || t.referenceIndex >= engine_.references().size())
+        return;
+    const QModelIndex reference = refModel_->index(static_cast<int>(t.referenceIndex), 1);
+    LstReference->selectionModel()->setCurrentIndex(
+        reference, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    LstReference->scrollTo(reference);
 }
 
 void WinDifference::clearDifferences()
@@ -805,7 +887,8 @@ void WinDifference::showSelectedTest()
     const auto reference = engine_.referenceFor(static_cast<std::size_t>(row));
     ColorPatch1->TestSpecimen = t.specimen;
     ColorPatch1->RefSpecimen = reference ? engine_.references()[*reference] : nullptr;
-    ColorPatch1->NumColorsToShow = reference ? 2 : 0;
+    // Only a compared pair shows its colours: side by side, specimens of two kinds would mislead.
+    ColorPatch1->NumColorsToShow = t.state == PairState::Compared ? 2 : 0;
     ColorPatch1->update();
     if (t.state != PairState::Compared) {
         // No partner, another kind or no colorimetry: the reason, and nothing of an earlier pair.

@@ -2,6 +2,7 @@
 
 #include "base/Enums.h"
 #include "colour/ColourDifference.h"
+#include "model/Statistics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -169,25 +170,15 @@ bool Passes(const PairDifferences& d, PassFailMetric metric, double threshold)
 
 std::optional<RunStatistics> StatisticsOf(std::span<const double> values)
 {
-    RunStatistics s;
-    double sum = 0.0;
-    s.maximum = -std::numeric_limits<double>::infinity();
-    for (double v : values) {
-        if (std::isnan(v))
-            continue;
-        ++s.count;
-        sum += v;
-        s.maximum = std::max(s.maximum, v);
-    }
-    if (s.count == 0)
-        return std::nullopt;
-    s.mean = sum / static_cast<double>(s.count);
-    double squares = 0.0;
+    std::vector<double> numbers;
+    numbers.reserve(values.size());
     for (double v : values)
         if (!std::isnan(v))
-            squares += (v - s.mean) * (v - s.mean);
-    s.stdDev = s.count > 1 ? std::sqrt(squares / static_cast<double>(s.count)) : 0.0;
-    return s;
+            numbers.push_back(v);
+    ListStatistics list;
+    if (CalcStatistics(static_cast<std::int64_t>(numbers.size()), numbers, list) != StatisticsOutcome::Done)
+        return std::nullopt;
+    return RunStatistics{numbers.size(), list.mean, list.stdDev, list.maximum};
 }
 
 std::string_view PairStateText(PairState state)

@@ -5,8 +5,9 @@
 //
 // Sign conventions, the same wherever a difference is shown, judged or written:
 // - every plain difference is the test's value minus the reference's;
-// - the metric hue differences dhab and dhuv follow CIE 15: positive when the test's hue lies
-//   anticlockwise of the reference's, turning the short way (DeltaHab with the reference first);
+// - the metric hue differences dhab and dhuv follow CIE 15 with the hue difference in (-180, 180]:
+//   positive when the test's hue lies anticlockwise of the reference's, turning the short way, and
+//   positive for exactly opposite hues (DeltaHab with the reference first);
 // - the CIECAM02 hue-angle difference dhCIE is brought into (-180, 180]: 350 against 10 is -20, not 340;
 // - CMC(l:c) takes the reference as its standard;
 // - the CCT difference exists only between two emissive specimens that both have a CCT; otherwise it is
@@ -114,7 +115,7 @@ struct RunStatistics {
     double mean = 0.0, stdDev = 0.0, maximum = 0.0;
 };
 
-// Statistics over the values that are numbers; nothing when there are none.
+// Statistics over the values that are numbers (model/Statistics); nothing when there are none.
 std::optional<RunStatistics> StatisticsOf(std::span<const double> values);
 
 // ---- The engine --------------------------------------------------------------------------------------------

@@ -17,6 +17,10 @@
 
 namespace kv {
 
+// The tolerances the search offers, from tight to loose; the preferences keep theirs within the same range.
+inline constexpr double kLowestSearchTolerance = 0.05;
+inline constexpr double kHighestSearchTolerance = 0.15;
+
 // One searched collection, as its window lists it at search time: its title and its specimens in the
 // order its list shows them (so that equal differences keep the order the user sees).
 struct SearchSource {

@@ -48,8 +48,6 @@ namespace {
 
 constexpr int kIndexRole = Qt::UserRole + 1;
 constexpr const char* kNoMatches = "No matches found";
-constexpr double kLowestTolerance = 0.05;
-constexpr double kHighestTolerance = 0.15;
 // The result list shows differences to seven significant digits; the export writes them in full.
 constexpr int kShownDigits = 7;
 
@@ -301,7 +299,9 @@ void WinSearch::createControls()
     SldTolerance = new QSlider(::Qt::Horizontal, page0);
     SldTolerance->setObjectName(QStringLiteral("SldTolerance"));
     SldTolerance->setGeometry(717 - ox, 96 - oy, 150, 28);
-    SldTolerance->setRange(5, 15);
+    // Hundredths of the tolerance.
+    SldTolerance->setRange(static_cast<int>(std::lround(kLowestSearchTolerance * 100.0)),
+                           static_cast<int>(std::lround(kHighestSearchTolerance * 100.0)));
     SldTolerance->setSingleStep(1);
     SldTolerance->setPageStep(1);
     FldTolerance = new QLineEdit(page0);
@@ -370,7 +370,7 @@ void WinSearch::createControls()
     // Starting values: the search settings of the preferences, a tolerance outside the slider's range
     // (an unset 0 among them) starting at the slider's lowest step.
     const double stored = app.SearchTolerance;
-    tolerance_ = stored >= kLowestTolerance && stored <= kHighestTolerance ? stored : kLowestTolerance;
+    tolerance_ = stored >= kLowestSearchTolerance && stored <= kHighestSearchTolerance ? stored : kLowestSearchTolerance;
     SldTolerance->setValue(static_cast<int>(std::lround(tolerance_ * 100.0)));
     FldTolerance->setText(Str(SearchNumberText(tolerance_, app.DecimalChar)));
     lineWidth_ = static_cast<int>(std::clamp<std::int64_t>(app.SearchSpecLineWidth, 1, 9));

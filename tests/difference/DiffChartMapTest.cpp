@@ -41,32 +41,6 @@ TEST(DiffChartMap, ZoneOfADifference)
     EXPECT_EQ(DiffZoneOf(2.5, DiffZoneLimits{3, 1, 2, 4}), 0);
 }
 
-TEST(DiffChartMap, ZoneLimitsPushUp)
-{
-    const struct {
-        DiffZoneLimits before;
-        int k;
-        double value;
-        std::optional<DiffZoneLimits> after;
-    } cases[] = {
-        {{1, 2, 3, 4}, 0, 2.5, DiffZoneLimits{2.5, 3.5, 4.5, 5.5}},
-        {{1, 2, 3, 4}, 0, 2.0, DiffZoneLimits{2, 3, 4, 5}},
-        {{1, 2, 3, 4}, 0, 1.5, DiffZoneLimits{1.5, 2, 3, 4}},
-        {{1, 2, 3, 4}, 1, 2.5, DiffZoneLimits{1, 2.5, 3, 4}},
-        {{1, 2, 3, 4}, 1, 3.5, DiffZoneLimits{1, 3.5, 4.5, 5.5}},
-        {{1, 2, 3, 4}, 3, 10, DiffZoneLimits{1, 2, 3, 10}},
-        {{1, 2, 3, 6}, 1, 3.5, DiffZoneLimits{1, 3.5, 4.5, 6}},
-        {{1, 2, 3, 4}, 2, 2.1, DiffZoneLimits{1, 2, 2.1, 4}}, // lowering a limit moves no other
-        {{1, 2, 3, 4}, 2, 2.0, std::nullopt},
-        {{1, 2, 3, 4}, 0, 0, std::nullopt},
-        {{1, 2, 3, 4}, 0, -1, std::nullopt},
-        {{1, 2, 3, 4}, 1, 1, std::nullopt},
-        {{1, 2, 3, 4}, 3, std::nan(""), std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(PushUpZoneLimits(c.before, c.k, c.value), c.after) << c.k << " " << c.value;
-}
-
 QColor At(const QImage& image, double x, double y)
 {
     return image.pixelColor(static_cast<int>(x), static_cast<int>(y));

@@ -107,6 +107,10 @@ TEST_F(DifferenceEngineTest, HueDifferencesFollowCie15Sign)
         {0, 0, 10, 5, 0.0},                 // a neutral reference
         {10 * std::cos(1 * M_PI / 180), 10 * std::sin(1 * M_PI / 180), 10 * std::cos(359 * M_PI / 180),
          10 * std::sin(359 * M_PI / 180), -2 * 10 * std::sin(M_PI / 180)}, // across 0 degrees, no wrap
+        // Exactly opposite hues, Sharma, Wu & Dalal (2005) pairs 10 and 14: the hue difference is +180 in
+        // (-180, 180], so 2 sqrt(C1 C2) sin(90 degrees) with its plus sign.
+        {2.49, -0.001, -2.49, 0.001, 2 * std::hypot(2.49, 0.001)},
+        {-0.001, 2.49, 0.001, -2.49, 2 * std::hypot(2.49, 0.001)},
     };
     for (const Case& c : cases) {
         Specimen r = Lab(50, c.ra, c.rb);
