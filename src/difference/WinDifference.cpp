@@ -19,6 +19,7 @@
 #include "graph/widgets/ColorPatch.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
+#include "model/MeasuredRange.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
 
@@ -707,6 +708,11 @@ WinDifference::ExportOutcome WinDifference::exportDifferences(const DiffExportOp
                       QStringLiteral(" left out of the export: a test without a reference, with a reference of "
                                      "another type, or of another kind than the first exported test."));
     }
+    if (counts->notComputed > 0)
+        dialogs_->showMessage(this, QStringLiteral("Tests written as \"Not computed\", without values: %1. Their "
+                                                   "colorimetry or that of their reference could not be computed (a "
+                                                   "sampling step the 1-nm grid cannot take).")
+                                        .arg(counts->notComputed));
     return ExportOutcome::Written;
 }
 
@@ -885,7 +891,7 @@ void WinDifference::showSelectedTest()
     ColorPatch1->NumColorsToShow = t.state == PairState::Compared ? 2 : 0;
     ColorPatch1->update();
     if (t.state != PairState::Compared) {
-        // No partner or another kind: the reason, and nothing of an earlier pair.
+        // No partner, another kind or no colorimetry: the reason, and nothing of an earlier pair.
         LblPassFail->setStyleSheet(QStringLiteral("color: rgb(224, 32, 0)"));
         LblPassFail->setText(Text(PairStateText(t.state)));
         FitCaptionFont(LblPassFail, 8);
@@ -986,12 +992,20 @@ void WinDifference::showSelectedTest()
     LblPassFail->setStyleSheet(t.pass ? QStringLiteral("color: rgb(0, 144, 0)") : QStringLiteral("color: rgb(224, 32, 0)"));
     LblPassFail->setText(t.pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
 
-    // The spectral difference, test minus reference, in percent.
+    // The spectral difference, test minus reference, in percent, over the range both spectra were measured:
+    // beyond it one of them holds no value, and a difference from zero would be invented.
     const Specimen& r = *engine_.references()[t.referenceIndex];
+    const auto shared = SharedGridRange(r, *t.specimen);
+    if (!shared) {
+        DiffGraph->Redraw();
+        return;
+    }
     G2DGroup curve;
-    curve.Coordinates.reserve(kGridSize);
-    for (std::size_t i = 0; i < kGridSize; ++i)
-        curve.AddCoordinates(380.0 + static_cast<double>(i), 100.0 * (t.specimen->Data1nm[i] - r.Data1nm[i]));
+    curve.Coordinates.reserve(static_cast<std::size_t>(shared->end - shared->start + 1));
+    for (std::int64_t nm = shared->start; nm <= shared->end; ++nm) {
+        const auto i = static_cast<std::size_t>(nm - kGridStart);
+        curve.AddCoordinates(static_cast<double>(nm), 100.0 * (t.specimen->Data1nm[i] - r.Data1nm[i]));
+    }
     curve.Connect = true;
     curve.DrawWithGroupAttributes = true;
     curve.LineColor = curve.FillColor = curve.OutlineColor = curve.PairLineColor = lineColour_;

@@ -2,7 +2,6 @@
 
 #include "base/Enums.h"
 #include "colour/ColourDifference.h"
-#include "colour/Whiteness.h"
 #include "model/Statistics.h"
 
 #include <algorithm>
@@ -111,7 +110,7 @@ PairDifferences DifferencesOf(const Specimen& r, const Specimen& t, const Differ
     d.dE94 = DeltaE94(r.Lstar, r.astar, r.bstar, r.Cstarab, r.hab, t.Lstar, t.astar, t.bstar, t.Cstarab, t.hab,
                       w.kL94, w.kC94, w.kH94);
     d.dE2000 = DeltaE2000(r.Lstar, r.astar, r.bstar, t.Lstar, t.astar, t.bstar, w.kL2000, w.kC2000, w.kH2000);
-    d.dRMS = SpectralRMSDifference(r.Data1nm, t.Data1nm);
+    d.dRMS = SharedSpectralRMSDifference(r, t);
     return d;
 }
 
@@ -187,6 +186,7 @@ std::string_view PairStateText(PairState state)
     switch (state) {
     case PairState::NoReference: return "No reference";
     case PairState::MismatchedTypes: return "Mismatched types";
+    case PairState::NotComputed: return "Not computed";
     case PairState::Compared: return "";
     }
     return "";
@@ -386,6 +386,12 @@ void DifferenceEngine::recompute()
         const Specimen& reference = *references_[*r];
         if (reference.Type != t.specimen->Type) {
             t.state = PairState::MismatchedTypes;
+            return;
+        }
+        // Results that could not be computed are no values to subtract: zeros would give a plausible
+        // difference and a verdict for a specimen nobody measured that way.
+        if (!reference.ResultsAvailable || !t.specimen->ResultsAvailable) {
+            t.state = PairState::NotComputed;
             return;
         }
         t.state = PairState::Compared;

@@ -14,6 +14,7 @@
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
 #include "model/ColourBox.h"
+#include "model/MeasuredRange.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
 
@@ -777,12 +778,21 @@ void WinSearch::showReferenceCurve(const Specimen& reference, const Specimen* ma
         group.Visible = true;
         group.LegendMarkerSize = 10;
         group.Name = s.Id1;
-        for (int i = 0; i < kGridSize; ++i) {
+        // What was measured only: the 1-nm data over the measured range (a 380-730 nm measurement ends at
+        // 730 nm, not in a fall to zero), or the samples of a spectrum the grid cannot take.
+        const auto add = [&group, factor](double nm, double value) {
             G2DPoint p;
-            p.X = kGridStart + i;
-            p.Y = s.Data1nm[static_cast<std::size_t>(i)] * factor;
+            p.X = nm;
+            p.Y = value * factor;
             p.Size = 2;
             group.AddPoint(p);
+        };
+        if (const auto range = MeasuredGridRange(s)) {
+            for (std::int64_t nm = range->start; nm <= range->end; ++nm)
+                add(static_cast<double>(nm), s.Data1nm[static_cast<std::size_t>(nm - kGridStart)]);
+        } else {
+            for (const SpectralSample& sample : VisibleSamples(s))
+                add(static_cast<double>(sample.nm), sample.value);
         }
         return group;
     };

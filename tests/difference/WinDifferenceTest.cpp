@@ -376,6 +376,35 @@ TEST_F(WinDifferenceTest, ReorderedTestsCopyAndDeleteTheRowsShown)
     EXPECT_EQ(testIds(), (std::vector<std::string>{"t3", "t0", "t2"}));
 }
 
+TEST_F(WinDifferenceTest, TheDifferenceGraphKeepsToTheSharedRangeAndANotComputedTestShowsNone)
+{
+    auto full = Sampled("ref", 0.5);
+    full->DataEnd = 780;
+    full->ResizeSampledData(41);
+    std::fill(full->DataOriginal.begin(), full->DataOriginal.end(), 0.5);
+    auto grey20 = Sampled("grey 20 nm", 0.5);
+    grey20->DataEnd = 780;
+    grey20->DataInc = 20;
+    grey20->ResizeSampledData(21);
+    window->addReferences({full});
+    window->addTests({Sampled("t", 0.4), grey20});
+    EXPECT_EQ(verdict(1), "Not computed");
+
+    window->selectTest(0);
+    const Graph2D& g = window->graphView()->graph();
+    ASSERT_EQ(g.DataGroups.size(), 1u);
+    const auto& curve = g.DataGroups[0].Coordinates;
+    ASSERT_FALSE(curve.empty());
+    EXPECT_EQ(curve.front().X, 380.0);
+    EXPECT_EQ(curve.back().X, 730.0) << "the test was measured to 730 nm only";
+    EXPECT_NEAR(curve.back().Y, -10.0, 1e-9) << "no jump to -50 % from a zero standing for the test";
+
+    window->selectTest(1);
+    EXPECT_TRUE(g.DataGroups.empty());
+    EXPECT_EQ(text("LblPassFail"), "Not computed");
+    EXPECT_EQ(text("LbldEab"), "");
+}
+
 TEST_F(WinDifferenceTest, GraphSwatchesShowTheGraphAndCancelChangesNothing)
 {
     window->addReferences({Sampled("ref", 0.5)});

@@ -141,6 +141,33 @@ TEST_F(WinSearchTest, TwoWindowsOfOneTitleAreEachSearchedOnceAndNoCollectionChan
     EXPECT_EQ(search->outcome()->groups[0].Specimens.size(), 1u);
 }
 
+TEST_F(WinSearchTest, CurvesEndWhereTheirSpectraWereMeasured)
+{
+    Collections c;
+    auto shortGrey = Flat("Short grey", 0.5);
+    shortGrey->DataEnd = 730;
+    shortGrey->ResizeSampledData(36);
+    c.open("Paints", {shortGrey});
+    auto grey20 = Flat("Grey 20 nm", 0.5);
+    grey20->DataInc = 20;
+    grey20->ResizeSampledData(21);
+    WinSearch* search = WinSearchInstance();
+    search->addReferences({grey20});
+    search->BtnSearch_Action();
+    ASSERT_TRUE(search->outcome().has_value());
+    ASSERT_EQ(search->outcome()->groups[0].Specimens.size(), 1u) << "compared at the 20-nm samples, not as zeros";
+
+    const auto& groups = search->spectrumGraph().graph().DataGroups;
+    ASSERT_EQ(groups.size(), 2u);
+    // The 20-nm reference is drawn at its samples, the match's 1-nm data up to 730 nm and no further.
+    ASSERT_EQ(groups[0].Group.size(), 21u);
+    EXPECT_EQ(groups[0].Group[1].X, 400.0);
+    EXPECT_EQ(groups[0].Group[1].Y, 50.0);
+    EXPECT_EQ(groups[1].Group.front().X, 380.0);
+    EXPECT_EQ(groups[1].Group.back().X, 730.0);
+    EXPECT_NEAR(groups[1].Group.back().Y, 50.0, 1e-9);
+}
+
 TEST_F(WinSearchTest, ExportWritesTheSearchThatStands)
 {
     Collections c;
