@@ -12,8 +12,10 @@ namespace kv::testing {
 inline std::string ChartLines(std::initializer_list<std::string> lines)
 {
     std::string text;
-    for (const auto& l : lines)
-        text += l + "\r\n";
+    for (const auto& l : lines) {
+        text += l;
+        text += "\r\n";
+    }
     return text;
 }
 
