@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 
 namespace kv {
@@ -154,10 +155,13 @@ void WinDefineChartEmisMon::createAutoPage(QWidget* content)
     PopColor = Place(new QComboBox(content), "PopColor", 240, 59, 100, 22);
     PopColor->addItems({QStringLiteral("White"), QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"),
                         QStringLiteral("Cyan"), QStringLiteral("Magenta"), QStringLiteral("Yellow")});
-    QLabel* samplesCaption = Caption(content, "StaticText20", QStringLiteral("Samples per Dimension:"), 10, 123, 140,
-                                     20, Qt::AlignRight);
-    FldSamples = Place(new QLineEdit(QStringLiteral("2"), content), "FldSamples", 155, 123, 50, 20);
-    SldSamples = Place(new QSlider(Qt::Horizontal, content), "SldSamples", 220, 125, 128, 16);
+    // The caption takes the width its font needs; the field and the slider follow it within the page.
+    const QString samplesText = QStringLiteral("Samples per Dimension:");
+    const int captionWidth = std::max(130, content->fontMetrics().horizontalAdvance(samplesText) + 6);
+    QLabel* samplesCaption = Caption(content, "StaticText20", samplesText, 18, 123, captionWidth, 20);
+    const int fieldX = 18 + captionWidth + 4;
+    FldSamples = Place(new QLineEdit(QStringLiteral("2"), content), "FldSamples", fieldX, 123, 44, 20);
+    SldSamples = Place(new QSlider(Qt::Horizontal, content), "SldSamples", fieldX + 54, 125, 348 - fieldX - 54, 16);
     SldSamples->setRange(static_cast<int>(kMinMonitorSamples), static_cast<int>(kMaxMonitorSamples));
     SldSamples->setValue(2);
     SldSamples->setPageStep(2);

@@ -213,8 +213,9 @@ void WinDefineChartSheet::createControls()
     for (QLineEdit* f : {FldChartSizeH, FldChartSizeV})
         mask(f, type_ == ChartType::Reflective ? 5 : 4);
     mask(FldIdNum, 0);
-    const std::vector<int> widths = type_ == ChartType::Reflective ? std::vector<int>{140, 60, 40, 40, 45, 45}
-                                                                   : std::vector<int>{140, 40, 40, 45, 45};
+    // Every column within the list at the window's opening size; the last one takes what is left.
+    const std::vector<int> widths = type_ == ChartType::Reflective ? std::vector<int>{110, 64, 46, 46, 46, 46}
+                                                                   : std::vector<int>{130, 50, 50, 50, 50};
     for (std::size_t c = 0; c < widths.size(); ++c)
         LstPatches->setColumnWidth(static_cast<int>(c), widths[c]);
 
@@ -232,6 +233,7 @@ void WinDefineChartSheet::createControls()
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
     setMinimumSize(700, 640);
+    resize(700, 640);
 
     connect(BtnAddPatches, &QPushButton::clicked, this, [this] { addPatches(); });
     connect(BtnClearAll, &QPushButton::clicked, this, [this] { eraseChart(); });

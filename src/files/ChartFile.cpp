@@ -96,9 +96,9 @@ std::string RowRefusal(std::size_t line, int field, const char* name, std::strin
            std::to_string(field) + " (" + name + ") must hold " + std::string(wanted) + ".";
 }
 
-// One data row as a patch of the type, or why it is none.
-std::optional<ChartFilePatch> ReadRow(std::string_view row, ChartType type, std::size_t line, char decimalChar,
-                                      std::string& refusal)
+// One data row into p as a patch of the type; false, with the reason, when it is none.
+bool ReadRow(std::string_view row, ChartType type, std::size_t line, char decimalChar, ChartFilePatch& p,
+             std::string& refusal)
 {
     const RowShape shape = ShapeOf(type);
     std::array<std::string_view, 6> field{};
@@ -112,7 +112,7 @@ std::optional<ChartFilePatch> ReadRow(std::string_view row, ChartType type, std:
         else if (!TrimBlanks(f).empty()) {
             refusal = "Error, line " + std::to_string(line) + " of the chart file is not a patch: it holds more than " +
                       std::to_string(shape.fields) + " fields.";
-            return std::nullopt;
+            return false;
         }
         ++count;
         if (tab == std::string_view::npos)
@@ -124,15 +124,14 @@ std::optional<ChartFilePatch> ReadRow(std::string_view row, ChartType type, std:
         const bool ok = k < shape.quoted ? QuotedField(f).has_value() : IsChartNumber(f, decimalChar);
         if (!ok) {
             refusal = RowRefusal(line, k + 1, shape.names[k], k < shape.quoted ? "a text in double quotes" : "a number");
-            return std::nullopt;
+            return false;
         }
     }
-    ChartFilePatch p;
-    p.id = std::string(*QuotedField(field[0]));
-    const auto text = [&field](std::size_t k) { return std::string(TrimBlanks(field[k])); };
+    p.id = *QuotedField(field[0]);
+    const auto text = [&field](std::size_t k) { return TrimBlanks(field[k]); };
     switch (type) {
     case ChartType::Reflective:
-        p.surface = std::string(*QuotedField(field[1]));
+        p.surface = *QuotedField(field[1]);
         p.left = text(2);
         p.top = text(3);
         p.width = text(4);
@@ -150,7 +149,7 @@ std::optional<ChartFilePatch> ReadRow(std::string_view row, ChartType type, std:
         p.blue = ParseInteger(field[3], decimalChar);
         break;
     }
-    return p;
+    return true;
 }
 
 ChartReadResult Refuse(std::string_view message)
@@ -212,10 +211,8 @@ ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected, char d
                 if (chart.patches.size() >= kMaxChartPatches)
                     return Refuse(kChartTooManyPatches);
                 std::string refusal;
-                std::optional<ChartFilePatch> patch = ReadRow(line, expected, reader.lineNumber(), decimalChar, refusal);
-                if (!patch)
+                if (!ReadRow(line, expected, reader.lineNumber(), decimalChar, chart.patches.emplace_back(), refusal))
                     return Refuse(refusal);
-                chart.patches.push_back(std::move(*patch));
             }
         } else if (key == "CHART_NAME") {
             chart.name = std::string(QuotedValue(line));
