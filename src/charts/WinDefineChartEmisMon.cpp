@@ -53,6 +53,15 @@ QLabel* Caption(QWidget* parent, const char* name, const QString& text, int x, i
     return label;
 }
 
+QGroupBox* BoldGroup(QWidget* parent, const char* name, const QString& title, int x, int y, int w, int h)
+{
+    auto* group = Place(new QGroupBox(title, parent), name, x, y, w, h);
+    QFont bold = group->font();
+    bold.setBold(true);
+    group->setFont(bold);
+    return group;
+}
+
 // The pictures of the two set buttons: a cube of colour levels and a single ramp.
 QIcon SetIcon(bool cube)
 {
@@ -222,10 +231,7 @@ void WinDefineChartEmisMon::createManualPage(QWidget* content)
 
 void WinDefineChartEmisMon::createNamingGroup(QWidget* content)
 {
-    GrpNaming = Place(new QGroupBox(QStringLiteral("Auto Naming"), content), "GrpNaming", 10, 160, 360, 114);
-    QFont bold = GrpNaming->font();
-    bold.setBold(true);
-    GrpNaming->setFont(bold);
+    GrpNaming = BoldGroup(content, "GrpNaming", QStringLiteral("Auto Naming"), 10, 160, 360, 114);
     ChkAutoNaming = Place(new QCheckBox(QStringLiteral("On"), content), "ChkAutoNaming", 20, 182, 60, 20);
     ChkAutoNaming->setChecked(true);
     ChkAutoNaming->setEnabled(false);
@@ -278,10 +284,7 @@ void WinDefineChartEmisMon::createNamingGroup(QWidget* content)
 
 void WinDefineChartEmisMon::createChartGroup(QWidget* content)
 {
-    GroupBox1 = Place(new QGroupBox(QStringLiteral("Chart"), content), "GroupBox1", 380, 7, 259, 267);
-    QFont bold = GroupBox1->font();
-    bold.setBold(true);
-    GroupBox1->setFont(bold);
+    GroupBox1 = BoldGroup(content, "GroupBox1", QStringLiteral("Chart"), 380, 7, 259, 267);
     BtnOpen = Place(new QPushButton(QStringLiteral("Open"), content), "BtnOpen", 388, 28, 60, 22);
     FldChartName = Place(new QLineEdit(QStringLiteral("Untitled"), content), "FldChartName", 455, 28, 178, 22);
     FldChartName->setToolTip(QStringLiteral("Chart name"));
