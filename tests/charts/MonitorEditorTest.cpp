@@ -1,12 +1,14 @@
 // The monitor chart editor: its naming (numbered and RGB names, separators, digit counts fitted to the
 // samples, auto naming of the manual patch), colour entry, the samples field and its layout.
 #include "ChartEditorFixtures.h"
+#include "collection/MenuBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
@@ -232,6 +234,24 @@ TEST_F(MonitorEditor, LayoutShowsTheIdColumnAndGrowsTheListWithTheWindow)
     EXPECT_GE(m->BtnAddPatches->y(), list->geometry().bottom()) << "no button over the list";
     m->resize(800, 100);
     EXPECT_EQ(m->width(), 650) << "the width is fixed";
+}
+
+TEST_F(MonitorEditor, SaveAsIsEnabledWhileTheChartHasChangesAndSaves)
+{
+    QAction* saveAs = FindMenuItem(m->menuBar(), QStringLiteral("FileSaveAs"));
+    ASSERT_NE(saveAs, nullptr);
+    RunMenuEnabling(m->menuBar());
+    EXPECT_FALSE(saveAs->isEnabled());
+    m->addPatches();
+    RunMenuEnabling(m->menuBar());
+    EXPECT_TRUE(saveAs->isEnabled());
+    dialogs->saves = {dir.filePath(QStringLiteral("saved.txt"))};
+    saveAs->trigger();
+    EXPECT_FALSE(m->isChartModified());
+    EXPECT_EQ(ReadChartFileAt(dir.filePath(QStringLiteral("saved.txt")), ChartType::EmissiveMonitor).chart->patches.size(),
+              8u);
+    RunMenuEnabling(m->menuBar());
+    EXPECT_FALSE(saveAs->isEnabled());
 }
 
 TEST_F(MonitorEditor, SheetEditorsShowEveryColumnAtTheirOpeningSize)
