@@ -50,6 +50,10 @@ QLabel* Caption(QWidget* parent, const char* name, const QString& text, int x, i
 {
     auto* label = Place(new QLabel(text, parent), name, x, y, w, h);
     label->setAlignment(align | Qt::AlignVCenter);
+    // A caption wider in this font than its place grows away from the control it belongs to.
+    const int needed = label->sizeHint().width();
+    if (needed > w)
+        label->setGeometry(align & Qt::AlignRight ? x + w - needed : x, y, needed, h);
     return label;
 }
 
@@ -189,7 +193,7 @@ void WinDefineChartEmisMon::createAutoPage(QWidget* content)
 
 void WinDefineChartEmisMon::createManualPage(QWidget* content)
 {
-    QLabel* name = Caption(content, "StaticText23", QStringLiteral("Name:"), 12, 34, 38, 20, Qt::AlignRight);
+    QLabel* name = Caption(content, "StaticText23", QStringLiteral("Name:"), 14, 34, 38, 20, Qt::AlignRight);
     FldId = Place(new QLineEdit(content), "FldId", 55, 34, 150, 20);
     FldId->setToolTip(QStringLiteral("Name for the current patch"));
     manualControls_ = {name, FldId};
