@@ -5,7 +5,6 @@
 #include "collection/MenuBar.h"
 #include "difference/WinDifference.h"
 #include "files/ChartFile.h"
-#include "files/SafeRead.h"
 #include "graph/Graph2D.h"
 #include "graph/widgets/ColorSelector.h"
 #include "model/DifferenceEngine.h"
@@ -233,15 +232,11 @@ bool WinDiffGraphChart::loadChart(double sheetWidth, double sheetHeight, std::ve
 
 bool WinDiffGraphChart::openChartFile(const QString& path)
 {
-    const FileReadResult file = ReadRegularFile(path, kMaxChartFileBytes);
-    if (!file.ok()) {
-        dialogs_->showMessage(this, QString::fromUtf8(kChartUnableToRead.data(), kChartUnableToRead.size()));
-        return false;
-    }
-    const ChartReadResult read = ReadChartFile(
-        std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())), ChartType::Reflective);
+    const ChartReadResult read = ReadChartFileAt(path, ChartType::Reflective, AppInstance().DecimalChar);
     if (!read.chart) {
-        dialogs_->showMessage(this, QString::fromStdString(read.message));
+        dialogs_->showMessage(this, read.message.empty() ? QString::fromUtf8(kChartUnableToRead.data(),
+                                                                              kChartUnableToRead.size())
+                                                         : QString::fromStdString(read.message));
         return false;
     }
     const char decimal = AppInstance().DecimalChar;

@@ -1,6 +1,7 @@
 #include "measure/MeasureCompletion.h"
 
 #include "base/FormatMask.h"
+#include "base/NamingSeparator.h"
 #include "base/NumberParse.h"
 
 #include <QLocale>
@@ -125,11 +126,7 @@ std::vector<std::shared_ptr<Specimen>> CompleteSpecimens(const ReadingSeries& se
 
 QString SeparatorFromText(const QString& t)
 {
-    if (t.compare(QLatin1String("space"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral(" ");
-    if (t.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
-        return {};
-    return t;
+    return QString::fromStdString(NamingSeparator(t.toStdString()));
 }
 
 QString ExampleIdentifier(const QString& root, const QString& separator, double number, int digits)

@@ -1,6 +1,5 @@
 #include "measure/WinMeasChartForm.h"
 
-#include "files/SafeRead.h"
 #include "measure/ChartPatchSpecimen.h"
 #include "settings/AppSettings.h"
 
@@ -197,16 +196,8 @@ void WinMeasChartForm::openChart()
 
 ChartReadResult WinMeasChartForm::readChart(const QString& path)
 {
-    const FileReadResult file = ReadRegularFile(path, kMaxChartFileBytes);
-    if (file.status == FileReadStatus::Missing)
-        return {};
-    if (!file.ok()) {
-        showMessage(QString::fromLatin1(kChartUnableToRead.data(), static_cast<qsizetype>(kChartUnableToRead.size())));
-        return {};
-    }
-    const std::string_view bytes(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size()));
-    ChartReadResult read = ReadChartFile(bytes, TypeOf(frame_.kind));
-    if (!read.chart)
+    ChartReadResult read = ReadChartFileAt(path, TypeOf(frame_.kind), AppInstance().DecimalChar);
+    if (!read.chart && !read.message.empty())
         showMessage(QString::fromStdString(read.message));
     return read;
 }

@@ -6,6 +6,7 @@
 #include "difference/WinDiffGraphChart.h"
 
 #include "colour/ReferenceTables.h"
+#include "files/ChartFileFixtures.h"
 #include "graph/widgets/ColorSelector.h"
 #include "settings/AppSettings.h"
 
@@ -114,7 +115,7 @@ public:
     }
 };
 
-class WinDiffGraphChartTest : public testing::Test {
+class WinDiffGraphChartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -235,6 +236,27 @@ TEST_F(WinDiffGraphChartTest, OpenChartReadsAChartFileAndARefusedFileChangesNoth
         window->chartOpen();
         ASSERT_FALSE(dialogs->messages.empty());
         EXPECT_EQ(dialogs->messages.back(), QString::fromLatin1(message));
+        EXPECT_EQ(window->map().patches().size(), 2u);
+        EXPECT_EQ(window->LblChartFileName->text(), QStringLiteral("demo.txt"));
+    }
+
+    // Damaged files: junk after a valid header, rows of another shape, a file over the size limit.
+    std::vector<std::pair<QString, QString>> damaged{{write(QStringLiteral("junk.txt"), testing::JunkAfterHeader()),
+                                                      QStringLiteral("line 4 ")}};
+    for (const auto& m : testing::MalformedRows())
+        if (m.type == ChartType::Reflective)
+            damaged.emplace_back(write(QString::fromLatin1(m.what) + QStringLiteral(".txt"), testing::WithBadRow(m)),
+                                 QString::fromStdString(m.field));
+    QFile huge(dir.filePath(QStringLiteral("huge.txt")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kMaxChartFileBytes + 1));
+    huge.close();
+    damaged.emplace_back(huge.fileName(), QStringLiteral("too large"));
+    for (const auto& [path, said] : damaged) {
+        answers = {path};
+        window->chartOpen();
+        ASSERT_FALSE(dialogs->messages.empty());
+        EXPECT_TRUE(dialogs->messages.back().contains(said)) << dialogs->messages.back().toStdString();
         EXPECT_EQ(window->map().patches().size(), 2u);
         EXPECT_EQ(window->LblChartFileName->text(), QStringLiteral("demo.txt"));
     }
