@@ -260,7 +260,7 @@ void WinInstrument::ShowOption(QComboBox* chooser, QLabel* label, const Instrume
 {
     FillCombo(chooser, list.single ? QStringList{} : list.items, list.single ? -1 : list.chosen);
     label->setText(list.label);
-    chooser->setVisible(list.shown && !list.single);
+    chooser->setVisible(list.chooserShown());
     label->setVisible(list.shown && list.single);
 }
 
@@ -292,12 +292,10 @@ void WinInstrument::Refresh()
     popType_->setEnabled(s.typeEnabled);
     ShowOption(popFilter_, txtFilter_, s.filter);
     ShowOption(popAperture_, txtAperture_, s.aperture);
-    // The geometry chooser is a combo box the user may type into; its text is the geometry.
-    FillCombo(cmbGeometry_, s.geometry.single ? QStringList{} : s.geometry.items,
-              s.geometry.single ? -1 : s.geometry.chosen);
-    txtGeometry_->setText(s.geometry.label);
-    cmbGeometry_->setVisible(s.geometry.shown && !s.geometry.single);
-    txtGeometry_->setVisible(s.geometry.shown && s.geometry.single);
+    // The geometry chooser is a combo box the user may type into; its text, chosen or typed, is the geometry.
+    ShowOption(cmbGeometry_, txtGeometry_, s.geometry);
+    if (s.geometry.chooserShown() && cmbGeometry_->currentText() != s.geometry.current())
+        cmbGeometry_->setEditText(s.geometry.current());
     ShowOption(cmbIlluminant_, txtIlluminant_, s.condition);
     // The condition label also carries the illuminant of instruments without a condition list.
     txtIlluminant_->setVisible(s.illuminantCaptionShown && (s.condition.single || !s.condition.shown ||
