@@ -383,10 +383,19 @@ void InstrumentSession::Connect()
             Fail(QString::fromLatin1(kPRConnectFailedMessage), true);
             return;
         }
-        pr_->queryInstrumentName();
-        pr_->querySerialNumber();
-        pr_->queryAccessories();
-        pr_->queryCurrentSetup();
+        // Each answer shapes what the window offers (the lens and apertures among them): an instrument
+        // that leaves one out is not connected, and is told so now rather than at the first reading.
+        for (SerialOutcome (PRxxx::*query)() : {&PRxxx::queryInstrumentName, &PRxxx::querySerialNumber,
+                                                &PRxxx::queryAccessories, &PRxxx::queryCurrentSetup}) {
+            const SerialOutcome r = (pr_.get()->*query)();
+            if (!r.ok) {
+                pr_->disconnect();
+                Fail(QString::fromLatin1(kPRConnectFailedMessage) + QLatin1Char(' ') +
+                         QString::fromStdString(r.message),
+                     true);
+                return;
+            }
+        }
         app_.InstrumentName = pr_->instrumentName();
         app_.InstrumentSerialNumber = pr_->serialNumber();
         ShowConnected(QStringLiteral("Connected to ") + QString::fromStdString(pr_->instrumentName()));

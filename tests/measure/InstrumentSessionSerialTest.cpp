@@ -434,5 +434,29 @@ TEST_F(SerialSessionTest, AnotherInstrumentConnectsAfterAFailedConnect)
     EXPECT_EQ(session->connectText, QStringLiteral("Connected to PR-655"));
 }
 
+// The lens and apertures come from the accessory queries: an instrument that does not answer them is not
+// connected, and the user hears it at once, not at the first reading.
+TEST_F(SerialSessionTest, APhotoResearchWhoseAccessoriesDoNotAnswerIsNotConnected)
+{
+    for (const char* query : {"D112", "D116", "D602"}) {
+        SCOPED_TRACE(query);
+        PRxxxSim device;
+        ASSERT_FALSE(device.portName().empty());
+        device.injectFault(SimFault::Silent, query);
+        messages.clear();
+        beeps = 0;
+        Choose("Photo Research", device.portName());
+        session->PressConnect();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QLatin1String(kPRConnectFailedMessage))) << messages[0].toStdString();
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(session->connectCaption, QStringLiteral("Connect"));
+        EXPECT_TRUE(session->types.isEmpty());
+        EXPECT_FALSE(session->optionsShown);
+        EXPECT_FALSE(session->prxxx()->isConnected());
+        EXPECT_FALSE(app.InstrumentConnected);
+    }
+}
+
 } // namespace
 } // namespace kv
