@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -49,17 +48,12 @@ void SetColour(QLabel* label, InstrumentSession::Tone tone)
     label->setPalette(palette);
 }
 
-// A wrapped label whose text needs more lines than its fixed frame holds gets a smaller font, down to
-// minPoints, rather than losing its last line.
+// A wrapped label starts from its own size and gets a smaller font, down to minPoints, rather than losing its
+// last line.
 void FitWrapped(QLabel* label, int points, int minPoints, bool bold)
 {
-    for (int size = points; size >= minPoints; --size) {
-        label->setFont(ControlFont(size, bold));
-        const QRect needed = QFontMetrics(label->font())
-                                 .boundingRect(QRect(0, 0, label->width(), 10000),
-                                               Qt::TextWordWrap | static_cast<int>(label->alignment()), label->text());
-        if (needed.height() <= label->height()) return;
-    }
+    label->setFont(ControlFont(points, bold));
+    FitWrappedText(label, minPoints);
 }
 
 } // namespace
