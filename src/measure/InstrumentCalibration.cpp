@@ -339,7 +339,7 @@ void InstrumentSession::FinishCalibration(bool succeeded)
                   apertureText = aperture.shownText(), typeText = TypeText();
     const MeasurementTypeRow* typeRow = MeasurementTypeFor(typeText);
     // A mode the i1Pro3 refuses leaves nothing recorded: it would measure in another mode than the one shown.
-    if (IsI1Pro3(name) && i1Pro3_) {
+    if (!app_.currentInstrument && IsI1Pro3(name) && i1Pro3_) {
         const bool la = name == QLatin1String("i1Pro3(LA)");
         QString mode;
         if (typeText == QLatin1String("Emissive-Monitor") || typeText == QLatin1String("Transmissive"))

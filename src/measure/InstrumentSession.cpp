@@ -436,7 +436,7 @@ void InstrumentSession::Disconnect()
         if (fd7_) fd7_->Disconnect();
     } else if (name == QLatin1String("ColorEye XTH")) {
         if (xth_) xth_->disconnect();
-    } else if (name.startsWith(QLatin1String("PR")) || name == QLatin1String("Photo Research")) {
+    } else if (InstrumentKey(name) == QLatin1String("Photo Research")) {
         if (pr_) pr_->disconnect();
     } else if (name == QLatin1String("Spectrolino")) {
         if (spectrolino_) spectrolino_->disconnect();
