@@ -65,6 +65,12 @@ inline constexpr std::string_view kExchangeBadStep =
     "Unable to process the file because a spectrum's wavelengths do not rise in a step above 0, on line: ";
 inline constexpr std::string_view kExchangeNoSpectralColumn =
     "Unable to process the file because its data format names no spectral values, on line: ";
+inline constexpr std::string_view kExchangeCutRecord =
+    "Unable to process the file because a data record is cut short, on line: ";
+inline constexpr std::string_view kExchangeCutBlock =
+    "Unable to process the file because it ends inside a data block, before its END_DATA line, on line: ";
+inline constexpr std::string_view kExchangeNotANumber =
+    "Unable to process the file because a field that must hold a number does not.";
 inline constexpr std::string_view kExchangeTooManySets =
     "Unable to process the file because it announces more specimens than can be imported, on line: ";
 

@@ -16,6 +16,7 @@ namespace {
 
 using testing::Joined;
 using testing::Lines;
+using testing::Replace;
 
 class ExchangeReader : public ::testing::Test {
 protected:
@@ -203,14 +204,11 @@ TEST_F(ExchangeReader, OnlyTheSpecimensReadAreKept)
         std::size_t specimens;
     };
     const std::string head = Lines({"Kelvandrite\t5.0"});
-    const std::string cutBlock = Block5({}, 3).substr(0, Block5({}, 3).size() - 10); // no END_DATA
     const Case cases[]{
         {"five announced, three read", head + Lines({"NUMBER_OF_SETS 5"}) + Block5({}, 3), 3},
         {"two announced, three written", head + Lines({"NUMBER_OF_SETS\t2"}) + Block5({}, 3), 2},
         {"none announced", head + Block5({}, 3), 0},
-        {"the file ends inside the block", head + Lines({"number_of_sets\t3.9"}) + cutBlock, 3},
-        {"the file ends inside a record", head + Lines({"NUMBER_OF_SETS\t3"}) + Block5({}, 2).substr(0, 300) +
-                                              "\"cut\"\t\"\"\t\"\"\t400\t0.5\r\n", 2},
+        {"a fraction of a count", head + Lines({"number_of_sets\t3.9"}) + Block5({}, 3), 3},
         {"a record over two lines, a blank line", head + Lines({"NUMBER_OF_SETS\t2", "NUMBER_OF_FIELDS\t9",
                                                               "BEGIN_DATA_FORMAT", "SAMPLE_ID1\tSAMPLE_ID2",
                                                               "SAMPLE_ID3\t" + kPairs3, "END_DATA_FORMAT",
@@ -285,6 +283,51 @@ TEST_F(ExchangeReader, Refusals)
          std::string(kExchangeNoSpectralColumn) + "8"},
         {"too many sets", Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t99999999999", "SPECTRAL_NM", "x"}),
          std::string(kExchangeTooManySets) + "2"},
+    };
+    for (const auto& c : cases) {
+        const TextImportResult read = ReadExchangeText(c.file, {});
+        EXPECT_FALSE(read.document) << c.what;
+        EXPECT_EQ(read.message, c.message) << c.what;
+    }
+}
+
+// A damaged file is refused whole, naming the line and, where one is at fault, the field.
+TEST_F(ExchangeReader, DamagedFilesAreRefusedNamingLineAndField)
+{
+    const std::string head = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t3"});
+    const std::string whole = head + Block5({}, 3); // records on lines 8 to 10, END_DATA on line 11
+    const auto notANumber = [](int line, std::string_view field) { return RefusalAt(kExchangeNotANumber, line, field); };
+    const auto format3 = Lines({"NUMBER_OF_FIELDS\t9", "BEGIN_DATA_FORMAT",
+                                "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\tSPECTRAL_START\tSPECTRAL_END\tSPECTRAL_INC",
+                                "SPECTRAL_VAL\tSPECTRAL_VAL\tSPECTRAL_VAL", "END_DATA_FORMAT", "BEGIN_DATA"});
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string message;
+    };
+    const Case cases[]{
+        {"no END_DATA", whole.substr(0, whole.rfind("END_DATA")), std::string(kExchangeCutBlock) + "10"},
+        {"a record cut by the end of the file", whole.substr(0, whole.rfind("\t500\t0.25")),
+         std::string(kExchangeCutRecord) + "10"},
+        {"a record cut by END_DATA", Replace(whole, "\"s2\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t600\t1", "\"s2\"\t\"\"\t\"\"\t400\t0.500000"),
+         std::string(kExchangeCutRecord) + "11"},
+        {"letters for a value", Replace(whole, "\"s1\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25", "\"s1\"\t\"\"\t\"\"\t400\t0.5\t500\tabc"),
+         notANumber(9, "SPECTRAL_VAL")},
+        {"an empty value", Replace(whole, "\"s2\"\t\"\"\t\"\"\t400\t0.500000", "\"s2\"\t\"\"\t\"\"\t400\t\"\""),
+         notANumber(10, "SPECTRAL_VAL")},
+        {"letters for a wavelength", Replace(whole, "\"s0\"\t\"\"\t\"\"\t400", "\"s0\"\t\"\"\t\"\"\t4x0"),
+         notANumber(8, "SPECTRAL_NM")},
+        {"a wavelength off the step", Replace(whole, "\"s0\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t600", "\"s0\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t650"),
+         std::string(kExchangeBadStep) + "8"},
+        {"letters on a record's second line",
+         Replace(whole, "\"s1\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25", "\"s1\"\t\"\"\t\"\"\t400\t0.500000\r\n500\tzz"),
+         notANumber(10, "SPECTRAL_VAL")},
+        {"letters for the count of sets", Replace(whole, "NUMBER_OF_SETS\t3", "NUMBER_OF_SETS\tthree"),
+         notANumber(2, "NUMBER_OF_SETS")},
+        {"version 3 values fewer than start, end and step make",
+         Lines({"Kelvandrite\t3.0", "NUMBER_OF_SETS\t1"}) + format3 +
+             Lines({"\"a\"\t\"\"\t\"\"\t400\t440\t10\t1\t2\t3", "END_DATA"}),
+         notANumber(9, "SPECTRAL_VAL")},
     };
     for (const auto& c : cases) {
         const TextImportResult read = ReadExchangeText(c.file, {});
