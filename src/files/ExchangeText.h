@@ -33,7 +33,7 @@ struct ExchangeExportOptions {
     ExchangeVersion version = ExchangeVersion::V5;
     ExchangeQuantities quantities;
     // The collection window's settings at the time of the export.
-    bool drawWithOriginalData = true; // the data as sampled; false: the 1-nm data, 380-780 nm
+    bool drawWithOriginalData = true; // the data as sampled; false: the 1-nm data over the measured range
     int lightUnits = 0;               // 0 photometric (lux, cd), 1 radiometric (watts)
     char decimalChar = '.';           // the user's decimal separator; both readers take "." and ","
     std::string description;          // the description field as the user left it

@@ -30,6 +30,7 @@ inline std::shared_ptr<Specimen> ExchangeSpecimen(SpectrumType type)
     s->Filter = "UV";
     s->Backing = "white";
     s->NMeasurements = 3;
+    s->ResultsAvailable = true; // the results below stand for a computation's
     s->Xt = 41.246;
     s->Yt = 35.5;
     s->Zt = 0.004;

@@ -73,8 +73,7 @@ std::shared_ptr<Specimen> RandomSpecimen(std::mt19937& rng)
     std::uniform_real_distribution<double> value(-0.2, 150.0);
     for (auto& v : s->DataOriginal)
         v = (rng() % 17 == 0) ? 1e-9 * value(rng) : value(rng);
-    for (std::size_t i = 0; i < s->Data1nm.size(); ++i)
-        s->Data1nm[i] = value(rng);
+    s->Init1nmData(); // the 1-nm data of the steps that take them, over the measured range
     return s;
 }
 
@@ -139,14 +138,15 @@ TEST_F(ExchangeReader, RandomCollectionsRoundTrip)
             EXPECT_EQ(b.NMeasurements, a.NMeasurements);
             for (auto member : CarriedTexts(version, a.Type))
                 EXPECT_EQ(b.*member, Mapped(a.*member)) << i;
-            const bool sampled = o.drawWithOriginalData;
-            EXPECT_EQ(b.DataStart, sampled ? a.DataStart : 380);
+            // The 1-nm layout writes the 1-nm data over the measured range; a specimen without them as sampled.
+            const bool sampled = o.drawWithOriginalData || !a.Data1nmAvailable;
+            EXPECT_EQ(b.DataStart, sampled ? a.DataStart : a.DataVStart);
             EXPECT_EQ(b.DataInc, sampled ? a.DataInc : 1);
-            ASSERT_EQ(b.NumData, sampled ? a.NumData : 401);
+            ASSERT_EQ(b.NumData, sampled ? a.NumData : a.DataVEnd - a.DataVStart + 1);
             EXPECT_EQ(b.DataEnd, b.DataStart + (b.NumData - 1) * b.DataInc);
             for (std::int64_t k = 0; k < b.NumData; ++k) {
                 const double want = sampled ? a.DataOriginal[static_cast<std::size_t>(k)]
-                                            : a.Data1nm[static_cast<std::size_t>(k)];
+                                            : a.Data1nm[static_cast<std::size_t>(a.DataVStart - 380 + k)];
                 // Version 5 keeps seven significant digits; version 3 six decimals, or seven digits when a
                 // value is too small for them.
                 const double tolerance = version == ExchangeVersion::V5 || std::fabs(want) < 5e-7
