@@ -157,31 +157,28 @@ class SpecimenStorageError {};
 
 // One line of the file that holds a field (blank lines mean nothing anywhere in these files and are not
 // kept): where its bytes start, and what the conversion makes of it, so that records can be told apart
-// without converting a line twice on one thread. Eight bytes a line keep the index of a file of short lines
-// within a few bytes per byte of the file.
-class LineSpan {
-public:
-    LineSpan(std::uint32_t begin, std::size_t fields, bool endData, bool ascii)
-        : begin_(begin),
-          shape_(static_cast<std::uint32_t>(std::min<std::size_t>(fields, kFieldMask)) | (endData ? kEndData : 0u) |
-                 (ascii ? kAscii : 0u))
-    {
-    }
-    std::size_t begin() const { return begin_; }
-    std::size_t fields() const { return shape_ & kFieldMask; } // fields of the converted line
-    bool endData() const { return (shape_ & kEndData) != 0; }   // its first field is END_DATA
-    bool ascii() const { return (shape_ & kAscii) != 0; }       // no byte above 127: UTF-8 as it stands
-
-private:
-    static constexpr std::uint32_t kEndData = 1u << 31;
-    static constexpr std::uint32_t kAscii = 1u << 30;
-    static constexpr std::uint32_t kFieldMask = kAscii - 1;
-    std::uint32_t begin_;
-    std::uint32_t shape_;
+// without converting a line twice on one thread.
+struct LineSpan {
+    std::size_t begin = 0;  // its first byte
+    std::size_t fields = 0; // fields of the converted line
+    bool endData = false;   // its first field is END_DATA
+    bool ascii = false;     // no byte above 127: the line is UTF-8 as it stands
 };
 
-// The index addresses bytes with 32 bits; an import file is far smaller.
-constexpr std::size_t kMaxIndexedBytes = std::size_t{1} << 31;
+// A LineSpan as the index keeps it, in four bytes, so that the index of a file of the shortest lines stays
+// within two bytes per byte of the file: its start within its piece of the file (pieces are at most 64 KB),
+// and its field count, saturated (a line of more fields is shaped again when asked for).
+struct PackedLine {
+    static constexpr std::size_t kPieceLimit = std::size_t{1} << 16;
+    static constexpr std::uint16_t kEndData = 1u << 15;
+    static constexpr std::uint16_t kAscii = 1u << 14;
+    static constexpr std::uint16_t kFieldMask = kAscii - 1; // the mask itself: that many fields or more
+    std::uint16_t offset = 0;
+    std::uint16_t shape = 0;
+};
+
+// The index addresses a byte of the file as a piece and an offset; an import file is far smaller.
+constexpr std::size_t kMaxIndexedBytes = std::size_t{1} << 40;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -216,8 +213,8 @@ std::size_t LineNumberAt(std::string_view bytes, std::size_t begin)
 // The text of a line, decoded as TextLineReader decodes it: into scratch when it is not ASCII.
 std::string_view LineText(std::string_view bytes, const LineSpan& line, std::string& scratch)
 {
-    const std::string_view raw = bytes.substr(line.begin(), LineEnd(bytes, line.begin()) - line.begin());
-    if (line.ascii())
+    const std::string_view raw = bytes.substr(line.begin, LineEnd(bytes, line.begin) - line.begin);
+    if (line.ascii)
         return raw;
     scratch = DecodeTextBytes(raw);
     return scratch;
@@ -226,7 +223,7 @@ std::string_view LineText(std::string_view bytes, const LineSpan& line, std::str
 // The lines that start within [from, to) and hold a field, each with its shape; the file's first line is
 // kept whatever it holds, as it tells the flavour.
 void IndexPiece(std::string_view bytes, std::size_t first, std::size_t from, std::size_t to,
-                std::vector<LineSpan>& lines)
+                std::vector<PackedLine>& lines)
 {
     std::size_t q = from;
     if (q != first)
@@ -247,9 +244,16 @@ void IndexPiece(std::string_view bytes, std::size_t first, std::size_t from, std
         if (!ascii)
             scratch = DecodeTextBytes(raw);
         const ConvertedLineShape shape = ShapeOfConvertedLine(ascii ? raw : std::string_view(scratch));
-        if (shape.fields > 0 || q == first)
-            lines.emplace_back(static_cast<std::uint32_t>(q), shape.fields,
-                               EqualsIgnoreCase(shape.firstField(), "END_DATA"), ascii);
+        if (shape.fields > 0 || q == first) {
+            PackedLine line;
+            line.offset = static_cast<std::uint16_t>(q - from);
+            line.shape = static_cast<std::uint16_t>(std::min<std::size_t>(shape.fields, PackedLine::kFieldMask));
+            if (EqualsIgnoreCase(shape.firstField(), "END_DATA"))
+                line.shape |= PackedLine::kEndData;
+            if (ascii)
+                line.shape |= PackedLine::kAscii;
+            lines.push_back(line);
+        }
         if (e >= bytes.size())
             break;
         q = e + (bytes[e] == '\r' && e + 1 < bytes.size() && bytes[e + 1] == '\n' ? 2 : 1);
@@ -263,11 +267,13 @@ class LineIndex {
 public:
     void build(std::string_view bytes, const CgatsReadTuning& tuning)
     {
+        bytes_ = bytes;
         constexpr std::size_t kPieceBytes = 64 * 1024;
         const std::size_t first = FirstLineStart(bytes);
         if (first >= bytes.size())
             return;
-        const std::size_t piece = std::min(tuning.pieceBytes > 0 ? tuning.pieceBytes : kPieceBytes, bytes.size());
+        const std::size_t piece = std::min({tuning.pieceBytes > 0 ? tuning.pieceBytes : kPieceBytes, bytes.size(),
+                                            PackedLine::kPieceLimit});
         const std::size_t pieces = (bytes.size() - first + piece - 1) / piece;
         pieces_.resize(pieces);
         ParallelControl control;
@@ -278,30 +284,47 @@ public:
         ParallelFor(
             pieces,
             [&](std::size_t i) {
-                const std::size_t from = first + i * piece;
-                IndexPiece(bytes, first, from, std::min(bytes.size(), from + piece), pieces_[i]);
-                pieces_[i].shrink_to_fit();
+                Piece& p = pieces_[i];
+                p.from = first + i * piece;
+                IndexPiece(bytes, first, p.from, std::min(bytes.size(), p.from + piece), p.lines);
+                p.lines.shrink_to_fit();
             },
             control);
         // Pieces without a line are dropped, so that a lookup lands in a piece that holds the line.
-        std::erase_if(pieces_, [](const std::vector<LineSpan>& p) { return p.empty(); });
+        std::erase_if(pieces_, [](const Piece& p) { return p.lines.empty(); });
         starts_.reserve(pieces_.size());
         for (const auto& p : pieces_) {
             starts_.push_back(size_);
-            size_ += p.size();
+            size_ += p.lines.size();
         }
     }
 
     std::size_t size() const { return size_; }
 
-    const LineSpan& operator[](std::size_t i) const
+    LineSpan operator[](std::size_t i) const
     {
         const auto at = std::upper_bound(starts_.begin(), starts_.end(), i) - 1;
-        return pieces_[static_cast<std::size_t>(at - starts_.begin())][i - *at];
+        const Piece& p = pieces_[static_cast<std::size_t>(at - starts_.begin())];
+        const PackedLine packed = p.lines[i - *at];
+        LineSpan line;
+        line.begin = p.from + packed.offset;
+        line.fields = packed.shape & PackedLine::kFieldMask;
+        line.endData = (packed.shape & PackedLine::kEndData) != 0;
+        line.ascii = (packed.shape & PackedLine::kAscii) != 0;
+        if (line.fields == PackedLine::kFieldMask) {
+            std::string scratch;
+            line.fields = ShapeOfConvertedLine(LineText(bytes_, line, scratch)).fields;
+        }
+        return line;
     }
 
 private:
-    std::vector<std::vector<LineSpan>> pieces_;
+    struct Piece {
+        std::size_t from = 0;
+        std::vector<PackedLine> lines;
+    };
+    std::string_view bytes_;
+    std::vector<Piece> pieces_;
     std::vector<std::size_t> starts_;
     std::size_t size_ = 0;
 };
@@ -346,8 +369,9 @@ struct RecordScratch {
 class CgatsEngine {
 public:
     CgatsEngine(std::string_view bytes, const FlavourRow& flavour, const TextImportSettings& settings,
-                const CgatsReadTuning& tuning)
-        : bytes_(bytes), flavour_(flavour), settings_(settings), tuning_(tuning)
+                const CgatsReadTuning& tuning, bool computeColorimetry)
+        : bytes_(bytes), flavour_(flavour), settings_(settings), tuning_(tuning),
+          computeColorimetry_(computeColorimetry)
     {
     }
 
@@ -387,7 +411,7 @@ private:
     {
         if (lines_.size() == 0)
             return 1;
-        return LineNumberAt(bytes_, lines_[std::min(indexed, lines_.size() - 1)].begin());
+        return LineNumberAt(bytes_, lines_[std::min(indexed, lines_.size() - 1)].begin);
     }
     std::size_t currentLineNumber() const { return lineNumberOf(nextLine_ > 0 ? nextLine_ - 1 : 0); }
     // A header number: the field holds one, else the file is refused naming the line.
@@ -397,6 +421,7 @@ private:
     const FlavourRow& flavour_;
     const TextImportSettings& settings_;
     const CgatsReadTuning& tuning_;
+    bool computeColorimetry_;
     std::unique_ptr<CollectionDocument> document_;
     std::string message_;
 
@@ -477,9 +502,9 @@ TextImportResult CgatsEngine::run()
     }
     try {
         // The records found before a refusal come earlier in the file, so their own refusal comes first.
-        if (!readRecords(ok))
+        if (!readRecords(ok && computeColorimetry_))
             ok = false;
-        else if (ok && flavour_.layout == SpectralLayout::LinePerValue)
+        else if (ok && computeColorimetry_ && flavour_.layout == SpectralLayout::LinePerValue)
             ComputeImportedColorimetry(*document_);
     } catch (const std::bad_alloc&) {
         ok = refuse(kSpecimenStorageError);
@@ -696,9 +721,9 @@ bool CgatsEngine::dataBlock()
                     return rowFields == 0 ? refuse(RefusalAt(kCgatsCutBlock, lineNumberOf(nextLine_)))
                                           : refuse(RefusalAt(kCgatsCutRecord, lineNumberOf(nextLine_)));
                 const LineSpan& line = lines_[nextLine_++];
-                if (rowFields == 0 && line.endData())
+                if (rowFields == 0 && line.endData)
                     return true;
-                rowFields += static_cast<std::int64_t>(line.fields());
+                rowFields += static_cast<std::int64_t>(line.fields);
             } while (rowFields < fieldCount_);
             if (nextLine_ - record.firstLine > 1 && rowFields > fieldCount_)
                 return refuse(RefusalAt(kCgatsRecordOverrun, lineNumberOf(nextLine_ - 1)));
@@ -708,9 +733,9 @@ bool CgatsEngine::dataBlock()
             if (nextLine_ >= lines_.size())
                 return refuse(RefusalAt(kCgatsCutBlock, lineNumberOf(nextLine_)));
             const LineSpan& line = lines_[nextLine_++];
-            if (line.endData())
+            if (line.endData)
                 return true;
-            const auto fields = static_cast<std::int64_t>(line.fields());
+            const auto fields = static_cast<std::int64_t>(line.fields);
             if (fields < fieldCount_)
                 return refuse(RefusalAt(kCgatsShortRecord, lineNumberOf(nextLine_ - 1),
                                         static_cast<std::size_t>(fields) < formatNames_.size()
@@ -730,7 +755,7 @@ bool CgatsEngine::dataBlock()
     for (;; ++nextLine_) {
         if (nextLine_ >= lines_.size())
             return refuse(RefusalAt(kCgatsCutBlock, lineNumberOf(nextLine_)));
-        if (lines_[nextLine_].endData())
+        if (lines_[nextLine_].endData)
             break;
     }
     ++nextLine_;
@@ -787,8 +812,8 @@ RecordOutcome CgatsEngine::readRecord(const DataRecord& record, RecordScratch& s
     // A field that must hold a number and does not refuses the file, naming the line it stands on.
     const auto refusal = [&](std::string_view message, std::size_t p) {
         std::size_t l = record.firstLine;
-        for (std::size_t before = 0; l + 1 < endLine && before + lines_[l].fields() < p; ++l)
-            before += lines_[l].fields();
+        for (std::size_t before = 0; l + 1 < endLine && before + lines_[l].fields < p; ++l)
+            before += lines_[l].fields;
         const std::string_view name = p >= 1 && p <= block.names.size() ? std::string_view(block.names[p - 1])
                                                                          : std::string_view{};
         return RecordOutcome{nullptr, RefusalAt(message, lineNumberOf(l), name)};
@@ -897,7 +922,14 @@ std::string RefusalAt(std::string_view message, std::size_t line, std::string_vi
 TextImportResult ReadCGATSText(std::string_view bytes, CgatsFlavour flavour, const TextImportSettings& settings,
                                const CgatsReadTuning& tuning)
 {
-    CgatsEngine engine(bytes, RowOf(flavour), settings, tuning);
+    CgatsEngine engine(bytes, RowOf(flavour), settings, tuning, true);
+    return engine.run();
+}
+
+TextImportResult ParseCGATSText(std::string_view bytes, CgatsFlavour flavour, const TextImportSettings& settings,
+                                const CgatsReadTuning& tuning)
+{
+    CgatsEngine engine(bytes, RowOf(flavour), settings, tuning, false);
     return engine.run();
 }
 

@@ -88,6 +88,12 @@ struct CgatsReadTuning {
 TextImportResult ReadCGATSText(std::string_view bytes, CgatsFlavour flavour, const TextImportSettings& settings,
                                const CgatsReadTuning& tuning);
 
+// The reader's parse step alone: the collection as the file gives it, or the refusal, with no colorimetry
+// computed. For tools that look at the parsing only, such as a fuzz target, where the colorimetry would
+// cost more than the parse.
+TextImportResult ParseCGATSText(std::string_view bytes, CgatsFlavour flavour, const TextImportSettings& settings,
+                                const CgatsReadTuning& tuning);
+
 // Reads MeasureTool text (first line "LGOR..." or "LOGO...").
 TextImportResult ReadMeasureToolText(std::string_view bytes, const TextImportSettings& settings);
 

@@ -79,4 +79,7 @@ inline constexpr std::string_view kExchangeTooManySets =
 // the file; nothing is handed over half read.
 TextImportResult ReadExchangeText(std::string_view bytes, const TextImportSettings& settings);
 
+// The reader's parse step alone, with no colorimetry computed (see ParseCGATSText).
+TextImportResult ParseExchangeText(std::string_view bytes, const TextImportSettings& settings);
+
 } // namespace kv

@@ -297,8 +297,10 @@ RecordResult ReadRecord(const PendingRecord& record)
 
 class ExchangeEngine {
 public:
-    ExchangeEngine(std::string_view bytes, ExchangeVersion version, const TextImportSettings& settings)
-        : bytes_(bytes), reader_(bytes), version_(version), settings_(settings)
+    ExchangeEngine(std::string_view bytes, ExchangeVersion version, const TextImportSettings& settings,
+                   bool computeColorimetry)
+        : bytes_(bytes), reader_(bytes), version_(version), settings_(settings),
+          computeColorimetry_(computeColorimetry)
     {
     }
 
@@ -335,6 +337,7 @@ private:
     TextLineReader reader_;
     ExchangeVersion version_;
     const TextImportSettings& settings_;
+    bool computeColorimetry_;
     std::unique_ptr<CollectionDocument> document_;
     std::string message_;
 
@@ -431,7 +434,8 @@ TextImportResult ExchangeEngine::run()
              !(viewing.customIlluminantDefined && viewing.customIlluminant))
         viewing.setIlluminant(CodeOf(kDefaultIlluminant));
     document_->setViewing(std::move(viewing));
-    ComputeImportedColorimetry(*document_);
+    if (computeColorimetry_)
+        ComputeImportedColorimetry(*document_);
     result.document = std::move(document_);
     return result;
 }
@@ -589,7 +593,9 @@ void ExchangeEngine::readRecords()
 
 } // namespace
 
-TextImportResult ReadExchangeText(std::string_view bytes, const TextImportSettings& settings)
+namespace {
+
+TextImportResult RunExchange(std::string_view bytes, const TextImportSettings& settings, bool computeColorimetry)
 {
     TextLineReader reader(bytes);
     std::string first;
@@ -612,7 +618,19 @@ TextImportResult ReadExchangeText(std::string_view bytes, const TextImportSettin
         return result;
     }
     const ExchangeVersion v = StartsWithIgnoreCase(version, "5.0") ? ExchangeVersion::V5 : ExchangeVersion::V3;
-    return ExchangeEngine(bytes, v, settings).run();
+    return ExchangeEngine(bytes, v, settings, computeColorimetry).run();
+}
+
+} // namespace
+
+TextImportResult ReadExchangeText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return RunExchange(bytes, settings, true);
+}
+
+TextImportResult ParseExchangeText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return RunExchange(bytes, settings, false);
 }
 
 } // namespace kv
