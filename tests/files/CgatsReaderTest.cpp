@@ -215,7 +215,7 @@ TEST_F(CgatsReader, MeasureToolRows)
     const auto& doc = Read(ReadMeasureToolText(testing::MeasureTool36(), {}));
     ASSERT_EQ(doc.count(), 2u);
     const Specimen& a = *doc.specimen(0);
-    EXPECT_EQ(a.Id1, "\"P1\"");
+    EXPECT_EQ(a.Id1, "P1"); // the quotes around a name are no part of it
     EXPECT_EQ(a.DataStart, 380);
     EXPECT_EQ(a.DataEnd, 730);
     EXPECT_EQ(a.DataInc, 10);
@@ -481,6 +481,17 @@ TEST_F(CgatsReader, DamagedFilesAreRefusedNamingLineAndField)
         const auto r = ReadCGATSText(c.text, c.flavour, {});
         EXPECT_FALSE(r.document) << c.what;
         EXPECT_EQ(r.message, c.message) << c.what;
+    }
+    // MeasureTool, the same rule: rows on lines 13 and 14, END_DATA on line 15.
+    const std::string mt = testing::MeasureTool36();
+    const std::pair<std::string, std::string> measureTool[]{
+        {mt.substr(0, mt.rfind("END_DATA")), RefusalAt(kCgatsCutBlock, 14)},
+        {mt.substr(0, mt.find("2\t\"P2\"")) + "2\t\"P2\"\tabc\r\nEND_DATA\r\n", RefusalAt(kCgatsNotANumber, 14, "nm380")},
+    };
+    for (const auto& [text, message] : measureTool) {
+        const auto r = ReadMeasureToolText(text, {});
+        EXPECT_FALSE(r.document) << message;
+        EXPECT_EQ(r.message, message);
     }
 }
 

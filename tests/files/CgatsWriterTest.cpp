@@ -368,7 +368,7 @@ TEST_F(CgatsWriter, RoundTrips)
     ASSERT_TRUE(mt.bytes);
     const auto back = ReadMeasureToolText(*mt.bytes, {});
     ExpectSameSpectra(rows, back, 5e-7, false);
-    EXPECT_EQ(back.document->specimen(0)->Id1, "\"S0\""); // MeasureTool names keep their quotes
+    EXPECT_EQ(back.document->specimen(0)->Id1, "S0"); // the quotes around a name are no part of it
 }
 
 TEST_F(CgatsWriter, SaveGoesThroughTheSafeWriter)
