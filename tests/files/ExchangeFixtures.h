@@ -1,9 +1,11 @@
 #pragma once
 // Small specimens and documents for the exchange text tests.
+#include "files/ExchangeText.h"
 #include "model/CollectionDocument.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kv::testing {
 
@@ -63,6 +65,25 @@ inline CollectionDocument ExchangeDocument()
     doc.viewing().illuminant = 4;
     doc.viewing().rgbSpace = "sRGB";
     return doc;
+}
+
+// The metadata fields a block of the version carries for the kind.
+inline std::vector<std::string Specimen::*> CarriedTexts(ExchangeVersion v, SpectrumType kind)
+{
+    std::vector<std::string Specimen::*> out{&Specimen::Originator, &Specimen::AcquireDate, &Specimen::Manufacturer,
+                                             &Specimen::ProductionDate, &Specimen::Material, &Specimen::Model,
+                                             &Specimen::SerialNumber, &Specimen::Surface, &Specimen::Note,
+                                             &Specimen::Instrument, &Specimen::Geometry, &Specimen::Aperture,
+                                             &Specimen::Filter, &Specimen::AcquireNote};
+    const bool emissive = kind == SpectrumType::EmissiveLight || kind == SpectrumType::EmissiveMonitor;
+    if (v == ExchangeVersion::V3 || !emissive)
+        out.push_back(&Specimen::InstrIlluminant);
+    if (v == ExchangeVersion::V5) {
+        out.push_back(&Specimen::InstrSerNum);
+        if (kind == SpectrumType::Reflective)
+            out.push_back(&Specimen::Backing);
+    }
+    return out;
 }
 
 } // namespace kv::testing

@@ -14,6 +14,7 @@
 namespace kv {
 namespace {
 
+using testing::CarriedTexts;
 using testing::Joined;
 using testing::Lines;
 using testing::Replace;
@@ -75,25 +76,6 @@ std::shared_ptr<Specimen> RandomSpecimen(std::mt19937& rng)
         v = (rng() % 17 == 0) ? 1e-9 * value(rng) : value(rng);
     s->Init1nmData(); // the 1-nm data of the steps that take them, over the measured range
     return s;
-}
-
-// The metadata fields a block of the version carries for the kind.
-std::vector<std::string Specimen::*> CarriedTexts(ExchangeVersion v, SpectrumType kind)
-{
-    std::vector<std::string Specimen::*> out{&Specimen::Originator, &Specimen::AcquireDate, &Specimen::Manufacturer,
-                                             &Specimen::ProductionDate, &Specimen::Material, &Specimen::Model,
-                                             &Specimen::SerialNumber, &Specimen::Surface, &Specimen::Note,
-                                             &Specimen::Instrument, &Specimen::Geometry, &Specimen::Aperture,
-                                             &Specimen::Filter, &Specimen::AcquireNote};
-    const bool emissive = kind == SpectrumType::EmissiveLight || kind == SpectrumType::EmissiveMonitor;
-    if (v == ExchangeVersion::V3 || !emissive)
-        out.push_back(&Specimen::InstrIlluminant);
-    if (v == ExchangeVersion::V5) {
-        out.push_back(&Specimen::InstrSerNum);
-        if (kind == SpectrumType::Reflective)
-            out.push_back(&Specimen::Backing);
-    }
-    return out;
 }
 
 TEST_F(ExchangeReader, RandomCollectionsRoundTrip)
