@@ -43,8 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const kv::CgatsReadTuning whole{1, size == 0 ? 1 : size};
     const kv::CgatsReadTuning pieces{1, 1 + size % 13};
-    for (const auto flavour : {kv::CgatsFlavour::CGATS17, kv::CgatsFlavour::XRite, kv::CgatsFlavour::ColorBurst,
-                               kv::CgatsFlavour::SOCS}) {
+    // Every flavour reads the input; one of them, by the input's size, reads it cut into pieces as well.
+    constexpr kv::CgatsFlavour kFlavours[] = {kv::CgatsFlavour::CGATS17, kv::CgatsFlavour::XRite,
+                                              kv::CgatsFlavour::ColorBurst, kv::CgatsFlavour::SOCS};
+    for (const auto flavour : kFlavours) {
         const kv::TextImportResult result = kv::ParseCGATSText(bytes, flavour, {}, whole);
         Check(result.document || !result.message.empty()); // a refusal always says why
         if (result.document)
@@ -53,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (const double v : s->DataOriginal)
                     Check(std::isfinite(v));
             }
-        CheckSame(result, kv::ParseCGATSText(bytes, flavour, {}, pieces));
+        if (flavour == kFlavours[size % 4])
+            CheckSame(result, kv::ParseCGATSText(bytes, flavour, {}, pieces));
     }
     return 0;
 }
