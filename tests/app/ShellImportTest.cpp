@@ -41,7 +41,7 @@ TEST(ShellImport, EachCgatsFormatFillsANewCollectionWindow)
         {"xrite400.txt", xrite400, 1, "patch", 31},
         {"colorburst.txt", testing::ColorBurst37(), 1, "P1", 36},
         {"socs.txt", testing::Socs2(), 2, "cheek", 31},
-        {"measuretool.txt", testing::MeasureTool36(), 2, "\"P1\"", 36},
+        {"measuretool.txt", testing::MeasureTool36(), 2, "P1", 36}, // the quotes are no part of the name
     };
 
     QTemporaryDir dir;

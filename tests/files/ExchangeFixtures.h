@@ -67,6 +67,17 @@ inline CollectionDocument ExchangeDocument()
     return doc;
 }
 
+// A text as the writers put it between quotes: a quote becomes an apostrophe, a TAB or line end a blank.
+inline std::string Mapped(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out) {
+        if (c == '"') c = '\'';
+        else if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    }
+    return out;
+}
+
 // The metadata fields a block of the version carries for the kind.
 inline std::vector<std::string Specimen::*> CarriedTexts(ExchangeVersion v, SpectrumType kind)
 {

@@ -17,23 +17,13 @@ namespace {
 using testing::CarriedTexts;
 using testing::Joined;
 using testing::Lines;
+using testing::Mapped;
 using testing::Replace;
 
 class ExchangeReader : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildReferenceTables(); }
 };
-
-// A text as the writer puts it between quotes.
-std::string Mapped(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out) {
-        if (c == '"') c = '\'';
-        else if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    }
-    return out;
-}
 
 std::string RandomText(std::mt19937& rng)
 {

@@ -75,16 +75,7 @@ std::vector<std::shared_ptr<Specimen>> Generated()
     return out;
 }
 
-// A text as the writers put it between quotes, and as a spreadsheet cell.
-std::string Quoted(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out) {
-        if (c == '"') c = '\'';
-        else if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    }
-    return out;
-}
+using testing::Mapped;
 
 enum class Grid {
     Sampled, // the specimen's own samples
@@ -313,17 +304,17 @@ void ExpectCarried(const FormatRow& f, const Specimen& a, const Specimen& b)
         EXPECT_EQ(b.Type, a.Type);
     }
     switch (f.names) {
-    case Names::Mapped: EXPECT_EQ(b.Id1, Quoted(a.Id1)); break;
+    case Names::Mapped: EXPECT_EQ(b.Id1, Mapped(a.Id1)); break;
     case Names::Cell: EXPECT_EQ(b.Id1, FieldText(a.Id1)); break;
     case Names::None: break;
     }
     if (f.otherIds) {
-        EXPECT_EQ(b.Id2, Quoted(a.Id2));
-        EXPECT_EQ(b.Id3, Quoted(a.Id3));
+        EXPECT_EQ(b.Id2, Mapped(a.Id2));
+        EXPECT_EQ(b.Id3, Mapped(a.Id3));
         EXPECT_EQ(b.NMeasurements, a.NMeasurements);
     }
     for (const auto member : f.texts(a))
-        EXPECT_EQ(b.*member, Quoted(a.*member));
+        EXPECT_EQ(b.*member, Mapped(a.*member));
     const auto expected = Expected(a, f.grid);
     ASSERT_TRUE(expected);
     const auto& [w, v] = *expected;
