@@ -177,9 +177,6 @@ struct PackedLine {
     std::uint16_t shape = 0;
 };
 
-// The index addresses a byte of the file as a piece and an offset; an import file is far smaller.
-constexpr std::size_t kMaxIndexedBytes = std::size_t{1} << 40;
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Lines are cut as TextLineReader cuts them: CR LF, LF and CR each end one, a final line end opens no
@@ -489,8 +486,6 @@ TextImportResult CgatsEngine::run()
 
     bool ok = true;
     try {
-        if (bytes_.size() >= kMaxIndexedBytes)
-            throw SpecimenStorageError{};
         lines_.build(bytes_, tuning_);
         nextLine_ = 1; // the first line only told the flavour
         while (ok && nextLine())
