@@ -474,6 +474,8 @@ TEST_F(CgatsReader, DamagedFilesAreRefusedNamingLineAndField)
         {"CGATS.17 letters for a wavelength", G, Replace(pairs, "\t400\t", "\tfour\t"),
          RefusalAt(kCgatsNotANumber, 14, "SPECTRAL_NM")},
         {"CGATS.17 without END_DATA", G, pairs.substr(0, pairs.rfind("END_DATA")), RefusalAt(kCgatsCutBlock, 15)},
+        {"a data block of nothing but blank lines", G,
+         pairs.substr(0, pairs.find("\"A1\"")) + std::string(100'000, '\n'), RefusalAt(kCgatsCutBlock, 13)},
         {"letters for the number of sets", G, Replace(pairs, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\ttwo"),
          RefusalAt(kCgatsNotANumber, 12, "NUMBER_OF_SETS")},
     };
