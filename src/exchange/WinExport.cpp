@@ -363,6 +363,8 @@ void WinExport::exportNow()
         return;
     if (const auto failure = SaveExportText(path, *text.bytes))
         message(*failure);
+    else if (!text.notice.empty())
+        message(text.notice);
 }
 
 WinExport* WinExportInstance()

@@ -16,6 +16,7 @@ namespace {
 
 using testing::Joined;
 using testing::Lines;
+using testing::Replace;
 
 class VendorText : public ::testing::Test {
 protected:
@@ -32,7 +33,7 @@ std::string Join(const std::vector<std::string>& lines)
 
 std::string SpreadsheetFile()
 {
-    return Lines({"ID,400,410,420", "A,1,2,3", "B,0.5,,7.25", ""});
+    return Lines({"ID,400,410,420", "A,1,2,3", "B,0.5,0.25,7.25", ""});
 }
 
 std::string MurakamiFile()
@@ -40,7 +41,7 @@ std::string MurakamiFile()
     return Lines({"Murakami/Excel", "No\tName\t390", "1\tred\t" + Joined(35, [](int i) {
                                                               return i == 2 ? std::string("----.----") : std::to_string(i);
                                                           }),
-                  "2\tblue"});
+                  "2\tblue\t" + Joined(35, [](int) { return std::string("0.5"); })});
 }
 
 std::string ColorMunkiFile()
@@ -127,7 +128,7 @@ TEST_F(VendorText, HandMadeFileOfEachFormat)
         EXPECT_EQ(b.Id1, "B");
         EXPECT_EQ(b.DataStart, 400);
         EXPECT_EQ(b.DataInc, 10);
-        EXPECT_EQ(b.DataOriginal, (std::vector<double>{0.5, 0.0, 7.25}));
+        EXPECT_EQ(b.DataOriginal, (std::vector<double>{0.5, 0.25, 7.25}));
         EXPECT_EQ(b.Instrument, "Unknown");
         EXPECT_EQ(b.Type, SpectrumType::Reflective);
     }
@@ -142,7 +143,7 @@ TEST_F(VendorText, HandMadeFileOfEachFormat)
         EXPECT_EQ(s.DataOriginal[2], 0.0);
         EXPECT_EQ(s.DataOriginal[34], 34.0);
         EXPECT_EQ(s.Instrument, "");
-        EXPECT_EQ(r.document->specimens()[1]->DataOriginal[0], 0.0);
+        EXPECT_EQ(r.document->specimens()[1]->DataOriginal[0], 0.5);
     }
     {
         const auto r = ReadColorMunkiText(ColorMunkiFile(), {});
@@ -230,6 +231,21 @@ TEST_F(VendorText, StellarNetSteps)
     EXPECT_NEAR(noScale.document->specimens()[0]->DataOriginal[0], 138.0, 1e-9);
 }
 
+// Samples over 390.5-700.5 nm give values at 391-700 nm and no others: nothing beyond the measured span
+// is kept as a zero.
+TEST_F(VendorText, StellarNetKeepsTheMeasuredSpan)
+{
+    const auto r = ReadStellarNetText(StellarNetFile(1.0, 390.5, 311), {});
+    ASSERT_TRUE(r.document) << r.message;
+    const Specimen& s = *r.document->specimens()[0];
+    EXPECT_EQ(s.DataStart, 391);
+    EXPECT_EQ(s.DataEnd, 700);
+    ASSERT_EQ(s.NumData, 310);
+    for (const double v : s.DataOriginal)
+        EXPECT_GT(v, 1.0);
+    EXPECT_TRUE(s.ResultsAvailable);
+}
+
 TEST_F(VendorText, Refusals)
 {
     struct Case {
@@ -267,6 +283,19 @@ TEST_F(VendorText, Refusals)
          std::string(kVendorTooShort)},
         {"two columns without a sample from 380 nm", [] { return ReadTwoColumnText(Lines({"h", "n", "300\t1", "301\t2"}), {}); },
          std::string(kVendorNoData)},
+        // A value that is not a number, or not there, is never read as 0.
+        {"spreadsheet empty cell", [] { return ReadSpreadsheetText(Lines({"ID,400,410,420", "A,1,2,3", "B,0.5,,7.25"}), {}); },
+         RefusalAt(kCgatsNotANumber, 3, "410 nm")},
+        {"spreadsheet row cut short", [] { return ReadSpreadsheetText(Lines({"ID,400,410,420", "A,1,2"}), {}); },
+         RefusalAt(kCgatsNotANumber, 2, "420 nm")},
+        {"plain letters for a value", [] { return ReadPlainSpectrumText(Lines({"1", "a", "reflective", "400", "420", "10", "3", "1", "x", "3"}), {}); },
+         RefusalAt(kCgatsNotANumber, 9, "410 nm")},
+        {"Murakami row without values", [] { return ReadMurakamiExcelText(Lines({"Murakami/Excel", "No\tName\t390", "2\tblue"}), {}); },
+         RefusalAt(kCgatsNotANumber, 3, "390 nm")},
+        {"Murakami letters for a value", [] { return ReadMurakamiExcelText(Replace(MurakamiFile(), "\tred\t0\t", "\tred\tzz\t"), {}); },
+         RefusalAt(kCgatsNotANumber, 3, "390 nm")},
+        {"StellarNet letters for a value", [] { return ReadStellarNetText(Replace(StellarNetFile(1.0, 379.0, 20), "  137.9000", "  x"), {}); },
+         RefusalAt(kCgatsNotANumber, 3, "value")},
     };
     for (const auto& c : cases) {
         const TextImportResult r = c.read();
