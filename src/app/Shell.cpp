@@ -9,6 +9,7 @@
 
 #include "settings/AppSettings.h"
 #include "app/FileTypes.h"
+#include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
 #include "app/Pictures.h"
 #include "settings/PreferencesFile.h"
@@ -35,7 +36,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -63,11 +63,8 @@ QString DefaultChooseOpenFile(const QString& caption, const QString& filter)
 {
     // The front collection's folder, else the last folder used, else the documents folder.
     const auto* front = qobject_cast<const WinCollection*>(QApplication::activeWindow());
-    const QString path = QFileDialog::getOpenFileName(
-        QApplication::activeWindow(), caption,
-        FileDialogFolder(front ? QString::fromStdString(front->document()->fileName()) : QString()), filter);
-    RememberFileDialogFolder(path);
-    return path;
+    return ChooseFileToOpen(QApplication::activeWindow(), caption, filter,
+                            front ? QString::fromStdString(front->document()->fileName()) : QString());
 }
 
 void DefaultShowMessage(const QString& text)

@@ -1,4 +1,5 @@
 #include "measure/WinMeasChartForm.h"
+#include "collection/FileDialogs.h"
 
 #include "files/SafeRead.h"
 #include "measure/ChartPatchSpecimen.h"
@@ -7,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMoveEvent>
@@ -188,8 +188,8 @@ bool WinMeasChartForm::refusedWithoutReader()
 
 void WinMeasChartForm::openChart()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                      QStringLiteral("Text Files (*.txt);;All Files (*)"));
+    const QString path = ChooseFileToOpen(this, QStringLiteral("Open Chart"),
+                                          QStringLiteral("Text Files (*.txt);;All Files (*)"));
     if (path.isEmpty())
         return;
     openChartFile(path);

@@ -1,6 +1,7 @@
 #include "search/WinSearch.h"
 
 #include "collection/CollectionWidgets.h"
+#include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/SpecimenMime.h"
@@ -23,7 +24,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,8 +59,8 @@ WinSearch::Hooks& DefaultHooks()
     static WinSearch::Hooks hooks{
         [](QWidget* parent, const QString& text) { QMessageBox::information(parent, QStringLiteral("Search"), text); },
         [](QWidget* parent, const QString& proposed) {
-            return QFileDialog::getSaveFileName(parent, QStringLiteral("Export Search Results"), proposed,
-                                                QStringLiteral("Text Files (*.txt)"));
+            return ChooseFileToSave(parent, QStringLiteral("Export Search Results"), proposed,
+                                    QStringLiteral("Text Files (*.txt)"));
         },
     };
     return hooks;
