@@ -437,6 +437,18 @@ void Shell::ListInWindowMenu(QWidget* window)
 {
     if (!window || IsListed(window)) return;
     entries_.push_back({window, DisplayedWindowTitle(window)});
+    // The entry follows the window's title (Save As renames a collection), still told apart by its window.
+    connect(window, &QWidget::windowTitleChanged, this, [this, window] {
+        bool changed = false;
+        for (Entry& entry : entries_)
+            if (entry.window == window && entry.caption != DisplayedWindowTitle(window)) {
+                entry.caption = DisplayedWindowTitle(window);
+                changed = true;
+            }
+        if (!changed) return;
+        RebuildWindowMenus();
+        emit windowMenuChanged();
+    });
     connect(window, &QObject::destroyed, this, [this, window] {
         entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                       [window](const Entry& e) { return e.window.isNull() || e.window == window; }),

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kv {
 
@@ -307,7 +308,11 @@ void WinSearch::createControls()
     FldTolerance->setObjectName(QStringLiteral("FldTolerance"));
     FldTolerance->setGeometry(877 - ox, 98 - oy, 40, 20);
     FldTolerance->setAlignment(::Qt::AlignRight);
-    FldTolerance->setEnabled(false);
+    FldTolerance->setToolTip(QStringLiteral("A tolerance from %1 to %2")
+                                 .arg(Str(SearchNumberText(kLowestTolerance, AppInstance().DecimalChar)),
+                                      Str(SearchNumberText(kHighestTolerance, AppInstance().DecimalChar))));
+    // Return or leaving the field takes a typed tolerance (Qt signals only a changed text on leaving).
+    connect(FldTolerance, &QLineEdit::editingFinished, this, [this] { takeTypedTolerance(); });
     connect(SldTolerance, &QSlider::valueChanged, this, [this](int v) {
         tolerance_ = v / 100.0;
         FldTolerance->setText(Str(SearchNumberText(tolerance_, AppInstance().DecimalChar)));
@@ -683,6 +688,33 @@ void WinSearch::BtnClear_Action()
 void WinSearch::setTolerancePosition(int hundredths)
 {
     SldTolerance->setValue(hundredths);
+}
+
+bool WinSearch::takeTypedTolerance()
+{
+    const char decimal = AppInstance().DecimalChar;
+    const std::string text = FldTolerance->text().trimmed().toStdString();
+    std::optional<double> typed;
+    for (const char separator : {decimal, '.'})
+        if (!typed && IsNumeric(text, separator))
+            typed = ParseNumber(text, separator);
+    if (!typed || !std::isfinite(*typed) || *typed < kLowestTolerance || *typed > kHighestTolerance) {
+        FldTolerance->setText(Str(SearchNumberText(tolerance_, decimal)));
+        FldTolerance->setModified(false);
+        hooks().showMessage(this, QStringLiteral("The search tolerance must be a number from %1 to %2.")
+                                      .arg(Str(SearchNumberText(kLowestTolerance, decimal)),
+                                           Str(SearchNumberText(kHighestTolerance, decimal))));
+        return false;
+    }
+    tolerance_ = *typed;
+    // The slider shows the nearest of its steps; the typed value stays the tolerance.
+    {
+        const QSignalBlocker quiet(SldTolerance);
+        SldTolerance->setValue(static_cast<int>(std::lround(tolerance_ * 100.0)));
+    }
+    FldTolerance->setText(Str(SearchNumberText(tolerance_, decimal)));
+    FldTolerance->setModified(false);
+    return true;
 }
 
 // ---- Display ------------------------------------------------------------------------------------------
