@@ -62,7 +62,8 @@ const char* const kDocumentProperty = "kvDocumentWindow";
 QString DefaultChooseOpenFile(const QString& caption, const QString& filter)
 {
     // The front collection's folder, else the last folder used, else the documents folder.
-    const auto* front = qobject_cast<const WinCollection*>(QApplication::activeWindow());
+    const Shell* shell = ShellInstance();
+    const auto* front = shell ? qobject_cast<const WinCollection*>(shell->GetFrontDocWindow()) : nullptr;
     return ChooseFileToOpen(QApplication::activeWindow(), caption, filter,
                             front ? QString::fromStdString(front->document()->fileName()) : QString());
 }

@@ -122,10 +122,15 @@ QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString&
 {
     // A proposal that already names its folder was placed by the same rule (the collection's own Save As).
     const QFileInfo proposed(proposedName);
-    const QString folder = proposed.isAbsolute() && proposed.dir().exists() ? proposed.absolutePath()
-                                                                             : FileDialogFolder(ownFile);
-    const FileDialogRequest request{FileDialogRequest::Kind::Save, caption, folder, ProposedFileName(proposedName),
-                                    filter};
+    QString folder = FileDialogFolder(ownFile);
+    QString name = ProposedFileName(proposedName);
+    if (proposed.isAbsolute() && proposed.isDir()) {
+        folder = proposed.absoluteFilePath(); // a folder with no name in it
+        name.clear();
+    } else if (proposed.isAbsolute() && proposed.dir().exists()) {
+        folder = proposed.absolutePath();
+    }
+    const FileDialogRequest request{FileDialogRequest::Kind::Save, caption, folder, name, filter};
     const QString path = Ask(request, parent, selectedFilter);
     RememberFileDialogFolder(path);
     return path;

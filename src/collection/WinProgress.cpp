@@ -160,17 +160,21 @@ QWidget* WinProgress::anchor(QWidget* over) const
 
 void WinProgress::waitUntilExposed()
 {
+    // Painting goes to the screen only once the widget is mapped, which Qt notes when it handles the
+    // window system's report; the window's own exposed flag can still hold from before the dialog last went
+    // down, so both are awaited.
     QWindow* handle = windowHandle();
-    if (!handle || handle->isExposed())
+    const auto onScreen = [this, handle] { return handle->isExposed() && testAttribute(Qt::WA_Mapped); };
+    if (!handle || onScreen())
         return;
     InputBlocker blocker;
     QElapsedTimer clock;
     clock.start();
     constexpr QEventLoop::ProcessEventsFlags kNoInputNoTimers =
         QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
-    while (!handle->isExposed() && clock.elapsed() < kExposeWaitMs) {
+    while (!onScreen() && clock.elapsed() < kExposeWaitMs) {
         QCoreApplication::processEvents(kNoInputNoTimers);
-        if (!handle->isExposed())
+        if (!onScreen())
             QThread::msleep(1);
     }
 }
@@ -281,8 +285,9 @@ ProgressOperation::~ProgressOperation()
         progress->RefreshNow();
         return;
     }
-    progress->SetMessage(QString());
+    // Down first, so the emptied message is never painted.
     progress->Hide();
+    progress->SetMessage(QString());
 }
 
 void ProgressOperation::advance(std::int64_t value)

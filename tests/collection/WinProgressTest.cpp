@@ -267,6 +267,13 @@ TEST_F(WinProgressTest, EveryVisibleAdvancePaintsTheMessageWithTheBar)
     // only when the dialog comes up.
     auto many = makeWindow(5000);
     MessagePaintRecorder recorder;
+    {
+        // The dialog has been up before: coming up again it must be painted as the first time.
+        ProgressOperation earlier(QStringLiteral("Opening collection: earlier.kelvandrite"), 10);
+        earlier.advance(10);
+    }
+    ASSERT_FALSE(recorder.painted.empty());
+    recorder.painted.clear();
     many->findChild<QComboBox*>(QStringLiteral("PopObserver"))->setCurrentIndex(1);
     ASSERT_FALSE(recorder.painted.empty());
     for (const QString& text : recorder.painted)
