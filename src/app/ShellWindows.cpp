@@ -140,7 +140,11 @@ WinHelp::WinHelp(QWidget* parent) : QWidget(parent, Qt::Window)
     inner->addWidget(missing_);
     QMenuBar* bar = ShellInstance() ? ShellInstance()->CreateMenuBar(this) : nullptr;
     SetContentWithMenuBar(this, content, bar);
-    resize(500, 300 + (bar && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0));
+    // Large enough to read the manual without scrolling sideways, within the screen's free area.
+    QSize size(760, 560 + (bar && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    resize(size);
     Shell::SetDocumentWindow(this);
     loadManual();
 }
