@@ -1,6 +1,7 @@
 // Every file dialog the program opens, walked with the real windows and their own dialog code: each starts
 // in the collection's folder, else the folder last used, else Documents, never the working folder, and
 // proposes a name with one extension.
+#include "SampledSpecimen.h"
 #include "StartedApplication.h"
 
 #include "app/Shell.h"
@@ -38,16 +39,7 @@ namespace {
 
 std::shared_ptr<Specimen> Flat(const std::string& id, double level, SpectrumType type = SpectrumType::Reflective)
 {
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = id;
-    s->Type = type;
-    s->DataStart = 380;
-    s->DataEnd = 780;
-    s->DataInc = 10;
-    s->ResizeSampledData(41);
-    for (auto& v : s->DataOriginal)
-        v = level;
-    return s;
+    return test::SampledSpecimen(id, type, [level](double) { return level; });
 }
 
 // Records what each dialog would have asked, and cancels it (or answers with `answer` once).

@@ -1,3 +1,4 @@
+#include "SampledSpecimen.h"
 #include "settings/AppSettings.h"
 #include "app/KvApplication.h"
 #include "collection/MenuBar.h"
@@ -619,14 +620,7 @@ TEST(ShellWithCollectionWindow, WindowMenuFollowsTheTitleAfterSaveAs)
         shell.FileNew();
         auto* renamed = qobject_cast<WinCollection*>(shell.GetFrontDocWindow());
         ASSERT_NE(renamed, nullptr);
-        auto specimen = std::make_shared<Specimen>();
-        specimen->Id1 = "Patch";
-        specimen->Type = SpectrumType::Reflective;
-        specimen->DataStart = 380;
-        specimen->DataEnd = 780;
-        specimen->DataInc = 10;
-        specimen->ResizeSampledData(41);
-        renamed->addSpecimen(specimen);
+        renamed->addSpecimen(test::SampledSpecimen("Patch", SpectrumType::Reflective, [](double) { return 0.5; }));
         ASSERT_TRUE(renamed->saveAs());
         EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("big100k.kelvandrite"))));
         EXPECT_EQ(DisplayedWindowTitle(renamed), QStringLiteral("big100k"));
