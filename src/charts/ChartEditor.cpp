@@ -1,4 +1,5 @@
 #include "charts/ChartEditor.h"
+#include "collection/FileDialogs.h"
 
 #include "base/NamingSeparator.h"
 #include "base/NumberParse.h"
@@ -6,7 +7,6 @@
 #include "settings/AppSettings.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -28,14 +28,12 @@ const QString kLostExplanation = QStringLiteral("Your changes will be lost if yo
 
 QString ChartEditorDialogs::chooseChartToOpen(QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open Chart"), QString(),
-                                        QStringLiteral("Text Files (*.txt);;All files (*)"));
+    return ChooseFileToOpen(parent, QStringLiteral("Open Chart"), QStringLiteral("Text Files (*.txt);;All files (*)"));
 }
 
 QString ChartEditorDialogs::chooseChartToSave(QWidget* parent, const QString& proposedName)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Chart"), proposedName,
-                                        QStringLiteral("Text Files (*.txt)"));
+    return ChooseFileToSave(parent, QStringLiteral("Save Chart"), proposedName, QStringLiteral("Text Files (*.txt)"));
 }
 
 ChartEditor::ChartEditor(ChartType type, QWidget* parent)

@@ -15,7 +15,7 @@
 #include "settings/AppSettings.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
+#include <QDir>
 
 #include <cmath>
 
@@ -34,7 +34,7 @@ QString Text(const std::string& s)
 std::function<QString(QWidget*, const QString&)>& FileChooser()
 {
     static std::function<QString(QWidget*, const QString&)> chooser = [](QWidget* parent, const QString& proposed) {
-        return QFileDialog::getSaveFileName(parent, QString(), proposed, QStringLiteral("PDF (*.pdf)"));
+        return ChooseFileToSave(parent, QStringLiteral("Create Report"), proposed, QStringLiteral("PDF (*.pdf)"));
     };
     return chooser;
 }
@@ -342,7 +342,9 @@ void RunSpecimenReport(WinCollection& window)
         window.dialogs().showMessage(&window, QStringLiteral("Select the specimens to put in the report first."));
         return;
     }
-    const QString path = FileChooser()(&window, window.documentTitle() + QStringLiteral(".pdf"));
+    const QString path = FileChooser()(
+        &window, QDir(FileDialogFolder(QString::fromStdString(window.document()->fileName())))
+                     .filePath(ProposedFileName(window.documentTitle() + QStringLiteral(".pdf"))));
     if (path.isEmpty()) return;
 
     std::vector<std::shared_ptr<const Specimen>> specimens;

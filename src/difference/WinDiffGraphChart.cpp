@@ -2,6 +2,7 @@
 
 #include "base/FormatMask.h"
 #include "base/NumberParse.h"
+#include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
 #include "difference/WinDifference.h"
 #include "files/ChartFile.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -258,8 +258,8 @@ void WinDiffGraphChart::chartOpen()
 {
     const QString path = chooseChartFile_
                              ? chooseChartFile_(this)
-                             : QFileDialog::getOpenFileName(this, QStringLiteral("Open Chart"), QString(),
-                                                            QStringLiteral("Text Files (*.txt);;All files (*)"));
+                             : ChooseFileToOpen(this, QStringLiteral("Open Chart"),
+                                                QStringLiteral("Text Files (*.txt);;All files (*)"));
     if (!path.isEmpty())
         openChartFile(path);
 }

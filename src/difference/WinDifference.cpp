@@ -5,6 +5,7 @@
 #include "base/TextLines.h"
 #include "collection/CollectionWidgets.h"
 #include "collection/SpecimenMime.h"
+#include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/WinProgress.h"
@@ -32,7 +33,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFont>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -107,20 +107,20 @@ QPointer<WinDifference>& Instance()
 
 QString DifferenceDialogs::chooseSettingsFileToSave(QWidget* parent, const QString& proposedPath)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Difference Settings"), proposedPath,
-                                        QStringLiteral("Text files (*.txt);;All files (*)"));
+    return ChooseFileToSave(parent, QStringLiteral("Save Difference Settings"), proposedPath,
+                            QStringLiteral("Text files (*.txt);;All files (*)"));
 }
 
 QString DifferenceDialogs::chooseExportFileToSave(QWidget* parent, const QString& proposedPath)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Export Differences"), proposedPath,
-                                        QStringLiteral("Text files (*.txt);;All files (*)"));
+    return ChooseFileToSave(parent, QStringLiteral("Export Differences"), proposedPath,
+                            QStringLiteral("Text files (*.txt);;All files (*)"));
 }
 
 QString DifferenceDialogs::chooseSettingsFileToOpen(QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open Difference Settings"), FileDialogFolder(),
-                                        QStringLiteral("Text files (*.txt);;All files (*)"));
+    return ChooseFileToOpen(parent, QStringLiteral("Open Difference Settings"),
+                            QStringLiteral("Text files (*.txt);;All files (*)"));
 }
 
 WinDifference* ExistingWinDifference()

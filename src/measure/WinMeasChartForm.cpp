@@ -1,4 +1,5 @@
 #include "measure/WinMeasChartForm.h"
+#include "collection/FileDialogs.h"
 
 #include "measure/ChartPatchSpecimen.h"
 #include "settings/AppSettings.h"
@@ -6,7 +7,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMoveEvent>
@@ -187,8 +187,8 @@ bool WinMeasChartForm::refusedWithoutReader()
 
 void WinMeasChartForm::openChart()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                      QStringLiteral("Text Files (*.txt);;All Files (*)"));
+    const QString path = ChooseFileToOpen(this, QStringLiteral("Open Chart"),
+                                          QStringLiteral("Text Files (*.txt);;All Files (*)"));
     if (path.isEmpty())
         return;
     openChartFile(path);

@@ -1,6 +1,7 @@
 #include "search/WinSearch.h"
 
 #include "collection/CollectionWidgets.h"
+#include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/SpecimenMime.h"
@@ -24,7 +25,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kv {
 
@@ -58,8 +59,8 @@ WinSearch::Hooks& DefaultHooks()
     static WinSearch::Hooks hooks{
         [](QWidget* parent, const QString& text) { QMessageBox::information(parent, QStringLiteral("Search"), text); },
         [](QWidget* parent, const QString& proposed) {
-            return QFileDialog::getSaveFileName(parent, QStringLiteral("Export Search Results"), proposed,
-                                                QStringLiteral("Text Files (*.txt)"));
+            return ChooseFileToSave(parent, QStringLiteral("Export Search Results"), proposed,
+                                    QStringLiteral("Text Files (*.txt)"));
         },
     };
     return hooks;
@@ -308,7 +309,11 @@ void WinSearch::createControls()
     FldTolerance->setObjectName(QStringLiteral("FldTolerance"));
     FldTolerance->setGeometry(877 - ox, 98 - oy, 40, 20);
     FldTolerance->setAlignment(::Qt::AlignRight);
-    FldTolerance->setEnabled(false);
+    FldTolerance->setToolTip(QStringLiteral("A tolerance from %1 to %2")
+                                 .arg(Str(SearchNumberText(kLowestTolerance, AppInstance().DecimalChar)),
+                                      Str(SearchNumberText(kHighestTolerance, AppInstance().DecimalChar))));
+    // Return or leaving the field takes a typed tolerance (Qt signals only a changed text on leaving).
+    connect(FldTolerance, &QLineEdit::editingFinished, this, [this] { takeTypedTolerance(); });
     connect(SldTolerance, &QSlider::valueChanged, this, [this](int v) {
         tolerance_ = v / 100.0;
         FldTolerance->setText(Str(SearchNumberText(tolerance_, AppInstance().DecimalChar)));
@@ -684,6 +689,33 @@ void WinSearch::BtnClear_Action()
 void WinSearch::setTolerancePosition(int hundredths)
 {
     SldTolerance->setValue(hundredths);
+}
+
+bool WinSearch::takeTypedTolerance()
+{
+    const char decimal = AppInstance().DecimalChar;
+    const std::string text = FldTolerance->text().trimmed().toStdString();
+    std::optional<double> typed;
+    for (const char separator : {decimal, '.'})
+        if (!typed && IsNumeric(text, separator))
+            typed = ParseNumber(text, separator);
+    if (!typed || !std::isfinite(*typed) || *typed < kLowestTolerance || *typed > kHighestTolerance) {
+        FldTolerance->setText(Str(SearchNumberText(tolerance_, decimal)));
+        FldTolerance->setModified(false);
+        hooks().showMessage(this, QStringLiteral("The search tolerance must be a number from %1 to %2.")
+                                      .arg(Str(SearchNumberText(kLowestTolerance, decimal)),
+                                           Str(SearchNumberText(kHighestTolerance, decimal))));
+        return false;
+    }
+    tolerance_ = *typed;
+    // The slider shows the nearest of its steps; the typed value stays the tolerance.
+    {
+        const QSignalBlocker quiet(SldTolerance);
+        SldTolerance->setValue(static_cast<int>(std::lround(tolerance_ * 100.0)));
+    }
+    FldTolerance->setText(Str(SearchNumberText(tolerance_, decimal)));
+    FldTolerance->setModified(false);
+    return true;
 }
 
 // ---- Display ------------------------------------------------------------------------------------------

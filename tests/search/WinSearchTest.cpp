@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLineEdit>
+#include <QSlider>
 #include <QMimeData>
 #include <QTemporaryDir>
 
@@ -205,6 +207,48 @@ TEST_F(WinSearchTest, StartsFromTheStoredSettingsWithinTheSlidersRange)
         EXPECT_EQ(search->tolerance(), c.expected) << c.stored;
         delete search;
     }
+    AppInstance().SearchTolerance = 0.0;
+}
+
+TEST_F(WinSearchTest, TypedToleranceWithinTheSlidersRangeIsTakenOthersAreRefused)
+{
+    AppInstance().SearchTolerance = 0.1;
+    WinSearch* search = WinSearchInstance();
+    QLineEdit* field = search->toleranceField();
+    ASSERT_TRUE(field->isEnabled());
+    struct Case {
+        const char* typed;
+        bool taken;
+        double tolerance; // in force afterwards
+    } cases[] = {
+        {"0.075", true, 0.075}, {" 0.15 ", true, 0.15}, {"0.05", true, 0.05}, {"0.12", true, 0.12},
+        {"0.151", false, 0.12}, {"0.049", false, 0.12}, {"abc", false, 0.12}, {"", false, 0.12},
+        {"0.1x", false, 0.12},  {"1e-1", true, 0.1},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        field->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(search->takeTypedTolerance(), c.taken) << c.typed;
+        EXPECT_DOUBLE_EQ(search->tolerance(), c.tolerance) << c.typed;
+        EXPECT_EQ(messages.size(), c.taken ? 0u : 1u) << c.typed;
+        if (!c.taken) {
+            EXPECT_EQ(messages.front(), QStringLiteral("The search tolerance must be a number from 0.05 to 0.15."));
+        }
+        // The field always shows the tolerance in force.
+        EXPECT_EQ(field->text().toDouble(), c.tolerance) << c.typed;
+    }
+    // A typed value between the slider's steps stays what the search uses; the slider shows the nearest step.
+    field->setText(QStringLiteral("0.075"));
+    ASSERT_TRUE(search->takeTypedTolerance());
+    EXPECT_EQ(search->findChild<QSlider*>(QStringLiteral("SldTolerance"))->value(), 8);
+    EXPECT_DOUBLE_EQ(search->tolerance(), 0.075);
+    // Leaving the field after typing takes the value as Return does.
+    search->show();
+    field->setFocus();
+    field->setText(QStringLiteral("0.09"));
+    field->setModified(true);
+    emit field->editingFinished();
+    EXPECT_DOUBLE_EQ(search->tolerance(), 0.09);
     AppInstance().SearchTolerance = 0.0;
 }
 
