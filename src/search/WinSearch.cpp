@@ -310,8 +310,8 @@ void WinSearch::createControls()
     FldTolerance->setGeometry(877 - ox, 98 - oy, 40, 20);
     FldTolerance->setAlignment(::Qt::AlignRight);
     FldTolerance->setToolTip(QStringLiteral("A tolerance from %1 to %2")
-                                 .arg(Str(SearchNumberText(kLowestTolerance, AppInstance().DecimalChar)),
-                                      Str(SearchNumberText(kHighestTolerance, AppInstance().DecimalChar))));
+                                 .arg(Str(SearchNumberText(kLowestSearchTolerance, AppInstance().DecimalChar)),
+                                      Str(SearchNumberText(kHighestSearchTolerance, AppInstance().DecimalChar))));
     // Return or leaving the field takes a typed tolerance (Qt signals only a changed text on leaving).
     connect(FldTolerance, &QLineEdit::editingFinished, this, [this] { takeTypedTolerance(); });
     connect(SldTolerance, &QSlider::valueChanged, this, [this](int v) {
@@ -699,12 +699,12 @@ bool WinSearch::takeTypedTolerance()
     for (const char separator : {decimal, '.'})
         if (!typed && IsNumeric(text, separator))
             typed = ParseNumber(text, separator);
-    if (!typed || !std::isfinite(*typed) || *typed < kLowestTolerance || *typed > kHighestTolerance) {
+    if (!typed || !std::isfinite(*typed) || *typed < kLowestSearchTolerance || *typed > kHighestSearchTolerance) {
         FldTolerance->setText(Str(SearchNumberText(tolerance_, decimal)));
         FldTolerance->setModified(false);
         hooks().showMessage(this, QStringLiteral("The search tolerance must be a number from %1 to %2.")
-                                      .arg(Str(SearchNumberText(kLowestTolerance, decimal)),
-                                           Str(SearchNumberText(kHighestTolerance, decimal))));
+                                      .arg(Str(SearchNumberText(kLowestSearchTolerance, decimal)),
+                                           Str(SearchNumberText(kHighestSearchTolerance, decimal))));
         return false;
     }
     tolerance_ = *typed;
