@@ -454,6 +454,23 @@ TextImportResult ParseTwoColumnText(std::string_view bytes, const TextImportSett
     });
 }
 
+namespace {
+
+// The wavelength a spectral line's label names: the first whole number in it, so that the meter's
+// "Spectral Data 380[nm]" and a bare "380" both give 380; -1 when the label holds no digit.
+long LabelWavelength(std::string_view label)
+{
+    const std::size_t first = label.find_first_of("0123456789");
+    if (first == std::string_view::npos)
+        return -1;
+    long value = 0;
+    for (std::size_t i = first; i < label.size() && label[i] >= '0' && label[i] <= '9' && value < 100000; ++i)
+        value = value * 10 + (label[i] - '0');
+    return value;
+}
+
+} // namespace
+
 TextImportResult ParseSekonicC7000Text(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
@@ -465,6 +482,7 @@ TextImportResult ParseSekonicC7000Text(std::string_view bytes, const TextImportS
         d.type = SpectrumType::EmissiveLight;
         d.instrument = "Sekonic C-7000";
         d.geometry = "d/0";
+        d.filter = "None";
         d.measurements = 1;
         auto s = NewSpecimen(d, 380, 1, 401, settings);
         std::string date(Field(Split(lines[0], ','), 2));
@@ -476,7 +494,7 @@ TextImportResult ParseSekonicC7000Text(std::string_view bytes, const TextImportS
         for (std::size_t k = 0; k < 401; ++k) {
             const auto fields = Split(lines[kFirst + k], ',');
             // A line off the 380-780 nm grid means the export is laid out otherwise than this reader knows.
-            if (std::lround(Number(Field(fields, 1))) != static_cast<long>(380 + k))
+            if (LabelWavelength(Field(fields, 1)) != static_cast<long>(380 + k))
                 throw Refusal(kSekonicWavelengths);
             s->DataOriginal[k] = Value(Field(fields, 2), kFirst + k, Nanometres(380 + static_cast<std::int64_t>(k)));
         }

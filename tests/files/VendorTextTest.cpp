@@ -68,13 +68,45 @@ std::string Spectro1File()
     return Lines({"date-time,name,code,brand", row});
 }
 
+// A C-7000 export as the meter writes it: the date and title, the header block of the measured values,
+// the spectrum at 5 nm, the spectrum at 1 nm from line 129, then the TM-30 tables. Every spectral line
+// carries its wavelength in a label and the value with twelve decimals. The 5-nm block holds other values
+// than the 1-nm one, so that reading the wrong block shows.
 std::string SekonicFile(int firstWavelength = 380)
 {
-    std::vector<std::string> lines{"Date Saved,2024/05/17 10:30", "Title,Lamp"};
-    for (int i = 3; i <= 128; ++i)
-        lines.push_back("x,y");
-    for (int k = 0; k < 401; ++k)
-        lines.push_back(std::to_string(firstWavelength + k) + "," + std::to_string(0.001 * k));
+    std::vector<std::string> lines{"Date Saved,2024/05/17 10:30:00", "Title,Lamp"};
+    const char* header[] = {"Measuring Mode,AMBIENT", "Viewing Angle [\u00b0],2\u00b0", "CCT [K],5029",
+                            "\u229Auv,0.0021", "Illuminance [lx],512.3", "Illuminance [fc],47.59",
+                            "Tristimulus Value X,497.4", "Tristimulus Value Y,512.3", "Tristimulus Value Z,429.0",
+                            "CIE1931 x,0.3446", "CIE1931 y,0.3561", "CIE1931 z,0.2993", "CIE1976 u',0.2109",
+                            "CIE1976 v',0.4904", "Dominant Wavelength [nm],571", "Purity [%],8.5",
+                            "PPFD [umolm-2s-1],9.71", "CRI Ra,95.1"};
+    for (const char* h : header)
+        lines.emplace_back(h);
+    for (int r = 1; r <= 15; ++r)
+        lines.push_back("CRI R" + std::to_string(r) + "," + std::to_string(90 + r % 7));
+    for (const char* h : {"TM-30 Rf,92", "TM-30 Rg,101", "SSI [Tungsten],78", "SSI [D50],81", "TLCI,94", "TLMF,0",
+                          "Peak Wavelength [nm],452", "Spectral Irradiance Peak [mW/m2],1.2345", "Color Rendition,Good",
+                          "Exposure Time [ms],100", "Firmware,1.40", "Serial Number,C7-00123"})
+        lines.emplace_back(h);
+    char text[96];
+    for (int w = 380; w <= 780; w += 5) { // lines 48 to 128
+        std::snprintf(text, sizeof text, "Spectral Data %d[nm],%.12f", w, 9.0);
+        lines.emplace_back(text);
+    }
+    for (int k = 0; k < 401; ++k) { // lines 129 to 529
+        std::snprintf(text, sizeof text, "Spectral Data %d[nm],%.12f", firstWavelength + k, 0.001 * k);
+        lines.emplace_back(text);
+    }
+    lines.emplace_back("TM-30 Color Vector Graphic,Reference Illuminant x,Reference Illuminant y,Measured Illuminant "
+                       "x,Measured Illuminant y");
+    for (int b = 1; b <= 16; ++b)
+        lines.push_back("bin" + std::to_string(b) + ",0.9,0.1,0.95,0.12");
+    lines.emplace_back("TM-30 Local Chroma Shift,Local Hue Shift,Local Color Fidelity");
+    for (int b = 1; b <= 16; ++b)
+        lines.push_back("bin" + std::to_string(b) + ",-3%,0.01,91");
+    for (int c = 1; c <= 99; ++c)
+        lines.push_back("CES" + std::to_string(c) + "," + std::to_string(80 + c % 20));
     return Join(lines);
 }
 
@@ -170,9 +202,16 @@ TEST_F(VendorText, HandMadeFileOfEachFormat)
         ASSERT_TRUE(r.document) << r.message;
         const Specimen& s = *r.document->specimens()[0];
         EXPECT_EQ(s.Id1, "Lamp");
-        EXPECT_EQ(s.AcquireDate, "2024-05-17 10:30");
+        EXPECT_EQ(s.AcquireDate, "2024-05-17 10:30:00");
         EXPECT_EQ(s.Type, SpectrumType::EmissiveLight);
+        EXPECT_EQ(s.Filter, "None");
+        EXPECT_EQ(s.Geometry, "d/0");
+        EXPECT_EQ(s.NMeasurements, 1);
+        ASSERT_EQ(s.NumData, 401);
+        EXPECT_EQ(s.DataOriginal[0], 0.0);
+        EXPECT_DOUBLE_EQ(s.DataOriginal[1], 0.001);
         EXPECT_DOUBLE_EQ(s.DataOriginal[400], 0.4);
+        EXPECT_TRUE(s.ResultsAvailable);
     }
     {
         const auto r = ReadSolarLaserSDHText(SolarLaserFile(), {});
