@@ -148,22 +148,39 @@ void CheckGrid(std::int64_t start, std::int64_t step, double count)
         throw Refusal(kVendorBadGrid);
 }
 
-// Rows of a table with H header lines, each a specimen of a fixed grid.
+// Rows of a table with H header lines, each a specimen of a fixed 10-nm grid. A format may mark a
+// wavelength the instrument did not measure with a placeholder text: such a wavelength has no value, and a
+// zero would be a measurement that never took place. Marked wavelengths at either end of a row leave the
+// specimen's spectrum to the run that was measured; a mark between two measured values would leave a hole
+// that no spectrum of the program can hold, so it refuses the file, as does a row with no value at all.
 void FixedGridRows(CollectionDocument& doc, const std::vector<std::string>& lines, std::size_t header, char separator,
                    const Defaults& d, std::int64_t start, std::int64_t count, std::size_t firstValueField,
-                   const TextImportSettings& settings, const std::function<void(Specimen&, const std::vector<std::string_view>&, std::size_t)>& ids)
+                   std::string_view notMeasured, const TextImportSettings& settings,
+                   const std::function<void(Specimen&, const std::vector<std::string_view>&, std::size_t)>& ids)
 {
     if (lines.size() <= header)
         throw Refusal(kVendorNoData);
+    std::vector<double> values(static_cast<std::size_t>(count));
     for (std::size_t i = header; i < lines.size(); ++i) {
         const auto fields = Split(lines[i], separator);
-        auto s = NewSpecimen(d, start, 10, count, settings);
-        ids(*s, fields, i - header);
+        std::int64_t first = -1; // the measured run, in grid indices
+        std::int64_t last = -1;
         for (std::int64_t k = 0; k < count; ++k) {
             const std::string_view text = Field(fields, firstValueField + static_cast<std::size_t>(k));
-            s->DataOriginal[static_cast<std::size_t>(k)] =
-                text == "----.----" ? 0.0 : Value(text, i, Nanometres(start + 10 * k));
+            if (!notMeasured.empty() && text == notMeasured)
+                continue;
+            if (last >= 0 && last != k - 1)
+                throw Refusal(RefusalAt(kVendorUnmeasuredInside, i + 1, Nanometres(start + 10 * (last + 1))));
+            values[static_cast<std::size_t>(k)] = Value(text, i, Nanometres(start + 10 * k));
+            if (first < 0)
+                first = k;
+            last = k;
         }
+        if (first < 0)
+            throw Refusal(RefusalAt(kVendorNothingMeasured, i + 1));
+        auto s = NewSpecimen(d, start + 10 * first, 10, last - first + 1, settings);
+        ids(*s, fields, i - header);
+        std::copy(values.begin() + first, values.begin() + last + 1, s->DataOriginal.begin());
         doc.specimens().push_back(std::move(s));
     }
 }
@@ -388,7 +405,7 @@ TextImportResult ParseSolarLaserSDHText(std::string_view bytes, const TextImport
 TextImportResult ParseMurakamiExcelText(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
-        FixedGridRows(doc, Lines(bytes), 2, '\t', Defaults{}, 390, 35, 3, settings,
+        FixedGridRows(doc, Lines(bytes), 2, '\t', Defaults{}, 390, 35, 3, "----.----", settings,
                       [](Specimen& s, const std::vector<std::string_view>& f, std::size_t) {
                           s.Id1 = std::string(Field(f, 1));
                           s.Id2 = std::string(Field(f, 2));
@@ -400,7 +417,7 @@ TextImportResult ParseColorMunkiText(std::string_view bytes, const TextImportSet
 {
     constexpr Defaults munki{SpectrumType::Reflective, "ColorMunki", "LED", "4 mm", "45/0", "None", 1};
     return Run(settings, [&](CollectionDocument& doc) {
-        FixedGridRows(doc, Lines(bytes), 1, ',', munki, 380, 36, 5, settings,
+        FixedGridRows(doc, Lines(bytes), 1, ',', munki, 380, 36, 5, {}, settings,
                       [](Specimen& s, const std::vector<std::string_view>& f, std::size_t) {
                           s.Id1 = std::string(Field(f, 1));
                       });
@@ -411,7 +428,7 @@ TextImportResult ParseSpectro1Text(std::string_view bytes, const TextImportSetti
 {
     constexpr Defaults spectro{SpectrumType::Reflective, "Spectro 1", "LED", "8 mm", "d/0", "None", 1};
     return Run(settings, [&](CollectionDocument& doc) {
-        FixedGridRows(doc, Lines(bytes), 1, ',', spectro, 400, 31, 108, settings,
+        FixedGridRows(doc, Lines(bytes), 1, ',', spectro, 400, 31, 108, {}, settings,
                       [](Specimen& s, const std::vector<std::string_view>& f, std::size_t i) {
                           s.AcquireDate = std::string(Field(f, 1));
                           s.Id1 = std::string(Field(f, 2));

@@ -17,6 +17,10 @@ inline constexpr std::string_view kVendorBadGrid =
 inline constexpr std::string_view kVendorOutOfRange =
     "Unable to process the file because its spectrum does not reach into 380 nm to 780 nm.";
 inline constexpr std::string_view kVendorTooShort = "Unable to process the file because it ends before its spectrum does.";
+inline constexpr std::string_view kVendorUnmeasuredInside =
+    "Unable to process the file because a wavelength between two measured ones is marked as not measured.";
+inline constexpr std::string_view kVendorNothingMeasured =
+    "Unable to process the file because a row marks every wavelength as not measured.";
 inline constexpr std::string_view kSekonicWavelengths =
     "Unable to process the file because its spectral lines do not run from 380 nm to 780 nm in steps of 1 nm.";
 

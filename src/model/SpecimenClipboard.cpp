@@ -67,34 +67,97 @@ std::string RecordProblem(std::int64_t illuminant, std::int64_t start, std::int6
     return {};
 }
 
-// Reads one record into a new specimen, or gives the reason it is refused.
+// A number field's value, or false when the field holds no number. The text carries no mark of the locale
+// it was written in, and its reals always have the one form "0.000000E-00", so a comma in them can only be
+// a decimal separator: a text copied where the comma is the separator is read right anywhere.
+bool FieldNumber(std::string_view text, char decimalChar, double& value)
+{
+    for (const char separator : {decimalChar, ','})
+        if (IsNumeric(text, separator)) {
+            value = ParseNumber(text, separator);
+            return true;
+        }
+    return false;
+}
+
+// What the numeric fields hold, for a message that names the field as well as its number.
+std::string FieldName(std::size_t k, std::int64_t start, std::int64_t step)
+{
+    switch (k) {
+    case 6: return "the illuminant index";
+    case 7: return "the adapting luminance La";
+    case 8: return "the surround factor c";
+    case 9: return "the chromatic induction factor Nc";
+    case 10: return "the degree-of-adaptation factor F";
+    case 28: return "the number of measurements";
+    case 30: return "the first wavelength";
+    case 31: return "the last wavelength";
+    case 32: return "the wavelength step";
+    case 33: return "the number of spectral values";
+    default: break;
+    }
+    const auto j = static_cast<std::int64_t>(k - kClipboardFixedFields - 1);
+    return "the spectral value at " + std::to_string(start + j * step) + " nm";
+}
+
+// Reads one record into a new specimen, or gives the reason it is refused. Every number field must hold a
+// number: a value that is missing, empty or not a number refuses the record rather than becoming a zero
+// that was never measured. The one exception is an empty integer field, since the integer form writes
+// zero as nothing at all in some writers of this text.
 std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, std::string& problem, bool& typeKnown)
 {
     const std::vector<std::string_view> fields = SplitAt(record, kClipboardFieldSeparator);
-    const auto field = [&](std::size_t k) { // k counts from 1; beyond the record: empty
-        return k <= fields.size() ? fields[k - 1] : std::string_view{};
+    const auto field = [&](std::size_t k) { return fields[k - 1]; }; // k counts from 1
+    if (fields.size() < kClipboardFixedFields) {
+        problem = "it ends after field " + std::to_string(fields.size()) + ", where a record holds " +
+                  std::to_string(kClipboardFixedFields) + " fields before its spectral values.";
+        return nullptr;
+    }
+    // Names the field whose text is not a number of the kind it must hold; false for such a field.
+    const auto refuseText = [&](std::size_t k, const std::string& name, std::string_view why) {
+        problem = "its field " + std::to_string(k) + " (" + name + ") ";
+        const std::string_view shown = TrimBlanks(field(k));
+        problem += shown.empty() ? std::string("is empty.")
+                                 : "holds \"" + std::string(shown) + "\", which is " + std::string(why) + ".";
+        return false;
     };
-    const auto integer = [&](std::size_t k) { return ParseInteger(field(k), decimalChar); };
-
-    const std::int64_t illuminant = integer(6);
-    const std::int64_t start = integer(30);
-    const std::int64_t end = integer(31);
-    const std::int64_t step = integer(32);
-    const std::int64_t count = integer(33);
+    const auto integer = [&](std::size_t k, std::int64_t& value) {
+        value = 0;
+        if (TrimBlanks(field(k)).empty())
+            return true;
+        double number = 0;
+        if (!FieldNumber(field(k), decimalChar, number))
+            return refuseText(k, FieldName(k, 0, 0), "not a number");
+        constexpr double kLimit = 9223372036854775808.0; // 2^63
+        if (!(number > -kLimit && number < kLimit))
+            return refuseText(k, FieldName(k, 0, 0), "not a whole number the program can hold");
+        value = static_cast<std::int64_t>(number);
+        return true;
+    };
+    std::int64_t illuminant = 0, measurements = 0, start = 0, end = 0, step = 0, count = 0;
+    if (!integer(6, illuminant) || !integer(28, measurements) || !integer(30, start) || !integer(31, end) ||
+        !integer(32, step) || !integer(33, count))
+        return nullptr;
     problem = RecordProblem(illuminant, start, end, step, count);
     if (!problem.empty())
         return nullptr;
+    const std::size_t last = kClipboardFixedFields + static_cast<std::size_t>(count);
+    if (fields.size() < last) {
+        problem = "it ends after field " + std::to_string(fields.size()) + ", before its field " +
+                  std::to_string(fields.size() + 1) + " (" + FieldName(fields.size() + 1, start, step) + "); its " +
+                  std::to_string(count) + " spectral values need " + std::to_string(last) + " fields.";
+        return nullptr;
+    }
 
     // A value beyond the range of a double ("1e999") would be pasted as infinity and copied on as "Inf",
     // which no reader takes back: such a record is refused like any other the program cannot hold.
     std::vector<double> values(static_cast<std::size_t>(count));
     const auto real = [&](std::size_t k, double& value) {
-        value = ParseNumber(field(k), decimalChar);
-        if (std::isfinite(value))
-            return true;
-        problem = "its field " + std::to_string(k) + " holds \"" + std::string(TrimBlanks(field(k))) +
-                  "\", which is not a finite number.";
-        return false;
+        if (!FieldNumber(field(k), decimalChar, value))
+            return refuseText(k, FieldName(k, start, step), "not a number");
+        if (!std::isfinite(value))
+            return refuseText(k, FieldName(k, start, step), "not a finite number");
+        return true;
     };
     double la = 0, c = 0, nc = 0, f = 0;
     if (!real(7, la) || !real(8, c) || !real(9, nc) || !real(10, f))
@@ -125,7 +188,7 @@ std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, 
     std::size_t k = 11;
     for (const auto member : kMiddleTexts)
         (*s).*member = field(k++);
-    s->NMeasurements = integer(28);
+    s->NMeasurements = measurements;
     s->AcquireNote = field(29);
     s->DataStart = start;
     s->DataEnd = end;

@@ -50,9 +50,11 @@ struct ClipboardReadResult {
 // form feed (a line break another program appended, or a record whose form feed was cut off) is not a
 // record, so a text without any form feed holds none. Each record is checked before anything is handed
 // over: between 1 and 3001 values, a step above 0, an end that lies exactly (count - 1) steps after the
-// start, and an illuminant index of the program's table. Missing fields read as empty texts and zeros, a
-// value field that is missing as 0; type and observer words that are not recognised leave type 0 and
-// observer 0. The specimens carry their sampled data only; the holder computes them.
+// start, and an illuminant index of the program's table. A record that ends before its last value, or a
+// number field that holds no number (letters, nothing, a value beyond a double), refuses the whole text
+// with a message naming the record and the field; only an integer field may be empty, and then reads 0.
+// Type and observer words that are not recognised leave type 0 and observer 0. The specimens carry their
+// sampled data only; the holder computes them.
 ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar = '.');
 
 // Reads the first record of a text only: up to its first form feed, or the whole text when it holds

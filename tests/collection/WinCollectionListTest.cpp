@@ -196,6 +196,8 @@ TEST_F(WinCollectionList, BadClipboardRecordsAreRefusedAndNothingIsAdded)
         {"an end that does not follow from start, step and count", withField(31, "790")},
         {"an unknown illuminant index", withField(6, "999")},
         {"a good record before a bad one", good + withField(32, "-10")},
+        {"letters where a value stands", good + withField(36, "n/a")},
+        {"a record cut inside its values", good.substr(0, good.rfind('\t')) + "\f"},
     };
     for (const Case& c : cases) {
         auto w = makeWindow();

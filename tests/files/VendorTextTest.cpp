@@ -3,11 +3,13 @@
 #include "files/VendorText.h"
 
 #include "CgatsFixtures.h"
+#include "base/FormatMask.h"
 #include "colour/ReferenceTables.h"
 #include "files/SpreadsheetText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -36,12 +38,17 @@ std::string SpreadsheetFile()
     return Lines({"ID,400,410,420", "A,1,2,3", "B,0.5,0.25,7.25", ""});
 }
 
+// As the program writes it: the marker line, a line of column heads, then one row per specimen of two
+// identifiers and 35 values from 390 nm to 730 nm printed with four decimals, "----.----" standing for a
+// wavelength the instrument did not measure. The first row's instrument measured 400-700 nm only.
 std::string MurakamiFile()
 {
-    return Lines({"Murakami/Excel", "No\tName\t390", "1\tred\t" + Joined(35, [](int i) {
-                                                              return i == 2 ? std::string("----.----") : std::to_string(i);
-                                                          }),
-                  "2\tblue\t" + Joined(35, [](int) { return std::string("0.5"); })});
+    const auto value = [](double v) { return FormatMask(v, "0.0000"); };
+    return Lines({"Murakami/Excel", "No\tName\t" + Joined(35, [](int i) { return std::to_string(390 + 10 * i); }),
+                  "1\tred\t" + Joined(35, [&](int i) {
+                      return i == 0 || i > 31 ? std::string("----.----") : value(10.0 + 1.25 * i);
+                  }),
+                  "2\tblue\t" + Joined(35, [&](int i) { return value(i == 0 ? 12.5 : 50.0); })});
 }
 
 std::string ColorMunkiFile()
@@ -168,14 +175,23 @@ TEST_F(VendorText, HandMadeFileOfEachFormat)
         const auto r = ReadMurakamiExcelText(MurakamiFile(), {});
         ASSERT_TRUE(r.document) << r.message;
         ASSERT_EQ(r.document->count(), 2u);
+        // The wavelengths marked as not measured are left out, never read as 0.
         const Specimen& s = *r.document->specimens()[0];
+        EXPECT_EQ(s.Id1, "1");
         EXPECT_EQ(s.Id2, "red");
-        EXPECT_EQ(s.DataStart, 390);
-        EXPECT_EQ(s.NumData, 35);
-        EXPECT_EQ(s.DataOriginal[2], 0.0);
-        EXPECT_EQ(s.DataOriginal[34], 34.0);
+        EXPECT_EQ(s.DataStart, 400);
+        EXPECT_EQ(s.DataEnd, 700);
+        EXPECT_EQ(s.DataInc, 10);
+        ASSERT_EQ(s.NumData, 31);
+        EXPECT_EQ(s.DataOriginal.front(), 11.25);
+        EXPECT_EQ(s.DataOriginal.back(), 48.75);
+        EXPECT_EQ(std::count(s.DataOriginal.begin(), s.DataOriginal.end(), 0.0), 0);
+        EXPECT_TRUE(s.ResultsAvailable);
         EXPECT_EQ(s.Instrument, "");
-        EXPECT_EQ(r.document->specimens()[1]->DataOriginal[0], 0.5);
+        const Specimen& b = *r.document->specimens()[1];
+        EXPECT_EQ(b.DataStart, 390);
+        EXPECT_EQ(b.DataEnd, 730);
+        EXPECT_EQ(b.DataOriginal[0], 12.5);
     }
     {
         const auto r = ReadColorMunkiText(ColorMunkiFile(), {});
@@ -331,7 +347,13 @@ TEST_F(VendorText, Refusals)
          RefusalAt(kCgatsNotANumber, 9, "410 nm")},
         {"Murakami row without values", [] { return ReadMurakamiExcelText(Lines({"Murakami/Excel", "No\tName\t390", "2\tblue"}), {}); },
          RefusalAt(kCgatsNotANumber, 3, "390 nm")},
-        {"Murakami letters for a value", [] { return ReadMurakamiExcelText(Replace(MurakamiFile(), "\tred\t0\t", "\tred\tzz\t"), {}); },
+        {"Murakami letters for a value", [] { return ReadMurakamiExcelText(Replace(MurakamiFile(), "\tblue\t12.5000\t", "\tblue\tzz\t"), {}); },
+         RefusalAt(kCgatsNotANumber, 4, "390 nm")},
+        {"Murakami unmeasured between measured", [] { return ReadMurakamiExcelText(Replace(MurakamiFile(), "\t13.7500\t", "\t----.----\t"), {}); },
+         RefusalAt(kVendorUnmeasuredInside, 3, "420 nm")},
+        {"Murakami row of nothing measured", [] { return ReadMurakamiExcelText(Lines({"Murakami/Excel", "No\tName", "3\tgrey\t" + Joined(35, [](int) { return std::string("----.----"); })}), {}); },
+         RefusalAt(kVendorNothingMeasured, 3)},
+        {"Murakami placeholder with a blank before it", [] { return ReadMurakamiExcelText(Replace(MurakamiFile(), "\tred\t----.----", "\tred\t ----.----"), {}); },
          RefusalAt(kCgatsNotANumber, 3, "390 nm")},
         {"StellarNet letters for a value", [] { return ReadStellarNetText(Replace(StellarNetFile(1.0, 379.0, 20), "  137.9000", "  x"), {}); },
          RefusalAt(kCgatsNotANumber, 3, "value")},

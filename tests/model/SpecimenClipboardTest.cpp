@@ -124,7 +124,9 @@ TEST(SpecimenClipboardTest, RoundTripKeepsEveryField)
         ExpectSameClipboardFields(*a, *read.specimens[0]);
         ExpectSameClipboardFields(*b, *read.specimens[1]);
         // A reader in a point locale also reads a comma text, and the other way round.
-        EXPECT_TRUE(ReadSpecimenClipboardText(text, decimal == '.' ? ',' : '.').ok());
+        const auto other = ReadSpecimenClipboardText(text, decimal == '.' ? ',' : '.');
+        ASSERT_TRUE(other.ok()) << other.error;
+        ExpectSameClipboardFields(*a, *other.specimens[0]);
     }
 }
 
@@ -240,31 +242,11 @@ TEST(SpecimenClipboardTest, RecordsEndAtFormFeeds)
     EXPECT_TRUE(ReadSpecimenClipboardText("").specimens.empty());
 }
 
-TEST(SpecimenClipboardTest, MissingValueFieldsReadAsZero)
-{
-    // A count of 36 at 10 nm with only 30 value fields present.
-    std::string record = "A\t\t\tReflective\t1931 2-degree\t4\t\t\t\t";
-    for (int k = 10; k <= 29; ++k) // ends fields 10 to 29
-        record += "\t";
-    record += "380\t730\t10\t36";
-    for (int j = 0; j < 30; ++j)
-        record += "\t0.5";
-    record += "\f";
-    const auto read = ReadSpecimenClipboardText(record);
-    ASSERT_TRUE(read.ok()) << read.error;
-    const Specimen& s = *read.specimens[0];
-    ASSERT_EQ(s.DataOriginal.size(), 36u);
-    EXPECT_DOUBLE_EQ(s.DataOriginal[29], 0.5);
-    for (std::size_t j = 30; j < 36; ++j)
-        EXPECT_EQ(s.DataOriginal[j], 0.0);
-    EXPECT_EQ(s.CIECAM02La, 0.0); // empty numeric fields give 0
-}
-
 // A record with the given grid fields and illuminant index, holding `values` values of 1.
 std::string GridRecord(const std::string& illuminant, const std::string& start, const std::string& end,
                        const std::string& step, const std::string& count, int values)
 {
-    std::string r = "Bad\t\t\tReflective\t1931 2-degree\t" + illuminant + "\t\t\t\t";
+    std::string r = "Bad\t\t\tReflective\t1931 2-degree\t" + illuminant + "\t1\t1\t1\t1";
     for (int k = 10; k <= 29; ++k) // ends fields 10 to 29
         r += "\t";
     r += start + "\t" + end + "\t" + step + "\t" + count;
@@ -299,16 +281,16 @@ TEST(SpecimenClipboardTest, BadRecordsAreRefusedAndNothingIsRead)
         {"end before start", GridRecord("4", "780", "380", "10", "41", 41), "does not agree"},
         {"count too small for the range", GridRecord("4", "380", "780", "10", "40", 40), "does not agree"},
         {"end off the step", GridRecord("4", "380", "785", "10", "41", 41), "does not agree"},
-        {"huge span", GridRecord("4", "-9223372036854775807", "9223372036854775807", "10", "41", 41), "does not agree"},
+        {"huge span", GridRecord("4", "-4611686018427387904", "4611686018427387904", "10", "41", 41), "does not agree"},
         {"illuminant above the table", GridRecord("31", "380", "780", "10", "41", 41), "illuminant index 31"},
         {"negative illuminant", GridRecord("-1", "380", "780", "10", "41", 41), "illuminant index -1"},
         {"empty record", "\f", "spectral values"},
         {"value beyond a double", WithField(GridRecord("4", "380", "390", "10", "2", 2), 35, "1e999"),
-         "field 35 holds \"1e999\", which is not a finite number"},
+         "field 35 (the spectral value at 390 nm) holds \"1e999\", which is not a finite number"},
         {"value below minus the largest double", WithField(GridRecord("4", "380", "390", "10", "2", 2), 34, " -1.5E+400"),
-         "field 34 holds \"-1.5E+400\""},
+         "field 34 (the spectral value at 380 nm) holds \"-1.5E+400\""},
         {"infinite adapting luminance", WithField(GridRecord("4", "380", "390", "10", "2", 2), 7, "2e308"),
-         "field 7 holds \"2e308\""},
+         "field 7 (the adapting luminance La) holds \"2e308\""},
         {"infinite surround", WithField(GridRecord("4", "380", "390", "10", "2", 2), 10, "-9e9999"), "field 10"},
     };
     const std::string good = SpecimenClipboardText(std::vector<std::shared_ptr<Specimen>>{FullSpecimen()});
@@ -331,6 +313,56 @@ TEST(SpecimenClipboardTest, BadRecordsAreRefusedAndNothingIsRead)
     const auto longest = ReadSpecimenClipboardText(GridRecord("0", "380", "3380", "1", "3001", 3001));
     ASSERT_TRUE(longest.ok()) << longest.error;
     EXPECT_EQ(longest.specimens[0]->DataOriginal.size(), 3001u);
+}
+
+// A number that is missing or not a number is never read as a zero: the record is refused, and the message
+// names the field and what it stands for. Only an integer field may be empty (some writers give zero so).
+TEST(SpecimenClipboardTest, DamagedNumberFieldsRefuseTheTextNamingTheField)
+{
+    const std::string grid = GridRecord("4", "380", "430", "10", "6", 6);
+    std::string cut = grid.substr(0, grid.size() - 5) + "\f"; // the last two values gone with their TABs
+    struct Case {
+        const char* what;
+        std::string record;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"empty value", WithField(grid, 36, ""), "field 36 (the spectral value at 400 nm) is empty"},
+        {"blank value", WithField(grid, 36, "  "), "field 36 (the spectral value at 400 nm) is empty"},
+        {"letters in a value", WithField(grid, 39, "abc"), "field 39 (the spectral value at 430 nm) holds \"abc\", which is not a number"},
+        {"number with letters behind it", WithField(grid, 34, "0.5x"), "field 34 (the spectral value at 380 nm) holds \"0.5x\""},
+        {"placeholder for a value", WithField(grid, 35, "----.----"), "field 35 (the spectral value at 390 nm)"},
+        {"row cut inside its values", cut, "ends after field 37, before its field 38 (the spectral value at 420 nm); its 6 spectral values need 39 fields"},
+        {"record of too few fields", "Bad\tB\tC\tReflective\t1931 2-degree\t4\t1\f", "ends after field 7, where a record holds 33 fields"},
+        {"empty viewing condition", WithField(grid, 9, ""), "field 9 (the chromatic induction factor Nc) is empty"},
+        {"letters in a viewing condition", WithField(grid, 10, "high"), "field 10 (the degree-of-adaptation factor F) holds \"high\""},
+        {"letters in the count", WithField(grid, 33, "six"), "field 33 (the number of spectral values) holds \"six\""},
+        {"letters in the step", WithField(grid, 32, "10nm"), "field 32 (the wavelength step) holds \"10nm\""},
+        {"letters in the illuminant index", WithField(grid, 6, "D65"), "field 6 (the illuminant index) holds \"D65\""},
+        {"letters in the number of measurements", WithField(grid, 28, "three"), "field 28 (the number of measurements)"},
+        {"integer beyond 64 bits", WithField(grid, 28, "1e30"), "field 28 (the number of measurements) holds \"1e30\", which is not a whole number"},
+    };
+    const std::string good = SpecimenClipboardText(std::vector<std::shared_ptr<Specimen>>{FullSpecimen()});
+    for (const auto& c : cases) {
+        const auto read = ReadSpecimenClipboardText(good + c.record + good);
+        EXPECT_FALSE(read.ok()) << c.what;
+        EXPECT_TRUE(read.specimens.empty()) << c.what;
+        EXPECT_NE(read.error.find("record 2 (\"Bad\")"), std::string::npos) << c.what << ": " << read.error;
+        EXPECT_NE(read.error.find(c.messagePart), std::string::npos) << c.what << ": " << read.error;
+    }
+
+    // Empty integer fields read as 0; text fields may be anything; values in a comma locale are numbers.
+    const auto emptyIntegers = ReadSpecimenClipboardText(WithField(WithField(grid, 6, ""), 28, ""));
+    ASSERT_TRUE(emptyIntegers.ok()) << emptyIntegers.error;
+    EXPECT_EQ(emptyIntegers.specimens[0]->IlluminantIndex, 0);
+    EXPECT_EQ(emptyIntegers.specimens[0]->NMeasurements, 0);
+    const auto comma = ReadSpecimenClipboardText(WithField(grid, 36, " 2,5E-01 "), ',');
+    ASSERT_TRUE(comma.ok()) << comma.error;
+    EXPECT_DOUBLE_EQ(comma.specimens[0]->DataOriginal[2], 0.25);
+    // Fields behind the last value are not read, whatever they hold.
+    const auto extra = ReadSpecimenClipboardText(grid.substr(0, grid.size() - 1) + "\tnot read\t\f");
+    ASSERT_TRUE(extra.ok()) << extra.error;
+    EXPECT_EQ(extra.specimens[0]->DataOriginal.size(), 6u);
 }
 
 TEST(SpecimenClipboardTest, ViewingSpecimenFields)
