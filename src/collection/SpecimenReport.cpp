@@ -144,10 +144,7 @@ private:
         if (!spectrum.isNull())
             pdf_.DrawPicture(spectrum, 72, y, 396, 162, 0, 0, spectrum.width(), spectrum.height());
         y = std::trunc(y + 22.77);
-        const Colour32 c = specimen_.SpecColor;
-        pdf_.ForeColor((static_cast<std::uint32_t>(c.red()) << 16) | (static_cast<std::uint32_t>(c.green()) << 8) |
-                       c.blue());
-        pdf_.DrawRoundRect(477, y, 90, 126, 16, 16, true);
+        colourPatch(477, y, 90, 126);
         style(true, 9);
         y0_ = std::trunc(y + 180);
     }
@@ -270,6 +267,26 @@ private:
             if (line.clipped) clipMarker(kColumns[4] - 7.2, y);
             y += kRow;
         }
+    }
+
+    // The specimen's colour as a rounded patch; without results there is no colour to print, and the patch
+    // is an empty outline struck through, as on screen, rather than the black of zero values.
+    void colourPatch(double x, double y, double width, double height)
+    {
+        constexpr double kArc = 16;
+        if (specimen_.ResultsAvailable) {
+            const Colour32 c = specimen_.SpecColor;
+            pdf_.ForeColor((static_cast<std::uint32_t>(c.red()) << 16) |
+                           (static_cast<std::uint32_t>(c.green()) << 8) | c.blue());
+            pdf_.DrawRoundRect(x, y, width, height, kArc, kArc, true);
+            return;
+        }
+        pdf_.ForeColor(0x808080);
+        pdf_.DrawRoundRect(x, y, width, height, kArc, kArc, false);
+        // Inside the rounded corners.
+        const double inset = std::ceil(kArc / 2 * (1 - 1 / std::sqrt(2.0)));
+        pdf_.ForeColor(0xCC0000);
+        pdf_.DrawLine(x + inset, y + height - inset, x + width - inset, y + inset);
     }
 
     // A small yellow warning triangle beside a colour scaled back into the 8-bit range.

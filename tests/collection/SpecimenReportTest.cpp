@@ -232,6 +232,35 @@ TEST(SpecimenReportPages, LogoIsDrawnAtItsPrintedSizeAndMovesThePageDown)
     EXPECT_EQ(pdf.PageCount(), 1);
 }
 
+TEST(SpecimenReportPages, TheColourPatchOfASpecimenWithoutResultsIsAStruckOutlineNeverBlack)
+{
+    test::EnsureApplication();
+    const auto patchCommands = [](const Specimen& s) {
+        gPDF pdf;
+        DrawSpecimenReport(pdf, {std::make_shared<Specimen>(s)}, PlainSettings());
+        std::vector<std::string> found;
+        for (const std::string& c : pdf.Commands())
+            if (c.find("ROUNDRECT:477|") != std::string::npos || c.rfind("DrawLine:", 0) == 0) found.push_back(c);
+        return found;
+    };
+    auto computed = FlatSpecimen("Grey", 50);
+    computed->ResultsAvailable = true; // as after its colorimetry
+    computed->SpecColor = Colour32::fromRgb(128, 128, 128);
+    const std::vector<std::string> filled = patchCommands(*computed);
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_EQ(filled[0].rfind("FILLROUNDRECT:", 0), 0u);
+
+    Specimen grey20 = *computed; // sampled every 20 nm: no results, its colour never computed
+    grey20.DataInc = 20;
+    grey20.ResizeSampledData(21);
+    grey20.ResultsAvailable = false;
+    grey20.SpecColor = Colour32::fromRgb(0, 0, 0);
+    const std::vector<std::string> outline = patchCommands(grey20);
+    ASSERT_EQ(outline.size(), 2u);
+    EXPECT_EQ(outline[0].rfind("DRAWROUNDRECT:", 0), 0u);
+    EXPECT_EQ(outline[1].rfind("DrawLine:", 0), 0u);
+}
+
 // The recorded texts with their x and y.
 std::vector<std::pair<std::string, QPointF>> Texts(const gPDF& pdf)
 {
