@@ -308,4 +308,14 @@ bool ChartPatchModel::isNumberColumn(int column) const
     return column >= (type_ == ChartType::Reflective ? 2 : 1) && column < columnCount();
 }
 
+std::vector<int> ChartPatchModel::keyedColumns() const
+{
+    switch (type_) {
+    case ChartType::Reflective: return {0, 1};
+    case ChartType::Transmissive: return {0};
+    case ChartType::EmissiveMonitor: return {kRed, kGreen, kBlue, kMonitorId};
+    }
+    return {};
+}
+
 } // namespace kv
