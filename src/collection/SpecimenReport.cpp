@@ -7,6 +7,7 @@
 #include "graph/Graph2D.h"
 #include "graph/widgets/Graph2DView.h"
 #include "model/CollectionDocument.h"
+#include "model/InspectorText.h"
 #include "model/ReportGroupLines.h"
 #include "model/Specimen.h"
 #include "pdf/PdfShape.h"
@@ -240,9 +241,16 @@ private:
         const std::vector<std::string_view> keys =
             settings_.groups ? settings_.groups(static_cast<int>(specimen_.Type)) : std::vector<std::string_view>{};
         std::vector<ReportGroupLine> lines;
-        for (std::string_view key : keys)
-            if (std::optional<ReportGroupLine> line = ReportGroupLineFor(key, specimen_, settings_.inspector))
-                lines.push_back(std::move(*line));
+        if (specimen_.ResultsAvailable) {
+            for (std::string_view key : keys)
+                if (std::optional<ReportGroupLine> line = ReportGroupLineFor(key, specimen_, settings_.inspector))
+                    lines.push_back(std::move(*line));
+        } else if (!keys.empty()) {
+            // Its values would be the zeros of results never computed: the page says why there are none.
+            ReportGroupLine why;
+            why.title = NotComputedText(specimen_, settings_.inspector.relative);
+            lines.push_back(std::move(why));
+        }
         // The heading stands at its place below the notes; where the lines would then pass the end of the
         // body (a long measurement note under a logo), the section moves up into the gap, keeping two lines
         // below the notes, so that the specimen stays on its page.

@@ -232,6 +232,19 @@ TEST(SpecimenReportPages, LogoIsDrawnAtItsPrintedSizeAndMovesThePageDown)
     EXPECT_EQ(pdf.PageCount(), 1);
 }
 
+// The recorded texts with their x and y.
+std::vector<std::pair<std::string, QPointF>> Texts(const gPDF& pdf)
+{
+    std::vector<std::pair<std::string, QPointF>> texts;
+    for (const std::string& c : pdf.Commands()) {
+        if (c.rfind("TEXT:", 0) != 0) continue;
+        const std::size_t tab = c.rfind('\t');
+        const QStringList fields = QString::fromLatin1(c.substr(tab + 1)).split(QLatin1Char('|'));
+        texts.emplace_back(c.substr(5, tab - 5), QPointF(fields.value(0).toDouble(), fields.value(1).toDouble()));
+    }
+    return texts;
+}
+
 TEST(SpecimenReportPages, TheColourPatchOfASpecimenWithoutResultsIsAStruckOutlineNeverBlack)
 {
     test::EnsureApplication();
@@ -259,19 +272,24 @@ TEST(SpecimenReportPages, TheColourPatchOfASpecimenWithoutResultsIsAStruckOutlin
     ASSERT_EQ(outline.size(), 2u);
     EXPECT_EQ(outline[0].rfind("DRAWROUNDRECT:", 0), 0u);
     EXPECT_EQ(outline[1].rfind("DrawLine:", 0), 0u);
-}
 
-// The recorded texts with their x and y.
-std::vector<std::pair<std::string, QPointF>> Texts(const gPDF& pdf)
-{
-    std::vector<std::pair<std::string, QPointF>> texts;
-    for (const std::string& c : pdf.Commands()) {
-        if (c.rfind("TEXT:", 0) != 0) continue;
-        const std::size_t tab = c.rfind('\t');
-        const QStringList fields = QString::fromLatin1(c.substr(tab + 1)).split(QLatin1Char('|'));
-        texts.emplace_back(c.substr(5, tab - 5), QPointF(fields.value(0).toDouble(), fields.value(1).toDouble()));
-    }
-    return texts;
+    // Its colorimetry is the reason there is none, not the zeros it holds.
+    SpecimenReportSettings withGroups = PlainSettings();
+    withGroups.groups = [](int) { return std::vector<std::string_view>{"CIEXYZ", "CIELAB"}; };
+    const auto texts = [&withGroups](const Specimen& s) {
+        gPDF pdf;
+        DrawSpecimenReport(pdf, {std::make_shared<Specimen>(s)}, withGroups);
+        std::vector<std::string> found;
+        for (const auto& [text, at] : Texts(pdf)) found.push_back(text);
+        return found;
+    };
+    const std::vector<std::string> computedTexts = texts(*computed);
+    ASSERT_TRUE(std::find(computedTexts.begin(), computedTexts.end(), "CIE XYZ") != computedTexts.end());
+    const std::vector<std::string> notComputed = texts(grey20);
+    EXPECT_TRUE(std::find(notComputed.begin(), notComputed.end(), "Not computed: sampled every 20 nm") !=
+                notComputed.end());
+    EXPECT_TRUE(std::find(notComputed.begin(), notComputed.end(), "CIE XYZ") == notComputed.end());
+    EXPECT_TRUE(std::find(notComputed.begin(), notComputed.end(), "0.00") == notComputed.end());
 }
 
 TEST(SpecimenReportPages, EveryMetadataValueStartsAfterItsBoldLabel)
