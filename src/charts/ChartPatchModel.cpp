@@ -1,12 +1,10 @@
 #include "charts/ChartPatchModel.h"
 
 #include "base/NumberParse.h"
+#include "files/SpecimenSwatch.h"
 #include "settings/AppSettings.h"
 
-#include <QColor>
 #include <QMimeData>
-#include <QPainter>
-#include <QPixmap>
 
 #include <algorithm>
 
@@ -220,13 +218,8 @@ QVariant ChartPatchModel::data(const QModelIndex& index, int role) const
     auto& p = const_cast<ChartFilePatch&>(patches_[static_cast<std::size_t>(index.row())]);
     if (type_ == ChartType::EmissiveMonitor) {
         if (index.column() == kSwatch && role == Qt::DecorationRole) {
-            // The patch's colour as a screen shows it, framed in black.
-            QPixmap swatch(20, 11);
-            swatch.fill(QColor(ChartChannel(p.red), ChartChannel(p.green), ChartChannel(p.blue)));
-            QPainter painter(&swatch);
-            painter.setPen(Qt::black);
-            painter.drawRect(0, 0, 19, 10);
-            return swatch;
+            // The patch's colour as a screen shows it, framed in black as every list's swatch is.
+            return SwatchPicture(qRgb(ChartChannel(p.red), ChartChannel(p.green), ChartChannel(p.blue)));
         }
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return {};
@@ -306,6 +299,16 @@ bool ChartPatchModel::isNumberColumn(int column) const
     if (type_ == ChartType::EmissiveMonitor)
         return column >= kRed && column <= kBlue;
     return column >= (type_ == ChartType::Reflective ? 2 : 1) && column < columnCount();
+}
+
+std::vector<int> ChartPatchModel::keyedColumns() const
+{
+    switch (type_) {
+    case ChartType::Reflective: return {0, 1};
+    case ChartType::Transmissive: return {0};
+    case ChartType::EmissiveMonitor: return {kRed, kGreen, kBlue, kMonitorId};
+    }
+    return {};
 }
 
 } // namespace kv

@@ -44,6 +44,10 @@ public:
                       const QModelIndex& parent) override;
     // A position, size or colour cell's column: it takes only numbers.
     bool isNumberColumn(int column) const;
+    // The columns an open cell editor moves through with Tab and Return, ascending: on a sheet chart the
+    // identifier and, on a reflective one, the surface (a position or size is opened by a double click
+    // only, so Tab runs down the names); on a monitor chart every column but the swatch.
+    std::vector<int> keyedColumns() const;
 
 signals:
     // The user changed a cell or the order of the rows.

@@ -1,10 +1,10 @@
 #include "collection/SpecimenListModel.h"
 
 #include "collection/SpecimenMime.h"
+#include "files/SpecimenSwatch.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
 
-#include <QColor>
 #include <QMimeData>
 
 #include <algorithm>
@@ -143,11 +143,9 @@ QVariant SpecimenListModel::data(const QModelIndex& index, int role) const
             if (specimenIndex >= swatches_.size())
                 swatches_.resize(document_->count());
             auto& cached = swatches_[specimenIndex];
-            if (!cached) {
-                const RGB8 rgb = ColorBoxRGB(*specimen, monitor_);
-                cached = qRgb(rgb.red, rgb.green, rgb.blue);
-            }
-            return QColor::fromRgb(*cached);
+            if (!cached)
+                cached = SwatchRgb(*specimen, monitor_);
+            return SwatchPicture(*cached);
         }
         return {};
     case 1:

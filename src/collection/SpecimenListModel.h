@@ -120,7 +120,7 @@ private:
     std::vector<std::string> headingKeys_; // UTF-8 headings for the cell engine
     ColumnContext context_;
     MonitorModel monitor_;
-    mutable std::vector<std::optional<QRgb>> swatches_; // by specimen index
+    mutable std::vector<std::optional<QRgb>> swatches_; // by specimen index; nothing until first shown
     std::uint64_t dragSourceId_ = 0;
     std::function<bool(const QMimeData*, int)> dropHandler_;
 };

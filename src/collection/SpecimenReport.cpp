@@ -7,6 +7,7 @@
 #include "graph/Graph2D.h"
 #include "graph/widgets/Graph2DView.h"
 #include "model/CollectionDocument.h"
+#include "model/InspectorText.h"
 #include "model/ReportGroupLines.h"
 #include "model/Specimen.h"
 #include "pdf/PdfShape.h"
@@ -144,10 +145,7 @@ private:
         if (!spectrum.isNull())
             pdf_.DrawPicture(spectrum, 72, y, 396, 162, 0, 0, spectrum.width(), spectrum.height());
         y = std::trunc(y + 22.77);
-        const Colour32 c = specimen_.SpecColor;
-        pdf_.ForeColor((static_cast<std::uint32_t>(c.red()) << 16) | (static_cast<std::uint32_t>(c.green()) << 8) |
-                       c.blue());
-        pdf_.DrawRoundRect(477, y, 90, 126, 16, 16, true);
+        colourPatch(477, y, 90, 126);
         style(true, 9);
         y0_ = std::trunc(y + 180);
     }
@@ -243,9 +241,16 @@ private:
         const std::vector<std::string_view> keys =
             settings_.groups ? settings_.groups(static_cast<int>(specimen_.Type)) : std::vector<std::string_view>{};
         std::vector<ReportGroupLine> lines;
-        for (std::string_view key : keys)
-            if (std::optional<ReportGroupLine> line = ReportGroupLineFor(key, specimen_, settings_.inspector))
-                lines.push_back(std::move(*line));
+        if (specimen_.ResultsAvailable) {
+            for (std::string_view key : keys)
+                if (std::optional<ReportGroupLine> line = ReportGroupLineFor(key, specimen_, settings_.inspector))
+                    lines.push_back(std::move(*line));
+        } else if (!keys.empty()) {
+            // Its values would be the zeros of results never computed: the page says why there are none.
+            ReportGroupLine why;
+            why.title = NotComputedText(specimen_, settings_.inspector.relative);
+            lines.push_back(std::move(why));
+        }
         // The heading stands at its place below the notes; where the lines would then pass the end of the
         // body (a long measurement note under a logo), the section moves up into the gap, keeping two lines
         // below the notes, so that the specimen stays on its page.
@@ -270,6 +275,26 @@ private:
             if (line.clipped) clipMarker(kColumns[4] - 7.2, y);
             y += kRow;
         }
+    }
+
+    // The specimen's colour as a rounded patch; without results there is no colour to print, and the patch
+    // is an empty outline struck through, as on screen, rather than the black of zero values.
+    void colourPatch(double x, double y, double width, double height)
+    {
+        constexpr double kArc = 16;
+        if (specimen_.ResultsAvailable) {
+            const Colour32 c = specimen_.SpecColor;
+            pdf_.ForeColor((static_cast<std::uint32_t>(c.red()) << 16) |
+                           (static_cast<std::uint32_t>(c.green()) << 8) | c.blue());
+            pdf_.DrawRoundRect(x, y, width, height, kArc, kArc, true);
+            return;
+        }
+        pdf_.ForeColor(0x808080);
+        pdf_.DrawRoundRect(x, y, width, height, kArc, kArc, false);
+        // Inside the rounded corners.
+        const double inset = std::ceil(kArc / 2 * (1 - 1 / std::sqrt(2.0)));
+        pdf_.ForeColor(0xCC0000);
+        pdf_.DrawLine(x + inset, y + height - inset, x + width - inset, y + inset);
     }
 
     // A small yellow warning triangle beside a colour scaled back into the 8-bit range.

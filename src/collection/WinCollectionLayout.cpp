@@ -9,6 +9,7 @@
 #include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
 #include "files/CollectionFile.h"
+#include "files/SpecimenSwatch.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -201,7 +202,7 @@ void WinCollection::createControls()
     LstId->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     LstId->horizontalHeader()->setStretchLastSection(true);
     LstId->horizontalHeader()->setSectionsClickable(true);
-    LstId->setColumnWidth(0, 22);
+    LstId->setColumnWidth(0, kSwatchColumnWidth);
     LstId->setAlternatingRowColors(true);
     {
         QPalette lp = LstId->palette();

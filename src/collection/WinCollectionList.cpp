@@ -8,6 +8,7 @@
 #include "collection/SpecimenListModel.h"
 #include "collection/SpecimenMime.h"
 #include "collection/WinProgress.h"
+#include "files/SpecimenSwatch.h"
 #include "model/IsoDate.h"
 #include "model/Recalculate.h"
 #include "model/SpecimenClipboard.h"
@@ -781,7 +782,7 @@ void WinCollection::setValueColumnCount(int count)
     setValueHeadingsKeepingSelection(headings);
     auto* header = LstId->horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::Fixed);
-    LstId->setColumnWidth(0, 22);
+    LstId->setColumnWidth(0, kSwatchColumnWidth);
     for (int c = 1; c < model_->columnCount(); ++c)
         header->setSectionResizeMode(c, QHeaderView::Stretch);
     // A sort by a column that is gone no longer holds.

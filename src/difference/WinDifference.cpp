@@ -887,8 +887,9 @@ void WinDifference::showSelectedTest()
     const auto reference = engine_.referenceFor(static_cast<std::size_t>(row));
     ColorPatch1->TestSpecimen = t.specimen;
     ColorPatch1->RefSpecimen = reference ? engine_.references()[*reference] : nullptr;
-    // Only a compared pair shows its colours: side by side, specimens of two kinds would mislead.
-    ColorPatch1->NumColorsToShow = t.state == PairState::Compared ? 2 : 0;
+    // Only a pair of one kind shows its colours: side by side, specimens of two kinds would mislead. One
+    // without results shows the no-colour form beside its partner's colour.
+    ColorPatch1->NumColorsToShow = t.state == PairState::Compared || t.state == PairState::NotComputed ? 2 : 0;
     ColorPatch1->update();
     if (t.state != PairState::Compared) {
         // No partner, another kind or no colorimetry: the reason, and nothing of an earlier pair.

@@ -5,6 +5,7 @@
 
 #include "collection/CollectionWidgets.h"
 #include "difference/DifferenceListModel.h"
+#include "files/SpecimenSwatch.h"
 #include "graph/widgets/ColorPatch.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
@@ -95,7 +96,7 @@ void WinDifference::createControls()
         list->verticalHeader()->setDefaultSectionSize(16);
         list->setShowGrid(false);
         list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-        list->horizontalHeader()->resizeSection(0, 24);
+        list->horizontalHeader()->resizeSection(0, kSwatchColumnWidth);
         list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
         list->setAcceptDrops(true);
         list->viewport()->setAcceptDrops(true);

@@ -12,6 +12,7 @@
 #include "model/SpecimenGroup.h"
 
 #include <QAbstractTableModel>
+#include <QImage>
 #include <QStringList>
 
 #include <cstddef>
@@ -109,7 +110,7 @@ private:
 class PointListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using SwatchOf = QColor (*)(const Specimen&);
+    using SwatchOf = QImage (*)(const Specimen&);
     PointListModel(DataGroupList* groups, SwatchOf swatch, QObject* parent = nullptr);
 
     // The group shown, or -1 for none.

@@ -4,11 +4,11 @@
 #include "collection/CollectionDialogs.h"
 #include "collection/CollectionWidgets.h"
 #include "collection/MenuBar.h"
+#include "files/SpecimenSwatch.h"
 #include "graph/Graph2D.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph2d/Graph2DAxes.h"
 #include "model/AxisQuantities.h"
-#include "model/ColourBox.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
@@ -135,7 +135,7 @@ double FieldNumber(const QLineEdit* field)
     return ParseNumber(field->text().toStdString(), AppInstance().DecimalChar);
 }
 
-QColor SwatchOfSpecimen(const Specimen& s)
+QImage SwatchOfSpecimen(const Specimen& s)
 {
     const App& app = AppInstance();
     MonitorModel monitor;
@@ -150,8 +150,7 @@ QColor SwatchOfSpecimen(const Specimen& s)
             monitor.invGamma = *inv;
         }
     }
-    const RGB8 rgb = ColorBoxRGB(s, monitor);
-    return QColor(rgb.red, rgb.green, rgb.blue);
+    return MakeColorBoxPicture(s, monitor);
 }
 
 QStringList AxisPopupRows()
@@ -235,7 +234,7 @@ void WinGraph2D::BuildFrame(QWidget* content)
     LstGraphSets->setDropIndicatorShown(false);
     LstGraphSets->installEventFilter(this);
     LstGraphSets->viewport()->installEventFilter(this);
-    LstSpecimens->setColumnWidth(0, 22);
+    LstSpecimens->setColumnWidth(0, kSwatchColumnWidth);
     LstSpecimens->setColumnWidth(1, 40);
     LstSpecimens->setEditTriggers(QAbstractItemView::NoEditTriggers);
 

@@ -4,8 +4,10 @@
 
 namespace kv {
 
-RGB8 ColorBoxRGB(const Specimen& specimen, const MonitorModel& monitor)
+std::optional<RGB8> ColorBoxRGB(const Specimen& specimen, const MonitorModel& monitor)
 {
+    if (!specimen.ResultsAvailable)
+        return std::nullopt;
     // F = 1 and both adapting luminances 1000 cd/m2 make CMCCAT2000's degree of adaptation
     // 0.08 log10(1000) + 0.76 = 1: complete adaptation.
     const XYZ adapted = CMCCAT2000Adapt(specimen.Xt, specimen.Yt, specimen.Zt, specimen.Xn, specimen.Yn,

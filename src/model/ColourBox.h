@@ -6,6 +6,7 @@
 #include "model/Specimen.h"
 
 #include <array>
+#include <optional>
 
 namespace kv {
 
@@ -16,7 +17,9 @@ struct MonitorModel {
     double invGamma = 1.0 / 2.4;
 };
 
-// The swatch colour of a specimen after ComputeColorimetry (the specimen is not changed).
-RGB8 ColorBoxRGB(const Specimen& specimen, const MonitorModel& monitor);
+// The swatch colour of a specimen after ComputeColorimetry (the specimen is not changed); nothing for a
+// specimen without results (such as one sampled at a step the 1-nm grid cannot take), whose tristimulus
+// values would otherwise paint it black.
+std::optional<RGB8> ColorBoxRGB(const Specimen& specimen, const MonitorModel& monitor);
 
 } // namespace kv

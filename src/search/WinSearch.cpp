@@ -10,11 +10,11 @@
 #include "base/NumberParse.h"
 #include "colour/ReferenceTables.h"
 #include "files/SafeWrite.h"
+#include "files/SpecimenSwatch.h"
 #include "graph/G2DGroup.h"
 #include "graph/widgets/ColorPatch.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
-#include "model/ColourBox.h"
 #include "model/MeasuredRange.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
@@ -83,11 +83,7 @@ MonitorModel Monitor()
     return m;
 }
 
-QColor SwatchColour(const Specimen& s)
-{
-    const RGB8 rgb = ColorBoxRGB(s, Monitor());
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
+QImage SwatchOf(const Specimen& s) { return MakeColorBoxPicture(s, Monitor()); }
 
 
 // A reference list that takes specimens dropped from collection windows.
@@ -191,7 +187,7 @@ void WinSearch::createControls()
     LstCollection->setGeometry(20, 273, 260, 338);
     LstCollection->setHorizontalHeaderLabels({QStringLiteral(" "), QStringLiteral("Collection")});
     SetUpTable(LstCollection);
-    LstCollection->setColumnWidth(0, 22);
+    LstCollection->setColumnWidth(0, kSwatchColumnWidth);
     LstCollection->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     LstCollection->setSelectionMode(QAbstractItemView::NoSelection);
 
@@ -232,7 +228,7 @@ void WinSearch::createControls()
     LstReference->setModel(referenceModel_);
     LstReference->setGeometry(300, 273, 260, 338);
     SetUpTable(LstReference);
-    LstReference->setColumnWidth(0, 22);
+    LstReference->setColumnWidth(0, kSwatchColumnWidth);
     LstReference->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     connect(LstReference->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -248,7 +244,7 @@ void WinSearch::createControls()
     LstResults->setModel(resultModel_);
     LstResults->setGeometry(580, 273, 350, 338);
     SetUpTable(LstResults);
-    LstResults->setColumnWidth(0, 22);
+    LstResults->setColumnWidth(0, kSwatchColumnWidth);
     LstResults->setColumnWidth(1, 110);
     LstResults->setColumnWidth(3, 95);
     LstResults->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -550,7 +546,7 @@ void WinSearch::addReferences(const std::vector<std::shared_ptr<Specimen>>& spec
 void WinSearch::addReferenceRow(const Specimen& specimen)
 {
     auto* swatch = new QStandardItem;
-    swatch->setData(SwatchColour(specimen), ::Qt::DecorationRole);
+    swatch->setData(SwatchOf(specimen), ::Qt::DecorationRole);
     swatch->setData(static_cast<qulonglong>(references_.size() - 1), kIndexRole);
     auto* id = new QStandardItem(Str(specimen.Id1));
     referenceModel_->appendRow({swatch, id});
@@ -743,7 +739,7 @@ void WinSearch::selectReference(int row)
         const char decimal = AppInstance().DecimalChar;
         for (std::size_t k = 0; k < group.Specimens.size(); ++k) {
             auto* swatch = new QStandardItem;
-            swatch->setData(SwatchColour(*group.Specimens[k]), ::Qt::DecorationRole);
+            swatch->setData(SwatchOf(*group.Specimens[k]), ::Qt::DecorationRole);
             auto* metric = new QStandardItem(Str(SearchNumberText(group.Metric1[k], decimal, kShownDigits)));
             metric->setTextAlignment(::Qt::AlignRight | ::Qt::AlignVCenter);
             resultModel_->appendRow({swatch, new QStandardItem(Str(group.Specimens[k]->Id1)),

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -118,6 +120,121 @@ TEST_F(PatchList, TheViewDropsBetweenRowsWhereThePointerIs)
     EXPECT_EQ(view->dropRowAt(second.center() + QPoint(0, 3)), 2) << "lower half: after it";
     EXPECT_EQ(view->dropRowAt(QPoint(5, view->viewport()->height() - 2)), 4) << "below the rows: at the end";
     EXPECT_EQ(view->dragDropMode(), QAbstractItemView::InternalMove);
+}
+
+// The one open cell editor of a list, or nullptr.
+QLineEdit* CellEditor(QTableView* view)
+{
+    QLineEdit* open = nullptr;
+    for (QLineEdit* field : view->viewport()->findChildren<QLineEdit*>())
+        if (!field->isHidden()) {
+            EXPECT_EQ(open, nullptr) << "a second editor is open";
+            open = field;
+        }
+    return open;
+}
+
+TEST_F(PatchList, TabReturnAndTheArrowsMoveTheCellEditorAndWrapAtTheEnds)
+{
+    struct Step {
+        Qt::Key key;
+        int row, column; // where the editor is afterwards
+    };
+    constexpr auto Tab = Qt::Key_Tab, Back = Qt::Key_Backtab, Ret = Qt::Key_Return, Up = Qt::Key_Up,
+                   Down = Qt::Key_Down;
+    struct Case {
+        ChartType type;
+        int startRow, startColumn;
+        std::vector<Step> steps;
+    };
+    // Three rows each. Sheets: Tab walks the names in reading order, Return runs down a column and on to
+    // row 0 of the next; a position or size cell (opened by a double click) leads back to the names.
+    const Case cases[] = {
+        {ChartType::Reflective, 0, 0,
+         {{Tab, 0, 1}, {Tab, 1, 0}, {Tab, 1, 1}, {Tab, 2, 0}, {Tab, 2, 1}, {Tab, 0, 0},
+          {Ret, 1, 0}, {Ret, 2, 0}, {Ret, 0, 1}, {Ret, 1, 1}, {Ret, 2, 1}, {Ret, 0, 0},
+          {Back, 2, 1}, {Back, 2, 0}, {Back, 1, 1},
+          {Up, 0, 1}, {Up, 0, 1}, {Down, 1, 1}, {Down, 2, 1}, {Down, 2, 1}}},
+        {ChartType::Reflective, 1, 3, {{Tab, 2, 0}}},
+        {ChartType::Reflective, 2, 4, {{Ret, 0, 0}}},
+        {ChartType::Reflective, 0, 5, {{Ret, 1, 5}, {Back, 1, 1}}},
+        {ChartType::Transmissive, 0, 0,
+         {{Tab, 1, 0}, {Tab, 2, 0}, {Tab, 0, 0}, {Ret, 1, 0}, {Ret, 2, 0}, {Ret, 0, 0}, {Back, 2, 0}}},
+        // The monitor list: red, green, blue and name, never the swatch.
+        {ChartType::EmissiveMonitor, 2, 3,
+         {{Tab, 2, 4}, {Tab, 0, 1}, {Back, 2, 4}, {Ret, 0, 1}, {Ret, 1, 1}, {Ret, 2, 1}, {Ret, 0, 2},
+          {Up, 0, 2}, {Down, 1, 2}}},
+    };
+    for (const Case& c : cases) {
+        ChartEditor* e = Editor(c.type, 3);
+        auto* view = static_cast<ChartPatchView*>(e->LstPatches);
+        const QModelIndex start = e->patchModel().index(c.startRow, c.startColumn);
+        view->edit(start);
+        ASSERT_EQ(view->editedCell(), start);
+        int step = 0;
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(::testing::Message() << static_cast<int>(c.type) << " step " << step++);
+            QLineEdit* field = CellEditor(view);
+            ASSERT_NE(field, nullptr);
+            QKeyEvent press(QEvent::KeyPress, s.key, Qt::NoModifier);
+            EXPECT_TRUE(QApplication::sendEvent(field, &press));
+            EXPECT_TRUE(press.isAccepted());
+            const QModelIndex at = view->editedCell();
+            EXPECT_EQ(std::make_pair(at.row(), at.column()), std::make_pair(s.row, s.column));
+            QLineEdit* now = CellEditor(view);
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(now->text(), at.data(Qt::EditRole).toString()) << "the editor holds its own cell";
+            EXPECT_EQ(view->currentIndex(), at);
+        }
+    }
+}
+
+TEST_F(PatchList, MovingTheCellEditorKeepsWhatWasTypedAndNothingElse)
+{
+    ChartEditor* e = Editor(ChartType::Reflective, 2);
+    Save(e);
+    auto* view = static_cast<ChartPatchView*>(e->LstPatches);
+    const auto typeThen = [&](const QString& text, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QLineEdit* field = CellEditor(view);
+        ASSERT_NE(field, nullptr);
+        field->setText(text);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(field, &press);
+    };
+    view->edit(e->patchModel().index(1, 0));
+    typeThen(QStringLiteral("White"), Qt::Key_Tab);
+    EXPECT_EQ(e->patches()[1].id, "White");
+    EXPECT_TRUE(e->isChartModified());
+    typeThen(QStringLiteral("gloss"), Qt::Key_Return); // last row, Surface: on to row 0, Id
+    EXPECT_EQ(e->patches()[1].surface, "gloss");
+    EXPECT_EQ(view->editedCell(), e->patchModel().index(0, 0));
+    EXPECT_EQ(e->patches().size(), 2u) << "Return in the list adds no patches";
+    typeThen(QStringLiteral("Black"), Qt::Key_Tab, Qt::ShiftModifier); // Shift+Tab: back to row 1, Surface
+    EXPECT_EQ(e->patches()[0].id, "Black");
+    EXPECT_EQ(view->editedCell(), e->patchModel().index(1, 1));
+
+    // Escape closes the editor and keeps the cell as it was.
+    typeThen(QStringLiteral("dropped"), Qt::Key_Escape);
+    EXPECT_FALSE(view->editedCell().isValid());
+    EXPECT_EQ(CellEditor(view), nullptr);
+    EXPECT_EQ(e->patches()[1].surface, "gloss");
+
+    // A number cell left with no number keeps its value; the editor moves all the same.
+    view->edit(e->patchModel().index(0, 2));
+    typeThen(QStringLiteral("-"), Qt::Key_Down);
+    EXPECT_EQ(e->patches()[0].left, "0");
+    EXPECT_EQ(view->editedCell(), e->patchModel().index(1, 2));
+    typeThen(QStringLiteral("4.5"), Qt::Key_Up);
+    EXPECT_EQ(e->patches()[1].left, "4.5");
+
+    // Other keys are the editor's own: Left moves the caret, not the cell.
+    QLineEdit* field = CellEditor(view);
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("12"));
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(field, &left);
+    EXPECT_EQ(view->editedCell(), e->patchModel().index(0, 2));
+    EXPECT_EQ(field->cursorPosition(), 1);
 }
 
 TEST_F(PatchList, DeletingRemovesExactlyTheSelectedRowsInRuns)

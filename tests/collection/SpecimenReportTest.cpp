@@ -245,6 +245,53 @@ std::vector<std::pair<std::string, QPointF>> Texts(const gPDF& pdf)
     return texts;
 }
 
+TEST(SpecimenReportPages, TheColourPatchOfASpecimenWithoutResultsIsAStruckOutlineNeverBlack)
+{
+    test::EnsureApplication();
+    const auto patchCommands = [](const Specimen& s) {
+        gPDF pdf;
+        DrawSpecimenReport(pdf, {std::make_shared<Specimen>(s)}, PlainSettings());
+        std::vector<std::string> found;
+        for (const std::string& c : pdf.Commands())
+            if (c.find("ROUNDRECT:477|") != std::string::npos || c.rfind("DrawLine:", 0) == 0) found.push_back(c);
+        return found;
+    };
+    auto computed = FlatSpecimen("Grey", 50);
+    computed->ResultsAvailable = true; // as after its colorimetry
+    computed->SpecColor = Colour32::fromRgb(128, 128, 128);
+    const std::vector<std::string> filled = patchCommands(*computed);
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_EQ(filled[0].rfind("FILLROUNDRECT:", 0), 0u);
+
+    Specimen grey20 = *computed; // sampled every 20 nm: no results, its colour never computed
+    grey20.DataInc = 20;
+    grey20.ResizeSampledData(21);
+    grey20.ResultsAvailable = false;
+    grey20.SpecColor = Colour32::fromRgb(0, 0, 0);
+    const std::vector<std::string> outline = patchCommands(grey20);
+    ASSERT_EQ(outline.size(), 2u);
+    EXPECT_EQ(outline[0].rfind("DRAWROUNDRECT:", 0), 0u);
+    EXPECT_EQ(outline[1].rfind("DrawLine:", 0), 0u);
+
+    // Its colorimetry is the reason there is none, not the zeros it holds.
+    SpecimenReportSettings withGroups = PlainSettings();
+    withGroups.groups = [](int) { return std::vector<std::string_view>{"CIEXYZ", "CIELAB"}; };
+    const auto texts = [&withGroups](const Specimen& s) {
+        gPDF pdf;
+        DrawSpecimenReport(pdf, {std::make_shared<Specimen>(s)}, withGroups);
+        std::vector<std::string> found;
+        for (const auto& [text, at] : Texts(pdf)) found.push_back(text);
+        return found;
+    };
+    const std::vector<std::string> computedTexts = texts(*computed);
+    ASSERT_TRUE(std::find(computedTexts.begin(), computedTexts.end(), "CIE XYZ") != computedTexts.end());
+    const std::vector<std::string> notComputed = texts(grey20);
+    EXPECT_TRUE(std::find(notComputed.begin(), notComputed.end(), "Not computed: sampled every 20 nm") !=
+                notComputed.end());
+    EXPECT_TRUE(std::find(notComputed.begin(), notComputed.end(), "CIE XYZ") == notComputed.end());
+    EXPECT_TRUE(std::find(notComputed.begin(), notComputed.end(), "0.00") == notComputed.end());
+}
+
 TEST(SpecimenReportPages, EveryMetadataValueStartsAfterItsBoldLabel)
 {
     test::EnsureApplication();

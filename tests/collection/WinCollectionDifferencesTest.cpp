@@ -2,13 +2,17 @@
 // average specimen the window appends.
 #include "CollectionTestSupport.h"
 
+#include "collection/SpecimenListModel.h"
 #include "collection/WinCollection.h"
+#include "files/SpecimenSwatch.h"
+#include "graph/widgets/ColorPatch.h"
 #include "model/CollectionDocument.h"
 #include "model/DifferenceEngine.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -96,6 +100,33 @@ TEST_F(WinCollectionDifferences, TwoSpecimensShowThePairFunctionsDifferences)
 
     select({3});
     EXPECT_TRUE(window->findChild<QGroupBox*>(QStringLiteral("GrpDifferences"))->isHidden());
+}
+
+TEST_F(WinCollectionDifferences, ASpecimenWithoutResultsShowsNoColourInItsRowAndPatchNeverBlack)
+{
+    auto grey20 = test::FlatSpecimen("Grey 20 nm", 0.5);
+    grey20->DataInc = 20;
+    grey20->ResizeSampledData(21);
+    window->addSpecimen(test::FlatSpecimen("Grey 4", 0.4));
+    window->addSpecimen(grey20);
+    ASSERT_FALSE(window->document()->specimen(1)->ResultsAvailable);
+
+    const QAbstractItemModel* list = window->findChild<QAbstractItemView*>(QStringLiteral("LstId"))->model();
+    const QImage computed = list->index(0, 0).data(Qt::DecorationRole).value<QImage>();
+    EXPECT_EQ(computed, MakeColorBoxPicture(*window->document()->specimen(0), MonitorFromAppSettings()));
+    EXPECT_GT(computed.pixelColor(4, 3).lightness(), 100);
+    EXPECT_EQ(list->index(1, 0).data(Qt::DecorationRole).value<QImage>(), SwatchPicture(kNoSwatchColour));
+
+    // The pair: the computed grey around an empty frame where the other's colour would be.
+    select({0, 1});
+    auto* patch = window->findChild<ColorPatch*>(QStringLiteral("ColorPatch1"));
+    QImage img(patch->size(), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    patch->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    const auto grey = ColorPatch::DisplayColour(*window->document()->specimen(0), ColorPatch::CurrentDisplayModel());
+    ASSERT_TRUE(grey.has_value());
+    EXPECT_EQ(img.pixelColor(10, patch->height() / 2), QColor(grey->red, grey->green, grey->blue));
+    EXPECT_EQ(img.pixelColor(patch->width() / 4, patch->height() / 2), patch->palette().color(QPalette::Window));
 }
 
 TEST_F(WinCollectionDifferences, SeveralSpecimensShowTheirMeansAndAppendTheirAverage)

@@ -12,6 +12,7 @@
 #include "graph/Graph2D.h"
 #include "graph/widgets/Graph2DView.h"
 #include "difference/WinDiffGraphChart.h"
+#include "files/SpecimenSwatch.h"
 #include "model/DifferenceZones.h"
 #include "settings/AppSettings.h"
 
@@ -403,6 +404,46 @@ TEST_F(WinDifferenceTest, TheDifferenceGraphKeepsToTheSharedRangeAndANotComputed
     EXPECT_TRUE(g.DataGroups.empty());
     EXPECT_EQ(text("LblPassFail"), "Not computed");
     EXPECT_EQ(text("LbldEab"), "");
+}
+
+TEST_F(WinDifferenceTest, AReferenceWithoutResultsShowsNoColourInItsRowAndPatchNeverBlack)
+{
+    auto grey20 = Sampled("grey 20 nm", 0.5);
+    grey20->DataEnd = 780;
+    grey20->DataInc = 20;
+    grey20->ResizeSampledData(21);
+    window->addReferences({grey20});
+    auto* patch = window->findChild<ColorPatch*>(QStringLiteral("ColorPatch1"));
+    const QColor background = patch->palette().color(QPalette::Window);
+    const auto render = [&] {
+        QImage img(patch->size(), QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        patch->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        return img;
+    };
+    const QPoint inReference(10, patch->height() / 2), inTest(patch->width() / 4, patch->height() / 2);
+
+    const QAbstractItemModel* references = window->LstReference->model();
+    EXPECT_EQ(references->index(0, 0).data(Qt::DecorationRole).value<QImage>(), SwatchPicture(kNoSwatchColour));
+    // The reference alone: an empty frame, not a black patch.
+    EXPECT_EQ(render().pixelColor(inReference), background);
+
+    window->addTests({Sampled("t", 0.4)});
+    ASSERT_EQ(verdict(0), "Not computed");
+    const QImage testSwatch = window->LstTest->model()->index(0, 0).data(Qt::DecorationRole).value<QImage>();
+    EXPECT_EQ(testSwatch.size(), QSize(kSwatchWidth, kSwatchHeight));
+    const QColor grey = testSwatch.pixelColor(4, 3);
+    EXPECT_EQ(grey.alpha(), 255);
+    EXPECT_GT(grey.lightness(), 100);
+
+    // The pair shows the test's colour inside the reference's empty frame.
+    window->selectTest(0);
+    const QImage pair = render();
+    EXPECT_EQ(pair.pixelColor(inReference), background);
+    const auto testColour = ColorPatch::DisplayColour(*window->engine().tests()[0].specimen,
+                                                      ColorPatch::CurrentDisplayModel());
+    ASSERT_TRUE(testColour.has_value());
+    EXPECT_EQ(pair.pixelColor(inTest), QColor(testColour->red, testColour->green, testColour->blue));
 }
 
 TEST_F(WinDifferenceTest, GraphSwatchesShowTheGraphAndCancelChangesNothing)

@@ -87,6 +87,7 @@ std::shared_ptr<Specimen> Specimen_(double X, double Y, double Z, const std::str
     s->Yn = d.white[1];
     s->Zn = d.white[2];
     s->Id1 = id;
+    s->ResultsAvailable = true;
     return s;
 }
 
@@ -101,12 +102,12 @@ TEST(ColorPatch, UnderTheDisplayWhiteThePatchIsTheDisplayEncodingOfTheTristimulu
     const Case cases[] = {{95.047, 100.0, 108.883}, {20.0, 21.0, 23.0}, {41.24, 21.26, 1.93}};
     for (const Case& c : cases) {
         const RGB8 expected = XYZtoRGB8(c.X, c.Y, c.Z, d.matrix, d.inverseGamma, d.compand);
-        const PatchRgb got = ColorPatch::DisplayColour(*Specimen_(c.X, c.Y, c.Z, ""), d);
+        const PatchRgb got = ColorPatch::DisplayColour(*Specimen_(c.X, c.Y, c.Z, ""), d).value();
         EXPECT_EQ(got, (PatchRgb{expected.red, expected.green, expected.blue})) << c.X;
     }
-    const PatchRgb white = ColorPatch::DisplayColour(*Specimen_(95.047, 100.0, 108.883, ""), d);
+    const PatchRgb white = ColorPatch::DisplayColour(*Specimen_(95.047, 100.0, 108.883, ""), d).value();
     EXPECT_EQ(white, (PatchRgb{255, 255, 255}));
-    const PatchRgb red = ColorPatch::DisplayColour(*Specimen_(41.24, 21.26, 1.93, ""), d);
+    const PatchRgb red = ColorPatch::DisplayColour(*Specimen_(41.24, 21.26, 1.93, ""), d).value();
     EXPECT_GE(red.red, 254);
     EXPECT_LE(red.green, 2);
     EXPECT_LE(red.blue, 2);
@@ -119,7 +120,8 @@ TEST(ColorPatch, AdaptsFromTheSpecimensWhiteToTheDisplayWhite)
     s->Xt = s->Xn = 109.850;
     s->Yt = s->Yn = 100.0;
     s->Zt = s->Zn = 35.585;
-    const PatchRgb rgb = ColorPatch::DisplayColour(*s, ColorPatch::SRGBDisplay());
+    s->ResultsAvailable = true;
+    const PatchRgb rgb = ColorPatch::DisplayColour(*s, ColorPatch::SRGBDisplay()).value();
     EXPECT_GE(rgb.red, 254);
     EXPECT_GE(rgb.green, 254);
     EXPECT_GE(rgb.blue, 254);
@@ -154,6 +156,55 @@ TEST(ColorPatch, PaintsOneOrTwoRoundedPatchesAndNothingForOtherCounts)
     EXPECT_EQ(img.pixelColor(100, 17).red(), 255);
     EXPECT_EQ(img.pixelColor(155, 76).green(), 255);
     EXPECT_EQ(img.pixelColor(100, 82).red(), 255);
+}
+
+TEST(ColorPatch, ASpecimenWithoutResultsIsAnOutlinedPatchStruckThroughNeverBlack)
+{
+    ColorPatch patch;
+    patch.resize(200, 100);
+    const QColor window = patch.palette().color(QPalette::Window);
+    ASSERT_GT(window.lightness(), 100);
+    const QColor mark(204, 0, 0);
+    // Sampled every 20 nm: no results, tristimulus values all zero.
+    auto grey20 = std::make_shared<Specimen>();
+    grey20->DataStart = 380, grey20->DataEnd = 780, grey20->DataInc = 20;
+    grey20->ResizeSampledData(21);
+    ASSERT_FALSE(ColorPatch::DisplayColour(*grey20, ColorPatch::SRGBDisplay()).has_value());
+    const auto red = Specimen_(41.24, 21.26, 1.93, "");
+    // Whether a row of pixels crosses the mark anywhere in [left, right].
+    const auto markedAcross = [&](const QImage& img, int y, int left, int right) {
+        for (int x = left; x <= right; ++x)
+            if (img.pixelColor(x, y).red() > 150 && img.pixelColor(x, y).green() < 80) return true;
+        return false;
+    };
+
+    // Alone: the window's colour inside a grey outline, one diagonal through it.
+    patch.RefSpecimen = grey20;
+    patch.NumColorsToShow = 1;
+    QImage img = Render(patch);
+    EXPECT_EQ(img.pixelColor(30, 50), window);
+    EXPECT_EQ(img.pixelColor(170, 50), window);
+    EXPECT_EQ(img.pixelColor(100, 0), QColor(128, 128, 128)) << "outline";
+    EXPECT_TRUE(markedAcross(img, 50, 90, 110));
+    EXPECT_TRUE(markedAcross(img, 90, 5, 30)) << "from the lower left";
+    EXPECT_TRUE(markedAcross(img, 10, 170, 195)) << "to the upper right";
+    EXPECT_FALSE(markedAcross(img, 90, 100, 199));
+
+    // As a test on a computed reference: the reference keeps its colour, the test shows none.
+    patch.RefSpecimen = red;
+    patch.TestSpecimen = grey20;
+    patch.NumColorsToShow = 2;
+    img = Render(patch);
+    EXPECT_EQ(img.pixelColor(10, 50), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(60, 50), window);
+    EXPECT_TRUE(markedAcross(img, 50, 90, 110));
+
+    // As the reference of a computed test: the frame is empty, the test keeps its colour.
+    patch.RefSpecimen = grey20;
+    patch.TestSpecimen = red;
+    img = Render(patch);
+    EXPECT_EQ(img.pixelColor(10, 50), window);
+    EXPECT_EQ(img.pixelColor(100, 50), QColor(255, 0, 0));
 }
 
 TEST(ColorPatch, IdentifiersAreWrittenOnlyWithTwoPatches)

@@ -151,7 +151,7 @@ TEST(DataGroupsTest, PointListFollowsItsGroupAndEmptiesWhenItGoes)
     list.Append(Group("A", 2, 0));
     list.Append(Group("B", 3, 10));
     list.Append(Group("C", 4, 20));
-    PointListModel points(&list, [](const Specimen&) { return QColor(Qt::red); });
+    PointListModel points(&list, [](const Specimen&) { return QImage(); });
     points.SetGroup(2);
     EXPECT_EQ(points.rowCount(), 4);
 

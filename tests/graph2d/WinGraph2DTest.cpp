@@ -8,6 +8,7 @@
 #include "collection/SpecimenMime.h"
 #include "colour/RGBSpaces.h"
 #include "colour/ReferenceTables.h"
+#include "files/SpecimenSwatch.h"
 #include "graph/Graph2D.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph2d/Graph2DAxes.h"
@@ -583,6 +584,41 @@ TEST_F(WinGraph2DTest, RenderedGraphShowsMarkersPairLinesAndTheLocus)
     EXPECT_TRUE(ColourNear(withLocus, Pixel(xy[0].h, xy[0].v), 2, qRgb(200, 0, 0)));
     EXPECT_FALSE(ColourNear(withLocus, Pixel(0.6, 0.6), 3, qRgb(200, 0, 0))); // outside the locus
     EXPECT_EQ(red, 0);
+}
+
+TEST_F(WinGraph2DTest, ASpecimenWithoutResultsIsNoPointAndShowsNoColourInThePointList)
+{
+    window_->ClrGraph->resize(527, 527);
+    window_->ClrGraph->Initialize();
+    auto grey20 = std::make_shared<Specimen>(); // sampled every 20 nm: no results, every value zero
+    grey20->Id1 = "grey 20 nm";
+    grey20->DataStart = 380, grey20->DataEnd = 780, grey20->DataInc = 20;
+    ASSERT_TRUE(grey20->ResizeSampledData(21));
+    Source c;
+    c.specimens = {Reflective("red", 640), grey20};
+    DropAll(c);
+    const G2DGroup& plot = window_->groups().at(0).plot;
+    ASSERT_EQ(plot.Group.size(), 2u);
+    EXPECT_TRUE(std::isnan(plot.Group[1].X) && std::isnan(plot.Group[1].Y));
+    window_->PopHAxis->setCurrentIndex(kAxisSpecimenPosition);
+    EXPECT_EQ(plot.Group[1].X, 1.0) << "its place in the group is known";
+    EXPECT_TRUE(std::isnan(plot.Group[1].Y));
+    window_->PopHAxis->setCurrentIndex(kAxisAStar);
+
+    window_->selectGroup(0);
+    window_->RdoMarker->setChecked(true);
+    ColorSelector::SetPicker([](const QColor&, const QString&, QWidget*) { return std::optional<QColor>(QColor(255, 0, 255)); });
+    emit window_->CSelMarker->pressed();
+    ColorSelector::SetPicker({});
+    const QImage image = Render();
+    EXPECT_TRUE(ColourNear(image, Pixel(plot.Group[0].X, plot.Group[0].Y), 1, qRgb(255, 0, 255)));
+    EXPECT_FALSE(ColourNear(image, Pixel(0, 0), 6, qRgb(255, 0, 255))) << "no marker where its zeros would put it";
+
+    PointListModel& points = window_->points();
+    ASSERT_EQ(points.rowCount(), 2);
+    EXPECT_EQ(points.index(1, 0).data(Qt::DecorationRole).value<QImage>(), SwatchPicture(kNoSwatchColour));
+    const QImage red = points.index(0, 0).data(Qt::DecorationRole).value<QImage>();
+    EXPECT_GT(red.pixelColor(4, 3).red(), red.pixelColor(4, 3).blue());
 }
 
 TEST(KeepAspectTest, HeightFollowsWidthAndNeverBelowTheMinimum)

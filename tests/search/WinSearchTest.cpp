@@ -4,6 +4,7 @@
 #include "collection/SpecimenMime.h"
 #include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
+#include "files/SpecimenSwatch.h"
 #include "graph/G2DGroup.h"
 #include "graph/widgets/ColorPatch.h"
 #include "graph/widgets/Graph2DView.h"
@@ -11,9 +12,11 @@
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QSlider>
 #include <QMimeData>
@@ -168,6 +171,27 @@ TEST_F(WinSearchTest, CurvesEndWhereTheirSpectraWereMeasured)
     EXPECT_EQ(groups[1].Group.front().X, 380.0);
     EXPECT_EQ(groups[1].Group.back().X, 730.0);
     EXPECT_NEAR(groups[1].Group.back().Y, 50.0, 1e-9);
+}
+
+TEST_F(WinSearchTest, AReferenceWithoutResultsShowsNoColourInItsRowAndPatch)
+{
+    auto grey20 = Flat("Grey 20 nm", 0.5);
+    grey20->DataInc = 20;
+    grey20->ResizeSampledData(21);
+    WinSearch* search = WinSearchInstance();
+    search->addReferences({grey20, Flat("Grey", 0.5)});
+    const QAbstractItemModel* references = search->findChild<QAbstractItemView*>("LstReference")->model();
+    EXPECT_EQ(references->index(0, 0).data(Qt::DecorationRole).value<QImage>(), SwatchPicture(kNoSwatchColour));
+    const QColor grey = references->index(1, 0).data(Qt::DecorationRole).value<QImage>().pixelColor(4, 3);
+    EXPECT_EQ(grey.alpha(), 255);
+    EXPECT_GT(grey.lightness(), 100);
+
+    search->selectReference(0);
+    auto* patch = search->findChild<ColorPatch*>("ColorPatch1");
+    QImage img(patch->size(), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    patch->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(img.pixelColor(10, patch->height() / 2), patch->palette().color(QPalette::Window));
 }
 
 TEST_F(WinSearchTest, ExportWritesTheSearchThatStands)

@@ -2,9 +2,13 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QPen>
 #include <QString>
 
+#include <cmath>
+
 #include "colour/CIECAM02.h"
+#include "files/SpecimenSwatch.h"
 #include "model/Specimen.h"
 
 namespace kv {
@@ -34,13 +38,15 @@ ColorPatch::ColorPatch(QWidget* parent) : QWidget(parent)
     resize(100, 100);
 }
 
-PatchRgb ColorPatch::DisplayColour(const Specimen& specimen, const PatchDisplayModel& display)
+std::optional<PatchRgb> ColorPatch::DisplayColour(const Specimen& specimen, const PatchDisplayModel& display)
 {
+    if (!specimen.ResultsAvailable)
+        return std::nullopt;
     // Complete adaptation: F = 1 with both adapting luminances 1000 cd/m2 gives D = 1.
     const XYZ adapted = CMCCAT2000Adapt(specimen.Xt, specimen.Yt, specimen.Zt, specimen.Xn, specimen.Yn, specimen.Zn,
                                         display.white[0], display.white[1], display.white[2], 1.0, 1000.0, 1000.0);
     const RGB8 rgb = XYZtoRGB8(adapted.X, adapted.Y, adapted.Z, display.matrix, display.inverseGamma, display.compand);
-    return {rgb.red, rgb.green, rgb.blue};
+    return PatchRgb{rgb.red, rgb.green, rgb.blue};
 }
 
 void ColorPatch::SetDisplayModelSource(std::function<PatchDisplayModel()> source)
@@ -79,11 +85,8 @@ void ColorPatch::DrawPatches(QPainter& g) const
 
     // A missing specimen leaves its patch (and its identifier) unpainted.
     std::optional<PatchRgb> reference;
-    if (RefSpecimen) {
-        reference = DisplayColour(*RefSpecimen, display);
-        g.setBrush(QColor(reference->red, reference->green, reference->blue));
-        g.drawRoundedRect(QRectF(0.0, 0.0, w, h), kArc / 2.0, kArc / 2.0);
-    }
+    if (RefSpecimen)
+        reference = DrawPatch(g, QRectF(0.0, 0.0, w, h), *RefSpecimen, display);
     if (NumColorsToShow == 2) {
         QFont font = g.font();
         font.setPointSizeF(10.0);
@@ -91,12 +94,9 @@ void ColorPatch::DrawPatches(QPainter& g) const
         if (reference && ShowIdentifiers) {
             g.setPen(IdentifierColour(*reference));
             g.drawText(QPointF(5.0, h - 5.0), QString::fromStdString(RefSpecimen->Id1));
-            g.setPen(Qt::NoPen);
         }
         if (TestSpecimen) {
-            const PatchRgb test = DisplayColour(*TestSpecimen, display);
-            g.setBrush(QColor(test.red, test.green, test.blue));
-            g.drawRoundedRect(QRectF(0.2 * w, 0.2 * h, 0.6 * w, 0.6 * h), kArc / 2.0, kArc / 2.0);
+            const PatchRgb test = DrawPatch(g, QRectF(0.2 * w, 0.2 * h, 0.6 * w, 0.6 * h), *TestSpecimen, display);
             if (ShowIdentifiers) {
                 g.setPen(IdentifierColour(test));
                 g.drawText(QPointF(0.2 * w + 5.0, 0.8 * h - 5.0), QString::fromStdString(TestSpecimen->Id1));
@@ -104,6 +104,23 @@ void ColorPatch::DrawPatches(QPainter& g) const
         }
     }
     g.restore();
+}
+
+PatchRgb ColorPatch::DrawPatch(QPainter& g, const QRectF& area, const Specimen& specimen,
+                               const PatchDisplayModel& display) const
+{
+    const std::optional<PatchRgb> colour = DisplayColour(specimen, display);
+    const QColor fill = colour ? QColor(colour->red, colour->green, colour->blue) : palette().color(QPalette::Window);
+    g.setPen(colour ? QPen(Qt::NoPen) : QPen(QColor(128, 128, 128), 0));
+    g.setBrush(fill);
+    g.drawRoundedRect(colour ? area : area.adjusted(0.5, 0.5, -0.5, -0.5), kArc / 2.0, kArc / 2.0);
+    g.setPen(Qt::NoPen);
+    if (!colour) {
+        // Kept inside the rounded corners.
+        const double inset = kArc / 2.0 * (1.0 - 1.0 / std::sqrt(2.0)) + 1.0;
+        DrawNoColourMark(g, area.adjusted(inset, inset, -inset, -inset));
+    }
+    return colour.value_or(PatchRgb{fill.red(), fill.green(), fill.blue()});
 }
 
 void ColorPatch::paintEvent(QPaintEvent*)

@@ -2,7 +2,9 @@
 
 // How one or two specimens look on the user's display: a reference patch filling the control and,
 // with a second specimen, a test patch centred on it (0.6 of its width and height), each a rounded
-// rectangle, optionally with the specimen's first identifier written in it.
+// rectangle, optionally with the specimen's first identifier written in it. A specimen without results
+// has no colour to show: its patch is left the window's own colour inside a grey outline and struck
+// through by the no-colour mark, as its list swatch is, never painted black.
 //
 // The colours are recomputed at every paint from the specimens' tristimulus values, adapted from
 // each specimen's own white to the display white (CMCCAT2000, complete adaptation) and encoded with
@@ -56,8 +58,8 @@ public:
     // Paints the patches for a control of the widget's current size.
     void DrawPatches(QPainter& g) const;
 
-    // The display colour of a specimen under the given display model.
-    static PatchRgb DisplayColour(const Specimen& specimen, const PatchDisplayModel& display);
+    // The display colour of a specimen under the given display model; nothing without results.
+    static std::optional<PatchRgb> DisplayColour(const Specimen& specimen, const PatchDisplayModel& display);
     // Identifiers are written dark grey on a patch whose green is above 128, light grey otherwise.
     static QColor IdentifierColour(const PatchRgb& patch);
 
@@ -71,6 +73,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Paints one patch in the specimen's colour, or in the no-colour form; returns the colour the patch
+    // shows, by which its identifier is written.
+    PatchRgb DrawPatch(QPainter& g, const QRectF& area, const Specimen& specimen,
+                       const PatchDisplayModel& display) const;
 };
 
 }  // namespace kv
