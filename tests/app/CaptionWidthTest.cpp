@@ -18,10 +18,14 @@
 #include "charts/WinDefineChartEmisMon.h"
 #include "charts/WinDefineChartSheet.h"
 #include "exchange/WinEditData.h"
+#include "graph/Graph2D.h"
+#include "graph/widgets/Graph2DView.h"
+#include "GraphTexts.h"
 #include "exchange/WinExport.h"
 #include "prefs/WinPreferences.h"
 #include "measure/WinInstrument.h"
 #include "settings/AppSettings.h"
+#include "colour/ReferenceTables.h"
 #include "measure/WinImportPRxxx.h"
 #include "measure/WinMeasSpecEmisMon.h"
 #include "measure/WinMeasSpecRefl.h"
@@ -44,9 +48,23 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace kv {
 namespace {
+
+// The graphs of a window as the screen shows them, every text painted recorded.
+QStringList UnreadableGraphTexts(QWidget* window, const QString& when)
+{
+    QStringList faults;
+    for (Graph2DView* view : window->findChildren<Graph2DView*>()) {
+        if (!view->isVisibleTo(window) || view->graph().OffscreenPicture.isNull())
+            continue;
+        faults << test::UnreadableScreenTexts(view->graph(), view->CanGraph()->size(),
+                                              QStringLiteral("%1%2 %3").arg(window->objectName(), when, view->objectName()));
+    }
+    return faults;
+}
 
 QStringList CutCaptions(QWidget* window, const QString& when = QString())
 {
@@ -61,6 +79,7 @@ QStringList CutCaptions(QWidget* window, const QString& when = QString())
                            .arg(fit.needed)
                            .arg(fit.room);
     }
+    cut << UnreadableGraphTexts(window, when);
     return cut;
 }
 
@@ -78,6 +97,24 @@ std::shared_ptr<Specimen> Sampled(const std::string& id, SpectrumType type, cons
     s->Material = "Coated paper";
     s->Manufacturer = "Acme Colour Works";
     s->ProductionDate = "2024-03-15";
+    return s;
+}
+
+// A light source computed as a collection computes it (D65, 2 degree observer), TM-30 figures and all.
+std::shared_ptr<Specimen> LampOf(const Spectrum401& spd, const std::string& id)
+{
+    BuildReferenceTables();
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = id;
+    s->Type = SpectrumType::EmissiveLight;
+    s->DataStart = 380;
+    s->DataEnd = 780;
+    s->DataInc = 1;
+    s->ResizeSampledData(kGridSize);
+    for (int i = 0; i < kGridSize; ++i)
+        s->DataOriginal[static_cast<std::size_t>(i)] = spd[static_cast<std::size_t>(i)];
+    RGBMatrix srgb{};
+    s->ComputeColorimetry(0, gIlluminantSPD[4], false, nullptr, false, nullptr, 64.0, 0.69, 1.0, 1.0, srgb, 1.0 / 2.4, 0);
     return s;
 }
 
@@ -135,8 +172,30 @@ TEST_F(CaptionWidth, LightingWindowShowsEveryCaptionAndValueWhole)
     lamp->CRI8 = lamp->CRI14 = 100.0;
     lamp->xc = lamp->yc = lamp->uprime = lamp->vprime = 0.4444;
     lamp->CCT = -1; // the out-of-range notice shows too
+    QStringList cut = CutCaptions(window, QStringLiteral(" (no source)"));
     window->Src_Add_Specimen(*lamp);
-    QStringList cut = CutCaptions(window);
+    cut << CutCaptions(window);
+    // Sources with all their TM-30 figures: daylight reproduces every colour sample (sixteen local
+    // fidelities of 100 side by side), a three-band lamp shifts them both ways. The report's pictures
+    // are the same graphs drawn for the page.
+    Spectrum401 triBand{};
+    for (int i = 0; i < kGridSize; ++i) {
+        const double nm = 380.0 + i;
+        const auto band = [nm](double centre, double width) { return std::exp(-std::pow((nm - centre) / width, 2)); };
+        triBand[static_cast<std::size_t>(i)] = 20.0 + 80.0 * band(450, 12) + 100.0 * band(545, 8) + 90.0 * band(610, 10);
+    }
+    for (const auto& [name, spd] : {std::pair{"Daylight", gIlluminantSPD[4]}, std::pair{"Three-band", triBand}}) {
+        window->Src_Add_Specimen(*LampOf(spd, name));
+        cut << CutCaptions(window, QStringLiteral(" (%1)").arg(QString::fromLatin1(name)));
+        for (Graph2DView* view : window->findChildren<Graph2DView*>()) {
+            std::vector<G2DTextBox> texts;
+            Graph2D::RecordTexts(&texts);
+            const QImage picture = view->graph().GraphPicture();
+            Graph2D::RecordTexts(nullptr);
+            cut << test::UnreadableTexts(texts, QSizeF(picture.size()), false,
+                                   QStringLiteral("report picture (%1) %2").arg(QString::fromLatin1(name), view->objectName()));
+        }
+    }
     cut << CutCaptions(qobject_cast<WinMakeLightSource*>(shell->ShowToolWindow(QStringLiteral("WinMakeLightSource"))));
     auto* chart = qobject_cast<WinMakeImageFromSpecimens*>(shell->ShowToolWindow(QStringLiteral("WinMakeImageFromSpecimens")));
     ASSERT_NE(chart, nullptr);
