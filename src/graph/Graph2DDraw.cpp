@@ -374,8 +374,10 @@ void Graph2D::DrawAxes(QPainter& p) {
         TransformCoordinates(1, c, d, X2, Y2);
         p.drawLine(QPointF(X, Y), QPointF(X2, Y2));
     };
-    axis(ScaleLimitMinH, 0.0, ScaleLimitMaxH, 0.0);
-    axis(0.0, ScaleLimitMinV, 0.0, ScaleLimitMaxV);
+    // A category scale ("dot", "bar") counts places, not values: its first place is no zero to mark.
+    const auto values = [](const std::string& type) { return type != "dot" && type != "bar"; };
+    if (values(ScaleTypeV)) axis(ScaleLimitMinH, 0.0, ScaleLimitMaxH, 0.0);
+    if (values(ScaleTypeH)) axis(0.0, ScaleLimitMinV, 0.0, ScaleLimitMaxV);
     p.restore();
 }
 

@@ -260,6 +260,25 @@ TEST(SampleFidelityGraph, APerfectSampleKeepsAFullBarInItsColour)
                                 static_cast<int>(gTM30CESBlue[11])));
 }
 
+TEST(ShiftGraphs, FirstAndLastBinsStandInsideTheFrameWithNoAxisThroughThem)
+{
+    Graph2D g;
+    SetUpChromaShiftGraph(Prepared(g, 500, 180));
+    ASSERT_TRUE(g.RenderOffscreen());
+    const QRectF frame = g.FrameInsidePixels();
+    for (double bin : {0.0, 15.0}) {
+        QPointF at;
+        ASSERT_TRUE(g.TransformData(bin, 0.3, at));
+        EXPECT_GT(at.x(), frame.left() + 5) << bin;
+        EXPECT_LT(at.x(), frame.right() - 5) << bin;
+        EXPECT_EQ(g.OffscreenPicture.pixelColor(at.toPoint()), QColor(Qt::white))
+            << "no line through bin " << bin + 1;
+    }
+    QPointF zero;
+    ASSERT_TRUE(g.TransformData(7.5, 0.0, zero));
+    EXPECT_NE(g.OffscreenPicture.pixelColor(zero.toPoint()), QColor(Qt::white)) << "the zero line stays";
+}
+
 TEST(ShiftGraphs, ShiftsBeyondTheScaleAreCutWithTheirLabelInside)
 {
     Specimen s;
