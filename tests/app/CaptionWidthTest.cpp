@@ -21,6 +21,7 @@
 #include "graph/Graph2D.h"
 #include "graph/widgets/Graph2DView.h"
 #include "GraphTexts.h"
+#include "LampSpecimen.h"
 #include "exchange/WinExport.h"
 #include "prefs/WinPreferences.h"
 #include "measure/WinInstrument.h"
@@ -100,24 +101,6 @@ std::shared_ptr<Specimen> Sampled(const std::string& id, SpectrumType type, cons
     return s;
 }
 
-// A light source computed as a collection computes it (D65, 2 degree observer), TM-30 figures and all.
-std::shared_ptr<Specimen> LampOf(const Spectrum401& spd, const std::string& id)
-{
-    BuildReferenceTables();
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = id;
-    s->Type = SpectrumType::EmissiveLight;
-    s->DataStart = 380;
-    s->DataEnd = 780;
-    s->DataInc = 1;
-    s->ResizeSampledData(kGridSize);
-    for (int i = 0; i < kGridSize; ++i)
-        s->DataOriginal[static_cast<std::size_t>(i)] = spd[static_cast<std::size_t>(i)];
-    RGBMatrix srgb{};
-    s->ComputeColorimetry(0, gIlluminantSPD[4], false, nullptr, false, nullptr, 64.0, 0.69, 1.0, 1.0, srgb, 1.0 / 2.4, 0);
-    return s;
-}
-
 class CaptionWidth : public testing::Test {
 protected:
     void SetUp() override
@@ -185,7 +168,7 @@ TEST_F(CaptionWidth, LightingWindowShowsEveryCaptionAndValueWhole)
         triBand[static_cast<std::size_t>(i)] = 20.0 + 80.0 * band(450, 12) + 100.0 * band(545, 8) + 90.0 * band(610, 10);
     }
     for (const auto& [name, spd] : {std::pair{"Daylight", gIlluminantSPD[4]}, std::pair{"Three-band", triBand}}) {
-        window->Src_Add_Specimen(*LampOf(spd, name));
+        window->Src_Add_Specimen(*test::ComputedLamp(spd, name));
         cut << CutCaptions(window, QStringLiteral(" (%1)").arg(QString::fromLatin1(name)));
         for (Graph2DView* view : window->findChildren<Graph2DView*>()) {
             std::vector<G2DTextBox> texts;
