@@ -631,9 +631,10 @@ void Graph2D::DrawLegend(QPainter& p) {
         p.restore();
         double tx = 0, ty = 0, columnEnd = 0, dummy = 0;
         TransformCoordinates(0, x + 0.25, y, tx, ty);
-        // A name ends before the next column's line, however large the text is held on screen.
+        // A name ends before the next column's marker, however large the text is held on screen.
         TransformCoordinates(0, x + DataRectWidth / 4.0, y, columnEnd, dummy);
-        const double room = std::max(0.0, columnEnd - tx - 0.5 * h);
+        const double nextMarker = k + 1 < m ? DataGroups[k + 1].LegendMarkerSize * OnePoint / 2.0 : 0.0;
+        const double room = std::max(0.0, columnEnd - tx - nextMarker - h);
         const QString name = QFontMetricsF(font).elidedText(QString::fromStdString(g.Name).left(15), Qt::ElideRight, room);
         DrawTextShape(p, tx, ty, name, font, TitleColor, 0.0, kAlignLeft, kAlignBottom);
     }
