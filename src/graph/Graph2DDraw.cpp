@@ -67,7 +67,7 @@ double Graph2D::TextPixels(double points) const {
 }
 
 double Graph2D::ScaleLabelPixels(const QString& label) const {
-    // A symbol of one or two characters is the whole title: on a small canvas it stays larger than
+    // A symbol of up to three characters is the whole title: on a small canvas it stays larger than
     // the tick labels beside it, or it is lost among them.
     const double pixels = TextPixels(ScaleLabelFontSize);
     return IsSymbolLabel(label) ? std::max(pixels, kSymbolLabelScreenScale * MinTextPixels) : pixels;
