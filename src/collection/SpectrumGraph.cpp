@@ -118,11 +118,15 @@ void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurv
         }
         break;
     case 1: // display colour
-        graph.TickMarkLabelFormatV = survey.mixed ? "" : MaskForStep(s.MaxVal / 2.0);
-        graph.ScaleLabelV = survey.mixed ? QString() : QStringLiteral("Emission, W/(m^2 sr)");
         if (survey.mixed) {
+            // Divided by its own maximum, as a light source among surfaces is, on the same relative axis.
+            graph.TickMarkLabelFormatV = "0.0";
+            graph.ScaleLabelV = QStringLiteral("Relative scale");
             plotScale = 1.0 / s.MaxVal;
+            graph.SetScaleV("linear", 0.0, 1.0, 0.5, 0.1);
         } else {
+            graph.TickMarkLabelFormatV = MaskForStep(s.MaxVal / 2.0);
+            graph.ScaleLabelV = QStringLiteral("Emission, W/(m^2 sr)");
             // The axis fits this specimen, not the selection: with several display colours the last one.
             plotScale = 1.0;
             graph.SetScaleV("linear", 0.0, s.MaxVal, s.MaxVal / 2.0, s.MaxVal / 10.0);

@@ -190,6 +190,9 @@ TEST_F(SpectrumGraphFixture, EachKindGetsItsScaleTitleAndMask)
          0.5, "Relative Response, %", "0.0", {1.0, 0.5}},
         {"mixed display colour then transmittance", {{T::EmissiveMonitor, 4.0}, {T::Transmissive, 0.25}}, 0, 0,
          Percent(), 0, 1, 0.5, 0.1, "", "0.0", {1.0, 0.25}},
+        // The other order ends on the display colour: the axis still reads from 0 to 1 with a title.
+        {"mixed transmittance then display colour", {{T::Transmissive, 0.25}, {T::EmissiveMonitor, 4.0}}, 0, 0,
+         Percent(), 0, 1, 0.5, 0.1, "Relative scale", "0.0", {0.25, 1.0}},
     };
     for (const ScalingCase& c : cases) {
         SCOPED_TRACE(c.name);
