@@ -25,7 +25,9 @@ bool PlottedInXY(const Specimen& s) { return s.Type != SpectrumType::Observer; }
 void SetUpChromaticityDiagram(Graph2D& graph, ChromaticityPlane plane, const QImage& background, int screenWidth)
 {
     ApplyCollectionGraphLook(graph);
-    graph.SetDataRectangle(0.75, 0.7, 6.0, 5.95);
+    // Room on the left and below for the tick labels and the axis symbols beside them, which the
+    // window's small diagram holds larger than the page would.
+    graph.SetDataRectangle(1.2, 0.95, 5.6, 5.7);
     graph.SetDataRectSpacing(0.04);
     graph.SetTitleSpacing(0.09);
     graph.SetTitleFontSize(17.0);

@@ -72,31 +72,45 @@ void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurv
 
     switch (KindOf(s)) {
     case 0: // light source
+        // The axis says the scale in force: watts per square metre where the curves are drawn as they
+        // stand, else a relative scale from 0 to 1, titled for what the curves are divided by.
         if (survey.mixed) {
-            graph.TickMarkLabelFormatV.clear();
-            graph.ScaleLabelV.clear();
+            graph.TickMarkLabelFormatV = "0.0";
+            graph.ScaleLabelV = QStringLiteral("Relative scale");
             plotScale = 1.0 / ownMax;
             graph.SetScaleV("linear", 0.0, 1.0, 0.5, 0.1);
             break;
         }
-        graph.TickMarkLabelFormatV = oneRow ? "0.0" : "";
-        graph.ScaleLabelV = oneRow ? QStringLiteral("Emission, W/m^2") : QString();
         switch (settings.ScaleEmissiveLight) {
         case 0:
+            if (oneRow && ownMax > 0.0 && ownMax <= graph.ScaleLimitMaxV) {
+                // One curve scaled to its own maximum is the curve as it stands on an axis that ends there
+                // (where the graph's limits reach that far).
+                plotScale = 1.0;
+                graph.SetScaleV("linear", 0.0, ownMax, ownMax / 2.0, ownMax / 10.0);
+                graph.TickMarkLabelFormatV = MaskForStep(ownMax / 2.0);
+                graph.ScaleLabelV = QStringLiteral("Emission, W/m^2");
+                break;
+            }
             plotScale = 1.0 / ownMax;
             graph.SetScaleV("linear", 0.0, 1.0, 0.5, 0.1);
+            graph.TickMarkLabelFormatV = "0.0";
+            graph.ScaleLabelV = QStringLiteral("Relative emission");
             break;
         case 1:
             plotScale = 1.0;
             graph.SetScaleV("linear", 0.0, D, D / 2.0, D / 10.0);
-            if (oneRow)
-                graph.TickMarkLabelFormatV = MaskForStep(D / 2.0);
+            graph.TickMarkLabelFormatV = MaskForStep(D / 2.0);
+            graph.ScaleLabelV = QStringLiteral("Emission, W/m^2");
             break;
         case 2: {
             // The 1-nm value at 560 nm, also when the curve shows the data as sampled.
             const double e560 = s.Data1nm[kIndex560];
             plotScale = e560 > 1e-8 ? 1.0 / e560 : 1.0;
             graph.SetScaleV("linear", 0.0, 1.0, 0.5, 0.1);
+            graph.TickMarkLabelFormatV = "0.0";
+            graph.ScaleLabelV = e560 > 1e-8 ? QStringLiteral("Emission relative to 560 nm")
+                                            : QStringLiteral("Emission, W/m^2");
             break;
         }
         default:
@@ -104,11 +118,15 @@ void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurv
         }
         break;
     case 1: // display colour
-        graph.TickMarkLabelFormatV = survey.mixed ? "" : MaskForStep(s.MaxVal / 2.0);
-        graph.ScaleLabelV = survey.mixed ? QString() : QStringLiteral("Emission, W/(m^2 sr)");
         if (survey.mixed) {
+            // Divided by its own maximum, as a light source among surfaces is, on the same relative axis.
+            graph.TickMarkLabelFormatV = "0.0";
+            graph.ScaleLabelV = QStringLiteral("Relative scale");
             plotScale = 1.0 / s.MaxVal;
+            graph.SetScaleV("linear", 0.0, 1.0, 0.5, 0.1);
         } else {
+            graph.TickMarkLabelFormatV = MaskForStep(s.MaxVal / 2.0);
+            graph.ScaleLabelV = QStringLiteral("Emission, W/(m^2 sr)");
             // The axis fits this specimen, not the selection: with several display colours the last one.
             plotScale = 1.0;
             graph.SetScaleV("linear", 0.0, s.MaxVal, s.MaxVal / 2.0, s.MaxVal / 10.0);
@@ -131,6 +149,9 @@ void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurv
         if (!logAxis) {
             graph.SetScaleV("linear", 0.0, T, 0.5 * F, 0.1 * F);
             graph.ScaleLabelV = axis.factorTitles ? QStringLiteral("Reflectance factor") : QStringLiteral("Reflectance, %");
+            // Set here rather than kept: a mask left by an emission selection ("0.00000") would read
+            // "100.00000" on a percent axis.
+            graph.TickMarkLabelFormatV = MaskForStep(0.5 * F);
         } else {
             graph.ScaleLabelV =
                 axis.factorTitles ? QStringLiteral("Log Reflectance factor") : QStringLiteral("Log Reflectance, %");
@@ -351,7 +372,8 @@ void SetUpSpectrumGraph(Graph2D& graph, const SpectrumGraphSettings& settings, c
     graph.ShowBackgroundImage = app.CollSpecDrawWithSpectralBackground;
     graph.SetMagnifications(settings.mags, kSpectrumGraphDefaultMagnification);
     graph.MagEnabledH = false; // wavelengths are not zoomed
-    graph.SetDataRectangle(0.85, 0.28, 6.0, 2.5);
+    // The right-hand ticks end inside the canvas, clear of the band the scroll bar takes when zoomed.
+    graph.SetDataRectangle(1.0, 0.36, 5.75, 2.42);
     graph.SetDataRectSpacing(0.04);
     graph.TickMarkLabelFormatH = std::string("0"); // a temporary: GCC 12 warns falsely on assigning a short literal
     graph.SetScaleLabelSpacingV(0.75);

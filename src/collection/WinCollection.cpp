@@ -339,8 +339,11 @@ void WinCollection::showInformation(const std::shared_ptr<Specimen>& s)
             {"FldGeometry", &s->Geometry},      {"FldAperture", &s->Aperture},     {"FldFilter", &s->Filter},
             {"FldLightSource", &s->InstrIlluminant}};
         for (const auto& [name, text] : texts)
-            if (auto* field = content_->findChild<QLineEdit*>(QString::fromLatin1(name)))
+            if (auto* field = content_->findChild<QLineEdit*>(QString::fromLatin1(name))) {
                 field->setText(QString::fromStdString(*text));
+                // A text longer than the field shows its start, where a name is told apart.
+                field->setCursorPosition(0);
+            }
         if (auto* field = content_->findChild<QLineEdit*>(QStringLiteral("FldNMeasure")))
             field->setText(QString::number(s->NMeasurements));
         FldInfoNotes->setPlainText(QString::fromStdString(s->Note));

@@ -268,7 +268,7 @@ void WinCollection::createInformationColumn()
         {"StaticText8611", "Material:", 340, 80, "FldMaterial", 'f', 331, 340, 120, 18},
         {"StaticText86111", "Manufacturer:", 357, 80, "FldManufacturer", 'f', 331, 357, 120, 18},
         {"StaticText861111", "Model:", 374, 80, "FldModel", 'f', 331, 374, 120, 18},
-        {"StaticText8611111", "Production Date:", 391, 84, "FldProdDate", 'f', 336, 388, 120, 18},
+        {"StaticText8611111", "Production Date:", 391, 84, "FldProdDate", 'f', 331, 391, 120, 18},
         {"StaticText86111111", "Serial Number:", 408, 80, "FldSerialNum", 'f', 331, 408, 120, 18},
         {"StaticText861111111", "Originator:", 425, 80, "FldOriginator", 'f', 331, 425, 120, 18},
         {"StaticText8611111111", "Creation Date:", 442, 80, "FldCreated", 'f', 331, 442, 120, 18},

@@ -172,7 +172,8 @@ WinDifference::WinDifference(QWidget* parent) : QMainWindow(parent), dialogs_(st
     Graph2D& g = DiffGraph->graph();
     g.SetMagnifications({0.25, 0.3333, 0.5, 0.6667, 1, 1.25, 1.5, 2, 2.5, 3, 4, 5, 7.5, 10}, 4);
     g.MagEnabledH = false;
-    g.SetDataRectangle(0.85, 0.3, 6.0, 2.8);
+    // Room below the frame for the tick labels and the axis title under them.
+    g.SetDataRectangle(0.95, 0.6, 5.85, 2.75);
     g.SetDataRectSpacing(0.04);
     g.TickMarkLabelFormatH = std::string(1, '0');
     g.ScaleLabelH = QStringLiteral("Wavelength, nm");

@@ -61,7 +61,8 @@ void DrawNoteList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>
                 continue;
             }
             const G2DTextStyle style = NoteLabelStyle(note, point);
-            const double sizePixels = style.size * graph.OnePoint;
+            // On screen a note is held at a readable size, as every other text of the graph.
+            const double sizePixels = style.size > 0.0 ? graph.TextPixels(style.size) : 0.0;
             if (!(sizePixels > 0.0) || !std::isfinite(sizePixels)) {
                 continue;  // no text size, nothing to show
             }

@@ -167,8 +167,10 @@ void Graph2D::BindGraphAttributes() {
     ScrH.Value = toBar(r, ScrH);
     MapWnToVp1D(ScrollPosV, ScrollMinV, ScrollMaxV, ScrV.Maximum, ScrV.Minimum, r);
     ScrV.Value = toBar(r, ScrV);
-    ScrH.Visible = ScaleRangeH < WorldRangeH;
-    ScrV.Visible = ScaleRangeV < WorldRangeV;
+    // A bar shows while a magnified view leaves room to scroll: at the factor 1 neither shows, so that a
+    // click or a key on the graph never brings one in over the graph's right edge or its tick labels.
+    ScrH.Visible = MagH > 1.0 && ScaleRangeH < WorldRangeH;
+    ScrV.Visible = MagV > 1.0 && ScaleRangeV < WorldRangeV;
 }
 
 // ---- Transforms --------------------------------------------------------------------------------------

@@ -40,6 +40,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -74,6 +75,14 @@ enum G2DAlign : int {
     kAlignBaseline = 3,
     kAlignRight = 4,
     kAlignBottom = 5,
+};
+
+// A text as a graph painted it: the pixel size of its font and the corners of its box (ascent to
+// descent, start to advance) in device pixels, turned as it was drawn.
+struct G2DTextBox {
+    QString text;
+    double pixelSize = 0.0;
+    QPolygonF corners;
 };
 
 // Formats a picture of the graph can be saved in.
@@ -313,9 +322,17 @@ public:
     // A font of this graph: "System" and "SmallSystem" stand for the application's own font.
     static QFont MakeFont(const QString& fontName, double sizePixels, bool bold, bool italic);
     // Draws a text anchored at (x, y) in device pixels, rotated clockwise by rotation radians, placed
-    // by the alignment codes (G2DAlign).
-    static void DrawTextShape(QPainter& p, double x, double y, const QString& text, const QFont& font,
-                              Colour32 colour, double rotation, int alignH, int alignV);
+    // by the alignment codes (G2DAlign). Returns the bounding rectangle of what it drew (empty for
+    // an empty text).
+    static QRectF DrawTextShape(QPainter& p, double x, double y, const QString& text, const QFont& font,
+                                Colour32 colour, double rotation, int alignH, int alignV);
+    // While a list is given, every text any graph draws is added to it, so that the layout of what a
+    // reader sees (sizes, overlaps) can be checked; nullptr stops the recording.
+    static void RecordTexts(std::vector<G2DTextBox>* texts);
+    // Pixels of a text the given points large: never below the least size a screen rendering allows.
+    double TextPixels(double points) const;
+    // Pixels of a scale label: as TextPixels, with a symbol title held larger on screen.
+    double ScaleLabelPixels(const QString& label) const;
     // A filled arrow head whose tip lies inset pixels before (endX, endY) on the line from the start;
     // head length and width in points. A line of no length draws nothing.
     void DrawArrow(QPainter& p, double startX, double startY, double endX, double endY, double inset,
@@ -375,8 +392,6 @@ private:
     void DrawScaleLabelH(QPainter& p);
     void DrawScaleLabelV(QPainter& p);
     void DrawLegend(QPainter& p);
-    // Pixels of a text the given points large, at least MinTextPixels.
-    double TextPixels(double points) const;
     // Defined with the data sets, regions and notes.
     void DrawRegions(QPainter& p);
     void DrawData(QPainter& p);
@@ -385,6 +400,10 @@ private:
     void MagnificationUpdate();
     bool initialized_ = false;
     double MinTextPixels = 0.0;  // set while the screen picture is rendered
+    // Where the tick labels of the pass being drawn reach (device pixels): their lowest bottom under
+    // the frame and their leftmost start beside it, so that the scale labels keep clear of them.
+    double tickLabelsBottom_ = 0.0;
+    double tickLabelsLeft_ = 0.0;
 };
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -49,10 +50,27 @@ QString CutName(const std::string& name, int whole) {
     return s.left(whole - 3) + QStringLiteral("...");
 }
 
+// How much larger than the least screen size a symbol title ("a*", "y") is held.
+constexpr double kSymbolLabelScreenScale = 1.4;
+
+bool IsSymbolLabel(const QString& label) { return !label.isEmpty() && label.size() <= 3 && !label.contains(' '); }
+
+std::vector<G2DTextBox>*& TextRecorder() {
+    static std::vector<G2DTextBox>* texts = nullptr;
+    return texts;
+}
+
 }  // namespace
 
 double Graph2D::TextPixels(double points) const {
     return std::max(points * OnePoint, MinTextPixels);
+}
+
+double Graph2D::ScaleLabelPixels(const QString& label) const {
+    // A symbol of up to three characters is the whole title: on a small canvas it stays larger than
+    // the tick labels beside it, or it is lost among them.
+    const double pixels = TextPixels(ScaleLabelFontSize);
+    return IsSymbolLabel(label) ? std::max(pixels, kSymbolLabelScreenScale * MinTextPixels) : pixels;
 }
 
 QFont Graph2D::MakeFont(const QString& fontName, double sizePixels, bool bold, bool italic) {
@@ -71,9 +89,11 @@ double Graph2D::CalculateStringLength(const QString& text, double size, const QS
     return QFontMetricsF(MakeFont(fontName, size, bold, italic)).horizontalAdvance(text);
 }
 
-void Graph2D::DrawTextShape(QPainter& p, double x, double y, const QString& text, const QFont& font,
-                            Colour32 colour, double rotation, int alignH, int alignV) {
-    if (text.isEmpty()) return;
+void Graph2D::RecordTexts(std::vector<G2DTextBox>* texts) { TextRecorder() = texts; }
+
+QRectF Graph2D::DrawTextShape(QPainter& p, double x, double y, const QString& text, const QFont& font,
+                              Colour32 colour, double rotation, int alignH, int alignV) {
+    if (text.isEmpty()) return {};
     const QFontMetricsF fm(font);
     const double w = fm.horizontalAdvance(text);
     double dx = 0.0;
@@ -88,13 +108,19 @@ void Graph2D::DrawTextShape(QPainter& p, double x, double y, const QString& text
         dy = (fm.ascent() - fm.descent()) / 2.0;
     else if (alignV == kAlignBottom)
         dy = -fm.descent();
+    QTransform turn;
+    turn.translate(x, y);
+    if (rotation != 0.0) turn.rotate(rotation * 180.0 / std::numbers::pi);
     p.save();
     p.setFont(font);
     p.setPen(ToQColor(colour));
-    p.translate(x, y);
-    if (rotation != 0.0) p.rotate(rotation * 180.0 / std::numbers::pi);
+    p.setTransform(turn, true);
     p.drawText(QPointF(dx, dy), text);
     p.restore();
+    const QPolygonF corners = turn.map(QPolygonF(QRectF(dx, dy - fm.ascent(), w, fm.ascent() + fm.descent())));
+    if (std::vector<G2DTextBox>* texts = TextRecorder())
+        texts->push_back({text, font.pixelSize() > 0 ? double(font.pixelSize()) : font.pointSizeF(), corners});
+    return corners.boundingRect();
 }
 
 void Graph2D::DrawArrow(QPainter& p, double startX, double startY, double endX, double endY, double inset,
@@ -283,26 +309,56 @@ void Graph2D::DrawScaleLabelH(QPainter& p) {
     if (!ShowScaleLabelH) return;
     double x = 0, y = 0;
     TransformCoordinates(0, ScaleLineRectMidH, ScaleLineRectV - ScaleLabelSpacingH, x, y);
-    DrawTextShape(p, x, y, ScaleLabelH, MakeFont(ScaleLabelFont, TextPixels(ScaleLabelFontSize), ScaleLabelBold, false),
-                  Colour32{0x000000}, 0.0, kAlignCentre, kAlignBottom);
+    const QFont font = MakeFont(ScaleLabelFont, ScaleLabelPixels(ScaleLabelH), ScaleLabelBold, false);
+    // Text held at a readable size on a small canvas outgrows the page's spacing: the title then goes
+    // below the tick labels rather than over them, as far as the picture allows.
+    const QFontMetricsF fm(font);
+    const double clearOfTicks = tickLabelsBottom_ + 0.3 * fm.height() + fm.height();
+    if (y < clearOfTicks) y = clearOfTicks;
+    y = std::min(y, double(OffscreenPicture.height()));
+    DrawTextShape(p, x, y, ScaleLabelH, font, Colour32{0x000000}, 0.0, kAlignCentre, kAlignBottom);
 }
 
 void Graph2D::DrawScaleLabelV(QPainter& p) {
     if (!ShowScaleLabelV) return;
     double x = 0, y = 0;
     TransformCoordinates(0, ScaleLineRectH - ScaleLabelSpacingV, ScaleLineRectMidV, x, y);
-    const double size = TextPixels(ScaleLabelFontSize);
-    const double m = CalculateStringLength(ScaleLabelV, size, ScaleLabelFont, ScaleLabelBold, false);
-    const QFont font = MakeFont(ScaleLabelFont, size, ScaleLabelBold, false);
-    // The line is centred on the anchor across its direction. A spacing as wide as the margin left of the
-    // frame would put the anchor on the page's edge and cut the label down to a column of dots: it is
-    // kept on the page whole.
+    const QFont font = MakeFont(ScaleLabelFont, ScaleLabelPixels(ScaleLabelV), ScaleLabelBold, false);
     const QFontMetricsF fm(font);
-    x = std::max(x, (fm.ascent() + fm.descent()) / 2.0);
-    // Turned a quarter counter-clockwise so it reads upward, and moved down by half its length so it
-    // is centred on the frame's height.
-    DrawTextShape(p, x, y + m / 2.0, ScaleLabelV, font, Colour32{0x000000}, 1.5 * std::numbers::pi, kAlignTop,
-                  kAlignCentre);
+    if (IsSymbolLabel(ScaleLabelV)) {
+        // A symbol ("b*", "y") reads upright, beside the tick labels and level with the frame's middle.
+        const double w = fm.horizontalAdvance(ScaleLabelV);
+        const double clearOfTicks = tickLabelsLeft_ - 0.5 * fm.height() - w;
+        x = std::max(std::min(x - w / 2.0, clearOfTicks), 0.0);
+        DrawTextShape(p, x, y, ScaleLabelV, font, Colour32{0x000000}, 0.0, kAlignLeft, kAlignCentre);
+        return;
+    }
+    // A title that would run off the picture, centred on the frame (text held at a readable size on a
+    // small graph), is set on two lines, broken at the space nearest its middle, rather than cut off.
+    QStringList lines{ScaleLabelV};
+    const double room = 2.0 * std::min(y, OffscreenPicture.height() - y);
+    if (fm.horizontalAdvance(ScaleLabelV) > 0.98 * room) {
+        const qsizetype middle = ScaleLabelV.size() / 2;
+        qsizetype best = -1;
+        for (qsizetype i = 0; i < ScaleLabelV.size(); ++i)
+            if (ScaleLabelV[i] == QLatin1Char(' ') && (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
+                best = i;
+        if (best > 0) lines = QStringList{ScaleLabelV.left(best), ScaleLabelV.mid(best + 1)};
+    }
+    // The block of lines keeps clear of the tick labels, as far as the picture allows; x is the middle
+    // of the last line, the one nearest the frame.
+    const double height = fm.height();
+    const double clearOfTicks = tickLabelsLeft_ - 0.15 * height - height / 2.0;
+    if (x > clearOfTicks) x = clearOfTicks;
+    x = std::max(x, (static_cast<double>(lines.size()) - 0.5) * height);
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const double lineX = x - static_cast<double>(lines.size() - 1 - k) * height;
+        const double m = fm.horizontalAdvance(lines[k]);
+        // Turned a quarter counter-clockwise so it reads upward, and moved down by half its length so it
+        // is centred on the frame's height.
+        DrawTextShape(p, lineX, y + m / 2.0, lines[k], font, Colour32{0x000000}, 1.5 * std::numbers::pi, kAlignTop,
+                      kAlignCentre);
+    }
 }
 
 void Graph2D::DrawAxes(QPainter& p) {
@@ -318,8 +374,10 @@ void Graph2D::DrawAxes(QPainter& p) {
         TransformCoordinates(1, c, d, X2, Y2);
         p.drawLine(QPointF(X, Y), QPointF(X2, Y2));
     };
-    axis(ScaleLimitMinH, 0.0, ScaleLimitMaxH, 0.0);
-    axis(0.0, ScaleLimitMinV, 0.0, ScaleLimitMaxV);
+    // A category scale ("dot", "bar") counts places, not values: its first place is no zero to mark.
+    const auto values = [](const std::string& type) { return type != "dot" && type != "bar"; };
+    if (values(ScaleTypeV)) axis(ScaleLimitMinH, 0.0, ScaleLimitMaxH, 0.0);
+    if (values(ScaleTypeH)) axis(0.0, ScaleLimitMinV, 0.0, ScaleLimitMaxV);
     p.restore();
 }
 
@@ -440,6 +498,8 @@ void Graph2D::DrawGridV(QPainter& p) {
 // ---- Tick labels -----------------------------------------------------------------------------------------
 
 void Graph2D::DrawTickLabelsH(QPainter& p) {
+    double frameLeft = 0;
+    TransformCoordinates(0, ScaleLineRectH, ScaleLineRectV, frameLeft, tickLabelsBottom_);
     if (!ShowTickMarkLabelsH) return;
     const std::string& type = ScaleTypeH;
     if (type == "dot" || type == "bar") {
@@ -466,12 +526,15 @@ void Graph2D::DrawTickLabelsH(QPainter& p) {
     for (const auto& [t, value] : labels) {
         double x = 0, yy = 0;
         TransformCoordinates(1, t, ScaleLineRectV, x, yy);
-        DrawTextShape(p, x, y, QString::fromStdString(TickLabelH(value)), font, TickMarkLabelColor, 0.0, kAlignCentre,
-                      kAlignTop);
+        const QRectF drawn = DrawTextShape(p, x, y, QString::fromStdString(TickLabelH(value)), font,
+                                           TickMarkLabelColor, 0.0, kAlignCentre, kAlignTop);
+        if (!drawn.isEmpty()) tickLabelsBottom_ = std::max(tickLabelsBottom_, drawn.bottom());
     }
 }
 
 void Graph2D::DrawTickLabelsV(QPainter& p) {
+    double frameBottom = 0;
+    TransformCoordinates(0, ScaleLineRectH, ScaleLineRectV, tickLabelsLeft_, frameBottom);
     if (!ShowTickMarkLabelsV) return;
     const std::string& type = ScaleTypeV;
     if (type == "dot" || type == "bar") {
@@ -499,8 +562,9 @@ void Graph2D::DrawTickLabelsV(QPainter& p) {
     for (const auto& [t, value] : labels) {
         double xx = 0, y = 0;
         TransformCoordinates(1, ScaleLineRectH, t, xx, y);
-        DrawTextShape(p, x, y, QString::fromStdString(TickLabelV(value)), font, TickMarkLabelColor, 0.0, kAlignRight,
-                      kAlignCentre);
+        const QRectF drawn = DrawTextShape(p, x, y, QString::fromStdString(TickLabelV(value)), font,
+                                           TickMarkLabelColor, 0.0, kAlignRight, kAlignCentre);
+        if (!drawn.isEmpty()) tickLabelsLeft_ = std::min(tickLabelsLeft_, drawn.left());
     }
 }
 
@@ -529,11 +593,14 @@ void Graph2D::DrawTickLabelsCategory(QPainter& p, bool horizontal) {
         double x = 0, y = 0;
         if (horizontal) {
             TransformCoordinates(1, t, ScaleLineRectV, x, y);
-            DrawTextShape(p, x, acrossY, CutName(name, 20), font, TickMarkLabelColor, -std::numbers::pi / 6.0,
-                          kAlignRight, kAlignTop);
+            const QRectF drawn = DrawTextShape(p, x, acrossY, CutName(name, 20), font, TickMarkLabelColor,
+                                               -std::numbers::pi / 6.0, kAlignRight, kAlignTop);
+            if (!drawn.isEmpty()) tickLabelsBottom_ = std::max(tickLabelsBottom_, drawn.bottom());
         } else {
             TransformCoordinates(1, ScaleLineRectH, t, x, y);
-            DrawTextShape(p, acrossX, y, CutName(name, 11), font, TickMarkLabelColor, 0.0, kAlignRight, kAlignCentre);
+            const QRectF drawn =
+                DrawTextShape(p, acrossX, y, CutName(name, 11), font, TickMarkLabelColor, 0.0, kAlignRight, kAlignCentre);
+            if (!drawn.isEmpty()) tickLabelsLeft_ = std::min(tickLabelsLeft_, drawn.left());
         }
     }
 }
@@ -562,10 +629,14 @@ void Graph2D::DrawLegend(QPainter& p) {
         p.setBrush(ToQColor(g.FillColor.opaque()));
         p.drawEllipse(QPointF(px, py - h), d / 2.0, d / 2.0);
         p.restore();
-        double tx = 0, ty = 0;
+        double tx = 0, ty = 0, columnEnd = 0, dummy = 0;
         TransformCoordinates(0, x + 0.25, y, tx, ty);
-        DrawTextShape(p, tx, ty, QString::fromStdString(g.Name).left(15), font, TitleColor, 0.0, kAlignLeft,
-                      kAlignBottom);
+        // A name ends before the next column's marker, however large the text is held on screen.
+        TransformCoordinates(0, x + DataRectWidth / 4.0, y, columnEnd, dummy);
+        const double nextMarker = k + 1 < m ? DataGroups[k + 1].LegendMarkerSize * OnePoint / 2.0 : 0.0;
+        const double room = std::max(0.0, columnEnd - tx - nextMarker - h);
+        const QString name = QFontMetricsF(font).elidedText(QString::fromStdString(g.Name).left(15), Qt::ElideRight, room);
+        DrawTextShape(p, tx, ty, name, font, TitleColor, 0.0, kAlignLeft, kAlignBottom);
     }
 }
 

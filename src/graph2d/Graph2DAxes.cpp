@@ -8,6 +8,22 @@
 
 namespace kv {
 
+std::string TickMaskWithUnits(std::string_view mask)
+{
+    std::string out(mask);
+    // The units place of a number ends where its decimals (or the mask) begin.
+    std::size_t units = out.find('.');
+    if (units == std::string::npos) units = out.size();
+    const std::size_t first = out.find_first_of("#0");
+    if (first == std::string::npos || first >= units || out.find('0', first) < units) return out;
+    for (std::size_t i = units; i-- > first;)
+        if (out[i] == '#') {
+            out[i] = '0';
+            break;
+        }
+    return out;
+}
+
 void SetGraph2DAxis(Graph2D& graph, bool horizontal, int quantity, std::size_t longestGroup)
 {
     const AxisQuantity* q = FindAxisQuantity(quantity);
@@ -29,7 +45,7 @@ void SetGraph2DAxis(Graph2D& graph, bool horizontal, int quantity, std::size_t l
     limits(q->worldLimitMin, q->worldLimitMax);
     scale("linear", q->worldMin, q->worldMax, q->worldInc, q->worldInc);
     const QString label = QString::fromUtf8(q->axisLabel.data(), static_cast<qsizetype>(q->axisLabel.size()));
-    const std::string format(q->scaleFormat);
+    const std::string format = TickMaskWithUnits(q->scaleFormat);
     if (horizontal) {
         graph.ScaleLabelH = label;
         graph.ShowScaleLabelH = true;

@@ -8,6 +8,8 @@
 #include <QSize>
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -20,6 +22,10 @@ inline constexpr int kGraph2DMagDefault = 4;
 // and both axes for the two quantities. Call Initialize afterwards.
 void SetUpGraph2D(Graph2D& graph, int horizontalQuantity, int verticalQuantity, std::size_t longestGroup,
                   int screenWidth);
+
+// A tick mask that shows a units digit: "#.00" becomes "0.00" and "###" "##0", so that zero reads "0.00"
+// and "0" rather than ".00" and nothing; a mask that already forces one is returned as it stands.
+std::string TickMaskWithUnits(std::string_view mask);
 
 // One axis for a quantity: its scroll and zoom limits, its linear scale with the table's range and
 // division, its label and tick format. For the specimen position (48) a "dot" scale with one division per

@@ -21,6 +21,8 @@ constexpr std::size_t kGridPoints = kGridSize;
 constexpr Colour32 kBlack = Colour32::fromRgb(0, 0, 0);
 constexpr Colour32 kRed = Colour32::fromRgb(255, 0, 0);
 constexpr Colour32 kSpokeGrey = Colour32::fromRgb(166, 166, 166);
+constexpr Colour32 kBinNumberGrey = Colour32::fromRgb(80, 80, 80);
+constexpr double kLocalFidelityTop = 140.0;
 
 Colour32 BinColour(std::size_t bin)
 {
@@ -115,15 +117,18 @@ struct BinScale {
     const char* tickMask;
 };
 
-// A bar graph of the 16 hue-angle bins, `height` inches high, with `label` up its side.
-void SetUpHueBinGraph(Graph2D& g, double height, double spacing, const BinScale& v, const QString& label)
+// A bar graph of the 16 hue-angle bins with `label` up its side. The window shows these graphs small,
+// where text is held at a readable size that outgrows the page: the frame leaves room on the left for
+// the tick labels and a title on two lines, and below for the bin numbers and their title.
+void SetUpHueBinGraph(Graph2D& g, double spacing, const BinScale& v, const QString& label)
 {
     CommonLook(g);
-    Frame(g, 0.7, 0.55, 6.0, height, spacing);
+    Frame(g, 1.3, 0.75, 5.55, 1.5, spacing);
     g.SetScaleLabelFontSize(10);
-    g.SetScaleLimitsH(0, 16);
+    // Half a bin beyond the first and last bars, so that neither stands on the frame.
+    g.SetScaleLimitsH(-0.5, 15.5);
     g.SetScaleLimitsV(v.low, v.high);
-    g.SetScaleH("bar", 0, 15, 1.0, 1.0);
+    g.SetScaleH("bar", -0.5, 15.5, 1.0, 1.0);
     g.SetScaleV("linear", v.low, v.high, v.major, v.minor);
     g.ScaleLabelV = label;
     g.ScaleLabelH = QStringLiteral("Hue Angle Bin");
@@ -135,7 +140,7 @@ void SetUpHueBinGraph(Graph2D& g, double height, double spacing, const BinScale&
 
 void SetUpShiftGraph(Graph2D& g, double limit, const QString& label, const char* tickMask)
 {
-    SetUpHueBinGraph(g, 1.7, 0.04, {-limit, limit, 0.2, 0.1, tickMask}, label);
+    SetUpHueBinGraph(g, 0.04, {-limit, limit, 0.2, 0.1, tickMask}, label);
 }
 
 // The bars and turned value labels of a hue-bin shift graph. A label reads along its bar, beyond the
@@ -152,23 +157,15 @@ void ShowShiftGraph(Graph2D& g, const std::vector<double>& values, double limit,
         const double shown = std::clamp(v, -limit, limit);
         G2DPoint label;
         label.X = static_cast<double>(i);
-        if (v >= 0) {
-            label.Y = shown + 0.03;
-            label.HAlign = kAlignLeft;
-            if (label.Y > limit) {
-                label.Y = shown - 0.03;
-                label.HAlign = kAlignRight;
-            }
-        } else {
-            label.Y = shown - 0.03;
-            label.HAlign = kAlignRight;
-            if (label.Y < -limit) {
-                label.Y = shown + 0.03;
-                label.HAlign = kAlignLeft;
-            }
-        }
+        // A label is as long as about three quarters of the half-scale on the window's small graph: it
+        // stands beyond the bar's end only where that leaves it inside the frame, else inside the bar,
+        // ending at the bar's end.
+        const bool beyond = std::abs(shown) <= 0.25 * limit;
+        const bool up = (v >= 0) == beyond;
+        label.Y = up ? shown + 0.03 : shown - 0.03;
+        label.HAlign = up ? kAlignLeft : kAlignRight;
         label.VAlign = kAlignCentre;
-        label.TextString = Mask(percent ? v * 100.0 : v, percent ? "-##" : "-0.##", decimalChar);
+        label.TextString = Mask(percent ? v * 100.0 : v, percent ? "-#0" : "-0.##", decimalChar);
         if (percent) label.TextString.push_back('%');
         label.TextRotation = 270.0 * kPi / 180.0;
         label.Size = 9.0;
@@ -212,7 +209,7 @@ LightingValues SelectedSourceValues(const Specimen& s, char decimalChar)
 void SetUpSourceGraph(Graph2D& g)
 {
     CommonLook(g);
-    Frame(g, 0.7, 0.55, 6.0, 1.7, 0.04);
+    Frame(g, 0.8, 0.8, 5.95, 1.5, 0.04);
     g.SetScaleLabelFontSize(10);
     g.SetScaleLimitsH(380, 780);
     g.SetScaleLimitsV(0, 100);
@@ -249,10 +246,11 @@ void SetUpSampleFidelityGraph(Graph2D& g)
     CommonLook(g);
     Frame(g, 0.7, 0.55, 6.0, 1.0, 0.02);
     g.SetScaleLabelFontSize(8);
-    g.SetScaleLimitsH(0, 98);
+    g.SetScaleLimitsH(-0.5, 98.5);
     g.SetScaleLimitsV(0, 100);
-    g.SetScaleH("bar", 0, 98, 5, 1);
-    g.SetScaleV("linear", 0, 100, 10, 10);
+    g.SetScaleH("bar", -0.5, 98.5, 5, 1);
+    // Labelled every 20: eleven labels would touch at a readable size on the window's graph.
+    g.SetScaleV("linear", 0, 100, 20, 10);
     g.ScaleLabelH.clear();
     g.ScaleLabelV = QStringLiteral("Color Sample Fidelity (Rf)");
     g.SetTickMarkLabelFontSize(6);
@@ -276,7 +274,9 @@ void SetUpHueShiftGraph(Graph2D& g)
 
 void SetUpLocalFidelityGraph(Graph2D& g)
 {
-    SetUpHueBinGraph(g, 1.73, 0.03, {0, 107, 10, 10, "0"}, QStringLiteral("Local Color Fidelity (Rf)"));
+    // Room above a full bar for its value, read upward as the shift graphs' values are; labelled every
+    // 50 so that the tick labels stay apart on the window's small graph.
+    SetUpHueBinGraph(g, 0.03, {0, kLocalFidelityTop, 50, 10, "0"}, QStringLiteral("Local Color Fidelity (Rf)"));
 }
 
 // ---- Contents ----
@@ -325,7 +325,11 @@ void ShowVectorGraph(Graph2D& g, const Specimen& s, char decimalChar)
     for (std::size_t k = 0; k < kTM30BinCount; ++k) {
         G2DPoint number = Polar(1.4, 11.25 + 22.5 * static_cast<double>(k));
         number.TextString = FormatMask(static_cast<double>(k + 1), "##");
-        number.FillColor = kSpokeGrey;
+        // Centred on its place, so that the numbers of the bins beside the +a' axis stay off the frame,
+        // and darker than the spokes so that they read over the sectors' colours.
+        number.HAlign = kAlignCentre;
+        number.VAlign = kAlignCentre;
+        number.FillColor = kBinNumberGrey;
         number.Size = 12.0;
         binNumbers.AddPoint(number);
         inner.AddPoint(Polar(0.02, 22.5 * static_cast<double>(k + 1)));
@@ -371,31 +375,34 @@ void ShowVectorGraph(Graph2D& g, const Specimen& s, char decimalChar)
     g.AddGroup(std::move(test));
     MarkForRedrawing(g);
 
+    // Each figure stands in its corner with its caption inward of it; both are anchored at their edge
+    // nearest the corner, so that text held larger on a small screen grows away from the other.
     G2DGroup figures;
     G2DPoint text;
     text.TextBold = true;
-    text.Size = 14.0;
+    text.Size = 16.0;
     text.FillColor = kBlack;
-    const auto add = [&](G2DGroup& group, std::string string, double x, double y, int align) {
+    const auto add = [&](G2DGroup& group, std::string string, double x, double y, int alignH) {
         text.TextString = std::move(string);
         text.X = x;
         text.Y = y;
-        text.HAlign = align;
+        text.HAlign = alignH;
+        text.VAlign = y > 0 ? kAlignTop : kAlignBottom;
         group.AddPoint(text);
     };
-    add(figures, Mask(s.TMRf, "###", decimalChar), -1.45, 1.45, kAlignLeft);
-    add(figures, s.CCT > 0 ? Mask(s.CCT, "#####", decimalChar) : std::string("OOR"), -1.45, -1.35, kAlignLeft);
-    add(figures, Mask(s.TMRg, "###", decimalChar), 1.45, 1.45, kAlignRight);
-    add(figures, Mask(s.duv, "-0.####", decimalChar), 1.45, -1.35, kAlignRight);
+    add(figures, Mask(s.TMRf, "###", decimalChar), -1.46, 1.47, kAlignLeft);
+    add(figures, s.CCT > 0 ? Mask(s.CCT, "#####", decimalChar) : std::string("OOR"), -1.46, -1.47, kAlignLeft);
+    add(figures, Mask(s.TMRg, "###", decimalChar), 1.46, 1.47, kAlignRight);
+    add(figures, Mask(s.duv, "-0.####", decimalChar), 1.46, -1.47, kAlignRight);
     g.AddNote(figures);
 
     G2DGroup captions;
     text.TextBold = false;
     text.Size = 10.0;
-    add(captions, "Rf", -1.45, 1.35, kAlignLeft);
-    add(captions, "CCT", -1.45, -1.25, kAlignLeft);
-    add(captions, "Rg", 1.45, 1.35, kAlignRight);
-    add(captions, "Duv", 1.45, -1.25, kAlignRight);
+    add(captions, "Rf", -1.46, 1.32, kAlignLeft);
+    add(captions, "CCT", -1.46, -1.32, kAlignLeft);
+    add(captions, "Rg", 1.46, 1.32, kAlignRight);
+    add(captions, "Duv", 1.46, -1.32, kAlignRight);
     g.AddNote(captions);
 }
 
@@ -430,16 +437,19 @@ void ShowLocalFidelityGraph(Graph2D& g, const Specimen& s, char decimalChar)
     G2DGroup bars, labels;
     for (std::size_t i = 0; i < kTM30BinCount; ++i) {
         const double v = ValueAt(s.TMlcf, i);
-        G2DPoint bar = Bar(i, v, 0.0, 107.0, BinColour(i), 8.0);
+        G2DPoint bar = Bar(i, v, 0.0, kLocalFidelityTop, BinColour(i), 8.0);
         bar.Name = FormatMask(static_cast<double>(i + 1), "#");
         bars.AddPoint(bar);
         if (!std::isfinite(v)) continue;
+        // Read upward from just above the bar: sixteen three-digit values side by side would run into
+        // one another at a readable size.
         G2DPoint label;
         label.X = static_cast<double>(i);
-        label.Y = std::clamp(v, 0.0, 100.0) + 0.03;
+        label.Y = std::clamp(v, 0.0, 100.0) + 2.0;
         label.TextString = Mask(v, "##", decimalChar);
-        label.HAlign = kAlignCentre;
-        label.VAlign = kAlignBottom;
+        label.HAlign = kAlignLeft;
+        label.VAlign = kAlignCentre;
+        label.TextRotation = 270.0 * kPi / 180.0;
         label.Size = 9.0;
         labels.AddPoint(label);
     }

@@ -57,7 +57,6 @@ QPointer<WinLighting>& Instance()
     return window;
 }
 
-constexpr char kUntitled[] = "Untitled";
 constexpr char kOutOfRange[] = "Analysis unavailable. The CCT is Out-of-Range.";
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w, bool bold,
@@ -210,13 +209,13 @@ void WinLighting::buildControls()
     MakeLabel(central, "Label34", QStringLiteral("Note:"), 605, 52, 40, true);
 
     MakeLabel(central, "Label30", QStringLiteral("x:"), 594, 31, 20, true, Qt::AlignRight);
-    Lblx = MakeLabel(central, "Lblx", QString::fromLatin1(kUntitled), 619, 31, 55, false);
+    Lblx = MakeLabel(central, "Lblx", QString(), 619, 31, 55, false);
     MakeLabel(central, "Label32", QStringLiteral("y:"), 679, 31, 20, true, Qt::AlignRight);
-    Lbly = MakeLabel(central, "Lbly", QString::fromLatin1(kUntitled), 704, 31, 55, false);
+    Lbly = MakeLabel(central, "Lbly", QString(), 704, 31, 55, false);
     MakeLabel(central, "Label31", QStringLiteral("u':"), 762, 31, 20, true, Qt::AlignRight);
-    Lbluprime = MakeLabel(central, "Lbluprime", QString::fromLatin1(kUntitled), 787, 31, 55, false);
+    Lbluprime = MakeLabel(central, "Lbluprime", QString(), 787, 31, 55, false);
     MakeLabel(central, "Label33", QStringLiteral("v':"), 847, 31, 20, true, Qt::AlignRight);
-    Lblvprime = MakeLabel(central, "Lblvprime", QString::fromLatin1(kUntitled), 872, 31, 55, false);
+    Lblvprime = MakeLabel(central, "Lblvprime", QString(), 872, 31, 55, false);
 
     auto* rectangle = new QFrame(central);
     rectangle->setObjectName(QStringLiteral("Rectangle1"));
@@ -372,9 +371,8 @@ void WinLighting::Clear()
 
 void WinLighting::showBuiltState()
 {
-    for (QLabel* label : {Lblx, Lbly, Lbluprime, Lblvprime})
-        label->setText(QString::fromLatin1(kUntitled));
-    for (QLabel* label : {LblCRIRa, LblCRIR114, LblCRIR9, LblCRIR12})
+    // With no source there are no values: the panel is empty rather than naming a source.
+    for (QLabel* label : {Lblx, Lbly, Lbluprime, Lblvprime, LblCRIRa, LblCRIR114, LblCRIR9, LblCRIR12})
         label->clear();
     TxtNote->clear();
     LbLOOR->hide();

@@ -18,10 +18,15 @@
 #include "charts/WinDefineChartEmisMon.h"
 #include "charts/WinDefineChartSheet.h"
 #include "exchange/WinEditData.h"
+#include "graph/Graph2D.h"
+#include "graph/widgets/Graph2DView.h"
+#include "GraphTexts.h"
+#include "LampSpecimen.h"
 #include "exchange/WinExport.h"
 #include "prefs/WinPreferences.h"
 #include "measure/WinInstrument.h"
 #include "settings/AppSettings.h"
+#include "colour/ReferenceTables.h"
 #include "measure/WinImportPRxxx.h"
 #include "measure/WinMeasSpecEmisMon.h"
 #include "measure/WinMeasSpecRefl.h"
@@ -44,9 +49,23 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace kv {
 namespace {
+
+// The graphs of a window as the screen shows them, every text painted recorded.
+QStringList UnreadableGraphTexts(QWidget* window, const QString& when)
+{
+    QStringList faults;
+    for (Graph2DView* view : window->findChildren<Graph2DView*>()) {
+        if (!view->isVisibleTo(window) || view->graph().OffscreenPicture.isNull())
+            continue;
+        faults << test::UnreadableScreenTexts(view->graph(), view->CanGraph()->size(),
+                                              QStringLiteral("%1%2 %3").arg(window->objectName(), when, view->objectName()));
+    }
+    return faults;
+}
 
 QStringList CutCaptions(QWidget* window, const QString& when = QString())
 {
@@ -61,6 +80,7 @@ QStringList CutCaptions(QWidget* window, const QString& when = QString())
                            .arg(fit.needed)
                            .arg(fit.room);
     }
+    cut << UnreadableGraphTexts(window, when);
     return cut;
 }
 
@@ -135,8 +155,30 @@ TEST_F(CaptionWidth, LightingWindowShowsEveryCaptionAndValueWhole)
     lamp->CRI8 = lamp->CRI14 = 100.0;
     lamp->xc = lamp->yc = lamp->uprime = lamp->vprime = 0.4444;
     lamp->CCT = -1; // the out-of-range notice shows too
+    QStringList cut = CutCaptions(window, QStringLiteral(" (no source)"));
     window->Src_Add_Specimen(*lamp);
-    QStringList cut = CutCaptions(window);
+    cut << CutCaptions(window);
+    // Sources with all their TM-30 figures: daylight reproduces every colour sample (sixteen local
+    // fidelities of 100 side by side), a three-band lamp shifts them both ways. The report's pictures
+    // are the same graphs drawn for the page.
+    Spectrum401 triBand{};
+    for (int i = 0; i < kGridSize; ++i) {
+        const double nm = 380.0 + i;
+        const auto band = [nm](double centre, double width) { return std::exp(-std::pow((nm - centre) / width, 2)); };
+        triBand[static_cast<std::size_t>(i)] = 20.0 + 80.0 * band(450, 12) + 100.0 * band(545, 8) + 90.0 * band(610, 10);
+    }
+    for (const auto& [name, spd] : {std::pair{"Daylight", gIlluminantSPD[4]}, std::pair{"Three-band", triBand}}) {
+        window->Src_Add_Specimen(*test::ComputedLamp(spd, name));
+        cut << CutCaptions(window, QStringLiteral(" (%1)").arg(QString::fromLatin1(name)));
+        for (Graph2DView* view : window->findChildren<Graph2DView*>()) {
+            std::vector<G2DTextBox> texts;
+            Graph2D::RecordTexts(&texts);
+            const QImage picture = view->graph().GraphPicture();
+            Graph2D::RecordTexts(nullptr);
+            cut << test::UnreadableTexts(texts, QSizeF(picture.size()), false,
+                                   QStringLiteral("report picture (%1) %2").arg(QString::fromLatin1(name), view->objectName()));
+        }
+    }
     cut << CutCaptions(qobject_cast<WinMakeLightSource*>(shell->ShowToolWindow(QStringLiteral("WinMakeLightSource"))));
     auto* chart = qobject_cast<WinMakeImageFromSpecimens*>(shell->ShowToolWindow(QStringLiteral("WinMakeImageFromSpecimens")));
     ASSERT_NE(chart, nullptr);

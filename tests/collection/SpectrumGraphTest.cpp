@@ -149,14 +149,14 @@ TEST_F(SpectrumGraphFixture, EachKindGetsItsScaleTitleAndMask)
     const double lg = std::log10(85.0);
     const ScalingCase cases[] = {
         {"reflectance 0.85 in percent", {{T::Reflective, 0.85}}, 0, 0, Percent(), 0, 100, 50, 10, "Reflectance, %",
-         "(kept)", {85.0}},
+         "0", {85.0}},
         {"reflectance 1.23 in percent", {{T::Reflective, 1.23}}, 0, 0, Percent(), 0, 130, 50, 10, "Reflectance, %",
-         "(kept)", {123.0}},
+         "0", {123.0}},
         {"reflectance 1.23 as factor", {{T::Reflective, 1.23}}, 0, 0, Factor(), 0, 1.3, 0.5, 0.1,
-         "Reflectance factor", "(kept)", {1.23}},
-        {"reflectance exactly 1", {{T::Reflective, 1.0}}, 0, 0, Percent(), 0, 100, 50, 10, "Reflectance, %", "(kept)",
+         "Reflectance factor", "0.0", {1.23}},
+        {"reflectance exactly 1", {{T::Reflective, 1.0}}, 0, 0, Percent(), 0, 100, 50, 10, "Reflectance, %", "0",
          {100.0}},
-        {"reflectance 1.01", {{T::Reflective, 1.01}}, 0, 0, Percent(), 0, 110, 50, 10, "Reflectance, %", "(kept)",
+        {"reflectance 1.01", {{T::Reflective, 1.01}}, 0, 0, Percent(), 0, 110, 50, 10, "Reflectance, %", "0",
          {101.0}},
         {"reflectance logarithmic", {{T::Reflective, 0.85}}, 1, 0, Percent(), -2, 2, 0.5, 0.5, "Log Reflectance, %",
          "-0.0###", {lg}},
@@ -167,9 +167,15 @@ TEST_F(SpectrumGraphFixture, EachKindGetsItsScaleTitleAndMask)
         {"light source maximum of all", {{T::EmissiveLight, 0.0123}}, 0, 1, Percent(), 0, 0.0123, 0.00615, 0.00123,
          "Emission, W/m^2", "0.00000", {0.0123}},
         {"two light sources maximum of each", {{T::EmissiveLight, 2.0}, {T::EmissiveLight, 0.5}}, 0, 0, Percent(), 0,
-         1, 0.5, 0.1, "", "", {1.0, 1.0}},
-        {"light source at 560 nm", {{T::EmissiveLight, 4.0}}, 0, 2, Percent(), 0, 1, 0.5, 0.1, "Emission, W/m^2",
-         "0.0", {1.0}},
+         1, 0.5, 0.1, "Relative emission", "0.0", {1.0, 1.0}},
+        // One source under "Maximum of each" stands in watts on an axis that ends at its maximum, so
+        // that the axis reads what the inspector says.
+        {"one light source maximum of each", {{T::EmissiveLight, 1.4055}}, 0, 0, Percent(), 0, 1.4055, 0.70275,
+         0.14055, "Emission, W/m^2", "0.000", {1.4055}},
+        {"two light sources maximum of all", {{T::EmissiveLight, 2.0}, {T::EmissiveLight, 0.5}}, 0, 1, Percent(), 0,
+         2, 1, 0.2, "Emission, W/m^2", "0", {2.0, 0.5}},
+        {"light source at 560 nm", {{T::EmissiveLight, 4.0}}, 0, 2, Percent(), 0, 1, 0.5, 0.1,
+         "Emission relative to 560 nm", "0.0", {1.0}},
         {"light source beyond the linear limit", {{T::EmissiveLight, 1500.0}}, 0, 1, Percent(), 0, 400, 750, 150,
          "Emission, W/m^2", "0", {1500.0}},
         {"display colours 0.8 then 1.5", {{T::EmissiveMonitor, 0.8}, {T::EmissiveMonitor, 1.5}}, 0, 0, Percent(), 0,
@@ -179,11 +185,14 @@ TEST_F(SpectrumGraphFixture, EachKindGetsItsScaleTitleAndMask)
         {"observer alone", {{T::Observer, 0.6}}, 0, 0, Percent(), 0, 100, 50, 10, "Relative Response, %", "(kept)",
          {60.0}},
         {"mixed reflectance then light", {{T::Reflective, 0.5}, {T::EmissiveLight, 8.0}}, 0, 0, Percent(), 0, 1, 0.5,
-         0.1, "", "", {0.5, 1.0}},
+         0.1, "Relative scale", "0.0", {0.5, 1.0}},
         {"mixed light then reflectance", {{T::EmissiveLight, 8.0}, {T::Reflective, 0.5}}, 0, 0, Percent(), 0, 1, 0.5,
          0.5, "Relative Response, %", "0.0", {1.0, 0.5}},
         {"mixed display colour then transmittance", {{T::EmissiveMonitor, 4.0}, {T::Transmissive, 0.25}}, 0, 0,
          Percent(), 0, 1, 0.5, 0.1, "", "0.0", {1.0, 0.25}},
+        // The other order ends on the display colour: the axis still reads from 0 to 1 with a title.
+        {"mixed transmittance then display colour", {{T::Transmissive, 0.25}, {T::EmissiveMonitor, 4.0}}, 0, 0,
+         Percent(), 0, 1, 0.5, 0.1, "Relative scale", "0.0", {0.25, 1.0}},
     };
     for (const ScalingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -536,8 +545,9 @@ TEST_F(SpectrumGraphFixture, SpecimenWithoutOneNanometreDataIsDrawnFromItsSample
     const auto& points = graph.DataGroups[0].Coordinates;
     ASSERT_EQ(points.size(), 21u);
     EXPECT_EQ(points[1].X, 400.0f);
-    EXPECT_FLOAT_EQ(points[2].Y, 1.0f); // 4 over the samples' maximum of 4
-    EXPECT_FLOAT_EQ(points[0].Y, 0.5f);
+    EXPECT_DOUBLE_EQ(graph.ScaleMaxV, 4.0); // the axis ends at the samples' maximum
+    EXPECT_FLOAT_EQ(points[2].Y, 4.0f);
+    EXPECT_FLOAT_EQ(points[0].Y, 2.0f);
 }
 
 // The labels take the program's decimal separator with the axis settings of every redraw.
@@ -546,7 +556,7 @@ TEST_F(SpectrumGraphFixture, LabelsTakeTheProgramsDecimalSeparator)
     app.DecimalChar = ',';
     Open(SpectrumAxisSettingsFrom(app));
     EXPECT_EQ(graph.DecimalChar, ',');
-    settings.ScaleEmissiveLight = 0;
+    settings.ScaleEmissiveLight = 2;
     Draw(AllSelected({Flat(SpectrumType::EmissiveLight, 2.0)}), SpectrumAxisSettingsFrom(app));
     EXPECT_EQ(graph.TickLabelV(0.5), "0,5");
     SpectrumAxisSettings point = SpectrumAxisSettingsFrom(app);

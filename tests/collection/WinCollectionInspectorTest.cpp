@@ -664,6 +664,22 @@ TEST_F(WinCollectionInspector, SeveralSelectedSpecimensShowNoOnesInformation)
     EXPECT_EQ(a->Note, "note a");
 }
 
+TEST_F(WinCollectionInspector, LongIdentifierShowsItsStart)
+{
+    const std::string name = "Batch 2024-03 coated stock, second press run, sheet 118 of 250";
+    add(FlatSpecimen("short", 0.3));
+    add(FlatSpecimen(name, 0.2));
+    auto* id1 = Find<QLineEdit>(*window, "FldIdentifier1");
+    window->show();
+    select({0});
+    // The field scrolled to its end for a long name once: the next name must still show its start.
+    id1->end(false);
+    select({1});
+    EXPECT_EQ(id1->text().toStdString(), name);
+    EXPECT_EQ(id1->cursorPosition(), 0) << "the field shows \"Batch ...\", not \"... of 250\"";
+    EXPECT_LT(id1->width(), id1->fontMetrics().horizontalAdvance(id1->text())) << "the name is longer than the field";
+}
+
 TEST_F(WinCollectionInspector, SelectionShowsTheSpecimensLineSettings)
 {
     auto a = FlatSpecimen("a", 0.2);

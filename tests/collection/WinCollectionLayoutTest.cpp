@@ -73,7 +73,7 @@ TEST_F(WinCollectionLayout, ControlsStandAtTheirDesignPlaces)
         {"LstId", {13, 288, 215, 367}},           {"TxtTotalSpecimens", {46, 660, 155, 18}},
         {"BtnAddSpecimen", {204, 660, 21, 20}},   {"FldDescription", {16, 697, 210, 50}},
         {"Rectangle2", {235, 267, 220, 18}},      {"BtnEdit", {318, 722, 55, 22}},
-        {"FldIdentifier1", {331, 289, 120, 18}},  {"FldProdDate", {336, 388, 120, 18}},
+        {"FldIdentifier1", {331, 289, 120, 18}},  {"FldProdDate", {331, 391, 120, 18}},
         {"CmbSurface", {331, 461, 120, 18}},      {"FldInfoNotes", {306, 481, 145, 40}},
         {"FldAcquireNotes", {306, 678, 145, 40}}, {"StaticText861211111111", {244, 676, 62, 18}},
         {"SpectrumGraph", {233, 14, 500, 240}},   {"GraphChromaticity", {754, 14, 256, 256}},
@@ -171,6 +171,24 @@ TEST_F(WinCollectionLayout, NewWindowStartsInItsInitialState)
     EXPECT_EQ(window->findChild<QLabel*>("LblViewCon")->text(), QStringLiteral("2\u00B0/D65 Abs."));
     EXPECT_EQ(window->findChild<QLineEdit*>("FldProdDate")->placeholderText(), "YYYY-MM-DD");
     EXPECT_EQ(window->windowTitle(), "Untitled[*]");
+}
+
+TEST_F(WinCollectionLayout, InformationFieldsShareOneColumnInStep)
+{
+    const char* names[] = {"FldIdentifier1", "FldIdentifier2", "FldIdentifier3", "FldMaterial", "FldManufacturer",
+                           "FldModel", "FldProdDate", "FldSerialNum", "FldOriginator", "FldCreated"};
+    const QRect first = DesignRect(*window, names[0]);
+    QRect above;
+    for (const char* name : names) {
+        const QRect r = DesignRect(*window, name);
+        EXPECT_EQ(r.left(), first.left()) << name;
+        EXPECT_EQ(r.width(), first.width()) << name;
+        // Rows stand 17 pixels apart, the 18-pixel fields sharing their border line.
+        if (!above.isNull()) {
+            EXPECT_EQ(r.top() - above.top(), 17) << name << " is out of step with the field above it";
+        }
+        above = r;
+    }
 }
 
 TEST_F(WinCollectionLayout, PageButtonsShowTheirPageWithExactlyOnePressed)

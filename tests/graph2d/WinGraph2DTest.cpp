@@ -197,7 +197,8 @@ TEST_F(WinGraph2DTest, OpensOnThePreferencesDefaults)
     EXPECT_EQ(g.ScaleMinH, -200.0);
     EXPECT_EQ(g.ScaleMaxH, 200.0);
     EXPECT_EQ(g.ScaleLabelV, QStringLiteral("b*"));
-    EXPECT_EQ(g.TickMarkLabelFormatH, "-###.0");
+    EXPECT_EQ(g.TickMarkLabelFormatH, "-##0.0");
+    EXPECT_EQ(g.TickLabelH(0.0), "0.0");
     EXPECT_EQ(g.MagnificationIndex, kGraph2DMagDefault);
     EXPECT_TRUE(g.Regions.empty());
     EXPECT_EQ(window_->Pnl2DProperties->currentIndex(), 0);
@@ -350,6 +351,15 @@ TEST_F(WinGraph2DTest, PasteRefusalsAddNothing)
     }
 }
 
+TEST(Graph2DTickMask, EveryMaskShowsAUnitsDigit)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"#.00", "0.00"}, {"-#.00", "-0.00"}, {"###.0", "##0.0"}, {"-###.0", "-##0.0"}, {"###", "##0"},
+        {"##0.0", "##0.0"}, {"#0.0", "#0.0"}, {"-#0.0", "-#0.0"}, {"", ""}, {"0%", "0%"}};
+    for (const auto& [mask, shown] : cases)
+        EXPECT_EQ(TickMaskWithUnits(mask), shown) << mask;
+}
+
 TEST_F(WinGraph2DTest, AxisChangeAppliesWithoutASelectedGroup)
 {
     DropAll(a_);
@@ -361,7 +371,8 @@ TEST_F(WinGraph2DTest, AxisChangeAppliesWithoutASelectedGroup)
     EXPECT_EQ(g.ScaleLabelH, QStringLiteral("x"));
     EXPECT_EQ(g.ScaleMaxH, 1.0);
     EXPECT_EQ(g.ScaleDivMajorV, 0.1);
-    EXPECT_EQ(g.TickMarkLabelFormatV, "#.00");
+    EXPECT_EQ(g.TickMarkLabelFormatV, "0.00");
+    EXPECT_EQ(g.TickLabelV(0.0), "0.00") << "zero reads as a number";
     EXPECT_EQ(window_->groups().at(1).plot.Group[1].X, b_.specimens[1]->xc);
     EXPECT_EQ(window_->groups().at(0).plot.Group[2].Y, a_.specimens[2]->yc);
 

@@ -282,6 +282,25 @@ TEST(SampleFidelityGraph, APerfectSampleKeepsAFullBarInItsColour)
                                 static_cast<int>(gTM30CESBlue[11])));
 }
 
+TEST(ShiftGraphs, FirstAndLastBinsStandInsideTheFrameWithNoAxisThroughThem)
+{
+    Graph2D g;
+    SetUpChromaShiftGraph(Prepared(g, 500, 180));
+    ASSERT_TRUE(g.RenderOffscreen());
+    const QRectF frame = g.FrameInsidePixels();
+    for (double bin : {0.0, 15.0}) {
+        QPointF at;
+        ASSERT_TRUE(g.TransformData(bin, 0.3, at));
+        EXPECT_GT(at.x(), frame.left() + 5) << bin;
+        EXPECT_LT(at.x(), frame.right() - 5) << bin;
+        EXPECT_EQ(g.OffscreenPicture.pixelColor(at.toPoint()), QColor(Qt::white))
+            << "no line through bin " << bin + 1;
+    }
+    QPointF zero;
+    ASSERT_TRUE(g.TransformData(7.5, 0.0, zero));
+    EXPECT_NE(g.OffscreenPicture.pixelColor(zero.toPoint()), QColor(Qt::white)) << "the zero line stays";
+}
+
 TEST(ShiftGraphs, ShiftsBeyondTheScaleAreCutWithTheirLabelInside)
 {
     Specimen s;
@@ -289,7 +308,8 @@ TEST(ShiftGraphs, ShiftsBeyondTheScaleAreCutWithTheirLabelInside)
     s.TMrcs[0] = 0.45;   // beyond the top
     s.TMrcs[1] = -0.6;   // beyond the bottom
     s.TMrcs[2] = 0.38;   // its label would leave the scale
-    s.TMrcs[4] = -0.123;
+    s.TMrcs[3] = 0.002;  // no shift to speak of: "0%", never a bare "%"
+    s.TMrcs[4] = -0.123; // too long a bar for its label beyond the end: the label goes inside
     s.TMrcs[5] = kNaN;   // an empty bin
     Graph2D g;
     SetUpChromaShiftGraph(Prepared(g, 500, 180));
@@ -306,7 +326,8 @@ TEST(ShiftGraphs, ShiftsBeyondTheScaleAreCutWithTheirLabelInside)
     EXPECT_EQ(bars[5].Name, "6");
     struct Label { std::size_t index; const char* text; double y; int align; };
     for (const Label& l : {Label{0, "45%", 0.37, kAlignRight}, Label{1, "-60%", -0.37, kAlignLeft},
-                           Label{2, "38%", 0.35, kAlignRight}, Label{4, "-12%", -0.153, kAlignRight},
+                           Label{2, "38%", 0.35, kAlignRight}, Label{3, "0%", 0.032, kAlignLeft},
+                           Label{4, "-12%", -0.093, kAlignLeft},
                            Label{5, "10%", 0.13, kAlignLeft}}) {
         EXPECT_EQ(labels[l.index].TextString, l.text) << l.index;
         EXPECT_NEAR(labels[l.index].Y, l.y, 1e-12) << l.index;

@@ -95,7 +95,7 @@ TEST_F(WinLightingTest, OpensEmptyWithItsCaptionsAndFixedSize)
     EXPECT_EQ(window->windowTitle(), "Lighting");
     EXPECT_EQ(window->centralWidget()->size(), QSize(WinLighting::kWidth, WinLighting::kHeight));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
-    EXPECT_EQ(window->Lblx->text(), "Untitled");
+    EXPECT_TRUE(window->Lblx->text().isEmpty()) << "no source, no values";
     EXPECT_TRUE(window->LblCRIRa->text().isEmpty());
     EXPECT_TRUE(window->LbLOOR->isHidden());
     EXPECT_FALSE(window->TxtNote->isEnabled());
@@ -138,7 +138,7 @@ TEST_F(WinLightingTest, ClearEmptiesListAndDisplayAndDisablesExportAndCopy)
     window->Clear();
     EXPECT_EQ(window->sourceCount(), 0);
     EXPECT_EQ(window->LstTestSrc->model()->rowCount(), 0);
-    EXPECT_EQ(window->Lblx->text(), "Untitled");
+    EXPECT_TRUE(window->Lblx->text().isEmpty()) << "no source, no values";
     EXPECT_TRUE(window->LblCRIR9->text().isEmpty());
     for (Graph2DView* view : {window->GraphSource, window->GraphCV, window->GraphCSF, window->GraphLCS,
                               window->GraphLHS, window->GraphLCF}) {
