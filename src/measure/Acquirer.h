@@ -69,6 +69,10 @@ public:
     // or one held back until the window has reshaped its series for a new grid: the window takes each with
     // Measure, which hands out a held reading before it measures again.
     virtual bool HasHeldReading() const { return false; }
+    // What the mean of a full series stands for, per condition: the readings themselves for most
+    // instruments; a transmissive reader whose readings are the instrument's raw light turns their mean into
+    // transmittance here, so the extremes and spread keep the instrument's units.
+    virtual std::vector<double> SeriesValue(std::vector<double> mean) const { return mean; }
 };
 
 // The i1Pro and the i1Pro3 on their shared library. illuminant is the measurement condition the

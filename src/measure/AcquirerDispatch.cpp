@@ -58,6 +58,7 @@ using RawFactory = std::function<std::unique_ptr<Acquirer>(const Specimen* refer
 struct TransmissiveRow {
     const char* name;
     RawFactory make;
+    TransmittanceOf of = TransmittanceOf::Mean;
 };
 
 std::unique_ptr<Acquirer> I1Emission(const Specimen*, const InstrumentDrivers& d)
@@ -80,7 +81,7 @@ const TransmissiveRow kTransmissiveRows[] = {
     {"i1Pro3(LA)", I1Emission},
     {"i1Pro3(SA)", I1Emission},
     {"Spectrolino", [](const Specimen*, const InstrumentDrivers& d) { return MakeSpectrolinoAcquirer(d.spectrolino, {}, {}); }},
-    {"Photo Research", PREmission},
+    {"Photo Research", PREmission, TransmittanceOf::EachReading},
 };
 
 } // namespace
@@ -96,7 +97,8 @@ std::unique_ptr<Acquirer> MakeTransmissiveAcquirer(const App& app, const Instrum
         name = QStringLiteral("Photo Research");
     for (const TransmissiveRow& row : kTransmissiveRows)
         if (name.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0)
-            return WithTransmittance(row.make(reference.defined ? app.RelSpecimen.get() : nullptr, drivers), reference);
+            return WithTransmittance(row.make(reference.defined ? app.RelSpecimen.get() : nullptr, drivers), reference,
+                                     row.of);
     return nullptr;
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 class TransmittanceAcquirer final : public Acquirer {
 public:
-    TransmittanceAcquirer(std::unique_ptr<Acquirer> raw, TransmissionReference reference)
-        : raw_(std::move(raw)), reference_(std::move(reference))
+    TransmittanceAcquirer(std::unique_ptr<Acquirer> raw, TransmissionReference reference, TransmittanceOf of)
+        : raw_(std::move(raw)), reference_(std::move(reference)), of_(of)
     {
     }
     QString instrument() const override { return raw_->instrument(); }
@@ -40,6 +40,15 @@ public:
             return refused;
         return Convert(std::move(a));
     }
+    // The mean light over the source's, capped only then: a reading brighter than the source still
+    // counts in full against the darker ones of its series.
+    std::vector<double> SeriesValue(std::vector<double> mean) const override
+    {
+        if (of_ == TransmittanceOf::EachReading || !reference_.specimen)
+            return mean;
+        const AcquisitionGrid g = raw_->grid();
+        return Transmittance(mean, g.start, g.step, TransmittanceReference::Of(*reference_.specimen, reference_.threshold));
+    }
 
 private:
     Acquisition Check() const
@@ -53,7 +62,7 @@ private:
     }
     Acquisition Convert(Acquisition a) const
     {
-        if (a.kind != Acquisition::Kind::Reading)
+        if (a.kind != Acquisition::Kind::Reading || of_ == TransmittanceOf::Mean)
             return a;
         const AcquisitionGrid g = raw_->grid();
         const auto reference = TransmittanceReference::Of(*reference_.specimen, reference_.threshold);
@@ -64,6 +73,7 @@ private:
 
     std::unique_ptr<Acquirer> raw_;
     TransmissionReference reference_;
+    TransmittanceOf of_;
 };
 
 class I1EmissionReader final : public Acquirer {
@@ -216,9 +226,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<Acquirer> WithTransmittance(std::unique_ptr<Acquirer> raw, TransmissionReference reference)
+std::unique_ptr<Acquirer> WithTransmittance(std::unique_ptr<Acquirer> raw, TransmissionReference reference,
+                                            TransmittanceOf of)
 {
-    return raw ? std::make_unique<TransmittanceAcquirer>(std::move(raw), std::move(reference)) : nullptr;
+    return raw ? std::make_unique<TransmittanceAcquirer>(std::move(raw), std::move(reference), of) : nullptr;
 }
 
 std::unique_ptr<Acquirer> MakeI1EmissionReader(I1Library* library, DeviceHandle device)

@@ -64,8 +64,11 @@ std::vector<std::shared_ptr<Specimen>> ReadingRun::makeSpecimens(const SpecimenF
 {
     if (!acquirer_)
         return {};
-    return CompleteSpecimens(series_, acquirer_->grid(), acquirer_->conditions(), fields, instrumentFields_,
-                             acquireDate, acquirer_->geometries());
+    auto specimens = CompleteSpecimens(series_, acquirer_->grid(), acquirer_->conditions(), fields,
+                                       instrumentFields_, acquireDate, acquirer_->geometries());
+    for (auto& s : specimens)
+        s->DataOriginal = acquirer_->SeriesValue(std::move(s->DataOriginal));
+    return specimens;
 }
 
 void ReadingRun::flush()
