@@ -5,7 +5,27 @@
 
 #include <QThread>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kv {
+
+bool HoldsOnlyNumbers(const std::vector<std::vector<double>>& spectra)
+{
+    return std::all_of(spectra.begin(), spectra.end(), [](const std::vector<double>& spectrum) {
+        return std::all_of(spectrum.begin(), spectrum.end(), [](double v) { return std::isfinite(v); });
+    });
+}
+
+bool IsWholeReading(const Acquisition& a, const AcquisitionGrid& grid, std::size_t conditions)
+{
+    if (a.kind != Acquisition::Kind::Reading || a.spectra.size() != conditions)
+        return false;
+    for (const std::vector<double>& spectrum : a.spectra)
+        if (spectrum.size() != grid.count)
+            return false;
+    return HoldsOnlyNumbers(a.spectra);
+}
 
 namespace {
 

@@ -75,6 +75,15 @@ public:
     virtual std::vector<double> SeriesValue(std::vector<double> mean) const { return mean; }
 };
 
+// Whether a reading can join a series: one spectrum per condition, each exactly grid.count values long, and
+// every value a finite number. Every reading path applies it before anything counts, so a failed, short or
+// garbled read (a NaN from a library, an overflowing "9.99e+999" in a reply) never becomes a specimen.
+bool IsWholeReading(const Acquisition& a, const AcquisitionGrid& grid, std::size_t conditions);
+// Only the values: true when every value of every spectrum is finite.
+bool HoldsOnlyNumbers(const std::vector<std::vector<double>>& spectra);
+inline constexpr const char* kReadingNotANumberMessage =
+    "The instrument's reading holds a value that is not a number: nothing of it was counted.";
+
 // The i1Pro and the i1Pro3 on their shared library. illuminant is the measurement condition the
 // instrument window chose ("M0", "M1", "M2", "M3" or "M0+M1+M2"), filter its filter ("UV-Cut" or other).
 struct I1AcquirerSetup {

@@ -341,6 +341,10 @@ public:
     void Flush() override { source_->Flush(); }
     bool ReleaseOnClose() override { return source_->ReleaseOnClose(); }
     bool HasHeldReading() const override { return source_->HasHeldReading(); }
+    std::vector<double> SeriesValue(std::vector<double> mean) const override
+    {
+        return source_->SeriesValue(std::move(mean));
+    }
 
 private:
     std::shared_ptr<Acquirer> source_;

@@ -62,7 +62,9 @@ private:
     }
     Acquisition Convert(Acquisition a) const
     {
-        if (a.kind != Acquisition::Kind::Reading || of_ == TransmittanceOf::Mean)
+        // A value that is not a number is left as it came, for the run to refuse: as a transmittance it
+        // would pass for a dark band.
+        if (a.kind != Acquisition::Kind::Reading || of_ == TransmittanceOf::Mean || !HoldsOnlyNumbers(a.spectra))
             return a;
         const AcquisitionGrid g = raw_->grid();
         const auto reference = TransmittanceReference::Of(*reference_.specimen, reference_.threshold);

@@ -29,6 +29,10 @@ public:
     void Flush() override { inner_->Flush(); }
     bool ReleaseOnClose() override { return inner_->ReleaseOnClose(); }
     bool HasHeldReading() const override { return inner_->HasHeldReading(); }
+    std::vector<double> SeriesValue(std::vector<double> mean) const override
+    {
+        return inner_->SeriesValue(std::move(mean));
+    }
 
 private:
     Acquisition Checked(Acquisition a) const
@@ -38,15 +42,8 @@ private:
         const AcquisitionGrid g = grid();
         if (!GridUsable())
             return Unusable();
-        if (a.spectra.size() != static_cast<std::size_t>(conditions().size()))
+        if (!IsWholeReading(a, g, static_cast<std::size_t>(conditions().size())))
             return Acquisition::Refused(QString::fromLatin1(kChartIncompleteReadingMessage));
-        for (const std::vector<double>& spectrum : a.spectra) {
-            if (spectrum.size() != g.count)
-                return Acquisition::Refused(QString::fromLatin1(kChartIncompleteReadingMessage));
-            for (const double v : spectrum)
-                if (!std::isfinite(v))
-                    return Acquisition::Refused(QString::fromLatin1(kChartIncompleteReadingMessage));
-        }
         return a;
     }
 
@@ -77,6 +74,10 @@ public:
     void Flush() override { inner_->Flush(); }
     bool ReleaseOnClose() override { return inner_->ReleaseOnClose(); }
     bool HasHeldReading() const override { return inner_->HasHeldReading(); }
+    std::vector<double> SeriesValue(std::vector<double> mean) const override
+    {
+        return inner_->SeriesValue(std::move(mean));
+    }
     Acquisition Measure() override
     {
         if (!device_->isConnected())

@@ -129,6 +129,12 @@ ReadingRun::Taken ReadingRun::take(Source source)
             taken.message = a.message.isEmpty() ? QStringLiteral("The instrument did not answer.") : a.message;
             break;
         case Acquisition::Kind::Reading:
+            if (!HoldsOnlyNumbers(a.spectra)) {
+                call(hooks_.beep);
+                taken.outcome = Outcome::Refused;
+                taken.message = QString::fromLatin1(kReadingNotANumberMessage);
+                break;
+            }
             if (!series_.Add(a.spectra)) {
                 // A reading of the wrong shape would corrupt the series: it is refused, not counted.
                 call(hooks_.beep);
