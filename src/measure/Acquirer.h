@@ -94,6 +94,8 @@ struct I1AcquirerSetup {
     // False for an i1Pro3 without the M3 spot mode (the i1Pro3(SA)): an "M3" condition is then read in the
     // ordinary spot mode, its 380 and 390 nm kept.
     bool m3Mode = true;
+    // The i1Pro's hardware revision ("E" measures M2 with its second illumination).
+    QString revision = QString();
 };
 std::unique_ptr<Acquirer> MakeI1Acquirer(const I1AcquirerSetup& setup);
 

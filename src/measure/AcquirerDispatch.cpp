@@ -15,7 +15,7 @@ QString DispatchName(const QString& instrumentName)
 namespace {
 
 struct Settings {
-    QString illuminant, filter, geometry, aperture;
+    QString name, illuminant, filter, geometry, aperture, revision;
 };
 
 using Factory = std::function<std::unique_ptr<Acquirer>(const Settings&, const InstrumentDrivers&)>;
@@ -24,7 +24,9 @@ std::unique_ptr<Acquirer> I1(const Settings& s, const InstrumentDrivers& d)
 {
     if (!d.i1)
         return nullptr;
-    return MakeI1Acquirer({d.i1, d.i1Device, s.illuminant, s.filter});
+    // The small-aperture i1Pro3 has no M3 spot mode: its "M3" is the polariser filter on the ordinary one.
+    const bool m3Mode = s.name.compare(QLatin1String("i1Pro3(SA)"), Qt::CaseInsensitive) != 0;
+    return MakeI1Acquirer({d.i1, d.i1Device, s.illuminant, s.filter, m3Mode, s.revision});
 }
 
 std::unique_ptr<Acquirer> SpectrolinoProtocol(const Settings& s, const InstrumentDrivers& d)
@@ -104,8 +106,9 @@ std::unique_ptr<Acquirer> MakeTransmissiveAcquirer(const App& app, const Instrum
 
 std::unique_ptr<Acquirer> MakeReflectiveAcquirer(const App& app, const InstrumentDrivers& drivers)
 {
-    const Settings s{QString::fromStdString(app.InstrumentIlluminant), QString::fromStdString(app.InstrumentFilter),
-                     QString::fromStdString(app.InstrumentGeometry), QString::fromStdString(app.InstrumentAperture)};
+    const Settings s{QString::fromStdString(app.InstrumentName),     QString::fromStdString(app.InstrumentIlluminant),
+                     QString::fromStdString(app.InstrumentFilter),   QString::fromStdString(app.InstrumentGeometry),
+                     QString::fromStdString(app.InstrumentAperture), QString::fromStdString(app.i1Revision)};
     if (drivers.object)
         return MakeObjectAcquirer({drivers.object, drivers.objectReady, s.illuminant, s.filter});
     const QString name = DispatchName(QString::fromStdString(app.InstrumentName));

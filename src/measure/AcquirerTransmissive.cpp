@@ -111,10 +111,9 @@ public:
     }
     Acquisition Measure() override
     {
-        if (lib_->model() == I1Library::Model::I1Pro3) {
-            if (auto r = lib_->SetOption(device_, QStringLiteral("MeasurementMode"), QStringLiteral("EmissionSpot")); !r.ok)
-                return Fail(r, true);
-        }
+        // The light box is read as emission whatever another window or calibration left the instrument in.
+        if (auto r = lib_->SetOption(device_, QStringLiteral("MeasurementMode"), QStringLiteral("EmissionSpot")); !r.ok)
+            return Fail(r, true);
         if (auto r = lib_->TriggerMeasurement(device_); !r.ok)
             return Fail(r, false);
         std::vector<double> values(kI1SpectrumValues, 0.0);

@@ -39,8 +39,8 @@ std::unique_ptr<Acquirer> WithTransmittance(std::unique_ptr<Acquirer> raw, Trans
                                             TransmittanceOf of = TransmittanceOf::Mean);
 
 // Raw emission readers of the instruments the transmissive window reads.
-// The i1Pro and i1Pro3: 36 values, 380-730 nm. The i1Pro3 is set to emission at every reading (another
-// window may have left it measuring reflectance); the i1Pro keeps the mode its calibration set.
+// The i1Pro and i1Pro3: 36 values, 380-730 nm, set to emission at every reading (another window may have
+// left the instrument measuring reflectance).
 std::unique_ptr<Acquirer> MakeI1EmissionReader(I1Library* library, DeviceHandle device);
 // An instrument object (the MYIRO-1): a reading taken at the device is read on a poll; Measure starts one
 // and waits for it up to waitTicks. The grid is the instrument's transmissive one.

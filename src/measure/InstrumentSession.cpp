@@ -391,6 +391,18 @@ void InstrumentSession::CloseMeasurementWindows()
         hooks_.closeWindow(name);
 }
 
+void InstrumentSession::CloseOtherTypesWindows(const MeasurementTypeRow* kept)
+{
+    if (!hooks_.closeWindow) return;
+    // A window of another type would go on reading in whatever mode the new type's calibration sets, and
+    // file what it reads under its own type.
+    for (const QString& name : AllMeasurementWindows()) {
+        const bool own = kept && ((kept->spot.name && name == QLatin1String(kept->spot.name)) ||
+                                  (kept->chart.name && name == QLatin1String(kept->chart.name)));
+        if (!own) hooks_.closeWindow(name);
+    }
+}
+
 void InstrumentSession::Disconnect()
 {
     CloseMeasurementWindows();
@@ -489,10 +501,12 @@ void InstrumentSession::ApplyTypeLists(const QString& key, const QString& typeTe
 void InstrumentSession::ChooseType(int row)
 {
     if (!optionsShown) return;
+    const QString before = TypeText();
     type = row;
     const QString key = Key();
     const QString typeText = TypeText();
     const MeasurementTypeRow* typeRow = MeasurementTypeFor(typeText);
+    if (typeText != before) CloseOtherTypesWindows(typeRow);
     if (app_.currentInstrument) {
         Instrument& object = *app_.currentInstrument;
         // Choosing the type sets the object's mode for the types it offers, never for transmission.

@@ -21,6 +21,7 @@
 namespace kv {
 
 class App;
+struct MeasurementTypeRow;
 
 class InstrumentSession {
 public:
@@ -148,6 +149,7 @@ private:
     void Connect();
     void Disconnect();
     void CloseMeasurementWindows();
+    void CloseOtherTypesWindows(const MeasurementTypeRow* kept);
     bool CalibrateI1Pro();
     bool CalibrateI1Pro3();
     bool CalibrateFD7();
