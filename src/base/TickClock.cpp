@@ -1,6 +1,8 @@
 #include "base/TickClock.h"
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -18,7 +20,77 @@ std::function<std::int64_t()>& Source() {
     return source;
 }
 
+// The operation in progress: its scopes' texts, innermost last, when it began, and whether it was cancelled.
+struct WaitState {
+    std::vector<std::string> awaited;
+    std::int64_t startedAt = 0;
+    bool cancelled = false;
+    bool pumping = false;
+    std::chrono::steady_clock::time_point lastPump{};
+    InstrumentWait::Pump pump;
+    std::function<void()> ended;
+};
+
+WaitState& Wait() {
+    static WaitState state;
+    return state;
+}
+
+// Often enough for Cancel to act within a few milliseconds and the screen to keep up, seldom enough that a
+// driver polling its port in a tight loop spends its time on the port.
+constexpr std::chrono::milliseconds kPumpInterval{8};
+
 }  // namespace
+
+InstrumentWait::InstrumentWait(std::string awaited) {
+    WaitState& w = Wait();
+    if (w.awaited.empty()) {
+        w.startedAt = Ticks();
+        w.cancelled = false;
+        w.lastPump = std::chrono::steady_clock::now();
+    }
+    w.awaited.push_back(std::move(awaited));
+}
+
+InstrumentWait::~InstrumentWait() {
+    WaitState& w = Wait();
+    w.awaited.pop_back();
+    if (!w.awaited.empty())
+        return;
+    w.cancelled = false;
+    if (w.ended)
+        w.ended();
+}
+
+bool InstrumentWait::cancelled() const { return Wait().cancelled; }
+
+bool InstrumentWait::Cancelled() { return !Wait().awaited.empty() && Wait().cancelled; }
+
+std::string InstrumentWait::Awaited() { return Wait().awaited.empty() ? std::string() : Wait().awaited.back(); }
+
+void InstrumentWait::setPump(Pump pump, std::function<void()> ended) {
+    Wait().pump = std::move(pump);
+    Wait().ended = std::move(ended);
+}
+
+bool InstrumentWait::Pulse() {
+    WaitState& w = Wait();
+    if (w.awaited.empty())
+        return false;
+    // The pump's own event handling may reach a deadline again: that look only reads the state.
+    if (w.cancelled || w.pumping || !w.pump)
+        return w.cancelled;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - w.lastPump < kPumpInterval)
+        return false;
+    w.lastPump = now;
+    w.pumping = true;
+    const bool cancel = w.pump(Ticks() - w.startedAt, w.awaited.back());
+    w.pumping = false;
+    if (cancel)
+        w.cancelled = true;
+    return w.cancelled;
+}
 
 std::int64_t TickClock::Ticks() {
     const auto& source = Source();
@@ -32,9 +104,11 @@ void TickClock::resetTickSource() { Source() = nullptr; }
 TickDeadline::TickDeadline(std::int64_t ticksFromNow)
     : due_(Ticks() + (ticksFromNow > 0 ? ticksFromNow : 0)) {}
 
-bool TickDeadline::expired() const { return Ticks() >= due_; }
+bool TickDeadline::expired() const { return InstrumentWait::Pulse() || Ticks() >= due_; }
 
 std::int64_t TickDeadline::remaining() const {
+    if (InstrumentWait::Cancelled())
+        return 0;
     const std::int64_t left = due_ - Ticks();
     return left > 0 ? left : 0;
 }

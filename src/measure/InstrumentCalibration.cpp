@@ -2,6 +2,8 @@
 // light box reference of transmissive work, and what a finished calibration records and opens.
 #include "measure/InstrumentSession.h"
 
+#include "base/TickClock.h"
+
 #include "instruments/I1Pro3.h"
 #include "instruments/Instrument.h"
 #include "instruments/LightReference.h"
@@ -25,6 +27,7 @@ bool IsI1Pro3(const QString& name)
 void InstrumentSession::PressCalibrate()
 {
     if (!calibrateEnabled) return;
+    const InstrumentWait wait(kCalibratingWaitText);
     bool succeeded = false;
     const QString key = Key();
     if (app_.currentInstrument) succeeded = CalibrateObject();
@@ -156,9 +159,18 @@ bool InstrumentSession::CalibrateXTH()
 bool InstrumentSession::CalibrateFD7()
 {
     if (!fd7_) return false;
+    const QString before = calibrateText;
+    const Tone toneBefore = calibrateTone;
     calibrateTone = Tone::Plain;
     calibrateText = kCalibrating;
-    const InstrumentResult r = fd7_->Calibrate(TypeText(), fdmeasmode);
+    InstrumentWait wait(kPressButtonText);
+    const InstrumentResult r = fd7_->Calibrate(TypeText(), fdmeasmode, [&wait] { return wait.cancelled(); });
+    if (wait.cancelled()) {
+        // Cancelled while the FD-7 waited for its button: the window stands as before, ready to try again.
+        calibrateText = before;
+        calibrateTone = toneBefore;
+        return false;
+    }
     ShowOutcome(*this, r.ok, r.message);
     // The FD-7's button stays disabled until a type is chosen again.
     calibrateEnabled = false;

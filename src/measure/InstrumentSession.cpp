@@ -1,5 +1,7 @@
 #include "measure/InstrumentSession.h"
 
+#include "base/TickClock.h"
+
 #include "instruments/Myiro.h"
 #include "measure/InstrumentTables.h"
 #include "settings/AppSettings.h"
@@ -36,6 +38,8 @@ InstrumentSession::~InstrumentSession() { Close(); }
 
 void InstrumentSession::Say(const QString& text)
 {
+    // What a cancelled wait ends in was the user's own choice: nothing to report.
+    if (InstrumentWait::Cancelled()) return;
     if (hooks_.message) hooks_.message(text);
 }
 
@@ -173,6 +177,7 @@ void InstrumentSession::Fail(const QString& text, bool beep)
 
 void InstrumentSession::ChooseInstrument(int row)
 {
+    const InstrumentWait wait(kConnectingWaitText);
     // A driver object belongs to the instrument it was made for: another choice ends it.
     if (app_.currentInstrument) {
         app_.currentInstrument->Disconnect();
@@ -306,6 +311,7 @@ void InstrumentSession::ChooseBaud(int row)
 
 void InstrumentSession::PressConnect()
 {
+    const InstrumentWait wait(kConnectingWaitText);
     if (portShown && PortName().isEmpty()) {
         Say(QStringLiteral("A port must be selected before connecting to the instrument."));
         return;

@@ -23,6 +23,11 @@ namespace kv {
 class App;
 struct MeasurementTypeRow;
 
+// What the progress window says while the instrument window waits for the instrument.
+inline constexpr const char* kConnectingWaitText = "Connecting to the instrument...";
+inline constexpr const char* kCalibratingWaitText = "Calibrating...";
+inline constexpr const char* kPressButtonText = "Press the instrument's button";
+
 class InstrumentSession {
 public:
     // What the session needs from its surroundings; tests record the calls, the window shows them.

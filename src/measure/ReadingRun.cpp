@@ -1,5 +1,7 @@
 #include "measure/ReadingRun.h"
 
+#include "base/TickClock.h"
+
 #include <algorithm>
 
 namespace kv {
@@ -105,7 +107,14 @@ ReadingRun::Taken ReadingRun::take(Source source)
     timer_.stop();
     Taken taken;
     try {
+        InstrumentWait wait(kMeasuringText);
         const Acquisition a = source == Source::Button ? acquirer_->Measure() : acquirer_->Poll();
+        if (wait.cancelled()) {
+            // The user ended the wait: whatever came back is no reading, and nothing is said.
+            finishTake();
+            taken.outcome = Outcome::Cancelled;
+            return taken;
+        }
         if (dropPending_) {
             // Dropped while the instrument worked: its reading and whatever it still holds go.
             dropPending_ = false;
