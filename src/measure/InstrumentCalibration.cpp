@@ -28,6 +28,8 @@ void InstrumentSession::PressCalibrate()
 {
     if (!calibrateEnabled) return;
     const InstrumentWait wait(kCalibratingWaitText);
+    const QString captionBefore = calibrateCaption, textBefore = calibrateText;
+    const Tone toneBefore = calibrateTone;
     bool succeeded = false;
     const QString key = Key();
     if (app_.currentInstrument) succeeded = CalibrateObject();
@@ -38,6 +40,15 @@ void InstrumentSession::PressCalibrate()
     else if (IsI1Pro3(key)) succeeded = CalibrateI1Pro3();
     else if (key == QLatin1String("Photo Research")) succeeded = CalibratePR();
     else if (key == QLatin1String("Spectrolino")) succeeded = CalibrateSpectrolino();
+    if (wait.cancelled()) {
+        // The user stopped waiting: a failed step keeps App and its references, and the window offers the
+        // same step again as it did before the press.
+        calibrateCaption = captionBefore;
+        calibrateText = textBefore;
+        calibrateTone = toneBefore;
+        calibrateEnabled = true;
+        return;
+    }
     FinishCalibration(succeeded);
 }
 
@@ -159,18 +170,10 @@ bool InstrumentSession::CalibrateXTH()
 bool InstrumentSession::CalibrateFD7()
 {
     if (!fd7_) return false;
-    const QString before = calibrateText;
-    const Tone toneBefore = calibrateTone;
     calibrateTone = Tone::Plain;
     calibrateText = kCalibrating;
-    InstrumentWait wait(kPressButtonText);
+    const InstrumentWait wait(kPressButtonText);
     const InstrumentResult r = fd7_->Calibrate(TypeText(), fdmeasmode, [&wait] { return wait.cancelled(); });
-    if (wait.cancelled()) {
-        // Cancelled while the FD-7 waited for its button: the window stands as before, ready to try again.
-        calibrateText = before;
-        calibrateTone = toneBefore;
-        return false;
-    }
     ShowOutcome(*this, r.ok, r.message);
     // The FD-7's button stays disabled until a type is chosen again.
     calibrateEnabled = false;
