@@ -281,6 +281,8 @@ struct WaitView {
     bool shown = false;
 };
 
+constexpr int kWaitBarSteps = 100;
+
 WaitView& View()
 {
     static WaitView view;
@@ -294,12 +296,17 @@ bool PumpWait(std::int64_t waitedTicks, const std::string& awaited)
     if (!view.shown && waitedTicks >= kWaitProgressTicks) {
         view.shown = true;
         progress->SetCancellable(true);
-        progress->SetMaximum(0); // a busy bar: how long the instrument takes is not known
+        progress->SetMaximum(kWaitBarSteps);
         progress->SetMessage(QString::fromStdString(awaited));
         progress->Show();
     } else if (view.shown && progress->message() != QString::fromStdString(awaited)) {
         progress->SetMessage(QString::fromStdString(awaited));
     }
+    // How long the instrument will take is not known: the bar runs through once a second, to show that the
+    // program is waiting, not stuck.
+    if (view.shown)
+        progress->SetValue(static_cast<int>(waitedTicks % TickClock::kTicksPerSecond * kWaitBarSteps /
+                                            TickClock::kTicksPerSecond));
     // Timers stay out: a window's polling must not start another exchange with the instrument. The filter
     // holds only while the wait hands events out; between waits a window takes its input as usual.
     {
