@@ -1,7 +1,9 @@
 #include "base/TickClock.h"
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kv {
@@ -22,6 +24,9 @@ std::function<std::int64_t()>& Source() {
 
 // The operation in progress: its scopes' texts, innermost last, when it began, and whether it was cancelled.
 struct WaitState {
+    // The thread whose operation is in progress (the user interface's); a deadline on any other thread
+    // only reads the clock. No thread while no operation runs.
+    std::atomic<std::thread::id> owner{};
     std::vector<std::string> awaited;
     std::int64_t startedAt = 0;
     bool cancelled = false;
@@ -44,29 +49,41 @@ constexpr std::chrono::milliseconds kPumpInterval{8};
 
 InstrumentWait::InstrumentWait(std::string awaited) {
     WaitState& w = Wait();
-    if (w.awaited.empty()) {
+    std::thread::id holder{};
+    owned_ = w.owner.compare_exchange_strong(holder, std::this_thread::get_id());
+    if (!owned_ && holder != std::this_thread::get_id())
+        return; // another thread's operation: this one's waits only wait
+    if (owned_) {
         w.startedAt = Ticks();
         w.cancelled = false;
         w.lastPump = std::chrono::steady_clock::now();
     }
     w.awaited.push_back(std::move(awaited));
+    joined_ = true;
 }
 
 InstrumentWait::~InstrumentWait() {
+    if (!joined_)
+        return;
     WaitState& w = Wait();
     w.awaited.pop_back();
-    if (!w.awaited.empty())
+    if (!owned_)
         return;
     w.cancelled = false;
+    w.owner = std::thread::id{};
     if (w.ended)
         w.ended();
 }
 
-bool InstrumentWait::cancelled() const { return Wait().cancelled; }
+namespace {
+bool OnOwnerThread() { return Wait().owner.load() == std::this_thread::get_id(); }
+}  // namespace
 
-bool InstrumentWait::Cancelled() { return !Wait().awaited.empty() && Wait().cancelled; }
+bool InstrumentWait::cancelled() const { return joined_ && Wait().cancelled; }
 
-std::string InstrumentWait::Awaited() { return Wait().awaited.empty() ? std::string() : Wait().awaited.back(); }
+bool InstrumentWait::Cancelled() { return OnOwnerThread() && Wait().cancelled; }
+
+std::string InstrumentWait::Awaited() { return OnOwnerThread() ? Wait().awaited.back() : std::string(); }
 
 void InstrumentWait::setPump(Pump pump, std::function<void()> ended) {
     Wait().pump = std::move(pump);
@@ -74,9 +91,9 @@ void InstrumentWait::setPump(Pump pump, std::function<void()> ended) {
 }
 
 bool InstrumentWait::Pulse() {
-    WaitState& w = Wait();
-    if (w.awaited.empty())
+    if (!OnOwnerThread())
         return false;
+    WaitState& w = Wait();
     // The pump's own event handling may reach a deadline again: that look only reads the state.
     if (w.cancelled || w.pumping || !w.pump)
         return w.cancelled;
@@ -84,9 +101,12 @@ bool InstrumentWait::Pulse() {
     if (now - w.lastPump < kPumpInterval)
         return false;
     w.lastPump = now;
-    w.pumping = true;
+    struct Pumping {
+        bool& flag;
+        explicit Pumping(bool& f) : flag(f) { flag = true; }
+        ~Pumping() { flag = false; }
+    } pumping(w.pumping);
     const bool cancel = w.pump(Ticks() - w.startedAt, w.awaited.back());
-    w.pumping = false;
     if (cancel)
         w.cancelled = true;
     return w.cancelled;

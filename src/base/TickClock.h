@@ -50,6 +50,10 @@ public:
 
     // A wait's look at the clock: gives the pump its turn when one is due; true once cancelled.
     static bool Pulse();
+
+private:
+    bool owned_ = false;  // the outermost scope of its operation
+    bool joined_ = false; // on the operation's thread (a scope opened on another thread is inert)
 };
 
 // A point in tick time that a wait must not pass.
