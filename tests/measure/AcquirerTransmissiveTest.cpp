@@ -28,23 +28,6 @@ namespace {
 
 using Kind = Acquisition::Kind;
 
-// One tick per msPerTick milliseconds: the serial instruments' waits pass quickly yet the simulated
-// devices still answer within them.
-class PacedTicks {
-public:
-    explicit PacedTicks(int msPerTick)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        TickClock::setTickSource([start, msPerTick] {
-            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count() /
-                           msPerTick;
-        });
-    }
-    ~PacedTicks() { TickClock::resetTickSource(); }
-    PacedTicks(const PacedTicks&) = delete;
-    PacedTicks& operator=(const PacedTicks&) = delete;
-};
-
 // Every simulator gives the light box four times at level 1, then a filter read at 125 % (a flicker of the
 // source), 50 % and 75 % of it: the mean of the light, 0.8333, is below the source, so it stands uncapped;
 // capping each reading first would give 0.75.
@@ -124,7 +107,7 @@ Bench SpectrolinoBench()
 {
     Bench b;
     b.name = "Spectrolino";
-    Own<PacedTicks>(b, 5);
+    Own<test::PacedTicks>(b, 5);
     auto* device = Own<sim::SpectrolinoSim>(b);
     EXPECT_FALSE(device->portName().empty()) << "no pseudo-terminal";
     device->levels = kLevels;
@@ -146,7 +129,7 @@ Bench PRBench()
 {
     Bench b;
     b.name = "PR-655";
-    Own<PacedTicks>(b, 1);
+    Own<test::PacedTicks>(b, 1);
     auto* device = Own<sim::PRxxxSim>(b);
     EXPECT_FALSE(device->portName().empty()) << "no pseudo-terminal";
     device->levels = kLevels;

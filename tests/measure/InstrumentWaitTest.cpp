@@ -9,6 +9,7 @@
 #include "measure/ReadingRun.h"
 #include "settings/AppSettings.h"
 
+#include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
 #include "SpotWindowTestSupport.h"
 
@@ -25,23 +26,6 @@
 
 namespace kv {
 namespace {
-
-// msPerTick real milliseconds to the tick. At 10 the clock runs six times as fast as the program's, slow
-// enough that the test's own gaps say what the program's would be.
-class PacedTicks {
-public:
-    explicit PacedTicks(int msPerTick)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        TickClock::setTickSource([start, msPerTick] {
-            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count() /
-                           msPerTick;
-        });
-    }
-    ~PacedTicks() { TickClock::resetTickSource(); }
-    PacedTicks(const PacedTicks&) = delete;
-    PacedTicks& operator=(const PacedTicks&) = delete;
-};
 
 // A posted event that posts itself again whenever it is handled: each beat is one round of the program's
 // event handling, stamped with the tick at which it ran.
@@ -106,7 +90,7 @@ struct SilentInstrument : test::SpotWindowTest<WinMeasSpecEmis> {
         SpotWindowTest::TearDown();
     }
 
-    std::optional<PacedTicks> ticks;
+    std::optional<test::PacedTicks> ticks; // ten milliseconds a tick: six times as fast as the program's
     sim::PRxxxSim device;
     PRxxx pr;
 };
