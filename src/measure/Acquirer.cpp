@@ -237,6 +237,7 @@ class ObjectAcquirer final : public Acquirer {
 public:
     explicit ObjectAcquirer(const ObjectAcquirerSetup& s) : setup_(s)
     {
+        HoldObjectMode(*setup_.instrument, Instrument::Reflective);
         if (Same(s.illuminant, "M0+M1+M2")) {
             labels_ = {QStringLiteral("M0"), QStringLiteral("M1"), QStringLiteral("M2")};
             indices_ = {0, 1, 2};
@@ -251,7 +252,8 @@ public:
 
     Acquisition Measure() override
     {
-        if (Acquisition started = StartObjectMeasurement(*setup_.instrument, *setup_.ready, setup_.waitTicks);
+        if (Acquisition started =
+                StartObjectMeasurement(*setup_.instrument, Instrument::Reflective, *setup_.ready, setup_.waitTicks);
             started.kind != Acquisition::Kind::NothingYet)
             return started;
         return Read();
@@ -508,8 +510,16 @@ AcquisitionGrid ObjectGrid(const Instrument& instrument)
     return {instrument.SamplesNmStart, instrument.SamplesNmIncrement, static_cast<std::size_t>(count)};
 }
 
-Acquisition StartObjectMeasurement(Instrument& instrument, const std::atomic<bool>& ready, std::int64_t waitTicks)
+void HoldObjectMode(Instrument& instrument, std::int64_t mode)
 {
+    if (instrument.CurrentMeasureMode != mode)
+        instrument.SetMeasureMode(mode);
+}
+
+Acquisition StartObjectMeasurement(Instrument& instrument, std::int64_t mode, const std::atomic<bool>& ready,
+                                   std::int64_t waitTicks)
+{
+    HoldObjectMode(instrument, mode);
     instrument.PrepareToMeasure();
     instrument.Measure();
     // The object raises its flag from a thread of its own library; nothing on this thread need run meanwhile.

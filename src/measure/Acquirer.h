@@ -145,10 +145,14 @@ inline constexpr const char* kPRGridChangedMessage =
     "The wavelength step or range differs from the calibration's: calibrate the instrument again.";
 
 // What every reader of an instrument object shares: the grid the object states (at most the longest series a
-// reading may hold), and the Measure button's start of a measurement, waiting up to waitTicks for the object's
-// ready flag; a measurement that does not come is Refused, anything else is NothingYet (read it now).
+// reading may hold), the reader's own measure mode (set when it differs, at the reader's making and before
+// each measurement it starts, since a calibration for another type leaves the object in that type's mode),
+// and the Measure button's start of a measurement, waiting up to waitTicks for the object's ready flag; a
+// measurement that does not come is Refused, anything else is NothingYet (read it now).
 AcquisitionGrid ObjectGrid(const Instrument& instrument);
-Acquisition StartObjectMeasurement(Instrument& instrument, const std::atomic<bool>& ready, std::int64_t waitTicks);
+void HoldObjectMode(Instrument& instrument, std::int64_t mode);
+Acquisition StartObjectMeasurement(Instrument& instrument, std::int64_t mode, const std::atomic<bool>& ready,
+                                   std::int64_t waitTicks);
 
 // The condition index the object instrument reads for an illuminant and filter (0 M0, 1 M1, 2 M2).
 std::int64_t ObjectConditionIndex(const QString& illuminant, const QString& filter);

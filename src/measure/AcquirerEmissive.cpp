@@ -224,14 +224,17 @@ private:
 // An instrument reached as an object (the MYIRO-1) in its emissive mode: the grid is the object's.
 class EmissiveObjectAcquirer final : public Acquirer {
 public:
-    EmissiveObjectAcquirer(const EmissivePolicy& policy, const EmissiveObjectSetup& setup) : policy_(policy), setup_(setup) {}
+    EmissiveObjectAcquirer(const EmissivePolicy& policy, const EmissiveObjectSetup& setup) : policy_(policy), setup_(setup)
+    {
+        HoldObjectMode(*setup_.instrument, mode());
+    }
     QString instrument() const override { return setup_.instrument->Name; }
     AcquisitionGrid grid() const override { return ObjectGrid(*setup_.instrument); }
     QStringList conditions() const override { return {QString()}; }
 
     Acquisition Measure() override
     {
-        if (Acquisition started = StartObjectMeasurement(*setup_.instrument, *setup_.ready, setup_.waitTicks);
+        if (Acquisition started = StartObjectMeasurement(*setup_.instrument, mode(), *setup_.ready, setup_.waitTicks);
             started.kind != Acquisition::Kind::NothingYet)
             return started;
         return Read();
@@ -239,6 +242,10 @@ public:
     Acquisition Poll() override { return setup_.ready->load() ? Read() : Acquisition{}; }
 
 private:
+    std::int64_t mode() const
+    {
+        return policy_.window == EmissiveWindow::Light ? Instrument::EmissiveLight : Instrument::EmissiveMonitor;
+    }
     Acquisition Read()
     {
         const Instrument& i = *setup_.instrument;

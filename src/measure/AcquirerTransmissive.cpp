@@ -142,8 +142,7 @@ public:
         : instrument_(instrument), ready_(ready), waitTicks_(waitTicks)
     {
         // The reference lies on the transmissive grid; a mode left from reflective work would read 36 values.
-        if (instrument_->CurrentMeasureMode != Instrument::Transmissive)
-            instrument_->SetMeasureMode(Instrument::Transmissive);
+        HoldObjectMode(*instrument_, Instrument::Transmissive);
     }
     QString instrument() const override { return instrument_->Name; }
     AcquisitionGrid grid() const override { return ObjectGrid(*instrument_); }
@@ -151,7 +150,7 @@ public:
 
     Acquisition Measure() override
     {
-        if (Acquisition started = StartObjectMeasurement(*instrument_, *ready_, waitTicks_);
+        if (Acquisition started = StartObjectMeasurement(*instrument_, Instrument::Transmissive, *ready_, waitTicks_);
             started.kind != Acquisition::Kind::NothingYet)
             return started;
         return Read();
