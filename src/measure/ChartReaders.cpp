@@ -154,8 +154,8 @@ std::unique_ptr<Acquirer> PRReflective(const App&, const Settings& s, const Inst
     return MakePRAcquirer({d.pr, d.prWhiteReference, d.prThreshold, s.illuminant});
 }
 
-// Transmittance per reading, over the light-source reference the application holds. The transmissive chart
-// reads no instrument object.
+// Transmittance over the light-source reference the application holds, as the spot window forms it (of the
+// patch's mean light; of each reading on the PR-xxx). The transmissive chart reads no instrument object.
 std::unique_ptr<Acquirer> Transmissive(const App& app, const Settings&, const InstrumentDrivers& d)
 {
     InstrumentDrivers named = d;
