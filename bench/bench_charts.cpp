@@ -1,11 +1,14 @@
-// Reading a 10,000-patch reflective chart file against splitting its lines alone, and building a 100 x 100
-// array in the reflective chart editor and showing it.
+// Reading a 10,000-patch reflective chart file against splitting its lines alone, building a 100 x 100
+// array in the reflective chart editor and showing it, and deleting selected rows from a shown editor's
+// patch list (the user's Delete) against the patch model's removal alone.
 #include "base/TextLines.h"
 #include "charts/WinDefineChartSheet.h"
 #include "files/ChartFile.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
@@ -51,12 +54,18 @@ void BM_ReadChartFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadChartFile)->Unit(benchmark::kMillisecond);
 
-void BM_EditorArray100x100(benchmark::State& state)
+QApplication* App()
 {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
+    return app;
+}
+
+void BM_EditorArray100x100(benchmark::State& state)
+{
+    QApplication* app = App();
     for (auto _ : state) {
         auto* w = new kv::WinDefineChartRefl;
         w->FldChartSizeH->setText("100");
@@ -75,5 +84,84 @@ void BM_EditorArray100x100(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EditorArray100x100)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+std::vector<kv::ChartFilePatch> Patches(int n)
+{
+    std::vector<kv::ChartFilePatch> patches;
+    patches.reserve(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k)
+        patches.push_back({"P-" + std::to_string(k), "matte", std::to_string(k % 100) + ".5",
+                           std::to_string(k / 100) + ".25", "0.9", "0.9"});
+    return patches;
+}
+
+// The rows a user selects: all of them (one run), or every other row (as many runs as rows deleted).
+enum Selection { All = 0, EveryOther = 1 };
+bool Selected(int row, int selection) { return selection == All || row % 2 == 1; }
+
+// The user's Delete on a shown reflective editor holding n patches.
+void BM_EditorDeleteRows(benchmark::State& state)
+{
+    QApplication* app = App();
+    const int n = static_cast<int>(state.range(0));
+    const int selection = static_cast<int>(state.range(1));
+    const std::vector<kv::ChartFilePatch> patches = Patches(n);
+    std::size_t left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* w = new kv::WinDefineChartRefl;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->patchModel().append(patches);
+        w->show();
+        QItemSelection rows;
+        for (int r = 0; r < n; ++r)
+            if (Selected(r, selection)) {
+                int last = r;
+                while (last + 1 < n && Selected(last + 1, selection))
+                    ++last;
+                rows.select(w->patchModel().index(r, 0), w->patchModel().index(last, 5));
+                r = last;
+            }
+        w->LstPatches->selectionModel()->select(rows, QItemSelectionModel::Select);
+        app->processEvents();
+        state.ResumeTiming();
+        w->deleteSelectedPatches();
+        app->processEvents(); // the list repaints
+        state.PauseTiming();
+        left = w->patches().size();
+        delete w;
+        state.ResumeTiming();
+    }
+    if (left != (selection == All ? 0u : static_cast<std::size_t>(n - n / 2)))
+        state.SkipWithError("the wrong rows were deleted");
+}
+BENCHMARK(BM_EditorDeleteRows)
+    ->ArgsProduct({{10'000, 40'000, 100'000}, {All, EveryOther}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The floor: the patch model's removal of the same rows, no view attached.
+void BM_ModelRemoveRows(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int selection = static_cast<int>(state.range(1));
+    const std::vector<kv::ChartFilePatch> patches = Patches(n);
+    std::vector<int> rows;
+    for (int r = 0; r < n; ++r)
+        if (Selected(r, selection))
+            rows.push_back(r);
+    for (auto _ : state) {
+        state.PauseTiming();
+        kv::ChartPatchModel model(kv::ChartType::Reflective);
+        model.append(patches);
+        state.ResumeTiming();
+        model.removeRowsAt(rows);
+        benchmark::DoNotOptimize(model.patches().data());
+    }
+}
+BENCHMARK(BM_ModelRemoveRows)
+    ->ArgsProduct({{10'000, 40'000, 100'000}, {All, EveryOther}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -29,6 +29,8 @@ std::shared_ptr<Specimen> Gaussian(std::size_t i)
         const double nm = 380.0 + k;
         s->Data1nm[static_cast<std::size_t>(k)] = 0.03 + 0.9 * std::exp(-std::pow((nm - peak) / width, 2));
     }
+    s->DataVStart = 380;
+    s->DataVEnd = 780;
     s->Data1nmAvailable = true;
     return s;
 }

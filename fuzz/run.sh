@@ -15,7 +15,8 @@ rm -rf "$work/seeds" "$work/logs" "$work/artifacts"
 mkdir -p "$work/seeds" "$work/logs" "$work/artifacts"
 "$build/fuzz/kv_fuzz_seeds" "$work/seeds" || { echo "Writing the seed corpus failed"; exit 1; }
 
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:allocator_may_return_null=0"
+# intercept_tls_get_addr=0: see tests/sanitizer/SanitizerOptions.cpp (the fuzz targets read pictures too).
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:allocator_may_return_null=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 export QT_QPA_PLATFORM=offscreen

@@ -42,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kv::SpectrolinoStatus(text);
     kv::SpectrolinoSpectrum(text);
 
+    kv::XTHVersionAccepted(text);
+    const std::string serial = kv::XTHSerialNumber(text);
+    Require(serial.size() <= text.size(), "a serial number within the answer");
+    Require(serial.find_first_of("\r\n >") == std::string::npos, "a serial number is one whole word");
+
     for (const int code : {1, 2, 3, 4, 8, 12}) {
         const auto xth = kv::ParseXTHMeasurement(text, code);
         if (xth) {

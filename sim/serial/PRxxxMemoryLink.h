@@ -31,7 +31,9 @@ public:
             }
             line_ += c;
             if (line_ == "PHOTO") {
-                pending_ += " REMOTE MODE\r\n";
+                // A refused handshake is an instrument that never enters remote mode.
+                if (refused.count(line_) == 0)
+                    pending_ += " REMOTE MODE\r\n";
                 line_.clear();
             } else if (line_ == "Q") {
                 line_.clear();

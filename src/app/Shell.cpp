@@ -11,6 +11,7 @@
 
 #include "settings/AppSettings.h"
 #include "app/FileTypes.h"
+#include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
 #include "app/Pictures.h"
 #include "settings/PreferencesFile.h"
@@ -37,7 +38,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -64,12 +64,10 @@ const char* const kDocumentProperty = "kvDocumentWindow";
 QString DefaultChooseOpenFile(const QString& caption, const QString& filter)
 {
     // The front collection's folder, else the last folder used, else the documents folder.
-    const auto* front = qobject_cast<const WinCollection*>(QApplication::activeWindow());
-    const QString path = QFileDialog::getOpenFileName(
-        QApplication::activeWindow(), caption,
-        FileDialogFolder(front ? QString::fromStdString(front->document()->fileName()) : QString()), filter);
-    RememberFileDialogFolder(path);
-    return path;
+    const Shell* shell = ShellInstance();
+    const auto* front = shell ? qobject_cast<const WinCollection*>(shell->GetFrontDocWindow()) : nullptr;
+    return ChooseFileToOpen(QApplication::activeWindow(), caption, filter,
+                            front ? QString::fromStdString(front->document()->fileName()) : QString());
 }
 
 void DefaultShowMessage(const QString& text)
@@ -141,6 +139,7 @@ Shell::~Shell()
     WinLighting::SetMenuBarFactory({});
     SetWinGraph2DMenuBarFactory({});
     SetWinDiffGraphChartMenuBarFactory({});
+    SetWinDifferenceMenuBarFactory({});
     SetFrontCollectionProvider({});
     if (CurrentShell() == this) CurrentShell() = nullptr;
 }
@@ -185,12 +184,8 @@ void Shell::Start()
     SetWinGraph2DMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
     SetWinDiffGraphChartMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
     RegisterToolWindow(QStringLiteral("WinGraph2D"), [] { return static_cast<QWidget*>(WinGraph2DInstance()); });
-    RegisterToolWindow(QStringLiteral("WinDifference"), [this] {
-        WinDifference* window = WinDifferenceInstance();
-        if (!window->hasMenuBar())
-            window->installMenuBar(CreateMenuBar(window));
-        return window;
-    });
+    SetWinDifferenceMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
+    RegisterToolWindow(QStringLiteral("WinDifference"), [] { return static_cast<QWidget*>(WinDifferenceInstance()); });
     RegisterSearchAndCalculator(*this);
     RegisterChartEditors(*this);
     RegisterMeasurementWindows(*this);
@@ -445,6 +440,18 @@ void Shell::ListInWindowMenu(QWidget* window)
 {
     if (!window || IsListed(window)) return;
     entries_.push_back({window, DisplayedWindowTitle(window)});
+    // The entry follows the window's title (Save As renames a collection), still told apart by its window.
+    connect(window, &QWidget::windowTitleChanged, this, [this, window] {
+        bool changed = false;
+        for (Entry& entry : entries_)
+            if (entry.window == window && entry.caption != DisplayedWindowTitle(window)) {
+                entry.caption = DisplayedWindowTitle(window);
+                changed = true;
+            }
+        if (!changed) return;
+        RebuildWindowMenus();
+        emit windowMenuChanged();
+    });
     connect(window, &QObject::destroyed, this, [this, window] {
         entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                       [window](const Entry& e) { return e.window.isNull() || e.window == window; }),

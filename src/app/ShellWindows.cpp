@@ -8,10 +8,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPointer>
 #include <QScreen>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -124,10 +124,10 @@ WinHelp::WinHelp(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* inner = new QVBoxLayout(content);
     // Margins of 20 on the left, right and bottom, 14 at the top, kept while the window is resized.
     inner->setContentsMargins(20, 14, 20, 20);
-    HTMLViewer1 = new QPdfView(content);
+    HTMLViewer1 = new QTextBrowser(content);
     HTMLViewer1->setObjectName(QStringLiteral("HTMLViewer1"));
-    HTMLViewer1->setPageMode(QPdfView::PageMode::MultiPage);
-    HTMLViewer1->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    // Links inside the manual move within it; a link to the web opens the system's browser.
+    HTMLViewer1->setOpenExternalLinks(true);
     inner->addWidget(HTMLViewer1);
     // Without the manual the window says so, in place of an empty viewer.
     missing_ = new QLabel(content);
@@ -140,32 +140,54 @@ WinHelp::WinHelp(QWidget* parent) : QWidget(parent, Qt::Window)
     inner->addWidget(missing_);
     QMenuBar* bar = ShellInstance() ? ShellInstance()->CreateMenuBar(this) : nullptr;
     SetContentWithMenuBar(this, content, bar);
-    resize(500, 300 + (bar && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0));
+    // Large enough to read the manual without scrolling sideways, within the screen's free area.
+    QSize size(760, 560 + (bar && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    resize(size);
     Shell::SetDocumentWindow(this);
     loadManual();
 }
 
-QString WinHelp::ManualPath()
+namespace {
+QString& ProgramFolderOverride()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kelvandrite 5 Manual.pdf"));
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void WinHelp::SetProgramFolder(const QString& folder)
+{
+    ProgramFolderOverride() = folder;
+}
+
+QString WinHelp::ProgramFolder()
+{
+    return ProgramFolderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : ProgramFolderOverride();
+}
+
+QString WinHelp::FindManual(const QString& programFolder)
+{
+    if (programFolder.isEmpty())
+        return QString();
+    const QFileInfo page(QDir(programFolder).filePath(QStringLiteral("manual/index.html")));
+    return page.isFile() ? QDir::cleanPath(page.absoluteFilePath()) : QString();
 }
 
 void WinHelp::loadManual()
 {
-    const QString path = ManualPath();
-    if (QFileInfo::exists(path)) {
-        document_ = new QPdfDocument(this);
+    const QString page = FindManual(ProgramFolder());
+    if (!page.isEmpty()) {
         ++loadCount_;
-        if (document_->load(path) == QPdfDocument::Error::None) {
-            HTMLViewer1->setDocument(document_);
-            loaded_ = true;
-        }
+        HTMLViewer1->setSource(QUrl::fromLocalFile(page));
+        loaded_ = !HTMLViewer1->toPlainText().isEmpty();
     }
     HTMLViewer1->setVisible(loaded_);
     missing_->setVisible(!loaded_);
     if (!loaded_)
-        missing_->setText(QStringLiteral("The Kelvandrite manual is not installed.\n\nIt is read from the file\n%1")
-                              .arg(QDir::toNativeSeparators(path)));
+        missing_->setText(QStringLiteral("The Kelvandrite manual is not installed.\n\nIt belongs in the folder "
+                                         "\"manual\" beside the program."));
 }
 
 QString WinHelp::missingText() const

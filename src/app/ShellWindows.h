@@ -5,8 +5,7 @@
 
 class QLabel;
 class QMenuBar;
-class QPdfDocument;
-class QPdfView;
+class QTextBrowser;
 
 namespace kv {
 
@@ -34,12 +33,16 @@ class WinHelp : public QWidget {
     Q_OBJECT
 public:
     explicit WinHelp(QWidget* parent = nullptr);
-    // The manual's file beside the program, whether or not it exists.
-    static QString ManualPath();
-    // True when the manual was found and handed to the viewer.
+    // The manual's first page as found from the program's folder: "manual/index.html" beside the program,
+    // where both the build and the installation put it. Empty when there is none.
+    static QString FindManual(const QString& programFolder);
+    // The folder the manual is looked for from (the program's own; a test may point elsewhere).
+    static void SetProgramFolder(const QString& folder);
+    static QString ProgramFolder();
+    // True when the manual was found and shown.
     bool manualLoaded() const { return loaded_; }
     int loadCount() const { return loadCount_; }
-    QPdfView* viewer() const { return HTMLViewer1; }
+    QTextBrowser* viewer() const { return HTMLViewer1; }
     // What the window says in place of the manual when it could not be loaded; empty when loaded.
     QString missingText() const;
     // Where a new help window of that size stands on the screen's free area.
@@ -47,9 +50,8 @@ public:
 
 private:
     void loadManual();
-    QPdfView* HTMLViewer1 = nullptr;
+    QTextBrowser* HTMLViewer1 = nullptr;
     QLabel* missing_ = nullptr;
-    QPdfDocument* document_ = nullptr;
     bool loaded_ = false;
     int loadCount_ = 0;
 };

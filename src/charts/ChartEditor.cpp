@@ -1,20 +1,23 @@
 #include "charts/ChartEditor.h"
+#include "collection/FileDialogs.h"
 
+#include "base/NamingSeparator.h"
 #include "base/NumberParse.h"
-#include "files/SafeRead.h"
+#include "charts/ChartPatchView.h"
 #include "settings/AppSettings.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTableView>
+#include <QTimer>
 
 namespace kv {
 
@@ -25,14 +28,12 @@ const QString kLostExplanation = QStringLiteral("Your changes will be lost if yo
 
 QString ChartEditorDialogs::chooseChartToOpen(QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open Chart"), QString(),
-                                        QStringLiteral("Text Files (*.txt);;All files (*)"));
+    return ChooseFileToOpen(parent, QStringLiteral("Open Chart"), QStringLiteral("Text Files (*.txt);;All files (*)"));
 }
 
 QString ChartEditorDialogs::chooseChartToSave(QWidget* parent, const QString& proposedName)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Chart"), proposedName,
-                                        QStringLiteral("Text Files (*.txt)"));
+    return ChooseFileToSave(parent, QStringLiteral("Save Chart"), proposedName, QStringLiteral("Text Files (*.txt)"));
 }
 
 ChartEditor::ChartEditor(ChartType type, QWidget* parent)
@@ -48,14 +49,8 @@ ChartEditor::ChartEditor(ChartType type, QWidget* parent)
 
 QTableView* ChartEditor::createPatchView(QWidget* parent)
 {
-    auto* view = new QTableView(parent);
+    auto* view = new ChartPatchView(model_, parent);
     view->setObjectName(QStringLiteral("LstPatches"));
-    view->setModel(model_);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->verticalHeader()->setDefaultSectionSize(20);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
     for (const auto& key : {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)}) {
         auto* shortcut = new QShortcut(key, view, nullptr, nullptr, Qt::WidgetShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] { deleteSelectedPatches(); });
@@ -67,6 +62,23 @@ QTableView* ChartEditor::createPatchView(QWidget* parent)
 void ChartEditor::markOnEdit(QLineEdit* field)
 {
     connect(field, &QLineEdit::textEdited, this, [this] { setChartModified(true); });
+}
+
+void ChartEditor::addPatchesOnReturn()
+{
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        if (LstPatches != nullptr && LstPatches->isAncestorOf(field))
+            continue;
+        connect(field, &QLineEdit::returnPressed, this, [this] {
+            entryRefused_ = false;
+            // Queued: the field's editing-finished handling, which follows returnPressed, takes the entry first.
+            QTimer::singleShot(0, this, [this] {
+                if (!entryRefused_ && BtnAddPatches->isEnabled())
+                    addPatches();
+                entryRefused_ = false;
+            });
+        });
+    }
 }
 
 void ChartEditor::setChartModified(bool modified)
@@ -95,20 +107,16 @@ void ChartEditor::chartOpen()
     const QString path = dialogs_->chooseChartToOpen(this);
     if (path.isEmpty())
         return;
-    if (modified_ && !model_->patches().empty() &&
+    // Typed header edits count as much as patches: an empty list does not make them worthless.
+    if (modified_ &&
         !dialogs_->confirm(this, QStringLiteral("Replace the chart in the editor by the chart file?"),
                            kLostExplanation, CollectionDialogs::ConfirmButtons{QStringLiteral("Replace"),
                                                                                QStringLiteral("Cancel")}))
         return;
-    const FileReadResult file = ReadRegularFile(path, kMaxChartFileBytes);
-    if (!file.ok()) {
-        dialogs_->showMessage(this, Str(kChartUnableToRead));
-        return;
-    }
-    ChartReadResult read =
-        ReadChartFile(std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())), type_);
+    ChartReadResult read = ReadChartFileAt(path, type_, AppInstance().DecimalChar);
     if (!read.chart) {
-        dialogs_->showMessage(this, QString::fromStdString(read.message));
+        if (!read.message.empty())
+            dialogs_->showMessage(this, QString::fromStdString(read.message));
         return;
     }
     applyChart(*read.chart);
@@ -131,11 +139,16 @@ void ChartEditor::eraseChart()
 void ChartEditor::deleteSelectedPatches()
 {
     std::vector<int> rows;
-    for (const QModelIndex& index : LstPatches->selectionModel()->selectedRows())
-        rows.push_back(index.row());
+    for (const QItemSelectionRange& range : LstPatches->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.push_back(r);
     if (rows.empty())
         return;
+    // A removal of many scattered rows resets the list; the user stays where they were in it.
+    QScrollBar* scroll = LstPatches->verticalScrollBar();
+    const int position = scroll->value();
     model_->removeRowsAt(std::move(rows));
+    scroll->setValue(position);
     setChartModified(true);
     chartChanged();
 }
@@ -172,12 +185,20 @@ void ChartEditor::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+QComboBox* ChartEditor::createSeparatorBox(QWidget* parent, const char* name)
+{
+    auto* box = Named(new QComboBox(parent), name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->addItems({QStringLiteral("-"), QStringLiteral("_"), QStringLiteral("space"), QStringLiteral("none")});
+    return box;
+}
+
 QComboBox* ChartEditor::createNamingControls(QWidget* parent, const char* separatorName)
 {
     FldIdRoot = Named(new QLineEdit(QStringLiteral("Untitled"), parent), "FldIdRoot");
-    separator_ = Named(new QComboBox(parent), separatorName);
-    separator_->setEditable(true);
-    separator_->addItems({QStringLiteral("-"), QStringLiteral("_"), QStringLiteral("space"), QStringLiteral("none")});
+    separator_ = createSeparatorBox(parent, separatorName);
     FldIdNum = Named(new QLineEdit(QStringLiteral("0"), parent), "FldIdNum");
     PopNumDigits = Named(new QComboBox(parent), "PopNumDigits");
     PopNumDigits->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
@@ -194,15 +215,17 @@ ChartNaming ChartEditor::naming() const
 {
     ChartNaming n;
     n.root = FldIdRoot->text().toStdString();
-    n.separator = SeparatorFromChoice(separator_->currentText().toStdString());
+    n.separator = NamingSeparator(separator_->currentText().toStdString());
     n.number = ParseInteger(FldIdNum->text().toStdString(), AppInstance().DecimalChar);
-    n.digits = PopNumDigits->currentIndex() + 1;
+    n.digits = static_cast<int>(ParseInteger(PopNumDigits->currentText().toStdString()));
     return n;
 }
 
 void ChartEditor::namingChanged()
 {
-    TxtExampleId->setText(QString::fromStdString(naming().identifier()));
+    const ChartNaming n = naming();
+    if (n.digits >= 1 && n.digits <= 5)
+        TxtExampleId->setText(QString::fromStdString(n.identifier()));
 }
 
 } // namespace kv

@@ -59,9 +59,10 @@ public:
     QPushButton* BtnOpen = nullptr;
     QPushButton* BtnDone = nullptr;
 
-    // The identifier the naming controls make, and its example shown under them.
+    // The identifier the naming controls make, and its example shown under them. The digit count is the
+    // chosen entry of PopNumDigits; a count other than 1 to 5 leaves the example as it was.
     ChartNaming naming() const;
-    void namingChanged();
+    virtual void namingChanged();
 
     QLineEdit* FldIdRoot = nullptr;
     QLineEdit* FldIdNum = nullptr;
@@ -88,9 +89,19 @@ protected:
     QTableView* createPatchView(QWidget* parent);
     // Marks the chart modified whenever the control's text is edited.
     void markOnEdit(QLineEdit* field);
+    // Return in any of the window's text fields adds patches, as the default button of a dialog would: once
+    // the field has taken its entry (its own editing-finished handling), and only while adding is enabled.
+    // Call after the controls are made.
+    void addPatchesOnReturn();
+    // Set by a field that refused its entry, so that the Return that left it adds nothing.
+    bool entryRefused_ = false;
+    // Adds the patches that the editor's pages describe.
+    virtual void addPatches() = 0;
     // Makes the naming controls in parent (prefix, separator, starting value, digits and the example), the
     // example kept up to date; the separator, named separatorName, is returned. The editor lays them out.
     QComboBox* createNamingControls(QWidget* parent, const char* separatorName);
+    // A separator combo box: the four words, any typed text, Return adding no item.
+    static QComboBox* createSeparatorBox(QWidget* parent, const char* name);
     std::shared_ptr<ChartEditorDialogs> dialogs_;
 
 private:

@@ -25,15 +25,6 @@ std::string ChartNaming::identifier(std::int64_t n) const
     return out;
 }
 
-std::string SeparatorFromChoice(const std::string& choice)
-{
-    if (choice == "space")
-        return " ";
-    if (choice == "none")
-        return {};
-    return choice;
-}
-
 std::string ChartPositionText(double value)
 {
     return QString::number(value, 'g', 12).toStdString();
@@ -52,14 +43,18 @@ std::optional<std::vector<ChartFilePatch>> GenerateArray(const ChartArray& a, co
     std::vector<ChartFilePatch> patches;
     patches.reserve(static_cast<std::size_t>(a.columns * a.rows));
     std::int64_t n = naming.number;
+    // A size typed with more than a number ("2cm" reads as 2) is written as the number it was read as.
+    const std::string widthText = IsChartNumber(a.widthText, a.decimalChar) ? a.widthText : ChartPositionText(a.width);
+    const std::string heightText =
+        IsChartNumber(a.heightText, a.decimalChar) ? a.heightText : ChartPositionText(a.height);
     const auto add = [&](std::int64_t r, std::int64_t c) {
         ChartFilePatch p;
         p.id = naming.identifier(n++);
         p.surface = surface;
         p.left = ChartPositionText(static_cast<double>(c) * px + a.left);
         p.top = ChartPositionText(static_cast<double>(r) * py + a.top);
-        p.width = a.widthText;
-        p.height = a.heightText;
+        p.width = widthText;
+        p.height = heightText;
         patches.push_back(std::move(p));
     };
     if (a.byRows) {

@@ -19,15 +19,13 @@ struct ChartNaming {
     std::string identifier() const { return identifier(number); }
 };
 
-// The separator a combo box entry stands for: "space" is a blank, "none" nothing, others as typed.
-std::string SeparatorFromChoice(const std::string& choice);
-
 struct ChartArray {
     std::int64_t columns = 0, rows = 0;
     double left = 0, top = 0;         // the first patch's upper left corner
     double width = 0, height = 0;     // of every patch
     double gapH = 0, gapV = 0;        // between neighbouring patches
-    std::string widthText, heightText; // the sizes as typed, which the patches keep
+    std::string widthText, heightText; // the sizes as typed, which the patches keep when they are numbers
+    char decimalChar = '.';            // the separator the typed sizes may use
     bool byRows = true;
 };
 

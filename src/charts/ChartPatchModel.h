@@ -20,8 +20,11 @@ public:
     void append(std::vector<ChartFilePatch> patches);
     void replace(std::vector<ChartFilePatch> patches);
     void clear() { replace({}); }
-    // Removes the rows given (any order, repeats allowed).
+    // Removes the rows given (any order, repeats allowed), each run of neighbouring rows at once.
     void removeRowsAt(std::vector<int> rows);
+    // Moves the rows given (any order, repeats allowed) to stand, in their order, before the row that was at
+    // destination (rowCount(): at the end). True when the order changed.
+    bool moveRowsTo(std::vector<int> rows, int destination);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -30,8 +33,20 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Rows are dragged within the list only: the data names the dragged rows.
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    // Moves the dragged rows before row (or before parent's row, or to the end).
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    // A position, size or colour cell's column: it takes only numbers.
+    bool isNumberColumn(int column) const;
+
 signals:
-    // The user changed a cell.
+    // The user changed a cell or the order of the rows.
     void edited();
 
 private:

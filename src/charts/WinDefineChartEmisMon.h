@@ -1,15 +1,18 @@
 #pragma once
-// The monitor chart editor: a named list of RGB patches, made as a cube or a ramp of equally spaced levels
-// or one colour at a time, saved as a monitor chart file.
+// The monitor chart editor: a named list of RGB patches, made as a cube or ramps of equally spaced levels
+// or one colour at a time, named by a prefix and a number or by their R, G and B values, and saved as a
+// monitor chart file.
 #include "charts/ChartEditor.h"
 #include "charts/ChartGeneration.h"
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
-class QSpinBox;
+class QSlider;
+class QStackedWidget;
 class QTabWidget;
-class QRadioButton;
+class QToolButton;
 
 namespace kv {
 
@@ -20,29 +23,64 @@ public:
     explicit WinDefineChartEmisMon(QWidget* parent = nullptr);
 
     ChartDefinition chart() const override;
-    // Add Patches: a cube or ramp ("Auto" page, samples checked to be 2 to 17 first) or one patch ("Manual").
-    void addPatches();
+    // "+": a cube or ramp ("Auto" page, samples checked to be 2 to 17 first) or one patch ("Manual").
+    void addPatches() override;
+    // The example name from the naming controls; with auto naming on it also names the next manual patch.
+    void namingChanged() override;
+    // Offers the digit counts that fit the number of patches of a cube of the current samples.
+    void setNumDigits();
+    // The entry of the samples field taken when it is left: 2 to 17 moves the slider, anything else is refused.
+    void samplesEntered();
+    // A colour field left: its whole number, clamped to 0-255, goes to its slider.
+    void colourEntered(int channel);
 
     QTabWidget* TabPanel1 = nullptr;
-    QLineEdit* FldSamples = nullptr;
-    QRadioButton* Bvl3DChart = nullptr;
-    QRadioButton* Bvl1DChart = nullptr;
+    QToolButton* Bvl3DChart = nullptr;
+    QToolButton* Bvl1DChart = nullptr;
+    QLabel* TxtColor = nullptr;
     QComboBox* PopColor = nullptr;
-    QCheckBox* ChkRGBName = nullptr;
-    QComboBox* CmbSeparator = nullptr;
-    QSpinBox* SldRed = nullptr;
-    QSpinBox* SldGrn = nullptr;
-    QSpinBox* SldBlu = nullptr;
+    QLineEdit* FldSamples = nullptr;
+    QSlider* SldSamples = nullptr;
     QLineEdit* FldId = nullptr;
-    QPushButton* BtnSave = nullptr;
+    QLineEdit* FldRed = nullptr;
+    QLineEdit* FldGrn = nullptr;
+    QLineEdit* FldBlu = nullptr;
+    QSlider* SldRed = nullptr;
+    QSlider* SldGrn = nullptr;
+    QSlider* SldBlu = nullptr;
+    QGroupBox* GrpNaming = nullptr;
+    QCheckBox* ChkAutoNaming = nullptr;
+    QCheckBox* ChkRGBName = nullptr;
+    QStackedWidget* PnlNaming = nullptr;
+    QComboBox* CmbSeparator = nullptr;
+    QComboBox* CmbSeparatorRG = nullptr;
+    QComboBox* CmbSeparatorGB = nullptr;
+    QLabel* TxtNameR = nullptr;
+    QLabel* TxtNameG = nullptr;
+    QLabel* TxtNameB = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
 
 protected:
     void applyChart(const ChartDefinition& chart) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createControls();
+    void createAutoPage(QWidget* content);
+    void createManualPage(QWidget* content);
+    void createNamingGroup(QWidget* content);
+    void createChartGroup(QWidget* content);
+    void tabChanged(int page);
+    void setOneDimensional(bool ramp);
+    void rampColourChanged(int entry);
+    void sliderMoved(int channel, int value);
     // The samples per dimension, or nothing (reported) when not 2 to 17.
     std::optional<std::int64_t> samples();
+
+    // The controls of each tab page, shown while their page is.
+    std::vector<QWidget*> autoControls_, manualControls_;
+    // The controls of each naming page, shown while their page is.
+    std::vector<QWidget*> numberedControls_, rgbControls_;
 };
 
 WinDefineChartEmisMon* WinDefineChartEmisMonInstance();

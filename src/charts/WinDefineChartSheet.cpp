@@ -1,6 +1,7 @@
 #include "charts/WinDefineChartSheet.h"
 
 #include "base/NumberParse.h"
+#include "charts/ChartPatchView.h"
 #include "collection/CollectionWidgets.h"
 #include "settings/AppSettings.h"
 
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -85,6 +87,7 @@ WinDefineChartSheet::WinDefineChartSheet(ChartType type, QWidget* parent) : Char
                                                   : QStringLiteral("Define Transmissive Chart")) +
                    QStringLiteral("[*]"));
     createControls();
+    addPatchesOnReturn();
     namingChanged();
     setChartModified(false);
 }
@@ -196,6 +199,26 @@ void WinDefineChartSheet::createControls()
     }
     grid->addWidget(info, 1, 1);
 
+    // Entry masks: up to four whole digits and four decimals (five for a reflective sheet's size); the
+    // patch number up to eight digits.
+    const auto mask = [](QLineEdit* field, int decimals) {
+        const QString pattern = decimals > 0 ? QStringLiteral("[0-9]{0,4}(?:%1[0-9]{0,%2})?")
+                                                   .arg(DecimalPointClass())
+                                                   .arg(decimals)
+                                             : QStringLiteral("[0-9]{0,8}");
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), field));
+    };
+    for (QLineEdit* f : {FldArbLocX, FldArbLocY, FldArbSizeH, FldArbSizeV})
+        mask(f, 4);
+    for (QLineEdit* f : {FldChartSizeH, FldChartSizeV})
+        mask(f, type_ == ChartType::Reflective ? 5 : 4);
+    mask(FldIdNum, 0);
+    // Every column within the list at the window's opening size; the last one takes what is left.
+    const std::vector<int> widths = type_ == ChartType::Reflective ? std::vector<int>{110, 64, 46, 46, 46, 46}
+                                                                   : std::vector<int>{130, 50, 50, 50, 50};
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        LstPatches->setColumnWidth(static_cast<int>(c), widths[c]);
+
     auto* buttons = new QHBoxLayout;
     BtnAddPatches = Named(new QPushButton(QStringLiteral("Add Patches"), content), "BtnAddPatches");
     BtnClearAll = Named(new QPushButton(QStringLiteral("Clear All"), content), "BtnClearAll");
@@ -210,6 +233,7 @@ void WinDefineChartSheet::createControls()
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
     setMinimumSize(700, 640);
+    resize(700, 640);
 
     connect(BtnAddPatches, &QPushButton::clicked, this, [this] { addPatches(); });
     connect(BtnClearAll, &QPushButton::clicked, this, [this] { eraseChart(); });
@@ -265,6 +289,7 @@ void WinDefineChartSheet::addPatches()
         a.gapV = number(FldRectSpaceV);
         a.widthText = Std(FldRectSizeW->text());
         a.heightText = Std(FldRectSizeH->text());
+        a.decimalChar = decimal;
         a.byRows = byRows_;
         const ChartNaming n = naming();
         auto patches = GenerateArray(a, n, surface);
@@ -278,10 +303,15 @@ void WinDefineChartSheet::addPatches()
         ChartFilePatch p;
         p.id = Std(FldId->text());
         p.surface = surface;
-        p.left = Std(FldArbLocX->text());
-        p.top = Std(FldArbLocY->text());
-        p.width = Std(FldArbSizeH->text());
-        p.height = Std(FldArbSizeV->text());
+        // An empty field reads as 0, and the cell says so: a chart file holds a number in every such cell.
+        const auto cell = [](const QLineEdit* f) {
+            const QString t = f->text().trimmed();
+            return t.isEmpty() ? std::string("0") : Std(t);
+        };
+        p.left = cell(FldArbLocX);
+        p.top = cell(FldArbLocY);
+        p.width = cell(FldArbSizeH);
+        p.height = cell(FldArbSizeV);
         patchModel().append({std::move(p)});
         FldId->selectAll();
     }

@@ -23,7 +23,7 @@ public:
 
     ChartDefinition chart() const override;
     // Add Patches: the array of the "Rectangular" page or the single patch of the "Arbitrary" page.
-    void addPatches();
+    void addPatches() override;
     bool byRows() const { return byRows_; }
     void setByRows(bool byRows);
     // Where the preview puts the sheet and each patch, in the canvas's pixels (empty sheet: none).

@@ -85,6 +85,9 @@ void UpdateChromaticityGraph(Graph2D& graph, const ChromaticityInput& input)
         if (!row.selected || !row.specimen)
             continue;
         const Specimen& s = *row.specimen;
+        // A specimen without results has no place in either plane: its zeros are not a colour.
+        if (!s.ResultsAvailable)
+            continue;
         if (xy ? !PlottedInXY(s) : !PlottedInAStarBStar(s, input.RelCalculate))
             continue;
         point.X = xy ? s.xc : s.astar;

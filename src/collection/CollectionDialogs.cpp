@@ -3,14 +3,10 @@
 #include "graph/Graph2D.h"
 #include "graph/widgets/Graph2DView.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QStandardPaths>
 
 namespace kv {
 
@@ -22,44 +18,6 @@ QString FileDialogFilter(CollectionFileKind kind)
                                static_cast<qsizetype>(FileKindExtension(kind).size())));
 }
 
-namespace {
-
-QString& LastFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-} // namespace
-
-QString FileDialogFolder(const QString& ownFile)
-{
-    if (!ownFile.isEmpty()) {
-        const QFileInfo own(ownFile);
-        if (own.isAbsolute() && own.dir().exists())
-            return own.absolutePath();
-    }
-    if (!LastFolder().isEmpty() && QDir(LastFolder()).exists())
-        return LastFolder();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QDir(documents).exists())
-        return documents;
-    return QDir::homePath();
-}
-
-void RememberFileDialogFolder(const QString& filePath)
-{
-    if (filePath.isEmpty())
-        return;
-    const QFileInfo info(filePath);
-    LastFolder() = info.absolutePath();
-}
-
-void ForgetFileDialogFolder()
-{
-    LastFolder().clear();
-}
-
 std::optional<CollectionDialogs::SaveTarget>
 QtCollectionDialogs::chooseSaveFile(QWidget* parent, const QString& suggestedName,
                                     const std::vector<CollectionFileKind>& kinds)
@@ -69,7 +27,7 @@ QtCollectionDialogs::chooseSaveFile(QWidget* parent, const QString& suggestedNam
         filters << FileDialogFilter(kind);
     QString selected = filters.isEmpty() ? QString() : filters.front();
     const QString path =
-        QFileDialog::getSaveFileName(parent, QString(), suggestedName, filters.join(QStringLiteral(";;")), &selected);
+        ChooseFileToSave(parent, QString(), suggestedName, filters.join(QStringLiteral(";;")), QString(), &selected);
     if (path.isEmpty())
         return std::nullopt;
     SaveTarget target{path, kinds.empty() ? CollectionFileKind::Current : kinds.front()};
@@ -134,8 +92,8 @@ QtCollectionDialogs::chooseGraphPictureFile(QWidget* parent, const QString& prop
     for (const Offer& offer : offers)
         filters << offer.filter;
     QString selected = filters.front();
-    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save Graph"), proposedName,
-                                                      filters.join(QStringLiteral(";;")), &selected);
+    const QString path = ChooseFileToSave(parent, QStringLiteral("Save Graph"), proposedName,
+                                          filters.join(QStringLiteral(";;")), QString(), &selected);
     if (path.isEmpty())
         return std::nullopt;
     GraphPictureTarget target{path, G2DPictureFormat::Png};

@@ -1,6 +1,7 @@
 #pragma once
 // Every question the collection window asks the user, behind one interface so that tests (and scripted
 // use) can answer them. QtCollectionDialogs asks with the standard Qt dialogs.
+#include "collection/FileDialogs.h"
 #include "model/CollectionDocument.h"
 
 #include <QPageLayout>
@@ -82,13 +83,5 @@ public:
 // The filter text of a kind in a file dialog, e.g. "Kelvandrite 3 (*.kv3)".
 QString FileDialogFilter(CollectionFileKind kind);
 
-// Where file dialogs start: the folder of the collection's own file when it has one, else the folder
-// last used in a file dialog or for a collection opened or saved in this session, else the user's
-// documents folder (the home folder when the system names none); never the process's working folder.
-QString FileDialogFolder(const QString& ownFile = QString());
-// Notes the folder of a file just chosen, opened or written, for the next dialog of any window.
-void RememberFileDialogFolder(const QString& filePath);
-// Forgets it again (a new session, or a test).
-void ForgetFileDialogFolder();
 
 } // namespace kv

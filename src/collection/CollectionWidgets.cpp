@@ -209,4 +209,20 @@ bool FitCaptions(QWidget* root, int minimumPixelSize)
     return all;
 }
 
+bool FitWrappedText(QLabel* label, int minimumPointSize)
+{
+    QFont font = label->font();
+    for (;;) {
+        const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, label->width(), 100000),
+                                                             Qt::TextWordWrap | static_cast<int>(label->alignment()),
+                                                             label->text());
+        const bool fits = needed.height() <= label->height();
+        if (fits || font.pointSize() <= minimumPointSize) {
+            label->setFont(font);
+            return fits;
+        }
+        font.setPointSize(font.pointSize() - 1);
+    }
+}
+
 } // namespace kv

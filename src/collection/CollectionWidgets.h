@@ -8,6 +8,7 @@
 #include <vector>
 
 class QColor;
+class QLabel;
 class QMainWindow;
 class QTableWidget;
 
@@ -55,5 +56,10 @@ bool FitCaptionFont(QWidget* control, int minimumPixelSize);
 
 // FitCaptionFont for every control under root that shows captions (tables aside); true when all fit.
 bool FitCaptions(QWidget* root, int minimumPixelSize);
+
+// A label that wraps its text inside a fixed frame: its font is made one point smaller at a time, down to
+// minimumPointSize, until every line fits the frame's height, so the last line is never lost. True when
+// the text fits.
+bool FitWrappedText(QLabel* label, int minimumPointSize);
 
 } // namespace kv

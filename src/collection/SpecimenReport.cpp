@@ -7,6 +7,7 @@
 #include "graph/Graph2D.h"
 #include "graph/widgets/Graph2DView.h"
 #include "model/CollectionDocument.h"
+#include "model/ReportGroupLines.h"
 #include "model/Specimen.h"
 #include "pdf/PdfShape.h"
 #include "pdf/PdfText.h"
@@ -14,7 +15,7 @@
 #include "settings/AppSettings.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
+#include <QDir>
 
 #include <cmath>
 
@@ -33,7 +34,7 @@ QString Text(const std::string& s)
 std::function<QString(QWidget*, const QString&)>& FileChooser()
 {
     static std::function<QString(QWidget*, const QString&)> chooser = [](QWidget* parent, const QString& proposed) {
-        return QFileDialog::getSaveFileName(parent, QString(), proposed, QStringLiteral("PDF (*.pdf)"));
+        return ChooseFileToSave(parent, QStringLiteral("Create Report"), proposed, QStringLiteral("PDF (*.pdf)"));
     };
     return chooser;
 }
@@ -174,22 +175,36 @@ private:
                                     {QStringLiteral("Backing:"), Text(s.Backing)},
                                     {QStringLiteral("Meas./Specimen:"), QString::number(s.NMeasurements)},
                                     {QStringLiteral("Measurement Note:"), QString()}};
+        // A value starts at its column, or a few points after a label that reaches past it ("Measurement
+        // Note:" in bold is wider than its column), so that label and value never run together.
+        double leftX[11], rightX[9];
+        style(true, 9);
+        for (int row = 0; row < 11; ++row)
+            leftX[row] = std::max(151.0, std::ceil(72 + pdf_.Stringwidth(left[row][0]) + 3.6));
+        for (int row = 0; row < 9; ++row)
+            rightX[row] = std::max(439.0, std::ceil(360 + pdf_.Stringwidth(right[row][0]) + 3.6));
+        const double noteX = leftX[10], acquireNoteX = rightX[8];
         style(false, 9);
-        const std::vector<QString> note = WrapNote(pdf_, Text(s.Note), 151, 302);
-        const std::vector<QString> acquireNote = WrapNote(pdf_, Text(s.AcquireNote), 439, 540);
+        const std::vector<QString> note = WrapNote(pdf_, Text(s.Note), noteX, 302);
+        const std::vector<QString> acquireNote = WrapNote(pdf_, Text(s.AcquireNote), acquireNoteX, 540);
         // Row by row, both columns together, so that a page break takes both along.
         const std::size_t leftRows = 10 + note.size(), rightRows = 8 + acquireNote.size();
         double y = y0_;
         double leftBottom = y, rightBottom = y;
         for (std::size_t row = 0; row < std::max(leftRows, rightRows); ++row) {
+            const double before = y;
             y = room(y);
+            if (y < before) leftBottom = rightBottom = y - kRow; // a column that ended stays on the page before
             if (row < leftRows) {
                 if (row <= 10) {
                     pdf_.Bold(true);
                     text(left[row][0], 72, y);
                     pdf_.Bold(false);
                 }
-                text(row < 10 ? left[row][1] : note[row - 10], 151, y);
+                if (row < 10)
+                    text(left[row][1], leftX[row], y);
+                else
+                    text(note[row - 10], noteX, y);
                 leftBottom = y;
             }
             if (row < rightRows) {
@@ -198,12 +213,16 @@ private:
                     text(right[row][0], 360, y);
                     pdf_.Bold(false);
                 }
-                text(row < 8 ? right[row][1] : acquireNote[row - 8], 439, y);
+                if (row < 8)
+                    text(right[row][1], rightX[row], y);
+                else
+                    text(acquireNote[row - 8], acquireNoteX, y);
                 rightBottom = y;
             }
             y += kRow;
         }
         headingY_ = std::max(rightBottom + 78, leftBottom + 54);
+        notesBottom_ = std::max(leftBottom, rightBottom);
     }
 
     // A label ending 7.2 points before its column; a sign the text fonts lack (the sum sign) is set in Symbol.
@@ -218,31 +237,38 @@ private:
         if (symbol) pdf_.TextFont(QStringLiteral("Arial"));
     }
 
+    // One line per group, on the seven columns: every group of a specimen fits its page under a logo.
     void colorimetry()
     {
-        double y = room(headingY_);
+        const std::vector<std::string_view> keys =
+            settings_.groups ? settings_.groups(static_cast<int>(specimen_.Type)) : std::vector<std::string_view>{};
+        std::vector<ReportGroupLine> lines;
+        for (std::string_view key : keys)
+            if (std::optional<ReportGroupLine> line = ReportGroupLineFor(key, specimen_, settings_.inspector))
+                lines.push_back(std::move(*line));
+        // The heading stands at its place below the notes; where the lines would then pass the end of the
+        // body (a long measurement note under a logo), the section moves up into the gap, keeping two lines
+        // below the notes, so that the specimen stays on its page.
+        double y = headingY_;
+        const double height = lines.empty() ? 0 : 18 + kRow * static_cast<double>(lines.size() - 1);
+        if (y + height > kReportBodyBottom) y = std::max(kReportBodyBottom - height, notesBottom_ + 2 * kRow);
+        y = room(y);
         style(true, 9);
         centred(QStringLiteral("Colorimetry"), y);
         pdf_.Bold(false);
         text(settings_.obsIllum, 540, y);
         y += 18;
-        const std::vector<std::string_view> keys =
-            settings_.groups ? settings_.groups(static_cast<int>(specimen_.Type)) : std::vector<std::string_view>{};
-        for (std::string_view key : keys) {
-            for (const InspectorRow& row : InspectorGroupRows(key, specimen_, settings_.inspector)) {
-                y = room(y);
-                pdf_.Bold(true);
-                text(Text(row.title()), kColumns[0], y);
-                pdf_.Bold(false);
-                for (int pair = 0; pair < 3; ++pair) label(row.cells[1 + 2 * pair], pair + 1, y);
-                for (int pair = 0; pair < 3; ++pair) {
-                    const std::size_t cell = 2 + 2 * static_cast<std::size_t>(pair);
-                    const QString value = Text(row.cells[cell]);
-                    if (!value.isEmpty()) text(value, kColumns[pair + 1], y);
-                    if (row.clipped[cell]) clipMarker(kColumns[pair + 1] + pdf_.Stringwidth(value) + 8, y);
-                }
-                y += kRow;
-            }
+        for (const ReportGroupLine& line : lines) {
+            y = room(y);
+            pdf_.Bold(true);
+            text(Text(line.title), kColumns[0], y);
+            pdf_.Bold(false);
+            for (int cell = 0; cell < 6; ++cell) label(line.labels[cell], cell + 1, y);
+            for (int cell = 0; cell < 6; ++cell)
+                if (!line.values[cell].empty()) text(Text(line.values[cell]), kColumns[cell + 1], y);
+            // Between the blue value and the next column.
+            if (line.clipped) clipMarker(kColumns[4] - 7.2, y);
+            y += kRow;
         }
     }
 
@@ -258,6 +284,7 @@ private:
     const SpecimenReportSettings& settings_;
     double y0_ = 0;
     double headingY_ = 0;
+    double notesBottom_ = 0;
 };
 
 } // namespace
@@ -315,7 +342,9 @@ void RunSpecimenReport(WinCollection& window)
         window.dialogs().showMessage(&window, QStringLiteral("Select the specimens to put in the report first."));
         return;
     }
-    const QString path = FileChooser()(&window, window.documentTitle() + QStringLiteral(".pdf"));
+    const QString path = FileChooser()(
+        &window, QDir(FileDialogFolder(QString::fromStdString(window.document()->fileName())))
+                     .filePath(ProposedFileName(window.documentTitle() + QStringLiteral(".pdf"))));
     if (path.isEmpty()) return;
 
     std::vector<std::shared_ptr<const Specimen>> specimens;

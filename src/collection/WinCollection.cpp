@@ -232,7 +232,7 @@ void WinCollection::activate()
     SldLa->setValue(static_cast<int>(std::trunc(viewing.La)));
     PopViewCond->setCurrentIndex(viewing.F == 0.8 ? 0 : viewing.F == 0.9 ? 1 : 2);
     ChkShowMean->hide();
-    const int space = PopRGBSpace->findText(QString::fromStdString(viewing.rgbSpace), Qt::MatchFixedString);
+    const int space = rgbSpaceRow(viewing.rgbSpace);
     if (space >= 0)
         PopRGBSpace->setCurrentIndex(space);
     if (viewing.relativeReference && FldRelative->currentItem() != nullptr)

@@ -187,6 +187,13 @@ public:
     static void SetDefaultDialogs(std::shared_ptr<CollectionDialogs> dialogs);
     CollectionDialogs& dialogs() const { return *dialogs_; }
 
+    // ---- Custom RGB working space ----
+    // The RGB list's last entry, which opens the "Custom RGB" window.
+    static QString CustomRGBEntry();
+    // Makes the numbers the collection's space "Custom" and recalculates it; says why and changes nothing
+    // when they define no space.
+    bool applyCustomRGB(const RGBPrimaries& primaries);
+
     // ---- Viewing state shown by the window ----
     const QString& obsIllum() const { return obsIllum_; }
     // The page set-up of this window's prints, shared by its two graphs; none until the first page set-up
@@ -323,6 +330,10 @@ private:
     void observerChanged(int row);
     void illuminantChanged(int row);
     void rgbSpaceChanged(int row);
+    // Opens the "Custom RGB" window for this collection; the space in force stays until Done.
+    void openCustomRGB();
+    // The RGB list's row that shows a space ("Custom" on the entry that opens its window); -1 for none.
+    int rgbSpaceRow(const std::string& space) const;
     void viewCondChanged(int row);
     void laFieldEdited();
     void laSliderMoved(int value);

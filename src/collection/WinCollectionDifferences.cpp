@@ -115,11 +115,26 @@ void WinCollection::showAverages()
 
 void WinCollection::appendAverage()
 {
-    auto average = AverageSpecimen(selectedSpecimens());
-    if (!average)
+    const std::vector<std::shared_ptr<Specimen>> selected = selectedSpecimens();
+    std::size_t leftOut = 0;
+    auto average = AverageSpecimen(selected, &leftOut);
+    const QString without = leftOut == 1 ? QStringLiteral("1 specimen has")
+                                         : QString::number(leftOut) + QStringLiteral(" specimens have");
+    if (!average) {
+        if (selected.size() >= 2)
+            dialogs_->showMessage(
+                this, leftOut == selected.size()
+                          ? QStringLiteral("No average was added: none of the selected specimens has data on the "
+                                           "1-nm grid (a sampling step it cannot take).")
+                          : QStringLiteral("No average was added: the selected spectra share no wavelength range."));
         return;
+    }
     addSpecimen(std::move(average));
     updateSpectrumGraph();
+    if (leftOut > 0)
+        dialogs_->showMessage(this, without + QStringLiteral(" no data on the 1-nm grid (a sampling step it cannot "
+                                                             "take) and %1 left out of the average.")
+                                                  .arg(leftOut == 1 ? QStringLiteral("was") : QStringLiteral("were")));
 }
 
 } // namespace kv

@@ -34,6 +34,9 @@ TextImportResult WinCollection::ReadImportText(const QByteArray& bytes, const QS
         read.message = std::string(kNotEnoughMemoryError);
     }
     progress.advance(1);
+    // A refusal names the file it concerns; the reader names the line and field.
+    if (!read.document)
+        read.message = displayName.toStdString() + ": " + read.message;
     return read;
 }
 

@@ -5,10 +5,12 @@
 #include "settings/AppSettings.h"
 #include "base/FormatMask.h"
 #include "base/NumberParse.h"
+#include "base/TextLines.h"
 #include "collection/ChromaticityDiagram.h"
 #include "collection/CollectionWidgets.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/WinProgress.h"
+#include "collection/WinRGBPrimaries.h"
 #include "graph/Graph2D.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
@@ -133,6 +135,11 @@ void WinCollection::connectViewingControls()
     connect(PopObserver, &QComboBox::currentIndexChanged, this, [this](int row) { observerChanged(row); });
     connect(PopIlluminant, &QComboBox::currentIndexChanged, this, [this](int row) { illuminantChanged(row); });
     connect(PopRGBSpace, &QComboBox::currentIndexChanged, this, [this](int row) { rgbSpaceChanged(row); });
+    // Choosing the custom entry while it is in force changes no index: it still opens the window.
+    connect(PopRGBSpace, &QComboBox::activated, this, [this](int row) {
+        if (!updating_ && PopRGBSpace->itemText(row) == CustomRGBEntry())
+            openCustomRGB();
+    });
     connect(PopViewCond, &QComboBox::currentIndexChanged, this, [this](int row) { viewCondChanged(row); });
     connect(PopLightUnits, &QComboBox::currentIndexChanged, this, [this](int row) {
         if (updating_ || row < 0)
@@ -184,8 +191,9 @@ void WinCollection::fillRGBSpaces(int illuminant)
     const QSignalBlocker blocker(PopRGBSpace);
     PopRGBSpace->clear();
     PopRGBSpace->addItems(RGBSpacesFor(illuminant, AppInstance().LinkRGBToIlluminant));
+    PopRGBSpace->addItem(CustomRGBEntry());
     const QString current = Utf8(document_->viewing().rgbSpace);
-    int row = PopRGBSpace->findText(current, Qt::MatchFixedString);
+    int row = rgbSpaceRow(document_->viewing().rgbSpace);
     if (row < 0 && !current.isEmpty()) {
         PopRGBSpace->insertItem(0, current);
         row = 0;
@@ -597,9 +605,58 @@ void WinCollection::rgbSpaceChanged(int row)
 {
     if (updating_ || row < 0)
         return;
-    if (!document_->viewing().setRGBWorkingSpace(PopRGBSpace->itemText(row).toStdString()))
+    CollectionViewing& viewing = document_->viewing();
+    if (PopRGBSpace->itemText(row) == CustomRGBEntry()) {
+        openCustomRGB();
+        // Numbers given before come back at once; without them the space in force stays until Done.
+        if (!viewing.setRGBWorkingSpace("Custom")) {
+            const QSignalBlocker blocker(PopRGBSpace);
+            PopRGBSpace->setCurrentIndex(std::max(rgbSpaceRow(viewing.rgbSpace), 0));
+            return;
+        }
+        viewingSettingsChanged();
+        return;
+    }
+    if (!viewing.setRGBWorkingSpace(PopRGBSpace->itemText(row).toStdString()))
         return;
     viewingSettingsChanged();
+}
+
+QString WinCollection::CustomRGBEntry()
+{
+    return QStringLiteral("Custom...");
+}
+
+int WinCollection::rgbSpaceRow(const std::string& space) const
+{
+    if (EqualsIgnoreCase(space, "Custom"))
+        return PopRGBSpace->findText(CustomRGBEntry(), Qt::MatchExactly);
+    return PopRGBSpace->findText(Utf8(space), Qt::MatchFixedString);
+}
+
+void WinCollection::openCustomRGB()
+{
+    WinRGBPrimaries* window = WinRGBPrimariesInstance();
+    window->setReceiver(this, [this](const RGBPrimaries& p) { return applyCustomRGB(p); });
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool WinCollection::applyCustomRGB(const RGBPrimaries& primaries)
+{
+    if (!document_->viewing().setCustomRGBWorkingSpace(primaries)) {
+        dialogs_->showMessage(this, QStringLiteral("These primaries, white point and gamma define no RGB space: "
+                                                   "the white's y must not be 0 and the three primaries must not "
+                                                   "lie on one line."));
+        return false;
+    }
+    {
+        const QSignalBlocker blocker(PopRGBSpace);
+        PopRGBSpace->setCurrentIndex(std::max(rgbSpaceRow("Custom"), 0));
+    }
+    viewingSettingsChanged();
+    return true;
 }
 
 void WinCollection::viewCondChanged(int row)

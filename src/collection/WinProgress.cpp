@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 #include <utility>
 
 namespace kv {
@@ -128,7 +129,10 @@ void WinProgress::SetValue(int value)
     if (filled == paintedWidth_)
         return;
     paintedWidth_ = filled;
-    ProgressBar1->repaint();
+    // The whole dialog, not the bar alone: a window system that reported the dialog on screen only after
+    // it came up never got its message painted, and the work never returns to the event loop to paint it.
+    // The dialog is small, so its message costs nothing beside the bar.
+    repaint();
     ++barRepaints_;
 }
 
@@ -173,17 +177,21 @@ QWidget* WinProgress::anchor(QWidget* over) const
 
 void WinProgress::waitUntilExposed()
 {
+    // Painting goes to the screen only once the widget is mapped, which Qt notes when it handles the
+    // window system's report; the window's own exposed flag can still hold from before the dialog last went
+    // down, so both are awaited.
     QWindow* handle = windowHandle();
-    if (!handle || handle->isExposed())
+    const auto onScreen = [this, handle] { return handle->isExposed() && testAttribute(Qt::WA_Mapped); };
+    if (!handle || onScreen())
         return;
     InputBlocker blocker;
     QElapsedTimer clock;
     clock.start();
     constexpr QEventLoop::ProcessEventsFlags kNoInputNoTimers =
         QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
-    while (!handle->isExposed() && clock.elapsed() < kExposeWaitMs) {
+    while (!onScreen() && clock.elapsed() < kExposeWaitMs) {
         QCoreApplication::processEvents(kNoInputNoTimers);
-        if (!handle->isExposed())
+        if (!onScreen())
             QThread::msleep(1);
     }
 }
@@ -339,12 +347,32 @@ void InstallInstrumentWaitProgress()
 
 // ---- One operation ----
 
+namespace {
+
+// The operations shown now, innermost last: when one inside another ends, the dialog goes back to what the
+// outer one does instead of going down (or standing with an empty message) while it still runs.
+struct ShownOperation {
+    const ProgressOperation* operation;
+    QString message;
+    int maximum;
+};
+
+std::vector<ShownOperation>& ShownOperations()
+{
+    static std::vector<ShownOperation> operations;
+    return operations;
+}
+
+} // namespace
+
 ProgressOperation::ProgressOperation(const QString& message, std::int64_t maximum, bool shown, QWidget* over)
     : shown_(shown)
 {
     if (!shown_)
         return;
     WinProgress* progress = WinProgressInstance();
+    outerValue_ = progress->value();
+    ShownOperations().push_back({this, message, ClampToInt(maximum)});
     progress->SetMaximum(ClampToInt(maximum));
     progress->SetValue(0);
     progress->SetMessage(message);
@@ -355,9 +383,26 @@ ProgressOperation::~ProgressOperation()
 {
     if (!shown_)
         return;
+    auto& operations = ShownOperations();
+    std::size_t depth = operations.size();
+    for (std::size_t i = operations.size(); i-- > 0;)
+        if (operations[i].operation == this) {
+            depth = i;
+            break;
+        }
+    if (depth < operations.size())
+        operations.erase(operations.begin() + static_cast<std::ptrdiff_t>(depth), operations.end());
     WinProgress* progress = WinProgressInstance();
-    progress->SetMessage(QString());
+    if (!operations.empty()) {
+        progress->SetMaximum(operations.back().maximum);
+        progress->SetMessage(operations.back().message);
+        progress->SetValue(outerValue_);
+        progress->RefreshNow();
+        return;
+    }
+    // Down first, so the emptied message is never painted.
     progress->Hide();
+    progress->SetMessage(QString());
 }
 
 void ProgressOperation::advance(std::int64_t value)

@@ -87,6 +87,8 @@ inline constexpr std::int64_t kWaitProgressTicks = 30;
 // One long operation shown in the progress dialog: the range, the position 0 and the message are set and
 // the dialog shown when the operation starts; the message is cleared and the dialog hidden when the scope
 // ends, also when the operation ends with an exception, so a modal dialog is never left standing. An
+// operation that runs inside another hands the dialog back to the outer one (its message, range and
+// position) when it ends. An
 // operation too short to need the dialog passes shown = false and the dialog is left alone.
 class ProgressOperation {
 public:
@@ -100,6 +102,7 @@ public:
 
 private:
     bool shown_;
+    int outerValue_ = 0; // where the bar stood for the operation this one runs inside
 };
 
 // Shows the opening of a collection file in the progress dialog: "Opening collection: " and the file's

@@ -31,7 +31,9 @@ double DeltaHab(double a1, double b1, double a2, double b2) {
     if (q <= 1e-9)
         return 0.0;
     const double dH = std::sqrt(q);
-    return a1 * b2 > a2 * b1 ? dH : -dH;
+    // The sign of sin(dh/2) with the hue difference dh in (-180, 180]: exactly opposite hues (a cross
+    // product of 0 with distinct hues) lie at +180 and count as positive, as CIE 15 takes them.
+    return a1 * b2 >= a2 * b1 ? dH : -dH;
 }
 
 double DeltaE94(double L1, double a1, double b1, double C1, double /*h1*/, double L2, double a2, double b2,

@@ -21,8 +21,9 @@ double DeltaECMC(double L1, double a1, double b1, double C1, double h1, double L
 double DeltaE2000(double L1, double a1, double b1, double L2, double a2, double b2, double kL, double kC,
                   double kH);
 
-// Signed CIELAB hue difference Delta H*ab: positive when sample 2 lies counter-clockwise of sample 1
-// (within half a turn); 0 when the hues agree or either chroma is 0.
+// Signed CIELAB hue difference Delta H*ab (CIE 15): 2 sqrt(C1 C2) sin(dh / 2) with dh = h2 - h1 taken in
+// (-180, 180], so positive when sample 2 lies counter-clockwise of sample 1 within half a turn or exactly
+// opposite; 0 when the hues agree or either chroma is 0.
 double DeltaHab(double a1, double b1, double a2, double b2);
 
 double Distance2D(double x1, double y1, double x2, double y2);

@@ -136,6 +136,11 @@ std::optional<double> RGBWorkingSpace(std::string_view name, double redX, double
     return 1.0 / s.gamma;
 }
 
+std::optional<double> CustomRGBWorkingSpace(const RGBPrimaries& p, RGBMatrix& matrix) {
+    return RGBWorkingSpace(kCustom, p.redX, p.redY, p.greenX, p.greenY, p.blueX, p.blueY, p.whiteX, p.whiteY,
+                           p.gamma, matrix);
+}
+
 RGB8 XYZtoRGB8(double X, double Y, double Z, const RGBMatrix& matrix, double inverseGamma,
                int compandingKind) {
     double e[3];

@@ -26,6 +26,16 @@ struct RGBSpaceDefinition {
     std::string_view name;
     double rx, ry, gx, gy, bx, by, wx, wy, gamma;
 };
+// The nine numbers of a custom working space, in the order RGBWorkingSpace takes them.
+struct RGBPrimaries {
+    double redX = 0.0, redY = 0.0;
+    double greenX = 0.0, greenY = 0.0;
+    double blueX = 0.0, blueY = 0.0;
+    double whiteX = 0.0, whiteY = 0.0;
+    double gamma = 2.2;
+    bool operator==(const RGBPrimaries&) const = default;
+};
+
 // The row of a named space (letter case ignored); null for "Custom" and unknown names.
 const RGBSpaceDefinition* FindRGBSpace(std::string_view name);
 
@@ -43,6 +53,9 @@ int CompandingKindForName(std::string_view name);
 std::optional<double> RGBWorkingSpace(std::string_view name, double redX, double redY, double greenX,
                                       double greenY, double blueX, double blueY, double whiteX,
                                       double whiteY, double gamma, RGBMatrix& matrix);
+
+// RGBWorkingSpace for "Custom" with these numbers.
+std::optional<double> CustomRGBWorkingSpace(const RGBPrimaries& p, RGBMatrix& matrix);
 
 struct RGB8 {
     int red = 0;

@@ -1,5 +1,7 @@
 #include "colour/ReferenceTables.h"
 
+#include "colour/CCT.h"
+
 namespace kv {
 
 namespace {
@@ -47,6 +49,7 @@ void BuildReferenceTables()
     if (gBuilt)
         return;
     BuildCMFTables();
+    BuildPlanckianLocusTable();
     BuildDensityTables();
     BuildIlluminantTables();
     BuildTCSTables();

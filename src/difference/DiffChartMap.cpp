@@ -26,23 +26,6 @@ std::optional<int> DiffZoneOf(std::optional<double> delta, const DiffZoneLimits&
     return 4;
 }
 
-std::optional<DiffZoneLimits> PushUpZoneLimits(const DiffZoneLimits& limits, int k, double value)
-{
-    if (k < 0 || k > 3)
-        return std::nullopt;
-    const double lower = k == 0 ? 0.0 : limits[static_cast<std::size_t>(k - 1)];
-    if (!(value > lower))
-        return std::nullopt;
-    DiffZoneLimits next = limits;
-    next[static_cast<std::size_t>(k)] = value;
-    for (std::size_t j = static_cast<std::size_t>(k) + 1; j < 4; ++j) {
-        if (next[j - 1] < limits[j])
-            break;
-        next[j] = limits[j] - limits[j - 1] + next[j - 1];
-    }
-    return next;
-}
-
 bool DiffChartMap::setChart(double sheetWidth, double sheetHeight, std::vector<DiffMapPatch> patches)
 {
     if (!(sheetWidth > 0) || !(sheetHeight > 0) || !std::isfinite(sheetWidth) || !std::isfinite(sheetHeight))

@@ -4,6 +4,7 @@
 // device (the canvas, a printer page, a picture), so what the screen shows, what is printed and what is
 // saved are one drawing.
 #include "model/DifferenceEngine.h"
+#include "model/DifferenceZones.h"
 
 #include <QColor>
 #include <QRectF>
@@ -24,9 +25,6 @@ struct DiffMapPatch {
     std::optional<double> delta; // the paired test's difference; nothing when no test supplies one
 };
 
-// Upper limits of difference zones 1 to 4; zone 5 lies above the last.
-using DiffZoneLimits = std::array<double, 4>;
-
 // The five zone colours, lowest difference first (the legend's swatches use them too).
 QColor DiffZoneColour(int zone);
 // The fill of a patch with no difference, or a difference of 0 or less.
@@ -34,11 +32,6 @@ inline const QColor kNoZoneColour = QColor(255, 255, 255);
 // 0 to 4, or nothing for a patch drawn white (no difference, or one of 0 or less). The first limit in
 // order that is not below the difference decides.
 std::optional<int> DiffZoneOf(std::optional<double> delta, const DiffZoneLimits& limits);
-
-// A zone limit typed into field k: nothing when it is not above the limit below it (0 for the first);
-// else the new limits, where a limit that reaches or passes the next pushes that one up by the same step,
-// keeping their gap, up the chain. Lowering a limit moves no other.
-std::optional<DiffZoneLimits> PushUpZoneLimits(const DiffZoneLimits& limits, int k, double value);
 
 class DiffChartMap {
 public:
@@ -55,7 +48,7 @@ public:
     // reference, and a number); every other patch has none.
     void pairWith(const DifferenceEngine& engine);
 
-    DiffZoneLimits zones = {1.0, 2.0, 3.0, 4.0};
+    DiffZoneLimits zones = kDefaultZoneLimits;
     QColor surround = QColor(0, 0, 0);
     char decimalChar = '.'; // of the difference shown in each patch
 

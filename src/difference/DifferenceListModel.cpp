@@ -18,15 +18,26 @@ DifferenceListModel::DifferenceListModel(const DifferenceEngine& engine, Side si
 
 void DifferenceListModel::refresh()
 {
-    beginResetModel();
-    endResetModel();
+    const int now = static_cast<int>(side_ == Side::References ? engine_.references().size() : engine_.tests().size());
+    if (now < rows_) {
+        beginResetModel();
+        rows_ = now;
+        endResetModel();
+        return;
+    }
+    const int before = rows_;
+    if (now > before) {
+        beginInsertRows({}, before, now - 1);
+        rows_ = now;
+        endInsertRows();
+    }
+    if (before > 0)
+        emit dataChanged(index(0, 0), index(before - 1, columnCount() - 1));
 }
 
 int DifferenceListModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid())
-        return 0;
-    return static_cast<int>(side_ == Side::References ? engine_.references().size() : engine_.tests().size());
+    return parent.isValid() ? 0 : rows_;
 }
 
 int DifferenceListModel::columnCount(const QModelIndex& parent) const
@@ -36,9 +47,11 @@ int DifferenceListModel::columnCount(const QModelIndex& parent) const
 
 QVariant DifferenceListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
     const auto row = static_cast<std::size_t>(index.row());
+    // The engine may hold fewer rows than the views were told of until the next refresh.
+    const std::size_t held = side_ == Side::References ? engine_.references().size() : engine_.tests().size();
+    if (!index.isValid() || index.row() >= rowCount() || row >= held)
+        return {};
     const Specimen& s = side_ == Side::References ? *engine_.references()[row] : *engine_.tests()[row].specimen;
     if (index.column() == 0 && role == Qt::DecorationRole)
         return MakeColorBoxPicture(s, monitor_);

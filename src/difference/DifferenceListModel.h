@@ -19,7 +19,8 @@ public:
     DifferenceListModel(const DifferenceEngine& engine, Side side, QObject* parent = nullptr);
 
     void setMonitor(const MonitorModel& monitor) { monitor_ = monitor; }
-    // The engine changed: every row is read again.
+    // The engine changed: every row is read again. While the rows stay the same, or are only added to,
+    // the view keeps its selection and scroll position; any other change resets it.
     void refresh();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -38,6 +39,7 @@ private:
     const DifferenceEngine& engine_;
     Side side_;
     MonitorModel monitor_;
+    int rows_ = 0; // the rows the views were last told of
 };
 
 // The rows a drag of test rows carries; nothing when the data are not such a drag.

@@ -2,10 +2,10 @@
 
 #include "base/FormatMask.h"
 #include "base/NumberParse.h"
+#include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
 #include "difference/WinDifference.h"
 #include "files/ChartFile.h"
-#include "files/SafeRead.h"
 #include "graph/Graph2D.h"
 #include "graph/widgets/ColorSelector.h"
 #include "model/DifferenceEngine.h"
@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -154,7 +153,11 @@ void WinDiffGraphChart::createControls()
     auto* surroundCaption = Place(new QLabel(QStringLiteral("Surround"), w), "Label1", 86, 42, 80, 20);
     surroundCaption->setAlignment(Qt::AlignCenter);
     RctSurround = Place(new ColorSelector(w), "RctSurround", 105, 64, 40, 20);
-    RctSurround->setColour(Colour32::fromRgb(0, 0, 0));
+    // A new map starts from the preferences: their surround and, when they rise as zones must, their limits.
+    const App& app = AppInstance();
+    RctSurround->setColour(app.DiffChartSurroundColor);
+    map_.surround = ToQColor(app.DiffChartSurroundColor);
+    map_.zones = ZoneLimitsRise(app.DiffZoneValues) ? app.DiffZoneValues : kDefaultZoneLimits;
     RctSurround->setToolTip(QStringLiteral("Select grid color"));
     connect(RctSurround, &ColorSelector::pressed, this, [this] {
         RctSurround->PickColour(QStringLiteral("Select the surround color"));
@@ -178,12 +181,11 @@ void WinDiffGraphChart::createControls()
     auto* zero = Place(new QLabel(QStringLiteral("0.0"), w), "Label3", 12, 142, 30, 20);
     zero->setAlignment(Qt::AlignCenter);
     static const char* const names[4] = {"FldZone0", "FldZone1", "FldZone2", "FldZone3"};
-    static const char* const texts[4] = {"1.0", "2.0", "3.0", "4.0"};
     for (int k = 0; k < 4; ++k) {
-        QLineEdit* f = Place(new QLineEdit(QString::fromLatin1(texts[k]), w), names[k], 46 + 40 * k, 142, 40, 20);
+        QLineEdit* f = Place(new QLineEdit(Limit(map_.zones[static_cast<std::size_t>(k)]), w), names[k],
+                             46 + 40 * k, 142, 40, 20);
         f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         FldZone[static_cast<std::size_t>(k)] = f;
-        map_.zones[static_cast<std::size_t>(k)] = ParseNumber(texts[k], '.');
         connect(f, &QLineEdit::editingFinished, this, [this, k] { zoneEdited(k); });
     }
     auto* plus = Place(new QLabel(QStringLiteral("+"), w), "Label4", 214, 141, 25, 20);
@@ -230,15 +232,11 @@ bool WinDiffGraphChart::loadChart(double sheetWidth, double sheetHeight, std::ve
 
 bool WinDiffGraphChart::openChartFile(const QString& path)
 {
-    const FileReadResult file = ReadRegularFile(path, kMaxChartFileBytes);
-    if (!file.ok()) {
-        dialogs_->showMessage(this, QString::fromUtf8(kChartUnableToRead.data(), kChartUnableToRead.size()));
-        return false;
-    }
-    const ChartReadResult read = ReadChartFile(
-        std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())), ChartType::Reflective);
+    const ChartReadResult read = ReadChartFileAt(path, ChartType::Reflective, AppInstance().DecimalChar);
     if (!read.chart) {
-        dialogs_->showMessage(this, QString::fromStdString(read.message));
+        dialogs_->showMessage(this, read.message.empty() ? QString::fromUtf8(kChartUnableToRead.data(),
+                                                                              kChartUnableToRead.size())
+                                                         : QString::fromStdString(read.message));
         return false;
     }
     const char decimal = AppInstance().DecimalChar;
@@ -260,8 +258,8 @@ void WinDiffGraphChart::chartOpen()
 {
     const QString path = chooseChartFile_
                              ? chooseChartFile_(this)
-                             : QFileDialog::getOpenFileName(this, QStringLiteral("Open Chart"), QString(),
-                                                            QStringLiteral("Text Files (*.txt);;All files (*)"));
+                             : ChooseFileToOpen(this, QStringLiteral("Open Chart"),
+                                                QStringLiteral("Text Files (*.txt);;All files (*)"));
     if (!path.isEmpty())
         openChartFile(path);
 }
@@ -310,9 +308,7 @@ bool WinDiffGraphChart::zoneEdited(int k)
     if (!limits) {
         // The message box takes the focus from the field: its own focus handler must not run again.
         QScopedValueRollback guard(refusingZone_, true);
-        const double lower = k == 0 ? 0.0 : map_.zones[static_cast<std::size_t>(k) - 1];
-        dialogs_->showMessage(this, QStringLiteral("The difference zone value must be greater than ") +
-                                        (k == 0 ? QStringLiteral("0.") : Limit(lower)));
+        dialogs_->showMessage(this, QString::fromStdString(ZoneRefusalMessage(map_.zones, k, DecimalChar())));
         field->setText(Limit(map_.zones[static_cast<std::size_t>(k)]));
         field->selectAll();
         return false;

@@ -5,12 +5,14 @@
 #include "base/TextLines.h"
 #include "collection/CollectionWidgets.h"
 #include "collection/SpecimenMime.h"
+#include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/WinProgress.h"
 #include "difference/DifferenceListModel.h"
 #include "difference/WinDiffExport.h"
 #include "difference/WinDiffGraphChart.h"
+#include "files/SafeRead.h"
 #include "files/SafeWrite.h"
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
@@ -18,6 +20,7 @@
 #include "graph/widgets/ColorPatch.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
+#include "model/MeasuredRange.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
 
@@ -30,7 +33,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFont>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -44,6 +46,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
@@ -69,13 +72,19 @@ struct Surround { double c, Nc, F; };
 constexpr Surround kSurrounds[] = {{0.525, 0.8, 0.8}, {0.59, 0.9, 0.9}, {0.69, 1.0, 1.0}};
 constexpr int kAverageSurround = 2;
 
-int SurroundIndex(const CollectionViewing& v)
+// The surround row of c, Nc and F; a triple that is none of the three counts as average.
+int SurroundIndex(double c, double Nc, double F)
 {
     for (int i = 0; i < 3; ++i)
-        if (std::fabs(kSurrounds[i].c - v.c) < 1e-9 && std::fabs(kSurrounds[i].Nc - v.Nc) < 1e-9 &&
-            std::fabs(kSurrounds[i].F - v.F) < 1e-9)
+        if (std::fabs(kSurrounds[i].c - c) < 1e-9 && std::fabs(kSurrounds[i].Nc - Nc) < 1e-9 &&
+            std::fabs(kSurrounds[i].F - F) < 1e-9)
             return i;
     return kAverageSurround;
+}
+
+int SurroundIndex(const CollectionViewing& v)
+{
+    return SurroundIndex(v.c, v.Nc, v.F);
 }
 
 const QColor kPassText(0, 144, 0);
@@ -98,20 +107,20 @@ QPointer<WinDifference>& Instance()
 
 QString DifferenceDialogs::chooseSettingsFileToSave(QWidget* parent, const QString& proposedPath)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Difference Settings"), proposedPath,
-                                        QStringLiteral("Text files (*.txt);;All files (*)"));
+    return ChooseFileToSave(parent, QStringLiteral("Save Difference Settings"), proposedPath,
+                            QStringLiteral("Text files (*.txt);;All files (*)"));
 }
 
 QString DifferenceDialogs::chooseExportFileToSave(QWidget* parent, const QString& proposedPath)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Export Differences"), proposedPath,
-                                        QStringLiteral("Text files (*.txt);;All files (*)"));
+    return ChooseFileToSave(parent, QStringLiteral("Export Differences"), proposedPath,
+                            QStringLiteral("Text files (*.txt);;All files (*)"));
 }
 
 QString DifferenceDialogs::chooseSettingsFileToOpen(QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open Difference Settings"), FileDialogFolder(),
-                                        QStringLiteral("Text files (*.txt);;All files (*)"));
+    return ChooseFileToOpen(parent, QStringLiteral("Open Difference Settings"),
+                            QStringLiteral("Text files (*.txt);;All files (*)"));
 }
 
 WinDifference* ExistingWinDifference()
@@ -119,10 +128,29 @@ WinDifference* ExistingWinDifference()
     return Instance();
 }
 
+namespace {
+
+std::function<QMenuBar*(QWidget*)>& MenuBarFactory()
+{
+    static std::function<QMenuBar*(QWidget*)> factory;
+    return factory;
+}
+
+} // namespace
+
+void SetWinDifferenceMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory)
+{
+    MenuBarFactory() = std::move(factory);
+}
+
 WinDifference* WinDifferenceInstance()
 {
-    if (!Instance())
+    if (!Instance()) {
         Instance() = new WinDifference;
+        // Whoever asks first (the tool palette or a measurement window), the window has its menus.
+        if (MenuBarFactory())
+            Instance()->installMenuBar(MenuBarFactory()(Instance()));
+    }
     return Instance();
 }
 
@@ -132,7 +160,8 @@ WinDifference::WinDifference(QWidget* parent) : QMainWindow(parent), dialogs_(st
 {
     setObjectName(QStringLiteral("WinDifference"));
     setWindowTitle(QStringLiteral("Difference"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Closing ends the window with its lists and edits; the next one starts again from the preferences.
+    setAttribute(Qt::WA_DeleteOnClose, true);
     MarkDocumentWindow(this);
     loadSettingsFromApp();
     createControls();
@@ -157,10 +186,9 @@ WinDifference::WinDifference(QWidget* parent) : QMainWindow(parent), dialogs_(st
     g.SetScaleV("linear", -100, 100, 25, 25);
     g.SetTickMarkLabelFontSize(10);
     g.TickMarkLabelFormatV = std::string("-0", 2);
-    g.GridLineColor = Colour32::fromRgb(224, 224, 224);
-    g.AxesColor = Colour32::fromRgb(192, 192, 192);
     g.SetDecimalChar(DecimalChar());
     DiffGraph->Initialize();
+    loadGraphLookFromApp();
 
     connectControls();
     showSettings();
@@ -182,23 +210,32 @@ void WinDifference::setDialogs(std::shared_ptr<DifferenceDialogs> dialogs)
         dialogs_ = std::move(dialogs);
 }
 
+// A new window starts from the difference settings of the preferences; what the user then changes in it
+// stays its own. A stored value the window cannot use (an unknown illuminant, a luminance outside 0-1000,
+// a weight of 0 or less, an unknown metric) gives the value a window has without preferences.
 void WinDifference::loadSettingsFromApp()
 {
     const App& app = AppInstance();
     CollectionViewing v = CollectionViewing::Defaults();
-    v.observer = app.CollObserver == 1 ? 1 : 0;
+    v.observer = app.DiffObserver == 1 ? 1 : 0;
     // A preference naming no built-in illuminant (the custom one among them) gives D65.
-    const auto illuminant = static_cast<int>(app.CollIlluminant);
+    const auto illuminant = static_cast<int>(app.DiffIlluminant);
     v.setIlluminant(illuminant >= 0 && illuminant < kBuiltInIlluminantCount ? illuminant : CodeOf(Illuminant::D65));
-    v.La = 200.0;
-    v.c = kSurrounds[kAverageSurround].c;
-    v.Nc = kSurrounds[kAverageSurround].Nc;
-    v.F = kSurrounds[kAverageSurround].F;
+    v.La = app.DiffLuminanceAmbient >= 0.0 && app.DiffLuminanceAmbient <= 1000.0 ? app.DiffLuminanceAmbient : 200.0;
+    // The surround popup offers three rows: the fields show what the engine computes with.
+    const Surround& surround = kSurrounds[SurroundIndex(app.DiffCcoef, app.DiffChromInductFactor, app.DiffDegreeOfAdapt)];
+    v.c = surround.c;
+    v.Nc = surround.Nc;
+    v.F = surround.F;
     const MonitorModel monitor = MonitorFromAppSettings();
     v.xyzToRgb = monitor.xyzToRgb;
     v.invGamma = monitor.invGamma;
     v.compand = static_cast<int>(app.MonCompand);
     engine_.setViewing(v);
+
+    engine_.setWeights({app.DiffCMCl, app.DiffCMCc, app.DiffkL94, app.DiffkC94, app.DiffkH94, app.DiffkL2000,
+                        app.DiffkC2000, app.DiffkH2000});
+    engine_.setMetric(MetricFromName(app.DiffPassFailMetric).value_or(PassFailMetric::dEab));
 
     DifferenceThresholds t;
     t.dXt = app.DiffThreshdXt, t.dYt = app.DiffThreshdYt, t.dZt = app.DiffThreshdZt;
@@ -219,6 +256,21 @@ void WinDifference::loadSettingsFromApp()
     t.dEab = app.DiffThreshdEab, t.dECMC = app.DiffThreshdECMC, t.dE94 = app.DiffThreshdE94;
     t.dE2000 = app.DiffThreshdE2000;
     engine_.setThresholds(t);
+}
+
+// The graph's look as the preferences keep it for the difference graph.
+void WinDifference::loadGraphLookFromApp()
+{
+    const App& app = AppInstance();
+    Graph2D& g = DiffGraph->graph();
+    g.GridLineColor = app.DiffSpecGridLineColor;
+    g.AxesColor = app.DiffSpecAxesLineColor;
+    g.ScaleLineRectFillColor = app.DiffSpecBackgroundColor;
+    lineColour_ = app.DiffSpecLineColor;
+    lineWidth_ = static_cast<int>(std::clamp<std::int64_t>(app.DiffSpecLineWidth, 1, 9));
+    const QSignalBlocker block(ChkShowGrid);
+    ChkShowGrid->setChecked(app.DiffSpecShowGridH || app.DiffSpecShowGridV);
+    FldLineWidth->setText(QString::number(lineWidth_));
 }
 
 void WinDifference::connectControls()
@@ -269,8 +321,15 @@ void WinDifference::connectControls()
         lineWidthEdited();
     });
 
-    connect(LstTest->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { showSelectedTest(); });
-    connect(LstReference->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { showSelectedTest(); });
+    // A test chosen in the list shows its pair; choosing references (to copy or delete them) changes nothing
+    // shown.
+    connect(LstTest->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        showSelectedTest();
+        markPairedReference();
+    });
+    // Reference row r stands beside test row r: the reference list follows the test list's scrolling.
+    connect(LstTest->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { LstReference->verticalScrollBar()->setValue(value); });
 }
 
 // ---- Lists ----------------------------------------------------------------------------------------------------
@@ -649,6 +708,11 @@ WinDifference::ExportOutcome WinDifference::exportDifferences(const DiffExportOp
                       QStringLiteral(" left out of the export: a test without a reference, with a reference of "
                                      "another type, or of another kind than the first exported test."));
     }
+    if (counts->notComputed > 0)
+        dialogs_->showMessage(this, QStringLiteral("Tests written as \"Not computed\", without values: %1. Their "
+                                                   "colorimetry or that of their reference could not be computed (a "
+                                                   "sampling step the 1-nm grid cannot take).")
+                                        .arg(counts->notComputed));
     return ExportOutcome::Written;
 }
 
@@ -673,13 +737,20 @@ bool WinDifference::openSettingsFile()
     const QString path = dialogs_->chooseSettingsFileToOpen(this);
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        dialogs_->showMessage(this, QStringLiteral("Unable to open the difference settings file."));
+    // Only a regular file, read whole: a FIFO or device must not hang the window, and a file too large to
+    // be a settings file is refused rather than read in part.
+    const FileReadResult file = ReadRegularFile(path, kMaxDifferenceSettingsFileBytes);
+    // A file that went away after it was chosen is passed over like a cancelled dialog.
+    if (file.status == FileReadStatus::Missing)
+        return false;
+    if (!file.ok()) {
+        dialogs_->showMessage(
+            this, file.status == FileReadStatus::TooLarge
+                      ? QStringLiteral("The file is too large to be a difference settings file; it was not read.")
+                      : QStringLiteral("Unable to open the difference settings file: ") + file.error);
         return false;
     }
-    // A settings file is a few kilobytes; anything far larger is not one.
-    const QByteArray bytes = file.read(1 << 20);
+    const QByteArray& bytes = file.bytes;
     RememberFileDialogFolder(path);
     QString name = QFileInfo(path).fileName();
     if (name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
@@ -726,11 +797,11 @@ void WinDifference::refresh()
     };
     LblNRefSpecimens->setText(count(engine_.references().size()));
     LblNTestSpecimens->setText(count(engine_.tests().size()));
-    // A model reset drops the selection: the test shown before stays shown, or the first one comes up.
+    // The lists keep their selections while their rows stay; after a deletion the test shown before stays
+    // shown, or the first one comes up.
     const int rows = static_cast<int>(engine_.tests().size());
-    const int show = selected >= 0 && selected < rows ? selected : (rows > 0 ? 0 : -1);
-    if (show >= 0 && !engine_.references().empty())
-        LstTest->selectRow(show);
+    if (selectedTest() < 0 && rows > 0 && !engine_.references().empty())
+        LstTest->selectRow(selected >= 0 && selected < rows ? selected : 0);
     showStatistics();
     showSelectedTest();
     updateMenuItems();
@@ -768,7 +839,24 @@ void WinDifference::selectTest(int row)
         return;
     }
     LstTest->selectRow(row);
+    LstTest->scrollTo(testModel_->index(row, 1));
     showSelectedTest();
+    markPairedReference();
+}
+
+void WinDifference::markPairedReference()
+{
+    const int row = selectedTest();
+    if (row < 0 || row >= static_cast<int>(engine_.tests().size()))
+        return;
+    // A test without a partner, or with one of another kind, leaves the reference selection alone.
+    const TestEntry& t = engine_.tests()[static_cast<std::size_t>(row)];
+    if (t.state != PairState::Compared || t.referenceIndex >= engine_.references().size())
+        return;
+    const QModelIndex reference = refModel_->index(static_cast<int>(t.referenceIndex), 1);
+    LstReference->selectionModel()->setCurrentIndex(
+        reference, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    LstReference->scrollTo(reference);
 }
 
 void WinDifference::clearDifferences()
@@ -799,10 +887,11 @@ void WinDifference::showSelectedTest()
     const auto reference = engine_.referenceFor(static_cast<std::size_t>(row));
     ColorPatch1->TestSpecimen = t.specimen;
     ColorPatch1->RefSpecimen = reference ? engine_.references()[*reference] : nullptr;
-    ColorPatch1->NumColorsToShow = reference ? 2 : 0;
+    // Only a compared pair shows its colours: side by side, specimens of two kinds would mislead.
+    ColorPatch1->NumColorsToShow = t.state == PairState::Compared ? 2 : 0;
     ColorPatch1->update();
     if (t.state != PairState::Compared) {
-        // No partner or another kind: the reason, and nothing of an earlier pair.
+        // No partner, another kind or no colorimetry: the reason, and nothing of an earlier pair.
         LblPassFail->setStyleSheet(QStringLiteral("color: rgb(224, 32, 0)"));
         LblPassFail->setText(Text(PairStateText(t.state)));
         FitCaptionFont(LblPassFail, 8);
@@ -903,12 +992,20 @@ void WinDifference::showSelectedTest()
     LblPassFail->setStyleSheet(t.pass ? QStringLiteral("color: rgb(0, 144, 0)") : QStringLiteral("color: rgb(224, 32, 0)"));
     LblPassFail->setText(t.pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
 
-    // The spectral difference, test minus reference, in percent.
+    // The spectral difference, test minus reference, in percent, over the range both spectra were measured:
+    // beyond it one of them holds no value, and a difference from zero would be invented.
     const Specimen& r = *engine_.references()[t.referenceIndex];
+    const auto shared = SharedGridRange(r, *t.specimen);
+    if (!shared) {
+        DiffGraph->Redraw();
+        return;
+    }
     G2DGroup curve;
-    curve.Coordinates.reserve(kGridSize);
-    for (std::size_t i = 0; i < kGridSize; ++i)
-        curve.AddCoordinates(380.0 + static_cast<double>(i), 100.0 * (t.specimen->Data1nm[i] - r.Data1nm[i]));
+    curve.Coordinates.reserve(static_cast<std::size_t>(shared->end - shared->start + 1));
+    for (std::int64_t nm = shared->start; nm <= shared->end; ++nm) {
+        const auto i = static_cast<std::size_t>(nm - kGridStart);
+        curve.AddCoordinates(static_cast<double>(nm), 100.0 * (t.specimen->Data1nm[i] - r.Data1nm[i]));
+    }
     curve.Connect = true;
     curve.DrawWithGroupAttributes = true;
     curve.LineColor = curve.FillColor = curve.OutlineColor = curve.PairLineColor = lineColour_;

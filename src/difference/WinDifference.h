@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -114,11 +115,13 @@ private:
     void createPropertiesPanel(QWidget* w);
     void connectControls();
     void loadSettingsFromApp();
+    void loadGraphLookFromApp();
     void showSettings();
     void showViewing();
     void refresh(); // lists, statistics and the selected test, after any change in the engine
     void showStatistics();
     void showSelectedTest();
+    void markPairedReference(); // selects and shows the selected test's reference
     void clearDifferences();
     void showPage(int page);
     void updateObsIllum();
@@ -185,8 +188,10 @@ private:
     QMenuBar* menuBar_ = nullptr;
 };
 
-// The one difference window, made on first use.
+// The one difference window, made on first use with the menu bar of the factory (none when none is set).
+// Closing it destroys it.
 WinDifference* WinDifferenceInstance();
+void SetWinDifferenceMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory);
 // The difference window if one was made, else nullptr: for windows that must not make an empty one.
 WinDifference* ExistingWinDifference();
 

@@ -102,7 +102,10 @@ void WinDifference::createControls()
         list->viewport()->installEventFilter(this);
         list->installEventFilter(this);
     }
-    LstTest->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    // A verdict column of its own width: a long reason ("Mismatched types", in full in its tooltip) must not
+    // squeeze the identifiers of every row.
+    LstTest->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+    LstTest->horizontalHeader()->resizeSection(2, 50);
     LstTest->setDragEnabled(true);
     LstTest->setDragDropMode(QAbstractItemView::DragDrop);
     LblNRefSpecimens = Place(Label(w, QStringLiteral("0 specimens"), Qt::AlignCenter), "LblNRefSpecimens", 10, 705, 175, 20);

@@ -10,6 +10,8 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -28,6 +30,52 @@ WinEditData::Hooks& CurrentHooks()
 QString Str(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 char Decimal() { return AppInstance().DecimalChar; }
+
+// The value cells' editor walks the "Value" column: Tab, Return, Enter and the down arrow open the next
+// row's cell (Shift the previous one), the up arrow the previous one, and both ends wrap around, so a
+// spectrum is typed without reaching for the mouse.
+class ValueColumnDelegate : public QStyledItemDelegate {
+public:
+    ValueColumnDelegate(QTableWidget* table) : QStyledItemDelegate(table), table_(table) {}
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor == nullptr || event->type() != QEvent::KeyPress)
+            return QStyledItemDelegate::eventFilter(object, event);
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
+        int step = 0;
+        switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+            step = shift ? -1 : 1;
+            break;
+        case Qt::Key_Backtab:
+        case Qt::Key_Up:
+            step = -1;
+            break;
+        default:
+            return QStyledItemDelegate::eventFilter(object, event);
+        }
+        const int rows = table_->rowCount();
+        const int row = table_->currentRow();
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (rows > 0) {
+            const int target = ((row < 0 ? 0 : row) + step + rows) % rows;
+            table_->setCurrentCell(target, 1);
+            table_->editItem(table_->item(target, 1));
+        }
+        return true;
+    }
+
+private:
+    QTableWidget* table_;
+};
 
 } // namespace
 
@@ -93,6 +141,7 @@ WinEditData::WinEditData(QWidget* parent) : QWidget(parent, Qt::Window), specime
     LstData->setSelectionMode(QAbstractItemView::SingleSelection);
     LstData->setEditTriggers(QAbstractItemView::AllEditTriggers);
     LstData->setMinimumWidth(170);
+    LstData->setItemDelegateForColumn(1, new ValueColumnDelegate(LstData));
 
     auto* idRow = new QHBoxLayout;
     auto* idLabel = label("Label5", "Id1");

@@ -1,6 +1,7 @@
 #include "exchange/WinExport.h"
 
 #include "collection/CollectionWidgets.h"
+#include "collection/FileDialogs.h"
 #include "collection/WinCollection.h"
 #include "collection/SpecimenListModel.h"
 #include "settings/AppSettings.h"
@@ -8,7 +9,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -353,16 +353,19 @@ void WinExport::exportNow()
             message(text.message);
         return;
     }
-    const QString proposed = window->documentTitle() + Str(row.extension);
+    const QString proposed = ProposedFileName(window->documentTitle() + Str(row.extension));
     const QString filter = row.extension == ".csv"   ? QStringLiteral("Comma-separated text (*.csv)")
                            : row.extension == ".tsv" ? QStringLiteral("TAB-separated text (*.tsv)")
                                                      : QStringLiteral("Text (*.txt)");
     const QString path = hooks.chooseFile ? hooks.chooseFile(this, proposed, filter)
-                                          : QFileDialog::getSaveFileName(window, QStringLiteral("Export"), proposed, filter);
+                                          : ChooseFileToSave(window, QStringLiteral("Export"), proposed, filter,
+                                                             QString::fromStdString(doc.fileName()));
     if (path.isEmpty())
         return;
     if (const auto failure = SaveExportText(path, *text.bytes))
         message(*failure);
+    else if (!text.notice.empty())
+        message(text.notice);
 }
 
 WinExport* WinExportInstance()

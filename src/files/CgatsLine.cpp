@@ -2,6 +2,7 @@
 
 #include "base/NumberParse.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace kv {
@@ -267,6 +268,30 @@ std::int64_t CgatsInteger(std::string_view text)
         return ParseInteger(text, ',');
     const auto value = static_cast<std::int64_t>(digits);
     return negative ? -value : value;
+}
+
+std::optional<double> CgatsStrictNumber(std::string_view text)
+{
+    bool negative = false;
+    std::uint64_t digits = 0;
+    int decimals = 0;
+    if (ScanPlainDecimal(text, negative, digits, decimals)) {
+        const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
+        return negative ? -value : value;
+    }
+    if (!IsNumeric(text, ','))
+        return std::nullopt;
+    const double value = ParseNumber(text, ',');
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> CgatsStrictInteger(std::string_view text)
+{
+    if (!CgatsStrictNumber(text))
+        return std::nullopt;
+    return CgatsInteger(text);
 }
 
 } // namespace kv

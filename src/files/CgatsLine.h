@@ -3,6 +3,7 @@
 // flavours, and MeasureTool text). Pure functions on one line of UTF-8 text.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,5 +55,12 @@ double CgatsNumber(std::string_view text);
 
 // CgatsNumber truncated toward zero, as ParseInteger(text, ',') reads it.
 std::int64_t CgatsInteger(std::string_view text);
+
+// CgatsNumber of a field that must hold a number: nothing when the field is empty, holds anything besides
+// one number, or gives no finite value. A file's field never becomes 0 by being unreadable.
+std::optional<double> CgatsStrictNumber(std::string_view text);
+
+// CgatsInteger of a field that must hold a number, with CgatsStrictNumber's refusals.
+std::optional<std::int64_t> CgatsStrictInteger(std::string_view text);
 
 } // namespace kv

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <optional>
 
 namespace kv {
 namespace {
@@ -116,7 +117,6 @@ const FlavourRow& RowOf(CgatsFlavour flavour)
 }
 
 // Numbers in these files are written with "." by most programs and with "," by some; both are read.
-double FileNumber(std::string_view text) { return CgatsNumber(text); }
 std::int64_t FileInteger(std::string_view text) { return CgatsInteger(text); }
 
 // Wavelengths beyond this are no wavelengths; bounding them keeps the grid arithmetic exact.
@@ -155,14 +155,26 @@ bool HoldsMarkBeforeLastLine(std::string_view bytes, std::string_view mark)
 
 class SpecimenStorageError {};
 
-// One line of the file: where its bytes are, and what the conversion makes of it, so that records can be
-// told apart without converting a line twice on one thread.
+// One line of the file that holds a field (blank lines mean nothing anywhere in these files and are not
+// kept): where its bytes start, and what the conversion makes of it, so that records can be told apart
+// without converting a line twice on one thread.
 struct LineSpan {
     std::size_t begin = 0;  // its first byte
-    std::size_t end = 0;    // just past its last byte, the line end excluded
     std::size_t fields = 0; // fields of the converted line
     bool endData = false;   // its first field is END_DATA
     bool ascii = false;     // no byte above 127: the line is UTF-8 as it stands
+};
+
+// A LineSpan as the index keeps it, in four bytes, so that the index of a file of the shortest lines stays
+// within two bytes per byte of the file: its start within its piece of the file (pieces are at most 64 KB),
+// and its field count, saturated (a line of more fields is shaped again when asked for).
+struct PackedLine {
+    static constexpr std::size_t kPieceLimit = std::size_t{1} << 16;
+    static constexpr std::uint16_t kEndData = 1u << 15;
+    static constexpr std::uint16_t kAscii = 1u << 14;
+    static constexpr std::uint16_t kFieldMask = kAscii - 1; // the mask itself: that many fields or more
+    std::uint16_t offset = 0;
+    std::uint16_t shape = 0;
 };
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -178,19 +190,37 @@ bool IsLineStart(std::string_view bytes, std::size_t q)
     return bytes[q - 1] == '\n' || (bytes[q - 1] == '\r' && bytes[q] != '\n');
 }
 
+std::size_t LineEnd(std::string_view bytes, std::size_t begin)
+{
+    const std::size_t e = bytes.find_first_of("\r\n", begin);
+    return e == std::string_view::npos ? bytes.size() : e;
+}
+
+// The number of the line that starts at a byte, counted from 1 as an editor counts it. Only a refusal
+// asks, so it is found by counting rather than kept for every line.
+std::size_t LineNumberAt(std::string_view bytes, std::size_t begin)
+{
+    std::size_t number = 1;
+    for (std::size_t q = 0; q < begin && q < bytes.size(); ++q)
+        if (bytes[q] == '\n' || (bytes[q] == '\r' && (q + 1 >= bytes.size() || bytes[q + 1] != '\n')))
+            ++number;
+    return number;
+}
+
 // The text of a line, decoded as TextLineReader decodes it: into scratch when it is not ASCII.
 std::string_view LineText(std::string_view bytes, const LineSpan& line, std::string& scratch)
 {
-    const std::string_view raw = bytes.substr(line.begin, line.end - line.begin);
+    const std::string_view raw = bytes.substr(line.begin, LineEnd(bytes, line.begin) - line.begin);
     if (line.ascii)
         return raw;
     scratch = DecodeTextBytes(raw);
     return scratch;
 }
 
-// The lines that start within [from, to), each with its shape.
+// The lines that start within [from, to) and hold a field, each with its shape; the file's first line is
+// kept whatever it holds, as it tells the flavour.
 void IndexPiece(std::string_view bytes, std::size_t first, std::size_t from, std::size_t to,
-                std::vector<LineSpan>& lines)
+                std::vector<PackedLine>& lines)
 {
     std::size_t q = from;
     if (q != first)
@@ -198,8 +228,6 @@ void IndexPiece(std::string_view bytes, std::size_t first, std::size_t from, std
             ++q;
     std::string scratch;
     while (q < to) {
-        LineSpan line;
-        line.begin = q;
         unsigned char high = 0;
         std::size_t e = q;
         for (; e < bytes.size(); ++e) {
@@ -208,52 +236,95 @@ void IndexPiece(std::string_view bytes, std::size_t first, std::size_t from, std
                 break;
             high |= static_cast<unsigned char>(c);
         }
-        line.end = e;
-        line.ascii = high < 0x80;
-        const ConvertedLineShape shape = ShapeOfConvertedLine(LineText(bytes, line, scratch));
-        line.fields = shape.fields;
-        line.endData = EqualsIgnoreCase(shape.firstField(), "END_DATA");
-        lines.push_back(line);
+        const bool ascii = high < 0x80;
+        const std::string_view raw = bytes.substr(q, e - q);
+        if (!ascii)
+            scratch = DecodeTextBytes(raw);
+        const ConvertedLineShape shape = ShapeOfConvertedLine(ascii ? raw : std::string_view(scratch));
+        if (shape.fields > 0 || q == first) {
+            PackedLine line;
+            line.offset = static_cast<std::uint16_t>(q - from);
+            line.shape = static_cast<std::uint16_t>(std::min<std::size_t>(shape.fields, PackedLine::kFieldMask));
+            if (EqualsIgnoreCase(shape.firstField(), "END_DATA"))
+                line.shape |= PackedLine::kEndData;
+            if (ascii)
+                line.shape |= PackedLine::kAscii;
+            lines.push_back(line);
+        }
         if (e >= bytes.size())
             break;
         q = e + (bytes[e] == '\r' && e + 1 < bytes.size() && bytes[e + 1] == '\n' ? 2 : 1);
     }
 }
 
-// Every line of the file, found on the cores: the bytes are cut into pieces, and each piece's lines (those
-// that start in it) are found and shaped on their own.
-std::vector<LineSpan> IndexLines(std::string_view bytes, const CgatsReadTuning& tuning)
-{
-    constexpr std::size_t kPieceBytes = 64 * 1024;
-    const std::size_t first = FirstLineStart(bytes);
-    if (first >= bytes.size())
-        return {};
-    const std::size_t piece = std::min(tuning.pieceBytes > 0 ? tuning.pieceBytes : kPieceBytes, bytes.size());
-    const std::size_t pieces = (bytes.size() - first + piece - 1) / piece;
-    std::vector<std::vector<LineSpan>> found(pieces);
-    ParallelControl control;
-    control.threads = tuning.threads;
-    // The threads' heaps are first made here; made small, they would grow a page at a time while the
-    // records are read.
-    control.workersAllocate = true;
-    ParallelFor(
-        pieces,
-        [&](std::size_t i) {
-            const std::size_t from = first + i * piece;
-            IndexPiece(bytes, first, from, std::min(bytes.size(), from + piece), found[i]);
-        },
-        control);
-    std::size_t total = 0;
-    for (const auto& f : found)
-        total += f.size();
-    std::vector<LineSpan> lines;
-    lines.reserve(total);
-    for (auto& f : found) {
-        lines.insert(lines.end(), f.begin(), f.end());
-        std::vector<LineSpan>().swap(f);
+// Every line of the file that holds a field, found on the cores: the bytes are cut into pieces, and each
+// piece's lines (those that start in it) are found and shaped on their own. The pieces stay apart, each
+// no larger than it needs, so that the index is never held twice.
+class LineIndex {
+public:
+    void build(std::string_view bytes, const CgatsReadTuning& tuning)
+    {
+        bytes_ = bytes;
+        constexpr std::size_t kPieceBytes = 64 * 1024;
+        const std::size_t first = FirstLineStart(bytes);
+        if (first >= bytes.size())
+            return;
+        const std::size_t piece = std::min({tuning.pieceBytes > 0 ? tuning.pieceBytes : kPieceBytes, bytes.size(),
+                                            PackedLine::kPieceLimit});
+        const std::size_t pieces = (bytes.size() - first + piece - 1) / piece;
+        pieces_.resize(pieces);
+        ParallelControl control;
+        control.threads = tuning.threads;
+        // The threads' heaps are first made here; made small, they would grow a page at a time while the
+        // records are read.
+        control.workersAllocate = true;
+        ParallelFor(
+            pieces,
+            [&](std::size_t i) {
+                Piece& p = pieces_[i];
+                p.from = first + i * piece;
+                IndexPiece(bytes, first, p.from, std::min(bytes.size(), p.from + piece), p.lines);
+                p.lines.shrink_to_fit();
+            },
+            control);
+        // Pieces without a line are dropped, so that a lookup lands in a piece that holds the line.
+        std::erase_if(pieces_, [](const Piece& p) { return p.lines.empty(); });
+        starts_.reserve(pieces_.size());
+        for (const auto& p : pieces_) {
+            starts_.push_back(size_);
+            size_ += p.lines.size();
+        }
     }
-    return lines;
-}
+
+    std::size_t size() const { return size_; }
+
+    LineSpan operator[](std::size_t i) const
+    {
+        const auto at = std::upper_bound(starts_.begin(), starts_.end(), i) - 1;
+        const Piece& p = pieces_[static_cast<std::size_t>(at - starts_.begin())];
+        const PackedLine packed = p.lines[i - *at];
+        LineSpan line;
+        line.begin = p.from + packed.offset;
+        line.fields = packed.shape & PackedLine::kFieldMask;
+        line.endData = (packed.shape & PackedLine::kEndData) != 0;
+        line.ascii = (packed.shape & PackedLine::kAscii) != 0;
+        if (line.fields == PackedLine::kFieldMask) {
+            std::string scratch;
+            line.fields = ShapeOfConvertedLine(LineText(bytes_, line, scratch)).fields;
+        }
+        return line;
+    }
+
+private:
+    struct Piece {
+        std::size_t from = 0;
+        std::vector<PackedLine> lines;
+    };
+    std::string_view bytes_;
+    std::vector<Piece> pieces_;
+    std::vector<std::size_t> starts_;
+    std::size_t size_ = 0;
+};
 
 // What the records of one data block share: the format and the header as they stood at its BEGIN_DATA.
 struct DataBlock {
@@ -262,14 +333,21 @@ struct DataBlock {
     std::vector<std::size_t> spectralColumns;
     std::vector<std::int64_t> namedWavelengths;
     double valueDivisor = 0.0;
+    std::vector<std::string> names; // the format's field names, to say which one a refusal concerns
     std::array<std::string, static_cast<std::size_t>(Key::Count)> header;
 };
 
-// One data record: its block and the lines it was gathered from.
+// One data record: its block and the indexed lines it was gathered from.
 struct DataRecord {
-    const DataBlock* block = nullptr;
+    std::uint32_t block = 0;
+    std::uint32_t lineCount = 0;
     std::size_t firstLine = 0;
-    std::size_t endLine = 0; // past its last line
+};
+
+// A record read, or why it was refused.
+struct RecordOutcome {
+    std::shared_ptr<Specimen> specimen;
+    std::string message;
 };
 
 // What a thread reuses from record to record.
@@ -288,8 +366,9 @@ struct RecordScratch {
 class CgatsEngine {
 public:
     CgatsEngine(std::string_view bytes, const FlavourRow& flavour, const TextImportSettings& settings,
-                const CgatsReadTuning& tuning)
-        : bytes_(bytes), flavour_(flavour), settings_(settings), tuning_(tuning)
+                const CgatsReadTuning& tuning, bool computeColorimetry)
+        : bytes_(bytes), flavour_(flavour), settings_(settings), tuning_(tuning),
+          computeColorimetry_(computeColorimetry)
     {
     }
 
@@ -311,24 +390,39 @@ private:
     // The records found, read with their colorimetry into the document; false (with the message) when one
     // is refused.
     bool readRecords(bool withColorimetry);
-    // One record read; null when it is refused.
-    std::shared_ptr<Specimen> readRecord(const DataRecord& record, RecordScratch& scratch,
-                                         const CollectionViewing* viewing) const;
+    // One record read, or its refusal naming the line and field.
+    RecordOutcome readRecord(const DataRecord& record, RecordScratch& scratch, const CollectionViewing* viewing) const;
 
     bool refuse(std::string_view message)
     {
         message_ = std::string(message);
         return false;
     }
+    // A refusal that names the line last read (or the given one) and, when given, the field.
+    bool refuseHere(std::string_view message, std::string_view field = {})
+    {
+        return refuse(RefusalAt(message, currentLineNumber(), field));
+    }
+    // The number of an indexed line; past the last one, the file's last line that holds a field.
+    std::size_t lineNumberOf(std::size_t indexed) const
+    {
+        if (lines_.size() == 0)
+            return 1;
+        return LineNumberAt(bytes_, lines_[std::min(indexed, lines_.size() - 1)].begin);
+    }
+    std::size_t currentLineNumber() const { return lineNumberOf(nextLine_ > 0 ? nextLine_ - 1 : 0); }
+    // A header number: the field holds one, else the file is refused naming the line.
+    std::optional<std::int64_t> headerInteger(std::string_view keyword);
 
     std::string_view bytes_;
     const FlavourRow& flavour_;
     const TextImportSettings& settings_;
     const CgatsReadTuning& tuning_;
+    bool computeColorimetry_;
     std::unique_ptr<CollectionDocument> document_;
     std::string message_;
 
-    std::vector<LineSpan> lines_;
+    LineIndex lines_;
     std::size_t nextLine_ = 0;
     std::string decoded_;
     std::string line_;
@@ -349,6 +443,7 @@ private:
     std::int64_t socsLineCount_ = 0;
 
     std::vector<std::unique_ptr<DataBlock>> blocks_;
+    std::vector<std::string> formatNames_;
     std::vector<DataRecord> records_;
 };
 
@@ -391,7 +486,7 @@ TextImportResult CgatsEngine::run()
 
     bool ok = true;
     try {
-        lines_ = IndexLines(bytes_, tuning_);
+        lines_.build(bytes_, tuning_);
         nextLine_ = 1; // the first line only told the flavour
         while (ok && nextLine())
             ok = header(keyOf(FieldAt(fields_, 1)));
@@ -402,9 +497,9 @@ TextImportResult CgatsEngine::run()
     }
     try {
         // The records found before a refusal come earlier in the file, so their own refusal comes first.
-        if (!readRecords(ok))
+        if (!readRecords(ok && computeColorimetry_))
             ok = false;
-        else if (ok && flavour_.layout == SpectralLayout::LinePerValue)
+        else if (ok && computeColorimetry_ && flavour_.layout == SpectralLayout::LinePerValue)
             ComputeImportedColorimetry(*document_);
     } catch (const std::bad_alloc&) {
         ok = refuse(kSpecimenStorageError);
@@ -425,11 +520,18 @@ bool CgatsEngine::header(Key key)
     case Key::Descriptor:
         document_->setDescription(GetQuotedString(line_));
         return true;
-    case Key::NumberOfFields:
-        fieldCount_ = FileInteger(FieldAt(fields_, 2));
+    case Key::NumberOfFields: {
+        const auto n = headerInteger("NUMBER_OF_FIELDS");
+        if (!n)
+            return false;
+        fieldCount_ = *n;
         return true;
+    }
     case Key::NumberOfSets: {
-        const std::int64_t n = FileInteger(FieldAt(fields_, 2));
+        const auto count = headerInteger("NUMBER_OF_SETS");
+        if (!count)
+            return false;
+        const std::int64_t n = *count;
         if (flavour_.layout == SpectralLayout::LinePerValue) {
             socsLineCount_ = n;
             return true;
@@ -452,6 +554,14 @@ bool CgatsEngine::header(Key key)
     }
 }
 
+std::optional<std::int64_t> CgatsEngine::headerInteger(std::string_view keyword)
+{
+    const auto n = CgatsStrictInteger(FieldAt(fields_, 2));
+    if (!n)
+        refuseHere(kCgatsNotANumber, keyword);
+    return n;
+}
+
 bool CgatsEngine::formatBlock()
 {
     std::vector<std::string> names;
@@ -465,7 +575,10 @@ bool CgatsEngine::formatBlock()
     }
     if (static_cast<std::int64_t>(names.size()) != fieldCount_)
         return refuse(kCgatsFieldCountMismatch);
-    return examineFormat(names);
+    if (!examineFormat(names))
+        return false;
+    formatNames_ = std::move(names);
+    return true;
 }
 
 bool CgatsEngine::examineFormat(const std::vector<std::string>& names)
@@ -578,7 +691,7 @@ bool CgatsEngine::dataBlock()
     pendingSets_ = 0;
     // The block's format and header are kept once it holds a record: a file of many empty blocks under a
     // long header keeps no copy of it.
-    const DataBlock* format = nullptr;
+    std::optional<std::uint32_t> format;
     const auto keep = [&] {
         auto block = std::make_unique<DataBlock>();
         block->layout = flavour_.layout;
@@ -586,47 +699,61 @@ bool CgatsEngine::dataBlock()
         block->spectralColumns = spectralColumns_;
         block->namedWavelengths = namedWavelengths_;
         block->valueDivisor = valueDivisor_;
+        block->names = formatNames_;
         block->header = header_;
         blocks_.push_back(std::move(block));
-        return blocks_.back().get();
+        return static_cast<std::uint32_t>(blocks_.size() - 1);
     };
 
     for (std::int64_t k = 0; k < records; ++k) {
-        DataRecord record{nullptr, nextLine_, nextLine_};
+        DataRecord record{0, 0, nextLine_};
         if (flavour_.layout == SpectralLayout::Pairs) {
             // A record may span lines: lines are joined until they hold NUMBER_OF_FIELDS fields. Joining
             // that overruns the count means a line was short of a field and every later record would shift.
             std::int64_t rowFields = 0;
-            int lines = 0;
             do {
-                if (nextLine_ >= lines_.size()) {
-                    if (rowFields == 0)
-                        return true;
-                    return refuse(kCgatsCutRecord);
-                }
+                if (nextLine_ >= lines_.size())
+                    return rowFields == 0 ? refuse(RefusalAt(kCgatsCutBlock, lineNumberOf(nextLine_)))
+                                          : refuse(RefusalAt(kCgatsCutRecord, lineNumberOf(nextLine_)));
                 const LineSpan& line = lines_[nextLine_++];
                 if (rowFields == 0 && line.endData)
                     return true;
                 rowFields += static_cast<std::int64_t>(line.fields);
-                if (line.fields > 0)
-                    ++lines;
             } while (rowFields < fieldCount_);
-            if (lines > 1 && rowFields > fieldCount_)
-                return refuse(kCgatsRecordOverrun);
+            if (nextLine_ - record.firstLine > 1 && rowFields > fieldCount_)
+                return refuse(RefusalAt(kCgatsRecordOverrun, lineNumberOf(nextLine_ - 1)));
         } else {
-            // A block shorter than announced ends at END_DATA or at the end of the file.
-            if (nextLine_ >= lines_.size() || lines_[nextLine_].endData) {
-                nextLine_ = std::min(nextLine_ + 1, lines_.size());
+            // A block shorter than announced ends at END_DATA; a record is one line of NUMBER_OF_FIELDS
+            // fields, and a line short of a field or with one too many would put values under wrong names.
+            if (nextLine_ >= lines_.size())
+                return refuse(RefusalAt(kCgatsCutBlock, lineNumberOf(nextLine_)));
+            const LineSpan& line = lines_[nextLine_++];
+            if (line.endData)
                 return true;
-            }
-            ++nextLine_;
+            const auto fields = static_cast<std::int64_t>(line.fields);
+            if (fields < fieldCount_)
+                return refuse(RefusalAt(kCgatsShortRecord, lineNumberOf(nextLine_ - 1),
+                                        static_cast<std::size_t>(fields) < formatNames_.size()
+                                            ? std::string_view(formatNames_[static_cast<std::size_t>(fields)])
+                                            : std::string_view{}));
+            if (fields > fieldCount_)
+                return refuse(RefusalAt(kCgatsLongRecord, lineNumberOf(nextLine_ - 1)));
         }
         if (!format)
             format = keep();
-        record.block = format;
-        record.endLine = nextLine_;
+        record.block = *format;
+        record.lineCount = static_cast<std::uint32_t>(nextLine_ - record.firstLine);
         records_.push_back(record);
     }
+    // The announced records are followed by END_DATA (records beyond the announced count are not read); a
+    // file that ends first was cut.
+    for (;; ++nextLine_) {
+        if (nextLine_ >= lines_.size())
+            return refuse(RefusalAt(kCgatsCutBlock, lineNumberOf(nextLine_)));
+        if (lines_[nextLine_].endData)
+            break;
+    }
+    ++nextLine_;
     return true;
 }
 
@@ -641,7 +768,7 @@ bool CgatsEngine::readRecords(bool withColorimetry)
 
     // Records go to the cores in small batches, each with its own scratch space.
     constexpr std::size_t kBatch = 32;
-    std::vector<std::shared_ptr<Specimen>> read(records_.size());
+    std::vector<RecordOutcome> read(records_.size());
     ParallelControl control;
     control.threads = tuning_.threads;
     control.workersAllocate = true;
@@ -655,27 +782,37 @@ bool CgatsEngine::readRecords(bool withColorimetry)
         },
         control);
     records_ = {};
-    for (const auto& s : read)
-        if (!s)
-            return refuse(kCgatsUnevenWavelengths);
+    for (const auto& r : read)
+        if (!r.specimen)
+            return refuse(r.message);
     auto& specimens = document_->specimens();
-    if (specimens.empty())
-        specimens = std::move(read);
-    else
-        specimens.insert(specimens.end(), read.begin(), read.end());
+    specimens.reserve(specimens.size() + read.size());
+    for (auto& r : read)
+        specimens.push_back(std::move(r.specimen));
     return true;
 }
 
-std::shared_ptr<Specimen> CgatsEngine::readRecord(const DataRecord& record, RecordScratch& scratch,
-                                                  const CollectionViewing* viewing) const
+RecordOutcome CgatsEngine::readRecord(const DataRecord& record, RecordScratch& scratch,
+                                      const CollectionViewing* viewing) const
 {
-    const DataBlock& block = *record.block;
+    const DataBlock& block = *blocks_[record.block];
     std::string& row = scratch.row;
     row.clear();
-    for (std::size_t l = record.firstLine; l < record.endLine; ++l)
+    const std::size_t endLine = record.firstLine + record.lineCount;
+    for (std::size_t l = record.firstLine; l < endLine; ++l)
         AppendConvertedLine(LineText(bytes_, lines_[l], scratch.decoded), row);
     std::vector<std::string_view>& fields = scratch.fields;
     SplitTabFields(row, fields);
+
+    // A field that must hold a number and does not refuses the file, naming the line it stands on.
+    const auto refusal = [&](std::string_view message, std::size_t p) {
+        std::size_t l = record.firstLine;
+        for (std::size_t before = 0; l + 1 < endLine && before + lines_[l].fields < p; ++l)
+            before += lines_[l].fields;
+        const std::string_view name = p >= 1 && p <= block.names.size() ? std::string_view(block.names[p - 1])
+                                                                         : std::string_view{};
+        return RecordOutcome{nullptr, RefusalAt(message, lineNumberOf(l), name)};
+    };
 
     auto s = newSpecimen();
     const std::size_t n = block.spectralColumns.size();
@@ -691,22 +828,37 @@ std::shared_ptr<Specimen> CgatsEngine::readRecord(const DataRecord& record, Reco
         }
         std::vector<std::int64_t>& wavelengths = scratch.wavelengths;
         wavelengths.assign(n, 0);
-        for (std::size_t i = 0; i < n; ++i)
-            wavelengths[i] = FileInteger(FieldAt(fields, block.spectralColumns[i]));
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto w = CgatsStrictInteger(FieldAt(fields, block.spectralColumns[i]));
+            if (!w)
+                return refusal(kCgatsNotANumber, block.spectralColumns[i]);
+            wavelengths[i] = *w;
+        }
         if (!IsEvenRisingGrid(wavelengths))
-            return nullptr;
+            return refusal(kCgatsUnevenWavelengths, n > 0 ? block.spectralColumns[0] : 0);
         s->ResizeSampledData(static_cast<std::int64_t>(n));
-        for (std::size_t i = 0; i < n; ++i)
-            s->DataOriginal[i] = FileNumber(FieldAt(fields, block.spectralColumns[i] + 1)) / block.valueDivisor;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto v = CgatsStrictNumber(FieldAt(fields, block.spectralColumns[i] + 1));
+            if (!v)
+                return refusal(kCgatsNotANumber, block.spectralColumns[i] + 1);
+            s->DataOriginal[i] = *v / block.valueDivisor;
+        }
         s->DataStart = n > 0 ? wavelengths[0] : 0;
         s->DataInc = n > 1 ? wavelengths[1] - wavelengths[0] : 0;
         s->DataEnd = n > 0 ? wavelengths[n - 1] : 0;
     } else {
-        if (block.idColumn != 0)
-            s->Id1 = std::string(FieldAt(fields, block.idColumn));
+        if (block.idColumn != 0) {
+            // A name may stand between quotes, which are no part of it.
+            const std::string_view id = FieldAt(fields, block.idColumn);
+            s->Id1 = id.find('"') == std::string_view::npos ? std::string(id) : GetQuotedString(id);
+        }
         s->ResizeSampledData(static_cast<std::int64_t>(n));
-        for (std::size_t i = 0; i < n; ++i)
-            s->DataOriginal[i] = FileNumber(FieldAt(fields, block.spectralColumns[i]));
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto v = CgatsStrictNumber(FieldAt(fields, block.spectralColumns[i]));
+            if (!v)
+                return refusal(kCgatsNotANumber, block.spectralColumns[i]);
+            s->DataOriginal[i] = *v;
+        }
         const auto& w = block.namedWavelengths;
         s->DataStart = n > 0 ? w[0] : 0;
         s->DataInc = n > 1 ? w[1] - w[0] : 0;
@@ -715,7 +867,7 @@ std::shared_ptr<Specimen> CgatsEngine::readRecord(const DataRecord& record, Reco
     applyHeader(*s, block.header);
     if (viewing)
         ComputeAsRead(*s, *viewing);
-    return s;
+    return {std::move(s), {}};
 }
 
 bool CgatsEngine::socsBlock()
@@ -735,8 +887,13 @@ bool CgatsEngine::socsBlock()
     for (std::size_t k = 0; k < static_cast<std::size_t>(kSocsValues); ++k) {
         if (!nextLine() || EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA"))
             return refuse(kSocsSpectrumLength);
-        s->DataOriginal[k] = FileNumber(FieldAt(fields_, 2)) / 100.0;
+        const auto v = CgatsStrictNumber(FieldAt(fields_, 2));
+        if (!v)
+            return refuseHere(kCgatsNotANumber, "SPECTRAL_NM" + std::string(FieldAt(fields_, 1)));
+        s->DataOriginal[k] = *v / 100.0;
     }
+    if (!nextLine() || !EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA"))
+        return refuseHere(kCgatsCutBlock);
     applyHeader(*s, header_);
     document_->specimens().push_back(std::move(s));
     return true;
@@ -744,10 +901,30 @@ bool CgatsEngine::socsBlock()
 
 } // namespace
 
+std::string RefusalAt(std::string_view message, std::size_t line, std::string_view field)
+{
+    std::string text(message);
+    text += " Line ";
+    text += std::to_string(line);
+    if (!field.empty()) {
+        text += ", field ";
+        text += field;
+    }
+    text += '.';
+    return text;
+}
+
 TextImportResult ReadCGATSText(std::string_view bytes, CgatsFlavour flavour, const TextImportSettings& settings,
                                const CgatsReadTuning& tuning)
 {
-    CgatsEngine engine(bytes, RowOf(flavour), settings, tuning);
+    CgatsEngine engine(bytes, RowOf(flavour), settings, tuning, true);
+    return engine.run();
+}
+
+TextImportResult ParseCGATSText(std::string_view bytes, CgatsFlavour flavour, const TextImportSettings& settings,
+                                const CgatsReadTuning& tuning)
+{
+    CgatsEngine engine(bytes, RowOf(flavour), settings, tuning, false);
     return engine.run();
 }
 

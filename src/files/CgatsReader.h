@@ -55,6 +55,14 @@ inline constexpr std::string_view kCgatsRecordOverrun =
     "NUMBER_OF_FIELDS.";
 inline constexpr std::string_view kCgatsCutRecord =
     "Unable to process the file because it ends inside a data record.";
+inline constexpr std::string_view kCgatsCutBlock =
+    "Unable to process the file because it ends inside a data block, before its END_DATA line.";
+inline constexpr std::string_view kCgatsShortRecord =
+    "Unable to process the file because a data record holds fewer fields than NUMBER_OF_FIELDS.";
+inline constexpr std::string_view kCgatsLongRecord =
+    "Unable to process the file because a data record holds more fields than NUMBER_OF_FIELDS.";
+inline constexpr std::string_view kCgatsNotANumber =
+    "Unable to process the file because a field that must hold a number does not.";
 inline constexpr std::string_view kCgatsCutFormat =
     "Unable to process the file because its data format has no END_DATA_FORMAT line.";
 inline constexpr std::string_view kSocsSpectrumLength =
@@ -63,6 +71,10 @@ inline constexpr std::string_view kMeasureToolNoSpectralData = "The import file 
 inline constexpr std::string_view kMeasureToolNoSets = "The import file did not contain the NUMBER_OF_SETS data.";
 inline constexpr std::string_view kMeasureToolConversionError =
     "The file could not be processed due to a format conversion error for ";
+
+// A refusal that says where its fault was found: the message, then "Line n, field NAME." (the field only
+// when one is named). The window that read the file puts the file's name before it.
+std::string RefusalAt(std::string_view message, std::size_t line, std::string_view field = {});
 
 // Reads a file of the CGATS.17 family in the given flavour.
 TextImportResult ReadCGATSText(std::string_view bytes, CgatsFlavour flavour, const TextImportSettings& settings);
@@ -75,6 +87,12 @@ struct CgatsReadTuning {
 
 TextImportResult ReadCGATSText(std::string_view bytes, CgatsFlavour flavour, const TextImportSettings& settings,
                                const CgatsReadTuning& tuning);
+
+// The reader's parse step alone: the collection as the file gives it, or the refusal, with no colorimetry
+// computed. For tools that look at the parsing only, such as a fuzz target, where the colorimetry would
+// cost more than the parse.
+TextImportResult ParseCGATSText(std::string_view bytes, CgatsFlavour flavour, const TextImportSettings& settings,
+                                const CgatsReadTuning& tuning);
 
 // Reads MeasureTool text (first line "LGOR..." or "LOGO...").
 TextImportResult ReadMeasureToolText(std::string_view bytes, const TextImportSettings& settings);

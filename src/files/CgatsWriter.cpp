@@ -131,9 +131,50 @@ std::vector<std::int64_t> TenNanometreGrid(const Specimen& first)
     return VisibleGrid(first.DataStart, 10, static_cast<std::int64_t>(std::min(n, 1e12)) - 1);
 }
 
-double Value1nm(const Specimen& s, std::int64_t wavelength)
+// The values of a row at the columns' wavelengths, or nothing when one of them was not measured.
+std::optional<std::vector<double>> MeasuredValues(const Specimen& s, const std::vector<std::int64_t>& grid)
 {
-    return s.Data1nm[static_cast<std::size_t>(wavelength - 380)];
+    std::vector<double> values;
+    values.reserve(grid.size());
+    for (const auto w : grid) {
+        const auto v = MeasuredValueAt(s, w);
+        if (!v)
+            return std::nullopt;
+        values.push_back(*v);
+    }
+    return values;
+}
+
+// A specimen's name in a message: Id1, else its place among the rows.
+std::string NameOf(const Specimen& s, std::size_t index)
+{
+    if (!s.Id1.empty())
+        return s.Id1;
+    std::string place(1, '#');
+    place += std::to_string(index + 1);
+    return place;
+}
+
+// The rows a writer can write whole (every column's value measured, and the colorimetry when the file
+// carries it), with their values, and the names of those it cannot.
+struct WritableRows {
+    std::vector<std::pair<const Specimen*, std::vector<double>>> rows;
+    std::vector<std::string> leftOut;
+};
+
+WritableRows Writable(const std::vector<const Specimen*>& specimens, const std::vector<std::int64_t>& grid,
+                      bool withColorimetry)
+{
+    WritableRows w;
+    for (std::size_t i = 0; i < specimens.size(); ++i) {
+        const Specimen& s = *specimens[i];
+        auto values = MeasuredValues(s, grid);
+        if (!values || (withColorimetry && !s.ResultsAvailable))
+            w.leftOut.push_back(NameOf(s, i));
+        else
+            w.rows.emplace_back(&s, std::move(*values));
+    }
+    return w;
 }
 
 // The reflective specimens of the rows, in row order: the only ones the chart formats hold.
@@ -147,6 +188,37 @@ std::vector<const Specimen*> ReflectiveRows(ExportRows rows)
 }
 
 } // namespace
+
+std::optional<double> MeasuredValueAt(const Specimen& s, std::int64_t wavelength)
+{
+    if (s.Data1nmAvailable && wavelength >= s.DataVStart && wavelength <= s.DataVEnd && wavelength >= kGridStart &&
+        wavelength <= kGridEnd)
+        return s.Data1nm[static_cast<std::size_t>(wavelength - kGridStart)];
+    if (s.DataInc <= 0 || wavelength < s.DataStart || (wavelength - s.DataStart) % s.DataInc != 0)
+        return std::nullopt;
+    const auto k = static_cast<std::size_t>((wavelength - s.DataStart) / s.DataInc);
+    if (k >= s.DataOriginal.size() || static_cast<std::int64_t>(k) >= s.NumData)
+        return std::nullopt;
+    return s.DataOriginal[k];
+}
+
+std::string NamedSpecimens(std::string_view message, const std::vector<std::string>& names)
+{
+    constexpr std::size_t kNamed = 20;
+    std::string text(message);
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) {
+        if (i > 0)
+            text += ", ";
+        text += names[i];
+    }
+    if (names.size() > kNamed) {
+        text += " and ";
+        text += std::to_string(names.size() - kNamed);
+        text += " more";
+    }
+    text += '.';
+    return text;
+}
 
 CalendarDate TodayDate()
 {
@@ -212,8 +284,15 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
         names += o.decimalData ? "SPECTRAL_NM\tSPECTRAL_DEC\t" : "SPECTRAL_NM\tSPECTRAL_PCT\t";
     fields += 2 * grid.size();
 
-    DataFormat(out, fields, names, counted.size());
-    for (const Specimen* s : counted) {
+    // A row is written whole or not at all: a made-up value in a column would pass for a measured one.
+    const bool colorimetry = o.withXYZ || o.withxyY || o.withLab || o.withLCHab || o.withLabCh;
+    const WritableRows writable = Writable(counted, grid, colorimetry);
+    if (writable.rows.empty()) {
+        result.message = NamedSpecimens(kExportAllLeftOut, writable.leftOut);
+        return result;
+    }
+    DataFormat(out, fields, names, writable.rows.size());
+    for (const auto& [s, spectrum] : writable.rows) {
         out += Quoted(s->Id1);
         out += '\t';
         const auto values = [&](bool on, std::initializer_list<std::pair<double, std::string_view>> list) {
@@ -233,16 +312,19 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
                              {s->bstar, "-#0.00"},
                              {s->Cstarab, "#0.00"},
                              {s->hab, "#0.00"}});
-        for (const auto w : grid) {
-            out += Num(static_cast<double>(w), "###");
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            out += Num(static_cast<double>(grid[i]), "###");
             out += '\t';
-            const double v = Value1nm(*s, w);
+            const double v = spectrum[i];
             out += o.decimalData ? Num(v, "0.000000") : Num(v * 100.0, "##0.0000");
             out += '\t';
         }
         out += kCRLF;
     }
-    return Closed(std::move(out), {"END_DATA"});
+    ExportText text = Closed(std::move(out), {"END_DATA"});
+    if (!writable.leftOut.empty())
+        text.notice = NamedSpecimens(kExportLeftOut, writable.leftOut);
+    return text;
 }
 
 namespace {
@@ -288,14 +370,22 @@ ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows ro
     WeightingLines(out, viewing);
 
     const std::vector<std::int64_t> grid = TenNanometreGrid(first);
+    // Every patch carries L*a*b*. A chart that lost a patch would put the others in the wrong places, so it
+    // is refused; a list of spots leaves such a specimen out.
+    const WritableRows writable = Writable(reflective, grid, true);
+    if (!writable.leftOut.empty() && (o.chart || writable.rows.empty())) {
+        ExportText refused;
+        refused.message = NamedSpecimens(o.chart ? kExportChartLeftOut : kExportAllLeftOut, writable.leftOut);
+        return refused;
+    }
     out += "KEYWORD\t\"SAMPLE_NAME\"";
     out += kCRLF;
     std::string names = "SAMPLE_ID\tSAMPLE_NAME\tLAB_L\tLAB_A\tLAB_B";
     for (const auto w : grid)
         names += "\tSPECTRAL_NM" + Num(static_cast<double>(w), "###");
-    DataFormat(out, 5 + grid.size(), names, reflective.size());
+    DataFormat(out, 5 + grid.size(), names, writable.rows.size());
     std::int64_t running = 1;
-    for (const Specimen* s : reflective) {
+    for (const auto& [s, spectrum] : writable.rows) {
         out += std::to_string(running);
         out += '\t';
         out += PatchName(running, rowLength);
@@ -303,14 +393,17 @@ ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows ro
             out += '\t';
             out += Num(v, "-0.000");
         }
-        for (const auto w : grid) {
+        for (const double v : spectrum) {
             out += '\t';
-            out += Num(Value1nm(*s, w), "0.000000");
+            out += Num(v, "0.000000");
         }
         out += kCRLF;
         ++running;
     }
-    return Closed(std::move(out), {"END_DATA"});
+    ExportText text = Closed(std::move(out), {"END_DATA"});
+    if (!writable.leftOut.empty())
+        text.notice = NamedSpecimens(kExportLeftOut, writable.leftOut);
+    return text;
 }
 
 ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions& o)
@@ -320,6 +413,12 @@ ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions&
         return {};
     const Specimen& first = *reflective.front();
     const std::vector<std::int64_t> grid = TenNanometreGrid(first);
+    const WritableRows writable = Writable(reflective, grid, false);
+    if (writable.rows.empty()) {
+        ExportText refused;
+        refused.message = NamedSpecimens(kExportAllLeftOut, writable.leftOut);
+        return refused;
+    }
 
     std::string out;
     out += "LGOROWLENGTH\t1";
@@ -336,19 +435,22 @@ ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions&
     std::string names = "SampleID\tSAMPLE_NAME";
     for (const auto w : grid)
         names += "\tnm" + Num(static_cast<double>(w), "###");
-    DataFormat(out, grid.size() + 2, names, reflective.size());
+    DataFormat(out, grid.size() + 2, names, writable.rows.size());
     std::size_t running = 1;
-    for (const Specimen* s : reflective) {
+    for (const auto& [s, spectrum] : writable.rows) {
         out += std::to_string(running++);
         out += '\t';
         out += Quoted(s->Id1);
-        for (const auto w : grid) {
+        for (const double v : spectrum) {
             out += '\t';
-            out += Num(Value1nm(*s, w), "0.000000");
+            out += Num(v, "0.000000");
         }
         out += kCRLF;
     }
-    return Closed(std::move(out), {"END_DATA"});
+    ExportText text = Closed(std::move(out), {"END_DATA"});
+    if (!writable.leftOut.empty())
+        text.notice = NamedSpecimens(kExportLeftOut, writable.leftOut);
+    return text;
 }
 
 ExportText WriteInCameraIlluminantText(ExportRows rows)

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -29,6 +30,7 @@ CalendarDate TodayDate();
 struct ExportText {
     std::optional<std::string> bytes; // the file's content; nothing when there is nothing to write
     std::string message;              // shown to the user when not empty; no file is written then
+    std::string notice;               // shown once the file is written: the specimens it left out
 };
 
 using ExportRows = std::span<const std::shared_ptr<Specimen>>;
@@ -37,6 +39,24 @@ inline constexpr std::string_view kCgats17NothingToExport =
     "CGATS.17 files are for reflective or transmissive data only. There were no reflective or transmissive "
     "specimens in the collection so the file will not be created.";
 inline constexpr std::string_view kExportFileError = "** Error ** Unable to open export file.";
+inline constexpr std::string_view kExportLeftOut =
+    "These specimens were left out of the export file, because they hold no measured value at some of its "
+    "wavelengths or their colorimetry is not available: ";
+inline constexpr std::string_view kExportAllLeftOut =
+    "No specimen can be exported in this format, because none holds a measured value at every one of its "
+    "wavelengths with its colorimetry available. The file will not be created. Specimens: ";
+inline constexpr std::string_view kExportChartLeftOut =
+    "The chart cannot be exported, because these patches hold no measured value at some of its wavelengths "
+    "or their colorimetry is not available. No export file will be created. Specimens: ";
+
+// The value of a specimen at a whole wavelength as measured or interpolated between measured samples: its
+// 1-nm data within the range they were made from, else a sample taken at that very wavelength; nothing
+// anywhere else. A writer writes no value that the specimen does not have.
+std::optional<double> MeasuredValueAt(const Specimen& s, std::int64_t wavelength);
+
+// The message that follows one of the texts above: the specimens' names (Id1, or their place in the rows
+// when unnamed), the first few of a long list and how many more.
+std::string NamedSpecimens(std::string_view message, const std::vector<std::string>& names);
 
 // The texts of the collection window's metadata panel as the user left them.
 struct ExportPanelTexts {

@@ -2,10 +2,12 @@
 
 #include "base/NumberParse.h"
 #include "base/TextLines.h"
+#include "files/SafeRead.h"
 #include "files/SafeWrite.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace kv {
 
@@ -40,18 +42,6 @@ std::string_view Keyword(std::string_view line)
     return line.substr(0, line.find('\t'));
 }
 
-// The text between the third and the fourth double quote, by the same rules as QuotedValue.
-std::string_view SecondQuotedValue(std::string_view line)
-{
-    const std::size_t first = line.find('"');
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t second = line.find('"', first + 1);
-    if (second == std::string_view::npos)
-        return {};
-    return QuotedValue(line, second + 1);
-}
-
 std::string_view TypeWord(ChartType type)
 {
     switch (type) {
@@ -72,41 +62,94 @@ std::string_view WrongTypeMessage(ChartType type)
     return {};
 }
 
-ChartFilePatch ReadRow(std::string_view row, ChartType type)
+// A field in double quotes: what lies between its opening quote and the next one, which must end it.
+std::optional<std::string_view> QuotedField(std::string_view field)
 {
-    // The row's TAB-separated fields 1 to 6, found in one pass.
-    std::array<std::string_view, 7> field{};
+    field = TrimBlanks(field);
+    if (field.size() < 2 || field.front() != '"' || field.find('"', 1) != field.size() - 1)
+        return std::nullopt;
+    return field.substr(1, field.size() - 2);
+}
+
+struct RowShape {
+    int fields;            // the fields a row of the type holds
+    int quoted;            // of them, the first ones in double quotes
+    const char* const* names;
+};
+
+RowShape ShapeOf(ChartType type)
+{
+    static const char* const reflective[] = {"ID", "SURFACE", "PATCH_LEFT", "PATCH_TOP", "PATCH_WIDTH", "PATCH_HEIGHT"};
+    static const char* const transmissive[] = {"ID", "PATCH_LEFT", "PATCH_TOP", "PATCH_WIDTH", "PATCH_HEIGHT"};
+    static const char* const monitor[] = {"ID", "RGB_R", "RGB_G", "RGB_B"};
+    switch (type) {
+    case ChartType::Reflective: return {6, 2, reflective};
+    case ChartType::Transmissive: return {5, 1, transmissive};
+    case ChartType::EmissiveMonitor: return {4, 1, monitor};
+    }
+    return {0, 0, nullptr};
+}
+
+std::string RowRefusal(std::size_t line, int field, const char* name, std::string_view wanted)
+{
+    return "Error, line " + std::to_string(line) + " of the chart file is not a patch: field " +
+           std::to_string(field) + " (" + name + ") must hold " + std::string(wanted) + ".";
+}
+
+// One data row into p as a patch of the type; false, with the reason, when it is none.
+bool ReadRow(std::string_view row, ChartType type, std::size_t line, char decimalChar, ChartFilePatch& p,
+             std::string& refusal)
+{
+    const RowShape shape = ShapeOf(type);
+    std::array<std::string_view, 6> field{};
     std::size_t start = 0;
-    for (int k = 1; k <= 6; ++k) {
+    int count = 0;
+    for (;;) {
         const std::size_t tab = row.find('\t', start);
-        field[static_cast<std::size_t>(k)] = row.substr(start, tab == std::string_view::npos ? row.npos : tab - start);
+        const std::string_view f = row.substr(start, tab == std::string_view::npos ? row.npos : tab - start);
+        if (count < shape.fields)
+            field[static_cast<std::size_t>(count)] = f;
+        else if (!TrimBlanks(f).empty()) {
+            refusal = "Error, line " + std::to_string(line) + " of the chart file is not a patch: it holds more than " +
+                      std::to_string(shape.fields) + " fields.";
+            return false;
+        }
+        ++count;
         if (tab == std::string_view::npos)
             break;
         start = tab + 1;
     }
-    ChartFilePatch p;
-    p.id = std::string(QuotedValue(row));
+    for (int k = 0; k < shape.fields; ++k) {
+        const std::string_view f = k < count ? field[static_cast<std::size_t>(k)] : std::string_view();
+        const bool ok = k < shape.quoted ? QuotedField(f).has_value() : IsChartNumber(f, decimalChar);
+        if (!ok) {
+            refusal = RowRefusal(line, k + 1, shape.names[k], k < shape.quoted ? "a text in double quotes" : "a number");
+            return false;
+        }
+    }
+    p.id = *QuotedField(field[0]);
+    const auto text = [&field](std::size_t k) { return TrimBlanks(field[k]); };
     switch (type) {
     case ChartType::Reflective:
-        p.surface = std::string(SecondQuotedValue(row));
-        p.left = std::string(field[3]);
-        p.top = std::string(field[4]);
-        p.width = std::string(field[5]);
-        p.height = std::string(field[6]);
+        p.surface = *QuotedField(field[1]);
+        p.left = text(2);
+        p.top = text(3);
+        p.width = text(4);
+        p.height = text(5);
         break;
     case ChartType::Transmissive:
-        p.left = std::string(field[2]);
-        p.top = std::string(field[3]);
-        p.width = std::string(field[4]);
-        p.height = std::string(field[5]);
+        p.left = text(1);
+        p.top = text(2);
+        p.width = text(3);
+        p.height = text(4);
         break;
     case ChartType::EmissiveMonitor:
-        p.red = ParseInteger(field[2]);
-        p.green = ParseInteger(field[3]);
-        p.blue = ParseInteger(field[4]);
+        p.red = ParseInteger(field[1], decimalChar);
+        p.green = ParseInteger(field[2], decimalChar);
+        p.blue = ParseInteger(field[3], decimalChar);
         break;
     }
-    return p;
+    return true;
 }
 
 ChartReadResult Refuse(std::string_view message)
@@ -138,7 +181,7 @@ std::string Bare(std::string_view value, char decimalChar)
 
 } // namespace
 
-ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected)
+ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected, char decimalChar)
 {
     TextLineReader reader(bytes);
     std::string line;
@@ -167,7 +210,9 @@ ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected)
                     continue;
                 if (chart.patches.size() >= kMaxChartPatches)
                     return Refuse(kChartTooManyPatches);
-                chart.patches.push_back(ReadRow(line, expected));
+                std::string refusal;
+                if (!ReadRow(line, expected, reader.lineNumber(), decimalChar, chart.patches.emplace_back(), refusal))
+                    return Refuse(refusal);
             }
         } else if (key == "CHART_NAME") {
             chart.name = std::string(QuotedValue(line));
@@ -280,6 +325,61 @@ std::optional<QString> WriteChartFile(const QString& path, const ChartDefinition
 double ChartNumber(std::string_view text, char decimalChar)
 {
     return ParseNumber(text, decimalChar);
+}
+
+bool IsChartNumber(std::string_view text, char decimalChar)
+{
+    // The form is checked here without converting; only a number that may lie beyond the range of a double
+    // (an exponent, or a long run of digits) is converted to see that it stays finite.
+    text = TrimBlanks(text);
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    const auto isDigit = [&text](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+    while (isDigit(i)) {
+        ++i;
+        ++digits;
+    }
+    if (i < text.size() && (text[i] == '.' || text[i] == decimalChar)) {
+        ++i;
+        while (isDigit(i)) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    bool exponent = false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (!isDigit(i))
+            return false;
+        while (isDigit(i))
+            ++i;
+        exponent = true;
+    }
+    if (i != text.size())
+        return false;
+    return (!exponent && digits < 300) || std::isfinite(ParseNumber(text, decimalChar));
+}
+
+ChartReadResult ReadChartFileAt(const QString& path, ChartType expected, char decimalChar)
+{
+    const FileReadResult file = ReadRegularFile(path, kMaxChartFileBytes);
+    switch (file.status) {
+    case FileReadStatus::Read: break;
+    case FileReadStatus::Missing: return {};
+    case FileReadStatus::TooLarge:
+        return Refuse(std::string(kChartTooLarge) + ": a chart file may hold at most " +
+                      std::to_string(kMaxChartFileBytes / (1024 * 1024)) + " MB.");
+    case FileReadStatus::NotRegular:
+    case FileReadStatus::Failed: return Refuse(kChartUnableToRead);
+    }
+    return ReadChartFile(std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())),
+                         expected, decimalChar);
 }
 
 } // namespace kv

@@ -40,7 +40,7 @@ struct ChartDefinition {
 
 struct ChartReadResult {
     std::optional<ChartDefinition> chart; // at least one patch when present
-    std::string message;                  // why the file was refused; empty with a chart
+    std::string message;                  // why the file was refused; empty with a chart, or with nothing to say
 };
 
 inline constexpr std::string_view kChartNotRecognized = "Error, not a recognized Kelvandrite chart file";
@@ -51,6 +51,8 @@ inline constexpr std::string_view kChartNoPatches = "Error, the chart file holds
 inline constexpr std::string_view kChartTooManyPatches = "Error, the chart file holds too many patches.";
 inline constexpr std::string_view kChartUnableToRead = "Error, unable to open chart file.";
 inline constexpr std::string_view kChartUnableToWrite = "** Error ** Unable to open chart file.";
+// Starts the refusal of a file larger than kMaxChartFileBytes.
+inline constexpr std::string_view kChartTooLarge = "Error, the chart file is too large";
 
 // Most patches a chart file may hold; a larger chart is refused rather than filling memory.
 inline constexpr std::size_t kMaxChartPatches = 1'000'000;
@@ -58,9 +60,15 @@ inline constexpr std::size_t kMaxChartPatches = 1'000'000;
 inline constexpr qint64 kMaxChartFileBytes = 256LL * 1024 * 1024;
 
 // Reads a chart of the expected type. The data block runs from BEGIN_DATA to END_DATA (or the end of the
-// file) whatever NUMBER_OF_SETS announces; blank lines inside it are no patches. A file without a patch
-// is refused.
-ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected);
+// file) whatever NUMBER_OF_SETS announces; blank lines inside it are no patches. Every other line of the
+// block must be a patch row of the chart's type: the identifier in double quotes, a reflective patch's
+// surface in double quotes, then its numbers (read with decimalChar or "."), nothing but blank fields after
+// them. A file with any other row, or without a patch, is refused, the row's line and field named.
+ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected, char decimalChar = '.');
+
+// Reads the chart file at path as ReadChartFile does. A file that does not exist gives neither a chart nor a
+// message; one that cannot be read, or is larger than kMaxChartFileBytes, gives the reason.
+ChartReadResult ReadChartFileAt(const QString& path, ChartType expected, char decimalChar = '.');
 
 // The file's text. Quotes inside a quoted value become "'", and TAB, CR and LF become spaces, so a value
 // can never end early or split a line; decimalChar in a sheet size or patch number is written as ".".
@@ -71,5 +79,15 @@ std::optional<QString> WriteChartFile(const QString& path, const ChartDefinition
 
 // A size or position field as a number, read with the locale's separator or ".".
 double ChartNumber(std::string_view text, char decimalChar = '.');
+
+// True when text is a whole chart number field: one finite number (blanks around it aside).
+bool IsChartNumber(std::string_view text, char decimalChar = '.');
+
+// A monitor patch's red, green or blue value as a display channel: files may hold any whole number, a
+// screen shows 0 to 255.
+inline int ChartChannel(std::int64_t value)
+{
+    return static_cast<int>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
 
 } // namespace kv

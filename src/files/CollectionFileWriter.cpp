@@ -96,19 +96,27 @@ std::string_view NumberFieldName(std::int64_t Specimen::*member)
     return "DataInc";
 }
 
-// Version 2 keeps data at a step other than 10 nm as one reading over 380-780 nm at 10 nm: the integer
-// fields of that reading.
-std::int64_t ResampledVersion2Number(std::int64_t Specimen::*member)
+// Version 2 keeps data at a step other than 10 nm as one reading at 10 nm taken from the 1-nm spectrum,
+// over the whole tens of nanometres within the range that spectrum was made from: nothing beyond what
+// was measured is written as if it were zero.
+struct Version2Reading {
+    const Spectrum401* oneNm = nullptr;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+};
+
+// The integer fields of that reading.
+std::int64_t ResampledVersion2Number(std::int64_t Specimen::*member, const Version2Reading& r)
 {
     if (member == &Specimen::NMeasurements)
         return 1;
     if (member == &Specimen::DataStart)
-        return kGridStart;
+        return r.start;
     if (member == &Specimen::DataEnd)
-        return kGridEnd;
+        return r.end;
     if (member == &Specimen::DataInc)
         return 10;
-    return (kGridEnd - kGridStart) / 10 + 1; // NumData
+    return (r.end - r.start) / 10 + 1; // NumData
 }
 
 // One record: the layout's fields in file order, then one or four Singles per point.
@@ -116,6 +124,28 @@ bool EncodeRecord(RecordEncoder& enc, const RecordLayout& layout, const Specimen
 {
     const bool version2 = layout.version == kCollectionVersion2;
     const bool resampled = version2 && s.DataInc != 10;
+    Version2Reading reading;
+    std::optional<Specimen> derived;
+    if (resampled) {
+        // A specimen that has not been computed yet has no 1-nm spectrum; it is derived here on a copy, the
+        // specimen stays untouched. A step the 1-nm spectrum cannot be made from gives no 10-nm reading.
+        const Specimen* source = &s;
+        if (!s.Data1nmAvailable) {
+            derived.emplace(s);
+            source = derived->Init1nmData() ? &*derived : nullptr;
+        }
+        if (source) {
+            reading.oneNm = &source->Data1nm;
+            reading.start = std::max<std::int64_t>((source->DataVStart + 9) / 10 * 10, kGridStart);
+            reading.end = std::min<std::int64_t>(source->DataVEnd / 10 * 10, kGridEnd);
+        }
+        if (!source || reading.start > reading.end) {
+            enc.error = "** Error ** The specimen \"" + s.Id1 + "\" cannot be saved in a version 2 collection file, "
+                        "which holds 10-nm data only: its step of " + std::to_string(s.DataInc) +
+                        " nm gives no values every 10 nm.";
+            return false;
+        }
+    }
     for (const auto& field : layout.fields) {
         switch (field.kind) {
         case RecordFieldKind::Text:
@@ -132,7 +162,7 @@ bool EncodeRecord(RecordEncoder& enc, const RecordLayout& layout, const Specimen
             enc.number(s, "Type", Version2TypeCode(s.Type)); // always fits
             break;
         case RecordFieldKind::Number: {
-            const std::int64_t value = resampled ? ResampledVersion2Number(field.number) : s.*field.number;
+            const std::int64_t value = resampled ? ResampledVersion2Number(field.number, reading) : s.*field.number;
             const bool fits = field.number == &Specimen::NumData ? enc.count(s, value)
                                                                  : enc.number(s, NumberFieldName(field.number), value);
             if (!fits)
@@ -151,17 +181,8 @@ bool EncodeRecord(RecordEncoder& enc, const RecordLayout& layout, const Specimen
     const double scale = readAsEmissive && IsScaledEmissiveInstrument(layout.scale, s.Instrument) ? 1000.0 : 1.0;
 
     if (resampled) {
-        // Taken from the 1-nm spectrum. A specimen that has not been computed yet has none; it is derived
-        // here on a copy, the specimen stays untouched.
-        const Spectrum401* oneNm = &s.Data1nm;
-        std::optional<Specimen> derived;
-        if (!s.Data1nmAvailable) {
-            derived.emplace(s);
-            if (derived->Init1nmData())
-                oneNm = &derived->Data1nm;
-        }
-        for (int w = kGridStart; w <= kGridEnd; w += 10) {
-            const double v = (*oneNm)[static_cast<std::size_t>(w - kGridStart)] * scale;
+        for (std::int64_t w = reading.start; w <= reading.end; w += 10) {
+            const double v = (*reading.oneNm)[static_cast<std::size_t>(w - kGridStart)] * scale;
             enc.single(v);
             enc.single(v);
             enc.single(v);

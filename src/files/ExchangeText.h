@@ -33,7 +33,7 @@ struct ExchangeExportOptions {
     ExchangeVersion version = ExchangeVersion::V5;
     ExchangeQuantities quantities;
     // The collection window's settings at the time of the export.
-    bool drawWithOriginalData = true; // the data as sampled; false: the 1-nm data, 380-780 nm
+    bool drawWithOriginalData = true; // the data as sampled; false: the 1-nm data over the measured range
     int lightUnits = 0;               // 0 photometric (lux, cd), 1 radiometric (watts)
     char decimalChar = '.';           // the user's decimal separator; both readers take "." and ","
     std::string description;          // the description field as the user left it
@@ -65,6 +65,12 @@ inline constexpr std::string_view kExchangeBadStep =
     "Unable to process the file because a spectrum's wavelengths do not rise in a step above 0, on line: ";
 inline constexpr std::string_view kExchangeNoSpectralColumn =
     "Unable to process the file because its data format names no spectral values, on line: ";
+inline constexpr std::string_view kExchangeCutRecord =
+    "Unable to process the file because a data record is cut short, on line: ";
+inline constexpr std::string_view kExchangeCutBlock =
+    "Unable to process the file because it ends inside a data block, before its END_DATA line, on line: ";
+inline constexpr std::string_view kExchangeNotANumber =
+    "Unable to process the file because a field that must hold a number does not.";
 inline constexpr std::string_view kExchangeTooManySets =
     "Unable to process the file because it announces more specimens than can be imported, on line: ";
 
@@ -72,5 +78,8 @@ inline constexpr std::string_view kExchangeTooManySets =
 // colorimetry under the illuminant the file names (else the settings' one), or the message that refuses
 // the file; nothing is handed over half read.
 TextImportResult ReadExchangeText(std::string_view bytes, const TextImportSettings& settings);
+
+// The reader's parse step alone, with no colorimetry computed (see ParseCGATSText).
+TextImportResult ParseExchangeText(std::string_view bytes, const TextImportSettings& settings);
 
 } // namespace kv

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <new>
 #include <optional>
+#include <variant>
 
 namespace kv {
 namespace {
@@ -87,9 +88,10 @@ constexpr std::array<std::string_view, 30> kIlluminantWords{
     "F4",    "F5",    "F6",    "F7",    "F8",     "F9",      "F10",   "F11",   "F12",  "LEDB1",
     "LEDB2", "LEDB3", "LEDB4", "LEDB5", "LEDBH1", "LEDRGB1", "LEDV1", "LEDV2", "ID50", "ID65"};
 
-// Writers of either version may have used "." or ","; both are read.
-double FileNumber(std::string_view text) { return ParseNumber(text, ','); }
-std::int64_t FileInteger(std::string_view text) { return ParseInteger(text, ','); }
+// Writers of either version may have used "." or ","; both are read. A field that must hold a number and
+// does not refuses the file.
+std::optional<double> FileNumber(std::string_view text) { return CgatsStrictNumber(text); }
+std::optional<std::int64_t> FileInteger(std::string_view text) { return CgatsStrictInteger(text); }
 
 // Wavelengths beyond this are no wavelengths; bounding them keeps the grid arithmetic exact.
 constexpr std::int64_t kMaxWavelength = 1'000'000'000;
@@ -139,6 +141,7 @@ struct BlockFormat {
     bool v5 = true;
     bool drawWithSpecimenColor = false;
     std::int64_t fieldCount = 0;
+    std::vector<std::string> names; // the format's field names, to say which one a refusal concerns
     std::size_t idColumn[3] = {0, 0, 0};
     std::size_t startColumn = 0, endColumn = 0, incColumn = 0; // version 3
     std::size_t spectralColumn = 0;                            // 0: none named
@@ -149,8 +152,9 @@ struct BlockFormat {
 
 struct PendingRecord {
     std::shared_ptr<const BlockFormat> format;
-    std::string text;      // the record's lines, converted and joined
-    std::size_t line = 0;  // the line it ended on
+    std::string text;                     // the record's lines, converted and joined
+    std::size_t line = 0;                 // the line it starts on
+    std::vector<std::uint32_t> lineFields; // the fields each of its lines holds
 };
 
 struct RecordResult {
@@ -163,52 +167,106 @@ RecordResult RefusedRecord(std::string_view message, std::size_t line)
     return {nullptr, std::string(message) + std::to_string(line)};
 }
 
-// Pairs of wavelength and value from the first SPECTRAL_NM column to the record's last declared field;
-// the first two wavelengths give start and step, and the others are taken to follow at that step.
-std::optional<std::string_view> FillSpectrumV5(const BlockFormat& f, const std::vector<std::string_view>& fields,
-                                               Specimen& s)
+// A refusal of a field of a record: the line the field stands on, and its name.
+class FieldRefusal {
+public:
+    FieldRefusal(const PendingRecord& record, std::size_t p) : record_(record), p_(p) {}
+    RecordResult result() const
+    {
+        std::size_t line = record_.line;
+        std::size_t before = 0;
+        for (std::size_t l = 0; l + 1 < record_.lineFields.size() && before + record_.lineFields[l] < p_; ++l) {
+            before += record_.lineFields[l];
+            ++line;
+        }
+        const auto& names = record_.format->names;
+        // A value past the named fields (a version 3 record of more values than its format names) is one of
+        // the spectral values.
+        const std::size_t at = p_ >= 1 && p_ <= names.size() ? p_ : record_.format->spectralColumn;
+        const std::string_view name = at >= 1 && at <= names.size() ? std::string_view(names[at - 1]) : "";
+        return {nullptr, RefusalAt(kExchangeNotANumber, line, name)};
+    }
+
+private:
+    const PendingRecord& record_;
+    std::size_t p_;
+};
+
+using FillOutcome = std::variant<std::monostate, std::string_view, FieldRefusal>;
+
+// Pairs of wavelength and value from the first SPECTRAL_NM column to the record's last declared field; the
+// first two wavelengths give start and step, and every other must stand at that step.
+FillOutcome FillSpectrumV5(const PendingRecord& r, const std::vector<std::string_view>& fields, Specimen& s)
 {
+    const BlockFormat& f = *r.format;
     const std::size_t p = f.spectralColumn;
     const auto first = static_cast<std::int64_t>(p);
     const std::int64_t n = f.fieldCount >= first ? (f.fieldCount - first + 1) / 2 : 0;
     if (n > kMaxSampledValues)
         return kExchangeTooManyValues;
-    const std::int64_t start = FileInteger(FieldAt(fields, p));
-    const std::int64_t second = FileInteger(FieldAt(fields, p + 2));
-    if (n < 2 || !WavelengthInRange(start) || !WavelengthInRange(second) || second <= start ||
-        !WavelengthInRange(start + (n - 1) * (second - start)))
+    if (n < 2)
         return kExchangeBadStep;
-    s.DataStart = start;
-    s.DataInc = second - start;
-    s.DataEnd = start + (n - 1) * s.DataInc;
+    const auto start = FileInteger(FieldAt(fields, p));
+    if (!start)
+        return FieldRefusal(r, p);
+    const auto second = FileInteger(FieldAt(fields, p + 2));
+    if (!second)
+        return FieldRefusal(r, p + 2);
+    if (!WavelengthInRange(*start) || !WavelengthInRange(*second) || *second <= *start ||
+        !WavelengthInRange(*start + (n - 1) * (*second - *start)))
+        return kExchangeBadStep;
+    s.DataStart = *start;
+    s.DataInc = *second - *start;
+    s.DataEnd = *start + (n - 1) * s.DataInc;
     s.ResizeSampledData(n);
-    for (std::int64_t k = 0; k < n; ++k)
-        s.DataOriginal[static_cast<std::size_t>(k)] = FileNumber(FieldAt(fields, p + 2 * static_cast<std::size_t>(k) + 1));
-    return std::nullopt;
+    for (std::int64_t k = 0; k < n; ++k) {
+        const std::size_t at = p + 2 * static_cast<std::size_t>(k);
+        const auto w = FileInteger(FieldAt(fields, at));
+        if (!w)
+            return FieldRefusal(r, at);
+        if (*w != s.DataStart + k * s.DataInc)
+            return kExchangeBadStep;
+        const auto v = FileNumber(FieldAt(fields, at + 1));
+        if (!v)
+            return FieldRefusal(r, at + 1);
+        s.DataOriginal[static_cast<std::size_t>(k)] = *v;
+    }
+    return {};
 }
 
-// Start, end and step in their own columns, the values from the first SPECTRAL_VAL column on; values the
-// record does not hold read as 0. A spectrum of one value has no step and is refused as version 5's is.
-std::optional<std::string_view> FillSpectrumV3(const BlockFormat& f, const std::vector<std::string_view>& fields,
-                                               Specimen& s)
+// Start, end and step in their own columns, the values from the first SPECTRAL_VAL column on, as many as
+// start, end and step make; a record that holds fewer is cut. A spectrum of one value has no step and is
+// refused as version 5's is.
+FillOutcome FillSpectrumV3(const PendingRecord& r, const std::vector<std::string_view>& fields, Specimen& s)
 {
-    const std::int64_t start = FileInteger(FieldAt(fields, f.startColumn));
-    const std::int64_t end = FileInteger(FieldAt(fields, f.endColumn));
-    const std::int64_t step = FileInteger(FieldAt(fields, f.incColumn));
-    if (step <= 0 || !WavelengthInRange(start) || !WavelengthInRange(end) || end - start < step)
+    const BlockFormat& f = *r.format;
+    const auto start = FileInteger(FieldAt(fields, f.startColumn));
+    if (!start)
+        return FieldRefusal(r, f.startColumn);
+    const auto end = FileInteger(FieldAt(fields, f.endColumn));
+    if (!end)
+        return FieldRefusal(r, f.endColumn);
+    const auto step = FileInteger(FieldAt(fields, f.incColumn));
+    if (!step)
+        return FieldRefusal(r, f.incColumn);
+    if (*step <= 0 || !WavelengthInRange(*start) || !WavelengthInRange(*end) || *end - *start < *step)
         return kExchangeBadStep;
-    const double count = std::trunc(static_cast<double>(end - start) / static_cast<double>(step) + 1.0);
+    const double count = std::trunc(static_cast<double>(*end - *start) / static_cast<double>(*step) + 1.0);
     if (count > static_cast<double>(kMaxSampledValues))
         return kExchangeTooManyValues;
     const auto n = static_cast<std::int64_t>(count);
-    s.DataStart = start;
-    s.DataEnd = end;
-    s.DataInc = step;
+    s.DataStart = *start;
+    s.DataEnd = *end;
+    s.DataInc = *step;
     s.ResizeSampledData(n);
-    for (std::int64_t k = 0; k < n; ++k)
-        s.DataOriginal[static_cast<std::size_t>(k)] =
-            FileNumber(FieldAt(fields, f.spectralColumn + static_cast<std::size_t>(k)));
-    return std::nullopt;
+    for (std::int64_t k = 0; k < n; ++k) {
+        const std::size_t at = f.spectralColumn + static_cast<std::size_t>(k);
+        const auto v = FileNumber(FieldAt(fields, at));
+        if (!v)
+            return FieldRefusal(r, at);
+        s.DataOriginal[static_cast<std::size_t>(k)] = *v;
+    }
+    return {};
 }
 
 // One record into a specimen: pure, so that the records of a file are read on every core.
@@ -223,8 +281,11 @@ RecordResult ReadRecord(const PendingRecord& record)
     s->Id1 = IdentifierOf(FieldAt(fields, f.idColumn[0]));
     s->Id2 = IdentifierOf(FieldAt(fields, f.idColumn[1]));
     s->Id3 = IdentifierOf(FieldAt(fields, f.idColumn[2]));
-    if (const auto refusal = f.v5 ? FillSpectrumV5(f, fields, *s) : FillSpectrumV3(f, fields, *s))
-        return RefusedRecord(*refusal, record.line);
+    const FillOutcome filled = f.v5 ? FillSpectrumV5(record, fields, *s) : FillSpectrumV3(record, fields, *s);
+    if (const auto* message = std::get_if<std::string_view>(&filled))
+        return RefusedRecord(*message, record.line);
+    if (const auto* field = std::get_if<FieldRefusal>(&filled))
+        return field->result();
     for (const auto& row : kKeywords)
         if (row.property && static_cast<std::size_t>(row.key) < f.header.size())
             (*s).*row.property = f.header[static_cast<std::size_t>(row.key)];
@@ -236,8 +297,10 @@ RecordResult ReadRecord(const PendingRecord& record)
 
 class ExchangeEngine {
 public:
-    ExchangeEngine(std::string_view bytes, ExchangeVersion version, const TextImportSettings& settings)
-        : bytes_(bytes), reader_(bytes), version_(version), settings_(settings)
+    ExchangeEngine(std::string_view bytes, ExchangeVersion version, const TextImportSettings& settings,
+                   bool computeColorimetry)
+        : bytes_(bytes), reader_(bytes), version_(version), settings_(settings),
+          computeColorimetry_(computeColorimetry)
     {
     }
 
@@ -255,6 +318,18 @@ private:
         message_ = std::string(message) + std::to_string(reader_.lineNumber());
         throw Refusal{};
     }
+    [[noreturn]] void refuseField(std::string_view field)
+    {
+        message_ = RefusalAt(kExchangeNotANumber, reader_.lineNumber(), field);
+        throw Refusal{};
+    }
+    std::int64_t headerInteger(std::string_view keyword)
+    {
+        const auto n = FileInteger(FieldAt(fields_, 2));
+        if (!n)
+            refuseField(keyword);
+        return *n;
+    }
 
     bool v5() const { return version_ == ExchangeVersion::V5; }
 
@@ -262,6 +337,7 @@ private:
     TextLineReader reader_;
     ExchangeVersion version_;
     const TextImportSettings& settings_;
+    bool computeColorimetry_;
     std::unique_ptr<CollectionDocument> document_;
     std::string message_;
 
@@ -269,6 +345,8 @@ private:
     std::string line_;
     std::vector<std::string_view> fields_;
     std::string row_;
+    std::size_t rowLine_ = 0;
+    std::vector<std::uint32_t> rowLineFields_;
 
     // The current block's format and header values. The header values are cleared when a data block
     // ends, so that a line the next block leaves out (an empty manufacturer, say) does not lend it the
@@ -327,9 +405,20 @@ TextImportResult ExchangeEngine::run()
     try {
         std::string first;
         reader_.readLine(first); // the version line, already recognised
-        while (nextLine())
-            header();
+        std::optional<std::string> structural;
+        try {
+            while (nextLine())
+                header();
+        } catch (const Refusal&) {
+            structural = std::move(message_);
+        }
+        // The records gathered before a fault in the file's structure come earlier in it, so a refusal of
+        // theirs is the one to show.
         readRecords();
+        if (structural) {
+            message_ = std::move(*structural);
+            throw Refusal{};
+        }
     } catch (const Refusal&) {
         result.message = std::move(message_);
         return result;
@@ -345,7 +434,8 @@ TextImportResult ExchangeEngine::run()
              !(viewing.customIlluminantDefined && viewing.customIlluminant))
         viewing.setIlluminant(CodeOf(kDefaultIlluminant));
     document_->setViewing(std::move(viewing));
-    ComputeImportedColorimetry(*document_);
+    if (computeColorimetry_)
+        ComputeImportedColorimetry(*document_);
     result.document = std::move(document_);
     return result;
 }
@@ -364,7 +454,7 @@ void ExchangeEngine::header()
         return;
     switch (row->key) {
     case Key::Measurements:
-        format_.measurements = FileInteger(FieldAt(fields_, 2));
+        format_.measurements = headerInteger(row->word);
         return;
     case Key::Illuminant: {
         const std::string name = GetQuotedString(line_);
@@ -380,10 +470,10 @@ void ExchangeEngine::header()
         document_->setDescription(GetQuotedString(line_));
         return;
     case Key::NumberOfFields:
-        format_.fieldCount = FileInteger(FieldAt(fields_, 2));
+        format_.fieldCount = headerInteger(row->word);
         return;
     case Key::NumberOfSets: {
-        const std::int64_t n = FileInteger(FieldAt(fields_, 2));
+        const std::int64_t n = headerInteger(row->word);
         if (n <= 0)
             return;
         if (static_cast<std::uint64_t>(n) > kMaxImportedSpecimens - announced_)
@@ -420,6 +510,7 @@ void ExchangeEngine::formatBlock()
         message_ = std::string(kCgatsFieldCountMismatch);
         throw Refusal{};
     }
+    format_.names.assign(list.begin(), list.end());
     const std::string_view spectralName = v5() ? "SPECTRAL_NM" : "SPECTRAL_VAL";
     for (std::size_t k = 1; k <= list.size(); ++k) {
         const std::string_view name = list[k - 1];
@@ -433,18 +524,27 @@ void ExchangeEngine::formatBlock()
     }
 }
 
-// Joins physical lines until they hold the declared number of fields. False at END_DATA or the file's end,
-// which end the block; a part of a record gathered before either is dropped.
+// Joins physical lines until they hold the declared number of fields. False at END_DATA, which ends the
+// block; a record cut short by it, or a file that ends inside the block, refuses the file.
 bool ExchangeEngine::gatherRow()
 {
     row_.clear();
+    rowLineFields_.clear();
     std::int64_t tokens = 0;
     do {
         if (!nextLine())
+            refuseAtLine(tokens == 0 ? kExchangeCutBlock : kExchangeCutRecord);
+        if (EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA")) {
+            if (tokens != 0)
+                refuseAtLine(kExchangeCutRecord);
             return false;
-        if (EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA"))
-            return false;
+        }
+        if (fields_.empty())
+            continue; // a blank line holds no part of a record
+        if (tokens == 0)
+            rowLine_ = reader_.lineNumber();
         tokens += static_cast<std::int64_t>(fields_.size());
+        rowLineFields_.push_back(static_cast<std::uint32_t>(fields_.size()));
         row_ += line_;
     } while (tokens < format_.fieldCount);
     return true;
@@ -453,8 +553,21 @@ bool ExchangeEngine::gatherRow()
 void ExchangeEngine::dataBlock()
 {
     auto format = std::make_shared<const BlockFormat>(format_);
-    while (records_.size() < announced_ && gatherRow())
-        records_.push_back({format, std::move(row_), reader_.lineNumber()});
+    bool ended = false;
+    while (records_.size() < announced_) {
+        if (!gatherRow()) {
+            ended = true;
+            break;
+        }
+        records_.push_back({format, std::move(row_), rowLine_, rowLineFields_});
+    }
+    // The announced records are followed by END_DATA (records beyond the announced count are not read); a
+    // file that ends first was cut.
+    while (!ended) {
+        if (!nextLine())
+            refuseAtLine(kExchangeCutBlock);
+        ended = EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA");
+    }
     format_.header = {};
     format_.measurements = 0;
     format_.kind.reset();
@@ -480,7 +593,9 @@ void ExchangeEngine::readRecords()
 
 } // namespace
 
-TextImportResult ReadExchangeText(std::string_view bytes, const TextImportSettings& settings)
+namespace {
+
+TextImportResult RunExchange(std::string_view bytes, const TextImportSettings& settings, bool computeColorimetry)
 {
     TextLineReader reader(bytes);
     std::string first;
@@ -503,7 +618,19 @@ TextImportResult ReadExchangeText(std::string_view bytes, const TextImportSettin
         return result;
     }
     const ExchangeVersion v = StartsWithIgnoreCase(version, "5.0") ? ExchangeVersion::V5 : ExchangeVersion::V3;
-    return ExchangeEngine(bytes, v, settings).run();
+    return ExchangeEngine(bytes, v, settings, computeColorimetry).run();
+}
+
+} // namespace
+
+TextImportResult ReadExchangeText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return RunExchange(bytes, settings, true);
+}
+
+TextImportResult ParseExchangeText(std::string_view bytes, const TextImportSettings& settings)
+{
+    return RunExchange(bytes, settings, false);
 }
 
 } // namespace kv

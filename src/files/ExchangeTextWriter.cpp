@@ -266,14 +266,20 @@ private:
         if (lightUnits_ == 1) return "WATTS";
         return kind == SpectrumType::EmissiveMonitor ? "CD" : "LUX";
     }
+    // The 1-nm layout writes the 1-nm data over the range they were made from (the measured one), and a
+    // specimen without them as it was sampled: nothing is written that was not measured or interpolated.
+    bool writes1nm(const Specimen& s) const
+    {
+        return !o_.drawWithOriginalData && s.Data1nmAvailable && s.DataVStart >= kGridStart &&
+               s.DataVEnd <= kGridEnd && s.DataVStart <= s.DataVEnd;
+    }
     std::int64_t spectralCount(const Specimen& s) const
     {
-        return o_.drawWithOriginalData ? static_cast<std::int64_t>(s.DataOriginal.size()) : kGridPoints;
+        return writes1nm(s) ? s.DataVEnd - s.DataVStart + 1 : static_cast<std::int64_t>(s.DataOriginal.size());
     }
     void fieldNames(std::string& out, const Specimen& s, std::int64_t& count) const;
     std::string spectralValue(double v) const;
 
-    static constexpr std::int64_t kGridPoints = 401;
     std::string observerWord_;
     std::string illuminantWord_;
     std::string rgbSpace_;
@@ -384,39 +390,47 @@ void ExchangeWriter::record(std::string& out, const Specimen& s) const
         AppendQuoted(out, *id);
         out += '\t';
     }
+    // A value that is not available is an empty field between quotes, which keeps its place in the record.
+    const auto value = [&](double v, std::string_view mask) {
+        out += s.ResultsAvailable && std::isfinite(v) ? num(v, mask) : std::string("\"\"");
+        out += '\t';
+    };
     for (const auto& g : kGroups) {
         if (!groupOn(g, kind))
             continue;
         switch (g.form) {
         case GroupForm::Plain:
-            for (const auto& f : g.fields) {
-                out += num(s.*f.value, f.mask);
-                out += '\t';
-            }
+            for (const auto& f : g.fields)
+                value(s.*f.value, f.mask);
             break;
         case GroupForm::RGB: {
             const std::uint32_t c = s.SpecColor.value;
-            for (const int shift : {16, 8, 0}) {
-                out += num(static_cast<double>((c >> shift) & 0xFFu), kWhole);
-                out += '\t';
-            }
-            out += s.RGBClipped ? "\"True\"\t" : "\"False\"\t";
+            for (const int shift : {16, 8, 0})
+                value(static_cast<double>((c >> shift) & 0xFFu), kWhole);
+            if (!s.ResultsAvailable)
+                out += "\"\"\t";
+            else
+                out += s.RGBClipped ? "\"True\"\t" : "\"False\"\t";
             break;
         }
         case GroupForm::Intensity:
-            out += lightUnits_ == 1 ? num(s.Radiometric, "#0.000") : num(s.Photometric, "#0.0");
-            out += '\t';
-            out += s.CCT > 0.0 ? num(s.CCT, "#0") : std::string("0");
-            out += '\t';
+            if (lightUnits_ == 1)
+                value(s.Radiometric, "#0.000");
+            else
+                value(s.Photometric, "#0.0");
+            // A source with no colour temperature has none to write.
+            value(s.CCT > 0.0 ? s.CCT : std::nan(""), "#0");
             break;
         }
     }
-    const bool sampled = o_.drawWithOriginalData;
+    const bool sampled = o_.drawWithOriginalData; // the layout: a line a pair, else a record a line
+    const bool oneNm = writes1nm(s);
     const std::int64_t n = spectralCount(s);
-    const std::int64_t start = sampled ? s.DataStart : 380;
-    const std::int64_t step = sampled ? s.DataInc : 1;
-    const auto value = [&](std::int64_t k) {
-        return sampled ? s.DataOriginal[static_cast<std::size_t>(k)] : s.Data1nm[static_cast<std::size_t>(k)];
+    const std::int64_t start = oneNm ? s.DataVStart : s.DataStart;
+    const std::int64_t step = oneNm ? 1 : s.DataInc;
+    const auto spectral = [&](std::int64_t k) {
+        return oneNm ? s.Data1nm[static_cast<std::size_t>(start - kGridStart + k)]
+                     : s.DataOriginal[static_cast<std::size_t>(k)];
     };
     if (version_ == kV5) {
         out += kCRLF;
@@ -425,7 +439,7 @@ void ExchangeWriter::record(std::string& out, const Specimen& s) const
         for (std::int64_t k = 0; k < n; ++k) {
             out += std::to_string(start + step * k); // a whole number of nanometres, as "##0" writes it
             out += '\t';
-            out += spectralValue(value(k));
+            out += spectralValue(spectral(k));
             out += sampled || k + 1 == n ? kCRLF : std::string_view("\t");
         }
         return;
@@ -439,7 +453,7 @@ void ExchangeWriter::record(std::string& out, const Specimen& s) const
         out += num(static_cast<double>(step), "#0");
         for (std::int64_t k = 0; k < n; ++k) {
             out += '\t';
-            out += spectralValue(value(k));
+            out += spectralValue(spectral(k));
         }
     }
     out += kCRLF;
@@ -461,7 +475,8 @@ bool MetadataChanged(const Specimen* previous, const Specimen& current)
             return true;
     return p.Type != current.Type || p.NMeasurements != current.NMeasurements || p.DataStart != current.DataStart ||
            p.DataEnd != current.DataEnd || p.DataInc != current.DataInc ||
-           p.DataOriginal.size() != current.DataOriginal.size();
+           p.DataOriginal.size() != current.DataOriginal.size() || p.Data1nmAvailable != current.Data1nmAvailable ||
+           p.DataVStart != current.DataVStart || p.DataVEnd != current.DataVEnd;
 }
 
 ExportText WriteExchangeText(const CollectionDocument& document, ExportRows rows, const ExchangeExportOptions& options)

@@ -237,24 +237,37 @@ bool MeasureToolReader::dataRows()
 {
     auto& specimens = document_->specimens();
     for (; rowsRead_ < sets_; ++rowsRead_) {
-        // A block shorter than NUMBER_OF_SETS ends at END_DATA or at the end of the file.
-        if (!nextNonEmptyLine() || EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA"))
+        // A block shorter than NUMBER_OF_SETS ends at END_DATA; a file that ends first was cut.
+        if (!nextNonEmptyLine())
+            return refuse(RefusalAt(kCgatsCutBlock, reader_.lineNumber()));
+        if (EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA"))
             return true;
         if (!gridRead_)
             return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value 0");
         auto s = std::make_shared<Specimen>();
         s->Type = SpectrumType::Reflective;
-        s->Id1 = std::string(FieldAt(fields_, 2));
+        // A name may stand between quotes, which are no part of it.
+        const std::string_view name = FieldAt(fields_, 2);
+        s->Id1 = name.find('"') == std::string_view::npos ? std::string(name) : GetQuotedString(name);
         s->DataStart = start_;
         s->DataEnd = end_;
         s->DataInc = step_;
         s->ResizeSampledData(static_cast<std::int64_t>(valueCount_));
-        for (std::size_t k = 0; k < valueCount_; ++k)
-            s->DataOriginal[k] = ParseNumber(FieldAt(fields_, firstSpectralField_ + k), ',');
+        for (std::size_t k = 0; k < valueCount_; ++k) {
+            const auto v = CgatsStrictNumber(FieldAt(fields_, firstSpectralField_ + k));
+            if (!v)
+                return refuse(RefusalAt(kCgatsNotANumber, reader_.lineNumber(),
+                                        "nm" + std::to_string(start_ + step_ * static_cast<std::int64_t>(k))));
+            s->DataOriginal[k] = *v;
+        }
         s->DrawWithSpecColor = settings_.drawWithSpecimenColor;
         specimens.push_back(std::move(s));
     }
-    return true;
+    // The announced rows are followed by END_DATA (rows beyond the announced count are not read).
+    while (nextNonEmptyLine())
+        if (EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA"))
+            return true;
+    return refuse(RefusalAt(kCgatsCutBlock, reader_.lineNumber()));
 }
 
 } // namespace

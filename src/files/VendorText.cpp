@@ -6,6 +6,7 @@
 #include "base/FormatMask.h"
 #include "base/NumberParse.h"
 #include "base/TextLines.h"
+#include "files/CgatsLine.h"
 #include "files/CollectionFile.h"
 
 #include <algorithm>
@@ -17,6 +18,25 @@ namespace kv {
 namespace {
 
 double Number(std::string_view text) { return ParseNumber(text, ','); }
+
+class Refusal {
+public:
+    explicit Refusal(std::string_view m) : message(m) {}
+    std::string message;
+};
+
+// A value that a line of the file must hold, with either decimal mark; a field without a number (letters,
+// nothing, a cut line) refuses the file, naming the line (lines counted from 1, as Lines keeps every line
+// but the trailing blank ones) and the field.
+double Value(std::string_view text, std::size_t lineIndex, std::string_view field)
+{
+    const auto v = CgatsStrictNumber(TrimBlanks(text));
+    if (!v)
+        throw Refusal(RefusalAt(kCgatsNotANumber, lineIndex + 1, field));
+    return *v;
+}
+
+std::string Nanometres(std::int64_t w) { return std::to_string(w) + " nm"; }
 
 // A number's whole part, bounded so that the arithmetic on wavelengths stays exact; NaN gives 0.
 std::int64_t Whole(double value)
@@ -92,12 +112,6 @@ std::shared_ptr<Specimen> NewSpecimen(const Defaults& d, std::int64_t start, std
     return s;
 }
 
-class Refusal {
-public:
-    explicit Refusal(std::string_view m) : message(m) {}
-    std::string message;
-};
-
 // Runs a parser that fills a document; a refusal or a lack of memory gives the message and no document.
 // The colorimetry is left to the reader that hands the document over.
 TextImportResult Run(const TextImportSettings& settings, const std::function<void(CollectionDocument&)>& parse)
@@ -147,14 +161,15 @@ void FixedGridRows(CollectionDocument& doc, const std::vector<std::string>& line
         ids(*s, fields, i - header);
         for (std::int64_t k = 0; k < count; ++k) {
             const std::string_view text = Field(fields, firstValueField + static_cast<std::size_t>(k));
-            s->DataOriginal[static_cast<std::size_t>(k)] = text == "----.----" ? 0.0 : Number(text);
+            s->DataOriginal[static_cast<std::size_t>(k)] =
+                text == "----.----" ? 0.0 : Value(text, i, Nanometres(start + 10 * k));
         }
         doc.specimens().push_back(std::move(s));
     }
 }
 
 // A line of two numbers as instruments write them: one or two blanks or a TAB between, "." or ",".
-std::pair<double, double> NumberPair(std::string_view line, std::size_t first)
+std::pair<double, double> NumberPair(std::string_view line, std::size_t first, std::size_t lineIndex)
 {
     std::string text(TrimBlanks(line));
     std::vector<std::string_view> fields;
@@ -170,7 +185,7 @@ std::pair<double, double> NumberPair(std::string_view line, std::size_t first)
             fields.push_back(std::string_view(text).substr(start, end - start));
         start = end;
     }
-    return {Number(Field(fields, first)), Number(Field(fields, first + 1))};
+    return {Value(Field(fields, first), lineIndex, "wavelength"), Value(Field(fields, first + 1), lineIndex, "value")};
 }
 
 // Linear interpolation of rising samples onto every point of the 1-nm grid 380-780 nm that they span;
@@ -195,6 +210,24 @@ std::vector<double> OntoGrid(const std::vector<double>& nm, const std::vector<do
             span > 0.0 ? values[i - 1] + (g - nm[i - 1]) * (values[i] - values[i - 1]) / span : values[i];
     }
     return y;
+}
+
+// The whole nanometres of 380-780 nm that rising samples span: the only ones the interpolation gives a
+// value at. Nothing beyond them is measured, so nothing beyond them is kept.
+std::pair<std::int64_t, std::int64_t> SpannedGrid(const std::vector<double>& nm)
+{
+    const auto first = static_cast<std::int64_t>(std::ceil(std::max(nm.front(), 380.0)));
+    const auto last = static_cast<std::int64_t>(std::floor(std::min(nm.back(), 780.0)));
+    if (last <= first)
+        throw Refusal(kVendorOutOfRange);
+    return {first, last};
+}
+
+// The spanned part of the interpolated grid as a specimen's values.
+void TakeSpanned(Specimen& s, const std::vector<double>& y, std::int64_t first, double scale)
+{
+    for (std::size_t k = 0; k < s.DataOriginal.size(); ++k)
+        s.DataOriginal[k] = y[static_cast<std::size_t>(first - 380) + k] * scale;
 }
 
 void CheckRising(const std::vector<double>& nm)
@@ -232,7 +265,8 @@ TextImportResult ParseSpreadsheetText(std::string_view bytes, const TextImportSe
             auto s = NewSpecimen(kUnknownDefaults, start, step, count, settings);
             s->Id1 = std::string(Field(fields, 1));
             for (std::int64_t k = 0; k < count && static_cast<std::size_t>(k) < columns; ++k)
-                s->DataOriginal[static_cast<std::size_t>(k)] = Number(Field(fields, static_cast<std::size_t>(k) + 2));
+                s->DataOriginal[static_cast<std::size_t>(k)] =
+                    Value(Field(fields, static_cast<std::size_t>(k) + 2), i, Nanometres(start + step * k));
             doc.specimens().push_back(std::move(s));
         }
     });
@@ -268,8 +302,10 @@ TextImportResult ParsePlainSpectrumText(std::string_view bytes, const TextImport
             CheckGrid(start, step, static_cast<double>(count));
             auto s = NewSpecimen(d, start, step, count, settings);
             s->Id1 = std::move(id);
-            for (std::int64_t k = 0; k < count; ++k)
-                s->DataOriginal[static_cast<std::size_t>(k)] = Number(first(line()));
+            for (std::int64_t k = 0; k < count; ++k) {
+                const std::size_t at = next;
+                s->DataOriginal[static_cast<std::size_t>(k)] = Value(first(line()), at, Nanometres(start + step * k));
+            }
             doc.specimens().push_back(std::move(s));
         }
         if (doc.count() == 0)
@@ -301,7 +337,7 @@ TextImportResult ParseStellarNetText(std::string_view bytes, const TextImportSet
             d.measurements = Whole(Number(std::string_view(lines[1]).substr(avg + 4, 2)));
         std::vector<double> nm, values;
         for (std::size_t i = 2; i < last; ++i) {
-            const auto [w, v] = NumberPair(lines[i], 1);
+            const auto [w, v] = NumberPair(lines[i], 1, i);
             nm.push_back(w);
             values.push_back(v);
         }
@@ -312,12 +348,12 @@ TextImportResult ParseStellarNetText(std::string_view bytes, const TextImportSet
         if (!supported)
             throw Refusal(StellarNetBandwidthMessage(step));
         const std::vector<double> y = OntoGrid(nm, values);
-        auto s = NewSpecimen(d, 380, 1, 401, settings);
+        const auto [from, to] = SpannedGrid(nm);
+        auto s = NewSpecimen(d, from, 1, to - from + 1, settings);
         s->Instrument = "StellarNet";
         s->InstrIlluminant = s->Aperture = s->Geometry = s->Filter = "";
         s->Id1 = "Untitled-0";
-        for (std::size_t k = 0; k < 401; ++k)
-            s->DataOriginal[k] = y[k] * scale;
+        TakeSpanned(*s, y, from, scale);
         doc.specimens().push_back(std::move(s));
     });
 }
@@ -331,20 +367,20 @@ TextImportResult ParseSolarLaserSDHText(std::string_view bytes, const TextImport
             throw Refusal(kVendorTooShort);
         std::vector<double> nm, values;
         for (std::size_t i = 1; i <= kChannels; ++i) {
-            const auto [w, v] = NumberPair(lines[i], 2);
+            const auto [w, v] = NumberPair(lines[i], 2, i);
             nm.push_back(w);
             values.push_back(v);
         }
         CheckRising(nm);
         const std::vector<double> y = OntoGrid(nm, values);
+        const auto [first, last] = SpannedGrid(nm);
         Defaults d;
         d.type = SpectrumType::EmissiveLight;
         d.measurements = 1;
-        auto s = NewSpecimen(d, 380, 1, 401, settings);
+        auto s = NewSpecimen(d, first, 1, last - first + 1, settings);
         s->Id1 = "Untitled-0";
         s->Instrument = "SpectraStar SDH-I";
-        for (std::size_t k = 0; k < 401; ++k)
-            s->DataOriginal[k] = y[k] / 16383.0;
+        TakeSpanned(*s, y, first, 1.0 / 16383.0);
         doc.specimens().push_back(std::move(s));
     });
 }
@@ -398,14 +434,14 @@ TextImportResult ParseTwoColumnText(std::string_view bytes, const TextImportSett
             throw Refusal(kVendorNoData);
         const auto fields = Split(lines[i], '\t');
         const std::int64_t start = Whole(Number(Field(fields, 1)));
-        std::vector<double> values{Number(Field(fields, 2))};
+        std::vector<double> values{Value(Field(fields, 2), i, "value")};
         // Samples every half nanometre: every second line falls on a whole one.
         for (i += 2; i < lines.size(); i += 2) {
             const auto f = Split(lines[i], '\t');
             const std::int64_t w = Whole(Number(Field(f, 1)));
             if (w >= 781)
                 break;
-            values.push_back(Number(Field(f, 2)));
+            values.push_back(Value(Field(f, 2), i, "value"));
         }
         const auto count = static_cast<std::int64_t>(values.size());
         CheckGrid(start, 1, static_cast<double>(count));
@@ -418,6 +454,23 @@ TextImportResult ParseTwoColumnText(std::string_view bytes, const TextImportSett
     });
 }
 
+namespace {
+
+// The wavelength a spectral line's label names: the first whole number in it, so that the meter's
+// "Spectral Data 380[nm]" and a bare "380" both give 380; -1 when the label holds no digit.
+long LabelWavelength(std::string_view label)
+{
+    const std::size_t first = label.find_first_of("0123456789");
+    if (first == std::string_view::npos)
+        return -1;
+    long value = 0;
+    for (std::size_t i = first; i < label.size() && label[i] >= '0' && label[i] <= '9' && value < 100000; ++i)
+        value = value * 10 + (label[i] - '0');
+    return value;
+}
+
+} // namespace
+
 TextImportResult ParseSekonicC7000Text(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
@@ -429,6 +482,7 @@ TextImportResult ParseSekonicC7000Text(std::string_view bytes, const TextImportS
         d.type = SpectrumType::EmissiveLight;
         d.instrument = "Sekonic C-7000";
         d.geometry = "d/0";
+        d.filter = "None";
         d.measurements = 1;
         auto s = NewSpecimen(d, 380, 1, 401, settings);
         std::string date(Field(Split(lines[0], ','), 2));
@@ -440,9 +494,9 @@ TextImportResult ParseSekonicC7000Text(std::string_view bytes, const TextImportS
         for (std::size_t k = 0; k < 401; ++k) {
             const auto fields = Split(lines[kFirst + k], ',');
             // A line off the 380-780 nm grid means the export is laid out otherwise than this reader knows.
-            if (std::lround(Number(Field(fields, 1))) != static_cast<long>(380 + k))
+            if (LabelWavelength(Field(fields, 1)) != static_cast<long>(380 + k))
                 throw Refusal(kSekonicWavelengths);
-            s->DataOriginal[k] = Number(Field(fields, 2));
+            s->DataOriginal[k] = Value(Field(fields, 2), kFirst + k, Nanometres(380 + static_cast<std::int64_t>(k)));
         }
         doc.specimens().push_back(std::move(s));
     });

@@ -524,7 +524,7 @@ bool Graph2D::ScrollVChanged(int value) {
 }
 
 QString Graph2D::ProposedFileName() const {
-    if (DataGroups.size() == 1) return QString::fromStdString(DataGroups[0].Name);
+    if (DataGroups.size() == 1 && !DataGroups[0].Name.empty()) return QString::fromStdString(DataGroups[0].Name);
     return QStringLiteral("Untitled Graph");
 }
 

@@ -293,10 +293,16 @@ void Graph2D::DrawScaleLabelV(QPainter& p) {
     TransformCoordinates(0, ScaleLineRectH - ScaleLabelSpacingV, ScaleLineRectMidV, x, y);
     const double size = TextPixels(ScaleLabelFontSize);
     const double m = CalculateStringLength(ScaleLabelV, size, ScaleLabelFont, ScaleLabelBold, false);
+    const QFont font = MakeFont(ScaleLabelFont, size, ScaleLabelBold, false);
+    // The line is centred on the anchor across its direction. A spacing as wide as the margin left of the
+    // frame would put the anchor on the page's edge and cut the label down to a column of dots: it is
+    // kept on the page whole.
+    const QFontMetricsF fm(font);
+    x = std::max(x, (fm.ascent() + fm.descent()) / 2.0);
     // Turned a quarter counter-clockwise so it reads upward, and moved down by half its length so it
     // is centred on the frame's height.
-    DrawTextShape(p, x, y + m / 2.0, ScaleLabelV, MakeFont(ScaleLabelFont, size, ScaleLabelBold, false),
-                  Colour32{0x000000}, 1.5 * std::numbers::pi, kAlignTop, kAlignCentre);
+    DrawTextShape(p, x, y + m / 2.0, ScaleLabelV, font, Colour32{0x000000}, 1.5 * std::numbers::pi, kAlignTop,
+                  kAlignCentre);
 }
 
 void Graph2D::DrawAxes(QPainter& p) {

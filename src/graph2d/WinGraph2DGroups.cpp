@@ -235,6 +235,10 @@ void WinGraph2D::DeleteGroups()
     for (const QModelIndex& index : LstGraphSets->selectionModel()->selectedRows()) rows.push_back(index.row());
     updating_ = true;
     groups_.Remove(rows);
+    // The view moves its current row to a neighbour of a removed one; left selected, that neighbour
+    // would take the group page's next edit though the user never chose it.
+    LstGraphSets->selectionModel()->clear();
+    points_->SetGroup(-1);
     updating_ = false;
     Redraw();
 }

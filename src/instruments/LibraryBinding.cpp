@@ -14,9 +14,20 @@ QFunctionPointer LibraryBinding::resolve(const char* entryPoint)
 {
     QFunctionPointer function = nullptr;
     if (library_.isLoaded() || library_.load()) function = library_.resolve(entryPoint);
-    if (!function)
+    if (function) return function;
+    if (!library_.isLoaded()) {
+        // No instrument of the family can be found without its library: say where it was looked for and
+        // what brings it in.
+        const QString place = folder_.isEmpty() ? QStringLiteral("the system's library path")
+                                                : QStringLiteral("the folder ") + QDir::toNativeSeparators(folder_);
+        missingText_ = QStringLiteral("The instrument library %1 was not found in %2. Install the instrument "
+                                      "maker's library, or set the folder of the instrument libraries in "
+                                      "Preferences > Miscellaneous.")
+                           .arg(baseName_, place);
+    } else {
         missingText_ = QStringLiteral("The entry point %1 of the instrument library %2 was not found.")
                            .arg(QString::fromLatin1(entryPoint), baseName_);
+    }
     return function;
 }
 

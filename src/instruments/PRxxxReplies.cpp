@@ -102,7 +102,7 @@ std::optional<std::vector<PRStoredMeasurement>> ParsePRFileListing(std::string_v
         text.remove_suffix(1);
     if (Trimmed(Piece(text, "\n", 2)) != "00000")
         return std::nullopt;
-    count = std::clamp<std::int64_t>(count, 0, 10000);
+    count = std::clamp<std::int64_t>(count, 0, kPRMaxFileMeasurements);
     std::vector<PRStoredMeasurement> measurements;
     const auto lines = Pieces(text, "\n");
     for (std::size_t i = 2; i < lines.size() && static_cast<std::int64_t>(measurements.size()) < count; ++i) {

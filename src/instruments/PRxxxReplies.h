@@ -52,8 +52,10 @@ struct PRStoredMeasurement {
     std::string number;
     std::string date;
 };
-// "D412,": up to `count` stored measurements of one file, or nothing when the line after the first LF is
-// not "00000".
+// The most measurements of one stored file the program reads; the rest of a longer file is left out.
+inline constexpr std::int64_t kPRMaxFileMeasurements = 10000;
+// "D412,": up to `count` (at most kPRMaxFileMeasurements) stored measurements of one file, or nothing when
+// the line after the first LF is not "00000".
 std::optional<std::vector<PRStoredMeasurement>> ParsePRFileListing(std::string_view reply, std::int64_t count);
 
 // "SF": True when the reply cut at "00000" begins with "00000".

@@ -11,6 +11,7 @@ namespace {
 // The slice in which a wait blocks on the port before it looks at the tick clock again. Short enough that
 // a fast test clock is honoured, long enough not to spin.
 constexpr int kSliceMs = 2;
+constexpr qint64 kReadBufferBytes = 1 << 20;
 
 } // namespace
 
@@ -19,6 +20,9 @@ bool QtSerialLink::open(const QString& portName, std::int32_t baud)
     if (port_.isOpen())
         port_.close();
     port_.setPortName(portName);
+    // A device that streams without pause must not grow the program: what the port holds for the program
+    // is bounded far above any reply, and the rest waits at the line until it is read or dropped.
+    port_.setReadBufferSize(kReadBufferBytes);
     if (!port_.open(QIODevice::ReadWrite))
         return false;
     if (!port_.setBaudRate(baud)) {

@@ -34,7 +34,7 @@ SerialOutcome XTH::connect(const QString& portName, std::string& serialNumber)
         link_->close();
         return SerialOutcome::Failure(kXTHConnectFailedMessage);
     }
-    serialNumber = XTHSerialNumber(reset());
+    serialNumber = XTHSerialNumber(resetAnswer());
     if (serialNumber.empty()) {
         link_->close();
         return SerialOutcome::Failure(kXTHConnectFailedMessage);
@@ -50,15 +50,17 @@ void XTH::disconnect()
 
 bool XTH::isConnected() const { return link_ && link_->isOpen(); }
 
-std::string XTH::reset()
+std::string XTH::resetAnswer()
 {
     if (!isConnected())
         return {};
     link_->write("R\r");
     const TickDeadline deadline(120);
     link_->waitUntilSent(deadline);
-    return std::string(Trimmed(ReadUntil(*link_, EndsWithPrompt, deadline).text));
+    return ReadUntil(*link_, EndsWithPrompt, deadline).text;
 }
+
+std::string XTH::reset() { return std::string(Trimmed(resetAnswer())); }
 
 SerialOutcome XTH::calibrate(char command, std::int64_t ticks, std::size_t testedChar, const char* failure)
 {
@@ -103,6 +105,12 @@ bool XTH::gatherTriggered(std::optional<XTHMeasurement>& measurement, std::strin
     if (!armed_ || !isConnected())
         return false;
     triggerText_ += link_->read();
+    if (triggerText_.size() > kXTHMaxReplyBytes) {
+        // Far more than any reply without its prompt: no reply, and nothing of it may head the next one.
+        disarm();
+        message = kXTHBadReplyMessage;
+        return true;
+    }
     if (!EndsWithPrompt(triggerText_))
         return false;
     armed_ = false;

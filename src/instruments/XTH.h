@@ -45,8 +45,9 @@ public:
     // gathered by gatherTriggered.
     SerialOutcome setMeasureType(int code);
     // Appends what has arrived to the trigger's text; true when it ended with the prompt, and then the
-    // text is parsed with the armed code, disarmed and emptied. A reply that cannot be parsed sets
-    // `message` and yields no measurement.
+    // text is parsed with the armed code, disarmed and emptied. A reply that cannot be parsed, or input
+    // past kXTHMaxReplyBytes without the prompt (then dropped with what waits at the port), sets `message`
+    // and yields no measurement.
     bool gatherTriggered(std::optional<XTHMeasurement>& measurement, std::string& message);
     bool triggerArmed() const { return armed_; }
     // Forgets an armed trigger and the reply text gathered for it, and drops what waits at the port: a
@@ -57,6 +58,8 @@ public:
     SerialOutcome measure(int code, XTHMeasurement& measurement);
 
 private:
+    // The answer to "R" as it arrived, prompt included.
+    std::string resetAnswer();
     SerialOutcome calibrate(char command, std::int64_t ticks, std::size_t testedChar, const char* failure);
 
     SerialLinkFactory makeLink_;

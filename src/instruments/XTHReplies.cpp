@@ -4,16 +4,33 @@
 
 namespace kv {
 
+namespace {
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
 bool XTHVersionAccepted(std::string_view answer)
 {
-    const std::size_t dot = answer.find('.');
-    return dot != std::string_view::npos && dot >= 1;
+    const std::size_t end = answer.find('\r');
+    if (end == std::string_view::npos)
+        return false;
+    const std::string_view line = answer.substr(0, end);
+    const std::size_t dot = line.find('.');
+    return dot != std::string_view::npos && dot >= 1 && Digit(line[dot - 1]) && dot + 1 < line.size() &&
+           Digit(line[dot + 1]);
 }
 
 std::string XTHSerialNumber(std::string_view resetAnswer)
 {
-    const std::string_view trimmed = Trimmed(resetAnswer);
-    return std::string(trimmed.substr(0, trimmed.find('\r')));
+    const std::size_t end = resetAnswer.find('\r');
+    if (end == std::string_view::npos)
+        return {};
+    const std::string_view serial = Trimmed(resetAnswer.substr(0, end));
+    for (const char c : serial)
+        if (!(Digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-'))
+            return {};
+    return std::string(serial);
 }
 
 int XTHMeasureCode(std::string_view geometry, std::string_view aperture)

@@ -13,10 +13,16 @@ namespace kv {
 inline constexpr std::size_t kXTHValues = 40;
 using XTHSpectrum = std::array<double, kXTHValues>; // reflectance as a fraction, 360 + 10 i nm
 
-// True when the answer to "v" holds a "." at its second character or later.
+// True when the answer to "v" is a whole line (ended by CR) holding a version: a "." at its second
+// character or later, with a digit on either side. A line cut short arrives without its CR.
 bool XTHVersionAccepted(std::string_view answer);
-// The serial number: the answer to "R", trimmed, up to its first CR.
+// The serial number: the answer to "R" up to its first CR, trimmed; empty (no serial number) when the line
+// has no CR (cut short), is empty (the answer began with CR) or holds anything but letters, digits and "-".
 std::string XTHSerialNumber(std::string_view resetAnswer);
+
+// The longest measurement reply the instrument sends is two blocks of seven lines; input gathered beyond
+// this bound without the prompt is no reply.
+inline constexpr std::size_t kXTHMaxReplyBytes = 16 * 1024;
 
 // The measurement-type code of a geometry and aperture ("Sphere-SCI", "5 mm" ...), 0 when there is none.
 int XTHMeasureCode(std::string_view geometry, std::string_view aperture);

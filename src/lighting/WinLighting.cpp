@@ -1,5 +1,6 @@
 #include "lighting/WinLighting.h"
 
+#include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
 #include "collection/SpecimenMime.h"
 #include "colour/ReferenceTables.h"
@@ -21,7 +22,6 @@
 #include <QDate>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -96,7 +96,7 @@ LightingDialogs::PatchAnswer QtLightingDialogs::askPatchValues(QWidget* parent)
 
 QString QtLightingDialogs::chooseSaveFile(QWidget* parent, const QString& proposedName, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), proposedName, filter);
+    return ChooseFileToSave(parent, QString(), proposedName, filter);
 }
 
 void QtLightingDialogs::showMessage(QWidget* parent, const QString& message)

@@ -9,7 +9,8 @@ namespace kv {
 
 QString DispatchName(const QString& instrumentName)
 {
-    return instrumentName.startsWith(QLatin1String("PR")) ? QStringLiteral("Photo Research") : instrumentName;
+    return instrumentName.startsWith(QLatin1String("PR"), Qt::CaseInsensitive) ? QStringLiteral("Photo Research")
+                                                                                : instrumentName;
 }
 
 namespace {
@@ -113,7 +114,7 @@ std::unique_ptr<Acquirer> MakeReflectiveAcquirer(const App& app, const Instrumen
         return MakeObjectAcquirer({drivers.object, drivers.objectReady, s.illuminant, s.filter});
     const QString name = DispatchName(QString::fromStdString(app.InstrumentName));
     for (const Row& row : kRows)
-        if (name == QLatin1String(row.name))
+        if (name.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0)
             return row.make(s, drivers);
     return nullptr;
 }

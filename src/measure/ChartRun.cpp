@@ -34,9 +34,9 @@ ChartLayout LayoutOfChart(const ChartDefinition& chart, char decimalChar)
         patch.top = ChartNumber(p.top, decimalChar);
         patch.width = ChartNumber(p.width, decimalChar);
         patch.height = ChartNumber(p.height, decimalChar);
-        patch.red = static_cast<int>(p.red);
-        patch.green = static_cast<int>(p.green);
-        patch.blue = static_cast<int>(p.blue);
+        patch.red = ChartChannel(p.red);
+        patch.green = ChartChannel(p.green);
+        patch.blue = ChartChannel(p.blue);
         layout.patches.push_back(std::move(patch));
     }
     return layout;

@@ -96,4 +96,13 @@ inline QComboBox* Items(QComboBox* box, std::initializer_list<const char*> items
     return box;
 }
 
+// A combo box that takes typed text as typed: a box that completed "s" to "space" or "b" to "black" would
+// store what the user never wrote.
+inline QComboBox* NoCompletion(QComboBox* box)
+{
+    box->setEditable(true);
+    box->setCompleter(nullptr);
+    return box;
+}
+
 } // namespace kv::form

@@ -349,10 +349,39 @@ void InstrumentSession::FinishCalibration(bool succeeded)
     if (!succeeded) return;
     const QString name = QString::fromStdString(app_.InstrumentName);
     const QString conditionText = condition.current();
-    app_.InstrumentFilter = filter.current().toStdString();
-    app_.InstrumentGeometry = geometry.current().toStdString();
-    app_.InstrumentAperture = aperture.current().toStdString();
-    app_.SpecimenType = TypeText().toStdString();
+    // What the rows show is what is recorded: a chooser's choice where it is on screen, else its label.
+    const QString filterText = filter.shownText(), geometryText = geometry.shownText(),
+                  apertureText = aperture.shownText(), typeText = TypeText();
+    const MeasurementTypeRow* typeRow = MeasurementTypeFor(typeText);
+    // A mode the i1Pro3 refuses leaves nothing recorded: it would measure in another mode than the one shown.
+    if (!app_.currentInstrument && IsI1Pro3(name) && i1Pro3_) {
+        const bool la = name == QLatin1String("i1Pro3(LA)");
+        QString mode;
+        if (typeText == QLatin1String("Emissive-Monitor") || typeText == QLatin1String("Transmissive"))
+            mode = QStringLiteral("EmissionSpot");
+        else if (typeText == QLatin1String("Emissive-Light")) mode = QStringLiteral("AmbientLightSpot");
+        else if (typeText == QLatin1String("Reflective"))
+            mode = la && conditionText == QLatin1String("M3 (Polarized)") ? QStringLiteral("ReflectanceM3Spot")
+                                                                           : QStringLiteral("ReflectanceSpot");
+        if (!mode.isEmpty()) {
+            const InstrumentResult r = i1Pro3_->SetOption(app_.i1Pro3Device, QStringLiteral("MeasurementMode"), mode);
+            if (!r.ok) {
+                const QString why = r.missingLibrary ? r.message : I1Pro3ErrorText(r.code);
+                QString text = QStringLiteral("The %1 refused the measurement mode %2 (%3)")
+                                   .arg(name, mode, typeText.isEmpty() ? QStringLiteral("no type") : typeText);
+                text += why.isEmpty() ? QStringLiteral(" with error %1.").arg(r.code) : QStringLiteral(": ") + why;
+                if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+                Say(text);
+                ShowOutcome(*this, false, QStringLiteral("Measurement mode refused."));
+                calibrateEnabled = true;
+                return;
+            }
+        }
+    }
+    app_.InstrumentFilter = filterText.toStdString();
+    app_.InstrumentGeometry = geometryText.toStdString();
+    app_.InstrumentAperture = apertureText.toStdString();
+    app_.SpecimenType = typeText.toStdString();
 
     const auto apply = [&](FinishColumn column) {
         if (const std::optional<FinishCondition> c = FinishConditionFor(column, conditionText)) {
@@ -360,7 +389,6 @@ void InstrumentSession::FinishCalibration(bool succeeded)
             app_.InstrumentFilter = c->filter.toStdString();
         }
     };
-    const MeasurementTypeRow* typeRow = MeasurementTypeFor(TypeText());
     if (app_.currentInstrument) {
         if (typeRow && typeRow->measureMode >= 0) app_.currentInstrument->SetMeasureMode(typeRow->measureMode);
         apply(FinishColumn::Object);
@@ -369,35 +397,18 @@ void InstrumentSession::FinishCalibration(bool succeeded)
         if (app_.i1Revision != "E") app_.InstrumentIlluminant = std::string(1, 'A');
         else apply(FinishColumn::I1ProE);
     } else if (IsI1Pro3(name)) {
-        const bool la = name == QLatin1String("i1Pro3(LA)");
-        QString mode;
-        const QString typeText = TypeText();
-        if (typeText == QLatin1String("Emissive-Monitor") || typeText == QLatin1String("Transmissive"))
-            mode = QStringLiteral("EmissionSpot");
-        else if (typeText == QLatin1String("Emissive-Light")) mode = QStringLiteral("AmbientLightSpot");
-        else if (typeText == QLatin1String("Reflective"))
-            mode = la && conditionText == QLatin1String("M3 (Polarized)") ? QStringLiteral("ReflectanceM3Spot")
-                                                                           : QStringLiteral("ReflectanceSpot");
-        if (!mode.isEmpty() && i1Pro3_) {
-            const InstrumentResult r = i1Pro3_->SetOption(app_.i1Pro3Device, QStringLiteral("MeasurementMode"), mode);
-            if (!r.ok) {
-                // A refused mode leaves nothing to measure with.
-                Say(I1Pro3ErrorText(r.code));
-                return;
-            }
-        }
-        apply(la ? FinishColumn::I1Pro3LA : FinishColumn::I1Pro3SA);
+        apply(name == QLatin1String("i1Pro3(LA)") ? FinishColumn::I1Pro3LA : FinishColumn::I1Pro3SA);
     } else if (name == QLatin1String("eXact")) {
         apply(FinishColumn::Exact);
     } else if (name == QLatin1String("FD-7")) {
         apply(FinishColumn::FD7);
     } else {
-        app_.InstrumentIlluminant = (condition.shown && !condition.single ? conditionText : condition.label).toStdString();
+        app_.InstrumentIlluminant =
+            (illuminantCaptionShown ? condition.shownText() : condition.label).toStdString();
     }
     app_.InstrumentConnected = true;
     calibrationSuccessful = true;
 
-    const QString typeText = TypeText();
     QString prompt;
     if (typeText == QLatin1String("Emissive-Flash") && name == QLatin1String("i1Pro"))
         prompt = QStringLiteral("Attach the ambient filter to the i1Pro");

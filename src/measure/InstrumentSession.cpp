@@ -114,11 +114,19 @@ void InstrumentSession::Close()
 
 // ---- Fillers ----
 
-void InstrumentSession::Fill(OptionList& list, const QString& commaList, bool hideWhenEmpty)
+void InstrumentSession::Fill(OptionList& list, const QString& commaList, bool keepWhenEmpty)
 {
     const QStringList items = CommaList(commaList);
-    if (items.isEmpty() && hideWhenEmpty) {
+    list.typed = QString();
+    if (items.isEmpty()) {
+        // Nothing to choose: the row is hidden rather than left as an empty chooser. The condition row keeps
+        // its rows and label, which stand for the illuminant of instruments without conditions.
         list.shown = false;
+        if (keepWhenEmpty) return;
+        list.single = false;
+        list.items.clear();
+        list.chosen = -1;
+        list.label.clear();
         return;
     }
     list.shown = true;
@@ -129,7 +137,7 @@ void InstrumentSession::Fill(OptionList& list, const QString& commaList, bool hi
     }
     list.single = false;
     list.items = items;
-    list.chosen = items.isEmpty() ? -1 : 0;
+    list.chosen = 0;
 }
 
 void InstrumentSession::SetTypes(const QString& commaList)
@@ -145,6 +153,8 @@ void InstrumentSession::ClearOptions()
     typeEnabled = false;
     serialNumber.clear();
     filter = geometry = aperture = condition = OptionList{};
+    // The illuminant row as the window is made; a type without it hides it again.
+    illuminantCaptionShown = true;
     optionsShown = false;
     calibrationShown = false;
     calibrateEnabled = false;
@@ -187,11 +197,16 @@ void InstrumentSession::ChooseInstrument(int row)
     const QString text = row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)].text
                                                                            : QString();
     QString name = text.section(QLatin1Char(' '), 0, 0);
-    if (name == QLatin1String("ColorEye")) name = QStringLiteral("ColorEye XTH");
-    else if (name == QLatin1String("Photo")) name = QStringLiteral("Photo Research");
+    if (name.compare(QLatin1String("ColorEye"), Qt::CaseInsensitive) == 0) name = QStringLiteral("ColorEye XTH");
+    else if (name.compare(QLatin1String("Photo"), Qt::CaseInsensitive) == 0) name = QStringLiteral("Photo Research");
+    // Stored in the program's own spelling, so every table and window that compares it finds it.
+    name = CanonicalInstrumentName(name);
     app_.InstrumentName = name.toStdString();
     ClearOptions();
     connectCaption = QStringLiteral("Connect");
+    // What an earlier choice said (a failed connection among it) is not about this instrument.
+    connectText = QStringLiteral("No instrument connected");
+    connectTone = Tone::Failed;
 
     if (row >= 0 && row < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(row)].family != Row::Family::Named)
         ChooseI1(rows[static_cast<std::size_t>(row)]);
@@ -208,10 +223,14 @@ void InstrumentSession::ChooseInstrument(int row)
     } else if (name == QLatin1String("Photo Research")) {
         portShown = true;
         baudShown = false;
-        connectEnabled = false;
+        // A port still chosen from an earlier try can be connected at once: choosing it again would change
+        // nothing, so the button must not wait for that.
+        connectEnabled = port >= 0;
+        connectShown = connectShown || connectEnabled;
     } else if (name == QLatin1String("Spectrolino")) {
         portShown = baudShown = true;
-        connectEnabled = false;
+        connectEnabled = port >= 0;
+        connectShown = connectShown || connectEnabled;
     }
     connectionShown = true;
 }
@@ -257,6 +276,9 @@ void InstrumentSession::ChooseMyiro()
     const InstrumentResult r = myiro->Connect();
     if (!r.ok) {
         connectText = QStringLiteral("Failed to connect to ") + myiro->Name;
+        // Without its library no MYIRO-1 can ever be found: the user is told which and where, as for the
+        // other families.
+        if (r.missingLibrary) Say(r.message);
         Beep();
         instrumentEnabled = true;
         // An object that never connected must not stand for the instrument in App.
@@ -367,10 +389,19 @@ void InstrumentSession::Connect()
             Fail(QString::fromLatin1(kPRConnectFailedMessage), true);
             return;
         }
-        pr_->queryInstrumentName();
-        pr_->querySerialNumber();
-        pr_->queryAccessories();
-        pr_->queryCurrentSetup();
+        // Each answer shapes what the window offers (the lens and apertures among them): an instrument
+        // that leaves one out is not connected, and is told so now rather than at the first reading.
+        for (SerialOutcome (PRxxx::*query)() : {&PRxxx::queryInstrumentName, &PRxxx::querySerialNumber,
+                                                &PRxxx::queryAccessories, &PRxxx::queryCurrentSetup}) {
+            const SerialOutcome r = (pr_.get()->*query)();
+            if (!r.ok) {
+                pr_->disconnect();
+                Fail(QString::fromLatin1(kPRConnectFailedMessage) + QLatin1Char(' ') +
+                         QString::fromStdString(r.message),
+                     true);
+                return;
+            }
+        }
         app_.InstrumentName = pr_->instrumentName();
         app_.InstrumentSerialNumber = pr_->serialNumber();
         ShowConnected(QStringLiteral("Connected to ") + QString::fromStdString(pr_->instrumentName()));
@@ -423,7 +454,7 @@ void InstrumentSession::Disconnect()
         if (fd7_) fd7_->Disconnect();
     } else if (name == QLatin1String("ColorEye XTH")) {
         if (xth_) xth_->disconnect();
-    } else if (name.startsWith(QLatin1String("PR")) || name == QLatin1String("Photo Research")) {
+    } else if (InstrumentKey(name) == QLatin1String("Photo Research")) {
         if (pr_) pr_->disconnect();
     } else if (name == QLatin1String("Spectrolino")) {
         if (spectrolino_) spectrolino_->disconnect();
@@ -593,13 +624,25 @@ void InstrumentSession::ChooseAperture(int row)
     app_.InstrumentAperture = aperture.current().toStdString();
 }
 
-void InstrumentSession::SetGeometry(const QString& text) { app_.InstrumentGeometry = text.toStdString(); }
+void InstrumentSession::SetGeometry(const QString& text)
+{
+    // The chooser may be typed into: a typed text is the geometry as much as a chosen row is.
+    geometry.typed = text;
+    geometry.chosen = -1;
+    for (qsizetype i = 0; i < geometry.items.size(); ++i)
+        if (geometry.items[i].compare(text, Qt::CaseInsensitive) == 0) {
+            geometry.chosen = static_cast<int>(i);
+            if (geometry.items[i] == text) geometry.typed = QString();
+            break;
+        }
+    app_.InstrumentGeometry = text.toStdString();
+}
 
 void InstrumentSession::ChooseCondition(int row)
 {
     condition.chosen = row;
     const QString text = condition.current();
-    const QString name = QString::fromStdString(app_.InstrumentName);
+    const QString name = CanonicalInstrumentName(QString::fromStdString(app_.InstrumentName));
     static const QStringList tabled{QStringLiteral("i1Pro"), QStringLiteral("i1Pro3(LA)"), QStringLiteral("i1Pro3(SA)"),
                                     QStringLiteral("eXact"), QStringLiteral("FD-7"), QStringLiteral("MYIRO-1")};
     if (!tabled.contains(name)) {

@@ -58,13 +58,19 @@ public:
         int chosen = -1;
         bool enabled = false;
         bool single = false; // shown as the label
-        bool shown = true;   // the condition row can be hidden altogether
+        bool shown = true;   // a chooser with nothing to choose is hidden
         QString label;       // the label's text
+        QString typed;       // what was typed into an editable chooser (the geometry); null when none
         QString current() const
         {
             if (single) return label;
+            if (!typed.isNull()) return typed;
             return chosen >= 0 && chosen < items.size() ? items[chosen] : QString();
         }
+        // The chooser is on screen (else the label is, when its row is).
+        bool chooserShown() const { return shown && !single && !items.isEmpty(); }
+        // What the row shows: the chooser's text when it is on screen, else the label's.
+        QString shownText() const { return chooserShown() ? current() : label; }
     };
 
     enum class Tone { Plain, Connected, Failed };
@@ -146,7 +152,7 @@ private:
     void ClearOptions();
     void ShowConnected(const QString& text);
     void Fail(const QString& text, bool beep);
-    void Fill(OptionList& list, const QString& commaList, bool hideWhenEmpty = false);
+    void Fill(OptionList& list, const QString& commaList, bool keepWhenEmpty = false);
     void SetTypes(const QString& commaList);
     void ChooseI1(const Row& row);
     void ChooseMyiro();

@@ -122,7 +122,18 @@ QStringList AllMeasurementWindows()
 
 QString InstrumentKey(const QString& instrumentName)
 {
-    return instrumentName.startsWith(QLatin1String("PR")) ? QStringLiteral("Photo Research") : instrumentName;
+    return instrumentName.startsWith(QLatin1String("PR"), Qt::CaseInsensitive) ? QStringLiteral("Photo Research")
+                                                                                : CanonicalInstrumentName(instrumentName);
+}
+
+QString CanonicalInstrumentName(const QString& name)
+{
+    static const char* const known[] = {"i1Pro",       "i1Pro3(LA)", "i1Pro3(SA)",   "eXact",
+                                        "FD-7",        "MYIRO-1",    "Spectrolino",  "SpectroScan",
+                                        "SpectroScan T", "ColorEye XTH", "Photo Research"};
+    for (const char* k : known)
+        if (name.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return QString::fromLatin1(k);
+    return name;
 }
 
 std::optional<OptionLists> OptionListsFor(const QString& key, const QString& type)

@@ -41,6 +41,9 @@ QStringList AllMeasurementWindows();
 
 // The key the option rows are looked up by: Photo Research models report names beginning "PR".
 QString InstrumentKey(const QString& instrumentName);
+// A known instrument's name in its own spelling, whatever the case a device reports it in ("I1PRO3(SA)"
+// is the "i1Pro3(SA)"); any other name as it stands.
+QString CanonicalInstrumentName(const QString& name);
 
 struct OptionLists {
     // Absent: the list is left as it was.

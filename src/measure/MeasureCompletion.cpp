@@ -1,6 +1,7 @@
 #include "measure/MeasureCompletion.h"
 
 #include "base/FormatMask.h"
+#include "base/NamingSeparator.h"
 #include "base/NumberParse.h"
 
 #include <QLocale>
@@ -74,6 +75,16 @@ std::optional<QString> NormalProductionDate(const QString& s)
 
 QString AcquireDateText(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
+QString ConditionIlluminantText(const QString& label)
+{
+    static const char* const texts[][2] = {
+        {"M0", "M0 (Illum. A)"}, {"M1", "M1 (D50)"}, {"M2", "M2 (UV Cut)"}, {"M3", "M3 (A)"}};
+    for (const auto& t : texts)
+        if (label.compare(QLatin1String(t[0]), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(t[1]);
+    return {};
+}
+
 std::vector<std::shared_ptr<Specimen>> CompleteSpecimens(const ReadingSeries& series, const AcquisitionGrid& grid,
                                                          const QStringList& conditions, const SpecimenFields& f,
                                                          const InstrumentFields& in, const QString& acquireDate,
@@ -83,10 +94,13 @@ std::vector<std::shared_ptr<Specimen>> CompleteSpecimens(const ReadingSeries& se
     if (series.count() == 0 || series.bands() != grid.count || series.conditions() != static_cast<std::size_t>(conditions.size()))
         return out;
     const bool several = conditions.size() > 1;
+    const bool byGeometry = geometries.size() == conditions.size();
+    const bool named = several || (byGeometry && in.geometryInName);
     for (std::size_t c = 0; c < series.conditions(); ++c) {
         auto s = std::make_shared<Specimen>();
         const QString label = conditions[static_cast<qsizetype>(c)];
-        s->Id1 = (several ? f.id1 + QLatin1Char(' ') + label : f.id1).toStdString();
+        const QString conditionText = several && !byGeometry ? ConditionIlluminantText(label) : QString();
+        s->Id1 = (named ? f.id1 + QLatin1Char(' ') + label : f.id1).toStdString();
         s->Id2 = f.id2.toStdString();
         s->Id3 = f.id3.toStdString();
         s->Material = f.material.toStdString();
@@ -101,11 +115,10 @@ std::vector<std::shared_ptr<Specimen>> CompleteSpecimens(const ReadingSeries& se
         s->InstrSerNum = in.serialNumber.toStdString();
         s->Type = in.type;
         s->Filter = in.filter.toStdString();
-        s->Geometry = (geometries.size() == conditions.size() ? geometries[static_cast<qsizetype>(c)] : in.geometry)
-                          .toStdString();
+        s->Geometry = (byGeometry ? geometries[static_cast<qsizetype>(c)] : in.geometry).toStdString();
         s->Aperture = in.aperture.toStdString();
         s->Reference = "Absolute";
-        s->InstrIlluminant = (several ? label : in.illuminant).toStdString();
+        s->InstrIlluminant = (conditionText.isEmpty() ? in.illuminant : conditionText).toStdString();
         s->Backing = f.backing.toStdString();
         s->NMeasurements = static_cast<std::int64_t>(series.count());
         s->AcquireNote = f.acquireNote.toStdString();
@@ -125,11 +138,7 @@ std::vector<std::shared_ptr<Specimen>> CompleteSpecimens(const ReadingSeries& se
 
 QString SeparatorFromText(const QString& t)
 {
-    if (t.compare(QLatin1String("space"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral(" ");
-    if (t.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
-        return {};
-    return t;
+    return QString::fromStdString(NamingSeparator(t.toStdString()));
 }
 
 QString ExampleIdentifier(const QString& root, const QString& separator, double number, int digits)

@@ -28,6 +28,8 @@ struct SpecimenFields {
 struct InstrumentFields {
     QString instrument, serialNumber, filter, geometry, aperture, illuminant;
     SpectrumType type = SpectrumType::Reflective;
+    // A geometry of the instrument's own (SCI, SCE) goes into Id1 even when it measures in one.
+    bool geometryInName = false;
 };
 
 // The production date as stored: the field's text, empty for the placeholder.
@@ -39,10 +41,16 @@ std::optional<QString> NormalProductionDate(const QString& typed);
 // The acquisition date as "YYYY-MM-DD hh:mm:ss" (local time, 24-hour clock).
 QString AcquireDateText(const QDateTime& when);
 
+// The text a specimen of one condition of a multi-condition reading records as its InstrIlluminant
+// ("M0" is "M0 (Illum. A)", "M3" the eXact's "M3 (A)"); empty for a label that is no measurement condition
+// (the SCI and SCE geometries).
+QString ConditionIlluminantText(const QString& label);
+
 // One specimen per condition of the series (mean, extremes and sample SD on the grid). With more than one
-// condition each Id1 gets " " and the condition's label and InstrIlluminant the label; a single condition
-// keeps Id1 and the instrument's illuminant. geometries, when given (one per condition), replace the
-// instrument's geometry. Empty when the series holds no reading.
+// condition each Id1 gets " " and the condition's label, and InstrIlluminant the condition's text; a
+// single condition keeps Id1 and the instrument's illuminant. geometries, when given (one per condition),
+// replace the instrument's geometry and keep the instrument's illuminant; with in.geometryInName they name
+// the specimen even when there is one (the spot window's "Tile SCI"). Empty when the series holds no reading.
 std::vector<std::shared_ptr<Specimen>> CompleteSpecimens(const ReadingSeries& series, const AcquisitionGrid& grid,
                                                          const QStringList& conditions, const SpecimenFields& fields,
                                                          const InstrumentFields& instrument, const QString& acquireDate,

@@ -115,9 +115,11 @@ int PRxxxMemoryImport::Run(const std::vector<PRImportFile>& files)
 PRxxxMemoryImport::FileEnd PRxxxMemoryImport::ReadFile(const PRImportFile& file, PRImportedCollection& out)
 {
     const QString name = Q(file.name);
-    const std::int64_t listed = std::clamp<std::int64_t>(ParseInteger(file.count), 0, 100000);
+    // The count as the directory gives it, for the messages; the program reads no more than its own bound.
+    const std::int64_t listed = std::max<std::int64_t>(ParseInteger(file.count), 0);
+    const std::int64_t asked = std::min(listed, kPRMaxFileMeasurements);
     std::vector<PRStoredMeasurement> records;
-    if (const SerialOutcome o = device_.queryFileListing(file.name, listed, records); !o.ok) {
+    if (const SerialOutcome o = device_.queryFileListing(file.name, asked, records); !o.ok) {
         out.title = QString(); // nothing made
         if (o.message == kPRNoDataMessage) {
             Say(QStringLiteral("The instrument did not list the measurements of %1: the file is not imported.").arg(name));
@@ -126,8 +128,13 @@ PRxxxMemoryImport::FileEnd PRxxxMemoryImport::ReadFile(const PRImportFile& file,
         Say(Q(o.message));
         return FileEnd::Stop;
     }
-    if (static_cast<std::int64_t>(records.size()) < listed)
+    if (static_cast<std::int64_t>(records.size()) < asked)
         Say(QStringLiteral("%1 lists %2 measurements; the instrument gave %3.").arg(name).arg(listed).arg(records.size()));
+    else if (listed > asked)
+        Say(QStringLiteral("%1 lists %2 measurements; only the first %3 are imported.")
+                .arg(name)
+                .arg(listed)
+                .arg(asked));
 
     bool typeUnknown = true;
     std::optional<Reference> reference;

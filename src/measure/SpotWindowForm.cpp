@@ -4,7 +4,6 @@
 #include "measure/FormLayout.h"
 #include "settings/AppSettings.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,6 +21,7 @@ namespace kv {
 
 using form::Caption;
 using form::Items;
+using form::NoCompletion;
 using form::Place;
 
 SpotWindowForm::SpotWindowForm(const SpotWindowKind& kind, QWidget* parent) : MeasurementWindow(parent), kind_(kind)
@@ -62,9 +62,7 @@ void SpotWindowForm::placeNaming(const NamingPlaces& naming)
     namingControls_.push_back(FldIdRoot);
     namingControls_.push_back(Caption(this, naming.separatorCaption, "Separator:", 124, captions, 72, false));
     CmbSeparator = Items(Place<QComboBox>(this, "CmbSeparator", 124, fields, 72, 18), {"-", "_", "space", "none"}, 0);
-    CmbSeparator->setEditable(true);
-    if (!naming.separatorCompletes)
-        CmbSeparator->setCompleter(nullptr);
+    NoCompletion(CmbSeparator);
     namingControls_.push_back(CmbSeparator);
     namingControls_.push_back(Caption(this, naming.valueCaption, "Value:", 200, captions, 42, false));
     FldIdNum = Place<QLineEdit>(this, "FldIdNum", 200, fields, 42, 18);
@@ -200,6 +198,7 @@ void SpotWindowForm::takeInstrumentFromApp()
     f.aperture = QString::fromStdString(app.InstrumentAperture);
     f.illuminant = QString::fromStdString(app.InstrumentIlluminant);
     f.type = kind_.type.value_or(static_cast<SpectrumType>(app.SpectrumType));
+    f.geometryInName = true;
     setInstrumentFields(f);
 }
 
@@ -306,12 +305,8 @@ void SpotWindowForm::readingCounted() { cue(kNextNote); }
 
 void SpotWindowForm::cue(int note)
 {
-    if (!ChkAudio->isChecked())
-        return;
-    if (kind_.notesCue)
+    if (ChkAudio->isChecked())
         playCue(note);
-    else
-        QApplication::beep();
 }
 
 std::vector<SpecimenRoute> SpotWindowForm::completionRoutes() const

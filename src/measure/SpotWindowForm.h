@@ -34,7 +34,6 @@ struct SpotWindowKind {
     std::int64_t App::*top = nullptr;
     std::optional<SpectrumType> type = std::nullopt; // none: the type the instrument window chose
     bool recordsSerialNumber = true;                 // the instrument's serial number goes into each specimen
-    bool notesCue = true;                            // the audio cue plays notes; otherwise it is the system beep
 };
 
 class SpotWindowForm : public MeasurementWindow {
@@ -83,7 +82,6 @@ protected:
         const char* separatorCaption = "StaticText14";
         const char* valueCaption = "StaticText12";
         const char* incrementCaption = "StaticText16";
-        bool separatorCompletes = true;
     };
     // The parts in the order the form is built, which is also the order Tab takes unless a window sets
     // its own; a window adds its own controls between them. The groups come first, so that the controls

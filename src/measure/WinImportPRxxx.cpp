@@ -1,6 +1,7 @@
 #include "measure/WinImportPRxxx.h"
 
 #include "base/TickClock.h"
+#include "collection/CollectionWidgets.h"
 #include "measure/FormLayout.h"
 #include "measure/InstrumentSession.h"
 #include "measure/WinInstrument.h"
@@ -120,7 +121,10 @@ WinImportPRxxx::WinImportPRxxx(WinImportPRxxxSetup setup, QWidget* parent)
     BtnConnect = Place<QPushButton>(GrpConnection, "BtnConnect", 10, 52, 90, 24);
     BtnConnect->setText(QStringLiteral("Connect"));
     BtnConnect->setEnabled(false);
-    TxtConnect = Place<QLabel>(GrpConnection, "TxtConnect", 105, 54, 210, 20);
+    // Two lines beside the button: "Unable to connect to the Photo Research instrument." needs both.
+    TxtConnect = Place<QLabel>(GrpConnection, "TxtConnect", 105, 48, 210, 34);
+    TxtConnect->setWordWrap(true);
+    TxtConnect->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (QWidget* w : {static_cast<QWidget*>(TxtPort), static_cast<QWidget*>(PopPort),
                        static_cast<QWidget*>(BtnConnect)})
         w->setFont(QApplication::font());
@@ -199,6 +203,7 @@ void WinImportPRxxx::setStatus(const QString& text, bool connected)
     TxtConnect->setPalette(pal);
     TxtConnect->setFont(Bold(QApplication::font()));
     TxtConnect->setText(text);
+    FitWrappedText(TxtConnect, 7);
     // Seen at once: the exchange that follows holds the window up.
     TxtConnect->repaint();
 }

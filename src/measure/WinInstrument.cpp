@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -49,17 +48,12 @@ void SetColour(QLabel* label, InstrumentSession::Tone tone)
     label->setPalette(palette);
 }
 
-// A wrapped label whose text needs more lines than its fixed frame holds gets a smaller font, down to
-// minPoints, rather than losing its last line.
+// A wrapped label starts from its own size and gets a smaller font, down to minPoints, rather than losing its
+// last line.
 void FitWrapped(QLabel* label, int points, int minPoints, bool bold)
 {
-    for (int size = points; size >= minPoints; --size) {
-        label->setFont(ControlFont(size, bold));
-        const QRect needed = QFontMetrics(label->font())
-                                 .boundingRect(QRect(0, 0, label->width(), 10000),
-                                               Qt::TextWordWrap | static_cast<int>(label->alignment()), label->text());
-        if (needed.height() <= label->height()) return;
-    }
+    label->setFont(ControlFont(points, bold));
+    FitWrappedText(label, minPoints);
 }
 
 } // namespace
@@ -260,7 +254,7 @@ void WinInstrument::ShowOption(QComboBox* chooser, QLabel* label, const Instrume
 {
     FillCombo(chooser, list.single ? QStringList{} : list.items, list.single ? -1 : list.chosen);
     label->setText(list.label);
-    chooser->setVisible(list.shown && !list.single);
+    chooser->setVisible(list.chooserShown());
     label->setVisible(list.shown && list.single);
 }
 
@@ -292,12 +286,10 @@ void WinInstrument::Refresh()
     popType_->setEnabled(s.typeEnabled);
     ShowOption(popFilter_, txtFilter_, s.filter);
     ShowOption(popAperture_, txtAperture_, s.aperture);
-    // The geometry chooser is a combo box the user may type into; its text is the geometry.
-    FillCombo(cmbGeometry_, s.geometry.single ? QStringList{} : s.geometry.items,
-              s.geometry.single ? -1 : s.geometry.chosen);
-    txtGeometry_->setText(s.geometry.label);
-    cmbGeometry_->setVisible(s.geometry.shown && !s.geometry.single);
-    txtGeometry_->setVisible(s.geometry.shown && s.geometry.single);
+    // The geometry chooser is a combo box the user may type into; its text, chosen or typed, is the geometry.
+    ShowOption(cmbGeometry_, txtGeometry_, s.geometry);
+    if (s.geometry.chooserShown() && cmbGeometry_->currentText() != s.geometry.current())
+        cmbGeometry_->setEditText(s.geometry.current());
     ShowOption(cmbIlluminant_, txtIlluminant_, s.condition);
     // The condition label also carries the illuminant of instruments without a condition list.
     txtIlluminant_->setVisible(s.illuminantCaptionShown && (s.condition.single || !s.condition.shown ||

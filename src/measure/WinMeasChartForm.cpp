@@ -1,13 +1,12 @@
 #include "measure/WinMeasChartForm.h"
+#include "collection/FileDialogs.h"
 
-#include "files/SafeRead.h"
 #include "measure/ChartPatchSpecimen.h"
 #include "settings/AppSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMoveEvent>
@@ -188,8 +187,8 @@ bool WinMeasChartForm::refusedWithoutReader()
 
 void WinMeasChartForm::openChart()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                      QStringLiteral("Text Files (*.txt);;All Files (*)"));
+    const QString path = ChooseFileToOpen(this, QStringLiteral("Open Chart"),
+                                          QStringLiteral("Text Files (*.txt);;All Files (*)"));
     if (path.isEmpty())
         return;
     openChartFile(path);
@@ -197,16 +196,8 @@ void WinMeasChartForm::openChart()
 
 ChartReadResult WinMeasChartForm::readChart(const QString& path)
 {
-    const FileReadResult file = ReadRegularFile(path, kMaxChartFileBytes);
-    if (file.status == FileReadStatus::Missing)
-        return {};
-    if (!file.ok()) {
-        showMessage(QString::fromLatin1(kChartUnableToRead.data(), static_cast<qsizetype>(kChartUnableToRead.size())));
-        return {};
-    }
-    const std::string_view bytes(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size()));
-    ChartReadResult read = ReadChartFile(bytes, TypeOf(frame_.kind));
-    if (!read.chart)
+    ChartReadResult read = ReadChartFileAt(path, TypeOf(frame_.kind), AppInstance().DecimalChar);
+    if (!read.chart && !read.message.empty())
         showMessage(QString::fromStdString(read.message));
     return read;
 }

@@ -83,8 +83,7 @@ WinMeasChartSheet::WinMeasChartSheet(ChartType type, QWidget* parent)
         Caption(this, "TxtBacking", "Backing:", 16, 311, 57);
         CmbBacking = Items(Place<QComboBox>(this, "CmbBacking", 76, 311, 140, 20),
                            {"White", "Black", "Self", "Substrate"}, 0);
-        CmbBacking->setEditable(true);
-        CmbBacking->setCompleter(nullptr);
+        form::NoCompletion(CmbBacking);
     }
     placeAudio(L.audio);
     placeAcquireNotes({10, 336, 74, 18}, L.notes);

@@ -29,12 +29,11 @@ WinMeasSpecEmis::WinMeasSpecEmis(QWidget* parent)
                       .left = &App::WMeasSpecEmisLeft,
                       .top = &App::WMeasSpecEmisTop,
                       .type = SpectrumType::EmissiveLight,
-                      .recordsSerialNumber = false,
-                      .notesCue = false},
+                      .recordsSerialNumber = false},
                      parent)
 {
     placeGroups({{10, 30, 320, 70}, {10, 105, 320, 250}, {10, 360, 320, 108}, {10, 470, 320, 110}});
-    placeNaming({34, 52, 75, "StaticText12", "StaticText16", "StaticText17", false});
+    placeNaming({34, 52, 75, "StaticText12", "StaticText16", "StaticText17"});
     placeDescription();
     placeInfoNotes(303);
     placeCount(380);

@@ -29,8 +29,7 @@ namespace {
 QComboBox* Separators(QComboBox* box)
 {
     form::Items(box, {"-", "_", "space", "none"}, 0);
-    box->setEditable(true);
-    return box;
+    return form::NoCompletion(box);
 }
 
 std::int64_t WholeNumber(const QString& text)

@@ -15,6 +15,7 @@ namespace kv {
 
 using form::Caption;
 using form::Items;
+using form::NoCompletion;
 using form::Place;
 
 WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent)
@@ -32,12 +33,12 @@ WinMeasSpecRefl::WinMeasSpecRefl(QWidget* parent)
     placeDescription();
     Caption(this, "StaticText42", "Surface:", 22, 305, 114);
     CmbSurface = Items(Place<QComboBox>(this, "CmbSurface", 140, 306, 182, 18), {"Matte", "Semigloss", "Gloss"}, 0);
-    CmbSurface->setEditable(true);
+    NoCompletion(CmbSurface);
     placeInfoNotes(323);
     placeCount(409);
     Caption(this, "TxtBacking", "Backing:", 16, 433, 55);
     CmbBacking = Items(Place<QComboBox>(this, "CmbBacking", 75, 434, 122, 18), {"white", "black", "self", "n/a"}, 0);
-    CmbBacking->setEditable(true);
+    NoCompletion(CmbBacking);
     placeAudio({224, 434, 100, 20});
     placeAcquireNotes(457, 234);
     placeCollection(520);

@@ -20,8 +20,7 @@ WinMeasSpecTrans::WinMeasSpecTrans(QWidget* parent)
                       .height = kHeight,
                       .left = &App::WMeasSpecTransLeft,
                       .top = &App::WMeasSpecTransTop,
-                      .type = SpectrumType::Transmissive,
-                      .notesCue = false},
+                      .type = SpectrumType::Transmissive},
                      parent)
 {
     placeGroups({{10, 30, 320, 70}, {10, 105, 320, 252}, {10, 363, 320, 110}, {10, 480, 320, 99}});

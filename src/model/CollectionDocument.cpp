@@ -24,6 +24,8 @@ bool CollectionViewing::setIlluminant(int code)
 
 bool CollectionViewing::setRGBWorkingSpace(std::string_view name)
 {
+    if (EqualsIgnoreCase(name, "Custom"))
+        return customRGB && setCustomRGBWorkingSpace(*customRGB);
     RGBMatrix matrix{};
     const auto inverse = RGBWorkingSpace(name, 0, 0, 0, 0, 0, 0, 0, 0, 0, matrix);
     if (!inverse)
@@ -32,6 +34,20 @@ bool CollectionViewing::setRGBWorkingSpace(std::string_view name)
     xyzToRgb = matrix;
     invGamma = *inverse;
     compand = CompandingKindForName(name);
+    return true;
+}
+
+bool CollectionViewing::setCustomRGBWorkingSpace(const RGBPrimaries& primaries)
+{
+    RGBMatrix matrix{};
+    const auto inverse = CustomRGBWorkingSpace(primaries, matrix);
+    if (!inverse)
+        return false;
+    customRGB = primaries;
+    rgbSpace = "Custom";
+    xyzToRgb = matrix;
+    invGamma = *inverse;
+    compand = kCompandingPower;
     return true;
 }
 

@@ -39,6 +39,9 @@ struct CollectionViewing {
     RGBMatrix xyzToRgb{};
     double invGamma = 1.0;
     int compand = kCompandingPower;
+    // The primaries, white and gamma of the space "Custom", once the user has given them; kept when
+    // another space is chosen, so that choosing "Custom" again brings them back.
+    std::optional<RGBPrimaries> customRGB;
 
     // Emissive specimens evaluated relative to a reference specimen; the second pair is handed to the
     // colorimetry as it stands.
@@ -53,7 +56,11 @@ struct CollectionViewing {
     bool setIlluminant(int code);
 
     // Chooses a named working space (see RGBWorkingSpace); false and nothing changed for an unknown name.
+    // "Custom" takes customRGB, and is refused while there is none.
     bool setRGBWorkingSpace(std::string_view name);
+    // Makes these numbers the space "Custom" and chooses it; false and nothing changed when they define
+    // no space (a white y of 0, collinear primaries, gamma at or below 0, numbers that are not finite).
+    bool setCustomRGBWorkingSpace(const RGBPrimaries& primaries);
 
     // D65, CIE 1931 2 degree, average surround at 200 cd/m2, sRGB.
     static CollectionViewing Defaults();

@@ -2,7 +2,7 @@
 
 #include "base/Enums.h"
 #include "colour/ColourDifference.h"
-#include "colour/Whiteness.h"
+#include "model/Statistics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -110,7 +110,7 @@ PairDifferences DifferencesOf(const Specimen& r, const Specimen& t, const Differ
     d.dE94 = DeltaE94(r.Lstar, r.astar, r.bstar, r.Cstarab, r.hab, t.Lstar, t.astar, t.bstar, t.Cstarab, t.hab,
                       w.kL94, w.kC94, w.kH94);
     d.dE2000 = DeltaE2000(r.Lstar, r.astar, r.bstar, t.Lstar, t.astar, t.bstar, w.kL2000, w.kC2000, w.kH2000);
-    d.dRMS = SpectralRMSDifference(r.Data1nm, t.Data1nm);
+    d.dRMS = SharedSpectralRMSDifference(r, t);
     return d;
 }
 
@@ -170,25 +170,15 @@ bool Passes(const PairDifferences& d, PassFailMetric metric, double threshold)
 
 std::optional<RunStatistics> StatisticsOf(std::span<const double> values)
 {
-    RunStatistics s;
-    double sum = 0.0;
-    s.maximum = -std::numeric_limits<double>::infinity();
-    for (double v : values) {
-        if (std::isnan(v))
-            continue;
-        ++s.count;
-        sum += v;
-        s.maximum = std::max(s.maximum, v);
-    }
-    if (s.count == 0)
-        return std::nullopt;
-    s.mean = sum / static_cast<double>(s.count);
-    double squares = 0.0;
+    std::vector<double> numbers;
+    numbers.reserve(values.size());
     for (double v : values)
         if (!std::isnan(v))
-            squares += (v - s.mean) * (v - s.mean);
-    s.stdDev = s.count > 1 ? std::sqrt(squares / static_cast<double>(s.count)) : 0.0;
-    return s;
+            numbers.push_back(v);
+    ListStatistics list;
+    if (CalcStatistics(static_cast<std::int64_t>(numbers.size()), numbers, list) != StatisticsOutcome::Done)
+        return std::nullopt;
+    return RunStatistics{numbers.size(), list.mean, list.stdDev, list.maximum};
 }
 
 std::string_view PairStateText(PairState state)
@@ -196,6 +186,7 @@ std::string_view PairStateText(PairState state)
     switch (state) {
     case PairState::NoReference: return "No reference";
     case PairState::MismatchedTypes: return "Mismatched types";
+    case PairState::NotComputed: return "Not computed";
     case PairState::Compared: return "";
     }
     return "";
@@ -395,6 +386,12 @@ void DifferenceEngine::recompute()
         const Specimen& reference = *references_[*r];
         if (reference.Type != t.specimen->Type) {
             t.state = PairState::MismatchedTypes;
+            return;
+        }
+        // Results that could not be computed are no values to subtract: zeros would give a plausible
+        // difference and a verdict for a specimen nobody measured that way.
+        if (!reference.ResultsAvailable || !t.specimen->ResultsAvailable) {
+            t.state = PairState::NotComputed;
             return;
         }
         t.state = PairState::Compared;

@@ -5,13 +5,15 @@
 //
 // Sign conventions, the same wherever a difference is shown, judged or written:
 // - every plain difference is the test's value minus the reference's;
-// - the metric hue differences dhab and dhuv follow CIE 15: positive when the test's hue lies
-//   anticlockwise of the reference's, turning the short way (DeltaHab with the reference first);
+// - the metric hue differences dhab and dhuv follow CIE 15 with the hue difference in (-180, 180]:
+//   positive when the test's hue lies anticlockwise of the reference's, turning the short way, and
+//   positive for exactly opposite hues (DeltaHab with the reference first);
 // - the CIECAM02 hue-angle difference dhCIE is brought into (-180, 180]: 350 against 10 is -20, not 340;
 // - CMC(l:c) takes the reference as its standard;
 // - the CCT difference exists only between two emissive specimens that both have a CCT; otherwise it is
 //   not a number, shown as "OOR", and it fails a dCCT judgement.
 #include "model/CollectionDocument.h"
+#include "model/MeasuredRange.h"
 #include "model/ParallelMap.h"
 #include "model/Specimen.h"
 
@@ -55,7 +57,7 @@ struct PairDifferences {
     double dMdensR = 0, dMdensG = 0, dMdensB = 0;
     double dTdensR = 0, dTdensG = 0, dTdensB = 0;
     double dEab = 0, dECMC = 0, dE94 = 0, dE2000 = 0;
-    double dRMS = 0; // root mean square of the 1-nm spectra's differences
+    double dRMS = 0; // root mean square of the spectra's differences where both hold values; NaN if nowhere
 
     bool cctAvailable() const;
 };
@@ -64,7 +66,8 @@ struct PairDifferences {
 bool CctComparable(const Specimen& reference, const Specimen& test);
 
 // The one pair function: every difference of test from reference, from the values their colorimetry
-// stored. The caller has checked that the two are of the same spectrum type.
+// stored, and the spectral RMS difference over the wavelengths both spectra hold. The caller has checked
+// that the two are of the same spectrum type and that both carry results.
 PairDifferences DifferencesOf(const Specimen& reference, const Specimen& test, const DifferenceWeights& weights);
 
 // ---- Judgement -------------------------------------------------------------------------------------------
@@ -112,7 +115,7 @@ struct RunStatistics {
     double mean = 0.0, stdDev = 0.0, maximum = 0.0;
 };
 
-// Statistics over the values that are numbers; nothing when there are none.
+// Statistics over the values that are numbers (model/Statistics); nothing when there are none.
 std::optional<RunStatistics> StatisticsOf(std::span<const double> values);
 
 // ---- The engine --------------------------------------------------------------------------------------------
@@ -120,10 +123,11 @@ std::optional<RunStatistics> StatisticsOf(std::span<const double> values);
 enum class PairState {
     NoReference,     // the pairing gives this test no reference
     MismatchedTypes, // its reference is of another spectrum type
+    NotComputed,     // it or its reference has no colorimetry (such as a step the 1-nm grid cannot take)
     Compared,        // differences and verdict are current
 };
 
-// "No reference", "Mismatched types", or "" for a compared test.
+// "No reference", "Mismatched types", "Not computed", or "" for a compared test.
 std::string_view PairStateText(PairState state);
 
 // One test with everything known about it: a test's results travel with it when the list is reordered,

@@ -119,9 +119,15 @@ bool Within(double value, double threshold)
     return std::fabs(value) <= threshold;
 }
 
+// Compared tests, and tests that could not be computed: their row says so in place of values.
+bool HasRow(const TestEntry& t)
+{
+    return (t.state == PairState::Compared || t.state == PairState::NotComputed) && t.specimen != nullptr;
+}
+
 bool Writable(const TestEntry& t, unsigned kind)
 {
-    if (t.state != PairState::Compared || t.specimen == nullptr)
+    if (!HasRow(t))
         return false;
     const auto k = ExportKindOf(t.specimen->Type);
     return k && static_cast<unsigned>(*k) == kind;
@@ -188,7 +194,7 @@ std::optional<DiffExportCounts> WriteDifferenceExport(const DiffExportInput& inp
         if (row >= input.tests.size())
             continue;
         const TestEntry& t = input.tests[row];
-        if (t.state == PairState::Compared && t.specimen != nullptr) {
+        if (HasRow(t)) {
             if (const auto k = ExportKindOf(t.specimen->Type)) {
                 kind = static_cast<unsigned>(*k);
                 break;
@@ -196,9 +202,11 @@ std::optional<DiffExportCounts> WriteDifferenceExport(const DiffExportInput& inp
         }
     }
     for (std::size_t row : input.rows) {
-        if (row < input.tests.size() && kind != 0 && Writable(input.tests[row], kind))
+        if (row < input.tests.size() && kind != 0 && Writable(input.tests[row], kind)) {
             ++counts.written;
-        else
+            if (input.tests[row].state == PairState::NotComputed)
+                ++counts.notComputed;
+        } else
             ++counts.leftOut;
     }
 
@@ -267,6 +275,17 @@ std::optional<DiffExportCounts> WriteDifferenceExport(const DiffExportInput& inp
             continue;
         const TestEntry& t = input.tests[row];
         AppendField(out, t.specimen->Id1);
+        if (t.state == PairState::NotComputed) {
+            // No value was made: every value cell stays empty and its verdict says why.
+            for (std::size_t k = 0; k < carried.size(); ++k) {
+                out += "\t\t";
+                out += PairStateText(PairState::NotComputed);
+            }
+            out += kEol;
+            if (!flushed(false))
+                return std::nullopt;
+            continue;
+        }
         for (const DiffExportColumn* c : carried) {
             const double v = t.differences.*(c->value);
             out += '\t';

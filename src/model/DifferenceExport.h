@@ -15,7 +15,9 @@
 // The kind (reflective, transmissive, or emissive: light sources and monitor colours) of the first
 // exported test that can be written settles the threshold lines, the format line and which tests are
 // written: a test of another kind, one without a reference or one whose reference is of another type
-// would not fit the columns, so it is left out and counted.
+// would not fit the columns, so it is left out and counted. A test of the file's kind whose colorimetry
+// could not be computed (it or its reference) is written with every value cell empty and "Not computed"
+// in every Pass/Fail cell, never as a difference from zeros.
 #include "model/DifferenceEngine.h"
 
 #include <array>
@@ -77,6 +79,7 @@ std::string ExportNumber(double value, char decimalChar);
 struct DiffExportCounts {
     std::size_t written = 0;  // data rows
     std::size_t leftOut = 0;  // exported rows left out: another kind, no reference or mismatched types
+    std::size_t notComputed = 0; // written rows that say "Not computed" in place of values
 };
 
 // Everything the export reads of the difference window, at the moment of writing.

@@ -4,6 +4,7 @@
 // them, each value checked as it is applied.
 #include "model/DifferenceEngine.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@ namespace kv {
 
 inline constexpr std::string_view kDifferenceSettingsSignature = "Kelvandrite Difference Settings";
 inline constexpr const char* kNotDifferenceSettingsMessage = "The file is not a Kelvandrite difference settings file.";
+// A settings file holds a few kilobytes; a file larger than this is not one and is not read.
+inline constexpr std::int64_t kMaxDifferenceSettingsFileBytes = 1024 * 1024;
 
 // What the file carries.
 struct DifferenceSettings {

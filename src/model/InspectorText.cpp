@@ -158,8 +158,8 @@ std::vector<InspectorRow> InspectorGroupRows(std::string_view key, const Specime
     }
     if (key == "Rendering") {
         // Colour rendering of a light source: CIE 13.3 (Ra, the special index R9 and the mean of R1-R14),
-        // IES TM-30 fidelity and gamut, and the temperature with the source's distance from the reference
-        // illuminant's chromaticity. What could not be evaluated stays empty.
+        // IES TM-30 fidelity and gamut, and the temperature with the source's distance from the Planckian
+        // locus. What could not be evaluated stays empty.
         if (s.Type != SpectrumType::EmissiveLight)
             return {};
         const bool cri = HasColourRendering(s);
@@ -168,7 +168,7 @@ std::vector<InspectorRow> InspectorGroupRows(std::string_view key, const Specime
             return available ? f(value, mask) : std::string();
         };
         InspectorRow temperature =
-            MakeRow("Tcp", {{"K", when(s.CCT > 0.0, s.CCT, "#0")}, {"Duv", when(cri, s.duv, "-0.0000")}});
+            MakeRow("Tcp", {{"K", when(s.CCT > 0.0, s.CCT, "#0")}, {"Duv", when(s.CCT > 0.0 && std::isfinite(s.duv), s.duv, "-0.0000")}});
         return {MakeRow("CIE 13.3", {{"Ra", when(cri, s.CRI8, "#0.0")},
                                      {"R9", when(cri, ValueAt(s.CRIR, 8), "-#0")},
                                      {"R1-14", when(cri, s.CRI14, "#0.0")}}),

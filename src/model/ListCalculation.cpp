@@ -1,6 +1,7 @@
 #include "model/ListCalculation.h"
 
 #include "base/NumberParse.h"
+#include "model/MeasuredRange.h"
 #include "model/ParallelMap.h"
 
 #include <algorithm>
@@ -12,7 +13,20 @@ namespace kv {
 
 namespace {
 
-constexpr int kBands = kGridSize; // 401 values, 380 to 780 nm
+// The operands of a press on the 1-nm grid, list by list and row by row, made once: nothing where a
+// specimen's samples cannot be brought onto the grid.
+using Operands = std::array<std::vector<std::optional<GridSpectrum>>, kCalculatorLists>;
+
+Operands OperandsOf(const CalculationRequest& request)
+{
+    Operands operands;
+    for (std::size_t m = 0; m < operands.size(); ++m) {
+        operands[m].reserve(request.lists[m].size());
+        for (const auto& s : request.lists[m])
+            operands[m].push_back(s ? GridSpectrumOf(*s) : std::nullopt);
+    }
+    return operands;
+}
 
 bool IsArithmetic(ListOperation op)
 {
@@ -62,13 +76,13 @@ ListOperation OperatorBefore(const CalculationRequest& request, int list)
     }
 }
 
-// A new result on the 1-nm grid, with or without the spread of a series.
-std::shared_ptr<Specimen> NewResult(const CalculationRequest& request, bool withSpread)
+// A new result at 1 nm over the given range, with or without the spread of a series.
+std::shared_ptr<Specimen> NewResult(const CalculationRequest& request, bool withSpread, const WavelengthRange& range)
 {
     auto s = std::make_shared<Specimen>();
-    s->ResizeSampledData(kBands, withSpread);
-    s->DataStart = kGridStart;
-    s->DataEnd = kGridEnd;
+    s->ResizeSampledData(range.end - range.start + 1, withSpread);
+    s->DataStart = range.start;
+    s->DataEnd = range.end;
     s->DataInc = 1;
     s->NMeasurements = 1;
     s->AcquireDate = request.runDate;
@@ -108,20 +122,43 @@ std::size_t RowsOfAll(const CalculationRequest& request, int lists)
     return n;
 }
 
-// Band j of the specimen, as the engine reads it: its 1-nm spectrum.
-inline double Band(const std::shared_ptr<const Specimen>& s, int j) { return s->Data1nm[static_cast<std::size_t>(j)]; }
+// Why a specimen has no 1-nm data.
+std::string NoGridReason(const Specimen& s)
+{
+    const std::int64_t step = s.DataInc;
+    if (step == 1 || step == 2 || step == 3 || step == 4 || step == 5 || step == 10)
+        return "too few samples within 380-780 nm";
+    return "sampled every " + std::to_string(step) + " nm, a step the 1-nm grid cannot take";
+}
 
-// Averages a series of spectra band by band into one result: mean, extremes and sample SD. The sums are
-// taken in the order given, one pass, as a reading series does.
-void AverageSeries(const std::vector<const Specimen*>& series, Specimen& result)
+// The range every spectrum of the series covers; empty when they share none.
+WavelengthRange SharedRange(const std::vector<const GridSpectrum*>& series)
+{
+    WavelengthRange shared{kGridStart, kGridEnd};
+    for (const GridSpectrum* g : series)
+        shared = Overlap(shared, g->range);
+    return shared;
+}
+
+std::string NoSharedRangeMessage(const std::vector<const Specimen*>& specimens)
+{
+    std::string names;
+    for (std::size_t i = 0; i < specimens.size(); ++i)
+        names += (i == 0 ? "\"" : i + 1 == specimens.size() ? " and \"" : ", \"") + specimens[i]->Id1 + "\"";
+    return names + " share no measured wavelength; nothing was added.";
+}
+
+// Averages a series of spectra band by band, over the range the result holds, into one result: mean,
+// extremes and sample SD. The sums are taken in the order given, one pass, as a reading series does.
+void AverageSeries(const std::vector<const GridSpectrum*>& series, Specimen& result)
 {
     const auto n = static_cast<std::int64_t>(series.size());
-    for (int j = 0; j < kBands; ++j) {
-        const auto b = static_cast<std::size_t>(j);
+    for (std::int64_t nm = result.DataStart; nm <= result.DataEnd; ++nm) {
+        const auto b = static_cast<std::size_t>(nm - result.DataStart);
         double sum = 0.0, sumSq = 0.0;
-        double lo = series.front()->Data1nm[b], hi = lo;
-        for (const Specimen* s : series) {
-            const double x = s->Data1nm[b];
+        double lo = series.front()->at(nm), hi = lo;
+        for (const GridSpectrum* g : series) {
+            const double x = g->at(nm);
             sum += x;
             sumSq += x * x;
             lo = std::min(lo, x);
@@ -152,7 +189,10 @@ double SeriesStdDev(double sum, double sumOfSquares, std::int64_t n)
     return radicand > 0.0 ? std::sqrt(radicand) : 0.0;
 }
 
-CalculationPlan PlanCalculation(const CalculationRequest& request)
+namespace {
+
+// What a press will do, from the lists' lengths, types and the controls alone.
+CalculationPlan PlanShape(const CalculationRequest& request)
 {
     CalculationPlan plan;
     const auto& lists = request.lists;
@@ -264,6 +304,47 @@ CalculationPlan PlanCalculation(const CalculationRequest& request)
     return plan;
 }
 
+// The shape of the press, then its operands: every specimen that takes part must have values on the
+// 1-nm grid, since a spectrum of zeros standing in for one would give a plausible, wrong result.
+CalculationPlan PlanWith(const CalculationRequest& request, const Operands& operands)
+{
+    CalculationPlan plan = PlanShape(request);
+    if (!plan.ok())
+        return plan;
+    const bool rows = RowAverageLists(request.operation) > 0;
+    for (int m = 0; m < plan.lists; ++m) {
+        const auto list = static_cast<std::size_t>(m);
+        const std::size_t n = rows ? static_cast<std::size_t>(plan.results) : request.lists[list].size();
+        for (std::size_t r = 0; r < n; ++r) {
+            if (operands[list][r])
+                continue;
+            const Specimen& s = *request.lists[list][r];
+            plan.refusal = "\"" + s.Id1 + "\" (" + ListText(m + 1) + ", row " + std::to_string(r + 1) +
+                           ") has no 1-nm data (" + NoGridReason(s) + "); nothing was added.";
+            return plan;
+        }
+    }
+    if (request.operation == ListOperation::Average) {
+        std::vector<const GridSpectrum*> series;
+        for (const auto& g : operands[0])
+            series.push_back(&*g);
+        if (SharedRange(series).empty()) {
+            std::vector<const Specimen*> names;
+            for (const auto& s : request.lists[0])
+                names.push_back(s.get());
+            plan.refusal = NoSharedRangeMessage(names);
+        }
+    }
+    return plan;
+}
+
+} // namespace
+
+CalculationPlan PlanCalculation(const CalculationRequest& request)
+{
+    return PlanWith(request, OperandsOf(request));
+}
+
 namespace {
 
 // One result of a press, or the refusal that it meets.
@@ -272,9 +353,11 @@ struct Made {
     std::string refusal;
 };
 
-// Result `index` of the press, from the lists alone: what every result needs is read from the request, so
-// that results can be made in any order, on any thread, and come out the same.
-Made MakeResult(const CalculationRequest& request, const CalculationPlan& plan, std::size_t index, double value)
+// Result `index` of the press, from the lists and their operands alone: what every result needs is read
+// from them, so that results can be made in any order, on any thread, and come out the same. A result
+// holds the wavelengths its operands share, never values beyond a measured range.
+Made MakeResult(const CalculationRequest& request, const Operands& operands, const CalculationPlan& plan,
+                std::size_t index, double value)
 {
     const auto& lists = request.lists;
     const auto& list1 = lists[0];
@@ -285,13 +368,21 @@ Made MakeResult(const CalculationRequest& request, const CalculationPlan& plan, 
             made.specimen = std::move(s);
         return made;
     };
+    const auto grid = [&operands](int m, std::size_t row) -> const GridSpectrum& {
+        return *operands[static_cast<std::size_t>(m)][row];
+    };
+    // Fills the result's values, one per nanometre of its range.
+    const auto fill = [](Specimen& s, auto valueAt) {
+        for (std::int64_t nm = s.DataStart; nm <= s.DataEnd; ++nm)
+            s.DataOriginal[static_cast<std::size_t>(nm - s.DataStart)] = valueAt(nm);
+    };
 
     switch (request.operation) {
     case ListOperation::Average: {
-        auto s = NewResult(request, true);
-        std::vector<const Specimen*> series;
-        for (const auto& source : list1)
-            series.push_back(source.get());
+        std::vector<const GridSpectrum*> series;
+        for (std::size_t r = 0; r < list1.size(); ++r)
+            series.push_back(&grid(0, r));
+        auto s = NewResult(request, true, SharedRange(series));
         AverageSeries(series, *s);
         s->Id1 = "List1 Average";
         s->Type = list1[0]->Type;
@@ -299,46 +390,52 @@ Made MakeResult(const CalculationRequest& request, const CalculationPlan& plan, 
     }
     case ListOperation::ScaleBy: {
         const auto& source = list1[index];
-        auto s = NewResult(request, false);
-        for (int j = 0; j < kBands; ++j)
-            s->DataOriginal[static_cast<std::size_t>(j)] = Band(source, j) * value;
+        const GridSpectrum& g = grid(0, index);
+        auto s = NewResult(request, false, g.range);
+        fill(*s, [&](std::int64_t nm) { return g.at(nm) * value; });
         s->Id1 = source->Id1 + " scaled by " + request.valueText;
         s->Type = source->Type;
         return finish(std::move(s));
     }
     case ListOperation::Normalize: {
         const auto& source = list1[index];
+        const GridSpectrum& g = grid(0, index);
         double divisor = 0.0;
         std::string suffix, where;
+        std::int64_t at = 0; // the wavelength divided by, when one is chosen
         switch (request.normalizeBy) {
         case NormalizeBy::Maximum:
             divisor = -999999.0;
-            for (int j = 0; j < kBands; ++j)
-                divisor = std::max(divisor, Band(source, j));
+            for (std::int64_t nm = g.range.start; nm <= g.range.end; ++nm)
+                divisor = std::max(divisor, g.at(nm));
             suffix = " norm. by max.";
             where = "its maximum";
             break;
         case NormalizeBy::At560:
-            divisor = Band(source, 180);
+            at = 560;
             suffix = " norm. by 560";
-            where = "its value at 560 nm";
             break;
-        default: {
-            const int band = static_cast<int>(std::trunc(value - 380.0));
-            divisor = Band(source, band);
+        default:
+            at = kGridStart + static_cast<std::int64_t>(std::trunc(value - 380.0));
             suffix = " norm. by " + request.valueText;
-            where = "its value at " + std::to_string(380 + band) + " nm";
             break;
         }
+        if (request.normalizeBy != NormalizeBy::Maximum) {
+            if (at < g.range.start || at > g.range.end) {
+                made.refusal = "\"" + source->Id1 + "\" cannot be normalized: it was not measured at " +
+                               std::to_string(at) + " nm; nothing was added.";
+                return made;
+            }
+            divisor = g.at(at);
+            where = "its value at " + std::to_string(at) + " nm";
         }
         if (divisor == 0.0) {
             made.refusal = "\"" + source->Id1 + "\" cannot be normalized: " + where + " is 0; nothing was added.";
             return made;
         }
         divisor = GuardedDivisor(divisor);
-        auto s = NewResult(request, false);
-        for (int j = 0; j < kBands; ++j)
-            s->DataOriginal[static_cast<std::size_t>(j)] = Band(source, j) / divisor;
+        auto s = NewResult(request, false, g.range);
+        fill(*s, [&](std::int64_t nm) { return g.at(nm) / divisor; });
         s->Id1 = source->Id1 + suffix;
         s->Type = source->Type;
         return finish(std::move(s));
@@ -349,10 +446,18 @@ Made MakeResult(const CalculationRequest& request, const CalculationPlan& plan, 
 
     const int k = plan.lists;
     if (RowAverageLists(request.operation) > 0) {
-        auto s = NewResult(request, true);
-        std::vector<const Specimen*> series;
-        for (int m = 0; m < k; ++m)
-            series.push_back(lists[static_cast<std::size_t>(m)][index].get());
+        std::vector<const GridSpectrum*> series;
+        std::vector<const Specimen*> specimens;
+        for (int m = 0; m < k; ++m) {
+            series.push_back(&grid(m, index));
+            specimens.push_back(lists[static_cast<std::size_t>(m)][index].get());
+        }
+        const WavelengthRange range = SharedRange(series);
+        if (range.empty()) {
+            made.refusal = NoSharedRangeMessage(specimens);
+            return made;
+        }
+        auto s = NewResult(request, true, range);
         AverageSeries(series, *s);
         s->Id1 = list1[index]->Id1 + " averaged";
         s->Type = list1[0]->Type;
@@ -374,13 +479,24 @@ Made MakeResult(const CalculationRequest& request, const CalculationPlan& plan, 
     const auto operand = [&](int m) -> const std::shared_ptr<const Specimen>& {
         return lists[static_cast<std::size_t>(m)][at[static_cast<std::size_t>(m)]];
     };
-    auto s = NewResult(request, false);
-    for (int j = 0; j < kBands; ++j) {
-        double v = Band(operand(0), j);
-        for (int m = 1; m < k; ++m)
-            v = Apply(ops[static_cast<std::size_t>(m)], v, Band(operand(m), j));
-        s->DataOriginal[static_cast<std::size_t>(j)] = v;
+    std::vector<const GridSpectrum*> series;
+    std::vector<const Specimen*> specimens;
+    for (int m = 0; m < k; ++m) {
+        series.push_back(&grid(m, at[static_cast<std::size_t>(m)]));
+        specimens.push_back(operand(m).get());
     }
+    const WavelengthRange range = SharedRange(series);
+    if (range.empty()) {
+        made.refusal = NoSharedRangeMessage(specimens);
+        return made;
+    }
+    auto s = NewResult(request, false, range);
+    fill(*s, [&](std::int64_t nm) {
+        double v = series[0]->at(nm);
+        for (int m = 1; m < k; ++m)
+            v = Apply(ops[static_cast<std::size_t>(m)], v, series[static_cast<std::size_t>(m)]->at(nm));
+        return v;
+    });
     std::string id = operand(0)->Id1;
     for (int m = 1; m < k; ++m) {
         id += Sign(ops[static_cast<std::size_t>(m)]);
@@ -396,7 +512,8 @@ Made MakeResult(const CalculationRequest& request, const CalculationPlan& plan, 
 CalculationResult RunCalculation(const CalculationRequest& request, const CalculationProgress& progress)
 {
     CalculationResult out;
-    const CalculationPlan plan = PlanCalculation(request);
+    const Operands operands = OperandsOf(request);
+    const CalculationPlan plan = PlanWith(request, operands);
     if (!plan.ok()) {
         out.refusal = plan.refusal;
         return out;
@@ -410,7 +527,7 @@ CalculationResult RunCalculation(const CalculationRequest& request, const Calcul
             progress(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
         };
     std::optional<std::vector<Made>> made =
-        ParallelMap<Made>(count, [&](std::size_t i) { return MakeResult(request, plan, i, value); }, control);
+        ParallelMap<Made>(count, [&](std::size_t i) { return MakeResult(request, operands, plan, i, value); }, control);
     if (!made)
         return out; // cannot happen: nothing asks the run to stop
     // The first refusal in the order of the results decides, whichever thread met it first.

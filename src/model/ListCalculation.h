@@ -1,6 +1,7 @@
 #pragma once
 // The spectral calculator's one engine: every operation on up to four lists of specimens, from the lists,
-// the chosen operations and the typed value to the new specimens, on the 1-nm grid from 380 to 780 nm.
+// the chosen operations and the typed value to the new specimens, at 1 nm over the range the operands of
+// each result share (never beyond a measured range).
 //
 //   Average             list 1 into one specimen: band-by-band mean, minimum, maximum, sample SD
 //   Normalize           each specimen of list 1 divided by its maximum, its 560-nm value or a chosen band
@@ -11,7 +12,9 @@
 //                       left to right: ((a1 op1 a2) op2 a3) op3 a4
 //
 // Nothing is half done: a request is checked whole before any work, and a run either gives every result
-// or none, with the message that says why. No result holds a value that is infinite or not a number.
+// or none, with the message that says why. A specimen whose samples cannot be brought onto the 1-nm grid
+// (a step of 6, 7, 8, 20 nm ...) is refused by name, as are operands that share no measured wavelength
+// and a normalization at a wavelength its specimen was not measured at. No result holds a value that is infinite or not a number.
 // The engine reads the specimens of the lists and never changes them.
 #include "model/Specimen.h"
 

@@ -2,6 +2,7 @@
 
 #include "base/FormatMask.h"
 #include "colour/Grid.h"
+#include "model/MeasuredRange.h"
 
 #include <algorithm>
 #include <cctype>
@@ -105,6 +106,10 @@ TwoSpecimenDifferences SelectionDifferences(const Specimen& reference, const Spe
         out.rows.push_back(ValueRow(PairStateText(PairState::MismatchedTypes), ""));
         return out;
     }
+    if (!reference.ResultsAvailable || !test.ResultsAvailable) {
+        out.rows.push_back(ValueRow(PairStateText(PairState::NotComputed), ""));
+        return out;
+    }
     out.comparable = true;
     const PairDifferences d = DifferencesOf(reference, test, weights);
     out.differences = d;
@@ -202,10 +207,19 @@ std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Spec
     rows.push_back(head);
     rows.push_back(InspectorRow{});
 
+    // A specimen without results has no values to average: zeros would pull every mean down.
     std::vector<const Specimen*> all;
-    for (const auto& s : specimens)
-        if (s)
+    std::size_t notComputed = 0;
+    for (const auto& s : specimens) {
+        if (!s)
+            continue;
+        if (s->ResultsAvailable)
             all.push_back(s.get());
+        else
+            ++notComputed;
+    }
+    if (notComputed > 0)
+        rows.push_back(ValueRow("Not computed, left out: " + std::to_string(notComputed), ""));
     if (all.empty())
         return rows;
 
@@ -329,8 +343,10 @@ std::size_t WholeCharacters(std::string_view text)
 
 } // namespace
 
-std::shared_ptr<Specimen> AverageSpecimen(std::span<const std::shared_ptr<Specimen>> specimens)
+std::shared_ptr<Specimen> AverageSpecimen(std::span<const std::shared_ptr<Specimen>> specimens, std::size_t* leftOut)
 {
+    if (leftOut != nullptr)
+        *leftOut = 0;
     std::vector<const Specimen*> all;
     for (const auto& s : specimens)
         if (s)
@@ -346,7 +362,9 @@ std::shared_ptr<Specimen> AverageSpecimen(std::span<const std::shared_ptr<Specim
                  static_cast<std::int64_t>(s->DataOriginal.size()) >= s->NumData;
 
     auto avg = std::make_shared<Specimen>();
-    std::int64_t start = 380, end = 780, inc = 1, count = static_cast<std::int64_t>(kGridSize);
+    std::int64_t start = kGridStart, end = kGridEnd, inc = 1;
+    std::int64_t count = 0;
+    std::int64_t offset = 0; // grid index of the first averaged wavelength
     if (shared && first.DataInc > 0 && first.NumData > 0) {
         start = first.DataStart;
         end = first.DataEnd;
@@ -356,19 +374,29 @@ std::shared_ptr<Specimen> AverageSpecimen(std::span<const std::shared_ptr<Specim
         shared = false;
     }
     // On the 1-nm grid: the 1-nm data of a specimen whose colorimetry was never computed are made from a
-    // copy, leaving the collection's specimen as it is.
-    std::vector<Spectrum401> grid;
+    // copy, leaving the collection's specimen as it is. A specimen whose data cannot be brought onto the
+    // grid has no values there and stays out; the others are averaged over the range all of them cover.
+    std::vector<GridSpectrum> grid;
     if (!shared) {
-        grid.reserve(all.size());
+        std::vector<const Specimen*> kept;
+        std::optional<WavelengthRange> range;
         for (const Specimen* s : all) {
-            if (s->Data1nmAvailable) {
-                grid.push_back(s->Data1nm);
-            } else {
-                Specimen copy = *s;
-                copy.Init1nmData();
-                grid.push_back(copy.Data1nm);
-            }
+            auto g = GridSpectrumOf(*s);
+            if (!g)
+                continue;
+            range = range ? Overlap(*range, g->range) : g->range;
+            grid.push_back(std::move(*g));
+            kept.push_back(s);
         }
+        if (leftOut != nullptr)
+            *leftOut = all.size() - kept.size();
+        if (!range || range->empty())
+            return nullptr;
+        all = std::move(kept);
+        start = range->start;
+        end = range->end;
+        count = end - start + 1;
+        offset = start - kGridStart;
     }
     if (!avg->ResizeSampledData(count, true))
         return nullptr;
@@ -377,7 +405,7 @@ std::shared_ptr<Specimen> AverageSpecimen(std::span<const std::shared_ptr<Specim
     for (std::size_t j = 0; j < n; ++j) {
         double sum = 0.0, squares = 0.0, lo = std::numeric_limits<double>::infinity(), hi = -lo;
         for (std::size_t k = 0; k < all.size(); ++k) {
-            const double x = shared ? all[k]->DataOriginal[j] : grid[k][j];
+            const double x = shared ? all[k]->DataOriginal[j] : grid[k].values[j + static_cast<std::size_t>(offset)];
             sum += x;
             squares += x * x;
             lo = std::min(lo, x);
@@ -387,15 +415,15 @@ std::shared_ptr<Specimen> AverageSpecimen(std::span<const std::shared_ptr<Specim
         avg->DataMin[j] = lo;
         avg->DataMax[j] = hi;
         // Rounding can leave the sum of squares a hair below sum^2/N for equal values: that spread is 0.
-        avg->DataStdDev[j] = std::sqrt(std::max(0.0, (squares - sum * sum / N) / (N - 1.0)));
+        avg->DataStdDev[j] = N > 1.0 ? std::sqrt(std::max(0.0, (squares - sum * sum / N) / (N - 1.0))) : 0.0;
     }
     avg->DataStart = start;
     avg->DataEnd = end;
     avg->DataInc = inc;
     avg->NMeasurements = static_cast<std::int64_t>(all.size());
-    avg->Type = first.Type;
+    avg->Type = all.front()->Type;
 
-    std::string common = first.Id1;
+    std::string common = all.front()->Id1;
     for (const Specimen* s : all) {
         std::size_t p = 0;
         while (p < common.size() && p < s->Id1.size() && SameLetter(common[p], s->Id1[p]))

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace kv {
@@ -328,17 +329,21 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
         double t = kNoCCT;
         CCTRobertson(xy2.x, xy2.y, t);
         CCT = t;
+        duv = t > 0.0 ? PlanckianDuv(xy2.x, xy2.y) : std::numeric_limits<double>::quiet_NaN();
+    } else {
+        duv = std::numeric_limits<double>::quiet_NaN();
     }
 
     // Colour rendering of light sources; the working results start at 0 on every call.
     if (Type == SpectrumType::EmissiveLight) {
         std::array<double, kCRISampleCount> ri{}, dE{};
+        // CIE 13.3's own distance from its reference illuminant is a check on the index, not the Duv
+        // that lighting users read.
         double ra = 0.0, mean14 = 0.0, dc = 0.0;
         const UVPrime uv2 = observerCode != 0 ? xyTouvPrime(xy2.x, xy2.y) : UVPrime{uprime, vprime};
         ColorRenderingIndex(Data1nm, CCT, uv2.uPrime, uv2.vPrime, ra, mean14, dc, ri, dE);
         CRI8 = ra;
         CRI14 = mean14;
-        duv = dc;
         Store(CRIR, ri);
         Store(CRIdEab, dE);
         // TM-30 results are kept only when the calculation succeeds; otherwise the former ones stay.

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -86,7 +87,9 @@ public:
     double ustar = 0.0, vstar = 0.0, Cstaruv = 0.0, huv = 0.0, suv = 0.0;
     double domwave = 0.0, pe = 0.0;
     double CCT = 0.0; // K; -1 when no temperature was found
-    double duv = 0.0;
+    // Distance from the Planckian locus in CIE 1960 uv, positive above it; not a number until a light
+    // source or display colour has a temperature.
+    double duv = std::numeric_limits<double>::quiet_NaN();
     double JCAM02 = 0.0, CCAM02 = 0.0, HCAM02 = 0.0, aCAM02 = 0.0, bCAM02 = 0.0;
 
     // Densities (reflective and transmissive specimens).

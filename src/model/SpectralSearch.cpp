@@ -1,7 +1,7 @@
 #include "model/SpectralSearch.h"
 
 #include "base/TextLines.h"
-#include "colour/Whiteness.h"
+#include "model/MeasuredRange.h"
 #include "model/ParallelMap.h"
 
 #include <charconv>
@@ -30,10 +30,10 @@ void MatchAgainstSource(const Specimen& reference, const SearchSource& source, d
         count,
         [&](std::size_t k) {
             const Specimen* candidate = source.specimens[k].get();
-            // A candidate without a 1-nm spectrum has nothing to compare: NaN is never below a tolerance.
-            metric[k] = candidate != nullptr && candidate->Data1nmAvailable
-                            ? SpectralRMSDifference(reference.Data1nm, candidate->Data1nm)
-                            : std::numeric_limits<double>::quiet_NaN();
+            // Compared only where both spectra hold measured values; with no such wavelength the distance
+            // is NaN, which is never below a tolerance.
+            metric[k] = candidate != nullptr ? SharedSpectralRMSDifference(reference, *candidate)
+                                             : std::numeric_limits<double>::quiet_NaN();
         },
         control);
     done = before + static_cast<std::int64_t>(count);

@@ -1,7 +1,7 @@
 #pragma once
 // The spectral match search: which specimens of the searched collections have spectra close to each of a
-// list of references, by the root-mean-square difference of their 1-nm spectra (380-780 nm), and the text
-// file that records a search.
+// list of references, by the root-mean-square difference of their spectra over the wavelengths both hold,
+// and the text file that records a search.
 //
 // The search reads the collections and never changes them: a match is a shared, read-only reference to a
 // collection's own specimen. A search is one standing result: the references it was run for, the tolerance
@@ -16,6 +16,10 @@
 #include <vector>
 
 namespace kv {
+
+// The tolerances the search offers, from tight to loose; the preferences keep theirs within the same range.
+inline constexpr double kLowestSearchTolerance = 0.05;
+inline constexpr double kHighestSearchTolerance = 0.15;
 
 // One searched collection, as its window lists it at search time: its title and its specimens in the
 // order its list shows them (so that equal differences keep the order the user sees).
@@ -35,9 +39,11 @@ using SearchProgress = std::function<void(std::int64_t done, std::int64_t total)
 
 // Every candidate of every source, for every reference: a match when its difference from the reference is
 // strictly below the tolerance (a difference that is not a number never is) and its Id1 differs from the
-// reference's, letter case aside (which keeps the reference itself, and every namesake, out). A candidate
-// without a 1-nm spectrum (its data could not be brought onto the grid) has nothing to compare and is
-// passed over. Each group is sorted by ascending difference, stably: equal differences keep the order of
+// reference's, letter case aside (which keeps the reference itself, and every namesake, out). The
+// difference is taken only where both spectra were measured (SharedSpectralRMSDifference): over the
+// range their 1-nm spectra share, or at the samples of a spectrum whose step the grid cannot take (a
+// 20-nm reference is compared at its own 20-nm samples); a pair with no such wavelength is passed over,
+// never compared with zeros. Each group is sorted by ascending difference, stably: equal differences keep the order of
 // the sources, then of the specimens within a source.
 SearchOutcome SearchSpectralMatches(const std::vector<std::shared_ptr<const Specimen>>& references,
                                     const std::vector<SearchSource>& sources, double tolerance,

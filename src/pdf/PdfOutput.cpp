@@ -4,11 +4,13 @@
 
 #include "files/SafeWrite.h"
 #include "pdf/PdfOutputState.h"
+#include "pdf/PdfShapeGeometry.h"
 #include "pdf/PdfText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QPainterPath>
 
 #include <cmath>
 #include <cstdio>
@@ -306,7 +308,7 @@ void gPDF::writePages(OutputState& o)
             }
         } else if (SameNoCase(tag, "SHAPE:")) {
             const auto it = shapes_.find(static_cast<int>(at(1)));
-            if (it != shapes_.end()) writeShape(o, it->second, at(4), at(5));
+            if (it != shapes_.end()) writeShape(o, it->second);
         } else {
             o.line("% UNKNOWN PDF COMMAND tag=" + std::string(tag) + " arg=" + std::string(arg));
         }
@@ -363,65 +365,62 @@ void gPDF::writeText(OutputState& o, std::string_view arg) const
     }
 }
 
-void gPDF::writeShape(OutputState& o, const pdf::PdfShape& s, double x, double y) const
+void gPDF::writePath(OutputState& o, const QPainterPath& path) const
 {
-    // Points of the outline in drawing space, turned about the shape's origin, then onto the page.
-    const double rad = s.rotation * M_PI / 180.0, cs = std::cos(rad), sn = std::sin(rad);
-    const double ox = x + s.x, oy = y + s.y;
-    auto place = [&](double px, double py) {
-        const double rx = px * cs + py * sn, ry = -px * sn + py * cs;
-        return Num(pageX(ox + rx)) + " " + Num(pageY(oy + ry));
-    };
+    auto pt = [&](const QPointF& p) { return Num(pageX(p.x())) + " " + Num(pageY(p.y())); };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            o.op(pt(e) + " m");
+        } else if (e.isLineTo()) {
+            o.op(pt(e) + " l");
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            o.op(pt(e) + " " + pt(path.elementAt(i + 1)) + " " + pt(path.elementAt(i + 2)) + " c");
+            i += 2;
+        }
+    }
+}
+
+void gPDF::writeShape(OutputState& o, const PlacedShape& placed) const
+{
+    const pdf::PdfShape& s = placed.shape;
+    const ShapePaint paint = PaintOf(s);
+    if (!paint.any()) return;
     if (s.kind == pdf::PdfShape::Kind::Text) {
-        const std::string codes = pdf::EncodeText(s.text, pdf::kHelvetica);
-        setColor(o, s.fillColor, true);
-        o.op("BT /F5 " + Num(s.textSize) + " Tf " + Num(cs) + " " + Num(sn) + " " + Num(-sn) + " " + Num(cs) + " " +
-             Num(pageX(ox)) + " " + Num(pageY(oy)) + " Tm (" + Safe(codes) + ") Tj ET");
-        o.fontIndex = -1; // Tm and Tf here are not what the next text expects
+        const ShapeText text = TextOf(s);
+        if (text.codes.empty()) return;
+        // Text space (y up) at the aligned baseline start, placed as the shape is, then onto the page.
+        const QTransform m = QTransform(1, 0, 0, -1, text.dx, text.dy) * placed.place *
+                             QTransform(1, 0, 0, -1, marginLeft_, sheetHeight_ - marginTop_);
+        setColor(o, paint.textColor, true);
+        o.op("q");
+        o.op(Num(m.m11()) + " " + Num(m.m12()) + " " + Num(m.m21()) + " " + Num(m.m22()) + " " + Num(m.dx()) + " " +
+             Num(m.dy()) + " cm");
+        std::string show = "BT /F" + std::to_string(text.font) + " " + Num(text.size) + " Tf (";
+        AppendSafe(show, text.codes);
+        o.op(show + ") Tj ET");
+        o.op("Q");
+        o.fontIndex = -1; // the font chosen inside q ... Q is not the one the next text finds
         return;
     }
-    if (!s.fill && !s.border) return;
+    bool closed = true;
+    const QPainterPath outline = placed.place.map(Outline(s, &closed));
+    if (outline.isEmpty()) return;
     const std::uint32_t keptFill = o.fillColor, keptStroke = o.strokeColor;
     const Attributes kept = o.attr;
-    if (s.fill) setColor(o, s.fillColor, true);
-    if (s.border) {
-        o.attr.penWidth = std::max(0.25, s.borderWidth);
+    if (paint.fill) setColor(o, s.fillColor, true);
+    if (paint.border) {
+        o.attr.penWidth = paint.borderWidth;
         o.attr.penStyle = 0;
         setColor(o, s.borderColor, false);
     }
-    bool closed = true;
-    switch (s.kind) {
-    case pdf::PdfShape::Kind::Rectangle:
-        o.op(place(0, 0) + " m " + place(s.width, 0) + " l " + place(s.width, s.height) + " l " + place(0, s.height) + " l");
-        break;
-    case pdf::PdfShape::Kind::Oval: {
-        const double w = s.width, h = s.height, kx = w / 2 * kOval, ky = h / 2 * kOval, cx = w / 2, cy = h / 2;
-        o.op(place(0, cy) + " m");
-        o.op(place(0, cy - ky) + " " + place(cx - kx, 0) + " " + place(cx, 0) + " c");
-        o.op(place(cx + kx, 0) + " " + place(w, cy - ky) + " " + place(w, cy) + " c");
-        o.op(place(w, cy + ky) + " " + place(cx + kx, h) + " " + place(cx, h) + " c");
-        o.op(place(cx - kx, h) + " " + place(0, cy + ky) + " " + place(0, cy) + " c");
-        break;
-    }
-    case pdf::PdfShape::Kind::Figure:
-        if (s.points.size() < 2) {
-            o.attr = kept;
-            return;
-        }
-        closed = s.closed;
-        for (std::size_t i = 0; i < s.points.size(); ++i)
-            o.op(place(s.points[i].x(), s.points[i].y()) + (i == 0 ? " m" : " l"));
-        break;
-    default: break;
-    }
-    std::string paint;
-    if (s.fill && s.border) paint = closed ? "b" : "B";
-    else if (s.fill) paint = "f";
-    else paint = closed ? "s" : "S";
-    o.op(paint);
+    writePath(o, outline);
+    if (paint.fill && paint.border) o.op(closed ? "b" : "B");
+    else if (paint.fill) o.op("f");
+    else o.op(closed ? "s" : "S");
     o.attr = kept;
-    if (s.fill && keptFill != kNoColour) setColor(o, keptFill, true);
-    if (s.border && keptStroke != kNoColour) setColor(o, keptStroke, false);
+    if (paint.fill && keptFill != kNoColour) setColor(o, keptFill, true);
+    if (paint.border && keptStroke != kNoColour) setColor(o, keptStroke, false);
 }
 
 void gPDF::writeWatermark(OutputState& o) const

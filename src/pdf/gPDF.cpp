@@ -1,6 +1,7 @@
 #include "pdf/gPDF.h"
 
 #include "pdf/PdfOutputState.h"
+#include "pdf/PdfShapeGeometry.h"
 #include "pdf/PdfText.h"
 
 #include <QBuffer>
@@ -33,6 +34,8 @@ const PageSize kPageSizes[] = {{"LETTER", 8.5, 11},  {"LEGAL", 8.5, 14},  {"LEDG
                                {"A0", 33.1, 46.8},   {"A1", 23.4, 33.1},  {"A2", 16.5, 23.4},
                                {"A3", 11.7, 16.5},   {"A4", 8.25, 11.7},  {"A5", 5.8, 8.3},
                                {"A6", 4.1, 5.8}};
+
+constexpr double kLargestNumber = 1e9;
 
 // A non-negative value with up to `decimals` decimals and no trailing zeros: 0.5, 612, 0.3333. Written by
 // hand, since the writer formats a number for nearly every field of every page.
@@ -68,11 +71,6 @@ std::string FormatFixed(double value, int decimals)
         s.append(digits, static_cast<std::size_t>(n));
     }
     return s;
-}
-
-QColor ToQColor(std::uint32_t rgb)
-{
-    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 } // namespace
@@ -200,6 +198,7 @@ void gPDF::ForeColor(std::uint32_t rgb)
 
 void gPDF::PenWidth(double width)
 {
+    if (!std::isfinite(width)) return;
     width = std::max(width, 0.25);
     if (width == rec_.penWidth) return;
     rec_.penWidth = width;
@@ -224,6 +223,7 @@ void gPDF::TextFont(const QString& name)
 
 void gPDF::TextSize(double size)
 {
+    if (!std::isfinite(size)) return; // a size that is no number keeps the one in force
     if (size == 0) size = 10;
     size = std::max(size, 8.0);
     if (size == rec_.size) return;
@@ -441,20 +441,30 @@ void gPDF::DrawPicture(const QImage& picture, double x, double y, double width, 
 
 void gPDF::DrawObject(const pdf::PdfShape& shape, double x, double y)
 {
+    recordShape(shape, QTransform::fromTranslate(x, y), -1, x, y);
+}
+
+void gPDF::recordShape(const pdf::PdfShape& shape, const QTransform& outer, int parent, double x, double y)
+{
     if (shape.kind == pdf::PdfShape::Kind::Group) {
         if (shape.members.empty()) return;
         const int id = ++shapeId_;
         recordNumbers("Parent:", {0, static_cast<double>(id), 0, 0, 0, 0});
-        for (const pdf::PdfShape& member : shape.members) DrawObject(member, x + shape.x, y + shape.y);
+        // Members stand in the group's space: moved, turned and scaled with it.
+        const QTransform space = pdfdetail::LocalTransform(shape) * outer;
+        for (const pdf::PdfShape& member : shape.members) recordShape(member, space, id, x, y);
         return;
     }
     const int id = ++shapeId_;
-    shapes_[id] = shape; // a copy: the caller's shape is never touched, however often it is drawn
+    PlacedShape& placed = shapes_[id];
+    placed.shape = shape;
+    if (shape.kind != pdf::PdfShape::Kind::Figure) placed.shape.members.clear();
+    placed.place = pdfdetail::LocalTransform(shape) * outer;
     if (shape.kind == pdf::PdfShape::Kind::Text) {
-        std::string base;
-        fonts_[pdf::StandardFont("Helvetica", false, false, &base)] = base;
+        const pdfdetail::ShapeText text = pdfdetail::TextOf(shape);
+        fonts_[text.font] = text.baseFont;
     }
-    recordNumbers("SHAPE:", {-1, static_cast<double>(id), 0, 0, x, y});
+    recordNumbers("SHAPE:", {static_cast<double>(parent), static_cast<double>(id), 0, 0, x, y});
 }
 
 // ---- Numbers, colours and strings ------------------------------------------------------------------
@@ -467,6 +477,8 @@ std::string gPDF::Num(double value)
         value = -value;
     }
     if (!std::isfinite(value)) value = 0;
+    // Far beyond any sheet, but within what every reader takes as a number.
+    value = std::min(value, kLargestNumber);
     return sign + FormatFixed(value, 4);
 }
 
@@ -525,7 +537,9 @@ std::string gPDF::TextString(const QString& text)
         if (c.unicode() > 0xFF || (c.unicode() >= 0x80 && c.unicode() < 0xA0)) latin1 = false;
     if (latin1) {
         const QByteArray bytes = text.toLatin1();
-        return "(" + Safe(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) + ")";
+        std::string out = "(";
+        AppendSafe(out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return out += ')';
     }
     // Beyond Latin-1 a text string is UTF-16BE behind a byte-order mark.
     std::string out = "<FEFF";
@@ -648,196 +662,6 @@ std::vector<std::string> gPDF::layoutText(std::string_view codes, double x, int 
     }
     if (!line.empty()) lines.push_back(line);
     return lines;
-}
-
-// ---- Replay onto a painter ----------------------------------------------------------------------------
-
-void gPDF::Output(QPainter& p, int page)
-{
-    Attributes a;
-    int current = 0;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    auto pen = [&] {
-        QPen qp(ToQColor(a.color));
-        qp.setWidthF(a.penWidth);
-        const double unit = std::max(2.0, a.penWidth) / a.penWidth;
-        switch (a.penStyle) {
-        case 1: qp.setDashPattern({2 * unit, 1 * unit}); break;
-        case 2: qp.setDashPattern({1 * unit, 1 * unit}); break;
-        case 3: qp.setDashPattern({2 * unit, 1 * unit, 1 * unit, 1 * unit}); break;
-        case 4: qp.setDashPattern({1 * unit, 1 * unit, 2 * unit, 1 * unit, 1 * unit, 1 * unit}); break;
-        default: break;
-        }
-        qp.setCapStyle(Qt::FlatCap);
-        qp.setJoinStyle(Qt::MiterJoin);
-        return qp;
-    };
-    const QTransform toPage = QTransform::fromTranslate(marginLeft_, marginTop_);
-    for (const std::string& command : commands_) {
-        const std::size_t colon = command.find(':');
-        const std::string_view tag = std::string_view(command).substr(0, colon == std::string::npos ? command.size() : colon + 1);
-        const std::string_view arg = colon == std::string::npos ? std::string_view() : std::string_view(command).substr(colon + 1);
-        if (SameNoCase(tag, "ENDPAGE:")) {
-            ++current;
-            continue;
-        }
-        // Attributes run on from page to page, so they are followed on every page.
-        if (SameNoCase(tag, "COLOR:")) { a.color = ColorDecode(arg); continue; }
-        if (SameNoCase(tag, "PENWIDTH:")) { a.penWidth = Lead(arg); continue; }
-        if (SameNoCase(tag, "PENSTYLE:")) { a.penStyle = static_cast<int>(Lead(arg)); continue; }
-        if (SameNoCase(tag, "FONT:")) { a.font = std::string(arg); continue; }
-        if (SameNoCase(tag, "TextSize:")) { a.size = Lead(arg); continue; }
-        if (SameNoCase(tag, "Bold:")) { a.bold = SameNoCase(arg, "TRUE"); continue; }
-        if (SameNoCase(tag, "ITALIC:")) { a.italic = SameNoCase(arg, "TRUE"); continue; }
-        if (SameNoCase(tag, "UNDERLINE:")) { a.underline = SameNoCase(arg, "TRUE"); continue; }
-        if (current != page) continue;
-        p.setTransform(toPage);
-        const std::vector<double> f = Fields(arg);
-        auto at = [&](std::size_t i) { return i < f.size() ? f[i] : 0.0; };
-        const QColor colour = ToQColor(a.color);
-        if (SameNoCase(tag, "DRAWLINE:")) {
-            p.setPen(pen());
-            p.drawLine(QPointF(at(0), at(1)), QPointF(at(2), at(3)));
-        } else if (SameNoCase(tag, "DRAWRECT:") || SameNoCase(tag, "FILLRECT:") || SameNoCase(tag, "CLEARRECT:")) {
-            const QRectF r = QRectF(at(0), at(1), at(2), at(3)).normalized();
-            if (tag[0] == 'D') {
-                p.setPen(pen());
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(r);
-            } else {
-                p.fillRect(r, tag[0] == 'C' ? QColor(Qt::white) : colour);
-            }
-        } else if (SameNoCase(tag, "DRAWOVAL:") || SameNoCase(tag, "FILLOVAL:")) {
-            const bool fill = tag[0] == 'F';
-            p.setPen(fill ? QPen(Qt::NoPen) : pen());
-            p.setBrush(fill ? QBrush(colour) : QBrush(Qt::NoBrush));
-            p.drawEllipse(QRectF(at(0), at(1), at(2), at(3)));
-        } else if (SameNoCase(tag, "DRAWROUNDRECT:") || SameNoCase(tag, "FILLROUNDRECT:")) {
-            const bool fill = tag[0] == 'F';
-            const QRectF r(at(0), at(1), at(2), at(3));
-            const double rx = std::min(std::abs(at(4)) / 2, std::abs(r.width()) / 2);
-            const double ry = std::min(std::abs(at(5)) / 2, std::abs(r.height()) / 2);
-            // The same outline as the file: each corner one curve whose second control point is the corner.
-            QPainterPath path;
-            const double l = r.left(), t = r.top(), rt = r.right(), b = r.bottom();
-            path.moveTo(rt - rx, b);
-            path.cubicTo(QPointF(rt - rx, b), QPointF(rt, b), QPointF(rt, b - ry));
-            path.lineTo(rt, t + ry);
-            path.cubicTo(QPointF(rt, t + ry), QPointF(rt, t), QPointF(rt - rx, t));
-            path.lineTo(l + rx, t);
-            path.cubicTo(QPointF(l + rx, t), QPointF(l, t), QPointF(l, t + ry));
-            path.lineTo(l, b - ry);
-            path.cubicTo(QPointF(l, b - ry), QPointF(l, b), QPointF(l + rx, b));
-            path.closeSubpath();
-            if (fill)
-                p.fillPath(path, colour);
-            else
-                p.strokePath(path, pen());
-        } else if (SameNoCase(tag, "DRAWPOLY:") || SameNoCase(tag, "FILLPOLY:")) {
-            QPolygonF poly;
-            for (std::size_t i = 0; i + 1 < f.size(); i += 2) poly << QPointF(f[i], f[i + 1]);
-            const bool fill = tag[0] == 'F';
-            p.setPen(fill ? QPen(Qt::NoPen) : pen());
-            p.setBrush(fill ? QBrush(colour) : QBrush(Qt::NoBrush));
-            p.drawPolygon(poly, Qt::WindingFill);
-        } else if (SameNoCase(tag, "IMAGE:")) {
-            const auto index = static_cast<std::size_t>(at(0));
-            if (index < images_.size()) {
-                const Image& im = images_[index];
-                QImage decoded;
-                decoded.loadFromData(im.jpeg, "JPEG");
-                p.drawImage(QRectF(at(1), at(2), im.displayWidth, im.displayHeight), decoded);
-            }
-        } else if (SameNoCase(tag, "SHAPE:")) {
-            const auto it = shapes_.find(static_cast<int>(at(1)));
-            if (it != shapes_.end()) paintShape(p, it->second, at(4), at(5));
-        } else if (SameNoCase(tag, "TEXT:")) {
-            const std::size_t tab = arg.rfind('\t');
-            const std::vector<double> n = Fields(arg.substr(tab + 1));
-            const int font = a.standardFont();
-            const auto lines = layoutText(arg.substr(0, tab), n.size() > 0 ? n[0] : 0,
-                                          static_cast<int>(n.size() > 2 ? n[2] : 0), n.size() > 3 && n[3] != 0, a);
-            // Each character stands where the file's width table puts it, whatever the screen font measures.
-            QFont qf(font <= 4 ? QStringLiteral("Nimbus Mono PS")
-                     : font <= 8 ? QStringLiteral("Nimbus Sans")
-                     : font <= 12 ? QStringLiteral("Nimbus Roman")
-                     : font == pdf::kSymbol ? QStringLiteral("Standard Symbols PS") : QStringLiteral("D050000L"));
-            qf.setPointSizeF(a.size);
-            qf.setBold(a.bold && font < 13);
-            qf.setItalic(a.italic && font < 13);
-            p.setFont(qf);
-            p.setPen(colour);
-            double y = n.size() > 1 ? n[1] : 0;
-            const double x0 = n.empty() ? 0 : n[0];
-            for (const std::string& line : lines) {
-                double x = x0;
-                for (char c : line) {
-                    const auto code = static_cast<unsigned char>(c);
-                    p.drawText(QPointF(x, y), pdf::DecodeCode(code, font));
-                    x += pdf::GlyphWidth(font, code) * a.size;
-                }
-                if (a.underline) {
-                    QPen up(colour);
-                    up.setWidthF(1.7);
-                    p.setPen(up);
-                    p.drawLine(QPointF(x0, y + 5.1), QPointF(x0 + static_cast<int>(x - x0), y + 5.1));
-                    p.setPen(colour);
-                }
-                y += static_cast<int>(static_cast<float>(a.size));
-            }
-        }
-    }
-    if (current == page && !watermark_.isEmpty()) {
-        p.resetTransform();
-        const double pw = PageWidth(), ph = PageHeight();
-        const double w = pdf::TextWidth(pdf::kHelvetica, 100, pdf::EncodeText(watermark_, pdf::kHelvetica));
-        QFont qf(QStringLiteral("Nimbus Sans"));
-        qf.setPointSizeF(100);
-        QPainterPath path;
-        path.addText(QPointF(-w / 2, 0), qf, watermark_);
-        p.translate(pw / 2, ph / 2);
-        p.rotate(-std::atan2(ph, pw) * 180.0 / M_PI);
-        p.strokePath(path, QPen(ToQColor(watermarkColor_), 1));
-    }
-    p.restore();
-}
-
-void gPDF::paintShape(QPainter& p, const pdf::PdfShape& s, double x, double y) const
-{
-    p.save();
-    p.translate(x + s.x, y + s.y);
-    p.rotate(-s.rotation);
-    QPainterPath path;
-    switch (s.kind) {
-    case pdf::PdfShape::Kind::Rectangle: path.addRect(QRectF(0, 0, s.width, s.height)); break;
-    case pdf::PdfShape::Kind::Oval: path.addEllipse(QRectF(0, 0, s.width, s.height)); break;
-    case pdf::PdfShape::Kind::Figure:
-        if (!s.points.empty()) {
-            path.moveTo(s.points[0]);
-            for (std::size_t i = 1; i < s.points.size(); ++i) path.lineTo(s.points[i]);
-            if (s.closed) path.closeSubpath();
-        }
-        break;
-    case pdf::PdfShape::Kind::Text: {
-        QFont qf(QStringLiteral("Nimbus Sans"));
-        qf.setPointSizeF(s.textSize);
-        p.setFont(qf);
-        p.setPen(ToQColor(s.fillColor));
-        p.drawText(QPointF(0, 0), s.text);
-        p.restore();
-        return;
-    }
-    case pdf::PdfShape::Kind::Group: break;
-    }
-    if (s.fill) p.fillPath(path, ToQColor(s.fillColor));
-    if (s.border) {
-        QPen pen(ToQColor(s.borderColor));
-        pen.setWidthF(std::max(0.25, s.borderWidth));
-        pen.setJoinStyle(Qt::MiterJoin);
-        p.strokePath(path, pen);
-    }
-    p.restore();
 }
 
 } // namespace kv

@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 #include <cstdint>
 #include <map>
@@ -20,6 +21,7 @@
 #include <vector>
 
 class QPainter;
+class QPainterPath;
 struct sqlite3;
 
 namespace kv {
@@ -122,7 +124,8 @@ public:
     {
         DrawPicture(picture, x, y, width, height, 0, 0, picture.width(), picture.height());
     }
-    // The shape (with every member of a group) drawn with its origin at (x, y). The document keeps a copy.
+    // The shape (with every member of a group) drawn with its origin at (x, y). The document keeps a copy,
+    // so the caller's shape is never changed and may be drawn again.
     void DrawObject(const pdf::PdfShape& shape, double x, double y);
 
     // ---- Interactive form fields (a frame is drawn on the page; the field itself is written at output).
@@ -152,7 +155,9 @@ public:
     std::string OutputBytes();
     int PageCount() const;
     // Paints one recorded page (from 0) onto the painter, whose coordinates are PDF points from the top-left
-    // corner of the sheet. Recording state and the next file output are not affected.
+    // corner of the sheet: the painter's own transform (a preview's scale, a printer's resolution) is kept and
+    // the page is drawn through it, text at the sizes of the file's width table, the watermark over it.
+    // Recording state and the next file output are not affected.
     void Output(QPainter& painter, int page);
 
     // The recorded commands, for those who test the writer.
@@ -188,6 +193,12 @@ private:
     };
     struct FieldRow;
     struct OutputState;
+    // A shape as recorded: a copy, and where its own origin lands in drawing space (its groups and the
+    // drawing point included).
+    struct PlacedShape {
+        pdf::PdfShape shape;
+        QTransform place;
+    };
 
     void record(std::string command);
     void recordNumbers(std::string_view tag, std::initializer_list<double> values);
@@ -206,11 +217,15 @@ private:
     bool applyAttribute(OutputState& o, std::string_view tag, std::string_view arg, Attributes& a) const;
     void setColor(OutputState& o, std::uint32_t rgb, bool fill) const;
     void writeText(OutputState& o, std::string_view arg) const;
-    void writeShape(OutputState& o, const pdf::PdfShape& shape, double x, double y) const;
+    void recordShape(const pdf::PdfShape& shape, const QTransform& outer, int parent, double x, double y);
+    void writeShape(OutputState& o, const PlacedShape& shape) const;
+    void writePath(OutputState& o, const QPainterPath& path) const;
     void writeWatermark(OutputState& o) const;
     std::vector<std::string> layoutText(std::string_view codes, double x, int wrap, bool condense,
                                         const Attributes& a) const;
-    void paintShape(QPainter& p, const pdf::PdfShape& shape, double x, double y) const;
+    void paintShape(QPainter& p, const PlacedShape& shape) const;
+    void paintText(QPainter& p, std::string_view arg, const Attributes& a) const;
+    void paintWatermark(QPainter& p, const QTransform& sheet) const;
 
     // Page
     double pageWidthInch_ = 8.5, pageHeightInch_ = 11.0;
@@ -222,7 +237,7 @@ private:
     std::vector<std::string> commands_;
     std::map<int, std::string> fonts_; // standard font number -> base font name, every font used
     std::vector<Image> images_;
-    std::map<int, pdf::PdfShape> shapes_;
+    std::map<int, PlacedShape> shapes_;
     int shapeId_ = 0;
     QString author_, title_, subject_;
     QString watermark_;

@@ -8,6 +8,8 @@
 #include "colour/RGBSpaces.h"
 #include "files/SafeRead.h"
 #include "model/AxisQuantities.h"
+#include "model/DifferenceZones.h"
+#include "model/SpectralSearch.h"
 #include "model/Specimen.h"
 #include "settings/AppSettings.h"
 
@@ -109,7 +111,8 @@ constexpr PrefBinding Special(std::string_view key, std::string_view control, in
 }
 constexpr PrefBinding Zone(std::string_view key, std::string_view control, std::string_view caption, int element)
 {
-    PrefBinding b = Base(key, control, 2, "Difference Chart", caption, C::Number, {}, R::Zone, 1e-9, kHuge);
+    // The bounds are the zone rule's own: each limit above the one below it.
+    PrefBinding b = Base(key, control, 2, "Difference Chart", caption, C::Number, {}, R::Zone, -kHuge, kHuge);
     b.element = element;
     return b;
 }
@@ -366,8 +369,8 @@ const PrefBinding kBindings[] = {
     Threshold("DIFFERENCE_THRESHOLD_STATUS_T_BLUE", "FldThreshdStatTB", "dD T B:", &A::DiffThreshdTdensB),
 
     // ---- Search ----
-    Number("SEARCH_TOLERANCE", "FldSearchTolerance", 3, "Search Tolerance", "Tolerance:", &A::SearchTolerance, 0.0,
-           1.0),
+    Number("SEARCH_TOLERANCE", "FldSearchTolerance", 3, "Search Tolerance", "Tolerance:", &A::SearchTolerance,
+           kLowestSearchTolerance, kHighestSearchTolerance),
     Check("SEARCH_SHOW_SPECTRUM_GRID", "ChkSearchShowGrid", 3, "Spectral Graph", "Grid", &A::SearchSpecShowGridH,
           &A::SearchSpecShowGridV),
     Swatch("SEARCH_SPECTRUM_GRID_COLOR", "CSelSearchSpecGridColor", 3, "Spectral Graph", "Grid colour:",
@@ -649,18 +652,10 @@ StoreResult StoreBindingText(App& app, const PrefBinding& b, std::string_view te
 
     switch (b.rule) {
     case R::Zone: {
-        const auto i = static_cast<std::size_t>(b.element);
-        if (i > 0 && !(value > app.DiffZoneValues[i - 1])) {
-            std::string message = "The difference zone value must be greater than ";
-            message += ShowNumber(app.DiffZoneValues[i - 1], {}, dec);
-            message += ".";
-            return Refused(message);
-        }
-        app.DiffZoneValues[i] = value;
-        // The zones must rise: a later limit that no longer lies above its neighbour is pushed one unit up.
-        for (std::size_t j = i + 1; j < app.DiffZoneValues.size(); ++j)
-            if (!(app.DiffZoneValues[j] > app.DiffZoneValues[j - 1]))
-                app.DiffZoneValues[j] = app.DiffZoneValues[j - 1] + 1.0;
+        const auto limits = PushUpZoneLimits(app.DiffZoneValues, b.element, value);
+        if (!limits)
+            return Refused(ZoneRefusalMessage(app.DiffZoneValues, b.element, dec));
+        app.DiffZoneValues = *limits;
         return {};
     }
     case R::MonitorField: {

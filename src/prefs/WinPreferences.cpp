@@ -1,4 +1,5 @@
 #include "prefs/WinPreferences.h"
+#include "collection/FileDialogs.h"
 
 #include "graph/widgets/ColorSelector.h"
 #include "prefs/PrefsBindings.h"
@@ -10,7 +11,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QGroupBox>
@@ -89,19 +89,18 @@ WinPreferences::WinPreferences(App& app, Hooks hooks, QWidget* parent)
         };
     if (!hooks_.chooseLogoFile)
         hooks_.chooseLogoFile = [this] {
-            return QFileDialog::getOpenFileName(this, QStringLiteral("Choose the report logo"), QString(),
-                                                QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
+            return ChooseFileToOpen(this, QStringLiteral("Choose the report logo"),
+                                    QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
         };
     if (!hooks_.chooseLibraryFolder)
         hooks_.chooseLibraryFolder = [this] {
-            return QFileDialog::getExistingDirectory(this, QStringLiteral("Choose the instrument libraries' folder"),
-                                                     QString::fromStdString(app_.InstrumentLibraryFolder));
+            return ChooseFolder(this, QStringLiteral("Choose the instrument libraries' folder"),
+                                QString::fromStdString(app_.InstrumentLibraryFolder));
         };
     if (!hooks_.chooseReferenceFile)
         hooks_.chooseReferenceFile = [this] {
-            return QFileDialog::getOpenFileName(
-                this, QStringLiteral("Open the white reference"), QString(),
-                QStringLiteral("Collections (*.kelvandrite *.kv3 *.kvc *.kvl);;All files (*)"));
+            return ChooseFileToOpen(this, QStringLiteral("Open the white reference"),
+                                    QStringLiteral("Collections (*.kelvandrite *.kv3 *.kvc *.kvl);;All files (*)"));
         };
     if (hooks_.preferencesPath.isEmpty()) hooks_.preferencesPath = PreferencesFile::DefaultPath();
     Build();

@@ -1,6 +1,7 @@
 #include "search/WinSearch.h"
 
 #include "collection/CollectionWidgets.h"
+#include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/SpecimenMime.h"
@@ -14,6 +15,7 @@
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
 #include "model/ColourBox.h"
+#include "model/MeasuredRange.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
 
@@ -23,7 +25,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kv {
 
@@ -47,8 +49,6 @@ namespace {
 
 constexpr int kIndexRole = Qt::UserRole + 1;
 constexpr const char* kNoMatches = "No matches found";
-constexpr double kLowestTolerance = 0.05;
-constexpr double kHighestTolerance = 0.15;
 // The result list shows differences to seven significant digits; the export writes them in full.
 constexpr int kShownDigits = 7;
 
@@ -59,8 +59,8 @@ WinSearch::Hooks& DefaultHooks()
     static WinSearch::Hooks hooks{
         [](QWidget* parent, const QString& text) { QMessageBox::information(parent, QStringLiteral("Search"), text); },
         [](QWidget* parent, const QString& proposed) {
-            return QFileDialog::getSaveFileName(parent, QStringLiteral("Export Search Results"), proposed,
-                                                QStringLiteral("Text Files (*.txt)"));
+            return ChooseFileToSave(parent, QStringLiteral("Export Search Results"), proposed,
+                                    QStringLiteral("Text Files (*.txt)"));
         },
     };
     return hooks;
@@ -300,14 +300,20 @@ void WinSearch::createControls()
     SldTolerance = new QSlider(::Qt::Horizontal, page0);
     SldTolerance->setObjectName(QStringLiteral("SldTolerance"));
     SldTolerance->setGeometry(717 - ox, 96 - oy, 150, 28);
-    SldTolerance->setRange(5, 15);
+    // Hundredths of the tolerance.
+    SldTolerance->setRange(static_cast<int>(std::lround(kLowestSearchTolerance * 100.0)),
+                           static_cast<int>(std::lround(kHighestSearchTolerance * 100.0)));
     SldTolerance->setSingleStep(1);
     SldTolerance->setPageStep(1);
     FldTolerance = new QLineEdit(page0);
     FldTolerance->setObjectName(QStringLiteral("FldTolerance"));
     FldTolerance->setGeometry(877 - ox, 98 - oy, 40, 20);
     FldTolerance->setAlignment(::Qt::AlignRight);
-    FldTolerance->setEnabled(false);
+    FldTolerance->setToolTip(QStringLiteral("A tolerance from %1 to %2")
+                                 .arg(Str(SearchNumberText(kLowestSearchTolerance, AppInstance().DecimalChar)),
+                                      Str(SearchNumberText(kHighestSearchTolerance, AppInstance().DecimalChar))));
+    // Return or leaving the field takes a typed tolerance (Qt signals only a changed text on leaving).
+    connect(FldTolerance, &QLineEdit::editingFinished, this, [this] { takeTypedTolerance(); });
     connect(SldTolerance, &QSlider::valueChanged, this, [this](int v) {
         tolerance_ = v / 100.0;
         FldTolerance->setText(Str(SearchNumberText(tolerance_, AppInstance().DecimalChar)));
@@ -369,7 +375,7 @@ void WinSearch::createControls()
     // Starting values: the search settings of the preferences, a tolerance outside the slider's range
     // (an unset 0 among them) starting at the slider's lowest step.
     const double stored = app.SearchTolerance;
-    tolerance_ = stored >= kLowestTolerance && stored <= kHighestTolerance ? stored : kLowestTolerance;
+    tolerance_ = stored >= kLowestSearchTolerance && stored <= kHighestSearchTolerance ? stored : kLowestSearchTolerance;
     SldTolerance->setValue(static_cast<int>(std::lround(tolerance_ * 100.0)));
     FldTolerance->setText(Str(SearchNumberText(tolerance_, app.DecimalChar)));
     lineWidth_ = static_cast<int>(std::clamp<std::int64_t>(app.SearchSpecLineWidth, 1, 9));
@@ -685,6 +691,33 @@ void WinSearch::setTolerancePosition(int hundredths)
     SldTolerance->setValue(hundredths);
 }
 
+bool WinSearch::takeTypedTolerance()
+{
+    const char decimal = AppInstance().DecimalChar;
+    const std::string text = FldTolerance->text().trimmed().toStdString();
+    std::optional<double> typed;
+    for (const char separator : {decimal, '.'})
+        if (!typed && IsNumeric(text, separator))
+            typed = ParseNumber(text, separator);
+    if (!typed || !std::isfinite(*typed) || *typed < kLowestSearchTolerance || *typed > kHighestSearchTolerance) {
+        FldTolerance->setText(Str(SearchNumberText(tolerance_, decimal)));
+        FldTolerance->setModified(false);
+        hooks().showMessage(this, QStringLiteral("The search tolerance must be a number from %1 to %2.")
+                                      .arg(Str(SearchNumberText(kLowestSearchTolerance, decimal)),
+                                           Str(SearchNumberText(kHighestSearchTolerance, decimal))));
+        return false;
+    }
+    tolerance_ = *typed;
+    // The slider shows the nearest of its steps; the typed value stays the tolerance.
+    {
+        const QSignalBlocker quiet(SldTolerance);
+        SldTolerance->setValue(static_cast<int>(std::lround(tolerance_ * 100.0)));
+    }
+    FldTolerance->setText(Str(SearchNumberText(tolerance_, decimal)));
+    FldTolerance->setModified(false);
+    return true;
+}
+
 // ---- Display ------------------------------------------------------------------------------------------
 
 void WinSearch::selectReference(int row)
@@ -777,12 +810,21 @@ void WinSearch::showReferenceCurve(const Specimen& reference, const Specimen* ma
         group.Visible = true;
         group.LegendMarkerSize = 10;
         group.Name = s.Id1;
-        for (int i = 0; i < kGridSize; ++i) {
+        // What was measured only: the 1-nm data over the measured range (a 380-730 nm measurement ends at
+        // 730 nm, not in a fall to zero), or the samples of a spectrum the grid cannot take.
+        const auto add = [&group, factor](double nm, double value) {
             G2DPoint p;
-            p.X = kGridStart + i;
-            p.Y = s.Data1nm[static_cast<std::size_t>(i)] * factor;
+            p.X = nm;
+            p.Y = value * factor;
             p.Size = 2;
             group.AddPoint(p);
+        };
+        if (const auto range = MeasuredGridRange(s)) {
+            for (std::int64_t nm = range->start; nm <= range->end; ++nm)
+                add(static_cast<double>(nm), s.Data1nm[static_cast<std::size_t>(nm - kGridStart)]);
+        } else {
+            for (const SpectralSample& sample : VisibleSamples(s))
+                add(static_cast<double>(sample.nm), sample.value);
         }
         return group;
     };

@@ -85,6 +85,10 @@ public:
     const std::optional<SearchOutcome>& outcome() const { return outcome_; }
     double tolerance() const { return tolerance_; }
     void setTolerancePosition(int hundredths); // the slider, 5 to 15
+    // Takes the tolerance typed in its field; a text that is no number within the slider's range is refused
+    // with a message and the field shows the tolerance in force again.
+    bool takeTypedTolerance();
+    QLineEdit* toleranceField() const { return FldTolerance; }
     // Selecting a reference lists its matches; selecting a match draws it against its reference.
     void selectReference(int row);
     void selectResult(int row);

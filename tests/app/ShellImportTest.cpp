@@ -41,7 +41,7 @@ TEST(ShellImport, EachCgatsFormatFillsANewCollectionWindow)
         {"xrite400.txt", xrite400, 1, "patch", 31},
         {"colorburst.txt", testing::ColorBurst37(), 1, "P1", 36},
         {"socs.txt", testing::Socs2(), 2, "cheek", 31},
-        {"measuretool.txt", testing::MeasureTool36(), 2, "\"P1\"", 36},
+        {"measuretool.txt", testing::MeasureTool36(), 2, "P1", 36}, // the quotes are no part of the name
     };
 
     QTemporaryDir dir;
@@ -122,9 +122,10 @@ TEST(ShellImport, ExchangeFilesOpenWholeOrNotAtAll)
 
         const QWidgetList before = QApplication::topLevelWidgets();
         EXPECT_EQ(import("v2.txt", Lines({"Kelvandrite\t2.0", "SPECTRAL_NM", "x"})), nullptr);
-        EXPECT_EQ(messages, QStringList{QString::fromUtf8(kExchangeOldVersion.data())});
+        EXPECT_EQ(messages, QStringList{QStringLiteral("v2.txt: ") + QString::fromUtf8(kExchangeOldVersion.data())});
         EXPECT_EQ(import("damaged.txt", damaged), nullptr);
-        EXPECT_EQ(messages, QStringList{QString::fromUtf8(kExchangeBadStep.data()) + QStringLiteral("11")});
+        EXPECT_EQ(messages, QStringList{QStringLiteral("damaged.txt: ") + QString::fromUtf8(kExchangeBadStep.data()) +
+                                        QStringLiteral("11")});
 
         EXPECT_EQ(QApplication::topLevelWidgets().size(), before.size());
         // Vendor files go the same way: whole, or a message and no window.
@@ -137,7 +138,7 @@ TEST(ShellImport, ExchangeFilesOpenWholeOrNotAtAll)
         ASSERT_NE(window, nullptr) << messages.value(0).toStdString();
         EXPECT_EQ(window->document()->specimen(0)->Instrument, "ColorMunki");
         EXPECT_EQ(import("sheet.csv", Lines({"ID,400,400,400", "A,1,2,3"})), nullptr);
-        EXPECT_EQ(messages, QStringList{QString::fromUtf8(kVendorBadGrid.data())});
+        EXPECT_EQ(messages, QStringList{QStringLiteral("sheet.csv: ") + QString::fromUtf8(kVendorBadGrid.data())});
     }
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())

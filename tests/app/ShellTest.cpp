@@ -1,8 +1,11 @@
+#include "SampledSpecimen.h"
 #include "settings/AppSettings.h"
 #include "app/KvApplication.h"
 #include "collection/MenuBar.h"
 #include "app/Shell.h"
+#include "collection/FileDialogs.h"
 #include "collection/FrontCollection.h"
+#include "collection/WinCollection.h"
 #include "lighting/WinLighting.h"
 #include "difference/WinDiffGraphChart.h"
 #include "difference/WinDifference.h"
@@ -21,10 +24,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPdfView>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -601,20 +606,92 @@ TEST(ShellWithCollectionWindow, NewAndMissingFileOpenTheRealWindow)
 namespace kv {
 namespace {
 
-TEST(ShellHelp, HelpWindowIsOneWindowWithAnEmptyViewerWithoutTheManual)
+TEST(ShellWithCollectionWindow, WindowMenuFollowsTheTitleAfterSaveAs)
 {
-    ASSERT_FALSE(QFile::exists(WinHelp::ManualPath()));
+    QTemporaryDir dir;
+    Shell::Hooks hooks;
+    hooks.showMessage = [](const QString&) {};
+    hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+    SetFileDialogHook([&](const FileDialogRequest&, QString*) { return dir.filePath(QStringLiteral("big100k")); });
+    {
+        Shell shell(MakeWinCollectionFactory(), hooks);
+        shell.Start();
+        shell.FileNew();
+        shell.FileNew();
+        auto* renamed = qobject_cast<WinCollection*>(shell.GetFrontDocWindow());
+        ASSERT_NE(renamed, nullptr);
+        renamed->addSpecimen(test::SampledSpecimen("Patch", SpectrumType::Reflective, [](double) { return 0.5; }));
+        ASSERT_TRUE(renamed->saveAs());
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("big100k.kelvandrite"))));
+        EXPECT_EQ(DisplayedWindowTitle(renamed), QStringLiteral("big100k"));
+        EXPECT_EQ(shell.WindowMenuCaptions(), QStringList({"Untitled 0", "big100k"}));
+        QMenu* windowMenu = FindMenu(renamed->findChild<QMenuBar*>(), "WindowMenu");
+        ASSERT_NE(windowMenu, nullptr);
+        emit windowMenu->aboutToShow();
+        QStringList shown;
+        for (QAction* action : windowMenu->actions())
+            if (action->objectName() != QLatin1String("UntitledMenu3")) shown << action->text();
+        EXPECT_EQ(shown, QStringList({"Untitled 0", "big100k"}));
+        // The entry still finds its window: choosing it brings the renamed collection to the front.
+        shell.ShowWindow(shell.WindowList().at(1));
+        windowMenu->actions().last()->trigger();
+        EXPECT_EQ(shell.GetFrontDocWindow(), renamed);
+        shell.CloseThisWindow(renamed);
+        EXPECT_EQ(shell.WindowMenuCaptions(), QStringList({"Untitled 0"}));
+    }
+    SetFileDialogHook({});
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parentWidget()) windows << w;
+    for (const QPointer<QWidget>& w : windows) delete w.data();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(ShellHelp, HelpFindsTheManualBesideTheProgramAndShowsIt)
+{
+    // The build puts the manual beside the program, as the installation does.
+    const QString page = WinHelp::FindManual(QStringLiteral(KV_PROGRAM_DIR));
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_TRUE(page.endsWith(QStringLiteral("/manual/index.html")));
+    // Found relative to the program, not to the folder the program was started from.
+    const QString started = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    EXPECT_EQ(WinHelp::FindManual(QStringLiteral(KV_PROGRAM_DIR)), page);
+    QDir::setCurrent(started);
+
+    WinHelp::SetProgramFolder(QStringLiteral(KV_PROGRAM_DIR));
     WinHelp* help = WinHelpInstance();
     EXPECT_EQ(WinHelpInstance(), help);
     EXPECT_EQ(help->windowTitle(), QStringLiteral("Kelvandrite Manual"));
-    EXPECT_FALSE(help->manualLoaded());
-    EXPECT_EQ(help->loadCount(), 0);
-    // It says that the manual is missing, and stands on the screen.
-    EXPECT_TRUE(help->missingText().startsWith(QStringLiteral("The Kelvandrite manual is not installed.")));
-    EXPECT_FALSE(help->viewer()->isVisibleTo(help));
+    EXPECT_TRUE(help->manualLoaded());
+    EXPECT_EQ(help->loadCount(), 1);
+    EXPECT_TRUE(help->missingText().isEmpty());
+    EXPECT_TRUE(help->viewer()->isVisibleTo(help));
+    // The manual covers what a user needs: the instruments' libraries, the file versions, the standards.
+    const QString text = help->viewer()->toPlainText();
+    for (const char* topic : {"Starting out", "Preferences > Miscellaneous > Instrument Libraries", "i1Pro64",
+                              ".kelvandrite", "Kelvandrite 3", "CIE 15:2018", "CIE 142:2001", "TM-30-18",
+                              "ISO 5-3", "CGATS.17"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
+    // A link inside the manual moves within it.
+    help->viewer()->setSource(QUrl(QStringLiteral("#instruments")));
+    EXPECT_TRUE(help->viewer()->toPlainText().contains(QStringLiteral("i1Pro64")));
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(available.contains(help->frameGeometry().topLeft()));
     delete help;
+
+    // Without the manual the window says so, and where it belongs.
+    QTemporaryDir empty;
+    EXPECT_TRUE(WinHelp::FindManual(empty.path()).isEmpty());
+    WinHelp::SetProgramFolder(empty.path());
+    help = WinHelpInstance();
+    EXPECT_FALSE(help->manualLoaded());
+    EXPECT_EQ(help->loadCount(), 0);
+    EXPECT_TRUE(help->missingText().startsWith(QStringLiteral("The Kelvandrite manual is not installed.")));
+    EXPECT_FALSE(help->viewer()->isVisibleTo(help));
+    delete help;
+    WinHelp::SetProgramFolder(QString());
 
     EXPECT_EQ(WinHelp::PlaceOnScreen({500, 325}, {0, 0, 1366, 738}), QPoint(433, 206));
     EXPECT_EQ(WinHelp::PlaceOnScreen({500, 325}, {0, 30, 400, 300}), QPoint(0, 30));

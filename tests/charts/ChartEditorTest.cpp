@@ -4,6 +4,7 @@
 #include "charts/WinDefineChart.h"
 #include "charts/WinDefineChartEmisMon.h"
 #include "charts/WinDefineChartSheet.h"
+#include "ChartEditorFixtures.h"
 #include "files/SafeRead.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QKeyEvent>
@@ -28,74 +30,7 @@
 namespace kv {
 namespace {
 
-QApplication& TestApp()
-{
-    static int argc = 1;
-    static char name[] = "chart-editor-test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: widgets' statics may still need it while the program ends.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-class ScriptedDialogs : public ChartEditorDialogs {
-public:
-    std::deque<QString> opens, saves;
-    std::deque<SaveChoice> answers;
-    std::deque<bool> confirms;
-    QStringList messages, questions;
-    QString proposed;
-
-    QString chooseChartToOpen(QWidget*) override { return Take(opens); }
-    QString chooseChartToSave(QWidget*, const QString& name) override
-    {
-        proposed = name;
-        return Take(saves);
-    }
-    SaveChoice askSaveChanges(QWidget*, const QString& message, const QString&) override
-    {
-        questions << message;
-        EXPECT_FALSE(answers.empty());
-        const SaveChoice c = answers.empty() ? SaveChoice::Cancel : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        return c;
-    }
-    bool confirm(QWidget*, const QString& message, const QString&, const ConfirmButtons&) override
-    {
-        questions << message;
-        const bool yes = !confirms.empty() && confirms.front();
-        if (!confirms.empty())
-            confirms.pop_front();
-        return yes;
-    }
-    void showMessage(QWidget*, const QString& message) override { messages << message; }
-
-private:
-    static QString Take(std::deque<QString>& q)
-    {
-        if (q.empty())
-            return {};
-        QString s = q.front();
-        q.pop_front();
-        return s;
-    }
-};
-
-// A key typed into the widget, as the user types it.
-void TypeX(QWidget* w)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QApplication::sendEvent(w, &press);
-}
-
-std::vector<std::string> Ids(const std::vector<ChartFilePatch>& patches)
-{
-    std::vector<std::string> ids;
-    for (const auto& p : patches)
-        ids.push_back(p.id);
-    return ids;
-}
+using namespace kv::test;
 
 TEST(ChartGeneration, ArrayByRowsAndByColumns)
 {
@@ -157,9 +92,6 @@ TEST(ChartGeneration, NamesLevelsCubesAndRamps)
     EXPECT_EQ((ChartNaming{"Untitled", "-", 0, 1}.identifier()), "Untitled-0");
     EXPECT_EQ((ChartNaming{"P", "", 7, 3}.identifier()), "P007");
     EXPECT_EQ((ChartNaming{"P", " ", 123456, 5}.identifier()), "P 123456");
-    EXPECT_EQ(SeparatorFromChoice("space"), " ");
-    EXPECT_EQ(SeparatorFromChoice("none"), "");
-    EXPECT_EQ(SeparatorFromChoice("::"), "::");
 
     EXPECT_EQ(MonitorLevels(7), (std::vector<int>{0, 43, 85, 128, 170, 213, 255}));
     EXPECT_EQ(MonitorLevels(2), (std::vector<int>{0, 255}));
@@ -180,53 +112,6 @@ TEST(ChartGeneration, NamesLevelsCubesAndRamps)
     ASSERT_EQ(ramp.size(), 3u);
     EXPECT_EQ(ramp[1].id, "R000G128B128");
 }
-
-class ChartEditorTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        TestApp();
-        dialogs = std::make_shared<ScriptedDialogs>();
-        ASSERT_TRUE(dir.isValid());
-    }
-
-    WinDefineChartRefl* NewRefl()
-    {
-        auto* w = new WinDefineChartRefl;
-        w->setDialogs(dialogs);
-        w->show();
-        windows.push_back(w);
-        return w;
-    }
-    void TearDown() override
-    {
-        for (auto& w : windows)
-            if (w) {
-                w->setAttribute(Qt::WA_DeleteOnClose, false);
-                delete w.data();
-            }
-    }
-    // Types a size and leaves the field, as the user does.
-    static void TypeSize(QLineEdit* field, const QString& text)
-    {
-        field->setText(text);
-        emit field->editingFinished();
-    }
-    void FillArray(WinDefineChartSheet* w, int columns, int rows)
-    {
-        TypeSize(w->FldChartSizeH, QStringLiteral("21"));
-        TypeSize(w->FldChartSizeV, QStringLiteral("29.7"));
-        w->FldRectNumH->setText(QString::number(columns));
-        w->FldRectNumV->setText(QString::number(rows));
-        w->FldRectSizeW->setText(QStringLiteral("1"));
-        w->FldRectSizeH->setText(QStringLiteral("1"));
-        w->FldRectSpaceH->setText(QStringLiteral("0.5"));
-    }
-
-    std::shared_ptr<ScriptedDialogs> dialogs;
-    std::vector<QPointer<QWidget>> windows;
-    QTemporaryDir dir;
-};
 
 TEST_F(ChartEditorTest, AddButtonFollowsTheSheetSizeAndArraysGoOnNumbering)
 {
@@ -290,7 +175,10 @@ TEST_F(ChartEditorTest, ListEditingAndHeaderEditsMarkTheChart)
 
     for (QLineEdit* f : {w->FldChartName, w->FldChartSizeH, w->FldManufacturer, w->FldMaterial}) {
         saved();
-        TypeX(f);
+        if (f == w->FldChartSizeH)
+            TypeDigit(f); // the size takes only numbers
+        else
+            TypeX(f);
         EXPECT_TRUE(w->isChartModified()) << f->objectName().toStdString();
     }
     saved();
@@ -401,8 +289,8 @@ TEST_F(ChartEditorTest, OpenAsksBeforeReplacingAndARefusedFileChangesNothing)
         EXPECT_EQ(w->patches().size(), 2u);
         EXPECT_EQ(w->FldChartName->text(), QStringLiteral("Untitled"));
     }
-    EXPECT_EQ(dialogs->messages,
-              (QStringList{"Error, the chart file holds no patches.", "Error, unable to open chart file."}));
+    // A file that is not there says nothing: the file dialog offered it, and it has gone.
+    EXPECT_EQ(dialogs->messages, (QStringList{"Error, the chart file holds no patches."}));
 
     dialogs->opens = {good};
     dialogs->confirms = {true};

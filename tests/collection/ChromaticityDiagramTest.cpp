@@ -28,6 +28,7 @@ SpecimenPtr At(SpectrumType type, double a, double b, const std::string& id, Col
 {
     auto s = std::make_shared<Specimen>();
     s->Type = type;
+    s->ResultsAvailable = true; // values as a computation left them
     s->astar = a;
     s->bstar = b;
     s->Id1 = id;
@@ -116,6 +117,29 @@ TEST_F(DiagramFixture, PlotsSurfacesAlwaysAndOtherKindsOnlyInRelativeMode)
     input.rows[1].selected = false;
     UpdateChromaticityGraph(graph, input);
     EXPECT_EQ(names(), (std::vector<std::string>{"light", "monitor", "observer", "transmissive"}));
+}
+
+TEST_F(DiagramFixture, ASpecimenThatIsNotComputedIsNoPointInEitherPlane)
+{
+    // As the data editor makes one at 6 nm: its step cannot reach the 1-nm grid, so it has no colour.
+    auto sixNm = std::make_shared<Specimen>();
+    sixNm->Id1 = "six";
+    sixNm->Type = SpectrumType::Reflective;
+    sixNm->DataStart = 380, sixNm->DataEnd = 776, sixNm->DataInc = 6;
+    sixNm->ResizeSampledData(67);
+    std::fill(sixNm->DataOriginal.begin(), sixNm->DataOriginal.end(), 0.5);
+    BuildReferenceTables();
+    ASSERT_FALSE(ComputeAsRead(*sixNm, CollectionViewing::Defaults()));
+    const std::vector<SpecimenPtr> specimens = {sixNm, Measured("grey", [](double) { return 0.5; })};
+    for (ChromaticityPlane plane : {ChromaticityPlane::AStarBStar, ChromaticityPlane::xy}) {
+        SetUpChromaticityDiagram(graph, plane, QImage(), 1920);
+        ChromaticityInput input{AllSelected(specimens)};
+        input.plane = plane;
+        UpdateChromaticityGraph(graph, input);
+        const auto& points = graph.DataGroups.back().Group;
+        ASSERT_EQ(points.size(), 1u) << "no point at a* = b* = 0 (or x = y = 0) for the 6-nm specimen";
+        EXPECT_EQ(points[0].Name, "grey");
+    }
 }
 
 TEST_F(DiagramFixture, EachPointCarriesTheSpecimensValuesInListOrder)

@@ -1,5 +1,7 @@
 #include "CollectionTestSupport.h"
 
+#include "SampledSpecimen.h"
+
 #include "graph/Graph2D.h"
 
 #include <QFile>
@@ -26,16 +28,7 @@ QRgb PixelAt(const Graph2D& graph, double x, double y)
 std::shared_ptr<Specimen> Sampled10nm(const std::string& id, SpectrumType type,
                                       const std::function<double(double)>& value)
 {
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = id;
-    s->Type = type;
-    s->DataStart = 380;
-    s->DataEnd = 780;
-    s->DataInc = 10;
-    s->ResizeSampledData(41);
-    for (std::size_t j = 0; j < 41; ++j)
-        s->DataOriginal[j] = value(380.0 + 10.0 * static_cast<double>(j));
-    return s;
+    return SampledSpecimen(id, type, value);
 }
 
 std::shared_ptr<Specimen> FlatSpecimen(const std::string& id, double level, SpectrumType type)

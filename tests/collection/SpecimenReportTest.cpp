@@ -5,8 +5,13 @@
 #include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
+#include "base/FormatMask.h"
+#include "model/CollectionDocument.h"
+#include "model/Specimen.h"
 #include "pdf/gPDF.h"
+#include "settings/AppSettings.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QMenuBar>
 #include <QProcess>
@@ -17,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -127,6 +133,43 @@ TEST_F(SpecimenReportTest, SelectedRowsGivePagesInListOrderEachWithItsOwnSpectru
     EXPECT_EQ(window->selectedSpecimenIndices(), (std::vector<std::size_t>{2, 4, 7}));
 }
 
+TEST_F(SpecimenReportTest, WithALogoEveryReflectiveSpecimenIsOnePageWithItsCieluvSaturation)
+{
+    // A 144 by 72 point logo and the display settings as they come: every reflective group is shown.
+    QImage logo(600, 300, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    logo.setDotsPerMeterX(static_cast<int>(std::lround(300 / 0.0254)));
+    logo.setDotsPerMeterY(static_cast<int>(std::lround(300 / 0.0254)));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    App& app = AppInstance();
+    const bool usedLogo = app.PDFReportUseLogo;
+    const QByteArray oldLogo = app.PDFReportLogo;
+    app.PDFReportUseLogo = true;
+    app.PDFReportLogo = png;
+    target = dir.filePath(QStringLiteral("logo.pdf"));
+    // A measurement note of several lines takes room from the gap above the colorimetry, not a page.
+    window->document()->specimen(5)->AcquireNote = "Measured three times on the black backing, averaged, UV excluded";
+    window->selectRows({3, 5});
+    RunSpecimenReport(*window);
+    app.PDFReportUseLogo = usedLogo;
+    app.PDFReportLogo = oldLogo;
+    ASSERT_TRUE(dialogs->messages.empty());
+    ASSERT_EQ(PageCount(target), 2);
+    for (int page = 1; page <= 2; ++page) {
+        const std::string text = PageText(target, page).toStdString();
+        for (const char* line : {"CIE XYZ", "CIELAB 1976", "CIELUV 1976", "CIECAM02", "Dom. Wl. & Purity",
+                                 "CIE 1976 UCS", "sRGB RGB", "Indices", "Status V", "Status ISO1", "Status ISO2",
+                                 "Status A", "Status E", "Status I", "Status T"})
+            EXPECT_THAT(text, testing::HasSubstr(line)) << page;
+        const Specimen& specimen = *window->document()->specimen(page == 1 ? 3 : 5);
+        ASSERT_TRUE(std::isfinite(specimen.suv));
+        EXPECT_THAT(text, testing::HasSubstr("s: " + FormatMask(specimen.suv, "#0.00"))) << page;
+    }
+}
+
 TEST_F(SpecimenReportTest, NoSelectedRowSaysSoBeforeAnyDialog)
 {
     target = dir.filePath(QStringLiteral("report.pdf"));
@@ -189,6 +232,61 @@ TEST(SpecimenReportPages, LogoIsDrawnAtItsPrintedSizeAndMovesThePageDown)
     EXPECT_EQ(pdf.PageCount(), 1);
 }
 
+// The recorded texts with their x and y.
+std::vector<std::pair<std::string, QPointF>> Texts(const gPDF& pdf)
+{
+    std::vector<std::pair<std::string, QPointF>> texts;
+    for (const std::string& c : pdf.Commands()) {
+        if (c.rfind("TEXT:", 0) != 0) continue;
+        const std::size_t tab = c.rfind('\t');
+        const QStringList fields = QString::fromLatin1(c.substr(tab + 1)).split(QLatin1Char('|'));
+        texts.emplace_back(c.substr(5, tab - 5), QPointF(fields.value(0).toDouble(), fields.value(1).toDouble()));
+    }
+    return texts;
+}
+
+TEST(SpecimenReportPages, EveryMetadataValueStartsAfterItsBoldLabel)
+{
+    test::EnsureApplication();
+    auto specimen = FlatSpecimen("Labels", 0.5);
+    specimen->AcquireNote = "Measured twice on the black backing of the lab";
+    specimen->ProductionDate = "2026-03-01";
+    specimen->InstrSerNum = "SN-42";
+    gPDF pdf;
+    DrawSpecimenReport(pdf, {specimen}, PlainSettings());
+    gPDF measure;
+    measure.TextFont(QStringLiteral("Arial"));
+    measure.TextSize(9);
+    measure.Bold(true);
+    const auto texts = Texts(pdf);
+    const struct {
+        const char* label;
+        const char* value;
+    } pairs[] = {{"Measurement Note:", "Measured"}, {"Production Date:", "2026-03-01"}, {"Serial Number:", "SN-42"}};
+    for (const auto& pair : pairs) {
+        const auto label = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.first == pair.label; });
+        const auto value = std::find_if(texts.begin(), texts.end(),
+                                        [&](const auto& t) { return t.first.rfind(pair.value, 0) == 0; });
+        ASSERT_NE(label, texts.end()) << pair.label;
+        ASSERT_NE(value, texts.end()) << pair.value;
+        EXPECT_EQ(label->second.y(), value->second.y()) << pair.label;
+        EXPECT_GE(value->second.x(), label->second.x() + measure.Stringwidth(QString::fromLatin1(pair.label)) + 3)
+            << pair.label;
+    }
+    // Every line of the wrapped note starts where its first line does.
+    const auto first = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.first.rfind("Measured", 0) == 0; });
+    int lines = 0;
+    for (const auto& t : texts) {
+        const QString line = QString::fromLatin1(t.first).trimmed();
+        if (t.second.y() < first->second.y() || line.isEmpty() ||
+            !QString::fromStdString(specimen->AcquireNote).contains(line))
+            continue;
+        ++lines;
+        EXPECT_EQ(t.second.x(), first->second.x()) << t.first;
+    }
+    EXPECT_GE(lines, 2);
+}
+
 TEST(SpecimenReportPages, ATallLogoIsShrunkToThePageAndTheBodyFollowsOnTheNext)
 {
     test::EnsureApplication();
@@ -226,8 +324,10 @@ TEST(SpecimenReportPages, ALongNoteGoesOnBelowTheTitleOfANewPage)
     ASSERT_FALSE(pdf.Output(path).has_value());
     const QString second = PageText(path, 2);
     EXPECT_TRUE(second.startsWith(QStringLiteral("Noted"))) << second.left(40).toStdString();
-    EXPECT_THAT(PageText(path, pdf.PageCount()).toStdString(), testing::HasSubstr("word399"));
-    EXPECT_THAT(PageText(path, pdf.PageCount()).toStdString(), testing::HasSubstr("Colorimetry"));
+    QString later; // the note's end and the colorimetry after it, on the continuation pages
+    for (int page = 2; page <= pdf.PageCount(); ++page) later += PageText(path, page);
+    EXPECT_THAT(later.toStdString(), testing::HasSubstr("word399"));
+    EXPECT_LT(later.indexOf(QStringLiteral("word399")), later.indexOf(QStringLiteral("Colorimetry")));
     EXPECT_THAT(PageText(path, 1).toStdString(), testing::HasSubstr("word0 word1"));
 }
 

@@ -123,5 +123,50 @@ TEST_F(WinCollectionDifferences, SeveralSpecimensShowTheirMeansAndAppendTheirAve
     EXPECT_TRUE(window->listModified());
 }
 
+TEST_F(WinCollectionDifferences, AnAverageLeavesOutSpecimensWithoutGridDataAndSaysHowMany)
+{
+    auto dialogs = std::make_shared<test::ScriptedDialogs>();
+    window->setDialogs(dialogs);
+    auto grey20 = test::FlatSpecimen("Grey 20 nm", 0.5);
+    grey20->DataInc = 20;
+    grey20->ResizeSampledData(21);
+    auto shortGrey = test::FlatSpecimen("Grey short", 0.2);
+    shortGrey->DataEnd = 730;
+    shortGrey->ResizeSampledData(36);
+    window->addSpecimen(test::FlatSpecimen("Grey 4", 0.4));
+    window->addSpecimen(grey20);
+    window->addSpecimen(shortGrey);
+    ASSERT_FALSE(window->document()->specimen(1)->ResultsAvailable);
+
+    // Two: the pair has no differences, not a difference from zeros.
+    select({0, 1});
+    EXPECT_FALSE(row("Not computed").isEmpty());
+    EXPECT_EQ(label("LbldEab"), "");
+
+    select({0, 1, 2});
+    EXPECT_FALSE(row("Not computed, left out: 1").isEmpty());
+    window->findChild<QPushButton*>(QStringLiteral("BtnAppendAverage"))->click();
+    ASSERT_EQ(window->document()->count(), 4u);
+    const auto avg = window->document()->specimen(3);
+    EXPECT_EQ(avg->NMeasurements, 2);
+    EXPECT_EQ(avg->DataEnd, 730);
+    EXPECT_NEAR(avg->DataOriginal[0], 0.3, 1e-9);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0], "1 specimen has no data on the 1-nm grid (a sampling step it cannot take) and "
+                                    "was left out of the average.");
+
+    // Nothing left to average: nothing is added, and the window says why.
+    auto six = test::FlatSpecimen("Grey 6 nm", 0.5);
+    six->DataInc = 6;
+    six->DataEnd = 776;
+    six->ResizeSampledData(67);
+    window->addSpecimen(six);
+    select({1, 4});
+    window->findChild<QPushButton*>(QStringLiteral("BtnAppendAverage"))->click();
+    EXPECT_EQ(window->document()->count(), 5u);
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_TRUE(dialogs->messages[1].startsWith("No average was added: none of the selected specimens"));
+}
+
 } // namespace
 } // namespace kv

@@ -74,7 +74,7 @@ TEST_F(WinCollectionImport, ARefusedFileLeavesTheWindowEmptyAndUnchanged)
                                                 "SAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_PCT", "END_DATA_FORMAT"});
     EXPECT_FALSE(window->importText(write("bad.txt", refused), Generic));
     ASSERT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_EQ(dialogs->messages[0].toStdString(), kCgatsFieldCountMismatch);
+    EXPECT_EQ(dialogs->messages[0].toStdString(), "bad.txt: " + std::string(kCgatsFieldCountMismatch));
     EXPECT_EQ(window->document()->count(), 0u);
     EXPECT_EQ(window->specimenModel().rowCount(), 0);
     EXPECT_FALSE(window->listModified());

@@ -350,8 +350,9 @@ TEST_F(WinCollectionInspector, LinkedIlluminantChoosesItsWorkingSpaces)
         return names;
     };
     struct Case { int row; int offered; const char* installed; };
-    const Case cases[] = {{2, 6, "Beta"}, {4, 5, "Adobe 1998"}, {1, 1, "NTSC"}, {6, 1, "CIE"}, {9, 14, "Adobe 1998"},
-                          {21, 14, "Adobe 1998"}};
+    // Each list ends with the entry of the custom space.
+    const Case cases[] = {{2, 7, "Beta"}, {4, 6, "Adobe 1998"}, {1, 2, "NTSC"}, {6, 2, "CIE"}, {9, 15, "Adobe 1998"},
+                          {21, 15, "Adobe 1998"}};
     for (const Case& c : cases) {
         illuminant->setCurrentIndex(c.row);
         EXPECT_EQ(items().size(), c.offered) << c.row;
@@ -367,7 +368,8 @@ TEST_F(WinCollectionInspector, LinkedIlluminantChoosesItsWorkingSpaces)
 
     AppInstance().LinkRGBToIlluminant = false;
     illuminant->setCurrentIndex(2);
-    EXPECT_EQ(items().size(), 14);
+    EXPECT_EQ(items().size(), 15);
+    EXPECT_EQ(items().back(), WinCollection::CustomRGBEntry());
     EXPECT_EQ(window->document()->viewing().rgbSpace, "Adobe 1998");
     AppInstance().LinkRGBToIlluminant = true;
 }

@@ -156,7 +156,9 @@ TEST_F(WinCollectionLayout, NewWindowStartsInItsInitialState)
     EXPECT_EQ(window->findChild<QComboBox*>("PopIlluminant")->count(), 31);
     EXPECT_EQ(window->findChild<QComboBox*>("PopIlluminant")->itemText(30), "Custom");
     EXPECT_EQ(window->findChild<QComboBox*>("PopViewCond")->currentText(), "average");
-    EXPECT_EQ(window->findChild<QComboBox*>("PopRGBSpace")->count(), 5);
+    // Five working spaces, then the entry that opens the custom space's window.
+    EXPECT_EQ(window->findChild<QComboBox*>("PopRGBSpace")->count(), 6);
+    EXPECT_EQ(window->findChild<QComboBox*>("PopRGBSpace")->itemText(5), WinCollection::CustomRGBEntry());
     EXPECT_EQ(window->findChild<QComboBox*>("PopNCol")->currentIndex(), -1);
     EXPECT_EQ(window->findChild<QComboBox*>("PopCol3")->currentText(), "ID3");
     EXPECT_EQ(window->findChild<QComboBox*>("PopCol3")->count(), 64);

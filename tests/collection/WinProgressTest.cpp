@@ -5,7 +5,9 @@
 #include "collection/WinCollection.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/WinProgress.h"
+#include "files/CgatsReader.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -235,6 +237,84 @@ TEST_F(WinProgressTest, TheBarIsRepaintedAsItVisiblyAdvances)
     // Every pixel the bar fills is painted once; not every item is.
     EXPECT_GE(progress->barRepaints(), 100);
     EXPECT_LE(progress->barRepaints(), 250);
+}
+
+// What the dialog's message label held each time it was painted while the dialog was up.
+class MessagePaintRecorder : public QObject {
+public:
+    std::vector<QString> painted;
+    MessagePaintRecorder() : label_(WinProgressInstance()->findChild<QLabel*>(QStringLiteral("TxtMessage")))
+    {
+        label_->installEventFilter(this);
+    }
+    ~MessagePaintRecorder() override { label_->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && WinProgressInstance()->isVisible())
+            painted.push_back(label_->text());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel* label_;
+};
+
+TEST_F(WinProgressTest, EveryVisibleAdvancePaintsTheMessageWithTheBar)
+{
+    // A recalculation after an observer change on a large collection names its work at every step, not
+    // only when the dialog comes up.
+    auto many = makeWindow(5000);
+    MessagePaintRecorder recorder;
+    {
+        // The dialog has been up before: coming up again it must be painted as the first time.
+        ProgressOperation earlier(QStringLiteral("Opening collection: earlier.kelvandrite"), 10);
+        earlier.advance(10);
+    }
+    ASSERT_FALSE(recorder.painted.empty());
+    recorder.painted.clear();
+    many->findChild<QComboBox*>(QStringLiteral("PopObserver"))->setCurrentIndex(1);
+    ASSERT_FALSE(recorder.painted.empty());
+    for (const QString& text : recorder.painted)
+        EXPECT_EQ(text, QStringLiteral("Recalculating the collection..."));
+    EXPECT_GE(recorder.painted.size(), static_cast<std::size_t>(progress->barRepaints()));
+
+    // The end of an import, when the bar fills, still shows what is imported.
+    recorder.painted.clear();
+    const auto read = WinCollection::ReadImportText(QByteArray("x"), QStringLiteral("five-patches.txt"),
+                                                    [](std::string_view, const TextImportSettings&) {
+                                                        return TextImportResult{};
+                                                    });
+    EXPECT_FALSE(read.document);
+    ASSERT_FALSE(recorder.painted.empty());
+    EXPECT_EQ(recorder.painted.back(), QStringLiteral("Importing: five-patches.txt"));
+}
+
+TEST_F(WinProgressTest, AnOperationInsideAnotherHandsTheDialogBack)
+{
+    {
+        ProgressOperation outer(QStringLiteral("Importing: big.txt"), 10);
+        outer.advance(4);
+        {
+            ProgressOperation inner(QStringLiteral("Recalculating the collection..."), 2000);
+            inner.advance(1500);
+            EXPECT_EQ(progress->message(), QStringLiteral("Recalculating the collection..."));
+        }
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_EQ(progress->message(), QStringLiteral("Importing: big.txt"));
+        EXPECT_EQ(progress->maximum(), 10);
+        EXPECT_EQ(progress->value(), 4);
+        {
+            // A short inner step that does not show the dialog leaves the outer one as it stands.
+            ProgressOperation quiet(QStringLiteral("Sorting"), 5, false);
+        }
+        EXPECT_EQ(progress->message(), QStringLiteral("Importing: big.txt"));
+        outer.advance(10);
+        EXPECT_EQ(progress->value(), 10);
+    }
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(progress->message().isEmpty());
 }
 
 TEST(WinProgressPlacement, CentresOnTheWindowWithinTheFreeArea)

@@ -91,7 +91,8 @@ TEST(ColourDifferenceTest, SignedHueDifference) {
     const Case cases[] = {
         {10, 0, 0, 10, 14.142135623730951},   // sample 2 at 90 degrees, counter-clockwise
         {0, 10, 10, 0, -14.142135623730951},  // clockwise
-        {10, 0, -10, 0, -20.0},               // opposite hues count as negative
+        {10, 0, -10, 0, 20.0},                // exactly opposite hues: the hue difference is +180
+        {-10, 0, 10, 0, 20.0},                // from either side
         {10, 0, 20, 0, 0.0},                  // same hue, different chroma
         {0, 0, 10, 10, 0.0},                  // a neutral has no hue difference
     };

@@ -6,6 +6,7 @@
 #include "difference/WinDiffGraphChart.h"
 
 #include "colour/ReferenceTables.h"
+#include "files/ChartFileFixtures.h"
 #include "graph/widgets/ColorSelector.h"
 #include "settings/AppSettings.h"
 
@@ -39,32 +40,6 @@ TEST(DiffChartMap, ZoneOfADifference)
         EXPECT_EQ(DiffZoneOf(c.delta, limits), c.zone) << (c.delta ? *c.delta : -99);
     // Limits out of order: the first one in order that is not below the difference decides.
     EXPECT_EQ(DiffZoneOf(2.5, DiffZoneLimits{3, 1, 2, 4}), 0);
-}
-
-TEST(DiffChartMap, ZoneLimitsPushUp)
-{
-    const struct {
-        DiffZoneLimits before;
-        int k;
-        double value;
-        std::optional<DiffZoneLimits> after;
-    } cases[] = {
-        {{1, 2, 3, 4}, 0, 2.5, DiffZoneLimits{2.5, 3.5, 4.5, 5.5}},
-        {{1, 2, 3, 4}, 0, 2.0, DiffZoneLimits{2, 3, 4, 5}},
-        {{1, 2, 3, 4}, 0, 1.5, DiffZoneLimits{1.5, 2, 3, 4}},
-        {{1, 2, 3, 4}, 1, 2.5, DiffZoneLimits{1, 2.5, 3, 4}},
-        {{1, 2, 3, 4}, 1, 3.5, DiffZoneLimits{1, 3.5, 4.5, 5.5}},
-        {{1, 2, 3, 4}, 3, 10, DiffZoneLimits{1, 2, 3, 10}},
-        {{1, 2, 3, 6}, 1, 3.5, DiffZoneLimits{1, 3.5, 4.5, 6}},
-        {{1, 2, 3, 4}, 2, 2.1, DiffZoneLimits{1, 2, 2.1, 4}}, // lowering a limit moves no other
-        {{1, 2, 3, 4}, 2, 2.0, std::nullopt},
-        {{1, 2, 3, 4}, 0, 0, std::nullopt},
-        {{1, 2, 3, 4}, 0, -1, std::nullopt},
-        {{1, 2, 3, 4}, 1, 1, std::nullopt},
-        {{1, 2, 3, 4}, 3, std::nan(""), std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(PushUpZoneLimits(c.before, c.k, c.value), c.after) << c.k << " " << c.value;
 }
 
 QColor At(const QImage& image, double x, double y)
@@ -140,7 +115,7 @@ public:
     }
 };
 
-class WinDiffGraphChartTest : public testing::Test {
+class WinDiffGraphChartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -261,6 +236,27 @@ TEST_F(WinDiffGraphChartTest, OpenChartReadsAChartFileAndARefusedFileChangesNoth
         window->chartOpen();
         ASSERT_FALSE(dialogs->messages.empty());
         EXPECT_EQ(dialogs->messages.back(), QString::fromLatin1(message));
+        EXPECT_EQ(window->map().patches().size(), 2u);
+        EXPECT_EQ(window->LblChartFileName->text(), QStringLiteral("demo.txt"));
+    }
+
+    // Damaged files: junk after a valid header, rows of another shape, a file over the size limit.
+    std::vector<std::pair<QString, QString>> damaged{{write(QStringLiteral("junk.txt"), testing::JunkAfterHeader()),
+                                                      QStringLiteral("line 4 ")}};
+    for (const auto& m : testing::MalformedRows())
+        if (m.type == ChartType::Reflective)
+            damaged.emplace_back(write(QString::fromLatin1(m.what) + QStringLiteral(".txt"), testing::WithBadRow(m)),
+                                 QString::fromStdString(m.field));
+    QFile huge(dir.filePath(QStringLiteral("huge.txt")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kMaxChartFileBytes + 1));
+    huge.close();
+    damaged.emplace_back(huge.fileName(), QStringLiteral("too large"));
+    for (const auto& [path, said] : damaged) {
+        answers = {path};
+        window->chartOpen();
+        ASSERT_FALSE(dialogs->messages.empty());
+        EXPECT_TRUE(dialogs->messages.back().contains(said)) << dialogs->messages.back().toStdString();
         EXPECT_EQ(window->map().patches().size(), 2u);
         EXPECT_EQ(window->LblChartFileName->text(), QStringLiteral("demo.txt"));
     }

@@ -180,6 +180,26 @@ TEST_F(WinDiffExportTest, CancelKeepsChoicesAndDoneDoneWritesTheWindowsResults)
     EXPECT_FALSE(box(fresh, "ChkXYZ")->isChecked());
 }
 
+TEST_F(WinDiffExportTest, ATestWithoutColorimetryIsWrittenNotComputedAndTheWindowSaysSo)
+{
+    auto grey20 = Flat("Grey 20 nm", 0.5);
+    grey20->DataEnd = 780;
+    grey20->DataInc = 20;
+    grey20->ResizeSampledData(21);
+    window->addReferences({Flat("Ref", 0.5)});
+    window->addTests({Flat("Near", 0.51), grey20});
+    const QString path = dir.filePath(QStringLiteral("nc.txt"));
+    dialogs->files.push_back(path);
+    DiffExportOptions o = DiffExportOptions::DeselectAll();
+    o.dE1976 = true;
+    EXPECT_EQ(window->exportDifferences(o), WinDifference::ExportOutcome::Written);
+    const QString text = QString::fromUtf8(Read(path));
+    EXPECT_TRUE(text.contains(QStringLiteral("NUMBER_OF_SETS\t2\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nGrey 20 nm\t\tNot computed\r\n"))) << text.toStdString();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].startsWith(QStringLiteral("Tests written as \"Not computed\", without values: 1.")));
+}
+
 TEST_F(WinDiffExportTest, SelectedTestsOnly)
 {
     fill();

@@ -7,13 +7,17 @@
 #include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
 #include "graph/G2DGroup.h"
+#include "graph/widgets/ColorPatch.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/Graph2D.h"
 #include "graph/widgets/Graph2DView.h"
+#include "difference/WinDiffGraphChart.h"
+#include "model/DifferenceZones.h"
 #include "settings/AppSettings.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QComboBox>
@@ -21,12 +25,16 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSlider>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+
+#include <sys/stat.h>
 
 namespace kv {
 namespace {
@@ -38,6 +46,7 @@ public:
     void showMessage(QWidget*, const QString& message) override { messages.push_back(message); }
     QString chooseSettingsFileToSave(QWidget*, const QString&) override { return next(); }
     QString chooseSettingsFileToOpen(QWidget*) override { return next(); }
+    QString chooseExportFileToSave(QWidget*, const QString&) override { return next(); }
     std::optional<GraphPictureTarget> chooseGraphPictureFile(QWidget*, const QString&) override
     {
         if (files.empty())
@@ -78,17 +87,14 @@ protected:
     void SetUp() override
     {
         test::EnsureApplication();
-        App& app = AppInstance();
-        savedObserver_ = app.CollObserver;
-        savedIlluminant_ = app.CollIlluminant;
+        saved_ = DiffPrefs::Of(AppInstance());
         dialogs = std::make_shared<ScriptedDialogs>();
         makeWindow();
     }
     void TearDown() override
     {
         window.reset();
-        AppInstance().CollObserver = savedObserver_;
-        AppInstance().CollIlluminant = savedIlluminant_;
+        saved_.restore(AppInstance());
     }
     void makeWindow()
     {
@@ -124,13 +130,44 @@ protected:
     std::unique_ptr<WinDifference> window;
 
 private:
-    std::int64_t savedObserver_ = 0, savedIlluminant_ = 4;
+    // The preferences a difference window starts from, as they stood before a test changed them.
+    struct DiffPrefs {
+        std::int64_t observer, illuminant, lineWidth;
+        double La, c, Nc, F, thresholdE2000, thresholdEab;
+        DifferenceWeights weights;
+        std::string metric;
+        std::array<double, 4> zones;
+        Colour32 surround, line, background, grid, axes;
+        bool gridH, gridV;
+        static DiffPrefs Of(const App& a)
+        {
+            return {a.DiffObserver, a.DiffIlluminant, a.DiffSpecLineWidth, a.DiffLuminanceAmbient, a.DiffCcoef,
+                    a.DiffChromInductFactor, a.DiffDegreeOfAdapt, a.DiffThreshdE2000, a.DiffThreshdEab,
+                    {a.DiffCMCl, a.DiffCMCc, a.DiffkL94, a.DiffkC94, a.DiffkH94, a.DiffkL2000, a.DiffkC2000, a.DiffkH2000},
+                    a.DiffPassFailMetric, a.DiffZoneValues, a.DiffChartSurroundColor, a.DiffSpecLineColor,
+                    a.DiffSpecBackgroundColor, a.DiffSpecGridLineColor, a.DiffSpecAxesLineColor, a.DiffSpecShowGridH,
+                    a.DiffSpecShowGridV};
+        }
+        void restore(App& a) const
+        {
+            a.DiffObserver = observer, a.DiffIlluminant = illuminant, a.DiffSpecLineWidth = lineWidth;
+            a.DiffLuminanceAmbient = La, a.DiffCcoef = c, a.DiffChromInductFactor = Nc, a.DiffDegreeOfAdapt = F;
+            a.DiffThreshdE2000 = thresholdE2000, a.DiffThreshdEab = thresholdEab;
+            a.DiffCMCl = weights.CMCl, a.DiffCMCc = weights.CMCc, a.DiffkL94 = weights.kL94;
+            a.DiffkC94 = weights.kC94, a.DiffkH94 = weights.kH94, a.DiffkL2000 = weights.kL2000;
+            a.DiffkC2000 = weights.kC2000, a.DiffkH2000 = weights.kH2000;
+            a.DiffPassFailMetric = metric, a.DiffZoneValues = zones, a.DiffChartSurroundColor = surround;
+            a.DiffSpecLineColor = line, a.DiffSpecBackgroundColor = background, a.DiffSpecGridLineColor = grid;
+            a.DiffSpecAxesLineColor = axes, a.DiffSpecShowGridH = gridH, a.DiffSpecShowGridV = gridV;
+        }
+    };
+    DiffPrefs saved_{};
 };
 
 TEST_F(WinDifferenceTest, OpensShowingTheValuesInForce)
 {
-    AppInstance().CollObserver = 1;
-    AppInstance().CollIlluminant = CodeOf(Illuminant::Custom); // no built-in spectrum: D65 stands in
+    AppInstance().DiffObserver = 1;
+    AppInstance().DiffIlluminant = CodeOf(Illuminant::Custom); // no built-in spectrum: D65 stands in
     AppInstance().DiffThreshdE94 = 2.5;
     makeWindow();
     EXPECT_EQ(window->PopIlluminant->currentText(), "D65");
@@ -339,6 +376,35 @@ TEST_F(WinDifferenceTest, ReorderedTestsCopyAndDeleteTheRowsShown)
     EXPECT_EQ(testIds(), (std::vector<std::string>{"t3", "t0", "t2"}));
 }
 
+TEST_F(WinDifferenceTest, TheDifferenceGraphKeepsToTheSharedRangeAndANotComputedTestShowsNone)
+{
+    auto full = Sampled("ref", 0.5);
+    full->DataEnd = 780;
+    full->ResizeSampledData(41);
+    std::fill(full->DataOriginal.begin(), full->DataOriginal.end(), 0.5);
+    auto grey20 = Sampled("grey 20 nm", 0.5);
+    grey20->DataEnd = 780;
+    grey20->DataInc = 20;
+    grey20->ResizeSampledData(21);
+    window->addReferences({full});
+    window->addTests({Sampled("t", 0.4), grey20});
+    EXPECT_EQ(verdict(1), "Not computed");
+
+    window->selectTest(0);
+    const Graph2D& g = window->graphView()->graph();
+    ASSERT_EQ(g.DataGroups.size(), 1u);
+    const auto& curve = g.DataGroups[0].Coordinates;
+    ASSERT_FALSE(curve.empty());
+    EXPECT_EQ(curve.front().X, 380.0);
+    EXPECT_EQ(curve.back().X, 730.0) << "the test was measured to 730 nm only";
+    EXPECT_NEAR(curve.back().Y, -10.0, 1e-9) << "no jump to -50 % from a zero standing for the test";
+
+    window->selectTest(1);
+    EXPECT_TRUE(g.DataGroups.empty());
+    EXPECT_EQ(text("LblPassFail"), "Not computed");
+    EXPECT_EQ(text("LbldEab"), "");
+}
+
 TEST_F(WinDifferenceTest, GraphSwatchesShowTheGraphAndCancelChangesNothing)
 {
     window->addReferences({Sampled("ref", 0.5)});
@@ -392,6 +458,231 @@ TEST_F(WinDifferenceTest, BackspaceInAListDeletesItsSelectedRows)
     QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     QApplication::sendEvent(window->LstReference, &other);
     EXPECT_EQ(window->engine().references().size(), 1u);
+}
+
+// Every new window starts from the difference settings of the preferences; its own changes stay its own.
+TEST_F(WinDifferenceTest, PreferencesReachEachNewWindow)
+{
+    App& app = AppInstance();
+    app.DiffPassFailMetric = "dE2000";
+    app.DiffCMCl = 2.0;
+    app.DiffkH2000 = 1.5;
+    app.DiffObserver = 1;
+    app.DiffIlluminant = CodeOf(Illuminant::D50);
+    app.DiffLuminanceAmbient = 64.0;
+    app.DiffCcoef = 0.59, app.DiffChromInductFactor = 0.9, app.DiffDegreeOfAdapt = 0.9; // dim
+    app.DiffThreshdE2000 = 2.5;
+    app.DiffSpecLineColor = Colour32::fromRgb(200, 0, 0);
+    app.DiffSpecLineWidth = 3;
+    app.DiffSpecBackgroundColor = Colour32::fromRgb(250, 250, 230);
+    app.DiffSpecGridLineColor = Colour32::fromRgb(100, 100, 100);
+    app.DiffSpecShowGridH = app.DiffSpecShowGridV = true;
+    makeWindow();
+
+    EXPECT_EQ(window->PopPFMetric->currentText(), "dE2000");
+    EXPECT_EQ(window->engine().metric(), PassFailMetric::dE2000);
+    EXPECT_EQ(text("FldCMCl"), "2");
+    EXPECT_EQ(text("Fld2000kH"), "1.5");
+    EXPECT_EQ(window->engine().weights().kH2000, 1.5);
+    EXPECT_EQ(window->PopObserver->currentIndex(), 1);
+    EXPECT_EQ(window->PopIlluminant->currentText(), "D50");
+    EXPECT_EQ(window->engine().viewing().illuminant, CodeOf(Illuminant::D50));
+    EXPECT_EQ(window->PopViewCond->currentText(), "dim");
+    EXPECT_EQ(window->engine().viewing().c, 0.59);
+    EXPECT_EQ(window->engine().viewing().La, 64.0);
+    EXPECT_EQ(text("FldCIECAM02La"), "64");
+    EXPECT_EQ(text("FldThreshdE2000"), "2.5");
+    const Graph2D& g = window->graphView()->graph();
+    EXPECT_TRUE(window->ChkShowGrid->isChecked());
+    EXPECT_TRUE(g.ShowGridH && g.ShowGridV);
+    EXPECT_EQ(g.ScaleLineRectFillColor, app.DiffSpecBackgroundColor);
+    EXPECT_EQ(g.GridLineColor, app.DiffSpecGridLineColor);
+    EXPECT_EQ(text("FldLineWidth"), "3");
+    window->addReferences({Sampled("ref", 0.5)});
+    window->addTests({Sampled("t", 0.4, 0.01)});
+    ASSERT_EQ(g.DataGroups.size(), 1u);
+    EXPECT_EQ(g.DataGroups[0].LineColor, app.DiffSpecLineColor);
+    EXPECT_EQ(g.DataGroups[0].LineWidth, 3);
+
+    // What the user changes in the window is not written back: the next window starts from the preferences.
+    type("FldCMCl", "3");
+    window->PopPFMetric->setCurrentText("dE94");
+    EXPECT_EQ(app.DiffCMCl, 2.0);
+    EXPECT_EQ(app.DiffPassFailMetric, "dE2000");
+    makeWindow();
+    EXPECT_EQ(text("FldCMCl"), "2");
+    EXPECT_EQ(window->PopPFMetric->currentText(), "dE2000");
+
+    // Settings the window cannot use give the values of a window without preferences.
+    app.DiffPassFailMetric = "dE76";
+    app.DiffLuminanceAmbient = 5000.0;
+    app.DiffCMCl = 0.0;
+    app.DiffCcoef = 0.61;
+    makeWindow();
+    EXPECT_EQ(window->PopPFMetric->currentText(), "dE(ab)");
+    EXPECT_EQ(window->engine().viewing().La, 200.0);
+    EXPECT_EQ(window->engine().weights(), DifferenceWeights{});
+    EXPECT_EQ(window->PopViewCond->currentText(), "average");
+    EXPECT_EQ(window->engine().viewing().c, 0.69) << "the popup and the engine agree";
+}
+
+// The chart difference map, opened from the window, starts from the preferences' zones and surround.
+TEST_F(WinDifferenceTest, ChartMapStartsFromThePreferredZonesAndSurround)
+{
+    App& app = AppInstance();
+    app.DiffZoneValues = {2, 4, 6, 8};
+    app.DiffChartSurroundColor = Colour32::fromRgb(20, 40, 60);
+    auto chart = std::make_unique<WinDiffGraphChart>();
+    EXPECT_EQ(chart->map().zones, (DiffZoneLimits{2, 4, 6, 8}));
+    EXPECT_EQ(chart->FldZone[0]->text(), "2.00");
+    EXPECT_EQ(chart->FldZone[3]->text(), "8.00");
+    EXPECT_EQ(chart->map().surround, QColor(20, 40, 60));
+    EXPECT_EQ(chart->RctSurround->colour(), app.DiffChartSurroundColor);
+
+    app.DiffZoneValues = {2, 1, 6, 8}; // not rising: no use as zones
+    chart = std::make_unique<WinDiffGraphChart>();
+    EXPECT_EQ(chart->map().zones, kDefaultZoneLimits);
+}
+
+// Closing ends the window; the one asked for next is fresh and reads the preferences again.
+TEST_F(WinDifferenceTest, ClosingEndsTheWindowAndTheNextRereadsThePreferences)
+{
+    WinDifference* first = WinDifferenceInstance();
+    first->addReferences({Sampled("ref", 0.5)});
+    first->show();
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ExistingWinDifference(), nullptr);
+
+    AppInstance().DiffThreshdEab = 1.25;
+    WinDifference* second = WinDifferenceInstance();
+    EXPECT_TRUE(second->engine().references().empty());
+    EXPECT_EQ(second->engine().thresholds().dEab, 1.25);
+    delete second;
+}
+
+// A selection of several tests survives re-judging, so "Selected" exports every selected row.
+TEST_F(WinDifferenceTest, SeveralSelectedTestsSurviveAChangeAndAreExported)
+{
+    window->addReferences({Sampled("ref", 0.5)});
+    window->addTests({Sampled("t0", 0.45), Sampled("t1", 0.55), Sampled("t2", 0.7)});
+    const auto selectRows = [this](std::initializer_list<int> rows) {
+        QItemSelection selection;
+        for (int r : rows)
+            selection.select(window->LstTest->model()->index(r, 0), window->LstTest->model()->index(r, 2));
+        window->LstTest->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    };
+    const auto selected = [this] {
+        std::vector<int> rows;
+        for (const QModelIndex& i : window->LstTest->selectionModel()->selectedRows())
+            rows.push_back(i.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    selectRows({0, 2});
+    type("FldThreshdEab", "0.5");
+    EXPECT_EQ(selected(), (std::vector<int>{0, 2})) << "after a threshold change";
+    window->PopPFMetric->setCurrentText("dE2000");
+    EXPECT_EQ(selected(), (std::vector<int>{0, 2})) << "after a metric change";
+    type("FldCMCl", "2");
+    EXPECT_EQ(selected(), (std::vector<int>{0, 2})) << "after a weight change";
+    window->addTests({Sampled("t3", 0.6)});
+    EXPECT_EQ(selected(), (std::vector<int>{0, 2})) << "after a test joined";
+    EXPECT_EQ(window->selectedTest(), 0);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("selected.txt");
+    dialogs->files.push_back(path);
+    DiffExportOptions options;
+    options.allTests = false;
+    ASSERT_EQ(window->exportDifferences(options), WinDifference::ExportOutcome::Written);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(written.contains("\tt0\t") || written.contains("t0\t")) << written.toStdString();
+    EXPECT_TRUE(written.contains("t2\t"));
+    EXPECT_FALSE(written.contains("t1\t"));
+    EXPECT_FALSE(written.contains("t3\t"));
+}
+
+// Selecting a test marks its paired reference and brings it into view; a test whose reference is of another
+// kind shows no colours and leaves the references as they were.
+TEST_F(WinDifferenceTest, SelectingATestShowsItsPairedReference)
+{
+    std::vector<std::shared_ptr<Specimen>> references, tests;
+    for (int i = 0; i < 100; ++i) {
+        const std::string n = std::to_string(i);
+        references.push_back(Sampled(std::string("r").append(n), 0.3 + 0.004 * i));
+        tests.push_back(Sampled(std::string("t").append(n), 0.31 + 0.004 * i, 0.0,
+                                i == 90 ? SpectrumType::Transmissive : SpectrumType::Reflective));
+    }
+    window->addReferences(references);
+    window->addTests(tests);
+    window->resize(1200, 760);
+    window->show();
+    const auto selectedReferences = [this] {
+        std::vector<int> rows;
+        for (const QModelIndex& i : window->LstReference->selectionModel()->selectedRows())
+            rows.push_back(i.row());
+        return rows;
+    };
+    const auto inView = [](QTableView* list, int row) {
+        return list->viewport()->rect().intersects(list->visualRect(list->model()->index(row, 1)));
+    };
+
+    window->selectTest(80);
+    EXPECT_EQ(selectedReferences(), std::vector<int>{80});
+    EXPECT_TRUE(inView(window->LstTest, 80));
+    EXPECT_TRUE(inView(window->LstReference, 80)) << "the reference list stands beside the test list";
+    EXPECT_EQ(window->ColorPatch1->NumColorsToShow, 2);
+
+    // Clicking a test row in the list does the same.
+    window->LstTest->selectionModel()->select(window->LstTest->model()->index(5, 1),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(selectedReferences(), std::vector<int>{5});
+
+    window->selectTest(90);
+    EXPECT_EQ(text("LblPassFail"), "Mismatched types");
+    EXPECT_EQ(window->ColorPatch1->NumColorsToShow, 0) << "neither colour of a mismatched pair";
+    EXPECT_EQ(selectedReferences(), std::vector<int>{5});
+
+    // With one reference every test pairs with it.
+    window->LstReference->selectAll();
+    window->deleteSelectedReferences();
+    window->addReferences({Sampled("only", 0.5)});
+    window->selectTest(60);
+    EXPECT_EQ(selectedReferences(), std::vector<int>{0});
+    window->hide();
+}
+
+// The settings file is read only when it is a regular file of a settings file's size; nothing waits on a
+// FIFO and nothing is read in part.
+TEST_F(WinDifferenceTest, SettingsFileThatIsNoRegularFileOrTooLargeIsRefused)
+{
+    QTemporaryDir dir;
+    const DifferenceSettings before = window->settings();
+
+    const QString fifo = dir.filePath("settings.fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    dialogs->files.push_back(fifo);
+    EXPECT_FALSE(window->openSettingsFile());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].startsWith("Unable to open the difference settings file")) << dialogs->messages[0].toStdString();
+
+    // A real settings file that a megabyte of padding makes too large: refused whole, not cut and applied.
+    const QString large = dir.filePath("large.txt");
+    QFile f(large);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Kelvandrite Difference Settings\r\nTHRESHOLD_DE_1976\t3\r\n");
+    f.write(QByteArray(kMaxDifferenceSettingsFileBytes, ' '));
+    f.close();
+    dialogs->files.push_back(large);
+    dialogs->messages.clear();
+    EXPECT_FALSE(window->openSettingsFile());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].contains("too large"));
+    EXPECT_EQ(window->settings(), before);
+    EXPECT_EQ(text("LblDiffSetFile"), "") << "no file's name is shown for a file not read";
 }
 
 } // namespace

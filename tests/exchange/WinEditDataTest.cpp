@@ -8,7 +8,9 @@
 #include "exchange/DataEntry.h"
 #include "settings/AppSettings.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -175,6 +177,62 @@ TEST_F(EditorWindow, NoCollectionGivesAMessage)
     EXPECT_FALSE(editor->buildTable());
     EXPECT_EQ(editor->LstData->rowCount(), 0);
     EXPECT_EQ(messages, QStringList{QString::fromUtf8(kEntryIncMessage.data())});
+    editor->close();
+}
+
+
+// The value editor walks the "Value" column with Tab, Return and the arrows, wrapping at both ends, and
+// keeps what was typed in the cell it leaves.
+TEST_F(EditorWindow, KeysMoveTheValueEditorAndWrap)
+{
+    WinEditData* editor = WinEditDataInstance();
+    editor->createNewSpecimen(nullptr);
+    const auto grid = [&](const char* end) {
+        editor->TxtNmStart->setText(QStringLiteral("400"));
+        editor->TxtNmEnd->setText(QString::fromLatin1(end));
+        editor->TxtNmInc->setText(QStringLiteral("10"));
+        ASSERT_TRUE(editor->buildTable());
+    };
+    grid("420"); // three rows
+    QTableWidget* list = editor->LstData;
+    const auto press = [&](int from, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& typed = {}) {
+        list->setCurrentCell(from, 1);
+        list->editItem(list->item(from, 1));
+        const auto editorOn = [&](int row) { return list->indexWidget(list->model()->index(row, 1)); };
+        auto* field = qobject_cast<QLineEdit*>(editorOn(from));
+        if (field == nullptr)
+            return -2;
+        if (!typed.isEmpty())
+            field->setText(typed);
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(field, &event);
+        const int row = list->currentRow();
+        return list->currentColumn() == 1 && editorOn(row) != nullptr && editorOn(row) != field ? row : -1;
+    };
+    struct Case {
+        int from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int to;
+    };
+    const Case cases[] = {
+        {2, Qt::Key_Tab, Qt::NoModifier, 0},        {2, Qt::Key_Return, Qt::NoModifier, 0},
+        {2, Qt::Key_Enter, Qt::KeypadModifier, 0},  {2, Qt::Key_Down, Qt::NoModifier, 0},
+        {0, Qt::Key_Tab, Qt::NoModifier, 1},        {0, Qt::Key_Backtab, Qt::ShiftModifier, 2},
+        {0, Qt::Key_Return, Qt::ShiftModifier, 2},  {0, Qt::Key_Up, Qt::NoModifier, 2},
+        {0, Qt::Key_Up, Qt::ShiftModifier, 2},      {1, Qt::Key_Down, Qt::ShiftModifier, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(press(c.from, c.key, c.modifiers), c.to) << c.from << " " << c.key;
+    // What was typed stays in the cell that was left; letters reach the cell too.
+    EXPECT_EQ(press(1, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("0.75")), 2);
+    EXPECT_EQ(list->item(1, 1)->text(), QStringLiteral("0.75"));
+    EXPECT_EQ(press(2, Qt::Key_Return, Qt::NoModifier, QStringLiteral("-x")), 0);
+    EXPECT_EQ(list->item(2, 1)->text(), QStringLiteral("-x"));
+    // One row: every key keeps the editor on it.
+    grid("400");
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Up, Qt::Key_Down})
+        EXPECT_EQ(press(0, key, Qt::NoModifier), 0) << key;
     editor->close();
 }
 

@@ -177,5 +177,35 @@ TEST_F(ExportDialog, ExportsTheRowsOfTheFrontCollection)
     delete window;
 }
 
+// A specimen the format cannot write whole is left out of the file, and the user is told which once the
+// file is written.
+TEST_F(ExportDialog, WhatAnExportLeavesOutIsSaidOnceTheFileIsWritten)
+{
+    QTemporaryDir dir;
+    auto* window = new WinCollection(std::make_shared<CollectionDocument>());
+    window->addSpecimen(test::Sampled("r1", SpectrumType::Reflective, 0.5));
+    auto coarse = test::Sampled("coarse", SpectrumType::Reflective, 0.4);
+    coarse->DataInc = 20;
+    coarse->ResizeSampledData(21);
+    window->addSpecimen(coarse);
+    front = window;
+    WinExport dialog;
+    dialog.showFor(window);
+    dialog.RdoAll->setChecked(true);
+    dialog.chooseFormat(ExportFormat::MeasureTool);
+    answer = dir.filePath(QStringLiteral("mt.txt"));
+    dialog.BtnExport->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].toStdString(), NamedSpecimens(kExportLeftOut, {"coarse"}));
+    QFile file(answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("\"r1\""));
+    EXPECT_FALSE(bytes.contains("coarse"));
+    front = nullptr;
+    window->markImported();
+    delete window;
+}
+
 } // namespace
 } // namespace kv

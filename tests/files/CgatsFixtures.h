@@ -4,7 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
 namespace kv::testing {
+
+// The first occurrence of from replaced by to; a fixture that lacks it fails the test.
+inline std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
 
 // The lines joined, each ended with CR LF.
 inline std::string Lines(std::initializer_list<std::string_view> lines)

@@ -140,14 +140,18 @@ TEST_F(CgatsFuzz, HostileCountsAreBoundedBeforeAnythingIsAllocated)
     const std::string huge = "9223372036854775807";
     const std::string format = "SAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_DEC";
     const std::vector<std::pair<Fixture, std::size_t>> cases{
-        // Announced far beyond the file: only the records present are read.
+        // Announced far beyond the file: the records present are read, and the block closed by END_DATA.
         {{"sets beyond the file", false, CgatsFlavour::CGATS17,
           Lines({"CGATS.17", "NUMBER_OF_FIELDS\t3", "BEGIN_DATA_FORMAT", format, "END_DATA_FORMAT",
-                 "NUMBER_OF_SETS\t9000000", "BEGIN_DATA", "\"a\"\t400\t0.5", "\"b\"\t400\t0.5"})},
+                 "NUMBER_OF_SETS\t9000000", "BEGIN_DATA", "\"a\"\t400\t0.5", "\"b\"\t400\t0.5", "END_DATA"})},
          2},
+        {{"sets beyond a file cut inside the block", false, CgatsFlavour::CGATS17,
+          Lines({"CGATS.17", "NUMBER_OF_FIELDS\t3", "BEGIN_DATA_FORMAT", format, "END_DATA_FORMAT",
+                 "NUMBER_OF_SETS\t9000000", "BEGIN_DATA", "\"a\"\t400\t0.5", "\"b\"\t400\t0.5"})},
+         0},
         {{"no fields, many sets", false, CgatsFlavour::XRite,
           Lines({"CGATS.17", "SPECTRAL_NM380", "NUMBER_OF_SETS\t9000000", "BEGIN_DATA", "1", "2", "3"})},
-         3},
+         0},
         {{"sets past the limit", false, CgatsFlavour::CGATS17,
           Lines({"CGATS.17", "SPECTRAL_NM", "NUMBER_OF_SETS\t" + huge, "BEGIN_DATA", "x"})},
          0},
@@ -165,8 +169,12 @@ TEST_F(CgatsFuzz, HostileCountsAreBoundedBeforeAnythingIsAllocated)
          0},
         {{"MeasureTool sets beyond the file", true, CgatsFlavour::CGATS17,
           Lines({"LGOR", "NUMBER_OF_SETS\t5000000", "BEGIN_DATA_FORMAT", "SampleID\tSAMPLE_NAME\tnm560\tnm570",
-                 "END_DATA_FORMAT", "BEGIN_DATA", "1\tx\t0.5\t0.5"})},
+                 "END_DATA_FORMAT", "BEGIN_DATA", "1\tx\t0.5\t0.5", "END_DATA"})},
          1},
+        {{"MeasureTool sets beyond a file cut inside the block", true, CgatsFlavour::CGATS17,
+          Lines({"LGOR", "NUMBER_OF_SETS\t5000000", "BEGIN_DATA_FORMAT", "SampleID\tSAMPLE_NAME\tnm560\tnm570",
+                 "END_DATA_FORMAT", "BEGIN_DATA", "1\tx\t0.5\t0.5"})},
+         0},
         {{"MeasureTool grid past 3001", true, CgatsFlavour::CGATS17,
           Lines({"LGOR", "NUMBER_OF_SETS\t1", "BEGIN_DATA_FORMAT", "SampleID\tSAMPLE_NAME\tnm1\tnm2\tnm999999",
                  "END_DATA_FORMAT", "BEGIN_DATA", "1\tx\t0.5\t0.5"})},

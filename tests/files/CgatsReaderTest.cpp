@@ -22,14 +22,7 @@ protected:
     static void SetUpTestSuite() { BuildReferenceTables(); }
 };
 
-std::string Replace(std::string text, const std::string& from, const std::string& to)
-{
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
+using testing::Replace;
 
 // Every occurrence of from replaced by to.
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
@@ -159,7 +152,7 @@ TEST_F(CgatsReader, XRiteNamedFields)
     ASSERT_EQ(doc.count(), 2u);
     const Specimen& a = *doc.specimen(0);
     EXPECT_EQ(a.Id1, "A1");
-    EXPECT_EQ(doc.specimen(1)->Id1, "\"A2\""); // quotes stay in the name
+    EXPECT_EQ(doc.specimen(1)->Id1, "A2"); // the quotes around a name are no part of it
     EXPECT_EQ(a.DataStart, 380);
     EXPECT_EQ(a.DataInc, 10);
     EXPECT_EQ(a.DataEnd, 730);
@@ -222,7 +215,7 @@ TEST_F(CgatsReader, MeasureToolRows)
     const auto& doc = Read(ReadMeasureToolText(testing::MeasureTool36(), {}));
     ASSERT_EQ(doc.count(), 2u);
     const Specimen& a = *doc.specimen(0);
-    EXPECT_EQ(a.Id1, "\"P1\"");
+    EXPECT_EQ(a.Id1, "P1"); // the quotes around a name are no part of it
     EXPECT_EQ(a.DataStart, 380);
     EXPECT_EQ(a.DataEnd, 730);
     EXPECT_EQ(a.DataInc, 10);
@@ -369,7 +362,7 @@ TEST_F(CgatsReader, ReadingOnTheCoresGivesTheSerialResult)
             EXPECT_EQ(serial.document->count(), c.count) << c.what;
         } else {
             EXPECT_FALSE(serial.document) << c.what;
-            EXPECT_EQ(serial.message, c.message) << c.what;
+            EXPECT_TRUE(serial.message.starts_with(c.message)) << c.what << ": " << serial.message;
         }
         for (const auto& t : tunings) {
             const std::string where = std::string(c.what) + ", " + std::to_string(t.threads) + " threads, pieces of " +
@@ -447,7 +440,60 @@ TEST_F(CgatsReader, RefusalsGiveTheirMessageAndNoCollection)
     for (const auto& c : Refusals()) {
         const auto r = c.measureTool ? ReadMeasureToolText(c.text, {}) : ReadCGATSText(c.text, c.flavour, {});
         EXPECT_FALSE(r.document) << c.what;
+        EXPECT_TRUE(r.message.starts_with(c.message)) << c.what << ": " << r.message;
+    }
+}
+
+// A damaged file is refused whole, naming the line and the field at fault.
+TEST_F(CgatsReader, DamagedFilesAreRefusedNamingLineAndField)
+{
+    // X-Rite: records on lines 13 and 14, END_DATA on line 15; CGATS.17: records on lines 14 and 15. A file
+    // cut short is refused naming its last line.
+    const std::string xrite = testing::XRite41();
+    const std::string pairs = testing::Cgats17Pairs36();
+    const auto X = CgatsFlavour::XRite;
+    const auto G = CgatsFlavour::CGATS17;
+    const std::string fiveSets = Replace(xrite, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t5");
+    struct Case {
+        const char* what;
+        CgatsFlavour flavour;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[]{
+        {"X-Rite file cut inside the third of five records", X,
+         fiveSets.substr(0, fiveSets.find("END_DATA\r\n", fiveSets.find("BEGIN_DATA\r\n"))) + "3\tA3\t50.000\t1.0",
+         RefusalAt(kCgatsShortRecord, 15, "LAB_B")},
+        {"X-Rite file without END_DATA", X, Replace(fiveSets, "END_DATA\r\n", ""), RefusalAt(kCgatsCutBlock, 14)},
+        {"X-Rite letters for a value", X, Replace(xrite, "\t0.205000", "\tabc"),
+         RefusalAt(kCgatsNotANumber, 13, "SPECTRAL_NM390")},
+        {"X-Rite record with a field too many", X, Replace(xrite, "\t0.205000", "\t0.205000\t0.5"),
+         RefusalAt(kCgatsLongRecord, 13)},
+        {"CGATS.17 letters for a value", G, Replace(pairs, "\t400\t", "\t400\tx"),
+         RefusalAt(kCgatsNotANumber, 14, "SPECTRAL_PCT")},
+        {"CGATS.17 letters for a wavelength", G, Replace(pairs, "\t400\t", "\tfour\t"),
+         RefusalAt(kCgatsNotANumber, 14, "SPECTRAL_NM")},
+        {"CGATS.17 without END_DATA", G, pairs.substr(0, pairs.rfind("END_DATA")), RefusalAt(kCgatsCutBlock, 15)},
+        {"a data block of nothing but blank lines", G,
+         pairs.substr(0, pairs.find("\"A1\"")) + std::string(100'000, '\n'), RefusalAt(kCgatsCutBlock, 13)},
+        {"letters for the number of sets", G, Replace(pairs, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\ttwo"),
+         RefusalAt(kCgatsNotANumber, 12, "NUMBER_OF_SETS")},
+    };
+    for (const auto& c : cases) {
+        const auto r = ReadCGATSText(c.text, c.flavour, {});
+        EXPECT_FALSE(r.document) << c.what;
         EXPECT_EQ(r.message, c.message) << c.what;
+    }
+    // MeasureTool, the same rule: rows on lines 13 and 14, END_DATA on line 15.
+    const std::string mt = testing::MeasureTool36();
+    const std::pair<std::string, std::string> measureTool[]{
+        {mt.substr(0, mt.rfind("END_DATA")), RefusalAt(kCgatsCutBlock, 14)},
+        {mt.substr(0, mt.find("2\t\"P2\"")) + "2\t\"P2\"\tabc\r\nEND_DATA\r\n", RefusalAt(kCgatsNotANumber, 14, "nm380")},
+    };
+    for (const auto& [text, message] : measureTool) {
+        const auto r = ReadMeasureToolText(text, {});
+        EXPECT_FALSE(r.document) << message;
+        EXPECT_EQ(r.message, message);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -24,7 +25,7 @@ protected:
     static void SetUpTestSuite() { BuildReferenceTables(); }
 };
 
-// A specimen whose 1-nm data are 0.001 times (wavelength - 300), with its results set by hand.
+// A specimen whose data are 0.001 times (wavelength - 300), with its results set by hand.
 std::shared_ptr<Specimen> Plain(const std::string& id, SpectrumType type, std::int64_t start, std::int64_t end,
                                 std::int64_t inc)
 {
@@ -35,8 +36,16 @@ std::shared_ptr<Specimen> Plain(const std::string& id, SpectrumType type, std::i
     s->DataEnd = end;
     s->DataInc = inc;
     s->ResizeSampledData(inc > 0 ? (end - start) / inc + 1 : 1);
+    for (std::size_t k = 0; k < s->DataOriginal.size(); ++k)
+        s->DataOriginal[k] = 0.001 * static_cast<double>(start + inc * static_cast<std::int64_t>(k) - 300);
     for (std::size_t i = 0; i < s->Data1nm.size(); ++i)
         s->Data1nm[i] = 0.001 * static_cast<double>(i + 80);
+    // The 1-nm data stand for those made from the samples within 380-780 nm, and the results for a
+    // computation's.
+    s->DataVStart = std::max<std::int64_t>(start, 380);
+    s->DataVEnd = std::min<std::int64_t>(end, 780);
+    s->Data1nmAvailable = inc > 0 && s->DataVStart <= s->DataVEnd;
+    s->ResultsAvailable = s->Data1nmAvailable;
     s->Xt = 41.24;
     s->Yt = 35.5;
     s->Zt = 0.004;
@@ -219,9 +228,59 @@ TEST_F(CgatsWriter, MeasureToolBytes)
                      "INSTRUMENTATION\t\"i1Pro\"", "MEASUREMENT_SOURCE\t\"WhiteBase=Absolute Filter=No\"",
                      "ILLUMINATION_NAME\t\"D50\"", "OBSERVER_ANGLE\t\"2\"", "KEYWORD\t\"SampleID\"",
                      "KEYWORD\t\"SAMPLE_NAME\"", "NUMBER_OF_FIELDS\t5", "BEGIN_DATA_FORMAT",
-                     "SampleID\tSAMPLE_NAME\tnm380\tnm390\tnm400", "END_DATA_FORMAT", "NUMBER_OF_SETS\t2",
-                     "BEGIN_DATA", "1\t\"a\"\t0.080000\t0.090000\t0.100000", "2\t\"b\"\t0.080000\t0.090000\t0.100000",
-                     "END_DATA"}));
+                     "SampleID\tSAMPLE_NAME\tnm380\tnm390\tnm400", "END_DATA_FORMAT", "NUMBER_OF_SETS\t1",
+                     "BEGIN_DATA", "1\t\"a\"\t0.080000\t0.090000\t0.100000", "END_DATA"}));
+    // "b" was measured from 500 nm: it has no value in the file's columns and is left out, by name.
+    EXPECT_EQ(text.notice, NamedSpecimens(kExportLeftOut, {"b"}));
+}
+
+// No writer makes up a value: a row without a measured value in every column of the file, or without
+// the colorimetry the file carries, is left out by name (a chart is refused whole), and a specimen whose
+// step the 1-nm interpolation does not take is written from its own samples where they meet the columns.
+TEST_F(CgatsWriter, RowsWithoutMeasuredValuesAreLeftOutByName)
+{
+    const auto doc = Doc(0, 4);
+    auto coarse = Plain("coarse", SpectrumType::Reflective, 380, 780, 20);
+    coarse->Data1nmAvailable = false;
+    coarse->ResultsAvailable = false;
+    const auto full = Plain("full", SpectrumType::Reflective, 380, 780, 10);
+    const auto narrow = Plain("", SpectrumType::Reflective, 400, 700, 10);
+
+    // The 20-nm grid of the first specimen: the 10-nm specimen meets it, the narrow one does not.
+    const std::vector<std::shared_ptr<Specimen>> rows{coarse, full, narrow};
+    const auto spectra = WriteCGATS17Text(doc, rows, CGATS17ExportOptions{});
+    ASSERT_TRUE(spectra.bytes);
+    EXPECT_NE(spectra.bytes->find("\"coarse\"\t380\t0.080000\t400\t0.100000\t"), std::string::npos);
+    EXPECT_NE(spectra.bytes->find("\t780\t0.480000\t\r\n\"full\"\t380\t0.080000\t"), std::string::npos);
+    EXPECT_EQ(spectra.notice, NamedSpecimens(kExportLeftOut, {"#3"}));
+
+    // With L*a*b*, the specimen without colorimetry goes too; alone, nothing is written.
+    CGATS17ExportOptions lab;
+    lab.withLab = true;
+    const auto withLab = WriteCGATS17Text(doc, rows, lab);
+    ASSERT_TRUE(withLab.bytes);
+    EXPECT_EQ(withLab.bytes->find("coarse"), std::string::npos);
+    EXPECT_EQ(withLab.bytes->find(" 0.00\t0.00\t0.00"), std::string::npos);
+    EXPECT_EQ(withLab.notice, NamedSpecimens(kExportLeftOut, {"coarse", "#3"}));
+    const std::vector<std::shared_ptr<Specimen>> alone{coarse};
+    const auto none = WriteCGATS17Text(doc, alone, lab);
+    EXPECT_FALSE(none.bytes);
+    EXPECT_EQ(none.message, NamedSpecimens(kExportAllLeftOut, {"coarse"}));
+
+    // X-Rite patches always carry L*a*b*: a chart with such a patch is refused, a list of spots leaves it out.
+    const std::vector<std::shared_ptr<Specimen>> patches{full, coarse};
+    XRiteExportOptions chart;
+    chart.numPatches = 2;
+    chart.numColumns = 2;
+    const auto refused = WriteXRiteCGATSText(doc, patches, chart);
+    EXPECT_FALSE(refused.bytes);
+    EXPECT_EQ(refused.message, NamedSpecimens(kExportChartLeftOut, {"coarse"}));
+    XRiteExportOptions spots;
+    spots.chart = false;
+    const auto listed = WriteXRiteCGATSText(doc, patches, spots);
+    ASSERT_TRUE(listed.bytes);
+    EXPECT_NE(listed.bytes->find("NUMBER_OF_SETS\t1\r\n"), std::string::npos);
+    EXPECT_EQ(listed.notice, NamedSpecimens(kExportLeftOut, {"coarse"}));
 }
 
 TEST_F(CgatsWriter, InCameraBytes)
@@ -309,7 +368,7 @@ TEST_F(CgatsWriter, RoundTrips)
     ASSERT_TRUE(mt.bytes);
     const auto back = ReadMeasureToolText(*mt.bytes, {});
     ExpectSameSpectra(rows, back, 5e-7, false);
-    EXPECT_EQ(back.document->specimen(0)->Id1, "\"S0\""); // MeasureTool names keep their quotes
+    EXPECT_EQ(back.document->specimen(0)->Id1, "S0"); // the quotes around a name are no part of it
 }
 
 TEST_F(CgatsWriter, SaveGoesThroughTheSafeWriter)

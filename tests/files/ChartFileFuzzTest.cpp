@@ -95,9 +95,10 @@ TEST(ChartFileFuzz, HostileCountsAllocateNothing)
 TEST(ChartFileFuzz, TooManyPatchesAreRefused)
 {
     std::string text = "Kelvandrite 5 Chart\nCHART_TYPE\t\"Emissive_monitor\"\nBEGIN_DATA\n";
-    text.reserve(text.size() + 2 * (kMaxChartPatches + 1));
+    const std::string row = "\"x\"\t1\t2\t3\n";
+    text.reserve(text.size() + row.size() * (kMaxChartPatches + 1));
     for (std::size_t k = 0; k <= kMaxChartPatches; ++k)
-        text += "x\n";
+        text += row;
     const ChartReadResult r = ReadChartFile(text, ChartType::EmissiveMonitor);
     EXPECT_FALSE(r.chart);
     EXPECT_EQ(r.message, kChartTooManyPatches);

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace kv {
@@ -194,10 +197,10 @@ TEST(ChartFile, ReadingRules)
          "", 2, "1"},
         {"two blocks add up", kHead + "BEGIN_DATA\n" + row + "END_DATA\nBEGIN_DATA\n" + row + "END_DATA\n",
          ChartType::Transmissive, "", 2, "1"},
-        {"short row", kHead + "BEGIN_DATA\r\n\"P\"\t7\r\n", ChartType::Transmissive, "", 1, "7"},
-        {"row without quotes", kHead + "BEGIN_DATA\r\nP\t5\t1\t1\t1\r\n", ChartType::Transmissive, "", 1, "5"},
-        {"monitor values: negative, word, fraction",
-         "Kelvandrite 5 Chart\nCHART_TYPE\t\"EMISSIVE_MONITOR\"\nBEGIN_DATA\n\"m\"\t-3\tred\t7.9\n",
+        {"blanks around the fields and blank fields after them",
+         kHead + "BEGIN_DATA\r\n \"P\" \t 7 \t1\t1\t1\t\t \r\n", ChartType::Transmissive, "", 1, "7"},
+        {"monitor values: negative, fraction, past 8 bits",
+         "Kelvandrite 5 Chart\nCHART_TYPE\t\"EMISSIVE_MONITOR\"\nBEGIN_DATA\n\"m\"\t-3\t7.9\t4294967296\n",
          ChartType::EmissiveMonitor, "", 1, "-3"},
     };
     for (const auto& c : cases) {
@@ -220,7 +223,7 @@ TEST(ChartFile, KeywordsAnyCaseAnyOrderLastWinsMissingStayUnset)
     const std::string text = ChartLines({"Kelvandrite 5 Chart", "CHART_TYPE\t\"reflective\"", "material\t\"card\"",
                                          "chart_units\t\"cm\"", "CHART_NAME\t\"one\"", "CHART_NAME\t\"two\"",
                                          "CHART_WIDTH\t\"10\"", "BEGIN_DATA", "\"a\"\t\"gloss\"\t1\t2\t3\t4",
-                                         "\"b\"", "END_DATA"});
+                                         "\"b\"\t\"\"\t0\t0\t0.5\t0.5", "END_DATA"});
     const ChartReadResult r = ReadChartFile(text, ChartType::Reflective);
     ASSERT_TRUE(r.chart) << r.message;
     EXPECT_EQ(r.chart->name, "two");
@@ -234,15 +237,69 @@ TEST(ChartFile, KeywordsAnyCaseAnyOrderLastWinsMissingStayUnset)
     EXPECT_EQ(r.chart->patches[0].height, "4");
     EXPECT_EQ(r.chart->patches[1].id, "b");
     EXPECT_EQ(r.chart->patches[1].surface, "");
-    EXPECT_EQ(r.chart->patches[1].left, "");
+    EXPECT_EQ(r.chart->patches[1].width, "0.5");
 
     for (const auto& [units, inches] : std::vector<std::pair<std::string, bool>>{
              {"\"Cm\"", false}, {"\"in\"", true}, {"\"\"", true}, {"\"mm\"", true}, {"", true}}) {
-        const auto u = ReadChartFile(kHead + "CHART_UNITS\t" + units + "\r\nBEGIN_DATA\r\n\"p\"\r\n",
+        const auto u = ReadChartFile(kHead + "CHART_UNITS\t" + units + "\r\nBEGIN_DATA\r\n\"p\"\t0\t0\t1\t1\r\n",
                                      ChartType::Transmissive);
         ASSERT_TRUE(u.chart);
         EXPECT_EQ(u.chart->inches, inches) << units;
     }
+}
+
+TEST(ChartFile, ARowOfAnotherShapeRefusesTheFileNamingLineAndField)
+{
+    for (const auto& m : testing::MalformedRows()) {
+        const ChartReadResult r = ReadChartFile(testing::WithBadRow(m), m.type);
+        EXPECT_FALSE(r.chart) << m.what;
+        EXPECT_NE(r.message.find("line 5 "), std::string::npos) << m.what << ": " << r.message;
+        EXPECT_NE(r.message.find(m.field), std::string::npos) << m.what << ": " << r.message;
+    }
+    const ChartReadResult junk = ReadChartFile(testing::JunkAfterHeader(), ChartType::Reflective);
+    EXPECT_FALSE(junk.chart);
+    EXPECT_NE(junk.message.find("line 4 "), std::string::npos) << junk.message;
+}
+
+TEST(ChartFile, NumbersInTheLocalesFormAreReadWhereTheLocaleUsesThem)
+{
+    const std::string text = kHead + "BEGIN_DATA\r\n\"P\"\t1,5\t+2\t1e-1\t.5\r\n";
+    const ChartReadResult comma = ReadChartFile(text, ChartType::Transmissive, ',');
+    ASSERT_TRUE(comma.chart) << comma.message;
+    EXPECT_DOUBLE_EQ(ChartNumber(comma.chart->patches[0].left, ','), 1.5);
+    EXPECT_DOUBLE_EQ(ChartNumber(comma.chart->patches[0].width, ','), 0.1);
+    EXPECT_FALSE(ReadChartFile(text, ChartType::Transmissive, '.').chart) << "1,5 is no number where '.' is used";
+}
+
+TEST(ChartFile, MonitorValuesBecomeDisplayChannelsClampedNotWrapped)
+{
+    for (const auto& [value, channel] : std::vector<std::pair<std::int64_t, int>>{
+             {-3, 0}, {0, 0}, {128, 128}, {255, 255}, {256, 255}, {4294967296LL, 255}, {-4294967296LL, 0},
+             {std::numeric_limits<std::int64_t>::min(), 0}})
+        EXPECT_EQ(ChartChannel(value), channel) << value;
+}
+
+TEST(ChartFile, OpeningByPathSaysWhyAFileCannotBeRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString good = dir.filePath(QStringLiteral("good.txt"));
+    ASSERT_FALSE(WriteChartFile(good, DemoChart()));
+    EXPECT_TRUE(ReadChartFileAt(good, ChartType::Reflective).chart);
+
+    const ChartReadResult missing = ReadChartFileAt(dir.filePath(QStringLiteral("none.txt")), ChartType::Reflective);
+    EXPECT_FALSE(missing.chart);
+    EXPECT_EQ(missing.message, "") << "a file that is not there is no error to report";
+    EXPECT_EQ(ReadChartFileAt(dir.path(), ChartType::Reflective).message, kChartUnableToRead);
+
+    // A sparse file one byte over the limit: its size alone refuses it, nothing is read.
+    QFile huge(dir.filePath(QStringLiteral("huge.txt")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kMaxChartFileBytes + 1));
+    huge.close();
+    const ChartReadResult large = ReadChartFileAt(huge.fileName(), ChartType::Reflective);
+    EXPECT_FALSE(large.chart);
+    EXPECT_EQ(large.message, "Error, the chart file is too large: a chart file may hold at most 256 MB.");
 }
 
 TEST(ChartFile, AFailedWriteKeepsTheOldFile)

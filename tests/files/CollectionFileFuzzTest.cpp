@@ -30,7 +30,9 @@ std::vector<Fixture> Fixtures()
     lamp.Type = SpectrumType::EmissiveLight;
     lamp.Instrument = "EyeOne";
     lamp.DataInc = 5;
-    lamp.Data1nmAvailable = true;
+    lamp.Data1nmAvailable = true; // 1-nm data made over 380-780 nm
+    lamp.DataVStart = 380;
+    lamp.DataVEnd = 780;
     lamp.Data1nm.fill(0.3);
     doc.specimens().push_back(std::make_shared<Specimen>(lamp));
 

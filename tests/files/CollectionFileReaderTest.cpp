@@ -497,12 +497,13 @@ TEST(CollectionFileRoundTrip, Version2ReflectiveAtFiveNanometresComesBackAtTen)
     const auto r = Read(EncodeCollection(Collection({in}), 2).bytes);
     ASSERT_TRUE(r.document);
     const Specimen& s = First(r);
+    // Every 10 nm over the measured range, nothing beyond it.
     EXPECT_EQ(s.NMeasurements, 1);
-    EXPECT_EQ(s.DataStart, 380);
-    EXPECT_EQ(s.DataEnd, 780);
+    EXPECT_EQ(s.DataStart, 400);
+    EXPECT_EQ(s.DataEnd, 700);
     EXPECT_EQ(s.DataInc, 10);
-    ASSERT_EQ(s.NumData, 41);
-    EXPECT_EQ(s.DataOriginal[5], AsSingle(in.Data1nm[50])); // 430 nm
+    ASSERT_EQ(s.NumData, 31);
+    EXPECT_EQ(s.DataOriginal[3], AsSingle(in.Data1nm[50])); // 430 nm
     EXPECT_EQ(s.DataMin[5], s.DataOriginal[5]);
     EXPECT_EQ(s.DataStdDev[5], 0.0);
 }

@@ -171,16 +171,39 @@ TEST(CollectionFileWriter, Version2OtherStepsAreResampledFromTheOneNanometreSpec
     for (std::size_t i = 0; i < s.Data1nm.size(); ++i)
         s.Data1nm[i] = 0.001 * static_cast<double>(i);
     s.Data1nmAvailable = true;
-    const auto bytes = EncodeCollection(DocumentOf({s}), 2).bytes;
-
-    Bytes tail;
-    tail.i16(1).str("u").i16(380).i16(780).i16(10).i16(41);
-    for (int w = 380; w <= 780; w += 10) {
-        const auto v = static_cast<float>(0.001 * (w - 380));
-        tail.f32(v).f32(v).f32(v).f32(0.0f);
+    // The reading covers the tens of nanometres within the range the 1-nm spectrum was made from.
+    for (const int end : {780, 733}) {
+        s.DataVStart = 380;
+        s.DataVEnd = end;
+        const auto bytes = EncodeCollection(DocumentOf({s}), 2).bytes;
+        const int last = end / 10 * 10;
+        Bytes tail;
+        tail.i16(1).str("u").i16(380).i16(static_cast<std::int16_t>(last)).i16(10).i16(static_cast<std::int16_t>((last - 380) / 10 + 1));
+        for (int w = 380; w <= last; w += 10) {
+            const auto v = static_cast<float>(0.001 * (w - 380));
+            tail.f32(v).f32(v).f32(v).f32(0.0f);
+        }
+        ASSERT_GE(bytes.size(), tail.b.size());
+        EXPECT_EQ(bytes.substr(bytes.size() - tail.b.size()), tail.b) << end;
     }
-    ASSERT_GE(bytes.size(), tail.b.size());
-    EXPECT_EQ(bytes.substr(bytes.size() - tail.b.size()), tail.b);
+}
+
+// A step that gives no 1-nm spectrum gives no 10-nm reading: the file is refused naming the specimen,
+// never written with values that were not measured.
+TEST(CollectionFileWriter, Version2RefusesASpecimenWithoutTenNanometreValues)
+{
+    BuildReferenceTables();
+    Specimen s;
+    s.Id1 = "coarse";
+    s.Type = SpectrumType::Reflective;
+    s.DataStart = 380, s.DataEnd = 780, s.DataInc = 20;
+    s.ResizeSampledData(21);
+    for (auto& v : s.DataOriginal)
+        v = 0.4;
+    const auto encoded = EncodeCollection(DocumentOf({s}), 2);
+    EXPECT_FALSE(encoded.ok());
+    EXPECT_NE(encoded.error.find("\"coarse\""), std::string::npos) << encoded.error;
+    EXPECT_TRUE(EncodeCollection(DocumentOf({s}), 50).ok());
 }
 
 TEST(CollectionFileWriter, Version2DerivesAMissingOneNanometreSpectrumWithoutChangingTheSpecimen)

@@ -1,9 +1,11 @@
 #pragma once
 // Small specimens and documents for the exchange text tests.
+#include "files/ExchangeText.h"
 #include "model/CollectionDocument.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kv::testing {
 
@@ -30,6 +32,7 @@ inline std::shared_ptr<Specimen> ExchangeSpecimen(SpectrumType type)
     s->Filter = "UV";
     s->Backing = "white";
     s->NMeasurements = 3;
+    s->ResultsAvailable = true; // the results below stand for a computation's
     s->Xt = 41.246;
     s->Yt = 35.5;
     s->Zt = 0.004;
@@ -62,6 +65,36 @@ inline CollectionDocument ExchangeDocument()
     doc.viewing().illuminant = 4;
     doc.viewing().rgbSpace = "sRGB";
     return doc;
+}
+
+// A text as the writers put it between quotes: a quote becomes an apostrophe, a TAB or line end a blank.
+inline std::string Mapped(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out) {
+        if (c == '"') c = '\'';
+        else if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    }
+    return out;
+}
+
+// The metadata fields a block of the version carries for the kind.
+inline std::vector<std::string Specimen::*> CarriedTexts(ExchangeVersion v, SpectrumType kind)
+{
+    std::vector<std::string Specimen::*> out{&Specimen::Originator, &Specimen::AcquireDate, &Specimen::Manufacturer,
+                                             &Specimen::ProductionDate, &Specimen::Material, &Specimen::Model,
+                                             &Specimen::SerialNumber, &Specimen::Surface, &Specimen::Note,
+                                             &Specimen::Instrument, &Specimen::Geometry, &Specimen::Aperture,
+                                             &Specimen::Filter, &Specimen::AcquireNote};
+    const bool emissive = kind == SpectrumType::EmissiveLight || kind == SpectrumType::EmissiveMonitor;
+    if (v == ExchangeVersion::V3 || !emissive)
+        out.push_back(&Specimen::InstrIlluminant);
+    if (v == ExchangeVersion::V5) {
+        out.push_back(&Specimen::InstrSerNum);
+        if (kind == SpectrumType::Reflective)
+            out.push_back(&Specimen::Backing);
+    }
+    return out;
 }
 
 } // namespace kv::testing

@@ -14,24 +14,16 @@
 namespace kv {
 namespace {
 
+using testing::CarriedTexts;
 using testing::Joined;
 using testing::Lines;
+using testing::Mapped;
+using testing::Replace;
 
 class ExchangeReader : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildReferenceTables(); }
 };
-
-// A text as the writer puts it between quotes.
-std::string Mapped(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out) {
-        if (c == '"') c = '\'';
-        else if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    }
-    return out;
-}
 
 std::string RandomText(std::mt19937& rng)
 {
@@ -72,28 +64,8 @@ std::shared_ptr<Specimen> RandomSpecimen(std::mt19937& rng)
     std::uniform_real_distribution<double> value(-0.2, 150.0);
     for (auto& v : s->DataOriginal)
         v = (rng() % 17 == 0) ? 1e-9 * value(rng) : value(rng);
-    for (std::size_t i = 0; i < s->Data1nm.size(); ++i)
-        s->Data1nm[i] = value(rng);
+    s->Init1nmData(); // the 1-nm data of the steps that take them, over the measured range
     return s;
-}
-
-// The metadata fields a block of the version carries for the kind.
-std::vector<std::string Specimen::*> CarriedTexts(ExchangeVersion v, SpectrumType kind)
-{
-    std::vector<std::string Specimen::*> out{&Specimen::Originator, &Specimen::AcquireDate, &Specimen::Manufacturer,
-                                             &Specimen::ProductionDate, &Specimen::Material, &Specimen::Model,
-                                             &Specimen::SerialNumber, &Specimen::Surface, &Specimen::Note,
-                                             &Specimen::Instrument, &Specimen::Geometry, &Specimen::Aperture,
-                                             &Specimen::Filter, &Specimen::AcquireNote};
-    const bool emissive = kind == SpectrumType::EmissiveLight || kind == SpectrumType::EmissiveMonitor;
-    if (v == ExchangeVersion::V3 || !emissive)
-        out.push_back(&Specimen::InstrIlluminant);
-    if (v == ExchangeVersion::V5) {
-        out.push_back(&Specimen::InstrSerNum);
-        if (kind == SpectrumType::Reflective)
-            out.push_back(&Specimen::Backing);
-    }
-    return out;
 }
 
 TEST_F(ExchangeReader, RandomCollectionsRoundTrip)
@@ -138,14 +110,15 @@ TEST_F(ExchangeReader, RandomCollectionsRoundTrip)
             EXPECT_EQ(b.NMeasurements, a.NMeasurements);
             for (auto member : CarriedTexts(version, a.Type))
                 EXPECT_EQ(b.*member, Mapped(a.*member)) << i;
-            const bool sampled = o.drawWithOriginalData;
-            EXPECT_EQ(b.DataStart, sampled ? a.DataStart : 380);
+            // The 1-nm layout writes the 1-nm data over the measured range; a specimen without them as sampled.
+            const bool sampled = o.drawWithOriginalData || !a.Data1nmAvailable;
+            EXPECT_EQ(b.DataStart, sampled ? a.DataStart : a.DataVStart);
             EXPECT_EQ(b.DataInc, sampled ? a.DataInc : 1);
-            ASSERT_EQ(b.NumData, sampled ? a.NumData : 401);
+            ASSERT_EQ(b.NumData, sampled ? a.NumData : a.DataVEnd - a.DataVStart + 1);
             EXPECT_EQ(b.DataEnd, b.DataStart + (b.NumData - 1) * b.DataInc);
             for (std::int64_t k = 0; k < b.NumData; ++k) {
                 const double want = sampled ? a.DataOriginal[static_cast<std::size_t>(k)]
-                                            : a.Data1nm[static_cast<std::size_t>(k)];
+                                            : a.Data1nm[static_cast<std::size_t>(a.DataVStart - 380 + k)];
                 // Version 5 keeps seven significant digits; version 3 six decimals, or seven digits when a
                 // value is too small for them.
                 const double tolerance = version == ExchangeVersion::V5 || std::fabs(want) < 5e-7
@@ -203,14 +176,11 @@ TEST_F(ExchangeReader, OnlyTheSpecimensReadAreKept)
         std::size_t specimens;
     };
     const std::string head = Lines({"Kelvandrite\t5.0"});
-    const std::string cutBlock = Block5({}, 3).substr(0, Block5({}, 3).size() - 10); // no END_DATA
     const Case cases[]{
         {"five announced, three read", head + Lines({"NUMBER_OF_SETS 5"}) + Block5({}, 3), 3},
         {"two announced, three written", head + Lines({"NUMBER_OF_SETS\t2"}) + Block5({}, 3), 2},
         {"none announced", head + Block5({}, 3), 0},
-        {"the file ends inside the block", head + Lines({"number_of_sets\t3.9"}) + cutBlock, 3},
-        {"the file ends inside a record", head + Lines({"NUMBER_OF_SETS\t3"}) + Block5({}, 2).substr(0, 300) +
-                                              "\"cut\"\t\"\"\t\"\"\t400\t0.5\r\n", 2},
+        {"a fraction of a count", head + Lines({"number_of_sets\t3.9"}) + Block5({}, 3), 3},
         {"a record over two lines, a blank line", head + Lines({"NUMBER_OF_SETS\t2", "NUMBER_OF_FIELDS\t9",
                                                               "BEGIN_DATA_FORMAT", "SAMPLE_ID1\tSAMPLE_ID2",
                                                               "SAMPLE_ID3\t" + kPairs3, "END_DATA_FORMAT",
@@ -285,6 +255,51 @@ TEST_F(ExchangeReader, Refusals)
          std::string(kExchangeNoSpectralColumn) + "8"},
         {"too many sets", Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t99999999999", "SPECTRAL_NM", "x"}),
          std::string(kExchangeTooManySets) + "2"},
+    };
+    for (const auto& c : cases) {
+        const TextImportResult read = ReadExchangeText(c.file, {});
+        EXPECT_FALSE(read.document) << c.what;
+        EXPECT_EQ(read.message, c.message) << c.what;
+    }
+}
+
+// A damaged file is refused whole, naming the line and, where one is at fault, the field.
+TEST_F(ExchangeReader, DamagedFilesAreRefusedNamingLineAndField)
+{
+    const std::string head = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t3"});
+    const std::string whole = head + Block5({}, 3); // records on lines 8 to 10, END_DATA on line 11
+    const auto notANumber = [](int line, std::string_view field) { return RefusalAt(kExchangeNotANumber, line, field); };
+    const auto format3 = Lines({"NUMBER_OF_FIELDS\t9", "BEGIN_DATA_FORMAT",
+                                "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\tSPECTRAL_START\tSPECTRAL_END\tSPECTRAL_INC",
+                                "SPECTRAL_VAL\tSPECTRAL_VAL\tSPECTRAL_VAL", "END_DATA_FORMAT", "BEGIN_DATA"});
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string message;
+    };
+    const Case cases[]{
+        {"no END_DATA", whole.substr(0, whole.rfind("END_DATA")), std::string(kExchangeCutBlock) + "10"},
+        {"a record cut by the end of the file", whole.substr(0, whole.rfind("\t500\t0.25")),
+         std::string(kExchangeCutRecord) + "10"},
+        {"a record cut by END_DATA", Replace(whole, "\"s2\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t600\t1", "\"s2\"\t\"\"\t\"\"\t400\t0.500000"),
+         std::string(kExchangeCutRecord) + "11"},
+        {"letters for a value", Replace(whole, "\"s1\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25", "\"s1\"\t\"\"\t\"\"\t400\t0.5\t500\tabc"),
+         notANumber(9, "SPECTRAL_VAL")},
+        {"an empty value", Replace(whole, "\"s2\"\t\"\"\t\"\"\t400\t0.500000", "\"s2\"\t\"\"\t\"\"\t400\t\"\""),
+         notANumber(10, "SPECTRAL_VAL")},
+        {"letters for a wavelength", Replace(whole, "\"s0\"\t\"\"\t\"\"\t400", "\"s0\"\t\"\"\t\"\"\t4x0"),
+         notANumber(8, "SPECTRAL_NM")},
+        {"a wavelength off the step", Replace(whole, "\"s0\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t600", "\"s0\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t650"),
+         std::string(kExchangeBadStep) + "8"},
+        {"letters on a record's second line",
+         Replace(whole, "\"s1\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25", "\"s1\"\t\"\"\t\"\"\t400\t0.500000\r\n500\tzz"),
+         notANumber(10, "SPECTRAL_VAL")},
+        {"letters for the count of sets", Replace(whole, "NUMBER_OF_SETS\t3", "NUMBER_OF_SETS\tthree"),
+         notANumber(2, "NUMBER_OF_SETS")},
+        {"version 3 values fewer than start, end and step make",
+         Lines({"Kelvandrite\t3.0", "NUMBER_OF_SETS\t1"}) + format3 +
+             Lines({"\"a\"\t\"\"\t\"\"\t400\t440\t10\t1\t2\t3", "END_DATA"}),
+         notANumber(9, "SPECTRAL_VAL")},
     };
     for (const auto& c : cases) {
         const TextImportResult read = ReadExchangeText(c.file, {});

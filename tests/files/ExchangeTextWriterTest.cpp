@@ -4,8 +4,12 @@
 
 #include "CgatsFixtures.h"
 #include "ExchangeFixtures.h"
+#include "colour/ReferenceTables.h"
+#include "model/Recalculate.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kv {
 namespace {
@@ -132,9 +136,13 @@ TEST(ExchangeWriter, ExactBytesPerKindAndVersion)
 TEST(ExchangeWriter, OneNanometreDataAndRadiometricUnits)
 {
     CollectionDocument doc = ExchangeDocument();
+    // 1-nm data made from samples at 400-420 nm: the 1-nm layout writes those wavelengths and no other.
     auto s = ExchangeSpecimen(SpectrumType::EmissiveLight);
     for (std::size_t i = 0; i < s->Data1nm.size(); ++i)
         s->Data1nm[i] = 0.25 * static_cast<double>(i);
+    s->Data1nmAvailable = true;
+    s->DataVStart = 400;
+    s->DataVEnd = 420;
     for (const auto version : {ExchangeVersion::V5, ExchangeVersion::V3}) {
         ExchangeExportOptions o;
         o.version = version;
@@ -143,16 +151,65 @@ TEST(ExchangeWriter, OneNanometreDataAndRadiometricUnits)
         o.quantities.icct = true;
         const std::string text = Write(doc, {s}, o);
         if (version == ExchangeVersion::V5) {
-            EXPECT_NE(text.find("NUMBER_OF_FIELDS\t807\r\n"), std::string::npos);
+            EXPECT_NE(text.find("NUMBER_OF_FIELDS\t47\r\n"), std::string::npos);
             EXPECT_NE(text.find("\tWATTS\tCCT\tSPECTRAL_NM\tSPECTRAL_VAL\t"), std::string::npos);
-            EXPECT_NE(text.find("1.235\t6504\t\r\n380\t0.000000E+0\t381\t2.500000E-1\t"), std::string::npos);
-            EXPECT_NE(text.find("\t780\t1.000000E+2\r\nEND_DATA\r\n"), std::string::npos);
+            EXPECT_NE(text.find("1.235\t6504\t\r\n400\t5.000000E+0\t401\t5.250000E+0\t"), std::string::npos);
+            EXPECT_NE(text.find("\t420\t1.000000E+1\r\nEND_DATA\r\n"), std::string::npos);
         } else {
-            EXPECT_NE(text.find("NUMBER_OF_FIELDS\t409\r\n"), std::string::npos);
-            EXPECT_NE(text.find("1.235\t6504\t380\t780\t1\t0.000000\t0.250000\t"), std::string::npos);
-            EXPECT_NE(text.find("\t100.000000\r\nEND_DATA\r\n"), std::string::npos);
+            EXPECT_NE(text.find("NUMBER_OF_FIELDS\t29\r\n"), std::string::npos);
+            EXPECT_NE(text.find("1.235\t6504\t400\t420\t1\t5.000000\t5.250000\t"), std::string::npos);
+            EXPECT_NE(text.find("\t10.000000\r\nEND_DATA\r\n"), std::string::npos);
         }
     }
+}
+
+// Nothing that was not measured or computed is written as a number: a step the 1-nm interpolation does
+// not take is written as sampled, values not available leave their fields empty, and a spectrum measured
+// to 730 nm stops there.
+TEST(ExchangeWriter, WritesNothingMadeUp)
+{
+    BuildReferenceTables();
+    CollectionDocument doc = ExchangeDocument();
+    doc.setViewing(CollectionViewing::Defaults());
+    const CollectionViewing viewing = DetachedViewing(doc.viewing());
+    auto coarse = ExchangeSpecimen(SpectrumType::Reflective);
+    coarse->DataStart = 380;
+    coarse->DataInc = 20;
+    coarse->DataEnd = 780;
+    coarse->ResizeSampledData(21);
+    std::fill(coarse->DataOriginal.begin(), coarse->DataOriginal.end(), 0.5);
+    ComputeAsRead(*coarse, viewing);
+    ASSERT_FALSE(coarse->ResultsAvailable);
+    auto short730 = ExchangeSpecimen(SpectrumType::Reflective);
+    short730->DataStart = 380;
+    short730->DataInc = 10;
+    short730->DataEnd = 730;
+    short730->ResizeSampledData(36);
+    std::fill(short730->DataOriginal.begin(), short730->DataOriginal.end(), 0.8);
+    ComputeAsRead(*short730, viewing);
+    ASSERT_TRUE(short730->ResultsAvailable);
+    auto noCct = ExchangeSpecimen(SpectrumType::EmissiveLight);
+    noCct->CCT = -1.0;
+
+    ExchangeExportOptions o;
+    o.drawWithOriginalData = false;
+    o.quantities.lab = o.quantities.icct = true;
+    const std::string text = Write(doc, {coarse, short730, noCct}, o);
+    EXPECT_NE(text.find("\"\"\t\"\"\t\"\"\t\r\n380\t5.000000E-1\t400\t5.000000E-1\t"), std::string::npos)
+        << "a 20-nm specimen: empty L*a*b*, its samples";
+    EXPECT_NE(text.find("\t730\t8.000000E-1\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("\t731\t"), std::string::npos);
+    EXPECT_NE(text.find("523.4\t\"\"\t"), std::string::npos) << "a source without a colour temperature";
+
+    const TextImportResult back = ReadExchangeText(text, {});
+    ASSERT_TRUE(back.document) << back.message;
+    const Specimen& b = *back.document->specimen(1);
+    EXPECT_EQ(b.DataStart, 380);
+    EXPECT_EQ(b.DataEnd, 730);
+    EXPECT_EQ(b.DataInc, 1);
+    for (const double v : b.DataOriginal)
+        EXPECT_NEAR(v, 0.8, 1e-6);
+    EXPECT_EQ(back.document->specimen(0)->DataInc, 20);
 }
 
 TEST(ExchangeWriter, BlocksFollowMetadataChangesAndUnknownKindsAreLeftOut)

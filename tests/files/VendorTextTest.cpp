@@ -16,6 +16,7 @@ namespace {
 
 using testing::Joined;
 using testing::Lines;
+using testing::Replace;
 
 class VendorText : public ::testing::Test {
 protected:
@@ -32,7 +33,7 @@ std::string Join(const std::vector<std::string>& lines)
 
 std::string SpreadsheetFile()
 {
-    return Lines({"ID,400,410,420", "A,1,2,3", "B,0.5,,7.25", ""});
+    return Lines({"ID,400,410,420", "A,1,2,3", "B,0.5,0.25,7.25", ""});
 }
 
 std::string MurakamiFile()
@@ -40,7 +41,7 @@ std::string MurakamiFile()
     return Lines({"Murakami/Excel", "No\tName\t390", "1\tred\t" + Joined(35, [](int i) {
                                                               return i == 2 ? std::string("----.----") : std::to_string(i);
                                                           }),
-                  "2\tblue"});
+                  "2\tblue\t" + Joined(35, [](int) { return std::string("0.5"); })});
 }
 
 std::string ColorMunkiFile()
@@ -67,13 +68,45 @@ std::string Spectro1File()
     return Lines({"date-time,name,code,brand", row});
 }
 
+// A C-7000 export as the meter writes it: the date and title, the header block of the measured values,
+// the spectrum at 5 nm, the spectrum at 1 nm from line 129, then the TM-30 tables. Every spectral line
+// carries its wavelength in a label and the value with twelve decimals. The 5-nm block holds other values
+// than the 1-nm one, so that reading the wrong block shows.
 std::string SekonicFile(int firstWavelength = 380)
 {
-    std::vector<std::string> lines{"Date Saved,2024/05/17 10:30", "Title,Lamp"};
-    for (int i = 3; i <= 128; ++i)
-        lines.push_back("x,y");
-    for (int k = 0; k < 401; ++k)
-        lines.push_back(std::to_string(firstWavelength + k) + "," + std::to_string(0.001 * k));
+    std::vector<std::string> lines{"Date Saved,2024/05/17 10:30:00", "Title,Lamp"};
+    const char* header[] = {"Measuring Mode,AMBIENT", "Viewing Angle [\u00b0],2\u00b0", "CCT [K],5029",
+                            "\u229Auv,0.0021", "Illuminance [lx],512.3", "Illuminance [fc],47.59",
+                            "Tristimulus Value X,497.4", "Tristimulus Value Y,512.3", "Tristimulus Value Z,429.0",
+                            "CIE1931 x,0.3446", "CIE1931 y,0.3561", "CIE1931 z,0.2993", "CIE1976 u',0.2109",
+                            "CIE1976 v',0.4904", "Dominant Wavelength [nm],571", "Purity [%],8.5",
+                            "PPFD [umolm-2s-1],9.71", "CRI Ra,95.1"};
+    for (const char* h : header)
+        lines.emplace_back(h);
+    for (int r = 1; r <= 15; ++r)
+        lines.push_back("CRI R" + std::to_string(r) + "," + std::to_string(90 + r % 7));
+    for (const char* h : {"TM-30 Rf,92", "TM-30 Rg,101", "SSI [Tungsten],78", "SSI [D50],81", "TLCI,94", "TLMF,0",
+                          "Peak Wavelength [nm],452", "Spectral Irradiance Peak [mW/m2],1.2345", "Color Rendition,Good",
+                          "Exposure Time [ms],100", "Firmware,1.40", "Serial Number,C7-00123"})
+        lines.emplace_back(h);
+    char text[96];
+    for (int w = 380; w <= 780; w += 5) { // lines 48 to 128
+        std::snprintf(text, sizeof text, "Spectral Data %d[nm],%.12f", w, 9.0);
+        lines.emplace_back(text);
+    }
+    for (int k = 0; k < 401; ++k) { // lines 129 to 529
+        std::snprintf(text, sizeof text, "Spectral Data %d[nm],%.12f", firstWavelength + k, 0.001 * k);
+        lines.emplace_back(text);
+    }
+    lines.emplace_back("TM-30 Color Vector Graphic,Reference Illuminant x,Reference Illuminant y,Measured Illuminant "
+                       "x,Measured Illuminant y");
+    for (int b = 1; b <= 16; ++b)
+        lines.push_back("bin" + std::to_string(b) + ",0.9,0.1,0.95,0.12");
+    lines.emplace_back("TM-30 Local Chroma Shift,Local Hue Shift,Local Color Fidelity");
+    for (int b = 1; b <= 16; ++b)
+        lines.push_back("bin" + std::to_string(b) + ",-3%,0.01,91");
+    for (int c = 1; c <= 99; ++c)
+        lines.push_back("CES" + std::to_string(c) + "," + std::to_string(80 + c % 20));
     return Join(lines);
 }
 
@@ -127,7 +160,7 @@ TEST_F(VendorText, HandMadeFileOfEachFormat)
         EXPECT_EQ(b.Id1, "B");
         EXPECT_EQ(b.DataStart, 400);
         EXPECT_EQ(b.DataInc, 10);
-        EXPECT_EQ(b.DataOriginal, (std::vector<double>{0.5, 0.0, 7.25}));
+        EXPECT_EQ(b.DataOriginal, (std::vector<double>{0.5, 0.25, 7.25}));
         EXPECT_EQ(b.Instrument, "Unknown");
         EXPECT_EQ(b.Type, SpectrumType::Reflective);
     }
@@ -142,7 +175,7 @@ TEST_F(VendorText, HandMadeFileOfEachFormat)
         EXPECT_EQ(s.DataOriginal[2], 0.0);
         EXPECT_EQ(s.DataOriginal[34], 34.0);
         EXPECT_EQ(s.Instrument, "");
-        EXPECT_EQ(r.document->specimens()[1]->DataOriginal[0], 0.0);
+        EXPECT_EQ(r.document->specimens()[1]->DataOriginal[0], 0.5);
     }
     {
         const auto r = ReadColorMunkiText(ColorMunkiFile(), {});
@@ -169,9 +202,16 @@ TEST_F(VendorText, HandMadeFileOfEachFormat)
         ASSERT_TRUE(r.document) << r.message;
         const Specimen& s = *r.document->specimens()[0];
         EXPECT_EQ(s.Id1, "Lamp");
-        EXPECT_EQ(s.AcquireDate, "2024-05-17 10:30");
+        EXPECT_EQ(s.AcquireDate, "2024-05-17 10:30:00");
         EXPECT_EQ(s.Type, SpectrumType::EmissiveLight);
+        EXPECT_EQ(s.Filter, "None");
+        EXPECT_EQ(s.Geometry, "d/0");
+        EXPECT_EQ(s.NMeasurements, 1);
+        ASSERT_EQ(s.NumData, 401);
+        EXPECT_EQ(s.DataOriginal[0], 0.0);
+        EXPECT_DOUBLE_EQ(s.DataOriginal[1], 0.001);
         EXPECT_DOUBLE_EQ(s.DataOriginal[400], 0.4);
+        EXPECT_TRUE(s.ResultsAvailable);
     }
     {
         const auto r = ReadSolarLaserSDHText(SolarLaserFile(), {});
@@ -230,6 +270,21 @@ TEST_F(VendorText, StellarNetSteps)
     EXPECT_NEAR(noScale.document->specimens()[0]->DataOriginal[0], 138.0, 1e-9);
 }
 
+// Samples over 390.5-700.5 nm give values at 391-700 nm and no others: nothing beyond the measured span
+// is kept as a zero.
+TEST_F(VendorText, StellarNetKeepsTheMeasuredSpan)
+{
+    const auto r = ReadStellarNetText(StellarNetFile(1.0, 390.5, 311), {});
+    ASSERT_TRUE(r.document) << r.message;
+    const Specimen& s = *r.document->specimens()[0];
+    EXPECT_EQ(s.DataStart, 391);
+    EXPECT_EQ(s.DataEnd, 700);
+    ASSERT_EQ(s.NumData, 310);
+    for (const double v : s.DataOriginal)
+        EXPECT_GT(v, 1.0);
+    EXPECT_TRUE(s.ResultsAvailable);
+}
+
 TEST_F(VendorText, Refusals)
 {
     struct Case {
@@ -267,6 +322,19 @@ TEST_F(VendorText, Refusals)
          std::string(kVendorTooShort)},
         {"two columns without a sample from 380 nm", [] { return ReadTwoColumnText(Lines({"h", "n", "300\t1", "301\t2"}), {}); },
          std::string(kVendorNoData)},
+        // A value that is not a number, or not there, is never read as 0.
+        {"spreadsheet empty cell", [] { return ReadSpreadsheetText(Lines({"ID,400,410,420", "A,1,2,3", "B,0.5,,7.25"}), {}); },
+         RefusalAt(kCgatsNotANumber, 3, "410 nm")},
+        {"spreadsheet row cut short", [] { return ReadSpreadsheetText(Lines({"ID,400,410,420", "A,1,2"}), {}); },
+         RefusalAt(kCgatsNotANumber, 2, "420 nm")},
+        {"plain letters for a value", [] { return ReadPlainSpectrumText(Lines({"1", "a", "reflective", "400", "420", "10", "3", "1", "x", "3"}), {}); },
+         RefusalAt(kCgatsNotANumber, 9, "410 nm")},
+        {"Murakami row without values", [] { return ReadMurakamiExcelText(Lines({"Murakami/Excel", "No\tName\t390", "2\tblue"}), {}); },
+         RefusalAt(kCgatsNotANumber, 3, "390 nm")},
+        {"Murakami letters for a value", [] { return ReadMurakamiExcelText(Replace(MurakamiFile(), "\tred\t0\t", "\tred\tzz\t"), {}); },
+         RefusalAt(kCgatsNotANumber, 3, "390 nm")},
+        {"StellarNet letters for a value", [] { return ReadStellarNetText(Replace(StellarNetFile(1.0, 379.0, 20), "  137.9000", "  x"), {}); },
+         RefusalAt(kCgatsNotANumber, 3, "value")},
     };
     for (const auto& c : cases) {
         const TextImportResult r = c.read();

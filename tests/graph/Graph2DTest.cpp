@@ -312,6 +312,47 @@ TEST(Graph2DRender, FrameAxesAndGridWhereTheTransformPutsThem) {
     EXPECT_TRUE(g.GraphNotEmpty);
 }
 
+// The search window's spectral graph puts its vertical label as far left of the frame as the frame is
+// from the page's edge: the label stays whole on the page, not a column of dots at its edge.
+TEST(Graph2DRender, VerticalLabelAtTheMarginStaysOnThePage) {
+    test::EnsureApplication();
+    Graph2D g;
+    g.SetCanvasSize(700, 260);
+    g.SetPageResolution(100);
+    g.SetDataRectangle(0.85, 0.3, 6, 2);
+    g.SetDataRectSpacing(0.04);
+    g.ScaleLabelV = QStringLiteral("Reflectance, %");
+    g.SetScaleLabelSpacingV(0.85);
+    g.SetScaleLabelFontSize(10);
+    g.SetScaleLimitsH(380, 780);
+    g.SetScaleLimitsV(0, 400);
+    g.SetScaleH("linear", 380, 780, 100, 10);
+    g.SetScaleV("linear", 0, 100, 25, 25);
+    g.ShowTickMarkLabelsV = false;
+    g.Initialize();
+    g.NeedsRedrawing = true;
+    ASSERT_TRUE(g.RenderOffscreen());
+    const QImage& im = g.OffscreenPicture;
+    // Columns left of the frame that hold ink, and the rows the ink spans.
+    int columns = 0, top = im.height(), bottom = -1;
+    const int frameLeft = 40; // the tick marks begin some 0.73 inch from the page's left edge
+    for (int x = 0; x < frameLeft; ++x) {
+        bool ink = false;
+        for (int y = 0; y < im.height(); ++y) {
+            if (qGray(im.pixel(x, y)) < 128) {
+                ink = true;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        columns += ink ? 1 : 0;
+    }
+    // 10 points at 100 pixels an inch: letters about 14 pixels high, across the columns; the text runs
+    // along the rows, far longer than it is high.
+    EXPECT_GE(columns, 9);
+    EXPECT_GT(bottom - top, 60);
+}
+
 TEST(Graph2DRender, BothAxesCrossAtTheOrigin) {
     test::EnsureApplication();
     Graph2D g;

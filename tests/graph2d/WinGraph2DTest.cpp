@@ -440,6 +440,17 @@ TEST_F(WinGraph2DTest, DeletingAsksAndKeepsPairsOnTheirGroups)
     EXPECT_EQ(window_->groups().at(0).plot.PairGroup, 1);        // still the former third
     EXPECT_EQ(window_->graph().DataGroups[0].PairGroup, 1);
     EXPECT_EQ(window_->PopPairGroup->count(), 2);
+    // No row is left selected, the point list is empty, and the group page edits no remaining group.
+    EXPECT_EQ(window_->selectedGroup(), -1);
+    EXPECT_EQ(window_->points().rowCount(), 0);
+    const bool connected0 = window_->groups().at(0).plot.Connect, connected1 = window_->groups().at(1).plot.Connect;
+    const double size0 = window_->groups().at(0).plot.Size, size1 = window_->groups().at(1).plot.Size;
+    window_->ChkConnect->setChecked(!window_->ChkConnect->isChecked());
+    emit window_->ArwMarkerSize->up();
+    EXPECT_EQ(window_->groups().at(0).plot.Connect, connected0);
+    EXPECT_EQ(window_->groups().at(1).plot.Connect, connected1);
+    EXPECT_EQ(window_->groups().at(0).plot.Size, size0);
+    EXPECT_EQ(window_->groups().at(1).plot.Size, size1);
 
     // A rename shows in the pair popup and changes no pair.
     window_->selectGroup(0);

@@ -14,8 +14,13 @@ TEST(LibraryBinding, MissingLibraryAndEntryPointNameBothAndAreTriedAgain)
     EXPECT_FALSE(open(nullptr).has_value());
     EXPECT_TRUE(absent.missing().missingLibrary);
     EXPECT_FALSE(absent.missing().ok);
-    EXPECT_TRUE(absent.missingText().contains(QLatin1String("I1_OpenDevice")));
+    // An absent library is named with the folder it was looked for in and what to do about it.
     EXPECT_TRUE(absent.missingText().contains(QLatin1String("NoSuchInstrumentLibrary")));
+    EXPECT_TRUE(absent.missingText().contains(QDir::toNativeSeparators(test::SimFolder())));
+    EXPECT_TRUE(absent.missingText().contains(QLatin1String("Preferences > Miscellaneous")));
+    LibraryBinding onPath(QStringLiteral("NoSuchInstrumentLibrary"));
+    EXPECT_FALSE(EntryPoint<std::int64_t(void*)>(onPath, "I1_OpenDevice")(nullptr).has_value());
+    EXPECT_TRUE(onPath.missingText().contains(QLatin1String("the system's library path")));
 
     LibraryBinding present(QStringLiteral("i1Pro64"), test::SimFolder());
     EntryPoint<std::int64_t(void*)> missing(present, "I1_NoSuchEntry");

@@ -115,8 +115,8 @@ TEST(LightReference, MissingLibraryIsAFailureNotAnException)
     const ReferenceCalibration out = CalibrateTransmissiveI1(lib, nullptr, nullptr, 0.08);
     EXPECT_FALSE(out.result.ok);
     EXPECT_TRUE(out.result.missingLibrary);
-    EXPECT_TRUE(out.result.message.contains(QLatin1String("I1_SetOption")));
     EXPECT_TRUE(out.result.message.contains(QLatin1String("i1Pro64")));
+    EXPECT_TRUE(out.result.message.contains(QLatin1String("/nonexistent-folder")));
     EXPECT_FALSE(out.reference.has_value());
 }
 

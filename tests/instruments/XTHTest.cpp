@@ -28,7 +28,13 @@ TEST(XTHReplies, IdentityCodesAndMeasurements)
     EXPECT_TRUE(XTHVersionAccepted("1.0\r\n>"));
     EXPECT_FALSE(XTHVersionAccepted(".5\r\n>"));
     EXPECT_FALSE(XTHVersionAccepted("10\r\n>"));
+    EXPECT_FALSE(XTHVersionAccepted("2.1>")) << "cut short: no line end";
+    EXPECT_FALSE(XTHVersionAccepted("2.\r\n>"));
     EXPECT_EQ(XTHSerialNumber("  12345\r\n>"), "12345");
+    EXPECT_EQ(XTHSerialNumber("  12345\r\nXTH\r\n>"), "12345");
+    EXPECT_EQ(XTHSerialNumber("  123>"), "") << "cut short: no line end";
+    EXPECT_EQ(XTHSerialNumber("  1###5\r\n>"), "") << "garbled";
+    EXPECT_EQ(XTHSerialNumber("\r\n12345\r\n>"), "") << "an answer that begins with CR";
     EXPECT_EQ(XTHMeasureCode("sphere-sci+sce", "10 MM"), 12);
     EXPECT_EQ(XTHMeasureCode("Sphere-SCE", "5 mm"), 1);
     EXPECT_EQ(XTHMeasureCode("Sphere-SCI", "8 mm"), 0);
@@ -96,6 +102,61 @@ TEST_F(XTHTest, ConnectAsksVersionThenResets)
     EXPECT_EQ(refused.message, kXTHConnectFailedMessage);
     EXPECT_EQ(device.log(), Log{"v"});
     EXPECT_FALSE(xth.isConnected());
+}
+
+// An identity answer cut short or garbled is no identity: a wrong serial number would go into App and every
+// specimen.
+TEST_F(XTHTest, OnlyCompleteIdentityAnswersConnect)
+{
+    for (const auto& [command, fault] : {std::pair{"v", SimFault::Short}, std::pair{"R", SimFault::Short},
+                                         std::pair{"R", SimFault::Garbled}}) {
+        SCOPED_TRACE(command);
+        device.injectFault(fault, command);
+        std::string serial = "old";
+        const SerialOutcome r = xth.connect(QString::fromStdString(device.portName()), serial);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, kXTHConnectFailedMessage);
+        EXPECT_TRUE(serial.empty());
+        EXPECT_FALSE(xth.isConnected());
+    }
+    Connect(); // and a whole answer still does
+}
+
+// Input without the prompt is gathered up to a bound and then dropped as no reply; the trigger is armed
+// again from a clean port.
+TEST_F(XTHTest, AnArmedTriggerGathersABoundedReply)
+{
+    Connect();
+    ASSERT_TRUE(xth.setMeasureType(2).ok);
+    for (const TickDeadline armed(500); device.log().empty() && !armed.expired();)
+        PauseTicks(1);
+    const std::string noise(4096, '7');
+    std::optional<XTHMeasurement> m;
+    std::string message;
+    bool done = false;
+    for (std::size_t sent = 0; sent < 2 * kXTHMaxReplyBytes && !done; sent += noise.size()) {
+        device.sendUnasked(noise);
+        PauseTicks(2);
+        done = xth.gatherTriggered(m, message);
+    }
+    for (const TickDeadline deadline(300); !done && !deadline.expired();)
+        done = xth.gatherTriggered(m, message);
+    ASSERT_TRUE(done) << "the gathered text stops at its bound";
+    EXPECT_FALSE(m);
+    EXPECT_EQ(message, kXTHBadReplyMessage);
+    EXPECT_FALSE(xth.triggerArmed());
+    // Armed again, the next press is read whole.
+    device.clearLog();
+    ASSERT_TRUE(xth.setMeasureType(2).ok);
+    for (const TickDeadline armed(500); device.log().empty() && !armed.expired();)
+        PauseTicks(1);
+    device.pressButton();
+    done = false;
+    for (const TickDeadline deadline(500); !done && !deadline.expired();)
+        done = xth.gatherTriggered(m, message);
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(m && m->sci);
+    EXPECT_NEAR((*m->sci)[0], 0.10, 1e-12);
 }
 
 TEST_F(XTHTest, CalibrationJoinsSplitAnswersAndBoundsTheWait)

@@ -6,6 +6,7 @@
 #include "colour/CCT.h"
 #include "colour/ColourRendering.h"
 #include "colour/ColourSpaces.h"
+#include "colour/Illuminants.h"
 #include "colour/ReferenceTables.h"
 #include "colour/TM30.h"
 #include "colour/Tristimulus.h"
@@ -33,7 +34,7 @@ std::string Text(const QString& s) { return s.toStdString(); }
 
 // The figures a lamp should show, computed here from the colour functions alone.
 struct Expected {
-    double cct = -1, ra = 0, r14 = 0, dc = 0;
+    double cct = -1, ra = 0, r14 = 0, dc = 0, duv = kNaN;
     std::array<double, kTCSRows> ri{}, dE{};
     TM30Result tm;
     bool tmOk = false;
@@ -45,6 +46,7 @@ Expected Evaluate(const Spectrum401& spd)
     const XYZ xyz = ComputeEmissiveXYZ(spd, 0);
     const Chromaticity xy = XYZtoxy(xyz.X, xyz.Y, xyz.Z);
     CCTRobertson(xy.x, xy.y, e.cct);
+    e.duv = PlanckianDuv(xy.x, xy.y);
     const UVPrime uv = xyTouvPrime(xy.x, xy.y);
     ColorRenderingIndex(spd, e.cct, uv.uPrime, uv.vPrime, e.ra, e.r14, e.dc, e.ri, e.dE);
     e.tmOk = ComputeTM30(e.cct, spd, e.tm);
@@ -88,10 +90,11 @@ TEST(LightingValues, EveryLabelOfEachLampIsWhatTheColourFunctionsGive)
         EXPECT_EQ(figures[0].TextString, FormatMask(e.tm.TMRf, "###"));
         EXPECT_EQ(figures[1].TextString, FormatMask(e.cct, "#####"));
         EXPECT_EQ(figures[2].TextString, FormatMask(e.tm.TMRg, "###"));
-        EXPECT_EQ(figures[3].TextString, FormatMask(e.dc, "-0.####"));
-        if (row == 8) { // F2: TM-30-18 Annex, Rf 70.1, Rg 86
+        EXPECT_EQ(figures[3].TextString, FormatMask(e.duv, "-0.####"));
+        if (row == 8) { // F2: TM-30-18 Annex, Rf 70.1, Rg 86; Duv of its CIE 15 chromaticity 0.3721, 0.3751
             EXPECT_EQ(figures[0].TextString, "70");
             EXPECT_EQ(figures[2].TextString, "86");
+            EXPECT_EQ(figures[3].TextString, "0.0018");
         }
     }
 }
@@ -124,6 +127,25 @@ TEST(LightingValues, MissingValuesShowNothing)
     ShowVectorGraph(g, s, '.');
     EXPECT_EQ(g.Notes[1].Group[1].TextString, "OOR");
     EXPECT_EQ(g.Notes[1].Group[2].TextString, "") << "a gamut index that is not a number is an empty figure";
+    EXPECT_EQ(g.Notes[1].Group[3].TextString, "") << "a source never rated has no Duv";
+}
+
+// Duv in the vector graphic is the distance from the Planckian locus (published: D65 +0.0032), not from the
+// rendering reference; a Planckian radiator lies on the locus.
+TEST(VectorGraph, DuvIsTheDistanceFromThePlanckianLocus)
+{
+    Spectrum401 planck{};
+    ASSERT_TRUE(PlanckSPD(7000.0, planck));
+    const struct {
+        std::shared_ptr<Specimen> lamp;
+        const char* duv;
+    } cases[] = {{test::Lamp(4, "D65"), "0.0032"}, {test::LampOf(planck, "7000 K"), "0"}};
+    for (const auto& c : cases) {
+        Graph2D g;
+        ShowVectorGraph(g, *c.lamp, '.');
+        ASSERT_EQ(g.Notes.size(), 3u);
+        EXPECT_EQ(g.Notes[1].Group[3].TextString, c.duv) << c.lamp->Id1;
+    }
 }
 
 TEST(VectorGraph, SelectingTwiceLeavesFourGroupsAndThreeNotesAtTheirPlaces)

@@ -12,7 +12,8 @@ TEST(AcquirerDispatchTest, TheInstrumentsNameChoosesTheAcquirer)
 {
     EXPECT_EQ(DispatchName(QStringLiteral("PR-655")), QStringLiteral("Photo Research"));
     EXPECT_EQ(DispatchName(QStringLiteral("Photo Research")), QStringLiteral("Photo Research"));
-    EXPECT_EQ(DispatchName(QStringLiteral("pr-655")), QStringLiteral("pr-655"));
+    EXPECT_EQ(DispatchName(QStringLiteral("pr-655")), QStringLiteral("Photo Research")) << "names ignore case";
+    EXPECT_EQ(DispatchName(QStringLiteral("Spectrolino")), QStringLiteral("Spectrolino"));
 
     I1Library i1(I1Library::Model::I1Pro, QStringLiteral("/nonexistent"));
     I1Library i1Pro3(I1Library::Model::I1Pro3, QStringLiteral("/nonexistent"));
@@ -39,6 +40,7 @@ TEST(AcquirerDispatchTest, TheInstrumentsNameChoosesTheAcquirer)
     const std::vector<Case> cases{
         {"i1Pro", "M0+M1+M2", &i1, "i1Pro", {"M0", "M1", "M2"}, 380, 36},
         {"i1Pro3(SA)", "M3", &i1Pro3, "i1Pro3", {"M3"}, 380, 36},
+        {"I1PRO3(SA)", "M3", &i1Pro3, "i1Pro3", {"M3"}, 380, 36}, // a name in another case is the same
         {"eXact", "M0+M2+M3", nullptr, "eXact", {"M0", "M2", "M3"}, 400, 31},
         {"FD-7", "M1", nullptr, "FD-7", {"M1"}, 380, 36},
         {"SpectroScan T", "D65", nullptr, "Spectrolino", {"D65"}, 380, 36},

@@ -372,7 +372,7 @@ TEST(ChartPatchSpecimenTest, PatchSpecimensCarryThePatchTheWindowAndTheInstrumen
             EXPECT_EQ(s.Filter, "None");
             EXPECT_EQ(s.Aperture, "10 mm");
             EXPECT_EQ(s.Geometry, sci ? "Sphere-SCI" : "Sphere-SCE");
-            EXPECT_EQ(s.InstrIlluminant, sci ? "SCI" : "SCE");
+            EXPECT_EQ(s.InstrIlluminant, "D65") << "the instrument's illuminant, never the geometry";
             EXPECT_EQ(s.Reference, "Absolute");
             EXPECT_EQ(s.Type, type);
             EXPECT_EQ(s.NMeasurements, 2);

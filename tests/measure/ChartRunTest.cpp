@@ -110,6 +110,24 @@ struct Run : ::testing::Test {
     }
 };
 
+// A monitor chart file may hold any whole number; the run shows each patch as a screen colour, clamped
+// rather than wrapped (2^32 would otherwise show as black).
+TEST(ChartLayout, MonitorValuesBecomeScreenColoursClamped)
+{
+    ChartDefinition chart;
+    chart.type = ChartType::EmissiveMonitor;
+    ChartFilePatch p;
+    p.red = 4294967296LL;
+    p.green = -3;
+    p.blue = 128;
+    chart.patches = {p};
+    const ChartLayout layout = LayoutOfChart(chart);
+    ASSERT_EQ(layout.patches.size(), 1u);
+    EXPECT_EQ(layout.patches[0].red, 255);
+    EXPECT_EQ(layout.patches[0].green, 0);
+    EXPECT_EQ(layout.patches[0].blue, 128);
+}
+
 TEST_F(Run, SteppingPastTheLastPatchNamesExtraSpecimensAndKeepsTheChartsColours)
 {
     ASSERT_TRUE(run.setChart(Chart({"A1", "A2"})));

@@ -1,5 +1,8 @@
 #include "measure/InstrumentSession.h"
 
+#include "measure/AcquirerDispatch.h"
+#include "measure/ReadingRun.h"
+
 #include "SerialTestSupport.h"
 #include "PRxxxSim.h"
 #include "SpectrolinoSim.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace kv {
 namespace {
@@ -328,6 +332,130 @@ TEST_F(SerialSessionTest, PhotoResearchWithACosineReceptorMeasuresLightSources)
     EXPECT_EQ(opened, QStringList{QStringLiteral("WinMeasSpecEmis")});
     EXPECT_EQ(app.SpectrumType, 0);
     EXPECT_TRUE(messages.isEmpty()); // no ambient filter on a PR
+}
+
+// The geometry chosen is the one the instrument is armed with and every specimen records, through both
+// calibration steps: "Sphere-SCI+SCE" arms the trigger with code 12 (10 mm) and files an SCI and an SCE
+// specimen, each named by its geometry and keeping the instrument's illuminant.
+TEST_F(SerialSessionTest, XTHGeometryChosenIsArmedAndRecorded)
+{
+    XTHSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    Choose("ColorEye XTH", device.portName());
+    session->PressConnect();
+    ASSERT_EQ(session->geometry.items.size(), 3);
+    session->ChooseAperture(static_cast<int>(session->aperture.items.indexOf(QStringLiteral("10 mm"))));
+    session->SetGeometry(QStringLiteral("Sphere-SCI+SCE")); // as the box reports the user's choice
+    EXPECT_EQ(session->geometry.chosen, 2);
+    session->PressCalibrate();
+    session->PressCalibrate();
+    ASSERT_EQ(opened, QStringList{QStringLiteral("WinMeasSpecRefl")});
+    EXPECT_EQ(session->geometry.current(), QStringLiteral("Sphere-SCI+SCE")) << "the choice stays after calibrating";
+    EXPECT_EQ(app.InstrumentGeometry, "Sphere-SCI+SCE");
+    EXPECT_EQ(app.InstrumentAperture, "10 mm");
+
+    InstrumentDrivers drivers;
+    drivers.xth = session->xth();
+    ReadingRun run;
+    run.setAcquirer(MakeReflectiveAcquirer(app, drivers));
+    ASSERT_NE(run.acquirer(), nullptr);
+    InstrumentFields f;
+    f.instrument = QString::fromStdString(app.InstrumentName);
+    f.geometry = QString::fromStdString(app.InstrumentGeometry);
+    f.aperture = QString::fromStdString(app.InstrumentAperture);
+    f.illuminant = QString::fromStdString(app.InstrumentIlluminant);
+    f.geometryInName = true;
+    run.setInstrumentFields(f);
+    device.clearLog();
+    EXPECT_EQ(run.take(ReadingRun::Source::Poll).outcome, ReadingRun::Outcome::NothingYet); // arms the trigger
+    for (int i = 0; i < 200 && device.log().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(device.log(), std::vector<std::string>{"T 12"});
+    device.pressButton();
+    ReadingRun::Outcome outcome = ReadingRun::Outcome::NothingYet;
+    for (int i = 0; i < 200 && outcome == ReadingRun::Outcome::NothingYet; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        outcome = run.take(ReadingRun::Source::Poll).outcome;
+    }
+    ASSERT_EQ(outcome, ReadingRun::Outcome::Counted);
+    SpecimenFields fields;
+    fields.id1 = QStringLiteral("Tile");
+    const auto specimens = run.makeSpecimens(fields, QStringLiteral("2026-01-01 00:00:00"));
+    ASSERT_EQ(specimens.size(), 2u);
+    EXPECT_EQ(specimens[0]->Id1, "Tile SCI");
+    EXPECT_EQ(specimens[1]->Id1, "Tile SCE");
+    EXPECT_EQ(specimens[0]->Geometry, "Sphere-SCI");
+    EXPECT_EQ(specimens[1]->Geometry, "Sphere-SCE");
+    EXPECT_EQ(specimens[0]->InstrIlluminant, "Xenon");
+    EXPECT_EQ(specimens[1]->InstrIlluminant, "Xenon");
+    EXPECT_NEAR(specimens[1]->DataOriginal[0], 0.05, 1e-9);
+}
+
+// The Spectrolino's illuminant is the label the window shows; it follows the filter.
+TEST_F(SerialSessionTest, SpectrolinoRecordsTheIlluminantItShows)
+{
+    SpectrolinoSim device;
+    ASSERT_FALSE(device.portName().empty());
+    Choose("Spectrolino", device.portName());
+    session->PressConnect();
+    ChooseType("Reflective");
+    EXPECT_EQ(session->condition.label, QStringLiteral("M0 (Illum. A)"));
+    session->PressCalibrate();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(app.InstrumentIlluminant, "M0 (Illum. A)");
+    device.configure([&] { device.filterCode = 3; }); // the D65 filter put on
+    ChooseType("Reflective");
+    session->ChooseFilter(static_cast<int>(session->filter.items.indexOf(QStringLiteral("D65"))));
+    EXPECT_EQ(session->condition.label, QStringLiteral("D65"));
+    session->PressCalibrate();
+    ASSERT_EQ(opened.size(), 2) << session->calibrateText.toStdString();
+    EXPECT_EQ(app.InstrumentIlluminant, "D65");
+    EXPECT_EQ(app.InstrumentFilter, "D65");
+}
+
+// A wrong instrument tried on a port is no dead end: the next serial instrument chosen can be connected on
+// the port still chosen.
+TEST_F(SerialSessionTest, AnotherInstrumentConnectsAfterAFailedConnect)
+{
+    PRxxxSim device;
+    ASSERT_FALSE(device.portName().empty());
+    Choose("Spectrolino", device.portName());
+    session->PressConnect(); // a PR does not speak the Spectrolino's protocol
+    ASSERT_EQ(session->connectCaption, QStringLiteral("Connect"));
+    EXPECT_FALSE(app.InstrumentConnected);
+    for (std::size_t i = 0; i < session->rows.size(); ++i)
+        if (session->rows[i].text == QLatin1String("Photo Research")) session->ChooseInstrument(static_cast<int>(i));
+    EXPECT_EQ(session->port, 0);
+    EXPECT_TRUE(session->connectEnabled);
+    EXPECT_TRUE(session->connectShown);
+    EXPECT_EQ(session->connectText, QStringLiteral("No instrument connected"));
+    session->PressConnect();
+    EXPECT_EQ(session->connectCaption, QStringLiteral("Disconnect"));
+    EXPECT_EQ(session->connectText, QStringLiteral("Connected to PR-655"));
+}
+
+// The lens and apertures come from the accessory queries: an instrument that does not answer them is not
+// connected, and the user hears it at once, not at the first reading.
+TEST_F(SerialSessionTest, APhotoResearchWhoseAccessoriesDoNotAnswerIsNotConnected)
+{
+    for (const char* query : {"D112", "D116", "D602"}) {
+        SCOPED_TRACE(query);
+        PRxxxSim device;
+        ASSERT_FALSE(device.portName().empty());
+        device.injectFault(SimFault::Silent, query);
+        messages.clear();
+        beeps = 0;
+        Choose("Photo Research", device.portName());
+        session->PressConnect();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QLatin1String(kPRConnectFailedMessage))) << messages[0].toStdString();
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(session->connectCaption, QStringLiteral("Connect"));
+        EXPECT_TRUE(session->types.isEmpty());
+        EXPECT_FALSE(session->optionsShown);
+        EXPECT_FALSE(session->prxxx()->isConnected());
+        EXPECT_FALSE(app.InstrumentConnected);
+    }
 }
 
 } // namespace

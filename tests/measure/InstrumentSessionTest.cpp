@@ -249,19 +249,34 @@ TEST_F(SessionTest, I1Pro3CalibrationSetsTheFlagAndAValidOneIsNotRepeated)
     }
 }
 
-TEST_F(SessionTest, ARefusedI1Pro3ModeShowsItsErrorInsteadOfTheWindow)
+// A refused mode is said with the option it concerns, even when the library has no text for its code, and
+// the calibration is never shown as done: the device would measure in another mode than the one shown.
+TEST_F(SessionTest, ARefusedI1Pro3ModeNamesTheOptionAndIsNoCalibration)
 {
-    i13.call<void(int)>("KvSim_SetDeviceCount", 1);
-    session->Open({});
-    session->ChooseInstrument(Row(QStringLiteral("i1Pro3")));
-    session->ChooseType(TypeRow("Reflective"));
-    // The mode is set when the calibration is finished (also for a calibration that is still valid).
-    i13.refuse("I1PRO3_SetOption #0 MeasurementMode=ReflectanceSpot", 0, 9);
-    session->FinishCalibration(true);
-    EXPECT_TRUE(opened.isEmpty());
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.back(), I1Pro3ErrorText(9));
-    EXPECT_FALSE(app.InstrumentConnected);
+    struct Case { std::int64_t code; const char* why; };
+    for (const Case c : {Case{9, "Invalid device handle"}, Case{987, "error 987"}}) {
+        SCOPED_TRACE(c.code);
+        i13.call<void()>("KvSim_Reset");
+        i13.call<void(int)>("KvSim_SetDeviceCount", 1);
+        messages.clear();
+        session->Open({});
+        session->ChooseInstrument(Row(QStringLiteral("i1Pro3")));
+        session->ChooseType(TypeRow("Reflective"));
+        app.SpecimenType.clear();
+        // The mode is set again when the calibration is finished, after the white tile has calibrated it.
+        i13.refuse("I1PRO3_SetOption #0 MeasurementMode=ReflectanceSpot", 2, c.code);
+        session->PressCalibrate();
+        EXPECT_TRUE(opened.isEmpty());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QLatin1String("ReflectanceSpot"))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QLatin1String(c.why))) << messages[0].toStdString();
+        EXPECT_NE(session->calibrateText, QStringLiteral("Calibrated"));
+        EXPECT_EQ(session->calibrateTone, InstrumentSession::Tone::Failed);
+        EXPECT_TRUE(session->calibrateEnabled);
+        EXPECT_FALSE(app.InstrumentConnected);
+        EXPECT_TRUE(app.SpecimenType.empty()) << "nothing of the refused set-up is recorded";
+        session->PressConnect(); // Disconnect
+    }
 }
 
 TEST_F(SessionTest, MyiroThenDisconnectThenI1ProTakesTheI1ProPath)
@@ -459,6 +474,90 @@ TEST_F(SessionTest, PortIsRequiredForSerialInstruments)
     session->PressConnect();
     EXPECT_EQ(messages, QStringList{QStringLiteral("A port must be selected before connecting to the instrument.")});
     EXPECT_EQ(beeps, 0);
+}
+
+// A device may report its type in any case: it is the same instrument, with its options and calibration.
+TEST_F(SessionTest, InstrumentNamesAreComparedIgnoringCase)
+{
+    i13.call<void(int)>("KvSim_SetDeviceCount", 1);
+    i13.call<void(int, const char*, const char*)>("KvSim_SetDeviceOption", 0, "DeviceTypeKey", "I1PRO3(SA)");
+    session->Open({});
+    const int row = Row(QStringLiteral("I1PRO3(SA)"));
+    ASSERT_GE(row, 0) << "listed";
+    session->ChooseInstrument(row);
+    EXPECT_EQ(app.InstrumentName, "i1Pro3(SA)");
+    session->ChooseType(TypeRow("Reflective"));
+    EXPECT_EQ(session->aperture.label, QStringLiteral("4 mm"));
+    EXPECT_EQ(session->condition.items.size(), 4);
+    session->ChooseCondition(ConditionRow("M1 (D50)"));
+    EXPECT_EQ(app.InstrumentIlluminant, "M1");
+    session->PressCalibrate();
+    EXPECT_FALSE(i13.lines("I1PRO3_Calibrate").empty());
+    EXPECT_EQ(opened, QStringList{QStringLiteral("WinMeasSpecRefl")});
+    for (const char* name : {"i1pro", "MYIRO-1", "colorEye xth", "PHOTO RESEARCH", "spectroscan t"})
+        EXPECT_EQ(CanonicalInstrumentName(QLatin1String(name)).compare(QLatin1String(name), Qt::CaseInsensitive), 0);
+    EXPECT_EQ(CanonicalInstrumentName(QStringLiteral("colorEye xth")), QStringLiteral("ColorEye XTH"));
+    EXPECT_EQ(InstrumentKey(QStringLiteral("pr-655")), QStringLiteral("Photo Research"));
+    EXPECT_EQ(CanonicalInstrumentName(QStringLiteral("Other")), QStringLiteral("Other"));
+}
+
+// A type that hides the illuminant row (transmission) must not hide it for the next instrument.
+TEST_F(SessionTest, TheIlluminantRowReturnsForTheNextInstrument)
+{
+    i1.call<void(int)>("KvSim_SetDeviceCount", 1);
+    session->Open({});
+    session->ChooseInstrument(0);
+    session->ChooseType(TypeRow("Transmissive"));
+    EXPECT_FALSE(session->illuminantCaptionShown);
+    session->PressConnect(); // Disconnect
+    session->ChooseInstrument(Row(QStringLiteral("MYIRO-1")));
+    session->ChooseType(TypeRow("Reflective"));
+    EXPECT_TRUE(session->illuminantCaptionShown);
+    ASSERT_TRUE(session->condition.chooserShown());
+    session->ChooseCondition(ConditionRow("M2 (UV Cut)"));
+    EXPECT_EQ(app.InstrumentIlluminant, "M2");
+}
+
+// Choosing an instrument starts from a clean window: no status left from another choice, and no empty
+// chooser standing where there is nothing to choose.
+TEST_F(SessionTest, AChoiceClearsWhatAnEarlierOneLeft)
+{
+    i1.call<void(int)>("KvSim_SetDeviceCount", 1);
+    myiro.refuse("FDX_Connect", 0, 3);
+    session->Open({});
+    session->ChooseInstrument(Row(QStringLiteral("MYIRO-1")));
+    EXPECT_EQ(session->connectText, QStringLiteral("Failed to connect to MYIRO-1"));
+    session->ChooseInstrument(Row(QStringLiteral("FD-7")));
+    EXPECT_EQ(session->connectText, QStringLiteral("No instrument connected"));
+    session->ChooseInstrument(0);
+    EXPECT_TRUE(session->connectText.startsWith(QLatin1String("Connected to i1Pro SN ")));
+    for (const InstrumentSession::OptionList* list : {&session->filter, &session->geometry, &session->aperture})
+        EXPECT_FALSE(list->chooserShown());
+    session->ChooseType(TypeRow("Emissive-Monitor")); // no geometry for a monitor
+    EXPECT_FALSE(session->geometry.shown);
+    EXPECT_TRUE(session->aperture.shown);
+    session->ChooseType(TypeRow("Reflective"));
+    EXPECT_TRUE(session->geometry.shown);
+    EXPECT_EQ(session->geometry.label, QStringLiteral("45:0"));
+}
+
+// Without its library no MYIRO-1 can be found: the user learns which library, where it was looked for,
+// and what to do about it.
+TEST_F(SessionTest, AMissingMyiroLibraryIsNamedWithItsFolder)
+{
+    InstrumentSession::Hooks hooks;
+    hooks.message = [this](const QString& text) { messages << text; };
+    hooks.beep = [this] { ++beeps; };
+    InstrumentSession none(app, QStringLiteral("/nonexistent-folder"), hooks);
+    none.Open({});
+    for (std::size_t i = 0; i < none.rows.size(); ++i)
+        if (none.rows[i].text == QLatin1String("MYIRO-1")) none.ChooseInstrument(static_cast<int>(i));
+    EXPECT_EQ(none.connectText, QStringLiteral("Failed to connect to MYIRO-1"));
+    ASSERT_EQ(messages.size(), 1);
+    for (const char* part : {"FDXSDK", "/nonexistent-folder", "Preferences > Miscellaneous"})
+        EXPECT_TRUE(messages[0].contains(QLatin1String(part))) << messages[0].toStdString();
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(app.currentInstrument, nullptr);
 }
 
 } // namespace

@@ -103,10 +103,11 @@ TEST(MeasureCompletionTest, ThreeConditionsMakeThreeSpecimensWithOneDate)
                                              QStringLiteral("2026-01-05 07:03:09"));
     ASSERT_EQ(specimens.size(), 3u);
     const char* labels[] = {"M0", "M1", "M2"};
+    const char* conditionTexts[] = {"M0 (Illum. A)", "M1 (D50)", "M2 (UV Cut)"};
     for (std::size_t c = 0; c < 3; ++c) {
         const Specimen& s = *specimens[c];
         EXPECT_EQ(s.Id1, std::string("Tile-001 ") + labels[c]);
-        EXPECT_EQ(s.InstrIlluminant, labels[c]);
+        EXPECT_EQ(s.InstrIlluminant, conditionTexts[c]);
         EXPECT_EQ(s.AcquireDate, "2026-01-05 07:03:09");
         EXPECT_EQ(s.ProductionDate, "");
         EXPECT_EQ(s.Note, "two\nlines");
@@ -135,6 +136,56 @@ TEST(MeasureCompletionTest, ThreeConditionsMakeThreeSpecimensWithOneDate)
     // No reading, or a series of another shape, makes nothing.
     EXPECT_TRUE(CompleteSpecimens(ReadingSeries(1, 36), {380, 10, 36}, {"M1"}, f, in, {}).empty());
     EXPECT_TRUE(CompleteSpecimens(one, {380, 10, 31}, {"M1"}, f, in, {}).empty());
+}
+
+TEST(MeasureCompletionTest, EachConditionRecordsItsOwnText)
+{
+    // The eXact's triple: M3 is its polarised condition under illuminant A.
+    ReadingSeries triple(3, 31);
+    triple.Add(std::vector<std::vector<double>>(3, std::vector<double>(31, 0.3)));
+    SpecimenFields f;
+    f.id1 = QStringLiteral("Cyan");
+    InstrumentFields in;
+    in.illuminant = QStringLiteral("M0+M2+M3");
+    const auto exact = CompleteSpecimens(triple, {400, 10, 31}, {"M0", "M2", "M3"}, f, in, {});
+    ASSERT_EQ(exact.size(), 3u);
+    EXPECT_EQ(exact[0]->InstrIlluminant, "M0 (Illum. A)");
+    EXPECT_EQ(exact[1]->InstrIlluminant, "M2 (UV Cut)");
+    EXPECT_EQ(exact[2]->InstrIlluminant, "M3 (A)");
+    EXPECT_EQ(exact[2]->Id1, "Cyan M3");
+}
+
+// The XTH's geometries are no conditions: each specimen keeps the instrument's illuminant, and a spot
+// window names the geometry even when the instrument measures in one.
+TEST(MeasureCompletionTest, GeometriesNameTheSpecimenAndKeepTheInstrumentsIlluminant)
+{
+    SpecimenFields f;
+    f.id1 = QStringLiteral("Tile");
+    InstrumentFields in;
+    in.illuminant = QStringLiteral("Xenon");
+    in.geometry = QStringLiteral("Sphere-SCI+SCE");
+    ReadingSeries both(2, 40);
+    both.Add(std::vector<std::vector<double>>(2, std::vector<double>(40, 0.5)));
+    const QStringList geometries{QStringLiteral("Sphere-SCI"), QStringLiteral("Sphere-SCE")};
+    const auto pair = CompleteSpecimens(both, {360, 10, 40}, {"SCI", "SCE"}, f, in, {}, geometries);
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(pair[0]->Id1, "Tile SCI");
+    EXPECT_EQ(pair[1]->Id1, "Tile SCE");
+    EXPECT_EQ(pair[1]->Geometry, "Sphere-SCE");
+    for (const auto& s : pair)
+        EXPECT_EQ(s->InstrIlluminant, "Xenon");
+
+    ReadingSeries one(1, 40);
+    one.Add(std::vector<double>(40, 0.5));
+    for (const bool spot : {true, false}) {
+        SCOPED_TRACE(spot ? "spot window" : "chart patch");
+        in.geometryInName = spot;
+        const auto sce = CompleteSpecimens(one, {360, 10, 40}, {"SCE"}, f, in, {}, {QStringLiteral("Sphere-SCE")});
+        ASSERT_EQ(sce.size(), 1u);
+        EXPECT_EQ(sce[0]->Id1, spot ? "Tile SCE" : "Tile");
+        EXPECT_EQ(sce[0]->Geometry, "Sphere-SCE");
+        EXPECT_EQ(sce[0]->InstrIlluminant, "Xenon");
+    }
 }
 
 } // namespace

@@ -218,6 +218,25 @@ TEST_F(PRImportReplies, FilesThatCannotBeReadAreSkippedAndTheRunGoesOn)
     EXPECT_TRUE(run.messages[2].contains(QStringLiteral("gave 1")));
 }
 
+// The counts said are the directory's own: a file the instrument lists short is its doing, a file beyond
+// what the program reads is the program's.
+TEST_F(PRImportReplies, CountMessagesSayWhoLeftMeasurementsOut)
+{
+    Import({{"SHORT.mea", {PRSimStored("1", "1-2-2026 8:00:00", 2)}, 0}}, {{"SHORT.mea", "250000"}});
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_EQ(run.messages[0], QStringLiteral("SHORT.mea lists 250000 measurements; the instrument gave 1."));
+
+    std::vector<sim::PRSimRecord> many;
+    for (int i = 1; i <= kPRMaxFileMeasurements + 1; ++i)
+        many.push_back(PRSimStored(std::to_string(i), "1-2-2026 8:00:00", 2));
+    run.messages.clear();
+    run.records = 0;
+    run.stopAfterRecords = 1; // the message comes before the first record; the rest need not be read
+    Import({{"LONG.mea", many, 0}}, {{"LONG.mea", "10001"}});
+    ASSERT_FALSE(run.messages.empty());
+    EXPECT_EQ(run.messages[0], QStringLiteral("LONG.mea lists 10001 measurements; only the first 10000 are imported."));
+}
+
 TEST_F(PRImportReplies, ReferencesDivideByWavelengthAndNeverGiveInfinity)
 {
     // The tile reflects 0.9 everywhere; the file's reference is dark at its first wavelength.

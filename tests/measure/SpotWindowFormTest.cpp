@@ -6,11 +6,14 @@
 
 #include "SpotWindowTestSupport.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace kv {
 namespace {
@@ -125,6 +128,34 @@ TYPED_TEST(SpotWindow, ReturnMeasuresOutsideTheNotesAndTabLeavesThem)
     press(this->window.FldMaterial);
     EXPECT_EQ(this->filed().size(), 1u) << "nothing is read without an instrument";
     EXPECT_TRUE(this->messages.empty());
+}
+
+// Every spot window sounds the same cues: note 90 after a reading that leaves more to take, note 72 after the
+// specimen is filed. Its editable boxes keep what is typed ("s" stays "s", never "space").
+TYPED_TEST(SpotWindow, CuesAreTheNotesAndBoxesKeepWhatIsTyped)
+{
+    std::vector<int> notes;
+    this->window.setCue([&notes](int note) { notes.push_back(note); });
+    App& a = AppInstance();
+    a.InstrumentName = "PR-655";
+    a.InstrumentConnected = true;
+    this->window.connectInstrument(std::make_unique<test::NamedAcquirer>("PR-655"));
+    this->window.FldNMeasure->setValue(2);
+    this->window.ChkAudio->setChecked(true);
+    this->window.BtnMeasure->click();
+    this->window.BtnMeasure->click();
+    EXPECT_EQ(notes, (std::vector<int>{90, 72}));
+    EXPECT_EQ(this->filed().size(), 1u);
+    int editable = 0;
+    for (QComboBox* box : this->window.template findChildren<QComboBox*>()) {
+        if (!box->isEditable())
+            continue;
+        ++editable;
+        EXPECT_EQ(box->completer(), nullptr) << box->objectName().toStdString();
+    }
+    EXPECT_GE(editable, 1);
+    this->window.connectInstrument(nullptr);
+    a.InstrumentConnected = false;
 }
 
 } // namespace

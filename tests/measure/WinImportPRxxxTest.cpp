@@ -6,6 +6,7 @@
 #include "PRxxxMemoryLink.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -115,6 +116,22 @@ TEST_F(ImportWindow, AFailedDirectoryIsNotShownConnected)
     EXPECT_TRUE(window->BtnConnect->isEnabled()) << "the user may try again";
     EXPECT_FALSE(window->device().isConnected());
     EXPECT_EQ(window->LstDirectory->topLevelItemCount(), 0);
+}
+
+// The status beside the button holds the longest failure whole, on two lines if it must.
+TEST_F(ImportWindow, AFailedConnectionIsSaidWhole)
+{
+    refused = {"PHOTO"};
+    Connect();
+    QLabel* status = window->TxtConnect;
+    EXPECT_EQ(status->text(), QString::fromLatin1(kPRConnectFailedMessage));
+    EXPECT_EQ(StatusColour(), QColor(224, 0, 0));
+    const QRect needed = QFontMetrics(status->font())
+                             .boundingRect(QRect(0, 0, status->width(), 1000), Qt::TextWordWrap, status->text());
+    EXPECT_LE(needed.height(), status->height());
+    EXPECT_LE(needed.width(), status->width());
+    EXPECT_GE(status->font().pointSize(), 7);
+    EXPECT_LE(status->geometry().bottom(), window->GrpConnection->height());
 }
 
 TEST_F(ImportWindow, DisconnectOrCloseMidRunEndsTheRunAndOnlyThisConnection)

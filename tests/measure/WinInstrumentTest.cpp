@@ -1,6 +1,8 @@
 #include "measure/WinInstrument.h"
 
+#include "SerialTestSupport.h"
 #include "SimLibrary.h"
+#include "XTHSim.h"
 #include "settings/AppSettings.h"
 
 #include <QApplication>
@@ -84,6 +86,45 @@ TEST_F(WinInstrumentTest, GroupsAppearStepByStepUpToTheMeasurementWindow)
     EXPECT_TRUE(instruments->isEnabled());
     EXPECT_EQ(instruments->currentIndex(), -1);
     EXPECT_FALSE(Child<QGroupBox>("GrpOptions")->isVisible());
+}
+
+// The geometry picked in the box is the one recorded: it stays in the box through both calibration steps,
+// and a typed one counts as much as a picked one.
+TEST_F(WinInstrumentTest, TheGeometryBoxKeepsTheChoiceThroughCalibration)
+{
+    test::FastTicks ticks;
+    sim::XTHSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    InstrumentSession::Hooks hooks;
+    hooks.windowAvailable = [](const QString&) { return true; };
+    hooks.openWindow = [this](const QString& n) { opened << n; };
+    app.MeasSpecSelected = true;
+    window = new WinInstrument(app, test::SimFolder(), hooks, {QString::fromStdString(device.portName())});
+    window->show();
+    auto* instruments = Child<QComboBox>("PopInstrument");
+    instruments->setCurrentIndex(instruments->findText(QStringLiteral("ColorEye XTH")));
+    auto* ports = Child<QComboBox>("PopPort");
+    ports->setCurrentIndex(ports->findText(QString::fromStdString(device.portName())));
+    Child<QPushButton>("BtnConnect")->click();
+    ASSERT_EQ(Child<QPushButton>("BtnConnect")->text(), QStringLiteral("Disconnect"));
+    auto* geometry = Child<QComboBox>("CmbGeometry");
+    ASSERT_TRUE(geometry->isVisible());
+    EXPECT_FALSE(Child<QLabel>("TxtGeometry")->isVisible());
+    geometry->setCurrentIndex(geometry->findText(QStringLiteral("Sphere-SCI+SCE")));
+    auto* calibrate = Child<QPushButton>("BtnCalibrate");
+    calibrate->click();
+    EXPECT_EQ(geometry->currentText(), QStringLiteral("Sphere-SCI+SCE")) << "after the white step";
+    calibrate->click();
+    ASSERT_EQ(opened, QStringList{QStringLiteral("WinMeasSpecRefl")});
+    EXPECT_EQ(geometry->currentText(), QStringLiteral("Sphere-SCI+SCE")) << "after the black step";
+    EXPECT_EQ(app.InstrumentGeometry, "Sphere-SCI+SCE");
+
+    geometry->setEditText(QStringLiteral("Sphere-SCE"));
+    calibrate->click();
+    calibrate->click();
+    EXPECT_EQ(geometry->currentText(), QStringLiteral("Sphere-SCE"));
+    EXPECT_EQ(app.InstrumentGeometry, "Sphere-SCE");
+    EXPECT_EQ(geometry->completer(), nullptr);
 }
 
 TEST_F(WinInstrumentTest, PositionIsKeptInApp)

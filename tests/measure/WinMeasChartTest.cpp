@@ -8,10 +8,12 @@
 #include "settings/AppSettings.h"
 
 #include "MeasureTestSupport.h"
+#include "files/ChartFileFixtures.h"
 #include "SimLibrary.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -65,11 +67,13 @@ ChartDefinition Chart24(ChartType type)
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 6; ++col) {
             ChartFilePatch p;
-            p.id = std::string(1, static_cast<char>('A' + row)) + std::to_string(col + 1);
+            p.id = std::to_string(col + 1);
+            p.id.insert(p.id.begin(), static_cast<char>('A' + row));
             p.surface = type == ChartType::Reflective ? "Gloss" : "";
             p.left = std::to_string(0.5 + 2.5 * col);
             p.top = std::to_string(0.5 + 2.5 * row);
-            p.width = p.height = "2";
+            p.width.assign(1, '2');
+            p.height = p.width;
             p.red = 10 * col;
             p.green = 60 * row;
             p.blue = 255;
@@ -262,6 +266,53 @@ TEST_F(ChartWindows, AFileTheWindowCannotUseChangesNothing)
         EXPECT_EQ(window.run().currentIndex(), 5) << c.path.toStdString();
         EXPECT_EQ(window.TxtInstructions->text(), QStringLiteral("Measure patch: A6"));
     }
+}
+
+// Junk after a valid header, rows of another shape and a file over the size limit: each chart window says
+// why and keeps its chart.
+template <class W>
+void DamagedFilesChangeNothing(ChartWindows& t, ChartType type)
+{
+    W window;
+    t.Connect(window);
+    ASSERT_TRUE(window.openChartFile(t.ChartFile(type, "kept.txt")));
+    window.run().pick(5);
+    const auto write = [&t](const QString& name, const std::string& text) {
+        const QString path = t.dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), static_cast<qint64>(text.size()));
+        return path;
+    };
+    std::vector<std::pair<QString, QString>> damaged;
+    if (type == ChartType::Reflective)
+        damaged.emplace_back(write(QStringLiteral("junk.txt"), testing::JunkAfterHeader()), QStringLiteral("line 4 "));
+    int k = 0;
+    for (const auto& m : testing::MalformedRows())
+        if (m.type == type)
+            damaged.emplace_back(write(QStringLiteral("bad%1.txt").arg(k++), testing::WithBadRow(m)),
+                                 QString::fromStdString(m.field));
+    QFile huge(t.dir.filePath(QStringLiteral("huge.txt")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kMaxChartFileBytes + 1));
+    huge.close();
+    damaged.emplace_back(huge.fileName(), QStringLiteral("too large: a chart file may hold at most 256 MB."));
+    for (const auto& [path, said] : damaged) {
+        t.messages.clear();
+        EXPECT_FALSE(window.openChartFile(path)) << path.toStdString();
+        ASSERT_EQ(t.messages.size(), 1u) << path.toStdString();
+        EXPECT_TRUE(t.messages[0].contains(said)) << t.messages[0].toStdString();
+        EXPECT_EQ(window.run().patchCount(), 24u);
+        EXPECT_EQ(window.run().currentIndex(), 5);
+        EXPECT_EQ(window.TxtChartName->text(), QStringLiteral("Test chart"));
+    }
+}
+
+TEST_F(ChartWindows, DamagedChartFilesAreRefusedWithTheChartKept)
+{
+    DamagedFilesChangeNothing<WinMeasChartRefl>(*this, ChartType::Reflective);
+    DamagedFilesChangeNothing<WinMeasChartTrans>(*this, ChartType::Transmissive);
+    DamagedFilesChangeNothing<WinMeasChartEmisMon>(*this, ChartType::EmissiveMonitor);
 }
 
 TEST_F(ChartWindows, AnInstrumentReadOnlyByItsOwnButtonLeavesMeasureDisabled)

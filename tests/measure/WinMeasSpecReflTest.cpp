@@ -107,7 +107,9 @@ TEST_F(ReflWindow, ThreeConditionSpecimensByButtonAndInstrumentButton)
     ASSERT_EQ(filed().size(), 3u);
     EXPECT_EQ(filed()[0]->Id1, "Untitled-1 M0");
     EXPECT_EQ(filed()[2]->Id1, "Untitled-1 M2");
-    EXPECT_EQ(filed()[1]->InstrIlluminant, "M1");
+    EXPECT_EQ(filed()[0]->InstrIlluminant, "M0 (Illum. A)");
+    EXPECT_EQ(filed()[1]->InstrIlluminant, "M1 (D50)");
+    EXPECT_EQ(filed()[2]->InstrIlluminant, "M2 (UV Cut)");
     EXPECT_EQ(filed()[0]->InstrSerNum, "SN7");
     EXPECT_EQ(filed()[0]->ProductionDate, "2024-03-01");
     EXPECT_EQ(filed()[0]->Material, "Paper");

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,6 +121,58 @@ TEST(CollectionViewing, ReadSpecimensAreComputedWithoutTheRelativeReference)
     // D65 itself: CIE 1931 chromaticity 0.3127, 0.3290 (CIE 15:2018).
     EXPECT_NEAR(lamp.xc, 0.3127, 2e-4);
     EXPECT_NEAR(lamp.yc, 0.3290, 2e-4);
+}
+
+
+// A working space typed as nine numbers: the sRGB primaries and white give the matrix IEC 61966-2-1
+// publishes, a grey of half the white's luminance encodes through the plain power curve, numbers that
+// define no space change nothing, and the numbers stay for a later choice of "Custom".
+TEST(CollectionViewing, CustomWorkingSpaceFromTypedPrimaries)
+{
+    BuildReferenceTables();
+    auto v = CollectionViewing::Defaults();
+    EXPECT_FALSE(v.setRGBWorkingSpace("Custom")) << "no numbers given yet";
+    EXPECT_EQ(v.rgbSpace, "sRGB");
+
+    const RGBPrimaries srgb{0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3127, 0.3290, 2.4};
+    ASSERT_TRUE(v.setCustomRGBWorkingSpace(srgb));
+    EXPECT_EQ(v.rgbSpace, "Custom");
+    EXPECT_EQ(v.compand, kCompandingPower);
+    EXPECT_DOUBLE_EQ(v.invGamma, 1.0 / 2.4);
+    // IEC 61966-2-1:1999, XYZ (Y = 1) to linear RGB.
+    const double published[3][3] = {{3.2406, -1.5372, -0.4986}, {-0.9689, 1.8758, 0.0415}, {0.0557, -0.2040, 1.0570}};
+    for (int channel = 0; channel < 3; ++channel)
+        for (int component = 0; component < 3; ++component)
+            EXPECT_NEAR(v.xyzToRgb[component][channel] * 100.0, published[channel][component], 6e-4);
+
+    // A flat reflector of 0.5 under D65 is half the white: 255 * 0.5^(1/2.4) = 191.05 in every channel
+    // (the sRGB curve would give 188).
+    Specimen grey;
+    grey.Type = SpectrumType::Reflective;
+    grey.DataStart = 380, grey.DataEnd = 780, grey.DataInc = 10;
+    grey.ResizeSampledData(41);
+    std::fill(grey.DataOriginal.begin(), grey.DataOriginal.end(), 0.5);
+    ASSERT_TRUE(ComputeAsRead(grey, v));
+    EXPECT_EQ(grey.SpecColor, Colour32::fromRgb(191, 191, 191));
+
+    const RGBMatrix kept = v.xyzToRgb;
+    const RGBPrimaries refused[] = {
+        {0.2, 0.2, 0.3, 0.3, 0.4, 0.4, 0.3127, 0.329, 2.2},    // primaries on one line
+        {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.3127, 0.0, 2.2}, // white y of 0
+        {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.3127, 0.329, 0.0},
+        {0.64, 0.33, 0.3, 0.6, std::numeric_limits<double>::quiet_NaN(), 0.06, 0.3127, 0.329, 2.2},
+    };
+    for (const RGBPrimaries& p : refused) {
+        EXPECT_FALSE(v.setCustomRGBWorkingSpace(p));
+        EXPECT_EQ(v.xyzToRgb, kept);
+        EXPECT_EQ(v.customRGB, srgb);
+    }
+
+    ASSERT_TRUE(v.setRGBWorkingSpace("Adobe 1998"));
+    EXPECT_NE(v.xyzToRgb, kept);
+    ASSERT_TRUE(v.setRGBWorkingSpace("custom"));
+    EXPECT_EQ(v.rgbSpace, "Custom");
+    EXPECT_EQ(v.xyzToRgb, kept);
 }
 
 } // namespace

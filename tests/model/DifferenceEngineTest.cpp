@@ -1,5 +1,8 @@
 #include "model/DifferenceEngine.h"
 
+#include "model/DifferenceExport.h"
+#include "model/FlatSpectrum.h"
+
 #include "colour/ColourSpaces.h"
 #include "colour/ReferenceTables.h"
 
@@ -104,6 +107,10 @@ TEST_F(DifferenceEngineTest, HueDifferencesFollowCie15Sign)
         {0, 0, 10, 5, 0.0},                 // a neutral reference
         {10 * std::cos(1 * M_PI / 180), 10 * std::sin(1 * M_PI / 180), 10 * std::cos(359 * M_PI / 180),
          10 * std::sin(359 * M_PI / 180), -2 * 10 * std::sin(M_PI / 180)}, // across 0 degrees, no wrap
+        // Exactly opposite hues, Sharma, Wu & Dalal (2005) pairs 10 and 14: the hue difference is +180 in
+        // (-180, 180], so 2 sqrt(C1 C2) sin(90 degrees) with its plus sign.
+        {2.49, -0.001, -2.49, 0.001, 2 * std::hypot(2.49, 0.001)},
+        {-0.001, 2.49, 0.001, -2.49, 2 * std::hypot(2.49, 0.001)},
     };
     for (const Case& c : cases) {
         Specimen r = Lab(50, c.ra, c.rb);
@@ -415,6 +422,71 @@ TEST_F(DifferenceEngineTest, CopiesOnEveryCoreEqualThoseOfOneThread)
         EXPECT_EQ(std::memcmp(&a[i]->JCAM02, &b[i]->JCAM02, sizeof(double)), 0);
         EXPECT_EQ(std::memcmp(&a[i]->TdensB, &b[i]->TdensB, sizeof(double)), 0);
     }
+}
+
+// A 0.5 grey sampled every 20 nm: a step the 1-nm grid cannot take, so it has no colorimetry.
+std::shared_ptr<const Specimen> Grey20nm(const std::string& id)
+{
+    return test::FlatSpectrum(id, 380, 780, 20, 0.5);
+}
+
+TEST_F(DifferenceEngineTest, ATestWithoutOneNmDataIsNotComputedStaysOutOfTheStatisticsAndTheExportSaysSo)
+{
+    DifferenceEngine engine;
+    engine.addReference(*Grey("Grey 50", 0.5));
+    engine.addTests(std::vector{Grey("Grey 45", 0.45), Grey20nm("Grey 20 nm")});
+    const auto& tests = engine.tests();
+    ASSERT_EQ(tests.size(), 2u);
+    EXPECT_EQ(tests[0].state, PairState::Compared);
+    EXPECT_EQ(tests[1].state, PairState::NotComputed);
+    EXPECT_EQ(PairStateText(tests[1].state), "Not computed");
+    EXPECT_FALSE(tests[1].pass);
+    // Judged on a lenient threshold it still gets no verdict: there is nothing to judge.
+    DifferenceThresholds lenient;
+    lenient.dEab = 1000.0;
+    engine.setThresholds(lenient);
+    EXPECT_TRUE(tests[0].pass);
+    EXPECT_FALSE(tests[1].pass);
+    EXPECT_EQ(engine.comparedCount(), 1u);
+    const auto stats = engine.statistics();
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->count, 1u);
+    EXPECT_EQ(stats->mean, tests[0].differences.dEab) << "only the computed test counts";
+
+    // The export writes the row, with empty values and the reason in every verdict cell.
+    const std::vector<std::size_t> rows = {0, 1};
+    DiffExportOptions options = DiffExportOptions::DeselectAll();
+    options.dE1976 = options.Lab = true;
+    DiffExportCounts counts;
+    const std::string text = DifferenceExportText(ExportInputOf(engine, rows), options, '.', &counts);
+    EXPECT_EQ(counts.written, 2u);
+    EXPECT_EQ(counts.notComputed, 1u);
+    EXPECT_EQ(counts.leftOut, 0u);
+    EXPECT_NE(text.find("\r\nGrey 20 nm\t\tNot computed\t\tNot computed\t\tNot computed\t\tNot computed\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\r\nGrey 45\t"), std::string::npos);
+
+    // Without results on the reference's side, no test has a difference either.
+    DifferenceEngine reversed;
+    reversed.addReference(*Grey20nm("Grey 20 nm"));
+    reversed.addTests(std::vector{Grey("Grey 50", 0.5)});
+    EXPECT_EQ(reversed.tests()[0].state, PairState::NotComputed);
+    EXPECT_FALSE(reversed.statistics());
+}
+
+TEST_F(DifferenceEngineTest, SpectralRmsKeepsToTheRangeBothWereMeasured)
+{
+    // A 380-730 nm grey against the same grey measured to 780 nm: the same where both were measured.
+    auto longer = std::make_shared<Specimen>(*Grey("Long", 0.5));
+    longer->DataEnd = 780;
+    longer->ResizeSampledData(41);
+    std::fill(longer->DataOriginal.begin(), longer->DataOriginal.end(), 0.5);
+    DifferenceEngine engine;
+    engine.addReference(*longer);
+    engine.addTests(std::vector{Grey("Short", 0.5)});
+    ASSERT_EQ(engine.tests()[0].state, PairState::Compared);
+    EXPECT_NEAR(engine.tests()[0].differences.dRMS, 0.0, 1e-12) << "not a fall to zero past 730 nm";
 }
 
 } // namespace

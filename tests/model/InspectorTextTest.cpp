@@ -210,19 +210,25 @@ TEST(InspectorTextTest, RenderingOfALightSource)
     light.TMRg = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(InspectorGroupRows("Rendering", light, {})[1].cells[4], "");
 
-    // Above 25000 K neither method has a reference: the indices left from before are not shown.
+    // Above 25000 K neither method has a reference: the indices left from before are not shown; the
+    // distance from the Planckian locus still has its meaning.
     light.CCT = 30000.0;
     rows = InspectorGroupRows("Rendering", light, {});
     EXPECT_EQ(rows[0].cells, (Cells{"CIE 13.3", "Ra", "", "R9", "", "R1-14", ""}));
     EXPECT_EQ(rows[1].cells, (Cells{"TM-30", "Rf", "", "Rg", "", "", ""}));
-    EXPECT_EQ(rows[2].cells, (Cells{"Tcp", "K", "30000", "Duv", "", "", ""}));
+    EXPECT_EQ(rows[2].cells, (Cells{"Tcp", "K", "30000", "Duv", "-0.0003", "", ""}));
     // No temperature: nothing of the rendering either.
     light.CCT = -1.0;
     rows = InspectorGroupRows("Rendering", light, {});
     EXPECT_EQ(rows[2].cells, (Cells{"Tcp", "K", "", "Duv", "", "", ""}));
-    // Never computed (no arrays yet).
+    // Never computed (no arrays yet): an empty Duv, not 0.
     light = StoredResults(SpectrumType::EmissiveLight);
     EXPECT_EQ(InspectorGroupRows("Rendering", light, {})[0].cells[2], "");
+    EXPECT_EQ(InspectorGroupRows("Rendering", light, {})[2].cells[4], "");
+    Specimen unrated;
+    unrated.Type = SpectrumType::EmissiveLight;
+    unrated.CCT = 5000.0;
+    EXPECT_EQ(InspectorGroupRows("Rendering", unrated, {})[2].cells[4], "");
 }
 
 TEST(InspectorTextTest, ValuesThatAreNotAvailableAreEmptyCells)

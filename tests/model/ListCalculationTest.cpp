@@ -1,5 +1,7 @@
 #include "model/ListCalculation.h"
 
+#include "model/FlatSpectrum.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +27,8 @@ std::shared_ptr<const Specimen> S(const std::string& id, double level, SpectrumT
     s->Data1nm.fill(level);
     if (at560)
         s->Data1nm[180] = *at560;
+    s->DataVStart = 380;
+    s->DataVEnd = 780;
     s->Data1nmAvailable = true;
     return s;
 }
@@ -290,6 +294,86 @@ TEST(ListCalculationTest, RefusalsAddNothingAndSayWhy)
     std::vector<std::shared_ptr<const Specimen>> l(400, S("x", 1));
     EXPECT_EQ(refusal(Request(Op::Add, {l, l}, Op::None)),
               "The calculation would make more than 100000 specimens; calculate with shorter lists.");
+}
+
+// A flat spectrum as a calculator list holds it.
+std::shared_ptr<const Specimen> Sampled(const std::string& id, std::int64_t start, std::int64_t end, std::int64_t inc,
+                                        double level)
+{
+    return test::FlatSpectrum(id, start, end, inc, level);
+}
+
+TEST(ListCalculationTest, ASpecimenWithoutOneNmDataIsRefusedByName)
+{
+    const auto a = Sampled("A", 380, 780, 10, 0.29);
+    const auto grey20 = Sampled("Grey 20", 380, 780, 20, 0.5);
+    // A / B where B was sampled every 20 nm: never A divided by zeros (2.9e7).
+    const CalculationResult divided = RunCalculation(Request(Op::Divide, {{a}, {grey20}}));
+    EXPECT_TRUE(divided.specimens.empty());
+    EXPECT_EQ(divided.refusal, "\"Grey 20\" (List 2, row 1) has no 1-nm data (sampled every 20 nm, a step the 1-nm "
+                               "grid cannot take); nothing was added.");
+    EXPECT_EQ(PlanCalculation(Request(Op::Divide, {{a}, {grey20}})).refusal, divided.refusal)
+        << "refused before any work";
+    const auto six = Sampled("Six", 380, 776, 6, 0.5);
+    auto scaled = Request(Op::ScaleBy, {{six}});
+    scaled.valueText = "2";
+    EXPECT_NE(RunCalculation(scaled).refusal.find("\"Six\" (List 1, row 1) has no 1-nm data (sampled every 6 nm"),
+              std::string::npos);
+    EXPECT_NE(RunCalculation(Request(Op::RowAverage2, {{a, a}, {a, grey20}})).refusal.find("(List 2, row 2)"),
+              std::string::npos);
+    // With a partner on the grid the same division is what it should be.
+    const CalculationResult sound = RunCalculation(Request(Op::Divide, {{a}, {Sampled("B", 380, 780, 5, 0.5)}}));
+    ASSERT_TRUE(sound.ok()) << sound.refusal;
+    EXPECT_NEAR(sound.specimens[0]->DataOriginal[100], 0.58, 1e-12);
+}
+
+TEST(ListCalculationTest, ResultsKeepTheRangeTheirOperandsShare)
+{
+    const auto full = Sampled("Full", 380, 780, 10, 0.4);
+    const auto shortRed = Sampled("Short", 380, 730, 10, 0.2);
+    const auto late = Sampled("Late", 400, 780, 5, 0.6);
+    struct Case {
+        CalculationRequest request;
+        std::int64_t start, end;
+        double value;
+    } cases[] = {
+        {Request(Op::Add, {{full}, {shortRed}}), 380, 730, 0.6},
+        {Request(Op::Add, {{full}, {shortRed}, {late}}, Op::Add), 400, 730, 1.2},
+        {Request(Op::Average, {{full, shortRed, late}}), 400, 730, 0.4},
+        {Request(Op::RowAverage2, {{shortRed}, {late}}), 400, 730, 0.4},
+        {Request(Op::ScaleBy, {{shortRed}}), 380, 730, 0.4},
+    };
+    cases[4].request.valueText = "2";
+    for (const Case& c : cases) {
+        const CalculationResult out = RunCalculation(c.request);
+        ASSERT_TRUE(out.ok()) << out.refusal;
+        const Specimen& s = *out.specimens[0];
+        EXPECT_EQ(s.DataStart, c.start) << s.Id1;
+        EXPECT_EQ(s.DataEnd, c.end) << s.Id1;
+        EXPECT_EQ(s.DataInc, 1);
+        ASSERT_EQ(s.NumData, c.end - c.start + 1) << s.Id1;
+        EXPECT_NEAR(s.DataOriginal.front(), c.value, 1e-12) << s.Id1;
+        EXPECT_NEAR(s.DataOriginal.back(), c.value, 1e-12) << s.Id1 << ": no fall to zero at the end";
+        EXPECT_TRUE(s.Data1nmAvailable);
+    }
+
+    // Nothing shared, or a normalization where nothing was measured: refused, naming them.
+    const auto blue = Sampled("Blue", 380, 500, 10, 0.5);
+    const auto red = Sampled("Red", 600, 780, 10, 0.5);
+    EXPECT_EQ(RunCalculation(Request(Op::Multiply, {{blue}, {red}})).refusal,
+              "\"Blue\" and \"Red\" share no measured wavelength; nothing was added.");
+    EXPECT_EQ(RunCalculation(Request(Op::Average, {{blue, red, full}})).refusal,
+              "\"Blue\", \"Red\" and \"Full\" share no measured wavelength; nothing was added.");
+    auto at560 = Request(Op::Normalize, {{blue}});
+    at560.normalizeBy = NormalizeBy::At560;
+    EXPECT_EQ(RunCalculation(at560).refusal,
+              "\"Blue\" cannot be normalized: it was not measured at 560 nm; nothing was added.");
+    auto byMax = Request(Op::Normalize, {{shortRed}});
+    byMax.normalizeBy = NormalizeBy::Maximum;
+    const CalculationResult normalized = RunCalculation(byMax);
+    ASSERT_TRUE(normalized.ok()) << normalized.refusal;
+    EXPECT_EQ(normalized.specimens[0]->DataEnd, 730);
+    EXPECT_NEAR(normalized.specimens[0]->DataOriginal.back(), 1.0, 1e-12);
 }
 
 TEST(ListCalculationTest, TheListsAreOnlyRead)

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace kv {
 namespace {
@@ -38,6 +40,7 @@ Specimen Surface(double a, double b)
 {
     Specimen s;
     s.Type = SpectrumType::Reflective;
+    s.ResultsAvailable = true;
     s.Lstar = 50;
     s.astar = s.ustar = a;
     s.bstar = s.vstar = b;
@@ -66,7 +69,7 @@ TEST(SelectionDifferencesTest, RowsShowTheEnginesSignsAndWraps)
     EXPECT_EQ(Find(v.rows, "Status T")->cells[2], "-0.250");
     EXPECT_EQ(Find(v.rows, "Spectrum")->cells[2], "-20.00") << "a negative difference keeps its sign";
     EXPECT_EQ(v.summary.dEab, "14.14");
-    EXPECT_EQ(v.summary.rmsd, "0.000");
+    EXPECT_EQ(v.summary.rmsd, "") << "neither holds a spectrum to compare";
 
     const auto swapped = SelectionDifferences(t, r, kReflKeys, {}, {}, "");
     EXPECT_EQ(Find(swapped.rows, "L*C*H*(ab)")->cells[6], "-14.14");
@@ -84,6 +87,27 @@ TEST(SelectionDifferencesTest, DifferentTypesSayMismatchedNotZero)
     EXPECT_EQ(v.summary.rmsd, "");
 }
 
+TEST(SelectionDifferencesTest, APairWithoutResultsSaysNotComputedNotZero)
+{
+    // A 20-nm grey: its step cannot reach the 1-nm grid, so its colorimetry was never made.
+    BuildReferenceTables();
+    auto grey20 = std::make_shared<Specimen>();
+    grey20->Type = SpectrumType::Reflective;
+    grey20->DataStart = 380, grey20->DataEnd = 780, grey20->DataInc = 20;
+    grey20->ResizeSampledData(21);
+    std::fill(grey20->DataOriginal.begin(), grey20->DataOriginal.end(), 0.5);
+    ASSERT_FALSE(ComputeAsRead(*grey20, CollectionViewing::Defaults()));
+    const Specimen grey = Surface(0, 0);
+    const Specimen* pairs[][2] = {{&grey, grey20.get()}, {grey20.get(), &grey}};
+    for (const auto& [r, t] : pairs) {
+        const auto v = SelectionDifferences(*r, *t, kReflKeys, {}, {}, "");
+        EXPECT_FALSE(v.comparable);
+        EXPECT_EQ(Titles(v.rows), (std::vector<std::string>{"Differences", "", "Not computed"}));
+        EXPECT_EQ(v.summary.dEab, "");
+        EXPECT_EQ(v.summary.rmsd, "");
+    }
+}
+
 TEST(SelectionDifferencesTest, LampTemperaturesOrOutOfRange)
 {
     struct Case { double rCct, tCct; const char* text; };
@@ -91,6 +115,7 @@ TEST(SelectionDifferencesTest, LampTemperaturesOrOutOfRange)
     for (const Case& c : cases) {
         Specimen r, t;
         r.Type = t.Type = SpectrumType::EmissiveLight;
+        r.ResultsAvailable = t.ResultsAvailable = true;
         r.CCT = c.rCct, t.CCT = c.tCct;
         r.Photometric = 500, t.Photometric = 480;
         InspectorSettings s;
@@ -112,6 +137,7 @@ std::vector<std::shared_ptr<Specimen>> Three(std::function<void(Specimen&, int)>
     for (int i = 0; i < 3; ++i) {
         auto s = std::make_shared<Specimen>();
         s->Type = SpectrumType::Reflective;
+        s->ResultsAvailable = true;
         s->Xt = s->Yt = s->Zt = 10;
         set(*s, i);
         v.push_back(s);
@@ -143,6 +169,24 @@ TEST(SelectionAveragesTest, MeansOfTheSelection)
     EXPECT_EQ(Find(rows, "xyY")->cells[2], "0.32000");
     EXPECT_EQ(Find(rows, "Spectrum")->cells[2], "200.04");
     EXPECT_EQ(Find(rows, "Status T")->cells[2], "0.200");
+}
+
+TEST(SelectionAveragesTest, SpecimensWithoutResultsStayOutOfTheMeans)
+{
+    const auto specimens = Three([](Specimen& s, int i) {
+        s.Xt = 10.0 * (i + 1);
+        s.Lstar = 40.0 + 10.0 * i;
+        s.ResultsAvailable = i != 1; // the middle one could not be computed
+    });
+    const auto rows = SelectionAverages(specimens, kReflKeys, {}, "");
+    EXPECT_TRUE(Find(rows, "Not computed, left out: 1"));
+    EXPECT_EQ(Find(rows, "XYZ")->cells[2], "20.00") << "(10 + 30) / 2, not (10 + 20 + 30) / 3 from its stale value";
+    EXPECT_EQ(Find(rows, "L*a*b*")->cells[2], "50.00");
+
+    for (const auto& s : specimens)
+        s->ResultsAvailable = false;
+    const auto none = SelectionAverages(specimens, kReflKeys, {}, "");
+    EXPECT_EQ(Titles(none), (std::vector<std::string>{"Averages", "", "Not computed, left out: 3"}));
 }
 
 TEST(SelectionAveragesTest, LampTemperatureOverThoseThatHaveOne)
@@ -212,13 +256,54 @@ TEST(AverageSpecimenTest, MeanMinMaxAndSpreadPerValue)
     for (double sd : same->DataStdDev)
         EXPECT_EQ(sd, 0.0);
 
-    // Another sampling: the 1-nm grid.
+    // Another sampling: the 1-nm grid, over the range both were measured (380-730 nm), not on to 780 nm
+    // with zeros standing for the shorter one.
     auto d = Spectrum("y", 380, 780, 5, [](double) { return 0.4; });
     auto mixed = AverageSpecimen(std::vector{a, d});
-    EXPECT_EQ(mixed->NumData, 401);
+    EXPECT_EQ(mixed->NumData, 351);
+    EXPECT_EQ(mixed->DataStart, 380);
+    EXPECT_EQ(mixed->DataEnd, 730);
     EXPECT_EQ(mixed->DataInc, 1);
     EXPECT_NEAR(mixed->DataOriginal[100], 0.3, 1e-9);
+    EXPECT_NEAR(mixed->DataOriginal[350], 0.3, 1e-9);
     EXPECT_FALSE(AverageSpecimen(std::vector{a}));
+}
+
+TEST(AverageSpecimenTest, SpecimensWithoutGridDataAreLeftOutAndCounted)
+{
+    BuildReferenceTables();
+    auto a = Spectrum("Grey 1", 380, 730, 10, [](double) { return 0.2; });
+    auto b = Spectrum("Grey 2", 380, 780, 5, [](double) { return 0.4; });
+    auto grey20 = Spectrum("Black 20", 380, 780, 20, [](double) { return 0.9; });
+    std::size_t leftOut = 99;
+    auto avg = AverageSpecimen(std::vector{a, grey20, b}, &leftOut);
+    ASSERT_TRUE(avg);
+    EXPECT_EQ(leftOut, 1u);
+    EXPECT_EQ(avg->NMeasurements, 2);
+    EXPECT_EQ(avg->DataStart, 380);
+    EXPECT_EQ(avg->DataEnd, 730);
+    EXPECT_NEAR(avg->DataOriginal[120], 0.3, 1e-9);
+    EXPECT_NEAR(avg->DataMax[120], 0.4, 1e-9) << "the 20-nm specimen's 0.9 takes no part";
+    EXPECT_NEAR(avg->DataMin[120], 0.2, 1e-9) << "nor does a zero standing for it";
+    EXPECT_EQ(avg->Id1, "Grey  average");
+
+    // None left, or nothing shared: no average at all.
+    auto six = Spectrum("Six", 380, 776, 6, [](double) { return 0.5; });
+    EXPECT_FALSE(AverageSpecimen(std::vector{grey20, six}, &leftOut));
+    EXPECT_EQ(leftOut, 2u);
+    auto blue = Spectrum("Blue", 380, 500, 10, [](double) { return 0.5; });
+    auto red = Spectrum("Red", 600, 780, 10, [](double) { return 0.5; });
+    EXPECT_FALSE(AverageSpecimen(std::vector{blue, red}, &leftOut));
+    EXPECT_EQ(leftOut, 0u);
+
+    // Specimens sharing one sampling are averaged on their own samples, whatever the step: nothing is
+    // made up, so none is left out.
+    auto other20 = Spectrum("Black 21", 380, 780, 20, [](double) { return 0.7; });
+    auto same = AverageSpecimen(std::vector{grey20, other20}, &leftOut);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(leftOut, 0u);
+    EXPECT_EQ(same->DataInc, 20);
+    EXPECT_NEAR(same->DataOriginal[3], 0.8, 1e-12);
 }
 
 TEST(AverageSpecimenTest, IdentifierFromWhatTheyShare)

@@ -385,7 +385,8 @@ TEST_F(SpecimenTest, EmissiveLightGetsAbsoluteValuesTemperatureAndRendering)
     ColorRenderingIndex(lamp.Data1nm, lamp.CCT, lamp.uprime, lamp.vprime, ra, r14, dc, ri, dE);
     EXPECT_EQ(lamp.CRI8, ra);
     EXPECT_EQ(lamp.CRI14, r14);
-    EXPECT_EQ(lamp.duv, dc);
+    EXPECT_EQ(lamp.duv, PlanckianDuv(lamp.xc, lamp.yc)); // from the Planckian locus, not CIE 13.3's reference
+    EXPECT_NEAR(lamp.duv, 0.0032, 0.00005);
     ASSERT_EQ(lamp.CRIR.size(), kCRISampleCount);
     for (std::size_t i = 0; i < kCRISampleCount; ++i) {
         EXPECT_EQ(lamp.CRIR[i], ri[i]);

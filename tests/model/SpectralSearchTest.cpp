@@ -1,9 +1,12 @@
 #include "model/SpectralSearch.h"
 
 #include "colour/Whiteness.h"
+#include "model/FlatSpectrum.h"
+#include "model/MeasuredRange.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -21,6 +24,8 @@ std::shared_ptr<Specimen> Flat(const std::string& id, double level, double bump 
     s->Type = SpectrumType::Reflective;
     s->Data1nm.fill(level);
     s->Data1nm[200] += bump;
+    s->DataVStart = 380;
+    s->DataVEnd = 780;
     s->Data1nmAvailable = true;
     return s;
 }
@@ -65,6 +70,40 @@ TEST(SpectralSearchTest, TheSameId1WhateverItsCaseIsNeverAMatch)
         const SearchOutcome out = SearchSpectralMatches({ref}, {{"C", {cand}}}, 0.05);
         EXPECT_EQ(out.groups[0].Specimens.size(), c.match ? 1u : 0u) << c.reference << " / " << c.candidate;
     }
+}
+
+// A flat spectrum sampled from start to end, brought onto the 1-nm grid where its step allows.
+std::shared_ptr<Specimen> Measured(const std::string& id, std::int64_t start, std::int64_t end, std::int64_t inc,
+                                   double level)
+{
+    auto s = test::FlatSpectrum(id, start, end, inc, level);
+    s->Init1nmData();
+    return s;
+}
+
+TEST(SpectralSearchTest, SpectraAreComparedOnlyWhereBothWereMeasured)
+{
+    // A 20-nm grey has no 1-nm data: it is compared at its own samples, never as a spectrum of zeros that
+    // would match a near-black specimen and miss the grey.
+    const auto grey20 = Measured("Grey 20 nm", 380, 780, 20, 0.5);
+    ASSERT_FALSE(grey20->Data1nmAvailable);
+    const auto nearBlack = Measured("Near black", 380, 780, 10, 0.01);
+    const auto grey = Measured("Grey", 380, 780, 10, 0.5);
+    const auto shortGrey = Measured("Short grey", 380, 730, 10, 0.5); // ends at 730 nm, not in zeros
+    const auto sixNm = Measured("Grey 6 nm", 380, 776, 6, 0.5);       // shares every 60 nm with it
+    const auto elsewhere = Measured("Elsewhere", 390, 770, 20, 0.5);   // no wavelength in common with it
+    const SearchSource paints{"Paints", {nearBlack, grey, shortGrey, sixNm, elsewhere}};
+
+    const SearchOutcome out = SearchSpectralMatches({grey20, grey}, {paints}, 0.05);
+    EXPECT_EQ(Ids(out.groups[0]), (std::vector<std::string>{"Grey", "Short grey", "Grey 6 nm"}));
+    for (double m : out.groups[0].Metric1)
+        EXPECT_EQ(m, 0.0);
+    // The 1-nm reference finds the shorter measurement over the range both hold, and the 20-nm one at its samples.
+    EXPECT_EQ(Ids(out.groups[1]), (std::vector<std::string>{"Short grey", "Grey 6 nm", "Elsewhere"}));
+    EXPECT_EQ(out.groups[1].Metric1[0], 0.0);
+
+    EXPECT_TRUE(std::isnan(SharedSpectralRMSDifference(*grey20, *elsewhere)));
+    EXPECT_NEAR(SharedSpectralRMSDifference(*grey20, *nearBlack), 0.49, 1e-12);
 }
 
 TEST(SpectralSearchTest, MatchesAreSortedStablyAcrossSourcesAndRows)

@@ -10,7 +10,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <sys/resource.h>
 
 namespace kv {
@@ -88,13 +90,34 @@ TEST(PdfDocument, AttributesRecordOnlyChangesAndColourRunsCollapse)
     pdf.DrawRect(10, 20, 100, 50);
     pdf.TextSize(0.0);
     pdf.TextSize(5);
+    pdf.TextSize(std::nan("")); // no size: the one in force stays, and later text stays visible
     pdf.PenWidth(0.1);
     pdf.PenWidth(0.1);
+    pdf.PenWidth(std::numeric_limits<double>::infinity());
     pdf.TextFont(QStringLiteral("  Arial "));
     pdf.FillRoundRect(0, 0, 200, 30, 8, 8);
     EXPECT_THAT(pdf.Commands(),
                 testing::ElementsAre("DrawLine:0|0|1|1", "COLOR:&h000000FF", "DRAWRECT:10|20|100|50", "TextSize:8",
                                      "PENWIDTH:0.25", "FONT:Arial", "FILLROUNDRECT:0|0|200|30|8|8"));
+    EXPECT_EQ(pdf.TextSize(), 8);
+    EXPECT_EQ(pdf.PenWidth(), 0.25);
+}
+
+TEST(PdfDocument, FarOffCoordinatesAreClampedToNumbersEveryReaderTakes)
+{
+    EXPECT_EQ(gPDF::Num(1e20), "1000000000");
+    EXPECT_EQ(gPDF::Num(-1e20), "-1000000000");
+    EXPECT_EQ(gPDF::Num(123456789.5), "123456789.5");
+    gPDF pdf;
+    pdf.DrawLine(1e20, -1e20, 10, 10);
+    pdf.TextSize(1e20);
+    pdf.DrawString(QStringLiteral("far"), 1e20, 50);
+    pdf.DrawRect(-1e300, 0, 1e300, 1e20);
+    WrittenPdf file(pdf);
+    ASSERT_TRUE(file.ok());
+    const test::ToolResult check = file.qpdfCheck();
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    EXPECT_TRUE(check.err.isEmpty()) << check.err.toStdString();
 }
 
 TEST(PdfDocument, OneTextPageHasTheDocumentedObjectsAndAByteExactFrame)

@@ -104,7 +104,8 @@ TEST(PdfGraphics, ShapesAreCopiedAndTheCallersShapesStayUntouched)
     group.x = 10;
     PdfShape box;
     box.kind = PdfShape::Kind::Rectangle;
-    box.x = 20;
+    box.x = 30; // its centre
+    box.y = 5;
     box.width = 20;
     box.height = 10;
     box.fill = true;

@@ -103,16 +103,37 @@ TEST(PrefsBindings, ARefusedLightThresholdFallsBackToTheSmallestSensibleOne)
     EXPECT_DOUBLE_EQ(app->RelSpecimenThreshold, 5.0);
 }
 
-TEST(PrefsBindings, ARaisedZonePushesTheLaterOnesUp)
+// The preferences move the zone limits by the chart map's own rule: a limit that reaches the next pushes
+// it up by its old gap; a refusal names the bound.
+TEST(PrefsBindings, ARaisedZonePushesTheLaterOnesUpKeepingTheirGaps)
 {
     const auto app = StartedApp();
-    app->DiffZoneValues = {1, 2, 3, 4};
-    ASSERT_TRUE(StoreBindingText(*app, Binding("FldZone0"), "2.5").accepted);
-    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{2.5, 3.5, 4.5, 5.5}));
-    ASSERT_TRUE(StoreBindingText(*app, Binding("FldZone2"), "4.6").accepted);
-    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{2.5, 3.5, 4.6, 5.5}));
-    ASSERT_TRUE(StoreBindingText(*app, Binding("FldZone1"), "6").accepted);
-    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{2.5, 6, 7, 8}));
+    app->DiffZoneValues = {1, 3, 6, 10};
+    ASSERT_TRUE(StoreBindingText(*app, Binding("FldZone0"), "5").accepted);
+    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{5, 7, 10, 14}));
+    ASSERT_TRUE(StoreBindingText(*app, Binding("FldZone2"), "10.5").accepted);
+    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{5, 7, 10.5, 14})) << "below the next limit: none moves";
+
+    const StoreResult low = StoreBindingText(*app, Binding("FldZone2"), "7");
+    EXPECT_FALSE(low.accepted);
+    EXPECT_EQ(low.message, "The difference zone value must be greater than 7.00");
+    EXPECT_EQ(StoreBindingText(*app, Binding("FldZone0"), "0").message,
+              "The difference zone value must be greater than 0.");
+    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{5, 7, 10.5, 14}));
+}
+
+TEST(PrefsBindings, SearchToleranceKeepsToTheSearchWindowsRange)
+{
+    const auto app = StartedApp();
+    for (const char* inRange : {"0.05", "0.12", "0.15"})
+        EXPECT_TRUE(StoreBindingText(*app, Binding("FldSearchTolerance"), inRange).accepted) << inRange;
+    EXPECT_EQ(app->SearchTolerance, 0.15);
+    for (const char* outside : {"0.5", "0.04", "0.151", "0"}) {
+        const StoreResult r = StoreBindingText(*app, Binding("FldSearchTolerance"), outside);
+        EXPECT_FALSE(r.accepted) << outside;
+        EXPECT_EQ(r.message, "The value must lie between 0.05 and 0.15.") << outside;
+    }
+    EXPECT_EQ(app->SearchTolerance, 0.15);
 }
 
 TEST(PrefsBindings, MonitorWhiteOfSRGB)

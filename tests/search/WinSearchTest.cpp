@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLineEdit>
+#include <QSlider>
 #include <QMimeData>
 #include <QTemporaryDir>
 
@@ -141,6 +143,33 @@ TEST_F(WinSearchTest, TwoWindowsOfOneTitleAreEachSearchedOnceAndNoCollectionChan
     EXPECT_EQ(search->outcome()->groups[0].Specimens.size(), 1u);
 }
 
+TEST_F(WinSearchTest, CurvesEndWhereTheirSpectraWereMeasured)
+{
+    Collections c;
+    auto shortGrey = Flat("Short grey", 0.5);
+    shortGrey->DataEnd = 730;
+    shortGrey->ResizeSampledData(36);
+    c.open("Paints", {shortGrey});
+    auto grey20 = Flat("Grey 20 nm", 0.5);
+    grey20->DataInc = 20;
+    grey20->ResizeSampledData(21);
+    WinSearch* search = WinSearchInstance();
+    search->addReferences({grey20});
+    search->BtnSearch_Action();
+    ASSERT_TRUE(search->outcome().has_value());
+    ASSERT_EQ(search->outcome()->groups[0].Specimens.size(), 1u) << "compared at the 20-nm samples, not as zeros";
+
+    const auto& groups = search->spectrumGraph().graph().DataGroups;
+    ASSERT_EQ(groups.size(), 2u);
+    // The 20-nm reference is drawn at its samples, the match's 1-nm data up to 730 nm and no further.
+    ASSERT_EQ(groups[0].Group.size(), 21u);
+    EXPECT_EQ(groups[0].Group[1].X, 400.0);
+    EXPECT_EQ(groups[0].Group[1].Y, 50.0);
+    EXPECT_EQ(groups[1].Group.front().X, 380.0);
+    EXPECT_EQ(groups[1].Group.back().X, 730.0);
+    EXPECT_NEAR(groups[1].Group.back().Y, 50.0, 1e-9);
+}
+
 TEST_F(WinSearchTest, ExportWritesTheSearchThatStands)
 {
     Collections c;
@@ -178,6 +207,48 @@ TEST_F(WinSearchTest, StartsFromTheStoredSettingsWithinTheSlidersRange)
         EXPECT_EQ(search->tolerance(), c.expected) << c.stored;
         delete search;
     }
+    AppInstance().SearchTolerance = 0.0;
+}
+
+TEST_F(WinSearchTest, TypedToleranceWithinTheSlidersRangeIsTakenOthersAreRefused)
+{
+    AppInstance().SearchTolerance = 0.1;
+    WinSearch* search = WinSearchInstance();
+    QLineEdit* field = search->toleranceField();
+    ASSERT_TRUE(field->isEnabled());
+    struct Case {
+        const char* typed;
+        bool taken;
+        double tolerance; // in force afterwards
+    } cases[] = {
+        {"0.075", true, 0.075}, {" 0.15 ", true, 0.15}, {"0.05", true, 0.05}, {"0.12", true, 0.12},
+        {"0.151", false, 0.12}, {"0.049", false, 0.12}, {"abc", false, 0.12}, {"", false, 0.12},
+        {"0.1x", false, 0.12},  {"1e-1", true, 0.1},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        field->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(search->takeTypedTolerance(), c.taken) << c.typed;
+        EXPECT_DOUBLE_EQ(search->tolerance(), c.tolerance) << c.typed;
+        EXPECT_EQ(messages.size(), c.taken ? 0u : 1u) << c.typed;
+        if (!c.taken) {
+            EXPECT_EQ(messages.front(), QStringLiteral("The search tolerance must be a number from 0.05 to 0.15."));
+        }
+        // The field always shows the tolerance in force.
+        EXPECT_EQ(field->text().toDouble(), c.tolerance) << c.typed;
+    }
+    // A typed value between the slider's steps stays what the search uses; the slider shows the nearest step.
+    field->setText(QStringLiteral("0.075"));
+    ASSERT_TRUE(search->takeTypedTolerance());
+    EXPECT_EQ(search->findChild<QSlider*>(QStringLiteral("SldTolerance"))->value(), 8);
+    EXPECT_DOUBLE_EQ(search->tolerance(), 0.075);
+    // Leaving the field after typing takes the value as Return does.
+    search->show();
+    field->setFocus();
+    field->setText(QStringLiteral("0.09"));
+    field->setModified(true);
+    emit field->editingFinished();
+    EXPECT_DOUBLE_EQ(search->tolerance(), 0.09);
     AppInstance().SearchTolerance = 0.0;
 }
 

@@ -1,9 +1,7 @@
 #include "graph/widgets/Graph2DView.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -194,28 +192,6 @@ void Graph2DView::PrintGraph() {
     if (dialog.exec() != QDialog::Accepted) return;
     graph_.PrintTo(printer);
     canvas_->update();
-}
-
-void Graph2DView::SaveGraph() {
-    const QString png = tr("PNG picture (*.png)");
-    const QString jpeg = tr("JPEG picture (*.jpg *.jpeg *.jfif *.jpe)");
-    const QString tiff = tr("TIFF picture (*.tif *.tiff)");
-    const QString gif = tr("GIF picture (*.gif)");
-    QString chosenFilter = png;
-    const QString name = QFileDialog::getSaveFileName(this, tr("Save Graph"), graph_.ProposedFileName(),
-                                                      QStringList{png, jpeg, tiff, gif}.join(QStringLiteral(";;")),
-                                                      &chosenFilter);
-    if (name.isEmpty()) return;
-    G2DPictureFormat format = G2DPictureFormat::Png;
-    if (chosenFilter == jpeg)
-        format = G2DPictureFormat::Jpeg;
-    else if (chosenFilter == tiff)
-        format = G2DPictureFormat::Tiff;
-    else if (chosenFilter == gif)
-        format = G2DPictureFormat::Gif;
-    const G2DSaveResult result = graph_.SaveGraphAs(name, format);
-    canvas_->update();
-    if (!result.saved) QMessageBox::warning(this, tr("Save Graph"), result.message);
 }
 
 void Graph2DView::ResetMagnification() {

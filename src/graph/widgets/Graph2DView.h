@@ -68,8 +68,6 @@ public:
     // Prints the graph on one page: the page set-up dialog first when none is kept yet, then the
     // printer dialog.
     void PrintGraph();
-    // Asks for a file name and saves the graph as a picture; a failure is shown in a message box.
-    void SaveGraph();
     // Returns to the default magnification (only while the graph has the focus).
     void ResetMagnification();
     void SetMagnifications(const std::vector<double>& steps, int defaultIndex);

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Proves the README's two set-up commands on a Debian 12 system that was installed a moment ago: makes a new
+# bookworm root with debootstrap, clones the committed project into it, runs scripts/test there, then
+# scripts/run under a virtual X server, and saves a picture of the screen once the program is up. Each step's
+# time is printed and kept in the log. Run it as root on a Debian machine before a release; CI does not.
+#
+#   tools/fresh-machine-check.sh [work folder]        (default /var/tmp/kv-fresh; it is emptied first)
+#
+# KV_DEBIAN_MIRROR names the mirror (default: the first one this machine's apt sources name).
+# KV_JOBS limits the build and test jobs inside the new root, as it does for scripts/test.
+# Results: <work folder>/log/*.log, <work folder>/start-window.png (or .xwd without ImageMagick).
+set -euo pipefail
+project="$(cd "$(dirname "$0")/.." && pwd)"
+work="${1:-/var/tmp/kv-fresh}"
+target="$work/root"
+
+[ "$(id -u)" -eq 0 ] || { echo "Run as root: debootstrap and chroot need it." >&2; exit 2; }
+
+mirror="${KV_DEBIAN_MIRROR:-}"
+if [ -z "$mirror" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
+  mirror="$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources)"
+fi
+if [ -z "$mirror" ] && [ -f /etc/apt/sources.list ]; then
+  mirror="$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list)"
+fi
+[ -n "$mirror" ] || { echo "No Debian mirror found: set KV_DEBIAN_MIRROR." >&2; exit 2; }
+
+mounted=()
+unmount_all() {
+  local i
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[$i]}" 2>/dev/null || true; done
+  mounted=()
+}
+trap unmount_all EXIT
+
+# Leftovers of an earlier run may still be mounted inside the old root.
+if [ -d "$target" ]; then
+  for m in dev/shm dev/pts dev sys proc; do umount -l "$target/$m" 2>/dev/null || true; done
+fi
+rm -rf "$work"
+mkdir -p "$work/log"
+
+step() { # step <name> <command...>: runs the command, logs it, prints its time; a failure ends the check
+  local name="$1"; shift
+  local start=$SECONDS
+  echo "== $name"
+  if "$@" >"$work/log/$name.log" 2>&1; then
+    echo "== $name took $((SECONDS - start)) s"
+  else
+    local rc=$?
+    echo "== $name FAILED (exit $rc) after $((SECONDS - start)) s; last lines of $work/log/$name.log:"
+    tail -n 40 "$work/log/$name.log"
+    exit "$rc"
+  fi
+}
+
+command -v debootstrap >/dev/null || step install-debootstrap apt-get install -y -q debootstrap
+step debootstrap debootstrap bookworm "$target" "$mirror"
+
+# What a new user has done by now: cloned the project. The clone takes the committed state only.
+step clone git clone -q "$project" "$target/root/kelvandrite"
+
+for m in proc sys dev dev/pts dev/shm; do
+  mkdir -p "$target/$m"
+  case "$m" in
+    proc) mount -t proc proc "$target/proc" ;;
+    sys) mount -t sysfs sysfs "$target/sys" ;;
+    *) mount --bind "/$m" "$target/$m" ;;
+  esac
+  mounted+=("$target/$m")
+done
+cp -L /etc/resolv.conf "$target/etc/resolv.conf" 2>/dev/null || true
+
+in_root() { # a login-like clean environment inside the new root
+  chroot "$target" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 KV_JOBS="${KV_JOBS:-}" \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "$1"
+}
+
+step scripts-test in_root 'cd /root/kelvandrite && scripts/test'
+
+# scripts/run builds and starts the program; the virtual screen is kept as a file (Xvfb -fbdir), so no
+# screen-grabbing tool has to be added to the new system. The program is given a minute after its start.
+run_program() {
+  in_root 'cd /root/kelvandrite && mkdir -p /tmp/fb &&
+    xvfb-run -n 97 -s "-screen 0 1600x1000x24 -fbdir /tmp/fb" scripts/run & runner=$!
+    for _ in $(seq 1 1800); do pgrep -f "build/release/src/app/[K]elvandrite" >/dev/null && break; sleep 1; done
+    pgrep -f "build/release/src/app/[K]elvandrite" >/dev/null || { echo "The program never started"; exit 1; }
+    echo "The program is running"; sleep 15
+    pgrep -f "build/release/src/app/[K]elvandrite" >/dev/null || { echo "The program ended by itself"; exit 1; }
+    cp /tmp/fb/Xvfb_screen0 /tmp/start-window.xwd
+    pkill -f "build/release/src/app/[K]elvandrite"; wait $runner || true'
+}
+step scripts-run run_program
+
+if command -v convert >/dev/null && convert "xwd:$target/tmp/start-window.xwd" "$work/start-window.png" 2>/dev/null; then
+  echo "Screen saved as $work/start-window.png"
+else
+  cp "$target/tmp/start-window.xwd" "$work/start-window.xwd"
+  echo "Screen saved as $work/start-window.xwd"
+fi
+grep -h "^== .* took" "$work/log/scripts-test.log" || true
