@@ -6,6 +6,7 @@
 #include "instruments/SpectrolinoReplies.h"
 #include "instruments/XTHReplies.h"
 
+#include <cmath>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -19,11 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<double> values(static_cast<std::size_t>(kv::kPRMaxPoints));
     const std::int64_t read = kv::ParsePRSpectrumRows(text, n, values);
     Require(read >= 0 && read <= n, "no more rows than asked");
+    for (std::int64_t i = 0; i < read; ++i)
+        Require(std::isfinite(values[static_cast<std::size_t>(i)]), "every row read is a finite number");
     const kv::PRMeasurement measurement = kv::ParsePRMeasurement(text);
     Require(measurement.ok || !measurement.message.empty(), "a failed measurement says why");
     Require(!measurement.ok || (!measurement.values.empty() &&
                                 measurement.values.size() <= static_cast<std::size_t>(kv::kPRMaxPoints)),
             "a measurement holds 1 to 401 values");
+    for (const double v : measurement.values)
+        Require(std::isfinite(v), "a measurement holds finite numbers only");
 
     const kv::PRListCounts counts = kv::ParsePRListCounts(text);
     Require(counts.accessories >= 0 && counts.accessories <= kv::kPRMaxListCount, "a bounded accessory count");

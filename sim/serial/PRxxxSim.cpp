@@ -55,7 +55,7 @@ int PRxxxSim::nulsBeforeHandshake() const
     return nulsAtHandshake_;
 }
 
-std::string PRxxxSim::SpectrumReply(int status, int accessory, int step, double level, int last)
+std::string PRxxxSim::SpectrumReply(int status, int accessory, int step, double level, int last, bool overflow)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%05d,%d,0,1.000e+00\r\n", status, accessory);
@@ -63,7 +63,10 @@ std::string PRxxxSim::SpectrumReply(int status, int accessory, int step, double 
     if (status != 0)
         return text + ">";
     for (int w = 380; w <= last && step > 0; w += step) {
-        std::snprintf(buffer, sizeof buffer, " %d,%.3e\r\n", w, level * (1.0 + (w - 380) / 400.0));
+        if (overflow && w == 380)
+            std::snprintf(buffer, sizeof buffer, " %d,9.99e+999\r\n", w);
+        else
+            std::snprintf(buffer, sizeof buffer, " %d,%.3e\r\n", w, level * (1.0 + (w - 380) / 400.0));
         text += buffer;
     }
     return text + ">";
@@ -162,7 +165,8 @@ void PRxxxSim::answer(const std::string& command)
             return;
         const double level = levels.empty() ? 1.0 : levels[static_cast<std::size_t>(n) % levels.size()];
         return reply(command, echo + SpectrumReply(reading.status, reading.accessory < 0 ? mountedAccessory : reading.accessory,
-                                                   reading.step == 0 ? step : reading.step, level, reading.last));
+                                                   reading.step == 0 ? step : reading.step, level, reading.last,
+                                                   reading.overflow));
     }
     reply(command, echo + "-0005\r\n>");
 }

@@ -15,6 +15,7 @@ struct PRSimReading {
     int step = 0;       // 0: the instrument's step
     int last = 780;     // the wavelength of the last row
     bool silent = false; // no reply at all
+    bool overflow = false; // the 380 nm row's value is "9.99e+999", past what a double holds
 };
 
 // A measurement stored in the instrument's memory. `date` is as the instrument lists it (month-day-year and
@@ -78,7 +79,8 @@ public:
     bool refuseRemote = false;
 
     // The text of a spectrum reply for one reading, as the instrument sends it after its echo.
-    static std::string SpectrumReply(int status, int accessory, int step, double level, int last = 780);
+    static std::string SpectrumReply(int status, int accessory, int step, double level, int last = 780,
+                                     bool overflow = false);
     int measurementsTaken() const;
     int nulsBeforeHandshake() const;
 

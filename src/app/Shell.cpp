@@ -1,4 +1,6 @@
 #include "app/Shell.h"
+
+#include "base/TickClock.h"
 #include "app/LightingRegistration.h"
 #include "app/WinInstrumentRegistration.h"
 #include "measure/InstrumentTables.h"
@@ -120,6 +122,8 @@ Shell::Shell(std::unique_ptr<CollectionWindowFactory> factory, Hooks hooks)
             if (w->isVisible() && !qobject_cast<WinProgress*>(w)) return w;
         return nullptr;
     });
+    // A wait for an instrument repaints the program and offers Cancel instead of freezing it.
+    InstallInstrumentWaitProgress();
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { Shutdown(); });
 }
@@ -129,6 +133,7 @@ Shell::~Shell()
     qApp->removeEventFilter(this);
     SetApplicationMenuEnabler({});
     WinProgress::SetAnchorSource({});
+    InstrumentWait::setPump({});
     // The windows outlive the shell in tests (and at the very end of the program): the factories and the
     // front-collection provider installed above point into it and must go with it.
     WinLighting::SetMenuBarFactory({});

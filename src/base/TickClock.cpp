@@ -1,6 +1,10 @@
 #include "base/TickClock.h"
 
+#include <atomic>
 #include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -18,7 +22,95 @@ std::function<std::int64_t()>& Source() {
     return source;
 }
 
+// The operation in progress: its scopes' texts, innermost last, when it began, and whether it was cancelled.
+struct WaitState {
+    // The thread whose operation is in progress (the user interface's); a deadline on any other thread
+    // only reads the clock. No thread while no operation runs.
+    std::atomic<std::thread::id> owner{};
+    std::vector<std::string> awaited;
+    std::int64_t startedAt = 0;
+    bool cancelled = false;
+    bool pumping = false;
+    std::chrono::steady_clock::time_point lastPump{};
+    InstrumentWait::Pump pump;
+    std::function<void()> ended;
+};
+
+WaitState& Wait() {
+    static WaitState state;
+    return state;
+}
+
+// Often enough for Cancel to act within a few milliseconds and the screen to keep up, seldom enough that a
+// driver polling its port in a tight loop spends its time on the port.
+constexpr std::chrono::milliseconds kPumpInterval{8};
+
 }  // namespace
+
+InstrumentWait::InstrumentWait(std::string awaited) {
+    WaitState& w = Wait();
+    std::thread::id holder{};
+    owned_ = w.owner.compare_exchange_strong(holder, std::this_thread::get_id());
+    if (!owned_ && holder != std::this_thread::get_id())
+        return; // another thread's operation: this one's waits only wait
+    if (owned_) {
+        w.startedAt = Ticks();
+        w.cancelled = false;
+        w.lastPump = std::chrono::steady_clock::now();
+    }
+    w.awaited.push_back(std::move(awaited));
+    joined_ = true;
+}
+
+InstrumentWait::~InstrumentWait() {
+    if (!joined_)
+        return;
+    WaitState& w = Wait();
+    w.awaited.pop_back();
+    if (!owned_)
+        return;
+    w.cancelled = false;
+    w.owner = std::thread::id{};
+    if (w.ended)
+        w.ended();
+}
+
+namespace {
+bool OnOwnerThread() { return Wait().owner.load() == std::this_thread::get_id(); }
+}  // namespace
+
+bool InstrumentWait::cancelled() const { return joined_ && Wait().cancelled; }
+
+bool InstrumentWait::Cancelled() { return OnOwnerThread() && Wait().cancelled; }
+
+std::string InstrumentWait::Awaited() { return OnOwnerThread() ? Wait().awaited.back() : std::string(); }
+
+void InstrumentWait::setPump(Pump pump, std::function<void()> ended) {
+    Wait().pump = std::move(pump);
+    Wait().ended = std::move(ended);
+}
+
+bool InstrumentWait::Pulse() {
+    if (!OnOwnerThread())
+        return false;
+    WaitState& w = Wait();
+    // The pump's own event handling may reach a deadline again: that look only reads the state.
+    if (w.cancelled || w.pumping || !w.pump)
+        return w.cancelled;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - w.lastPump < kPumpInterval)
+        return false;
+    w.lastPump = now;
+    struct Pumping {
+        bool& flag;
+        explicit Pumping(bool& f) : flag(f) { flag = true; }
+        ~Pumping() { flag = false; }
+    } pumping(w.pumping);
+    const bool cancel = w.pump(Ticks() - w.startedAt, w.awaited.back());
+    if (cancel)
+        w.cancelled = true;
+    return w.cancelled;
+}
 
 std::int64_t TickClock::Ticks() {
     const auto& source = Source();
@@ -32,9 +124,11 @@ void TickClock::resetTickSource() { Source() = nullptr; }
 TickDeadline::TickDeadline(std::int64_t ticksFromNow)
     : due_(Ticks() + (ticksFromNow > 0 ? ticksFromNow : 0)) {}
 
-bool TickDeadline::expired() const { return Ticks() >= due_; }
+bool TickDeadline::expired() const { return InstrumentWait::Pulse() || Ticks() >= due_; }
 
 std::int64_t TickDeadline::remaining() const {
+    if (InstrumentWait::Cancelled())
+        return 0;
     const std::int64_t left = due_ - Ticks();
     return left > 0 ? left : 0;
 }

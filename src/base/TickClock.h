@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace kv {
 
@@ -20,12 +21,48 @@ public:
 
 inline std::int64_t Ticks() { return TickClock::Ticks(); }
 
+// One user operation that may wait for an instrument (a reading, a connection, a calibration), named by
+// what it awaits ("Measuring...", "Getting serial number...", "Press the instrument's button"). Scopes nest;
+// the innermost names the wait. Every wait of a driver looks at its TickDeadline between its looks at the
+// instrument, and that look is where the user interface gets its turn: inside a scope, the pump that the
+// user interface installs is called every few milliseconds of real time with the ticks waited so far, so
+// that a wait of more than about half a second shows what is awaited, repaints and offers Cancel. A
+// cancelled operation's deadlines all read as expired, so each driver gives up as at its own deadline and
+// changes nothing; the scope's owner sees cancelled() and treats the outcome as a refusal.
+class InstrumentWait {
+public:
+    explicit InstrumentWait(std::string awaited);
+    ~InstrumentWait();
+    InstrumentWait(const InstrumentWait&) = delete;
+    InstrumentWait& operator=(const InstrumentWait&) = delete;
+
+    // True once the user cancelled the operation (the outermost scope) this wait belongs to.
+    bool cancelled() const;
+    // The same for whatever operation runs now; false outside every scope.
+    static bool Cancelled();
+    // What the innermost scope awaits; empty outside every scope.
+    static std::string Awaited();
+
+    // The user interface's part. pump(waitedTicks, awaited) runs while a wait goes on and returns true when
+    // the user cancelled; ended() runs when the outermost scope closes. Empty functions: waits only wait.
+    using Pump = std::function<bool(std::int64_t waitedTicks, const std::string& awaited)>;
+    static void setPump(Pump pump, std::function<void()> ended = {});
+
+    // A wait's look at the clock: gives the pump its turn when one is due; true once cancelled.
+    static bool Pulse();
+
+private:
+    bool owned_ = false;  // the outermost scope of its operation
+    bool joined_ = false; // on the operation's thread (a scope opened on another thread is inert)
+};
+
 // A point in tick time that a wait must not pass.
 class TickDeadline {
 public:
     // ticks from now; a negative count is taken as 0 (already due).
     explicit TickDeadline(std::int64_t ticksFromNow);
 
+    // Also true once the operation it belongs to was cancelled (see InstrumentWait).
     bool expired() const;
     // Ticks left, 0 once due.
     std::int64_t remaining() const;

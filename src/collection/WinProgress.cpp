@@ -1,10 +1,13 @@
 #include "collection/WinProgress.h"
 
+#include "base/TickClock.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
@@ -85,6 +88,20 @@ WinProgress::WinProgress(QWidget* parent)
     TxtMessage->setFont(font);
     TxtMessage->setStyleSheet(QStringLiteral("color: black;"));
     TxtMessage->setWordWrap(false);
+
+    BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnCancel->setGeometry(190, 68, 80, 26);
+    BtnCancel->hide();
+    connect(BtnCancel, &QPushButton::clicked, this, [this] { cancelPressed_ = true; });
+}
+
+void WinProgress::SetCancellable(bool cancellable)
+{
+    cancellable_ = cancellable;
+    cancelPressed_ = false;
+    BtnCancel->setVisible(cancellable);
+    setFixedSize(290, cancellable ? 106 : 76);
 }
 
 void WinProgress::SetMaximum(int maximum)
@@ -228,6 +245,104 @@ WinProgress* WinProgressInstance()
     if (!ProgressPointer())
         ProgressPointer() = new WinProgress;
     return ProgressPointer();
+}
+
+// ---- Instrument waits ----
+
+namespace {
+
+// While an instrument is awaited only the progress dialog takes input (its Cancel): everything else is
+// dropped, and so is a window's close box, so no window changes or goes away under the exchange.
+class WaitInputFilter : public QObject {
+public:
+    explicit WaitInputFilter(WinProgress* progress) : progress_(progress) { qApp->installEventFilter(this); }
+    ~WaitInputFilter() override { qApp->removeEventFilter(this); }
+    WaitInputFilter(const WaitInputFilter&) = delete;
+    WaitInputFilter& operator=(const WaitInputFilter&) = delete;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        // A close box (a spontaneous close) is refused everywhere; the program's own closing goes on.
+        if (event->type() == QEvent::Close)
+            return event->spontaneous();
+        const bool input = event->isInputEvent() || event->type() == QEvent::Shortcut ||
+                           event->type() == QEvent::ShortcutOverride;
+        return input && !forProgress(receiver);
+    }
+
+private:
+    bool forProgress(QObject* receiver) const
+    {
+        if (!progress_ || !progress_->isVisible())
+            return false;
+        if (receiver == progress_->windowHandle())
+            return true;
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        return widget && widget->window() == progress_;
+    }
+
+    QPointer<WinProgress> progress_;
+};
+
+struct WaitView {
+    bool shown = false;
+};
+
+constexpr int kWaitBarSteps = 100;
+
+WaitView& View()
+{
+    static WaitView view;
+    return view;
+}
+
+bool PumpWait(std::int64_t waitedTicks, const std::string& awaited)
+{
+    WaitView& view = View();
+    WinProgress* progress = WinProgressInstance();
+    if (!view.shown && waitedTicks >= kWaitProgressTicks) {
+        view.shown = true;
+        progress->SetCancellable(true);
+        progress->SetMaximum(kWaitBarSteps);
+        progress->SetMessage(QString::fromStdString(awaited));
+        progress->Show();
+    } else if (view.shown && progress->message() != QString::fromStdString(awaited)) {
+        progress->SetMessage(QString::fromStdString(awaited));
+    }
+    // How long the instrument will take is not known: the bar runs through once a second, to show that the
+    // program is waiting, not stuck.
+    if (view.shown)
+        progress->SetValue(static_cast<int>(waitedTicks % TickClock::kTicksPerSecond * kWaitBarSteps /
+                                            TickClock::kTicksPerSecond));
+    // Timers stay out: a window's polling must not start another exchange with the instrument. The filter
+    // holds only while the wait hands events out; between waits a window takes its input as usual.
+    {
+        const WaitInputFilter filter(progress);
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+    }
+    return view.shown && progress->cancelPressed();
+}
+
+void EndWait()
+{
+    WaitView& view = View();
+    if (!view.shown)
+        return;
+    view.shown = false;
+    if (WinProgress* progress = ProgressPointer()) {
+        progress->SetCancellable(false);
+        progress->SetMaximum(100);
+        progress->SetMessage(QString());
+        progress->Hide();
+    }
+}
+
+} // namespace
+
+void InstallInstrumentWaitProgress()
+{
+    InstrumentWait::setPump(PumpWait, EndWait);
 }
 
 // ---- One operation ----

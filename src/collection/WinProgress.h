@@ -19,6 +19,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace kv {
 
@@ -45,6 +46,13 @@ public:
     // How often the bar has been painted at once since the dialog was last shown.
     int barRepaints() const { return barRepaints_; }
 
+    // A wait that the user may end: the dialog grows a Cancel button, whose press is remembered until the
+    // next SetCancellable.
+    void SetCancellable(bool cancellable);
+    bool cancellable() const { return cancellable_; }
+    bool cancelPressed() const { return cancelPressed_; }
+    QPushButton* cancelButton() const { return BtnCancel; }
+
     // Where the dialog stands over a window's frame: centred on it, kept inside the screen's free area.
     static QPoint CentredOn(const QRect& anchorFrame, QSize dialog, const QRect& available);
     // The program's notion of the window in front (the shell's); the active window when none is set.
@@ -57,6 +65,9 @@ private:
 
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* TxtMessage = nullptr;
+    QPushButton* BtnCancel = nullptr;
+    bool cancellable_ = false;
+    bool cancelPressed_ = false;
     QString message_;
     int paintedWidth_ = -1;
     int barRepaints_ = 0;
@@ -64,6 +75,14 @@ private:
 
 // The one progress dialog, built (hidden) on first use and kept until the program quits.
 WinProgress* WinProgressInstance();
+
+// Instrument waits (see InstrumentWait) shown in the progress dialog: once a wait has lasted about half a
+// second the dialog says what is awaited and offers Cancel; from the first look at the deadline on, the
+// program repaints while it waits and takes no input but that Cancel, so no handler runs in the middle of
+// an exchange with the instrument. Installed once at start-up (and by tests that drive a wait).
+void InstallInstrumentWaitProgress();
+// Ticks a wait lasts before the dialog shows it.
+inline constexpr std::int64_t kWaitProgressTicks = 30;
 
 // One long operation shown in the progress dialog: the range, the position 0 and the message are set and
 // the dialog shown when the operation starts; the message is cleared and the dialog hidden when the scope

@@ -122,6 +122,7 @@ SerialOutcome PRxxx::queryInstrumentName()
 
 SerialOutcome PRxxx::querySerialNumber()
 {
+    const InstrumentWait wait(kGettingSerialNumberText);
     std::string reply;
     SerialOutcome outcome = command("D110", queryTicks_, &reply);
     if (outcome.ok)

@@ -71,7 +71,8 @@ bool RowValue(std::string_view field, double& value)
     if (!FieldIsNumber(field))
         return false;
     value = FieldNumber(field);
-    return true;
+    // A value past the double's range ("9.99e+999") is the instrument's overflow, not a measurement.
+    return std::isfinite(value);
 }
 
 } // namespace

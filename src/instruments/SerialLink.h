@@ -1,7 +1,8 @@
 #pragma once
 // The byte line to a serial instrument. The drivers speak through this interface; QtSerialLink backs it
 // with QSerialPort. Every wait takes a TickDeadline and returns once its condition holds or the deadline
-// has passed. Waits block on the port alone: no event of the program is delivered meanwhile, so no window
+// has passed. A wait looks at its deadline every few milliseconds, which lets the user interface repaint and
+// offer Cancel (see InstrumentWait); no input but that Cancel reaches the program meanwhile, so no window
 // handler can run in the middle of an exchange.
 #include "base/TickClock.h"
 
@@ -57,6 +58,9 @@ std::unique_ptr<SerialLink> MakeQtSerialLink();
 
 // The serial ports of the system, by name, in the system's order.
 QStringList ListSerialPorts();
+
+// What the progress window says while an identity query keeps the instrument window waiting.
+inline constexpr const char* kGettingSerialNumberText = "Getting serial number...";
 
 // Waits the given number of ticks; a count of 0 or less returns at once.
 void PauseTicks(std::int64_t ticks);

@@ -50,7 +50,11 @@ bool Spectrolino::expect(std::string_view request, std::int64_t ticks, std::stri
     return SpectrolinoAccepted(exchange(request, true, ticks), accepted);
 }
 
-std::string Spectrolino::checkDeviceName() { return SpectrolinoSerialNumber(exchange("; 181", true, 30)); }
+std::string Spectrolino::checkDeviceName()
+{
+    const InstrumentWait wait(kGettingSerialNumberText);
+    return SpectrolinoSerialNumber(exchange("; 181", true, 30));
+}
 bool Spectrolino::setReflectiveMode() { return expect("; 77 155", 30, ": 31 0"); }
 bool Spectrolino::setEmissiveMode() { return expect("; 77 157", 30, ": 31 0"); }
 bool Spectrolino::setAbsolutePhotometric() { return expect("; 77 158", 30, ": 31 0"); }

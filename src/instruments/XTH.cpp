@@ -26,6 +26,7 @@ SerialOutcome XTH::connect(const QString& portName, std::string& serialNumber)
         return SerialOutcome::Failure(kXTHConnectFailedMessage);
     link_->discardInput();
     link_->write("v\r");
+    const InstrumentWait wait(kGettingSerialNumberText);
     const TickDeadline deadline(600);
     link_->waitUntilSent(deadline);
     const SerialReply version = ReadUntil(*link_, EndsWithPrompt, deadline);

@@ -5,11 +5,43 @@
 
 #include <QThread>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kv {
+
+bool HoldsOnlyNumbers(const std::vector<std::vector<double>>& spectra)
+{
+    return std::all_of(spectra.begin(), spectra.end(), [](const std::vector<double>& spectrum) {
+        return std::all_of(spectrum.begin(), spectrum.end(), [](double v) { return std::isfinite(v); });
+    });
+}
+
+bool IsWholeReading(const Acquisition& a, const AcquisitionGrid& grid, std::size_t conditions)
+{
+    if (a.kind != Acquisition::Kind::Reading || a.spectra.size() != conditions)
+        return false;
+    for (const std::vector<double>& spectrum : a.spectra)
+        if (spectrum.size() != grid.count)
+            return false;
+    return HoldsOnlyNumbers(a.spectra);
+}
 
 namespace {
 
 bool Same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// The measurement condition a label names: "M0" for "M0" or "M0 (Illum. A)", in any case; empty for another
+// label ("A", "M0+M1+M2", "").
+QString ConditionCode(const QString& label)
+{
+    const QString code = label.left(2).toUpper();
+    const bool named = code.size() == 2 && code[0] == QLatin1Char('M') && code[1] >= QLatin1Char('0') &&
+                       code[1] <= QLatin1Char('3');
+    if (!named || (label.size() > 2 && label[2] != QLatin1Char(' ')))
+        return {};
+    return code;
+}
 
 // The library's wording of a refused call, with the family's prefix.
 QString Refusal(const I1Library& lib, const InstrumentResult& r)
@@ -68,24 +100,20 @@ public:
         I1Library& lib = *setup_.library;
         const DeviceHandle device = setup_.device;
         const bool triple = conditions_.size() == 3;
-        // The i1Pro3 keeps whatever mode was set last (another window may have measured emission), so each
-        // reading sets its own; the i1Pro's mode is fixed by its calibration.
-        if (lib.model() == I1Library::Model::I1Pro3) {
-            const QString mode = triple                                ? QStringLiteral("DualReflectanceSpot")
-                                 : m3Spot() ? QStringLiteral("ReflectanceM3Spot")
-                                                                       : QStringLiteral("ReflectanceSpot");
-            if (auto r = lib.SetOption(device, QStringLiteral("MeasurementMode"), mode); !r.ok)
-                return Fail(r, true);
-        }
+        // The instrument keeps whatever mode was set last (another window or a calibration for another type
+        // may have left it measuring emission), so each reading sets the mode of its own condition, and the
+        // result it reads.
+        if (auto r = lib.SetOption(device, QStringLiteral("MeasurementMode"), Mode()); !r.ok)
+            return Fail(r, true);
         if (auto r = lib.TriggerMeasurement(device); !r.ok)
             return Fail(r, false);
         Acquisition a;
         a.kind = Acquisition::Kind::Reading;
         for (const QString& condition : conditions_) {
-            const bool indexed = Same(condition, "M0") || Same(condition, "M1") || Same(condition, "M2");
-            // The i1Pro's single-condition reading takes the index its calibration set.
-            if (indexed && (triple || lib.model() == I1Library::Model::I1Pro3)) {
-                if (auto r = lib.SetOption(device, QStringLiteral("ResultIndexKey"), condition.toUpper()); !r.ok)
+            // "M3" is a mode of its own, or the polariser on the ordinary spot mode: it has no result index.
+            const QString code = ConditionCode(condition);
+            if (!code.isEmpty() && code != QLatin1String("M3")) {
+                if (auto r = lib.SetOption(device, QStringLiteral("ResultIndexKey"), code); !r.ok)
                     return Fail(r, true);
             }
             std::vector<double> values(kI1SpectrumValues, 0.0);
@@ -93,7 +121,7 @@ public:
                 return Fail(r, true);
             values.resize(kI1SpectrumValues);
             // The UV-cut condition's (and a UV-cut filter's) 380 and 390 nm carry no light worth keeping.
-            const bool uvCut = Same(condition, "M2") || (Same(condition, "M3") && setup_.m3Mode) ||
+            const bool uvCut = code == QLatin1String("M2") || (code == QLatin1String("M3") && setup_.m3Mode) ||
                                (!triple && Same(setup_.filter, "UV-Cut"));
             if (uvCut)
                 values[0] = values[1] = 0.0;
@@ -103,7 +131,21 @@ public:
     }
 
 private:
-    bool m3Spot() const { return setup_.m3Mode && Same(conditions_.front(), "M3"); }
+    // The mode the reflective calibration of the condition set: M1, and M0, M1 and M2 together, need both
+    // illuminations of the instrument (as does M2 on the i1Pro revision E, whose UV cut is the second
+    // illumination); M3 has its own mode where the instrument offers it.
+    QString Mode() const
+    {
+        const QString code = ConditionCode(conditions_.front());
+        const bool dual = conditions_.size() == 3 ||
+                          (setup_.library->model() == I1Library::Model::I1Pro &&
+                           (code == QLatin1String("M1") || (code == QLatin1String("M2") && setup_.revision == QLatin1String("E"))));
+        if (dual)
+            return QStringLiteral("DualReflectanceSpot");
+        if (code == QLatin1String("M3") && setup_.m3Mode && setup_.library->model() == I1Library::Model::I1Pro3)
+            return QStringLiteral("ReflectanceM3Spot");
+        return QStringLiteral("ReflectanceSpot");
+    }
 
     Acquisition Fail(const InstrumentResult& r, bool say) const
     {
@@ -195,6 +237,7 @@ class ObjectAcquirer final : public Acquirer {
 public:
     explicit ObjectAcquirer(const ObjectAcquirerSetup& s) : setup_(s)
     {
+        HoldObjectMode(*setup_.instrument, Instrument::Reflective);
         if (Same(s.illuminant, "M0+M1+M2")) {
             labels_ = {QStringLiteral("M0"), QStringLiteral("M1"), QStringLiteral("M2")};
             indices_ = {0, 1, 2};
@@ -209,7 +252,8 @@ public:
 
     Acquisition Measure() override
     {
-        if (Acquisition started = StartObjectMeasurement(*setup_.instrument, *setup_.ready, setup_.waitTicks);
+        if (Acquisition started =
+                StartObjectMeasurement(*setup_.instrument, Instrument::Reflective, *setup_.ready, setup_.waitTicks);
             started.kind != Acquisition::Kind::NothingYet)
             return started;
         return Read();
@@ -466,8 +510,16 @@ AcquisitionGrid ObjectGrid(const Instrument& instrument)
     return {instrument.SamplesNmStart, instrument.SamplesNmIncrement, static_cast<std::size_t>(count)};
 }
 
-Acquisition StartObjectMeasurement(Instrument& instrument, const std::atomic<bool>& ready, std::int64_t waitTicks)
+void HoldObjectMode(Instrument& instrument, std::int64_t mode)
 {
+    if (instrument.CurrentMeasureMode != mode)
+        instrument.SetMeasureMode(mode);
+}
+
+Acquisition StartObjectMeasurement(Instrument& instrument, std::int64_t mode, const std::atomic<bool>& ready,
+                                   std::int64_t waitTicks)
+{
+    HoldObjectMode(instrument, mode);
     instrument.PrepareToMeasure();
     instrument.Measure();
     // The object raises its flag from a thread of its own library; nothing on this thread need run meanwhile.

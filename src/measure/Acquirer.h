@@ -69,7 +69,20 @@ public:
     // or one held back until the window has reshaped its series for a new grid: the window takes each with
     // Measure, which hands out a held reading before it measures again.
     virtual bool HasHeldReading() const { return false; }
+    // What the mean of a full series stands for, per condition: the readings themselves for most
+    // instruments; a transmissive reader whose readings are the instrument's raw light turns their mean into
+    // transmittance here, so the extremes and spread keep the instrument's units.
+    virtual std::vector<double> SeriesValue(std::vector<double> mean) const { return mean; }
 };
+
+// Whether a reading can join a series: one spectrum per condition, each exactly grid.count values long, and
+// every value a finite number. Every reading path applies it before anything counts, so a failed, short or
+// garbled read (a NaN from a library, an overflowing "9.99e+999" in a reply) never becomes a specimen.
+bool IsWholeReading(const Acquisition& a, const AcquisitionGrid& grid, std::size_t conditions);
+// Only the values: true when every value of every spectrum is finite.
+bool HoldsOnlyNumbers(const std::vector<std::vector<double>>& spectra);
+inline constexpr const char* kReadingNotANumberMessage =
+    "The instrument's reading holds a value that is not a number: nothing of it was counted.";
 
 // The i1Pro and the i1Pro3 on their shared library. illuminant is the measurement condition the
 // instrument window chose ("M0", "M1", "M2", "M3" or "M0+M1+M2"), filter its filter ("UV-Cut" or other).
@@ -81,6 +94,8 @@ struct I1AcquirerSetup {
     // False for an i1Pro3 without the M3 spot mode (the i1Pro3(SA)): an "M3" condition is then read in the
     // ordinary spot mode, its 380 and 390 nm kept.
     bool m3Mode = true;
+    // The i1Pro's hardware revision ("E" measures M2 with its second illumination).
+    QString revision = QString();
 };
 std::unique_ptr<Acquirer> MakeI1Acquirer(const I1AcquirerSetup& setup);
 
@@ -130,10 +145,14 @@ inline constexpr const char* kPRGridChangedMessage =
     "The wavelength step or range differs from the calibration's: calibrate the instrument again.";
 
 // What every reader of an instrument object shares: the grid the object states (at most the longest series a
-// reading may hold), and the Measure button's start of a measurement, waiting up to waitTicks for the object's
-// ready flag; a measurement that does not come is Refused, anything else is NothingYet (read it now).
+// reading may hold), the reader's own measure mode (set when it differs, at the reader's making and before
+// each measurement it starts, since a calibration for another type leaves the object in that type's mode),
+// and the Measure button's start of a measurement, waiting up to waitTicks for the object's ready flag; a
+// measurement that does not come is Refused, anything else is NothingYet (read it now).
 AcquisitionGrid ObjectGrid(const Instrument& instrument);
-Acquisition StartObjectMeasurement(Instrument& instrument, const std::atomic<bool>& ready, std::int64_t waitTicks);
+void HoldObjectMode(Instrument& instrument, std::int64_t mode);
+Acquisition StartObjectMeasurement(Instrument& instrument, std::int64_t mode, const std::atomic<bool>& ready,
+                                   std::int64_t waitTicks);
 
 // The condition index the object instrument reads for an illuminant and filter (0 M0, 1 M1, 2 M2).
 std::int64_t ObjectConditionIndex(const QString& illuminant, const QString& filter);

@@ -16,7 +16,7 @@ QString DispatchName(const QString& instrumentName)
 namespace {
 
 struct Settings {
-    QString illuminant, filter, geometry, aperture;
+    QString name, illuminant, filter, geometry, aperture, revision;
 };
 
 using Factory = std::function<std::unique_ptr<Acquirer>(const Settings&, const InstrumentDrivers&)>;
@@ -25,7 +25,9 @@ std::unique_ptr<Acquirer> I1(const Settings& s, const InstrumentDrivers& d)
 {
     if (!d.i1)
         return nullptr;
-    return MakeI1Acquirer({d.i1, d.i1Device, s.illuminant, s.filter});
+    // The small-aperture i1Pro3 has no M3 spot mode: its "M3" is the polariser filter on the ordinary one.
+    const bool m3Mode = s.name.compare(QLatin1String("i1Pro3(SA)"), Qt::CaseInsensitive) != 0;
+    return MakeI1Acquirer({d.i1, d.i1Device, s.illuminant, s.filter, m3Mode, s.revision});
 }
 
 std::unique_ptr<Acquirer> SpectrolinoProtocol(const Settings& s, const InstrumentDrivers& d)
@@ -59,6 +61,7 @@ using RawFactory = std::function<std::unique_ptr<Acquirer>(const Specimen* refer
 struct TransmissiveRow {
     const char* name;
     RawFactory make;
+    TransmittanceOf of = TransmittanceOf::Mean;
 };
 
 std::unique_ptr<Acquirer> I1Emission(const Specimen*, const InstrumentDrivers& d)
@@ -81,7 +84,7 @@ const TransmissiveRow kTransmissiveRows[] = {
     {"i1Pro3(LA)", I1Emission},
     {"i1Pro3(SA)", I1Emission},
     {"Spectrolino", [](const Specimen*, const InstrumentDrivers& d) { return MakeSpectrolinoAcquirer(d.spectrolino, {}, {}); }},
-    {"Photo Research", PREmission},
+    {"Photo Research", PREmission, TransmittanceOf::EachReading},
 };
 
 } // namespace
@@ -97,14 +100,16 @@ std::unique_ptr<Acquirer> MakeTransmissiveAcquirer(const App& app, const Instrum
         name = QStringLiteral("Photo Research");
     for (const TransmissiveRow& row : kTransmissiveRows)
         if (name.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0)
-            return WithTransmittance(row.make(reference.defined ? app.RelSpecimen.get() : nullptr, drivers), reference);
+            return WithTransmittance(row.make(reference.defined ? app.RelSpecimen.get() : nullptr, drivers), reference,
+                                     row.of);
     return nullptr;
 }
 
 std::unique_ptr<Acquirer> MakeReflectiveAcquirer(const App& app, const InstrumentDrivers& drivers)
 {
-    const Settings s{QString::fromStdString(app.InstrumentIlluminant), QString::fromStdString(app.InstrumentFilter),
-                     QString::fromStdString(app.InstrumentGeometry), QString::fromStdString(app.InstrumentAperture)};
+    const Settings s{QString::fromStdString(app.InstrumentName),     QString::fromStdString(app.InstrumentIlluminant),
+                     QString::fromStdString(app.InstrumentFilter),   QString::fromStdString(app.InstrumentGeometry),
+                     QString::fromStdString(app.InstrumentAperture), QString::fromStdString(app.i1Revision)};
     if (drivers.object)
         return MakeObjectAcquirer({drivers.object, drivers.objectReady, s.illuminant, s.filter});
     const QString name = DispatchName(QString::fromStdString(app.InstrumentName));

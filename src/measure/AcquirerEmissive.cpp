@@ -22,13 +22,13 @@ constexpr std::int64_t kMaxSamplesPerTrigger = 1000;
 
 // clang-format off
 const EmissivePolicy kPolicies[] = {
-    // window                  instrument        scale   grid from                 fixed grid        every  i1Pro3 mode         lens     UV cut
-    {EmissiveWindow::Light,   "i1Pro",          kMilli, EmissiveGrid::Fixed,      kI1Grid,          true,  nullptr,            nullptr, false},
+    // window                  instrument        scale   grid from                 fixed grid        every  i1 mode             lens     UV cut
+    {EmissiveWindow::Light,   "i1Pro",          kMilli, EmissiveGrid::Fixed,      kI1Grid,          true,  "AmbientLightSpot", nullptr, false},
     {EmissiveWindow::Light,   "i1Pro3",         kMilli, EmissiveGrid::Fixed,      kI1Grid,          true,  "AmbientLightSpot", nullptr, false},
     {EmissiveWindow::Light,   "FD-7",           kMilli, EmissiveGrid::Fixed,      kFD7LightGrid,    false, nullptr,            nullptr, false},
     {EmissiveWindow::Light,   "MYIRO-1",        kMilli, EmissiveGrid::Instrument, {},               false, nullptr,            nullptr, true},
     {EmissiveWindow::Light,   "Photo Research", 1.0,    EmissiveGrid::Reply,      {},               false, nullptr,            "CR",    false},
-    {EmissiveWindow::Monitor, "i1Pro",          kMilli, EmissiveGrid::Fixed,      kI1Grid,          false, nullptr,            nullptr, false},
+    {EmissiveWindow::Monitor, "i1Pro",          kMilli, EmissiveGrid::Fixed,      kI1Grid,          false, "EmissionSpot",     nullptr, false},
     {EmissiveWindow::Monitor, "i1Pro3",         kMilli, EmissiveGrid::Fixed,      kI1Grid,          false, "EmissionSpot",     nullptr, false},
     {EmissiveWindow::Monitor, "Spectrolino",    kMilli, EmissiveGrid::Fixed,      kSpectrolinoGrid, false, nullptr,            nullptr, false},
     {EmissiveWindow::Monitor, "MYIRO-1",        kMilli, EmissiveGrid::Instrument, {},               false, nullptr,            nullptr, false},
@@ -74,8 +74,8 @@ private:
 // that trigger (a failed read never enters a series as zeros or as the sample before it).
 class EmissiveI1Acquirer final : public Acquirer {
 public:
-    EmissiveI1Acquirer(const EmissivePolicy& policy, I1Library* library, DeviceHandle device)
-        : policy_(policy), lib_(*library), device_(device)
+    EmissiveI1Acquirer(const EmissivePolicy& policy, I1Library* library, DeviceHandle device, const char* mode)
+        : policy_(policy), lib_(*library), device_(device), mode_(mode)
     {
     }
     QString instrument() const override
@@ -110,11 +110,10 @@ public:
     {
         if (!held_.empty())
             return held_.pop();
-        if (policy_.i1Pro3Mode && lib_.model() == I1Library::Model::I1Pro3) {
-            // Another window may have left the instrument in another mode. A refused mode is left to the
-            // trigger to report.
-            const InstrumentResult r =
-                lib_.SetOption(device_, QStringLiteral("MeasurementMode"), QString::fromLatin1(policy_.i1Pro3Mode));
+        if (mode_) {
+            // Another window or calibration may have left the instrument in another mode. A refused mode is
+            // left to the trigger to report.
+            const InstrumentResult r = lib_.SetOption(device_, QStringLiteral("MeasurementMode"), QString::fromLatin1(mode_));
             if (r.missingLibrary)
                 return Acquisition::Error(r.message);
         }
@@ -154,6 +153,7 @@ private:
     I1Library& lib_;
     DeviceHandle device_;
     Held held_;
+    const char* mode_;
 };
 
 // The FD-7 reads when its own button is pressed.
@@ -224,14 +224,17 @@ private:
 // An instrument reached as an object (the MYIRO-1) in its emissive mode: the grid is the object's.
 class EmissiveObjectAcquirer final : public Acquirer {
 public:
-    EmissiveObjectAcquirer(const EmissivePolicy& policy, const EmissiveObjectSetup& setup) : policy_(policy), setup_(setup) {}
+    EmissiveObjectAcquirer(const EmissivePolicy& policy, const EmissiveObjectSetup& setup) : policy_(policy), setup_(setup)
+    {
+        HoldObjectMode(*setup_.instrument, mode());
+    }
     QString instrument() const override { return setup_.instrument->Name; }
     AcquisitionGrid grid() const override { return ObjectGrid(*setup_.instrument); }
     QStringList conditions() const override { return {QString()}; }
 
     Acquisition Measure() override
     {
-        if (Acquisition started = StartObjectMeasurement(*setup_.instrument, *setup_.ready, setup_.waitTicks);
+        if (Acquisition started = StartObjectMeasurement(*setup_.instrument, mode(), *setup_.ready, setup_.waitTicks);
             started.kind != Acquisition::Kind::NothingYet)
             return started;
         return Read();
@@ -239,6 +242,10 @@ public:
     Acquisition Poll() override { return setup_.ready->load() ? Read() : Acquisition{}; }
 
 private:
+    std::int64_t mode() const
+    {
+        return policy_.window == EmissiveWindow::Light ? Instrument::EmissiveLight : Instrument::EmissiveMonitor;
+    }
     Acquisition Read()
     {
         const Instrument& i = *setup_.instrument;
@@ -341,6 +348,10 @@ public:
     void Flush() override { source_->Flush(); }
     bool ReleaseOnClose() override { return source_->ReleaseOnClose(); }
     bool HasHeldReading() const override { return source_->HasHeldReading(); }
+    std::vector<double> SeriesValue(std::vector<double> mean) const override
+    {
+        return source_->SeriesValue(std::move(mean));
+    }
 
 private:
     std::shared_ptr<Acquirer> source_;
@@ -370,13 +381,17 @@ QString EmissiveRefusal(EmissiveWindow window, const QString& instrumentName)
         .arg(instrumentName, window == EmissiveWindow::Light ? QStringLiteral("light sources") : QStringLiteral("display colours"));
 }
 
-std::unique_ptr<Acquirer> MakeEmissiveI1Acquirer(EmissiveWindow window, I1Library* library, DeviceHandle device)
+std::unique_ptr<Acquirer> MakeEmissiveI1Acquirer(EmissiveWindow window, I1Library* library, DeviceHandle device,
+                                                 bool flash)
 {
     if (!library)
         return nullptr;
-    const EmissivePolicy* p = FindEmissivePolicy(
-        window, library->model() == I1Library::Model::I1Pro ? QStringLiteral("i1Pro") : QStringLiteral("i1Pro3"));
-    return p ? std::make_unique<EmissiveI1Acquirer>(*p, library, device) : nullptr;
+    const bool i1Pro = library->model() == I1Library::Model::I1Pro;
+    const EmissivePolicy* p = FindEmissivePolicy(window, i1Pro ? QStringLiteral("i1Pro") : QStringLiteral("i1Pro3"));
+    if (!p)
+        return nullptr;
+    const char* mode = flash && i1Pro && window == EmissiveWindow::Light ? "AmbientLightScan" : p->i1Mode;
+    return std::make_unique<EmissiveI1Acquirer>(*p, library, device, mode);
 }
 
 std::unique_ptr<Acquirer> MakeEmissiveFD7Acquirer(EmissiveWindow window, FD7* device)
@@ -417,7 +432,7 @@ std::unique_ptr<Acquirer> MakeEmissiveAcquirer(const App& app, const InstrumentD
     if (!FindEmissivePolicy(window, name))
         return nullptr;
     if (Same(name, "i1Pro") || name.startsWith(QLatin1String("i1Pro3"), Qt::CaseInsensitive))
-        return MakeEmissiveI1Acquirer(window, drivers.i1, drivers.i1Device);
+        return MakeEmissiveI1Acquirer(window, drivers.i1, drivers.i1Device, app.SpecimenType == "Emissive-Flash");
     if (Same(name, "FD-7"))
         return MakeEmissiveFD7Acquirer(window, drivers.fd7);
     if (Same(name, "Spectrolino"))

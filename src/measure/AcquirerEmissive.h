@@ -26,7 +26,7 @@ struct EmissivePolicy {
     EmissiveGrid gridSource;
     AcquisitionGrid grid;    // for a fixed grid
     bool everySample;        // every sample the i1 library holds after a trigger is one reading
-    const char* i1Pro3Mode;  // the i1Pro3 measurement mode set before every trigger; nullptr for none
+    const char* i1Mode;      // the i1 measurement mode set before every trigger; nullptr for none
     const char* lensPrefix;  // PR-xxx: the accessory's name must begin so (any case)
     bool uvCut;              // the "UV-Cut" filter zeroes the first two values
 };
@@ -55,7 +55,9 @@ inline constexpr const char* kEmissiveGridChangedMessage =
 std::unique_ptr<Acquirer> ShareAcquirer(std::shared_ptr<Acquirer> source);
 
 // Readers built on the table, one per driver; each returns nullptr without its driver or its row.
-std::unique_ptr<Acquirer> MakeEmissiveI1Acquirer(EmissiveWindow window, I1Library* library, DeviceHandle device);
+// flash: the light window after an Emissive-Flash calibration, whose i1Pro reads in the ambient scan mode.
+std::unique_ptr<Acquirer> MakeEmissiveI1Acquirer(EmissiveWindow window, I1Library* library, DeviceHandle device,
+                                                 bool flash = false);
 std::unique_ptr<Acquirer> MakeEmissiveFD7Acquirer(EmissiveWindow window, FD7* device);
 std::unique_ptr<Acquirer> MakeEmissiveSpectrolinoAcquirer(EmissiveWindow window, Spectrolino* device);
 std::unique_ptr<Acquirer> MakeEmissivePRAcquirer(EmissiveWindow window, PRxxx* device);

@@ -12,8 +12,8 @@ namespace {
 
 class TransmittanceAcquirer final : public Acquirer {
 public:
-    TransmittanceAcquirer(std::unique_ptr<Acquirer> raw, TransmissionReference reference)
-        : raw_(std::move(raw)), reference_(std::move(reference))
+    TransmittanceAcquirer(std::unique_ptr<Acquirer> raw, TransmissionReference reference, TransmittanceOf of)
+        : raw_(std::move(raw)), reference_(std::move(reference)), of_(of)
     {
     }
     QString instrument() const override { return raw_->instrument(); }
@@ -40,6 +40,15 @@ public:
             return refused;
         return Convert(std::move(a));
     }
+    // The mean light over the source's, capped only then: a reading brighter than the source still
+    // counts in full against the darker ones of its series.
+    std::vector<double> SeriesValue(std::vector<double> mean) const override
+    {
+        if (of_ == TransmittanceOf::EachReading || !reference_.specimen)
+            return mean;
+        const AcquisitionGrid g = raw_->grid();
+        return Transmittance(mean, g.start, g.step, TransmittanceReference::Of(*reference_.specimen, reference_.threshold));
+    }
 
 private:
     Acquisition Check() const
@@ -53,7 +62,9 @@ private:
     }
     Acquisition Convert(Acquisition a) const
     {
-        if (a.kind != Acquisition::Kind::Reading)
+        // A value that is not a number is left as it came, for the run to refuse: as a transmittance it
+        // would pass for a dark band.
+        if (a.kind != Acquisition::Kind::Reading || of_ == TransmittanceOf::Mean || !HoldsOnlyNumbers(a.spectra))
             return a;
         const AcquisitionGrid g = raw_->grid();
         const auto reference = TransmittanceReference::Of(*reference_.specimen, reference_.threshold);
@@ -64,6 +75,7 @@ private:
 
     std::unique_ptr<Acquirer> raw_;
     TransmissionReference reference_;
+    TransmittanceOf of_;
 };
 
 class I1EmissionReader final : public Acquirer {
@@ -99,10 +111,9 @@ public:
     }
     Acquisition Measure() override
     {
-        if (lib_->model() == I1Library::Model::I1Pro3) {
-            if (auto r = lib_->SetOption(device_, QStringLiteral("MeasurementMode"), QStringLiteral("EmissionSpot")); !r.ok)
-                return Fail(r, true);
-        }
+        // The light box is read as emission whatever another window or calibration left the instrument in.
+        if (auto r = lib_->SetOption(device_, QStringLiteral("MeasurementMode"), QStringLiteral("EmissionSpot")); !r.ok)
+            return Fail(r, true);
         if (auto r = lib_->TriggerMeasurement(device_); !r.ok)
             return Fail(r, false);
         std::vector<double> values(kI1SpectrumValues, 0.0);
@@ -131,8 +142,7 @@ public:
         : instrument_(instrument), ready_(ready), waitTicks_(waitTicks)
     {
         // The reference lies on the transmissive grid; a mode left from reflective work would read 36 values.
-        if (instrument_->CurrentMeasureMode != Instrument::Transmissive)
-            instrument_->SetMeasureMode(Instrument::Transmissive);
+        HoldObjectMode(*instrument_, Instrument::Transmissive);
     }
     QString instrument() const override { return instrument_->Name; }
     AcquisitionGrid grid() const override { return ObjectGrid(*instrument_); }
@@ -140,7 +150,7 @@ public:
 
     Acquisition Measure() override
     {
-        if (Acquisition started = StartObjectMeasurement(*instrument_, *ready_, waitTicks_);
+        if (Acquisition started = StartObjectMeasurement(*instrument_, Instrument::Transmissive, *ready_, waitTicks_);
             started.kind != Acquisition::Kind::NothingYet)
             return started;
         return Read();
@@ -216,9 +226,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<Acquirer> WithTransmittance(std::unique_ptr<Acquirer> raw, TransmissionReference reference)
+std::unique_ptr<Acquirer> WithTransmittance(std::unique_ptr<Acquirer> raw, TransmissionReference reference,
+                                            TransmittanceOf of)
 {
-    return raw ? std::make_unique<TransmittanceAcquirer>(std::move(raw), std::move(reference)) : nullptr;
+    return raw ? std::make_unique<TransmittanceAcquirer>(std::move(raw), std::move(reference), of) : nullptr;
 }
 
 std::unique_ptr<Acquirer> MakeI1EmissionReader(I1Library* library, DeviceHandle device)

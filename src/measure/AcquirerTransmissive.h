@@ -1,8 +1,6 @@
 #pragma once
 // Transmissive readers: the light that passes a filter, read as the instrument's emission spectrum, divided
-// band by band by the light-source reference of the last transmission calibration. Every reading is turned
-// into transmittance before it reaches the reading series, so the mean, the extremes and the spread of a
-// specimen are all transmittances.
+// band by band by the light-source reference of the last transmission calibration.
 #include "measure/Acquirer.h"
 #include "model/Specimen.h"
 
@@ -25,13 +23,24 @@ inline constexpr const char* kTransmissionGridMessage =
     "measurement again.";
 inline constexpr const char* kPRPast780Message = "The instrument's spectrum runs past 780 nm.";
 
+// Where the division by the reference happens.
+enum class TransmittanceOf {
+    // The series gathers the raw light; its mean is divided by the reference and capped at 1 afterwards,
+    // while the extremes and the spread stay in the instrument's units (the library and Spectrolino readers).
+    Mean,
+    // Each reading becomes transmittance before it joins the series, so mean, extremes and spread are all
+    // transmittances (the PR-xxx, whose readings are capped one by one).
+    EachReading,
+};
+
 // Wraps an acquirer of raw emission readings: no reading is taken without a defined reference that holds
-// every wavelength of the raw grid, and every reading comes back as transmittance.
-std::unique_ptr<Acquirer> WithTransmittance(std::unique_ptr<Acquirer> raw, TransmissionReference reference);
+// every wavelength of the raw grid.
+std::unique_ptr<Acquirer> WithTransmittance(std::unique_ptr<Acquirer> raw, TransmissionReference reference,
+                                            TransmittanceOf of = TransmittanceOf::Mean);
 
 // Raw emission readers of the instruments the transmissive window reads.
-// The i1Pro and i1Pro3: 36 values, 380-730 nm. The i1Pro3 is set to emission at every reading (another
-// window may have left it measuring reflectance); the i1Pro keeps the mode its calibration set.
+// The i1Pro and i1Pro3: 36 values, 380-730 nm, set to emission at every reading (another window may have
+// left the instrument measuring reflectance).
 std::unique_ptr<Acquirer> MakeI1EmissionReader(I1Library* library, DeviceHandle device);
 // An instrument object (the MYIRO-1): a reading taken at the device is read on a poll; Measure starts one
 // and waits for it up to waitTicks. The grid is the instrument's transmissive one.

@@ -29,6 +29,10 @@ public:
     void Flush() override { inner_->Flush(); }
     bool ReleaseOnClose() override { return inner_->ReleaseOnClose(); }
     bool HasHeldReading() const override { return inner_->HasHeldReading(); }
+    std::vector<double> SeriesValue(std::vector<double> mean) const override
+    {
+        return inner_->SeriesValue(std::move(mean));
+    }
 
 private:
     Acquisition Checked(Acquisition a) const
@@ -38,15 +42,8 @@ private:
         const AcquisitionGrid g = grid();
         if (!GridUsable())
             return Unusable();
-        if (a.spectra.size() != static_cast<std::size_t>(conditions().size()))
+        if (!IsWholeReading(a, g, static_cast<std::size_t>(conditions().size())))
             return Acquisition::Refused(QString::fromLatin1(kChartIncompleteReadingMessage));
-        for (const std::vector<double>& spectrum : a.spectra) {
-            if (spectrum.size() != g.count)
-                return Acquisition::Refused(QString::fromLatin1(kChartIncompleteReadingMessage));
-            for (const double v : spectrum)
-                if (!std::isfinite(v))
-                    return Acquisition::Refused(QString::fromLatin1(kChartIncompleteReadingMessage));
-        }
         return a;
     }
 
@@ -77,6 +74,10 @@ public:
     void Flush() override { inner_->Flush(); }
     bool ReleaseOnClose() override { return inner_->ReleaseOnClose(); }
     bool HasHeldReading() const override { return inner_->HasHeldReading(); }
+    std::vector<double> SeriesValue(std::vector<double> mean) const override
+    {
+        return inner_->SeriesValue(std::move(mean));
+    }
     Acquisition Measure() override
     {
         if (!device_->isConnected())
@@ -119,13 +120,13 @@ struct Row {
     bool polls = true;
 };
 
-std::unique_ptr<Acquirer> I1Reflective(const App&, const Settings& s, const InstrumentDrivers& d)
+std::unique_ptr<Acquirer> I1Reflective(const App& app, const Settings& s, const InstrumentDrivers& d)
 {
     if (!d.i1)
         return nullptr;
     // The small-aperture i1Pro3 has no M3 spot mode: its "M3" is the polariser filter on the ordinary one.
     const bool m3Mode = s.name.compare(QLatin1String("i1Pro3(SA)"), Qt::CaseInsensitive) != 0;
-    return MakeI1Acquirer({d.i1, d.i1Device, s.illuminant, s.filter, m3Mode});
+    return MakeI1Acquirer({d.i1, d.i1Device, s.illuminant, s.filter, m3Mode, QString::fromStdString(app.i1Revision)});
 }
 
 std::unique_ptr<Acquirer> SpectrolinoReflective(const App&, const Settings& s, const InstrumentDrivers& d)
@@ -153,8 +154,8 @@ std::unique_ptr<Acquirer> PRReflective(const App&, const Settings& s, const Inst
     return MakePRAcquirer({d.pr, d.prWhiteReference, d.prThreshold, s.illuminant});
 }
 
-// Transmittance per reading, over the light-source reference the application holds. The transmissive chart
-// reads no instrument object.
+// Transmittance over the light-source reference the application holds, as the spot window forms it (of the
+// patch's mean light; of each reading on the PR-xxx). The transmissive chart reads no instrument object.
 std::unique_ptr<Acquirer> Transmissive(const App& app, const Settings&, const InstrumentDrivers& d)
 {
     InstrumentDrivers named = d;

@@ -251,6 +251,8 @@ void ChartRun::take(ReadingRun::Source source)
         error = taken.message;
         halt = true;
         break;
+    case ReadingRun::Outcome::Cancelled: // the user gave up this wait; Stop ends the run
+        break;
     }
     // An instrument that went away during the reading, or its error, ends the run.
     if (halt && running())

@@ -2,6 +2,8 @@
 // light box reference of transmissive work, and what a finished calibration records and opens.
 #include "measure/InstrumentSession.h"
 
+#include "base/TickClock.h"
+
 #include "instruments/I1Pro3.h"
 #include "instruments/Instrument.h"
 #include "instruments/LightReference.h"
@@ -25,6 +27,9 @@ bool IsI1Pro3(const QString& name)
 void InstrumentSession::PressCalibrate()
 {
     if (!calibrateEnabled) return;
+    const InstrumentWait wait(kCalibratingWaitText);
+    const QString captionBefore = calibrateCaption, textBefore = calibrateText;
+    const Tone toneBefore = calibrateTone;
     bool succeeded = false;
     const QString key = Key();
     if (app_.currentInstrument) succeeded = CalibrateObject();
@@ -35,6 +40,15 @@ void InstrumentSession::PressCalibrate()
     else if (IsI1Pro3(key)) succeeded = CalibrateI1Pro3();
     else if (key == QLatin1String("Photo Research")) succeeded = CalibratePR();
     else if (key == QLatin1String("Spectrolino")) succeeded = CalibrateSpectrolino();
+    if (wait.cancelled()) {
+        // The user stopped waiting: a failed step keeps App and its references, and the window offers the
+        // same step again as it did before the press.
+        calibrateCaption = captionBefore;
+        calibrateText = textBefore;
+        calibrateTone = toneBefore;
+        calibrateEnabled = true;
+        return;
+    }
     FinishCalibration(succeeded);
 }
 
@@ -158,7 +172,8 @@ bool InstrumentSession::CalibrateFD7()
     if (!fd7_) return false;
     calibrateTone = Tone::Plain;
     calibrateText = kCalibrating;
-    const InstrumentResult r = fd7_->Calibrate(TypeText(), fdmeasmode);
+    const InstrumentWait wait(kPressButtonText);
+    const InstrumentResult r = fd7_->Calibrate(TypeText(), fdmeasmode, [&wait] { return wait.cancelled(); });
     ShowOutcome(*this, r.ok, r.message);
     // The FD-7's button stays disabled until a type is chosen again.
     calibrateEnabled = false;

@@ -1,5 +1,7 @@
 #include "measure/InstrumentSession.h"
 
+#include "base/TickClock.h"
+
 #include "instruments/Myiro.h"
 #include "measure/InstrumentTables.h"
 #include "settings/AppSettings.h"
@@ -36,6 +38,8 @@ InstrumentSession::~InstrumentSession() { Close(); }
 
 void InstrumentSession::Say(const QString& text)
 {
+    // What a cancelled wait ends in was the user's own choice: nothing to report.
+    if (InstrumentWait::Cancelled()) return;
     if (hooks_.message) hooks_.message(text);
 }
 
@@ -183,6 +187,7 @@ void InstrumentSession::Fail(const QString& text, bool beep)
 
 void InstrumentSession::ChooseInstrument(int row)
 {
+    const InstrumentWait wait(kConnectingWaitText);
     // A driver object belongs to the instrument it was made for: another choice ends it.
     if (app_.currentInstrument) {
         app_.currentInstrument->Disconnect();
@@ -328,6 +333,7 @@ void InstrumentSession::ChooseBaud(int row)
 
 void InstrumentSession::PressConnect()
 {
+    const InstrumentWait wait(kConnectingWaitText);
     if (portShown && PortName().isEmpty()) {
         Say(QStringLiteral("A port must be selected before connecting to the instrument."));
         return;
@@ -420,6 +426,18 @@ void InstrumentSession::CloseMeasurementWindows()
     // drivers about to go (an instrument object's transmissive set-up keeps its reflective spectrum type).
     for (const QString& name : AllMeasurementWindows())
         hooks_.closeWindow(name);
+}
+
+void InstrumentSession::CloseOtherTypesWindows(const MeasurementTypeRow* kept)
+{
+    if (!hooks_.closeWindow) return;
+    // A window of another type would go on reading in whatever mode the new type's calibration sets, and
+    // file what it reads under its own type.
+    for (const QString& name : AllMeasurementWindows()) {
+        const bool own = kept && ((kept->spot.name && name == QLatin1String(kept->spot.name)) ||
+                                  (kept->chart.name && name == QLatin1String(kept->chart.name)));
+        if (!own) hooks_.closeWindow(name);
+    }
 }
 
 void InstrumentSession::Disconnect()
@@ -520,10 +538,12 @@ void InstrumentSession::ApplyTypeLists(const QString& key, const QString& typeTe
 void InstrumentSession::ChooseType(int row)
 {
     if (!optionsShown) return;
+    const QString before = TypeText();
     type = row;
     const QString key = Key();
     const QString typeText = TypeText();
     const MeasurementTypeRow* typeRow = MeasurementTypeFor(typeText);
+    if (typeText != before) CloseOtherTypesWindows(typeRow);
     if (app_.currentInstrument) {
         Instrument& object = *app_.currentInstrument;
         // Choosing the type sets the object's mode for the types it offers, never for transmission.

@@ -21,6 +21,12 @@
 namespace kv {
 
 class App;
+struct MeasurementTypeRow;
+
+// What the progress window says while the instrument window waits for the instrument.
+inline constexpr const char* kConnectingWaitText = "Connecting to the instrument...";
+inline constexpr const char* kCalibratingWaitText = "Calibrating...";
+inline constexpr const char* kPressButtonText = "Press the instrument's button";
 
 class InstrumentSession {
 public:
@@ -154,6 +160,7 @@ private:
     void Connect();
     void Disconnect();
     void CloseMeasurementWindows();
+    void CloseOtherTypesWindows(const MeasurementTypeRow* kept);
     bool CalibrateI1Pro();
     bool CalibrateI1Pro3();
     bool CalibrateFD7();

@@ -1,5 +1,7 @@
 #include "measure/ReadingRun.h"
 
+#include "base/TickClock.h"
+
 #include <algorithm>
 
 namespace kv {
@@ -64,8 +66,11 @@ std::vector<std::shared_ptr<Specimen>> ReadingRun::makeSpecimens(const SpecimenF
 {
     if (!acquirer_)
         return {};
-    return CompleteSpecimens(series_, acquirer_->grid(), acquirer_->conditions(), fields, instrumentFields_,
-                             acquireDate, acquirer_->geometries());
+    auto specimens = CompleteSpecimens(series_, acquirer_->grid(), acquirer_->conditions(), fields,
+                                       instrumentFields_, acquireDate, acquirer_->geometries());
+    for (auto& s : specimens)
+        s->DataOriginal = acquirer_->SeriesValue(std::move(s->DataOriginal));
+    return specimens;
 }
 
 void ReadingRun::flush()
@@ -102,7 +107,14 @@ ReadingRun::Taken ReadingRun::take(Source source)
     timer_.stop();
     Taken taken;
     try {
+        InstrumentWait wait(kMeasuringText);
         const Acquisition a = source == Source::Button ? acquirer_->Measure() : acquirer_->Poll();
+        if (wait.cancelled()) {
+            // The user ended the wait: whatever came back is no reading, and nothing is said.
+            finishTake();
+            taken.outcome = Outcome::Cancelled;
+            return taken;
+        }
         if (dropPending_) {
             // Dropped while the instrument worked: its reading and whatever it still holds go.
             dropPending_ = false;
@@ -126,6 +138,12 @@ ReadingRun::Taken ReadingRun::take(Source source)
             taken.message = a.message.isEmpty() ? QStringLiteral("The instrument did not answer.") : a.message;
             break;
         case Acquisition::Kind::Reading:
+            if (!HoldsOnlyNumbers(a.spectra)) {
+                call(hooks_.beep);
+                taken.outcome = Outcome::Refused;
+                taken.message = QString::fromLatin1(kReadingNotANumberMessage);
+                break;
+            }
             if (!series_.Add(a.spectra)) {
                 // A reading of the wrong shape would corrupt the series: it is refused, not counted.
                 call(hooks_.beep);

@@ -22,6 +22,9 @@
 
 namespace kv {
 
+// What the progress window says while a reading keeps the instrument waiting.
+inline constexpr const char* kMeasuringText = "Measuring...";
+
 class ReadingRun {
 public:
     // The Measure button, or a look at whether the instrument's own button was pressed.
@@ -35,6 +38,7 @@ public:
         Refused,    // the instrument refused (the cue sounded); message says why, when it does
         Error,      // the instrument failed or did not answer; message says what happened
         Dropped,    // a drop() came while the instrument worked: its reading was thrown away
+        Cancelled,  // the user cancelled the wait for the instrument: nothing counted, nothing to say
     };
     struct Taken {
         Outcome outcome = Outcome::Skipped;

@@ -1,7 +1,9 @@
 #include "measure/WinImportPRxxx.h"
 
+#include "base/TickClock.h"
 #include "collection/CollectionWidgets.h"
 #include "measure/FormLayout.h"
+#include "measure/InstrumentSession.h"
 #include "measure/WinInstrument.h"
 #include "settings/AppSettings.h"
 
@@ -22,6 +24,9 @@
 namespace kv {
 
 namespace {
+
+constexpr const char* kNotConnectedStatus = "No PR-xxx connected";
+constexpr const char* kReadingMemoryText = "Reading the instrument's memory...";
 
 using form::Place;
 
@@ -217,7 +222,7 @@ void WinImportPRxxx::connectOrDisconnect()
             disconnectAfterRun_ = true;
             return;
         }
-        disconnectInstrument(QStringLiteral("No PR-xxx connected"));
+        disconnectInstrument(QString::fromLatin1(kNotConnectedStatus));
         return;
     }
     connectToInstrument();
@@ -228,11 +233,17 @@ bool WinImportPRxxx::connectToInstrument()
     const QString port = PopPort->currentText();
     if (port.isEmpty())
         return false;
-    const SerialOutcome link = device_.connect(port);
-    if (!link.ok) {
-        setStatus(QString::fromStdString(link.message), false);
+    const InstrumentWait wait(kConnectingWaitText);
+    // A cancelled wait was the user's choice: the window says no more than that nothing is connected.
+    const auto failed = [this, &wait](const std::string& message) {
+        setStatus(wait.cancelled() ? QString::fromLatin1(kNotConnectedStatus)
+                                   : QString::fromStdString(message.empty() ? kPRNoDataMessage : message),
+                  false);
         return false;
-    }
+    };
+    const SerialOutcome link = device_.connect(port);
+    if (!link.ok)
+        return failed(link.message);
     BtnConnect->setText(QStringLiteral("Disconnect"));
     std::vector<PRStoredFile> files;
     struct Step {
@@ -245,13 +256,13 @@ bool WinImportPRxxx::connectToInstrument()
                           {"Getting directory...", [this, &files] { return device_.queryDirectory(files); }}};
     for (const Step& step : steps) {
         setStatus(QString::fromLatin1(step.text), true);
+        const InstrumentWait stepWait(step.text);
         if (const SerialOutcome o = step.read(); !o.ok) {
             // Nothing half-read stays on show: the line is let go and the failure said in red.
             device_.disconnect();
             BtnConnect->setText(QStringLiteral("Connect"));
             LstDirectory->clear();
-            setStatus(QString::fromStdString(o.message.empty() ? kPRNoDataMessage : o.message), false);
-            return false;
+            return failed(o.message);
         }
     }
     for (const PRStoredFile& file : files) {
@@ -302,7 +313,11 @@ void WinImportPRxxx::importSelected()
         return false;
     };
     hooks.chooseType = setup_.chooseType ? setup_.chooseType : ChoosePRImportType;
-    hooks.message = [this](const QString& text) { say(text); };
+    // Whatever a cancelled wait ends in was the user's own choice: nothing to report.
+    hooks.message = [this](const QString& text) {
+        if (!InstrumentWait::Cancelled())
+            say(text);
+    };
     hooks.fileStarted = [this](int number, const QString& file) {
         PrgImportFile->setValue(number);
         TxtImportFile->setText(QStringLiteral("Importing file ") + file);
@@ -325,7 +340,11 @@ void WinImportPRxxx::importSelected()
     const App& app = AppInstance();
     PRxxxMemoryImport import(device_, std::move(hooks), app.PR_RefSpecDefined ? app.PR_RefSpecimen : nullptr);
     import.setSpectrumType(spectrumType_);
-    const int made = import.Run(files);
+    int made = 0;
+    {
+        const InstrumentWait wait(kReadingMemoryText);
+        made = import.Run(files);
+    }
     spectrumType_ = import.spectrumType();
 
     importing_ = false;
@@ -336,7 +355,7 @@ void WinImportPRxxx::importSelected()
     selectionChanged();
     if (disconnectAfterRun_) {
         disconnectAfterRun_ = false;
-        disconnectInstrument(QStringLiteral("No PR-xxx connected"));
+        disconnectInstrument(QString::fromLatin1(kNotConnectedStatus));
     }
     emit importFinished(made);
     if (closeAfterRun_) {
@@ -354,7 +373,7 @@ void WinImportPRxxx::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    disconnectInstrument(QStringLiteral("No PR-xxx connected"));
+    disconnectInstrument(QString::fromLatin1(kNotConnectedStatus));
     QWidget::closeEvent(event);
 }
 

@@ -29,6 +29,9 @@ void DelayTicks(std::int64_t n)
     std::int64_t now = 0;
     do {
         now = Ticks();
+        // A cancelled instrument wait ends its delays too.
+        if (InstrumentWait::Pulse())
+            return;
         if (const auto& yield = BackgroundYield())
             yield();
         else

@@ -88,6 +88,13 @@ TEST(PRxxxReplies, RowsReadFromTheRowOf380AndLastWavelength)
                                   spelled),
               3);
     EXPECT_EQ(spelled, (std::vector<double>{150.0, 0.25, 7.0, -1.0}));
+    // Nor does a value that is not a finite number: the rows stop there, so the reply is no whole spectrum.
+    for (const char* value : {"9.99e+999", "-1.0e+999", "      nan", "      inf"}) {
+        SCOPED_TRACE(value);
+        std::vector<double> row(2, -1.0);
+        EXPECT_EQ(ParsePRSpectrumRows(test::Cat("x\r\n 380,", value, "\r\n 381,1.000e+00\r\n>"), 2, row), 0);
+        EXPECT_EQ(row[0], -1.0);
+    }
     EXPECT_EQ(PRPointCount(0), 0);
     EXPECT_EQ(PRPointCount(401), 1);
 }

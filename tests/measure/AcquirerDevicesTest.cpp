@@ -127,5 +127,26 @@ TEST(ObjectAcquirerTest, MyiroMeasureReadsAtOnceAndPollReadsTheInstrumentsOwn)
     QCoreApplication::processEvents();
 }
 
+// A calibration for another type leaves the object in that type's mode: the reflective reader takes its own
+// back before it starts a measurement, so it never reads 75 emission values as a reflectance.
+TEST(ObjectAcquirerTest, TheReflectiveReaderSetsItsModeBeforeEachMeasurement)
+{
+    test::MeasureTestApp();
+    test::SimLibrary sim("FDXSDK");
+    Myiro myiro(test::SimFolder());
+    ASSERT_TRUE(myiro.Connect().ok);
+    myiro.SetMeasureMode(Instrument::Transmissive);
+    auto a = MakeObjectAcquirer({&myiro, &gMYIROMeasurementReady, QStringLiteral("M0"), {}, 600});
+    EXPECT_EQ(myiro.CurrentMeasureMode, Instrument::Reflective) << "the reader's grid is the reflective one";
+    EXPECT_EQ(a->grid().count, 36u);
+    myiro.SetMeasureMode(Instrument::Transmissive); // the light box calibrated meanwhile
+    sim.setReadings(std::vector<float>(36, 0.5f), 1, 36);
+    const Acquisition r = a->Measure();
+    ASSERT_EQ(r.kind, Kind::Reading);
+    EXPECT_EQ(myiro.CurrentMeasureMode, Instrument::Reflective);
+    EXPECT_EQ(r.spectra[0].size(), 36u);
+    sim.call<void()>("KvSim_WaitForEvents");
+}
+
 } // namespace
 } // namespace kv

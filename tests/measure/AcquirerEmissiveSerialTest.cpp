@@ -93,6 +93,9 @@ TEST_F(EmissivePRSim, RefusalsPerWindowChangeNothing)
         {EmissiveWindow::Light, {0, 1, 4, 800}, QString::fromLatin1(kPRPast780Message)},
         {EmissiveWindow::Monitor, {0, 0, 4, 380}, QString::fromLatin1(kPRNoDataMessage)},
         {EmissiveWindow::Light, {0, 1, 4, 780, true}, QString::fromLatin1(kPRNoAnswerMessage)},
+        // A value past a double's range is no number: the reading is refused, never taken as infinity.
+        {EmissiveWindow::Light, {0, 1, 4, 780, false, true}, QString::fromLatin1(kPRNoDataMessage)},
+        {EmissiveWindow::Monitor, {0, 0, 4, 780, false, true}, QString::fromLatin1(kPRNoDataMessage)},
         // A wrong lens is said before a missing spectrum.
         {EmissiveWindow::Monitor, {0, 1, 4, 380}, monitor},
     };

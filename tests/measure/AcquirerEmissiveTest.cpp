@@ -114,24 +114,29 @@ struct I1Sim {
 
 TEST(EmissiveI1AcquirerTest, ModeScaleAndEverySampleByWindow)
 {
+    // Every trigger sets its window's mode first: a calibration for another type may have changed it.
     struct Case {
         bool pro3;
         EmissiveWindow window;
         Lines modes;   // the SetOption calls of one trigger
         Lines spectra; // the GetSpectrum calls of one trigger with two samples held
+        bool flash = false;
     };
     const std::vector<Case> cases{
-        {false, Light, {}, {"I1_GetSpectrum #0 0", "I1_GetSpectrum #0 1"}},
+        {false, Light, {"I1_SetOption #0 MeasurementMode=AmbientLightSpot"}, {"I1_GetSpectrum #0 0", "I1_GetSpectrum #0 1"}},
+        {false, Light, {"I1_SetOption #0 MeasurementMode=AmbientLightScan"}, {"I1_GetSpectrum #0 0", "I1_GetSpectrum #0 1"},
+         true},
         {true, Light, {"I1PRO3_SetOption #0 MeasurementMode=AmbientLightSpot"},
          {"I1PRO3_GetSpectrum #0 0", "I1PRO3_GetSpectrum #0 1"}},
-        {false, Monitor, {}, {"I1_GetSpectrum #0 0"}},
+        {false, Monitor, {"I1_SetOption #0 MeasurementMode=EmissionSpot"}, {"I1_GetSpectrum #0 0"}},
         {true, Monitor, {"I1PRO3_SetOption #0 MeasurementMode=EmissionSpot"}, {"I1PRO3_GetSpectrum #0 0"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.pro3 ? "i1Pro3" : "i1Pro") + (c.window == Light ? " light" : " monitor"));
+        SCOPED_TRACE(std::string(c.pro3 ? "i1Pro3" : "i1Pro") + (c.window == Light ? " light" : " monitor") +
+                     (c.flash ? " flash" : ""));
         I1Sim f(c.pro3);
         f.samples(2);
-        auto a = MakeEmissiveI1Acquirer(c.window, &f.lib, f.device);
+        auto a = MakeEmissiveI1Acquirer(c.window, &f.lib, f.device, c.flash);
         EXPECT_EQ(a->grid().count, 36u);
         EXPECT_EQ(a->instrument(), QString::fromLatin1(c.pro3 ? "i1Pro3" : "i1Pro"));
         const Acquisition first = a->Measure();

@@ -15,24 +15,7 @@ namespace {
 
 using Kind = Acquisition::Kind;
 
-// One tick per msPerTick milliseconds, so the instruments' waits pass quickly yet the simulated devices
-// still answer within them. (The drivers' tests have a helper of this kind; its name is taken here by the
-// library-simulator one.)
-class PacedTicks {
-public:
-    explicit PacedTicks(int msPerTick = 1)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        TickClock::setTickSource([start, msPerTick] {
-            const auto elapsed =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-            return 1 + elapsed.count() / msPerTick;
-        });
-    }
-    ~PacedTicks() { TickClock::resetTickSource(); }
-    PacedTicks(const PacedTicks&) = delete;
-    PacedTicks& operator=(const PacedTicks&) = delete;
-};
+using test::PacedTicks;
 
 TEST(SpectrolinoAcquirerTest, MeasuresAndRefusesWhatTheInstrumentDoesNotDeliver)
 {

@@ -1,7 +1,10 @@
 #include "measure/Acquirer.h"
+#include "measure/AcquirerDispatch.h"
+#include "measure/ChartReaders.h"
 #include "model/ReadingSeries.h"
 
 #include "SimLibrary.h"
+#include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +26,11 @@ struct I1Fixture {
     {
         sim.setReadings(test::SeededReadings(36), 4, 36);
     }
-    std::unique_ptr<Acquirer> acquirer(const char* illuminant, const char* filter = "")
+    std::unique_ptr<Acquirer> acquirer(const char* illuminant, const char* filter = "", bool m3Mode = true,
+                                       const char* revision = "")
     {
-        return MakeI1Acquirer({&lib, device, QString::fromLatin1(illuminant), QString::fromLatin1(filter)});
+        return MakeI1Acquirer({&lib, device, QString::fromLatin1(illuminant), QString::fromLatin1(filter), m3Mode,
+                               QString::fromLatin1(revision)});
     }
 };
 
@@ -36,15 +41,25 @@ TEST(I1AcquirerTest, ConditionsOptionsAndUvCutByFamily)
         const char* illuminant;
         const char* filter;
         QStringList conditions;
-        Lines options;       // the SetOption calls of one reading
+        Lines options;       // the SetOption calls of one reading: the mode first, then each result
         bool uvCut;          // 380 and 390 nm zeroed in the last spectrum
+        bool m3Mode = true;  // false: the i1Pro3(SA)
+        const char* revision = "";
     };
     const std::vector<Case> cases{
-        {false, "M1", "", {"M1"}, {}, false},
-        {false, "M2", "", {"M2"}, {}, true},
-        {false, "M0", "UV-Cut", {"M0"}, {}, true},
+        {false, "M1", "", {"M1"}, {"I1_SetOption #0 MeasurementMode=DualReflectanceSpot", "I1_SetOption #0 ResultIndexKey=M1"}, false},
+        {false, "M2", "", {"M2"}, {"I1_SetOption #0 MeasurementMode=ReflectanceSpot", "I1_SetOption #0 ResultIndexKey=M2"}, true},
+        {false, "M2", "", {"M2"}, {"I1_SetOption #0 MeasurementMode=DualReflectanceSpot", "I1_SetOption #0 ResultIndexKey=M2"}, true,
+         true, "E"},
+        {false, "M0", "UV-Cut", {"M0"}, {"I1_SetOption #0 MeasurementMode=ReflectanceSpot", "I1_SetOption #0 ResultIndexKey=M0"}, true},
+        {false, "M1 (D50)", "", {"M1 (D50)"},
+         {"I1_SetOption #0 MeasurementMode=DualReflectanceSpot", "I1_SetOption #0 ResultIndexKey=M1"}, false},
+        {false, "A", "", {"A"}, {"I1_SetOption #0 MeasurementMode=ReflectanceSpot"}, false},
         {false, "M0+M1+M2", "UV-Cut", {"M0", "M1", "M2"},
-         {"I1_SetOption #0 ResultIndexKey=M0", "I1_SetOption #0 ResultIndexKey=M1", "I1_SetOption #0 ResultIndexKey=M2"}, true},
+         {"I1_SetOption #0 MeasurementMode=DualReflectanceSpot", "I1_SetOption #0 ResultIndexKey=M0",
+          "I1_SetOption #0 ResultIndexKey=M1", "I1_SetOption #0 ResultIndexKey=M2"}, true},
+        // The i1Pro3(SA)'s M3 is the polariser on the ordinary spot mode: the mode is set, no result chosen.
+        {true, "M3", "", {"M3"}, {"I1PRO3_SetOption #0 MeasurementMode=ReflectanceSpot"}, false, false},
         {true, "M1", "", {"M1"},
          {"I1PRO3_SetOption #0 MeasurementMode=ReflectanceSpot", "I1PRO3_SetOption #0 ResultIndexKey=M1"}, false},
         {true, "M3", "", {"M3"}, {"I1PRO3_SetOption #0 MeasurementMode=ReflectanceM3Spot"}, true},
@@ -57,7 +72,7 @@ TEST(I1AcquirerTest, ConditionsOptionsAndUvCutByFamily)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.illuminant) + (c.pro3 ? " i1Pro3" : " i1Pro"));
         I1Fixture f(c.pro3);
-        auto a = f.acquirer(c.illuminant, c.filter);
+        auto a = f.acquirer(c.illuminant, c.filter, c.m3Mode, c.revision);
         EXPECT_EQ(a->conditions(), c.conditions);
         EXPECT_EQ(a->grid().end(), 730);
         const Acquisition r = a->Measure();
@@ -72,6 +87,33 @@ TEST(I1AcquirerTest, ConditionsOptionsAndUvCutByFamily)
             const bool zeroed = c.uvCut && (s == r.spectra.size() - 1);
             EXPECT_EQ(r.spectra[s][0], zeroed ? 0.0 : static_cast<double>(static_cast<float>(seeded[s])));
             EXPECT_EQ(r.spectra[s][1], zeroed ? 0.0 : static_cast<double>(static_cast<float>(seeded[s])));
+        }
+    }
+}
+
+// The spot and chart windows read "M3" as the instrument offers it: the large aperture in its M3 mode, the
+// small one (which has none) in the ordinary spot mode with no result chosen and 380 and 390 nm kept.
+TEST(I1AcquirerTest, M3ByApertureInSpotAndChartWindows)
+{
+    for (const char* name : {"i1Pro3(LA)", "i1Pro3(SA)"}) {
+        const bool small = QString::fromLatin1(name).endsWith(QLatin1String("(SA)"), Qt::CaseInsensitive);
+        for (const bool chart : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (chart ? " chart" : " spot"));
+            I1Fixture f(true);
+            App app;
+            app.InstrumentName = name;
+            app.InstrumentIlluminant = "M3";
+            InstrumentDrivers d;
+            d.i1 = &f.lib;
+            d.i1Device = f.device;
+            auto a = chart ? MakeChartReader(ChartWindowKind::Reflective, app, d).acquirer : MakeReflectiveAcquirer(app, d);
+            ASSERT_NE(a, nullptr);
+            const Acquisition r = a->Measure();
+            ASSERT_EQ(r.kind, Kind::Reading) << r.message.toStdString();
+            EXPECT_EQ(f.sim.lines("I1PRO3_SetOption"),
+                      Lines{small ? "I1PRO3_SetOption #0 MeasurementMode=ReflectanceSpot"
+                                  : "I1PRO3_SetOption #0 MeasurementMode=ReflectanceM3Spot"});
+            EXPECT_EQ(r.spectra[0][0] == 0.0, !small) << "the M3 mode cuts the UV bands";
         }
     }
 }

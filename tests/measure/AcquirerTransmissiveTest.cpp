@@ -6,6 +6,7 @@
 #include "collection/WinCollection.h"
 #include "instruments/Myiro.h"
 #include "model/CollectionDocument.h"
+#include "model/Transmittance.h"
 #include "settings/AppSettings.h"
 
 #include "MeasureTestSupport.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 
 namespace kv {
@@ -26,26 +28,10 @@ namespace {
 
 using Kind = Acquisition::Kind;
 
-// One tick per msPerTick milliseconds: the serial instruments' waits pass quickly yet the simulated
-// devices still answer within them.
-class PacedTicks {
-public:
-    explicit PacedTicks(int msPerTick)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        TickClock::setTickSource([start, msPerTick] {
-            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count() /
-                           msPerTick;
-        });
-    }
-    ~PacedTicks() { TickClock::resetTickSource(); }
-    PacedTicks(const PacedTicks&) = delete;
-    PacedTicks& operator=(const PacedTicks&) = delete;
-};
-
-// Every simulator gives the light box four times at level 1, then a filter passing 50 %, 25 % and 75 % of
-// it: whatever the instrument's own units, the specimen is 0.5 on average, 0.25 to 0.75, spread 0.25.
-const std::vector<double> kLevels{1.0, 1.0, 1.0, 1.0, 0.5, 0.25, 0.75};
+// Every simulator gives the light box four times at level 1, then a filter read at 125 % (a flicker of the
+// source), 50 % and 75 % of it: the mean of the light, 0.8333, is below the source, so it stands uncapped;
+// capping each reading first would give 0.75.
+const std::vector<double> kLevels{1.0, 1.0, 1.0, 1.0, 1.25, 0.5, 0.75};
 
 std::vector<float> LibraryReadings(int length)
 {
@@ -121,7 +107,7 @@ Bench SpectrolinoBench()
 {
     Bench b;
     b.name = "Spectrolino";
-    Own<PacedTicks>(b, 5);
+    Own<test::PacedTicks>(b, 5);
     auto* device = Own<sim::SpectrolinoSim>(b);
     EXPECT_FALSE(device->portName().empty()) << "no pseudo-terminal";
     device->levels = kLevels;
@@ -143,7 +129,7 @@ Bench PRBench()
 {
     Bench b;
     b.name = "PR-655";
-    Own<PacedTicks>(b, 1);
+    Own<test::PacedTicks>(b, 1);
     auto* device = Own<sim::PRxxxSim>(b);
     EXPECT_FALSE(device->portName().empty()) << "no pseudo-terminal";
     device->levels = kLevels;
@@ -231,12 +217,26 @@ TEST_F(TransmissiveEndToEnd, EveryInstrumentFilesOneSpecimenInTransmittance)
         EXPECT_EQ(s.NumData, static_cast<std::int64_t>(b.grid.count));
         EXPECT_EQ(s.DataEnd, b.grid.end());
         ASSERT_EQ(s.DataOriginal.size(), b.grid.count);
+        // The PR-xxx gathers transmittances; the others gather the raw light, whose extremes and spread stay
+        // in the instrument's units: the filter's share of the reference level.
+        const bool perReading = label == std::string("PR-xxx");
+        const auto reference = TransmittanceReference::Of(*b.reference, b.threshold);
         for (std::size_t i = 0; i < b.grid.count; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_NEAR(s.DataOriginal[i], 0.5, b.tolerance);
-            EXPECT_NEAR(s.DataMin[i], 0.25, b.tolerance);
-            EXPECT_NEAR(s.DataMax[i], 0.75, b.tolerance);
-            EXPECT_NEAR(s.DataStdDev[i], 0.25, b.tolerance);
+            const std::int64_t band = reference.BandAt(b.grid.start + b.grid.step * static_cast<std::int64_t>(i));
+            ASSERT_GE(band, 0);
+            const double unit = perReading ? 1.0 : reference.level[static_cast<std::size_t>(band)];
+            if (perReading) {
+                EXPECT_NEAR(s.DataOriginal[i], 0.75, b.tolerance);
+                EXPECT_NEAR(s.DataMin[i], 0.5, b.tolerance);
+                EXPECT_NEAR(s.DataMax[i], 1.0, b.tolerance);
+                EXPECT_NEAR(s.DataStdDev[i], 0.25, b.tolerance);
+            } else {
+                EXPECT_NEAR(s.DataOriginal[i], 2.5 / 3, b.tolerance);
+                EXPECT_NEAR(s.DataMin[i], 0.5 * unit, b.tolerance * unit);
+                EXPECT_NEAR(s.DataMax[i], 1.25 * unit, b.tolerance * unit);
+                EXPECT_NEAR(s.DataStdDev[i], std::sqrt(0.4375 / 3) * unit, b.tolerance * unit);
+            }
         }
         EXPECT_EQ(s.Type, SpectrumType::Transmissive);
         EXPECT_EQ(s.Instrument, b.name);

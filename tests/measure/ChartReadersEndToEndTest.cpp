@@ -64,6 +64,9 @@ struct RowRun {
     std::function<Spectra(int r)> expected;
     // Before the run: the run needs to be started for the instrument's own button to be polled.
     bool start = false;
+    // The extremes and spread of a transmissive series are the raw light's, the transmittances times this
+    // reference level (1 where each reading becomes a transmittance before it counts).
+    double rawLevel = 1.0;
 };
 
 void CheckChartRun(const RowRun& row)
@@ -143,9 +146,10 @@ void CheckChartRun(const RowRun& row)
                 const double a = first[c][b], z = second[c][b];
                 EXPECT_NEAR(s.DataOriginal[b], (a + z) / 2, 1e-12) << b;
                 // Within rounding: an emissive scale may multiply by 1/1000 where the script divides by 1000.
-                EXPECT_DOUBLE_EQ(s.DataMin[b], std::min(a, z)) << b;
-                EXPECT_DOUBLE_EQ(s.DataMax[b], std::max(a, z)) << b;
-                EXPECT_NEAR(s.DataStdDev[b], std::abs(a - z) / std::sqrt(2.0), 1e-12) << b;
+                const double raw = row.rawLevel;
+                EXPECT_NEAR(s.DataMin[b], std::min(a, z) * raw, 1e-12) << b;
+                EXPECT_NEAR(s.DataMax[b], std::max(a, z) * raw, 1e-12) << b;
+                EXPECT_NEAR(s.DataStdDev[b], std::abs(a - z) * raw / std::sqrt(2.0), 1e-12) << b;
             }
         }
         if (!extra) {
@@ -268,6 +272,7 @@ TEST(ChartReadersEndToEnd, I1ProAndI1Pro3InEveryChartWindow)
         row.drivers.i1Device = sim.call<void*(int)>("KvSim_DeviceHandle", 0);
         row.suffixes = c.suffixes;
         row.grid = {380, 10, 36};
+        row.rawLevel = c.kind == ChartWindowKind::Transmissive ? 0.8 : 1.0;
         row.expected = [&](int r) {
             Spectra s;
             for (int k = 0; k < conditions; ++k) {
@@ -508,6 +513,7 @@ TEST(ChartReadersEndToEnd, SpectrolinoInEveryChartWindow)
         row.drivers.spectrolino = &spectrolino;
         row.suffixes = {QString()};
         row.grid = {380, 10, 36};
+        row.rawLevel = kind == ChartWindowKind::Transmissive ? 2.0 : 1.0;
         row.expected = [&device, first, kind](int r) {
             const double level = device.levels[static_cast<std::size_t>(first + r) % device.levels.size()];
             std::vector<double> v;

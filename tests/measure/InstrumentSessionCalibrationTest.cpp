@@ -3,6 +3,8 @@
 // holds the light box reference its window divides by.
 #include "measure/InstrumentSession.h"
 
+#include "measure/AcquirerDispatch.h"
+
 #include "SimLibrary.h"
 #include "instruments/Instrument.h"
 #include "model/Specimen.h"
@@ -23,6 +25,7 @@ protected:
         hooks.message = [this](const QString& text) { messages << text; };
         hooks.windowAvailable = [](const QString&) { return true; };
         hooks.openWindow = [this](const QString& name) { opened << name; };
+        hooks.closeWindow = [this](const QString& name) { closed << name; };
         session = std::make_unique<InstrumentSession>(app, test::SimFolder(), hooks);
         app.MeasSpecSelected = true;
         app.LightThreshold = 0.08;
@@ -53,7 +56,7 @@ protected:
     App app;
     test::SimLibrary i1{"i1Pro64"};
     test::SimLibrary i13{"i1Pro364"};
-    QStringList messages, opened;
+    QStringList messages, opened, closed;
     std::unique_ptr<InstrumentSession> session;
 };
 
@@ -140,6 +143,46 @@ TEST_F(CalibrationTest, TransmissiveTakesTheLightBoxInASecondClick)
             EXPECT_EQ(modes.back(), "I1PRO3_SetOption #0 MeasurementMode=EmissionSpot");
         }
     }
+}
+
+// Calibrated for reflectance with the reflective window open, then calibrated for transmission: the
+// reflective windows close at the type change, and a reflective reader still holding the instrument sets its
+// own mode before it triggers, so nothing is read in the emission mode the light box left.
+TEST_F(CalibrationTest, ATypeChangeClosesTheOtherTypesWindowsAndEveryReaderSetsItsMode)
+{
+    session->Close();
+    app.RelSpecDefined = false;
+    Connect(false, "Reflective");
+    session->PressCalibrate();
+    ASSERT_EQ(opened, QStringList{QStringLiteral("WinMeasSpecRefl")});
+    InstrumentDrivers drivers;
+    drivers.i1 = session->i1Pro();
+    drivers.i1Device = app.i1Device;
+    const std::unique_ptr<Acquirer> reflective = MakeReflectiveAcquirer(app, drivers);
+    ASSERT_NE(reflective, nullptr);
+
+    closed.clear();
+    session->ChooseType(static_cast<int>(session->types.indexOf(QLatin1String("Transmissive"))));
+    EXPECT_TRUE(closed.contains(QLatin1String("WinMeasSpecRefl")));
+    EXPECT_TRUE(closed.contains(QLatin1String("WinMeasChartRefl")));
+    EXPECT_FALSE(closed.contains(QLatin1String("WinMeasSpecTrans"))) << "the new type's window stays";
+    EXPECT_FALSE(closed.contains(QLatin1String("WinMeasChartTrans")));
+    closed.clear();
+    session->ChooseType(session->type);
+    EXPECT_TRUE(closed.isEmpty()) << "choosing the same type again closes nothing";
+
+    session->PressCalibrate();
+    session->PressCalibrate();
+    ASSERT_EQ(session->calibrateText, QStringLiteral("Calibrated"));
+    ASSERT_EQ(i1.lines("I1_SetOption #0 MeasurementMode=").back(), "I1_SetOption #0 MeasurementMode=EmissionSpot");
+
+    const std::size_t logged = i1.log().size();
+    const Acquisition a = reflective->Measure();
+    ASSERT_EQ(a.kind, Acquisition::Kind::Reading) << a.message.toStdString();
+    const std::string after = i1.log().substr(logged);
+    const std::size_t mode = after.find("I1_SetOption #0 MeasurementMode=ReflectanceSpot");
+    ASSERT_NE(mode, std::string::npos) << after;
+    EXPECT_LT(mode, after.find("I1_TriggerMeasurement")) << after;
 }
 
 struct FailureCase {

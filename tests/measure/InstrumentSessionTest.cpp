@@ -1,4 +1,6 @@
 #include "measure/InstrumentSession.h"
+
+#include "base/TickClock.h"
 #include "measure/InstrumentTables.h"
 
 #include "SimLibrary.h"
@@ -350,6 +352,53 @@ TEST_F(SessionTest, FD7ConnectsCalibratesWithItsConditionCode)
     EXPECT_EQ(opened, QStringList{QStringLiteral("WinMeasSpecRefl")});
     EXPECT_EQ(app.InstrumentIlluminant, "A");
     EXPECT_EQ(app.InstrumentFilter, "UV-Cut");
+}
+
+// The FD-7 calibrates when its button is pressed. Cancel in the progress window ends that wait at once:
+// nothing is calibrated or said, and the window offers the same calibration again.
+TEST_F(SessionTest, CancellingTheFD7ButtonWaitLeavesEverythingAsItWas)
+{
+    session->Open({});
+    session->ChooseInstrument(Row(QStringLiteral("FD-7")));
+    session->PressConnect();
+    session->ChooseType(TypeRow("Reflective"));
+    const bool connected = app.InstrumentConnected;
+    const std::string type = app.SpecimenType, illuminant = app.InstrumentIlluminant;
+    const QString text = session->calibrateText, caption = session->calibrateCaption;
+    ASSERT_TRUE(session->calibrateEnabled);
+
+    // The user's half of the wait, on a clock that moves only as the wait goes on: Cancel at half a second.
+    ManualTicks clock(1);
+    TickClock::setTickSource(clock.source());
+    std::vector<std::string> awaited;
+    InstrumentWait::setPump([&](std::int64_t waited, const std::string& what) {
+        awaited.push_back(what);
+        clock.advance(10);
+        return waited >= 30;
+    });
+    session->PressCalibrate();
+    InstrumentWait::setPump({});
+    TickClock::resetTickSource();
+
+    ASSERT_FALSE(awaited.empty());
+    EXPECT_EQ(awaited.back(), kPressButtonText);
+    EXPECT_LE(awaited.size(), 5u) << "the wait ends at the Cancel, not at its deadline";
+    EXPECT_TRUE(fd7.lines("DIDoCalibration").empty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(session->calibrateText, text);
+    EXPECT_EQ(session->calibrateCaption, caption);
+    EXPECT_TRUE(session->calibrateEnabled);
+    EXPECT_FALSE(session->calibrationSuccessful);
+    EXPECT_EQ(app.InstrumentConnected, connected);
+    EXPECT_EQ(app.SpecimenType, type);
+    EXPECT_EQ(app.InstrumentIlluminant, illuminant);
+
+    // Pressed this time, the same calibration goes through.
+    fd7.call<void(int)>("KvSim_PressButton", 1);
+    session->PressCalibrate();
+    EXPECT_EQ(fd7.lines("DIDoCalibration").size(), 1u);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("WinMeasSpecRefl")});
 }
 
 TEST_F(SessionTest, FailedConnectsKeepTheChoiceOpenAndAppUnchanged)

@@ -183,7 +183,9 @@ TEST_F(PRImportReplies, AMalformedRecordIsSkippedWithAMessage)
                           {"no second wavelength", "00000,2,0\r\n 380,1.000e+00\r\n>"},
                           {"a wavelength below the first", "00000,2,0\r\n 380,1.000e+00\r\n 379,1.000e+00\r\n>"},
                           {"too few rows", shortRows},
-                          {"a value that is no number", garbled}};
+                          {"a value that is no number", garbled},
+                          {"a value past a double's range",
+                           sim::PRxxxSim::SpectrumReply(0, 2, 10, 1.0, 780, /*overflow=*/true)}};
     for (const Case& c : cases) {
         run = ImportRun();
         auto& made = Import({{"A.mea", {PRSimStored("1", "1-2-2026 8:00:00", 2, 10, 1.0), Reply("2", c.reply),

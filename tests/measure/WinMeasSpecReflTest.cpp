@@ -16,6 +16,9 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace kv {
 namespace {
 
@@ -121,6 +124,30 @@ TEST_F(ReflWindow, ThreeConditionSpecimensByButtonAndInstrumentButton)
     EXPECT_TRUE(messages.empty());
     window.close();
     EXPECT_FALSE(window.timerActive());
+}
+
+// A library that hands back a NaN (or an infinity) gives no reading: nothing is filed, the user hears why,
+// and the series goes on with the next good reading.
+TEST_F(ReflWindow, AReadingThatIsNotANumberIsRefused)
+{
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        std::vector<float> values = test::SeededReadings(36);
+        values[17] = bad; // the first reading's 550 nm
+        sim.setReadings(values, 4, 36);
+        connect("M0");
+        messages.clear();
+        const std::size_t before = filed().size();
+        window.BtnMeasure->click();
+        EXPECT_EQ(filed().size(), before);
+        EXPECT_EQ(window.readingsTaken(), 0u);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], QString::fromLatin1(kReadingNotANumberMessage));
+        window.BtnMeasure->click();
+        ASSERT_EQ(filed().size(), before + 1);
+        for (double v : filed().back()->DataOriginal)
+            EXPECT_TRUE(std::isfinite(v));
+    }
 }
 
 using test::NamedAcquirer;

@@ -41,28 +41,50 @@ TEST(TransmittanceTest, BandTable)
     }
 }
 
-// Three readings of 10, 30 and 20 against a level of 40: each reading's transmittance fed to the series gives
-// the running means 0.25, 0.5 and 0.5, and extremes and spread in transmittance too.
-TEST(TransmittanceTest, ReadingsThroughTheSeries)
+// The series gathers the raw light and only its mean is divided and capped: a reading brighter than the
+// source counts in full against the darker ones, and the extremes and spread stay in the instrument's units.
+TEST(TransmittanceTest, MeanOfRawReadingsOverTheReference)
 {
     Specimen ref;
     ref.DataStart = 380;
     ref.DataInc = 10;
-    ref.DataOriginal = {40, 40};
-    ref.DataStdDev = {1, 20}; // the second band is weak
+    ref.DataOriginal = {40, 120, 40};
+    ref.DataStdDev = {1, 1, 20}; // the third band is weak
     const auto reference = TransmittanceReference::Of(ref, 0.0);
-    ReadingSeries series(1, 2);
-    const double means[] = {0.25, 0.5, 0.5};
-    const double readings[] = {10, 30, 20};
-    for (int k = 0; k < 3; ++k) {
-        const std::vector<double> reading{readings[k], readings[k]};
-        ASSERT_TRUE(series.Add(std::vector<std::vector<double>>{Transmittance(reading, 380, 10, reference)}));
-        EXPECT_DOUBLE_EQ(series.Mean(0)[0], means[k]);
-        EXPECT_EQ(series.Mean(0)[1], 0.0);
+    struct Case {
+        const char* name;
+        std::vector<double> readings; // one per reading, the same at every band
+        double first, second;         // transmittance of the mean at bands 0 and 1
+        double min, max, sd;          // raw, at band 1
+    };
+    const Case cases[] = {
+        {"running means of 10, 30, 20", {10, 30, 20}, 0.5, 20.0 / 120, 10, 30, 10},
+        {"a reading over the source still counts in full", {130, 100, 110}, 1.0, 340.0 / 360, 100, 130, std::sqrt(700.0 / 3)},
+        {"a mean over the source is capped", {130, 150}, 1.0, 1.0, 130, 150, std::sqrt(200.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadingSeries series(1, 3);
+        for (double v : c.readings)
+            ASSERT_TRUE(series.Add(std::vector<std::vector<double>>{{v, v, v}}));
+        const auto t = Transmittance(series.Mean(0), 380, 10, reference);
+        EXPECT_DOUBLE_EQ(t[0], c.first);
+        EXPECT_DOUBLE_EQ(t[1], c.second);
+        EXPECT_EQ(t[2], 0.0) << "weak band";
+        EXPECT_DOUBLE_EQ(series.Minimum(0)[1], c.min);
+        EXPECT_DOUBLE_EQ(series.Maximum(0)[1], c.max);
+        EXPECT_NEAR(series.StdDev(0)[1], c.sd, 1e-12);
     }
-    EXPECT_DOUBLE_EQ(series.Minimum(0)[0], 0.25);
-    EXPECT_DOUBLE_EQ(series.Maximum(0)[0], 0.75);
-    EXPECT_DOUBLE_EQ(series.StdDev(0)[0], 0.25);
+    // The figure as a user reads it: 130, 100 and 110 over 120 is 0.944, not the 0.917 of capping each.
+    ReadingSeries series(1, 1);
+    for (double v : {130.0, 100.0, 110.0})
+        series.Add(std::vector<std::vector<double>>{{v}});
+    Specimen single;
+    single.DataStart = 480;
+    single.DataInc = 10;
+    single.DataOriginal = {120};
+    single.DataStdDev = {1};
+    EXPECT_NEAR(Transmittance(series.Mean(0), 480, 10, TransmittanceReference::Of(single, 0.0))[0], 0.944, 5e-4);
 }
 
 TEST(TransmittanceTest, ReferenceLookedUpByWavelength)

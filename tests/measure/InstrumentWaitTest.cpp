@@ -1,0 +1,201 @@
+// Waiting for an instrument that does not answer: the program goes on handing out events, shows what it
+// awaits with a Cancel button once half a second has passed, takes no other input, and Cancel ends the
+// wait as a refusal that changes nothing.
+#include "measure/WinMeasSpecEmis.h"
+
+#include "base/TickClock.h"
+#include "collection/WinProgress.h"
+#include "measure/AcquirerEmissive.h"
+#include "measure/ReadingRun.h"
+#include "settings/AppSettings.h"
+
+#include "MeasureTestSupport.h"
+#include "PRxxxSim.h"
+#include "SpotWindowTestSupport.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace kv {
+namespace {
+
+// A posted event that posts itself again whenever it is handled: each beat is one round of the program's
+// event handling, stamped with the tick at which it ran.
+class Beat : public QObject {
+public:
+    std::vector<std::int64_t> at;
+    std::function<void()> onBeat;
+    bool stopped = false;
+
+    void start() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        if (stopped)
+            return true;
+        at.push_back(Ticks());
+        if (onBeat)
+            onBeat();
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+};
+
+void Click(QWidget* target)
+{
+    const QPointF centre(target->width() / 2.0, target->height() / 2.0);
+    const QPointF global = target->mapToGlobal(centre);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+struct SilentInstrument : test::SpotWindowTest<WinMeasSpecEmis> {
+    void SetUp() override
+    {
+        SpotWindowTest::SetUp();
+        ticks.emplace(1); // the connection's paced handshake passes quickly
+        ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+        InstallInstrumentWaitProgress();
+        device.accessories = {"MS-75", "CR-250"};
+        device.mountedAccessory = 1;
+        pr.setPromptTicks(300, 600);
+        ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+        ASSERT_TRUE(pr.queryInstrumentName().ok);
+        ASSERT_TRUE(pr.queryAccessories().ok);
+        App& a = AppInstance();
+        a.InstrumentName = "PR-655";
+        a.InstrumentConnected = true;
+        a.SpectrumType = 0;
+        window.connectInstrument(MakeEmissivePRAcquirer(EmissiveWindow::Light, &pr));
+        window.show();
+        ticks.reset();
+        ticks.emplace(10);
+    }
+    void TearDown() override
+    {
+        InstrumentWait::setPump({});
+        SpotWindowTest::TearDown();
+    }
+
+    std::optional<test::PacedTicks> ticks; // ten milliseconds a tick: six times as fast as the program's
+    sim::PRxxxSim device;
+    PRxxx pr;
+};
+
+TEST_F(SilentInstrument, TheProgramRepaintsWhileItWaitsAndCancelEndsTheWaitChangingNothing)
+{
+    window.FldNMeasure->setValue(2);
+    window.BtnMeasure->click(); // the first reading of two counts
+    ASSERT_EQ(window.readingsTaken(), 1u);
+    const std::string nameBefore = AppInstance().InstrumentName;
+    const QString progressBefore = window.progressText();
+
+    device.configure([&] { device.readings[device.measurementsTaken()].silent = true; });
+    WinProgress* progress = WinProgressInstance();
+    Beat beat;
+    QString shownText;
+    std::size_t cancelledAtBeat = 0;
+    std::int64_t cancelledAtTick = 0;
+    int roundsShown = 0;
+    beat.onBeat = [&] {
+        if (cancelledAtBeat != 0 || !progress->isVisible() || !progress->cancelButton()->isVisible())
+            return;
+        // The user sees the window once it is on screen, a round or two after it was asked up.
+        if (++roundsShown < 3)
+            return;
+        shownText = progress->message();
+        // Only the progress window takes input: a second Measure is dropped, Cancel is taken.
+        Click(window.BtnMeasure);
+        Click(progress->cancelButton());
+        cancelledAtBeat = beat.at.size();
+        cancelledAtTick = Ticks();
+    };
+    beat.start();
+    const std::int64_t started = Ticks();
+    window.BtnMeasure->click();
+    const std::int64_t ended = Ticks();
+    beat.stopped = true;
+
+    ASSERT_NE(cancelledAtBeat, 0u) << "the progress window never offered Cancel";
+    EXPECT_EQ(shownText, QString::fromLatin1(kMeasuringText));
+    // It shows after about half a second, not at once.
+    EXPECT_GE(cancelledAtTick - started, kWaitProgressTicks);
+    // The events went on all through the wait: no gap of more than 0.2 s (12 ticks) between two rounds.
+    ASSERT_GE(cancelledAtBeat, 3u);
+    std::int64_t widest = beat.at.front() - started;
+    for (std::size_t i = 1; i < cancelledAtBeat; ++i)
+        widest = std::max(widest, beat.at[i] - beat.at[i - 1]);
+    EXPECT_LE(widest, 12);
+    // Cancel ends the wait within 100 ms (6 ticks), where the instrument's own deadline was 10 s away.
+    EXPECT_LE(ended - cancelledAtTick, 6);
+
+    // A refusal that changes nothing: no message, no cue, the series and the window as they were.
+    EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(window.readingsTaken(), 1u);
+    EXPECT_EQ(window.progressText(), progressBefore);
+    EXPECT_TRUE(filed().empty());
+    EXPECT_EQ(AppInstance().InstrumentName, nameBefore);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(device.measurementsTaken(), 2) << "the Measure pressed during the wait was not taken";
+
+    // The next reading completes the specimen as if the wait had never been.
+    window.BtnMeasure->click();
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(filed().size(), 1u);
+    EXPECT_EQ(filed()[0]->NMeasurements, 2);
+}
+
+// Outside any instrument operation a wait only waits; inside one the pump gets its turn, and a cancel ends
+// every deadline of the operation, nested scopes included, until the operation closes.
+TEST(InstrumentWait, OutsideAnOperationAWaitOnlyWaitsInsideCancelReachesEveryDeadline)
+{
+    int pumps = 0;
+    InstrumentWait::setPump([&](std::int64_t, const std::string&) {
+        ++pumps;
+        return true;
+    });
+    ManualTicks clock(1);
+    TickClock::setTickSource(clock.source());
+    const TickDeadline outside(5);
+    EXPECT_FALSE(outside.expired());
+    EXPECT_EQ(pumps, 0);
+    {
+        InstrumentWait operation("Connecting...");
+        {
+            InstrumentWait inner("Getting serial number...");
+            EXPECT_EQ(InstrumentWait::Awaited(), "Getting serial number...");
+            const TickDeadline deadline(600);
+            // The pump runs at most every few milliseconds: wait for its turn.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (pumps == 0 && std::chrono::steady_clock::now() < until)
+                deadline.expired();
+            EXPECT_EQ(pumps, 1);
+            EXPECT_TRUE(deadline.expired()) << "a cancelled operation's deadlines have all passed";
+            EXPECT_EQ(deadline.remaining(), 0);
+            EXPECT_TRUE(inner.cancelled());
+        }
+        EXPECT_EQ(InstrumentWait::Awaited(), "Connecting...");
+        EXPECT_TRUE(operation.cancelled()) << "the whole operation is cancelled";
+    }
+    EXPECT_FALSE(InstrumentWait::Cancelled());
+    EXPECT_FALSE(TickDeadline(5).expired()) << "the next operation starts afresh";
+    InstrumentWait::setPump({});
+    TickClock::resetTickSource();
+}
+
+} // namespace
+} // namespace kv
