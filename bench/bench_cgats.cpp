@@ -178,4 +178,37 @@ void BM_CgatsImportWithColorimetry(benchmark::State& state)
 }
 BENCHMARK(BM_CgatsImportWithColorimetry)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Refusing a file whose every record holds a word where a number stands: the refusal names the first
+// one's line, and the time stays that of a read, however many records are refused (against the split and
+// conversion floor of the same file, x_split_and_convert_cores).
+void BM_CgatsRefusingEveryRecord(benchmark::State& state)
+{
+    std::string names = "SAMPLE_ID\tSAMPLE_NAME";
+    std::string row = "1\tA1";
+    for (int i = 0; i < 36; ++i) {
+        names += "\tSPECTRAL_NM" + std::to_string(380 + 10 * i);
+        row += "\tn/a";
+    }
+    const int records = SpecimenCount();
+    std::string file = "CGATS.17\r\nKEYWORD\t\"SAMPLE_NAME\"\r\nNUMBER_OF_FIELDS\t38\r\nBEGIN_DATA_FORMAT\r\n" + names +
+                       "\r\nEND_DATA_FORMAT\r\nNUMBER_OF_SETS\t" + std::to_string(records) + "\r\nBEGIN_DATA\r\n";
+    for (int i = 0; i < records; ++i)
+        file += row + "\r\n";
+    file += "END_DATA\r\n";
+    const auto coresStart = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(SplitAndConvertOnCores(file));
+    const double coresFloor = Seconds(std::chrono::steady_clock::now() - coresStart);
+    double refused = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto result = kv::ReadCGATSText(file, kv::CgatsFlavour::XRite, {});
+        refused += Seconds(std::chrono::steady_clock::now() - start);
+        if (result.document)
+            state.SkipWithError("a file of refused records was imported");
+    }
+    if (state.iterations() > 0 && coresFloor > 0.0)
+        state.counters["x_split_and_convert_cores"] = refused / static_cast<double>(state.iterations()) / coresFloor;
+}
+BENCHMARK(BM_CgatsRefusingEveryRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace

@@ -344,10 +344,14 @@ struct DataRecord {
     std::size_t firstLine = 0;
 };
 
-// A record read, or why it was refused.
+// A record read, or why it was refused: the message, the indexed line and the field. The line's number is
+// counted from the file's start, so it is found only for the refusal that is shown, not for every record
+// of a file whose records are all refused.
 struct RecordOutcome {
     std::shared_ptr<Specimen> specimen;
-    std::string message;
+    std::string_view message;
+    std::size_t line = 0;
+    std::string_view field;
 };
 
 // What a thread reuses from record to record.
@@ -784,7 +788,7 @@ bool CgatsEngine::readRecords(bool withColorimetry)
     records_ = {};
     for (const auto& r : read)
         if (!r.specimen)
-            return refuse(r.message);
+            return refuse(RefusalAt(r.message, lineNumberOf(r.line), r.field));
     auto& specimens = document_->specimens();
     specimens.reserve(specimens.size() + read.size());
     for (auto& r : read)
@@ -811,7 +815,7 @@ RecordOutcome CgatsEngine::readRecord(const DataRecord& record, RecordScratch& s
             before += lines_[l].fields;
         const std::string_view name = p >= 1 && p <= block.names.size() ? std::string_view(block.names[p - 1])
                                                                          : std::string_view{};
-        return RecordOutcome{nullptr, RefusalAt(message, lineNumberOf(l), name)};
+        return RecordOutcome{nullptr, message, l, name};
     };
 
     auto s = newSpecimen();
@@ -867,7 +871,7 @@ RecordOutcome CgatsEngine::readRecord(const DataRecord& record, RecordScratch& s
     applyHeader(*s, block.header);
     if (viewing)
         ComputeAsRead(*s, *viewing);
-    return {std::move(s), {}};
+    return {std::move(s), {}, 0, {}};
 }
 
 bool CgatsEngine::socsBlock()

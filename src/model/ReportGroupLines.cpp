@@ -38,8 +38,10 @@ bool Surface(const Specimen& s)
 
 } // namespace
 
-std::optional<ReportGroupLine> ReportGroupLineFor(std::string_view key, const Specimen& s,
-                                                  const InspectorSettings& settings)
+namespace {
+
+std::optional<ReportGroupLine> LineWithValues(std::string_view key, const Specimen& s,
+                                              const InspectorSettings& settings)
 {
     const char dc = settings.decimalChar;
     // A value that is not available leaves its cell empty.
@@ -116,6 +118,20 @@ std::optional<ReportGroupLine> ReportGroupLineFor(std::string_view key, const Sp
         if (key == "Status_T") return density("Status T", s.TdensR, s.TdensG, s.TdensB);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ReportGroupLine> ReportGroupLineFor(std::string_view key, const Specimen& s,
+                                                  const InspectorSettings& settings)
+{
+    std::optional<ReportGroupLine> line = LineWithValues(key, s, settings);
+    // Without results the stored values are zeros or another calculation's: none of them is shown.
+    if (line && !s.ResultsAvailable) {
+        line->values.fill(std::string());
+        line->clipped = false;
+    }
+    return line;
 }
 
 } // namespace kv

@@ -23,6 +23,7 @@ struct ReportGroupLine {
 // for the specimen: CIELAB, CIELUV, CIECAM02 and UCS for an emissive specimen unless the collection computes
 // relative to its reference, Indices and densities for an emissive one, Photometry for a surface, and
 // Rendering, which the report leaves to the lighting window.
+// A specimen without results (ResultsAvailable false) keeps its lines with every value cell empty.
 std::optional<ReportGroupLine> ReportGroupLineFor(std::string_view key, const Specimen& specimen,
                                                   const InspectorSettings& settings);
 

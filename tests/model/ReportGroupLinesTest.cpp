@@ -48,6 +48,7 @@ Specimen Stored(SpectrumType type)
     s.TdensR = 1.23456;
     s.TdensG = -0.0123;
     s.TdensB = std::numeric_limits<double>::quiet_NaN();
+    s.ResultsAvailable = true; // the values above stand for a computation's
     return s;
 }
 
@@ -115,6 +116,27 @@ TEST(ReportGroupLinesTest, EmissiveSpecimensShowColourSpacesOnlyAgainstAReferenc
               "Photometry | 1  5.432 W/(m^2 sr) | 3 CCT: ");
     settings.monitorUnits = 2; // no such units: the amount is left out
     EXPECT_EQ(Cells(*ReportGroupLineFor("Photometry", monitor, settings)), "Photometry | 3 CCT: ");
+}
+
+// A specimen whose colorimetry could not be computed (a 20-nm step, say) holds zeros or the results of
+// other settings: the report leaves every cell empty rather than print them as values.
+TEST(ReportGroupLinesTest, ASpecimenNotComputedHasNoValues)
+{
+    InspectorSettings settings;
+    settings.relative = true;
+    for (const SpectrumType type : {SpectrumType::Reflective, SpectrumType::Transmissive, SpectrumType::EmissiveLight}) {
+        Specimen s = Stored(type);
+        s.ResultsAvailable = false;
+        for (const char* key : {"Spectrum", "CIEXYZ", "CIELAB", "CIELUV", "CIECAM02", "DomPurity", "CIEUCS", "RGB",
+                                "Indices", "Photometry", "Status_V", "Status_T"}) {
+            const auto line = ReportGroupLineFor(key, s, settings);
+            if (!line)
+                continue;
+            for (const std::string& value : line->values)
+                EXPECT_EQ(value, "") << key << " of a " << static_cast<int>(type) << " specimen";
+            EXPECT_FALSE(line->clipped) << key;
+        }
+    }
 }
 
 } // namespace
