@@ -119,9 +119,13 @@ bool ReadRow(std::string_view row, ChartType type, std::size_t line, char decima
             break;
         start = tab + 1;
     }
+    // Earlier sheet editors wrote an empty position or size cell for a field left blank, which every chart
+    // window reads as 0: such a cell is kept empty, as written. A field missing from a cut row is no such cell.
+    const bool sheet = type != ChartType::EmissiveMonitor;
     for (int k = 0; k < shape.fields; ++k) {
         const std::string_view f = k < count ? field[static_cast<std::size_t>(k)] : std::string_view();
-        const bool ok = k < shape.quoted ? QuotedField(f).has_value() : IsChartNumber(f, decimalChar);
+        const bool blankCell = sheet && k >= shape.quoted && k < count && TrimBlanks(f).empty();
+        const bool ok = k < shape.quoted ? QuotedField(f).has_value() : blankCell || IsChartNumber(f, decimalChar);
         if (!ok) {
             refusal = RowRefusal(line, k + 1, shape.names[k], k < shape.quoted ? "a text in double quotes" : "a number");
             return false;

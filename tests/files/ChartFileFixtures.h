@@ -108,7 +108,7 @@ inline std::vector<MalformedRow> MalformedRows()
         {"surface without quotes", T::Reflective, "\"A2\"\tmatte\t1\t1\t2\t2", "field 2 (SURFACE)"},
         {"a word for a position", T::Reflective, "\"A2\"\t\"matte\"\tleft\t1\t2\t2", "field 3 (PATCH_LEFT)"},
         {"a number with a unit", T::Transmissive, "\"A2\"\t1\t1cm\t2\t2", "field 3 (PATCH_TOP)"},
-        {"an empty size", T::Transmissive, "\"A2\"\t1\t1\t\t2", "field 4 (PATCH_WIDTH)"},
+        {"an empty colour", T::EmissiveMonitor, "\"A2\"\t10\t\t30", "field 3 (RGB_G)"},
         {"a row cut short", T::Reflective, "\"A2\"\t\"matte\"\t1\t1\t2", "field 6 (PATCH_HEIGHT)"},
         {"an identifier alone", T::EmissiveMonitor, "\"A2\"", "field 2 (RGB_R)"},
         {"a word for a colour", T::EmissiveMonitor, "\"A2\"\t10\tred\t30", "field 3 (RGB_G)"},

@@ -199,6 +199,8 @@ TEST(ChartFile, ReadingRules)
          ChartType::Transmissive, "", 2, "1"},
         {"blanks around the fields and blank fields after them",
          kHead + "BEGIN_DATA\r\n \"P\" \t 7 \t1\t1\t1\t\t \r\n", ChartType::Transmissive, "", 1, "7"},
+        {"empty position and size cells, as earlier sheet editors wrote them, stay empty",
+         kHead + "BEGIN_DATA\r\n\"P\"\t\t2\t \t\r\n", ChartType::Transmissive, "", 1, ""},
         {"monitor values: negative, fraction, past 8 bits",
          "Kelvandrite 5 Chart\nCHART_TYPE\t\"EMISSIVE_MONITOR\"\nBEGIN_DATA\n\"m\"\t-3\t7.9\t4294967296\n",
          ChartType::EmissiveMonitor, "", 1, "-3"},
