@@ -26,6 +26,9 @@ namespace {
 
 constexpr double kColumns[7] = {72, 180, 252, 324, 396, 468, 540};
 constexpr int kRow = 12;
+// Where the one-line values of the metadata columns end: the gap a label keeps before its column short of
+// the right column's labels at 360, and at the right margin.
+constexpr double kLeftValueEnd = 360 - 7.2, kRightValueEnd = 540;
 
 QString Text(const std::string& s)
 {
@@ -60,6 +63,20 @@ std::vector<QString> WrapNote(gPDF& pdf, const QString& note, double x, double l
     return lines;
 }
 
+// The longest start of s that fits width with an ellipsis after it, or s itself when it fits whole.
+QString Elided(gPDF& pdf, const QString& s, double width)
+{
+    if (pdf.Stringwidth(s) <= width) return s;
+    const QString ellipsis(QChar(0x2026));
+    const double room = width - pdf.Stringwidth(ellipsis);
+    qsizetype fits = 0, fails = s.size();
+    while (fails - fits > 1) {
+        const qsizetype n = (fits + fails) / 2;
+        (pdf.Stringwidth(s.left(n)) <= room ? fits : fails) = n;
+    }
+    return s.left(fits).trimmed() + ellipsis;
+}
+
 // One page of the report, which moves on to a continuation page (headed by the specimen's title) wherever
 // its body would reach the footer.
 class PageWriter {
@@ -87,6 +104,14 @@ private:
     }
 
     void text(const QString& s, double x, double y) { pdf_.DrawString(s, std::trunc(x), y, 0, false); }
+
+    // A one-line value ends with an ellipsis where it would pass `right`: the rows are fixed, and a longer
+    // value would run into the labels of the next column or past the page's margin.
+    void value(const QString& s, double x, double y, double right)
+    {
+        x = std::trunc(x);
+        text(Elided(pdf_, s, right - x), x, y);
+    }
 
     void centred(const QString& s, double y) { text(s, pdf_.Width() / 2 - pdf_.Stringwidth(s) / 2, y); }
 
@@ -200,7 +225,7 @@ private:
                     pdf_.Bold(false);
                 }
                 if (row < 10)
-                    text(left[row][1], leftX[row], y);
+                    value(left[row][1], leftX[row], y, kLeftValueEnd);
                 else
                     text(note[row - 10], noteX, y);
                 leftBottom = y;
@@ -212,7 +237,7 @@ private:
                     pdf_.Bold(false);
                 }
                 if (row < 8)
-                    text(right[row][1], rightX[row], y);
+                    value(right[row][1], rightX[row], y, kRightValueEnd);
                 else
                     text(acquireNote[row - 8], acquireNoteX, y);
                 rightBottom = y;

@@ -334,6 +334,67 @@ TEST(SpecimenReportPages, EveryMetadataValueStartsAfterItsBoldLabel)
     EXPECT_GE(lines, 2);
 }
 
+struct Word {
+    QString text;
+    QRectF box;
+};
+
+// The words of a page with their boxes, as poppler lays them out.
+std::vector<Word> PageWords(const QString& path, int page)
+{
+    const QString html = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                                           QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<Word> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+TEST(SpecimenReportPages, LongMetadataValuesAreElidedWithinTheirColumns)
+{
+    test::EnsureApplication();
+    auto specimen = FlatSpecimen("Long values", 50);
+    specimen->Material = "Polyethylene terephthalate film, matte coated on both sides, batch 7";
+    specimen->Manufacturer = "Consolidated Specialty Coatings and Laminates Incorporated";
+    specimen->Id2 = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ"; // no blank to break at
+    specimen->Instrument = "Benchtop sphere spectrophotometer, second generation";
+    specimen->Backing = "Short";
+    gPDF pdf;
+    DrawSpecimenReport(pdf, {specimen}, PlainSettings());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.pdf"));
+    ASSERT_FALSE(pdf.Output(path).has_value());
+    ASSERT_EQ(PageCount(path), 1);
+
+    const std::vector<Word> words = PageWords(path, 1);
+    const auto find = [&words](const QString& text) {
+        return std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == text; });
+    };
+    const auto instrument = find(QStringLiteral("Instrument:"));
+    const auto backing = find(QStringLiteral("Backing:"));
+    ASSERT_NE(instrument, words.end());
+    ASSERT_NE(backing, words.end());
+    const double top = instrument->box.top() - 1, bottom = backing->box.bottom() + 1;
+    int elided = 0;
+    for (const Word& w : words) {
+        if (w.box.top() < top || w.box.bottom() > bottom) continue; // the rows of one-line values only
+        if (w.box.left() < instrument->box.left())
+            EXPECT_LT(w.box.right(), instrument->box.left()) << w.text.toStdString(); // the left column
+        else
+            EXPECT_LE(w.box.right(), 540.5) << w.text.toStdString(); // the right margin
+        if (w.text.endsWith(QChar(0x2026))) ++elided;
+    }
+    EXPECT_EQ(elided, 4); // Material, Manufacturer, Identifier 2 and Instrument
+    // Short values and the words that fit are drawn whole.
+    EXPECT_NE(find(QStringLiteral("Short")), words.end());
+    EXPECT_NE(find(QStringLiteral("Polyethylene")), words.end());
+}
+
 TEST(SpecimenReportPages, ATallLogoIsShrunkToThePageAndTheBodyFollowsOnTheNext)
 {
     test::EnsureApplication();
