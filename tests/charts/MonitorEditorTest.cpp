@@ -173,17 +173,21 @@ TEST_F(MonitorEditor, ColourFieldsAndSlidersFollowEachOtherWithin0To255)
     const Case cases[] = {{"40.9", 40, "40"}, {"-0.5", 0, "0"}, {"300", 255, "255"},
                           {"4294967296", 255, "255"}, {"-4294967296", 0, "0"}, {"x", 0, "0"}};
     for (const Case& c : cases) {
-        m->SldRed->setValue(12); // a known start, different from every result
-        m->FldRed->setText(QString::fromLatin1(c.typed));
-        emit m->FldRed->editingFinished();
-        EXPECT_EQ(m->SldRed->value(), c.slider) << c.typed;
-        EXPECT_EQ(m->FldRed->text(), QString::fromLatin1(c.field)) << c.typed;
-        EXPECT_EQ(m->TxtNameR->text(), QStringLiteral("R") + QString::fromLatin1(c.field)) << c.typed;
+        // From a slider elsewhere, and from one already at the result, where the slider does not move.
+        for (const int start : {12, c.slider}) {
+            m->SldRed->setValue(start);
+            m->FldRed->setText(QString::fromLatin1(c.typed));
+            emit m->FldRed->editingFinished();
+            EXPECT_EQ(m->SldRed->value(), c.slider) << c.typed << " from " << start;
+            EXPECT_EQ(m->FldRed->text().toStdString(), c.field) << c.typed << " from " << start;
+            EXPECT_EQ(m->TxtNameR->text().toStdString(), std::string("R") + c.field) << c.typed << " from " << start;
+        }
     }
-    // A typed value that gives the slider's value again stays as typed.
-    m->FldRed->setText(QStringLiteral("0.0"));
-    emit m->FldRed->editingFinished();
-    EXPECT_EQ(m->FldRed->text(), QStringLiteral("0.0"));
+    m->ChkRGBName->setChecked(true);
+    m->FldBlu->setText(QStringLiteral("0.0"));
+    emit m->FldBlu->editingFinished();
+    EXPECT_EQ(m->FldBlu->text().toStdString(), "0");
+    EXPECT_EQ(m->FldId->text().toStdString(), "R0-G128-B0"); // the values the patch will have
     EXPECT_FALSE(m->isChartModified());
 }
 
