@@ -638,6 +638,10 @@ void WinCollection::openCustomRGB()
 {
     WinRGBPrimaries* window = WinRGBPrimariesInstance();
     window->setReceiver(this, [this](const RGBPrimaries& p) { return applyCustomRGB(p); });
+    // The one window serves every collection: a collection with a custom space of its own sees its own
+    // numbers, not those another collection left there.
+    if (const std::optional<RGBPrimaries>& own = document_->viewing().customRGB)
+        window->setPrimaries(*own);
     window->show();
     window->raise();
     window->activateWindow();

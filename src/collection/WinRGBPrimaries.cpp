@@ -15,8 +15,10 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
 
 namespace kv {
 
@@ -55,6 +57,26 @@ void FitFieldFont(const std::array<QLineEdit*, 9>& fields, const QString& sample
         font.setPixelSize(--size);
     for (QLineEdit* f : fields)
         f->setFont(font);
+}
+
+// The shortest text that reads back as v, with at least `decimals` digits after the decimal character.
+QString FieldText(double v, int decimals, char decimalChar)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+    std::string text = ec == std::errc() ? std::string(buffer, end) : std::to_string(v);
+    std::size_t point = text.find('.');
+    if (point == std::string::npos && decimals > 0) {
+        point = text.size();
+        text += '.';
+    }
+    if (point != std::string::npos) {
+        const std::size_t have = text.size() - point - 1;
+        if (have < static_cast<std::size_t>(decimals))
+            text.append(static_cast<std::size_t>(decimals) - have, '0');
+        text[point] = decimalChar;
+    }
+    return QString::fromStdString(text);
 }
 
 } // namespace
@@ -156,6 +178,16 @@ std::optional<double> WinRGBPrimaries::CheckedValue(const QString& text, bool ga
     if (!std::isfinite(value) || value == 0.0 || (gamma && value < 0.0))
         return std::nullopt;
     return value;
+}
+
+void WinRGBPrimaries::setPrimaries(const RGBPrimaries& p)
+{
+    const double v[9] = {p.redX, p.redY, p.greenX, p.greenY, p.blueX, p.blueY, p.whiteX, p.whiteY, p.gamma};
+    const char decimalChar = AppInstance().DecimalChar;
+    for (std::size_t i = 0; i < 9; ++i) {
+        fields_[i]->setText(FieldText(v[i], i == 8 ? 1 : 4, decimalChar));
+        fields_[i]->setCursorPosition(0); // a number longer than its field shows its leading digits
+    }
 }
 
 std::optional<RGBPrimaries> WinRGBPrimaries::primaries() const

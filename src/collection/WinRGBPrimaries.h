@@ -36,6 +36,10 @@ public:
     // Nothing when it fails (text that is not a number counts as 0).
     static std::optional<double> CheckedValue(const QString& text, bool gamma, char decimalChar);
 
+    // Shows the nine numbers of a space in use, coordinates with at least four decimals, each as exactly
+    // as it is held so that Done gives the same space back.
+    void setPrimaries(const RGBPrimaries& p);
+
     // Reads the nine fields; nothing when any fails its check.
     std::optional<RGBPrimaries> primaries() const;
 

@@ -218,5 +218,43 @@ TEST_F(CustomRGB, DoneReachesTheCollectionThatAskedLast)
     EXPECT_EQ(second->document()->viewing().rgbSpace, "Custom");
 }
 
+// The shared window shows the numbers of the collection that opens it, when it has a custom space.
+TEST_F(CustomRGB, ReopeningShowsTheCollectionsOwnCustomPrimaries)
+{
+    const auto shown = [] {
+        QStringList texts;
+        for (QLineEdit* field : WinRGBPrimariesInstance()->fields()) texts << field->text();
+        return texts.join(QLatin1Char(' ')).toStdString();
+    };
+    auto first = collection();
+    auto second = collection();
+    auto plain = collection();
+    Choose(*first, WinCollection::CustomRGBEntry());
+    WinRGBPrimaries* dialog = WinRGBPrimariesInstance();
+    Type({0.64, 0.33, 0.21, 0.71, 0.15, 0.06, 0.3127, 0.329, 2.2});
+    dialog->doneButton()->click();
+    Choose(*second, WinCollection::CustomRGBEntry());
+    Type({0.68, 0.32, 0.265, 0.69, 0.15, 0.06, 0.31271, 0.351, 2.6});
+    dialog->doneButton()->click();
+    ASSERT_EQ(first->document()->viewing().rgbSpace, "Custom");
+    ASSERT_EQ(second->document()->viewing().rgbSpace, "Custom");
+
+    Choose(*first, QStringLiteral("sRGB"));
+    Choose(*first, WinCollection::CustomRGBEntry());
+    EXPECT_EQ(WinRGBPrimariesInstance(), dialog);
+    EXPECT_EQ(shown(), "0.6400 0.3300 0.2100 0.7100 0.1500 0.0600 0.3127 0.3290 2.2");
+    // Done with the numbers shown gives the same space back, to the last digit.
+    const RGBPrimaries before = *first->document()->viewing().customRGB;
+    dialog->doneButton()->click();
+    EXPECT_EQ(*first->document()->viewing().customRGB, before);
+
+    Choose(*second, WinCollection::CustomRGBEntry());
+    EXPECT_EQ(shown(), "0.6800 0.3200 0.2650 0.6900 0.1500 0.0600 0.31271 0.3510 2.6");
+    // A collection without custom primaries finds what was typed last.
+    Choose(*plain, WinCollection::CustomRGBEntry());
+    EXPECT_EQ(shown(), "0.6800 0.3200 0.2650 0.6900 0.1500 0.0600 0.31271 0.3510 2.6");
+    EXPECT_EQ(plain->document()->viewing().customRGB, std::nullopt);
+}
+
 } // namespace
 } // namespace kv
