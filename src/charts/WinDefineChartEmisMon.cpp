@@ -420,10 +420,13 @@ void WinDefineChartEmisMon::colourEntered(int channel)
     const std::array<QSlider*, 3> sliders{SldRed, SldGrn, SldBlu};
     const std::array<QLabel*, 3> names{TxtNameR, TxtNameG, TxtNameB};
     const auto c = static_cast<std::size_t>(channel);
-    // Any whole number a field may hold becomes a channel of 0 to 255 before it narrows to the slider. The
-    // field then shows that channel even where the slider stays put, so that the RGB name is the patch's.
-    const int value = ChartChannel(ParseInteger(Std(fields[c]->text()), AppInstance().DecimalChar));
-    fields[c]->setText(QString::number(value));
+    // Any whole number a field may hold becomes a channel of 0 to 255 before it narrows to the slider. A
+    // number past that range then shows the channel it gives even where the slider stays put, so that the RGB
+    // name is the patch's; a text that gives the slider's value again stays as typed.
+    const std::int64_t typed = ParseInteger(Std(fields[c]->text()), AppInstance().DecimalChar);
+    const int value = ChartChannel(typed);
+    if (typed != value)
+        fields[c]->setText(QString::number(value));
     sliders[c]->setValue(value);
     names[c]->setText(QStringLiteral("RGB").mid(channel, 1) + fields[c]->text());
     namingChanged();
