@@ -123,6 +123,34 @@ struct G2DMarkerSprites::Shape {
     std::vector<QRect> inked;                // per cell, the pixels with any coverage
     // Per cell and row, the columns [first, end) with any coverage: a circle fills little of its square.
     std::vector<std::pair<std::uint8_t, std::uint8_t>> spans;
+    // For a fill without outline, per cell the pixels with any coverage, in the order the spans blend
+    // them: a small marker covers a dozen pixels, which are quicker blended one by one than row by row.
+    struct Covered {
+        std::uint8_t x, y, coverage;
+    };
+    std::vector<Covered> covered;
+    std::vector<std::uint32_t> coveredStart;  // per cell, its first entry; one more at the end
+
+    void ListCovered()
+    {
+        if (!filled || stroked || !covered.empty()) {
+            return;
+        }
+        const auto c = static_cast<std::size_t>(cell);
+        coveredStart.assign(kPhases * kPhases + 1, 0);
+        for (std::size_t index = 0; index < static_cast<std::size_t>(kPhases * kPhases); ++index) {
+            coveredStart[index] = static_cast<std::uint32_t>(covered.size());
+            for (std::size_t y = 0; y < c; ++y) {
+                for (std::size_t x = 0; x < c; ++x) {
+                    const std::uint8_t a = fill[4 * (index * c * c + y * c + x)];
+                    if (a != 0) {
+                        covered.push_back({static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), a});
+                    }
+                }
+            }
+        }
+        coveredStart.back() = static_cast<std::uint32_t>(covered.size());
+    }
 
     bool Matches(double r, const QPen& pen, bool f, bool s, bool aa) const
     {
@@ -225,6 +253,9 @@ G2DMarkerSprites::G2DMarkerSprites(QPainter& p, int usesBeforeRendering)
       antialiased_(p.testRenderHint(QPainter::Antialiasing)),
       usesBeforeRendering_(usesBeforeRendering)
 {
+    if (picture_ != nullptr) {
+        bits_ = picture_->bits();
+    }
 }
 
 G2DMarkerSprites::~G2DMarkerSprites() = default;
@@ -387,7 +418,7 @@ bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, cons
     }
     if (!ink.isEmpty()) {
         Blit(*shape, index, left, top, y0, y1, filled ? Premultiplied(brush.color()) : 0,
-             shape->stroked ? Premultiplied(pen.color()) : 0);
+             shape->stroked ? Premultiplied(pen.color()) : 0, 0, picture_->width());
     }
     if (thin) {
         const QPen penBefore = painter_.pen();
@@ -401,8 +432,102 @@ bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, cons
     return true;
 }
 
+G2DMarkerSprites::Stamp G2DMarkerSprites::Prepare(double radius, const QPen& pen, const QBrush& brush)
+{
+    Stamp stamp;
+    if (picture_ == nullptr) {
+        return stamp;
+    }
+    const bool stroked = pen.style() != Qt::NoPen;
+    const bool filled = brush.style() != Qt::NoBrush;
+    if (stroked && (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() ||
+                    !(pen.widthF() > 1.0) || !std::isfinite(pen.widthF()))) {
+        return stamp;  // a thin outline is stroked by QPainter
+    }
+    if ((filled && brush.style() != Qt::SolidPattern) || !(radius >= 0.0 && radius <= kMaxRadius)) {
+        return stamp;
+    }
+    if (!stroked && !filled) {
+        stamp.empty = true;
+        return stamp;
+    }
+    const int uses = usesBeforeRendering_;
+    usesBeforeRendering_ = 0;
+    const Shape* shape = ShapeFor(radius, pen, filled, stroked);
+    usesBeforeRendering_ = uses;
+    if (shape == nullptr || !shape->usable) {
+        return stamp;
+    }
+    const_cast<Shape*>(shape)->ListCovered();
+    stamp.shape = shape;
+    stamp.fill = filled ? Premultiplied(brush.color()) : 0;
+    stamp.stroke = stroked ? Premultiplied(pen.color()) : 0;
+    stamp.reach = std::max(shape->margin, shape->cell - 1 - shape->margin) + 1;
+    return stamp;
+}
+
+bool G2DMarkerSprites::Paint(const Stamp& stamp, QPointF centre, int from, int to) const
+{
+    if (stamp.empty) {
+        return true;
+    }
+    const Shape* shape = stamp.shape;
+    if (shape == nullptr || !std::isfinite(centre.x()) || !std::isfinite(centre.y()) ||
+        std::abs(centre.x()) > 1.0e7 || std::abs(centre.y()) > 1.0e7) {
+        return false;
+    }
+    const std::int64_t qx = std::llround(centre.x() * kPhases), qy = std::llround(centre.y() * kPhases);
+    const std::int64_t px = FloorDiv(qx, kPhases), py = FloorDiv(qy, kPhases);
+    const std::int64_t fx = qx - px * kPhases, fy = qy - py * kPhases;
+    const auto index = static_cast<std::size_t>(fy * kPhases + fx);
+    const std::int64_t left = px - shape->margin, top = py - shape->margin;
+    const QRect& ink = shape->inked[index];
+    if (ink.isEmpty()) {
+        return true;
+    }
+    const std::int64_t x0 = left + ink.left(), x1 = left + ink.right();
+    const std::int64_t y0 = top + ink.top(), y1 = top + ink.bottom();
+    if (x0 < 0 || y0 < 0 || x1 >= picture_->width() || y1 >= picture_->height()) {
+        return false;
+    }
+    if (x1 < from || x0 >= to) {
+        return true;
+    }
+    if (shape->covered.empty()) {
+        Blit(*shape, index, left, top, y0, y1, stamp.fill, stamp.stroke, from, to);
+        return true;
+    }
+    // The fill alone, pixel by pixel, with the arithmetic of BlendLayer: a pixel of full coverage under
+    // an opaque colour takes the colour, any other is blended channel by channel.
+    const qsizetype bytesPerLine = picture_->bytesPerLine();
+    const QRgb colour = stamp.fill;
+    const auto alpha = static_cast<std::uint16_t>(qAlpha(colour));
+    for (std::uint32_t k = shape->coveredStart[index]; k < shape->coveredStart[index + 1]; ++k) {
+        const Shape::Covered& c = shape->covered[k];
+        const std::int64_t x = left + c.x;
+        if (x < from || x >= to) {
+            continue;
+        }
+        auto* pixel = reinterpret_cast<QRgb*>(bits_ + (top + c.y) * bytesPerLine) + x;
+        if (c.coverage == 255 && alpha == 255) {
+            *pixel = colour;
+            continue;
+        }
+        const std::uint16_t keep = static_cast<std::uint16_t>(255 - ByteMul(alpha, c.coverage));
+        QRgb blended = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const auto source = ByteMul(static_cast<std::uint16_t>((colour >> shift) & 0xff), c.coverage);
+            const auto old = static_cast<std::uint16_t>((*pixel >> shift) & 0xff);
+            blended |= static_cast<QRgb>(static_cast<std::uint8_t>(source + ByteMul(old, keep))) << shift;
+        }
+        *pixel = blended;
+    }
+    return true;
+}
+
 void G2DMarkerSprites::Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top,
-                            std::int64_t y0, std::int64_t y1, QRgb fillColour, QRgb strokeColour)
+                            std::int64_t y0, std::int64_t y1, QRgb fillColour, QRgb strokeColour, std::int64_t from,
+                            std::int64_t to) const
 {
     const auto cell = static_cast<std::size_t>(shape.cell);
     const std::uint8_t* fill = shape.filled ? shape.fill.data() + 4 * index * cell * cell : nullptr;
@@ -413,17 +538,20 @@ void G2DMarkerSprites::Blit(const Shape& shape, std::size_t index, std::int64_t 
     std::fill_n(strokeRow, cell, strokeColour);
     const auto* fillBytes = reinterpret_cast<const std::uint8_t*>(fillRow);
     const auto* strokeBytes = reinterpret_cast<const std::uint8_t*>(strokeRow);
-    uchar* bits = picture_->bits();
+    uchar* bits = bits_;
     const qsizetype bytesPerLine = picture_->bytesPerLine();
     for (std::int64_t y = y0; y <= y1; ++y) {
         const auto cellRow = static_cast<std::size_t>(y - top);
-        auto span = shape.spans[index * cell + cellRow];
-        // A widened span may reach past the picture's edge where the marker itself does not.
-        span.first = static_cast<std::uint8_t>(std::max<std::int64_t>(span.first, -left));
-        span.second = static_cast<std::uint8_t>(std::min<std::int64_t>(span.second, picture_->width() - left));
-        if (span.first >= span.second) {
+        const auto& cellSpan = shape.spans[index * cell + cellRow];
+        // A widened span may reach past the picture's edge (or the columns asked for) where the marker
+        // itself does not.
+        const std::int64_t first = std::max<std::int64_t>(cellSpan.first, std::max<std::int64_t>(0, from) - left);
+        const std::int64_t end =
+            std::min<std::int64_t>(cellSpan.second, std::min<std::int64_t>(picture_->width(), to) - left);
+        if (first >= end) {
             continue;
         }
+        const std::pair<std::int64_t, std::int64_t> span{first, end};
         const std::size_t bytes = 4 * static_cast<std::size_t>(span.second - span.first);
         std::uint8_t* pixels = bits + y * bytesPerLine + 4 * (left + span.first);
         const std::size_t at = 4 * (cellRow * cell + span.first);
