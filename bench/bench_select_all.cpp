@@ -277,7 +277,8 @@ void BM_ShiftPageDownOver200Rows(benchmark::State& state)
     state.counters["selected_at_end"] = static_cast<double>(list.selectionModel()->selectedRows().size());
 }
 
-// The floor: both graphs render the whole selection for their canvases, without the window's events and paints.
+// The floor: both graphs render the whole selection for their canvases, without the window's events and
+// paints; on one thread (argument 1) and on as many as the drawing takes (argument 0).
 void BM_RenderBothGraphsAlone(benchmark::State& state)
 {
     Application();
@@ -286,6 +287,7 @@ void BM_RenderBothGraphsAlone(benchmark::State& state)
     ShowGraphs(window);
     kv::Graph2D& spectrum = window.spectrumGraph().graph();
     kv::Graph2D& ab = window.chromaticityGraph().graph();
+    spectrum.DrawingThreads = ab.DrawingThreads = static_cast<int>(state.range(0));
     double spectrumSeconds = 0.0, abSeconds = 0.0;
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
@@ -298,10 +300,11 @@ void BM_RenderBothGraphsAlone(benchmark::State& state)
     }
     state.counters["spectrum_render_s"] = spectrumSeconds;
     state.counters["ab_render_s"] = abSeconds;
+    spectrum.DrawingThreads = ab.DrawingThreads = 0;
 }
 
 } // namespace
 
 BENCHMARK(BM_SelectAllWithGraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ShiftPageDownOver200Rows)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RenderBothGraphsAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RenderBothGraphsAlone)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);

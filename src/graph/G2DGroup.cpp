@@ -750,16 +750,37 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
         }
         if (s.line && s.ordered) {
             DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to);
+            // A segment with both ends in the window is not clipped, and its start is where the last one
+            // ended: each point is mapped once.
             const G2DXY* p = points.data();
-            if (first == 0 && window.Contains(p[0].X, p[0].Y)) {
-                line.Dot(map(p[0].X, p[0].Y));
+            const auto inside = [&window](const G2DXY& q) {
+                return window.minH <= q.X && q.X <= window.maxH && window.minV <= q.Y && q.Y <= window.maxV;
+            };
+            bool lastInside = inside(p[first]);
+            QPointF last = lastInside ? map(p[first].X, p[first].Y) : QPointF();
+            if (first == 0 && lastInside) {
+                line.Dot(last);
             }
             for (std::size_t i = first + 1; i < end; ++i) {
-                double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
-                if (!window.Clip(p[i - 1].X, p[i - 1].Y, p[i].X, p[i].Y, cx1, cy1, cx2, cy2)) {
-                    continue;
+                const bool here = inside(p[i]);
+                QPointF a, b;
+                if (lastInside && here) {
+                    a = last;
+                    b = map(p[i].X, p[i].Y);
+                    last = b;
+                } else {
+                    double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+                    const bool drawn = window.Clip(p[i - 1].X, p[i - 1].Y, p[i].X, p[i].Y, cx1, cy1, cx2, cy2);
+                    if (here) {
+                        last = map(p[i].X, p[i].Y);
+                    }
+                    lastInside = here;
+                    if (!drawn) {
+                        continue;
+                    }
+                    a = map(cx1, cy1);
+                    b = here ? last : map(cx2, cy2);
                 }
-                const QPointF a = map(cx1, cy1), b = map(cx2, cy2);
                 if (std::max(a.x(), b.x()) < left || std::min(a.x(), b.x()) > right) {
                     continue;
                 }

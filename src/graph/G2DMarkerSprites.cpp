@@ -28,6 +28,29 @@ inline std::uint16_t ByteMul(std::uint16_t x, std::uint16_t a)
     return static_cast<std::uint16_t>((t + (t >> 8) + 0x80) >> 8);
 }
 
+// The four channels of a pixel, each in 16 bits of a word, and back (a sum past 255 keeps its low byte,
+// as a cast to a byte does).
+constexpr std::uint64_t kLowBytes = 0x00ff00ff00ff00ffULL;
+inline std::uint64_t Spread(QRgb pixel)
+{
+    std::uint64_t v = pixel;
+    v = (v | (v << 16)) & 0x0000ffff0000ffffULL;
+    return (v | (v << 8)) & kLowBytes;
+}
+inline QRgb Gather(std::uint64_t v)
+{
+    v &= kLowBytes;
+    v = (v | (v >> 8)) & 0x0000ffff0000ffffULL;
+    return static_cast<QRgb>(v | (v >> 16));
+}
+// ByteMul on the four channels at once: no channel's product, nor its sum with the rounding terms, passes
+// 16 bits.
+inline std::uint64_t ByteMul4(std::uint64_t channels, std::uint16_t a)
+{
+    const std::uint64_t t = channels * a;
+    return ((t + ((t >> 8) & kLowBytes) + 0x0080008000800080ULL) >> 8) & kLowBytes;
+}
+
 // One layer of a sprite row blended source-over into the picture, as the raster engine blends a solid
 // span of that coverage: source = colour x coverage, pixel = source + pixel x (255 - source alpha).
 // Each byte stands alone (a pixel's coverage is repeated in its four channels), so the compiler can
@@ -497,10 +520,12 @@ bool G2DMarkerSprites::Paint(const Stamp& stamp, QPointF centre, int from, int t
         Blit(*shape, index, left, top, y0, y1, stamp.fill, stamp.stroke, from, to);
         return true;
     }
-    // The fill alone, pixel by pixel, with the arithmetic of BlendLayer: a pixel of full coverage under
-    // an opaque colour takes the colour, any other is blended channel by channel.
+    // The fill alone, pixel by pixel, with the arithmetic of BlendLayer on the four channels at once (each
+    // in 16 bits of one word, where no product or sum reaches into the next): a pixel of full coverage
+    // under an opaque colour takes the colour.
     const qsizetype bytesPerLine = picture_->bytesPerLine();
     const QRgb colour = stamp.fill;
+    const std::uint64_t colourChannels = Spread(colour);
     const auto alpha = static_cast<std::uint16_t>(qAlpha(colour));
     for (std::uint32_t k = shape->coveredStart[index]; k < shape->coveredStart[index + 1]; ++k) {
         const Shape::Covered& c = shape->covered[k];
@@ -513,14 +538,8 @@ bool G2DMarkerSprites::Paint(const Stamp& stamp, QPointF centre, int from, int t
             *pixel = colour;
             continue;
         }
-        const std::uint16_t keep = static_cast<std::uint16_t>(255 - ByteMul(alpha, c.coverage));
-        QRgb blended = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const auto source = ByteMul(static_cast<std::uint16_t>((colour >> shift) & 0xff), c.coverage);
-            const auto old = static_cast<std::uint16_t>((*pixel >> shift) & 0xff);
-            blended |= static_cast<QRgb>(static_cast<std::uint8_t>(source + ByteMul(old, keep))) << shift;
-        }
-        *pixel = blended;
+        const auto keep = static_cast<std::uint16_t>(255 - ByteMul(alpha, c.coverage));
+        *pixel = Gather(ByteMul4(colourChannels, c.coverage) + ByteMul4(Spread(*pixel), keep));
     }
     return true;
 }
