@@ -3,11 +3,18 @@
 // figure measured on a picture that stayed empty (curves off the scale, points off the plane, nothing
 // selected) times no drawing at all, so the benchmarks stop when fewer pixels changed than their data must
 // cover.
+#include "graph/Graph2D.h"
+
 #include <QImage>
 #include <QRect>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace kv::bench {
 
@@ -40,6 +47,30 @@ inline double Coverage(std::int64_t pixels, QRect area)
 {
     const double all = std::max(1.0, static_cast<double>(area.width()) * static_cast<double>(area.height()));
     return static_cast<double>(pixels) / all;
+}
+
+// The plot area of a graph's picture on screen: the page's data rectangle at the screen's resolution (the
+// page is laid out with the canvas's proportions and drawn at the resolution that fits it).
+inline QRect ScreenPlotArea(const Graph2D& g)
+{
+    const double scale = std::min(g.ScreenPicture.width() / static_cast<double>(g.OffscreenPicture.width()),
+                                  g.ScreenPicture.height() / static_cast<double>(g.OffscreenPicture.height()));
+    const QRectF page = g.DataRectPixels();
+    return QRectF(page.topLeft() * scale, page.size() * scale).toAlignedRect();
+}
+
+// Stops the benchmark, with a message and a failing exit status, when a drawing covered less of its plot
+// area than its data must.
+inline void RequireDrawn(benchmark::State& state, double coverage, double least, const std::string& what)
+{
+    state.counters[what + "_plot_covered"] = coverage;
+    if (coverage >= least)
+        return;
+    const std::string message = what + " drew too little: " + std::to_string(coverage * 100.0) +
+                                " % of its plot area, at least " + std::to_string(least * 100.0) + " % expected";
+    state.SkipWithError(message.c_str());
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::exit(1);
 }
 
 } // namespace kv::bench

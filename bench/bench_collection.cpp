@@ -4,6 +4,7 @@
 // 12). Each operation is timed with the events it posts handled. The windows are not shown: painting the
 // spectrum graph of a large selection is the graph's own benchmark's business (bench_graph), and painting
 // the list costs its visible rows only.
+#include "BenchSpectra.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
@@ -70,16 +71,7 @@ const std::vector<std::shared_ptr<kv::Specimen>>& Pool()
         kv::BuildReferenceTables();
         std::vector<std::shared_ptr<kv::Specimen>> list;
         for (std::size_t i = 0; i < kLarge; ++i) {
-            auto s = std::make_shared<kv::Specimen>();
-            s->Id1 = "Patch " + std::to_string(i);
-            s->Type = kv::SpectrumType::Reflective;
-            s->DataStart = 400;
-            s->DataEnd = 700;
-            s->DataInc = 10;
-            s->ResizeSampledData(31);
-            for (std::size_t k = 0; k < 31; ++k)
-                s->DataOriginal[k] = 0.2 + 0.6 * (0.5 + 0.5 * std::sin(0.1 * static_cast<double>(k) + 0.37 * static_cast<double>(i)));
-            list.push_back(std::move(s));
+            list.push_back(kv::bench::MakeSpecimen(i, kv::bench::k400To700));
         }
         const auto viewing = kv::CollectionViewing::Defaults();
         kv::ComputeSpecimens(list, [&viewing](kv::Specimen& s) { return kv::ComputeAsAdded(s, viewing); });

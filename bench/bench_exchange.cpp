@@ -2,6 +2,7 @@
 // back with its colorimetry computed, against the plain work under a reader: splitting the file's lines
 // and converting its numbers. 10,000 specimens by default so that a short run stays quick;
 // KV_BENCH_EXCHANGE_SPECIMENS sets another count (100000 for the full-size figure).
+#include "BenchSpectra.h"
 #include "BenchText.h"
 #include "colour/ReferenceTables.h"
 #include "files/ExchangeText.h"
@@ -32,16 +33,8 @@ const kv::CollectionDocument& Collection()
         kv::CollectionDocument d;
         d.setViewing(kv::CollectionViewing::Defaults());
         for (int i = 0; i < SpecimenCount(); ++i) {
-            auto s = std::make_shared<kv::Specimen>();
-            s->Type = kv::SpectrumType::Reflective;
-            s->Id1 = "Patch " + std::to_string(i);
+            auto s = kv::bench::MakeSpecimen(static_cast<std::size_t>(i), kv::bench::k380To730);
             s->Instrument = "i1Pro";
-            s->DataStart = 380;
-            s->DataInc = 10;
-            s->DataEnd = 730;
-            s->ResizeSampledData(36);
-            for (int j = 0; j < 36; ++j)
-                s->DataOriginal[static_cast<std::size_t>(j)] = 0.05 + 0.9 * ((i * 7 + j * 13) % 97) / 97.0;
             kv::ComputeAsRead(*s, d.viewing());
             d.specimens().push_back(std::move(s));
         }

@@ -2,6 +2,8 @@
 // baseline of copying the same specimens and computing their two axis values alone, measured in the same
 // run: "ratio" is the drop and draw over the baseline (the target is at most 1.5, and under 0.5 s). The
 // graph is drawn as the window shows it, 511 pixels square, each marker in its specimen's colour.
+#include "BenchPixels.h"
+#include "BenchSpectra.h"
 #include "collection/SpecimenMime.h"
 #include "colour/RGBSpaces.h"
 #include "colour/ReferenceTables.h"
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -55,17 +58,7 @@ Collection& Specimens()
         kv::RGBMatrix srgb{};
         const double inv = *kv::RGBWorkingSpace("sRGB", 0, 0, 0, 0, 0, 0, 0, 0, 0, srgb);
         for (int i = 0; i < kSpecimens; ++i) {
-            auto s = std::make_shared<kv::Specimen>();
-            s->Id1 = "Patch " + std::to_string(i);
-            s->Type = kv::SpectrumType::Reflective;
-            s->DataStart = 380;
-            s->DataEnd = 780;
-            s->DataInc = 10;
-            s->ResizeSampledData(41);
-            const double peak = 420.0 + (i % 300);
-            for (int k = 0; k < 41; ++k)
-                s->DataOriginal[static_cast<std::size_t>(k)] =
-                    0.05 + 0.8 * std::exp(-std::pow((380.0 + 10.0 * k - peak) / (30.0 + i % 40), 2));
+            auto s = kv::bench::MakeSpecimen(static_cast<std::size_t>(i), kv::bench::k380To780);
             s->ComputeColorimetry(0, kv::gIlluminantSPD[4], false, nullptr, false, nullptr, 64, 0.69, 1, 1, srgb, inv,
                                   kv::kCompandingSRGB);
             c->specimens.push_back(std::move(s));
@@ -126,6 +119,15 @@ void BM_DropAndDraw(benchmark::State& state)
         drawn += std::chrono::duration<double>(end - mid).count();
         benchmark::DoNotOptimize(graph.ScreenPicture.constBits());
     }
+    // The markers must show: against the same graph without its group, the plot area has changed.
+    kv::Graph2D& graph = window.graph();
+    const QImage picture = graph.ScreenPicture.copy();
+    const QRect area = kv::bench::ScreenPlotArea(graph);
+    graph.DeleteAllGroups();
+    graph.RenderScreenPicture(QSize(511, 511), 1.0);
+    kv::bench::RequireDrawn(state,
+                            kv::bench::Coverage(kv::bench::ChangedPixels(graph.ScreenPicture, picture, area), area),
+                            0.02, "ab_graph");
     const double n = static_cast<double>(state.iterations());
     state.counters["ratio"] = (dropped + drawn) / baseline;
     state.counters["drop_s"] = dropped / n;

@@ -6,6 +6,7 @@
 // (target: 1,000,000 under 2 s). Counters: cores, seconds (every core), seconds_one_thread, speed_up,
 // specimens_per_second, ratio_to_tristimulus (one thread's recalculation over one XYZFromSpectrum per
 // specimen).
+#include "BenchSpectra.h"
 #include "colour/ReferenceTables.h"
 #include "colour/Tristimulus.h"
 #include "model/Recalculate.h"
@@ -37,19 +38,7 @@ const std::vector<std::shared_ptr<Specimen>>& Collection()
         const std::size_t n = Specimens();
         list.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
-            auto s = std::make_shared<Specimen>();
-            s->Type = SpectrumType::Reflective;
-            s->DataStart = 380;
-            s->DataEnd = 780;
-            s->DataInc = 10;
-            s->ResizeSampledData(41);
-            const double peak = 400.0 + static_cast<double>(i % 360);
-            const double width = 30.0 + static_cast<double>(i % 70);
-            for (std::size_t k = 0; k < 41; ++k) {
-                const double nm = 380.0 + 10.0 * static_cast<double>(k);
-                s->DataOriginal[k] = 0.03 + 0.9 * std::exp(-std::pow((nm - peak) / width, 2));
-            }
-            list.push_back(std::move(s));
+            list.push_back(bench::MakeSpecimen(i, bench::k380To780));
         }
         RecalculateCollection(list, CollectionViewing::Defaults());
         return list;

@@ -4,6 +4,7 @@
 //
 // Counters: seconds_per_search (target < 1 s in a release build), candidates_per_second (reference and
 // candidate pairs), ratio_to_plain_loop (target at most 1.2).
+#include "BenchSpectra.h"
 #include "colour/Whiteness.h"
 #include "model/SpectralSearch.h"
 
@@ -23,15 +24,7 @@ std::shared_ptr<Specimen> Gaussian(std::size_t i)
     auto s = std::make_shared<Specimen>();
     s->Type = SpectrumType::Reflective;
     s->Id1 = "Patch " + std::to_string(i);
-    const double peak = 400.0 + static_cast<double>(i % 360);
-    const double width = 30.0 + static_cast<double>(i % 70);
-    for (int k = 0; k < kGridSize; ++k) {
-        const double nm = 380.0 + k;
-        s->Data1nm[static_cast<std::size_t>(k)] = 0.03 + 0.9 * std::exp(-std::pow((nm - peak) / width, 2));
-    }
-    s->DataVStart = 380;
-    s->DataVEnd = 780;
-    s->Data1nmAvailable = true;
+    bench::Fill1nm(*s, i);
     return s;
 }
 

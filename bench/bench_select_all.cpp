@@ -152,16 +152,6 @@ std::size_t PointsInside(const kv::Graph2D& g)
     return inside;
 }
 
-// The plot area of the picture on screen: the page's data rectangle at the screen's resolution (the page is
-// laid out with the canvas's proportions and drawn at the resolution that fits it).
-QRect ScreenDataRect(const kv::Graph2D& g)
-{
-    const double scale = std::min(g.ScreenPicture.width() / static_cast<double>(g.OffscreenPicture.width()),
-                                  g.ScreenPicture.height() / static_cast<double>(g.OffscreenPicture.height()));
-    const QRectF page = g.DataRectPixels();
-    return QRectF(page.topLeft() * scale, page.size() * scale).toAlignedRect();
-}
-
 // Fails the run when the graphs drew less than the selection must cover: the curves of 100,000 spectra of
 // varied shapes cover most of the spectrum graph's plot area, and their points a good part of the
 // diagram's; a thousand specimens already cover a fifth and a tenth of them. Every specimen has an a*b*
@@ -171,8 +161,8 @@ bool CheckDrawn(benchmark::State& state, const kv::WinCollection& window, const 
 {
     const kv::Graph2D& spectrum = window.spectrumGraph().graph();
     const kv::Graph2D& ab = window.chromaticityGraph().graph();
-    const QRect spectrumArea = ScreenDataRect(spectrum);
-    const QRect abArea = ScreenDataRect(ab);
+    const QRect spectrumArea = kv::bench::ScreenPlotArea(spectrum);
+    const QRect abArea = kv::bench::ScreenPlotArea(ab);
     const double spectrumCover =
         kv::bench::Coverage(kv::bench::ChangedPixels(spectrumBefore, spectrum.ScreenPicture, spectrumArea), spectrumArea);
     const double abCover = kv::bench::Coverage(kv::bench::ChangedPixels(abBefore, ab.ScreenPicture, abArea), abArea);
