@@ -152,36 +152,46 @@ std::size_t PointsInside(const kv::Graph2D& g)
     return inside;
 }
 
+// The pixels of a graph's plot area that its data drew: the picture on screen against the same graph
+// rendered without its data sets (so that axes, grid and titles count for nothing).
+double DataCoverage(kv::Graph2D& g)
+{
+    const QImage drawn = g.ScreenPicture.copy();
+    const QRect area = kv::bench::ScreenPlotArea(g);
+    g.DeleteAllGroups();
+    g.RenderScreenPicture(drawn.size(), 1.0);
+    return kv::bench::Coverage(kv::bench::ChangedPixels(g.ScreenPicture, drawn, area), area);
+}
+
 // Fails the run when the graphs drew less than the selection must cover: the curves of 100,000 spectra of
 // varied shapes cover most of the spectrum graph's plot area, and their points a good part of the
 // diagram's; a thousand specimens already cover a fifth and a tenth of them. Every specimen has an a*b*
-// point inside the diagram.
-bool CheckDrawn(benchmark::State& state, const kv::WinCollection& window, const QImage& spectrumBefore,
-                const QImage& abBefore)
+// point inside the diagram. The graphs lose their data here: the window is left with nothing selected.
+void CheckDrawn(benchmark::State& state, kv::WinCollection& window)
 {
-    const kv::Graph2D& spectrum = window.spectrumGraph().graph();
-    const kv::Graph2D& ab = window.chromaticityGraph().graph();
-    const QRect spectrumArea = kv::bench::ScreenPlotArea(spectrum);
-    const QRect abArea = kv::bench::ScreenPlotArea(ab);
-    const double spectrumCover =
-        kv::bench::Coverage(kv::bench::ChangedPixels(spectrumBefore, spectrum.ScreenPicture, spectrumArea), spectrumArea);
-    const double abCover = kv::bench::Coverage(kv::bench::ChangedPixels(abBefore, ab.ScreenPicture, abArea), abArea);
+    kv::Graph2D& spectrum = window.spectrumGraph().graph();
+    kv::Graph2D& ab = window.chromaticityGraph().graph();
+    const std::size_t curves = spectrum.DataGroups.size();
     const std::size_t inside = PointsInside(ab);
+    const double spectrumCover = DataCoverage(spectrum);
+    const double abCover = DataCoverage(ab);
+    List(window).clearSelection();
+    ShowGraphs(window);
     state.counters["spectrum_plot_covered"] = spectrumCover;
     state.counters["ab_plot_covered"] = abCover;
     state.counters["ab_points_inside"] = static_cast<double>(inside);
     const bool many = Specimens() >= 1000;
     std::string fault;
-    if (spectrum.DataGroups.size() != Specimens())
+    if (curves != Specimens())
         fault = "the spectrum graph does not hold every selected curve";
-    else if (inside < Specimens())
-        fault = "a*b* points fall outside the diagram: " + std::to_string(Specimens() - inside);
     else if (spectrumCover < (many ? 0.2 : 0.01))
         fault = "the spectrum graph drew too little: " + std::to_string(spectrumCover * 100.0) + " % of its plot area";
+    else if (inside < Specimens())
+        fault = "a*b* points fall outside the diagram: " + std::to_string(Specimens() - inside);
     else if (abCover < (many ? 0.1 : 0.001))
         fault = "the a*b* diagram drew too little: " + std::to_string(abCover * 100.0) + " % of its plot area";
     if (fault.empty())
-        return true;
+        return;
     state.SkipWithError(fault.c_str());
     std::fprintf(stderr, "bench_select_all: %s\n", fault.c_str());
     std::exit(1);
@@ -198,13 +208,10 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
     double select = 0.0, events = 0.0;
     static PaintTimer spectrumTimer(window.spectrumGraph()), abTimer(window.chromaticityGraph());
     std::uint64_t spectrumRenderings = 0, abRenderings = 0;
-    QImage spectrumBefore, abBefore;
     for (auto _ : state) {
         state.PauseTiming();
         list.clearSelection();
         ShowGraphs(window);
-        spectrumBefore = spectrum.ScreenPicture.copy();
-        abBefore = ab.ScreenPicture.copy();
         const std::uint64_t spectrumBeforeCount = spectrum.Renderings, abBeforeCount = ab.Renderings;
         const double rss = StatusKb("VmRSS");
         const double heapBefore = HeapInUseMb();
@@ -230,8 +237,7 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
         abRenderings = ab.Renderings - abBeforeCount;
         state.ResumeTiming();
     }
-    if (!CheckDrawn(state, window, spectrumBefore, abBefore))
-        return;
+    CheckDrawn(state, window);
     state.counters["select_s"] = select;
     state.counters["events_s"] = events;
     state.counters["spectrum_paint_s"] = spectrumTimer.seconds;
