@@ -117,6 +117,20 @@ QImage* SpritePicture(QPainter& p)
     return image;
 }
 
+// std::llround (halves away from zero) without the library call, for |v| below 2^52, where taking the
+// whole part off leaves the fraction exactly.
+std::int64_t RoundHalfAway(double v)
+{
+    auto whole = static_cast<std::int64_t>(v);
+    const double fraction = v - static_cast<double>(whole);
+    if (fraction >= 0.5) {
+        ++whole;
+    } else if (fraction <= -0.5) {
+        --whole;
+    }
+    return whole;
+}
+
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 {
     const std::int64_t q = a / b;
@@ -425,7 +439,7 @@ bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, cons
     if (shape == nullptr || !shape->usable) {
         return false;
     }
-    const std::int64_t qx = std::llround(centre.x() * kPhases), qy = std::llround(centre.y() * kPhases);
+    const std::int64_t qx = RoundHalfAway(centre.x() * kPhases), qy = RoundHalfAway(centre.y() * kPhases);
     const std::int64_t px = FloorDiv(qx, kPhases), py = FloorDiv(qy, kPhases);
     const std::int64_t fx = qx - px * kPhases, fy = qy - py * kPhases;
     const auto index = static_cast<std::size_t>(fy * kPhases + fx);
@@ -499,7 +513,7 @@ bool G2DMarkerSprites::Paint(const Stamp& stamp, QPointF centre, int from, int t
         std::abs(centre.x()) > 1.0e7 || std::abs(centre.y()) > 1.0e7) {
         return false;
     }
-    const std::int64_t qx = std::llround(centre.x() * kPhases), qy = std::llround(centre.y() * kPhases);
+    const std::int64_t qx = RoundHalfAway(centre.x() * kPhases), qy = RoundHalfAway(centre.y() * kPhases);
     const std::int64_t px = FloorDiv(qx, kPhases), py = FloorDiv(qy, kPhases);
     const std::int64_t fx = qx - px * kPhases, fy = qy - py * kPhases;
     const auto index = static_cast<std::size_t>(fy * kPhases + fx);
