@@ -12,6 +12,7 @@
 // afterwards ("heap_growth_MB"), which counts the graphs' storage however the heap reuses memory.
 #include "BenchPixels.h"
 #include "BenchSpectra.h"
+#include "BenchWindows.h"
 #include "collection/WinCollection.h"
 #include "files/CollectionFile.h"
 #include "graph/G2DGroup.h"
@@ -111,32 +112,6 @@ void ShowGraphs(kv::WinCollection& window)
 
 double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
 
-// Times the paints of one graph's canvas, wherever they happen (the window paints its graphs while it
-// handles the events after the selection). It stands first among the canvas's event filters and hands the
-// paint on to the graph view's own.
-class PaintTimer : public QObject {
-public:
-    explicit PaintTimer(kv::Graph2DView& view) : view_(view) { view.CanGraph()->installEventFilter(this); }
-    double seconds = 0.0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Paint || inside_)
-            return false;
-        inside_ = true;
-        const Clock::time_point start = Clock::now();
-        const bool handled = static_cast<QObject&>(view_).eventFilter(watched, event);
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        inside_ = false;
-        return handled;
-    }
-
-private:
-    kv::Graph2DView& view_;
-    bool inside_ = false;
-};
-
 // Selected a*b* points that lie inside the diagram's data window.
 std::size_t PointsInside(const kv::Graph2D& g)
 {
@@ -206,7 +181,7 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
     kv::Graph2D& ab = window.chromaticityGraph().graph();
     double growth = 0.0, retained = 0.0, heap = 0.0;
     double select = 0.0, events = 0.0;
-    static PaintTimer spectrumTimer(window.spectrumGraph()), abTimer(window.chromaticityGraph());
+    static kv::bench::PaintTimer spectrumTimer(window.spectrumGraph()), abTimer(window.chromaticityGraph());
     std::uint64_t spectrumRenderings = 0, abRenderings = 0;
     for (auto _ : state) {
         state.PauseTiming();
