@@ -1,12 +1,20 @@
 #pragma once
-// What the benchmarks of shown windows share: the time a graph's canvas spends painting, wherever the
-// paint happens (a shown window paints its graphs while it handles the events after a command).
+// What the benchmarks of shown windows share: the application, the time a graph's canvas spends painting
+// wherever the paint happens (a shown window paints its graphs while it handles the events after a
+// command), and File > Import as the user meets it.
+#include "collection/WinCollection.h"
 #include "graph/widgets/Graph2DView.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QObject>
+#include <QTableView>
 
 #include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
 
 namespace kv::bench {
 
@@ -33,5 +41,53 @@ private:
     Graph2DView& view_;
     bool inside_ = false;
 };
+
+// The application the window benchmarks need, made once (on the offscreen platform unless one is set).
+inline QApplication& WindowApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Writes bytes to a file on disk, as an import finds it.
+inline bool WriteFile(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+struct ImportTimes {
+    double seconds = 0.0;     // from the command to the window shown with its first row and graphs painted
+    double graphPaint = 0.0;  // of which the two graphs' paints
+    std::size_t specimens = 0;
+};
+
+// File > Import into a new window: the window made and shown, the file on disk read and its specimens
+// computed under the progress window, attached to the window, and the window painted.
+inline ImportTimes ImportIntoNewWindow(const QString& path, const WinCollection::TextImportReader& reader)
+{
+    WindowApplication();
+    ImportTimes times;
+    const auto start = std::chrono::steady_clock::now();
+    auto window = std::make_unique<WinCollection>();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    PaintTimer spectrum(window->spectrumGraph()), ab(window->chromaticityGraph());
+    window->show();
+    const bool imported = window->importText(path, reader);
+    QApplication::processEvents();
+    window->spectrumGraph().CanGraph()->repaint();
+    window->chromaticityGraph().CanGraph()->repaint();
+    times.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    times.graphPaint = spectrum.seconds + ab.seconds;
+    times.specimens = imported ? window->document()->count() : 0;
+    window->hide(); // not closed: an imported collection is unsaved, and closing would ask about it
+    return times;
+}
 
 } // namespace kv::bench

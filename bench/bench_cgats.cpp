@@ -3,12 +3,16 @@
 // spreads it: splitting the file's lines and converting its numbers (x_split_and_convert_cores). The
 // one-thread split and convert is timed apart as a figure, not a ratio. The file holds 10,000 specimens by
 // default so that a short run stays quick; KV_BENCH_CGATS_SPECIMENS sets another count (100000 for the
-// full-size figure).
+// full-size figure). The user's command, File > Import into a new shown window from a file on disk, runs at
+// 10,000 and 100,000 with the growth between them.
 #include "BenchSpectra.h"
 #include "BenchText.h"
+#include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
 #include "files/CgatsReader.h"
 #include "model/ParallelMap.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -179,5 +183,45 @@ void BM_CgatsImportWithColorimetry(benchmark::State& state)
         state.SkipWithError("the file was not imported whole");
 }
 BENCHMARK(BM_CgatsImportWithColorimetry)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// File > Import of a CGATS.17 file on disk into a new, shown window, at 10,000 and 100,000 specimens; the
+// larger reports its growth over the smaller (about 10 for work in proportion to the specimens) and the
+// reader's own time on the same bytes beside it.
+void BM_CgatsImportCommandIntoWindow(benchmark::State& state)
+{
+    static QTemporaryDir dir;
+    static double smallSeconds = 0.0;
+    const auto n = static_cast<int>(state.range(0));
+    const QString path = dir.filePath(QStringLiteral("import%1.txt").arg(n));
+    const std::string file = MakeFile(n);
+    if (!kv::bench::WriteFile(path, file)) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    const auto reader = [](std::string_view bytes, const kv::TextImportSettings& settings) {
+        return kv::ReadCGATSText(bytes, kv::CgatsFlavour::CGATS17, settings);
+    };
+    kv::bench::ImportTimes last;
+    for (auto _ : state) {
+        last = kv::bench::ImportIntoNewWindow(path, reader);
+        state.SetIterationTime(last.seconds);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(kv::ReadCGATSText(file, kv::CgatsFlavour::CGATS17, {}).document);
+    state.counters["reader_s"] = Seconds(std::chrono::steady_clock::now() - start);
+    state.counters["graph_paint_s"] = last.graphPaint;
+    if (n == 10000)
+        smallSeconds = last.seconds;
+    else if (n == 100000 && smallSeconds > 0.0)
+        state.counters["growth_from_10k"] = last.seconds / smallSeconds;
+    if (last.specimens != static_cast<std::size_t>(n))
+        state.SkipWithError("the file was not imported whole");
+}
+BENCHMARK(BM_CgatsImportCommandIntoWindow)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
