@@ -11,7 +11,10 @@
 #include <QObject>
 #include <QTableView>
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
+#include <functional>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -88,6 +91,29 @@ inline ImportTimes ImportIntoNewWindow(const QString& path, const WinCollection:
     times.specimens = imported ? window->document()->count() : 0;
     window->hide(); // not closed: an imported collection is unsaved, and closing would ask about it
     return times;
+}
+
+// One run of a benchmark of File > Import at the size state.range(0): the command timed on the file at
+// path, and beside it the reader alone on the same bytes (readerSeconds). The run at 100,000 reports its
+// growth over the one at 10,000 (about 10 for work in proportion to the specimens).
+inline void TimeImportCommand(benchmark::State& state, const QString& path, const WinCollection::TextImportReader& reader,
+                              const std::function<double()>& readerSeconds)
+{
+    static double smallSeconds = 0.0;
+    const auto n = static_cast<std::size_t>(state.range(0));
+    ImportTimes last;
+    for (auto _ : state) {
+        last = ImportIntoNewWindow(path, reader);
+        state.SetIterationTime(last.seconds);
+    }
+    state.counters["reader_s"] = readerSeconds();
+    state.counters["graph_paint_s"] = last.graphPaint;
+    if (n == 10000)
+        smallSeconds = last.seconds;
+    else if (n == 100000 && smallSeconds > 0.0)
+        state.counters["growth_from_10k"] = last.seconds / smallSeconds;
+    if (last.specimens != n)
+        state.SkipWithError("the file was not imported whole");
 }
 
 } // namespace kv::bench

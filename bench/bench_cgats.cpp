@@ -190,7 +190,6 @@ BENCHMARK(BM_CgatsImportWithColorimetry)->Unit(benchmark::kMillisecond)->UseReal
 void BM_CgatsImportCommandIntoWindow(benchmark::State& state)
 {
     static QTemporaryDir dir;
-    static double smallSeconds = 0.0;
     const auto n = static_cast<int>(state.range(0));
     const QString path = dir.filePath(QStringLiteral("import%1.txt").arg(n));
     const std::string file = MakeFile(n);
@@ -201,21 +200,11 @@ void BM_CgatsImportCommandIntoWindow(benchmark::State& state)
     const auto reader = [](std::string_view bytes, const kv::TextImportSettings& settings) {
         return kv::ReadCGATSText(bytes, kv::CgatsFlavour::CGATS17, settings);
     };
-    kv::bench::ImportTimes last;
-    for (auto _ : state) {
-        last = kv::bench::ImportIntoNewWindow(path, reader);
-        state.SetIterationTime(last.seconds);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(kv::ReadCGATSText(file, kv::CgatsFlavour::CGATS17, {}).document);
-    state.counters["reader_s"] = Seconds(std::chrono::steady_clock::now() - start);
-    state.counters["graph_paint_s"] = last.graphPaint;
-    if (n == 10000)
-        smallSeconds = last.seconds;
-    else if (n == 100000 && smallSeconds > 0.0)
-        state.counters["growth_from_10k"] = last.seconds / smallSeconds;
-    if (last.specimens != static_cast<std::size_t>(n))
-        state.SkipWithError("the file was not imported whole");
+    kv::bench::TimeImportCommand(state, path, reader, [&file] {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(kv::ReadCGATSText(file, kv::CgatsFlavour::CGATS17, {}).document);
+        return Seconds(std::chrono::steady_clock::now() - start);
+    });
 }
 BENCHMARK(BM_CgatsImportCommandIntoWindow)
     ->Arg(10000)

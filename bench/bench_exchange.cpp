@@ -140,7 +140,6 @@ BENCHMARK(BM_ExchangeImportWithColorimetry)->Unit(benchmark::kMillisecond);
 void BM_ExchangeImportCommandIntoWindow(benchmark::State& state)
 {
     static QTemporaryDir dir;
-    static double smallSeconds = 0.0;
     const auto n = static_cast<int>(state.range(0));
     const QString path = dir.filePath(QStringLiteral("import%1.txt").arg(n));
     const kv::CollectionDocument doc = MakeCollection(n);
@@ -149,21 +148,11 @@ void BM_ExchangeImportCommandIntoWindow(benchmark::State& state)
         state.SkipWithError("the file could not be written");
         return;
     }
-    kv::bench::ImportTimes last;
-    for (auto _ : state) {
-        last = kv::bench::ImportIntoNewWindow(path, kv::ReadExchangeText);
-        state.SetIterationTime(last.seconds);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(kv::ReadExchangeText(file, {}).document);
-    state.counters["reader_s"] = Seconds(std::chrono::steady_clock::now() - start);
-    state.counters["graph_paint_s"] = last.graphPaint;
-    if (n == 10000)
-        smallSeconds = last.seconds;
-    else if (n == 100000 && smallSeconds > 0.0)
-        state.counters["growth_from_10k"] = last.seconds / smallSeconds;
-    if (last.specimens != static_cast<std::size_t>(n))
-        state.SkipWithError("the file was not imported whole");
+    kv::bench::TimeImportCommand(state, path, kv::ReadExchangeText, [&file] {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(kv::ReadExchangeText(file, {}).document);
+        return Seconds(std::chrono::steady_clock::now() - start);
+    });
 }
 BENCHMARK(BM_ExchangeImportCommandIntoWindow)
     ->Arg(10000)

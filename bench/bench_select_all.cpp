@@ -42,17 +42,6 @@ using Clock = std::chrono::steady_clock;
 
 std::size_t Specimens() { return kv::bench::SpecimenCount("KV_BENCH_SPECIMENS", 100000); }
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_select_all";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 // Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
 double StatusKb(const std::string& key)
 {
@@ -174,7 +163,7 @@ void CheckDrawn(benchmark::State& state, kv::WinCollection& window)
 
 void BM_SelectAllWithGraphs(benchmark::State& state)
 {
-    Application();
+    kv::bench::WindowApplication();
     kv::WinCollection& window = Window();
     QTableView& list = List(window);
     kv::Graph2D& spectrum = window.spectrumGraph().graph();
@@ -226,7 +215,7 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
 
 void BM_ShiftPageDownOver200Rows(benchmark::State& state)
 {
-    Application();
+    kv::bench::WindowApplication();
     kv::WinCollection& window = Window();
     QTableView& list = List(window);
     list.setFocus();
@@ -252,7 +241,7 @@ void BM_ShiftPageDownOver200Rows(benchmark::State& state)
 // paints; on one thread (argument 1) and on as many as the drawing takes (argument 0).
 void BM_RenderBothGraphsAlone(benchmark::State& state)
 {
-    Application();
+    kv::bench::WindowApplication();
     kv::WinCollection& window = Window();
     List(window).selectAll();
     ShowGraphs(window);

@@ -137,6 +137,26 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
+// Where a marker lands: its centre in phase steps, the cell of its phase, and the picture pixel that
+// cell (0, 0) of the sprite lands on.
+struct Placement {
+    std::int64_t qx, qy;
+    std::size_t index;
+    std::int64_t left, top;
+};
+
+Placement Place(QPointF centre, int margin, int phases)
+{
+    Placement at{};
+    at.qx = RoundHalfAway(centre.x() * phases);
+    at.qy = RoundHalfAway(centre.y() * phases);
+    const std::int64_t px = FloorDiv(at.qx, phases), py = FloorDiv(at.qy, phases);
+    at.index = static_cast<std::size_t>((at.qy - py * phases) * phases + (at.qx - px * phases));
+    at.left = px - margin;
+    at.top = py - margin;
+    return at;
+}
+
 }  // namespace
 
 // One marker shape (size, outline width and pen style, filled or not) at every phase: the coverage of
@@ -439,12 +459,9 @@ bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, cons
     if (shape == nullptr || !shape->usable) {
         return false;
     }
-    const std::int64_t qx = RoundHalfAway(centre.x() * kPhases), qy = RoundHalfAway(centre.y() * kPhases);
-    const std::int64_t px = FloorDiv(qx, kPhases), py = FloorDiv(qy, kPhases);
-    const std::int64_t fx = qx - px * kPhases, fy = qy - py * kPhases;
-    const auto index = static_cast<std::size_t>(fy * kPhases + fx);
-    // Cell (0, 0) lands on picture pixel (left, top).
-    const std::int64_t left = px - shape->margin, top = py - shape->margin;
+    const Placement at = Place(centre, shape->margin, kPhases);
+    const std::int64_t qx = at.qx, qy = at.qy, left = at.left, top = at.top;
+    const std::size_t index = at.index;
     const QRect& ink = shape->inked[index];
     const std::int64_t x0 = left + ink.left(), x1 = left + ink.right();
     const std::int64_t y0 = top + ink.top(), y1 = top + ink.bottom();
@@ -513,11 +530,9 @@ bool G2DMarkerSprites::Paint(const Stamp& stamp, QPointF centre, int from, int t
         std::abs(centre.x()) > 1.0e7 || std::abs(centre.y()) > 1.0e7) {
         return false;
     }
-    const std::int64_t qx = RoundHalfAway(centre.x() * kPhases), qy = RoundHalfAway(centre.y() * kPhases);
-    const std::int64_t px = FloorDiv(qx, kPhases), py = FloorDiv(qy, kPhases);
-    const std::int64_t fx = qx - px * kPhases, fy = qy - py * kPhases;
-    const auto index = static_cast<std::size_t>(fy * kPhases + fx);
-    const std::int64_t left = px - shape->margin, top = py - shape->margin;
+    const Placement at = Place(centre, shape->margin, kPhases);
+    const std::int64_t left = at.left, top = at.top;
+    const std::size_t index = at.index;
     const QRect& ink = shape->inked[index];
     if (ink.isEmpty()) {
         return true;
