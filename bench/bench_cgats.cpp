@@ -1,12 +1,18 @@
-// Importing a CGATS.17 file of reflective specimens of 36 bands with their colorimetry computed, against
-// the plain work under it: splitting the file's lines and converting its numbers, once on one thread (the
-// first floor, x_split_and_convert) and once spread over the cores as the import is (x_split_and_convert_cores).
-// The file holds 10,000 specimens by default so that a short run stays quick; KV_BENCH_CGATS_SPECIMENS sets
-// another count (100000 for the full-size figure).
+// Importing a CGATS.17 file of reflective specimens of 36 bands (380-730 nm, the shared benchmark spectra)
+// with their colorimetry computed, against the plain work under it spread over the cores as the import
+// spreads it: splitting the file's lines and converting its numbers (x_split_and_convert_cores). The
+// one-thread split and convert is timed apart as a figure, not a ratio. The file holds 10,000 specimens by
+// default so that a short run stays quick; KV_BENCH_CGATS_SPECIMENS sets another count (100000 for the
+// full-size figure). The user's command, File > Import into a new shown window from a file on disk, runs at
+// 10,000 and 100,000 with the growth between them.
+#include "BenchSpectra.h"
 #include "BenchText.h"
+#include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
 #include "files/CgatsReader.h"
 #include "model/ParallelMap.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +51,11 @@ std::string MakeFile(int specimens)
     for (int i = 0; i < specimens; ++i) {
         text += "\"Patch " + std::to_string(i) + "\"\t41.24\t35.50\t12.30\t0.46411\t0.39950\t35.50\t66.13\t-3.20\t3.20\t";
         for (int j = 0; j < 36; ++j) {
-            const double v = 0.05 + 0.9 * ((i * 7 + j * 13) % 97) / 97.0;
+            const double v = kv::bench::Factor(static_cast<std::size_t>(i), 380.0 + 10.0 * j);
+            if (!(v >= 0.0 && v <= 1.0)) {
+                std::fprintf(stderr, "benchmark data out of range: Patch %d at %d nm = %g\n", i, 380 + 10 * j, v);
+                std::exit(2);
+            }
             std::snprintf(buffer, sizeof buffer, "%d\t%.6f\t", 380 + 10 * j, v);
             text += buffer;
         }
@@ -140,10 +150,7 @@ BENCHMARK(BM_CgatsSplitAndConvertOnCoresBaseline)->Unit(benchmark::kMillisecond)
 void BM_CgatsImportWithColorimetry(benchmark::State& state)
 {
     const std::string& file = File();
-    // One pass of each floor, timed in the same run, for the import's ratios to them.
-    const auto floorStart = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(SplitAndConvert(file));
-    const double floor = Seconds(std::chrono::steady_clock::now() - floorStart);
+    // One pass of the floor on the cores, timed in the same run, for the import's ratio to it.
     const auto coresStart = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(SplitAndConvertOnCores(file));
     const double coresFloor = Seconds(std::chrono::steady_clock::now() - coresStart);
@@ -165,9 +172,8 @@ void BM_CgatsImportWithColorimetry(benchmark::State& state)
         result.document.reset();
         state.ResumeTiming();
     }
-    if (state.iterations() > 0 && floor > 0.0 && coresFloor > 0.0) {
+    if (state.iterations() > 0 && coresFloor > 0.0) {
         const double perImport = imported / static_cast<double>(state.iterations());
-        state.counters["x_split_and_convert"] = perImport / floor;
         state.counters["x_split_and_convert_cores"] = perImport / coresFloor;
     }
     state.counters["first_import_s"] = firstImport;
@@ -210,5 +216,34 @@ void BM_CgatsRefusingEveryRecord(benchmark::State& state)
         state.counters["x_split_and_convert_cores"] = refused / static_cast<double>(state.iterations()) / coresFloor;
 }
 BENCHMARK(BM_CgatsRefusingEveryRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// File > Import of a CGATS.17 file on disk into a new, shown window, at 10,000 and 100,000 specimens; the
+// larger reports its growth over the smaller (about 10 for work in proportion to the specimens) and the
+// reader's own time on the same bytes beside it.
+void BM_CgatsImportCommandIntoWindow(benchmark::State& state)
+{
+    static QTemporaryDir dir;
+    const auto n = static_cast<int>(state.range(0));
+    const QString path = dir.filePath(QStringLiteral("import%1.txt").arg(n));
+    const std::string file = MakeFile(n);
+    if (!kv::bench::WriteFile(path, file)) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    const auto reader = [](std::string_view bytes, const kv::TextImportSettings& settings) {
+        return kv::ReadCGATSText(bytes, kv::CgatsFlavour::CGATS17, settings);
+    };
+    kv::bench::TimeImportCommand(state, path, reader, [&file] {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(kv::ReadCGATSText(file, kv::CgatsFlavour::CGATS17, {}).document);
+        return Seconds(std::chrono::steady_clock::now() - start);
+    });
+}
+BENCHMARK(BM_CgatsImportCommandIntoWindow)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

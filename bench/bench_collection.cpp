@@ -1,9 +1,11 @@
 // Every operation of the collection window over many rows, each at 10,000 and at 100,000 rows in the same
 // run. The counter growth is the time at 100,000 over the time at 10,000: about 10 for work in proportion
 // to the rows, about 12 for n log n, 100 for work that grows with the square of the rows (target: at most
-// 12). Each operation is timed with the events it posts handled. The windows are not shown: painting the
-// spectrum graph of a large selection is the graph's own benchmark's business (bench_graph), and painting
-// the list costs its visible rows only.
+// 12). Each operation is timed as the user waits for it: on a shown window, with the events it posts
+// handled and both graphs painted; graph_paint_100k is the part the graphs' paints took and
+// without_paint_100k the rest, the operation's own floor.
+#include "BenchSpectra.h"
+#include "BenchWindows.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
@@ -70,16 +72,7 @@ const std::vector<std::shared_ptr<kv::Specimen>>& Pool()
         kv::BuildReferenceTables();
         std::vector<std::shared_ptr<kv::Specimen>> list;
         for (std::size_t i = 0; i < kLarge; ++i) {
-            auto s = std::make_shared<kv::Specimen>();
-            s->Id1 = "Patch " + std::to_string(i);
-            s->Type = kv::SpectrumType::Reflective;
-            s->DataStart = 400;
-            s->DataEnd = 700;
-            s->DataInc = 10;
-            s->ResizeSampledData(31);
-            for (std::size_t k = 0; k < 31; ++k)
-                s->DataOriginal[k] = 0.2 + 0.6 * (0.5 + 0.5 * std::sin(0.1 * static_cast<double>(k) + 0.37 * static_cast<double>(i)));
-            list.push_back(std::move(s));
+            list.push_back(kv::bench::MakeSpecimen(i, kv::bench::k400To700));
         }
         const auto viewing = kv::CollectionViewing::Defaults();
         kv::ComputeSpecimens(list, [&viewing](kv::Specimen& s) { return kv::ComputeAsAdded(s, viewing); });
@@ -92,6 +85,8 @@ struct Opened {
     std::unique_ptr<WinCollection> window;
     QTableView* list = nullptr;
     std::shared_ptr<SilentDialogs> dialogs = std::make_shared<SilentDialogs>();
+    std::unique_ptr<kv::bench::PaintTimer> spectrumPaint, abPaint;
+    double GraphPaintSeconds() const { return spectrumPaint->seconds + abPaint->seconds; }
 };
 
 Opened Window(std::size_t n)
@@ -106,32 +101,44 @@ Opened Window(std::size_t n)
     o.window->setDialogs(o.dialogs);
     o.list = o.window->findChild<QTableView*>("LstId");
     o.window->selectRows({0});
+    o.spectrumPaint = std::make_unique<kv::bench::PaintTimer>(o.window->spectrumGraph());
+    o.abPaint = std::make_unique<kv::bench::PaintTimer>(o.window->chromaticityGraph());
+    o.window->show();
     QApplication::processEvents();
     return o;
 }
 
+// The operation with the events it posts handled and both graphs painted, as the user waits for them.
 template <class F>
-double Seconds(F&& operation)
+double Seconds(Opened& o, F&& operation)
 {
     const auto start = std::chrono::steady_clock::now();
     operation();
     QApplication::processEvents();
+    if (o.window) {
+        o.window->spectrumGraph().CanGraph()->repaint();
+        o.window->chromaticityGraph().CanGraph()->repaint();
+    }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Times the operation on a fresh window of each size (prepare runs untimed first) and reports the growth.
+// Times the operation on a fresh window of each size (prepare runs untimed first) and reports the growth;
+// beside the whole figure, the part the two graphs' paints took (the rest is the operation itself).
 void Growth(benchmark::State& state, const std::function<void(Opened&, std::size_t)>& prepare,
             const std::function<void(Opened&, std::size_t)>& operation)
 {
-    double small = 0.0, large = 0.0;
+    double small = 0.0, large = 0.0, paintLarge = 0.0;
     for (auto _ : state) {
         for (const std::size_t n : {kSmall, kLarge}) {
             Opened o = Window(n);
             if (prepare)
                 prepare(o, n);
             QApplication::processEvents();
-            const double s = Seconds([&] { operation(o, n); });
+            o.spectrumPaint->seconds = o.abPaint->seconds = 0.0;
+            const double s = Seconds(o, [&] { operation(o, n); });
             (n == kSmall ? small : large) = s;
+            if (n == kLarge)
+                paintLarge = o.window ? o.GraphPaintSeconds() : 0.0;
             if (!o.dialogs->messages.isEmpty())
                 state.SkipWithError(o.dialogs->messages.front().toStdString().c_str());
         }
@@ -139,6 +146,8 @@ void Growth(benchmark::State& state, const std::function<void(Opened&, std::size
     }
     state.counters["seconds_10k"] = small;
     state.counters["seconds_100k"] = large;
+    state.counters["graph_paint_100k"] = paintLarge;
+    state.counters["without_paint_100k"] = large - paintLarge;
     state.counters["growth"] = small > 0.0 ? large / small : 0.0;
 }
 
@@ -277,8 +286,11 @@ void BM_OpenFileIntoWindow(benchmark::State& state)
                window->setAttribute(Qt::WA_DeleteOnClose, false);
                window->setDialogs(o.dialogs);
                window->openFile(path);
+               window->show();
                QApplication::processEvents();
                window->findChild<QTableView*>("LstId")->scrollToBottom();
+               window->spectrumGraph().CanGraph()->repaint();
+               window->chromaticityGraph().CanGraph()->repaint();
            });
 }
 

@@ -5,6 +5,7 @@
 // (targets: open 1,000,000 with full colorimetry under 3 s, 100,000 under 0.4 s; save 1,000,000 under 2 s).
 // Counters: cores; seconds (every core) and seconds_one_thread, speed_up; peak_MB (the process's peak
 // resident memory after the opens) and bytes_per_specimen (resident memory the opened collection holds).
+#include "BenchSpectra.h"
 #include "colour/ReferenceTables.h"
 #include "files/CollectionFile.h"
 #include "model/ParallelMap.h"
@@ -53,16 +54,9 @@ struct BigFile {
         constexpr int kDistinct = 1000;
         kv::CollectionDocument doc;
         for (int i = 0; i < kDistinct; ++i) {
-            auto s = std::make_shared<kv::Specimen>();
+            auto s = kv::bench::MakeSpecimen(static_cast<std::size_t>(i), kv::bench::k380To780);
             s->Id1 = "Patch " + std::to_string(kDistinct + i); // every record the same length
             s->Instrument = "i1Pro";
-            s->Type = kv::SpectrumType::Reflective;
-            s->DataStart = 380;
-            s->DataEnd = 780;
-            s->DataInc = 10;
-            s->ResizeSampledData(41);
-            for (int j = 0; j < 41; ++j)
-                s->DataOriginal[static_cast<std::size_t>(j)] = 0.05 + 0.9 * ((i * 7 + j * 13) % 97) / 97.0;
             doc.specimens().push_back(s);
         }
         const std::string block = kv::EncodeCollection(doc, kv::kCollectionVersion50).bytes;

@@ -14,10 +14,14 @@
 #include <lcms2.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -138,6 +142,9 @@ void BM_DeltaE2000(benchmark::State& state) {
 BENCHMARK(BM_DeltaE2000);
 
 #ifdef KV_HAVE_LCMS2
+// Both work in double; they may part in the last digits, never in the fourth decimal.
+constexpr double kAgreement = 1e-6;
+
 const std::vector<std::array<cmsCIELab, 2>>& LcmsPairs() {
     static const std::vector<std::array<cmsCIELab, 2>> pairs = [] {
         std::vector<std::array<cmsCIELab, 2>> v;
@@ -161,9 +168,25 @@ void BM_LcmsCIE2000DeltaE(benchmark::State& state) {
 BENCHMARK(BM_LcmsCIE2000DeltaE);
 
 // Alternating blocks as above. Target: ratio <= 1 (at least as fast as Little CMS).
+// Speeds are compared only once both give the same differences on these pairs.
 void BM_DeltaE2000VsLcms(benchmark::State& state) {
     const auto& pairs = Pairs();
     const auto& lcms = LcmsPairs();
+    double largest = 0.0;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const LabPair& p = pairs[i];
+        const double ours = kv::DeltaE2000(p.L1, p.a1, p.b1, p.L2, p.a2, p.b2, 1.0, 1.0, 1.0);
+        const double theirs = cmsCIE2000DeltaE(&lcms[i][0], &lcms[i][1], 1.0, 1.0, 1.0);
+        largest = std::max(largest, std::abs(ours - theirs));
+        if (!(std::abs(ours - theirs) <= kAgreement)) {
+            const std::string message = "the two CIEDE2000 differ on pair " + std::to_string(i) + ": " +
+                                        std::to_string(ours) + " against " + std::to_string(theirs);
+            state.SkipWithError(message.c_str());
+            std::fprintf(stderr, "%s\n", message.c_str());
+            std::exit(1);
+        }
+    }
+    state.counters["largest_difference"] = largest;
     Clock::duration ours{}, base{};
     for (auto _ : state) {
         auto t0 = Clock::now();

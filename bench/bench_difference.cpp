@@ -5,6 +5,7 @@
 //
 // Counters: seconds_per_drop (target < 3 s in a release build), tests_per_second,
 // ratio_to_colorimetry (the whole drop over copying and computing the specimens; target < 1.5).
+#include "BenchSpectra.h"
 #include "colour/ReferenceTables.h"
 #include "model/DifferenceEngine.h"
 #include "model/Recalculate.h"
@@ -26,19 +27,7 @@ const std::vector<std::shared_ptr<const Specimen>>& Tests()
         std::vector<std::shared_ptr<const Specimen>> list;
         list.reserve(kTests);
         for (std::size_t i = 0; i < kTests; ++i) {
-            auto s = std::make_shared<Specimen>();
-            s->Type = SpectrumType::Reflective;
-            s->DataStart = 380;
-            s->DataEnd = 730;
-            s->DataInc = 10;
-            s->ResizeSampledData(36);
-            const double peak = 400.0 + static_cast<double>(i % 330);
-            const double width = 30.0 + static_cast<double>(i % 70);
-            for (std::size_t k = 0; k < 36; ++k) {
-                const double nm = 380.0 + 10.0 * static_cast<double>(k);
-                s->DataOriginal[k] = 0.03 + 0.9 * std::exp(-std::pow((nm - peak) / width, 2));
-            }
-            list.push_back(std::move(s));
+            list.push_back(bench::MakeSpecimen(i, bench::k380To730));
         }
         return list;
     }();

@@ -1,10 +1,16 @@
 // Exporting reflective specimens as exchange text version 5 with every quantity, and importing that file
 // back with its colorimetry computed, against the plain work under a reader: splitting the file's lines
 // and converting its numbers. 10,000 specimens by default so that a short run stays quick;
-// KV_BENCH_EXCHANGE_SPECIMENS sets another count (100000 for the full-size figure).
+// KV_BENCH_EXCHANGE_SPECIMENS sets another count (100000 for the full-size figure). The user's command,
+// File > Import into a new shown window from a file on disk, runs at 10,000 and 100,000 with the growth
+// between them.
+#include "BenchSpectra.h"
 #include "BenchText.h"
+#include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
 #include "files/ExchangeText.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -25,28 +31,23 @@ int SpecimenCount()
 }
 
 // Reflective specimens of 36 bands at 10 nm with their colorimetry, as an export finds them.
+kv::CollectionDocument MakeCollection(int n)
+{
+    kv::BuildReferenceTables();
+    kv::CollectionDocument d;
+    d.setViewing(kv::CollectionViewing::Defaults());
+    for (int i = 0; i < n; ++i) {
+        auto s = kv::bench::MakeSpecimen(static_cast<std::size_t>(i), kv::bench::k380To730);
+        s->Instrument = "i1Pro";
+        kv::ComputeAsRead(*s, d.viewing());
+        d.specimens().push_back(std::move(s));
+    }
+    return d;
+}
+
 const kv::CollectionDocument& Collection()
 {
-    static const kv::CollectionDocument doc = [] {
-        kv::BuildReferenceTables();
-        kv::CollectionDocument d;
-        d.setViewing(kv::CollectionViewing::Defaults());
-        for (int i = 0; i < SpecimenCount(); ++i) {
-            auto s = std::make_shared<kv::Specimen>();
-            s->Type = kv::SpectrumType::Reflective;
-            s->Id1 = "Patch " + std::to_string(i);
-            s->Instrument = "i1Pro";
-            s->DataStart = 380;
-            s->DataInc = 10;
-            s->DataEnd = 730;
-            s->ResizeSampledData(36);
-            for (int j = 0; j < 36; ++j)
-                s->DataOriginal[static_cast<std::size_t>(j)] = 0.05 + 0.9 * ((i * 7 + j * 13) % 97) / 97.0;
-            kv::ComputeAsRead(*s, d.viewing());
-            d.specimens().push_back(std::move(s));
-        }
-        return d;
-    }();
+    static const kv::CollectionDocument doc = MakeCollection(SpecimenCount());
     return doc;
 }
 
@@ -132,5 +133,32 @@ void BM_ExchangeImportWithColorimetry(benchmark::State& state)
         state.SkipWithError("the file was not imported whole");
 }
 BENCHMARK(BM_ExchangeImportWithColorimetry)->Unit(benchmark::kMillisecond);
+
+// File > Import of an exchange file on disk into a new, shown window, at 10,000 and 100,000 specimens; the
+// larger reports its growth over the smaller (about 10 for work in proportion to the specimens) and the
+// reader's own time on the same bytes beside it.
+void BM_ExchangeImportCommandIntoWindow(benchmark::State& state)
+{
+    static QTemporaryDir dir;
+    const auto n = static_cast<int>(state.range(0));
+    const QString path = dir.filePath(QStringLiteral("import%1.txt").arg(n));
+    const kv::CollectionDocument doc = MakeCollection(n);
+    const std::string file = *kv::WriteExchangeText(doc, doc.specimens(), EveryOption()).bytes;
+    if (!kv::bench::WriteFile(path, file)) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    kv::bench::TimeImportCommand(state, path, kv::ReadExchangeText, [&file] {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(kv::ReadExchangeText(file, {}).document);
+        return Seconds(std::chrono::steady_clock::now() - start);
+    });
+}
+BENCHMARK(BM_ExchangeImportCommandIntoWindow)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -1,5 +1,7 @@
 // Rendering a spectral graph: 1,000 spectra of 401 points each (380 to 780 nm by 1 nm) into a
 // 1000 x 700 picture, against the same polylines drawn straight onto a QImage with a bare QPainter.
+#include "BenchPixels.h"
+#include "BenchSpectra.h"
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
 
@@ -26,11 +28,8 @@ void EnsureGuiApp() {
     static QGuiApplication app(argc, argv);
 }
 
-// Smooth reflectance-like curves, each a little different.
-double Reflectance(int spectrum, int i) {
-    const double wl = 380.0 + i;
-    return 50.0 + 40.0 * std::sin((wl - 380.0) / 60.0 + spectrum * 0.013) * std::cos(spectrum * 0.007);
-}
+// Reflectance in percent of the shared benchmark spectra, at 1 nm.
+double Reflectance(int spectrum, int i) { return 100.0 * kv::bench::Factor(static_cast<std::size_t>(spectrum), 380.0 + i); }
 
 void SetUpGraph(kv::Graph2D& g) {
     g.SetCanvasSize(1000, 700);
@@ -85,6 +84,14 @@ void BM_RenderSpectralGraph(benchmark::State& state) {
         benchmark::DoNotOptimize(g.OffscreenPicture.constBits());
     }
     state.SetItemsProcessed(state.iterations() * kSpectra * kPoints);
+    // The curves must show: against the same graph without them, most of the plot area has changed.
+    const QImage drawn = g.OffscreenPicture.copy();
+    const QRect area = g.DataRectPixels().toAlignedRect();
+    g.DeleteAllGroups();
+    g.NeedsRedrawing = true;
+    g.RenderOffscreen();
+    kv::bench::RequireDrawn(state, kv::bench::Coverage(kv::bench::ChangedPixels(g.OffscreenPicture, drawn, area), area),
+                            0.2, "spectrum_graph");
 }
 BENCHMARK(BM_RenderSpectralGraph)->Unit(benchmark::kMillisecond);
 

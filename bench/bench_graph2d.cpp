@@ -1,7 +1,11 @@
-// Dropping 10,000 specimens on the 2-D graph window as one group and drawing the graph, against the
-// baseline of copying the same specimens and computing their two axis values alone, measured in the same
+// Dropping 100,000 specimens (KV_BENCH_SPECIMENS sets another count) on the 2-D graph window as one group
+// and drawing the graph, against the baseline of copying the same specimens and computing their two axis values alone, measured in the same
 // run: "ratio" is the drop and draw over the baseline (the target is at most 1.5, and under 0.5 s). The
-// graph is drawn as the window shows it, 511 pixels square, each marker in its specimen's colour.
+// graph is drawn as the window shows it, 511 pixels square, each marker in its specimen's colour. The
+// baseline and the drop take turns at going first; the first draw (no marker sprites made yet) is reported
+// apart (first_draw_s) from the later ones (draw_s, in the ratio). The drawing must change the plot area.
+#include "BenchPixels.h"
+#include "BenchSpectra.h"
 #include "collection/SpecimenMime.h"
 #include "colour/RGBSpaces.h"
 #include "colour/ReferenceTables.h"
@@ -16,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -23,7 +28,7 @@
 
 namespace {
 
-constexpr int kSpecimens = 10000;
+std::size_t SpecimenTotal() { return kv::bench::SpecimenCount("KV_BENCH_SPECIMENS", 100000); }
 
 QApplication& Application()
 {
@@ -54,18 +59,8 @@ Collection& Specimens()
         auto* c = new Collection;
         kv::RGBMatrix srgb{};
         const double inv = *kv::RGBWorkingSpace("sRGB", 0, 0, 0, 0, 0, 0, 0, 0, 0, srgb);
-        for (int i = 0; i < kSpecimens; ++i) {
-            auto s = std::make_shared<kv::Specimen>();
-            s->Id1 = "Patch " + std::to_string(i);
-            s->Type = kv::SpectrumType::Reflective;
-            s->DataStart = 380;
-            s->DataEnd = 780;
-            s->DataInc = 10;
-            s->ResizeSampledData(41);
-            const double peak = 420.0 + (i % 300);
-            for (int k = 0; k < 41; ++k)
-                s->DataOriginal[static_cast<std::size_t>(k)] =
-                    0.05 + 0.8 * std::exp(-std::pow((380.0 + 10.0 * k - peak) / (30.0 + i % 40), 2));
+        for (std::size_t i = 0; i < SpecimenTotal(); ++i) {
+            auto s = kv::bench::MakeSpecimen(i, kv::bench::k380To780);
             s->ComputeColorimetry(0, kv::gIlluminantSPD[4], false, nullptr, false, nullptr, 64, 0.69, 1, 1, srgb, inv,
                                   kv::kCompandingSRGB);
             c->specimens.push_back(std::move(s));
@@ -110,11 +105,16 @@ void BM_DropAndDraw(benchmark::State& state)
     std::vector<std::size_t> all(c.specimens.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
     const std::unique_ptr<QMimeData> drag(kv::MakeSpecimenMimeData(c.id, all, {}));
-    double dropped = 0.0, drawn = 0.0, baseline = 0.0;
+    double dropped = 0.0, drawn = 0.0, baseline = 0.0, firstDraw = 0.0;
+    std::int64_t runs = 0;
     for (auto _ : state) {
+        // The baseline and the drop take turns at going first, so that neither always meets the caches
+        // and heap the other left.
         state.PauseTiming();
         window.groups().Clear();
-        baseline += Baseline(c);
+        const bool baselineFirst = runs % 2 == 0;
+        if (baselineFirst)
+            baseline += Baseline(c);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         window.dropSpecimens(drag.get());
@@ -122,16 +122,37 @@ void BM_DropAndDraw(benchmark::State& state)
         const auto mid = std::chrono::steady_clock::now();
         graph.RenderScreenPicture(QSize(511, 511), 1.0);
         const auto end = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        if (!baselineFirst)
+            baseline += Baseline(c);
+        state.ResumeTiming();
         dropped += std::chrono::duration<double>(mid - start).count();
-        drawn += std::chrono::duration<double>(end - mid).count();
+        // The process's first draw renders the markers' sprites; later ones find them made.
+        const double draw = std::chrono::duration<double>(end - mid).count();
+        if (runs == 0)
+            firstDraw = draw;
+        else
+            drawn += draw;
+        ++runs;
         benchmark::DoNotOptimize(graph.ScreenPicture.constBits());
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ratio"] = (dropped + drawn) / baseline;
+    // The markers must show: against the same graph without its group, the plot area has changed.
+    kv::Graph2D& graph = window.graph();
+    const QImage picture = graph.ScreenPicture.copy();
+    const QRect area = kv::bench::ScreenPlotArea(graph);
+    graph.DeleteAllGroups();
+    graph.RenderScreenPicture(QSize(511, 511), 1.0);
+    kv::bench::RequireDrawn(state,
+                            kv::bench::Coverage(kv::bench::ChangedPixels(graph.ScreenPicture, picture, area), area),
+                            0.02, "ab_graph");
+    const double n = static_cast<double>(runs);
+    const double laterDraw = runs > 1 ? drawn / (n - 1.0) : firstDraw;
+    state.counters["ratio"] = (dropped / n + laterDraw) / (baseline / n);
     state.counters["drop_s"] = dropped / n;
-    state.counters["draw_s"] = drawn / n;
+    state.counters["draw_s"] = laterDraw;
+    state.counters["first_draw_s"] = firstDraw;
     state.counters["baseline_s"] = baseline / n;
 }
-BENCHMARK(BM_DropAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropAndDraw)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace

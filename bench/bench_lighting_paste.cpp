@@ -1,9 +1,11 @@
 // Pasting 1,000 light sources into the lighting window, against their CIE 13.3 and TM-30 colorimetry
 // alone in the same run. The paste reads the records through the checked codec, computes each source,
 // keeps the window's own copy and lists it; the display is built once, for the last source, so the
-// paste should cost little beyond the colorimetry (target: ratio at most 1.2).
+// paste should cost little beyond the colorimetry (target: ratio at most 1.2). The colorimetry alone runs on
+// as many threads as the paste's own.
 #include "colour/ReferenceTables.h"
 #include "lighting/WinLighting.h"
+#include "model/ParallelMap.h"
 #include "model/SpecimenClipboard.h"
 
 #include <QApplication>
@@ -65,8 +67,10 @@ void BM_PasteLightSources(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         window.ProcessPasteString(text);
         const auto t1 = std::chrono::steady_clock::now();
-        // The same sources' colorimetry alone: resampled and computed as the paste computes them.
-        for (const auto& lamp : lamps) {
+        // The same sources' colorimetry alone: resampled and computed as the paste computes them, on as
+        // many threads as the paste computes them.
+        ParallelFor(lamps.size(), [&](std::size_t i) {
+            const auto& lamp = lamps[i];
             Specimen s;
             s.Type = lamp->Type;
             s.DataOriginal = lamp->DataOriginal;
@@ -76,7 +80,7 @@ void BM_PasteLightSources(benchmark::State& state)
             s.NumData = lamp->NumData;
             benchmark::DoNotOptimize(
                 s.ComputeColorimetry(0, illuminant, false, nullptr, false, nullptr, 0, 0, 0, 0, rgb, 1.0, 0));
-        }
+        });
         const auto t2 = std::chrono::steady_clock::now();
         pasteSeconds += std::chrono::duration<double>(t1 - t0).count();
         colorimetrySeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -90,6 +94,7 @@ void BM_PasteLightSources(benchmark::State& state)
     state.counters["colorimetry_per_s"] =
         benchmark::Counter(static_cast<double>(kSources) * state.iterations() / colorimetrySeconds);
     state.counters["ratio"] = benchmark::Counter(pasteSeconds / colorimetrySeconds);
+    state.counters["threads"] = static_cast<double>(ParallelThreadCount());
 }
 BENCHMARK(BM_PasteLightSources)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,14 +1,21 @@
-// Recalculating a large collection after its illuminant changed, as the collection window does under its
-// progress display: on every core against one thread in the same run, and against the tristimulus
-// integration alone over the same spectra.
+// Recalculating a large collection after its illuminant changed: as the user meets it, the illuminant
+// chosen in a shown collection window with every row selected (the recalculation under the progress
+// display, the list, the inspector and both graphs redrawn); beside it the recalculation alone on every
+// core and on one thread (each from D65 to illuminant A), and the tristimulus integration alone over the
+// same spectra.
 //
 // The size is 100,000 specimens (what CI runs); set KV_BENCH_SPECIMENS=1000000 for the full-size figure
 // (target: 1,000,000 under 2 s). Counters: cores, seconds (every core), seconds_one_thread, speed_up,
 // specimens_per_second, ratio_to_tristimulus (one thread's recalculation over one XYZFromSpectrum per
 // specimen).
+#include "BenchSpectra.h"
+#include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
 #include "colour/Tristimulus.h"
 #include "model/Recalculate.h"
+
+#include <QComboBox>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
@@ -37,19 +44,7 @@ const std::vector<std::shared_ptr<Specimen>>& Collection()
         const std::size_t n = Specimens();
         list.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
-            auto s = std::make_shared<Specimen>();
-            s->Type = SpectrumType::Reflective;
-            s->DataStart = 380;
-            s->DataEnd = 780;
-            s->DataInc = 10;
-            s->ResizeSampledData(41);
-            const double peak = 400.0 + static_cast<double>(i % 360);
-            const double width = 30.0 + static_cast<double>(i % 70);
-            for (std::size_t k = 0; k < 41; ++k) {
-                const double nm = 380.0 + 10.0 * static_cast<double>(k);
-                s->DataOriginal[k] = 0.03 + 0.9 * std::exp(-std::pow((nm - peak) / width, 2));
-            }
-            list.push_back(std::move(s));
+            list.push_back(bench::MakeSpecimen(i, bench::k380To780));
         }
         RecalculateCollection(list, CollectionViewing::Defaults());
         return list;
@@ -84,14 +79,18 @@ void BM_RecalculateAfterIlluminantChange(benchmark::State& state)
     auto viewing = CollectionViewing::Defaults();
     std::size_t progressCalls = 0, computed = 0;
     double seconds = 0.0, single = 0.0;
+    const CollectionViewing before = viewing;
     for (auto _ : state) {
+        // Both runs change the same illuminant to the same other one: the collection is brought back to
+        // D65 (untimed) between them.
         viewing.setIlluminant(CodeOf(Illuminant::A));
         seconds = RecalculationSeconds(viewing, 0, progressCalls, computed);
         state.SetIterationTime(seconds);
         if (computed != specimens.size())
             state.SkipWithError("a specimen could not be computed");
-        viewing.setIlluminant(CodeOf(Illuminant::F11));
+        RecalculationSeconds(before, 0, progressCalls, computed);
         single = RecalculationSeconds(viewing, 1, progressCalls, computed);
+        RecalculationSeconds(before, 0, progressCalls, computed);
     }
     state.counters["specimens"] = static_cast<double>(specimens.size());
     state.counters["cores"] = ParallelThreadCount();
@@ -103,6 +102,38 @@ void BM_RecalculateAfterIlluminantChange(benchmark::State& state)
     benchmark::DoNotOptimize(progressCalls);
 }
 BENCHMARK(BM_RecalculateAfterIlluminantChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The user's path: another illuminant chosen in the window's popup with every row selected, until the
+// window has painted both graphs again.
+void BM_IlluminantChosenInTheWindow(benchmark::State& state)
+{
+    bench::WindowApplication();
+    auto document = std::make_shared<CollectionDocument>();
+    document->specimens() = bench::MakeSpecimens(Specimens(), bench::k380To780);
+    RecalculateCollection(document->specimens(), document->viewing());
+    auto window = std::make_unique<WinCollection>(document);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    bench::PaintTimer spectrum(window->spectrumGraph()), ab(window->chromaticityGraph());
+    window->show();
+    window->findChild<QTableView*>("LstId")->selectAll();
+    QApplication::processEvents();
+    auto* illuminant = window->findChild<QComboBox*>("PopIlluminant");
+    double seconds = 0.0;
+    for (auto _ : state) {
+        spectrum.seconds = ab.seconds = 0.0;
+        const auto start = std::chrono::steady_clock::now();
+        illuminant->setCurrentIndex((illuminant->currentIndex() + 1) % illuminant->count());
+        QApplication::processEvents();
+        window->spectrumGraph().CanGraph()->repaint();
+        window->chromaticityGraph().CanGraph()->repaint();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["graph_paint_s"] = spectrum.seconds + ab.seconds;
+    state.counters["without_paint_s"] = seconds - spectrum.seconds - ab.seconds;
+    window->hide(); // not closed: closing would ask about the unsaved recalculation
+}
+BENCHMARK(BM_IlluminantChosenInTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace kv

@@ -3,9 +3,13 @@
 //
 // The report of 1,000 specimens is the target (at most 1.3 times the baseline, under 15 s); the CI run
 // makes a smaller one. KV_BENCH_REPORT_SPECIMENS sets the number (1000 for the full size).
+#include "BenchPixels.h"
+#include "BenchSpectra.h"
 #include "collection/SpecimenReport.h"
 #include "collection/SpectrumGraph.h"
 #include "graph/Graph2D.h"
+#include "colour/ReferenceTables.h"
+#include "model/Recalculate.h"
 #include "model/Specimen.h"
 #include "pdf/gPDF.h"
 #include "settings/AppSettings.h"
@@ -17,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -42,22 +47,16 @@ int SpecimenCount()
 
 std::vector<std::shared_ptr<const kv::Specimen>> Specimens(int n)
 {
+    kv::BuildReferenceTables();
     std::vector<std::shared_ptr<const kv::Specimen>> out;
     for (int i = 0; i < n; ++i) {
-        auto s = std::make_shared<kv::Specimen>();
-        s->Id1 = "Patch " + std::to_string(i);
+        auto s = kv::bench::MakeSpecimen(static_cast<std::size_t>(i), kv::bench::k380To780);
         s->Id2 = "Batch 7";
         s->Instrument = "Spectrophotometer";
         s->AcquireNote = "Measured on the white backing after a warm-up of thirty minutes, three readings averaged.";
         s->Note = "Gloss finish, second production run.";
-        s->Type = kv::SpectrumType::Reflective;
-        s->DataStart = 380;
-        s->DataEnd = 780;
-        s->DataInc = 10;
-        s->ResizeSampledData(41);
-        for (std::size_t k = 0; k < 41; ++k)
-            s->DataOriginal[k] = 20.0 + 60.0 * (0.5 + 0.5 * std::sin(0.1 * static_cast<double>(k) + i * 0.37));
-        s->Init1nmData();
+        // Computed as a collection holds its specimens, so the pages carry real colorimetry.
+        kv::ComputeAsAdded(*s, kv::CollectionViewing::Defaults());
         out.push_back(std::move(s));
     }
     return out;
@@ -107,6 +106,16 @@ void BM_SpecimenReport(benchmark::State& state)
         kv::DrawSpecimenReport(warm, {specimens.front()}, settings);
         benchmark::DoNotOptimize(warm.OutputBytes());
         benchmark::DoNotOptimize(Jpeg(pictures(specimens.front())));
+    }
+    {
+        // The pictures must show their curves: a smooth bump and a near-white differ along both curves
+        // inside the plot (the middle of the picture, away from the titles).
+        const QImage bump = pictures(specimens.front());
+        const QImage white = pictures(specimens[std::min<std::size_t>(4, specimens.size() - 1)]);
+        const QRect middle = bump.rect().adjusted(bump.width() / 5, bump.height() / 5, -bump.width() / 5,
+                                                  -bump.height() / 5);
+        kv::bench::RequireDrawn(state, kv::bench::Coverage(kv::bench::ChangedPixels(bump, white, middle), middle),
+                                specimens.size() > 4 ? 0.005 : 0.0, "spectrum_picture");
     }
     double reportSeconds = 0, baselineSeconds = 0;
     std::size_t bytes = 0;

@@ -4,11 +4,14 @@
 //
 // Counters: seconds_per_search (target < 1 s in a release build), candidates_per_second (reference and
 // candidate pairs), ratio_to_plain_loop (target at most 1.2).
+#include "BenchSpectra.h"
+#include "model/ParallelMap.h"
 #include "colour/Whiteness.h"
 #include "model/SpectralSearch.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -23,15 +26,7 @@ std::shared_ptr<Specimen> Gaussian(std::size_t i)
     auto s = std::make_shared<Specimen>();
     s->Type = SpectrumType::Reflective;
     s->Id1 = "Patch " + std::to_string(i);
-    const double peak = 400.0 + static_cast<double>(i % 360);
-    const double width = 30.0 + static_cast<double>(i % 70);
-    for (int k = 0; k < kGridSize; ++k) {
-        const double nm = 380.0 + k;
-        s->Data1nm[static_cast<std::size_t>(k)] = 0.03 + 0.9 * std::exp(-std::pow((nm - peak) / width, 2));
-    }
-    s->DataVStart = 380;
-    s->DataVEnd = 780;
-    s->Data1nmAvailable = true;
+    bench::Fill1nm(*s, i);
     return s;
 }
 
@@ -56,14 +51,20 @@ std::vector<std::shared_ptr<const Specimen>> References()
     return refs;
 }
 
+// The plain loop on as many threads as the search runs on: the candidates shared out among them, each
+// thread counting its own below-tolerance pairs.
 double PlainLoopSeconds(const std::vector<std::shared_ptr<const Specimen>>& refs, const SearchSource& source)
 {
     const auto start = std::chrono::steady_clock::now();
-    std::size_t below = 0;
-    for (const auto& r : refs)
-        for (const auto& c : source.specimens)
-            below += SpectralRMSDifference(r->Data1nm, c->Data1nm) < 0.05 ? 1 : 0;
-    benchmark::DoNotOptimize(below);
+    const std::size_t n = source.specimens.size();
+    std::atomic<std::size_t> below{0};
+    ParallelFor(n, [&](std::size_t i) {
+        std::size_t mine = 0;
+        for (const auto& r : refs)
+            mine += SpectralRMSDifference(r->Data1nm, source.specimens[i]->Data1nm) < 0.05 ? 1 : 0;
+        below += mine;
+    });
+    benchmark::DoNotOptimize(below.load());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -86,6 +87,7 @@ void BM_SearchCollection(benchmark::State& state)
     state.counters["seconds_per_search"] = searchSeconds / static_cast<double>(runs);
     state.counters["candidates_per_second"] = pairs * static_cast<double>(runs) / searchSeconds;
     state.counters["ratio_to_plain_loop"] = searchSeconds / plainSeconds;
+    state.counters["threads"] = static_cast<double>(ParallelThreadCount());
 }
 BENCHMARK(BM_SearchCollection)->Unit(benchmark::kMillisecond)->Iterations(5);
 

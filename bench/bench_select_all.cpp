@@ -1,10 +1,18 @@
-// Selecting all of a 100,000-specimen collection with the spectrum graph and the chromaticity diagram
-// on screen, and extending a selection of 200 rows by Shift+PageDown; beside them the baseline of
-// drawing the same curves once into a QImage with a bare QPainter. The window draws the 1-nm data (the
-// program's default): 301 points a curve from 400 to 700 nm. Each run reports the growth of the peak
-// resident memory over the measured step ("peak_rss_growth_MB"; memory the opening freed is reused)
-// and what stays ("rss_retained_MB"), and what the heap holds more afterwards ("heap_growth_MB"), which
-// counts the graphs' storage however the heap reuses memory.
+// Select All in the collection window as the user meets it: the window shown at its default size with both
+// graphs (the spectrum graph and the a*b* diagram), 100,000 reflective specimens of varied shapes on the
+// 380-730 nm grid of reflectance spectrophotometers (KV_BENCH_SPECIMENS sets another count), opened from a
+// file. The run times the command and the paints that follow it, and reports apart the selection itself,
+// the events it queues, each graph's paint and how many renderings each graph made. It then checks that
+// the curves and points were drawn: the pixels of each plot area that changed against the picture with
+// nothing selected, and the points that fall inside the a*b* diagram; a run that drew less than its data
+// must cover fails. Beside it, as the floor, the two graphs render the same selection without the window
+// (their offscreen pass alone), and Shift+PageDown extends a selection of 200 rows.
+// Each run reports the growth of the peak resident memory over the measured step ("peak_rss_growth_MB";
+// memory the opening freed is reused) and what stays ("rss_retained_MB"), and what the heap holds more
+// afterwards ("heap_growth_MB"), which counts the graphs' storage however the heap reuses memory.
+#include "BenchPixels.h"
+#include "BenchSpectra.h"
+#include "BenchWindows.h"
 #include "collection/WinCollection.h"
 #include "files/CollectionFile.h"
 #include "graph/G2DGroup.h"
@@ -14,13 +22,14 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <malloc.h>
 #include <fstream>
 #include <memory>
@@ -29,22 +38,9 @@
 
 namespace {
 
-constexpr int kSpecimens = 100000;
-constexpr int kSamples = 31;       // 400-700 nm every 10 nm
-constexpr int kCurvePoints = 301;  // the same on the 1-nm grid
+using Clock = std::chrono::steady_clock;
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_select_all";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-double Sample(int specimen, int k) { return 20.0 + 60.0 * (0.5 + 0.5 * std::sin(0.1 * k + specimen * 0.37)); }
+std::size_t Specimens() { return kv::bench::SpecimenCount("KV_BENCH_SPECIMENS", 100000); }
 
 // Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
 double StatusKb(const std::string& key)
@@ -68,7 +64,7 @@ double HeapInUseMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.
 
 double PeakGrowthMb(double rssBeforeKb) { return (StatusKb("VmHWM") - rssBeforeKb) / 1024.0; }
 
-// The collection window on a file of reflective specimens, opened and shown once per run.
+// The collection window on a file of reflective specimens, opened and shown once per run at its default size.
 kv::WinCollection& Window()
 {
     // Kept to the end of the process, like the application: destroying a window after the benchmarks, during
@@ -78,19 +74,7 @@ kv::WinCollection& Window()
         return *window;
     static QTemporaryDir dir;
     kv::CollectionDocument doc;
-    doc.specimens().reserve(kSpecimens);
-    for (int i = 0; i < kSpecimens; ++i) {
-        auto s = std::make_shared<kv::Specimen>();
-        s->Id1 = "Patch " + std::to_string(i);
-        s->Type = kv::SpectrumType::Reflective;
-        s->DataStart = 400;
-        s->DataEnd = 700;
-        s->DataInc = 10;
-        s->NumData = kSamples;
-        for (int k = 0; k < kSamples; ++k)
-            s->DataOriginal.push_back(Sample(i, k));
-        doc.specimens().push_back(std::move(s));
-    }
+    doc.specimens() = kv::bench::MakeSpecimens(Specimens(), kv::bench::k380To730);
     const kv::CollectionEncoding encoded = kv::EncodeCollection(doc, kv::kCollectionVersion50);
     const QString path = dir.filePath("large.kelvandrite");
     QFile f(path);
@@ -115,48 +99,123 @@ void ShowGraphs(kv::WinCollection& window)
     window.chromaticityGraph().CanGraph()->repaint();
 }
 
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+// Selected a*b* points that lie inside the diagram's data window.
+std::size_t PointsInside(const kv::Graph2D& g)
+{
+    std::size_t inside = 0;
+    for (const kv::G2DGroup& set : g.DataGroups) {
+        for (const kv::G2DXY& p : set.Coordinates)
+            inside += kv::Graph2D::ClipPoint2D(p.X, p.Y, g.WindowMinH[1], g.WindowMaxH[1], g.WindowMinV[1],
+                                               g.WindowMaxV[1]) ? 1 : 0;
+        for (const kv::G2DPoint& p : set.Group)
+            inside += p.Visible && kv::Graph2D::ClipPoint2D(p.X, p.Y, g.WindowMinH[1], g.WindowMaxH[1],
+                                                            g.WindowMinV[1], g.WindowMaxV[1]) ? 1 : 0;
+    }
+    return inside;
+}
+
+// The pixels of a graph's plot area that its data drew: the picture on screen against the same graph
+// rendered without its data sets (so that axes, grid and titles count for nothing).
+double DataCoverage(kv::Graph2D& g)
+{
+    const QImage drawn = g.ScreenPicture.copy();
+    const QRect area = kv::bench::ScreenPlotArea(g);
+    g.DeleteAllGroups();
+    g.RenderScreenPicture(drawn.size(), 1.0);
+    return kv::bench::Coverage(kv::bench::ChangedPixels(g.ScreenPicture, drawn, area), area);
+}
+
+// Fails the run when the graphs drew less than the selection must cover: the curves of 100,000 spectra of
+// varied shapes cover most of the spectrum graph's plot area, and their points a good part of the
+// diagram's; a thousand specimens already cover a fifth and a tenth of them. Every specimen has an a*b*
+// point inside the diagram. The graphs lose their data here: the window is left with nothing selected.
+void CheckDrawn(benchmark::State& state, kv::WinCollection& window)
+{
+    kv::Graph2D& spectrum = window.spectrumGraph().graph();
+    kv::Graph2D& ab = window.chromaticityGraph().graph();
+    const std::size_t curves = spectrum.DataGroups.size();
+    const std::size_t inside = PointsInside(ab);
+    const double spectrumCover = DataCoverage(spectrum);
+    const double abCover = DataCoverage(ab);
+    List(window).clearSelection();
+    ShowGraphs(window);
+    state.counters["spectrum_plot_covered"] = spectrumCover;
+    state.counters["ab_plot_covered"] = abCover;
+    state.counters["ab_points_inside"] = static_cast<double>(inside);
+    const bool many = Specimens() >= 1000;
+    std::string fault;
+    if (curves != Specimens())
+        fault = "the spectrum graph does not hold every selected curve";
+    else if (spectrumCover < (many ? 0.2 : 0.01))
+        fault = "the spectrum graph drew too little: " + std::to_string(spectrumCover * 100.0) + " % of its plot area";
+    else if (inside < Specimens())
+        fault = "a*b* points fall outside the diagram: " + std::to_string(Specimens() - inside);
+    else if (abCover < (many ? 0.1 : 0.001))
+        fault = "the a*b* diagram drew too little: " + std::to_string(abCover * 100.0) + " % of its plot area";
+    if (fault.empty())
+        return;
+    state.SkipWithError(fault.c_str());
+    std::fprintf(stderr, "bench_select_all: %s\n", fault.c_str());
+    std::exit(1);
+}
+
 void BM_SelectAllWithGraphs(benchmark::State& state)
 {
-    Application();
+    kv::bench::WindowApplication();
     kv::WinCollection& window = Window();
     QTableView& list = List(window);
-    std::uint64_t renderings = 0;
-    double growth = 0.0, retained = 0.0, heap = 0.0, points = 0.0;
+    kv::Graph2D& spectrum = window.spectrumGraph().graph();
+    kv::Graph2D& ab = window.chromaticityGraph().graph();
+    double growth = 0.0, retained = 0.0, heap = 0.0;
+    double select = 0.0, events = 0.0;
+    static kv::bench::PaintTimer spectrumTimer(window.spectrumGraph()), abTimer(window.chromaticityGraph());
+    std::uint64_t spectrumRenderings = 0, abRenderings = 0;
     for (auto _ : state) {
         state.PauseTiming();
         list.clearSelection();
         ShowGraphs(window);
-        const std::uint64_t before = window.spectrumGraph().graph().Renderings;
+        const std::uint64_t spectrumBeforeCount = spectrum.Renderings, abBeforeCount = ab.Renderings;
         const double rss = StatusKb("VmRSS");
         const double heapBefore = HeapInUseMb();
         ResetPeak();
         state.ResumeTiming();
+        spectrumTimer.seconds = abTimer.seconds = 0.0;
+        const Clock::time_point t0 = Clock::now();
         list.selectAll();
-        ShowGraphs(window);
+        const Clock::time_point t1 = Clock::now();
+        QApplication::processEvents();
+        const Clock::time_point t2 = Clock::now();
+        window.spectrumGraph().CanGraph()->repaint();
+        window.chromaticityGraph().CanGraph()->repaint();
         // Paints without a change of data cost nothing: the picture is not rendered again.
         window.spectrumGraph().CanGraph()->repaint();
         state.PauseTiming();
+        select = Seconds(t0, t1);
+        events = Seconds(t1, t2); // with the paints of both graphs
         growth = PeakGrowthMb(rss);
         retained = (StatusKb("VmRSS") - rss) / 1024.0;
         heap = HeapInUseMb() - heapBefore;
-        renderings = window.spectrumGraph().graph().Renderings - before;
-        points = 0.0;
-        for (const kv::G2DGroup& curve : window.spectrumGraph().graph().DataGroups)
-            points += static_cast<double>(curve.Coordinates.size());
-        if (window.spectrumGraph().graph().DataGroups.size() != static_cast<std::size_t>(kSpecimens))
-            state.SkipWithError("the graph does not hold every selected curve");
+        spectrumRenderings = spectrum.Renderings - spectrumBeforeCount;
+        abRenderings = ab.Renderings - abBeforeCount;
         state.ResumeTiming();
     }
+    CheckDrawn(state, window);
+    state.counters["select_s"] = select;
+    state.counters["events_s"] = events;
+    state.counters["spectrum_paint_s"] = spectrumTimer.seconds;
+    state.counters["ab_paint_s"] = abTimer.seconds;
+    state.counters["spectrum_renderings"] = static_cast<double>(spectrumRenderings);
+    state.counters["ab_renderings"] = static_cast<double>(abRenderings);
     state.counters["peak_rss_growth_MB"] = growth;
     state.counters["rss_retained_MB"] = retained;
     state.counters["heap_growth_MB"] = heap;
-    state.counters["renderings"] = static_cast<double>(renderings);
-    state.counters["curve_points"] = points;
 }
 
 void BM_ShiftPageDownOver200Rows(benchmark::State& state)
 {
-    Application();
+    kv::bench::WindowApplication();
     kv::WinCollection& window = Window();
     QTableView& list = List(window);
     list.setFocus();
@@ -178,36 +237,34 @@ void BM_ShiftPageDownOver200Rows(benchmark::State& state)
     state.counters["selected_at_end"] = static_cast<double>(list.selectionModel()->selectedRows().size());
 }
 
-// The baseline: curves of as many points, once, into a picture of the graph's canvas size with a bare
-// painter (antialiased two-pixel lines, as the graph draws a few curves).
-void BM_BarePainterSameCurves(benchmark::State& state)
+// The floor: both graphs render the whole selection for their canvases, without the window's events and
+// paints; on one thread (argument 1) and on as many as the drawing takes (argument 0).
+void BM_RenderBothGraphsAlone(benchmark::State& state)
 {
-    Application();
-    std::vector<QPointF> points(kCurvePoints);
-    double growth = 0.0;
+    kv::bench::WindowApplication();
+    kv::WinCollection& window = Window();
+    List(window).selectAll();
+    ShowGraphs(window);
+    kv::Graph2D& spectrum = window.spectrumGraph().graph();
+    kv::Graph2D& ab = window.chromaticityGraph().graph();
+    spectrum.DrawingThreads = ab.DrawingThreads = static_cast<int>(state.range(0));
+    double spectrumSeconds = 0.0, abSeconds = 0.0;
     for (auto _ : state) {
-        const double rss = StatusKb("VmRSS");
-        ResetPeak();
-        QImage picture(480, 220, QImage::Format_RGB32);
-        picture.fill(Qt::white);
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(QColor(200, 0, 0), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        for (int i = 0; i < kSpecimens; ++i) {
-            for (int k = 0; k < kCurvePoints; ++k)
-                points[static_cast<std::size_t>(k)] =
-                    QPointF(20.0 + k * 440.0 / (kCurvePoints - 1), 210.0 - 2.0 * Sample(i, k / 10));
-            p.drawPolyline(points.data(), kCurvePoints);
-        }
-        p.end();
-        benchmark::DoNotOptimize(picture.constBits());
-        growth = PeakGrowthMb(rss);
+        const Clock::time_point t0 = Clock::now();
+        spectrum.RenderScreenPicture(spectrum.ScreenPicture.size(), 1.0);
+        const Clock::time_point t1 = Clock::now();
+        ab.RenderScreenPicture(ab.ScreenPicture.size(), 1.0);
+        const Clock::time_point t2 = Clock::now();
+        spectrumSeconds = Seconds(t0, t1);
+        abSeconds = Seconds(t1, t2);
     }
-    state.counters["peak_rss_growth_MB"] = growth;
+    state.counters["spectrum_render_s"] = spectrumSeconds;
+    state.counters["ab_render_s"] = abSeconds;
+    spectrum.DrawingThreads = ab.DrawingThreads = 0;
 }
 
 } // namespace
 
 BENCHMARK(BM_SelectAllWithGraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ShiftPageDownOver200Rows)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_BarePainterSameCurves)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RenderBothGraphsAlone)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);

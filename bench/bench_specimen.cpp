@@ -3,6 +3,7 @@
 //
 // Counters: specimens_per_second; ratio_to_tristimulus (the full reflective pipeline's time per specimen
 // over one XYZFromSpectrum; target <= 25); allocations_per_call (target 0).
+#include "BenchSpectra.h"
 #include "colour/RGBSpaces.h"
 #include "colour/ReferenceTables.h"
 #include "colour/Tristimulus.h"
@@ -41,20 +42,10 @@ constexpr std::size_t kSpecimens = 64;
 
 std::vector<Specimen> MakeSpecimens()
 {
-    std::vector<Specimen> specimens(kSpecimens);
-    for (std::size_t i = 0; i < kSpecimens; ++i) {
-        Specimen& s = specimens[i];
-        s.Type = SpectrumType::Reflective;
-        s.DataStart = 380;
-        s.DataEnd = 780;
-        s.DataInc = 10;
-        s.ResizeSampledData(41);
-        const double peak = 420.0 + 5.0 * static_cast<double>(i);
-        for (std::size_t k = 0; k < 41; ++k) {
-            const double w = 380.0 + 10.0 * static_cast<double>(k);
-            s.DataOriginal[k] = 0.05 + 0.8 * std::exp(-std::pow((w - peak) / 60.0, 2));
-        }
-    }
+    std::vector<Specimen> specimens;
+    specimens.reserve(kSpecimens);
+    for (std::size_t i = 0; i < kSpecimens; ++i)
+        specimens.push_back(*bench::MakeSpecimen(i, bench::k380To780));
     return specimens;
 }
 

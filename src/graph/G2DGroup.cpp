@@ -10,6 +10,9 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <thread>
+#include <tuple>
+#include <utility>
 
 #include "graph/G2DMarkerSprites.h"
 #include "graph/Graph2D.h"
@@ -468,10 +471,12 @@ QImage* DirectPicture(QPainter& p)
 // n pixels wide covers n pixels (one at least).
 class DirectLine {
 public:
-    DirectLine(QImage& image, QRgb colour, double halfWidth)
-        : bits_(reinterpret_cast<QRgb*>(image.bits())),
+    // Writes only the columns [from, to) of the picture whose pixels are bits.
+    DirectLine(QRgb* bits, const QImage& image, QRgb colour, double halfWidth, int from, int to)
+        : bits_(bits),
           stride_(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
-          width_(image.width()),
+          from_(std::max(from, 0)),
+          to_(std::min(to, image.width())),
           height_(image.height()),
           colour_(colour),
           half_(halfWidth)
@@ -489,7 +494,7 @@ public:
             const double h = std::max(0.5, half_ * std::sqrt(1.0 + slope * slope));
             const int first = static_cast<int>(std::ceil(a.x() - 0.5));
             const int last = static_cast<int>(std::floor(b.x() - 0.5));
-            for (int c = std::max(first, 0); c <= std::min(last, width_ - 1); ++c) {
+            for (int c = std::max(first, from_); c <= std::min(last, to_ - 1); ++c) {
                 const double y = a.y() + (c + 0.5 - a.x()) * slope;
                 Column(c, y - h, y + h);
             }
@@ -535,16 +540,71 @@ private:
         const int first = static_cast<int>(std::ceil(left - 0.5));
         const int last = std::max(first, static_cast<int>(std::ceil(right - 0.5)) - 1);
         QRgb* line = bits_ + r * stride_;
-        for (int c = std::max(first, 0); c <= std::min(last, width_ - 1); ++c) {
+        for (int c = std::max(first, from_); c <= std::min(last, to_ - 1); ++c) {
             line[c] = colour_;
         }
     }
 
     QRgb* bits_;
     qsizetype stride_;
-    int width_, height_;
+    int from_, to_, height_;
     QRgb colour_;
     double half_;
+};
+
+// Walks the connecting line of a compact set as DrawConnectingLine does (invisible points bridged, each
+// segment clipped to the data window), handing dot(point) the first point and segment(a, b) each drawn
+// segment in device pixels.
+template <class Map, class Dot, class Segment>
+void WalkLine(const DataWindow& window, const G2DGroup& set, const Map& map, Dot&& dot, Segment&& segment)
+{
+    const std::vector<G2DXY>& points = set.Coordinates;
+    std::size_t first = 0;
+    while (first < points.size() && !Drawable(points[first])) {
+        ++first;
+    }
+    if (first == points.size()) {
+        return;
+    }
+    auto piece = [&](double x1, double y1, double x2, double y2) {
+        double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+        if (window.Clip(x1, y1, x2, y2, cx1, cy1, cx2, cy2)) {
+            segment(map(cx1, cy1), map(cx2, cy2));
+        }
+    };
+    double x = points[first].X, y = points[first].Y;
+    if (window.Contains(x, y)) {
+        dot(map(x, y));
+    }
+    for (std::size_t i = first + 1; i < points.size(); ++i) {
+        if (Drawable(points[i])) {
+            piece(x, y, points[i].X, points[i].Y);
+            x = points[i].X;
+            y = points[i].Y;
+        }
+    }
+    if (set.JoinEnds) {
+        piece(x, y, points[first].X, points[first].Y);
+    }
+}
+
+// The map of coordinate system 1 onto the picture, as Graph2D::TransformCoordinates computes it (the same
+// arithmetic, so the same pixels), without its checks and look-ups for each point.
+struct FastMap {
+    double vMinH, dvH, wMinH, dwH, vMinV, dvV, wMinV, dwV, bottom;
+    bool usable;
+    explicit FastMap(const Graph2D& g)
+        : vMinH(g.ViewportMinH[1]), dvH(g.ViewportMaxH[1] - g.ViewportMinH[1]), wMinH(g.WindowMinH[1]),
+          dwH(g.WindowMaxH[1] - g.WindowMinH[1]), vMinV(g.ViewportMinV[1]),
+          dvV(g.ViewportMaxV[1] - g.ViewportMinV[1]), wMinV(g.WindowMinV[1]),
+          dwV(g.WindowMaxV[1] - g.WindowMinV[1]), bottom(static_cast<double>(g.OffscreenPicture.height() - 1)),
+          usable(dwH != 0.0 && dwV != 0.0)
+    {
+    }
+    QPointF operator()(double x, double y) const
+    {
+        return {vMinH + (dvH * (x - wMinH)) / dwH, bottom - (vMinV + (dvV * (y - wMinV)) / dwV)};
+    }
 };
 
 // The connecting line of a compact set written straight into the picture; false (nothing drawn) for a
@@ -556,40 +616,252 @@ bool DrawLineDirect(QImage& image, const DataWindow& window, const G2DGroup& set
     if (colour.alpha() != 255 || !(width > 0.0) || !std::isfinite(width)) {
         return false;
     }
-    DirectLine line(image, colour.rgb(), width / 2.0);
+    DirectLine line(reinterpret_cast<QRgb*>(image.bits()), image, colour.rgb(), width / 2.0, 0, image.width());
     const bool joints = width > 1.5;
-    const std::vector<G2DXY>& points = set.Coordinates;
-    std::size_t first = 0;
-    while (first < points.size() && !Drawable(points[first])) {
-        ++first;
+    WalkLine(
+        window, set, [&](double x, double y) { return window.Map(x, y); }, [&](QPointF at) { line.Dot(at); },
+        [&](QPointF a, QPointF b) {
+            line.Segment(a, b);
+            if (joints) {
+                line.Dot(b);
+            }
+        });
+    return true;
+}
+
+// A set of many curves drawn in vertical stripes of the picture by several threads: each thread draws
+// every set in list order (line, then markers), but writes only its own columns, so each pixel sees the
+// same writes in the same order as when one thread draws the whole picture.
+struct StripedSet {
+    const G2DGroup* set;
+    QRgb lineColour;
+    double halfWidth;
+    bool line, joints, markers;
+    G2DMarkerSprites::Stamp stamp;
+    // Every point drawable, in order of X, and the line not closed: a spectrum. A stripe then walks only
+    // the points about its own columns.
+    bool ordered;
+};
+
+bool OrderedInX(const G2DGroup& set)
+{
+    if (set.JoinEnds) {
+        return false;
     }
-    if (first == points.size()) {
+    const std::vector<G2DXY>& points = set.Coordinates;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!Drawable(points[i]) || (i > 0 && points[i].X < points[i - 1].X)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Prepares the sets for striped drawing: false when any visible set needs the painter (a see-through
+// line, pair lines, points in full form, markers the sprites cannot paint, or markers that could be cut by
+// the picture's edge).
+bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2DMarkerSprites& sprites,
+                    QRect picture, std::vector<StripedSet>& out)
+{
+    const double onePoint = graph.OnePoint;
+    const QRectF data = graph.DataRectPixels();
+    for (const G2DGroup& set : list) {
+        if (!set.Visible) {
+            continue;
+        }
+        if (!set.IsCompact() || (set.Pair && set.PairGroup >= 0 && set.PairGroup < static_cast<std::int64_t>(list.size()))) {
+            return false;
+        }
+        StripedSet s{&set, 0, 0.0, false, false, false, {}, OrderedInX(set)};
+        if (set.Connect) {
+            const QColor colour = G2DColour(set.LineColor, set.LineOpacity);
+            const double width = set.LineWidth * onePoint;
+            if (colour.alpha() != 255 || !(width > 0.0) || !std::isfinite(width)) {
+                return false;
+            }
+            s.line = true;
+            s.lineColour = colour.rgb();
+            s.halfWidth = width / 2.0;
+            s.joints = width > 1.5;
+        }
+        const PointLook look = LookOf(set, G2DXY{});
+        const QPen pen = G2DLinePen(look.outline, look.outlineOpacity, look.outlineWidth * onePoint, Qt::FlatCap);
+        const QBrush brush = G2DFillBrush(look.fill, look.fillOpacity);
+        const double radius = look.size * onePoint / 2.0;
+        if ((pen.style() != Qt::NoPen || brush.style() != Qt::NoBrush) && look.size > 0.0) {
+            if (!std::isfinite(radius)) {
+                return false;
+            }
+            s.stamp = sprites.Prepare(radius, pen, brush);
+            if (!s.stamp.Usable()) {
+                return false;
+            }
+            const double reach = s.stamp.reach + 1.0;
+            if (!QRectF(picture).contains(data.adjusted(-reach, -reach, reach, reach))) {
+                return false;
+            }
+            s.markers = !s.stamp.empty;
+        }
+        out.push_back(s);
+    }
+    return true;
+}
+
+// The points of an ordered set a stripe needs: those within [left, right] device columns and one more on
+// each side, so that every segment reaching into the stripe is walked.
+std::pair<std::size_t, std::size_t> PointsAbout(const std::vector<G2DXY>& points, const FastMap& map, double left,
+                                                double right)
+{
+    // World X of the device columns (the horizontal scale may run either way).
+    double a = map.wMinH + (left - map.vMinH) * map.dwH / map.dvH;
+    double b = map.wMinH + (right - map.vMinH) * map.dwH / map.dvH;
+    if (!(std::isfinite(a) && std::isfinite(b))) {
+        return {0, points.size()};
+    }
+    if (a > b) {
+        std::swap(a, b);
+    }
+    const auto byX = [](const G2DXY& p, double x) { return p.X < x; };
+    std::size_t first = static_cast<std::size_t>(std::lower_bound(points.begin(), points.end(), a, byX) - points.begin());
+    std::size_t end = static_cast<std::size_t>(
+        std::upper_bound(points.begin(), points.end(), b, [](double x, const G2DXY& p) { return x < p.X; }) -
+        points.begin());
+    first = first > 0 ? first - 1 : 0;
+    end = std::min(end + 1, points.size());
+    return {first, std::max(first, end)};
+}
+
+void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastMap& map,
+                const G2DMarkerSprites& sprites, const std::vector<StripedSet>& sets, int from, int to)
+{
+    for (const StripedSet& s : sets) {
+        // Segments wholly left or right of the stripe are passed over before any pixel arithmetic.
+        const double reach = std::max(s.halfWidth * 1.5, 1.0) + 2.0;
+        const double left = from - reach, right = to + reach;
+        const std::vector<G2DXY>& points = s.set->Coordinates;
+        std::size_t first = 0, end = points.size();
+        if (s.ordered) {
+            const double markerReach = s.markers ? s.stamp.reach + 1.0 : 0.0;
+            std::tie(first, end) = PointsAbout(points, map, std::min(left, from - markerReach),
+                                               std::max(right, to + markerReach));
+            if (first == end) {
+                continue;
+            }
+        }
+        if (s.line && s.ordered) {
+            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to);
+            // A segment with both ends in the window is not clipped, and its start is where the last one
+            // ended: each point is mapped once.
+            const G2DXY* p = points.data();
+            const auto inside = [&window](const G2DXY& q) {
+                return window.minH <= q.X && q.X <= window.maxH && window.minV <= q.Y && q.Y <= window.maxV;
+            };
+            bool lastInside = inside(p[first]);
+            QPointF last = lastInside ? map(p[first].X, p[first].Y) : QPointF();
+            if (first == 0 && lastInside) {
+                line.Dot(last);
+            }
+            for (std::size_t i = first + 1; i < end; ++i) {
+                const bool here = inside(p[i]);
+                QPointF a, b;
+                if (lastInside && here) {
+                    a = last;
+                    b = map(p[i].X, p[i].Y);
+                    last = b;
+                } else {
+                    double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+                    const bool drawn = window.Clip(p[i - 1].X, p[i - 1].Y, p[i].X, p[i].Y, cx1, cy1, cx2, cy2);
+                    if (here) {
+                        last = map(p[i].X, p[i].Y);
+                    }
+                    lastInside = here;
+                    if (!drawn) {
+                        continue;
+                    }
+                    a = map(cx1, cy1);
+                    b = here ? last : map(cx2, cy2);
+                }
+                if (std::max(a.x(), b.x()) < left || std::min(a.x(), b.x()) > right) {
+                    continue;
+                }
+                line.Segment(a, b);
+                if (s.joints) {
+                    line.Dot(b);
+                }
+            }
+        } else if (s.line) {
+            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to);
+            WalkLine(
+                window, *s.set, map,
+                [&](QPointF at) {
+                    if (at.x() >= left && at.x() <= right) {
+                        line.Dot(at);
+                    }
+                },
+                [&](QPointF a, QPointF b) {
+                    if (std::max(a.x(), b.x()) < left || std::min(a.x(), b.x()) > right) {
+                        return;
+                    }
+                    line.Segment(a, b);
+                    if (s.joints) {
+                        line.Dot(b);
+                    }
+                });
+        }
+        if (s.markers) {
+            const double markerLeft = from - s.stamp.reach - 1.0, markerRight = to + s.stamp.reach + 1.0;
+            for (std::size_t i = first; i < end; ++i) {
+                const G2DXY& point = points[i];
+                if (!Drawable(point) || !window.Contains(point.X, point.Y)) {
+                    continue;
+                }
+                const QPointF centre = map(point.X, point.Y);
+                if (centre.x() >= markerLeft && centre.x() <= markerRight) {
+                    sprites.Paint(s.stamp, centre, from, to);
+                }
+            }
+        }
+    }
+}
+
+// Threads for striped drawing: as many as the processor has, up to a stripe of some 24 columns (each
+// stripe walks the points about its own columns of every curve).
+int StripeThreads(int columns, int asked)
+{
+    if (asked > 0) {
+        return std::max(1, std::min(asked, columns));
+    }
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    return std::max(1, std::min({static_cast<int>(hardware), 16, columns / 24}));
+}
+
+bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, const std::vector<G2DGroup>& list,
+                 G2DMarkerSprites& sprites)
+{
+    const FastMap map(graph);
+    if (!map.usable || !sprites.Usable()) {
+        return false;
+    }
+    std::vector<StripedSet> sets;
+    if (!PrepareStriped(graph, list, sprites, image.rect(), sets)) {
+        return false;
+    }
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const QRect data = graph.DataRectPixels().toAlignedRect().intersected(image.rect());
+    const int threads = data.isEmpty() ? 1 : StripeThreads(data.width(), graph.DrawingThreads);
+    if (threads == 1) {
+        DrawStripe(image, bits, window, map, sprites, sets, 0, image.width());
         return true;
     }
-    auto segment = [&](double x1, double y1, double x2, double y2) {
-        double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
-        if (!window.Clip(x1, y1, x2, y2, cx1, cy1, cx2, cy2)) {
-            return;
-        }
-        const QPointF a = window.Map(cx1, cy1), b = window.Map(cx2, cy2);
-        line.Segment(a, b);
-        if (joints) {
-            line.Dot(b);
-        }
-    };
-    double x = points[first].X, y = points[first].Y;
-    if (window.Contains(x, y)) {
-        line.Dot(window.Map(x, y));
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
+    for (int t = 0; t < threads; ++t) {
+        const int from = t == 0 ? 0 : data.left() + data.width() * t / threads;
+        const int to = t == threads - 1 ? image.width() : data.left() + data.width() * (t + 1) / threads;
+        workers.emplace_back([&, from, to] { DrawStripe(image, bits, window, map, sprites, sets, from, to); });
     }
-    for (std::size_t i = first + 1; i < points.size(); ++i) {
-        if (Drawable(points[i])) {
-            segment(x, y, points[i].X, points[i].Y);
-            x = points[i].X;
-            y = points[i].Y;
-        }
-    }
-    if (set.JoinEnds) {
-        segment(x, y, points[first].X, points[first].Y);
+    for (std::thread& worker : workers) {
+        worker.join();
     }
     return true;
 }
@@ -613,6 +885,10 @@ void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup
     }
     QImage* const picture = compactLinePoints > kManyLinePoints ? DirectPicture(p) : nullptr;
     G2DMarkerSprites sprites(p);
+    if (picture != nullptr && !bars && DrawStriped(*picture, graph, window, list, sprites)) {
+        p.restore();
+        return;
+    }
     for (const G2DGroup& set : list) {
         if (!set.Visible) {
             continue;

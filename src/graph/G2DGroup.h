@@ -104,7 +104,10 @@ G2DGroup CopyGroupAttributes(const G2DGroup& source, bool withLegendMarkerSize);
 // place of markers. When the connected compact sets of the list hold many points together, their lines
 // are drawn straight into a 32-bit picture without antialiasing: at that density the curves lie over
 // one another and QPainter's stroker would take minutes. On such a picture the markers are painted from
-// sprites (G2DMarkerSprites), each centre on the nearest eighth of a device pixel. Points whose
+// sprites (G2DMarkerSprites), each centre on the nearest eighth of a device pixel. Where every visible
+// set is compact (a large selection of spectra) the picture is split into vertical stripes drawn by
+// several threads (Graph2D::DrawingThreads), each drawing every set in order into its own columns only,
+// so the pixels are those one thread would give. Points whose
 // coordinates are not finite (a value of 0 or below stored for a logarithmic scale) are skipped like
 // invisible points.
 void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>& list, bool barsAllowed);

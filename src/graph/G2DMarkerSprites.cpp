@@ -28,6 +28,29 @@ inline std::uint16_t ByteMul(std::uint16_t x, std::uint16_t a)
     return static_cast<std::uint16_t>((t + (t >> 8) + 0x80) >> 8);
 }
 
+// The four channels of a pixel, each in 16 bits of a word, and back (a sum past 255 keeps its low byte,
+// as a cast to a byte does).
+constexpr std::uint64_t kLowBytes = 0x00ff00ff00ff00ffULL;
+inline std::uint64_t Spread(QRgb pixel)
+{
+    std::uint64_t v = pixel;
+    v = (v | (v << 16)) & 0x0000ffff0000ffffULL;
+    return (v | (v << 8)) & kLowBytes;
+}
+inline QRgb Gather(std::uint64_t v)
+{
+    v &= kLowBytes;
+    v = (v | (v >> 8)) & 0x0000ffff0000ffffULL;
+    return static_cast<QRgb>(v | (v >> 16));
+}
+// ByteMul on the four channels at once: no channel's product, nor its sum with the rounding terms, passes
+// 16 bits.
+inline std::uint64_t ByteMul4(std::uint64_t channels, std::uint16_t a)
+{
+    const std::uint64_t t = channels * a;
+    return ((t + ((t >> 8) & kLowBytes) + 0x0080008000800080ULL) >> 8) & kLowBytes;
+}
+
 // One layer of a sprite row blended source-over into the picture, as the raster engine blends a solid
 // span of that coverage: source = colour x coverage, pixel = source + pixel x (255 - source alpha).
 // Each byte stands alone (a pixel's coverage is repeated in its four channels), so the compiler can
@@ -94,10 +117,44 @@ QImage* SpritePicture(QPainter& p)
     return image;
 }
 
+// std::llround (halves away from zero) without the library call, for |v| below 2^52, where taking the
+// whole part off leaves the fraction exactly.
+std::int64_t RoundHalfAway(double v)
+{
+    auto whole = static_cast<std::int64_t>(v);
+    const double fraction = v - static_cast<double>(whole);
+    if (fraction >= 0.5) {
+        ++whole;
+    } else if (fraction <= -0.5) {
+        --whole;
+    }
+    return whole;
+}
+
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 {
     const std::int64_t q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Where a marker lands: its centre in phase steps, the cell of its phase, and the picture pixel that
+// cell (0, 0) of the sprite lands on.
+struct Placement {
+    std::int64_t qx, qy;
+    std::size_t index;
+    std::int64_t left, top;
+};
+
+Placement Place(QPointF centre, int margin, int phases)
+{
+    Placement at{};
+    at.qx = RoundHalfAway(centre.x() * phases);
+    at.qy = RoundHalfAway(centre.y() * phases);
+    const std::int64_t px = FloorDiv(at.qx, phases), py = FloorDiv(at.qy, phases);
+    at.index = static_cast<std::size_t>((at.qy - py * phases) * phases + (at.qx - px * phases));
+    at.left = px - margin;
+    at.top = py - margin;
+    return at;
 }
 
 }  // namespace
@@ -123,6 +180,34 @@ struct G2DMarkerSprites::Shape {
     std::vector<QRect> inked;                // per cell, the pixels with any coverage
     // Per cell and row, the columns [first, end) with any coverage: a circle fills little of its square.
     std::vector<std::pair<std::uint8_t, std::uint8_t>> spans;
+    // For a fill without outline, per cell the pixels with any coverage, in the order the spans blend
+    // them: a small marker covers a dozen pixels, which are quicker blended one by one than row by row.
+    struct Covered {
+        std::uint8_t x, y, coverage;
+    };
+    std::vector<Covered> covered;
+    std::vector<std::uint32_t> coveredStart;  // per cell, its first entry; one more at the end
+
+    void ListCovered()
+    {
+        if (!filled || stroked || !covered.empty()) {
+            return;
+        }
+        const auto c = static_cast<std::size_t>(cell);
+        coveredStart.assign(kPhases * kPhases + 1, 0);
+        for (std::size_t index = 0; index < static_cast<std::size_t>(kPhases * kPhases); ++index) {
+            coveredStart[index] = static_cast<std::uint32_t>(covered.size());
+            for (std::size_t y = 0; y < c; ++y) {
+                for (std::size_t x = 0; x < c; ++x) {
+                    const std::uint8_t a = fill[4 * (index * c * c + y * c + x)];
+                    if (a != 0) {
+                        covered.push_back({static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), a});
+                    }
+                }
+            }
+        }
+        coveredStart.back() = static_cast<std::uint32_t>(covered.size());
+    }
 
     bool Matches(double r, const QPen& pen, bool f, bool s, bool aa) const
     {
@@ -225,6 +310,9 @@ G2DMarkerSprites::G2DMarkerSprites(QPainter& p, int usesBeforeRendering)
       antialiased_(p.testRenderHint(QPainter::Antialiasing)),
       usesBeforeRendering_(usesBeforeRendering)
 {
+    if (picture_ != nullptr) {
+        bits_ = picture_->bits();
+    }
 }
 
 G2DMarkerSprites::~G2DMarkerSprites() = default;
@@ -371,12 +459,9 @@ bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, cons
     if (shape == nullptr || !shape->usable) {
         return false;
     }
-    const std::int64_t qx = std::llround(centre.x() * kPhases), qy = std::llround(centre.y() * kPhases);
-    const std::int64_t px = FloorDiv(qx, kPhases), py = FloorDiv(qy, kPhases);
-    const std::int64_t fx = qx - px * kPhases, fy = qy - py * kPhases;
-    const auto index = static_cast<std::size_t>(fy * kPhases + fx);
-    // Cell (0, 0) lands on picture pixel (left, top).
-    const std::int64_t left = px - shape->margin, top = py - shape->margin;
+    const Placement at = Place(centre, shape->margin, kPhases);
+    const std::int64_t qx = at.qx, qy = at.qy, left = at.left, top = at.top;
+    const std::size_t index = at.index;
     const QRect& ink = shape->inked[index];
     const std::int64_t x0 = left + ink.left(), x1 = left + ink.right();
     const std::int64_t y0 = top + ink.top(), y1 = top + ink.bottom();
@@ -387,7 +472,7 @@ bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, cons
     }
     if (!ink.isEmpty()) {
         Blit(*shape, index, left, top, y0, y1, filled ? Premultiplied(brush.color()) : 0,
-             shape->stroked ? Premultiplied(pen.color()) : 0);
+             shape->stroked ? Premultiplied(pen.color()) : 0, 0, picture_->width());
     }
     if (thin) {
         const QPen penBefore = painter_.pen();
@@ -401,8 +486,96 @@ bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, cons
     return true;
 }
 
+G2DMarkerSprites::Stamp G2DMarkerSprites::Prepare(double radius, const QPen& pen, const QBrush& brush)
+{
+    Stamp stamp;
+    if (picture_ == nullptr) {
+        return stamp;
+    }
+    const bool stroked = pen.style() != Qt::NoPen;
+    const bool filled = brush.style() != Qt::NoBrush;
+    if (stroked && (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() ||
+                    !(pen.widthF() > 1.0) || !std::isfinite(pen.widthF()))) {
+        return stamp;  // a thin outline is stroked by QPainter
+    }
+    if ((filled && brush.style() != Qt::SolidPattern) || !(radius >= 0.0 && radius <= kMaxRadius)) {
+        return stamp;
+    }
+    if (!stroked && !filled) {
+        stamp.empty = true;
+        return stamp;
+    }
+    const int uses = usesBeforeRendering_;
+    usesBeforeRendering_ = 0;
+    const Shape* shape = ShapeFor(radius, pen, filled, stroked);
+    usesBeforeRendering_ = uses;
+    if (shape == nullptr || !shape->usable) {
+        return stamp;
+    }
+    const_cast<Shape*>(shape)->ListCovered();
+    stamp.shape = shape;
+    stamp.fill = filled ? Premultiplied(brush.color()) : 0;
+    stamp.stroke = stroked ? Premultiplied(pen.color()) : 0;
+    stamp.reach = std::max(shape->margin, shape->cell - 1 - shape->margin) + 1;
+    return stamp;
+}
+
+bool G2DMarkerSprites::Paint(const Stamp& stamp, QPointF centre, int from, int to) const
+{
+    if (stamp.empty) {
+        return true;
+    }
+    const Shape* shape = stamp.shape;
+    if (shape == nullptr || !std::isfinite(centre.x()) || !std::isfinite(centre.y()) ||
+        std::abs(centre.x()) > 1.0e7 || std::abs(centre.y()) > 1.0e7) {
+        return false;
+    }
+    const Placement at = Place(centre, shape->margin, kPhases);
+    const std::int64_t left = at.left, top = at.top;
+    const std::size_t index = at.index;
+    const QRect& ink = shape->inked[index];
+    if (ink.isEmpty()) {
+        return true;
+    }
+    const std::int64_t x0 = left + ink.left(), x1 = left + ink.right();
+    const std::int64_t y0 = top + ink.top(), y1 = top + ink.bottom();
+    if (x0 < 0 || y0 < 0 || x1 >= picture_->width() || y1 >= picture_->height()) {
+        return false;
+    }
+    if (x1 < from || x0 >= to) {
+        return true;
+    }
+    if (shape->covered.empty()) {
+        Blit(*shape, index, left, top, y0, y1, stamp.fill, stamp.stroke, from, to);
+        return true;
+    }
+    // The fill alone, pixel by pixel, with the arithmetic of BlendLayer on the four channels at once (each
+    // in 16 bits of one word, where no product or sum reaches into the next): a pixel of full coverage
+    // under an opaque colour takes the colour.
+    const qsizetype bytesPerLine = picture_->bytesPerLine();
+    const QRgb colour = stamp.fill;
+    const std::uint64_t colourChannels = Spread(colour);
+    const auto alpha = static_cast<std::uint16_t>(qAlpha(colour));
+    for (std::uint32_t k = shape->coveredStart[index]; k < shape->coveredStart[index + 1]; ++k) {
+        const Shape::Covered& c = shape->covered[k];
+        const std::int64_t x = left + c.x;
+        if (x < from || x >= to) {
+            continue;
+        }
+        auto* pixel = reinterpret_cast<QRgb*>(bits_ + (top + c.y) * bytesPerLine) + x;
+        if (c.coverage == 255 && alpha == 255) {
+            *pixel = colour;
+            continue;
+        }
+        const auto keep = static_cast<std::uint16_t>(255 - ByteMul(alpha, c.coverage));
+        *pixel = Gather(ByteMul4(colourChannels, c.coverage) + ByteMul4(Spread(*pixel), keep));
+    }
+    return true;
+}
+
 void G2DMarkerSprites::Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top,
-                            std::int64_t y0, std::int64_t y1, QRgb fillColour, QRgb strokeColour)
+                            std::int64_t y0, std::int64_t y1, QRgb fillColour, QRgb strokeColour, std::int64_t from,
+                            std::int64_t to) const
 {
     const auto cell = static_cast<std::size_t>(shape.cell);
     const std::uint8_t* fill = shape.filled ? shape.fill.data() + 4 * index * cell * cell : nullptr;
@@ -413,17 +586,20 @@ void G2DMarkerSprites::Blit(const Shape& shape, std::size_t index, std::int64_t 
     std::fill_n(strokeRow, cell, strokeColour);
     const auto* fillBytes = reinterpret_cast<const std::uint8_t*>(fillRow);
     const auto* strokeBytes = reinterpret_cast<const std::uint8_t*>(strokeRow);
-    uchar* bits = picture_->bits();
+    uchar* bits = bits_;
     const qsizetype bytesPerLine = picture_->bytesPerLine();
     for (std::int64_t y = y0; y <= y1; ++y) {
         const auto cellRow = static_cast<std::size_t>(y - top);
-        auto span = shape.spans[index * cell + cellRow];
-        // A widened span may reach past the picture's edge where the marker itself does not.
-        span.first = static_cast<std::uint8_t>(std::max<std::int64_t>(span.first, -left));
-        span.second = static_cast<std::uint8_t>(std::min<std::int64_t>(span.second, picture_->width() - left));
-        if (span.first >= span.second) {
+        const auto& cellSpan = shape.spans[index * cell + cellRow];
+        // A widened span may reach past the picture's edge (or the columns asked for) where the marker
+        // itself does not.
+        const std::int64_t first = std::max<std::int64_t>(cellSpan.first, std::max<std::int64_t>(0, from) - left);
+        const std::int64_t end =
+            std::min<std::int64_t>(cellSpan.second, std::min<std::int64_t>(picture_->width(), to) - left);
+        if (first >= end) {
             continue;
         }
+        const std::pair<std::int64_t, std::int64_t> span{first, end};
         const std::size_t bytes = 4 * static_cast<std::size_t>(span.second - span.first);
         std::uint8_t* pixels = bits + y * bytesPerLine + 4 * (left + span.first);
         const std::size_t at = 4 * (cellRow * cell + span.first);

@@ -62,14 +62,34 @@ public:
 
 private:
     struct Shape;
+
+public:
+    // One marker look prepared for painting many markers from several threads at once: the sprites Draw
+    // blends, rendered now however few markers have the look. Not usable for a look Draw leaves to QPainter
+    // in whole or part (an unusual pen or brush, a thin outline, a size beyond the sprites' reach).
+    struct Stamp {
+        const Shape* shape = nullptr;
+        QRgb fill = 0, stroke = 0;
+        int reach = 0;        // whole pixels a marker's ink may lie from its centre, at most
+        bool empty = false;   // neither fill nor outline: nothing to paint
+        bool Usable() const { return empty || shape != nullptr; }
+    };
+    Stamp Prepare(double radius, const QPen& pen, const QBrush& brush);
+    // Paints a marker of a prepared look as Draw does, but only into the picture's columns [from, to). It
+    // writes nothing but those pixels, so threads painting apart columns may run together. False, with
+    // nothing painted, for a marker cut by the picture's edge (which Draw leaves to QPainter).
+    bool Paint(const Stamp& stamp, QPointF centre, int from, int to) const;
+
+private:
     static std::vector<std::shared_ptr<Shape>>& RecentShapes();
     const Shape* ShapeFor(double radius, const QPen& pen, bool filled, bool stroked);
     QRgb Premultiplied(const QColor& colour);
     void Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top, std::int64_t y0,
-              std::int64_t y1, QRgb fillColour, QRgb strokeColour);
+              std::int64_t y1, QRgb fillColour, QRgb strokeColour, std::int64_t from, std::int64_t to) const;
 
     QPainter& painter_;
     QImage* picture_ = nullptr;
+    uchar* bits_ = nullptr;  // the picture's pixels, taken once: QImage::bits() is not for several threads
     bool antialiased_ = true;
     int usesBeforeRendering_ = kUsesBeforeRendering;
     std::vector<std::shared_ptr<Shape>> shapes_;      // rendered, in use in this pass

@@ -136,6 +136,9 @@ public:
     // Whole-graph renderings so far, onto either picture: a rendering costs as much as the data drawn,
     // so it happens once for each change of what is shown, never for a paint event alone.
     std::uint64_t Renderings = 0;
+    // Threads that draw a large selection of curves together, each into its own columns of the picture;
+    // 0 lets the drawing choose from the processor and the picture's width.
+    int DrawingThreads = 0;
     int OffscreenWidth = 0, OffscreenHeight = 0;
     // Size of the canvas the graph is shown on (pixels); the page takes its proportions.
     int CanvasWidth = 84, CanvasHeight = 84;

@@ -5,6 +5,7 @@
 #include "model/MeasuredRange.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -223,32 +224,62 @@ std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Spec
     if (all.empty())
         return rows;
 
+    // Every value the rows average is gathered specimen by specimen in one pass: reading one member of
+    // a large selection at a time would fetch each specimen's memory anew for every member. The sums run
+    // over the specimens in the same order either way.
+    static constexpr std::array<double Specimen::*, 42> kAveraged = {
+        &Specimen::SumSpectrum, &Specimen::Xt,      &Specimen::Yt,      &Specimen::Zt,      &Specimen::xc,
+        &Specimen::yc,          &Specimen::Lstar,   &Specimen::astar,   &Specimen::bstar,   &Specimen::Cstarab,
+        &Specimen::hab,         &Specimen::ustar,   &Specimen::vstar,   &Specimen::Cstaruv, &Specimen::huv,
+        &Specimen::JCAM02,      &Specimen::CCAM02,  &Specimen::HCAM02,  &Specimen::aCAM02,  &Specimen::bCAM02,
+        &Specimen::uprime,      &Specimen::vprime,  &Specimen::SNI,     &Specimen::Radiometric,
+        &Specimen::Photometric, &Specimen::CCT,     &Specimen::Vdens,   &Specimen::AdensR,  &Specimen::AdensG,
+        &Specimen::AdensB,      &Specimen::EdensR,  &Specimen::EdensG,  &Specimen::EdensB,  &Specimen::IdensR,
+        &Specimen::IdensG,      &Specimen::IdensB,  &Specimen::MdensR,  &Specimen::MdensG,  &Specimen::MdensB,
+        &Specimen::TdensR,      &Specimen::TdensG,  &Specimen::TdensB};
+    constexpr std::size_t kColumns = kAveraged.size();
+    std::vector<double> table(all.size() * kColumns);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        double* row = table.data() + i * kColumns;
+        for (std::size_t c = 0; c < kColumns; ++c)
+            row[c] = all[i]->*kAveraged[c];
+    }
+    const auto column = [](double Specimen::*member) {
+        return static_cast<std::size_t>(std::find(kAveraged.begin(), kAveraged.end(), member) - kAveraged.begin());
+    };
+    const auto value = [&](std::size_t i, std::size_t c) { return table[i * kColumns + c]; };
     const auto mean = [&](double Specimen::*member) {
+        const std::size_t c = column(member);
         double sum = 0.0;
-        for (const Specimen* s : all)
-            sum += s->*member;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            sum += value(i, c);
         return sum / static_cast<double>(all.size());
     };
     const auto hue = [&](double Specimen::*member) {
+        const std::size_t c = column(member);
         std::vector<double> angles;
-        for (const Specimen* s : all)
-            angles.push_back(s->*member);
+        angles.reserve(all.size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            angles.push_back(value(i, c));
         return CircularMeanDegrees(angles);
     };
     // A chromaticity is defined only where X+Y+Z is above 0; a temperature only where it is above 0.
     const auto meanWhere = [&](double Specimen::*member, auto keep) {
+        const std::size_t c = column(member);
         double sum = 0.0;
         std::size_t n = 0;
-        for (const Specimen* s : all) {
-            if (keep(*s)) {
-                sum += s->*member;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (keep(i)) {
+                sum += value(i, c);
                 ++n;
             }
         }
         return n > 0 ? sum / static_cast<double>(n) : kNaN;
     };
-    const auto hasChromaticity = [](const Specimen& s) { return s.Xt + s.Yt + s.Zt > 0.0; };
-    const auto hasTemperature = [](const Specimen& s) { return s.CCT > 0.0; };
+    const std::size_t X = column(&Specimen::Xt), Y = column(&Specimen::Yt), Z = column(&Specimen::Zt);
+    const std::size_t T = column(&Specimen::CCT);
+    const auto hasChromaticity = [&](std::size_t i) { return value(i, X) + value(i, Y) + value(i, Z) > 0.0; };
+    const auto hasTemperature = [&](std::size_t i) { return value(i, T) > 0.0; };
 
     const char dc = settings.decimalChar;
     const auto f = [dc](double v, std::string_view mask) {

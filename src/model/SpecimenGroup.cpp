@@ -1,5 +1,7 @@
 #include "model/SpecimenGroup.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -26,10 +28,16 @@ bool SearchResultGroup::SpecimenAdd(std::shared_ptr<Specimen> specimen, std::str
                                     double metric)
 {
     try {
-        // Make room in all three first, so that the appends below cannot fail part way.
-        Specimens.reserve(Specimens.size() + 1);
-        CollectionName.reserve(CollectionName.size() + 1);
-        Metric1.reserve(Metric1.size() + 1);
+        // Make room in all three first, so that the appends below cannot fail part way; room grows by
+        // half again each time, so that a search with many matches is not quadratic in them.
+        const std::size_t needed = Specimens.size() + 1;
+        const std::size_t room = std::max<std::size_t>(needed, Specimens.size() + Specimens.size() / 2);
+        if (Specimens.capacity() < needed)
+            Specimens.reserve(room);
+        if (CollectionName.capacity() < needed)
+            CollectionName.reserve(room);
+        if (Metric1.capacity() < needed)
+            Metric1.reserve(room);
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {
@@ -43,26 +51,34 @@ bool SearchResultGroup::SpecimenAdd(std::shared_ptr<Specimen> specimen, std::str
 
 void SearchResultGroup::Sort()
 {
-    // Insertion from the end towards the start, keeping the tail behind the current entry sorted. An entry
-    // moves only past strictly smaller metrics, which makes the order stable and leaves NaN entries alone.
+    // A stable sort by ascending metric within each run between entries whose metric is not a number,
+    // which keep their places: an entry moves only past strictly smaller metrics, never past a NaN.
     const std::size_t count = Specimens.size();
     if (count < 2)
         return;
-    for (std::size_t n = count - 1; n-- > 0;) {
-        const double m = Metric1[n];
-        std::string name = std::move(CollectionName[n]);
-        std::shared_ptr<Specimen> specimen = std::move(Specimens[n]);
-        std::size_t i = n + 1;
-        while (i < count && m > Metric1[i]) {
-            Metric1[i - 1] = Metric1[i];
-            CollectionName[i - 1] = std::move(CollectionName[i]);
-            Specimens[i - 1] = std::move(Specimens[i]);
-            ++i;
-        }
-        Metric1[i - 1] = m;
-        CollectionName[i - 1] = std::move(name);
-        Specimens[i - 1] = std::move(specimen);
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::size_t start = 0;
+    while (start < count) {
+        std::size_t end = start;
+        while (end < count && !std::isnan(Metric1[end]))
+            ++end;
+        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(start), order.begin() + static_cast<std::ptrdiff_t>(end),
+                         [this](std::size_t a, std::size_t b) { return Metric1[a] < Metric1[b]; });
+        start = end + 1;
     }
+    std::vector<std::shared_ptr<Specimen>> specimens(count);
+    std::vector<std::string> names(count);
+    std::vector<double> metrics(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        specimens[i] = std::move(Specimens[order[i]]);
+        names[i] = std::move(CollectionName[order[i]]);
+        metrics[i] = Metric1[order[i]];
+    }
+    Specimens = std::move(specimens);
+    CollectionName = std::move(names);
+    Metric1 = std::move(metrics);
 }
 
 } // namespace kv

@@ -285,4 +285,42 @@ TEST(G2DMarkerSprites, TheDrawingPassPaintsTheSameSetEitherWay)
 }
 
 }  // namespace
+TEST(G2DMarkerSpritesPrepared, PaintedInColumnsAsDrawPaintsThem)
+{
+    // Fills of several sizes, opaque and see-through, and a wide outline, at centres off the phases, over
+    // a background of many colours: painted column range by column range, the pixels are Draw's.
+    std::vector<Marker> markers;
+    const QColor colours[] = {QColor(200, 30, 90), QColor(20, 160, 40, 120), QColor(0, 0, 255)};
+    for (int i = 0; i < 60; ++i) {
+        const QColor colour = colours[i % 3];
+        const QPen pen = i % 5 == 4 ? QPen(QColor(10, 10, 10), 2.5) : QPen(Qt::NoPen);
+        markers.push_back({QPointF(15 + (i * 37) % 90 + 0.37 * (i % 7), 15 + (i * 53) % 90 + 0.29 * (i % 5)),
+                           0.7 + (i % 4) * 1.3, pen, QBrush(colour)});
+    }
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        const QImage background = Background(format);
+        QImage drawn = background;
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            G2DMarkerSprites sprites(p, 0);
+            for (const Marker& m : markers) ASSERT_TRUE(sprites.Draw(m.centre, m.radius, m.pen, m.brush));
+        }
+        QImage painted = background;
+        {
+            QPainter p(&painted);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            G2DMarkerSprites sprites(p, 0);
+            for (const Marker& m : markers) {
+                const G2DMarkerSprites::Stamp stamp = sprites.Prepare(m.radius, m.pen, m.brush);
+                ASSERT_TRUE(stamp.Usable());
+                for (int from = 0; from < kSide; from += 7) {
+                    ASSERT_TRUE(sprites.Paint(stamp, m.centre, from, from + 7));
+                }
+            }
+        }
+        EXPECT_TRUE(painted == drawn) << format;
+    }
+}
+
 }  // namespace kv

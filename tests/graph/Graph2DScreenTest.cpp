@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <memory>
 
 #include "GraphCanvas.h"
@@ -204,6 +206,90 @@ TEST(G2DCompactSets, ManyCurvesAreWrittenStraightIntoThePicture) {
     const QColor mixed = glass.At(50, 80);
     EXPECT_EQ(mixed.red(), 255);
     EXPECT_GT(mixed.green(), 100) << "half the paper shows through";
+}
+
+// Curves of varied shapes and colours with a round marker at each point, as the spectrum graph draws
+// them (and a third as bare thin lines); some rise out of the data window and are clipped, one runs
+// backwards and one is closed.
+std::vector<G2DGroup> MarkedCurves(int count) {
+    std::vector<G2DGroup> curves;
+    for (int i = 0; i < count; ++i) {
+        const Colour32 colour = Colour32::fromRgb(i * 37 % 256, i * 91 % 256, i * 53 % 256);
+        G2DGroup curve = Curve("c", 0, colour, 0, 100);
+        curve.Coordinates.clear();
+        for (int k = 0; k <= 40; ++k) {
+            const double x = 2.5 * k;
+            curve.AddCoordinates(x, 50 + (i % 4 == 0 ? 6 : 55) * std::sin(x / (7.0 + i % 13) + i));
+        }
+        curve.FillColor = colour;
+        curve.FillOpacity = i % 3 == 0 ? 0 : 100;  // some thin lines bare, without markers or joints
+        curve.LineWidth = i % 3 == 0 ? 1 : 2;
+        curve.Size = 2;
+        curves.push_back(std::move(curve));
+    }
+    std::reverse(curves[1].Coordinates.begin(), curves[1].Coordinates.end());
+    curves[2].JoinEnds = true;
+    return curves;
+}
+
+// Curves too many for the painter, as their own drawing and as the painter draws them; nothing else in
+// the list is visible.
+QImage DrawnCurves(const std::vector<G2DGroup>& curves, int threads, bool manyPoints) {
+    GraphCanvas c;
+    c.graph.DrawingThreads = threads;
+    for (const G2DGroup& curve : curves) c.graph.AddGroup(curve);
+    if (manyPoints) {
+        G2DGroup outside = Curve("outside", 0, Colour32::fromRgb(0, 0, 0), 0, 100);
+        outside.Coordinates.assign(60000, G2DXY{50.0f, 1000.0f});
+        c.graph.AddGroup(std::move(outside));
+    }
+    c.Draw();
+    return c.graph.OffscreenPicture;
+}
+
+TEST(G2DCompactSets, ManyCurvesDrawnInStripesMatchOneThreadPixelForPixel) {
+    test::EnsureApplication();
+    const std::vector<G2DGroup> curves = MarkedCurves(1500);
+    const QImage one = DrawnCurves(curves, 1, false);
+    GraphCanvas blank;
+    int inked = 0;
+    for (int y = 50; y <= 250; ++y)
+        for (int x = 50; x <= 250; ++x) inked += one.pixel(x, y) != blank.graph.OffscreenPicture.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(inked, 201 * 201 * 9 / 10) << "the curves cover the data window";
+    // Stripes meet anywhere along lines and markers: every split gives the same pixels.
+    for (int threads : {2, 3, 7, 16}) EXPECT_TRUE(DrawnCurves(curves, threads, false) == one) << threads;
+}
+
+TEST(G2DCompactSets, ManyCurvesLookAsThePainterDrawsThem) {
+    test::EnsureApplication();
+    // A few curves go through the painter; with a large set beside them (drawn nowhere) they take the
+    // drawing of many curves. Every clearly inked pixel of either picture has one of the other within a
+    // pixel: the curves lie where the painter puts them, up to its antialiased fringe.
+    const std::vector<G2DGroup> curves = MarkedCurves(12);
+    const QImage painter = DrawnCurves(curves, 0, false);
+    const QImage direct = DrawnCurves(curves, 0, true);
+    const auto inked = [](const QImage& image, int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return std::min({qRed(p), qGreen(p), qBlue(p)}) < 160;
+    };
+    const auto near = [&](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (inked(image, x + dx, y + dy)) return true;
+        return false;
+    };
+    int checked = 0, missed = 0;
+    for (int y = 1; y < painter.height() - 1; ++y) {
+        for (int x = 1; x < painter.width() - 1; ++x) {
+            for (const auto& [one, other] : {std::pair{&painter, &direct}, std::pair{&direct, &painter}}) {
+                if (!inked(*one, x, y)) continue;
+                ++checked;
+                missed += near(*other, x, y) ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(checked, 6000);
+    EXPECT_LT(missed, checked / 100) << missed << " of " << checked;
 }
 
 // ---- Bars ------------------------------------------------------------------------------------------------

@@ -1,0 +1,119 @@
+#pragma once
+// What the benchmarks of shown windows share: the application, the time a graph's canvas spends painting
+// wherever the paint happens (a shown window paints its graphs while it handles the events after a
+// command), and File > Import as the user meets it.
+#include "collection/WinCollection.h"
+#include "graph/widgets/Graph2DView.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QObject>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace kv::bench {
+
+// Stands first among the canvas's event filters and hands each paint on to the graph view's own, timing it.
+class PaintTimer : public QObject {
+public:
+    explicit PaintTimer(Graph2DView& view) : view_(view) { view.CanGraph()->installEventFilter(this); }
+    double seconds = 0.0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || inside_)
+            return false;
+        inside_ = true;
+        const auto start = std::chrono::steady_clock::now();
+        const bool handled = static_cast<QObject&>(view_).eventFilter(watched, event);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        inside_ = false;
+        return handled;
+    }
+
+private:
+    Graph2DView& view_;
+    bool inside_ = false;
+};
+
+// The application the window benchmarks need, made once (on the offscreen platform unless one is set).
+inline QApplication& WindowApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Writes bytes to a file on disk, as an import finds it.
+inline bool WriteFile(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+struct ImportTimes {
+    double seconds = 0.0;     // from the command to the window shown with its first row and graphs painted
+    double graphPaint = 0.0;  // of which the two graphs' paints
+    std::size_t specimens = 0;
+};
+
+// File > Import into a new window: the window made and shown, the file on disk read and its specimens
+// computed under the progress window, attached to the window, and the window painted.
+inline ImportTimes ImportIntoNewWindow(const QString& path, const WinCollection::TextImportReader& reader)
+{
+    WindowApplication();
+    ImportTimes times;
+    const auto start = std::chrono::steady_clock::now();
+    auto window = std::make_unique<WinCollection>();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    PaintTimer spectrum(window->spectrumGraph()), ab(window->chromaticityGraph());
+    window->show();
+    const bool imported = window->importText(path, reader);
+    QApplication::processEvents();
+    window->spectrumGraph().CanGraph()->repaint();
+    window->chromaticityGraph().CanGraph()->repaint();
+    times.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    times.graphPaint = spectrum.seconds + ab.seconds;
+    times.specimens = imported ? window->document()->count() : 0;
+    window->hide(); // not closed: an imported collection is unsaved, and closing would ask about it
+    return times;
+}
+
+// One run of a benchmark of File > Import at the size state.range(0): the command timed on the file at
+// path, and beside it the reader alone on the same bytes (readerSeconds). The run at 100,000 reports its
+// growth over the one at 10,000 (about 10 for work in proportion to the specimens).
+inline void TimeImportCommand(benchmark::State& state, const QString& path, const WinCollection::TextImportReader& reader,
+                              const std::function<double()>& readerSeconds)
+{
+    static double smallSeconds = 0.0;
+    const auto n = static_cast<std::size_t>(state.range(0));
+    ImportTimes last;
+    for (auto _ : state) {
+        last = ImportIntoNewWindow(path, reader);
+        state.SetIterationTime(last.seconds);
+    }
+    state.counters["reader_s"] = readerSeconds();
+    state.counters["graph_paint_s"] = last.graphPaint;
+    if (n == 10000)
+        smallSeconds = last.seconds;
+    else if (n == 100000 && smallSeconds > 0.0)
+        state.counters["growth_from_10k"] = last.seconds / smallSeconds;
+    if (last.specimens != n)
+        state.SkipWithError("the file was not imported whole");
+}
+
+} // namespace kv::bench
