@@ -1,68 +1,149 @@
-// Dropping 100,000 reflective tests sampled in 36 bands (380-730 nm) on one reference, as the difference
-// window takes a drop: a copy of each computed under the window's settings, then the pairs, verdicts and
-// statistics. Against the colorimetry of the same specimens alone (copied and computed on every core, as
-// the drop does), measured in the same run.
+// Dropping reflective tests sampled in 36 bands (380-730 nm) from a shown collection window onto the test
+// list of a shown difference window that holds one reference, as the user drags them: the drop event
+// handled on the list (each test copied and computed under the window's settings under the progress
+// window, the pairs, verdicts and statistics), then both lists and the statistics shown again and painted.
+// Beside it, the floor: the difference engine alone taking the same tests and giving its statistics, on
+// the same cores.
 //
-// Counters: seconds_per_drop (target < 3 s in a release build), tests_per_second,
-// ratio_to_colorimetry (the whole drop over copying and computing the specimens; target < 1.5).
+// Runs at 10,000 and 100,000 tests; the run at 100,000 reports its growth over the one at 10,000 (about
+// 10 for work in proportion to the tests). KV_BENCH_REPEATS repeats each size (the median is reported).
+//
+// Counters: engine_s (the floor), ratio_to_engine, growth_from_10k.
 #include "BenchSpectra.h"
+#include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
+#include "collection/SpecimenMime.h"
+#include "difference/WinDifference.h"
 #include "model/DifferenceEngine.h"
+#include "model/CollectionDocument.h"
 #include "model/Recalculate.h"
+#include "settings/AppSettings.h"
+
+#include <QDropEvent>
+#include <QMimeData>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
+#include <cstdio>
+#include <map>
 
 namespace kv {
 namespace {
 
-constexpr std::size_t kTests = 100000;
-
-const std::vector<std::shared_ptr<const Specimen>>& Tests()
-{
-    static const std::vector<std::shared_ptr<const Specimen>> specimens = [] {
-        BuildReferenceTables();
-        std::vector<std::shared_ptr<const Specimen>> list;
-        list.reserve(kTests);
-        for (std::size_t i = 0; i < kTests; ++i) {
-            list.push_back(bench::MakeSpecimen(i, bench::k380To730));
-        }
-        return list;
-    }();
-    return specimens;
-}
+constexpr std::size_t kMostTests = 100000;
 
 double Seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_DropTestsOnOneReference(benchmark::State& state)
+void Application()
 {
-    const auto& tests = Tests();
-    const auto reference = tests[kTests / 2];
-    double drop = 0.0, colorimetry = 0.0;
+    static const bool started = [] {
+        bench::WindowApplication();
+        BuildReferenceTables();
+        AppInstance().ApplyStartupValues('.');
+        return true;
+    }();
+    (void)started;
+}
+
+// The shown collection window the tests are dragged from, holding the most tests any run drops.
+WinCollection& Source()
+{
+    static WinCollection* window = [] {
+        Application();
+        auto document = std::make_shared<CollectionDocument>();
+        document->setViewing(CollectionViewing::Defaults());
+        document->specimens() = bench::MakeSpecimens(kMostTests, bench::k380To730);
+        const auto viewing = document->viewing();
+        ComputeSpecimens(document->specimens(), [&viewing](Specimen& s) { return ComputeAsAdded(s, viewing); });
+        auto* w = new WinCollection(document);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }();
+    return *window;
+}
+
+// The drag of the first n rows as the collection list gives it when the drag begins.
+std::unique_ptr<QMimeData> DragOfFirst(std::size_t n)
+{
+    std::vector<std::size_t> indices(n);
+    for (std::size_t i = 0; i < n; ++i)
+        indices[i] = i;
+    return std::unique_ptr<QMimeData>(MakeSpecimenMimeData(Source().specimenSourceId(), indices, QString()));
+}
+
+void BM_DropTests(benchmark::State& state)
+{
+    static std::map<std::int64_t, double> seconds;
+    const auto n = static_cast<std::size_t>(state.range(0));
+    WinCollection& source = Source();
+    const auto mime = DragOfFirst(n);
+    std::vector<std::shared_ptr<const Specimen>> tests;
+    for (std::size_t i = 0; i < n; ++i)
+        tests.push_back(source.document()->specimens()[i]);
+    const Specimen& reference = *source.document()->specimens()[kMostTests / 2];
+
+    double drop = 0.0, floor = 0.0;
+    std::size_t taken = 0;
     for (auto _ : state) {
-        DifferenceEngine engine;
-        engine.addReference(*reference);
+        state.PauseTiming();
+        auto window = std::make_unique<WinDifference>();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->AddReference(reference);
+        window->show();
+        QApplication::processEvents();
+        QWidget* list = window->LstTest->viewport();
+        state.ResumeTiming();
+
         auto start = std::chrono::steady_clock::now();
+        // The list takes a drop only after the drag entered it, as a real drag does.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list, &enter);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list, &event);
+        QApplication::processEvents();
+        window->LstReference->viewport()->repaint();
+        list->repaint();
+        const double one = Seconds(start);
+        drop += one;
+        state.SetIterationTime(one);
+        taken = window->engine().tests().size();
+
+        // The window goes before the floor runs, so that both find the memory the other freed.
+        state.PauseTiming();
+        window.reset();
+        DifferenceEngine engine;
+        engine.addReference(reference);
+        start = std::chrono::steady_clock::now();
         engine.addTests(tests);
         benchmark::DoNotOptimize(engine.statistics());
-        drop += Seconds(start);
-
-        start = std::chrono::steady_clock::now();
-        const auto copies = ComputedCopies(tests, engine.viewing());
-        benchmark::DoNotOptimize(copies.data());
-        colorimetry += Seconds(start);
+        floor += Seconds(start);
+        state.ResumeTiming();
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["seconds_per_drop"] = drop / n;
-    state.counters["tests_per_second"] = static_cast<double>(kTests) * n / drop;
-    state.counters["ratio_to_colorimetry"] = drop / colorimetry;
+    if (taken != n) {
+        std::fprintf(stderr, "the drop took %zu of %zu tests\n", taken, n);
+        state.SkipWithError("the drop did not take every test");
+        return;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["engine_s"] = floor / runs;
+    state.counters["ratio_to_engine"] = drop / floor;
+    seconds[state.range(0)] = drop / runs;
+    if (n == kMostTests && seconds.count(10000) != 0)
+        state.counters["growth_from_10k"] = seconds[kMostTests] / seconds[10000];
 }
-BENCHMARK(BM_DropTestsOnOneReference)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DropTests)
+    ->Arg(10000)
+    ->Arg(static_cast<std::int64_t>(kMostTests))
+    ->Iterations(1)
+    ->Repetitions(static_cast<int>(bench::SpecimenCount("KV_BENCH_REPEATS", 1)))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kv
