@@ -1,106 +1,127 @@
-// Exporting 100,000 reflective tests with every group of differences (60 values and 60 verdicts a row),
-// against writing as many doubles with the same number formatter, measured in the same run.
+// Export Differences as the user runs it: the shown difference window holding one reference and the tests
+// (reflective, 36 bands of 380-730 nm, computed under the window's settings), the export window with All
+// chosen, and its Done button writing every test to a real file through the safe writer (a temporary
+// file beside the target, flushed to disk, renamed over it). Beside it, the floor: the export text of the
+// same tests and options made in memory, with no file.
 //
-// Counters: rows_per_second, seconds_per_export (target < 1 s in a release build), ratio_to_numbers (the
-// whole export over the number text alone).
+// Runs at 10,000 and 100,000 tests; the run at 100,000 reports its growth over the one at 10,000.
+// KV_BENCH_REPEATS repeats each size (the median is reported).
+//
+// Counters: text_s (the floor), ratio_to_text, megabytes (the file written), growth_from_10k.
+#include "BenchSpectra.h"
+#include "BenchWindows.h"
+#include "colour/ReferenceTables.h"
+#include "difference/WinDiffExport.h"
+#include "difference/WinDifference.h"
 #include "model/DifferenceExport.h"
+#include "settings/AppSettings.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
+#include <map>
+#include <numeric>
 
 namespace kv {
 namespace {
 
-constexpr std::size_t kTests = 100000;
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
-struct Fixture {
-    std::vector<TestEntry> tests;
-    std::vector<std::size_t> rows;
-    DiffExportOptions options;
-    std::size_t columns = 0;
+// The file dialog answered with the benchmark's file; any message counts as a failure of the run.
+class FileDialogs : public DifferenceDialogs {
+public:
+    QString path;
+    int messages = 0;
+    void showMessage(QWidget*, const QString&) override { ++messages; }
+    QString chooseExportFileToSave(QWidget*, const QString&) override { return path; }
 };
 
-const Fixture& Data()
+void BM_ExportDifferences(benchmark::State& state)
 {
-    static const Fixture f = [] {
-        Fixture d;
-        // Every option, the combined groups and their parts alike.
-        d.options = DiffExportOptions::SelectAll();
-        d.options.Lab = d.options.LCHab = d.options.Luv = d.options.LChuv = d.options.JCh = d.options.Jab = true;
-        d.tests.reserve(kTests);
-        for (std::size_t i = 0; i < kTests; ++i) {
-            TestEntry t;
-            auto s = std::make_shared<Specimen>();
-            s->Type = SpectrumType::Reflective;
-            s->Id1 = "Patch " + std::to_string(i);
-            t.specimen = std::move(s);
-            t.state = PairState::Compared;
-            // Awkward values, as real differences are: full-length shortest texts.
-            const double base = std::sin(static_cast<double>(i) * 0.7) * 3.3;
-            for (const DiffExportColumn& c : DiffExportColumns())
-                t.differences.*(c.value) = base + 0.001 * static_cast<double>(&c - DiffExportColumns().data());
-            d.tests.push_back(std::move(t));
-            d.rows.push_back(i);
-        }
-        for (const DiffExportColumn& c : DiffExportColumns())
-            if (d.options.*(c.option) && (c.kinds & static_cast<unsigned>(DiffExportKind::Reflective)) != 0)
-                ++d.columns;
-        return d;
+    static std::map<std::int64_t, double> seconds;
+    static const bool started = [] {
+        bench::WindowApplication();
+        BuildReferenceTables();
+        AppInstance().ApplyStartupValues('.');
+        return true;
     }();
-    return f;
-}
+    (void)started;
+    const auto n = static_cast<std::size_t>(state.range(0));
 
-void BM_DifferenceExport(benchmark::State& state)
-{
-    const Fixture& d = Data();
-    DiffExportInput in;
-    in.tests = d.tests;
-    in.rows = d.rows;
-    in.statistics = RunStatistics{kTests, 1.0, 0.5, 3.0};
-    double exportSeconds = 0, numberSeconds = 0;
-    std::size_t bytes = 0;
+    QTemporaryDir dir;
+    auto dialogs = std::make_shared<FileDialogs>();
+    dialogs->path = dir.filePath(QStringLiteral("Differences.txt"));
+    delete ExistingWinDifference();
+    WinDifference* window = WinDifferenceInstance();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setDialogs(dialogs);
+    window->addReferences({bench::MakeSpecimen(n + 1, bench::k380To730)});
+    window->addTests(bench::MakeSpecimens(n, bench::k380To730));
+    window->show();
+    QApplication::processEvents();
+
+    double command = 0.0, floor = 0.0;
+    qint64 fileBytes = 0;
+    std::size_t textBytes = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        std::size_t written = 0;
-        const auto counts = WriteDifferenceExport(in, d.options, '.', [&](std::string_view piece) {
-            written += piece.size();
-            return true;
-        });
+        state.PauseTiming();
+        window->showExportDialog();
+        WinDiffExport* dialog = WinDiffExportInstance();
+        dialog->BtnAll->click();
+        QApplication::processEvents();
+        QFile::remove(dialogs->path);
+        const DiffExportOptions options = dialog->options(); // Done closes the dialog, which then goes
+        state.ResumeTiming();
+
+        auto start = std::chrono::steady_clock::now();
+        dialog->BtnDone->click();
+        QApplication::processEvents();
+        const double one = Seconds(start);
+        command += one;
+        state.SetIterationTime(one);
+        fileBytes = QFileInfo(dialogs->path).size();
+
+        state.PauseTiming();
+        std::vector<std::size_t> rows(window->engine().tests().size());
+        std::iota(rows.begin(), rows.end(), std::size_t{0});
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        textBytes = 0;
+        const auto counts = WriteDifferenceExport(ExportInputOf(window->engine(), rows), options, '.',
+                                                  [&](std::string_view piece) {
+                                                      textBytes += piece.size();
+                                                      return true;
+                                                  });
         benchmark::DoNotOptimize(counts);
-        auto t1 = std::chrono::steady_clock::now();
-        // The baseline: as many doubles through the same formatter into one growing text.
-        std::string text;
-        text.reserve(1 << 16);
-        std::size_t numbers = 0;
-        for (std::size_t i = 0; i < kTests; ++i) {
-            const PairDifferences& p = d.tests[i].differences;
-            for (const DiffExportColumn& c : DiffExportColumns()) {
-                if (!(d.options.*(c.option)) || (c.kinds & static_cast<unsigned>(DiffExportKind::Reflective)) == 0)
-                    continue;
-                text += ExportNumber(p.*(c.value), '.');
-                text += '\t';
-                if (text.size() > (1u << 16)) {
-                    numbers += text.size();
-                    text.clear();
-                }
-            }
-        }
-        benchmark::DoNotOptimize(numbers += text.size());
-        auto t2 = std::chrono::steady_clock::now();
-        exportSeconds += std::chrono::duration<double>(t1 - t0).count();
-        numberSeconds += std::chrono::duration<double>(t2 - t1).count();
-        bytes = written;
+        floor += Seconds(start);
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["seconds_per_export"] = exportSeconds / n;
-    state.counters["rows_per_second"] = static_cast<double>(kTests) * n / exportSeconds;
-    state.counters["ratio_to_numbers"] = exportSeconds / numberSeconds;
-    state.counters["columns"] = static_cast<double>(d.columns);
-    state.counters["megabytes"] = static_cast<double>(bytes) / 1e6;
+    delete ExistingWinDifference();
+    if (dialogs->messages != 0 || fileBytes <= 0 || static_cast<std::size_t>(fileBytes) != textBytes) {
+        state.SkipWithError("the export did not write the file whole");
+        return;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["text_s"] = floor / runs;
+    state.counters["ratio_to_text"] = command / floor;
+    state.counters["megabytes"] = static_cast<double>(fileBytes) / 1e6;
+    seconds[state.range(0)] = command / runs;
+    if (n == 100000 && seconds.count(10000) != 0)
+        state.counters["growth_from_10k"] = seconds[100000] / seconds[10000];
 }
-BENCHMARK(BM_DifferenceExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportDifferences)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Repetitions(static_cast<int>(bench::SpecimenCount("KV_BENCH_REPEATS", 1)))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kv
