@@ -1,95 +1,151 @@
-// Searching a 100,000-specimen collection of reflective spectra for 10 references, as the search window
-// does under its progress display, against a plain loop over the same million spectral RMS differences
-// measured in the same run.
+// Search in the shown search window as the user runs it: two shown collection windows of reflective
+// spectra (380-780 nm at 10 nm, computed as opening them computes them) hold the candidates half each, ten
+// references stand in the reference list, and the Search button gathers the checked windows' specimens in
+// their list order, compares every pair under the progress window, lists the first reference's matches
+// and draws them. Beside it, the floor: the search function alone on the same references and specimens,
+// gathered beforehand; both sides run on every core the program uses.
 //
-// Counters: seconds_per_search (target < 1 s in a release build), candidates_per_second (reference and
-// candidate pairs), ratio_to_plain_loop (target at most 1.2).
+// Runs at 10,000 and 100,000 candidates; the run at 100,000 reports its growth over the one at 10,000.
+// KV_BENCH_REPEATS repeats each size (the median is reported).
+//
+// Counters: search_s (the floor), ratio_to_search, matches (of all references), growth_from_10k.
 #include "BenchSpectra.h"
+#include "BenchWindows.h"
+#include "collection/SpecimenListModel.h"
+#include "colour/ReferenceTables.h"
+#include "model/CollectionDocument.h"
 #include "model/ParallelMap.h"
-#include "colour/Whiteness.h"
+#include "model/Recalculate.h"
 #include "model/SpectralSearch.h"
+#include "search/WinSearch.h"
+#include "settings/AppSettings.h"
+
+#include <QPushButton>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cmath>
+#include <map>
 
 namespace kv {
 namespace {
 
-constexpr std::size_t kSpecimens = 100000;
 constexpr std::size_t kReferences = 10;
 
-std::shared_ptr<Specimen> Gaussian(std::size_t i)
+double Seconds(std::chrono::steady_clock::time_point start)
 {
-    auto s = std::make_shared<Specimen>();
-    s->Type = SpectrumType::Reflective;
-    s->Id1 = "Patch " + std::to_string(i);
-    bench::Fill1nm(*s, i);
-    return s;
-}
-
-const SearchSource& Collection()
-{
-    static const SearchSource source = [] {
-        SearchSource s;
-        s.title = "Paints";
-        s.specimens.reserve(kSpecimens);
-        for (std::size_t i = 0; i < kSpecimens; ++i)
-            s.specimens.push_back(Gaussian(i));
-        return s;
-    }();
-    return source;
-}
-
-std::vector<std::shared_ptr<const Specimen>> References()
-{
-    std::vector<std::shared_ptr<const Specimen>> refs;
-    for (std::size_t r = 0; r < kReferences; ++r)
-        refs.push_back(Gaussian(r * 9973 + 5));
-    return refs;
-}
-
-// The plain loop on as many threads as the search runs on: the candidates shared out among them, each
-// thread counting its own below-tolerance pairs.
-double PlainLoopSeconds(const std::vector<std::shared_ptr<const Specimen>>& refs, const SearchSource& source)
-{
-    const auto start = std::chrono::steady_clock::now();
-    const std::size_t n = source.specimens.size();
-    std::atomic<std::size_t> below{0};
-    ParallelFor(n, [&](std::size_t i) {
-        std::size_t mine = 0;
-        for (const auto& r : refs)
-            mine += SpectralRMSDifference(r->Data1nm, source.specimens[i]->Data1nm) < 0.05 ? 1 : 0;
-        below += mine;
-    });
-    benchmark::DoNotOptimize(below.load());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_SearchCollection(benchmark::State& state)
+std::unique_ptr<WinCollection> ShownCollection(std::size_t first, std::size_t count)
 {
-    const SearchSource& source = Collection();
-    const auto refs = References();
-    const std::vector<SearchSource> sources{source};
-    double searchSeconds = 0.0, plainSeconds = 0.0;
-    std::int64_t runs = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const SearchOutcome out = SearchSpectralMatches(refs, sources, 0.05, [](std::int64_t, std::int64_t) {});
-        benchmark::DoNotOptimize(out.groups.data());
-        searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        plainSeconds += PlainLoopSeconds(refs, source);
-        ++runs;
-    }
-    const double pairs = static_cast<double>(kSpecimens * kReferences);
-    state.counters["seconds_per_search"] = searchSeconds / static_cast<double>(runs);
-    state.counters["candidates_per_second"] = pairs * static_cast<double>(runs) / searchSeconds;
-    state.counters["ratio_to_plain_loop"] = searchSeconds / plainSeconds;
-    state.counters["threads"] = static_cast<double>(ParallelThreadCount());
+    auto document = std::make_shared<CollectionDocument>();
+    document->setViewing(CollectionViewing::Defaults());
+    for (std::size_t i = first; i < first + count; ++i)
+        document->specimens().push_back(bench::MakeSpecimen(i, bench::k380To780));
+    const auto viewing = document->viewing();
+    ComputeSpecimens(document->specimens(), [&viewing](Specimen& s) { return ComputeAsAdded(s, viewing); });
+    auto window = std::make_unique<WinCollection>(document);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    return window;
 }
-BENCHMARK(BM_SearchCollection)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The candidates as the Search button gathers them: each window's specimens in its list's order.
+SearchSource Gathered(WinCollection& window)
+{
+    SearchSource source;
+    source.title = window.documentTitle().toStdString();
+    SpecimenListModel& model = window.specimenModel();
+    for (int r = 0; r < model.rowCount(); ++r)
+        if (auto s = window.document()->specimen(model.index(r, 0).data(SpecimenListModel::IndexRole).toULongLong()))
+            source.specimens.push_back(std::move(s));
+    return source;
+}
+
+std::size_t Matches(const SearchOutcome& outcome)
+{
+    std::size_t all = 0;
+    for (const auto& group : outcome.groups)
+        all += group.Specimens.size();
+    return all;
+}
+
+void BM_Search(benchmark::State& state)
+{
+    static std::map<std::int64_t, double> seconds;
+    static const bool started = [] {
+        bench::WindowApplication();
+        BuildReferenceTables();
+        AppInstance().ApplyStartupValues('.');
+        return true;
+    }();
+    (void)started;
+    const auto n = static_cast<std::size_t>(state.range(0));
+
+    auto paints = ShownCollection(0, n / 2);
+    auto inks = ShownCollection(n / 2, n - n / 2);
+    WinSearch window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QApplication::processEvents();
+    // References near some of the candidates, under other names, so that every one finds matches.
+    std::vector<std::shared_ptr<Specimen>> references;
+    for (std::size_t r = 0; r < kReferences; ++r) {
+        auto s = bench::MakeSpecimen((r * 9973 + 5) % n, bench::k380To780);
+        s->Id1 = "Reference " + std::to_string(r);
+        references.push_back(std::move(s));
+    }
+    window.addReferences(references);
+    QApplication::processEvents();
+    auto* results = window.findChild<QTableView*>(QStringLiteral("LstResults"));
+    auto* search = window.findChild<QPushButton*>(QStringLiteral("BtnSearch"));
+
+    double command = 0.0, floor = 0.0;
+    std::size_t shown = 0, found = 0, floorFound = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        search->click();
+        QApplication::processEvents();
+        results->viewport()->repaint();
+        window.spectrumGraph().CanGraph()->repaint();
+        const double one = Seconds(start);
+        command += one;
+        state.SetIterationTime(one);
+        shown = static_cast<std::size_t>(results->model()->rowCount());
+        found = window.outcome() ? Matches(*window.outcome()) : 0;
+
+        state.PauseTiming();
+        const std::vector<SearchSource> sources{Gathered(*paints), Gathered(*inks)};
+        const std::vector<std::shared_ptr<const Specimen>> refs(window.references().begin(),
+                                                               window.references().end());
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        const SearchOutcome out = SearchSpectralMatches(refs, sources, window.tolerance(), [](std::int64_t, std::int64_t) {});
+        floor += Seconds(start);
+        floorFound = Matches(out);
+    }
+    if (found == 0 || found != floorFound || shown == 0) {
+        state.SkipWithError("the search window found no matches or others than the search itself");
+        return;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["search_s"] = floor / runs;
+    state.counters["ratio_to_search"] = command / floor;
+    state.counters["matches"] = static_cast<double>(found);
+    state.counters["threads"] = static_cast<double>(ParallelThreadCount());
+    seconds[state.range(0)] = command / runs;
+    if (n == 100000 && seconds.count(10000) != 0)
+        state.counters["growth_from_10k"] = seconds[100000] / seconds[10000];
+}
+BENCHMARK(BM_Search)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Repetitions(static_cast<int>(bench::SpecimenCount("KV_BENCH_REPEATS", 1)))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kv
