@@ -1,21 +1,35 @@
-// Opening and saving a large collection file, on every core against one thread in the same run, with the
-// memory the open takes.
+// File > Open and File > Save of a large collection file as the user meets them, beside the file layer
+// alone, with the memory the open takes.
 //
-// The size is 100,000 specimens (what CI runs); set KV_BENCH_SPECIMENS=1000000 for the full-size figures
-// (targets: open 1,000,000 with full colorimetry under 3 s, 100,000 under 0.4 s; save 1,000,000 under 2 s).
-// Counters: cores; seconds (every core) and seconds_one_thread, speed_up; peak_MB (the process's peak
-// resident memory after the opens) and bytes_per_specimen (resident memory the opened collection holds).
+// Open: a new collection window is made and shown, the file on disk read and its specimens computed under
+// the progress window, the window filled and both graphs painted. The file was written before the run
+// and its pages are dropped from the system's cache before every open (flushed, then let go with
+// posix_fadvise), so that each open reads the disk as a file the program did not just write; the first
+// open of the run is reported apart (first_open_s). Save: File > Save of that window over its own file
+// through the safe writer. Beside each, the floor: the file layer's open (every core) and save of the
+// same file and document.
+//
+// Runs at 10,000 and 100,000 specimens with the growth between them; KV_BENCH_SPECIMENS=1000000 sets the
+// larger size to the full one, KV_BENCH_REPEATS repeats each size (the median is reported).
+// Counters: file_open_s / file_save_s (the floors), ratio_to_file, first_open_s, growth_from_10k, peak_MB.
 #include "BenchSpectra.h"
+#include "BenchWindows.h"
+#include "collection/WinCollection.h"
+#include "settings/AppSettings.h"
 #include "colour/ReferenceTables.h"
 #include "files/CollectionFile.h"
 #include "model/ParallelMap.h"
 
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -24,12 +38,9 @@
 
 namespace {
 
-std::size_t Specimens()
+std::int64_t Specimens()
 {
-    if (const char* text = std::getenv("KV_BENCH_SPECIMENS"))
-        if (const long long n = std::atoll(text); n > 0)
-            return static_cast<std::size_t>(n);
-    return 100000;
+    return static_cast<std::int64_t>(kv::bench::SpecimenCount("KV_BENCH_SPECIMENS", 100000));
 }
 
 // A memory figure of this process from /proc/self/status ("VmRSS", "VmHWM"), in bytes.
@@ -48,7 +59,7 @@ double ProcessMemory(const std::string& key)
 struct BigFile {
     QTemporaryDir dir;
     QString path;
-    BigFile()
+    explicit BigFile(std::size_t n)
     {
         kv::BuildReferenceTables();
         constexpr int kDistinct = 1000;
@@ -62,7 +73,6 @@ struct BigFile {
         const std::string block = kv::EncodeCollection(doc, kv::kCollectionVersion50).bytes;
         const std::size_t header = 2 + 4 + 1; // version, count, empty description
         const std::string records = block.substr(header);
-        const std::size_t n = Specimens();
         path = dir.filePath("big.kelvandrite");
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
@@ -80,71 +90,159 @@ struct BigFile {
     }
 };
 
-BigFile& File()
+// Flushes the file to disk and lets the system's cache drop its pages, so that the next read comes from
+// the disk as far as an unprivileged process can ask for it.
+void DropFromCache(const QString& path)
 {
-    static BigFile file;
-    return file;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
 }
 
-double OpenSeconds(unsigned threads, std::size_t* count = nullptr, double* heldBytes = nullptr)
+class SilentDialogs : public kv::QtCollectionDialogs {
+public:
+    int messages = 0;
+    void showMessage(QWidget*, const QString&) override { ++messages; }
+};
+
+double Seconds(std::chrono::steady_clock::time_point start)
 {
-    kv::CollectionReadSettings settings;
-    settings.threads = threads;
-    const double before = ProcessMemory("VmRSS");
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Opened {
+    std::unique_ptr<kv::WinCollection> window;
+    std::shared_ptr<SilentDialogs> dialogs = std::make_shared<SilentDialogs>();
+    double seconds = 0.0;
+};
+
+// File > Open into a new shown window, timed from the command to the window painted.
+Opened OpenInWindow(const QString& path)
+{
+    Opened o;
     const auto start = std::chrono::steady_clock::now();
-    auto result = kv::OpenCollectionFile(File().path, settings);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (count)
-        *count = result.document ? result.document->count() : 0;
-    if (heldBytes)
-        *heldBytes = ProcessMemory("VmRSS") - before;
-    return seconds;
+    o.window = std::make_unique<kv::WinCollection>(std::make_shared<kv::CollectionDocument>());
+    o.window->setAttribute(Qt::WA_DeleteOnClose, false);
+    o.window->setDialogs(o.dialogs);
+    const bool opened = o.window->openFile(path);
+    o.window->show();
+    QApplication::processEvents();
+    o.window->spectrumGraph().CanGraph()->repaint();
+    o.window->chromaticityGraph().CanGraph()->repaint();
+    o.seconds = Seconds(start);
+    if (!opened)
+        o.window.reset();
+    return o;
+}
+
+void Start()
+{
+    static const bool started = [] {
+        kv::bench::WindowApplication();
+        kv::BuildReferenceTables();
+        kv::AppInstance().ApplyStartupValues('.');
+        return true;
+    }();
+    (void)started;
 }
 
 void BM_OpenCollection(benchmark::State& state)
 {
-    const std::size_t n = Specimens();
-    File();
+    static std::map<std::int64_t, double> seconds;
+    Start();
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const BigFile file(n);
     std::size_t count = 0;
-    double held = 0.0, seconds = 0.0, single = 0.0;
+    double command = 0.0, floor = 0.0, first = -1.0;
     for (auto _ : state) {
-        seconds = OpenSeconds(0, &count, &held);
-        single = OpenSeconds(1);
-        state.SetIterationTime(seconds);
+        DropFromCache(file.path);
+        Opened o = OpenInWindow(file.path);
+        state.SetIterationTime(o.seconds);
+        command += o.seconds;
+        if (first < 0.0)
+            first = o.seconds;
+        count = o.window ? o.window->document()->count() : 0;
+        o.window.reset();
+
+        DropFromCache(file.path);
+        kv::CollectionReadSettings settings;
+        settings.drawWithSpecimenColor = kv::AppInstance().CollSpecDrawWithSpecimenColor;
+        const auto start = std::chrono::steady_clock::now();
+        const auto read = kv::OpenCollectionFile(file.path, settings);
+        floor += Seconds(start);
+        if (!read.document || read.document->count() != n)
+            count = 0;
     }
-    if (count != n)
+    if (count != n) {
         state.SkipWithError("the collection did not open whole");
-    state.counters["specimens"] = static_cast<double>(count);
+        return;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["file_open_s"] = floor / runs;
+    state.counters["ratio_to_file"] = command / floor;
+    state.counters["first_open_s"] = first;
     state.counters["cores"] = kv::ParallelThreadCount();
-    state.counters["seconds"] = seconds;
-    state.counters["seconds_one_thread"] = single;
-    state.counters["speed_up"] = single / seconds;
     state.counters["peak_MB"] = ProcessMemory("VmHWM") / 1e6;
-    state.counters["bytes_per_specimen"] = held / static_cast<double>(n);
+    seconds[state.range(0)] = command / runs;
+    if (state.range(0) != 10000 && seconds.count(10000) != 0)
+        state.counters["growth_from_10k"] = seconds[state.range(0)] / seconds[10000];
 }
-BENCHMARK(BM_OpenCollection)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenCollection)
+    ->Arg(10000)
+    ->Arg(Specimens())
+    ->Iterations(1)
+    ->Repetitions(static_cast<int>(kv::bench::SpecimenCount("KV_BENCH_REPEATS", 1)))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SaveCollection(benchmark::State& state)
 {
-    auto opened = kv::OpenCollectionFile(File().path, kv::CollectionReadSettings{});
-    if (!opened.document) {
+    static std::map<std::int64_t, double> seconds;
+    Start();
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const BigFile file(n);
+    Opened o = OpenInWindow(file.path);
+    if (!o.window) {
         state.SkipWithError("the collection did not open");
         return;
     }
-    opened.document->setFileName(File().dir.filePath("saved.kelvandrite").toStdString());
-    double seconds = 0.0;
+    auto copy = kv::OpenCollectionFile(file.path, kv::CollectionReadSettings{});
+    copy.document->setFileName(file.dir.filePath("floor.kelvandrite").toStdString());
+    double command = 0.0, floor = 0.0;
+    bool saved = true;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto saved = kv::SaveCollection(*opened.document, kv::kCollectionVersion50);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        if (!saved.written)
-            state.SkipWithError("the collection was not saved");
+        auto start = std::chrono::steady_clock::now();
+        saved = o.window->save() && saved;
+        QApplication::processEvents();
+        const double one = Seconds(start);
+        command += one;
+        state.SetIterationTime(one);
+
+        start = std::chrono::steady_clock::now();
+        saved = kv::SaveCollection(*copy.document, kv::kCollectionVersion50).written && saved;
+        floor += Seconds(start);
     }
-    state.counters["specimens"] = static_cast<double>(opened.document->count());
-    state.counters["seconds"] = seconds;
-    state.counters["MB_per_second"] = static_cast<double>(QFile(File().dir.filePath("saved.kelvandrite")).size()) / 1e6 / seconds;
+    if (!saved || o.dialogs->messages != 0 || QFile(file.path).size() != QFile(file.dir.filePath("floor.kelvandrite")).size()) {
+        state.SkipWithError("the collection was not saved whole");
+        return;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["file_save_s"] = floor / runs;
+    state.counters["ratio_to_file"] = command / floor;
+    state.counters["MB"] = static_cast<double>(QFile(file.path).size()) / 1e6;
+    seconds[state.range(0)] = command / runs;
+    if (state.range(0) != 10000 && seconds.count(10000) != 0)
+        state.counters["growth_from_10k"] = seconds[state.range(0)] / seconds[10000];
 }
-BENCHMARK(BM_SaveCollection)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveCollection)
+    ->Arg(10000)
+    ->Arg(Specimens())
+    ->Iterations(1)
+    ->Repetitions(static_cast<int>(kv::bench::SpecimenCount("KV_BENCH_REPEATS", 1)))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
