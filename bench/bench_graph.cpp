@@ -1,122 +1,116 @@
-// Rendering a spectral graph: 1,000 spectra of 401 points each (380 to 780 nm by 1 nm) into a
-// 1000 x 700 picture, against the same polylines drawn straight onto a QImage with a bare QPainter.
+// The spectrum graph of a shown collection window with every specimen selected, drawn as the user makes
+// it draw: Show Grid clicked on the graph page, so that the window lays out every selected curve again
+// (its own scaling, colours and line width) and its canvas paints the graph at the screen's pixels.
+// Beside it, the floor: the same graph's rendering alone (RenderScreenPicture of the canvas's pixels,
+// nothing laid out again). The specimens are reflective spectra of the shared generator on two grids
+// (380-730 and 400-700 nm at 10 nm), computed as opening them computes them.
+//
+// Runs at 10,000 and 100,000 curves; the run at 100,000 reports its growth over the one at 10,000.
+// KV_BENCH_REPEATS repeats each size (the median is reported). The run stops when the curves covered less
+// of the plot area than the data must (against the same graph with nothing selected).
+//
+// Counters: render_s (the floor), ratio_to_render, growth_from_10k, spectrum_plot_covered.
 #include "BenchPixels.h"
 #include "BenchSpectra.h"
-#include "graph/G2DGroup.h"
-#include "graph/Graph2D.h"
+#include "BenchWindows.h"
+#include "collection/WinCollection.h"
+#include "colour/ReferenceTables.h"
+#include "model/CollectionDocument.h"
+#include "model/Recalculate.h"
+#include "settings/AppSettings.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
+#include <QCheckBox>
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <vector>
+#include <chrono>
+#include <map>
+#include <numeric>
 
+namespace kv {
 namespace {
 
-constexpr int kSpectra = 1000;
-constexpr int kPoints = 401;
-
-void EnsureGuiApp() {
-    static int argc = 1;
-    static char name[] = "bench_graph";
-    static char* argv[] = {name, nullptr};
-    if (QGuiApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Reflectance in percent of the shared benchmark spectra, at 1 nm.
-double Reflectance(int spectrum, int i) { return 100.0 * kv::bench::Factor(static_cast<std::size_t>(spectrum), 380.0 + i); }
-
-void SetUpGraph(kv::Graph2D& g) {
-    g.SetCanvasSize(1000, 700);
-    g.SetDataRectangle(0.75, 0.7, 5.9, 3.8);
-    g.SetDataRectSpacing(0.04);
-    g.SetTitleSpacing(0.09);
-    g.SetTitleFontSize(17);
-    g.TitleText = QStringLiteral("Reflectance");
-    g.ScaleLabelH = QStringLiteral("Wavelength (nm)");
-    g.ScaleLabelV = QStringLiteral("Reflectance (%)");
-    g.SetScaleLabelSpacingH(0.6);
-    g.SetScaleLabelSpacingV(0.65);
-    g.SetScaleLimitsH(380, 780);
-    g.SetScaleLimitsV(0, 100);
-    g.SetScaleH("linear", 380, 780, 100, 10);
-    g.SetScaleV("linear", 0, 100, 10, 5);
-    g.ShowGridH = g.ShowGridV = true;
-    // 1000 / 7 pixels per inch over the 7-inch page gives the 1000 x 700 picture.
-    g.SetPageResolution(1000.0 / 7.0 + 1e-9);
-    g.Initialize();
-    for (int s = 0; s < kSpectra; ++s) {
-        kv::G2DGroup group;
-        group.Connect = true;
-        group.DrawWithGroupAttributes = true;
-        // Spectra are drawn as lines only: markers without outline or fill.
-        group.Size = 0.0;
-        group.OutlineOpacity = 0.0;
-        group.FillOpacity = 0.0;
-        group.LineColor = kv::Colour32::fromRgb(s % 256, 80, 255 - s % 256);
-        group.LineWidth = 0.5;
-        group.Group.resize(kPoints);
-        for (int i = 0; i < kPoints; ++i) {
-            group.Group[static_cast<std::size_t>(i)].X = 380.0 + i;
-            group.Group[static_cast<std::size_t>(i)].Y = Reflectance(s, i);
-            group.Group[static_cast<std::size_t>(i)].Size = 0.0;
-        }
-        g.AddGroup(group);
-    }
+std::unique_ptr<WinCollection> ShownCollection(std::size_t n)
+{
+    auto document = std::make_shared<CollectionDocument>();
+    document->setViewing(CollectionViewing::Defaults());
+    for (std::size_t i = 0; i < n; ++i)
+        document->specimens().push_back(bench::MakeSpecimen(i, i % 2 == 0 ? bench::k380To730 : bench::k400To700));
+    const auto viewing = document->viewing();
+    ComputeSpecimens(document->specimens(), [&viewing](Specimen& s) { return ComputeAsAdded(s, viewing); });
+    auto window = std::make_unique<WinCollection>(document);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    QApplication::processEvents();
+    return window;
 }
 
-void BM_RenderSpectralGraph(benchmark::State& state) {
-    EnsureGuiApp();
-    kv::Graph2D g;
-    SetUpGraph(g);
-    if (g.OffscreenPicture.size() != QSize(1000, 700)) {
-        state.SkipWithError("the graph's picture is not 1000 x 700");
-        return;
-    }
+void BM_SpectrumGraphOfSelection(benchmark::State& state)
+{
+    static std::map<std::int64_t, double> seconds;
+    static const bool started = [] {
+        bench::WindowApplication();
+        BuildReferenceTables();
+        AppInstance().ApplyStartupValues('.');
+        return true;
+    }();
+    (void)started;
+    const auto n = static_cast<std::size_t>(state.range(0));
+    auto window = ShownCollection(n);
+    std::vector<int> all(n);
+    std::iota(all.begin(), all.end(), 0);
+    window->selectRows(all);
+    QApplication::processEvents();
+    Graph2DView& view = window->spectrumGraph();
+    Graph2D& graph = view.graph();
+    auto* grid = window->findChild<QCheckBox*>(QStringLiteral("ChkShowGrid"));
+
+    double command = 0.0, floor = 0.0;
     for (auto _ : state) {
-        g.NeedsRedrawing = true;
-        benchmark::DoNotOptimize(g.RenderOffscreen());
-        benchmark::DoNotOptimize(g.OffscreenPicture.constBits());
-    }
-    state.SetItemsProcessed(state.iterations() * kSpectra * kPoints);
-    // The curves must show: against the same graph without them, most of the plot area has changed.
-    const QImage drawn = g.OffscreenPicture.copy();
-    const QRect area = g.DataRectPixels().toAlignedRect();
-    g.DeleteAllGroups();
-    g.NeedsRedrawing = true;
-    g.RenderOffscreen();
-    kv::bench::RequireDrawn(state, kv::bench::Coverage(kv::bench::ChangedPixels(g.OffscreenPicture, drawn, area), area),
-                            0.2, "spectrum_graph");
-}
-BENCHMARK(BM_RenderSpectralGraph)->Unit(benchmark::kMillisecond);
+        auto start = std::chrono::steady_clock::now();
+        grid->click();
+        QApplication::processEvents();
+        view.CanGraph()->repaint();
+        const double one = Seconds(start);
+        command += one;
+        state.SetIterationTime(one);
 
-// Baseline: the same 1,000 polylines, already in pixels, drawn onto a cleared 1000 x 700 QImage.
-void BM_BaselineBarePolylines(benchmark::State& state) {
-    EnsureGuiApp();
-    QImage image(1000, 700, QImage::Format_RGB32);
-    std::vector<std::vector<QPointF>> lines(kSpectra, std::vector<QPointF>(kPoints));
-    for (int s = 0; s < kSpectra; ++s)
-        for (int i = 0; i < kPoints; ++i)
-            lines[static_cast<std::size_t>(s)][static_cast<std::size_t>(i)] =
-                QPointF(100.0 + i * 2.0, 600.0 - Reflectance(s, i) * 5.0);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        for (int s = 0; s < kSpectra; ++s) {
-            p.setPen(QPen(QColor(s % 256, 80, 255 - s % 256), 0.7));
-            p.drawPolyline(lines[static_cast<std::size_t>(s)].data(), kPoints);
-        }
-        p.end();
-        benchmark::DoNotOptimize(image.constBits());
+        const QSize pixels = graph.ScreenPicture.size();
+        const double ratio = graph.ScreenPicture.devicePixelRatio();
+        start = std::chrono::steady_clock::now();
+        graph.NeedsRedrawing = true;
+        graph.RenderScreenPicture(pixels, ratio);
+        graph.NeedsRedrawing = false;
+        floor += Seconds(start);
     }
-    state.SetItemsProcessed(state.iterations() * kSpectra * kPoints);
-}
-BENCHMARK(BM_BaselineBarePolylines)->Unit(benchmark::kMillisecond);
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["render_s"] = floor / runs;
+    state.counters["ratio_to_render"] = command / floor;
+    seconds[state.range(0)] = command / runs;
+    if (n == 100000 && seconds.count(10000) != 0)
+        state.counters["growth_from_10k"] = seconds[100000] / seconds[10000];
 
-}  // namespace
+    // The curves must show: against the same graph with nothing selected, much of the plot area changed.
+    const QImage drawn = graph.ScreenPicture.copy();
+    const QRect area = bench::ScreenPlotArea(graph);
+    window->deselectAll();
+    QApplication::processEvents();
+    view.CanGraph()->repaint();
+    bench::RequireDrawn(state, bench::Coverage(bench::ChangedPixels(graph.ScreenPicture, drawn, area), area), 0.2,
+                        "spectrum");
+}
+BENCHMARK(BM_SpectrumGraphOfSelection)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Repetitions(static_cast<int>(bench::SpecimenCount("KV_BENCH_REPEATS", 1)))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace kv
