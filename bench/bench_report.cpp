@@ -1,11 +1,21 @@
-// The specimen report of reflective specimens, one page each, against its unavoidable core measured in the
-// same run: rendering the same spectrum graph pictures and encoding them as JPEG, nothing else.
+// File > Create Report of a shown collection window with every specimen selected, one page each, as the
+// user runs it: the report command asks for the file, draws each page (the specimen's spectrum through the
+// window's own graph, swatch, metadata and computed colorimetry) under the progress window, and writes the
+// PDF file to disk. Beside it, the floor: the same pages drawn by the page engine into memory, with the
+// graph set up as a collection window sets it up; and the pictures alone (the spectrum graph rendered and
+// encoded as JPEG for each page), the part no report can skip.
 //
-// The report of 1,000 specimens is the target (at most 1.3 times the baseline, under 15 s); the CI run
-// makes a smaller one. KV_BENCH_REPORT_SPECIMENS sets the number (1000 for the full size).
+// Runs at 10 and 100 pages with the growth between them; KV_BENCH_REPORT_PAGES=1000 makes the sizes 100
+// and 1,000 (the target: 1,000 pages under 15 s). KV_BENCH_REPEATS repeats each size (the median is
+// reported). The run stops when the report's pictures show no curves.
+//
+// Counters: engine_s (the floor), ratio_to_engine, graph_jpeg_s, pages_per_s, file_MB, growth.
 #include "BenchPixels.h"
 #include "BenchSpectra.h"
+#include "BenchWindows.h"
 #include "collection/SpecimenReport.h"
+#include "collection/WinCollection.h"
+#include "model/CollectionDocument.h"
 #include "collection/SpectrumGraph.h"
 #include "graph/Graph2D.h"
 #include "colour/ReferenceTables.h"
@@ -15,6 +25,8 @@
 #include "settings/AppSettings.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -22,6 +34,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
+#include <numeric>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -30,19 +44,34 @@ namespace {
 
 void EnsureGuiApp()
 {
-    static int argc = 1;
-    static char name[] = "bench_report";
-    static char* argv[] = {name, nullptr};
-    if (QGuiApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    static const bool started = [] {
+        kv::bench::WindowApplication();
+        kv::BuildReferenceTables();
+        kv::AppInstance().ApplyStartupValues('.');
+        return true;
+    }();
+    (void)started;
 }
 
-int SpecimenCount()
+// The larger of the two sizes.
+std::int64_t LargerSize()
 {
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("KV_BENCH_REPORT_SPECIMENS", &ok);
-    return ok && n > 0 ? n : 40;
+    return static_cast<std::int64_t>(kv::bench::SpecimenCount("KV_BENCH_REPORT_PAGES", 100));
+}
+
+class SilentDialogs : public kv::QtCollectionDialogs {
+public:
+    int messages = 0;
+    void showMessage(QWidget*, const QString&) override { ++messages; }
+};
+
+// Pages of the PDF file at path.
+int PageCount(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray bytes = file.readAll();
+    return bytes.startsWith("%PDF") ? static_cast<int>(bytes.count("/Type /Page /Parent")) : 0;
 }
 
 std::vector<std::shared_ptr<const kv::Specimen>> Specimens(int n)
@@ -88,9 +117,29 @@ QByteArray Jpeg(const QImage& image)
 
 void BM_SpecimenReport(benchmark::State& state)
 {
+    static std::map<std::int64_t, double> seconds;
     EnsureGuiApp();
-    const int n = SpecimenCount();
+    const int n = static_cast<int>(state.range(0));
     const auto specimens = Specimens(n);
+
+    // The shown window holding the same specimens, all selected, and the file the report command is given.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Report.pdf"));
+    auto document = std::make_shared<kv::CollectionDocument>();
+    document->setViewing(kv::CollectionViewing::Defaults());
+    for (const auto& s : specimens) document->specimens().push_back(std::make_shared<kv::Specimen>(*s));
+    auto dialogs = std::make_shared<SilentDialogs>();
+    kv::WinCollection collection(document);
+    collection.setAttribute(Qt::WA_DeleteOnClose, false);
+    collection.setDialogs(dialogs);
+    collection.show();
+    std::vector<int> all(static_cast<std::size_t>(n));
+    std::iota(all.begin(), all.end(), 0);
+    collection.selectRows(all);
+    QApplication::processEvents();
+    kv::WinCollection::SetReportCommand(kv::RunSpecimenReport);
+    kv::SetReportFileChooser([&path](QWidget*, const QString&) { return path; });
+
     SpectrumGraph window;
     kv::ReportSpectrumPictures pictures(window.graph, window.settings, kv::SpectrumAxisSettingsFrom(kv::AppInstance()),
                                         QImage());
@@ -117,11 +166,20 @@ void BM_SpecimenReport(benchmark::State& state)
         kv::bench::RequireDrawn(state, kv::bench::Coverage(kv::bench::ChangedPixels(bump, white, middle), middle),
                                 specimens.size() > 4 ? 0.005 : 0.0, "spectrum_picture");
     }
-    double reportSeconds = 0, baselineSeconds = 0;
-    std::size_t bytes = 0;
+    double commandSeconds = 0, reportSeconds = 0, baselineSeconds = 0;
+    int pages = 0;
     for (auto _ : state) {
+        QFile::remove(path);
         QElapsedTimer timer;
         timer.start();
+        collection.fileCreateReport();
+        QApplication::processEvents();
+        const double command = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+        commandSeconds += command;
+        state.SetIterationTime(command);
+        pages = PageCount(path);
+
+        timer.restart();
         std::size_t jpegBytes = 0;
         for (const auto& s : specimens) jpegBytes += static_cast<std::size_t>(Jpeg(pictures(s)).size());
         baselineSeconds += static_cast<double>(timer.nsecsElapsed()) * 1e-9;
@@ -132,18 +190,29 @@ void BM_SpecimenReport(benchmark::State& state)
         kv::DrawSpecimenReport(pdf, specimens, settings);
         const std::string file = pdf.OutputBytes();
         reportSeconds += static_cast<double>(timer.nsecsElapsed()) * 1e-9;
-        bytes = file.size();
         benchmark::DoNotOptimize(file.data());
-        if (pdf.PageCount() != n) state.SkipWithError("the report has the wrong number of pages");
+        if (pdf.PageCount() != n) pages = -1;
+    }
+    if (pages != n || dialogs->messages != 0) {
+        state.SkipWithError("the report file has the wrong number of pages");
+        return;
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["specimens"] = n;
-    state.counters["pages_per_s"] = n * iterations / reportSeconds;
-    state.counters["report_s"] = reportSeconds / iterations;
+    state.counters["pages_per_s"] = n * iterations / commandSeconds;
+    state.counters["engine_s"] = reportSeconds / iterations;
+    state.counters["ratio_to_engine"] = commandSeconds / reportSeconds;
     state.counters["graph_jpeg_s"] = baselineSeconds / iterations;
-    state.counters["ratio"] = reportSeconds / baselineSeconds;
-    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / 1e6;
+    seconds[state.range(0)] = commandSeconds / iterations;
+    if (state.range(0) == LargerSize() && seconds.count(LargerSize() / 10) != 0)
+        state.counters["growth"] = seconds[LargerSize()] / seconds[LargerSize() / 10];
 }
-BENCHMARK(BM_SpecimenReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpecimenReport)
+    ->Arg(LargerSize() / 10)
+    ->Arg(LargerSize())
+    ->Iterations(1)
+    ->Repetitions(static_cast<int>(kv::bench::SpecimenCount("KV_BENCH_REPEATS", 1)))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
