@@ -1,20 +1,34 @@
-// A 1,000-patch chart measured three readings a patch through an in-process instrument, each patch's
-// specimen filed into the front collection as a user's run files it, against filing the same number of
-// finished specimens alone in the same run. Target: per patch within 1.5x of the filing alone
-// (counter "ratio" = chart run / filing alone).
+// A 1,000-patch reflective chart measured patch by patch in the shown chart window, three readings a
+// patch from an in-process instrument that answers at once: the chart opened from its file, Start, then
+// Measure pressed for every reading with the events it posts handled, each patch's specimen filed into the
+// shown front collection window (which lists it and draws it). Beside it, the floors: the chart run alone
+// filing into a front collection that is not shown, and filing the same finished specimens alone.
+//
+// The window measures the chart's first 200 patches (a few seconds); KV_BENCH_CHART_PATCHES=1000 measures
+// the whole chart, as the run alone always does.
+//
+// Counters: window_us_per_patch, run_us_per_patch (the run alone), us_per_filing, ratio_to_run.
 #include "base/TickClock.h"
 #include "collection/FrontCollection.h"
 #include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
 #include "measure/ChartPatchSpecimen.h"
 #include "measure/ChartReaders.h"
+#include "measure/WinMeasChartRefl.h"
+#include "files/ChartFile.h"
+#include "BenchSpectra.h"
 #include "model/CollectionDocument.h"
 #include "settings/AppSettings.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QCheckBox>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -32,7 +46,7 @@ public:
     {
         std::vector<double> v(36);
         for (std::size_t b = 0; b < v.size(); ++b)
-            v[b] = 0.2 + 0.5 * static_cast<double>((n_ + b) % 17) / 17.0;
+            v[b] = kv::bench::Factor(n_ / kReadings, 380.0 + 10.0 * static_cast<double>(b));
         ++n_;
         return {kv::Acquisition::Kind::Reading, {std::move(v)}, {}};
     }
@@ -59,6 +73,36 @@ kv::ChartLayout BigChart()
     return c;
 }
 
+// The patches the window measures.
+int WindowPatches()
+{
+    return static_cast<int>(std::min<std::size_t>(kv::bench::SpecimenCount("KV_BENCH_CHART_PATCHES", 200), kPatches));
+}
+
+// The same chart as a chart file holds it.
+kv::ChartDefinition BigChartFile()
+{
+    kv::ChartDefinition c;
+    c.type = kv::ChartType::Reflective;
+    c.name = "Big chart";
+    c.inches = false;
+    c.width = "40";
+    c.height = "25";
+    c.manufacturer = "Acme";
+    c.material = "Card";
+    for (const kv::ChartPatch& patch : BigChart().patches) {
+        kv::ChartFilePatch p;
+        p.id = patch.id.toStdString();
+        p.surface = "Matte";
+        p.left = std::to_string(static_cast<int>(patch.left));
+        p.top = std::to_string(static_cast<int>(patch.top));
+        p.width.assign(1, '1'); // assign: a literal here trips a false overlap warning of GCC 12
+        p.height = p.width;
+        c.patches.push_back(p);
+    }
+    return c;
+}
+
 void BM_ChartRunAgainstFilingAlone(benchmark::State& state)
 {
     static int argc = 1;
@@ -77,9 +121,47 @@ void BM_ChartRunAgainstFilingAlone(benchmark::State& state)
     kv::SpecimenFields window;
     window.material = QStringLiteral("Card");
 
-    double runSeconds = 0, fileSeconds = 0;
+    QTemporaryDir dir;
+    const QString chartPath = dir.filePath(QStringLiteral("big-chart.txt"));
+    if (kv::WriteChartFile(chartPath, BigChartFile())) {
+        state.SkipWithError("the chart file was not written");
+        return;
+    }
+    appSettings.InstrumentConnected = true;
+
+    double windowSeconds = 0, runSeconds = 0, fileSeconds = 0;
     for (auto _ : state) {
         using Clock = std::chrono::steady_clock;
+        {
+            // The chart window and the front collection, both shown, as the user has them.
+            auto front = std::make_unique<kv::WinCollection>(std::make_shared<kv::CollectionDocument>());
+            front->setAttribute(Qt::WA_DeleteOnClose, false);
+            front->show();
+            kv::SetFrontCollectionProvider([&](bool) { return front.get(); });
+            kv::WinMeasChartRefl chartWindow;
+            chartWindow.setAttribute(Qt::WA_DeleteOnClose, false);
+            chartWindow.ChkAudio->setChecked(false);
+            chartWindow.setMessageSink([](const QString&) {});
+            chartWindow.setCue([](int) {});
+            chartWindow.run().setBeep([] {});
+            chartWindow.connectInstrument(std::make_unique<InProcessAcquirer>());
+            chartWindow.show();
+            QApplication::processEvents();
+            const auto windowStart = Clock::now();
+            const bool opened = chartWindow.openChartFile(chartPath);
+            chartWindow.FldNMeasure->setValue(kReadings);
+            chartWindow.BtnStartStop->click();
+            for (int r = 0; r < WindowPatches() * kReadings && opened; ++r) {
+                chartWindow.BtnMeasure->click();
+                QApplication::processEvents();
+            }
+            windowSeconds += std::chrono::duration<double>(Clock::now() - windowStart).count();
+            chartWindow.BtnStartStop->click();
+            if (front->document()->specimens().size() != static_cast<std::size_t>(WindowPatches()))
+                state.SkipWithError("the chart window did not file every patch");
+            kv::SetFrontCollectionProvider(nullptr);
+        }
+
         // The chart run: every reading through the guard, the series, completion, the filler and filing.
         auto collection = std::make_unique<kv::WinCollection>(std::make_shared<kv::CollectionDocument>());
         kv::SetFrontCollectionProvider([&](bool) { return collection.get(); });
@@ -111,11 +193,15 @@ void BM_ChartRunAgainstFilingAlone(benchmark::State& state)
         kv::SetFrontCollectionProvider(nullptr);
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["us_per_patch"] = 1e6 * runSeconds / iterations / kPatches;
+    state.counters["window_us_per_patch"] = 1e6 * windowSeconds / iterations / WindowPatches();
+    state.counters["window_patches"] = WindowPatches();
+    state.counters["run_us_per_patch"] = 1e6 * runSeconds / iterations / kPatches;
     state.counters["us_per_filing"] = 1e6 * fileSeconds / iterations / kPatches;
-    state.counters["ratio"] = fileSeconds > 0 ? runSeconds / fileSeconds : 0.0;
+    state.counters["ratio_to_run"] =
+        runSeconds > 0 ? (windowSeconds / WindowPatches()) / (runSeconds / kPatches) : 0.0; // per patch
+    state.counters["run_ratio_to_filing"] = fileSeconds > 0 ? runSeconds / fileSeconds : 0.0;
     kv::TickClock::resetTickSource();
 }
-BENCHMARK(BM_ChartRunAgainstFilingAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartRunAgainstFilingAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
