@@ -2,7 +2,12 @@
 // What the benchmarks of shown windows share: the application, the time a graph's canvas spends painting
 // wherever the paint happens (a shown window paints its graphs while it handles the events after a
 // command), and File > Import as the user meets it.
+#include "BenchSpectra.h"
 #include "collection/WinCollection.h"
+#include "colour/ReferenceTables.h"
+#include "model/CollectionDocument.h"
+#include "model/Recalculate.h"
+#include "settings/AppSettings.h"
 #include "graph/widgets/Graph2DView.h"
 
 #include <QApplication>
@@ -15,6 +20,9 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -55,6 +63,66 @@ inline QApplication& WindowApplication()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(argc, argv);
     return *app;
+}
+
+// The application as the program starts it: reference tables built, program-wide settings at their
+// start-up values.
+inline QApplication& StartedApplication()
+{
+    static const bool started = [] {
+        WindowApplication();
+        BuildReferenceTables();
+        AppInstance().ApplyStartupValues('.');
+        return true;
+    }();
+    (void)started;
+    return WindowApplication();
+}
+
+inline double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A shown collection window holding the specimens, computed under its viewing settings as opening a
+// collection computes them.
+inline std::unique_ptr<WinCollection> ShownCollection(std::vector<std::shared_ptr<Specimen>> specimens)
+{
+    StartedApplication();
+    auto document = std::make_shared<CollectionDocument>();
+    document->setViewing(CollectionViewing::Defaults());
+    document->specimens() = std::move(specimens);
+    const CollectionViewing viewing = document->viewing();
+    ComputeSpecimens(document->specimens(), [&viewing](Specimen& s) { return ComputeAsAdded(s, viewing); });
+    auto window = std::make_unique<WinCollection>(document);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    QApplication::processEvents();
+    return window;
+}
+
+// Runs a benchmark of a user's operation at two sizes, each once per repetition (KV_BENCH_REPEATS
+// repetitions, one by default), timed by the benchmark itself.
+inline benchmark::internal::Benchmark* AtTwoSizes(benchmark::internal::Benchmark* b, std::int64_t smaller,
+                                                  std::int64_t larger)
+{
+    return b->Arg(smaller)
+        ->Arg(larger)
+        ->Iterations(1)
+        ->Repetitions(static_cast<int>(SpecimenCount("KV_BENCH_REPEATS", 1)))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+// Keeps the seconds of this run's size under what, and at the larger size reports the growth over the
+// smaller one's last run (about 10 for work in proportion to the data at sizes ten times apart).
+inline void ReportGrowth(benchmark::State& state, const std::string& what, double seconds, std::int64_t smaller,
+                         std::int64_t larger)
+{
+    static std::map<std::pair<std::string, std::int64_t>, double> last;
+    last[{what, state.range(0)}] = seconds;
+    if (state.range(0) == larger && smaller != larger && last.count({what, smaller}) != 0)
+        state.counters["growth"] = seconds / last[{what, smaller}];
 }
 
 // Writes bytes to a file on disk, as an import finds it.

@@ -17,6 +17,7 @@
 #include "measure/WinMeasChartRefl.h"
 #include "files/ChartFile.h"
 #include "BenchSpectra.h"
+#include "BenchWindows.h"
 #include "model/CollectionDocument.h"
 #include "settings/AppSettings.h"
 
@@ -105,12 +106,7 @@ kv::ChartDefinition BigChartFile()
 
 void BM_ChartRunAgainstFilingAlone(benchmark::State& state)
 {
-    static int argc = 1;
-    static char name[] = "bench_chart_readers";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    static const bool tables = (kv::BuildReferenceTables(), kv::AppInstance().ApplyStartupValues('.'), true);
-    (void)tables;
+    kv::bench::StartedApplication();
     kv::TickClock::setTickSource([now = std::int64_t{1}]() mutable { return now += 30; });
     const kv::ChartLayout chart = BigChart();
     kv::App& appSettings = kv::AppInstance();

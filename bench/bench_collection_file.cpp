@@ -11,7 +11,7 @@
 //
 // Runs at 10,000 and 100,000 specimens with the growth between them; KV_BENCH_SPECIMENS=1000000 sets the
 // larger size to the full one, KV_BENCH_REPEATS repeats each size (the median is reported).
-// Counters: file_open_s / file_save_s (the floors), ratio_to_file, first_open_s, growth_from_10k, peak_MB.
+// Counters: file_open_s / file_save_s (the floors), ratio_to_file, first_open_s, growth, peak_MB.
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "collection/WinCollection.h"
@@ -108,10 +108,7 @@ public:
     void showMessage(QWidget*, const QString&) override { ++messages; }
 };
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using kv::bench::SecondsSince;
 
 struct Opened {
     std::unique_ptr<kv::WinCollection> window;
@@ -132,27 +129,15 @@ Opened OpenInWindow(const QString& path)
     QApplication::processEvents();
     o.window->spectrumGraph().CanGraph()->repaint();
     o.window->chromaticityGraph().CanGraph()->repaint();
-    o.seconds = Seconds(start);
+    o.seconds = SecondsSince(start);
     if (!opened)
         o.window.reset();
     return o;
 }
 
-void Start()
-{
-    static const bool started = [] {
-        kv::bench::WindowApplication();
-        kv::BuildReferenceTables();
-        kv::AppInstance().ApplyStartupValues('.');
-        return true;
-    }();
-    (void)started;
-}
-
 void BM_OpenCollection(benchmark::State& state)
 {
-    static std::map<std::int64_t, double> seconds;
-    Start();
+    kv::bench::StartedApplication();
     const auto n = static_cast<std::size_t>(state.range(0));
     const BigFile file(n);
     std::size_t count = 0;
@@ -172,7 +157,7 @@ void BM_OpenCollection(benchmark::State& state)
         settings.drawWithSpecimenColor = kv::AppInstance().CollSpecDrawWithSpecimenColor;
         const auto start = std::chrono::steady_clock::now();
         const auto read = kv::OpenCollectionFile(file.path, settings);
-        floor += Seconds(start);
+        floor += SecondsSince(start);
         if (!read.document || read.document->count() != n)
             count = 0;
     }
@@ -186,22 +171,13 @@ void BM_OpenCollection(benchmark::State& state)
     state.counters["first_open_s"] = first;
     state.counters["cores"] = kv::ParallelThreadCount();
     state.counters["peak_MB"] = ProcessMemory("VmHWM") / 1e6;
-    seconds[state.range(0)] = command / runs;
-    if (state.range(0) != 10000 && seconds.count(10000) != 0)
-        state.counters["growth_from_10k"] = seconds[state.range(0)] / seconds[10000];
+    kv::bench::ReportGrowth(state, "open", command / runs, 10000, Specimens());
 }
-BENCHMARK(BM_OpenCollection)
-    ->Arg(10000)
-    ->Arg(Specimens())
-    ->Iterations(1)
-    ->Repetitions(static_cast<int>(kv::bench::SpecimenCount("KV_BENCH_REPEATS", 1)))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCollection)->Apply([](benchmark::internal::Benchmark* b) { kv::bench::AtTwoSizes(b, 10000, Specimens()); });
 
 void BM_SaveCollection(benchmark::State& state)
 {
-    static std::map<std::int64_t, double> seconds;
-    Start();
+    kv::bench::StartedApplication();
     const auto n = static_cast<std::size_t>(state.range(0));
     const BigFile file(n);
     Opened o = OpenInWindow(file.path);
@@ -217,13 +193,13 @@ void BM_SaveCollection(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         saved = o.window->save() && saved;
         QApplication::processEvents();
-        const double one = Seconds(start);
+        const double one = SecondsSince(start);
         command += one;
         state.SetIterationTime(one);
 
         start = std::chrono::steady_clock::now();
         saved = kv::SaveCollection(*copy.document, kv::kCollectionVersion50).written && saved;
-        floor += Seconds(start);
+        floor += SecondsSince(start);
     }
     if (!saved || o.dialogs->messages != 0 || QFile(file.path).size() != QFile(file.dir.filePath("floor.kelvandrite")).size()) {
         state.SkipWithError("the collection was not saved whole");
@@ -233,16 +209,8 @@ void BM_SaveCollection(benchmark::State& state)
     state.counters["file_save_s"] = floor / runs;
     state.counters["ratio_to_file"] = command / floor;
     state.counters["MB"] = static_cast<double>(QFile(file.path).size()) / 1e6;
-    seconds[state.range(0)] = command / runs;
-    if (state.range(0) != 10000 && seconds.count(10000) != 0)
-        state.counters["growth_from_10k"] = seconds[state.range(0)] / seconds[10000];
+    kv::bench::ReportGrowth(state, "save", command / runs, 10000, Specimens());
 }
-BENCHMARK(BM_SaveCollection)
-    ->Arg(10000)
-    ->Arg(Specimens())
-    ->Iterations(1)
-    ->Repetitions(static_cast<int>(kv::bench::SpecimenCount("KV_BENCH_REPEATS", 1)))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCollection)->Apply([](benchmark::internal::Benchmark* b) { kv::bench::AtTwoSizes(b, 10000, Specimens()); });
 
 } // namespace

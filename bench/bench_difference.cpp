@@ -8,7 +8,7 @@
 // Runs at 10,000 and 100,000 tests; the run at 100,000 reports its growth over the one at 10,000 (about
 // 10 for work in proportion to the tests). KV_BENCH_REPEATS repeats each size (the median is reported).
 //
-// Counters: engine_s (the floor), ratio_to_engine, growth_from_10k.
+// Counters: engine_s (the floor), ratio_to_engine, growth.
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
@@ -33,37 +33,13 @@ namespace {
 
 constexpr std::size_t kMostTests = 100000;
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Application()
-{
-    static const bool started = [] {
-        bench::WindowApplication();
-        BuildReferenceTables();
-        AppInstance().ApplyStartupValues('.');
-        return true;
-    }();
-    (void)started;
-}
+using bench::SecondsSince;
 
 // The shown collection window the tests are dragged from, holding the most tests any run drops.
 WinCollection& Source()
 {
     static WinCollection* window = [] {
-        Application();
-        auto document = std::make_shared<CollectionDocument>();
-        document->setViewing(CollectionViewing::Defaults());
-        document->specimens() = bench::MakeSpecimens(kMostTests, bench::k380To730);
-        const auto viewing = document->viewing();
-        ComputeSpecimens(document->specimens(), [&viewing](Specimen& s) { return ComputeAsAdded(s, viewing); });
-        auto* w = new WinCollection(document);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->show();
-        QApplication::processEvents();
-        return w;
+        return bench::ShownCollection(bench::MakeSpecimens(kMostTests, bench::k380To730)).release();
     }();
     return *window;
 }
@@ -79,7 +55,6 @@ std::unique_ptr<QMimeData> DragOfFirst(std::size_t n)
 
 void BM_DropTests(benchmark::State& state)
 {
-    static std::map<std::int64_t, double> seconds;
     const auto n = static_cast<std::size_t>(state.range(0));
     WinCollection& source = Source();
     const auto mime = DragOfFirst(n);
@@ -109,7 +84,7 @@ void BM_DropTests(benchmark::State& state)
         QApplication::processEvents();
         window->LstReference->viewport()->repaint();
         list->repaint();
-        const double one = Seconds(start);
+        const double one = SecondsSince(start);
         drop += one;
         state.SetIterationTime(one);
         taken = window->engine().tests().size();
@@ -122,7 +97,7 @@ void BM_DropTests(benchmark::State& state)
         start = std::chrono::steady_clock::now();
         engine.addTests(tests);
         benchmark::DoNotOptimize(engine.statistics());
-        floor += Seconds(start);
+        floor += SecondsSince(start);
         state.ResumeTiming();
     }
     if (taken != n) {
@@ -133,17 +108,9 @@ void BM_DropTests(benchmark::State& state)
     const double runs = static_cast<double>(state.iterations());
     state.counters["engine_s"] = floor / runs;
     state.counters["ratio_to_engine"] = drop / floor;
-    seconds[state.range(0)] = drop / runs;
-    if (n == kMostTests && seconds.count(10000) != 0)
-        state.counters["growth_from_10k"] = seconds[kMostTests] / seconds[10000];
+    bench::ReportGrowth(state, "drop", drop / runs, 10000, kMostTests);
 }
-BENCHMARK(BM_DropTests)
-    ->Arg(10000)
-    ->Arg(static_cast<std::int64_t>(kMostTests))
-    ->Iterations(1)
-    ->Repetitions(static_cast<int>(bench::SpecimenCount("KV_BENCH_REPEATS", 1)))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropTests)->Apply([](benchmark::internal::Benchmark* b) { bench::AtTwoSizes(b, 10000, kMostTests); });
 
 } // namespace
 } // namespace kv

@@ -7,7 +7,7 @@
 // Runs at 10,000 and 100,000 tests; the run at 100,000 reports its growth over the one at 10,000.
 // KV_BENCH_REPEATS repeats each size (the median is reported).
 //
-// Counters: text_s (the floor), ratio_to_text, megabytes (the file written), growth_from_10k.
+// Counters: text_s (the floor), ratio_to_text, megabytes (the file written), growth.
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
@@ -29,10 +29,7 @@
 namespace kv {
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::SecondsSince;
 
 // The file dialog answered with the benchmark's file; any message counts as a failure of the run.
 class FileDialogs : public DifferenceDialogs {
@@ -45,14 +42,7 @@ public:
 
 void BM_ExportDifferences(benchmark::State& state)
 {
-    static std::map<std::int64_t, double> seconds;
-    static const bool started = [] {
-        bench::WindowApplication();
-        BuildReferenceTables();
-        AppInstance().ApplyStartupValues('.');
-        return true;
-    }();
-    (void)started;
+    bench::StartedApplication();
     const auto n = static_cast<std::size_t>(state.range(0));
 
     QTemporaryDir dir;
@@ -83,7 +73,7 @@ void BM_ExportDifferences(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         dialog->BtnDone->click();
         QApplication::processEvents();
-        const double one = Seconds(start);
+        const double one = SecondsSince(start);
         command += one;
         state.SetIterationTime(one);
         fileBytes = QFileInfo(dialogs->path).size();
@@ -100,7 +90,7 @@ void BM_ExportDifferences(benchmark::State& state)
                                                       return true;
                                                   });
         benchmark::DoNotOptimize(counts);
-        floor += Seconds(start);
+        floor += SecondsSince(start);
     }
     delete ExistingWinDifference();
     if (dialogs->messages != 0 || fileBytes <= 0 || static_cast<std::size_t>(fileBytes) != textBytes) {
@@ -111,17 +101,9 @@ void BM_ExportDifferences(benchmark::State& state)
     state.counters["text_s"] = floor / runs;
     state.counters["ratio_to_text"] = command / floor;
     state.counters["megabytes"] = static_cast<double>(fileBytes) / 1e6;
-    seconds[state.range(0)] = command / runs;
-    if (n == 100000 && seconds.count(10000) != 0)
-        state.counters["growth_from_10k"] = seconds[100000] / seconds[10000];
+    bench::ReportGrowth(state, "export", command / runs, 10000, 100000);
 }
-BENCHMARK(BM_ExportDifferences)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Repetitions(static_cast<int>(bench::SpecimenCount("KV_BENCH_REPEATS", 1)))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportDifferences)->Apply([](benchmark::internal::Benchmark* b) { bench::AtTwoSizes(b, 10000, 100000); });
 
 } // namespace
 } // namespace kv

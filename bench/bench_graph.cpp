@@ -9,7 +9,7 @@
 // KV_BENCH_REPEATS repeats each size (the median is reported). The run stops when the curves covered less
 // of the plot area than the data must (against the same graph with nothing selected).
 //
-// Counters: render_s (the floor), ratio_to_render, growth_from_10k, spectrum_plot_covered.
+// Counters: render_s (the floor), ratio_to_render, growth, spectrum_plot_covered.
 #include "BenchPixels.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
@@ -30,36 +30,19 @@
 namespace kv {
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::SecondsSince;
 
 std::unique_ptr<WinCollection> ShownCollection(std::size_t n)
 {
-    auto document = std::make_shared<CollectionDocument>();
-    document->setViewing(CollectionViewing::Defaults());
+    std::vector<std::shared_ptr<Specimen>> specimens;
     for (std::size_t i = 0; i < n; ++i)
-        document->specimens().push_back(bench::MakeSpecimen(i, i % 2 == 0 ? bench::k380To730 : bench::k400To700));
-    const auto viewing = document->viewing();
-    ComputeSpecimens(document->specimens(), [&viewing](Specimen& s) { return ComputeAsAdded(s, viewing); });
-    auto window = std::make_unique<WinCollection>(document);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->show();
-    QApplication::processEvents();
-    return window;
+        specimens.push_back(bench::MakeSpecimen(i, i % 2 == 0 ? bench::k380To730 : bench::k400To700));
+    return bench::ShownCollection(std::move(specimens));
 }
 
 void BM_SpectrumGraphOfSelection(benchmark::State& state)
 {
-    static std::map<std::int64_t, double> seconds;
-    static const bool started = [] {
-        bench::WindowApplication();
-        BuildReferenceTables();
-        AppInstance().ApplyStartupValues('.');
-        return true;
-    }();
-    (void)started;
+    bench::StartedApplication();
     const auto n = static_cast<std::size_t>(state.range(0));
     auto window = ShownCollection(n);
     std::vector<int> all(n);
@@ -76,7 +59,7 @@ void BM_SpectrumGraphOfSelection(benchmark::State& state)
         grid->click();
         QApplication::processEvents();
         view.CanGraph()->repaint();
-        const double one = Seconds(start);
+        const double one = SecondsSince(start);
         command += one;
         state.SetIterationTime(one);
 
@@ -86,14 +69,12 @@ void BM_SpectrumGraphOfSelection(benchmark::State& state)
         graph.NeedsRedrawing = true;
         graph.RenderScreenPicture(pixels, ratio);
         graph.NeedsRedrawing = false;
-        floor += Seconds(start);
+        floor += SecondsSince(start);
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["render_s"] = floor / runs;
     state.counters["ratio_to_render"] = command / floor;
-    seconds[state.range(0)] = command / runs;
-    if (n == 100000 && seconds.count(10000) != 0)
-        state.counters["growth_from_10k"] = seconds[100000] / seconds[10000];
+    bench::ReportGrowth(state, "graph", command / runs, 10000, 100000);
 
     // The curves must show: against the same graph with nothing selected, much of the plot area changed.
     const QImage drawn = graph.ScreenPicture.copy();
@@ -104,13 +85,7 @@ void BM_SpectrumGraphOfSelection(benchmark::State& state)
     bench::RequireDrawn(state, bench::Coverage(bench::ChangedPixels(graph.ScreenPicture, drawn, area), area), 0.2,
                         "spectrum");
 }
-BENCHMARK(BM_SpectrumGraphOfSelection)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Repetitions(static_cast<int>(bench::SpecimenCount("KV_BENCH_REPEATS", 1)))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpectrumGraphOfSelection)->Apply([](benchmark::internal::Benchmark* b) { bench::AtTwoSizes(b, 10000, 100000); });
 
 } // namespace
 } // namespace kv

@@ -42,17 +42,6 @@
 
 namespace {
 
-void EnsureGuiApp()
-{
-    static const bool started = [] {
-        kv::bench::WindowApplication();
-        kv::BuildReferenceTables();
-        kv::AppInstance().ApplyStartupValues('.');
-        return true;
-    }();
-    (void)started;
-}
-
 // The larger of the two sizes.
 std::int64_t LargerSize()
 {
@@ -117,8 +106,7 @@ QByteArray Jpeg(const QImage& image)
 
 void BM_SpecimenReport(benchmark::State& state)
 {
-    static std::map<std::int64_t, double> seconds;
-    EnsureGuiApp();
+    kv::bench::StartedApplication();
     const int n = static_cast<int>(state.range(0));
     const auto specimens = Specimens(n);
 
@@ -203,16 +191,10 @@ void BM_SpecimenReport(benchmark::State& state)
     state.counters["ratio_to_engine"] = commandSeconds / reportSeconds;
     state.counters["graph_jpeg_s"] = baselineSeconds / iterations;
     state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / 1e6;
-    seconds[state.range(0)] = commandSeconds / iterations;
-    if (state.range(0) == LargerSize() && seconds.count(LargerSize() / 10) != 0)
-        state.counters["growth"] = seconds[LargerSize()] / seconds[LargerSize() / 10];
+    kv::bench::ReportGrowth(state, "report", commandSeconds / iterations, LargerSize() / 10, LargerSize());
 }
-BENCHMARK(BM_SpecimenReport)
-    ->Arg(LargerSize() / 10)
-    ->Arg(LargerSize())
-    ->Iterations(1)
-    ->Repetitions(static_cast<int>(kv::bench::SpecimenCount("KV_BENCH_REPEATS", 1)))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpecimenReport)->Apply([](benchmark::internal::Benchmark* b) {
+    kv::bench::AtTwoSizes(b, LargerSize() / 10, LargerSize());
+});
 
 } // namespace

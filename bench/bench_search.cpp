@@ -8,7 +8,7 @@
 // Runs at 10,000 and 100,000 candidates; the run at 100,000 reports its growth over the one at 10,000.
 // KV_BENCH_REPEATS repeats each size (the median is reported).
 //
-// Counters: search_s (the floor), ratio_to_search, matches (of all references), growth_from_10k.
+// Counters: search_s (the floor), ratio_to_search, matches (of all references), growth.
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "collection/SpecimenListModel.h"
@@ -33,23 +33,14 @@ namespace {
 
 constexpr std::size_t kReferences = 10;
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::SecondsSince;
 
 std::unique_ptr<WinCollection> ShownCollection(std::size_t first, std::size_t count)
 {
-    auto document = std::make_shared<CollectionDocument>();
-    document->setViewing(CollectionViewing::Defaults());
+    std::vector<std::shared_ptr<Specimen>> specimens;
     for (std::size_t i = first; i < first + count; ++i)
-        document->specimens().push_back(bench::MakeSpecimen(i, bench::k380To780));
-    const auto viewing = document->viewing();
-    ComputeSpecimens(document->specimens(), [&viewing](Specimen& s) { return ComputeAsAdded(s, viewing); });
-    auto window = std::make_unique<WinCollection>(document);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->show();
-    return window;
+        specimens.push_back(bench::MakeSpecimen(i, bench::k380To780));
+    return bench::ShownCollection(std::move(specimens));
 }
 
 // The candidates as the Search button gathers them: each window's specimens in its list's order.
@@ -74,14 +65,7 @@ std::size_t Matches(const SearchOutcome& outcome)
 
 void BM_Search(benchmark::State& state)
 {
-    static std::map<std::int64_t, double> seconds;
-    static const bool started = [] {
-        bench::WindowApplication();
-        BuildReferenceTables();
-        AppInstance().ApplyStartupValues('.');
-        return true;
-    }();
-    (void)started;
+    bench::StartedApplication();
     const auto n = static_cast<std::size_t>(state.range(0));
 
     auto paints = ShownCollection(0, n / 2);
@@ -110,7 +94,7 @@ void BM_Search(benchmark::State& state)
         QApplication::processEvents();
         results->viewport()->repaint();
         window.spectrumGraph().CanGraph()->repaint();
-        const double one = Seconds(start);
+        const double one = SecondsSince(start);
         command += one;
         state.SetIterationTime(one);
         shown = static_cast<std::size_t>(results->model()->rowCount());
@@ -123,7 +107,7 @@ void BM_Search(benchmark::State& state)
         state.ResumeTiming();
         start = std::chrono::steady_clock::now();
         const SearchOutcome out = SearchSpectralMatches(refs, sources, window.tolerance(), [](std::int64_t, std::int64_t) {});
-        floor += Seconds(start);
+        floor += SecondsSince(start);
         floorFound = Matches(out);
     }
     if (found == 0 || found != floorFound || shown == 0) {
@@ -135,17 +119,9 @@ void BM_Search(benchmark::State& state)
     state.counters["ratio_to_search"] = command / floor;
     state.counters["matches"] = static_cast<double>(found);
     state.counters["threads"] = static_cast<double>(ParallelThreadCount());
-    seconds[state.range(0)] = command / runs;
-    if (n == 100000 && seconds.count(10000) != 0)
-        state.counters["growth_from_10k"] = seconds[100000] / seconds[10000];
+    bench::ReportGrowth(state, "search", command / runs, 10000, 100000);
 }
-BENCHMARK(BM_Search)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Repetitions(static_cast<int>(bench::SpecimenCount("KV_BENCH_REPEATS", 1)))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search)->Apply([](benchmark::internal::Benchmark* b) { bench::AtTwoSizes(b, 10000, 100000); });
 
 } // namespace
 } // namespace kv
