@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace kv {
 namespace {
@@ -42,11 +43,31 @@ void TextLineReader::skipByteOrderMark() {
 }
 
 bool TextLineReader::readLine(std::string& line) {
-    line.clear();
+    std::string_view raw;
+    if (!readRawLine(raw)) {
+        line.clear();
+        return false;
+    }
+    line = DecodeTextBytes(raw);
+    return true;
+}
+
+bool TextLineReader::readRawLine(std::string_view& line) {
     if (pos_ >= view_.size()) return false;
-    std::size_t end = pos_;
-    while (end < view_.size() && view_[end] != '\r' && view_[end] != '\n') ++end;
-    line = DecodeTextBytes(view_.substr(pos_, end - pos_));
+    // A line ends at CR or LF, both found with memchr: a byte loop costs several times more on the long
+    // lines of large files. The next LF is remembered, so that a file of lines ended by CR alone is not
+    // searched to its end for every line.
+    const char* begin = view_.data() + pos_;
+    if (lfAt_ < pos_ || lfFrom_ > pos_) {
+        const void* lf = std::memchr(begin, '\n', view_.size() - pos_);
+        lfFrom_ = pos_;
+        lfAt_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - view_.data()) : view_.size();
+    }
+    const std::size_t lfAt = lfAt_ - pos_;
+    const void* cr = std::memchr(begin, '\r', lfAt);
+    const std::size_t length = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : lfAt;
+    line = view_.substr(pos_, length);
+    const std::size_t end = pos_ + length;
     pos_ = end;
     if (pos_ < view_.size()) {
         if (view_[pos_] == '\r' && pos_ + 1 < view_.size() && view_[pos_ + 1] == '\n') ++pos_;

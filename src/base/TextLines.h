@@ -29,11 +29,15 @@ public:
 
 private:
     void skipByteOrderMark();
+    // Next line's bytes as they stand in the file, not decoded; false when no line is left.
+    bool readRawLine(std::string_view& line);
 
     std::string owned_;
     std::string_view view_;
     std::size_t pos_ = 0;
     std::size_t lineNumber_ = 0;
+    // No LF in [lfFrom_, lfAt_); lfAt_ holds one or is the end. Nothing is known before the first search.
+    std::size_t lfFrom_ = static_cast<std::size_t>(-1), lfAt_ = 0;
 };
 
 // Builds a UTF-8 text with CR LF line ends and fields separated by a separator (TAB by default).

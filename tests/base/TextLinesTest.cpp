@@ -26,6 +26,7 @@ TEST(TextLinesTest, ReaderAcceptsEveryLineEnd) {
     EXPECT_EQ(ReadAll("a\r\n\r\nb\r"), (Lines{"a", "", "b"}));
     EXPECT_EQ(ReadAll("\n\n"), (Lines{"", ""}));
     EXPECT_EQ(ReadAll("a\n\rb"), (Lines{"a", "", "b"}));  // LF then CR: two line ends
+    EXPECT_EQ(ReadAll("a\rb\rc\nd\re\n"), (Lines{"a", "b", "c", "d", "e"}));  // CR-ended lines before an LF
     EXPECT_EQ(ReadAll("x\ty\t\r\n"), Lines{"x\ty\t"});
 }
 
