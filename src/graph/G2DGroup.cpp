@@ -657,6 +657,15 @@ bool OrderedInX(const G2DGroup& set)
     return true;
 }
 
+// A round marker no wider than its line, filled with the line's colour and without an outline, lies within
+// the square the line puts at every point inside the data window: only its antialiased fringe would show,
+// and with many curves drawing it costs as much as the lines themselves.
+bool HiddenByJoints(const StripedSet& s, const QPen& pen, const QBrush& brush, double radius)
+{
+    return s.line && s.joints && pen.style() == Qt::NoPen && brush.style() == Qt::SolidPattern &&
+           brush.color().alpha() == 255 && brush.color().rgb() == s.lineColour && radius <= s.halfWidth;
+}
+
 // Prepares the sets for striped drawing: false when any visible set needs the painter (a see-through
 // line, pair lines, points in full form, markers the sprites cannot paint, or markers that could be cut by
 // the picture's edge).
@@ -700,7 +709,7 @@ bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2D
             if (!QRectF(picture).contains(data.adjusted(-reach, -reach, reach, reach))) {
                 return false;
             }
-            s.markers = !s.stamp.empty;
+            s.markers = !s.stamp.empty && !HiddenByJoints(s, pen, brush, radius);
         }
         out.push_back(s);
     }
