@@ -131,6 +131,18 @@ TEST(SpectrumAxisSettings, ComeFromTheProgramSettings)
 
 // ---- Scaling by kind of spectrum -----------------------------------------------------------------------
 
+// The vertical axis's scale, title and tick mask.
+void ExpectVerticalAxis(const Graph2D& graph, double min, double max, double major, double minor, const char* title,
+                        const char* mask)
+{
+    EXPECT_NEAR(graph.ScaleMinV, min, 1e-12);
+    EXPECT_NEAR(graph.ScaleMaxV, max, 1e-12);
+    EXPECT_NEAR(graph.ScaleDivMajorV, major, 1e-12);
+    EXPECT_NEAR(graph.ScaleDivMinorV, minor, 1e-12);
+    EXPECT_EQ(graph.ScaleLabelV.toStdString(), title);
+    EXPECT_EQ(graph.TickMarkLabelFormatV, mask);
+}
+
 struct ScalingCase {
     const char* name;
     std::vector<std::pair<SpectrumType, double>> specimens; // kind and flat value, in list order
@@ -205,12 +217,7 @@ TEST_F(SpectrumGraphFixture, EachKindGetsItsScaleTitleAndMask)
             specimens.push_back(Flat(type, value));
         Draw(AllSelected(specimens), c.axis);
 
-        EXPECT_NEAR(graph.ScaleMinV, c.min, 1e-12);
-        EXPECT_NEAR(graph.ScaleMaxV, c.max, 1e-12);
-        EXPECT_NEAR(graph.ScaleDivMajorV, c.major, 1e-12);
-        EXPECT_NEAR(graph.ScaleDivMinorV, c.minor, 1e-12);
-        EXPECT_EQ(graph.ScaleLabelV.toStdString(), c.title);
-        EXPECT_EQ(graph.TickMarkLabelFormatV, c.mask);
+        ExpectVerticalAxis(graph, c.min, c.max, c.major, c.minor, c.title, c.mask);
         ASSERT_EQ(graph.DataGroups.size(), c.plotted.size());
         for (std::size_t i = 0; i < c.plotted.size(); ++i) {
             ASSERT_FALSE(graph.DataGroups[i].Coordinates.empty());
@@ -265,12 +272,7 @@ TEST_F(SpectrumGraphFixture, HundredCurvesTakeTheAxisAndScalesOfTheirKinds)
             specimens.push_back(Flat(c.specimen(i).first, c.specimen(i).second));
         Draw(AllSelected(specimens), Percent());
 
-        EXPECT_NEAR(graph.ScaleMinV, c.min, 1e-12);
-        EXPECT_NEAR(graph.ScaleMaxV, c.max, 1e-12);
-        EXPECT_NEAR(graph.ScaleDivMajorV, c.major, 1e-12);
-        EXPECT_NEAR(graph.ScaleDivMinorV, c.minor, 1e-12);
-        EXPECT_EQ(graph.ScaleLabelV.toStdString(), c.title);
-        EXPECT_EQ(graph.TickMarkLabelFormatV, c.mask);
+        ExpectVerticalAxis(graph, c.min, c.max, c.major, c.minor, c.title, c.mask);
         EXPECT_FALSE(graph.ShowLegend);
         EXPECT_TRUE(graph.TitleText.isEmpty());
         ASSERT_EQ(graph.DataGroups.size(), 100u);
