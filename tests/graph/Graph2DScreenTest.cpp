@@ -209,8 +209,8 @@ TEST(G2DCompactSets, ManyCurvesAreWrittenStraightIntoThePicture) {
 }
 
 // Curves of varied shapes and colours with a round marker at each point, as the spectrum graph draws
-// them (and a third as bare thin lines); some rise out of the data window and are clipped, one runs
-// backwards and one is closed.
+// them (and a third as bare thin lines); some rise out of the data window and are clipped, some are
+// sampled unevenly, one runs backwards and one is closed.
 std::vector<G2DGroup> MarkedCurves(int count) {
     std::vector<G2DGroup> curves;
     for (int i = 0; i < count; ++i) {
@@ -218,7 +218,7 @@ std::vector<G2DGroup> MarkedCurves(int count) {
         G2DGroup curve = Curve("c", 0, colour, 0, 100);
         curve.Coordinates.clear();
         for (int k = 0; k <= 40; ++k) {
-            const double x = 2.5 * k;
+            const double x = i % 5 == 4 ? 100.0 * (k / 40.0) * (k / 40.0) : 2.5 * k;  // some unevenly spaced
             curve.AddCoordinates(x, 50 + (i % 4 == 0 ? 6 : 55) * std::sin(x / (7.0 + i % 13) + i));
         }
         curve.FillColor = colour;
