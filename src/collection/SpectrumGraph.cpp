@@ -58,6 +58,22 @@ std::string MaskForStep(double step)
     return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
 }
 
+// Kinds whose axis and multiplier follow from the selection alone, not from the specimen: a run of them
+// sets the same axis for each, so one setting stands for the run.
+bool ScaleOfKindAlone(int kind, const SpectrumSelectionSurvey& survey, const SpectrumGraphSettings& settings)
+{
+    switch (kind) {
+    case 0:
+        return !survey.mixed && settings.ScaleEmissiveLight == 1;
+    case 2:
+    case 3:
+    case 4:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Sets the multiplier of s's values and, by s's kind, the vertical scale, axis title and tick mask. A rule
 // that sets nothing leaves the multiplier of the previous specimen.
 void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurvey& survey,
@@ -214,8 +230,11 @@ void AddCurvePoints(G2DGroup& group, const Specimen& s, bool sampled, double plo
     const auto first = static_cast<std::size_t>(std::max<std::int64_t>(from, kGridStart) - kGridStart);
     const auto last = static_cast<std::size_t>(std::min<std::int64_t>(to, kGridEnd) - kGridStart);
     group.Coordinates.reserve(last - first + 1);
+    // Written in place: a selection of 100,000 specimens passes here 35 million times.
+    group.Coordinates.resize(last - first + 1);
+    G2DXY* out = group.Coordinates.data();
     for (std::size_t j = first; j <= last; ++j)
-        group.AddCoordinates(kVisibleStart + static_cast<double>(j), s.Data1nm[j] * plotScale);
+        *out++ = {static_cast<float>(kVisibleStart + static_cast<double>(j)), static_cast<float>(s.Data1nm[j] * plotScale)};
 }
 
 } // namespace
@@ -294,12 +313,19 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
     graph.DeleteAllGroups();
 
     graph.SetDecimalChar(input.axis.decimalChar);
+    graph.DataGroups.reserve(survey.selectedCount);
     double plotScale = 0.0;
+    int scaledKind = -1; // the kind of the last specimen whose scale was set
+    const Specimen* last = nullptr;
     for (const ListedSpecimen& row : input.rows) {
         if (!row.selected || !row.specimen)
             continue;
         const Specimen& s = *row.specimen;
-        ScaleForKind(graph, s, survey, settings, input.axis, plotScale);
+        last = &s;
+        const int kind = KindOf(s);
+        if (kind != scaledKind || !ScaleOfKindAlone(kind, survey, settings))
+            ScaleForKind(graph, s, survey, settings, input.axis, plotScale);
+        scaledKind = kind;
 
         G2DGroup group;
         AddCurvePoints(group, s, DrawnSampled(s, settings), plotScale);
@@ -314,9 +340,12 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
         group.LegendMarkerSize = 10.0;
         group.OutlineOpacity = 0.0;
         group.Name = s.Id1;
-
+        graph.AddGroup(std::move(group));
+    }
+    // Legend, title and background follow the selection; with nothing selected they stay as they were.
+    if (last != nullptr) {
         graph.ShowLegend = survey.selectedCount > 1 && survey.selectedCount <= 4;
-        graph.TitleText = survey.selectedCount == 1 ? QString::fromStdString(s.Id1) : QString();
+        graph.TitleText = survey.selectedCount == 1 ? QString::fromStdString(last->Id1) : QString();
         if (settings.DrawWithSpectralBackground) {
             graph.BackgroundImage = input.spectralBackground;
             graph.ShowBackgroundImage = true;
@@ -324,7 +353,6 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
             graph.ScaleLineRectFillColor = settings.SpectrumBackgroundColor;
             graph.ShowBackgroundImage = false;
         }
-        graph.AddGroup(std::move(group));
     }
     graph.NeedsRedrawing = true;
 }

@@ -657,6 +657,15 @@ bool OrderedInX(const G2DGroup& set)
     return true;
 }
 
+// A round marker no wider than its line, filled with the line's colour and without an outline, lies within
+// the square the line puts at every point inside the data window: only its antialiased fringe would show,
+// and with many curves drawing it costs as much as the lines themselves.
+bool HiddenByJoints(const StripedSet& s, const QPen& pen, const QBrush& brush, double radius)
+{
+    return s.line && s.joints && pen.style() == Qt::NoPen && brush.style() == Qt::SolidPattern &&
+           brush.color().alpha() == 255 && brush.color().rgb() == s.lineColour && radius <= s.halfWidth;
+}
+
 // Prepares the sets for striped drawing: false when any visible set needs the painter (a see-through
 // line, pair lines, points in full form, markers the sprites cannot paint, or markers that could be cut by
 // the picture's edge).
@@ -700,11 +709,52 @@ bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2D
             if (!QRectF(picture).contains(data.adjusted(-reach, -reach, reach, reach))) {
                 return false;
             }
-            s.markers = !s.stamp.empty;
+            s.markers = !s.stamp.empty && !HiddenByJoints(s, pen, brush, radius);
         }
         out.push_back(s);
     }
     return true;
+}
+
+// Where x would lie among points ordered in X if they were evenly spaced, as a spectrum's are.
+std::size_t GridIndex(const std::vector<G2DXY>& points, double x)
+{
+    if (points.size() < 2 || !(points.back().X > points.front().X)) {
+        return 0;
+    }
+    const double at = (x - points.front().X) / (points.back().X - points.front().X) *
+                      static_cast<double>(points.size() - 1);
+    if (!(at > 0.0)) {
+        return 0;
+    }
+    return at >= static_cast<double>(points.size()) ? points.size() : static_cast<std::size_t>(std::ceil(at));
+}
+
+// The length of the prefix of points for which before holds, searched outward from guess: every stripe
+// looks up every curve, and a binary search from the middle would touch memory all over each one.
+template <class Before>
+std::size_t PrefixFrom(const std::vector<G2DXY>& points, std::size_t guess, const Before& before)
+{
+    const std::size_t n = points.size();
+    std::size_t lo = 0, hi = std::min(guess, n);  // the prefix ends within [lo, hi]
+    std::size_t step = 1;
+    if (hi < n && before(points[hi])) {
+        lo = hi + 1;
+        while (lo + step - 1 < n && before(points[lo + step - 1])) {
+            lo += step;
+            step *= 2;
+        }
+        hi = std::min(n, lo + step - 1);
+    } else {
+        while (hi >= step && !before(points[hi - step])) {
+            hi -= step;
+            step *= 2;
+        }
+        lo = hi >= step ? hi - step + 1 : 0;
+    }
+    return static_cast<std::size_t>(std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(lo),
+                                                         points.begin() + static_cast<std::ptrdiff_t>(hi), before) -
+                                    points.begin());
 }
 
 // The points of an ordered set a stripe needs: those within [left, right] device columns and one more on
@@ -721,11 +771,8 @@ std::pair<std::size_t, std::size_t> PointsAbout(const std::vector<G2DXY>& points
     if (a > b) {
         std::swap(a, b);
     }
-    const auto byX = [](const G2DXY& p, double x) { return p.X < x; };
-    std::size_t first = static_cast<std::size_t>(std::lower_bound(points.begin(), points.end(), a, byX) - points.begin());
-    std::size_t end = static_cast<std::size_t>(
-        std::upper_bound(points.begin(), points.end(), b, [](double x, const G2DXY& p) { return x < p.X; }) -
-        points.begin());
+    std::size_t first = PrefixFrom(points, GridIndex(points, a), [a](const G2DXY& p) { return p.X < a; });
+    std::size_t end = PrefixFrom(points, GridIndex(points, b), [b](const G2DXY& p) { return p.X <= b; });
     first = first > 0 ? first - 1 : 0;
     end = std::min(end + 1, points.size());
     return {first, std::max(first, end)};

@@ -131,6 +131,18 @@ TEST(SpectrumAxisSettings, ComeFromTheProgramSettings)
 
 // ---- Scaling by kind of spectrum -----------------------------------------------------------------------
 
+// The vertical axis's scale, title and tick mask.
+void ExpectVerticalAxis(const Graph2D& graph, double min, double max, double major, double minor, const char* title,
+                        const char* mask)
+{
+    EXPECT_NEAR(graph.ScaleMinV, min, 1e-12);
+    EXPECT_NEAR(graph.ScaleMaxV, max, 1e-12);
+    EXPECT_NEAR(graph.ScaleDivMajorV, major, 1e-12);
+    EXPECT_NEAR(graph.ScaleDivMinorV, minor, 1e-12);
+    EXPECT_EQ(graph.ScaleLabelV.toStdString(), title);
+    EXPECT_EQ(graph.TickMarkLabelFormatV, mask);
+}
+
 struct ScalingCase {
     const char* name;
     std::vector<std::pair<SpectrumType, double>> specimens; // kind and flat value, in list order
@@ -205,16 +217,70 @@ TEST_F(SpectrumGraphFixture, EachKindGetsItsScaleTitleAndMask)
             specimens.push_back(Flat(type, value));
         Draw(AllSelected(specimens), c.axis);
 
-        EXPECT_NEAR(graph.ScaleMinV, c.min, 1e-12);
-        EXPECT_NEAR(graph.ScaleMaxV, c.max, 1e-12);
-        EXPECT_NEAR(graph.ScaleDivMajorV, c.major, 1e-12);
-        EXPECT_NEAR(graph.ScaleDivMinorV, c.minor, 1e-12);
-        EXPECT_EQ(graph.ScaleLabelV.toStdString(), c.title);
-        EXPECT_EQ(graph.TickMarkLabelFormatV, c.mask);
+        ExpectVerticalAxis(graph, c.min, c.max, c.major, c.minor, c.title, c.mask);
         ASSERT_EQ(graph.DataGroups.size(), c.plotted.size());
         for (std::size_t i = 0; i < c.plotted.size(); ++i) {
             ASSERT_FALSE(graph.DataGroups[i].Coordinates.empty());
             EXPECT_FLOAT_EQ(graph.DataGroups[i].Coordinates.front().Y, static_cast<float>(c.plotted[i])) << "curve " << i;
+        }
+    }
+}
+
+// A hundred curves of one or more kinds take the axis the last specimen's kind gives, and each curve its
+// own scale (a light source among surfaces divided by its own maximum, display colours as they stand).
+TEST_F(SpectrumGraphFixture, HundredCurvesTakeTheAxisAndScalesOfTheirKinds)
+{
+    using T = SpectrumType;
+    using Pattern = std::function<std::pair<SpectrumType, double>(int)>;
+    struct Case {
+        const char* name;
+        Pattern specimen;  // kind and flat value of row i
+        int emissive;
+        double min, max, major, minor;
+        const char* title;
+        const char* mask;
+        std::function<double(int)> plotted;
+    };
+    const auto value = [](int i) { return 0.3 + 0.05 * (i % 13); };
+    const Case cases[] = {
+        {"reflectances", [&](int i) { return std::pair{T::Reflective, value(i)}; }, 0, 0, 100, 50, 10,
+         "Reflectance, %", "0", [&](int i) { return 100.0 * value(i); }},
+        {"display colours ending at 1.5",
+         [&](int i) { return std::pair{T::EmissiveMonitor, i == 99 ? 1.5 : 4.0 * value(i)}; }, 0, 0, 1.5, 0.75, 0.15,
+         "Emission, W/(m^2 sr)", "0.00", [&](int i) { return i == 99 ? 1.5 : 4.0 * value(i); }},
+        {"light sources and surfaces in turn",
+         [&](int i) { return i % 2 ? std::pair{T::Reflective, 0.5} : std::pair{T::EmissiveLight, 10.0 * value(i)}; },
+         0, 0, 1, 0.5, 0.5, "Relative Response, %", "0.0", [](int i) { return i % 2 ? 0.5 : 1.0; }},
+        {"light sources maximum of each", [&](int i) { return std::pair{T::EmissiveLight, 3.0 * value(i)}; }, 0, 0, 1,
+         0.5, 0.1, "Relative emission", "0.0", [](int) { return 1.0; }},
+        {"light sources maximum of all",
+         [&](int i) { return std::pair{T::EmissiveLight, i == 40 ? 2.0 : value(i)}; }, 1, 0, 2, 1, 0.2,
+         "Emission, W/m^2", "0", [&](int i) { return i == 40 ? 2.0 : value(i); }},
+        {"reflectances then an observer",
+         [&](int i) { return i == 99 ? std::pair{T::Observer, 0.6} : std::pair{T::Reflective, value(i)}; }, 0, 0, 100,
+         50, 10, "Relative Response, %", "0", [&](int i) { return i == 99 ? 60.0 : 100.0 * value(i); }},
+        {"observers and transmittances in turn",
+         [&](int i) { return std::pair{i % 2 ? T::Transmissive : T::Observer, value(i)}; }, 0, 0, 100, 50, 10,
+         "Transmittance, %", "0.0", [&](int i) { return 100.0 * value(i); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.ScaleEmissiveLight = c.emissive;
+        Open(Percent());
+        std::vector<SpecimenPtr> specimens;
+        for (int i = 0; i < 100; ++i)
+            specimens.push_back(Flat(c.specimen(i).first, c.specimen(i).second));
+        Draw(AllSelected(specimens), Percent());
+
+        ExpectVerticalAxis(graph, c.min, c.max, c.major, c.minor, c.title, c.mask);
+        EXPECT_FALSE(graph.ShowLegend);
+        EXPECT_TRUE(graph.TitleText.isEmpty());
+        ASSERT_EQ(graph.DataGroups.size(), 100u);
+        for (int i = 0; i < 100; ++i) {
+            const auto& points = graph.DataGroups[static_cast<std::size_t>(i)].Coordinates;
+            ASSERT_FALSE(points.empty());
+            EXPECT_FLOAT_EQ(points.front().Y, static_cast<float>(c.plotted(i))) << "curve " << i;
+            EXPECT_FLOAT_EQ(points.back().Y, static_cast<float>(c.plotted(i))) << "curve " << i;
         }
     }
 }

@@ -209,8 +209,8 @@ TEST(G2DCompactSets, ManyCurvesAreWrittenStraightIntoThePicture) {
 }
 
 // Curves of varied shapes and colours with a round marker at each point, as the spectrum graph draws
-// them (and a third as bare thin lines); some rise out of the data window and are clipped, one runs
-// backwards and one is closed.
+// them (and a third as bare thin lines); some rise out of the data window and are clipped, some are
+// sampled unevenly, one runs backwards and one is closed.
 std::vector<G2DGroup> MarkedCurves(int count) {
     std::vector<G2DGroup> curves;
     for (int i = 0; i < count; ++i) {
@@ -218,7 +218,7 @@ std::vector<G2DGroup> MarkedCurves(int count) {
         G2DGroup curve = Curve("c", 0, colour, 0, 100);
         curve.Coordinates.clear();
         for (int k = 0; k <= 40; ++k) {
-            const double x = 2.5 * k;
+            const double x = i % 5 == 4 ? 100.0 * (k / 40.0) * (k / 40.0) : 2.5 * k;  // some unevenly spaced
             curve.AddCoordinates(x, 50 + (i % 4 == 0 ? 6 : 55) * std::sin(x / (7.0 + i % 13) + i));
         }
         curve.FillColor = colour;
@@ -290,6 +290,52 @@ TEST(G2DCompactSets, ManyCurvesLookAsThePainterDrawsThem) {
     }
     EXPECT_GT(checked, 6000);
     EXPECT_LT(missed, checked / 100) << missed << " of " << checked;
+}
+
+TEST(G2DCompactSets, RoundMarkersWithinTheLineLeaveOnlyTheirFringe) {
+    test::EnsureApplication();
+    // Each marked curve against the same curve drawn as its bare line followed by its markers alone (what
+    // the line and its markers once painted, in that order): the pictures differ only where the markers'
+    // antialiased fringe blended into a pixel; every pixel of a curve's own colour or of the paper stays.
+    // Curves dense (a point every pixel) and sparse (one every ten), clipped and not; markers as wide as
+    // the line and wider (drawn whole).
+    for (const auto& [step, size] : {std::pair{0.5, 2.0}, {2.5, 2.0}, {10.0, 2.0}, {2.5, 4.0}}) {
+        std::vector<G2DGroup> marked = MarkedCurves(40);
+        std::vector<G2DGroup> apart;
+        std::vector<QRgb> pure;
+        for (G2DGroup& curve : marked) {
+            std::vector<G2DXY> points;
+            for (double x = 0; x <= 100.0; x += step)
+                points.push_back({static_cast<float>(x), static_cast<float>(50 + 55 * std::sin(x / 9.0 + pure.size()))});
+            curve.Coordinates = points;
+            curve.JoinEnds = false;
+            curve.Size = size;
+            G2DGroup line = curve, markers = curve;
+            line.Size = 0;
+            markers.Connect = false;
+            apart.push_back(std::move(line));
+            apart.push_back(std::move(markers));
+            pure.push_back(ToQColor(curve.LineColor).rgb());
+        }
+        const QImage now = DrawnCurves(marked, 1, true);
+        const QImage before = DrawnCurves(apart, 1, true);
+        const QRgb paper = GraphCanvas().graph.OffscreenPicture.pixel(150, 150);
+        const auto isPure = [&](QRgb p) {
+            return p == paper || std::find(pure.begin(), pure.end(), p) != pure.end();
+        };
+        int fringe = 0, inked = 0;
+        for (int y = 0; y < now.height(); ++y) {
+            for (int x = 0; x < now.width(); ++x) {
+                const QRgb was = before.pixel(x, y);
+                inked += was != paper ? 1 : 0;
+                if (now.pixel(x, y) == was) continue;
+                ++fringe;
+                EXPECT_FALSE(isPure(was)) << step << ": " << x << "," << y;
+            }
+        }
+        EXPECT_GT(inked, 5000) << step;
+        EXPECT_LT(fringe, inked / 4) << step;
+    }
 }
 
 // ---- Bars ------------------------------------------------------------------------------------------------
