@@ -22,6 +22,8 @@ enum class CgatsFlavour {
 struct TextImportSettings {
     CollectionViewing viewing = CollectionViewing::Defaults();
     bool drawWithSpecimenColor = false;
+    // Threads a reader that can spread its work uses; 0 one per core. The result is the same for any count.
+    unsigned readerThreads = 0;
 };
 
 struct TextImportResult {

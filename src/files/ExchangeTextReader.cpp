@@ -295,6 +295,17 @@ RecordResult ReadRecord(const PendingRecord& record)
     return {std::move(s), {}};
 }
 
+// The file's illuminant when it names a built-in one; else the collection's, and the custom code only with a
+// custom light to compute under.
+void FinishViewing(CollectionViewing& viewing, const std::optional<int>& illuminant)
+{
+    if (illuminant)
+        viewing.setIlluminant(*illuminant);
+    else if (viewing.illuminant == CodeOf(Illuminant::Custom) &&
+             !(viewing.customIlluminantDefined && viewing.customIlluminant))
+        viewing.setIlluminant(CodeOf(kDefaultIlluminant));
+}
+
 class ExchangeEngine {
 public:
     ExchangeEngine(std::string_view bytes, ExchangeVersion version, const TextImportSettings& settings,
@@ -305,10 +316,13 @@ public:
     }
 
     TextImportResult run();
+    // Reads one piece of the file on its own (see ReadInPieces); the file's first piece holds its version line.
+    struct PieceOutcome readPiece(bool first, bool last);
 
 private:
     bool nextLine();
     void header();
+    void headerLine();
     void formatBlock();
     void dataBlock();
     bool gatherRow();
@@ -355,6 +369,29 @@ private:
     std::optional<int> illuminant_; // the last built-in illuminant a block named
     std::size_t announced_ = 0;
     std::vector<PendingRecord> records_;
+
+    // A piece read on its own knows nothing of the pieces before it: what it would have taken from them is
+    // noted, so that its reading can be checked against them in file order.
+    bool piece_ = false;
+    bool pieceFieldCount_ = false, pieceFormat_ = false;
+    unsigned pieceColumns_ = 0; // the columns its own format lines named (bits: ids 0-2, start, end, step)
+    unsigned inheritedColumns_ = 0; // the columns its data block took from before it
+    std::vector<std::int64_t> pieceSets_;
+    std::optional<std::string> pieceDescription_;
+    int pieceDataBlocks_ = 0;
+    bool pieceIrregular_ = false;
+};
+
+// What one piece of a file gave when read on its own.
+struct PieceOutcome {
+    bool regular = false; // read without refusal and without needing anything of the pieces before it
+    std::vector<std::shared_ptr<Specimen>> specimens;
+    std::vector<std::int64_t> sets; // the NUMBER_OF_SETS values, in order
+    std::optional<int> illuminant;
+    std::optional<std::string> description;
+    unsigned inheritedColumns = 0;
+    unsigned columns = 0;
+    std::array<std::size_t, 6> columnValues{};
 };
 
 // A line ConvertLine would give back as it stands, closed by a TAB: printable ASCII without blanks or quotes,
@@ -426,13 +463,7 @@ TextImportResult ExchangeEngine::run()
         result.message = std::string(kSpecimenStorageError);
         return result;
     }
-    // The file's illuminant when it names a built-in one; else the collection's, and the custom code only
-    // with a custom light to compute under.
-    if (illuminant_)
-        viewing.setIlluminant(*illuminant_);
-    else if (viewing.illuminant == CodeOf(Illuminant::Custom) &&
-             !(viewing.customIlluminantDefined && viewing.customIlluminant))
-        viewing.setIlluminant(CodeOf(kDefaultIlluminant));
+    FinishViewing(viewing, illuminant_);
     document_->setViewing(std::move(viewing));
     if (computeColorimetry_)
         ComputeImportedColorimetry(*document_);
@@ -441,6 +472,40 @@ TextImportResult ExchangeEngine::run()
 }
 
 void ExchangeEngine::header()
+{
+    if (!piece_)
+        return headerLine();
+    const std::string_view word = FieldAt(fields_, 1);
+    if (EqualsIgnoreCase(word, "NUMBER_OF_FIELDS"))
+        pieceFieldCount_ = true;
+    else if (EqualsIgnoreCase(word, "BEGIN_DATA_FORMAT") && !pieceFieldCount_)
+        pieceIrregular_ = true;
+    else if (EqualsIgnoreCase(word, "BEGIN_DATA_FORMAT"))
+        pieceFormat_ = true;
+    else if (EqualsIgnoreCase(word, "BEGIN_DATA")) {
+        if (!pieceFieldCount_ || !pieceFormat_ || pieceDataBlocks_ > 0)
+            pieceIrregular_ = true;
+        inheritedColumns_ = ~pieceColumns_ & 0x3Fu;
+        ++pieceDataBlocks_;
+    } else if (EqualsIgnoreCase(word, "NUMBER_OF_SETS")) {
+        const std::int64_t n = headerInteger("NUMBER_OF_SETS");
+        if (n > 0)
+            pieceSets_.push_back(n);
+        return;
+    } else if (EqualsIgnoreCase(word, "FILE_DESCRIPTOR")) {
+        pieceDescription_ = GetQuotedString(line_);
+    }
+    if (pieceIrregular_)
+        throw Refusal{};
+    headerLine();
+    // What follows a data block's END_DATA belongs to the next block (its header values, say): a piece ends there.
+    if (pieceDataBlocks_ > 0 && !reader_.atEnd()) {
+        pieceIrregular_ = true;
+        throw Refusal{};
+    }
+}
+
+void ExchangeEngine::headerLine()
 {
     const std::string_view word = FieldAt(fields_, 1);
     const KeywordRow* row = nullptr;
@@ -473,6 +538,8 @@ void ExchangeEngine::header()
         format_.fieldCount = headerInteger(row->word);
         return;
     case Key::NumberOfSets: {
+        if (piece_)
+            return; // noted by header()
         const std::int64_t n = headerInteger(row->word);
         if (n <= 0)
             return;
@@ -514,12 +581,12 @@ void ExchangeEngine::formatBlock()
     const std::string_view spectralName = v5() ? "SPECTRAL_NM" : "SPECTRAL_VAL";
     for (std::size_t k = 1; k <= list.size(); ++k) {
         const std::string_view name = list[k - 1];
-        if (EqualsIgnoreCase(name, "SAMPLE_ID1")) format_.idColumn[0] = k;
-        else if (EqualsIgnoreCase(name, "SAMPLE_ID2")) format_.idColumn[1] = k;
-        else if (EqualsIgnoreCase(name, "SAMPLE_ID3")) format_.idColumn[2] = k;
-        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_START")) format_.startColumn = k;
-        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_END")) format_.endColumn = k;
-        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_INC")) format_.incColumn = k;
+        if (EqualsIgnoreCase(name, "SAMPLE_ID1")) format_.idColumn[0] = k, pieceColumns_ |= 1u;
+        else if (EqualsIgnoreCase(name, "SAMPLE_ID2")) format_.idColumn[1] = k, pieceColumns_ |= 2u;
+        else if (EqualsIgnoreCase(name, "SAMPLE_ID3")) format_.idColumn[2] = k, pieceColumns_ |= 4u;
+        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_START")) format_.startColumn = k, pieceColumns_ |= 8u;
+        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_END")) format_.endColumn = k, pieceColumns_ |= 16u;
+        else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_INC")) format_.incColumn = k, pieceColumns_ |= 32u;
         else if (format_.spectralColumn == 0 && EqualsIgnoreCase(name, spectralName)) format_.spectralColumn = k;
     }
 }
@@ -591,6 +658,165 @@ void ExchangeEngine::readRecords()
     }
 }
 
+PieceOutcome ExchangeEngine::readPiece(bool first, bool last)
+{
+    PieceOutcome out;
+    piece_ = true;
+    announced_ = static_cast<std::size_t>(-1);
+    format_.v5 = v5();
+    format_.drawWithSpecimenColor = settings_.drawWithSpecimenColor;
+    document_ = std::make_unique<CollectionDocument>();
+    try {
+        if (first) {
+            std::string version;
+            reader_.readLine(version);
+        }
+        while (nextLine())
+            header();
+    } catch (const Refusal&) {
+        return out;
+    } catch (const std::bad_alloc&) {
+        return out;
+    }
+    // Every piece but the last ends with its data block's END_DATA; the last holds what follows it.
+    if (pieceIrregular_ || pieceDataBlocks_ != (last ? 0 : 1))
+        return out;
+    try {
+        out.specimens.reserve(records_.size());
+        for (const auto& record : records_) {
+            RecordResult r = ReadRecord(record);
+            if (!r.specimen)
+                return out;
+            out.specimens.push_back(std::move(r.specimen));
+        }
+    } catch (const std::bad_alloc&) {
+        return out;
+    }
+    out.regular = true;
+    out.sets = std::move(pieceSets_);
+    out.illuminant = illuminant_;
+    out.description = std::move(pieceDescription_);
+    out.inheritedColumns = inheritedColumns_;
+    out.columns = pieceColumns_;
+    out.columnValues = {format_.idColumn[0], format_.idColumn[1], format_.idColumn[2],
+                        format_.startColumn, format_.endColumn,  format_.incColumn};
+    return out;
+}
+
+// The line a match at `at` stands on: [begin, end) without its line end; next is where the following line begins.
+struct LineSpan {
+    std::size_t begin, end, next;
+};
+
+LineSpan LineAround(std::string_view bytes, std::size_t at)
+{
+    std::size_t begin = at;
+    while (begin > 0 && bytes[begin - 1] != '\n' && bytes[begin - 1] != '\r')
+        --begin;
+    std::size_t end = at;
+    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+        ++end;
+    std::size_t next = end;
+    if (next < bytes.size()) {
+        if (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n')
+            ++next;
+        ++next;
+    }
+    return {begin, end, next};
+}
+
+// Where the file's pieces end: after each line whose first field is END_DATA as the file writes it. A line
+// missed here (another spelling) only leaves two blocks in one piece, which the piece then refuses to read
+// on its own.
+std::vector<std::size_t> PieceEnds(std::string_view bytes)
+{
+    std::vector<std::size_t> ends;
+    constexpr std::string_view mark = "END_DATA";
+    std::size_t from = 0;
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const std::size_t at = bytes.find(mark, from);
+        if (at == std::string_view::npos)
+            break;
+        const LineSpan line = LineAround(bytes, at);
+        const std::string converted = ConvertLine(DecodeTextBytes(bytes.substr(line.begin, line.end - line.begin)));
+        SplitTabFields(converted, fields);
+        if (EqualsIgnoreCase(FieldAt(fields, 1), mark))
+            ends.push_back(line.next);
+        from = line.next > at ? line.next : at + 1;
+    }
+    return ends;
+}
+
+// The file cut into pieces of one data block each, read on every core and put together in file order. Nothing
+// when the pieces cannot stand for the whole file (a refusal, a block that takes its format from an earlier
+// one): the file is then read line by line from its start, which finds the same refusal as ever.
+std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVersion version,
+                                             const TextImportSettings& settings, bool computeColorimetry)
+{
+    const std::vector<std::size_t> ends = PieceEnds(bytes);
+    if (ends.size() < 2)
+        return std::nullopt;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    for (const std::size_t e : ends)
+        if (bytes.substr(e, 3) == kByteOrderMark)
+            return std::nullopt; // read whole, such a line would not lose these bytes
+    const std::size_t count = ends.size() + 1;
+    ParallelControl control;
+    control.workersAllocate = true;
+    control.threads = settings.readerThreads;
+    auto pieces = ParallelMap<PieceOutcome>(
+        count,
+        [&](std::size_t i) {
+            const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+            const std::size_t end = i < ends.size() ? ends[i] : bytes.size();
+            return ExchangeEngine(bytes.substr(begin, end - begin), version, settings, false)
+                .readPiece(i == 0, i + 1 == count);
+        },
+        control);
+    if (!pieces)
+        return std::nullopt;
+    auto document = std::make_unique<CollectionDocument>();
+    std::size_t announced = 0;
+    std::optional<int> illuminant;
+    std::array<std::size_t, 6> columns{};
+    std::size_t total = 0;
+    for (const auto& p : *pieces)
+        total += p.specimens.size();
+    document->specimens().reserve(total);
+    for (auto& p : *pieces) {
+        if (!p.regular)
+            return std::nullopt;
+        for (const std::int64_t n : p.sets) {
+            if (static_cast<std::uint64_t>(n) > kMaxImportedSpecimens - announced)
+                return std::nullopt;
+            announced += static_cast<std::size_t>(n);
+        }
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if ((p.inheritedColumns >> c & 1u) && columns[c] != 0)
+                return std::nullopt;
+            if (p.columns >> c & 1u)
+                columns[c] = p.columnValues[c];
+        }
+        if (p.specimens.size() > announced - document->specimens().size())
+            return std::nullopt;
+        for (auto& s : p.specimens)
+            document->specimens().push_back(std::move(s));
+        if (p.illuminant)
+            illuminant = p.illuminant;
+        if (p.description)
+            document->setDescription(*p.description);
+    }
+    TextImportResult result;
+    CollectionViewing viewing = settings.viewing;
+    FinishViewing(viewing, illuminant);
+    document->setViewing(std::move(viewing));
+    if (computeColorimetry)
+        ComputeImportedColorimetry(*document);
+    result.document = std::move(document);
+    return result;
+}
+
 } // namespace
 
 namespace {
@@ -618,6 +844,16 @@ TextImportResult RunExchange(std::string_view bytes, const TextImportSettings& s
         return result;
     }
     const ExchangeVersion v = StartsWithIgnoreCase(version, "5.0") ? ExchangeVersion::V5 : ExchangeVersion::V3;
+    if (!HoldsMarkBeforeLastLine(bytes, v == ExchangeVersion::V5 ? "SPECTRAL_NM" : "SPECTRAL_START")) {
+        result.message = std::string(kExchangeNoSpectralData);
+        return result;
+    }
+    try {
+        if (auto read = ReadInPieces(bytes, v, settings, computeColorimetry))
+            return std::move(*read);
+    } catch (const std::bad_alloc&) {
+        // read line by line below, which tells the user what could not be stored
+    }
     return ExchangeEngine(bytes, v, settings, computeColorimetry).run();
 }
 

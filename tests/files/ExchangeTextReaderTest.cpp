@@ -168,6 +168,134 @@ TEST_F(ExchangeReader, HeaderValuesBelongToTheirBlock)
     EXPECT_EQ(s[2]->Id1, "s0");
 }
 
+// Files of many blocks are read a block per worker: any thread count must give what one thread gives, and the
+// quirks of a block that leans on the blocks before it must survive.
+TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
+{
+    const auto readOn = [](const std::string& file, unsigned threads) {
+        TextImportSettings settings;
+        settings.readerThreads = threads;
+        return ReadExchangeText(file, settings);
+    };
+    const auto sameAsOneThread = [&](const std::string& file, const char* what) -> TextImportResult {
+        TextImportResult one = readOn(file, 1);
+        const TextImportResult many = readOn(file, 4);
+        EXPECT_EQ(many.message, one.message) << what;
+        EXPECT_EQ(!many.document, !one.document) << what;
+        if (!one.document || !many.document)
+            return one;
+        EXPECT_EQ(many.document->description(), one.document->description()) << what;
+        EXPECT_EQ(many.document->viewing().illuminant, one.document->viewing().illuminant) << what;
+        const auto& a = one.document->specimens();
+        const auto& b = many.document->specimens();
+        EXPECT_EQ(a.size(), b.size()) << what;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            EXPECT_EQ(b[i]->Id1, a[i]->Id1) << what << " " << i;
+            EXPECT_EQ(b[i]->Id2, a[i]->Id2) << what << " " << i;
+            EXPECT_EQ(b[i]->Material, a[i]->Material) << what << " " << i;
+            EXPECT_EQ(b[i]->DataStart, a[i]->DataStart) << what << " " << i;
+            EXPECT_EQ(b[i]->DataEnd, a[i]->DataEnd) << what << " " << i;
+            EXPECT_EQ(b[i]->DataOriginal, a[i]->DataOriginal) << what << " " << i;
+            EXPECT_EQ(b[i]->Xt, a[i]->Xt) << what << " " << i;
+        }
+        return one;
+    };
+
+    // Specimens of two ranges in turn, written a block each.
+    CollectionDocument doc;
+    std::vector<std::shared_ptr<Specimen>> rows;
+    for (int i = 0; i < 200; ++i) {
+        auto s = std::make_shared<Specimen>();
+        s->Type = SpectrumType::Reflective;
+        s->Id1 = std::string("p").append(std::to_string(i));
+        s->DataStart = 380;
+        s->DataInc = 10;
+        s->DataEnd = i % 2 ? 730 : 780;
+        s->ResizeSampledData((s->DataEnd - 380) / 10 + 1);
+        for (std::size_t k = 0; k < s->DataOriginal.size(); ++k)
+            s->DataOriginal[k] = 0.001 * static_cast<double>((i * 7 + static_cast<int>(k) * 13) % 1000);
+        rows.push_back(std::move(s));
+    }
+    ExchangeExportOptions o;
+    o.description = "many";
+    const std::string written = *WriteExchangeText(doc, rows, o).bytes;
+    const TextImportResult read = sameAsOneThread(written, "written");
+    ASSERT_TRUE(read.document) << read.message;
+    ASSERT_EQ(read.document->count(), rows.size());
+    EXPECT_EQ(read.document->specimens()[199]->Id1, "p199");
+    EXPECT_EQ(read.document->specimens()[199]->DataEnd, 730);
+
+    // Hand-made blocks of two records each: block b's records stand on lines 8b + 8 and 8b + 9.
+    const auto blocks = [](int count, int damaged, const std::string& damage) {
+        std::string out = Lines({"Kelvandrite\t5.0", std::string("NUMBER_OF_SETS\t").append(std::to_string(2 * count))});
+        for (int b = 0; b < count; ++b) {
+            std::string block = Block5({}, 2);
+            if (b == damaged)
+                block = Replace(block, "\"s1\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25", damage);
+            out += block;
+        }
+        return out;
+    };
+    const auto notANumber = [](int line) { return RefusalAt(kExchangeNotANumber, line, "SPECTRAL_VAL"); };
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string message; // empty: read
+        std::size_t specimens = 0;
+    };
+    const std::string bad = "\"s1\"\t\"\"\t\"\"\t400\t0.5\t500\tabc";
+    const std::string laterBad = Replace(blocks(50, 45, bad), "\"s0\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t600",
+                                         "\"s0\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t650");
+    const Case cases[]{
+        {"fifty blocks", blocks(50, -1, ""), "", 100},
+        {"letters in block 30", blocks(50, 30, bad), notANumber(8 * 30 + 9)},
+        {"the first of two faults", laterBad, std::string(kExchangeBadStep) + "8"},
+        {"a record cut by END_DATA in block 12", blocks(50, 12, "\"s1\"\t\"\"\t\"\"\t400\t0.5\r\nEND_DATA"),
+         std::string(kExchangeCutRecord) + std::to_string(8 * 12 + 10)},
+        {"fewer announced than written", Replace(blocks(50, -1, ""), "NUMBER_OF_SETS\t100", "NUMBER_OF_SETS\t75"),
+         "", 75},
+        {"a file cut inside its last block", blocks(50, -1, "").substr(0, blocks(50, -1, "").size() - 10),
+         std::string(kExchangeCutBlock) + std::to_string(8 * 49 + 9)},
+    };
+    for (const auto& c : cases) {
+        const TextImportResult one = sameAsOneThread(c.file, c.what);
+        EXPECT_EQ(one.message, c.message) << c.what;
+        if (c.message.empty()) {
+            ASSERT_TRUE(one.document) << c.what;
+            EXPECT_EQ(one.document->count(), c.specimens) << c.what;
+        }
+    }
+
+    // A block without its own format reads its records by the one before it; an identifier column a later
+    // format leaves out is still taken where the earlier format put it.
+    const std::string first = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t3"}) + Block5({"MATERIAL\t\"m\""}, 1);
+    const std::string noFormat =
+        Lines({"BEGIN_DATA", "\"t\"\t\"u\"\t\"\"\t400\t1\t500\t2\t600\t3", "END_DATA"});
+    const std::string noId2 =
+        Lines({"NUMBER_OF_FIELDS\t8", "BEGIN_DATA_FORMAT", "SAMPLE_ID1\tSAMPLE_ID3\t" + kPairs3, "END_DATA_FORMAT",
+               "BEGIN_DATA", "\"v\"\t\"w\"\t400\t1\t500\t2\t600\t3", "END_DATA"});
+    const TextImportResult leant = sameAsOneThread(first + noFormat, "no format");
+    ASSERT_TRUE(leant.document) << leant.message;
+    ASSERT_EQ(leant.document->count(), 2u);
+    const Specimen& t = *leant.document->specimens()[1];
+    EXPECT_EQ(t.Id1, "t");
+    EXPECT_EQ(t.Id2, "u");
+    EXPECT_EQ(t.Material, "");
+    EXPECT_EQ(t.DataEnd, 600);
+    // Header lines after a block's END_DATA and a lower-case end_data the pieces are not cut at.
+    const TextImportResult carried = sameAsOneThread(
+        Replace(first, "END_DATA\r\n", "end_data\r\n") + Lines({"MODEL\t\"after\"", "END_DATA"}) + Block5({}, 1), "carried");
+    ASSERT_TRUE(carried.document) << carried.message;
+    ASSERT_EQ(carried.document->count(), 2u);
+    EXPECT_EQ(carried.document->specimens()[1]->Model, "after");
+    const TextImportResult kept = sameAsOneThread(first + noId2, "no SAMPLE_ID2");
+    ASSERT_TRUE(kept.document) << kept.message;
+    ASSERT_EQ(kept.document->count(), 2u);
+    const Specimen& v = *kept.document->specimens()[1];
+    EXPECT_EQ(v.Id2, "w"); // the second column, where the first format named SAMPLE_ID2
+    EXPECT_EQ(v.Id3, "w");
+}
+
 TEST_F(ExchangeReader, OnlyTheSpecimensReadAreKept)
 {
     struct Case {
