@@ -31,6 +31,7 @@
 #include "measure/WinMeasSpecEmisMon.h"
 #include "measure/WinMeasSpecRefl.h"
 #include "measure/WinMeasSpecTrans.h"
+#include "SampledSpecimen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,15 +87,7 @@ QStringList CutCaptions(QWidget* window, const QString& when = QString())
 
 std::shared_ptr<Specimen> Sampled(const std::string& id, SpectrumType type, const std::function<double(double)>& value)
 {
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = id;
-    s->Type = type;
-    s->DataStart = 380;
-    s->DataEnd = 780;
-    s->DataInc = 10;
-    s->ResizeSampledData(41);
-    for (std::size_t j = 0; j < 41; ++j)
-        s->DataOriginal[j] = value(380.0 + 10.0 * static_cast<double>(j));
+    auto s = test::SampledSpecimen(id, type, value);
     s->Material = "Coated paper";
     s->Manufacturer = "Acme Colour Works";
     s->ProductionDate = "2024-03-15";

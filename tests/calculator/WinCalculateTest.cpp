@@ -8,6 +8,7 @@
 #include "model/CollectionDocument.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
+#include "SampledSpecimen.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,16 +32,7 @@ namespace {
 // A reflective specimen sampled every 10 nm, flat at `level`.
 std::shared_ptr<Specimen> Flat(const std::string& id, double level, SpectrumType type = SpectrumType::Reflective)
 {
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = id;
-    s->Type = type;
-    s->DataStart = 380;
-    s->DataEnd = 780;
-    s->DataInc = 10;
-    s->ResizeSampledData(41);
-    for (auto& v : s->DataOriginal)
-        v = level;
-    return s;
+    return test::SampledSpecimen(id, type, [level](double) { return level; });
 }
 
 class WinCalculateTest : public ::testing::Test {

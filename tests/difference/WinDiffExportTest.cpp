@@ -6,6 +6,7 @@
 
 #include "colour/ReferenceTables.h"
 #include "settings/AppSettings.h"
+#include "SampledSpecimen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,16 +46,7 @@ public:
 
 std::shared_ptr<Specimen> Flat(const std::string& id, double level, SpectrumType type = SpectrumType::Reflective)
 {
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = id;
-    s->Type = type;
-    s->DataStart = 380;
-    s->DataEnd = 730;
-    s->DataInc = 10;
-    s->ResizeSampledData(36);
-    for (std::size_t k = 0; k < 36; ++k)
-        s->DataOriginal[k] = level + 0.004 * static_cast<double>(k);
-    return s;
+    return test::SampledSpecimen(id, type, [level](double nm) { return level + 0.004 * (nm - 380.0) / 10.0; }, 730);
 }
 
 QByteArray Read(const QString& path)

@@ -15,6 +15,7 @@
 #include "files/SpecimenSwatch.h"
 #include "model/DifferenceZones.h"
 #include "settings/AppSettings.h"
+#include "SampledSpecimen.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -71,16 +72,9 @@ private:
 std::shared_ptr<Specimen> Sampled(const std::string& id, double level, double slope = 0.0,
                                   SpectrumType type = SpectrumType::Reflective)
 {
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = id;
-    s->Type = type;
-    s->DataStart = 380;
-    s->DataEnd = 730;
-    s->DataInc = 10;
-    s->ResizeSampledData(36);
-    for (std::size_t k = 0; k < 36; ++k)
-        s->DataOriginal[k] = std::clamp(level + slope * (static_cast<double>(k) - 18.0), 0.0, 1.0);
-    return s;
+    return test::SampledSpecimen(
+        id, type, [level, slope](double nm) { return std::clamp(level + slope * ((nm - 380.0) / 10.0 - 18.0), 0.0, 1.0); },
+        730);
 }
 
 class WinDifferenceTest : public testing::Test {

@@ -2,6 +2,7 @@
 
 #include "model/DifferenceExport.h"
 #include "model/FlatSpectrum.h"
+#include "SampledSpecimen.h"
 
 #include "colour/ColourSpaces.h"
 #include "colour/ReferenceTables.h"
@@ -31,16 +32,7 @@ Specimen Lab(double L, double a, double b)
 
 std::shared_ptr<const Specimen> Sampled(const std::string& id, SpectrumType type, std::function<double(double)> value)
 {
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = id;
-    s->Type = type;
-    s->DataStart = 380;
-    s->DataEnd = 730;
-    s->DataInc = 10;
-    s->ResizeSampledData(36);
-    for (std::size_t k = 0; k < 36; ++k)
-        s->DataOriginal[k] = value(380.0 + 10.0 * static_cast<double>(k));
-    return s;
+    return test::SampledSpecimen(id, type, value, 730);
 }
 
 std::shared_ptr<const Specimen> Grey(const std::string& id, double level)

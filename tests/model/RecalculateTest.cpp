@@ -3,6 +3,7 @@
 #include "colour/ColourSpaces.h"
 #include "colour/ReferenceTables.h"
 #include "colour/Tristimulus.h"
+#include "SampledSpecimen.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@ namespace {
 
 std::shared_ptr<Specimen> Sampled(SpectrumType type, double (*value)(double nm))
 {
-    auto s = std::make_shared<Specimen>();
-    s->Type = type;
-    s->DataStart = 380;
-    s->DataEnd = 780;
-    s->DataInc = 10;
-    s->ResizeSampledData(41);
-    for (std::size_t k = 0; k < 41; ++k)
-        s->DataOriginal[k] = value(380.0 + 10.0 * static_cast<double>(k));
-    return s;
+    return test::SampledSpecimen({}, type, value);
 }
 
 std::vector<std::shared_ptr<Specimen>> Collection()
