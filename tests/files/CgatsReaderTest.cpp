@@ -123,6 +123,26 @@ TEST_F(CgatsReader, GenericWorkedExampleDecimalAndQuirks)
     EXPECT_EQ(doc.specimen(2)->DataStart, 400);
 }
 
+// Records read where they stand in the file and records whose text the conversion changes (a TAB after a
+// quoted blank dropped, a control character inside a number dropped) side by side.
+TEST_F(CgatsReader, RecordsTheConversionChangesReadAsConverted)
+{
+    const std::string text =
+        Lines({"CGATS.17", "NUMBER_OF_FIELDS 5", "BEGIN_DATA_FORMAT", "SAMPLE_ID SPECTRAL_NM SPECTRAL_DEC SPECTRAL_NM SPECTRAL_DEC",
+               "END_DATA_FORMAT", "NUMBER_OF_SETS 3", "BEGIN_DATA", "\"Red \tpatch\"\t400\t0.5\t410\t0.6",
+               "\"B\" 400 0.\x01" "25 410 0.75", "\"C  c\" 400 0.125 410 1", "END_DATA"});
+    for (const unsigned threads : {1u, 3u}) {
+        const auto& doc = Read(ReadCGATSText(text, CgatsFlavour::CGATS17, {}, {threads, 0}));
+        ASSERT_EQ(doc.count(), 3u);
+        EXPECT_EQ(doc.specimen(0)->Id1, "Red patch");
+        EXPECT_EQ(doc.specimen(0)->DataOriginal, (std::vector<double>{0.5, 0.6}));
+        EXPECT_EQ(doc.specimen(1)->Id1, "B");
+        EXPECT_EQ(doc.specimen(1)->DataOriginal, (std::vector<double>{0.25, 0.75}));
+        EXPECT_EQ(doc.specimen(2)->Id1, "C  c");
+        EXPECT_EQ(doc.specimen(2)->DataOriginal, (std::vector<double>{0.125, 1.0}));
+    }
+}
+
 TEST_F(CgatsReader, GenericBlocksHeaderBetweenShortBlockAndNoSets)
 {
     const std::string format = "SAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_PCT\tSPECTRAL_NM\tSPECTRAL_PCT";
