@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 namespace kv {
@@ -213,6 +214,9 @@ TEST(CgatsLine, NumbersAreTheGeneralParsersToTheBit)
         EXPECT_EQ(std::bit_cast<std::uint64_t>(CgatsNumber(text)), std::bit_cast<std::uint64_t>(ParseNumber(text, ',')))
             << text;
         EXPECT_EQ(CgatsInteger(text), ParseInteger(text, ',')) << text;
+        // A field that must hold a whole number holds one number, and its value is CgatsInteger's.
+        const auto strict = CgatsStrictNumber(text);
+        EXPECT_EQ(CgatsStrictInteger(text), strict ? std::optional(CgatsInteger(text)) : std::nullopt) << text;
     };
     for (const char* text :
          {"", "0", "-0", "-0.0", "+5", "5.", ".5", "-.5", "1,5", "0,000001", "380", "-380", "000.5", "0.1", "0.7",
