@@ -2,7 +2,7 @@
 // with their colorimetry computed, against the plain work under it spread over the cores as the import
 // spreads it: splitting the file's lines and converting its numbers (x_split_and_convert_cores). The
 // one-thread split and convert is timed apart as a figure, not a ratio. The file holds 100,000 specimens
-// (60 MB); KV_BENCH_CGATS_SPECIMENS sets another count. The user's command, File > Import into a new shown
+// (54 MB); KV_BENCH_CGATS_SPECIMENS sets another count. The user's command, File > Import into a new shown
 // window from a file on disk, runs at 10,000 and 100,000 with the growth between them (KV_BENCH_REPEATS
 // repeats each size), after a first import into a window of the process, whose figure is kept apart.
 #include "BenchSpectra.h"
