@@ -229,9 +229,20 @@ AsciiLineShape ShapeOfAsciiLine(std::string_view text)
     for (; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c > ' ' && c < 127) {
-            if (c == '"')
+            if (c == '"') {
                 inQuotes = !inQuotes;
-            keep(static_cast<char>(c));
+                keep('"');
+            } else {
+                // A run of plain text, taken in one piece.
+                std::size_t end = i + 1;
+                while (end < text.size() && IsPlainText(text[end]))
+                    ++end;
+                if (shape.fields == 0)
+                    for (std::size_t k = i; k < end; ++k)
+                        keep(text[k]);
+                open = true;
+                i = end - 1;
+            }
             atStart = false;
             previousSeparates = false;
         } else if (c == ' ') {
@@ -329,6 +340,9 @@ bool AppendFieldsInPlace(std::string_view line, std::vector<std::string_view>& f
             previousSeparates = false;
             if (c == '"')
                 inQuotes = !inQuotes;
+            else
+                while (i + 1 < line.size() && IsPlainText(line[i + 1]))
+                    ++i;
         } else if (c == '\t') {
             if (!atStart && !previousSeparates) {
                 fields.push_back(line.substr(open, i - open));
