@@ -396,6 +396,31 @@ TEST_F(CgatsReader, ReadingOnTheCoresGivesTheSerialResult)
     }
 }
 
+// Two late records hold a word where a number stands: the earlier one's refusal, naming its line and field,
+// is the file's, however the records are spread over threads, whether its lines are read where they stand
+// or converted (a name in Windows-1252), and when it spans two lines.
+TEST_F(CgatsReader, TheFirstRefusalInFileOrderNamesItsLineAndField)
+{
+    for (const bool converted : {false, true}) {
+        const std::string text = ManyRecords(300, [converted](int i, std::string row) {
+            if (i == 250) {
+                row = Replace(Replace(row, "\t500\t", "\r\n\t500\t"), "\t700\t0.", "\t700\tx0.");
+                if (converted)
+                    row = Replace(row, "\"P", "\"\xE9P");
+            }
+            return i == 280 ? Replace(row, "\t400\t0.", "\t400\tx0.") : row;
+        });
+        // Record i stands on line 9 + i; record 250's second line holds 700 nm.
+        const std::string expected = RefusalAt(kCgatsNotANumber, 260, "SPECTRAL_DEC");
+        for (const CgatsReadTuning t : {CgatsReadTuning{1, text.size()}, CgatsReadTuning{1, 0},
+                                        CgatsReadTuning{3, 7}, CgatsReadTuning{0, 0}, CgatsReadTuning{0, 4093}}) {
+            const auto r = ReadCGATSText(text, CgatsFlavour::CGATS17, {}, t);
+            EXPECT_FALSE(r.document);
+            EXPECT_EQ(r.message, expected) << converted << ", " << t.threads << " threads, pieces of " << t.pieceBytes;
+        }
+    }
+}
+
 struct Refusal {
     const char* what;
     CgatsFlavour flavour;
