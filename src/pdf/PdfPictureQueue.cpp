@@ -14,6 +14,14 @@ std::size_t MostWaiting(std::size_t threads)
 
 } // namespace
 
+template <class Ready>
+void PdfPictureQueue::waitForCaller(std::unique_lock<std::mutex>& lock, Ready ready)
+{
+    callerWaiting_ = true;
+    callerWakes_.wait(lock, ready);
+    callerWaiting_ = false;
+}
+
 PdfPictureQueue::PdfPictureQueue(int threads)
 {
     if (threads < 0) {
@@ -33,28 +41,27 @@ PdfPictureQueue::~PdfPictureQueue()
         const std::lock_guard lock(mutex_);
         closing_ = true;
     }
-    changed_.notify_all();
+    workToDo_.notify_all();
     for (std::thread& worker : workers_) worker.join();
 }
 
 void PdfPictureQueue::push(QImage picture)
 {
     std::unique_lock lock(mutex_);
-    if (!workers_.empty())
-        changed_.wait(lock, [this] { return waiting_ < MostWaiting(workers_.size()); });
+    if (!workers_.empty()) waitForCaller(lock, [this] { return waiting_ < MostWaiting(workers_.size()); });
     Slot slot;
     slot.picture = std::move(picture);
     slots_.push_back(std::move(slot));
     ++waiting_;
     lock.unlock();
-    changed_.notify_all();
+    workToDo_.notify_one();
 }
 
 void PdfPictureQueue::work()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return closing_ || waiting_ > 0; });
+        workToDo_.wait(lock, [this] { return closing_ || waiting_ > 0; });
         if (closing_) return;
         // The oldest waiting picture first, so that the caller's next take waits least.
         const auto slot = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.started; });
@@ -64,8 +71,8 @@ void PdfPictureQueue::work()
         slot->picture = QImage();
         // A slot stays put until it is taken, and only the oldest, done, slot is taken.
         Slot& own = *slot;
+        if (callerWaiting_) callerWakes_.notify_one(); // there is room for its next picture
         lock.unlock();
-        changed_.notify_all(); // room for the caller's next picture
         std::optional<PdfPicture> encoded;
         std::exception_ptr failure;
         try {
@@ -77,7 +84,7 @@ void PdfPictureQueue::work()
         own.encoded = std::move(encoded);
         own.failure = failure;
         own.done = true;
-        changed_.notify_all();
+        if (callerWaiting_) callerWakes_.notify_one();
     }
 }
 
@@ -92,7 +99,7 @@ std::optional<PdfPicture> PdfPictureQueue::take()
         lock.unlock();
         return gPDF::EncodePicture(slot.picture);
     }
-    changed_.wait(lock, [this] { return slots_.front().done; });
+    waitForCaller(lock, [this] { return slots_.front().done; });
     Slot slot = std::move(slots_.front());
     slots_.pop_front();
     if (slot.failure) std::rethrow_exception(slot.failure);

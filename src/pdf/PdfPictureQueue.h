@@ -53,9 +53,14 @@ private:
         std::exception_ptr failure;
     };
     void work();
+    template <class Ready>
+    void waitForCaller(std::unique_lock<std::mutex>& lock, Ready ready);
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    // Workers wait for pictures; the caller waits for room or for the oldest picture. Each side is woken
+    // only when it waits: a wake-up is a system call, and a report makes thousands of pictures.
+    std::condition_variable workToDo_, callerWakes_;
+    bool callerWaiting_ = false;
     std::deque<Slot> slots_; // oldest first; a slot leaves when taken
     std::size_t waiting_ = 0; // slots not yet started
     bool closing_ = false;
