@@ -236,6 +236,7 @@ private:
     // Output pieces
     double pageX(double x) const { return x + marginLeft_; }
     double pageY(double y) const { return static_cast<double>(sheetHeight_) - marginTop_ - y; }
+    void writeDocument(OutputState& o);
     void writeCatalog(OutputState& o);
     void writeForms(OutputState& o);
     void writePages(OutputState& o);

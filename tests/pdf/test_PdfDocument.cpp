@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <gmock/gmock.h>
@@ -248,6 +249,54 @@ TEST(PdfDocument, AFailedWriteIsReportedKeepsTheOldFileAndTheDocumentStaysUsable
     pdf.Bold(true); // recording goes on
     EXPECT_EQ(pdf.Commands().back(), "Bold:True");
     EXPECT_FALSE(pdf.Output(path).has_value());
+}
+
+TEST(PdfDocument, AFileOfManyPiecesIsTheDocumentItsBytesGiveAndFailsWholeWhenCutShort)
+{
+    // Pages of text and pictures, some of them larger than a written piece, over several pieces in all.
+    gPDF pdf;
+    QRandomGenerator noise(7);
+    for (int page = 0; page < 12; ++page) {
+        if (page) pdf.NextPage();
+        for (int line = 0; line < 40; ++line) pdf.DrawString(QStringLiteral("Page %1 line %2").arg(page).arg(line), 36, 12 * line);
+        QImage picture(page % 3 == 0 ? 900 : 60, 800, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, noise.generate() | 0xFF000000u);
+        pdf.DrawPicture(picture, 36, 500, 200, 150);
+    }
+    static const QRegularExpression varying(QStringLiteral("/ID\\[<[0-9A-F]+><[0-9A-F]+>\\]|\\(D:[0-9]+"));
+    const auto stable = [](const QByteArray& bytes) { return QString::fromLatin1(bytes).replace(varying, QString()); };
+    const std::string bytes = pdf.OutputBytes();
+    ASSERT_GT(bytes.size(), 5u << 19); // two and a half pieces
+    WrittenPdf file(pdf);
+    ASSERT_TRUE(file.ok()) << file.error().toStdString();
+    QFile written(file.path());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stable(written.readAll()), stable(QByteArray::fromStdString(bytes)));
+    EXPECT_EQ(file.qpdfCheck().exitCode, 0) << file.qpdfCheck().out.toStdString();
+    EXPECT_EQ(file.pages(), 12);
+
+    // Cut short after some pieces have gone out: the old file stays as it was.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.pdf"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old content");
+    old.close();
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 3u << 19; // a piece and a half
+    setrlimit(RLIMIT_FSIZE, &small);
+    const auto error = pdf.Output(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_TRUE(error.has_value());
+    QFile back(path);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("old content"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.pdf")});
 }
 
 TEST(PdfDocument, ReuseEmptiesTheDocumentAndKeepsItsSetUp)
