@@ -116,6 +116,9 @@ TEST_F(SpecimenReportTest, SelectedRowsGivePagesInListOrderEachWithItsOwnSpectru
     EXPECT_TRUE(proposedName.endsWith(QStringLiteral(".pdf")));
     EXPECT_TRUE(dialogs->messages.empty());
     EXPECT_FALSE(WinProgressInstance()->isVisible());
+    // However seldom the dialog is painted while pages are drawn, its bar reached the last page.
+    EXPECT_EQ(WinProgressInstance()->value(), 2);
+    EXPECT_GE(WinProgressInstance()->barRepaints(), 1);
     ASSERT_EQ(PageCount(target), 3);
     const char* titles[] = {"Specimen 2", "Specimen 4", "Specimen 7"};
     for (int page = 1; page <= 3; ++page) {
