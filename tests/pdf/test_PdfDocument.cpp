@@ -218,7 +218,9 @@ TEST(PdfDocument, NothingDrawnWritesNothingAndKeepsTheOldFile)
     EXPECT_EQ(back.readAll(), QByteArray("old content"));
 }
 
-TEST(PdfDocument, AFailedWriteIsReportedKeepsTheOldFileAndTheDocumentStaysUsable)
+// Writes the document over an old file while a file size limit stops the write part way, as a full disk
+// does: the failure is reported and the old file stands as it was, alone in its folder.
+void ExpectACutShortWriteKeepsTheOldFile(gPDF& pdf, rlim_t limit)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
@@ -226,29 +228,31 @@ TEST(PdfDocument, AFailedWriteIsReportedKeepsTheOldFileAndTheDocumentStaysUsable
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old content");
     old.close();
-
-    gPDF pdf;
-    for (int i = 0; i < 50; ++i) pdf.DrawString(QStringLiteral("A line that makes the file large enough"), 0, 10 * i);
-    {
-        // A file size limit makes the write stop part way, as a full disk does.
-        struct rlimit saved {};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        const auto previous = signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = 1000;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const auto error = pdf.Output(path);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, previous);
-        EXPECT_TRUE(error.has_value());
-    }
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const auto error = pdf.Output(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_TRUE(error.has_value());
     QFile back(path);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), QByteArray("old content"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+}
+
+TEST(PdfDocument, AFailedWriteIsReportedKeepsTheOldFileAndTheDocumentStaysUsable)
+{
+    gPDF pdf;
+    for (int i = 0; i < 50; ++i) pdf.DrawString(QStringLiteral("A line that makes the file large enough"), 0, 10 * i);
+    ExpectACutShortWriteKeepsTheOldFile(pdf, 1000);
     pdf.Bold(true); // recording goes on
     EXPECT_EQ(pdf.Commands().back(), "Bold:True");
-    EXPECT_FALSE(pdf.Output(path).has_value());
+    QTemporaryDir dir;
+    EXPECT_FALSE(pdf.Output(dir.filePath(QStringLiteral("report.pdf"))).has_value());
 }
 
 TEST(PdfDocument, AFileOfManyPiecesIsTheDocumentItsBytesGiveAndFailsWholeWhenCutShort)
@@ -276,27 +280,8 @@ TEST(PdfDocument, AFileOfManyPiecesIsTheDocumentItsBytesGiveAndFailsWholeWhenCut
     EXPECT_EQ(file.qpdfCheck().exitCode, 0) << file.qpdfCheck().out.toStdString();
     EXPECT_EQ(file.pages(), 12);
 
-    // Cut short after some pieces have gone out: the old file stays as it was.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("old.pdf"));
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old content");
-    old.close();
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previous = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 3u << 19; // a piece and a half
-    setrlimit(RLIMIT_FSIZE, &small);
-    const auto error = pdf.Output(path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
-    EXPECT_TRUE(error.has_value());
-    QFile back(path);
-    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
-    EXPECT_EQ(back.readAll(), QByteArray("old content"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.pdf")});
+    // Cut short after a piece has gone out.
+    ExpectACutShortWriteKeepsTheOldFile(pdf, 3u << 19);
 }
 
 TEST(PdfDocument, ReuseEmptiesTheDocumentAndKeepsItsSetUp)
