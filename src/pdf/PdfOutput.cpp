@@ -68,9 +68,8 @@ std::optional<QString> gPDF::Output(const QString& path)
     if (commands_.empty()) return QStringLiteral("The document has no pages.");
     // Written as it is made, a piece at a time: a report of a thousand pages is never held whole.
     return WriteFileSafely(path, [this](const SafeWriteSink& sink) {
-        const std::function<bool(std::string_view)> to = sink;
         OutputState o;
-        o.sink = &to;
+        o.sink = &sink;
         o.file.reserve(2 * OutputState::kPiece);
         writeDocument(o);
         return o.flush();

@@ -113,7 +113,7 @@ struct gPDF::OutputState {
     {
         if (file.size() >= kPiece) flush();
     }
-    // Large data (a picture) goes to the sink as it stands, uncopied.
+    // Data as large as a big picture goes to the sink as it stands, uncopied; smaller data joins the piece.
     void append(const char* data, std::size_t size)
     {
         if (sink == nullptr || size < kPiece / 16) {
