@@ -10,12 +10,14 @@
 // and 1,000 (the target: 1,000 pages under 15 s). KV_BENCH_REPEATS repeats each size (the median is
 // reported). The run stops when the report's pictures show no curves.
 //
-// Counters: engine_s (the floor), ratio_to_engine, graph_jpeg_s, pages_per_s, file_MB, growth.
+// Counters: engine_s (the floor), ratio_to_engine, graph_jpeg_s, pages_per_s, file_MB, growth, and
+// progress_paints_per_s: how often the progress dialog's bar was painted while the pages were drawn.
 #include "BenchPixels.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
+#include "collection/WinProgress.h"
 #include "model/CollectionDocument.h"
 #include "collection/SpectrumGraph.h"
 #include "graph/Graph2D.h"
@@ -167,7 +169,7 @@ void BM_SpecimenReport(benchmark::State& state)
     }
     pictures.reset();
     double commandSeconds = 0, reportSeconds = 0, baselineSeconds = 0;
-    int pages = 0;
+    int pages = 0, progressPaints = 0;
     for (auto _ : state) {
         QFile::remove(path);
         QElapsedTimer timer;
@@ -178,6 +180,7 @@ void BM_SpecimenReport(benchmark::State& state)
         commandSeconds += command;
         state.SetIterationTime(command);
         pages = PageCount(path);
+        progressPaints += kv::WinProgressInstance()->barRepaints();
 
         takeGraph();
         timer.restart();
@@ -204,6 +207,7 @@ void BM_SpecimenReport(benchmark::State& state)
     state.counters["engine_s"] = reportSeconds / iterations;
     state.counters["ratio_to_engine"] = commandSeconds / reportSeconds;
     state.counters["graph_jpeg_s"] = baselineSeconds / iterations;
+    state.counters["progress_paints_per_s"] = progressPaints / commandSeconds;
     state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / 1e6;
     kv::bench::ReportGrowth(state, "report", commandSeconds / iterations, LargerSize() / 10, LargerSize());
 }
