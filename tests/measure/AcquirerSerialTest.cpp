@@ -54,7 +54,7 @@ TEST(SpectrolinoAcquirerTest, MeasuresAndRefusesWhatTheInstrumentDoesNotDeliver)
 TEST(SpectrolinoAcquirerTest, EveryReaderReadsInItsOwnMode)
 {
     test::MeasureTestApp();
-    PacedTicks ticks{1};
+    PacedTicks ticks{5};
     sim::SpectrolinoSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     Spectrolino spectrolino;

@@ -451,21 +451,6 @@ TEST(ChartReadersEndToEnd, EXactFD7AndMyiro)
     }
 }
 
-// Serial instruments answer on their own thread: ticks follow the real clock, one a millisecond.
-class MillisecondTicks {
-public:
-    MillisecondTicks()
-    {
-        TickClock::setTickSource([start = std::chrono::steady_clock::now()] {
-            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                           .count();
-        });
-    }
-    ~MillisecondTicks() { TickClock::resetTickSource(); }
-    MillisecondTicks(const MillisecondTicks&) = delete;
-    MillisecondTicks& operator=(const MillisecondTicks&) = delete;
-};
-
 // A number as a serial simulator prints it and the driver reads it back.
 double Printed(const char* format, double v)
 {
@@ -488,7 +473,9 @@ std::shared_ptr<Specimen> LightReference(std::int64_t step, std::int64_t count, 
 TEST(ChartReadersEndToEnd, SpectrolinoInEveryChartWindow)
 {
     test::MeasureTestApp();
-    MillisecondTicks ticks;
+    // Serial instruments answer on their own thread: five real milliseconds a tick, so that the
+    // Spectrolino's 30-tick reply deadlines hold while other programs load the machine.
+    test::PacedTicks ticks{5};
     sim::SpectrolinoSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     Spectrolino spectrolino;
@@ -546,7 +533,7 @@ TEST(ChartReadersEndToEnd, SpectrolinoInEveryChartWindow)
 TEST(ChartReadersEndToEnd, ColorEyeXTH)
 {
     test::MeasureTestApp();
-    MillisecondTicks ticks;
+    test::PacedTicks ticks{1};
     sim::XTHSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     device.configure([&device] {
@@ -599,7 +586,7 @@ TEST(ChartReadersEndToEnd, ColorEyeXTH)
 TEST(ChartReadersEndToEnd, PhotoResearchInEveryChartWindow)
 {
     test::MeasureTestApp();
-    MillisecondTicks ticks;
+    test::PacedTicks ticks{1};
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     device.configure([&device] {

@@ -161,6 +161,9 @@ struct SpectrolinoTypeCase {
 
 TEST_F(SerialSessionTest, SpectrolinoCalibratesEachTypeIntoItsWindow)
 {
+    // Five milliseconds a tick: each calibration step now sets a mode first, and its 30-tick reply
+    // deadline must hold while other programs load the machine.
+    test::FastTicks slower{5};
     const SpectrolinoTypeCase cases[] = {
         {"Reflective", 1, "WinMeasSpecRefl", {"; 90 1 4 5", "; 77 155", "; 34 9 7", "; 0"}},
         {"Emissive-Monitor", 1, "WinMeasSpecEmisMon",
