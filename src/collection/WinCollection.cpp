@@ -295,7 +295,7 @@ void WinCollection::selectionChanged()
     GrpDifferences->setVisible(n == 2);
     BtnAppendAverage->setVisible(n >= 2);
     FldIdentifier1->setVisible(n <= 1);
-    showSelectionViews();
+    showSelectionViews(selected);
     // The patch shows the first selected specimen and, with two selected, the second as its test colour.
     ColorPatch1->RefSpecimen = n >= 1 ? document_->specimen(selected[0]) : nullptr;
     ColorPatch1->TestSpecimen = n >= 2 ? document_->specimen(selected[1]) : nullptr;

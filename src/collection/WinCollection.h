@@ -269,6 +269,9 @@ private:
 
     QObject* listEvents_ = nullptr; // the list's event filter and drag source, gone before the window
     bool updateInProgress_ = false;
+    // The rows being selected again stand for the specimens already shown (the list's columns changed):
+    // the inspector and graphs keep what they show.
+    bool reselectingShownRows_ = false;
     bool createdNotProcessed_ = true;
     bool prodNotProcessed_ = true;
     // ---- end of specimen list, editing and clipboard ----
@@ -323,8 +326,15 @@ private:
     void fitColorimetryColumns();
     // Fills the inspector with rows whose first row is a bold title.
     void showInspectorRows(const std::vector<InspectorRow>& rows);
+    // The views of a selection worked out once: its specimen indices in row order.
+    void showSelectionViews(const std::vector<std::size_t>& selected);
+    void showAverages(const std::vector<std::size_t>& selected);
+    void updateSpectrumGraph(std::vector<ListedSpecimen>& rows);
+    void updateChromaticityGraph(std::vector<ListedSpecimen> rows);
     std::vector<ListedSpecimen> listedSpecimens() const;
+    std::vector<ListedSpecimen> listedSpecimens(const std::vector<std::size_t>& selected) const;
     std::vector<std::shared_ptr<Specimen>> selectedSpecimens() const;
+    std::vector<std::shared_ptr<Specimen>> specimensAt(const std::vector<std::size_t>& indices) const;
     SpectrumGraphSettings spectrumGraphSettings() const;
     std::optional<QColor> chooseSwatchColour(ColorSelector* selector, const QString& prompt);
     void observerChanged(int row);

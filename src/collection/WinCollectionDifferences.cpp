@@ -103,7 +103,12 @@ void WinCollection::showDifferences()
 
 void WinCollection::showAverages()
 {
-    std::vector<std::shared_ptr<Specimen>> specimens = selectedSpecimens();
+    showAverages(selectedSpecimenIndices());
+}
+
+void WinCollection::showAverages(const std::vector<std::size_t>& selected)
+{
+    const std::vector<std::shared_ptr<Specimen>> specimens = specimensAt(selected);
     if (specimens.size() < 3)
         return;
     GrpDifferences->setVisible(false);

@@ -450,37 +450,55 @@ void WinCollection::fitColorimetryColumns()
 
 void WinCollection::showSelectionViews()
 {
-    const std::vector<std::size_t> selected = selectedSpecimenIndices();
+    showSelectionViews(selectedSpecimenIndices());
+}
+
+void WinCollection::showSelectionViews(const std::vector<std::size_t>& selected)
+{
     if (selected.size() == 1) {
         showColorValues(selected.front());
     } else if (selected.size() == 2) {
         showDifferences();
     } else if (selected.size() > 2) {
-        showAverages();
+        showAverages(selected);
     } else {
         // Nothing selected, or a selection the one-specimen display does not describe.
         LstColorimetry->clearContents();
         LstColorimetry->setRowCount(0);
     }
-    updateSpectrumGraph();
-    updateChromaticityGraph();
+    // Both graphs draw the same rows: gathered once for a selection of any size.
+    std::vector<ListedSpecimen> rows = listedSpecimens(selected);
+    updateSpectrumGraph(rows);
+    updateChromaticityGraph(std::move(rows));
 }
 
 // ---- Graphs ------------------------------------------------------------------------------------------
 
 std::vector<ListedSpecimen> WinCollection::listedSpecimens() const
 {
+    return listedSpecimens(selectedSpecimenIndices());
+}
+
+std::vector<ListedSpecimen> WinCollection::listedSpecimens(const std::vector<std::size_t>& selected) const
+{
     // The graphs draw the selected rows only, in list order; unselected rows need not be handed over.
     std::vector<ListedSpecimen> rows;
-    for (std::size_t index : selectedSpecimenIndices())
+    rows.reserve(selected.size());
+    for (std::size_t index : selected)
         rows.push_back(ListedSpecimen{document_->specimen(index), true});
     return rows;
 }
 
 std::vector<std::shared_ptr<Specimen>> WinCollection::selectedSpecimens() const
 {
+    return specimensAt(selectedSpecimenIndices());
+}
+
+std::vector<std::shared_ptr<Specimen>> WinCollection::specimensAt(const std::vector<std::size_t>& indices) const
+{
     std::vector<std::shared_ptr<Specimen>> specimens;
-    for (std::size_t index : selectedSpecimenIndices())
+    specimens.reserve(indices.size());
+    for (std::size_t index : indices)
         if (auto s = document_->specimen(index))
             specimens.push_back(std::move(s));
     return specimens;
@@ -501,16 +519,28 @@ SpectrumGraphSettings WinCollection::spectrumGraphSettings() const
 
 void WinCollection::updateSpectrumGraph()
 {
-    SpectrumGraphInput input{listedSpecimens(), spectrumGraphSettings(), SpectrumAxisSettingsFrom(AppInstance()),
+    std::vector<ListedSpecimen> rows = listedSpecimens();
+    updateSpectrumGraph(rows);
+}
+
+void WinCollection::updateSpectrumGraph(std::vector<ListedSpecimen>& rows)
+{
+    SpectrumGraphInput input{std::move(rows), spectrumGraphSettings(), SpectrumAxisSettingsFrom(AppInstance()),
                              spectrumBackground_};
     UpdateSpectrumGraph(SpectrumGraph->graph(), input);
+    rows = std::move(input.rows);
     SpectrumGraph->Redraw();
 }
 
 void WinCollection::updateChromaticityGraph()
 {
+    updateChromaticityGraph(listedSpecimens());
+}
+
+void WinCollection::updateChromaticityGraph(std::vector<ListedSpecimen> rows)
+{
     ChromaticityInput input;
-    input.rows = listedSpecimens();
+    input.rows = std::move(rows);
     input.RelCalculate = document_->viewing().relative;
     input.decimalChar = AppInstance().DecimalChar;
     UpdateChromaticityGraph(GraphChromaticity->graph(), input);

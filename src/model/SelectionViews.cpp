@@ -3,12 +3,14 @@
 #include "base/FormatMask.h"
 #include "colour/Grid.h"
 #include "model/MeasuredRange.h"
+#include "model/ParallelMap.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 namespace kv {
@@ -181,6 +183,22 @@ TwoSpecimenDifferences SelectionDifferences(const Specimen& reference, const Spe
 
 // ---- Averages -------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The mean direction of n angles from the sums of their sines and cosines, in degrees.
+double CircularMeanOfSums(double s, double c, std::size_t n)
+{
+    // Hues spread evenly round the circle have no mean direction.
+    if (n == 0 || std::hypot(s, c) < 1e-9 * static_cast<double>(n))
+        return kNaN;
+    double mean = std::atan2(s, c) * 180.0 / std::numbers::pi;
+    if (mean < 0.0)
+        mean += 360.0;
+    return mean >= 360.0 ? 0.0 : mean;
+}
+
+} // namespace
+
 double CircularMeanDegrees(std::span<const double> angles)
 {
     double s = 0.0, c = 0.0;
@@ -188,13 +206,7 @@ double CircularMeanDegrees(std::span<const double> angles)
         s += std::sin(a * std::numbers::pi / 180.0);
         c += std::cos(a * std::numbers::pi / 180.0);
     }
-    // Hues spread evenly round the circle have no mean direction.
-    if (angles.empty() || std::hypot(s, c) < 1e-9 * static_cast<double>(angles.size()))
-        return kNaN;
-    double mean = std::atan2(s, c) * 180.0 / std::numbers::pi;
-    if (mean < 0.0)
-        mean += 360.0;
-    return mean >= 360.0 ? 0.0 : mean;
+    return CircularMeanOfSums(s, c, angles.size());
 }
 
 std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Specimen>> specimens,
@@ -224,9 +236,11 @@ std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Spec
     if (all.empty())
         return rows;
 
-    // Every value the rows average is gathered specimen by specimen in one pass: reading one member of
-    // a large selection at a time would fetch each specimen's memory anew for every member. The sums run
-    // over the specimens in the same order either way.
+    // Every value the rows average is gathered specimen by specimen, with the sine and cosine of each hue:
+    // reading one member of a large selection at a time would fetch each specimen's memory anew for every
+    // member. The gathering touches each specimen alone and runs over the cores; the sums then run over
+    // the specimens in selection order on this thread, so that the means are those of one thread, bit for
+    // bit.
     static constexpr std::array<double Specimen::*, 42> kAveraged = {
         &Specimen::SumSpectrum, &Specimen::Xt,      &Specimen::Yt,      &Specimen::Zt,      &Specimen::xc,
         &Specimen::yc,          &Specimen::Lstar,   &Specimen::astar,   &Specimen::bstar,   &Specimen::Cstarab,
@@ -237,49 +251,53 @@ std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Spec
         &Specimen::AdensB,      &Specimen::EdensR,  &Specimen::EdensG,  &Specimen::EdensB,  &Specimen::IdensR,
         &Specimen::IdensG,      &Specimen::IdensB,  &Specimen::MdensR,  &Specimen::MdensG,  &Specimen::MdensB,
         &Specimen::TdensR,      &Specimen::TdensG,  &Specimen::TdensB};
-    constexpr std::size_t kColumns = kAveraged.size();
-    std::vector<double> table(all.size() * kColumns);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        double* row = table.data() + i * kColumns;
-        for (std::size_t c = 0; c < kColumns; ++c)
-            row[c] = all[i]->*kAveraged[c];
-    }
+    static constexpr std::array<double Specimen::*, 3> kHues = {&Specimen::hab, &Specimen::huv, &Specimen::HCAM02};
+    constexpr std::size_t kColumns = kAveraged.size() + 2 * kHues.size(); // each hue's sine and cosine last
+    // Left uninitialised: each worker's first write brings in its own pages.
+    const std::unique_ptr<double[]> table(new double[all.size() * kColumns]);
+    ParallelFor(all.size(), [&](std::size_t i) {
+        const Specimen& s = *all[i];
+        double* row = table.get() + i * kColumns;
+        for (std::size_t c = 0; c < kAveraged.size(); ++c)
+            row[c] = s.*kAveraged[c];
+        for (std::size_t h = 0; h < kHues.size(); ++h) {
+            const double radians = s.*kHues[h] * std::numbers::pi / 180.0;
+            row[kAveraged.size() + 2 * h] = std::sin(radians);
+            row[kAveraged.size() + 2 * h + 1] = std::cos(radians);
+        }
+    });
     const auto column = [](double Specimen::*member) {
         return static_cast<std::size_t>(std::find(kAveraged.begin(), kAveraged.end(), member) - kAveraged.begin());
     };
-    const auto value = [&](std::size_t i, std::size_t c) { return table[i * kColumns + c]; };
-    const auto mean = [&](double Specimen::*member) {
-        const std::size_t c = column(member);
-        double sum = 0.0;
-        for (std::size_t i = 0; i < all.size(); ++i)
-            sum += value(i, c);
-        return sum / static_cast<double>(all.size());
-    };
-    const auto hue = [&](double Specimen::*member) {
-        const std::size_t c = column(member);
-        std::vector<double> angles;
-        angles.reserve(all.size());
-        for (std::size_t i = 0; i < all.size(); ++i)
-            angles.push_back(value(i, c));
-        return CircularMeanDegrees(angles);
-    };
-    // A chromaticity is defined only where X+Y+Z is above 0; a temperature only where it is above 0.
-    const auto meanWhere = [&](double Specimen::*member, auto keep) {
-        const std::size_t c = column(member);
-        double sum = 0.0;
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            if (keep(i)) {
-                sum += value(i, c);
-                ++n;
-            }
-        }
-        return n > 0 ? sum / static_cast<double>(n) : kNaN;
-    };
+    // Every column summed in one pass down the table, each in selection order. A chromaticity is defined
+    // only where X+Y+Z is above 0, a temperature only where it is above 0: those means have sums of their
+    // own over the specimens that have one.
     const std::size_t X = column(&Specimen::Xt), Y = column(&Specimen::Yt), Z = column(&Specimen::Zt);
-    const std::size_t T = column(&Specimen::CCT);
-    const auto hasChromaticity = [&](std::size_t i) { return value(i, X) + value(i, Y) + value(i, Z) > 0.0; };
-    const auto hasTemperature = [&](std::size_t i) { return value(i, T) > 0.0; };
+    const std::size_t x = column(&Specimen::xc), y = column(&Specimen::yc), T = column(&Specimen::CCT);
+    std::array<double, kColumns> totals{};
+    double xTotal = 0.0, yTotal = 0.0, temperatureTotal = 0.0;
+    std::size_t chromatic = 0, warm = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const double* row = table.get() + i * kColumns;
+        for (std::size_t c = 0; c < kColumns; ++c)
+            totals[c] += row[c];
+        if (row[X] + row[Y] + row[Z] > 0.0) {
+            xTotal += row[x];
+            yTotal += row[y];
+            ++chromatic;
+        }
+        if (row[T] > 0.0) {
+            temperatureTotal += row[T];
+            ++warm;
+        }
+    }
+    const auto mean = [&](double Specimen::*member) { return totals[column(member)] / static_cast<double>(all.size()); };
+    const auto hue = [&](double Specimen::*member) {
+        const auto h = static_cast<std::size_t>(std::find(kHues.begin(), kHues.end(), member) - kHues.begin());
+        const std::size_t sine = kAveraged.size() + 2 * h;
+        return CircularMeanOfSums(totals[sine], totals[sine + 1], all.size());
+    };
+    const auto meanOf = [](double total, std::size_t n) { return n > 0 ? total / static_cast<double>(n) : kNaN; };
 
     const char dc = settings.decimalChar;
     const auto f = [dc](double v, std::string_view mask) {
@@ -299,8 +317,8 @@ std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Spec
             const std::string Y = f(mean(&Specimen::Yt), "-#0.00");
             rows.push_back(Row("XYZ", {{L(kMicro, "X"), f(mean(&Specimen::Xt), "-#0.00")}, {L(kMicro, "Y"), Y},
                                        {L(kMicro, "Z"), f(mean(&Specimen::Zt), "-#0.00")}}));
-            rows.push_back(Row("xyY", {{L(kMicro, "x"), f(meanWhere(&Specimen::xc, hasChromaticity), "-0.00000")},
-                                       {L(kMicro, "y"), f(meanWhere(&Specimen::yc, hasChromaticity), "-0.00000")},
+            rows.push_back(Row("xyY", {{L(kMicro, "x"), f(meanOf(xTotal, chromatic), "-0.00000")},
+                                       {L(kMicro, "y"), f(meanOf(yTotal, chromatic), "-0.00000")},
                                        {L(kMicro, "Y"), Y}}));
         } else if (key == "CIELAB" && spaces) {
             const std::string Ls = f(mean(&Specimen::Lstar), "-#0.00");
@@ -331,7 +349,7 @@ std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Spec
             rows.push_back(ValueRow(L(kMu, std::string(p.title) + ":"),
                                     p.radiometric ? f(mean(&Specimen::Radiometric), "#0.000")
                                                   : f(mean(&Specimen::Photometric), "#0.0")));
-            const double cct = meanWhere(&Specimen::CCT, hasTemperature);
+            const double cct = meanOf(temperatureTotal, warm);
             rows.push_back(ValueRow(L(kMu, "CCT:"), std::isnan(cct) ? std::string("OOR") : f(cct, "#0") + " K"));
         } else if (key == "Status_V") {
             rows.push_back(Row("Status V", {{L(kMicro, "V"), f(mean(&Specimen::Vdens), "-#0.000")}}));
