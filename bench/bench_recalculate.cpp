@@ -12,6 +12,7 @@
 #include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
 #include "colour/Tristimulus.h"
+#include "graph/Graph2D.h"
 #include "model/Recalculate.h"
 
 #include <QComboBox>
@@ -104,22 +105,33 @@ void BM_RecalculateAfterIlluminantChange(benchmark::State& state)
 BENCHMARK(BM_RecalculateAfterIlluminantChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The user's path: another illuminant chosen in the window's popup with every row selected, until the
-// window has painted both graphs again.
+// window has painted both graphs again. The curves are drawn in their line colours (argument 0), which no
+// illuminant changes, or in the specimens' own colours (argument 1), which every curve changes with.
 void BM_IlluminantChosenInTheWindow(benchmark::State& state)
 {
     bench::WindowApplication();
     auto document = std::make_shared<CollectionDocument>();
+    // Computed under D65 as an opened collection is, before the illuminant changes.
+    document->setViewing(CollectionViewing::Defaults());
     document->specimens() = bench::MakeSpecimens(Specimens(), bench::k380To780);
-    RecalculateCollection(document->specimens(), document->viewing());
+    for (const auto& s : document->specimens())
+        s->DrawWithSpecColor = state.range(0) == 1;
+    if (RecalculateCollection(document->specimens(), document->viewing()).computed != document->count())
+        state.SkipWithError("the collection could not be computed before the change");
     auto window = std::make_unique<WinCollection>(document);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     bench::PaintTimer spectrum(window->spectrumGraph()), ab(window->chromaticityGraph());
     window->show();
     window->findChild<QTableView*>("LstId")->selectAll();
-    QApplication::processEvents();
     auto* illuminant = window->findChild<QComboBox*>("PopIlluminant");
     double seconds = 0.0;
+    std::uint64_t spectrumRenderings = 0;
     for (auto _ : state) {
+        // Both graphs on screen with the selection before the change, as the user sees them.
+        QApplication::processEvents();
+        window->spectrumGraph().CanGraph()->repaint();
+        window->chromaticityGraph().CanGraph()->repaint();
+        const std::uint64_t renderedBefore = window->spectrumGraph().graph().Renderings;
         spectrum.seconds = ab.seconds = 0.0;
         const auto start = std::chrono::steady_clock::now();
         illuminant->setCurrentIndex((illuminant->currentIndex() + 1) % illuminant->count());
@@ -128,12 +140,17 @@ void BM_IlluminantChosenInTheWindow(benchmark::State& state)
         window->chromaticityGraph().CanGraph()->repaint();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
+        spectrumRenderings = window->spectrumGraph().graph().Renderings - renderedBefore;
     }
+    // 0 where no curve changed.
+    state.counters["spectrum_renderings"] = static_cast<double>(spectrumRenderings);
     state.counters["graph_paint_s"] = spectrum.seconds + ab.seconds;
+    state.counters["spectrum_paint_s"] = spectrum.seconds;
+    state.counters["ab_paint_s"] = ab.seconds;
     state.counters["without_paint_s"] = seconds - spectrum.seconds - ab.seconds;
     window->hide(); // not closed: closing would ask about the unsaved recalculation
 }
-BENCHMARK(BM_IlluminantChosenInTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IlluminantChosenInTheWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace kv

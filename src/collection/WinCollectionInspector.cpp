@@ -100,6 +100,27 @@ QString Utf8(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// What the spectrum graph draws of a specimen that a recalculation may change.
+struct DrawnCurve {
+    Colour32 colour;
+    bool data1nm = false;
+    double maxSampled = 0.0;
+    double max1nm = 0.0;
+    friend bool operator==(const DrawnCurve&, const DrawnCurve&) = default;
+};
+
+std::vector<DrawnCurve> DrawnCurves(const CollectionDocument& document, const std::vector<std::size_t>& selected)
+{
+    std::vector<DrawnCurve> curves;
+    curves.reserve(selected.size());
+    for (std::size_t index : selected) {
+        const Specimen* s = index < document.count() ? document.specimens()[index].get() : nullptr;
+        curves.push_back(s ? DrawnCurve{CurveColour(*s), s->Data1nmAvailable, s->MaxVal, s->MaxVal1nm}
+                           : DrawnCurve{});
+    }
+    return curves;
+}
+
 // A recalculation is quick enough below this many specimens that the progress dialog would only flash.
 constexpr std::size_t kRecalculationProgressFrom = 2000;
 
@@ -145,13 +166,13 @@ void WinCollection::connectViewingControls()
         if (updating_ || row < 0)
             return;
         lightUnits_ = row;
-        selectionChanged();
+        selectionChanged(GraphsToUpdate{false, false}); // the inspector's photometry only
     });
     connect(PopMonitorUnits, &QComboBox::currentIndexChanged, this, [this](int row) {
         if (updating_ || row < 0)
             return;
         monitorUnits_ = row;
-        selectionChanged();
+        selectionChanged(GraphsToUpdate{false, false});
     });
     connect(FldCIECAM02La, &QLineEdit::editingFinished, this, [this] { laFieldEdited(); });
     connect(SldLa, &QSlider::valueChanged, this, [this](int value) { laSliderMoved(value); });
@@ -450,10 +471,10 @@ void WinCollection::fitColorimetryColumns()
 
 void WinCollection::showSelectionViews()
 {
-    showSelectionViews(selectedSpecimenIndices());
+    showSelectionViews(selectedSpecimenIndices(), GraphsToUpdate{});
 }
 
-void WinCollection::showSelectionViews(const std::vector<std::size_t>& selected)
+void WinCollection::showSelectionViews(const std::vector<std::size_t>& selected, GraphsToUpdate graphs)
 {
     if (selected.size() == 1) {
         showColorValues(selected.front());
@@ -466,10 +487,14 @@ void WinCollection::showSelectionViews(const std::vector<std::size_t>& selected)
         LstColorimetry->clearContents();
         LstColorimetry->setRowCount(0);
     }
+    if (!graphs.spectra && !graphs.chromaticity)
+        return;
     // Both graphs draw the same rows: gathered once for a selection of any size.
     std::vector<ListedSpecimen> rows = listedSpecimens(selected);
-    updateSpectrumGraph(rows);
-    updateChromaticityGraph(std::move(rows));
+    if (graphs.spectra)
+        updateSpectrumGraph(rows);
+    if (graphs.chromaticity)
+        updateChromaticityGraph(std::move(rows));
 }
 
 // ---- Graphs ------------------------------------------------------------------------------------------
@@ -576,10 +601,24 @@ void WinCollection::updateObsIllum()
 
 void WinCollection::viewingSettingsChanged()
 {
+    viewingSettingsChanged(false);
+}
+
+void WinCollection::viewingSettingsChanged(bool spectraChanged)
+{
+    // No viewing setting changes a spectrum: unless the caller changed the spectra, the spectrum graph is
+    // given its curves again only when the recalculation changed how one of the selected is drawn (its
+    // colour where it is drawn in its own, the 1-nm data made on its first computation).
+    const std::vector<std::size_t> selected = selectedSpecimenIndices();
+    std::vector<DrawnCurve> before;
+    if (!spectraChanged)
+        before = DrawnCurves(*document_, selected);
     recalcColorimetry();
     syncColumnContext();
     updateObsIllum();
-    selectionChanged();
+    GraphsToUpdate graphs;
+    graphs.spectra = spectraChanged || DrawnCurves(*document_, selected) != before;
+    selectionChanged(graphs);
 }
 
 void WinCollection::syncColumnContext()

@@ -747,7 +747,7 @@ void WinCollection::applySpectrumType(int row)
     for (std::size_t index : selected)
         document_->specimen(index)->Type = static_cast<SpectrumType>(row);
     setListModified();
-    viewingSettingsChanged(); // every specimen recomputed, rows, swatches, inspector and graphs shown anew
+    viewingSettingsChanged(true); // every specimen recomputed, rows, swatches, inspector and graphs shown anew
 }
 
 // ---- Double click -----------------------------------------------------------------------------------
