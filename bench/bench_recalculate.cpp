@@ -110,27 +110,20 @@ BENCHMARK(BM_RecalculateAfterIlluminantChange)->UseManualTime()->Unit(benchmark:
 void BM_IlluminantChosenInTheWindow(benchmark::State& state)
 {
     bench::WindowApplication();
-    auto document = std::make_shared<CollectionDocument>();
-    // Computed under D65 as an opened collection is, before the illuminant changes.
-    document->setViewing(CollectionViewing::Defaults());
-    document->specimens() = bench::MakeSpecimens(Specimens(), bench::k380To780);
-    for (const auto& s : document->specimens())
-        s->DrawWithSpecColor = state.range(0) == 1;
-    if (RecalculateCollection(document->specimens(), document->viewing()).computed != document->count())
-        state.SkipWithError("the collection could not be computed before the change");
-    auto window = std::make_unique<WinCollection>(document);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Computed as opening a collection computes them (with their 1-nm data, as the graph draws them).
+    auto window = bench::ShownCollection(bench::MakeSpecimens(Specimens(), bench::k380To780));
     bench::PaintTimer spectrum(window->spectrumGraph()), ab(window->chromaticityGraph());
-    window->show();
+    for (const auto& s : window->document()->specimens())
+        s->DrawWithSpecColor = state.range(0) == 1;
     window->findChild<QTableView*>("LstId")->selectAll();
+    QApplication::processEvents();
+    // The user has seen the selection's graphs before choosing another illuminant.
+    window->spectrumGraph().CanGraph()->repaint();
+    window->chromaticityGraph().CanGraph()->repaint();
     auto* illuminant = window->findChild<QComboBox*>("PopIlluminant");
     double seconds = 0.0;
     std::uint64_t spectrumRenderings = 0;
     for (auto _ : state) {
-        // Both graphs on screen with the selection before the change, as the user sees them.
-        QApplication::processEvents();
-        window->spectrumGraph().CanGraph()->repaint();
-        window->chromaticityGraph().CanGraph()->repaint();
         const std::uint64_t renderedBefore = window->spectrumGraph().graph().Renderings;
         spectrum.seconds = ab.seconds = 0.0;
         const auto start = std::chrono::steady_clock::now();
@@ -142,12 +135,12 @@ void BM_IlluminantChosenInTheWindow(benchmark::State& state)
         state.SetIterationTime(seconds);
         spectrumRenderings = window->spectrumGraph().graph().Renderings - renderedBefore;
     }
-    // 0 where no curve changed.
-    state.counters["spectrum_renderings"] = static_cast<double>(spectrumRenderings);
     state.counters["graph_paint_s"] = spectrum.seconds + ab.seconds;
+    state.counters["without_paint_s"] = seconds - spectrum.seconds - ab.seconds;
     state.counters["spectrum_paint_s"] = spectrum.seconds;
     state.counters["ab_paint_s"] = ab.seconds;
-    state.counters["without_paint_s"] = seconds - spectrum.seconds - ab.seconds;
+    // 0 where no curve changed.
+    state.counters["spectrum_renderings"] = static_cast<double>(spectrumRenderings);
     window->hide(); // not closed: closing would ask about the unsaved recalculation
 }
 BENCHMARK(BM_IlluminantChosenInTheWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
