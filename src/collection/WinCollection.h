@@ -343,7 +343,6 @@ private:
     std::vector<ListedSpecimen> listedSpecimens() const;
     std::vector<ListedSpecimen> listedSpecimens(const std::vector<std::size_t>& selected) const;
     std::vector<std::shared_ptr<Specimen>> selectedSpecimens() const;
-    std::vector<std::shared_ptr<Specimen>> specimensAt(const std::vector<std::size_t>& indices) const;
     SpectrumGraphSettings spectrumGraphSettings() const;
     std::optional<QColor> chooseSwatchColour(ColorSelector* selector, const QString& prompt);
     void observerChanged(int row);

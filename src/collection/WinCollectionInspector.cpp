@@ -14,6 +14,7 @@
 #include "graph/Graph2D.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
+#include "model/ParallelMap.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -109,16 +110,14 @@ struct DrawnCurve {
     friend bool operator==(const DrawnCurve&, const DrawnCurve&) = default;
 };
 
+// Read over the cores: a large selection's specimens lie all over memory.
 std::vector<DrawnCurve> DrawnCurves(const CollectionDocument& document, const std::vector<std::size_t>& selected)
 {
-    std::vector<DrawnCurve> curves;
-    curves.reserve(selected.size());
-    for (std::size_t index : selected) {
+    return *ParallelMap<DrawnCurve>(selected.size(), [&](std::size_t k) {
+        const std::size_t index = selected[k];
         const Specimen* s = index < document.count() ? document.specimens()[index].get() : nullptr;
-        curves.push_back(s ? DrawnCurve{CurveColour(*s), s->Data1nmAvailable, s->MaxVal, s->MaxVal1nm}
-                           : DrawnCurve{});
-    }
-    return curves;
+        return s ? DrawnCurve{CurveColour(*s), s->Data1nmAvailable, s->MaxVal, s->MaxVal1nm} : DrawnCurve{};
+    });
 }
 
 // A recalculation is quick enough below this many specimens that the progress dialog would only flash.
@@ -516,11 +515,7 @@ std::vector<ListedSpecimen> WinCollection::listedSpecimens(const std::vector<std
 
 std::vector<std::shared_ptr<Specimen>> WinCollection::selectedSpecimens() const
 {
-    return specimensAt(selectedSpecimenIndices());
-}
-
-std::vector<std::shared_ptr<Specimen>> WinCollection::specimensAt(const std::vector<std::size_t>& indices) const
-{
+    const std::vector<std::size_t> indices = selectedSpecimenIndices();
     std::vector<std::shared_ptr<Specimen>> specimens;
     specimens.reserve(indices.size());
     for (std::size_t index : indices)

@@ -213,6 +213,17 @@ std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Spec
                                             std::span<const std::string_view> keys,
                                             const InspectorSettings& settings, std::string_view caption)
 {
+    std::vector<const Specimen*> pointers;
+    pointers.reserve(specimens.size());
+    for (const auto& s : specimens)
+        pointers.push_back(s.get());
+    return SelectionAverages(std::span<const Specimen* const>(pointers), keys, settings, caption);
+}
+
+std::vector<InspectorRow> SelectionAverages(std::span<const Specimen* const> specimens,
+                                            std::span<const std::string_view> keys,
+                                            const InspectorSettings& settings, std::string_view caption)
+{
     std::vector<InspectorRow> rows;
     InspectorRow head;
     head.cells[0] = "Averages";
@@ -220,27 +231,11 @@ std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Spec
     rows.push_back(head);
     rows.push_back(InspectorRow{});
 
-    // A specimen without results has no values to average: zeros would pull every mean down.
-    std::vector<const Specimen*> all;
-    std::size_t notComputed = 0;
-    for (const auto& s : specimens) {
-        if (!s)
-            continue;
-        if (s->ResultsAvailable)
-            all.push_back(s.get());
-        else
-            ++notComputed;
-    }
-    if (notComputed > 0)
-        rows.push_back(ValueRow("Not computed, left out: " + std::to_string(notComputed), ""));
-    if (all.empty())
-        return rows;
-
     // Every value the rows average is gathered specimen by specimen, with the sine and cosine of each hue:
     // reading one member of a large selection at a time would fetch each specimen's memory anew for every
-    // member. The gathering touches each specimen alone and runs over the cores; the sums then run over
-    // the specimens in selection order on this thread, so that the means are those of one thread, bit for
-    // bit.
+    // member. The gathering touches each specimen alone and runs over the cores, into one column per
+    // value; each column is then summed down the selection in its order, a column per task, so that the
+    // means are those of one thread, bit for bit.
     static constexpr std::array<double Specimen::*, 42> kAveraged = {
         &Specimen::SumSpectrum, &Specimen::Xt,      &Specimen::Yt,      &Specimen::Zt,      &Specimen::xc,
         &Specimen::yc,          &Specimen::Lstar,   &Specimen::astar,   &Specimen::bstar,   &Specimen::Cstarab,
@@ -253,57 +248,96 @@ std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Spec
         &Specimen::TdensR,      &Specimen::TdensG,  &Specimen::TdensB};
     static constexpr std::array<double Specimen::*, 3> kHues = {&Specimen::hab, &Specimen::huv, &Specimen::HCAM02};
     constexpr std::size_t kColumns = kAveraged.size() + 2 * kHues.size(); // each hue's sine and cosine last
-    // Left uninitialised: each worker's first write brings in its own pages.
-    const std::unique_ptr<double[]> table(new double[all.size() * kColumns]);
-    ParallelFor(all.size(), [&](std::size_t i) {
-        const Specimen& s = *all[i];
-        double* row = table.get() + i * kColumns;
+    const std::size_t n = specimens.size();
+    // A specimen without results has no values to average: zeros would pull every mean down.
+    enum : char { kAbsent, kNotComputed, kComputed };
+    std::vector<char> state(n, kAbsent);
+    // Left uninitialised: each worker's first write brings in its own pages; rows of specimens without
+    // results are never read.
+    const std::unique_ptr<double[]> table(new double[n * kColumns]);
+    ParallelFor(n, [&](std::size_t i) {
+        const Specimen* s = specimens[i];
+        if (s == nullptr)
+            return;
+        if (!s->ResultsAvailable) {
+            state[i] = kNotComputed;
+            return;
+        }
+        state[i] = kComputed;
         for (std::size_t c = 0; c < kAveraged.size(); ++c)
-            row[c] = s.*kAveraged[c];
+            table[c * n + i] = s->*kAveraged[c];
         for (std::size_t h = 0; h < kHues.size(); ++h) {
-            const double radians = s.*kHues[h] * std::numbers::pi / 180.0;
-            row[kAveraged.size() + 2 * h] = std::sin(radians);
-            row[kAveraged.size() + 2 * h + 1] = std::cos(radians);
+            const double radians = s->*kHues[h] * std::numbers::pi / 180.0;
+            table[(kAveraged.size() + 2 * h) * n + i] = std::sin(radians);
+            table[(kAveraged.size() + 2 * h + 1) * n + i] = std::cos(radians);
         }
     });
+    const auto computed = static_cast<std::size_t>(std::count(state.begin(), state.end(), kComputed));
+    const auto notComputed = static_cast<std::size_t>(std::count(state.begin(), state.end(), kNotComputed));
+    if (notComputed > 0)
+        rows.push_back(ValueRow("Not computed, left out: " + std::to_string(notComputed), ""));
+    if (computed == 0)
+        return rows;
+
     const auto column = [](double Specimen::*member) {
         return static_cast<std::size_t>(std::find(kAveraged.begin(), kAveraged.end(), member) - kAveraged.begin());
     };
-    // Every column summed in one pass down the table, each in selection order. A chromaticity is defined
-    // only where X+Y+Z is above 0, a temperature only where it is above 0: those means have sums of their
-    // own over the specimens that have one.
+    const auto value = [&](std::size_t c, std::size_t i) { return table[c * n + i]; };
+    // A chromaticity is defined only where X+Y+Z is above 0, a temperature only where it is above 0: those
+    // means have sums of their own over the specimens that have one (the last two tasks).
     const std::size_t X = column(&Specimen::Xt), Y = column(&Specimen::Yt), Z = column(&Specimen::Zt);
     const std::size_t x = column(&Specimen::xc), y = column(&Specimen::yc), T = column(&Specimen::CCT);
     std::array<double, kColumns> totals{};
     double xTotal = 0.0, yTotal = 0.0, temperatureTotal = 0.0;
     std::size_t chromatic = 0, warm = 0;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const double* row = table.get() + i * kColumns;
-        for (std::size_t c = 0; c < kColumns; ++c)
-            totals[c] += row[c];
-        if (row[X] + row[Y] + row[Z] > 0.0) {
-            xTotal += row[x];
-            yTotal += row[y];
-            ++chromatic;
-        }
-        if (row[T] > 0.0) {
-            temperatureTotal += row[T];
-            ++warm;
-        }
-    }
-    const auto mean = [&](double Specimen::*member) { return totals[column(member)] / static_cast<double>(all.size()); };
+    ParallelControl sums;
+    sums.threads = n < 20000 ? 1 : 0; // a small selection is summed before threads would have started
+    ParallelFor(
+        kColumns + 2,
+        [&](std::size_t task) {
+            if (task < kColumns) {
+                double total = 0.0;
+                for (std::size_t i = 0; i < n; ++i)
+                    if (state[i] == kComputed)
+                        total += value(task, i);
+                totals[task] = total;
+            } else if (task == kColumns) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (state[i] == kComputed && value(X, i) + value(Y, i) + value(Z, i) > 0.0) {
+                        xTotal += value(x, i);
+                        yTotal += value(y, i);
+                        ++chromatic;
+                    }
+                }
+            } else {
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (state[i] == kComputed && value(T, i) > 0.0) {
+                        temperatureTotal += value(T, i);
+                        ++warm;
+                    }
+                }
+            }
+        },
+        sums);
+    const auto mean = [&](double Specimen::*member) { return totals[column(member)] / static_cast<double>(computed); };
     const auto hue = [&](double Specimen::*member) {
         const auto h = static_cast<std::size_t>(std::find(kHues.begin(), kHues.end(), member) - kHues.begin());
         const std::size_t sine = kAveraged.size() + 2 * h;
-        return CircularMeanOfSums(totals[sine], totals[sine + 1], all.size());
+        return CircularMeanOfSums(totals[sine], totals[sine + 1], computed);
     };
-    const auto meanOf = [](double total, std::size_t n) { return n > 0 ? total / static_cast<double>(n) : kNaN; };
+    const auto meanOf = [](double total, std::size_t count) {
+        return count > 0 ? total / static_cast<double>(count) : kNaN;
+    };
+    // The kind of the last specimen with results decides the groups.
+    std::size_t last = n;
+    while (state[last - 1] != kComputed)
+        --last;
 
     const char dc = settings.decimalChar;
     const auto f = [dc](double v, std::string_view mask) {
         return std::isfinite(v) ? FormatMask(v, mask, dc) : std::string();
     };
-    const SpectrumType type = all.back()->Type;
+    const SpectrumType type = specimens[last - 1]->Type;
     const bool spaces = ShowsColourSpaces(type, settings.relative);
     const auto density = [&](std::string_view title, double Specimen::*r, double Specimen::*g, double Specimen::*b) {
         rows.push_back(Row(title, {{L(kMicro, "R/C"), f(mean(r), "-#0.000")},

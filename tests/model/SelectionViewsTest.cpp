@@ -207,27 +207,31 @@ TEST(SelectionAveragesTest, LampTemperatureOverThoseThatHaveOne)
     }
 }
 
-// A selection large enough to be gathered over the cores gives the means of a plain loop over the
-// specimens in selection order: the rows of every specimen land where they belong, none is counted twice
-// or left as uninitialised memory, and the specimens without chromaticity or results stay out.
+// A selection large enough to be gathered and summed over the cores gives the means of a plain loop over
+// the specimens in selection order: the values of every specimen land where they belong, none is counted
+// twice or left as uninitialised memory, and the specimens without chromaticity or results stay out. A
+// thousand specimens, each selected many times over in a scattered order, make the selection.
 TEST(SelectionAveragesTest, LargeSelectionGivesTheMeansOfOnePass)
 {
-    constexpr int kCount = 5000;
-    std::vector<std::shared_ptr<Specimen>> specimens;
-    for (int i = 0; i < kCount; ++i) {
+    constexpr int kDistinct = 1000, kCount = 30000;
+    std::vector<std::shared_ptr<Specimen>> distinct;
+    for (int i = 0; i < kDistinct; ++i) {
         auto s = std::make_shared<Specimen>();
         s->Type = SpectrumType::Reflective;
         s->ResultsAvailable = i % 101 != 0;
         const bool black = i % 7 == 0;
         s->Xt = black ? 0.0 : 1.0 + 0.0137 * i;
-        s->Yt = black ? 0.0 : 2.0 + 0.0071 * (kCount - i);
+        s->Yt = black ? 0.0 : 2.0 + 0.0071 * (kDistinct - i);
         s->Zt = black ? 0.0 : 0.5;
-        s->xc = black ? 0.9 : 0.2 + 0.3 * i / kCount; // a black's x must not count
-        s->Lstar = 10.0 + 80.0 * ((i * 37) % kCount) / kCount;
-        s->hab = std::fmod(300.0 + 0.023 * i, 360.0);
-        s->TdensR = 0.001 * (i % 1000);
-        specimens.push_back(s);
+        s->xc = black ? 0.9 : 0.2 + 0.3 * i / kDistinct; // a black's x must not count
+        s->Lstar = 10.0 + 80.0 * ((i * 37) % kDistinct) / kDistinct;
+        s->hab = std::fmod(300.0 + 0.23 * i, 360.0);
+        s->TdensR = 0.001 * i;
+        distinct.push_back(s);
     }
+    std::vector<std::shared_ptr<Specimen>> specimens;
+    for (int i = 0; i < kCount; ++i)
+        specimens.push_back(distinct[static_cast<std::size_t>((i * 7919 + i / 3) % kDistinct)]);
     double X = 0.0, x = 0.0, L = 0.0, sine = 0.0, cosine = 0.0, T = 0.0;
     int n = 0, chromatic = 0;
     for (const auto& s : specimens) {
@@ -246,7 +250,7 @@ TEST(SelectionAveragesTest, LargeSelectionGivesTheMeansOfOnePass)
     }
     const double hue = std::atan2(sine, cosine) * 180.0 / std::numbers::pi;
     const auto rows = SelectionAverages(specimens, kReflKeys, {}, "");
-    EXPECT_TRUE(Find(rows, "Not computed, left out: 50"));
+    EXPECT_TRUE(Find(rows, "Not computed, left out: " + std::to_string(kCount - n)));
     EXPECT_EQ(Find(rows, "XYZ")->cells[2], FormatMask(X / n, "-#0.00", '.'));
     EXPECT_EQ(Find(rows, "xyY")->cells[2], FormatMask(x / chromatic, "-0.00000", '.'));
     EXPECT_EQ(Find(rows, "L*a*b*")->cells[2], FormatMask(L / n, "-#0.00", '.'));
