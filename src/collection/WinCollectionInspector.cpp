@@ -506,11 +506,9 @@ std::vector<ListedSpecimen> WinCollection::listedSpecimens() const
 std::vector<ListedSpecimen> WinCollection::listedSpecimens(const std::vector<std::size_t>& selected) const
 {
     // The graphs draw the selected rows only, in list order; unselected rows need not be handed over.
-    std::vector<ListedSpecimen> rows;
-    rows.reserve(selected.size());
-    for (std::size_t index : selected)
-        rows.push_back(ListedSpecimen{document_->specimen(index), true});
-    return rows;
+    // Taking a reference to each specimen touches its memory: over the cores for a large selection.
+    return *ParallelMap<ListedSpecimen>(
+        selected.size(), [&](std::size_t k) { return ListedSpecimen{document_->specimen(selected[k]), true}; });
 }
 
 std::vector<std::shared_ptr<Specimen>> WinCollection::selectedSpecimens() const
