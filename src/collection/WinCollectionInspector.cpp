@@ -110,14 +110,25 @@ struct DrawnCurve {
     friend bool operator==(const DrawnCurve&, const DrawnCurve&) = default;
 };
 
-// Read over the cores: a large selection's specimens lie all over memory.
+// A large selection's specimens lie all over memory: reading them is spread over the cores, a small one
+// is read before threads would have started.
+ParallelControl OverSelection(std::size_t count)
+{
+    ParallelControl control;
+    control.threads = count < 5000 ? 1 : 0;
+    return control;
+}
+
 std::vector<DrawnCurve> DrawnCurves(const CollectionDocument& document, const std::vector<std::size_t>& selected)
 {
-    return *ParallelMap<DrawnCurve>(selected.size(), [&](std::size_t k) {
-        const std::size_t index = selected[k];
-        const Specimen* s = index < document.count() ? document.specimens()[index].get() : nullptr;
-        return s ? DrawnCurve{CurveColour(*s), s->Data1nmAvailable, s->MaxVal, s->MaxVal1nm} : DrawnCurve{};
-    });
+    return *ParallelMap<DrawnCurve>(
+        selected.size(),
+        [&](std::size_t k) {
+            const std::size_t index = selected[k];
+            const Specimen* s = index < document.count() ? document.specimens()[index].get() : nullptr;
+            return s ? DrawnCurve{CurveColour(*s), s->Data1nmAvailable, s->MaxVal, s->MaxVal1nm} : DrawnCurve{};
+        },
+        OverSelection(selected.size()));
 }
 
 // A recalculation is quick enough below this many specimens that the progress dialog would only flash.
@@ -508,7 +519,8 @@ std::vector<ListedSpecimen> WinCollection::listedSpecimens(const std::vector<std
     // The graphs draw the selected rows only, in list order; unselected rows need not be handed over.
     // Taking a reference to each specimen touches its memory: over the cores for a large selection.
     return *ParallelMap<ListedSpecimen>(
-        selected.size(), [&](std::size_t k) { return ListedSpecimen{document_->specimen(selected[k]), true}; });
+        selected.size(), [&](std::size_t k) { return ListedSpecimen{document_->specimen(selected[k]), true}; },
+        OverSelection(selected.size()));
 }
 
 std::vector<std::shared_ptr<Specimen>> WinCollection::selectedSpecimens() const

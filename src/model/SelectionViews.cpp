@@ -255,6 +255,9 @@ std::vector<InspectorRow> SelectionAverages(std::span<const Specimen* const> spe
     // Left uninitialised: each worker's first write brings in its own pages; rows of specimens without
     // results are never read.
     const std::unique_ptr<double[]> table(new double[n * kColumns]);
+    // A small selection is gathered and summed before threads would have started.
+    ParallelControl control;
+    control.threads = n < 5000 ? 1 : 0;
     ParallelFor(n, [&](std::size_t i) {
         const Specimen* s = specimens[i];
         if (s == nullptr)
@@ -271,7 +274,7 @@ std::vector<InspectorRow> SelectionAverages(std::span<const Specimen* const> spe
             table[(kAveraged.size() + 2 * h) * n + i] = std::sin(radians);
             table[(kAveraged.size() + 2 * h + 1) * n + i] = std::cos(radians);
         }
-    });
+    }, control);
     const auto computed = static_cast<std::size_t>(std::count(state.begin(), state.end(), kComputed));
     const auto notComputed = static_cast<std::size_t>(std::count(state.begin(), state.end(), kNotComputed));
     if (notComputed > 0)
@@ -290,8 +293,6 @@ std::vector<InspectorRow> SelectionAverages(std::span<const Specimen* const> spe
     std::array<double, kColumns> totals{};
     double xTotal = 0.0, yTotal = 0.0, temperatureTotal = 0.0;
     std::size_t chromatic = 0, warm = 0;
-    ParallelControl sums;
-    sums.threads = n < 20000 ? 1 : 0; // a small selection is summed before threads would have started
     ParallelFor(
         kColumns + 2,
         [&](std::size_t task) {
@@ -318,7 +319,7 @@ std::vector<InspectorRow> SelectionAverages(std::span<const Specimen* const> spe
                 }
             }
         },
-        sums);
+        control);
     const auto mean = [&](double Specimen::*member) { return totals[column(member)] / static_cast<double>(computed); };
     const auto hue = [&](double Specimen::*member) {
         const auto h = static_cast<std::size_t>(std::find(kHues.begin(), kHues.end(), member) - kHues.begin());
