@@ -3,7 +3,8 @@
 // to the rows, about 12 for n log n, 100 for work that grows with the square of the rows (target: at most
 // 12). Each operation is timed as the user waits for it: on a shown window, with the events it posts
 // handled and both graphs painted; graph_paint_100k is the part the graphs' paints took and
-// without_paint_100k the rest, the operation's own floor.
+// without_paint_100k the rest, the operation's own floor, split into handler_100k (the operation's call)
+// and events_100k (the events it posted, the list's paint among them).
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "collection/SpecimenListModel.h"
@@ -108,12 +109,15 @@ Opened Window(std::size_t n)
     return o;
 }
 
-// The operation with the events it posts handled and both graphs painted, as the user waits for them.
+// The operation with the events it posts handled and both graphs painted, as the user waits for them;
+// handlerSeconds is the part the operation's own call took, before the events.
 template <class F>
-double Seconds(Opened& o, F&& operation)
+double Seconds(Opened& o, F&& operation, double* handlerSeconds = nullptr)
 {
     const auto start = std::chrono::steady_clock::now();
     operation();
+    if (handlerSeconds != nullptr)
+        *handlerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     QApplication::processEvents();
     if (o.window) {
         o.window->spectrumGraph().CanGraph()->repaint();
@@ -127,7 +131,7 @@ double Seconds(Opened& o, F&& operation)
 void Growth(benchmark::State& state, const std::function<void(Opened&, std::size_t)>& prepare,
             const std::function<void(Opened&, std::size_t)>& operation)
 {
-    double small = 0.0, large = 0.0, paintLarge = 0.0;
+    double small = 0.0, large = 0.0, paintLarge = 0.0, handlerLarge = 0.0;
     for (auto _ : state) {
         for (const std::size_t n : {kSmall, kLarge}) {
             Opened o = Window(n);
@@ -135,10 +139,13 @@ void Growth(benchmark::State& state, const std::function<void(Opened&, std::size
                 prepare(o, n);
             QApplication::processEvents();
             o.spectrumPaint->seconds = o.abPaint->seconds = 0.0;
-            const double s = Seconds(o, [&] { operation(o, n); });
+            double handler = 0.0;
+            const double s = Seconds(o, [&] { operation(o, n); }, &handler);
             (n == kSmall ? small : large) = s;
-            if (n == kLarge)
+            if (n == kLarge) {
                 paintLarge = o.window ? o.GraphPaintSeconds() : 0.0;
+                handlerLarge = handler;
+            }
             if (!o.dialogs->messages.isEmpty())
                 state.SkipWithError(o.dialogs->messages.front().toStdString().c_str());
         }
@@ -148,6 +155,10 @@ void Growth(benchmark::State& state, const std::function<void(Opened&, std::size
     state.counters["seconds_100k"] = large;
     state.counters["graph_paint_100k"] = paintLarge;
     state.counters["without_paint_100k"] = large - paintLarge;
+    // Of which the operation's own call (list, selection, inspector and the graphs given their data) and
+    // what the events after it took besides the graphs' paints (the list's own paint among them).
+    state.counters["handler_100k"] = handlerLarge;
+    state.counters["events_100k"] = large - paintLarge - handlerLarge;
     state.counters["growth"] = small > 0.0 ? large / small : 0.0;
 }
 

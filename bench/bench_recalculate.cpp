@@ -12,6 +12,7 @@
 #include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
 #include "colour/Tristimulus.h"
+#include "graph/Graph2D.h"
 #include "model/Recalculate.h"
 
 #include <QComboBox>
@@ -104,22 +105,26 @@ void BM_RecalculateAfterIlluminantChange(benchmark::State& state)
 BENCHMARK(BM_RecalculateAfterIlluminantChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The user's path: another illuminant chosen in the window's popup with every row selected, until the
-// window has painted both graphs again.
+// window has painted both graphs again. The curves are drawn in their line colours (argument 0), which no
+// illuminant changes, or in the specimens' own colours (argument 1), which every curve changes with.
 void BM_IlluminantChosenInTheWindow(benchmark::State& state)
 {
     bench::WindowApplication();
-    auto document = std::make_shared<CollectionDocument>();
-    document->specimens() = bench::MakeSpecimens(Specimens(), bench::k380To780);
-    RecalculateCollection(document->specimens(), document->viewing());
-    auto window = std::make_unique<WinCollection>(document);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Computed as opening a collection computes them (with their 1-nm data, as the graph draws them).
+    auto window = bench::ShownCollection(bench::MakeSpecimens(Specimens(), bench::k380To780));
     bench::PaintTimer spectrum(window->spectrumGraph()), ab(window->chromaticityGraph());
-    window->show();
+    for (const auto& s : window->document()->specimens())
+        s->DrawWithSpecColor = state.range(0) == 1;
     window->findChild<QTableView*>("LstId")->selectAll();
     QApplication::processEvents();
+    // The user has seen the selection's graphs before choosing another illuminant.
+    window->spectrumGraph().CanGraph()->repaint();
+    window->chromaticityGraph().CanGraph()->repaint();
     auto* illuminant = window->findChild<QComboBox*>("PopIlluminant");
     double seconds = 0.0;
+    std::uint64_t spectrumRenderings = 0;
     for (auto _ : state) {
+        const std::uint64_t renderedBefore = window->spectrumGraph().graph().Renderings;
         spectrum.seconds = ab.seconds = 0.0;
         const auto start = std::chrono::steady_clock::now();
         illuminant->setCurrentIndex((illuminant->currentIndex() + 1) % illuminant->count());
@@ -128,12 +133,17 @@ void BM_IlluminantChosenInTheWindow(benchmark::State& state)
         window->chromaticityGraph().CanGraph()->repaint();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
+        spectrumRenderings = window->spectrumGraph().graph().Renderings - renderedBefore;
     }
     state.counters["graph_paint_s"] = spectrum.seconds + ab.seconds;
     state.counters["without_paint_s"] = seconds - spectrum.seconds - ab.seconds;
+    state.counters["spectrum_paint_s"] = spectrum.seconds;
+    state.counters["ab_paint_s"] = ab.seconds;
+    // 0 where no curve changed.
+    state.counters["spectrum_renderings"] = static_cast<double>(spectrumRenderings);
     window->hide(); // not closed: closing would ask about the unsaved recalculation
 }
-BENCHMARK(BM_IlluminantChosenInTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IlluminantChosenInTheWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace kv

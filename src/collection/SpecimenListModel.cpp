@@ -407,8 +407,12 @@ QMimeData* SpecimenListModel::mimeData(const QModelIndexList& indexes) const
         indices.push_back(order_[static_cast<std::size_t>(row)]);
         specimens.push_back(document_->specimen(indices.back()));
     }
-    const std::string text = SpecimenClipboardText(specimens, context_.decimalChar);
-    return MakeSpecimenMimeData(dragSourceId_, indices, Str(text));
+    // The text form for other programs, written when one of them asks for it; the specimens it is
+    // written from are held until then.
+    return MakeSpecimenMimeDataWritingText(dragSourceId_, indices,
+                                           [specimens = std::move(specimens), decimalChar = context_.decimalChar] {
+                                               return Str(SpecimenClipboardText(specimens, decimalChar));
+                                           });
 }
 
 Qt::DropActions SpecimenListModel::supportedDragActions() const

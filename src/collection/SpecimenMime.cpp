@@ -86,6 +86,58 @@ QMimeData* MakeSpecimenMimeData(std::uint64_t sourceId, const std::vector<std::s
     return mime;
 }
 
+namespace {
+
+const QString& PlainText()
+{
+    static const QString type = QStringLiteral("text/plain");
+    return type;
+}
+
+class DeferredTextMimeData : public QMimeData {
+public:
+    explicit DeferredTextMimeData(std::function<QString()> text) : write_(std::move(text)) {}
+
+    bool hasFormat(const QString& mimeType) const override
+    {
+        return mimeType == PlainText() || QMimeData::hasFormat(mimeType);
+    }
+    QStringList formats() const override
+    {
+        QStringList all = QMimeData::formats();
+        if (!all.contains(PlainText()))
+            all << PlainText();
+        return all;
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (mimeType != PlainText())
+            return QMimeData::retrieveData(mimeType, type);
+        if (write_) {
+            text_ = write_();
+            write_ = nullptr;
+        }
+        return text_;
+    }
+
+private:
+    mutable std::function<QString()> write_;
+    mutable QString text_;
+};
+
+} // namespace
+
+QMimeData* MakeSpecimenMimeDataWritingText(std::uint64_t sourceId, const std::vector<std::size_t>& indices,
+                                            std::function<QString()> clipboardText)
+{
+    auto* mime = new DeferredTextMimeData(std::move(clipboardText));
+    SpecimenDragData data{QCoreApplication::applicationPid(), sourceId, indices};
+    mime->setData(QString::fromLatin1(kSpecimenMimeType), EncodeSpecimenDrag(data));
+    return mime;
+}
+
 bool HasSpecimenDrag(const QMimeData* mime)
 {
     return mime != nullptr && mime->hasFormat(QString::fromLatin1(kSpecimenMimeType));

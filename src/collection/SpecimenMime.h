@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,6 +41,11 @@ std::optional<SpecimenDragData> DecodeSpecimenDrag(const QByteArray& bytes);
 // Drag data for a drag that begins in this process: the private form and, when given, the text form.
 QMimeData* MakeSpecimenMimeData(std::uint64_t sourceId, const std::vector<std::size_t>& indices,
                                 const QString& clipboardText);
+// The same with the text form written only when a receiver first asks for it: a drop within the program
+// reads the private form alone, and the text of many specimens takes long to write. The drag data offer
+// the text form all the same.
+QMimeData* MakeSpecimenMimeDataWritingText(std::uint64_t sourceId, const std::vector<std::size_t>& indices,
+                                            std::function<QString()> clipboardText);
 // The private form of mime data, when it carries one that began in this process.
 std::optional<SpecimenDragData> LocalSpecimenDrag(const QMimeData* mime);
 bool HasSpecimenDrag(const QMimeData* mime);

@@ -190,11 +190,13 @@ void WinCollection::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
+        if (isActiveWindow()) {
             activate();
-        else {
-            SpectrumGraph->Redraw();
-            GraphChromaticity->Redraw();
+        } else {
+            // Shown again from their last rendering: nothing they draw changes with the window's
+            // activation, and rendering 100,000 curves anew at every change of window would take seconds.
+            SpectrumGraph->CanGraph()->update();
+            GraphChromaticity->CanGraph()->update();
         }
     }
 }
@@ -220,8 +222,8 @@ void WinCollection::activate()
         if (auto* exportItem = menuBar_->findChild<QAction*>(QStringLiteral("FileExport")))
             exportItem->setText(QStringLiteral("Export..."));
     updating_ = true;
-    SpectrumGraph->Redraw();
-    GraphChromaticity->Redraw();
+    SpectrumGraph->CanGraph()->update();
+    GraphChromaticity->CanGraph()->update();
     const CollectionViewing& viewing = document_->viewing();
     PopYAxisScaling->setCurrentIndex(yAxisScaling_);
     ChkDataDisplay->setChecked(!drawWithOriginalData_);
@@ -289,13 +291,18 @@ std::vector<std::size_t> WinCollection::selectedSpecimenIndices() const
 
 void WinCollection::selectionChanged()
 {
+    selectionChanged(GraphsToUpdate{});
+}
+
+void WinCollection::selectionChanged(GraphsToUpdate graphs)
+{
     const std::vector<std::size_t> selected = selectedSpecimenIndices();
     const std::size_t n = selected.size();
     ColorPatch1->setVisible(n <= 2);
     GrpDifferences->setVisible(n == 2);
     BtnAppendAverage->setVisible(n >= 2);
     FldIdentifier1->setVisible(n <= 1);
-    showSelectionViews();
+    showSelectionViews(selected, graphs);
     // The patch shows the first selected specimen and, with two selected, the second as its test colour.
     ColorPatch1->RefSpecimen = n >= 1 ? document_->specimen(selected[0]) : nullptr;
     ColorPatch1->TestSpecimen = n >= 2 ? document_->specimen(selected[1]) : nullptr;

@@ -269,6 +269,9 @@ private:
 
     QObject* listEvents_ = nullptr; // the list's event filter and drag source, gone before the window
     bool updateInProgress_ = false;
+    // The rows being selected again stand for the specimens already shown (the list's columns changed):
+    // the inspector and graphs keep what they show.
+    bool reselectingShownRows_ = false;
     bool createdNotProcessed_ = true;
     bool prodNotProcessed_ = true;
     // ---- end of specimen list, editing and clipboard ----
@@ -315,6 +318,8 @@ public:
     QColor spectrumBackgroundColor() const { return spectrumBackgroundColor_; }
 
 private:
+    // viewingSettingsChanged of a change that also changed the selected spectra (their kind).
+    void viewingSettingsChanged(bool spectraChanged);
     void connectViewingControls();
     void connectGraphControls();
     void loadViewingControls();
@@ -323,7 +328,20 @@ private:
     void fitColorimetryColumns();
     // Fills the inspector with rows whose first row is a bold title.
     void showInspectorRows(const std::vector<InspectorRow>& rows);
+    // Which graphs a change is to give their data again: a change that leaves what one of them draws as
+    // it was (a unit, a viewing setting that changes no curve) spares the rebuild and repaint of a graph
+    // of the whole selection.
+    struct GraphsToUpdate {
+        bool spectra = true;
+        bool chromaticity = true;
+    };
+    // The views of a selection worked out once: its specimen indices in row order.
+    void showSelectionViews(const std::vector<std::size_t>& selected, GraphsToUpdate graphs);
+    void showAverages(const std::vector<std::size_t>& selected);
+    void updateSpectrumGraph(std::vector<ListedSpecimen>& rows);
+    void updateChromaticityGraph(std::vector<ListedSpecimen> rows);
     std::vector<ListedSpecimen> listedSpecimens() const;
+    std::vector<ListedSpecimen> listedSpecimens(const std::vector<std::size_t>& selected) const;
     std::vector<std::shared_ptr<Specimen>> selectedSpecimens() const;
     SpectrumGraphSettings spectrumGraphSettings() const;
     std::optional<QColor> chooseSwatchColour(ColorSelector* selector, const QString& prompt);
@@ -382,6 +400,7 @@ private:
     void syncColumnPopups();
     void setEditLock(bool unlocked);
     void selectionChanged();
+    void selectionChanged(GraphsToUpdate graphs);
     // Fills the information fields and line controls from a specimen; none empties the fields.
     void showInformation(const std::shared_ptr<Specimen>& specimen);
     void refreshAfterDocumentChange();

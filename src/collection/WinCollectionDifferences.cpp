@@ -103,13 +103,25 @@ void WinCollection::showDifferences()
 
 void WinCollection::showAverages()
 {
-    std::vector<std::shared_ptr<Specimen>> specimens = selectedSpecimens();
+    showAverages(selectedSpecimenIndices());
+}
+
+void WinCollection::showAverages(const std::vector<std::size_t>& selected)
+{
+    // The document holds the specimens while the averages are taken: plain pointers spare a large
+    // selection the reference counting.
+    std::vector<const Specimen*> specimens;
+    specimens.reserve(selected.size());
+    for (std::size_t index : selected)
+        if (index < document_->count() && document_->specimens()[index])
+            specimens.push_back(document_->specimens()[index].get());
     if (specimens.size() < 3)
         return;
     GrpDifferences->setVisible(false);
     const std::vector<std::string_view> keys =
         AppInstance().ShownResultGroups(static_cast<int>(specimens.back()->Type));
-    showInspectorRows(SelectionAverages(specimens, keys, inspectorSettings(), obsIllum_.toStdString()));
+    showInspectorRows(SelectionAverages(std::span<const Specimen* const>(specimens), keys, inspectorSettings(),
+                                        obsIllum_.toStdString()));
     LblViewCon->setText(obsIllum_);
 }
 

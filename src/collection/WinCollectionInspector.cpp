@@ -14,6 +14,7 @@
 #include "graph/Graph2D.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
+#include "model/ParallelMap.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -100,6 +101,36 @@ QString Utf8(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// What the spectrum graph draws of a specimen that a recalculation may change.
+struct DrawnCurve {
+    Colour32 colour;
+    bool data1nm = false;
+    double maxSampled = 0.0;
+    double max1nm = 0.0;
+    friend bool operator==(const DrawnCurve&, const DrawnCurve&) = default;
+};
+
+// A large selection's specimens lie all over memory: reading them is spread over the cores, a small one
+// is read before threads would have started.
+ParallelControl OverSelection(std::size_t count)
+{
+    ParallelControl control;
+    control.threads = count < 5000 ? 1 : 0;
+    return control;
+}
+
+std::vector<DrawnCurve> DrawnCurves(const CollectionDocument& document, const std::vector<std::size_t>& selected)
+{
+    return *ParallelMap<DrawnCurve>(
+        selected.size(),
+        [&](std::size_t k) {
+            const std::size_t index = selected[k];
+            const Specimen* s = index < document.count() ? document.specimens()[index].get() : nullptr;
+            return s ? DrawnCurve{CurveColour(*s), s->Data1nmAvailable, s->MaxVal, s->MaxVal1nm} : DrawnCurve{};
+        },
+        OverSelection(selected.size()));
+}
+
 // A recalculation is quick enough below this many specimens that the progress dialog would only flash.
 constexpr std::size_t kRecalculationProgressFrom = 2000;
 
@@ -145,13 +176,13 @@ void WinCollection::connectViewingControls()
         if (updating_ || row < 0)
             return;
         lightUnits_ = row;
-        selectionChanged();
+        selectionChanged(GraphsToUpdate{false, false}); // the inspector's photometry only
     });
     connect(PopMonitorUnits, &QComboBox::currentIndexChanged, this, [this](int row) {
         if (updating_ || row < 0)
             return;
         monitorUnits_ = row;
-        selectionChanged();
+        selectionChanged(GraphsToUpdate{false, false});
     });
     connect(FldCIECAM02La, &QLineEdit::editingFinished, this, [this] { laFieldEdited(); });
     connect(SldLa, &QSlider::valueChanged, this, [this](int value) { laSliderMoved(value); });
@@ -454,37 +485,54 @@ void WinCollection::fitColorimetryColumns()
 
 void WinCollection::showSelectionViews()
 {
-    const std::vector<std::size_t> selected = selectedSpecimenIndices();
+    showSelectionViews(selectedSpecimenIndices(), GraphsToUpdate{});
+}
+
+void WinCollection::showSelectionViews(const std::vector<std::size_t>& selected, GraphsToUpdate graphs)
+{
     if (selected.size() == 1) {
         showColorValues(selected.front());
     } else if (selected.size() == 2) {
         showDifferences();
     } else if (selected.size() > 2) {
-        showAverages();
+        showAverages(selected);
     } else {
         // Nothing selected, or a selection the one-specimen display does not describe.
         LstColorimetry->clearContents();
         LstColorimetry->setRowCount(0);
     }
-    updateSpectrumGraph();
-    updateChromaticityGraph();
+    if (!graphs.spectra && !graphs.chromaticity)
+        return;
+    // Both graphs draw the same rows: gathered once for a selection of any size.
+    std::vector<ListedSpecimen> rows = listedSpecimens(selected);
+    if (graphs.spectra)
+        updateSpectrumGraph(rows);
+    if (graphs.chromaticity)
+        updateChromaticityGraph(std::move(rows));
 }
 
 // ---- Graphs ------------------------------------------------------------------------------------------
 
 std::vector<ListedSpecimen> WinCollection::listedSpecimens() const
 {
+    return listedSpecimens(selectedSpecimenIndices());
+}
+
+std::vector<ListedSpecimen> WinCollection::listedSpecimens(const std::vector<std::size_t>& selected) const
+{
     // The graphs draw the selected rows only, in list order; unselected rows need not be handed over.
-    std::vector<ListedSpecimen> rows;
-    for (std::size_t index : selectedSpecimenIndices())
-        rows.push_back(ListedSpecimen{document_->specimen(index), true});
-    return rows;
+    // Taking a reference to each specimen touches its memory: over the cores for a large selection.
+    return *ParallelMap<ListedSpecimen>(
+        selected.size(), [&](std::size_t k) { return ListedSpecimen{document_->specimen(selected[k]), true}; },
+        OverSelection(selected.size()));
 }
 
 std::vector<std::shared_ptr<Specimen>> WinCollection::selectedSpecimens() const
 {
+    const std::vector<std::size_t> indices = selectedSpecimenIndices();
     std::vector<std::shared_ptr<Specimen>> specimens;
-    for (std::size_t index : selectedSpecimenIndices())
+    specimens.reserve(indices.size());
+    for (std::size_t index : indices)
         if (auto s = document_->specimen(index))
             specimens.push_back(std::move(s));
     return specimens;
@@ -505,16 +553,28 @@ SpectrumGraphSettings WinCollection::spectrumGraphSettings() const
 
 void WinCollection::updateSpectrumGraph()
 {
-    SpectrumGraphInput input{listedSpecimens(), spectrumGraphSettings(), SpectrumAxisSettingsFrom(AppInstance()),
+    std::vector<ListedSpecimen> rows = listedSpecimens();
+    updateSpectrumGraph(rows);
+}
+
+void WinCollection::updateSpectrumGraph(std::vector<ListedSpecimen>& rows)
+{
+    SpectrumGraphInput input{std::move(rows), spectrumGraphSettings(), SpectrumAxisSettingsFrom(AppInstance()),
                              spectrumBackground_};
     UpdateSpectrumGraph(SpectrumGraph->graph(), input);
+    rows = std::move(input.rows);
     SpectrumGraph->Redraw();
 }
 
 void WinCollection::updateChromaticityGraph()
 {
+    updateChromaticityGraph(listedSpecimens());
+}
+
+void WinCollection::updateChromaticityGraph(std::vector<ListedSpecimen> rows)
+{
     ChromaticityInput input;
-    input.rows = listedSpecimens();
+    input.rows = std::move(rows);
     input.RelCalculate = document_->viewing().relative;
     input.decimalChar = AppInstance().DecimalChar;
     UpdateChromaticityGraph(GraphChromaticity->graph(), input);
@@ -550,10 +610,24 @@ void WinCollection::updateObsIllum()
 
 void WinCollection::viewingSettingsChanged()
 {
+    viewingSettingsChanged(false);
+}
+
+void WinCollection::viewingSettingsChanged(bool spectraChanged)
+{
+    // No viewing setting changes a spectrum: unless the caller changed the spectra, the spectrum graph is
+    // given its curves again only when the recalculation changed how one of the selected is drawn (its
+    // colour where it is drawn in its own, the 1-nm data made on its first computation).
+    const std::vector<std::size_t> selected = selectedSpecimenIndices();
+    std::vector<DrawnCurve> before;
+    if (!spectraChanged)
+        before = DrawnCurves(*document_, selected);
     recalcColorimetry();
     syncColumnContext();
     updateObsIllum();
-    selectionChanged();
+    GraphsToUpdate graphs;
+    graphs.spectra = spectraChanged || DrawnCurves(*document_, selected) != before;
+    selectionChanged(graphs);
 }
 
 void WinCollection::syncColumnContext()

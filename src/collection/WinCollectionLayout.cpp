@@ -213,7 +213,10 @@ void WinCollection::createControls()
     LstId->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     LstId->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     LstId->setWordWrap(false);
-    connect(LstId->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
+    connect(LstId->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!reselectingShownRows_)
+            selectionChanged();
+    });
     connect(LstId->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (column == 0)
             return;

@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -746,7 +747,7 @@ void WinCollection::applySpectrumType(int row)
     for (std::size_t index : selected)
         document_->specimen(index)->Type = static_cast<SpectrumType>(row);
     setListModified();
-    viewingSettingsChanged(); // every specimen recomputed, rows, swatches, inspector and graphs shown anew
+    viewingSettingsChanged(true); // every specimen recomputed, rows, swatches, inspector and graphs shown anew
 }
 
 // ---- Double click -----------------------------------------------------------------------------------
@@ -806,21 +807,27 @@ void WinCollection::setValueHeadingsKeepingSelection(const QStringList& headings
 {
     // New columns rebuild the list's rows; the selection, which the inspector and graphs show, stays.
     const std::vector<std::size_t> selected = selectedSpecimenIndices();
+    const int current = LstId->currentIndex().row();
+    const int scrolled = LstId->verticalScrollBar()->value();
     model_->setValueHeadings(headings);
     if (selected.empty())
         return;
-    std::vector<int> rowOf(document_->count(), -1);
-    const std::vector<std::size_t>& order = model_->rowOrder();
-    for (std::size_t r = 0; r < order.size(); ++r)
-        if (order[r] < rowOf.size())
-            rowOf[order[r]] = static_cast<int>(r);
     std::vector<int> rows;
     rows.reserve(selected.size());
     for (std::size_t index : selected)
-        if (index < rowOf.size() && rowOf[index] >= 0)
-            rows.push_back(rowOf[index]);
-    std::sort(rows.begin(), rows.end());
-    selectRows(rows);
+        if (const int row = model_->rowOfSpecimen(index); row >= 0)
+            rows.push_back(row);
+    // The rows keep their order, so the same specimens come back selected: the inspector and both graphs
+    // already show them and are not rebuilt, nor does the list scroll away from where the user was.
+    {
+        const QScopedValueRollback<bool> keep(reselectingShownRows_, true);
+        LstId->selectionModel()->setCurrentIndex(model_->index(current, 1), QItemSelectionModel::NoUpdate);
+        LstId->selectionModel()->select(RowRanges(*model_, rows, model_->columnCount() - 1),
+                                        QItemSelectionModel::ClearAndSelect);
+    }
+    LstId->verticalScrollBar()->setValue(scrolled);
+    if (selectedSpecimenIndices() != selected)
+        selectionChanged();
 }
 
 bool WinCollection::transposeRows()

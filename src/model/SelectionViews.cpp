@@ -3,12 +3,14 @@
 #include "base/FormatMask.h"
 #include "colour/Grid.h"
 #include "model/MeasuredRange.h"
+#include "model/ParallelMap.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 namespace kv {
@@ -181,15 +183,13 @@ TwoSpecimenDifferences SelectionDifferences(const Specimen& reference, const Spe
 
 // ---- Averages -------------------------------------------------------------------------------------------------
 
-double CircularMeanDegrees(std::span<const double> angles)
+namespace {
+
+// The mean direction of n angles from the sums of their sines and cosines, in degrees.
+double CircularMeanOfSums(double s, double c, std::size_t n)
 {
-    double s = 0.0, c = 0.0;
-    for (double a : angles) {
-        s += std::sin(a * std::numbers::pi / 180.0);
-        c += std::cos(a * std::numbers::pi / 180.0);
-    }
     // Hues spread evenly round the circle have no mean direction.
-    if (angles.empty() || std::hypot(s, c) < 1e-9 * static_cast<double>(angles.size()))
+    if (n == 0 || std::hypot(s, c) < 1e-9 * static_cast<double>(n))
         return kNaN;
     double mean = std::atan2(s, c) * 180.0 / std::numbers::pi;
     if (mean < 0.0)
@@ -197,7 +197,30 @@ double CircularMeanDegrees(std::span<const double> angles)
     return mean >= 360.0 ? 0.0 : mean;
 }
 
+} // namespace
+
+double CircularMeanDegrees(std::span<const double> angles)
+{
+    double s = 0.0, c = 0.0;
+    for (double a : angles) {
+        s += std::sin(a * std::numbers::pi / 180.0);
+        c += std::cos(a * std::numbers::pi / 180.0);
+    }
+    return CircularMeanOfSums(s, c, angles.size());
+}
+
 std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Specimen>> specimens,
+                                            std::span<const std::string_view> keys,
+                                            const InspectorSettings& settings, std::string_view caption)
+{
+    std::vector<const Specimen*> pointers;
+    pointers.reserve(specimens.size());
+    for (const auto& s : specimens)
+        pointers.push_back(s.get());
+    return SelectionAverages(std::span<const Specimen* const>(pointers), keys, settings, caption);
+}
+
+std::vector<InspectorRow> SelectionAverages(std::span<const Specimen* const> specimens,
                                             std::span<const std::string_view> keys,
                                             const InspectorSettings& settings, std::string_view caption)
 {
@@ -208,25 +231,11 @@ std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Spec
     rows.push_back(head);
     rows.push_back(InspectorRow{});
 
-    // A specimen without results has no values to average: zeros would pull every mean down.
-    std::vector<const Specimen*> all;
-    std::size_t notComputed = 0;
-    for (const auto& s : specimens) {
-        if (!s)
-            continue;
-        if (s->ResultsAvailable)
-            all.push_back(s.get());
-        else
-            ++notComputed;
-    }
-    if (notComputed > 0)
-        rows.push_back(ValueRow("Not computed, left out: " + std::to_string(notComputed), ""));
-    if (all.empty())
-        return rows;
-
-    // Every value the rows average is gathered specimen by specimen in one pass: reading one member of
-    // a large selection at a time would fetch each specimen's memory anew for every member. The sums run
-    // over the specimens in the same order either way.
+    // Every value the rows average is gathered specimen by specimen, with the sine and cosine of each hue:
+    // reading one member of a large selection at a time would fetch each specimen's memory anew for every
+    // member. The gathering touches each specimen alone and runs over the cores, into one column per
+    // value; each column is then summed down the selection in its order, a column per task, so that the
+    // means are those of one thread, bit for bit.
     static constexpr std::array<double Specimen::*, 42> kAveraged = {
         &Specimen::SumSpectrum, &Specimen::Xt,      &Specimen::Yt,      &Specimen::Zt,      &Specimen::xc,
         &Specimen::yc,          &Specimen::Lstar,   &Specimen::astar,   &Specimen::bstar,   &Specimen::Cstarab,
@@ -237,55 +246,99 @@ std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Spec
         &Specimen::AdensB,      &Specimen::EdensR,  &Specimen::EdensG,  &Specimen::EdensB,  &Specimen::IdensR,
         &Specimen::IdensG,      &Specimen::IdensB,  &Specimen::MdensR,  &Specimen::MdensG,  &Specimen::MdensB,
         &Specimen::TdensR,      &Specimen::TdensG,  &Specimen::TdensB};
-    constexpr std::size_t kColumns = kAveraged.size();
-    std::vector<double> table(all.size() * kColumns);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        double* row = table.data() + i * kColumns;
-        for (std::size_t c = 0; c < kColumns; ++c)
-            row[c] = all[i]->*kAveraged[c];
-    }
+    static constexpr std::array<double Specimen::*, 3> kHues = {&Specimen::hab, &Specimen::huv, &Specimen::HCAM02};
+    constexpr std::size_t kColumns = kAveraged.size() + 2 * kHues.size(); // each hue's sine and cosine last
+    const std::size_t n = specimens.size();
+    // A specimen without results has no values to average: zeros would pull every mean down.
+    enum : char { kAbsent, kNotComputed, kComputed };
+    std::vector<char> state(n, kAbsent);
+    // Left uninitialised: each worker's first write brings in its own pages; rows of specimens without
+    // results are never read.
+    const std::unique_ptr<double[]> table(new double[n * kColumns]);
+    // A small selection is gathered and summed before threads would have started.
+    ParallelControl control;
+    control.threads = n < 5000 ? 1 : 0;
+    ParallelFor(n, [&](std::size_t i) {
+        const Specimen* s = specimens[i];
+        if (s == nullptr)
+            return;
+        if (!s->ResultsAvailable) {
+            state[i] = kNotComputed;
+            return;
+        }
+        state[i] = kComputed;
+        for (std::size_t c = 0; c < kAveraged.size(); ++c)
+            table[c * n + i] = s->*kAveraged[c];
+        for (std::size_t h = 0; h < kHues.size(); ++h) {
+            const double radians = s->*kHues[h] * std::numbers::pi / 180.0;
+            table[(kAveraged.size() + 2 * h) * n + i] = std::sin(radians);
+            table[(kAveraged.size() + 2 * h + 1) * n + i] = std::cos(radians);
+        }
+    }, control);
+    const auto computed = static_cast<std::size_t>(std::count(state.begin(), state.end(), kComputed));
+    const auto notComputed = static_cast<std::size_t>(std::count(state.begin(), state.end(), kNotComputed));
+    if (notComputed > 0)
+        rows.push_back(ValueRow("Not computed, left out: " + std::to_string(notComputed), ""));
+    if (computed == 0)
+        return rows;
+
     const auto column = [](double Specimen::*member) {
         return static_cast<std::size_t>(std::find(kAveraged.begin(), kAveraged.end(), member) - kAveraged.begin());
     };
-    const auto value = [&](std::size_t i, std::size_t c) { return table[i * kColumns + c]; };
-    const auto mean = [&](double Specimen::*member) {
-        const std::size_t c = column(member);
-        double sum = 0.0;
-        for (std::size_t i = 0; i < all.size(); ++i)
-            sum += value(i, c);
-        return sum / static_cast<double>(all.size());
-    };
-    const auto hue = [&](double Specimen::*member) {
-        const std::size_t c = column(member);
-        std::vector<double> angles;
-        angles.reserve(all.size());
-        for (std::size_t i = 0; i < all.size(); ++i)
-            angles.push_back(value(i, c));
-        return CircularMeanDegrees(angles);
-    };
-    // A chromaticity is defined only where X+Y+Z is above 0; a temperature only where it is above 0.
-    const auto meanWhere = [&](double Specimen::*member, auto keep) {
-        const std::size_t c = column(member);
-        double sum = 0.0;
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            if (keep(i)) {
-                sum += value(i, c);
-                ++n;
-            }
-        }
-        return n > 0 ? sum / static_cast<double>(n) : kNaN;
-    };
+    const auto value = [&](std::size_t c, std::size_t i) { return table[c * n + i]; };
+    // A chromaticity is defined only where X+Y+Z is above 0, a temperature only where it is above 0: those
+    // means have sums of their own over the specimens that have one (the last two tasks).
     const std::size_t X = column(&Specimen::Xt), Y = column(&Specimen::Yt), Z = column(&Specimen::Zt);
-    const std::size_t T = column(&Specimen::CCT);
-    const auto hasChromaticity = [&](std::size_t i) { return value(i, X) + value(i, Y) + value(i, Z) > 0.0; };
-    const auto hasTemperature = [&](std::size_t i) { return value(i, T) > 0.0; };
+    const std::size_t x = column(&Specimen::xc), y = column(&Specimen::yc), T = column(&Specimen::CCT);
+    std::array<double, kColumns> totals{};
+    double xTotal = 0.0, yTotal = 0.0, temperatureTotal = 0.0;
+    std::size_t chromatic = 0, warm = 0;
+    ParallelFor(
+        kColumns + 2,
+        [&](std::size_t task) {
+            if (task < kColumns) {
+                double total = 0.0;
+                for (std::size_t i = 0; i < n; ++i)
+                    if (state[i] == kComputed)
+                        total += value(task, i);
+                totals[task] = total;
+            } else if (task == kColumns) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (state[i] == kComputed && value(X, i) + value(Y, i) + value(Z, i) > 0.0) {
+                        xTotal += value(x, i);
+                        yTotal += value(y, i);
+                        ++chromatic;
+                    }
+                }
+            } else {
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (state[i] == kComputed && value(T, i) > 0.0) {
+                        temperatureTotal += value(T, i);
+                        ++warm;
+                    }
+                }
+            }
+        },
+        control);
+    const auto mean = [&](double Specimen::*member) { return totals[column(member)] / static_cast<double>(computed); };
+    const auto hue = [&](double Specimen::*member) {
+        const auto h = static_cast<std::size_t>(std::find(kHues.begin(), kHues.end(), member) - kHues.begin());
+        const std::size_t sine = kAveraged.size() + 2 * h;
+        return CircularMeanOfSums(totals[sine], totals[sine + 1], computed);
+    };
+    const auto meanOf = [](double total, std::size_t count) {
+        return count > 0 ? total / static_cast<double>(count) : kNaN;
+    };
+    // The kind of the last specimen with results decides the groups.
+    std::size_t last = n;
+    while (state[last - 1] != kComputed)
+        --last;
 
     const char dc = settings.decimalChar;
     const auto f = [dc](double v, std::string_view mask) {
         return std::isfinite(v) ? FormatMask(v, mask, dc) : std::string();
     };
-    const SpectrumType type = all.back()->Type;
+    const SpectrumType type = specimens[last - 1]->Type;
     const bool spaces = ShowsColourSpaces(type, settings.relative);
     const auto density = [&](std::string_view title, double Specimen::*r, double Specimen::*g, double Specimen::*b) {
         rows.push_back(Row(title, {{L(kMicro, "R/C"), f(mean(r), "-#0.000")},
@@ -299,8 +352,8 @@ std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Spec
             const std::string Y = f(mean(&Specimen::Yt), "-#0.00");
             rows.push_back(Row("XYZ", {{L(kMicro, "X"), f(mean(&Specimen::Xt), "-#0.00")}, {L(kMicro, "Y"), Y},
                                        {L(kMicro, "Z"), f(mean(&Specimen::Zt), "-#0.00")}}));
-            rows.push_back(Row("xyY", {{L(kMicro, "x"), f(meanWhere(&Specimen::xc, hasChromaticity), "-0.00000")},
-                                       {L(kMicro, "y"), f(meanWhere(&Specimen::yc, hasChromaticity), "-0.00000")},
+            rows.push_back(Row("xyY", {{L(kMicro, "x"), f(meanOf(xTotal, chromatic), "-0.00000")},
+                                       {L(kMicro, "y"), f(meanOf(yTotal, chromatic), "-0.00000")},
                                        {L(kMicro, "Y"), Y}}));
         } else if (key == "CIELAB" && spaces) {
             const std::string Ls = f(mean(&Specimen::Lstar), "-#0.00");
@@ -331,7 +384,7 @@ std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Spec
             rows.push_back(ValueRow(L(kMu, std::string(p.title) + ":"),
                                     p.radiometric ? f(mean(&Specimen::Radiometric), "#0.000")
                                                   : f(mean(&Specimen::Photometric), "#0.0")));
-            const double cct = meanWhere(&Specimen::CCT, hasTemperature);
+            const double cct = meanOf(temperatureTotal, warm);
             rows.push_back(ValueRow(L(kMu, "CCT:"), std::isnan(cct) ? std::string("OOR") : f(cct, "#0") + " K"));
         } else if (key == "Status_V") {
             rows.push_back(Row("Status V", {{L(kMicro, "V"), f(mean(&Specimen::Vdens), "-#0.000")}}));

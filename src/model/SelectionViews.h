@@ -44,6 +44,10 @@ TwoSpecimenDifferences SelectionDifferences(const Specimen& reference, const Spe
 std::vector<InspectorRow> SelectionAverages(std::span<const std::shared_ptr<Specimen>> specimens,
                                             std::span<const std::string_view> keys,
                                             const InspectorSettings& settings, std::string_view caption);
+// The same for specimens the caller holds (a large selection costs no reference counting).
+std::vector<InspectorRow> SelectionAverages(std::span<const Specimen* const> specimens,
+                                            std::span<const std::string_view> keys,
+                                            const InspectorSettings& settings, std::string_view caption);
 
 // Mean of hue angles in degrees on the circle, in [0, 360); NaN when they cancel out or there are none.
 double CircularMeanDegrees(std::span<const double> angles);

@@ -44,6 +44,27 @@ TEST(SpecimenMime, RoundTripKeepsSourceProcessAndIndicesInOrder)
     EXPECT_EQ(local->indices, (std::vector<std::size_t>{1, 4}));
 }
 
+// The text form of a drag is written when a receiver first asks for it, once, and offered from the start:
+// a drop within the program reads the private form alone.
+TEST(SpecimenMime, TextFormIsWrittenOnceWhenFirstAskedFor)
+{
+    test::EnsureApplication();
+    int written = 0;
+    std::unique_ptr<QMimeData> mime(MakeSpecimenMimeDataWritingText(3, {1, 4}, [&written] {
+        ++written;
+        return QStringLiteral("r\u00e9cords");
+    }));
+    EXPECT_TRUE(mime->hasText());
+    EXPECT_TRUE(mime->formats().contains(QStringLiteral("text/plain")));
+    const auto local = LocalSpecimenDrag(mime.get());
+    ASSERT_TRUE(local.has_value());
+    EXPECT_EQ(local->indices, (std::vector<std::size_t>{1, 4}));
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(mime->text(), QStringLiteral("r\u00e9cords"));
+    EXPECT_EQ(mime->data(QStringLiteral("text/plain")), QStringLiteral("r\u00e9cords").toUtf8());
+    EXPECT_EQ(written, 1);
+}
+
 TEST(SpecimenMime, MalformedBytesAreRefused)
 {
     const QByteArray good = EncodeSpecimenDrag({1, 2, {3, 4}});

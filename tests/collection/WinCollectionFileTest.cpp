@@ -5,8 +5,12 @@
 #include "collection/SpecimenListModel.h"
 #include "collection/MenuBar.h"
 #include "collection/WinCollection.h"
+#include "graph/G2DGroup.h"
+#include "graph/Graph2D.h"
+#include "graph/widgets/Graph2DView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -434,6 +438,32 @@ TEST_F(WinCollectionFile, ActivationExportWordingAndSettingsControls)
         EXPECT_FALSE(w->listModified());
     }
     EXPECT_EQ(Item(*w, "FileExport")->text(), "Export...");
+}
+
+// A change of the active window shows the graphs from their last rendering: what they draw does not change
+// with it, and rendering a large selection again at every change of window would keep the user waiting.
+TEST_F(WinCollectionFile, ActivationShowsTheGraphsWithoutRenderingThemAgain)
+{
+    auto w = makeWindow(3);
+    w->show();
+    w->findChild<QTableView*>("LstId")->selectAll();
+    QApplication::processEvents();
+    std::vector<Graph2D*> graphs = {&w->spectrumGraph().graph(), &w->chromaticityGraph().graph()};
+    for (Graph2DView* view : {&w->spectrumGraph(), &w->chromaticityGraph()})
+        view->CanGraph()->repaint();
+    std::vector<std::uint64_t> rendered;
+    for (Graph2D* graph : graphs)
+        rendered.push_back(graph->Renderings);
+    ASSERT_GT(rendered[0], 0u);
+    QEvent change(QEvent::ActivationChange);
+    QApplication::sendEvent(w.get(), &change); // the window is not active here: a deactivation
+    w->activate();
+    for (Graph2DView* view : {&w->spectrumGraph(), &w->chromaticityGraph()})
+        view->CanGraph()->repaint();
+    EXPECT_EQ(graphs[0]->Renderings, rendered[0]);
+    EXPECT_EQ(graphs[1]->Renderings, rendered[1]);
+    EXPECT_EQ(w->spectrumGraph().graph().DataGroups.size(), 3u);
+    w->hide();
 }
 
 TEST_F(WinCollectionFile, ColumnPopupsFollowTheListsHeadings)

@@ -472,7 +472,9 @@ TEST_F(WinCollectionInspector, UnitsChangeOnlyTheShownPhotometry)
     ASSERT_GE(r, 0);
     EXPECT_EQ(Cell(list, r, 2), FormatMask(l.Photometric, "#0.0"));
     const double Y = l.Yt;
+    window->spectrumGraph().graph().DataGroups.at(0).Name = "kept";
     Find<QComboBox>(*window, "PopLightUnits")->setCurrentIndex(1);
+    EXPECT_EQ(window->spectrumGraph().graph().DataGroups.at(0).Name, "kept") << "a unit changes no curve";
     r = RowOf(list, "W/(m^2)");
     ASSERT_GE(r, 0);
     EXPECT_EQ(Cell(list, r, 2), FormatMask(l.Radiometric, "#0.000"));
@@ -560,6 +562,45 @@ TEST_F(WinCollectionInspector, GraphsHoldOneCurveAndPointPerSelectedSpecimen)
     oneNm->click();
     EXPECT_FALSE(window->drawWithOriginalData());
     EXPECT_EQ(spectrum.DataGroups[0].Coordinates.size(), 401u);
+}
+
+// A viewing setting changes no spectrum: the spectrum graph keeps its curves unless one of them is drawn
+// in its specimen's own colour, which the setting changed, or the spectra changed kind. The diagram
+// always shows the new values.
+TEST_F(WinCollectionInspector, ViewingChangeRedrawsTheSpectrumGraphOnlyWhereACurveChanged)
+{
+    add(RedSpecimen("line"));
+    auto own = RedSpecimen("own");
+    own->DrawWithSpecColor = true;
+    add(own);
+    Graph2D& spectrum = window->spectrumGraph().graph();
+    const Graph2D& diagram = window->chromaticityGraph().graph();
+    auto* illuminant = Find<QComboBox>(*window, "PopIlluminant");
+    const Specimen& line = *window->document()->specimen(0);
+    const Specimen& coloured = *window->document()->specimen(1);
+
+    select({0});
+    spectrum.DataGroups.at(0).Name = "kept";
+    const double before = line.astar;
+    illuminant->setCurrentIndex(CodeOf(Illuminant::A));
+    ASSERT_NE(line.astar, before);
+    EXPECT_EQ(spectrum.DataGroups.at(0).Name, "kept");
+    ASSERT_EQ(diagram.DataGroups.at(0).Group.size(), 1u);
+    EXPECT_EQ(diagram.DataGroups[0].Group[0].X, line.astar);
+
+    select({1});
+    const Colour32 underA = coloured.SpecColor;
+    ASSERT_EQ(spectrum.DataGroups.at(0).LineColor, underA);
+    illuminant->setCurrentIndex(CodeOf(Illuminant::D65));
+    ASSERT_NE(coloured.SpecColor, underA);
+    EXPECT_EQ(spectrum.DataGroups.at(0).LineColor, coloured.SpecColor);
+
+    select({0});
+    spectrum.DataGroups.at(0).Name = "kept";
+    Find<QPushButton>(*window, "BtnEdit")->click();
+    window->applySpectrumType(static_cast<int>(SpectrumType::Transmissive));
+    EXPECT_EQ(spectrum.DataGroups.at(0).Name, "line");
+    EXPECT_EQ(spectrum.ScaleLabelV, QStringLiteral("Transmittance, %"));
 }
 
 TEST_F(WinCollectionInspector, GraphPageControlsRedrawTheSpectrum)

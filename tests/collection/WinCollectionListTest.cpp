@@ -6,6 +6,9 @@
 #include "collection/SpecimenListModel.h"
 #include "collection/SpecimenMime.h"
 #include "collection/WinCollection.h"
+#include "graph/G2DGroup.h"
+#include "graph/Graph2D.h"
+#include "graph/widgets/Graph2DView.h"
 #include "model/Recalculate.h"
 #include "model/SpecimenClipboard.h"
 
@@ -20,6 +23,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -518,6 +522,43 @@ TEST_F(WinCollectionList, ValueColumnsShowTheSpecimensQuantities)
     EXPECT_EQ(cell(5), "76.07");
     w->setValueColumnCount(1);
     EXPECT_EQ(m.columnCount(), 3);
+}
+
+TEST_F(WinCollectionList, NewValueColumnsKeepTheSelectionItsViewsAndThePlaceInTheList)
+{
+    auto document = std::make_shared<CollectionDocument>();
+    for (int i = 0; i < 300; ++i) {
+        auto s = FlatSpecimen(std::to_string(i), 10.0 + i % 80);
+        ComputeUnderViewing(*s, CollectionViewing::Defaults());
+        document->specimens().push_back(s);
+    }
+    WinCollection w(document);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.setDialogs(dialogs);
+    w.show();
+    QApplication::processEvents();
+    QTableView* list = List(w);
+    w.selectRows({10, 11, 12, 200});
+    list->selectionModel()->setCurrentIndex(list->model()->index(11, 1), QItemSelectionModel::NoUpdate);
+    list->scrollTo(list->model()->index(120, 1), QAbstractItemView::PositionAtTop);
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QApplication::processEvents();
+    for (Graph2DView* view : {&w.spectrumGraph(), &w.chromaticityGraph()})
+        view->CanGraph()->repaint();
+    ASSERT_FALSE(w.spectrumGraph().graph().NeedsRedrawing);
+
+    w.setValueColumnCount(3);
+    w.setValueColumnItem(1, 16);
+    EXPECT_EQ(w.specimenModel().columnCount(), 5);
+    EXPECT_EQ(w.selectedSpecimenIndices(), (std::vector<std::size_t>{10, 11, 12, 200}));
+    EXPECT_EQ(list->currentIndex().row(), 11);
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled) << "the list stays where the user was";
+    // The same specimens stay selected: neither graph is given its curves and points again.
+    EXPECT_FALSE(w.spectrumGraph().graph().NeedsRedrawing);
+    EXPECT_FALSE(w.chromaticityGraph().graph().NeedsRedrawing);
+    EXPECT_EQ(w.spectrumGraph().graph().DataGroups.size(), 4u);
+    w.hide();
 }
 
 TEST_F(WinCollectionList, SortingByANumericColumnOrdersByValue)

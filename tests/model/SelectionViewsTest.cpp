@@ -1,5 +1,6 @@
 #include "model/SelectionViews.h"
 
+#include "base/FormatMask.h"
 #include "colour/ReferenceTables.h"
 #include "model/CollectionDocument.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
+#include <numbers>
 #include <utility>
 
 namespace kv {
@@ -203,6 +205,57 @@ TEST(SelectionAveragesTest, LampTemperatureOverThoseThatHaveOne)
         EXPECT_EQ(Find(rows, "\u03BCCCT:")->cells[1], c.text);
         EXPECT_EQ(Find(rows, "\u03BClux:")->cells[1], "520.0");
     }
+}
+
+// A selection large enough to be gathered and summed over the cores gives the means of a plain loop over
+// the specimens in selection order: the values of every specimen land where they belong, none is counted
+// twice or left as uninitialised memory, and the specimens without chromaticity or results stay out. A
+// thousand specimens, each selected many times over in a scattered order, make the selection.
+TEST(SelectionAveragesTest, LargeSelectionGivesTheMeansOfOnePass)
+{
+    constexpr int kDistinct = 1000, kCount = 30000;
+    std::vector<std::shared_ptr<Specimen>> distinct;
+    for (int i = 0; i < kDistinct; ++i) {
+        auto s = std::make_shared<Specimen>();
+        s->Type = SpectrumType::Reflective;
+        s->ResultsAvailable = i % 101 != 0;
+        const bool black = i % 7 == 0;
+        s->Xt = black ? 0.0 : 1.0 + 0.0137 * i;
+        s->Yt = black ? 0.0 : 2.0 + 0.0071 * (kDistinct - i);
+        s->Zt = black ? 0.0 : 0.5;
+        s->xc = black ? 0.9 : 0.2 + 0.3 * i / kDistinct; // a black's x must not count
+        s->Lstar = 10.0 + 80.0 * ((i * 37) % kDistinct) / kDistinct;
+        s->hab = std::fmod(300.0 + 0.23 * i, 360.0);
+        s->TdensR = 0.001 * i;
+        distinct.push_back(s);
+    }
+    std::vector<std::shared_ptr<Specimen>> specimens;
+    for (int i = 0; i < kCount; ++i)
+        specimens.push_back(distinct[static_cast<std::size_t>((i * 7919 + i / 3) % kDistinct)]);
+    double X = 0.0, x = 0.0, L = 0.0, sine = 0.0, cosine = 0.0, T = 0.0;
+    int n = 0, chromatic = 0;
+    for (const auto& s : specimens) {
+        if (!s->ResultsAvailable)
+            continue;
+        ++n;
+        X += s->Xt;
+        L += s->Lstar;
+        T += s->TdensR;
+        sine += std::sin(s->hab * std::numbers::pi / 180.0);
+        cosine += std::cos(s->hab * std::numbers::pi / 180.0);
+        if (s->Xt + s->Yt + s->Zt > 0.0) {
+            x += s->xc;
+            ++chromatic;
+        }
+    }
+    const double hue = std::atan2(sine, cosine) * 180.0 / std::numbers::pi;
+    const auto rows = SelectionAverages(specimens, kReflKeys, {}, "");
+    EXPECT_TRUE(Find(rows, "Not computed, left out: " + std::to_string(kCount - n)));
+    EXPECT_EQ(Find(rows, "XYZ")->cells[2], FormatMask(X / n, "-#0.00", '.'));
+    EXPECT_EQ(Find(rows, "xyY")->cells[2], FormatMask(x / chromatic, "-0.00000", '.'));
+    EXPECT_EQ(Find(rows, "L*a*b*")->cells[2], FormatMask(L / n, "-#0.00", '.'));
+    EXPECT_EQ(Find(rows, "L*C*h(ab)")->cells[6], FormatMask(hue < 0.0 ? hue + 360.0 : hue, "-#0.00", '.'));
+    EXPECT_EQ(Find(rows, "Status T")->cells[2], FormatMask(T / n, "-#0.000", '.'));
 }
 
 TEST(SelectionAveragesTest, CircularMeanOfHues)
