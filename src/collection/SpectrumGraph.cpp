@@ -5,6 +5,7 @@
 #include "graph/G2DGroup.h"
 #include "graph/G2DPoint.h"
 #include "graph/Graph2D.h"
+#include "model/ParallelMap.h"
 #include "model/Specimen.h"
 
 #include <algorithm>
@@ -237,6 +238,14 @@ void AddCurvePoints(G2DGroup& group, const Specimen& s, bool sampled, double plo
         *out++ = {static_cast<float>(kVisibleStart + static_cast<double>(j)), static_cast<float>(s.Data1nm[j] * plotScale)};
 }
 
+// One selected row as its curve is built: the multiplier of its values and whether the scales were
+// logarithmic when its turn came (a selection of observers and reflectances may change them midway).
+struct PlannedCurve {
+    const Specimen* specimen;
+    double plotScale;
+    bool logH, logV;
+};
+
 } // namespace
 
 SpectrumAxisSettings SpectrumAxisSettingsFrom(const App& app)
@@ -310,10 +319,12 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
 
     graph.SetMagnifications(settings.mags, zoomStep);
     graph.Initialize();
-    graph.DeleteAllGroups();
 
     graph.SetDecimalChar(input.axis.decimalChar);
-    graph.DataGroups.reserve(survey.selectedCount);
+    // The scales are set row by row, in list order, as each kind asks; the curves themselves (the
+    // costly part with a large selection) are then built on all cores from what each row was given.
+    std::vector<PlannedCurve> planned;
+    planned.reserve(static_cast<std::size_t>(survey.selectedCount));
     double plotScale = 0.0;
     int scaledKind = -1; // the kind of the last specimen whose scale was set
     const Specimen* last = nullptr;
@@ -326,22 +337,35 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
         if (kind != scaledKind || !ScaleOfKindAlone(kind, survey, settings))
             ScaleForKind(graph, s, survey, settings, input.axis, plotScale);
         scaledKind = kind;
-
-        G2DGroup group;
-        AddCurvePoints(group, s, DrawnSampled(s, settings), plotScale);
-
-        const Colour32 colour = CurveColour(s);
-        group.FillColor = colour;
-        group.LineColor = colour;
-        group.LineWidth = settings.SpectrumLineWidth;
-        group.Connect = true;
-        group.DrawWithGroupAttributes = true;
-        group.Size = settings.SpectrumLineWidth;
-        group.LegendMarkerSize = 10.0;
-        group.OutlineOpacity = 0.0;
-        group.Name = s.Id1;
-        graph.AddGroup(std::move(group));
+        planned.push_back({&s, plotScale, graph.ScaleTypeH == "log", graph.ScaleTypeV == "log"});
     }
+    std::vector<G2DGroup> curves(planned.size());
+    // Threads pay off from a few thousand curves on.
+    constexpr std::size_t kBuiltAlone = 2000;
+    ParallelControl control;
+    control.workersAllocate = true;
+    control.threads = planned.size() < kBuiltAlone ? 1 : 0;
+    ParallelFor(
+        planned.size(),
+        [&](std::size_t i) {
+            const PlannedCurve& plan = planned[i];
+            const Specimen& s = *plan.specimen;
+            G2DGroup& group = curves[i];
+            AddCurvePoints(group, s, DrawnSampled(s, settings), plan.plotScale);
+            const Colour32 colour = CurveColour(s);
+            group.FillColor = colour;
+            group.LineColor = colour;
+            group.LineWidth = settings.SpectrumLineWidth;
+            group.Connect = true;
+            group.DrawWithGroupAttributes = true;
+            group.Size = settings.SpectrumLineWidth;
+            group.LegendMarkerSize = 10.0;
+            group.OutlineOpacity = 0.0;
+            group.Name = s.Id1;
+            Graph2D::ToScaleValues(group, plan.logH, plan.logV);
+        },
+        control);
+    graph.ReplaceAllGroups(std::move(curves));
     // Legend, title and background follow the selection; with nothing selected they stay as they were.
     if (last != nullptr) {
         graph.ShowLegend = survey.selectedCount > 1 && survey.selectedCount <= 4;

@@ -6,6 +6,9 @@
 #include <QPen>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <optional>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -103,30 +106,37 @@ void Graph2D::AddGroup(G2DGroup&& group)
         G2DGroup stored = CopyGroupAttributes(group, true);
         stored.Group = std::move(group.Group);
         stored.Coordinates = std::move(group.Coordinates);
-        const bool logH = ScaleTypeH == "log";
-        const bool logV = ScaleTypeV == "log";
-        constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
-        if (logH || logV) {
-            for (G2DPoint& point : stored.Group) {
-                if (logH) {
-                    point.X = ScaleValueH(point.X).value_or(kNoValue);
-                }
-                if (logV) {
-                    point.Y = ScaleValueV(point.Y).value_or(kNoValue);
-                }
-            }
-            for (G2DXY& point : stored.Coordinates) {
-                if (logH) {
-                    point.X = static_cast<float>(ScaleValueH(point.X).value_or(kNoValue));
-                }
-                if (logV) {
-                    point.Y = static_cast<float>(ScaleValueV(point.Y).value_or(kNoValue));
-                }
-            }
-        }
+        ToScaleValues(stored, ScaleTypeH == "log", ScaleTypeV == "log");
         DataGroups.push_back(std::move(stored));
     } catch (const std::bad_alloc&) {
         throw std::runtime_error("Unable to allocate storage for group " + group.Name);
+    }
+}
+
+void Graph2D::ReplaceAllGroups(std::vector<G2DGroup>&& groups)
+{
+    std::vector<G2DGroup> old;
+    old.swap(DataGroups);
+    DataGroups = std::move(groups);
+    // A large selection holds a few hundred thousand blocks of memory: given back on several threads.
+    constexpr std::size_t kFreedAlone = 20000;
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>({hardware, 16, old.size() / kFreedAlone + 1});
+    if (threads <= 1) {
+        return;
+    }
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < threads; ++t) {
+        workers.emplace_back([&old, t, threads] {
+            for (std::size_t i = old.size() * t / threads; i < old.size() * (t + 1) / threads; ++i) {
+                std::vector<G2DXY>().swap(old[i].Coordinates);
+                std::vector<G2DPoint>().swap(old[i].Group);
+                std::string().swap(old[i].Name);
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
     }
 }
 
@@ -141,7 +151,10 @@ void Graph2D::DeleteGroup(std::int64_t index)
 
 void Graph2D::DrawData(QPainter& p)
 {
-    DrawGroupList(p, *this, DataGroups, true);
+    if (!curveLayer_) {
+        curveLayer_ = std::make_unique<G2DCurveLayer>();
+    }
+    DrawGroupList(p, *this, DataGroups, true, curveLayer_.get());
 }
 
 // ---- Drawing a list of sets ----------------------------------------------------------------------
@@ -666,14 +679,26 @@ bool HiddenByJoints(const StripedSet& s, const QPen& pen, const QBrush& brush, d
            brush.color().alpha() == 255 && brush.color().rgb() == s.lineColour && radius <= s.halfWidth;
 }
 
+// What decides how a set is drawn in stripes, apart from its points: neighbouring sets of a large
+// selection mostly share it, and are then prepared once.
+struct StripedLook {
+    bool connect;
+    Colour32 lineColour;
+    double lineOpacity, lineWidth;
+    PointLook marker;
+    friend bool operator==(const StripedLook&, const StripedLook&) = default;
+};
+
 // Prepares the sets for striped drawing: false when any visible set needs the painter (a see-through
 // line, pair lines, points in full form, markers the sprites cannot paint, or markers that could be cut by
-// the picture's edge).
+// the picture's edge). Whether each set is ordered is left to SurveyStriped.
 bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2DMarkerSprites& sprites,
                     QRect picture, std::vector<StripedSet>& out)
 {
     const double onePoint = graph.OnePoint;
     const QRectF data = graph.DataRectPixels();
+    std::optional<StripedLook> lastLook;
+    StripedSet lastSet{};
     for (const G2DGroup& set : list) {
         if (!set.Visible) {
             continue;
@@ -681,7 +706,14 @@ bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2D
         if (!set.IsCompact() || (set.Pair && set.PairGroup >= 0 && set.PairGroup < static_cast<std::int64_t>(list.size()))) {
             return false;
         }
-        StripedSet s{&set, 0, 0.0, false, false, false, {}, OrderedInX(set)};
+        const StripedLook look{set.Connect, set.LineColor, set.LineOpacity, set.LineWidth, LookOf(set, G2DXY{})};
+        if (lastLook == look) {
+            StripedSet s = lastSet;
+            s.set = &set;
+            out.push_back(s);
+            continue;
+        }
+        StripedSet s{&set, 0, 0.0, false, false, false, {}, false};
         if (set.Connect) {
             const QColor colour = G2DColour(set.LineColor, set.LineOpacity);
             const double width = set.LineWidth * onePoint;
@@ -693,11 +725,11 @@ bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2D
             s.halfWidth = width / 2.0;
             s.joints = width > 1.5;
         }
-        const PointLook look = LookOf(set, G2DXY{});
-        const QPen pen = G2DLinePen(look.outline, look.outlineOpacity, look.outlineWidth * onePoint, Qt::FlatCap);
-        const QBrush brush = G2DFillBrush(look.fill, look.fillOpacity);
-        const double radius = look.size * onePoint / 2.0;
-        if ((pen.style() != Qt::NoPen || brush.style() != Qt::NoBrush) && look.size > 0.0) {
+        const PointLook& marker = look.marker;
+        const QPen pen = G2DLinePen(marker.outline, marker.outlineOpacity, marker.outlineWidth * onePoint, Qt::FlatCap);
+        const QBrush brush = G2DFillBrush(marker.fill, marker.fillOpacity);
+        const double radius = marker.size * onePoint / 2.0;
+        if ((pen.style() != Qt::NoPen || brush.style() != Qt::NoBrush) && marker.size > 0.0) {
             if (!std::isfinite(radius)) {
                 return false;
             }
@@ -711,9 +743,70 @@ bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2D
             }
             s.markers = !s.stamp.empty && !HiddenByJoints(s, pen, brush, radius);
         }
+        lastLook = look;
+        lastSet = s;
         out.push_back(s);
     }
     return true;
+}
+
+// Runs work(from, to) over [0, count) cut into as many ranges as threads, each range on its own thread.
+template <class Work>
+void InRanges(std::size_t count, int threads, const Work& work)
+{
+    const auto n = static_cast<std::size_t>(std::max(1, threads));
+    if (n == 1 || count < n) {
+        work(std::size_t{0}, count);
+        return;
+    }
+    std::vector<std::thread> workers;
+    workers.reserve(n);
+    for (std::size_t t = 0; t < n; ++t) {
+        workers.emplace_back([&work, count, n, t] { work(count * t / n, count * (t + 1) / n); });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
+// A 64-bit mix with every input bit reaching every output bit.
+std::uint64_t Mixed(std::uint64_t h)
+{
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    return h ^ (h >> 31);
+}
+
+std::uint64_t Folded(std::uint64_t h, std::uint64_t value) { return Mixed(h ^ Mixed(value + 0x9e3779b97f4a7c15ULL)); }
+
+std::uint64_t BitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+// Marks which sets are spectra, reading every point once on several threads, and with fingerprints
+// gives each set's fingerprint: its points and what its stripes are drawn with.
+void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fingerprints, int threads)
+{
+    if (fingerprints != nullptr) {
+        fingerprints->assign(sets.size(), 0);
+    }
+    InRanges(sets.size(), threads, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            StripedSet& s = sets[i];
+            s.ordered = OrderedInX(*s.set);
+            if (fingerprints == nullptr) {
+                continue;
+            }
+            std::uint64_t h = Folded(s.lineColour, BitsOf(s.halfWidth));
+            h = Folded(h, (s.line ? 1U : 0U) | (s.joints ? 2U : 0U) | (s.markers ? 4U : 0U) | (s.set->JoinEnds ? 8U : 0U));
+            const std::vector<G2DXY>& points = s.set->Coordinates;
+            h = Folded(h, points.size());
+            for (const G2DXY& p : points) {
+                h = Folded(h, std::bit_cast<std::uint64_t>(p));
+            }
+            (*fingerprints)[i] = h;
+        }
+    });
 }
 
 // Where x would lie among points ordered in X if they were evenly spaced, as a spectrum's are.
@@ -882,24 +975,48 @@ int StripeThreads(int columns, int asked)
     return std::max(1, std::min({static_cast<int>(hardware), 16, columns / 24}));
 }
 
-bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, const std::vector<G2DGroup>& list,
-                 G2DMarkerSprites& sprites)
+// Copies the inked pixels of a curve layer onto the picture: the pixels the layer's curves wrote, as
+// they would have written them there.
+void LayCurves(QImage& image, const QImage& layer)
 {
-    const FastMap map(graph);
-    if (!map.usable || !sprites.Usable()) {
-        return false;
+    const int w = std::min(image.width(), layer.width());
+    for (int y = 0; y < std::min(image.height(), layer.height()); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (qAlpha(from[x]) != 0) {
+                to[x] = from[x];
+            }
+        }
     }
-    std::vector<StripedSet> sets;
-    if (!PrepareStriped(graph, list, sprites, image.rect(), sets)) {
-        return false;
+}
+
+// What the curve layer of these sets looks like on this picture: the sets' fingerprints in order, the
+// map and data window, and the picture's size.
+std::uint64_t LayerKey(const std::vector<std::uint64_t>& fingerprints, const FastMap& map, const DataWindow& window,
+                       QSize size)
+{
+    std::uint64_t h = Folded(0, fingerprints.size());
+    for (std::uint64_t f : fingerprints) {
+        h = Folded(h, f);
     }
+    for (double v : {map.vMinH, map.dvH, map.wMinH, map.dwH, map.vMinV, map.dvV, map.wMinV, map.dwV, map.bottom,
+                     window.minH, window.maxH, window.minV, window.maxV}) {
+        h = Folded(h, BitsOf(v));
+    }
+    return Folded(h, (static_cast<std::uint64_t>(static_cast<std::uint32_t>(size.width())) << 32) |
+                         static_cast<std::uint32_t>(size.height()));
+}
+
+void DrawStripes(QImage& image, const Graph2D& graph, const DataWindow& window, const FastMap& map,
+                 const G2DMarkerSprites& sprites, const std::vector<StripedSet>& sets, int threads)
+{
     auto* bits = reinterpret_cast<QRgb*>(image.bits());
-    const QRect data = graph.DataRectPixels().toAlignedRect().intersected(image.rect());
-    const int threads = data.isEmpty() ? 1 : StripeThreads(data.width(), graph.DrawingThreads);
     if (threads == 1) {
         DrawStripe(image, bits, window, map, sprites, sets, 0, image.width());
-        return true;
+        return;
     }
+    const QRect data = graph.DataRectPixels().toAlignedRect().intersected(image.rect());
     std::vector<std::thread> workers;
     workers.reserve(static_cast<std::size_t>(threads));
     for (int t = 0; t < threads; ++t) {
@@ -910,12 +1027,51 @@ bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, 
     for (std::thread& worker : workers) {
         worker.join();
     }
+}
+
+bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, const std::vector<G2DGroup>& list,
+                 G2DMarkerSprites& sprites, G2DCurveLayer* layer)
+{
+    const FastMap map(graph);
+    if (!map.usable || !sprites.Usable()) {
+        return false;
+    }
+    std::vector<StripedSet> sets;
+    if (!PrepareStriped(graph, list, sprites, image.rect(), sets)) {
+        return false;
+    }
+    const QRect data = graph.DataRectPixels().toAlignedRect().intersected(image.rect());
+    const int threads = data.isEmpty() ? 1 : StripeThreads(data.width(), graph.DrawingThreads);
+    // Lines alone are written whole, whatever lies under them, so they can be drawn apart and laid on
+    // the picture; markers blend with what is under them and are drawn in place.
+    const bool layered =
+        layer != nullptr && std::none_of(sets.begin(), sets.end(), [](const StripedSet& s) { return s.markers; });
+    std::vector<std::uint64_t> fingerprints;
+    SurveyStriped(sets, layered ? &fingerprints : nullptr, threads);
+    if (!layered) {
+        DrawStripes(image, graph, window, map, sprites, sets, threads);
+        return true;
+    }
+    const std::uint64_t key = LayerKey(fingerprints, map, window, image.size());
+    if (layer->pixels.isNull() || layer->key != key || layer->pixels.size() != image.size()) {
+        layer->key = 0;
+        layer->pixels = QImage(image.size(), QImage::Format_ARGB32);
+        if (layer->pixels.isNull()) {
+            DrawStripes(image, graph, window, map, sprites, sets, threads);
+            return true;
+        }
+        layer->pixels.fill(Qt::transparent);
+        DrawStripes(layer->pixels, graph, window, map, sprites, sets, threads);
+        layer->key = key;
+    }
+    LayCurves(image, layer->pixels);
     return true;
 }
 
 }  // namespace
 
-void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>& list, bool barsAllowed)
+void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>& list, bool barsAllowed,
+                   G2DCurveLayer* layer)
 {
     if (list.empty()) {
         return;
@@ -932,7 +1088,7 @@ void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup
     }
     QImage* const picture = compactLinePoints > kManyLinePoints ? DirectPicture(p) : nullptr;
     G2DMarkerSprites sprites(p);
-    if (picture != nullptr && !bars && DrawStriped(*picture, graph, window, list, sprites)) {
+    if (picture != nullptr && !bars && DrawStriped(*picture, graph, window, list, sprites, layer)) {
         p.restore();
         return;
     }
