@@ -108,15 +108,14 @@ BENCHMARK(BM_RecalculateAfterIlluminantChange)->UseManualTime()->Unit(benchmark:
 void BM_IlluminantChosenInTheWindow(benchmark::State& state)
 {
     bench::WindowApplication();
-    auto document = std::make_shared<CollectionDocument>();
-    document->specimens() = bench::MakeSpecimens(Specimens(), bench::k380To780);
-    RecalculateCollection(document->specimens(), document->viewing());
-    auto window = std::make_unique<WinCollection>(document);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Computed as opening a collection computes them (with their 1-nm data, as the graph draws them).
+    auto window = bench::ShownCollection(bench::MakeSpecimens(Specimens(), bench::k380To780));
     bench::PaintTimer spectrum(window->spectrumGraph()), ab(window->chromaticityGraph());
-    window->show();
     window->findChild<QTableView*>("LstId")->selectAll();
     QApplication::processEvents();
+    // The user has seen the selection's graphs before choosing another illuminant.
+    window->spectrumGraph().CanGraph()->repaint();
+    window->chromaticityGraph().CanGraph()->repaint();
     auto* illuminant = window->findChild<QComboBox*>("PopIlluminant");
     double seconds = 0.0;
     for (auto _ : state) {
