@@ -246,6 +246,30 @@ struct PlannedCurve {
     bool logH, logV;
 };
 
+// Threads pay off from a few thousand curves on.
+constexpr std::size_t kBuiltAlone = 2000;
+
+// The curve of a specimen as the graph stores it, built in a set each thread keeps for the next one (so
+// that a curve compared and kept costs no allocation).
+const G2DGroup& BuiltCurve(const Specimen& s, const SpectrumGraphSettings& settings, const PlannedCurve& plan)
+{
+    thread_local G2DGroup group;
+    group.Coordinates.clear();
+    AddCurvePoints(group, s, DrawnSampled(s, settings), plan.plotScale);
+    const Colour32 colour = CurveColour(s);
+    group.FillColor = colour;
+    group.LineColor = colour;
+    group.LineWidth = settings.SpectrumLineWidth;
+    group.Connect = true;
+    group.DrawWithGroupAttributes = true;
+    group.Size = settings.SpectrumLineWidth;
+    group.LegendMarkerSize = 10.0;
+    group.OutlineOpacity = 0.0;
+    group.Name = s.Id1;
+    Graph2D::ToScaleValues(group, plan.logH, plan.logV);
+    return group;
+}
+
 } // namespace
 
 SpectrumAxisSettings SpectrumAxisSettingsFrom(const App& app)
@@ -339,9 +363,11 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
         scaledKind = kind;
         planned.push_back({&s, plotScale, graph.ScaleTypeH == "log", graph.ScaleTypeV == "log"});
     }
+    // A curve that comes out as the graph already holds it at its place (a redraw for the grid, the
+    // list or another illuminant) is kept rather than stored anew: a large selection then allocates
+    // nothing.
+    std::vector<G2DGroup>& held = graph.DataGroups;
     std::vector<G2DGroup> curves(planned.size());
-    // Threads pay off from a few thousand curves on.
-    constexpr std::size_t kBuiltAlone = 2000;
     ParallelControl control;
     control.workersAllocate = true;
     control.threads = planned.size() < kBuiltAlone ? 1 : 0;
@@ -349,20 +375,11 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
         planned.size(),
         [&](std::size_t i) {
             const PlannedCurve& plan = planned[i];
-            const Specimen& s = *plan.specimen;
-            G2DGroup& group = curves[i];
-            AddCurvePoints(group, s, DrawnSampled(s, settings), plan.plotScale);
-            const Colour32 colour = CurveColour(s);
-            group.FillColor = colour;
-            group.LineColor = colour;
-            group.LineWidth = settings.SpectrumLineWidth;
-            group.Connect = true;
-            group.DrawWithGroupAttributes = true;
-            group.Size = settings.SpectrumLineWidth;
-            group.LegendMarkerSize = 10.0;
-            group.OutlineOpacity = 0.0;
-            group.Name = s.Id1;
-            Graph2D::ToScaleValues(group, plan.logH, plan.logV);
+            const G2DGroup& curve = BuiltCurve(*plan.specimen, settings, plan);
+            if (i < held.size() && held[i] == curve)
+                curves[i] = std::move(held[i]);
+            else
+                curves[i] = curve;
         },
         control);
     graph.ReplaceAllGroups(std::move(curves));
