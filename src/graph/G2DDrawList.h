@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "graph/G2DGroup.h"
@@ -92,6 +94,25 @@ bool DrawLineDirect(QImage& image, const DataWindow& window, const G2DGroup& set
 // and laid on the picture, or laid again when they stay as they were.
 bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, const std::vector<G2DGroup>& list,
                  G2DMarkerSprites& sprites, G2DCurveLayer* layer);
+
+// Runs work(from, to) over [0, count) cut into as many ranges as threads, each range on its own thread.
+template <class Work>
+inline void InRanges(std::size_t count, int threads, const Work& work)
+{
+    const auto n = static_cast<std::size_t>(std::max(1, threads));
+    if (n == 1 || count < n) {
+        work(std::size_t{0}, count);
+        return;
+    }
+    std::vector<std::thread> workers;
+    workers.reserve(n);
+    for (std::size_t t = 0; t < n; ++t) {
+        workers.emplace_back([&work, count, n, t] { work(count * t / n, count * (t + 1) / n); });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
 
 }  // namespace g2d
 }  // namespace kv

@@ -120,23 +120,14 @@ void Graph2D::ReplaceAllGroups(std::vector<G2DGroup>&& groups)
     // A large selection holds a few hundred thousand blocks of memory: given back on several threads.
     constexpr std::size_t kFreedAlone = 20000;
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min<std::size_t>({hardware, 16, old.size() / kFreedAlone + 1});
-    if (threads <= 1) {
-        return;
-    }
-    std::vector<std::thread> workers;
-    for (std::size_t t = 0; t < threads; ++t) {
-        workers.emplace_back([&old, t, threads] {
-            for (std::size_t i = old.size() * t / threads; i < old.size() * (t + 1) / threads; ++i) {
-                std::vector<G2DXY>().swap(old[i].Coordinates);
-                std::vector<G2DPoint>().swap(old[i].Group);
-                std::string().swap(old[i].Name);
-            }
-        });
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
+    const auto threads = static_cast<int>(std::min<std::size_t>({hardware, 16, old.size() / kFreedAlone + 1}));
+    InRanges(old.size(), threads, [&old](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            std::vector<G2DXY>().swap(old[i].Coordinates);
+            std::vector<G2DPoint>().swap(old[i].Group);
+            std::string().swap(old[i].Name);
+        }
+    });
 }
 
 void Graph2D::DeleteGroup(std::int64_t index)

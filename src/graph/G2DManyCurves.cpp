@@ -312,25 +312,6 @@ bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2D
     return true;
 }
 
-// Runs work(from, to) over [0, count) cut into as many ranges as threads, each range on its own thread.
-template <class Work>
-void InRanges(std::size_t count, int threads, const Work& work)
-{
-    const auto n = static_cast<std::size_t>(std::max(1, threads));
-    if (n == 1 || count < n) {
-        work(std::size_t{0}, count);
-        return;
-    }
-    std::vector<std::thread> workers;
-    workers.reserve(n);
-    for (std::size_t t = 0; t < n; ++t) {
-        workers.emplace_back([&work, count, n, t] { work(count * t / n, count * (t + 1) / n); });
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-}
-
 // A 64-bit mix with every input bit reaching every output bit.
 std::uint64_t Mixed(std::uint64_t h)
 {
