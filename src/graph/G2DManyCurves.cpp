@@ -326,6 +326,25 @@ std::uint64_t Folded(std::uint64_t h, std::uint64_t value) { return Mixed(h ^ Mi
 
 std::uint64_t BitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 
+// The points of a set in one number: each step a bijection of the running value, so that one point
+// changed always changes it; two interleaved lanes keep the multiplier busy.
+std::uint64_t PointsHash(const std::vector<G2DXY>& points)
+{
+    constexpr std::uint64_t k = 0x9e3779b97f4a7c15ULL;
+    std::uint64_t even = 0x243f6a8885a308d3ULL, odd = 0x13198a2e03707344ULL;
+    std::size_t i = 0;
+    for (; i + 1 < points.size(); i += 2) {
+        even = (even ^ std::bit_cast<std::uint64_t>(points[i])) * k;
+        odd = (odd ^ std::bit_cast<std::uint64_t>(points[i + 1])) * k;
+        even ^= even >> 29;
+        odd ^= odd >> 29;
+    }
+    if (i < points.size()) {
+        even = (even ^ std::bit_cast<std::uint64_t>(points[i])) * k;
+    }
+    return Folded(Mixed(even), odd);
+}
+
 // Marks which sets are spectra, reading every point once on several threads, and with fingerprints
 // gives each set's fingerprint: its points and what its stripes are drawn with.
 void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fingerprints, int threads)
@@ -344,10 +363,7 @@ void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fi
             h = Folded(h, (s.line ? 1U : 0U) | (s.joints ? 2U : 0U) | (s.markers ? 4U : 0U) | (s.set->JoinEnds ? 8U : 0U));
             const std::vector<G2DXY>& points = s.set->Coordinates;
             h = Folded(h, points.size());
-            for (const G2DXY& p : points) {
-                h = Folded(h, std::bit_cast<std::uint64_t>(p));
-            }
-            (*fingerprints)[i] = h;
+            (*fingerprints)[i] = Folded(h, PointsHash(points));
         }
     });
 }
