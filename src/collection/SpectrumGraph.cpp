@@ -364,24 +364,42 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
         planned.push_back({&s, plotScale, graph.ScaleTypeH == "log", graph.ScaleTypeV == "log"});
     }
     // A curve that comes out as the graph already holds it at its place (a redraw for the grid, the
-    // list or another illuminant) is kept rather than stored anew: a large selection then allocates
-    // nothing.
+    // list or another illuminant) is kept rather than stored anew. The others get their storage from
+    // this thread, where the memory the program gave back waits to be used again (memory taken by
+    // worker threads would stay with them), and are then filled on all cores.
     std::vector<G2DGroup>& held = graph.DataGroups;
     std::vector<G2DGroup> curves(planned.size());
+    std::vector<std::size_t> changed(planned.size(), 0); // 1 + the number of points of a curve stored anew
     ParallelControl control;
-    control.workersAllocate = true;
     control.threads = planned.size() < kBuiltAlone ? 1 : 0;
     ParallelFor(
         planned.size(),
         [&](std::size_t i) {
-            const PlannedCurve& plan = planned[i];
-            const G2DGroup& curve = BuiltCurve(*plan.specimen, settings, plan);
+            const G2DGroup& curve = BuiltCurve(*planned[i].specimen, settings, planned[i]);
             if (i < held.size() && held[i] == curve)
                 curves[i] = std::move(held[i]);
             else
-                curves[i] = curve;
+                changed[i] = 1 + curve.Coordinates.size();
         },
         control);
+    bool anyChanged = false;
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        if (changed[i] == 0)
+            continue;
+        anyChanged = true;
+        curves[i].Coordinates.reserve(changed[i] - 1);
+        curves[i].Name.reserve(planned[i].specimen->Id1.size());
+    }
+    if (anyChanged) {
+        ParallelFor(
+            planned.size(),
+            [&](std::size_t i) {
+                // A copy into storage large enough takes no more.
+                if (changed[i] != 0)
+                    curves[i] = BuiltCurve(*planned[i].specimen, settings, planned[i]);
+            },
+            control);
+    }
     graph.ReplaceAllGroups(std::move(curves));
     // Legend, title and background follow the selection; with nothing selected they stay as they were.
     if (last != nullptr) {
