@@ -115,13 +115,12 @@ struct G2DCurveLayer {
 // sprites (G2DMarkerSprites), each centre on the nearest eighth of a device pixel. Where every visible
 // set is compact (a large selection of spectra) the picture is split into vertical stripes drawn by
 // several threads (Graph2D::DrawingThreads), each drawing every set in order into its own columns only,
-// so the pixels are those one thread would give. Points whose
-// coordinates are not finite (a value of 0 or below stored for a logarithmic scale) are skipped like
-// invisible points.
-// With a layer, the lines of many curves drawn together are kept as a picture of their own and laid on
-// the graph's picture: while the curves, their looks and the map onto the picture stay as they were (a
-// change of grid, titles or background alone), the next drawing lays the kept lines again rather than
-// drawing them, with the same pixels.
+// so the pixels are those one thread would give. Points whose coordinates are not finite (a value of 0
+// or below stored for a logarithmic scale) are skipped like invisible points.
+// With a layer, such curves drawn as lines alone (no markers blended over them) are kept as a picture of
+// their own and laid on the graph's picture: while the curves, their looks and the map onto the picture
+// stay as they were (a change of grid, titles or background alone), the next drawing lays the kept lines
+// again rather than drawing them, with the same pixels.
 void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>& list, bool barsAllowed,
                    G2DCurveLayer* layer = nullptr);
 
