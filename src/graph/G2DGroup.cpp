@@ -297,10 +297,10 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
     p.setPen(pen);
     p.setBrush(brush);
     // Neighbouring points mostly share their look; the pen and brush are only made anew when it changes,
-    // and only handed to the painter for a marker the sprites leave to it.
+    // and only handed to the painter for a marker the sprites leave to it (the sprites may have left the
+    // painter with an outline's pen).
     PointLook look{};
     bool first = true;
-    bool painterCurrent = true;
     for (const auto& point : points) {
         // A marker is drawn whole when its centre lies in the window (border included), and not at all
         // otherwise.
@@ -318,7 +318,6 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
             look = pointLook;
             if (outlineChanged) {
                 pen = G2DLinePen(look.outline, look.outlineOpacity, look.outlineWidth * onePoint, Qt::FlatCap);
-                painterCurrent = false;
             }
             if (fillChanged) {
                 // As G2DFillBrush, but a brush that stays a solid one takes its new colour in place:
@@ -331,7 +330,6 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
                 } else {
                     brush = QBrush(colour);
                 }
-                painterCurrent = false;
             }
         }
         const double radius = look.size * onePoint / 2.0;
@@ -342,11 +340,8 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
         // what they cannot paint exactly QPainter draws.
         const QPointF centre = window.Map(point.X, point.Y);
         if (!sprites.Draw(centre, radius, pen, brush)) {
-            if (!painterCurrent) {
-                p.setPen(pen);
-                p.setBrush(brush);
-                painterCurrent = true;
-            }
+            p.setPen(pen);
+            p.setBrush(brush);
             p.drawEllipse(centre, radius, radius);
         }
     }
