@@ -2,14 +2,16 @@
 // it draw: Show Grid clicked on the graph page, so that the window lays out every selected curve again
 // (its own scaling, colours and line width) and its canvas paints the graph at the screen's pixels.
 // Beside it, the floor: the same graph's rendering alone (RenderScreenPicture of the canvas's pixels,
-// nothing laid out again). The specimens are reflective spectra of the shared generator on two grids
-// (380-730 and 400-700 nm at 10 nm), computed as opening them computes them.
+// nothing laid out again), where the curves' lines kept from the last rendering are laid again; and the
+// first rendering, at a picture one pixel wider, where nothing kept applies. The specimens are reflective
+// spectra of the shared generator on two grids (380-730 and 400-700 nm at 10 nm), computed as opening
+// them computes them.
 //
 // Runs at 10,000 and 100,000 curves; the run at 100,000 reports its growth over the one at 10,000.
 // KV_BENCH_REPEATS repeats each size (the median is reported). The run stops when the curves covered less
 // of the plot area than the data must (against the same graph with nothing selected).
 //
-// Counters: render_s (the floor), ratio_to_render, growth, spectrum_plot_covered.
+// Counters: render_s (the floor), first_render_s, ratio_to_render, growth, spectrum_plot_covered.
 #include "BenchPixels.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
@@ -53,7 +55,7 @@ void BM_SpectrumGraphOfSelection(benchmark::State& state)
     Graph2D& graph = view.graph();
     auto* grid = window->findChild<QCheckBox*>(QStringLiteral("ChkShowGrid"));
 
-    double command = 0.0, floor = 0.0;
+    double command = 0.0, floor = 0.0, first = 0.0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         grid->click();
@@ -70,9 +72,15 @@ void BM_SpectrumGraphOfSelection(benchmark::State& state)
         graph.RenderScreenPicture(pixels, ratio);
         graph.NeedsRedrawing = false;
         floor += SecondsSince(start);
+
+        start = std::chrono::steady_clock::now();
+        graph.RenderScreenPicture(pixels + QSize(1, 0), ratio);
+        first += SecondsSince(start);
+        graph.RenderScreenPicture(pixels, ratio);
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["render_s"] = floor / runs;
+    state.counters["first_render_s"] = first / runs;
     state.counters["ratio_to_render"] = command / floor;
     bench::ReportGrowth(state, "graph", command / runs, 10000, 100000);
 

@@ -5,6 +5,7 @@
 #include "graph/G2DGroup.h"
 #include "graph/G2DPoint.h"
 #include "graph/Graph2D.h"
+#include "model/ParallelMap.h"
 #include "model/Specimen.h"
 
 #include <algorithm>
@@ -237,6 +238,38 @@ void AddCurvePoints(G2DGroup& group, const Specimen& s, bool sampled, double plo
         *out++ = {static_cast<float>(kVisibleStart + static_cast<double>(j)), static_cast<float>(s.Data1nm[j] * plotScale)};
 }
 
+// One selected row as its curve is built: the multiplier of its values and whether the scales were
+// logarithmic when its turn came (a selection of observers and reflectances may change them midway).
+struct PlannedCurve {
+    const Specimen* specimen;
+    double plotScale;
+    bool logH, logV;
+};
+
+// Threads pay off from a few thousand curves on.
+constexpr std::size_t kBuiltAlone = 2000;
+
+// The curve of a specimen as the graph stores it, built in a set each thread keeps for the next one (so
+// that a curve compared and kept costs no allocation).
+const G2DGroup& BuiltCurve(const Specimen& s, const SpectrumGraphSettings& settings, const PlannedCurve& plan)
+{
+    thread_local G2DGroup group;
+    group.Coordinates.clear();
+    AddCurvePoints(group, s, DrawnSampled(s, settings), plan.plotScale);
+    const Colour32 colour = CurveColour(s);
+    group.FillColor = colour;
+    group.LineColor = colour;
+    group.LineWidth = settings.SpectrumLineWidth;
+    group.Connect = true;
+    group.DrawWithGroupAttributes = true;
+    group.Size = settings.SpectrumLineWidth;
+    group.LegendMarkerSize = 10.0;
+    group.OutlineOpacity = 0.0;
+    group.Name = s.Id1;
+    Graph2D::ToScaleValues(group, plan.logH, plan.logV);
+    return group;
+}
+
 } // namespace
 
 SpectrumAxisSettings SpectrumAxisSettingsFrom(const App& app)
@@ -310,10 +343,12 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
 
     graph.SetMagnifications(settings.mags, zoomStep);
     graph.Initialize();
-    graph.DeleteAllGroups();
 
     graph.SetDecimalChar(input.axis.decimalChar);
-    graph.DataGroups.reserve(survey.selectedCount);
+    // The scales are set row by row, in list order, as each kind asks; the curves themselves (the
+    // costly part with a large selection) are then built on all cores from what each row was given.
+    std::vector<PlannedCurve> planned;
+    planned.reserve(static_cast<std::size_t>(survey.selectedCount));
     double plotScale = 0.0;
     int scaledKind = -1; // the kind of the last specimen whose scale was set
     const Specimen* last = nullptr;
@@ -326,22 +361,46 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
         if (kind != scaledKind || !ScaleOfKindAlone(kind, survey, settings))
             ScaleForKind(graph, s, survey, settings, input.axis, plotScale);
         scaledKind = kind;
-
-        G2DGroup group;
-        AddCurvePoints(group, s, DrawnSampled(s, settings), plotScale);
-
-        const Colour32 colour = CurveColour(s);
-        group.FillColor = colour;
-        group.LineColor = colour;
-        group.LineWidth = settings.SpectrumLineWidth;
-        group.Connect = true;
-        group.DrawWithGroupAttributes = true;
-        group.Size = settings.SpectrumLineWidth;
-        group.LegendMarkerSize = 10.0;
-        group.OutlineOpacity = 0.0;
-        group.Name = s.Id1;
-        graph.AddGroup(std::move(group));
+        planned.push_back({&s, plotScale, graph.ScaleTypeH == "log", graph.ScaleTypeV == "log"});
     }
+    // A curve that comes out as the graph already holds it at its place (a redraw for the grid, the
+    // list or another illuminant) is kept rather than stored anew. The others get their storage from
+    // this thread, where the memory the program gave back waits to be used again (memory taken by
+    // worker threads would stay with them), and are then filled on all cores.
+    std::vector<G2DGroup>& held = graph.DataGroups;
+    std::vector<G2DGroup> curves(planned.size());
+    std::vector<std::size_t> changed(planned.size(), 0); // 1 + the number of points of a curve stored anew
+    ParallelControl control;
+    control.threads = planned.size() < kBuiltAlone ? 1 : 0;
+    ParallelFor(
+        planned.size(),
+        [&](std::size_t i) {
+            const G2DGroup& curve = BuiltCurve(*planned[i].specimen, settings, planned[i]);
+            if (i < held.size() && held[i] == curve)
+                curves[i] = std::move(held[i]);
+            else
+                changed[i] = 1 + curve.Coordinates.size();
+        },
+        control);
+    bool anyChanged = false;
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        if (changed[i] == 0)
+            continue;
+        anyChanged = true;
+        curves[i].Coordinates.reserve(changed[i] - 1);
+        curves[i].Name.reserve(planned[i].specimen->Id1.size());
+    }
+    if (anyChanged) {
+        ParallelFor(
+            planned.size(),
+            [&](std::size_t i) {
+                // A copy into storage large enough takes no more.
+                if (changed[i] != 0)
+                    curves[i] = BuiltCurve(*planned[i].specimen, settings, planned[i]);
+            },
+            control);
+    }
+    graph.ReplaceAllGroups(std::move(curves));
     // Legend, title and background follow the selection; with nothing selected they stay as they were.
     if (last != nullptr) {
         graph.ShowLegend = survey.selectedCount > 1 && survey.selectedCount <= 4;

@@ -6,18 +6,20 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
-#include <limits>
 #include <new>
 #include <stdexcept>
 #include <thread>
-#include <tuple>
 #include <utility>
 
+#include "graph/G2DDrawList.h"
 #include "graph/G2DMarkerSprites.h"
 #include "graph/Graph2D.h"
 
 namespace kv {
+
+using namespace g2d;
 
 G2DGroup CopyGroupAttributes(const G2DGroup& source, bool withLegendMarkerSize)
 {
@@ -103,31 +105,29 @@ void Graph2D::AddGroup(G2DGroup&& group)
         G2DGroup stored = CopyGroupAttributes(group, true);
         stored.Group = std::move(group.Group);
         stored.Coordinates = std::move(group.Coordinates);
-        const bool logH = ScaleTypeH == "log";
-        const bool logV = ScaleTypeV == "log";
-        constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
-        if (logH || logV) {
-            for (G2DPoint& point : stored.Group) {
-                if (logH) {
-                    point.X = ScaleValueH(point.X).value_or(kNoValue);
-                }
-                if (logV) {
-                    point.Y = ScaleValueV(point.Y).value_or(kNoValue);
-                }
-            }
-            for (G2DXY& point : stored.Coordinates) {
-                if (logH) {
-                    point.X = static_cast<float>(ScaleValueH(point.X).value_or(kNoValue));
-                }
-                if (logV) {
-                    point.Y = static_cast<float>(ScaleValueV(point.Y).value_or(kNoValue));
-                }
-            }
-        }
+        ToScaleValues(stored, ScaleTypeH == "log", ScaleTypeV == "log");
         DataGroups.push_back(std::move(stored));
     } catch (const std::bad_alloc&) {
         throw std::runtime_error("Unable to allocate storage for group " + group.Name);
     }
+}
+
+void Graph2D::ReplaceAllGroups(std::vector<G2DGroup>&& groups)
+{
+    std::vector<G2DGroup> old;
+    old.swap(DataGroups);
+    DataGroups = std::move(groups);
+    // A large selection holds a few hundred thousand blocks of memory: given back on several threads.
+    constexpr std::size_t kFreedAlone = 20000;
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const auto threads = static_cast<int>(std::min<std::size_t>({hardware, 16, old.size() / kFreedAlone + 1}));
+    InRanges(old.size(), threads, [&old](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            std::vector<G2DXY>().swap(old[i].Coordinates);
+            std::vector<G2DPoint>().swap(old[i].Group);
+            std::string().swap(old[i].Name);
+        }
+    });
 }
 
 void Graph2D::DeleteGroup(std::int64_t index)
@@ -141,22 +141,15 @@ void Graph2D::DeleteGroup(std::int64_t index)
 
 void Graph2D::DrawData(QPainter& p)
 {
-    DrawGroupList(p, *this, DataGroups, true);
+    if (!curveLayer_) {
+        curveLayer_ = std::make_unique<G2DCurveLayer>();
+    }
+    DrawGroupList(p, *this, DataGroups, true, curveLayer_.get());
 }
 
 // ---- Drawing a list of sets ----------------------------------------------------------------------
 
 namespace {
-
-bool Drawable(const G2DPoint& point)
-{
-    return point.Visible && std::isfinite(point.X) && std::isfinite(point.Y);
-}
-
-bool Drawable(const G2DXY& point)
-{
-    return std::isfinite(point.X) && std::isfinite(point.Y);
-}
 
 bool IsVisible(const G2DPoint& point) { return point.Visible; }
 bool IsVisible(const G2DXY&) { return true; }
@@ -171,28 +164,6 @@ void WithPoints(const G2DGroup& set, F&& f)
         f(set.Group);
     }
 }
-
-// The data window of coordinate system 1 and the map onto the offscreen picture.
-struct DataWindow {
-    const Graph2D& graph;
-    double minH = graph.WindowMinH[1];
-    double maxH = graph.WindowMaxH[1];
-    double minV = graph.WindowMinV[1];
-    double maxV = graph.WindowMaxV[1];
-
-    bool Contains(double x, double y) const { return Graph2D::ClipPoint2D(x, y, minH, maxH, minV, maxV); }
-    bool Clip(double x1, double y1, double x2, double y2, double& cx1, double& cy1, double& cx2,
-              double& cy2) const
-    {
-        return Graph2D::ClipLine2D(x1, y1, x2, y2, minH, maxH, minV, maxV, cx1, cy1, cx2, cy2);
-    }
-    QPointF Map(double x, double y) const
-    {
-        QPointF device;
-        graph.TransformCoordinates(1, x, y, device.rx(), device.ry());
-        return device;
-    }
-};
 
 template <class Points>
 void DrawConnectingLine(QPainter& p, const DataWindow& window, const G2DGroup& set, const Points& points,
@@ -305,28 +276,6 @@ void DrawPairLines(QPainter& p, const Graph2D& graph, const DataWindow& window, 
     }
 }
 
-// Marker and bar look from the set or from the point.
-struct PointLook {
-    double size, fillOpacity, outlineOpacity, outlineWidth;
-    Colour32 fill, outline;
-    friend bool operator==(const PointLook&, const PointLook&) = default;
-};
-
-PointLook LookOf(const G2DGroup& set, const G2DPoint& point)
-{
-    if (set.DrawWithGroupAttributes) {
-        return {set.Size, set.FillOpacity, set.OutlineOpacity, set.OutlineWidth, set.FillColor, set.OutlineColor};
-    }
-    return {point.Size, point.FillOpacity, point.OutlineOpacity, point.OutlineWidth, point.FillColor,
-            point.OutlineColor};
-}
-
-// A compact point has no look of its own.
-PointLook LookOf(const G2DGroup& set, const G2DXY&)
-{
-    return {set.Size, set.FillOpacity, set.OutlineOpacity, set.OutlineWidth, set.FillColor, set.OutlineColor};
-}
-
 template <class Points>
 void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& window, const G2DGroup& set,
                  const Points& points, double onePoint)
@@ -348,10 +297,10 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
     p.setPen(pen);
     p.setBrush(brush);
     // Neighbouring points mostly share their look; the pen and brush are only made anew when it changes,
-    // and only handed to the painter for a marker the sprites leave to it.
+    // and only handed to the painter for a marker the sprites leave to it (the sprites may have left the
+    // painter with an outline's pen).
     PointLook look{};
     bool first = true;
-    bool painterCurrent = true;
     for (const auto& point : points) {
         // A marker is drawn whole when its centre lies in the window (border included), and not at all
         // otherwise.
@@ -369,7 +318,6 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
             look = pointLook;
             if (outlineChanged) {
                 pen = G2DLinePen(look.outline, look.outlineOpacity, look.outlineWidth * onePoint, Qt::FlatCap);
-                painterCurrent = false;
             }
             if (fillChanged) {
                 // As G2DFillBrush, but a brush that stays a solid one takes its new colour in place:
@@ -382,7 +330,6 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
                 } else {
                     brush = QBrush(colour);
                 }
-                painterCurrent = false;
             }
         }
         const double radius = look.size * onePoint / 2.0;
@@ -393,11 +340,8 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
         // what they cannot paint exactly QPainter draws.
         const QPointF centre = window.Map(point.X, point.Y);
         if (!sprites.Draw(centre, radius, pen, brush)) {
-            if (!painterCurrent) {
-                p.setPen(pen);
-                p.setBrush(brush);
-                painterCurrent = true;
-            }
+            p.setPen(pen);
+            p.setBrush(brush);
             p.drawEllipse(centre, radius, radius);
         }
     }
@@ -442,480 +386,10 @@ void DrawBars(QPainter& p, const Graph2D& graph, const DataWindow& window, const
     p.restore();
 }
 
-// ---- Many curves -----------------------------------------------------------------------------------
-
-// Compact line points in one list beyond which the lines are drawn straight into the picture: some 125
-// spectra on the 1-nm grid, or 1,600 sampled every 10 nm.
-constexpr std::size_t kManyLinePoints = 50000;
-
-// The picture the painter draws on, when its pixels can be written directly: a 32-bit image at one
-// device pixel per pixel, painted without transform or clipping (the drawing pass of the graph).
-QImage* DirectPicture(QPainter& p)
-{
-    QPaintDevice* device = p.device();
-    if (device == nullptr || device->devType() != QInternal::Image) {
-        return nullptr;
-    }
-    auto* image = static_cast<QImage*>(device);
-    const QImage::Format f = image->format();
-    const bool direct = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
-                        f == QImage::Format_ARGB32_Premultiplied;
-    if (!direct || image->devicePixelRatio() != 1.0 || !p.transform().isIdentity() || p.hasClipping()) {
-        return nullptr;
-    }
-    return image;
-}
-
-// Pixels are written directly, whole or not at all: a pixel belongs to the line when its centre lies
-// within half the line's width of the segment, measured across the segment's main direction, so a line
-// n pixels wide covers n pixels (one at least).
-class DirectLine {
-public:
-    // Writes only the columns [from, to) of the picture whose pixels are bits.
-    DirectLine(QRgb* bits, const QImage& image, QRgb colour, double halfWidth, int from, int to)
-        : bits_(bits),
-          stride_(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
-          from_(std::max(from, 0)),
-          to_(std::min(to, image.width())),
-          height_(image.height()),
-          colour_(colour),
-          half_(halfWidth)
-    {
-    }
-
-    void Segment(QPointF a, QPointF b)
-    {
-        const double dx = b.x() - a.x(), dy = b.y() - a.y();
-        if (std::abs(dx) >= std::abs(dy)) {
-            if (a.x() > b.x()) {
-                std::swap(a, b);
-            }
-            const double slope = dx == 0.0 ? 0.0 : dy / dx;
-            const double h = std::max(0.5, half_ * std::sqrt(1.0 + slope * slope));
-            const int first = static_cast<int>(std::ceil(a.x() - 0.5));
-            const int last = static_cast<int>(std::floor(b.x() - 0.5));
-            for (int c = std::max(first, from_); c <= std::min(last, to_ - 1); ++c) {
-                const double y = a.y() + (c + 0.5 - a.x()) * slope;
-                Column(c, y - h, y + h);
-            }
-        } else {
-            if (a.y() > b.y()) {
-                std::swap(a, b);
-            }
-            const double slope = dx / dy;
-            const double h = std::max(0.5, half_ * std::sqrt(1.0 + slope * slope));
-            const int first = static_cast<int>(std::ceil(a.y() - 0.5));
-            const int last = static_cast<int>(std::floor(b.y() - 0.5));
-            for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
-                const double x = a.x() + (r + 0.5 - a.y()) * slope;
-                Row(r, x - h, x + h);
-            }
-        }
-    }
-
-    // The square about a point: closes the joint between segments of different directions, and shows
-    // a point the segments miss.
-    void Dot(QPointF at)
-    {
-        const double h = std::max(0.5, half_);
-        const int first = static_cast<int>(std::ceil(at.y() - h - 0.5));
-        const int last = std::max(first, static_cast<int>(std::ceil(at.y() + h - 0.5)) - 1);
-        for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
-            Row(r, at.x() - h, at.x() + h);
-        }
-    }
-
-private:
-    // Pixels whose centres lie in [top, bottom), at least one.
-    void Column(int c, double top, double bottom)
-    {
-        const int first = static_cast<int>(std::ceil(top - 0.5));
-        const int last = std::max(first, static_cast<int>(std::ceil(bottom - 0.5)) - 1);
-        for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
-            bits_[r * stride_ + c] = colour_;
-        }
-    }
-    void Row(int r, double left, double right)
-    {
-        const int first = static_cast<int>(std::ceil(left - 0.5));
-        const int last = std::max(first, static_cast<int>(std::ceil(right - 0.5)) - 1);
-        QRgb* line = bits_ + r * stride_;
-        for (int c = std::max(first, from_); c <= std::min(last, to_ - 1); ++c) {
-            line[c] = colour_;
-        }
-    }
-
-    QRgb* bits_;
-    qsizetype stride_;
-    int from_, to_, height_;
-    QRgb colour_;
-    double half_;
-};
-
-// Walks the connecting line of a compact set as DrawConnectingLine does (invisible points bridged, each
-// segment clipped to the data window), handing dot(point) the first point and segment(a, b) each drawn
-// segment in device pixels.
-template <class Map, class Dot, class Segment>
-void WalkLine(const DataWindow& window, const G2DGroup& set, const Map& map, Dot&& dot, Segment&& segment)
-{
-    const std::vector<G2DXY>& points = set.Coordinates;
-    std::size_t first = 0;
-    while (first < points.size() && !Drawable(points[first])) {
-        ++first;
-    }
-    if (first == points.size()) {
-        return;
-    }
-    auto piece = [&](double x1, double y1, double x2, double y2) {
-        double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
-        if (window.Clip(x1, y1, x2, y2, cx1, cy1, cx2, cy2)) {
-            segment(map(cx1, cy1), map(cx2, cy2));
-        }
-    };
-    double x = points[first].X, y = points[first].Y;
-    if (window.Contains(x, y)) {
-        dot(map(x, y));
-    }
-    for (std::size_t i = first + 1; i < points.size(); ++i) {
-        if (Drawable(points[i])) {
-            piece(x, y, points[i].X, points[i].Y);
-            x = points[i].X;
-            y = points[i].Y;
-        }
-    }
-    if (set.JoinEnds) {
-        piece(x, y, points[first].X, points[first].Y);
-    }
-}
-
-// The map of coordinate system 1 onto the picture, as Graph2D::TransformCoordinates computes it (the same
-// arithmetic, so the same pixels), without its checks and look-ups for each point.
-struct FastMap {
-    double vMinH, dvH, wMinH, dwH, vMinV, dvV, wMinV, dwV, bottom;
-    bool usable;
-    explicit FastMap(const Graph2D& g)
-        : vMinH(g.ViewportMinH[1]), dvH(g.ViewportMaxH[1] - g.ViewportMinH[1]), wMinH(g.WindowMinH[1]),
-          dwH(g.WindowMaxH[1] - g.WindowMinH[1]), vMinV(g.ViewportMinV[1]),
-          dvV(g.ViewportMaxV[1] - g.ViewportMinV[1]), wMinV(g.WindowMinV[1]),
-          dwV(g.WindowMaxV[1] - g.WindowMinV[1]), bottom(static_cast<double>(g.OffscreenPicture.height() - 1)),
-          usable(dwH != 0.0 && dwV != 0.0)
-    {
-    }
-    QPointF operator()(double x, double y) const
-    {
-        return {vMinH + (dvH * (x - wMinH)) / dwH, bottom - (vMinV + (dvV * (y - wMinV)) / dwV)};
-    }
-};
-
-// The connecting line of a compact set written straight into the picture; false (nothing drawn) for a
-// line that is not opaque, which needs the painter's blending.
-bool DrawLineDirect(QImage& image, const DataWindow& window, const G2DGroup& set, double onePoint)
-{
-    const QColor colour = G2DColour(set.LineColor, set.LineOpacity);
-    const double width = set.LineWidth * onePoint;
-    if (colour.alpha() != 255 || !(width > 0.0) || !std::isfinite(width)) {
-        return false;
-    }
-    DirectLine line(reinterpret_cast<QRgb*>(image.bits()), image, colour.rgb(), width / 2.0, 0, image.width());
-    const bool joints = width > 1.5;
-    WalkLine(
-        window, set, [&](double x, double y) { return window.Map(x, y); }, [&](QPointF at) { line.Dot(at); },
-        [&](QPointF a, QPointF b) {
-            line.Segment(a, b);
-            if (joints) {
-                line.Dot(b);
-            }
-        });
-    return true;
-}
-
-// A set of many curves drawn in vertical stripes of the picture by several threads: each thread draws
-// every set in list order (line, then markers), but writes only its own columns, so each pixel sees the
-// same writes in the same order as when one thread draws the whole picture.
-struct StripedSet {
-    const G2DGroup* set;
-    QRgb lineColour;
-    double halfWidth;
-    bool line, joints, markers;
-    G2DMarkerSprites::Stamp stamp;
-    // Every point drawable, in order of X, and the line not closed: a spectrum. A stripe then walks only
-    // the points about its own columns.
-    bool ordered;
-};
-
-bool OrderedInX(const G2DGroup& set)
-{
-    if (set.JoinEnds) {
-        return false;
-    }
-    const std::vector<G2DXY>& points = set.Coordinates;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!Drawable(points[i]) || (i > 0 && points[i].X < points[i - 1].X)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A round marker no wider than its line, filled with the line's colour and without an outline, lies within
-// the square the line puts at every point inside the data window: only its antialiased fringe would show,
-// and with many curves drawing it costs as much as the lines themselves.
-bool HiddenByJoints(const StripedSet& s, const QPen& pen, const QBrush& brush, double radius)
-{
-    return s.line && s.joints && pen.style() == Qt::NoPen && brush.style() == Qt::SolidPattern &&
-           brush.color().alpha() == 255 && brush.color().rgb() == s.lineColour && radius <= s.halfWidth;
-}
-
-// Prepares the sets for striped drawing: false when any visible set needs the painter (a see-through
-// line, pair lines, points in full form, markers the sprites cannot paint, or markers that could be cut by
-// the picture's edge).
-bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2DMarkerSprites& sprites,
-                    QRect picture, std::vector<StripedSet>& out)
-{
-    const double onePoint = graph.OnePoint;
-    const QRectF data = graph.DataRectPixels();
-    for (const G2DGroup& set : list) {
-        if (!set.Visible) {
-            continue;
-        }
-        if (!set.IsCompact() || (set.Pair && set.PairGroup >= 0 && set.PairGroup < static_cast<std::int64_t>(list.size()))) {
-            return false;
-        }
-        StripedSet s{&set, 0, 0.0, false, false, false, {}, OrderedInX(set)};
-        if (set.Connect) {
-            const QColor colour = G2DColour(set.LineColor, set.LineOpacity);
-            const double width = set.LineWidth * onePoint;
-            if (colour.alpha() != 255 || !(width > 0.0) || !std::isfinite(width)) {
-                return false;
-            }
-            s.line = true;
-            s.lineColour = colour.rgb();
-            s.halfWidth = width / 2.0;
-            s.joints = width > 1.5;
-        }
-        const PointLook look = LookOf(set, G2DXY{});
-        const QPen pen = G2DLinePen(look.outline, look.outlineOpacity, look.outlineWidth * onePoint, Qt::FlatCap);
-        const QBrush brush = G2DFillBrush(look.fill, look.fillOpacity);
-        const double radius = look.size * onePoint / 2.0;
-        if ((pen.style() != Qt::NoPen || brush.style() != Qt::NoBrush) && look.size > 0.0) {
-            if (!std::isfinite(radius)) {
-                return false;
-            }
-            s.stamp = sprites.Prepare(radius, pen, brush);
-            if (!s.stamp.Usable()) {
-                return false;
-            }
-            const double reach = s.stamp.reach + 1.0;
-            if (!QRectF(picture).contains(data.adjusted(-reach, -reach, reach, reach))) {
-                return false;
-            }
-            s.markers = !s.stamp.empty && !HiddenByJoints(s, pen, brush, radius);
-        }
-        out.push_back(s);
-    }
-    return true;
-}
-
-// Where x would lie among points ordered in X if they were evenly spaced, as a spectrum's are.
-std::size_t GridIndex(const std::vector<G2DXY>& points, double x)
-{
-    if (points.size() < 2 || !(points.back().X > points.front().X)) {
-        return 0;
-    }
-    const double at = (x - points.front().X) / (points.back().X - points.front().X) *
-                      static_cast<double>(points.size() - 1);
-    if (!(at > 0.0)) {
-        return 0;
-    }
-    return at >= static_cast<double>(points.size()) ? points.size() : static_cast<std::size_t>(std::ceil(at));
-}
-
-// The length of the prefix of points for which before holds, searched outward from guess: every stripe
-// looks up every curve, and a binary search from the middle would touch memory all over each one.
-template <class Before>
-std::size_t PrefixFrom(const std::vector<G2DXY>& points, std::size_t guess, const Before& before)
-{
-    const std::size_t n = points.size();
-    std::size_t lo = 0, hi = std::min(guess, n);  // the prefix ends within [lo, hi]
-    std::size_t step = 1;
-    if (hi < n && before(points[hi])) {
-        lo = hi + 1;
-        while (lo + step - 1 < n && before(points[lo + step - 1])) {
-            lo += step;
-            step *= 2;
-        }
-        hi = std::min(n, lo + step - 1);
-    } else {
-        while (hi >= step && !before(points[hi - step])) {
-            hi -= step;
-            step *= 2;
-        }
-        lo = hi >= step ? hi - step + 1 : 0;
-    }
-    return static_cast<std::size_t>(std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(lo),
-                                                         points.begin() + static_cast<std::ptrdiff_t>(hi), before) -
-                                    points.begin());
-}
-
-// The points of an ordered set a stripe needs: those within [left, right] device columns and one more on
-// each side, so that every segment reaching into the stripe is walked.
-std::pair<std::size_t, std::size_t> PointsAbout(const std::vector<G2DXY>& points, const FastMap& map, double left,
-                                                double right)
-{
-    // World X of the device columns (the horizontal scale may run either way).
-    double a = map.wMinH + (left - map.vMinH) * map.dwH / map.dvH;
-    double b = map.wMinH + (right - map.vMinH) * map.dwH / map.dvH;
-    if (!(std::isfinite(a) && std::isfinite(b))) {
-        return {0, points.size()};
-    }
-    if (a > b) {
-        std::swap(a, b);
-    }
-    std::size_t first = PrefixFrom(points, GridIndex(points, a), [a](const G2DXY& p) { return p.X < a; });
-    std::size_t end = PrefixFrom(points, GridIndex(points, b), [b](const G2DXY& p) { return p.X <= b; });
-    first = first > 0 ? first - 1 : 0;
-    end = std::min(end + 1, points.size());
-    return {first, std::max(first, end)};
-}
-
-void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastMap& map,
-                const G2DMarkerSprites& sprites, const std::vector<StripedSet>& sets, int from, int to)
-{
-    for (const StripedSet& s : sets) {
-        // Segments wholly left or right of the stripe are passed over before any pixel arithmetic.
-        const double reach = std::max(s.halfWidth * 1.5, 1.0) + 2.0;
-        const double left = from - reach, right = to + reach;
-        const std::vector<G2DXY>& points = s.set->Coordinates;
-        std::size_t first = 0, end = points.size();
-        if (s.ordered) {
-            const double markerReach = s.markers ? s.stamp.reach + 1.0 : 0.0;
-            std::tie(first, end) = PointsAbout(points, map, std::min(left, from - markerReach),
-                                               std::max(right, to + markerReach));
-            if (first == end) {
-                continue;
-            }
-        }
-        if (s.line && s.ordered) {
-            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to);
-            // A segment with both ends in the window is not clipped, and its start is where the last one
-            // ended: each point is mapped once.
-            const G2DXY* p = points.data();
-            const auto inside = [&window](const G2DXY& q) {
-                return window.minH <= q.X && q.X <= window.maxH && window.minV <= q.Y && q.Y <= window.maxV;
-            };
-            bool lastInside = inside(p[first]);
-            QPointF last = lastInside ? map(p[first].X, p[first].Y) : QPointF();
-            if (first == 0 && lastInside) {
-                line.Dot(last);
-            }
-            for (std::size_t i = first + 1; i < end; ++i) {
-                const bool here = inside(p[i]);
-                QPointF a, b;
-                if (lastInside && here) {
-                    a = last;
-                    b = map(p[i].X, p[i].Y);
-                    last = b;
-                } else {
-                    double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
-                    const bool drawn = window.Clip(p[i - 1].X, p[i - 1].Y, p[i].X, p[i].Y, cx1, cy1, cx2, cy2);
-                    if (here) {
-                        last = map(p[i].X, p[i].Y);
-                    }
-                    lastInside = here;
-                    if (!drawn) {
-                        continue;
-                    }
-                    a = map(cx1, cy1);
-                    b = here ? last : map(cx2, cy2);
-                }
-                if (std::max(a.x(), b.x()) < left || std::min(a.x(), b.x()) > right) {
-                    continue;
-                }
-                line.Segment(a, b);
-                if (s.joints) {
-                    line.Dot(b);
-                }
-            }
-        } else if (s.line) {
-            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to);
-            WalkLine(
-                window, *s.set, map,
-                [&](QPointF at) {
-                    if (at.x() >= left && at.x() <= right) {
-                        line.Dot(at);
-                    }
-                },
-                [&](QPointF a, QPointF b) {
-                    if (std::max(a.x(), b.x()) < left || std::min(a.x(), b.x()) > right) {
-                        return;
-                    }
-                    line.Segment(a, b);
-                    if (s.joints) {
-                        line.Dot(b);
-                    }
-                });
-        }
-        if (s.markers) {
-            const double markerLeft = from - s.stamp.reach - 1.0, markerRight = to + s.stamp.reach + 1.0;
-            for (std::size_t i = first; i < end; ++i) {
-                const G2DXY& point = points[i];
-                if (!Drawable(point) || !window.Contains(point.X, point.Y)) {
-                    continue;
-                }
-                const QPointF centre = map(point.X, point.Y);
-                if (centre.x() >= markerLeft && centre.x() <= markerRight) {
-                    sprites.Paint(s.stamp, centre, from, to);
-                }
-            }
-        }
-    }
-}
-
-// Threads for striped drawing: as many as the processor has, up to a stripe of some 24 columns (each
-// stripe walks the points about its own columns of every curve).
-int StripeThreads(int columns, int asked)
-{
-    if (asked > 0) {
-        return std::max(1, std::min(asked, columns));
-    }
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    return std::max(1, std::min({static_cast<int>(hardware), 16, columns / 24}));
-}
-
-bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, const std::vector<G2DGroup>& list,
-                 G2DMarkerSprites& sprites)
-{
-    const FastMap map(graph);
-    if (!map.usable || !sprites.Usable()) {
-        return false;
-    }
-    std::vector<StripedSet> sets;
-    if (!PrepareStriped(graph, list, sprites, image.rect(), sets)) {
-        return false;
-    }
-    auto* bits = reinterpret_cast<QRgb*>(image.bits());
-    const QRect data = graph.DataRectPixels().toAlignedRect().intersected(image.rect());
-    const int threads = data.isEmpty() ? 1 : StripeThreads(data.width(), graph.DrawingThreads);
-    if (threads == 1) {
-        DrawStripe(image, bits, window, map, sprites, sets, 0, image.width());
-        return true;
-    }
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<std::size_t>(threads));
-    for (int t = 0; t < threads; ++t) {
-        const int from = t == 0 ? 0 : data.left() + data.width() * t / threads;
-        const int to = t == threads - 1 ? image.width() : data.left() + data.width() * (t + 1) / threads;
-        workers.emplace_back([&, from, to] { DrawStripe(image, bits, window, map, sprites, sets, from, to); });
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-    return true;
-}
-
 }  // namespace
 
-void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>& list, bool barsAllowed)
+void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>& list, bool barsAllowed,
+                   G2DCurveLayer* layer)
 {
     if (list.empty()) {
         return;
@@ -932,7 +406,7 @@ void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup
     }
     QImage* const picture = compactLinePoints > kManyLinePoints ? DirectPicture(p) : nullptr;
     G2DMarkerSprites sprites(p);
-    if (picture != nullptr && !bars && DrawStriped(*picture, graph, window, list, sprites)) {
+    if (picture != nullptr && !bars && DrawStriped(*picture, graph, window, list, sprites, layer)) {
         p.restore();
         return;
     }

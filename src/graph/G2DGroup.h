@@ -11,6 +11,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QImage>
 #include <QPen>
 
 #include <cstdint>
@@ -97,6 +98,13 @@ struct G2DGroup {
 // fields and the note text style are not copied (a stored set keeps the defaults of a new one there).
 G2DGroup CopyGroupAttributes(const G2DGroup& source, bool withLegendMarkerSize);
 
+// The lines of the curves last drawn together and what they were drawn from: their pixels on a
+// transparent picture and a fingerprint of the curves, their looks, the map and the picture's size.
+struct G2DCurveLayer {
+    QImage pixels;
+    std::uint64_t key = 0;
+};
+
 // Draws the visible sets of one list of the graph (its data sets or its regions) onto the offscreen
 // picture's painter, clipped to the data window. Pair groups index the same list; a pair group beyond
 // its end draws no pair lines. With barsAllowed and a "bar" scale on the graph, sets are drawn as bars
@@ -107,10 +115,14 @@ G2DGroup CopyGroupAttributes(const G2DGroup& source, bool withLegendMarkerSize);
 // sprites (G2DMarkerSprites), each centre on the nearest eighth of a device pixel. Where every visible
 // set is compact (a large selection of spectra) the picture is split into vertical stripes drawn by
 // several threads (Graph2D::DrawingThreads), each drawing every set in order into its own columns only,
-// so the pixels are those one thread would give. Points whose
-// coordinates are not finite (a value of 0 or below stored for a logarithmic scale) are skipped like
-// invisible points.
-void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>& list, bool barsAllowed);
+// so the pixels are those one thread would give. Points whose coordinates are not finite (a value of 0
+// or below stored for a logarithmic scale) are skipped like invisible points.
+// With a layer, such curves drawn as lines alone (no markers blended over them) are kept as a picture of
+// their own and laid on the graph's picture: while the curves, their looks and the map onto the picture
+// stay as they were (a change of grid, titles or background alone), the next drawing lays the kept lines
+// again rather than drawing them, with the same pixels.
+void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>& list, bool barsAllowed,
+                   G2DCurveLayer* layer = nullptr);
 
 // The look of the drawing as the painter takes it. An opacity is a percentage (100 opaque) that scales
 // the colour's own opacity, limited to 0..100. A width is in pixels; a width of 0 or below (or not

@@ -475,13 +475,12 @@ bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, cons
              shape->stroked ? Premultiplied(pen.color()) : 0, 0, picture_->width());
     }
     if (thin) {
-        const QPen penBefore = painter_.pen();
-        const QBrush brushBefore = painter_.brush();
+        // The painter is left with the outline's pen and no brush: the next marker's outline finds them
+        // set (the painter passes over a pen or brush it holds already), and whoever draws with the
+        // painter next sets its own.
         painter_.setPen(pen);
         painter_.setBrush(Qt::NoBrush);
         painter_.drawEllipse(QPointF(double(qx) / kPhases, double(qy) / kPhases), radius, radius);
-        painter_.setPen(penBefore);
-        painter_.setBrush(brushBefore);
     }
     return true;
 }

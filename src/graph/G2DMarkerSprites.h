@@ -50,11 +50,11 @@ public:
     bool Usable() const { return picture_ != nullptr; }
 
     // Paints what p.drawEllipse(centre, radius, radius) paints with this pen and brush (the fill, then
-    // the outline over it), the centre moved to the nearest phase; the painter's pen and brush are left
-    // as they were. False, with nothing painted, for a marker this cannot paint exactly or gains nothing
-    // on (an unusual pen or brush, a thin outline without fill, a size beyond the sprites' reach, a
-    // marker cut by the picture's edge, one of the first markers of a shape): the caller draws that one
-    // itself.
+    // the outline over it), the centre moved to the nearest phase; an outline of one device pixel or
+    // less, stroked by the painter, leaves it with that pen and no brush. False, with nothing painted,
+    // for a marker this cannot paint exactly or gains nothing on (an unusual pen or brush, a thin outline
+    // without fill, a size beyond the sprites' reach, a marker cut by the picture's edge, one of the
+    // first markers of a shape): the caller draws that one itself.
     bool Draw(QPointF centre, double radius, const QPen& pen, const QBrush& brush);
 
     // The centre a marker is painted at: each coordinate rounded to the nearest 1/kPhases pixel.

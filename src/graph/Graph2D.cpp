@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "base/FormatMask.h"
@@ -287,6 +288,22 @@ bool Graph2D::ClipLine2D(double x1, double y1, double x2, double y2, double minH
 
 std::optional<double> Graph2D::ScaleValueH(double value) const { return ScaleValueOn(ScaleTypeH, value); }
 std::optional<double> Graph2D::ScaleValueV(double value) const { return ScaleValueOn(ScaleTypeV, value); }
+
+void Graph2D::ToScaleValues(G2DGroup& group, bool logH, bool logV) {
+    if (!logH && !logV) return;
+    static const std::string kLog = "log";
+    const auto scaled = [](double value) {
+        return ScaleValueOn(kLog, value).value_or(std::numeric_limits<double>::quiet_NaN());
+    };
+    for (G2DPoint& point : group.Group) {
+        if (logH) point.X = scaled(point.X);
+        if (logV) point.Y = scaled(point.Y);
+    }
+    for (G2DXY& point : group.Coordinates) {
+        if (logH) point.X = static_cast<float>(scaled(point.X));
+        if (logV) point.Y = static_cast<float>(scaled(point.Y));
+    }
+}
 
 QRectF Graph2D::DataRectPixels() const {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -47,6 +47,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,7 @@ class QPrinter;
 namespace kv {
 
 struct G2DGroup;  // one data set, region or note (G2DGroup.h)
+struct G2DCurveLayer;  // the kept lines of many curves (G2DGroup.h)
 struct G2DPoint;  // one plotted point (G2DPoint.h)
 
 // The program's 32-bit colour as Qt takes it (alpha counts transparency there, opacity here).
@@ -292,6 +294,13 @@ public:
     void AddGroup(const G2DGroup& group);
     // The same, taking over the set's points instead of copying them.
     void AddGroup(G2DGroup&& group);
+    // Every data set replaced by these, taken as they stand: each in the form AddGroup stores (its
+    // attributes those CopyGroupAttributes keeps, its points in scale values, see ToScaleValues). The sets
+    // given up are freed on several threads when there are many.
+    void ReplaceAllGroups(std::vector<G2DGroup>&& groups);
+    // The points of a set turned into the values AddGroup stores on scales of these kinds: on a
+    // logarithmic scale the base-10 logarithm, and no value (not a number) for 0 or below.
+    static void ToScaleValues(G2DGroup& group, bool logH, bool logV);
     void DeleteGroup(std::int64_t index);
     void AddRegion(const G2DGroup& region);
     void DeleteAllRegions();
@@ -407,6 +416,8 @@ private:
     // the frame and their leftmost start beside it, so that the scale labels keep clear of them.
     double tickLabelsBottom_ = 0.0;
     double tickLabelsLeft_ = 0.0;
+    // The lines of a large selection as last drawn, laid again while the curves stay as they were.
+    std::unique_ptr<G2DCurveLayer> curveLayer_;
 };
 
 }  // namespace kv

@@ -798,6 +798,62 @@ TEST_F(SpectrumGraphFixture, GridSwitchesTogetherAndRecoloursWithoutARebuild)
     EXPECT_EQ(PixelAt(500, 75.0), qRgb(255, 0, 255));
 }
 
+TEST_F(SpectrumGraphFixture, GridOverALargeSelectionLooksAsDrawnAnew)
+{
+    // Enough curves to be drawn straight into the picture, of varied shapes and colours.
+    std::vector<SpecimenPtr> specimens;
+    for (int i = 0; i < 2000; ++i) {
+        auto s = test::Sampled10nm(std::to_string(i), SpectrumType::Reflective,
+                                   [i](double nm) { return 0.1 + 0.4 * (1.0 + std::sin(nm / (20.0 + i % 17) + i)); });
+        s->SpotColor = Colour32::fromRgb(i * 37 % 256, i * 91 % 256, i * 53 % 256);
+        specimens.push_back(s);
+    }
+    const auto rendered = [&](Graph2D& g) {
+        EXPECT_TRUE(g.RenderScreenPicture(QSize(500, 240), 1.0));
+        return g.ScreenPicture.copy();
+    };
+    app.CollSpecShowGridH = app.CollSpecShowGridV = false;
+    Open(Percent());
+    Draw(AllSelected(specimens), Percent());
+    const QImage bare = rendered(graph);
+    // Grid on, as its check box does: the curves are laid out again, unchanged, and drawn over the grid.
+    ShowSpectrumGrid(graph, true);
+    Draw(AllSelected(specimens), Percent());
+    const QImage gridded = rendered(graph);
+    EXPECT_FALSE(gridded == bare);
+
+    Graph2D fresh;
+    fresh.SetCanvasSize(500, 240);
+    app.CollSpecShowGridH = app.CollSpecShowGridV = true;
+    SetUpSpectrumGraph(fresh, settings, Percent(), app, Colour32::fromRgb(240, 240, 240), QImage(), 1920);
+    UpdateSpectrumGraph(fresh, SpectrumGraphInput{AllSelected(specimens), settings, Percent(), QImage()});
+    EXPECT_TRUE(gridded == rendered(fresh));
+    // And off again: the first picture.
+    ShowSpectrumGrid(graph, false);
+    Draw(AllSelected(specimens), Percent());
+    EXPECT_TRUE(rendered(graph) == bare);
+}
+
+TEST_F(SpectrumGraphFixture, EachCurveTakesTheScaleInForceWhenItsTurnCame)
+{
+    // A logarithmic axis asked for after a linear one: observers drawn before the first reflectance are
+    // added while the scale is still linear; every curve after it holds logarithms.
+    Open(Percent());
+    settings.YAxisScaling = 1;
+    std::vector<SpecimenPtr> specimens;
+    for (int i = 0; i < 5; ++i)
+        specimens.push_back(Flat(SpectrumType::Observer, 0.6));
+    for (int i = 0; i < 3000; ++i)
+        specimens.push_back(Flat(i % 2 ? SpectrumType::Observer : SpectrumType::Reflective, i % 2 ? 0.6 : 0.5));
+    Draw(AllSelected(specimens), Percent());
+    ASSERT_EQ(graph.DataGroups.size(), specimens.size());
+    for (std::size_t i = 0; i < specimens.size(); ++i) {
+        const double expected = i < 5 ? 60.0 : std::log10(i % 2 ? 50.0 : 60.0);
+        ASSERT_FLOAT_EQ(graph.DataGroups[i].Coordinates.front().Y, static_cast<float>(expected)) << i;
+        ASSERT_FLOAT_EQ(graph.DataGroups[i].Coordinates.back().Y, static_cast<float>(expected)) << i;
+    }
+}
+
 TEST_F(SpectrumGraphFixture, OpeningSetsTheGraphUpForAnEmptyCollection)
 {
     app.CollSpecShowGridH = true;

@@ -251,37 +251,43 @@ TEST(G2DMarkerSprites, AShapeOnlyAFewMarkersHaveIsLeftToQPainter)
 // QPainter alone (a clip over the whole picture turns sprites off) when its points lie on the phase grid.
 TEST(G2DMarkerSprites, TheDrawingPassPaintsTheSameSetEitherWay)
 {
-    test::GraphCanvas canvas;
-    canvas.graph.OnePoint = 1.37;
-    G2DGroup set;
-    // Enough markers of each look for the pass to render its sprites; world x is pixel 50 + 2x, so
-    // sixteenths are phases.
-    for (int i = 0; i < 450; ++i) {
-        G2DPoint p;
-        p.X = 5.0 + (i % 45) * 2.0 + (i % 8) / 16.0;
-        p.Y = 10.0 + (i / 45) * 9.0 + (i * 3 % 8) / 16.0;
-        p.Size = 4.0 + (i % 3);
-        p.FillColor = Colour32::fromRgb(20 * (i % 12), 255 - 6 * i, 100);
-        p.FillOpacity = i % 4 == 0 ? 60.0 : 100.0;
-        p.OutlineColor = Colour32::fromRgb(0, 0, 0);
-        p.OutlineWidth = i % 7 == 0 ? 0.0 : 1.0;
-        set.AddPoint(p);
+    // Outlines wider than a pixel, the same to the last bit; and thin ones, which QPainter strokes over
+    // the sprites' fill, the same but for a faint fringe.
+    for (const double onePoint : {1.37, 0.9}) {
+        SCOPED_TRACE(onePoint);
+        test::GraphCanvas canvas;
+        canvas.graph.OnePoint = onePoint;
+        G2DGroup set;
+        // Enough markers of each look for the pass to render its sprites; world x is pixel 50 + 2x, so
+        // sixteenths are phases.
+        for (int i = 0; i < 450; ++i) {
+            G2DPoint p;
+            p.X = 5.0 + (i % 45) * 2.0 + (i % 8) / 16.0;
+            p.Y = 10.0 + (i / 45) * 9.0 + (i * 3 % 8) / 16.0;
+            p.Size = 4.0 + (i % 3);
+            p.FillColor = Colour32::fromRgb(20 * (i % 12), 255 - 6 * i, 100);
+            p.FillOpacity = i % 4 == 0 ? 60.0 : 100.0;
+            p.OutlineColor = Colour32::fromRgb(0, 0, 0);
+            p.OutlineWidth = i % 7 == 0 ? 0.0 : 1.0;
+            set.AddPoint(p);
+        }
+        canvas.graph.AddGroup(set);
+        QImage blank(301, 301, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        QImage pictures[2];
+        for (const bool clipped : {false, true}) {
+            QImage picture = blank.copy();
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            if (clipped) p.setClipRect(picture.rect());
+            DrawGroupList(p, canvas.graph, canvas.graph.DataGroups, true);
+            p.end();
+            pictures[clipped ? 1 : 0] = picture;
+        }
+        EXPECT_NE(pictures[0], blank);
+        const Difference d = Compare(pictures[0], pictures[1]);
+        EXPECT_LE(d.most, onePoint > 1.0 ? 0 : 8) << d.where;
     }
-    canvas.graph.AddGroup(set);
-    QImage blank(301, 301, QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    QImage pictures[2];
-    for (const bool clipped : {false, true}) {
-        QImage picture = blank.copy();
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        if (clipped) p.setClipRect(picture.rect());
-        DrawGroupList(p, canvas.graph, canvas.graph.DataGroups, true);
-        p.end();
-        pictures[clipped ? 1 : 0] = picture;
-    }
-    EXPECT_NE(pictures[0], blank);
-    EXPECT_TRUE(pictures[0] == pictures[1]) << Compare(pictures[0], pictures[1]).where;
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointingDevice>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 #include <memory>
 
@@ -258,6 +260,64 @@ TEST(G2DCompactSets, ManyCurvesDrawnInStripesMatchOneThreadPixelForPixel) {
     EXPECT_GT(inked, 201 * 201 * 9 / 10) << "the curves cover the data window";
     // Stripes meet anywhere along lines and markers: every split gives the same pixels.
     for (int threads : {2, 3, 7, 16}) EXPECT_TRUE(DrawnCurves(curves, threads, false) == one) << threads;
+}
+
+// Many bare curves (no markers) drawn onto a picture that already holds something under them (stripes
+// of grey, as grid lines would be), with or without a kept layer of their lines.
+QImage OverBackground(GraphCanvas& c, int background, G2DCurveLayer* layer) {
+    c.graph.OffscreenPicture.fill(Qt::white);
+    {
+        QPainter p(&c.graph.OffscreenPicture);
+        for (int x = 50 + background; x <= 250; x += 7) p.fillRect(x, 40, 2, 220, QColor(200, 200, 200));
+    }
+    QPainter p(&c.graph.OffscreenPicture);
+    DrawGroupList(p, c.graph, c.graph.DataGroups, true, layer);
+    p.end();
+    return c.graph.OffscreenPicture.copy();
+}
+
+TEST(G2DCompactSets, KeptCurveLayerGivesThePixelsOfADrawingAnew) {
+    test::EnsureApplication();
+    std::vector<G2DGroup> curves = MarkedCurves(1500);
+    for (G2DGroup& curve : curves) curve.FillOpacity = curve.OutlineOpacity = 0;  // lines alone
+    GraphCanvas kept;
+    for (const G2DGroup& curve : curves) kept.graph.AddGroup(curve);
+    G2DCurveLayer layer;
+    GraphCanvas fresh;
+    const auto anew = [&](int background) {
+        fresh.graph.DataGroups = kept.graph.DataGroups;
+        fresh.graph.DefineViewport(1, kept.graph.ViewportMinH[1], kept.graph.ViewportMaxH[1],
+                                   kept.graph.ViewportMinV[1], kept.graph.ViewportMaxV[1]);
+        return OverBackground(fresh, background, nullptr);
+    };
+    ASSERT_TRUE(OverBackground(kept, 0, &layer) == anew(0));
+    ASSERT_FALSE(layer.pixels.isNull()) << "lines alone are kept";
+    // Only what lies under the curves changed: the kept lines are laid on it.
+    EXPECT_TRUE(OverBackground(kept, 3, &layer) == anew(3));
+
+    // Any change of a curve, its look, the list or the map is drawn anew.
+    struct Change {
+        const char* what;
+        std::function<void(Graph2D&)> apply;
+    };
+    const Change changes[] = {
+        {"one point moved", [](Graph2D& g) { g.DataGroups[1496].Coordinates[20].Y += 5.0f; }},
+        {"one colour", [](Graph2D& g) { g.DataGroups[1499].LineColor = Colour32::fromRgb(255, 0, 0); }},
+        {"one width", [](Graph2D& g) { g.DataGroups[1200].LineWidth = 4; }},
+        {"one hidden", [](Graph2D& g) { g.DataGroups[1498].Visible = false; }},
+        {"two swapped", [](Graph2D& g) { std::swap(g.DataGroups[10], g.DataGroups[1497]); }},
+        {"one curve closed", [](Graph2D& g) { g.DataGroups[1495].JoinEnds = true; }},
+        {"the map", [](Graph2D& g) { g.DefineViewport(1, 60.0, 240.0, 50.0, 250.0); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply(kept.graph);
+        EXPECT_TRUE(OverBackground(kept, 0, &layer) == anew(0));
+    }
+    // A picture of another size.
+    kept.graph.OffscreenPicture = QImage(280, 301, QImage::Format_RGB32);
+    fresh.graph.OffscreenPicture = QImage(280, 301, QImage::Format_RGB32);
+    EXPECT_TRUE(OverBackground(kept, 1, &layer) == anew(1));
 }
 
 TEST(G2DCompactSets, ManyCurvesLookAsThePainterDrawsThem) {

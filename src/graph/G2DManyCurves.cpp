@@ -1,0 +1,632 @@
+// Many curves drawn straight into a 32-bit picture: each line's pixels written whole, without
+// antialiasing, and a large selection split into vertical stripes drawn by several threads.
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "graph/G2DDrawList.h"
+#include "graph/G2DMarkerSprites.h"
+
+namespace kv::g2d {
+
+QImage* DirectPicture(QPainter& p)
+{
+    QPaintDevice* device = p.device();
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format f = image->format();
+    const bool direct = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+                        f == QImage::Format_ARGB32_Premultiplied;
+    if (!direct || image->devicePixelRatio() != 1.0 || !p.transform().isIdentity() || p.hasClipping()) {
+        return nullptr;
+    }
+    return image;
+}
+
+namespace {
+
+// Pixels are written directly, whole or not at all: a pixel belongs to the line when its centre lies
+// within half the line's width of the segment, measured across the segment's main direction, so a line
+// n pixels wide covers n pixels (one at least).
+class DirectLine {
+public:
+    // Writes only the columns [from, to) of the picture whose pixels are bits.
+    DirectLine(QRgb* bits, const QImage& image, QRgb colour, double halfWidth, int from, int to)
+        : bits_(bits),
+          stride_(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
+          from_(std::max(from, 0)),
+          to_(std::min(to, image.width())),
+          height_(image.height()),
+          colour_(colour),
+          half_(halfWidth)
+    {
+    }
+
+    void Segment(QPointF a, QPointF b)
+    {
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        if (std::abs(dx) >= std::abs(dy)) {
+            if (a.x() > b.x()) {
+                std::swap(a, b);
+            }
+            const double slope = dx == 0.0 ? 0.0 : dy / dx;
+            const double h = std::max(0.5, half_ * std::sqrt(1.0 + slope * slope));
+            const int first = static_cast<int>(std::ceil(a.x() - 0.5));
+            const int last = static_cast<int>(std::floor(b.x() - 0.5));
+            for (int c = std::max(first, from_); c <= std::min(last, to_ - 1); ++c) {
+                const double y = a.y() + (c + 0.5 - a.x()) * slope;
+                Column(c, y - h, y + h);
+            }
+        } else {
+            if (a.y() > b.y()) {
+                std::swap(a, b);
+            }
+            const double slope = dx / dy;
+            const double h = std::max(0.5, half_ * std::sqrt(1.0 + slope * slope));
+            const int first = static_cast<int>(std::ceil(a.y() - 0.5));
+            const int last = static_cast<int>(std::floor(b.y() - 0.5));
+            for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
+                const double x = a.x() + (r + 0.5 - a.y()) * slope;
+                Row(r, x - h, x + h);
+            }
+        }
+    }
+
+    // The square about a point: closes the joint between segments of different directions, and shows
+    // a point the segments miss.
+    void Dot(QPointF at)
+    {
+        const double h = std::max(0.5, half_);
+        const int first = static_cast<int>(std::ceil(at.y() - h - 0.5));
+        const int last = std::max(first, static_cast<int>(std::ceil(at.y() + h - 0.5)) - 1);
+        for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
+            Row(r, at.x() - h, at.x() + h);
+        }
+    }
+
+private:
+    // Pixels whose centres lie in [top, bottom), at least one.
+    void Column(int c, double top, double bottom)
+    {
+        const int first = static_cast<int>(std::ceil(top - 0.5));
+        const int last = std::max(first, static_cast<int>(std::ceil(bottom - 0.5)) - 1);
+        for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
+            bits_[r * stride_ + c] = colour_;
+        }
+    }
+    void Row(int r, double left, double right)
+    {
+        const int first = static_cast<int>(std::ceil(left - 0.5));
+        const int last = std::max(first, static_cast<int>(std::ceil(right - 0.5)) - 1);
+        QRgb* line = bits_ + r * stride_;
+        for (int c = std::max(first, from_); c <= std::min(last, to_ - 1); ++c) {
+            line[c] = colour_;
+        }
+    }
+
+    QRgb* bits_;
+    qsizetype stride_;
+    int from_, to_, height_;
+    QRgb colour_;
+    double half_;
+};
+
+// Walks the connecting line of a compact set as DrawConnectingLine does (invisible points bridged, each
+// segment clipped to the data window), handing dot(point) the first point and segment(a, b) each drawn
+// segment in device pixels.
+template <class Map, class Dot, class Segment>
+void WalkLine(const DataWindow& window, const G2DGroup& set, const Map& map, Dot&& dot, Segment&& segment)
+{
+    const std::vector<G2DXY>& points = set.Coordinates;
+    std::size_t first = 0;
+    while (first < points.size() && !Drawable(points[first])) {
+        ++first;
+    }
+    if (first == points.size()) {
+        return;
+    }
+    auto piece = [&](double x1, double y1, double x2, double y2) {
+        double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+        if (window.Clip(x1, y1, x2, y2, cx1, cy1, cx2, cy2)) {
+            segment(map(cx1, cy1), map(cx2, cy2));
+        }
+    };
+    double x = points[first].X, y = points[first].Y;
+    if (window.Contains(x, y)) {
+        dot(map(x, y));
+    }
+    for (std::size_t i = first + 1; i < points.size(); ++i) {
+        if (Drawable(points[i])) {
+            piece(x, y, points[i].X, points[i].Y);
+            x = points[i].X;
+            y = points[i].Y;
+        }
+    }
+    if (set.JoinEnds) {
+        piece(x, y, points[first].X, points[first].Y);
+    }
+}
+
+// The map of coordinate system 1 onto the picture, as Graph2D::TransformCoordinates computes it (the same
+// arithmetic, so the same pixels), without its checks and look-ups for each point.
+struct FastMap {
+    double vMinH, dvH, wMinH, dwH, vMinV, dvV, wMinV, dwV, bottom;
+    bool usable;
+    explicit FastMap(const Graph2D& g)
+        : vMinH(g.ViewportMinH[1]), dvH(g.ViewportMaxH[1] - g.ViewportMinH[1]), wMinH(g.WindowMinH[1]),
+          dwH(g.WindowMaxH[1] - g.WindowMinH[1]), vMinV(g.ViewportMinV[1]),
+          dvV(g.ViewportMaxV[1] - g.ViewportMinV[1]), wMinV(g.WindowMinV[1]),
+          dwV(g.WindowMaxV[1] - g.WindowMinV[1]), bottom(static_cast<double>(g.OffscreenPicture.height() - 1)),
+          usable(dwH != 0.0 && dwV != 0.0)
+    {
+    }
+    QPointF operator()(double x, double y) const
+    {
+        return {vMinH + (dvH * (x - wMinH)) / dwH, bottom - (vMinV + (dvV * (y - wMinV)) / dwV)};
+    }
+};
+
+}  // namespace
+
+bool DrawLineDirect(QImage& image, const DataWindow& window, const G2DGroup& set, double onePoint)
+{
+    const QColor colour = G2DColour(set.LineColor, set.LineOpacity);
+    const double width = set.LineWidth * onePoint;
+    if (colour.alpha() != 255 || !(width > 0.0) || !std::isfinite(width)) {
+        return false;
+    }
+    DirectLine line(reinterpret_cast<QRgb*>(image.bits()), image, colour.rgb(), width / 2.0, 0, image.width());
+    const bool joints = width > 1.5;
+    WalkLine(
+        window, set, [&](double x, double y) { return window.Map(x, y); }, [&](QPointF at) { line.Dot(at); },
+        [&](QPointF a, QPointF b) {
+            line.Segment(a, b);
+            if (joints) {
+                line.Dot(b);
+            }
+        });
+    return true;
+}
+
+namespace {
+
+// A set of many curves drawn in vertical stripes of the picture by several threads: each thread draws
+// every set in list order (line, then markers), but writes only its own columns, so each pixel sees the
+// same writes in the same order as when one thread draws the whole picture.
+struct StripedSet {
+    const G2DGroup* set;
+    QRgb lineColour;
+    double halfWidth;
+    bool line, joints, markers;
+    G2DMarkerSprites::Stamp stamp;
+    // Every point drawable, in order of X, and the line not closed: a spectrum. A stripe then walks only
+    // the points about its own columns.
+    bool ordered;
+};
+
+bool OrderedInX(const G2DGroup& set)
+{
+    if (set.JoinEnds) {
+        return false;
+    }
+    const std::vector<G2DXY>& points = set.Coordinates;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!Drawable(points[i]) || (i > 0 && points[i].X < points[i - 1].X)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A round marker no wider than its line, filled with the line's colour and without an outline, lies within
+// the square the line puts at every point inside the data window: only its antialiased fringe would show,
+// and with many curves drawing it costs as much as the lines themselves.
+bool HiddenByJoints(const StripedSet& s, const QPen& pen, const QBrush& brush, double radius)
+{
+    return s.line && s.joints && pen.style() == Qt::NoPen && brush.style() == Qt::SolidPattern &&
+           brush.color().alpha() == 255 && brush.color().rgb() == s.lineColour && radius <= s.halfWidth;
+}
+
+// What decides how a set is drawn in stripes, apart from its points: neighbouring sets of a large
+// selection mostly share it, and are then prepared once.
+struct StripedLook {
+    bool connect;
+    Colour32 lineColour;
+    double lineOpacity, lineWidth;
+    PointLook marker;
+    friend bool operator==(const StripedLook&, const StripedLook&) = default;
+};
+
+// Prepares the sets for striped drawing: false when any visible set needs the painter (a see-through
+// line, pair lines, points in full form, markers the sprites cannot paint, or markers that could be cut by
+// the picture's edge). Whether each set is ordered is left to SurveyStriped.
+bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2DMarkerSprites& sprites,
+                    QRect picture, std::vector<StripedSet>& out)
+{
+    const double onePoint = graph.OnePoint;
+    const QRectF data = graph.DataRectPixels();
+    std::optional<StripedLook> lastLook;
+    StripedSet lastSet{};
+    for (const G2DGroup& set : list) {
+        if (!set.Visible) {
+            continue;
+        }
+        if (!set.IsCompact() || (set.Pair && set.PairGroup >= 0 && set.PairGroup < static_cast<std::int64_t>(list.size()))) {
+            return false;
+        }
+        const StripedLook look{set.Connect, set.LineColor, set.LineOpacity, set.LineWidth, LookOf(set, G2DXY{})};
+        if (lastLook == look) {
+            StripedSet s = lastSet;
+            s.set = &set;
+            out.push_back(s);
+            continue;
+        }
+        StripedSet s{&set, 0, 0.0, false, false, false, {}, false};
+        if (set.Connect) {
+            const QColor colour = G2DColour(set.LineColor, set.LineOpacity);
+            const double width = set.LineWidth * onePoint;
+            if (colour.alpha() != 255 || !(width > 0.0) || !std::isfinite(width)) {
+                return false;
+            }
+            s.line = true;
+            s.lineColour = colour.rgb();
+            s.halfWidth = width / 2.0;
+            s.joints = width > 1.5;
+        }
+        const PointLook& marker = look.marker;
+        const QPen pen = G2DLinePen(marker.outline, marker.outlineOpacity, marker.outlineWidth * onePoint, Qt::FlatCap);
+        const QBrush brush = G2DFillBrush(marker.fill, marker.fillOpacity);
+        const double radius = marker.size * onePoint / 2.0;
+        if ((pen.style() != Qt::NoPen || brush.style() != Qt::NoBrush) && marker.size > 0.0) {
+            if (!std::isfinite(radius)) {
+                return false;
+            }
+            s.stamp = sprites.Prepare(radius, pen, brush);
+            if (!s.stamp.Usable()) {
+                return false;
+            }
+            const double reach = s.stamp.reach + 1.0;
+            if (!QRectF(picture).contains(data.adjusted(-reach, -reach, reach, reach))) {
+                return false;
+            }
+            s.markers = !s.stamp.empty && !HiddenByJoints(s, pen, brush, radius);
+        }
+        lastLook = look;
+        lastSet = s;
+        out.push_back(s);
+    }
+    return true;
+}
+
+// A 64-bit mix with every input bit reaching every output bit.
+std::uint64_t Mixed(std::uint64_t h)
+{
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    return h ^ (h >> 31);
+}
+
+std::uint64_t Folded(std::uint64_t h, std::uint64_t value) { return Mixed(h ^ Mixed(value + 0x9e3779b97f4a7c15ULL)); }
+
+std::uint64_t BitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+// The points of a set in one number: each step a bijection of the running value, so that one point
+// changed always changes it; two interleaved lanes keep the multiplier busy.
+std::uint64_t PointsHash(const std::vector<G2DXY>& points)
+{
+    constexpr std::uint64_t k = 0x9e3779b97f4a7c15ULL;
+    std::uint64_t even = 0x243f6a8885a308d3ULL, odd = 0x13198a2e03707344ULL;
+    std::size_t i = 0;
+    for (; i + 1 < points.size(); i += 2) {
+        even = (even ^ std::bit_cast<std::uint64_t>(points[i])) * k;
+        odd = (odd ^ std::bit_cast<std::uint64_t>(points[i + 1])) * k;
+        even ^= even >> 29;
+        odd ^= odd >> 29;
+    }
+    if (i < points.size()) {
+        even = (even ^ std::bit_cast<std::uint64_t>(points[i])) * k;
+    }
+    return Folded(Mixed(even), odd);
+}
+
+// Marks which sets are spectra, reading every point once on several threads, and with fingerprints
+// gives each set's fingerprint: its points and what its stripes are drawn with.
+void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fingerprints, int threads)
+{
+    if (fingerprints != nullptr) {
+        fingerprints->assign(sets.size(), 0);
+    }
+    InRanges(sets.size(), threads, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            StripedSet& s = sets[i];
+            s.ordered = OrderedInX(*s.set);
+            if (fingerprints == nullptr) {
+                continue;
+            }
+            std::uint64_t h = Folded(s.lineColour, BitsOf(s.halfWidth));
+            h = Folded(h, (s.line ? 1U : 0U) | (s.joints ? 2U : 0U) | (s.markers ? 4U : 0U) | (s.set->JoinEnds ? 8U : 0U));
+            const std::vector<G2DXY>& points = s.set->Coordinates;
+            h = Folded(h, points.size());
+            (*fingerprints)[i] = Folded(h, PointsHash(points));
+        }
+    });
+}
+
+// Where x would lie among points ordered in X if they were evenly spaced, as a spectrum's are.
+std::size_t GridIndex(const std::vector<G2DXY>& points, double x)
+{
+    if (points.size() < 2 || !(points.back().X > points.front().X)) {
+        return 0;
+    }
+    const double at = (x - points.front().X) / (points.back().X - points.front().X) *
+                      static_cast<double>(points.size() - 1);
+    if (!(at > 0.0)) {
+        return 0;
+    }
+    return at >= static_cast<double>(points.size()) ? points.size() : static_cast<std::size_t>(std::ceil(at));
+}
+
+// The length of the prefix of points for which before holds, searched outward from guess: every stripe
+// looks up every curve, and a binary search from the middle would touch memory all over each one.
+template <class Before>
+std::size_t PrefixFrom(const std::vector<G2DXY>& points, std::size_t guess, const Before& before)
+{
+    const std::size_t n = points.size();
+    std::size_t lo = 0, hi = std::min(guess, n);  // the prefix ends within [lo, hi]
+    std::size_t step = 1;
+    if (hi < n && before(points[hi])) {
+        lo = hi + 1;
+        while (lo + step - 1 < n && before(points[lo + step - 1])) {
+            lo += step;
+            step *= 2;
+        }
+        hi = std::min(n, lo + step - 1);
+    } else {
+        while (hi >= step && !before(points[hi - step])) {
+            hi -= step;
+            step *= 2;
+        }
+        lo = hi >= step ? hi - step + 1 : 0;
+    }
+    return static_cast<std::size_t>(std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(lo),
+                                                         points.begin() + static_cast<std::ptrdiff_t>(hi), before) -
+                                    points.begin());
+}
+
+// The points of an ordered set a stripe needs: those within [left, right] device columns and one more on
+// each side, so that every segment reaching into the stripe is walked.
+std::pair<std::size_t, std::size_t> PointsAbout(const std::vector<G2DXY>& points, const FastMap& map, double left,
+                                                double right)
+{
+    // World X of the device columns (the horizontal scale may run either way).
+    double a = map.wMinH + (left - map.vMinH) * map.dwH / map.dvH;
+    double b = map.wMinH + (right - map.vMinH) * map.dwH / map.dvH;
+    if (!(std::isfinite(a) && std::isfinite(b))) {
+        return {0, points.size()};
+    }
+    if (a > b) {
+        std::swap(a, b);
+    }
+    std::size_t first = PrefixFrom(points, GridIndex(points, a), [a](const G2DXY& p) { return p.X < a; });
+    std::size_t end = PrefixFrom(points, GridIndex(points, b), [b](const G2DXY& p) { return p.X <= b; });
+    first = first > 0 ? first - 1 : 0;
+    end = std::min(end + 1, points.size());
+    return {first, std::max(first, end)};
+}
+
+void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastMap& map,
+                const G2DMarkerSprites& sprites, const std::vector<StripedSet>& sets, int from, int to)
+{
+    for (const StripedSet& s : sets) {
+        // Segments wholly left or right of the stripe are passed over before any pixel arithmetic.
+        const double reach = std::max(s.halfWidth * 1.5, 1.0) + 2.0;
+        const double left = from - reach, right = to + reach;
+        const std::vector<G2DXY>& points = s.set->Coordinates;
+        std::size_t first = 0, end = points.size();
+        if (s.ordered) {
+            const double markerReach = s.markers ? s.stamp.reach + 1.0 : 0.0;
+            std::tie(first, end) = PointsAbout(points, map, std::min(left, from - markerReach),
+                                               std::max(right, to + markerReach));
+            if (first == end) {
+                continue;
+            }
+        }
+        if (s.line && s.ordered) {
+            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to);
+            // A segment with both ends in the window is not clipped, and its start is where the last one
+            // ended: each point is mapped once.
+            const G2DXY* p = points.data();
+            const auto inside = [&window](const G2DXY& q) {
+                return window.minH <= q.X && q.X <= window.maxH && window.minV <= q.Y && q.Y <= window.maxV;
+            };
+            bool lastInside = inside(p[first]);
+            QPointF last = lastInside ? map(p[first].X, p[first].Y) : QPointF();
+            if (first == 0 && lastInside) {
+                line.Dot(last);
+            }
+            for (std::size_t i = first + 1; i < end; ++i) {
+                const bool here = inside(p[i]);
+                QPointF a, b;
+                if (lastInside && here) {
+                    a = last;
+                    b = map(p[i].X, p[i].Y);
+                    last = b;
+                } else {
+                    double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+                    const bool drawn = window.Clip(p[i - 1].X, p[i - 1].Y, p[i].X, p[i].Y, cx1, cy1, cx2, cy2);
+                    if (here) {
+                        last = map(p[i].X, p[i].Y);
+                    }
+                    lastInside = here;
+                    if (!drawn) {
+                        continue;
+                    }
+                    a = map(cx1, cy1);
+                    b = here ? last : map(cx2, cy2);
+                }
+                if (std::max(a.x(), b.x()) < left || std::min(a.x(), b.x()) > right) {
+                    continue;
+                }
+                line.Segment(a, b);
+                if (s.joints) {
+                    line.Dot(b);
+                }
+            }
+        } else if (s.line) {
+            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to);
+            WalkLine(
+                window, *s.set, map,
+                [&](QPointF at) {
+                    if (at.x() >= left && at.x() <= right) {
+                        line.Dot(at);
+                    }
+                },
+                [&](QPointF a, QPointF b) {
+                    if (std::max(a.x(), b.x()) < left || std::min(a.x(), b.x()) > right) {
+                        return;
+                    }
+                    line.Segment(a, b);
+                    if (s.joints) {
+                        line.Dot(b);
+                    }
+                });
+        }
+        if (s.markers) {
+            const double markerLeft = from - s.stamp.reach - 1.0, markerRight = to + s.stamp.reach + 1.0;
+            for (std::size_t i = first; i < end; ++i) {
+                const G2DXY& point = points[i];
+                if (!Drawable(point) || !window.Contains(point.X, point.Y)) {
+                    continue;
+                }
+                const QPointF centre = map(point.X, point.Y);
+                if (centre.x() >= markerLeft && centre.x() <= markerRight) {
+                    sprites.Paint(s.stamp, centre, from, to);
+                }
+            }
+        }
+    }
+}
+
+// Threads for striped drawing: as many as the processor has, up to a stripe of some 24 columns (each
+// stripe walks the points about its own columns of every curve).
+int StripeThreads(int columns, int asked)
+{
+    if (asked > 0) {
+        return std::max(1, std::min(asked, columns));
+    }
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    return std::max(1, std::min({static_cast<int>(hardware), 16, columns / 24}));
+}
+
+// Copies the inked pixels of a curve layer onto the picture: the pixels the layer's curves wrote, as
+// they would have written them there.
+void LayCurves(QImage& image, const QImage& layer)
+{
+    const int w = std::min(image.width(), layer.width());
+    for (int y = 0; y < std::min(image.height(), layer.height()); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (qAlpha(from[x]) != 0) {
+                to[x] = from[x];
+            }
+        }
+    }
+}
+
+// What the curve layer of these sets looks like on this picture: the sets' fingerprints in order, the
+// map and data window, and the picture's size.
+std::uint64_t LayerKey(const std::vector<std::uint64_t>& fingerprints, const FastMap& map, const DataWindow& window,
+                       QSize size)
+{
+    std::uint64_t h = Folded(0, fingerprints.size());
+    for (std::uint64_t f : fingerprints) {
+        h = Folded(h, f);
+    }
+    for (double v : {map.vMinH, map.dvH, map.wMinH, map.dwH, map.vMinV, map.dvV, map.wMinV, map.dwV, map.bottom,
+                     window.minH, window.maxH, window.minV, window.maxV}) {
+        h = Folded(h, BitsOf(v));
+    }
+    return Folded(h, (static_cast<std::uint64_t>(static_cast<std::uint32_t>(size.width())) << 32) |
+                         static_cast<std::uint32_t>(size.height()));
+}
+
+void DrawStripes(QImage& image, const Graph2D& graph, const DataWindow& window, const FastMap& map,
+                 const G2DMarkerSprites& sprites, const std::vector<StripedSet>& sets, int threads)
+{
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    if (threads == 1) {
+        DrawStripe(image, bits, window, map, sprites, sets, 0, image.width());
+        return;
+    }
+    const QRect data = graph.DataRectPixels().toAlignedRect().intersected(image.rect());
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
+    for (int t = 0; t < threads; ++t) {
+        const int from = t == 0 ? 0 : data.left() + data.width() * t / threads;
+        const int to = t == threads - 1 ? image.width() : data.left() + data.width() * (t + 1) / threads;
+        workers.emplace_back([&, from, to] { DrawStripe(image, bits, window, map, sprites, sets, from, to); });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
+}  // namespace
+
+bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, const std::vector<G2DGroup>& list,
+                 G2DMarkerSprites& sprites, G2DCurveLayer* layer)
+{
+    const FastMap map(graph);
+    if (!map.usable || !sprites.Usable()) {
+        return false;
+    }
+    std::vector<StripedSet> sets;
+    if (!PrepareStriped(graph, list, sprites, image.rect(), sets)) {
+        return false;
+    }
+    const QRect data = graph.DataRectPixels().toAlignedRect().intersected(image.rect());
+    const int threads = data.isEmpty() ? 1 : StripeThreads(data.width(), graph.DrawingThreads);
+    // Lines alone are written whole, whatever lies under them, so they can be drawn apart and laid on
+    // the picture; markers blend with what is under them and are drawn in place.
+    const bool layered =
+        layer != nullptr && std::none_of(sets.begin(), sets.end(), [](const StripedSet& s) { return s.markers; });
+    std::vector<std::uint64_t> fingerprints;
+    SurveyStriped(sets, layered ? &fingerprints : nullptr, threads);
+    if (!layered) {
+        DrawStripes(image, graph, window, map, sprites, sets, threads);
+        return true;
+    }
+    const std::uint64_t key = LayerKey(fingerprints, map, window, image.size());
+    if (layer->pixels.isNull() || layer->key != key || layer->pixels.size() != image.size()) {
+        layer->key = 0;
+        layer->pixels = QImage(image.size(), QImage::Format_ARGB32);
+        if (layer->pixels.isNull()) {
+            DrawStripes(image, graph, window, map, sprites, sets, threads);
+            return true;
+        }
+        layer->pixels.fill(Qt::transparent);
+        DrawStripes(layer->pixels, graph, window, map, sprites, sets, threads);
+        layer->key = key;
+    }
+    LayCurves(image, layer->pixels);
+    return true;
+}
+
+}  // namespace kv::g2d
