@@ -6,10 +6,11 @@
 #include "base/TextLines.h"
 #include "files/CgatsLine.h"
 #include "files/CollectionFile.h"
+#include "files/ExchangeRecords.h"
 #include "model/ParallelMap.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <new>
 #include <optional>
 #include <variant>
@@ -17,96 +18,12 @@
 namespace kv {
 namespace {
 
-enum class Key {
-    None,
-    AcquireNote,
-    Created,
-    Instrumentation,
-    InstrumentSerial, // version 5 only
-    Manufacturer,
-    Material,
-    Model,
-    Aperture,
-    Filter,
-    Geometry,
-    Source,
-    Note,
-    Originator,
-    ProdDate,
-    Backing,
-    Serial,
-    SpectrumType,
-    Surface,
-    Count,
-    // not kept among the block's values
-    Measurements,
-    Illuminant, // version 5 only
-    Descriptor,
-    NumberOfFields,
-    NumberOfSets,
-    BeginDataFormat,
-    BeginData,
-};
-
-struct KeywordRow {
-    std::string_view word;
-    Key key;
-    std::string Specimen::*property; // where a block's value goes; null for the others
-};
-
-constexpr std::array kKeywords{
-    KeywordRow{"ACQUIRE_NOTE", Key::AcquireNote, &Specimen::AcquireNote},
-    KeywordRow{"CREATED", Key::Created, &Specimen::AcquireDate},
-    KeywordRow{"INSTRUMENTATION", Key::Instrumentation, &Specimen::Instrument},
-    KeywordRow{"INSTRUMENT_SERIAL_NUMBER", Key::InstrumentSerial, &Specimen::InstrSerNum},
-    KeywordRow{"MANUFACTURER", Key::Manufacturer, &Specimen::Manufacturer},
-    KeywordRow{"MATERIAL", Key::Material, &Specimen::Material},
-    KeywordRow{"MODEL", Key::Model, &Specimen::Model},
-    KeywordRow{"MEASUREMENT_APERTURE", Key::Aperture, &Specimen::Aperture},
-    KeywordRow{"MEASUREMENT_FILTER", Key::Filter, &Specimen::Filter},
-    KeywordRow{"MEASUREMENT_GEOMETRY", Key::Geometry, &Specimen::Geometry},
-    KeywordRow{"MEASUREMENT_SOURCE", Key::Source, &Specimen::InstrIlluminant},
-    KeywordRow{"NOTE", Key::Note, &Specimen::Note},
-    KeywordRow{"ORIGINATOR", Key::Originator, &Specimen::Originator},
-    KeywordRow{"PROD_DATE", Key::ProdDate, &Specimen::ProductionDate},
-    KeywordRow{"SAMPLE_BACKING", Key::Backing, &Specimen::Backing},
-    KeywordRow{"SERIAL", Key::Serial, &Specimen::SerialNumber},
-    KeywordRow{"SPECTRUM_TYPE", Key::SpectrumType, nullptr},
-    KeywordRow{"SURFACE", Key::Surface, &Specimen::Surface},
-    KeywordRow{"NSAMPLES", Key::Measurements, nullptr},
-    KeywordRow{"NMEASUREMENTS", Key::Measurements, nullptr},
-    KeywordRow{"ILLUMINANT", Key::Illuminant, nullptr},
-    KeywordRow{"FILE_DESCRIPTOR", Key::Descriptor, nullptr},
-    KeywordRow{"NUMBER_OF_FIELDS", Key::NumberOfFields, nullptr},
-    KeywordRow{"NUMBER_OF_SETS", Key::NumberOfSets, nullptr},
-    KeywordRow{"BEGIN_DATA_FORMAT", Key::BeginDataFormat, nullptr},
-    KeywordRow{"BEGIN_DATA", Key::BeginData, nullptr},
-};
+using namespace exchange;
 
 constexpr std::array<std::string_view, 30> kIlluminantWords{
     "A",     "C",     "D50",   "D55",   "D65",    "D75",     "E",     "F1",    "F2",   "F3",
     "F4",    "F5",    "F6",    "F7",    "F8",     "F9",      "F10",   "F11",   "F12",  "LEDB1",
     "LEDB2", "LEDB3", "LEDB4", "LEDB5", "LEDBH1", "LEDRGB1", "LEDV1", "LEDV2", "ID50", "ID65"};
-
-// Writers of either version may have used "." or ","; both are read. A field that must hold a number and
-// does not refuses the file.
-std::optional<double> FileNumber(std::string_view text) { return CgatsStrictNumber(text); }
-std::optional<std::int64_t> FileInteger(std::string_view text) { return CgatsStrictInteger(text); }
-
-// Wavelengths beyond this are no wavelengths; bounding them keeps the grid arithmetic exact.
-constexpr std::int64_t kMaxWavelength = 1'000'000'000;
-bool WavelengthInRange(std::int64_t w) { return w >= -kMaxWavelength && w <= kMaxWavelength; }
-
-// The identifier of a record field: the text after its first double quote, up to the next one.
-std::string IdentifierOf(std::string_view field)
-{
-    const std::size_t open = field.find('"');
-    if (open == std::string_view::npos)
-        return {};
-    const std::size_t close = field.find('"', open + 1);
-    return std::string(field.substr(open + 1, close == std::string_view::npos ? std::string_view::npos
-                                                                              : close - open - 1));
-}
 
 std::optional<SpectrumType> KindOf(std::string_view word)
 {
@@ -135,21 +52,6 @@ bool HoldsMarkBeforeLastLine(std::string_view bytes, std::string_view mark)
 
 class Refusal {};
 
-// What a data block's records are read by: the format and header values in force when the block began.
-// Nothing in a block changes them, so every record of it can be read on its own.
-struct BlockFormat {
-    bool v5 = true;
-    bool drawWithSpecimenColor = false;
-    std::int64_t fieldCount = 0;
-    std::vector<std::string> names; // the format's field names, to say which one a refusal concerns
-    std::size_t idColumn[3] = {0, 0, 0};
-    std::size_t startColumn = 0, endColumn = 0, incColumn = 0; // version 3
-    std::size_t spectralColumn = 0;                            // 0: none named
-    std::array<std::string, static_cast<std::size_t>(Key::Count)> header;
-    std::int64_t measurements = 0;
-    std::optional<SpectrumType> kind;
-};
-
 struct PendingRecord {
     std::shared_ptr<const BlockFormat> format;
     std::string text;                     // the record's lines, converted and joined
@@ -167,106 +69,21 @@ RecordResult RefusedRecord(std::string_view message, std::size_t line)
     return {nullptr, std::string(message) + std::to_string(line)};
 }
 
-// A refusal of a field of a record: the line the field stands on, and its name.
-class FieldRefusal {
-public:
-    FieldRefusal(const PendingRecord& record, std::size_t p) : record_(record), p_(p) {}
-    RecordResult result() const
-    {
-        std::size_t line = record_.line;
-        std::size_t before = 0;
-        for (std::size_t l = 0; l + 1 < record_.lineFields.size() && before + record_.lineFields[l] < p_; ++l) {
-            before += record_.lineFields[l];
-            ++line;
-        }
-        const auto& names = record_.format->names;
-        // A value past the named fields (a version 3 record of more values than its format names) is one of
-        // the spectral values.
-        const std::size_t at = p_ >= 1 && p_ <= names.size() ? p_ : record_.format->spectralColumn;
-        const std::string_view name = at >= 1 && at <= names.size() ? std::string_view(names[at - 1]) : "";
-        return {nullptr, RefusalAt(kExchangeNotANumber, line, name)};
-    }
-
-private:
-    const PendingRecord& record_;
-    std::size_t p_;
-};
-
-using FillOutcome = std::variant<std::monostate, std::string_view, FieldRefusal>;
-
-// Pairs of wavelength and value from the first SPECTRAL_NM column to the record's last declared field; the
-// first two wavelengths give start and step, and every other must stand at that step.
-FillOutcome FillSpectrumV5(const PendingRecord& r, const std::vector<std::string_view>& fields, Specimen& s)
+// The refusal of field p of a record: the line the field stands on, and its name.
+RecordResult RefusedField(const PendingRecord& record, std::size_t p)
 {
-    const BlockFormat& f = *r.format;
-    const std::size_t p = f.spectralColumn;
-    const auto first = static_cast<std::int64_t>(p);
-    const std::int64_t n = f.fieldCount >= first ? (f.fieldCount - first + 1) / 2 : 0;
-    if (n > kMaxSampledValues)
-        return kExchangeTooManyValues;
-    if (n < 2)
-        return kExchangeBadStep;
-    const auto start = FileInteger(FieldAt(fields, p));
-    if (!start)
-        return FieldRefusal(r, p);
-    const auto second = FileInteger(FieldAt(fields, p + 2));
-    if (!second)
-        return FieldRefusal(r, p + 2);
-    if (!WavelengthInRange(*start) || !WavelengthInRange(*second) || *second <= *start ||
-        !WavelengthInRange(*start + (n - 1) * (*second - *start)))
-        return kExchangeBadStep;
-    s.DataStart = *start;
-    s.DataInc = *second - *start;
-    s.DataEnd = *start + (n - 1) * s.DataInc;
-    s.ResizeSampledData(n);
-    for (std::int64_t k = 0; k < n; ++k) {
-        const std::size_t at = p + 2 * static_cast<std::size_t>(k);
-        const auto w = FileInteger(FieldAt(fields, at));
-        if (!w)
-            return FieldRefusal(r, at);
-        if (*w != s.DataStart + k * s.DataInc)
-            return kExchangeBadStep;
-        const auto v = FileNumber(FieldAt(fields, at + 1));
-        if (!v)
-            return FieldRefusal(r, at + 1);
-        s.DataOriginal[static_cast<std::size_t>(k)] = *v;
+    std::size_t line = record.line;
+    std::size_t before = 0;
+    for (std::size_t l = 0; l + 1 < record.lineFields.size() && before + record.lineFields[l] < p; ++l) {
+        before += record.lineFields[l];
+        ++line;
     }
-    return {};
-}
-
-// Start, end and step in their own columns, the values from the first SPECTRAL_VAL column on, as many as
-// start, end and step make; a record that holds fewer is cut. A spectrum of one value has no step and is
-// refused as version 5's is.
-FillOutcome FillSpectrumV3(const PendingRecord& r, const std::vector<std::string_view>& fields, Specimen& s)
-{
-    const BlockFormat& f = *r.format;
-    const auto start = FileInteger(FieldAt(fields, f.startColumn));
-    if (!start)
-        return FieldRefusal(r, f.startColumn);
-    const auto end = FileInteger(FieldAt(fields, f.endColumn));
-    if (!end)
-        return FieldRefusal(r, f.endColumn);
-    const auto step = FileInteger(FieldAt(fields, f.incColumn));
-    if (!step)
-        return FieldRefusal(r, f.incColumn);
-    if (*step <= 0 || !WavelengthInRange(*start) || !WavelengthInRange(*end) || *end - *start < *step)
-        return kExchangeBadStep;
-    const double count = std::trunc(static_cast<double>(*end - *start) / static_cast<double>(*step) + 1.0);
-    if (count > static_cast<double>(kMaxSampledValues))
-        return kExchangeTooManyValues;
-    const auto n = static_cast<std::int64_t>(count);
-    s.DataStart = *start;
-    s.DataEnd = *end;
-    s.DataInc = *step;
-    s.ResizeSampledData(n);
-    for (std::int64_t k = 0; k < n; ++k) {
-        const std::size_t at = f.spectralColumn + static_cast<std::size_t>(k);
-        const auto v = FileNumber(FieldAt(fields, at));
-        if (!v)
-            return FieldRefusal(r, at);
-        s.DataOriginal[static_cast<std::size_t>(k)] = *v;
-    }
-    return {};
+    const auto& names = record.format->names;
+    // A value past the named fields (a version 3 record of more values than its format names) is one of the
+    // spectral values.
+    const std::size_t at = p >= 1 && p <= names.size() ? p : record.format->spectralColumn;
+    const std::string_view name = at >= 1 && at <= names.size() ? std::string_view(names[at - 1]) : "";
+    return {nullptr, RefusalAt(kExchangeNotANumber, line, name)};
 }
 
 // One record into a specimen: pure, so that the records of a file are read on every core.
@@ -278,20 +95,11 @@ RecordResult ReadRecord(const PendingRecord& record)
     std::vector<std::string_view> fields;
     SplitTabFields(record.text, fields);
     auto s = std::make_shared<Specimen>();
-    s->Id1 = IdentifierOf(FieldAt(fields, f.idColumn[0]));
-    s->Id2 = IdentifierOf(FieldAt(fields, f.idColumn[1]));
-    s->Id3 = IdentifierOf(FieldAt(fields, f.idColumn[2]));
-    const FillOutcome filled = f.v5 ? FillSpectrumV5(record, fields, *s) : FillSpectrumV3(record, fields, *s);
+    const FillOutcome filled = FillSpecimen(f, fields, *s);
     if (const auto* message = std::get_if<std::string_view>(&filled))
         return RefusedRecord(*message, record.line);
-    if (const auto* field = std::get_if<FieldRefusal>(&filled))
-        return field->result();
-    for (const auto& row : kKeywords)
-        if (row.property && static_cast<std::size_t>(row.key) < f.header.size())
-            (*s).*row.property = f.header[static_cast<std::size_t>(row.key)];
-    s->NMeasurements = f.measurements;
-    s->Type = f.kind.value_or(SpectrumType::EmissiveLight);
-    s->DrawWithSpecColor = f.drawWithSpecimenColor;
+    if (const auto* field = std::get_if<FieldFault>(&filled))
+        return RefusedField(record, field->p);
     return {std::move(s), {}};
 }
 
@@ -308,10 +116,12 @@ void FinishViewing(CollectionViewing& viewing, const std::optional<int>& illumin
 
 class ExchangeEngine {
 public:
+    // endDataLines: the END_DATA lines of bytes (see EndDataLines), where its large data blocks end; none
+    // reads every block line by line.
     ExchangeEngine(std::string_view bytes, ExchangeVersion version, const TextImportSettings& settings,
-                   bool computeColorimetry)
+                   bool computeColorimetry, std::vector<LineSpan> endDataLines)
         : bytes_(bytes), reader_(bytes), version_(version), settings_(settings),
-          computeColorimetry_(computeColorimetry)
+          computeColorimetry_(computeColorimetry), endDataLines_(std::move(endDataLines))
     {
     }
 
@@ -325,8 +135,10 @@ private:
     void headerLine();
     void formatBlock();
     void dataBlock();
+    bool readBlockInRuns(const BlockFormat& format);
     bool gatherRow();
     void readRecords();
+    std::size_t gathered() const { return records_.size() + readInRuns_; }
     [[noreturn]] void refuseAtLine(std::string_view message)
     {
         message_ = std::string(message) + std::to_string(reader_.lineNumber());
@@ -352,6 +164,7 @@ private:
     ExchangeVersion version_;
     const TextImportSettings& settings_;
     bool computeColorimetry_;
+    std::vector<LineSpan> endDataLines_;
     std::unique_ptr<CollectionDocument> document_;
     std::string message_;
 
@@ -369,6 +182,14 @@ private:
     std::optional<int> illuminant_; // the last built-in illuminant a block named
     std::size_t announced_ = 0;
     std::vector<PendingRecord> records_;
+    // Blocks read in runs (see readBlockInRuns): their specimens, which come after the records_ gathered
+    // before them.
+    struct ReadBlock {
+        std::size_t after = 0;
+        std::vector<std::shared_ptr<Specimen>> specimens;
+    };
+    std::vector<ReadBlock> readBlocks_;
+    std::size_t readInRuns_ = 0;
 
     // A piece read on its own knows nothing of the pieces before it: what it would have taken from them is
     // noted, so that its reading can be checked against them in file order.
@@ -393,25 +214,6 @@ struct PieceOutcome {
     unsigned columns = 0;
     std::array<std::size_t, 6> columnValues{};
 };
-
-// A line ConvertLine would give back as it stands, closed by a TAB: printable ASCII without blanks or quotes,
-// its fields separated by single TABs. Most lines of a record are such lines.
-bool IsPlainTabLine(std::string_view line)
-{
-    if (line.empty() || line.front() == '\t')
-        return false;
-    char previous = 0;
-    for (const char c : line) {
-        if (c == '\t') {
-            if (previous == '\t')
-                return false;
-        } else if (c <= ' ' || c == '"' || c >= 127) {
-            return false;
-        }
-        previous = c;
-    }
-    return true;
-}
 
 bool ExchangeEngine::nextLine()
 {
@@ -620,8 +422,8 @@ bool ExchangeEngine::gatherRow()
 void ExchangeEngine::dataBlock()
 {
     auto format = std::make_shared<const BlockFormat>(format_);
-    bool ended = false;
-    while (records_.size() < announced_) {
+    bool ended = readBlockInRuns(*format);
+    while (!ended && gathered() < announced_) {
         if (!gatherRow()) {
             ended = true;
             break;
@@ -640,22 +442,34 @@ void ExchangeEngine::dataBlock()
     format_.kind.reset();
 }
 
-// The records gathered, read on every core; the first refusal in file order refuses the file.
+// The records gathered, read on every core, and the blocks read in runs among them in file order; the first
+// refusal in file order refuses the file.
 void ExchangeEngine::readRecords()
 {
     ParallelControl control;
     control.workersAllocate = true;
-    const auto results =
+    control.threads = settings_.readerThreads;
+    auto results =
         ParallelMap<RecordResult>(records_.size(), [&](std::size_t i) { return ReadRecord(records_[i]); }, control);
     records_.clear();
-    document_->specimens().reserve(results->size());
-    for (const auto& r : *results) {
+    auto& specimens = document_->specimens();
+    specimens.reserve(results->size() + readInRuns_);
+    auto block = readBlocks_.begin();
+    for (std::size_t i = 0; i <= results->size(); ++i) {
+        for (; block != readBlocks_.end() && block->after == i; ++block)
+            specimens.insert(specimens.end(), std::make_move_iterator(block->specimens.begin()),
+                             std::make_move_iterator(block->specimens.end()));
+        if (i == results->size())
+            break;
+        auto& r = (*results)[i];
         if (!r.specimen) {
             message_ = r.message;
             throw Refusal{};
         }
-        document_->specimens().push_back(r.specimen);
+        specimens.push_back(std::move(r.specimen));
     }
+    readBlocks_.clear();
+    readInRuns_ = 0;
 }
 
 PieceOutcome ExchangeEngine::readPiece(bool first, bool last)
@@ -703,60 +517,44 @@ PieceOutcome ExchangeEngine::readPiece(bool first, bool last)
     return out;
 }
 
-// The line a match at `at` stands on: [begin, end) without its line end; next is where the following line begins.
-struct LineSpan {
-    std::size_t begin, end, next;
-};
-
-LineSpan LineAround(std::string_view bytes, std::size_t at)
+// A large data block read in runs of its lines on every core (see ReadBlockInRuns); the engine goes on at the
+// block's END_DATA line. False, with nothing read, when the block is read line by line instead.
+bool ExchangeEngine::readBlockInRuns(const BlockFormat& format)
 {
-    std::size_t begin = at;
-    while (begin > 0 && bytes[begin - 1] != '\n' && bytes[begin - 1] != '\r')
-        --begin;
-    std::size_t end = at;
-    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
-        ++end;
-    std::size_t next = end;
-    if (next < bytes.size()) {
-        if (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n')
-            ++next;
-        ++next;
-    }
-    return {begin, end, next};
-}
-
-// Where the file's pieces end: after each line whose first field is END_DATA as the file writes it. A line
-// missed here (another spelling) only leaves two blocks in one piece, which the piece then refuses to read
-// on its own.
-std::vector<std::size_t> PieceEnds(std::string_view bytes)
-{
-    std::vector<std::size_t> ends;
-    constexpr std::string_view mark = "END_DATA";
-    std::size_t from = 0;
-    std::vector<std::string_view> fields;
-    for (;;) {
-        const std::size_t at = bytes.find(mark, from);
-        if (at == std::string_view::npos)
-            break;
-        const LineSpan line = LineAround(bytes, at);
-        const std::string converted = ConvertLine(DecodeTextBytes(bytes.substr(line.begin, line.end - line.begin)));
-        SplitTabFields(converted, fields);
-        if (EqualsIgnoreCase(FieldAt(fields, 1), mark))
-            ends.push_back(line.next);
-        from = line.next > at ? line.next : at + 1;
-    }
-    return ends;
+    if (piece_)
+        return false;
+    const std::size_t begin = reader_.position();
+    const auto end = std::lower_bound(endDataLines_.begin(), endDataLines_.end(), begin,
+                                      [](const LineSpan& line, std::size_t at) { return line.begin < at; });
+    if (end == endDataLines_.end())
+        return false;
+    std::optional<BlockRecords> read =
+        ReadBlockInRuns(bytes_.substr(begin, end->begin - begin), format, settings_.readerThreads);
+    // Records beyond the announced count are not read, and are not refused: the engine passes over them.
+    if (!read || read->specimens.size() > announced_ - gathered())
+        return false;
+    readInRuns_ += read->specimens.size();
+    readBlocks_.push_back({records_.size(), std::move(read->specimens)});
+    reader_.skipTo(end->begin, read->lines);
+    nextLine(); // the END_DATA line
+    return true;
 }
 
 // The file cut into pieces of one data block each, read on every core and put together in file order. Nothing
 // when the pieces cannot stand for the whole file (a refusal, a block that takes its format from an earlier
 // one): the file is then read line by line from its start, which finds the same refusal as ever.
+// The pieces end after the file's END_DATA lines; a line spelt otherwise only leaves two blocks in one piece,
+// which the piece then refuses to read on its own.
 std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVersion version,
-                                             const TextImportSettings& settings, bool computeColorimetry)
+                                             const TextImportSettings& settings, bool computeColorimetry,
+                                             const std::vector<LineSpan>& endDataLines)
 {
-    const std::vector<std::size_t> ends = PieceEnds(bytes);
-    if (ends.size() < 2)
+    if (endDataLines.size() < 2)
         return std::nullopt;
+    std::vector<std::size_t> ends;
+    ends.reserve(endDataLines.size());
+    for (const LineSpan& line : endDataLines)
+        ends.push_back(line.next);
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     for (const std::size_t e : ends)
         if (bytes.substr(e, 3) == kByteOrderMark)
@@ -770,7 +568,7 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
         [&](std::size_t i) {
             const std::size_t begin = i == 0 ? 0 : ends[i - 1];
             const std::size_t end = i < ends.size() ? ends[i] : bytes.size();
-            return ExchangeEngine(bytes.substr(begin, end - begin), version, settings, false)
+            return ExchangeEngine(bytes.substr(begin, end - begin), version, settings, false, {})
                 .readPiece(i == 0, i + 1 == count);
         },
         control);
@@ -848,13 +646,17 @@ TextImportResult RunExchange(std::string_view bytes, const TextImportSettings& s
         result.message = std::string(kExchangeNoSpectralData);
         return result;
     }
+    // One thread reads line by line: pieces and runs would only add their joining.
+    std::vector<LineSpan> endDataLines;
     try {
-        if (auto read = ReadInPieces(bytes, v, settings, computeColorimetry))
+        if (settings.readerThreads != 1)
+            endDataLines = EndDataLines(bytes, settings.readerThreads);
+        if (auto read = ReadInPieces(bytes, v, settings, computeColorimetry, endDataLines))
             return std::move(*read);
     } catch (const std::bad_alloc&) {
         // read line by line below, which tells the user what could not be stored
     }
-    return ExchangeEngine(bytes, v, settings, computeColorimetry).run();
+    return ExchangeEngine(bytes, v, settings, computeColorimetry, std::move(endDataLines)).run();
 }
 
 } // namespace

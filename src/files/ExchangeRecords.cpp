@@ -1,0 +1,396 @@
+#include "files/ExchangeRecords.h"
+
+#include "base/TextLines.h"
+#include "files/ExchangeText.h"
+#include "model/ParallelMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv::exchange {
+namespace {
+
+// Wavelengths beyond this are no wavelengths; bounding them keeps the grid arithmetic exact.
+constexpr std::int64_t kMaxWavelength = 1'000'000'000;
+bool WavelengthInRange(std::int64_t w) { return w >= -kMaxWavelength && w <= kMaxWavelength; }
+
+// The identifier of a record field: the text after its first double quote, up to the next one.
+std::string IdentifierOf(std::string_view field)
+{
+    const std::size_t open = field.find('"');
+    if (open == std::string_view::npos)
+        return {};
+    const std::size_t close = field.find('"', open + 1);
+    return std::string(field.substr(open + 1, close == std::string_view::npos ? std::string_view::npos
+                                                                              : close - open - 1));
+}
+
+// Pairs of wavelength and value from the first SPECTRAL_NM column to the record's last declared field; the
+// first two wavelengths give start and step, and every other must stand at that step.
+FillOutcome FillSpectrumV5(const BlockFormat& f, const std::vector<std::string_view>& fields, Specimen& s)
+{
+    const std::size_t p = f.spectralColumn;
+    const auto first = static_cast<std::int64_t>(p);
+    const std::int64_t n = f.fieldCount >= first ? (f.fieldCount - first + 1) / 2 : 0;
+    if (n > kMaxSampledValues)
+        return kExchangeTooManyValues;
+    if (n < 2)
+        return kExchangeBadStep;
+    const auto start = FileInteger(FieldAt(fields, p));
+    if (!start)
+        return FieldFault{p};
+    const auto second = FileInteger(FieldAt(fields, p + 2));
+    if (!second)
+        return FieldFault{p + 2};
+    if (!WavelengthInRange(*start) || !WavelengthInRange(*second) || *second <= *start ||
+        !WavelengthInRange(*start + (n - 1) * (*second - *start)))
+        return kExchangeBadStep;
+    s.DataStart = *start;
+    s.DataInc = *second - *start;
+    s.DataEnd = *start + (n - 1) * s.DataInc;
+    s.ResizeSampledData(n);
+    for (std::int64_t k = 0; k < n; ++k) {
+        const std::size_t at = p + 2 * static_cast<std::size_t>(k);
+        const auto w = FileInteger(FieldAt(fields, at));
+        if (!w)
+            return FieldFault{at};
+        if (*w != s.DataStart + k * s.DataInc)
+            return kExchangeBadStep;
+        const auto v = FileNumber(FieldAt(fields, at + 1));
+        if (!v)
+            return FieldFault{at + 1};
+        s.DataOriginal[static_cast<std::size_t>(k)] = *v;
+    }
+    return {};
+}
+
+// Start, end and step in their own columns, the values from the first SPECTRAL_VAL column on, as many as
+// start, end and step make; a record that holds fewer is cut. A spectrum of one value has no step and is
+// refused as version 5's is.
+FillOutcome FillSpectrumV3(const BlockFormat& f, const std::vector<std::string_view>& fields, Specimen& s)
+{
+    const auto start = FileInteger(FieldAt(fields, f.startColumn));
+    if (!start)
+        return FieldFault{f.startColumn};
+    const auto end = FileInteger(FieldAt(fields, f.endColumn));
+    if (!end)
+        return FieldFault{f.endColumn};
+    const auto step = FileInteger(FieldAt(fields, f.incColumn));
+    if (!step)
+        return FieldFault{f.incColumn};
+    if (*step <= 0 || !WavelengthInRange(*start) || !WavelengthInRange(*end) || *end - *start < *step)
+        return kExchangeBadStep;
+    const double count = std::trunc(static_cast<double>(*end - *start) / static_cast<double>(*step) + 1.0);
+    if (count > static_cast<double>(kMaxSampledValues))
+        return kExchangeTooManyValues;
+    const auto n = static_cast<std::int64_t>(count);
+    s.DataStart = *start;
+    s.DataEnd = *end;
+    s.DataInc = *step;
+    s.ResizeSampledData(n);
+    for (std::int64_t k = 0; k < n; ++k) {
+        const std::size_t at = f.spectralColumn + static_cast<std::size_t>(k);
+        const auto v = FileNumber(FieldAt(fields, at));
+        if (!v)
+            return FieldFault{at};
+        s.DataOriginal[static_cast<std::size_t>(k)] = *v;
+    }
+    return {};
+}
+
+} // namespace
+
+FillOutcome FillSpecimen(const BlockFormat& f, const std::vector<std::string_view>& fields, Specimen& s)
+{
+    s.Id1 = IdentifierOf(FieldAt(fields, f.idColumn[0]));
+    s.Id2 = IdentifierOf(FieldAt(fields, f.idColumn[1]));
+    s.Id3 = IdentifierOf(FieldAt(fields, f.idColumn[2]));
+    FillOutcome filled = f.v5 ? FillSpectrumV5(f, fields, s) : FillSpectrumV3(f, fields, s);
+    if (!std::holds_alternative<std::monostate>(filled))
+        return filled;
+    for (const auto& row : kKeywords)
+        if (row.property && static_cast<std::size_t>(row.key) < f.header.size())
+            s.*row.property = f.header[static_cast<std::size_t>(row.key)];
+    s.NMeasurements = f.measurements;
+    s.Type = f.kind.value_or(SpectrumType::EmissiveLight);
+    s.DrawWithSpecColor = f.drawWithSpecimenColor;
+    return {};
+}
+
+// A line ConvertLine would give back as it stands, closed by a TAB: printable ASCII without blanks or quotes,
+// its fields separated by single TABs. Most lines of a record are such lines.
+bool IsPlainTabLine(std::string_view line)
+{
+    if (line.empty() || line.front() == '\t')
+        return false;
+    char previous = 0;
+    for (const char c : line) {
+        if (c == '\t') {
+            if (previous == '\t')
+                return false;
+        } else if (c <= ' ' || c == '"' || c >= 127) {
+            return false;
+        }
+        previous = c;
+    }
+    return true;
+}
+
+namespace {
+
+LineSpan LineAround(std::string_view bytes, std::size_t at)
+{
+    std::size_t begin = at;
+    while (begin > 0 && bytes[begin - 1] != '\n' && bytes[begin - 1] != '\r')
+        --begin;
+    std::size_t end = at;
+    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+        ++end;
+    std::size_t next = end;
+    if (next < bytes.size()) {
+        if (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n')
+            ++next;
+        ++next;
+    }
+    return {begin, end, next};
+}
+
+// Whether a line's first field is END_DATA, as the engine reads the line.
+bool IsEndDataLine(std::string_view bytes, const LineSpan& line, std::vector<std::string_view>& fields)
+{
+    const std::string converted = ConvertLine(DecodeTextBytes(bytes.substr(line.begin, line.end - line.begin)));
+    SplitTabFields(converted, fields);
+    return EqualsIgnoreCase(FieldAt(fields, 1), "END_DATA");
+}
+
+// A data block's lines as the engine reads them, in buffers that serve line
+// after line: a line that ConvertLine would give back as it stands is taken where it is.
+class BlockLine {
+public:
+    void read(std::string_view raw)
+    {
+        text_ = raw;
+        if (!IsPlainTabLine(raw)) {
+            if (!IsValidUtf8(raw)) {
+                decoded_ = Windows1252ToUtf8(raw);
+                raw = decoded_;
+            }
+            converted_.clear();
+            AppendConvertedLine(raw, converted_);
+            text_ = converted_;
+        }
+        SplitTabFields(text_, fields_);
+    }
+    const std::vector<std::string_view>& fields() const { return fields_; }
+    std::int64_t count() const { return static_cast<std::int64_t>(fields_.size()); }
+    bool endsBlock() const { return !fields_.empty() && EqualsIgnoreCase(fields_[0], "END_DATA"); }
+    // The line's fields closed by TABs, as a record's lines are joined.
+    void appendTo(std::string& row) const
+    {
+        row += text_;
+        if (!text_.empty() && text_.back() != '\t')
+            row.push_back('\t');
+    }
+
+private:
+    std::string_view text_;
+    std::string decoded_, converted_;
+    std::vector<std::string_view> fields_;
+};
+
+// What a run of a data block's lines holds, found before its records are read.
+struct RunShape {
+    bool regular = false;    // no line of it ends the block
+    bool wholeLines = true;  // every line that holds a field holds a whole record
+    std::int64_t fields = 0; // the fields of all its lines
+    std::size_t lines = 0;
+};
+
+RunShape ShapeOfRun(std::string_view run, std::int64_t fieldCount)
+{
+    RunShape out;
+    TextLineReader reader(run);
+    BlockLine line;
+    std::string_view raw;
+    while (reader.readRawLine(raw)) {
+        line.read(raw);
+        if (line.endsBlock())
+            return out;
+        if (line.count() > 0 && line.count() < fieldCount)
+            out.wholeLines = false;
+        out.fields += line.count();
+    }
+    out.regular = true;
+    out.lines = reader.lineNumber();
+    return out;
+}
+
+// The records of a run of a data block's lines.
+struct RecordRun {
+    bool regular = false; // every record was read as the engine reads it
+    std::vector<std::shared_ptr<Specimen>> specimens;
+};
+
+// Reads the records that begin in the first `length` bytes of rest (the block from a run's start on), as the
+// engine reads them line by line; a record that begins there is read to its end, past the run if need be.
+// carried fields of a record begun before the run stand at its start. The block's records are either a line
+// each (wholeLines) or fill their lines exactly; a record that holds more fields than the format names, in
+// a block of records over several lines, leaves the run irregular, as does anything the engine would refuse:
+// the block is then read line by line, which tells what is wrong and where.
+RecordRun ReadRun(std::string_view rest, std::size_t length, const BlockFormat& format, std::int64_t carried,
+                  bool wholeLines)
+{
+    RecordRun out;
+    const std::int64_t n = format.fieldCount;
+    TextLineReader reader(rest);
+    BlockLine line;
+    std::string_view raw;
+    std::string row;
+    std::vector<std::string_view> fields;
+    std::int64_t skip = carried == 0 ? 0 : n - carried; // the fields of the record begun before the run
+    std::int64_t gathered = 0;                           // the fields of the record being read
+    const auto fill = [&](const std::vector<std::string_view>& record) {
+        auto s = std::make_shared<Specimen>();
+        if (!std::holds_alternative<std::monostate>(FillSpecimen(format, record, *s)))
+            return false;
+        out.specimens.push_back(std::move(s));
+        return true;
+    };
+    while (gathered > 0 || skip > 0 || reader.position() < length) {
+        if (!reader.readRawLine(raw))
+            return out;
+        line.read(raw);
+        if (line.endsBlock())
+            return out;
+        if (line.count() == 0)
+            continue;
+        if (skip > 0) {
+            if (line.count() > skip)
+                return out;
+            skip -= line.count();
+            continue;
+        }
+        if (gathered == 0 && line.count() >= n) {
+            if (line.count() > n && !wholeLines)
+                return out;
+            if (!fill(line.fields()))
+                return out;
+            continue;
+        }
+        if (gathered == 0)
+            row.clear();
+        line.appendTo(row);
+        gathered += line.count();
+        if (gathered < n)
+            continue;
+        if (gathered > n)
+            return out;
+        SplitTabFields(row, fields);
+        if (!fill(fields))
+            return out;
+        gathered = 0;
+    }
+    out.regular = true;
+    return out;
+}
+
+// Runs of a block's lines are read on every core when the block is this large; smaller ones are read line by
+// line, which costs less than starting the threads.
+constexpr std::size_t kLeastRunBytes = 8 * 1024;
+constexpr std::size_t kRunsPerThread = 4; // so that the threads finish together
+
+// The file is searched for END_DATA in pieces of this size, on every core.
+constexpr std::size_t kSearchBytes = std::size_t{1} << 20;
+
+} // namespace
+
+std::vector<LineSpan> EndDataLines(std::string_view bytes, unsigned threads)
+{
+    constexpr std::string_view mark = "END_DATA";
+    const std::size_t pieces = (bytes.size() + kSearchBytes - 1) / kSearchBytes;
+    ParallelControl control;
+    control.threads = threads;
+    // Each piece takes the matches that begin in it, and each line holding one is looked at once.
+    const auto found = ParallelMap<std::vector<LineSpan>>(
+        pieces,
+        [&](std::size_t i) {
+            std::vector<LineSpan> lines;
+            std::vector<std::string_view> fields;
+            const std::size_t end = std::min(bytes.size(), (i + 1) * kSearchBytes);
+            const std::string_view searched = bytes.substr(0, std::min(bytes.size(), end + mark.size() - 1));
+            std::size_t from = i * kSearchBytes;
+            for (;;) {
+                const std::size_t at = searched.find(mark, from);
+                if (at == std::string_view::npos || at >= end)
+                    break;
+                const LineSpan line = LineAround(bytes, at);
+                if (IsEndDataLine(bytes, line, fields))
+                    lines.push_back(line);
+                from = std::max(line.next, at + 1);
+            }
+            return lines;
+        },
+        control);
+    std::vector<LineSpan> lines;
+    for (const auto& piece : *found)
+        for (const LineSpan& line : piece)
+            if (lines.empty() || lines.back().begin < line.begin) // a line across two pieces is found by both
+                lines.push_back(line);
+    return lines;
+}
+
+std::optional<BlockRecords> ReadBlockInRuns(std::string_view block, const BlockFormat& format, unsigned threads)
+{
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (format.spectralColumn == 0 || format.fieldCount <= 0 || block.size() < 2 * kLeastRunBytes ||
+        block.substr(0, 3) == kByteOrderMark) // a reader of the first run alone would skip the mark
+        return std::nullopt;
+    const std::size_t wanted =
+        std::min<std::size_t>(ParallelThreadCount(threads) * kRunsPerThread, block.size() / kLeastRunBytes);
+    const std::vector<std::size_t> ends = LineRunEnds(block, wanted);
+    const auto runStart = [&](std::size_t i) { return i == 0 ? std::size_t{0} : ends[i - 1]; };
+    ParallelControl control;
+    control.workersAllocate = true;
+    control.threads = threads;
+    // First what each run holds, to know where its first record begins: after the fields of a record begun in
+    // the runs before it, when the records fill their lines exactly.
+    const auto shapes = ParallelMap<RunShape>(
+        ends.size(),
+        [&](std::size_t i) { return ShapeOfRun(block.substr(runStart(i), ends[i] - runStart(i)), format.fieldCount); },
+        control);
+    bool wholeLines = true;
+    std::int64_t fields = 0;
+    BlockRecords out;
+    std::vector<std::int64_t> carried(ends.size(), 0);
+    for (std::size_t i = 0; i < shapes->size(); ++i) {
+        const RunShape& shape = (*shapes)[i];
+        if (!shape.regular)
+            return std::nullopt;
+        carried[i] = fields % format.fieldCount;
+        wholeLines = wholeLines && shape.wholeLines;
+        fields += shape.fields;
+        out.lines += shape.lines;
+    }
+    if (!wholeLines && fields % format.fieldCount != 0)
+        return std::nullopt; // the last record is cut short by END_DATA
+    auto runs = ParallelMap<RecordRun>(
+        ends.size(),
+        [&](std::size_t i) {
+            return ReadRun(block.substr(runStart(i)), ends[i] - runStart(i), format, wholeLines ? 0 : carried[i],
+                           wholeLines);
+        },
+        control);
+    std::size_t count = 0;
+    for (const auto& r : *runs) {
+        if (!r.regular)
+            return std::nullopt;
+        count += r.specimens.size();
+    }
+    out.specimens.reserve(count);
+    for (auto& r : *runs)
+        out.specimens.insert(out.specimens.end(), std::make_move_iterator(r.specimens.begin()),
+                             std::make_move_iterator(r.specimens.end()));
+    return out;
+}
+
+} // namespace kv::exchange
