@@ -5,10 +5,65 @@
 #include "model/ParallelMap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace kv::exchange {
 namespace {
+
+// A number written as digits with a decimal separator and a power of ten ("9.460687E-2", as version 5 writes
+// its values), read in one exact step when its digits and the power of ten both are exact doubles: one
+// multiplication or division then rounds once, to the nearest double, which the general parser's correctly
+// rounded conversion also gives. Nothing for any other text.
+std::optional<double> ExactScientific(std::string_view text)
+{
+    constexpr int kMostDigits = 15; // below 2^53
+    constexpr int kMostPower = 22;  // 1e22 is the largest exact power of ten
+    static constexpr auto kPowers = [] {
+        std::array<double, kMostPower + 1> powers{};
+        double p = 1.0;
+        for (double& power : powers) {
+            power = p;
+            p *= 10.0;
+        }
+        return powers;
+    }();
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative || (i < text.size() && text[i] == '+'))
+        ++i;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    const std::size_t integerStart = i;
+    for (; i < text.size() && digit(text[i]); ++i, ++count)
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (i == integerStart || i == text.size() || (text[i] != '.' && text[i] != ','))
+        return std::nullopt;
+    const std::size_t fractionStart = ++i;
+    for (; i < text.size() && digit(text[i]); ++i, ++count)
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    decimals = static_cast<int>(i - fractionStart);
+    if (decimals == 0 || count > kMostDigits || i == text.size() || (text[i] != 'E' && text[i] != 'e'))
+        return std::nullopt;
+    ++i;
+    const bool negativePower = i < text.size() && text[i] == '-';
+    if (negativePower || (i < text.size() && text[i] == '+'))
+        ++i;
+    int power = 0;
+    const std::size_t powerStart = i;
+    for (; i < text.size() && digit(text[i]) && i - powerStart < 3; ++i)
+        power = power * 10 + (text[i] - '0');
+    if (i == powerStart || i != text.size())
+        return std::nullopt;
+    const int net = (negativePower ? -power : power) - decimals;
+    if (net < -kMostPower || net > kMostPower)
+        return std::nullopt;
+    const auto d = static_cast<double>(digits);
+    const double value = net >= 0 ? d * kPowers[static_cast<std::size_t>(net)] : d / kPowers[static_cast<std::size_t>(-net)];
+    return negative ? -value : value;
+}
 
 // Wavelengths beyond this are no wavelengths; bounding them keeps the grid arithmetic exact.
 constexpr std::int64_t kMaxWavelength = 1'000'000'000;
@@ -99,6 +154,13 @@ FillOutcome FillSpectrumV3(const BlockFormat& f, const std::vector<std::string_v
 }
 
 } // namespace
+
+std::optional<double> FileNumber(std::string_view text)
+{
+    if (const auto value = ExactScientific(text))
+        return value;
+    return CgatsStrictNumber(text);
+}
 
 FillOutcome FillSpecimen(const BlockFormat& f, const std::vector<std::string_view>& fields, Specimen& s)
 {
@@ -206,19 +268,41 @@ struct RunShape {
     std::size_t lines = 0;
 };
 
+// The fields a line holds as the engine reads it, and whether it ends the block, found without converting it.
+struct LineShape {
+    std::int64_t fields = 0;
+    bool endsBlock = false;
+};
+
+LineShape ShapeOfLine(std::string_view raw, std::string& decoded)
+{
+    constexpr std::string_view kEnd = "END_DATA";
+    if (IsPlainTabLine(raw)) {
+        const auto tabs = static_cast<std::int64_t>(std::count(raw.begin(), raw.end(), '\t'));
+        return {raw.back() == '\t' ? tabs : tabs + 1, EqualsIgnoreCase(raw.substr(0, raw.find('\t')), kEnd)};
+    }
+    std::string_view text = raw;
+    if (!IsValidUtf8(raw)) {
+        decoded = Windows1252ToUtf8(raw);
+        text = decoded;
+    }
+    const ConvertedLineShape shape = ShapeOfConvertedLine(text);
+    return {static_cast<std::int64_t>(shape.fields), EqualsIgnoreCase(shape.firstField(), kEnd)};
+}
+
 RunShape ShapeOfRun(std::string_view run, std::int64_t fieldCount)
 {
     RunShape out;
     TextLineReader reader(run);
-    BlockLine line;
     std::string_view raw;
+    std::string decoded;
     while (reader.readRawLine(raw)) {
-        line.read(raw);
-        if (line.endsBlock())
+        const LineShape line = ShapeOfLine(raw, decoded);
+        if (line.endsBlock)
             return out;
-        if (line.count() > 0 && line.count() < fieldCount)
+        if (line.fields > 0 && line.fields < fieldCount)
             out.wholeLines = false;
-        out.fields += line.count();
+        out.fields += line.fields;
     }
     out.regular = true;
     out.lines = reader.lineNumber();
@@ -299,6 +383,20 @@ RecordRun ReadRun(std::string_view rest, std::size_t length, const BlockFormat& 
 constexpr std::size_t kLeastRunBytes = 8 * 1024;
 constexpr std::size_t kRunsPerThread = 4; // so that the threads finish together
 
+// Where needle begins in text from `from` on. The C library's search skips along the text; a plain find stops
+// at every occurrence of the needle's first letter, and every value written with a power of ten holds an E.
+std::size_t Find(std::string_view text, std::string_view needle, std::size_t from)
+{
+#if defined(__GLIBC__)
+    if (from >= text.size())
+        return std::string_view::npos;
+    const void* found = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
+#else
+    return text.find(needle, from);
+#endif
+}
+
 // The file is searched for END_DATA in pieces of this size, on every core.
 constexpr std::size_t kSearchBytes = std::size_t{1} << 20;
 
@@ -320,7 +418,7 @@ std::vector<LineSpan> EndDataLines(std::string_view bytes, unsigned threads)
             const std::string_view searched = bytes.substr(0, std::min(bytes.size(), end + mark.size() - 1));
             std::size_t from = i * kSearchBytes;
             for (;;) {
-                const std::size_t at = searched.find(mark, from);
+                const std::size_t at = Find(searched, mark, from);
                 if (at == std::string_view::npos || at >= end)
                     break;
                 const LineSpan line = LineAround(bytes, at);

@@ -84,7 +84,7 @@ inline constexpr std::array kKeywords{
 
 // Writers of either version may have used "." or ","; both are read. A field that must hold a number and
 // does not refuses the file.
-inline std::optional<double> FileNumber(std::string_view text) { return CgatsStrictNumber(text); }
+std::optional<double> FileNumber(std::string_view text);
 inline std::optional<std::int64_t> FileInteger(std::string_view text) { return CgatsStrictInteger(text); }
 
 // What a data block's records are read by: the format and header values in force when the block began.

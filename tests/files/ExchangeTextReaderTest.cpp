@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 namespace kv {
@@ -633,6 +635,32 @@ TEST_F(ExchangeReader, NumbersSeparatorsAndIdentifiers)
     EXPECT_EQ(t.NumData, 3); // 2.5 steps: the last value at 400 nm
     EXPECT_EQ(t.DataEnd, 405);
     EXPECT_EQ(t.DataOriginal, (std::vector<double>{0.5123, 0.25, 7.0}));
+}
+
+// Values written with a power of ten take a shorter way than other numbers: they must come out bit for bit
+// as the general reading gives them, and whatever that refuses stays refused.
+TEST_F(ExchangeReader, ValuesWithAPowerOfTenReadToTheLastBit)
+{
+    std::vector<std::string> texts{"9.460687E-2", "1.000000E+0", "-3.5e-7", "0,5E1", "+2.25E+22", "1.5E-22",
+                                   "7.0E-23", "1.0E23", "123456789.012345E-5", "1234567890.123456E-5",
+                                   "0.0E0", "-0.0E-0", "5.E-1", ".5E-1", "1.5E", "1.5E-", "1.5E-1x", "1.5E-0001",
+                                   "1,5e-2", "1.5e+308", "1.5", "15E-1", "1.5 E-1", "--1.5E-1", "9.999999E-1"};
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        char text[64];
+        const double value = std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 120));
+        const int digits = 1 + static_cast<int>(rng() % 16);
+        std::snprintf(text, sizeof text, i % 2 ? "%.*E" : "%.*e", digits, i % 3 ? value : -value);
+        texts.emplace_back(text);
+    }
+    for (const std::string& text : texts) {
+        const std::optional<double> general = CgatsStrictNumber(text);
+        const std::optional<double> read = exchange::FileNumber(text);
+        ASSERT_EQ(read.has_value(), general.has_value()) << text;
+        if (general) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(*general)) << text;
+        }
+    }
 }
 
 TEST_F(ExchangeReader, IlluminantOfTheFileElseTheCollections)
