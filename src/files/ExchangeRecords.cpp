@@ -437,14 +437,16 @@ std::vector<LineSpan> EndDataLines(std::string_view bytes, unsigned threads)
     return lines;
 }
 
-std::optional<BlockRecords> ReadBlockInRuns(std::string_view block, const BlockFormat& format, unsigned threads)
+std::optional<BlockRecords> ReadBlockInRuns(std::string_view block, const BlockFormat& format, unsigned threads,
+                                            std::size_t leastRunBytes)
 {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (format.spectralColumn == 0 || format.fieldCount <= 0 || block.size() < 2 * kLeastRunBytes ||
+    const std::size_t least = leastRunBytes > 0 ? leastRunBytes : kLeastRunBytes;
+    if (format.spectralColumn == 0 || format.fieldCount <= 0 || block.size() < 2 * least ||
         block.substr(0, 3) == kByteOrderMark) // a reader of the first run alone would skip the mark
         return std::nullopt;
     const std::size_t wanted =
-        std::min<std::size_t>(ParallelThreadCount(threads) * kRunsPerThread, block.size() / kLeastRunBytes);
+        std::min<std::size_t>(ParallelThreadCount(threads) * kRunsPerThread, block.size() / least);
     const std::vector<std::size_t> ends = LineRunEnds(block, wanted);
     const auto runStart = [&](std::size_t i) { return i == 0 ? std::size_t{0} : ends[i - 1]; };
     ParallelControl control;

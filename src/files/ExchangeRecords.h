@@ -132,9 +132,11 @@ struct BlockRecords {
 };
 
 // The records of a data block (its lines after BEGIN_DATA, up to its END_DATA line) read as the engine reads
-// them line by line, when the block is large enough to gain by it. Nothing when the block is small, or when
-// anything in it would make the engine do other than read each record (a refusal, END_DATA, a record too
-// long or cut): the engine then reads the block itself, which tells what is wrong and where.
-std::optional<BlockRecords> ReadBlockInRuns(std::string_view block, const BlockFormat& format, unsigned threads);
+// them line by line, when the block is large enough to gain by it: runs of at least leastRunBytes (0 the
+// usual size). Nothing when the block is small, or when anything in it would make the engine do other than
+// read each record (a refusal, END_DATA, a record too long or cut): the engine then reads the block itself,
+// which tells what is wrong and where.
+std::optional<BlockRecords> ReadBlockInRuns(std::string_view block, const BlockFormat& format, unsigned threads,
+                                            std::size_t leastRunBytes = 0);
 
 } // namespace kv::exchange

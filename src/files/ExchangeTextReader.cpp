@@ -117,11 +117,12 @@ void FinishViewing(CollectionViewing& viewing, const std::optional<int>& illumin
 class ExchangeEngine {
 public:
     // endDataLines: the END_DATA lines of bytes (see EndDataLines), where its large data blocks end; none
-    // reads every block line by line.
+    // reads every block line by line. leastRunBytes: see ReadBlockInRuns.
     ExchangeEngine(std::string_view bytes, ExchangeVersion version, const TextImportSettings& settings,
-                   bool computeColorimetry, std::vector<LineSpan> endDataLines)
+                   bool computeColorimetry, std::vector<LineSpan> endDataLines = {}, std::size_t leastRunBytes = 0)
         : bytes_(bytes), reader_(bytes), version_(version), settings_(settings),
-          computeColorimetry_(computeColorimetry), endDataLines_(std::move(endDataLines))
+          computeColorimetry_(computeColorimetry), endDataLines_(std::move(endDataLines)),
+          leastRunBytes_(leastRunBytes)
     {
     }
 
@@ -165,6 +166,7 @@ private:
     const TextImportSettings& settings_;
     bool computeColorimetry_;
     std::vector<LineSpan> endDataLines_;
+    std::size_t leastRunBytes_;
     std::unique_ptr<CollectionDocument> document_;
     std::string message_;
 
@@ -529,7 +531,7 @@ bool ExchangeEngine::readBlockInRuns(const BlockFormat& format)
     if (end == endDataLines_.end())
         return false;
     std::optional<BlockRecords> read =
-        ReadBlockInRuns(bytes_.substr(begin, end->begin - begin), format, settings_.readerThreads);
+        ReadBlockInRuns(bytes_.substr(begin, end->begin - begin), format, settings_.readerThreads, leastRunBytes_);
     // Records beyond the announced count are not read, and are not refused: the engine passes over them.
     if (!read || read->specimens.size() > announced_ - gathered())
         return false;
@@ -568,7 +570,7 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
         [&](std::size_t i) {
             const std::size_t begin = i == 0 ? 0 : ends[i - 1];
             const std::size_t end = i < ends.size() ? ends[i] : bytes.size();
-            return ExchangeEngine(bytes.substr(begin, end - begin), version, settings, false, {})
+            return ExchangeEngine(bytes.substr(begin, end - begin), version, settings, false)
                 .readPiece(i == 0, i + 1 == count);
         },
         control);
@@ -619,7 +621,8 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
 
 namespace {
 
-TextImportResult RunExchange(std::string_view bytes, const TextImportSettings& settings, bool computeColorimetry)
+TextImportResult RunExchange(std::string_view bytes, const TextImportSettings& settings, bool computeColorimetry,
+                             std::size_t leastRunBytes)
 {
     TextLineReader reader(bytes);
     std::string first;
@@ -656,19 +659,19 @@ TextImportResult RunExchange(std::string_view bytes, const TextImportSettings& s
     } catch (const std::bad_alloc&) {
         // read line by line below, which tells the user what could not be stored
     }
-    return ExchangeEngine(bytes, v, settings, computeColorimetry, std::move(endDataLines)).run();
+    return ExchangeEngine(bytes, v, settings, computeColorimetry, std::move(endDataLines), leastRunBytes).run();
 }
 
 } // namespace
 
 TextImportResult ReadExchangeText(std::string_view bytes, const TextImportSettings& settings)
 {
-    return RunExchange(bytes, settings, true);
+    return RunExchange(bytes, settings, true, 0);
 }
 
-TextImportResult ParseExchangeText(std::string_view bytes, const TextImportSettings& settings)
+TextImportResult ParseExchangeText(std::string_view bytes, const TextImportSettings& settings, std::size_t leastRunBytes)
 {
-    return RunExchange(bytes, settings, false);
+    return RunExchange(bytes, settings, false, leastRunBytes);
 }
 
 } // namespace kv

@@ -409,6 +409,9 @@ TEST_F(ExchangeReader, OneLargeBlockReadAlikeOnAnyNumberOfThreads)
     OneBlock longRecords = overLines;
     longRecords.records = 12;
     longRecords.pairs = 3000; // a record of about 40 KB, over several runs
+    std::string tooMany = "30390\t0.5";
+    for (int k = 0; k < 3 + 2 * longRecords.pairs; ++k)
+        tooMany += "\t7";
     OneBlock cut = overLines;
     cut.cutLast = true;
     OneBlock early = lines;
@@ -423,6 +426,7 @@ TEST_F(ExchangeReader, OneLargeBlockReadAlikeOnAnyNumberOfThreads)
         {"a late wavelength off its step", damaged(overLines, 1999, "430\t0.5"), false, "step"},
         {"a last record cut short by END_DATA", cut, false, "cut"},
         {"a line of a record holding one value too many", damaged(overLines, 1000, "420\t0.5\t9"), false},
+        {"a long record holding a record's worth of values too many", damaged(longRecords, 5, tooMany), false},
         {"a lower-case end_data inside the block", early, false, "", 1500},
     };
     for (Case c : cases) {
