@@ -172,8 +172,10 @@ void ImportCommandIntoWindow(benchmark::State& state, bool blockEach)
     }
     kv::bench::TimeImportCommand(state, path, kv::ReadExchangeText, [&file] {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(kv::ReadExchangeText(file, {}).document);
-        return Seconds(std::chrono::steady_clock::now() - start);
+        kv::TextImportResult read = kv::ReadExchangeText(file, {});
+        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+        benchmark::DoNotOptimize(read.document); // freed after the clock stopped, as the window keeps it
+        return seconds;
     });
     state.counters["MB"] = static_cast<double>(file.size()) / 1e6;
 }

@@ -8,6 +8,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace kv::exchange {
 namespace {
@@ -266,6 +271,7 @@ struct RunShape {
     bool wholeLines = true;  // every line that holds a field holds a whole record
     std::int64_t fields = 0; // the fields of all its lines
     std::size_t lines = 0;
+    std::size_t holding = 0; // its lines that hold a field
 };
 
 // The fields a line holds as the engine reads it, and whether it ends the block, found without converting it.
@@ -302,12 +308,77 @@ RunShape ShapeOfRun(std::string_view run, std::int64_t fieldCount)
             return out;
         if (line.fields > 0 && line.fields < fieldCount)
             out.wholeLines = false;
+        out.holding += line.fields > 0 ? 1 : 0;
         out.fields += line.fields;
     }
     out.regular = true;
     out.lines = reader.lineNumber();
     return out;
 }
+
+// The specimens of a run's records, made in one allocation: made one by one, thousands of them of several
+// kilobytes each would have every worker's heap grow a page at a time, each step stopping every other thread's
+// page faults. A specimen is made when taken; each shares the block's life.
+class SpecimenBlock : public std::enable_shared_from_this<SpecimenBlock> {
+public:
+    static std::shared_ptr<SpecimenBlock> Make(std::size_t count)
+    {
+        return std::shared_ptr<SpecimenBlock>(new SpecimenBlock(count));
+    }
+    ~SpecimenBlock()
+    {
+        for (std::size_t i = 0; i < made_; ++i)
+            specimens_[i].~Specimen();
+        Release(specimens_, count_ * sizeof(Specimen));
+    }
+    SpecimenBlock(const SpecimenBlock&) = delete;
+    SpecimenBlock& operator=(const SpecimenBlock&) = delete;
+
+    // The next specimen, default-made; null when every one is taken.
+    std::shared_ptr<Specimen> next()
+    {
+        if (made_ == count_)
+            return nullptr;
+        Specimen* s = new (specimens_ + made_) Specimen();
+        ++made_;
+        return std::shared_ptr<Specimen>(shared_from_this(), s);
+    }
+
+private:
+    explicit SpecimenBlock(std::size_t count)
+        : specimens_(static_cast<Specimen*>(Reserve(count * sizeof(Specimen)))), count_(count)
+    {
+    }
+
+    // Large blocks straight from the system, and back to it when the block goes.
+    static void* Reserve(std::size_t bytes)
+    {
+#if defined(__linux__)
+        if (bytes >= kHugePage) {
+            void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            return p;
+        }
+#endif
+        return ::operator new(std::max<std::size_t>(bytes, 1), std::align_val_t{alignof(Specimen)});
+    }
+    static void Release(void* p, std::size_t bytes)
+    {
+#if defined(__linux__)
+        if (bytes >= kHugePage) {
+            ::munmap(p, bytes);
+            return;
+        }
+#endif
+        ::operator delete(p, std::align_val_t{alignof(Specimen)});
+    }
+
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    Specimen* specimens_;
+    std::size_t count_;
+    std::size_t made_ = 0;
+};
 
 // The records of a run of a data block's lines.
 struct RecordRun {
@@ -322,7 +393,7 @@ struct RecordRun {
 // a block of records over several lines, leaves the run irregular, as does anything the engine would refuse:
 // the block is then read line by line, which tells what is wrong and where.
 RecordRun ReadRun(std::string_view rest, std::size_t length, const BlockFormat& format, std::int64_t carried,
-                  bool wholeLines)
+                  bool wholeLines, std::size_t records)
 {
     RecordRun out;
     const std::int64_t n = format.fieldCount;
@@ -333,9 +404,11 @@ RecordRun ReadRun(std::string_view rest, std::size_t length, const BlockFormat& 
     std::vector<std::string_view> fields;
     std::int64_t skip = carried == 0 ? 0 : n - carried; // the fields of the record begun before the run
     std::int64_t gathered = 0;                           // the fields of the record being read
+    const auto block = SpecimenBlock::Make(records);
+    out.specimens.reserve(records);
     const auto fill = [&](const std::vector<std::string_view>& record) {
-        auto s = std::make_shared<Specimen>();
-        if (!std::holds_alternative<std::monostate>(FillSpecimen(format, record, *s)))
+        std::shared_ptr<Specimen> s = block->next();
+        if (!s || !std::holds_alternative<std::monostate>(FillSpecimen(format, record, *s)))
             return false;
         out.specimens.push_back(std::move(s));
         return true;
@@ -374,7 +447,7 @@ RecordRun ReadRun(std::string_view rest, std::size_t length, const BlockFormat& 
             return out;
         gathered = 0;
     }
-    out.regular = true;
+    out.regular = out.specimens.size() == records;
     return out;
 }
 
@@ -458,26 +531,34 @@ std::optional<BlockRecords> ReadBlockInRuns(std::string_view block, const BlockF
         ends.size(),
         [&](std::size_t i) { return ShapeOfRun(block.substr(runStart(i), ends[i] - runStart(i)), format.fieldCount); },
         control);
+    const std::int64_t n = format.fieldCount;
     bool wholeLines = true;
     std::int64_t fields = 0;
     BlockRecords out;
-    std::vector<std::int64_t> carried(ends.size(), 0);
+    std::vector<std::int64_t> before(ends.size(), 0); // the fields of the runs before each
     for (std::size_t i = 0; i < shapes->size(); ++i) {
         const RunShape& shape = (*shapes)[i];
         if (!shape.regular)
             return std::nullopt;
-        carried[i] = fields % format.fieldCount;
+        before[i] = fields;
         wholeLines = wholeLines && shape.wholeLines;
         fields += shape.fields;
         out.lines += shape.lines;
     }
-    if (!wholeLines && fields % format.fieldCount != 0)
+    if (!wholeLines && fields % n != 0)
         return std::nullopt; // the last record is cut short by END_DATA
+    // The records that begin in each run: a record a line, or one at every multiple of the field count.
+    const auto recordsIn = [&](std::size_t i) -> std::size_t {
+        if (wholeLines)
+            return (*shapes)[i].holding;
+        const auto upTo = [n](std::int64_t f) { return (f + n - 1) / n; };
+        return static_cast<std::size_t>(upTo(before[i] + (*shapes)[i].fields) - upTo(before[i]));
+    };
     auto runs = ParallelMap<RecordRun>(
         ends.size(),
         [&](std::size_t i) {
-            return ReadRun(block.substr(runStart(i)), ends[i] - runStart(i), format, wholeLines ? 0 : carried[i],
-                           wholeLines);
+            return ReadRun(block.substr(runStart(i)), ends[i] - runStart(i), format,
+                           wholeLines ? 0 : before[i] % n, wholeLines, recordsIn(i));
         },
         control);
     std::size_t count = 0;
