@@ -170,7 +170,7 @@ private:
     std::unique_ptr<CollectionDocument> document_;
     std::string message_;
 
-    std::string raw_;
+    std::string decoded_;
     std::string line_;
     std::vector<std::string_view> fields_;
     std::string row_;
@@ -217,16 +217,24 @@ struct PieceOutcome {
     std::array<std::size_t, 6> columnValues{};
 };
 
+// The next line, decoded (a line that is no valid UTF-8 is Windows-1252) and converted into line_ and its
+// fields, in buffers that serve line after line. A plain line is ASCII and stands as it is.
 bool ExchangeEngine::nextLine()
 {
-    if (!reader_.readLine(raw_))
+    std::string_view raw;
+    if (!reader_.readRawLine(raw))
         return false;
-    if (IsPlainTabLine(raw_)) {
-        line_.assign(raw_);
+    line_.clear();
+    if (IsPlainTabLine(raw)) {
+        line_.append(raw);
         if (line_.back() != '\t')
             line_.push_back('\t');
     } else {
-        line_ = ConvertLine(raw_);
+        if (!IsValidUtf8(raw)) {
+            decoded_ = Windows1252ToUtf8(raw);
+            raw = decoded_;
+        }
+        AppendConvertedLine(raw, line_);
     }
     SplitTabFields(line_, fields_);
     return true;
@@ -314,8 +322,10 @@ void ExchangeEngine::headerLine()
     const std::string_view word = FieldAt(fields_, 1);
     const KeywordRow* row = nullptr;
     for (const auto& r : kKeywords)
-        if (EqualsIgnoreCase(word, r.word))
+        if (EqualsIgnoreCase(word, r.word)) {
             row = &r;
+            break;
+        }
     if (!row)
         return; // blank lines, END_DATA_FORMAT, OBSERVER, RGB_SPACE, stray rows
     // Version 3 files carry no instrument serial number; their ILLUMINANT line is read as version 5's is.
@@ -336,7 +346,8 @@ void ExchangeEngine::headerLine()
         format_.kind = KindOf(GetQuotedString(line_));
         return;
     case Key::Descriptor:
-        document_->setDescription(GetQuotedString(line_));
+        if (document_) // a piece notes its description itself
+            document_->setDescription(GetQuotedString(line_));
         return;
     case Key::NumberOfFields:
         format_.fieldCount = headerInteger(row->word);
@@ -481,7 +492,6 @@ PieceOutcome ExchangeEngine::readPiece(bool first, bool last)
     announced_ = static_cast<std::size_t>(-1);
     format_.v5 = v5();
     format_.drawWithSpecimenColor = settings_.drawWithSpecimenColor;
-    document_ = std::make_unique<CollectionDocument>();
     try {
         if (first) {
             std::string version;
