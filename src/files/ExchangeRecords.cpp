@@ -481,6 +481,9 @@ std::vector<LineSpan> EndDataLines(std::string_view bytes, unsigned threads)
     const std::size_t pieces = (bytes.size() + kSearchBytes - 1) / kSearchBytes;
     ParallelControl control;
     control.threads = threads;
+    // The workers allocate little, but the heaps they set up serve the reading that follows: padded, they are
+    // writable at once rather than a page at a time (see ParallelControl::workersAllocate).
+    control.workersAllocate = true;
     // Each piece takes the matches that begin in it, and each line holding one is looked at once.
     const auto found = ParallelMap<std::vector<LineSpan>>(
         pieces,
