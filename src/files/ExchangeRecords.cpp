@@ -383,6 +383,7 @@ private:
 // The records of a run of a data block's lines.
 struct RecordRun {
     bool regular = false; // every record was read as the engine reads it
+    bool computed = true; // every specimen's colorimetry was computed
     std::vector<std::shared_ptr<Specimen>> specimens;
 };
 
@@ -393,7 +394,7 @@ struct RecordRun {
 // a block of records over several lines, leaves the run irregular, as does anything the engine would refuse:
 // the block is then read line by line, which tells what is wrong and where.
 RecordRun ReadRun(std::string_view rest, std::size_t length, const BlockFormat& format, std::int64_t carried,
-                  bool wholeLines, std::size_t records)
+                  bool wholeLines, std::size_t records, const CollectionViewing* computeUnder)
 {
     RecordRun out;
     const std::int64_t n = format.fieldCount;
@@ -406,10 +407,18 @@ RecordRun ReadRun(std::string_view rest, std::size_t length, const BlockFormat& 
     std::int64_t gathered = 0;                           // the fields of the record being read
     const auto block = SpecimenBlock::Make(records);
     out.specimens.reserve(records);
+    out.computed = computeUnder != nullptr;
     const auto fill = [&](const std::vector<std::string_view>& record) {
         std::shared_ptr<Specimen> s = block->next();
         if (!s || !std::holds_alternative<std::monostate>(FillSpecimen(format, record, *s)))
             return false;
+        if (out.computed) {
+            try {
+                ComputeAsRead(*s, *computeUnder);
+            } catch (const std::bad_alloc&) {
+                out.computed = false; // computed afterwards with the others, which tells of the shortage
+            }
+        }
         out.specimens.push_back(std::move(s));
         return true;
     };
@@ -514,7 +523,7 @@ std::vector<LineSpan> EndDataLines(std::string_view bytes, unsigned threads)
 }
 
 std::optional<BlockRecords> ReadBlockInRuns(std::string_view block, const BlockFormat& format, unsigned threads,
-                                            std::size_t leastRunBytes)
+                                            std::size_t leastRunBytes, const CollectionViewing* computeUnder)
 {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     const std::size_t least = leastRunBytes > 0 ? leastRunBytes : kLeastRunBytes;
@@ -561,14 +570,16 @@ std::optional<BlockRecords> ReadBlockInRuns(std::string_view block, const BlockF
         ends.size(),
         [&](std::size_t i) {
             return ReadRun(block.substr(runStart(i)), ends[i] - runStart(i), format,
-                           wholeLines ? 0 : before[i] % n, wholeLines, recordsIn(i));
+                           wholeLines ? 0 : before[i] % n, wholeLines, recordsIn(i), computeUnder);
         },
         control);
     std::size_t count = 0;
+    out.computed = computeUnder != nullptr;
     for (const auto& r : *runs) {
         if (!r.regular)
             return std::nullopt;
         count += r.specimens.size();
+        out.computed = out.computed && r.computed;
     }
     out.specimens.reserve(count);
     for (auto& r : *runs)

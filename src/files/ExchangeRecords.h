@@ -2,6 +2,7 @@
 // The records of the data blocks of exchange text: how a block's format reads a record's fields, and how a
 // large block is read on every core in runs of its lines. Used by the exchange reader only.
 #include "files/CgatsLine.h"
+#include "model/CollectionDocument.h"
 #include "model/Specimen.h"
 
 #include <array>
@@ -128,7 +129,8 @@ std::vector<LineSpan> EndDataLines(std::string_view bytes, unsigned threads);
 // The records of a data block read in runs of its lines on the given threads (0 one per core).
 struct BlockRecords {
     std::vector<std::shared_ptr<Specimen>> specimens;
-    std::size_t lines = 0; // the block's lines
+    std::size_t lines = 0;  // the block's lines
+    bool computed = false; // the specimens' colorimetry computed as they were read
 };
 
 // The records of a data block (its lines after BEGIN_DATA, up to its END_DATA line) read as the engine reads
@@ -136,7 +138,10 @@ struct BlockRecords {
 // usual size). Nothing when the block is small, or when anything in it would make the engine do other than
 // read each record (a refusal, END_DATA, a record too long or cut): the engine then reads the block itself,
 // which tells what is wrong and where.
+// With computeUnder, each specimen's colorimetry is computed under it (as ComputeAsRead does) while the
+// specimen is fresh in the cache; the reference tables must have been built.
 std::optional<BlockRecords> ReadBlockInRuns(std::string_view block, const BlockFormat& format, unsigned threads,
-                                            std::size_t leastRunBytes = 0);
+                                            std::size_t leastRunBytes = 0,
+                                            const CollectionViewing* computeUnder = nullptr);
 
 } // namespace kv::exchange

@@ -7,7 +7,9 @@
 #include "files/CgatsLine.h"
 #include "files/CollectionFile.h"
 #include "files/ExchangeRecords.h"
+#include "colour/ReferenceTables.h"
 #include "model/ParallelMap.h"
+#include "model/Recalculate.h"
 
 #include <algorithm>
 #include <array>
@@ -103,6 +105,17 @@ RecordResult ReadRecord(const PendingRecord& record)
     return {std::move(s), {}};
 }
 
+// The colorimetry of the specimens under the viewing, on every core, as ComputeImportedColorimetry computes a
+// document's.
+void ComputeColorimetryOf(const std::vector<std::shared_ptr<Specimen>>& specimens, const CollectionViewing& viewing)
+{
+    if (specimens.empty())
+        return;
+    BuildReferenceTables();
+    const CollectionViewing detached = DetachedViewing(viewing);
+    ParallelFor(specimens.size(), [&](std::size_t i) { ComputeAsRead(*specimens[i], detached); });
+}
+
 // The file's illuminant when it names a built-in one; else the collection's, and the custom code only with a
 // custom light to compute under.
 void FinishViewing(CollectionViewing& viewing, const std::optional<int>& illuminant)
@@ -189,9 +202,11 @@ private:
     struct ReadBlock {
         std::size_t after = 0;
         std::vector<std::shared_ptr<Specimen>> specimens;
+        std::optional<std::optional<int>> computedUnder; // the illuminant_ their colorimetry was computed with
     };
     std::vector<ReadBlock> readBlocks_;
     std::size_t readInRuns_ = 0;
+    std::vector<std::shared_ptr<Specimen>> uncomputed_; // whose colorimetry is still to be computed
 
     // A piece read on its own knows nothing of the pieces before it: what it would have taken from them is
     // noted, so that its reading can be checked against them in file order.
@@ -278,7 +293,7 @@ TextImportResult ExchangeEngine::run()
     FinishViewing(viewing, illuminant_);
     document_->setViewing(std::move(viewing));
     if (computeColorimetry_)
-        ComputeImportedColorimetry(*document_);
+        ComputeColorimetryOf(uncomputed_, document_->viewing());
     result.document = std::move(document_);
     return result;
 }
@@ -469,9 +484,12 @@ void ExchangeEngine::readRecords()
     specimens.reserve(results->size() + readInRuns_);
     auto block = readBlocks_.begin();
     for (std::size_t i = 0; i <= results->size(); ++i) {
-        for (; block != readBlocks_.end() && block->after == i; ++block)
+        for (; block != readBlocks_.end() && block->after == i; ++block) {
+            if (!block->computedUnder || *block->computedUnder != illuminant_)
+                uncomputed_.insert(uncomputed_.end(), block->specimens.begin(), block->specimens.end());
             specimens.insert(specimens.end(), std::make_move_iterator(block->specimens.begin()),
                              std::make_move_iterator(block->specimens.end()));
+        }
         if (i == results->size())
             break;
         auto& r = (*results)[i];
@@ -479,6 +497,7 @@ void ExchangeEngine::readRecords()
             message_ = r.message;
             throw Refusal{};
         }
+        uncomputed_.push_back(r.specimen);
         specimens.push_back(std::move(r.specimen));
     }
     readBlocks_.clear();
@@ -540,13 +559,25 @@ bool ExchangeEngine::readBlockInRuns(const BlockFormat& format)
                                       [](const LineSpan& line, std::size_t at) { return line.begin < at; });
     if (end == endDataLines_.end())
         return false;
-    std::optional<BlockRecords> read =
-        ReadBlockInRuns(bytes_.substr(begin, end->begin - begin), format, settings_.readerThreads, leastRunBytes_);
+    // The colorimetry is computed as the records are read, under the viewing the collection gets unless a
+    // later block names another illuminant (it is then computed again).
+    std::optional<CollectionViewing> viewing;
+    if (computeColorimetry_) {
+        BuildReferenceTables();
+        CollectionViewing v = settings_.viewing;
+        FinishViewing(v, illuminant_);
+        viewing = DetachedViewing(v);
+    }
+    std::optional<BlockRecords> read = ReadBlockInRuns(bytes_.substr(begin, end->begin - begin), format,
+                                                       settings_.readerThreads, leastRunBytes_,
+                                                       viewing ? &*viewing : nullptr);
     // Records beyond the announced count are not read, and are not refused: the engine passes over them.
     if (!read || read->specimens.size() > announced_ - gathered())
         return false;
     readInRuns_ += read->specimens.size();
-    readBlocks_.push_back({records_.size(), std::move(read->specimens)});
+    readBlocks_.push_back({records_.size(), std::move(read->specimens), std::nullopt});
+    if (read->computed)
+        readBlocks_.back().computedUnder = illuminant_;
     reader_.skipTo(end->begin, read->lines);
     nextLine(); // the END_DATA line
     return true;

@@ -470,6 +470,23 @@ TEST_F(ExchangeReader, OneLargeBlockReadAlikeOnAnyNumberOfThreads)
             EXPECT_EQ(runs->lines, c.layout.endDataLine - 10);
         }
     }
+
+    // The colorimetry of a block read in runs is computed as it is read, under the illuminant named so far: a
+    // later block that names another has it computed again under that one.
+    OneBlock first = overLines;
+    first.records = 600;
+    first.pairs = 31; // 400-700 nm, enough for colorimetry
+    std::string last = "\"last\"\t\"\"\t\"\"";
+    for (int k = 0; k < first.pairs; ++k)
+        last += "\t" + std::to_string(400 + 10 * k) + "\t0.5";
+    const std::string file = Replace(first.write(), "NUMBER_OF_SETS\t600", "NUMBER_OF_SETS\t601") +
+                             Lines({"ILLUMINANT\t\"A\"", "BEGIN_DATA", last, "END_DATA"});
+    const TextImportResult lit = SameAsOneThread(file, "a later illuminant");
+    ASSERT_TRUE(lit.document) << lit.message;
+    ASSERT_EQ(lit.document->count(), 601u);
+    EXPECT_EQ(lit.document->viewing().illuminant, 0); // A
+    EXPECT_TRUE(lit.document->specimens()[0]->ResultsAvailable);
+    EXPECT_GT(lit.document->specimens()[0]->Xt, 0.0);
 }
 
 TEST_F(ExchangeReader, OnlyTheSpecimensReadAreKept)
