@@ -105,6 +105,26 @@ RecordResult ReadRecord(const PendingRecord& record)
     return {std::move(s), {}};
 }
 
+// The built-in illuminant the last ILLUMINANT line of bytes names, read as the engine reads it.
+std::optional<int> IlluminantNamedIn(std::string_view bytes)
+{
+    TextLineReader reader(bytes);
+    std::string line;
+    std::vector<std::string_view> fields;
+    std::optional<int> named;
+    while (reader.readLine(line)) {
+        const std::string converted = ConvertLine(line);
+        SplitTabFields(converted, fields);
+        if (!EqualsIgnoreCase(FieldAt(fields, 1), "ILLUMINANT"))
+            continue;
+        const std::string name = GetQuotedString(converted);
+        for (std::size_t i = 0; i < kIlluminantWords.size(); ++i)
+            if (EqualsIgnoreCase(name, kIlluminantWords[i]))
+                named = static_cast<int>(i);
+    }
+    return named;
+}
+
 // The colorimetry of the specimens under the viewing, on every core, as ComputeImportedColorimetry computes a
 // document's.
 void ComputeColorimetryOf(const std::vector<std::shared_ptr<Specimen>>& specimens, const CollectionViewing& viewing)
@@ -141,7 +161,8 @@ public:
 
     TextImportResult run();
     // Reads one piece of the file on its own (see ReadInPieces); the file's first piece holds its version line.
-    struct PieceOutcome readPiece(bool first, bool last);
+    // With computeUnder, the colorimetry of its specimens is computed under it.
+    struct PieceOutcome readPiece(bool first, bool last, const CollectionViewing* computeUnder);
 
 private:
     bool nextLine();
@@ -223,6 +244,7 @@ private:
 // What one piece of a file gave when read on its own.
 struct PieceOutcome {
     bool regular = false; // read without refusal and without needing anything of the pieces before it
+    bool computed = false; // its specimens' colorimetry computed
     std::vector<std::shared_ptr<Specimen>> specimens;
     std::vector<std::int64_t> sets; // the NUMBER_OF_SETS values, in order
     std::optional<int> illuminant;
@@ -504,7 +526,7 @@ void ExchangeEngine::readRecords()
     readInRuns_ = 0;
 }
 
-PieceOutcome ExchangeEngine::readPiece(bool first, bool last)
+PieceOutcome ExchangeEngine::readPiece(bool first, bool last, const CollectionViewing* computeUnder)
 {
     PieceOutcome out;
     piece_ = true;
@@ -536,6 +558,15 @@ PieceOutcome ExchangeEngine::readPiece(bool first, bool last)
         }
     } catch (const std::bad_alloc&) {
         return out;
+    }
+    if (computeUnder) {
+        try {
+            for (const auto& s : out.specimens)
+                ComputeAsRead(*s, *computeUnder);
+            out.computed = true;
+        } catch (const std::bad_alloc&) {
+            // computed afterwards with the others, which tells of the shortage
+        }
     }
     out.regular = true;
     out.sets = std::move(pieceSets_);
@@ -603,6 +634,18 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
         if (bytes.substr(e, 3) == kByteOrderMark)
             return std::nullopt; // read whole, such a line would not lose these bytes
     const std::size_t count = ends.size() + 1;
+    // The colorimetry is computed as each piece is read, under the viewing of the illuminant the last data
+    // block names: the collection's, unless a block of no illuminant of its own comes last (it is then
+    // computed again).
+    std::optional<int> guess;
+    std::optional<CollectionViewing> viewingGuessed;
+    if (computeColorimetry) {
+        BuildReferenceTables();
+        guess = IlluminantNamedIn(bytes.substr(ends.size() >= 2 ? ends[ends.size() - 2] : 0));
+        CollectionViewing v = settings.viewing;
+        FinishViewing(v, guess);
+        viewingGuessed = DetachedViewing(v);
+    }
     ParallelControl control;
     control.workersAllocate = true;
     control.threads = settings.readerThreads;
@@ -612,7 +655,7 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
             const std::size_t begin = i == 0 ? 0 : ends[i - 1];
             const std::size_t end = i < ends.size() ? ends[i] : bytes.size();
             return ExchangeEngine(bytes.substr(begin, end - begin), version, settings, false)
-                .readPiece(i == 0, i + 1 == count);
+                .readPiece(i == 0, i + 1 == count, viewingGuessed ? &*viewingGuessed : nullptr);
         },
         control);
     if (!pieces)
@@ -622,8 +665,11 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
     std::optional<int> illuminant;
     std::array<std::size_t, 6> columns{};
     std::size_t total = 0;
-    for (const auto& p : *pieces)
+    bool computed = true;
+    for (const auto& p : *pieces) {
         total += p.specimens.size();
+        computed = computed && p.computed;
+    }
     document->specimens().reserve(total);
     for (auto& p : *pieces) {
         if (!p.regular)
@@ -652,7 +698,7 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
     CollectionViewing viewing = settings.viewing;
     FinishViewing(viewing, illuminant);
     document->setViewing(std::move(viewing));
-    if (computeColorimetry)
+    if (computeColorimetry && !(computed && illuminant == guess))
         ComputeImportedColorimetry(*document);
     result.document = std::move(document);
     return result;

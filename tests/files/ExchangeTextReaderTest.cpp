@@ -302,6 +302,29 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
     const Specimen& v = *kept.document->specimens()[1];
     EXPECT_EQ(v.Id2, "w"); // the second column, where the first format named SAMPLE_ID2
     EXPECT_EQ(v.Id3, "w");
+
+    // The colorimetry computed as the blocks are read is that of the illuminant the file names last, here in
+    // its first block only.
+    std::string names = "SAMPLE_ID1";
+    for (int k = 0; k < 31; ++k)
+        names += "\tSPECTRAL_NM\tSPECTRAL_VAL";
+    std::string lit = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t40"});
+    for (int b = 0; b < 20; ++b) {
+        lit += Lines({b == 0 ? "ILLUMINANT\t\"A\"" : "MODEL\t\"m\"", "SPECTRUM_TYPE\t\"Reflective\"",
+                      "NUMBER_OF_FIELDS\t63", "BEGIN_DATA_FORMAT", names, "END_DATA_FORMAT", "BEGIN_DATA"});
+        for (int r = 0; r < 2; ++r) {
+            std::string record = std::string("\"b").append(std::to_string(b)).append("\"");
+            for (int k = 0; k < 31; ++k)
+                record.append("\t").append(std::to_string(400 + 10 * k)).append("\t0.").append(
+                    std::to_string(10 + (b * 7 + r * 3 + k) % 80));
+            lit += Lines({record});
+        }
+        lit += Lines({"END_DATA"});
+    }
+    const TextImportResult computed = SameAsOneThread(lit, "illuminant of the first block");
+    ASSERT_TRUE(computed.document) << computed.message;
+    EXPECT_EQ(computed.document->viewing().illuminant, 0); // A
+    EXPECT_GT(computed.document->specimens()[39]->Xt, 0.0);
 }
 
 // A file of one data block of version 5 records: three identifiers of varied lengths, then pairs of wavelength
