@@ -1,10 +1,10 @@
 // Importing a CGATS.17 file of reflective specimens of 36 bands (380-730 nm, the shared benchmark spectra)
 // with their colorimetry computed, against the plain work under it spread over the cores as the import
 // spreads it: splitting the file's lines and converting its numbers (x_split_and_convert_cores). The
-// one-thread split and convert is timed apart as a figure, not a ratio. The file holds 10,000 specimens by
-// default so that a short run stays quick; KV_BENCH_CGATS_SPECIMENS sets another count (100000 for the
-// full-size figure). The user's command, File > Import into a new shown window from a file on disk, runs at
-// 10,000 and 100,000 with the growth between them.
+// one-thread split and convert is timed apart as a figure, not a ratio. The file holds 100,000 specimens
+// (54 MB); KV_BENCH_CGATS_SPECIMENS sets another count. The user's command, File > Import into a new shown
+// window from a file on disk, runs at 10,000 and 100,000 with the growth between them (KV_BENCH_REPEATS
+// repeats each size), after a first import into a window of the process, whose figure is kept apart.
 #include "BenchSpectra.h"
 #include "BenchText.h"
 #include "BenchWindows.h"
@@ -34,7 +34,7 @@ int SpecimenCount()
         if (n > 0 && n <= 10'000'000)
             return static_cast<int>(n);
     }
-    return 10'000;
+    return 100'000;
 }
 
 // The layout of the program's own export with every colorimetric group: identifier, XYZ, xyY, L*a*b*,
@@ -219,10 +219,19 @@ BENCHMARK(BM_CgatsRefusingEveryRecord)->Unit(benchmark::kMillisecond)->UseRealTi
 
 // File > Import of a CGATS.17 file on disk into a new, shown window, at 10,000 and 100,000 specimens; the
 // larger reports its growth over the smaller (about 10 for work in proportion to the specimens) and the
-// reader's own time on the same bytes beside it.
+// reader's own time on the same bytes beside it. The process's first window costs more than any later one
+// (fonts, styles, the progress window made): it is made once, on a small file, before the first size, and
+// its time reported as first_window_s.
 void BM_CgatsImportCommandIntoWindow(benchmark::State& state)
 {
     static QTemporaryDir dir;
+    const auto reader = [](std::string_view bytes, const kv::TextImportSettings& settings) {
+        return kv::ReadCGATSText(bytes, kv::CgatsFlavour::CGATS17, settings);
+    };
+    static const double firstWindow = [&] {
+        const QString path = dir.filePath(QStringLiteral("first.txt"));
+        return kv::bench::WriteFile(path, MakeFile(100)) ? kv::bench::ImportIntoNewWindow(path, reader).seconds : 0.0;
+    }();
     const auto n = static_cast<int>(state.range(0));
     const QString path = dir.filePath(QStringLiteral("import%1.txt").arg(n));
     const std::string file = MakeFile(n);
@@ -230,20 +239,17 @@ void BM_CgatsImportCommandIntoWindow(benchmark::State& state)
         state.SkipWithError("the file could not be written");
         return;
     }
-    const auto reader = [](std::string_view bytes, const kv::TextImportSettings& settings) {
-        return kv::ReadCGATSText(bytes, kv::CgatsFlavour::CGATS17, settings);
-    };
     kv::bench::TimeImportCommand(state, path, reader, [&file] {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(kv::ReadCGATSText(file, kv::CgatsFlavour::CGATS17, {}).document);
-        return Seconds(std::chrono::steady_clock::now() - start);
+        auto result = kv::ReadCGATSText(file, kv::CgatsFlavour::CGATS17, {});
+        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+        benchmark::DoNotOptimize(result.document);
+        return seconds; // freeing the collection is no part of the read
     });
+    state.counters["first_window_s"] = firstWindow;
 }
-BENCHMARK(BM_CgatsImportCommandIntoWindow)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_CgatsImportCommandIntoWindow)->Apply([](benchmark::internal::Benchmark* b) {
+    kv::bench::AtTwoSizes(b, 10000, 100000);
+});
 
 } // namespace

@@ -1,13 +1,20 @@
 // A 1,000-patch reflective chart measured patch by patch in the shown chart window, three readings a
-// patch from an in-process instrument that answers at once: the chart opened from its file, Start, then
-// Measure pressed for every reading with the events it posts handled, each patch's specimen filed into the
-// shown front collection window (which lists it and draws it). Beside it, the floors: the chart run alone
-// filing into a front collection that is not shown, and filing the same finished specimens alone.
+// patch from an in-process instrument that answers at once (the audio tone off): the chart opened from
+// its file, Start, then Measure pressed for every reading with the events it posts handled, each patch's
+// specimen filed into the shown front collection window (which lists it and draws it). Beside it, the
+// floors: the chart run alone filing into a front collection that is not shown, and filing the same
+// finished specimens alone.
 //
 // The window measures the chart's first 200 patches (a few seconds); KV_BENCH_CHART_PATCHES=1000 measures
 // the whole chart, as the run alone always does.
 //
-// Counters: window_us_per_patch, run_us_per_patch (the run alone), us_per_filing, ratio_to_run.
+// The instrument has no latency here, so nothing in the window's figure is waiting: it is all work on the
+// user-interface thread. window_us_per_patch splits into handling_us_per_patch (the Measure presses: the
+// reading, the run, filing and the front collection's handling of the new specimen) and repaint_us_per_patch
+// (the events handled after each press: both windows repainting what changed).
+//
+// Counters: window_us_per_patch, handling_us_per_patch, repaint_us_per_patch, run_us_per_patch (the run
+// alone), us_per_filing, ratio_to_run.
 #include "base/TickClock.h"
 #include "collection/FrontCollection.h"
 #include "collection/WinCollection.h"
@@ -125,7 +132,7 @@ void BM_ChartRunAgainstFilingAlone(benchmark::State& state)
     }
     appSettings.InstrumentConnected = true;
 
-    double windowSeconds = 0, runSeconds = 0, fileSeconds = 0;
+    double windowSeconds = 0, handlingSeconds = 0, repaintSeconds = 0, runSeconds = 0, fileSeconds = 0;
     for (auto _ : state) {
         using Clock = std::chrono::steady_clock;
         {
@@ -148,8 +155,12 @@ void BM_ChartRunAgainstFilingAlone(benchmark::State& state)
             chartWindow.FldNMeasure->setValue(kReadings);
             chartWindow.BtnStartStop->click();
             for (int r = 0; r < WindowPatches() * kReadings && opened; ++r) {
+                const auto pressed = Clock::now();
                 chartWindow.BtnMeasure->click();
+                const auto handled = Clock::now();
                 QApplication::processEvents();
+                handlingSeconds += std::chrono::duration<double>(handled - pressed).count();
+                repaintSeconds += std::chrono::duration<double>(Clock::now() - handled).count();
             }
             windowSeconds += std::chrono::duration<double>(Clock::now() - windowStart).count();
             chartWindow.BtnStartStop->click();
@@ -190,6 +201,8 @@ void BM_ChartRunAgainstFilingAlone(benchmark::State& state)
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["window_us_per_patch"] = 1e6 * windowSeconds / iterations / WindowPatches();
+    state.counters["handling_us_per_patch"] = 1e6 * handlingSeconds / iterations / WindowPatches();
+    state.counters["repaint_us_per_patch"] = 1e6 * repaintSeconds / iterations / WindowPatches();
     state.counters["window_patches"] = WindowPatches();
     state.counters["run_us_per_patch"] = 1e6 * runSeconds / iterations / kPatches;
     state.counters["us_per_filing"] = 1e6 * fileSeconds / iterations / kPatches;

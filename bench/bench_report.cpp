@@ -1,20 +1,23 @@
 // File > Create Report of a shown collection window with every specimen selected, one page each, as the
 // user runs it: the report command asks for the file, draws each page (the specimen's spectrum through the
 // window's own graph, swatch, metadata and computed colorimetry) under the progress window, and writes the
-// PDF file to disk. Beside it, the floor: the same pages drawn by the page engine into memory, with the
-// graph set up as a collection window sets it up; and the pictures alone (the spectrum graph rendered and
-// encoded as JPEG for each page), the part no report can skip.
+// PDF file to disk. Beside it, the floor: the same pages drawn by the page engine into memory, the pictures
+// drawn on the window's own graph with the window's settings (the 1-nm curves it shows by default); and the
+// pictures alone (the spectrum graph rendered and encoded as JPEG for each page, one after the other), the
+// part no report can skip.
 //
 // Runs at 10 and 100 pages with the growth between them; KV_BENCH_REPORT_PAGES=1000 makes the sizes 100
 // and 1,000 (the target: 1,000 pages under 15 s). KV_BENCH_REPEATS repeats each size (the median is
 // reported). The run stops when the report's pictures show no curves.
 //
-// Counters: engine_s (the floor), ratio_to_engine, graph_jpeg_s, pages_per_s, file_MB, growth.
+// Counters: engine_s (the floor), ratio_to_engine, graph_jpeg_s, pages_per_s, file_MB, growth, and
+// progress_paints_per_s: how often the progress dialog's bar was painted while the pages were drawn.
 #include "BenchPixels.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
+#include "collection/WinProgress.h"
 #include "model/CollectionDocument.h"
 #include "collection/SpectrumGraph.h"
 #include "graph/Graph2D.h"
@@ -36,6 +39,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -80,18 +84,21 @@ std::vector<std::shared_ptr<const kv::Specimen>> Specimens(int n)
     return out;
 }
 
-// The window's spectrum graph, as a collection window sets it up.
-struct SpectrumGraph {
-    kv::Graph2D graph;
+// The spectrum graph settings the window draws with (its own curves: the 1-nm data unless it shows the
+// data as sampled, its line width and background).
+kv::SpectrumGraphSettings WindowGraphSettings(const kv::WinCollection& window)
+{
     kv::SpectrumGraphSettings settings;
-    SpectrumGraph()
-    {
-        settings.mags = kv::SpectrumGraphMagnifications();
-        kv::SetUpSpectrumGraph(graph, settings, kv::SpectrumAxisSettingsFrom(kv::AppInstance()), kv::AppInstance(),
-                               kv::Colour32::fromRgb(200, 200, 200), QImage(), 1600);
-        graph.SetCanvasSize(700, 300);
-    }
-};
+    settings.YAxisScaling = window.yAxisScaling();
+    settings.ScaleEmissiveLight = window.scaleEmissiveLight();
+    settings.DrawWithOriginalData = window.drawWithOriginalData();
+    settings.DrawWithSpectralBackground = kv::AppInstance().CollSpecDrawWithSpectralBackground;
+    settings.SpectrumLineWidth = window.spectrumLineWidth();
+    const QColor background = window.spectrumBackgroundColor();
+    settings.SpectrumBackgroundColor = kv::Colour32::fromRgb(background.red(), background.green(), background.blue());
+    settings.mags = kv::SpectrumGraphMagnifications();
+    return settings;
+}
 
 QByteArray Jpeg(const QImage& image)
 {
@@ -128,34 +135,41 @@ void BM_SpecimenReport(benchmark::State& state)
     kv::WinCollection::SetReportCommand(kv::RunSpecimenReport);
     kv::SetReportFileChooser([&path](QWidget*, const QString&) { return path; });
 
-    SpectrumGraph window;
-    kv::ReportSpectrumPictures pictures(window.graph, window.settings, kv::SpectrumAxisSettingsFrom(kv::AppInstance()),
-                                        QImage());
+    // The floor draws its pictures on the window's own graph with the window's settings, as the command
+    // does, taking the graph over only while it runs.
+    const kv::SpectrumGraphSettings graphSettings = WindowGraphSettings(collection);
+    std::optional<kv::ReportSpectrumPictures> pictures;
+    const auto takeGraph = [&] {
+        pictures.emplace(collection.spectrumGraph().graph(), graphSettings,
+                         kv::SpectrumAxisSettingsFrom(kv::AppInstance()), QImage());
+    };
     kv::SpecimenReportSettings settings;
     settings.version = QStringLiteral("6.2.13");
     settings.obsIllum = QStringLiteral("2\u00b0/D65");
     settings.groups = [](int type) { return kv::AppInstance().ShownResultGroups(type); };
-    settings.spectrumPicture = [&](const std::shared_ptr<const kv::Specimen>& s) { return pictures(s); };
+    settings.spectrumPicture = [&](const std::shared_ptr<const kv::Specimen>& s) { return (*pictures)(s); };
 
+    takeGraph();
     {
         // One page of each first, so that fonts, the JPEG encoder and the graph's picture are ready for both.
         kv::gPDF warm;
         kv::DrawSpecimenReport(warm, {specimens.front()}, settings);
         benchmark::DoNotOptimize(warm.OutputBytes());
-        benchmark::DoNotOptimize(Jpeg(pictures(specimens.front())));
+        benchmark::DoNotOptimize(Jpeg((*pictures)(specimens.front())));
     }
     {
         // The pictures must show their curves: a smooth bump and a near-white differ along both curves
         // inside the plot (the middle of the picture, away from the titles).
-        const QImage bump = pictures(specimens.front());
-        const QImage white = pictures(specimens[std::min<std::size_t>(4, specimens.size() - 1)]);
+        const QImage bump = (*pictures)(specimens.front());
+        const QImage white = (*pictures)(specimens[std::min<std::size_t>(4, specimens.size() - 1)]);
         const QRect middle = bump.rect().adjusted(bump.width() / 5, bump.height() / 5, -bump.width() / 5,
                                                   -bump.height() / 5);
         kv::bench::RequireDrawn(state, kv::bench::Coverage(kv::bench::ChangedPixels(bump, white, middle), middle),
                                 specimens.size() > 4 ? 0.005 : 0.0, "spectrum_picture");
     }
+    pictures.reset();
     double commandSeconds = 0, reportSeconds = 0, baselineSeconds = 0;
-    int pages = 0;
+    int pages = 0, progressPaints = 0;
     for (auto _ : state) {
         QFile::remove(path);
         QElapsedTimer timer;
@@ -166,10 +180,12 @@ void BM_SpecimenReport(benchmark::State& state)
         commandSeconds += command;
         state.SetIterationTime(command);
         pages = PageCount(path);
+        progressPaints += kv::WinProgressInstance()->barRepaints();
 
+        takeGraph();
         timer.restart();
         std::size_t jpegBytes = 0;
-        for (const auto& s : specimens) jpegBytes += static_cast<std::size_t>(Jpeg(pictures(s)).size());
+        for (const auto& s : specimens) jpegBytes += static_cast<std::size_t>(Jpeg((*pictures)(s)).size());
         baselineSeconds += static_cast<double>(timer.nsecsElapsed()) * 1e-9;
         benchmark::DoNotOptimize(jpegBytes);
 
@@ -180,6 +196,7 @@ void BM_SpecimenReport(benchmark::State& state)
         reportSeconds += static_cast<double>(timer.nsecsElapsed()) * 1e-9;
         benchmark::DoNotOptimize(file.data());
         if (pdf.PageCount() != n) pages = -1;
+        pictures.reset();
     }
     if (pages != n || dialogs->messages != 0) {
         state.SkipWithError("the report file has the wrong number of pages");
@@ -190,6 +207,7 @@ void BM_SpecimenReport(benchmark::State& state)
     state.counters["engine_s"] = reportSeconds / iterations;
     state.counters["ratio_to_engine"] = commandSeconds / reportSeconds;
     state.counters["graph_jpeg_s"] = baselineSeconds / iterations;
+    state.counters["progress_paints_per_s"] = progressPaints / commandSeconds;
     state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / 1e6;
     kv::bench::ReportGrowth(state, "report", commandSeconds / iterations, LargerSize() / 10, LargerSize());
 }

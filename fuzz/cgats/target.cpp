@@ -1,7 +1,8 @@
 // libFuzzer target: the CGATS.17 family reader in each of its flavours. Any input must give a whole
 // collection or a refusal with a message, never a crash, a leak or undefined behaviour; a read spread over
 // threads and cut into small pieces must give what a read on the calling thread gives; and the quick line
-// and number helpers must agree with the conversion and the general parser they stand in for.
+// and number helpers, and the fields found in place, must agree with the conversion and the general parser
+// they stand in for.
 #include "base/NumberParse.h"
 #include "colour/ReferenceTables.h"
 #include "files/CgatsLine.h"
@@ -54,6 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string_view> fields;
     kv::SplitTabFields(converted, fields);
     Check(shape.fields == fields.size() && shape.firstLength == kv::FieldAt(fields, 1).size());
+    const kv::AsciiLineShape measured = kv::ShapeOfAsciiLine(bytes);
+    Check(measured.length == line.size());
+    if (measured.ascii)
+        Check(measured.shape.fields == shape.fields && measured.shape.firstLength == shape.firstLength &&
+              measured.shape.firstField() == shape.firstField());
+    std::vector<std::string_view> inPlace;
+    if (kv::AppendFieldsInPlace(bytes, inPlace))
+        Check(inPlace == fields);
     const std::string_view field = bytes.substr(0, 64);
     Check(std::bit_cast<std::uint64_t>(kv::CgatsNumber(field)) ==
           std::bit_cast<std::uint64_t>(kv::ParseNumber(field, ',')));

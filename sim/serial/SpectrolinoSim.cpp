@@ -1,6 +1,7 @@
 #include "SpectrolinoSim.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace kv::sim {
 
@@ -12,6 +13,12 @@ int SpectrolinoSim::readingsStarted() const
 {
     std::lock_guard lock(mutex_);
     return readings_;
+}
+
+std::vector<int> SpectrolinoSim::readingModes() const
+{
+    std::lock_guard lock(mutex_);
+    return readingModes_;
 }
 
 void SpectrolinoSim::receive(std::string_view bytes)
@@ -57,6 +64,7 @@ void SpectrolinoSim::answer(const std::string& request)
         {
             std::lock_guard lock(mutex_);
             n = readings_++;
+            readingModes_.push_back(mode_);
         }
         ready_ = !notReady.count(n);
         reply(request, ": 37 0\r\n");
@@ -77,6 +85,10 @@ void SpectrolinoSim::answer(const std::string& request)
         }
         reply(request, text + "\r\n");
     } else {
+        if (request.rfind("; 77 ", 0) == 0)
+            mode_ = std::atoi(request.c_str() + 5);
+        else if (request == "; 90 1 4 5")
+            mode_ = 0;
         reply(request, ": 31 0\r\n");
     }
 }

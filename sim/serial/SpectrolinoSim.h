@@ -23,6 +23,9 @@ public:
     std::set<int> notReady;
 
     int readingsStarted() const;
+    // The measurement mode each reading was started in: the number of the last mode request taken ("; 77"
+    // with 155 reflective, 157 emissive, 158 absolute photometric), 0 when none was since the reset.
+    std::vector<int> readingModes() const;
 
 protected:
     void receive(std::string_view bytes) override;
@@ -33,6 +36,8 @@ private:
     std::string line_;
     int readings_ = 0;
     bool ready_ = false;
+    int mode_ = 0;
+    std::vector<int> readingModes_;
 };
 
 } // namespace kv::sim

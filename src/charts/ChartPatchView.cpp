@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -120,6 +121,32 @@ ChartPatchView::ChartPatchView(ChartPatchModel* model, QWidget* parent) : QTable
     verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
+    // Qt reports a click only once the button is released over the cell it was pressed on, and never after
+    // the press has started a drag.
+    connect(this, &QAbstractItemView::clicked, this, &ChartPatchView::openClickedCell);
+}
+
+void ChartPatchView::mousePressEvent(QMouseEvent* event)
+{
+    pressModifiers_ = event->modifiers();
+    QTableView::mousePressEvent(event);
+}
+
+void ChartPatchView::openClickedCell(const QModelIndex& index)
+{
+    if (!index.isValid() || (pressModifiers_ & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier)))
+        return;
+    if (std::find(clickColumns_.begin(), clickColumns_.end(), index.column()) == clickColumns_.end())
+        return;
+    if (editedCell() == index)
+        return;
+    // An edit still open elsewhere (the click did not take its focus) ends first, keeping what was typed.
+    if (QWidget* open = editor_) {
+        commitData(open);
+        closeEditor(open, QAbstractItemDelegate::NoHint);
+    }
+    if (edit(index, QAbstractItemView::AllEditTriggers, nullptr))
+        emit cellOpenedByClick(index);
 }
 
 QModelIndex ChartPatchView::editedCell() const

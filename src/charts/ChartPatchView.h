@@ -2,6 +2,8 @@
 // The patch list's view: rows are dragged to a new place within the list, and a position, size or colour
 // cell is edited in a field that takes only a number. While a cell is being edited, Tab, Shift+Tab, Return
 // and the up and down arrows end its edit, keeping what was typed, and open the editor on another cell.
+// A name cell can be opened by a single click: the editor opens when the click is complete (the button
+// released on the cell it was pressed on), so a press that becomes a drag of rows opens nothing.
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
@@ -46,13 +48,26 @@ public:
     // nothing done, when no cell is being edited or the key moves nothing.
     bool moveEditor(CellEditorKey key);
 
+    // The columns whose cells one click opens for editing (none by default: a double click opens a cell).
+    // A click with Shift or Ctrl only extends or changes the selection, as in any list.
+    void setClickEditableColumns(std::vector<int> columns) { clickColumns_ = std::move(columns); }
+
+signals:
+    // A click opened the editor on the cell.
+    void cellOpenedByClick(const QModelIndex& index);
+
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class PatchCellDelegate;
+    void openClickedCell(const QModelIndex& index);
+
     ChartPatchModel* model_;
+    std::vector<int> clickColumns_;
+    Qt::KeyboardModifiers pressModifiers_;
     QPointer<QWidget> editor_;      // the open cell editor, if any
     QPersistentModelIndex edited_;  // and its cell
 };

@@ -99,7 +99,13 @@ void WinDefineChartSheet::createControls()
 
     auto* list = Named(new QGroupBox(QStringLiteral("Patches"), content), "GroupBox1");
     auto* listLayout = new QVBoxLayout(list);
-    listLayout->addWidget(createPatchView(list));
+    auto* patches = static_cast<ChartPatchView*>(createPatchView(list));
+    listLayout->addWidget(patches);
+    // One click opens a patch's name, and a reflective patch's surface, for retyping; on a reflective chart
+    // opening one already counts as a change, whether or not the text is then changed.
+    patches->setClickEditableColumns(patchModel().keyedColumns());
+    if (type_ == ChartType::Reflective)
+        connect(patches, &ChartPatchView::cellOpenedByClick, this, [this] { setChartModified(true); });
     grid->addWidget(list, 0, 0);
 
     CanChart = new SheetCanvas(this, content);

@@ -10,6 +10,7 @@
 #include "model/InspectorText.h"
 #include "model/ReportGroupLines.h"
 #include "model/Specimen.h"
+#include "pdf/PdfPictureQueue.h"
 #include "pdf/PdfShape.h"
 #include "pdf/PdfText.h"
 #include "pdf/gPDF.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <cmath>
 
@@ -29,6 +31,8 @@ constexpr int kRow = 12;
 // Where the one-line values of the metadata columns end: the gap a label keeps before its column short of
 // the right column's labels at 360, and at the right margin.
 constexpr double kLeftValueEnd = 360 - 7.2, kRightValueEnd = 540;
+// The least time between two paintings of the progress dialog while pages are drawn.
+constexpr qint64 kProgressFrameMs = 40;
 
 QString Text(const std::string& s)
 {
@@ -81,12 +85,14 @@ QString Elided(gPDF& pdf, const QString& s, double width)
 // its body would reach the footer.
 class PageWriter {
 public:
-    PageWriter(gPDF& pdf, const Specimen& specimen, const SpecimenReportSettings& settings)
-        : pdf_(pdf), specimen_(specimen), settings_(settings)
+    // The logo is the settings' logo, encoded once for every page.
+    PageWriter(gPDF& pdf, const Specimen& specimen, const SpecimenReportSettings& settings,
+               const std::optional<PdfPicture>& logo)
+        : pdf_(pdf), specimen_(specimen), settings_(settings), logo_(logo)
     {
     }
 
-    void draw(const QImage& spectrum)
+    void draw(const std::optional<PdfPicture>& spectrum)
     {
         header(spectrum);
         metadata();
@@ -137,7 +143,7 @@ private:
         return 72 + 36;
     }
 
-    void header(const QImage& spectrum)
+    void header(const std::optional<PdfPicture>& spectrum)
     {
         double y = 36;
         double logoHeight = 0;
@@ -153,7 +159,7 @@ private:
                 w = std::trunc(w * tallest / h);
                 h = tallest;
             }
-            pdf_.DrawPicture(logo, 72, 36, w, h, 0, 0, logo.width(), logo.height());
+            if (logo_) pdf_.DrawPicture(*logo_, 72, 36, w, h);
             logoHeight = h;
         }
         // Title, spectrum and swatch stay together: when they do not fit below the logo they open a page of
@@ -167,8 +173,7 @@ private:
         y = 36 + logoHeight + 36;
         centred(Text(specimen_.Id1), y);
         y = std::trunc(y + 18);
-        if (!spectrum.isNull())
-            pdf_.DrawPicture(spectrum, 72, y, 396, 162, 0, 0, spectrum.width(), spectrum.height());
+        if (spectrum) pdf_.DrawPicture(*spectrum, 72, y, 396, 162);
         y = std::trunc(y + 22.77);
         colourPatch(477, y, 90, 126);
         style(true, 9);
@@ -332,6 +337,7 @@ private:
     gPDF& pdf_;
     const Specimen& specimen_;
     const SpecimenReportSettings& settings_;
+    const std::optional<PdfPicture>& logo_;
     double y0_ = 0;
     double headingY_ = 0;
     double notesBottom_ = 0;
@@ -343,13 +349,24 @@ void DrawSpecimenReport(gPDF& pdf, const std::vector<std::shared_ptr<const Speci
                         const SpecimenReportSettings& settings, const std::function<void(int)>& progress)
 {
     pdf.Margins(0, 0, 0, 0);
+    const std::optional<PdfPicture> logo =
+        settings.logo.isNull() ? std::nullopt : gPDF::EncodePicture(settings.logo);
+    // Each spectrum is rendered here, in page order, and encoded on a worker while the next one is
+    // rendered; a page is drawn once its picture is ready, so the document is the same as one drawn
+    // picture by picture.
+    PdfPictureQueue pictures;
+    std::size_t drawn = 0;
+    const auto drawNext = [&] {
+        const std::optional<PdfPicture> spectrum = pictures.take();
+        PageWriter(pdf, *specimens[drawn], settings, logo).draw(spectrum);
+        if (++drawn < specimens.size()) pdf.NextPage();
+    };
     for (std::size_t i = 0; i < specimens.size(); ++i) {
         if (progress) progress(static_cast<int>(i));
-        const Specimen& specimen = *specimens[i];
-        const QImage spectrum = settings.spectrumPicture ? settings.spectrumPicture(specimens[i]) : QImage();
-        PageWriter(pdf, specimen, settings).draw(spectrum);
-        if (i + 1 < specimens.size()) pdf.NextPage();
+        pictures.push(settings.spectrumPicture ? settings.spectrumPicture(specimens[i]) : QImage());
+        while (pictures.ready()) drawNext();
     }
+    while (drawn < specimens.size()) drawNext();
 }
 
 ReportSpectrumPictures::ReportSpectrumPictures(Graph2D& graph, SpectrumGraphSettings settings,
@@ -422,10 +439,17 @@ void RunSpecimenReport(WinCollection& window)
     progress->RefreshNow();
     progress->Show();
     gPDF pdf;
+    // A page takes a millisecond or two: painting the dialog for each would cost as much as the pages. It
+    // is painted when a page begins at least a frame's time after the last painting, and for the last page.
+    QElapsedTimer sincePainted;
+    sincePainted.start();
+    const int lastPage = static_cast<int>(specimens.size()) - 1;
     DrawSpecimenReport(pdf, specimens, settings, [&](int page) {
+        if (page != 0 && page != lastPage && sincePainted.elapsed() < kProgressFrameMs) return;
         progress->SetMessage(QStringLiteral("Page %1 of %2").arg(page + 1).arg(specimens.size()));
         progress->SetValue(page);
         progress->RefreshNow();
+        sincePainted.restart();
     });
     pictures.reset();
     window.updateSpectrumGraph();

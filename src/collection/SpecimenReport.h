@@ -60,7 +60,8 @@ inline constexpr int kReportFooterY = 756;
 inline constexpr int kReportBodyBottom = 744; // the lowest baseline of the page body, a line above the footer
 
 // Draws the pages of the specimens in order; pages are separated by NextPage, the last is left open.
-// progress(i) is told before page i is drawn.
+// progress(i) is told before the spectrum of page i is drawn. The pictures are asked for on the calling
+// thread, in page order, and encoded on worker threads.
 void DrawSpecimenReport(gPDF& pdf, const std::vector<std::shared_ptr<const Specimen>>& specimens,
                         const SpecimenReportSettings& settings, const std::function<void(int)>& progress = {});
 

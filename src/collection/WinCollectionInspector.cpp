@@ -438,6 +438,9 @@ void WinCollection::fitColorimetryColumns()
         LstColorimetry->setFont(font);
 
     const int spare = std::max(0, inner - total(need));
+    // Each resized column would have the view repaint itself whole once more on the next pass of the event
+    // loop, after the repaint its new contents already asked for: the view is laid out here, once.
+    const QSignalBlocker quiet(LstColorimetry->horizontalHeader());
     int given = 0;
     for (int c = 0; c < columns; ++c) {
         int width = need[static_cast<std::size_t>(c)] + spare * kPercent[c % 7] / 100;
@@ -446,6 +449,7 @@ void WinCollection::fitColorimetryColumns()
         LstColorimetry->setColumnWidth(c, width);
         given += width;
     }
+    LstColorimetry->doItemsLayout();
 }
 
 void WinCollection::showSelectionViews()

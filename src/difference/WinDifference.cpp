@@ -173,7 +173,7 @@ WinDifference::WinDifference(QWidget* parent) : QMainWindow(parent), dialogs_(st
     g.SetMagnifications({0.25, 0.3333, 0.5, 0.6667, 1, 1.25, 1.5, 2, 2.5, 3, 4, 5, 7.5, 10}, 4);
     g.MagEnabledH = false;
     // Room below the frame for the tick labels and the axis title under them.
-    g.SetDataRectangle(0.95, 0.6, 5.85, 2.75);
+    g.SetDataRectangle(0.95, 0.6, 5.85, 1.65);
     g.SetDataRectSpacing(0.04);
     g.TickMarkLabelFormatH = std::string(1, '0');
     g.ScaleLabelH = QStringLiteral("Wavelength, nm");
@@ -196,7 +196,7 @@ WinDifference::WinDifference(QWidget* parent) : QMainWindow(parent), dialogs_(st
     showViewing();
     applyGraphLook();
     refresh();
-    resize(qMin(content_->width() + 20, 1175 + 20), qMin(content_->height() + 20, 732 + 20));
+    resize(content_->width() + 20, content_->height() + 20);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect free = screen->availableGeometry();
         resize(std::min(width(), free.width() - 20), std::min(height(), free.height() - 60));

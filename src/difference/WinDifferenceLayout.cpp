@@ -1,6 +1,6 @@
-// The difference window's controls at their design places (window coordinates of a 1175 x 732 content
-// area): the two lists, the graph, the selected test's readout, the statistics of all tests, the colour
-// patch and the three property pages.
+// The difference window's controls at their design places (window coordinates of a 1175 x 640 content
+// area, which fits a 1366 x 768 screen's free area below a title and menu bar): the two lists, the graph,
+// the selected test's readout, the statistics of all tests, the colour patch and the three property pages.
 #include "difference/WinDifference.h"
 
 #include "collection/CollectionWidgets.h"
@@ -26,7 +26,7 @@ namespace kv {
 namespace {
 
 constexpr int kWidth = 1175;
-constexpr int kHeight = 732;
+constexpr int kHeight = 640;
 
 template <class W>
 W* Place(W* w, const char* name, int x, int y, int width, int height, QPoint origin = {})
@@ -82,8 +82,8 @@ void WinDifference::createControls()
     // Lists.
     Place(Label(w, QStringLiteral("Reference")), "Label1", 10, -1, 130, 20)->setFont(Sized(small, 10, true));
     Place(Label(w, QStringLiteral("Test")), "Label2", 185, -1, 172, 20)->setFont(Sized(small, 10, true));
-    LstReference = Place(new CustomListBoxDifference(w), "LstReference", 10, 17, 175, 684);
-    LstTest = Place(new CustomListBoxDifference(w), "LstTest", 185, 17, 175, 684);
+    LstReference = Place(new CustomListBoxDifference(w), "LstReference", 10, 17, 175, 598);
+    LstTest = Place(new CustomListBoxDifference(w), "LstTest", 185, 17, 175, 598);
     refModel_ = new DifferenceListModel(engine_, DifferenceListModel::Side::References, this);
     testModel_ = new DifferenceListModel(engine_, DifferenceListModel::Side::Tests, this);
     LstReference->setModel(refModel_);
@@ -109,26 +109,26 @@ void WinDifference::createControls()
     LstTest->horizontalHeader()->resizeSection(2, 50);
     LstTest->setDragEnabled(true);
     LstTest->setDragDropMode(QAbstractItemView::DragDrop);
-    LblNRefSpecimens = Place(Label(w, QStringLiteral("0 specimens"), Qt::AlignCenter), "LblNRefSpecimens", 10, 705, 175, 20);
-    LblNTestSpecimens = Place(Label(w, QStringLiteral("0 specimens"), Qt::AlignCenter), "LblNTestSpecimens", 185, 705, 175, 20);
+    LblNRefSpecimens = Place(Label(w, QStringLiteral("0 specimens"), Qt::AlignCenter), "LblNRefSpecimens", 10, 618, 175, 20);
+    LblNTestSpecimens = Place(Label(w, QStringLiteral("0 specimens"), Qt::AlignCenter), "LblNTestSpecimens", 185, 618, 175, 20);
 
     // Graph, patch, statistics and the chart button.
-    DiffGraph = Place(new Graph2DView(w), "DiffGraph", 372, 15, 466, 250);
-    ColorPatch1 = Place(new ColorPatch(w), "ColorPatch1", 641, 295, 208, 208);
-    GroupBox3 = Place(new QGroupBox(QStringLiteral("All Test Specimens"), w), "GroupBox3", 641, 513, 210, 125);
+    DiffGraph = Place(new Graph2DView(w), "DiffGraph", 372, 15, 466, 175);
+    ColorPatch1 = Place(new ColorPatch(w), "ColorPatch1", 641, 211, 208, 208);
+    GroupBox3 = Place(new QGroupBox(QStringLiteral("All Test Specimens"), w), "GroupBox3", 641, 429, 210, 125);
     GroupBox3->setFont(Sized(small, 10, true));
     {
-        const QPoint o(641, 513);
+        const QPoint o(641, 429);
         const QFont f = Sized(small, 10);
-        Place(Label(GroupBox3, QString()), "LblMetric", 731, 534, 100, 20, o)->setFont(f);
-        Place(Label(GroupBox3, QStringLiteral("Mean"), Qt::AlignRight | Qt::AlignVCenter), "Label17", 651, 559, 70, 20, o)->setFont(f);
-        Place(Label(GroupBox3, QString()), "LblMean", 731, 559, 100, 20, o)->setFont(f);
-        Place(Label(GroupBox3, QStringLiteral("Maximum"), Qt::AlignRight | Qt::AlignVCenter), "Label19", 651, 584, 70, 20, o)->setFont(f);
-        Place(Label(GroupBox3, QString()), "LblMaximum", 731, 584, 100, 20, o)->setFont(f);
-        Place(Label(GroupBox3, QStringLiteral("Std. Dev."), Qt::AlignRight | Qt::AlignVCenter), "Label18", 651, 609, 70, 20, o)->setFont(f);
-        Place(Label(GroupBox3, QString()), "LblStdDev", 731, 609, 100, 20, o)->setFont(f);
+        Place(Label(GroupBox3, QString()), "LblMetric", 731, 450, 100, 20, o)->setFont(f);
+        Place(Label(GroupBox3, QStringLiteral("Mean"), Qt::AlignRight | Qt::AlignVCenter), "Label17", 651, 475, 70, 20, o)->setFont(f);
+        Place(Label(GroupBox3, QString()), "LblMean", 731, 475, 100, 20, o)->setFont(f);
+        Place(Label(GroupBox3, QStringLiteral("Maximum"), Qt::AlignRight | Qt::AlignVCenter), "Label19", 651, 500, 70, 20, o)->setFont(f);
+        Place(Label(GroupBox3, QString()), "LblMaximum", 731, 500, 100, 20, o)->setFont(f);
+        Place(Label(GroupBox3, QStringLiteral("Std. Dev."), Qt::AlignRight | Qt::AlignVCenter), "Label18", 651, 525, 70, 20, o)->setFont(f);
+        Place(Label(GroupBox3, QString()), "LblStdDev", 731, 525, 100, 20, o)->setFont(f);
     }
-    BtnShowChart = Place(new QPushButton(QStringLiteral("Show Chart"), w), "BtnShowChart", 698, 663, 100, 20);
+    BtnShowChart = Place(new QPushButton(QStringLiteral("Show Chart"), w), "BtnShowChart", 698, 579, 100, 20);
 
     createReadout(w);
     createPropertiesPanel(w);
@@ -143,9 +143,11 @@ void WinDifference::createControls()
 
 void WinDifference::createReadout(QWidget* w)
 {
-    GroupBox1 = Place(new QGroupBox(QStringLiteral("Test Specimen"), w), "GroupBox1", 374, 281, 251, 443);
+    GroupBox1 = Place(new QGroupBox(QStringLiteral("Test Specimen"), w), "GroupBox1", 374, 197, 251, 438);
     const QFont small = w->font();
     GroupBox1->setFont(Sized(small, 10, true));
+    // The readout's contents are given as first laid out, with the group's corner at (374, 281): they keep
+    // their places within it.
     const QPoint o(374, 281);
     QWidget* g = GroupBox1;
     const QFont plain = Sized(small, 9);
@@ -275,7 +277,7 @@ void WinDifference::createPropertiesPanel(QWidget* w)
     auto* title = Place(Label(bar, QStringLiteral("Properties")), "Label73", 865, 5, 75, 18, QPoint(855, 5));
     title->setFont(Sized(small, 9, true));
     title->setStyleSheet(QStringLiteral("color: white"));
-    Place(new BlackBar(w), "Rectangle6", 855, 23, 3, 700);
+    Place(new BlackBar(w), "Rectangle6", 855, 23, 3, 613);
     BvlDeltaE = Place(new QPushButton(QStringLiteral("Differences"), w), "BvlDeltaE", 860, 25, 76, 20);
     BvlGraph = Place(new QPushButton(QStringLiteral("Graph"), w), "BvlGraph", 940, 25, 66, 20);
     BvlChromaticity = Place(new QPushButton(QStringLiteral("Chromaticity"), w), "BvlChromaticity", 1010, 25, 80, 20);
@@ -288,7 +290,7 @@ void WinDifference::createPropertiesPanel(QWidget* w)
     }
     BvlDeltaE->setChecked(true);
 
-    PnlProperties = Place(new QStackedWidget(w), "PnlProperties", 860, 45, 305, 678);
+    PnlProperties = Place(new QStackedWidget(w), "PnlProperties", 860, 45, 305, 591);
     const QPoint o(860, 45);
     for (int i = 0; i < 3; ++i)
         PnlProperties->addWidget(new QWidget);
@@ -297,15 +299,15 @@ void WinDifference::createPropertiesPanel(QWidget* w)
 
     // Page 1: settings file, metric, thresholds, weights.
     QWidget* p1 = PnlProperties->widget(0);
-    BtnOpenDiffSet = Place(new QPushButton(QStringLiteral("Open..."), p1), "BtnOpenDiffSet", 923, 52, 80, 20, o);
-    BtnSaveDiffSet = Place(new QPushButton(QStringLiteral("Save..."), p1), "BtnSaveDiffSet", 1036, 52, 80, 20, o);
-    LblDiffSetFile = Place(Label(p1, QString()), "LblDiffSetFile", 875, 80, 285, 20, o);
-    Place(Rule(p1), "Separator26", 865, 106, 295, 4, o);
-    Place(Label(p1, QStringLiteral("Pass/Fail Metric")), "Label29", 865, 112, 110, 20, o)->setFont(heading);
-    PopPFMetric = Place(new QComboBox(p1), "PopPFMetric", 980, 112, 90, 22, o);
+    BtnOpenDiffSet = Place(new QPushButton(QStringLiteral("Open..."), p1), "BtnOpenDiffSet", 923, 49, 80, 20, o);
+    BtnSaveDiffSet = Place(new QPushButton(QStringLiteral("Save..."), p1), "BtnSaveDiffSet", 1036, 49, 80, 20, o);
+    LblDiffSetFile = Place(Label(p1, QString()), "LblDiffSetFile", 875, 71, 285, 20, o);
+    Place(Rule(p1), "Separator26", 865, 94, 295, 4, o);
+    Place(Label(p1, QStringLiteral("Pass/Fail Metric")), "Label29", 865, 98, 110, 20, o)->setFont(heading);
+    PopPFMetric = Place(new QComboBox(p1), "PopPFMetric", 980, 98, 90, 22, o);
     for (PassFailMetric m : kPassFailMetrics)
         PopPFMetric->addItem(QString::fromUtf8(MetricName(m).data(), static_cast<qsizetype>(MetricName(m).size())));
-    auto* thresholdsTitle = Place(Label(p1, QStringLiteral("Thresholds")), "StaticText161", 994, 134, 80, 18, o);
+    auto* thresholdsTitle = Place(Label(p1, QStringLiteral("Thresholds")), "StaticText161", 994, 120, 80, 18, o);
     QFont under = heading;
     under.setUnderline(true);
     thresholdsTitle->setFont(under);
@@ -313,49 +315,49 @@ void WinDifference::createPropertiesPanel(QWidget* w)
     using T = DifferenceThresholds;
     struct Threshold { const char* field; const char* caption; double T::*member; int x, y; };
     // The four colour differences first, then the component grid.
-    const Threshold deltas[] = {{"FldThreshdEab", "Eab", &T::dEab, 966, 154},
-                                {"FldThreshdECMC", "ECMC", &T::dECMC, 1072, 154},
-                                {"FldThreshdE94", "E94", &T::dE94, 966, 180},
-                                {"FldThreshdE2000", "E2000", &T::dE2000, 1072, 180}};
-    Place(Label(p1, kDelta + QStringLiteral("E")), "StaticText161112", 865, 152, 80, 20, o)->setFont(heading);
+    const Threshold deltas[] = {{"FldThreshdEab", "Eab", &T::dEab, 966, 140},
+                                {"FldThreshdECMC", "ECMC", &T::dECMC, 1072, 140},
+                                {"FldThreshdE94", "E94", &T::dE94, 966, 161},
+                                {"FldThreshdE2000", "E2000", &T::dE2000, 1072, 161}};
+    Place(Label(p1, kDelta + QStringLiteral("E")), "StaticText161112", 865, 138, 80, 20, o)->setFont(heading);
     for (const Threshold& t : deltas) {
         Place(Label(p1, kDelta + QString::fromLatin1(t.caption), Qt::AlignRight | Qt::AlignVCenter), "", t.x - 52, t.y - 1, 50, 20, o)
             ->setFont(plain);
-        auto* f = Place(Field(p1, QString()), t.field, t.x, t.y, 35, 20, o);
+        auto* f = Place(Field(p1, QString()), t.field, t.x, t.y, 35, 19, o);
         f->setFont(Sized(small, 8));
         thresholdFields_[f] = t.member;
     }
     struct Section { const char* title; const char* name; int y; };
-    const Section sections[] = {{"CIE XYZ", "StaticText1611", 212},     {"CIELAB 1976", "StaticText16111", 264},
-                                {"CIELUV 1976", "StaticText161111", 341}, {"CIECAM02", "StaticText1611111", 393},
-                                {"Photometry", "StaticText16111111", 445}, {"Density", "StaticText161111111", 472}};
+    const Section sections[] = {{"CIE XYZ", "StaticText1611", 187},     {"CIELAB 1976", "StaticText16111", 236},
+                                {"CIELUV 1976", "StaticText161111", 306}, {"CIECAM02", "StaticText1611111", 355},
+                                {"Photometry", "StaticText16111111", 404}, {"Density", "StaticText161111111", 432}};
     for (const Section& s : sections) {
         Place(Rule(p1), "", 865, s.y - 5, 295, 4, o);
         Place(Label(p1, QString::fromLatin1(s.title)), s.name, 865, s.y, 68, 20, o)->setFont(Sized(small, 8, true));
     }
     const Threshold grid[] = {
-        {"FldThreshdXt", "X", &T::dXt, 0, 214},          {"FldThreshdYt", "Y", &T::dYt, 1, 214},
-        {"FldThreshdZt", "Z", &T::dZt, 2, 214},          {"FldThreshdxc", "x", &T::dxc, 0, 239},
-        {"FldThreshdyc", "y", &T::dyc, 1, 239},          {"FldThreshdSum", "\u2211", &T::dSum, 2, 239},
-        {"FldThreshdLstar", "L*", &T::dLstar, 0, 266},   {"FldThreshdastar", "a*", &T::dastar, 1, 266},
-        {"FldThreshdbstar", "b*", &T::dbstar, 2, 266},   {"FldThreshdCstarab", "C*ab", &T::dCstarab, 0, 291},
-        {"FldThreshdHstarab", "H*ab", &T::dhab, 1, 291}, {"FldThreshdEc", "Ec", &T::dEc, 0, 316},
-        {"FldThreshdustar", "u*", &T::dustar, 0, 343},   {"FldThreshdvstar", "v*", &T::dvstar, 1, 343},
-        {"FldThreshdCstaruv", "C*uv", &T::dCstaruv, 0, 368}, {"FldThreshdHstaruv", "H*uv", &T::dhuv, 1, 368},
-        {"FldThreshdsuv", "s", &T::dsuv, 2, 368},        {"FldThreshdJCIE", "J", &T::dJCIE, 0, 395},
-        {"FldThreshdCCIE", "C", &T::dCCIE, 1, 395},      {"FldThreshdhCIE", "h", &T::dhCIE, 2, 395},
-        {"FldThreshdacCIE", "ac", &T::dacCIE, 0, 420},   {"FldThreshdbcCIE", "bc", &T::dbcCIE, 1, 420},
-        {"FldThreshdlux", "lux", &T::dlux, 0, 447},      {"FldThreshdcd", "cd", &T::dcd, 1, 447},
-        {"FldThreshdCCT", "CCT", &T::dCCT, 2, 447},      {"FldThreshdStatV", "V", &T::dVdens, 0, 474},
-        {"FldThreshdISO1", "ISO1", &T::dISO1, 1, 474},   {"FldThreshdISO2", "ISO2", &T::dISO2, 2, 474},
-        {"FldThreshdStatAR", "A/R", &T::dAdensR, 0, 499}, {"FldThreshdStatAG", "A/G", &T::dAdensG, 1, 499},
-        {"FldThreshdStatAB", "A/B", &T::dAdensB, 2, 499}, {"FldThreshdStatER", "E/R", &T::dEdensR, 0, 524},
-        {"FldThreshdStatEG", "E/G", &T::dEdensG, 1, 524}, {"FldThreshdStatEB", "E/B", &T::dEdensB, 2, 524},
-        {"FldThreshdStatIR", "I/R", &T::dIdensR, 0, 549}, {"FldThreshdStatIG", "I/G", &T::dIdensG, 1, 549},
-        {"FldThreshdStatIB", "I/B", &T::dIdensB, 2, 549}, {"FldThreshdStatMR", "M/R", &T::dMdensR, 0, 574},
-        {"FldThreshdStatMG", "M/G", &T::dMdensG, 1, 574}, {"FldThreshdStatMB", "M/B", &T::dMdensB, 2, 574},
-        {"FldThreshdStatTR", "T/R", &T::dTdensR, 0, 599}, {"FldThreshdStatTG", "T/G", &T::dTdensG, 1, 599},
-        {"FldThreshdStatTB", "T/B", &T::dTdensB, 2, 599},
+        {"FldThreshdXt", "X", &T::dXt, 0, 189},          {"FldThreshdYt", "Y", &T::dYt, 1, 189},
+        {"FldThreshdZt", "Z", &T::dZt, 2, 189},          {"FldThreshdxc", "x", &T::dxc, 0, 210},
+        {"FldThreshdyc", "y", &T::dyc, 1, 210},          {"FldThreshdSum", "\u2211", &T::dSum, 2, 210},
+        {"FldThreshdLstar", "L*", &T::dLstar, 0, 238},   {"FldThreshdastar", "a*", &T::dastar, 1, 238},
+        {"FldThreshdbstar", "b*", &T::dbstar, 2, 238},   {"FldThreshdCstarab", "C*ab", &T::dCstarab, 0, 259},
+        {"FldThreshdHstarab", "H*ab", &T::dhab, 1, 259}, {"FldThreshdEc", "Ec", &T::dEc, 0, 280},
+        {"FldThreshdustar", "u*", &T::dustar, 0, 308},   {"FldThreshdvstar", "v*", &T::dvstar, 1, 308},
+        {"FldThreshdCstaruv", "C*uv", &T::dCstaruv, 0, 329}, {"FldThreshdHstaruv", "H*uv", &T::dhuv, 1, 329},
+        {"FldThreshdsuv", "s", &T::dsuv, 2, 329},        {"FldThreshdJCIE", "J", &T::dJCIE, 0, 357},
+        {"FldThreshdCCIE", "C", &T::dCCIE, 1, 357},      {"FldThreshdhCIE", "h", &T::dhCIE, 2, 357},
+        {"FldThreshdacCIE", "ac", &T::dacCIE, 0, 378},   {"FldThreshdbcCIE", "bc", &T::dbcCIE, 1, 378},
+        {"FldThreshdlux", "lux", &T::dlux, 0, 406},      {"FldThreshdcd", "cd", &T::dcd, 1, 406},
+        {"FldThreshdCCT", "CCT", &T::dCCT, 2, 406},      {"FldThreshdStatV", "V", &T::dVdens, 0, 434},
+        {"FldThreshdISO1", "ISO1", &T::dISO1, 1, 434},   {"FldThreshdISO2", "ISO2", &T::dISO2, 2, 434},
+        {"FldThreshdStatAR", "A/R", &T::dAdensR, 0, 455}, {"FldThreshdStatAG", "A/G", &T::dAdensG, 1, 455},
+        {"FldThreshdStatAB", "A/B", &T::dAdensB, 2, 455}, {"FldThreshdStatER", "E/R", &T::dEdensR, 0, 476},
+        {"FldThreshdStatEG", "E/G", &T::dEdensG, 1, 476}, {"FldThreshdStatEB", "E/B", &T::dEdensB, 2, 476},
+        {"FldThreshdStatIR", "I/R", &T::dIdensR, 0, 497}, {"FldThreshdStatIG", "I/G", &T::dIdensG, 1, 497},
+        {"FldThreshdStatIB", "I/B", &T::dIdensB, 2, 497}, {"FldThreshdStatMR", "M/R", &T::dMdensR, 0, 518},
+        {"FldThreshdStatMG", "M/G", &T::dMdensG, 1, 518}, {"FldThreshdStatMB", "M/B", &T::dMdensB, 2, 518},
+        {"FldThreshdStatTR", "T/R", &T::dTdensR, 0, 539}, {"FldThreshdStatTG", "T/G", &T::dTdensG, 1, 539},
+        {"FldThreshdStatTB", "T/B", &T::dTdensB, 2, 539},
     };
     // Three columns of caption and field right of the section headings.
     constexpr int kColumnField[3] = {973, 1049, 1123};
@@ -364,26 +366,26 @@ void WinDifference::createPropertiesPanel(QWidget* w)
         const int fx = kColumnField[t.x];
         Place(Label(p1, kDelta + QString::fromUtf8(t.caption), Qt::AlignRight | Qt::AlignVCenter), "", fx - 38, t.y - 1, 37, 20, o)
             ->setFont(gridFont);
-        auto* f = Place(Field(p1, QString()), t.field, fx, t.y, 35, 20, o);
+        auto* f = Place(Field(p1, QString()), t.field, fx, t.y, 35, 19, o);
         f->setFont(gridFont);
         f->setTextMargins(0, 0, 0, 0);
         thresholdFields_[f] = t.member;
     }
 
     using W = DifferenceWeights;
-    Place(Rule(p1), "Separator16", 865, 625, 295, 4, o);
+    Place(Rule(p1), "Separator16", 865, 563, 295, 4, o);
     struct Weight { const char* field; const char* caption; double W::*member; int column, y; };
-    const Weight weights[] = {{"FldCMCl", "l", &W::CMCl, 0, 632},       {"FldCMCc", "c", &W::CMCc, 1, 632},
-                              {"Fld1994kL", "kL", &W::kL94, 0, 662},    {"Fld1994kC", "kC", &W::kC94, 1, 662},
-                              {"Fld1994kH", "kH", &W::kH94, 2, 662},    {"Fld2000kL", "kL", &W::kL2000, 0, 692},
-                              {"Fld2000kC", "kC", &W::kC2000, 1, 692},  {"Fld2000kH", "kH", &W::kH2000, 2, 692}};
-    Place(Label(p1, kDelta + QStringLiteral("E CMC")), "StaticText37", 865, 632, 70, 20, o)->setFont(heading);
-    Place(Label(p1, kDelta + QStringLiteral("E 1994")), "Label32", 865, 662, 70, 20, o)->setFont(heading);
-    Place(Label(p1, kDelta + QStringLiteral("E 2000")), "Label33", 865, 692, 70, 20, o)->setFont(heading);
+    const Weight weights[] = {{"FldCMCl", "l", &W::CMCl, 0, 568},       {"FldCMCc", "c", &W::CMCc, 1, 568},
+                              {"Fld1994kL", "kL", &W::kL94, 0, 591},    {"Fld1994kC", "kC", &W::kC94, 1, 591},
+                              {"Fld1994kH", "kH", &W::kH94, 2, 591},    {"Fld2000kL", "kL", &W::kL2000, 0, 614},
+                              {"Fld2000kC", "kC", &W::kC2000, 1, 614},  {"Fld2000kH", "kH", &W::kH2000, 2, 614}};
+    Place(Label(p1, kDelta + QStringLiteral("E CMC")), "StaticText37", 865, 568, 70, 20, o)->setFont(heading);
+    Place(Label(p1, kDelta + QStringLiteral("E 1994")), "Label32", 865, 591, 70, 20, o)->setFont(heading);
+    Place(Label(p1, kDelta + QStringLiteral("E 2000")), "Label33", 865, 614, 70, 20, o)->setFont(heading);
     for (const Weight& wt : weights) {
         const int fx = kColumnField[wt.column];
         Place(Label(p1, QString::fromLatin1(wt.caption), Qt::AlignRight | Qt::AlignVCenter), "", fx - 32, wt.y, 30, 20, o)->setFont(plain);
-        auto* f = Place(Field(p1, QString()), wt.field, fx, wt.y, 35, 20, o);
+        auto* f = Place(Field(p1, QString()), wt.field, fx, wt.y, 35, 19, o);
         f->setFont(gridFont);
         weightFields_[f] = wt.member;
     }

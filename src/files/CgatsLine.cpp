@@ -204,6 +204,82 @@ ConvertedLineShape ShapeOfConvertedLine(std::string_view line)
     return sink.shape;
 }
 
+AsciiLineShape ShapeOfAsciiLine(std::string_view text)
+{
+    // Convert and ShapeSink together, on bytes: a character below 128 is its byte.
+    AsciiLineShape out;
+    ConvertedLineShape& shape = out.shape;
+    bool open = false;
+    bool atStart = true;
+    bool inQuotes = false;
+    bool previousSeparates = false;
+    const auto keep = [&](char c) {
+        open = true;
+        if (shape.fields == 0) {
+            if (shape.firstLength < ConvertedLineShape::firstCapacity)
+                shape.first[shape.firstLength] = c;
+            ++shape.firstLength;
+        }
+    };
+    const auto close = [&] {
+        ++shape.fields;
+        open = false;
+    };
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c > ' ' && c < 127) {
+            if (c == '"') {
+                inQuotes = !inQuotes;
+                keep('"');
+            } else {
+                // A run of plain text, taken in one piece.
+                std::size_t end = i + 1;
+                while (end < text.size() && IsPlainText(text[end]))
+                    ++end;
+                if (shape.fields == 0)
+                    for (std::size_t k = i; k < end; ++k)
+                        keep(text[k]);
+                open = true;
+                i = end - 1;
+            }
+            atStart = false;
+            previousSeparates = false;
+        } else if (c == ' ') {
+            if (!atStart) {
+                if (inQuotes)
+                    keep(' ');
+                else if (!previousSeparates)
+                    close();
+            }
+            previousSeparates = true;
+        } else if (c == '\t') {
+            if (!atStart && !previousSeparates)
+                close();
+            previousSeparates = true;
+        } else if (c == '\r' || c == '\n') {
+            break;
+        } else if (c >= 128) {
+            out.ascii = false;
+            while (i < text.size() && text[i] != '\r' && text[i] != '\n')
+                ++i;
+            break;
+        } else {
+            previousSeparates = false; // a dropped character
+        }
+    }
+    out.length = i;
+    if (!out.ascii) {
+        out.shape = {};
+        return out;
+    }
+    if (!atStart && !previousSeparates)
+        close();
+    if (open)
+        ++shape.fields;
+    return out;
+}
+
 std::string GetQuotedString(std::string_view line)
 {
     // The pieces between the first and the last quote, joined; an empty piece is a doubled quote.
@@ -244,6 +320,59 @@ void SplitTabFields(std::string_view text, std::vector<std::string_view>& fields
         fields.push_back(text.substr(start, tab - start));
         start = tab + 1;
     }
+}
+
+bool AppendFieldsInPlace(std::string_view line, std::vector<std::string_view>& fields)
+{
+    // Convert's states, on bytes, for lines in which every character it keeps is copied as it stands.
+    constexpr std::size_t kNone = std::string_view::npos;
+    bool atStart = true;
+    bool inQuotes = false;
+    bool previousSeparates = false;
+    std::size_t open = kNone; // where the field being read began
+    std::size_t i = 0;
+    for (; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c > ' ' && c < 127) {
+            if (open == kNone)
+                open = i;
+            atStart = false;
+            previousSeparates = false;
+            if (c == '"')
+                inQuotes = !inQuotes;
+            else
+                while (i + 1 < line.size() && IsPlainText(line[i + 1]))
+                    ++i;
+        } else if (c == '\t') {
+            if (!atStart && !previousSeparates) {
+                fields.push_back(line.substr(open, i - open));
+                open = kNone;
+            } else if (open != kNone) {
+                return false; // after a blank between quotes: dropped, and its field goes on
+            }
+            previousSeparates = true;
+        } else if (c == ' ') {
+            if (!atStart) {
+                if (inQuotes) {
+                    if (open == kNone)
+                        open = i;
+                } else if (!previousSeparates) {
+                    fields.push_back(line.substr(open, i - open));
+                    open = kNone;
+                }
+            }
+            previousSeparates = true;
+        } else if (c == '\r' || c == '\n') {
+            break;
+        } else {
+            return false;
+        }
+    }
+    if (!atStart && !previousSeparates) {
+        fields.push_back(line.substr(open, i - open));
+        return true;
+    }
+    return open == kNone;
 }
 
 double CgatsNumber(std::string_view text)
@@ -289,6 +418,13 @@ std::optional<double> CgatsStrictNumber(std::string_view text)
 
 std::optional<std::int64_t> CgatsStrictInteger(std::string_view text)
 {
+    bool negative = false;
+    std::uint64_t digits = 0;
+    int decimals = 0;
+    if (ScanPlainDecimal(text, negative, digits, decimals) && decimals == 0) {
+        const auto value = static_cast<std::int64_t>(digits);
+        return negative ? -value : value;
+    }
     if (!CgatsStrictNumber(text))
         return std::nullopt;
     return CgatsInteger(text);

@@ -34,6 +34,16 @@ struct ConvertedLineShape {
 };
 ConvertedLineShape ShapeOfConvertedLine(std::string_view line);
 
+// The line that starts a text and ends at its first CR or LF (or the text's end), measured in one pass:
+// where it ends, whether it is ASCII, and, when it is, ShapeOfConvertedLine of it. A line with a byte above
+// 127 gets no shape here: its text is decoded before it is shaped.
+struct AsciiLineShape {
+    std::size_t length = 0; // bytes before the line end
+    bool ascii = true;
+    ConvertedLineShape shape; // when ascii
+};
+AsciiLineShape ShapeOfAsciiLine(std::string_view text);
+
 // The value written between quote characters on a line: a doubled quote inside stands for one quote,
 // text before the first and after the last quote is ignored. Empty when the line holds fewer than two
 // quotes or the value is empty.
@@ -42,6 +52,14 @@ std::string GetQuotedString(std::string_view line);
 // The TAB-separated fields of a text, as views into it. A TAB that ends the text closes the last field
 // and opens no empty one, so a converted line gives exactly its fields; the empty text gives none.
 void SplitTabFields(std::string_view text, std::vector<std::string_view>& fields);
+
+// The fields of a line, as SplitTabFields gives them from ConvertLine(line), appended to fields as views
+// into the line itself, without converting it. The line ends at its first CR or LF, if any. False when
+// the converted text of a field is no piece of the line as it stands: the line holds a byte above 127, a
+// control character or DEL, a TAB right after a blank between quotes (the conversion drops it), or ends
+// after a blank between quotes (no TAB closes its last field); fields may then hold some of its fields,
+// and the line is converted instead.
+bool AppendFieldsInPlace(std::string_view line, std::vector<std::string_view>& fields);
 
 // Field p of a field list, counted from 1; position 0 and positions past the last give the empty text.
 inline std::string_view FieldAt(const std::vector<std::string_view>& fields, std::size_t p)

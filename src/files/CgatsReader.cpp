@@ -192,8 +192,10 @@ bool IsLineStart(std::string_view bytes, std::size_t q)
 
 std::size_t LineEnd(std::string_view bytes, std::size_t begin)
 {
-    const std::size_t e = bytes.find_first_of("\r\n", begin);
-    return e == std::string_view::npos ? bytes.size() : e;
+    std::size_t e = begin;
+    while (e < bytes.size() && bytes[e] != '\r' && bytes[e] != '\n')
+        ++e;
+    return e;
 }
 
 // The number of the line that starts at a byte, counted from 1 as an editor counts it. Only a refusal
@@ -228,19 +230,11 @@ void IndexPiece(std::string_view bytes, std::size_t first, std::size_t from, std
             ++q;
     std::string scratch;
     while (q < to) {
-        unsigned char high = 0;
-        std::size_t e = q;
-        for (; e < bytes.size(); ++e) {
-            const char c = bytes[e];
-            if (c == '\r' || c == '\n')
-                break;
-            high |= static_cast<unsigned char>(c);
-        }
-        const bool ascii = high < 0x80;
-        const std::string_view raw = bytes.substr(q, e - q);
-        if (!ascii)
-            scratch = DecodeTextBytes(raw);
-        const ConvertedLineShape shape = ShapeOfConvertedLine(ascii ? raw : std::string_view(scratch));
+        const AsciiLineShape measured = ShapeOfAsciiLine(bytes.substr(q));
+        const std::size_t e = q + measured.length;
+        const bool ascii = measured.ascii;
+        const ConvertedLineShape shape =
+            ascii ? measured.shape : ShapeOfConvertedLine(scratch = DecodeTextBytes(bytes.substr(q, e - q)));
         if (shape.fields > 0 || q == first) {
             PackedLine line;
             line.offset = static_cast<std::uint16_t>(q - from);
@@ -800,13 +794,23 @@ RecordOutcome CgatsEngine::readRecord(const DataRecord& record, RecordScratch& s
                                       const CollectionViewing* viewing) const
 {
     const DataBlock& block = *blocks_[record.block];
-    std::string& row = scratch.row;
-    row.clear();
     const std::size_t endLine = record.firstLine + record.lineCount;
-    for (std::size_t l = record.firstLine; l < endLine; ++l)
-        AppendConvertedLine(LineText(bytes_, lines_[l], scratch.decoded), row);
     std::vector<std::string_view>& fields = scratch.fields;
-    SplitTabFields(row, fields);
+    // The fields are views into the file where its lines hold them as they stand, as the lines of plain
+    // numbers do; other records are converted line by line, as the header is.
+    fields.clear();
+    bool inPlace = true;
+    for (std::size_t l = record.firstLine; l < endLine && inPlace; ++l) {
+        const LineSpan line = lines_[l];
+        inPlace = line.ascii && AppendFieldsInPlace(bytes_.substr(line.begin), fields);
+    }
+    if (!inPlace) {
+        std::string& row = scratch.row;
+        row.clear();
+        for (std::size_t l = record.firstLine; l < endLine; ++l)
+            AppendConvertedLine(LineText(bytes_, lines_[l], scratch.decoded), row);
+        SplitTabFields(row, fields);
+    }
 
     // A field that must hold a number and does not refuses the file, naming the line it stands on.
     const auto refusal = [&](std::string_view message, std::size_t p) {

@@ -14,6 +14,7 @@ SerialOutcome Spectrolino::connect(const QString& portName)
     if (link_)
         link_->close();
     link_ = makeLink_();
+    mode_ = ModeState::Unknown;
     if (!link_->open(portName, kBaud))
         return SerialOutcome::Failure(kSpectrolinoConnectFailedMessage);
     if (!expect("; 0", 30, ": 11")) {
@@ -55,12 +56,48 @@ std::string Spectrolino::checkDeviceName()
     const InstrumentWait wait(kGettingSerialNumberText);
     return SpectrolinoSerialNumber(exchange("; 181", true, 30));
 }
-bool Spectrolino::setReflectiveMode() { return expect("; 77 155", 30, ": 31 0"); }
-bool Spectrolino::setEmissiveMode() { return expect("; 77 157", 30, ": 31 0"); }
-bool Spectrolino::setAbsolutePhotometric() { return expect("; 77 158", 30, ": 31 0"); }
+bool Spectrolino::setModeState(bool accepted, ModeState state)
+{
+    mode_ = accepted ? state : ModeState::Unknown;
+    return accepted;
+}
+
+bool Spectrolino::setReflectiveMode() { return setModeState(expect("; 77 155", 30, ": 31 0"), ModeState::Reflective); }
+bool Spectrolino::setEmissiveMode() { return setModeState(expect("; 77 157", 30, ": 31 0"), ModeState::Emissive); }
+bool Spectrolino::setAbsolutePhotometric()
+{
+    // Absolute photometric units are a setting of the emissive mode; after anything else what the instrument
+    // makes of it is not known.
+    const ModeState after = mode_ == ModeState::Emissive ? ModeState::EmissiveAbsolute : ModeState::Unknown;
+    return setModeState(expect("; 77 158", 30, ": 31 0"), after);
+}
+
+bool Spectrolino::setMode(SpectrolinoMode mode)
+{
+    if (mode == SpectrolinoMode::Reflectance)
+        return setReflectiveMode();
+    return setEmissiveMode() && setAbsolutePhotometric();
+}
+
+std::optional<SpectrolinoMode> Spectrolino::mode() const
+{
+    switch (mode_) {
+    case ModeState::Reflective: return SpectrolinoMode::Reflectance;
+    case ModeState::EmissiveAbsolute: return SpectrolinoMode::Emission;
+    case ModeState::Unknown:
+    case ModeState::Emissive: break;
+    }
+    return std::nullopt;
+}
+
 bool Spectrolino::setIlluminantA() { return expect("; 22 0 1 0 0", 30, ": 31 0"); }
 bool Spectrolino::setIlluminantD65() { return expect("; 22 0 1 2 0", 30, ": 31 0"); }
-bool Spectrolino::reset() { return expect("; 90 1 4 5", 30, ": 31 0"); }
+bool Spectrolino::reset()
+{
+    // Whatever the reset leaves the instrument in, it is no mode that this driver set.
+    mode_ = ModeState::Unknown;
+    return expect("; 90 1 4 5", 30, ": 31 0");
+}
 bool Spectrolino::measureWhiteReference() { return expect("; 34 9 7", 180, ": 37 19"); }
 bool Spectrolino::measureDarkReference() { return expect("; 34 9 8", 120, ": 37 52"); }
 

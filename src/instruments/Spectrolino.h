@@ -9,12 +9,17 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kv {
 
 inline constexpr const char* kSpectrolinoConnectFailedMessage = "Unable to connect to the Spectrolino.";
 inline constexpr const char* kSpectrolinoNotConnectedMessage = "The Spectrolino is not connected.";
+
+// The two ways the instrument reads: reflectance against its white reference, and emission in absolute
+// photometric units (displays, and the light box behind a transmissive sample).
+enum class SpectrolinoMode { Reflectance, Emission };
 
 class Spectrolino {
 public:
@@ -40,6 +45,12 @@ public:
     bool setIlluminantA();
     bool setIlluminantD65();
     bool reset();
+    // Puts the instrument in the mode: the reflective mode, or the emissive mode made absolute photometric
+    // (as the calibrations leave it). True when every request was accepted.
+    bool setMode(SpectrolinoMode mode);
+    // The mode in which this driver last left the instrument; none before any mode was set, after a reset
+    // and after a change that was not accepted.
+    std::optional<SpectrolinoMode> mode() const;
     bool measureWhiteReference();
     bool measureDarkReference();
     // The installed filter's code; -1 when the answer was not accepted.
@@ -61,8 +72,13 @@ private:
     std::string exchange(std::string_view request, bool flush, std::int64_t ticks);
     bool expect(std::string_view request, std::int64_t ticks, std::string_view accepted);
 
+    // What the mode requests accepted so far have made of the instrument.
+    enum class ModeState { Unknown, Reflective, Emissive, EmissiveAbsolute };
+    bool setModeState(bool accepted, ModeState state);
+
     SerialLinkFactory makeLink_;
     std::unique_ptr<SerialLink> link_;
+    ModeState mode_ = ModeState::Unknown;
 };
 
 } // namespace kv

@@ -296,8 +296,8 @@ private:
 
 class SpectrolinoAcquirer final : public Acquirer {
 public:
-    SpectrolinoAcquirer(Spectrolino* device, QString illuminant, QString filter)
-        : device_(device), illuminant_(std::move(illuminant)), filter_(std::move(filter))
+    SpectrolinoAcquirer(Spectrolino* device, QString illuminant, QString filter, SpectrolinoMode mode)
+        : device_(device), illuminant_(std::move(illuminant)), filter_(std::move(filter)), mode_(mode)
     {
     }
     QString instrument() const override { return QStringLiteral("Spectrolino"); }
@@ -305,17 +305,16 @@ public:
     QStringList conditions() const override { return {illuminant_}; }
     Acquisition Measure() override
     {
-        if (!device_->isConnected())
-            return Acquisition::Error(QString::fromLatin1(kSpectrolinoNotConnectedMessage));
-        if (!device_->measure())
-            return Acquisition::Refused();
+        if (const Acquisition started = StartSpectrolinoReading(*device_, mode_);
+            started.kind != Acquisition::Kind::NothingYet)
+            return started;
         const Acquisition a = Poll();
         // Started but not delivered: refused, so it is not mistaken for "nothing pressed".
         return a.kind == Acquisition::Kind::NothingYet ? Acquisition::Refused() : a;
     }
     Acquisition Poll() override
     {
-        if (!device_->isConnected())
+        if (!device_->isConnected() || !HoldSpectrolinoMode(*device_, mode_))
             return {};
         if (device_->status() != 1)
             return {};
@@ -331,6 +330,7 @@ public:
 private:
     Spectrolino* device_;
     QString illuminant_, filter_;
+    SpectrolinoMode mode_;
 };
 
 class XTHAcquirer final : public Acquirer {
@@ -494,9 +494,29 @@ QStringList XTHConditions(int code)
     }
 }
 
-std::unique_ptr<Acquirer> MakeSpectrolinoAcquirer(Spectrolino* device, const QString& illuminant, const QString& filter)
+std::unique_ptr<Acquirer> MakeSpectrolinoAcquirer(Spectrolino* device, const QString& illuminant, const QString& filter,
+                                                  SpectrolinoMode mode)
 {
-    return device ? std::make_unique<SpectrolinoAcquirer>(device, illuminant, filter) : nullptr;
+    return device ? std::make_unique<SpectrolinoAcquirer>(device, illuminant, filter, mode) : nullptr;
+}
+
+Acquisition StartSpectrolinoReading(Spectrolino& device, SpectrolinoMode mode)
+{
+    if (!device.isConnected())
+        return Acquisition::Error(QString::fromLatin1(kSpectrolinoNotConnectedMessage));
+    if (!device.setMode(mode))
+        return Acquisition::Refused(QString::fromLatin1(kSpectrolinoModeRefusedMessage));
+    if (!device.measure())
+        return Acquisition::Refused();
+    return {};
+}
+
+bool HoldSpectrolinoMode(Spectrolino& device, SpectrolinoMode mode)
+{
+    if (device.mode() == mode)
+        return true;
+    device.setMode(mode);
+    return false;
 }
 
 std::unique_ptr<Acquirer> MakeXTHAcquirer(XTH* device, const QString& geometry, const QString& aperture)

@@ -117,9 +117,22 @@ struct ObjectAcquirerSetup {
     std::int64_t waitTicks = 10 * 60;
 };
 std::unique_ptr<Acquirer> MakeObjectAcquirer(const ObjectAcquirerSetup& setup);
-// The Spectrolino: Measure starts a reading and fetches it; a poll fetches one the instrument reports
-// ready. 36 values, 380-730 nm; the UV-cut filter zeroes 380 and 390 nm.
-std::unique_ptr<Acquirer> MakeSpectrolinoAcquirer(Spectrolino* device, const QString& illuminant, const QString& filter);
+// The Spectrolino: Measure starts a reading in the reader's mode and fetches it; a poll fetches one the
+// instrument reports ready. 36 values, 380-730 nm; the UV-cut filter zeroes 380 and 390 nm. Reflectance
+// for the reflective windows; emission for the light box readings of transmissive work.
+std::unique_ptr<Acquirer> MakeSpectrolinoAcquirer(Spectrolino* device, const QString& illuminant, const QString& filter,
+                                                  SpectrolinoMode mode = SpectrolinoMode::Reflectance);
+
+// Every Spectrolino reader reads in its own mode, since another window or a calibration for another type may
+// have left the instrument in the other. StartSpectrolinoReading sets the mode and then starts a reading:
+// NothingYet once it is started (fetch it when the status says it is ready), Refused or Error otherwise. On
+// a poll, HoldSpectrolinoMode puts the reader's mode back when the driver last left the instrument in
+// another, without an exchange when it did not; false when the instrument was not in the mode, so that a
+// reading it holds is not taken as one of this reader's.
+Acquisition StartSpectrolinoReading(Spectrolino& device, SpectrolinoMode mode);
+bool HoldSpectrolinoMode(Spectrolino& device, SpectrolinoMode mode);
+inline constexpr const char* kSpectrolinoModeRefusedMessage =
+    "The Spectrolino did not take the measurement mode: nothing was measured.";
 
 // The ColorEye XTH: the geometry and aperture give the measurement code, which gives SCI, SCE or both
 // (two conditions of one specimen series). Polling arms the instrument's trigger and gathers its reply.

@@ -83,7 +83,10 @@ const TransmissiveRow kTransmissiveRows[] = {
     {"i1Pro", I1Emission},
     {"i1Pro3(LA)", I1Emission},
     {"i1Pro3(SA)", I1Emission},
-    {"Spectrolino", [](const Specimen*, const InstrumentDrivers& d) { return MakeSpectrolinoAcquirer(d.spectrolino, {}, {}); }},
+    {"Spectrolino",
+     [](const Specimen*, const InstrumentDrivers& d) {
+         return MakeSpectrolinoAcquirer(d.spectrolino, {}, {}, SpectrolinoMode::Emission);
+     }},
     {"Photo Research", PREmission, TransmittanceOf::EachReading},
 };
 

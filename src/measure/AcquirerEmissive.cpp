@@ -197,16 +197,16 @@ public:
     QStringList conditions() const override { return {QString()}; }
     Acquisition Measure() override
     {
-        if (!device_->isConnected())
-            return Acquisition::Error(QString::fromLatin1(kSpectrolinoNotConnectedMessage));
-        if (!device_->measure())
-            return Acquisition::Refused();
+        if (const Acquisition started = StartSpectrolinoReading(*device_, SpectrolinoMode::Emission);
+            started.kind != Acquisition::Kind::NothingYet)
+            return started;
         const Acquisition a = Poll();
         return a.kind == Acquisition::Kind::NothingYet ? Acquisition::Refused() : a;
     }
     Acquisition Poll() override
     {
-        if (!device_->isConnected() || device_->status() != 1)
+        if (!device_->isConnected() || !HoldSpectrolinoMode(*device_, SpectrolinoMode::Emission) ||
+            device_->status() != 1)
             return {};
         std::array<double, kSpectrolinoValues> values{};
         if (!device_->spectrum(values))

@@ -1,6 +1,7 @@
 #include "measure/ChartCanvas.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -38,6 +39,13 @@ QRect PatchPixels(const ChartScale& scale, const ChartPatch& patch)
     return {px(patch.left), px(patch.top), px(patch.width), px(patch.height)};
 }
 
+QRect PatchFootprint(const ChartScale& scale, const ChartPatch& patch)
+{
+    // The fill covers w x h pixels, the frame and the outline reach one further right and down; a patch
+    // of negative size is drawn towards the other side.
+    return PatchPixels(scale, patch).normalized().adjusted(-1, -1, 2, 2);
+}
+
 std::optional<std::size_t> PatchAtPixel(const ChartLayout& chart, const ChartScale& scale, QPoint pixel)
 {
     if (!scale.valid())
@@ -53,7 +61,7 @@ std::optional<std::size_t> PatchAtPixel(const ChartLayout& chart, const ChartSca
 }
 
 void PaintChart(QPainter& painter, QSize canvas, const ChartLayout& chart, const std::vector<QColor>& colours,
-                std::optional<std::size_t> current)
+                std::optional<std::size_t> current, const QRegion* within)
 {
     // The canvas is clear: what lies behind it shows around and between the patches.
     const ChartScale scale = ScaleChart(chart.sheetWidth, chart.sheetHeight, canvas);
@@ -73,6 +81,8 @@ void PaintChart(QPainter& painter, QSize canvas, const ChartLayout& chart, const
         painter.fillRect(QRect(x, y + h, w + 1, 1), kCurrentFrame);
     };
     for (std::size_t i = 0; i < chart.patches.size(); ++i) {
+        if (within != nullptr && !within->intersects(PatchFootprint(scale, chart.patches[i])))
+            continue;
         const QRect r = PatchPixels(scale, chart.patches[i]);
         painter.fillRect(r, i < colours.size() ? colours[i] : QColor(Qt::white));
         if (current && *current == i)
@@ -94,20 +104,60 @@ void ChartCanvas::setRun(ChartRun* run)
     if (run_)
         disconnect(run_, nullptr, this, nullptr);
     run_ = run;
-    if (run_)
-        connect(run_, &ChartRun::patchChanged, this, [this] { update(); });
-    update();
+    if (run_) {
+        connect(run_, &ChartRun::chartChanged, this, [this] { wholeChart_ = true; });
+        connect(run_, &ChartRun::patchChanged, this, &ChartCanvas::showChange);
+    }
+    wholeChart_ = true;
+    showChange();
 }
 
-void ChartCanvas::paintEvent(QPaintEvent*)
+std::optional<std::size_t> ChartCanvas::currentPatch() const
+{
+    if (run_ && run_->currentIndex() >= 0 && static_cast<std::size_t>(run_->currentIndex()) < run_->patchCount())
+        return static_cast<std::size_t>(run_->currentIndex());
+    return std::nullopt;
+}
+
+void ChartCanvas::showChange()
+{
+    const std::optional<std::size_t> current = currentPatch();
+    const std::vector<QColor> none;
+    const std::vector<QColor>& colours = run_ ? run_->colours() : none;
+    if (wholeChart_ || colours.size() != shownColours_.size()) {
+        update();
+    } else {
+        const ChartLayout& chart = run_->chart();
+        const ChartScale scale = ScaleChart(chart.sheetWidth, chart.sheetHeight, size());
+        QRegion changed;
+        const auto mark = [&](std::optional<std::size_t> i) {
+            if (i && *i < chart.patches.size())
+                changed += PatchFootprint(scale, chart.patches[*i]);
+        };
+        if (scale.valid()) {
+            for (std::size_t i = 0; i < colours.size(); ++i)
+                if (colours[i] != shownColours_[i])
+                    mark(i);
+            if (current != shownCurrent_) {
+                mark(shownCurrent_);
+                mark(current);
+            }
+        }
+        if (!changed.isEmpty())
+            update(changed);
+    }
+    wholeChart_ = false;
+    shownColours_ = colours;
+    shownCurrent_ = current;
+}
+
+void ChartCanvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (!run_)
         return;
-    std::optional<std::size_t> current;
-    if (run_->currentIndex() >= 0 && static_cast<std::size_t>(run_->currentIndex()) < run_->patchCount())
-        current = static_cast<std::size_t>(run_->currentIndex());
-    PaintChart(painter, size(), run_->chart(), run_->colours(), current);
+    const QRegion& region = event->region();
+    PaintChart(painter, size(), run_->chart(), run_->colours(), currentPatch(), &region);
 }
 
 void ChartCanvas::mousePressEvent(QMouseEvent* event)

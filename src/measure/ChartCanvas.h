@@ -5,11 +5,14 @@
 // can be checked without a screen.
 #include "measure/ChartRun.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -32,12 +35,19 @@ QRect PatchPixels(const ChartScale& scale, const ChartPatch& patch);
 // the lowest index wins where patches touch or overlap.
 std::optional<std::size_t> PatchAtPixel(const ChartLayout& chart, const ChartScale& scale, QPoint pixel);
 
-// Draws the chart into a clear canvas of the given size (nothing without a usable sheet size); current is
-// the framed patch (none when past the end).
-void PaintChart(QPainter& painter, QSize canvas, const ChartLayout& chart, const std::vector<QColor>& colours,
-                std::optional<std::size_t> current);
+// Every pixel a patch's fill, frame and outline can touch (a pixel of margin around them).
+QRect PatchFootprint(const ChartScale& scale, const ChartPatch& patch);
 
-// The canvas widget over a chart run: it repaints when the run's patch changes and picks on a click.
+// Draws the chart into a clear canvas of the given size (nothing without a usable sheet size); current is
+// the framed patch (none when past the end). With a region, only the patches whose footprint meets it are
+// drawn, in the same order as always, so that a painter clipped to that region gets the same pixels there
+// as from drawing them all.
+void PaintChart(QPainter& painter, QSize canvas, const ChartLayout& chart, const std::vector<QColor>& colours,
+                std::optional<std::size_t> current, const QRegion* within = nullptr);
+
+// The canvas widget over a chart run: it picks on a click, and when the run's patch changes it repaints
+// only the patches whose colour or frame differ from what it last showed (a chart of a thousand patches
+// is measured patch by patch); another chart repaints it whole.
 class ChartCanvas final : public QWidget {
     Q_OBJECT
 public:
@@ -53,7 +63,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    std::optional<std::size_t> currentPatch() const;
+    void showChange();
+
     QPointer<ChartRun> run_;
+    // What the last update asked to show, against which the next change is measured; wholeChart: the
+    // next change repaints everything.
+    std::vector<QColor> shownColours_;
+    std::optional<std::size_t> shownCurrent_;
+    bool wholeChart_ = true;
 };
 
 } // namespace kv

@@ -59,12 +59,13 @@ private:
 };
 
 // The Spectrolino measures on request and says when it is done only through its status: Measure starts a
-// measurement and asks the reader's poll (status 1, then the spectrum) until the deadline, so a patch is
+// measurement in the reader's mode and asks the reader's poll (status 1, then the spectrum) until the deadline, so a patch is
 // never read before its measurement ended nor counted from a measurement that never came.
 class SpectrolinoAwaitingAcquirer final : public Acquirer {
 public:
-    SpectrolinoAwaitingAcquirer(Spectrolino* device, std::unique_ptr<Acquirer> inner, std::int64_t waitTicks)
-        : device_(device), inner_(std::move(inner)), waitTicks_(waitTicks)
+    SpectrolinoAwaitingAcquirer(Spectrolino* device, SpectrolinoMode mode, std::unique_ptr<Acquirer> inner,
+                                std::int64_t waitTicks)
+        : device_(device), mode_(mode), inner_(std::move(inner)), waitTicks_(waitTicks)
     {
     }
     QString instrument() const override { return inner_->instrument(); }
@@ -80,10 +81,9 @@ public:
     }
     Acquisition Measure() override
     {
-        if (!device_->isConnected())
-            return Acquisition::Error(QString::fromLatin1(kSpectrolinoNotConnectedMessage));
-        if (!device_->measure())
-            return Acquisition::Refused();
+        if (const Acquisition started = StartSpectrolinoReading(*device_, mode_);
+            started.kind != Acquisition::Kind::NothingYet)
+            return started;
         const TickDeadline deadline(waitTicks_);
         for (;;) {
             Acquisition a = inner_->Poll();
@@ -97,15 +97,16 @@ public:
 
 private:
     Spectrolino* device_;
+    SpectrolinoMode mode_;
     std::unique_ptr<Acquirer> inner_;
     std::int64_t waitTicks_;
 };
 
-std::unique_ptr<Acquirer> AwaitSpectrolino(Spectrolino* device, std::unique_ptr<Acquirer> inner)
+std::unique_ptr<Acquirer> AwaitSpectrolino(Spectrolino* device, SpectrolinoMode mode, std::unique_ptr<Acquirer> inner)
 {
     if (!device || !inner)
         return nullptr;
-    return std::make_unique<SpectrolinoAwaitingAcquirer>(device, std::move(inner), kChartSpectrolinoWaitTicks);
+    return std::make_unique<SpectrolinoAwaitingAcquirer>(device, mode, std::move(inner), kChartSpectrolinoWaitTicks);
 }
 
 struct Settings {
@@ -131,7 +132,8 @@ std::unique_ptr<Acquirer> I1Reflective(const App& app, const Settings& s, const 
 
 std::unique_ptr<Acquirer> SpectrolinoReflective(const App&, const Settings& s, const InstrumentDrivers& d)
 {
-    return AwaitSpectrolino(d.spectrolino, MakeSpectrolinoAcquirer(d.spectrolino, s.illuminant, s.filter));
+    return AwaitSpectrolino(d.spectrolino, SpectrolinoMode::Reflectance,
+                            MakeSpectrolinoAcquirer(d.spectrolino, s.illuminant, s.filter));
 }
 
 std::unique_ptr<Acquirer> ExactReflective(const App&, const Settings& s, const InstrumentDrivers& d)
@@ -166,7 +168,7 @@ std::unique_ptr<Acquirer> Transmissive(const App& app, const Settings&, const In
 
 std::unique_ptr<Acquirer> SpectrolinoTransmissive(const App& app, const Settings& s, const InstrumentDrivers& d)
 {
-    return AwaitSpectrolino(d.spectrolino, Transmissive(app, s, d));
+    return AwaitSpectrolino(d.spectrolino, SpectrolinoMode::Emission, Transmissive(app, s, d));
 }
 
 // Display colours on the emissive scale of the instrument (the monitor policy of the emissive readers).
@@ -180,7 +182,7 @@ std::unique_ptr<Acquirer> Monitor(const App& app, const Settings&, const Instrum
 
 std::unique_ptr<Acquirer> SpectrolinoMonitor(const App& app, const Settings& s, const InstrumentDrivers& d)
 {
-    return AwaitSpectrolino(d.spectrolino, Monitor(app, s, d));
+    return AwaitSpectrolino(d.spectrolino, SpectrolinoMode::Emission, Monitor(app, s, d));
 }
 
 const Row kRows[] = {

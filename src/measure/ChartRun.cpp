@@ -81,6 +81,7 @@ bool ChartRun::setChart(ChartLayout chart)
     current_ = 0;
     finished_ = false;
     dropSeries();
+    emit chartChanged();
     emit patchChanged();
     return true;
 }

@@ -147,6 +147,8 @@ public:
     void setBeep(std::function<void()> beep) { run_.setBeep(std::move(beep)); }
 
 signals:
+    // Another chart came (patchChanged follows): everything drawn of the old one is stale.
+    void chartChanged();
     // The current patch, a colour or the finished mark changed: the window repaints and relabels.
     void patchChanged();
     void progressChanged(const QString& text);

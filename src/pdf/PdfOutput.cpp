@@ -22,18 +22,24 @@ using namespace pdfdetail;
 std::string gPDF::OutputBytes()
 {
     if (commands_.empty()) return {};
-    if (commands_.back() != "ENDPAGE:") NextPage();
     OutputState o;
     std::size_t expected = 4096 + commands_.size() * 48;
     for (const Image& im : images_) expected += static_cast<std::size_t>(im.jpeg.size()) + 256;
     o.file.reserve(expected);
+    writeDocument(o);
+    return std::move(o.file);
+}
+
+void gPDF::writeDocument(OutputState& o)
+{
+    if (commands_.back() != "ENDPAGE:") NextPage();
     o.fonts = fonts_;
-    o.file = "%PDF-1.7\n";
+    o.file += "%PDF-1.7\n";
     // Bytes above 127 in the second line tell readers that the file holds binary data.
     o.file += "%\xC3\x82\xC2\xB8\xC3\x83\xC2\xB4\xC3\x82\xC2\x84\xC3\x83\xC2\xA7\xC3\x83\xC2\x87\n";
     writeCatalog(o);
     writePages(o);
-    const std::size_t xrefAt = o.file.size();
+    const std::size_t xrefAt = o.offset();
     o.line("xref");
     o.line("0 " + std::to_string(o.xref.size()));
     o.file += "0000000000 65535 f \n";
@@ -54,15 +60,20 @@ std::string gPDF::OutputBytes()
     o.line("startxref");
     o.line(std::to_string(xrefAt));
     o.line("%%EOF");
-    return std::move(o.file);
 }
 
 std::optional<QString> gPDF::Output(const QString& path)
 {
     if (path.isEmpty()) return QStringLiteral("No file was chosen.");
     if (commands_.empty()) return QStringLiteral("The document has no pages.");
-    const std::string bytes = OutputBytes();
-    return WriteFileSafely(path, bytes);
+    // Written as it is made, a piece at a time: a report of a thousand pages is never held whole.
+    return WriteFileSafely(path, [this](const SafeWriteSink& sink) {
+        OutputState o;
+        o.sink = &sink;
+        o.file.reserve(2 * OutputState::kPiece);
+        writeDocument(o);
+        return o.flush();
+    });
 }
 
 // ---- Document objects -------------------------------------------------------------------------------
@@ -112,10 +123,11 @@ void gPDF::writeCatalog(OutputState& o)
         o.line("/BitsPerComponent 8");
         o.line(">>");
         o.line("stream");
-        o.file.append(im.jpeg.constData(), static_cast<std::size_t>(im.jpeg.size()));
+        o.append(im.jpeg.constData(), static_cast<std::size_t>(im.jpeg.size()));
         o.file += '\n';
         o.line("endstream");
         o.line("endobj");
+        o.flushLarge();
     }
     o.resources = o.begin();
     o.line("<<");
@@ -245,6 +257,7 @@ void gPDF::writePages(OutputState& o)
             if (o.stream.empty()) o.file += '\n';
             o.line("endstream");
             o.line("endobj");
+            o.flushLarge();
             newPage = true;
             continue;
         }

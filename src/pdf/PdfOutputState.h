@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <functional>
 #include <system_error>
 #include <map>
 #include <string>
@@ -67,7 +68,12 @@ constexpr double kOval = 0.5522848;           // 4/3 (sqrt 2 - 1), rounded: quar
 namespace kv {
 
 struct gPDF::OutputState {
-    std::string file;
+    std::string file; // the bytes not yet handed to the sink
+    // Where a file being written takes its bytes as they are made; without one the whole document
+    // gathers in `file`.
+    const std::function<bool(std::string_view)>* sink = nullptr;
+    std::size_t handedOver = 0; // bytes the sink has taken
+    bool sinkFailed = false;
     std::vector<std::size_t> xref{0};
     int objId = 0;
     std::string stream; // content of the page being written
@@ -91,10 +97,38 @@ struct gPDF::OutputState {
         file += '\n';
         if (t == "endobj") file += '\n';
     }
+    // Where the next byte stands in the file.
+    std::size_t offset() const { return handedOver + file.size(); }
+    // Hands the bytes so far to the sink; false once it has refused a piece.
+    bool flush()
+    {
+        if (sink == nullptr || sinkFailed) return !sinkFailed;
+        if (!file.empty() && !(*sink)(file)) sinkFailed = true;
+        handedOver += file.size();
+        file.clear();
+        return !sinkFailed;
+    }
+    // Hands the bytes over once a good piece has gathered, so that a write is neither tiny nor the whole file.
+    void flushLarge()
+    {
+        if (file.size() >= kPiece) flush();
+    }
+    // Data as large as a big picture goes to the sink as it stands, uncopied; smaller data joins the piece.
+    void append(const char* data, std::size_t size)
+    {
+        if (sink == nullptr || size < kPiece / 16) {
+            file.append(data, size);
+            return;
+        }
+        flush();
+        if (!sinkFailed && !(*sink)(std::string_view(data, size))) sinkFailed = true;
+        handedOver += size;
+    }
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
     int begin()
     {
         ++objId;
-        xref.push_back(file.size());
+        xref.push_back(offset());
         line(std::to_string(objId) + " 0 obj");
         return objId;
     }

@@ -399,38 +399,65 @@ void gPDF::DrawStyledText(const std::vector<StyleRun>& runs, double x, double y,
     }
 }
 
-void gPDF::DrawPicture(const QImage& picture, double x, double y, double width, double height, int sourceX,
-                       int sourceY, int sourceWidth, int sourceHeight)
+gPDF::SourceRect gPDF::Source(const QImage& picture, int sourceX, int sourceY, int sourceWidth, int sourceHeight)
 {
-    if (picture.isNull()) return;
+    if (picture.isNull()) return {};
     const int sx = std::max(0, sourceX), sy = std::max(0, sourceY);
     const int right = sourceWidth < 0 ? picture.width() : std::min(picture.width(), sourceX + sourceWidth);
     const int bottom = sourceHeight < 0 ? picture.height() : std::min(picture.height(), sourceY + sourceHeight);
-    const int rw = right - sx, rh = bottom - sy;
-    if (rw <= 0 || rh <= 0) return;
-    if (width < 0) width = rw;
-    if (height < 0) height = rh;
-    if (width <= 0 || height <= 0) return;
-    QImage region = (sx == 0 && sy == 0 && rw == picture.width() && rh == picture.height())
+    return {sx, sy, right - sx, bottom - sy};
+}
+
+std::optional<PdfPicture> gPDF::EncodePicture(const QImage& picture, int sourceX, int sourceY, int sourceWidth,
+                                              int sourceHeight)
+{
+    const SourceRect r = Source(picture, sourceX, sourceY, sourceWidth, sourceHeight);
+    if (r.empty()) return std::nullopt;
+    QImage region = (r.x == 0 && r.y == 0 && r.width == picture.width() && r.height == picture.height())
                         ? picture
-                        : picture.copy(sx, sy, rw, rh);
+                        : picture.copy(r.x, r.y, r.width, r.height);
     if (region.hasAlphaChannel()) {
         // JPEG has no transparency: transparent parts show the white of the page.
-        QImage opaque(rw, rh, QImage::Format_RGB32);
+        QImage opaque(r.width, r.height, QImage::Format_RGB32);
         opaque.fill(Qt::white);
         QPainter p(&opaque);
         p.drawImage(QPoint(0, 0), region);
         p.end();
         region = opaque;
     }
-    Image image;
-    QBuffer buffer(&image.jpeg);
+    PdfPicture out;
+    QBuffer buffer(&out.jpeg);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(90);
-    if (!writer.write(region)) return;
-    image.pixelWidth = rw;
-    image.pixelHeight = rh;
+    if (!writer.write(region)) return std::nullopt;
+    buffer.close();
+    out.pixelWidth = r.width;
+    out.pixelHeight = r.height;
+    return out;
+}
+
+void gPDF::DrawPicture(const QImage& picture, double x, double y, double width, double height, int sourceX,
+                       int sourceY, int sourceWidth, int sourceHeight)
+{
+    const SourceRect r = Source(picture, sourceX, sourceY, sourceWidth, sourceHeight);
+    if (r.empty()) return;
+    // Nothing to place: not worth encoding.
+    if ((width < 0 ? r.width : width) <= 0 || (height < 0 ? r.height : height) <= 0) return;
+    if (const std::optional<PdfPicture> encoded = EncodePicture(picture, sourceX, sourceY, sourceWidth, sourceHeight))
+        DrawPicture(*encoded, x, y, width, height);
+}
+
+void gPDF::DrawPicture(const PdfPicture& picture, double x, double y, double width, double height)
+{
+    if (picture.jpeg.isEmpty() || picture.pixelWidth <= 0 || picture.pixelHeight <= 0) return;
+    if (width < 0) width = picture.pixelWidth;
+    if (height < 0) height = picture.pixelHeight;
+    if (width <= 0 || height <= 0) return;
+    Image image;
+    image.jpeg = picture.jpeg;
+    image.pixelWidth = picture.pixelWidth;
+    image.pixelHeight = picture.pixelHeight;
     image.displayWidth = width;
     image.displayHeight = height;
     const auto index = static_cast<double>(images_.size());

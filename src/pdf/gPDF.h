@@ -37,6 +37,13 @@ struct StyleRun {
     std::uint32_t color = 0x000000; // 0xRRGGBB
 };
 
+// A picture made ready for a page: the JPEG data of one source rectangle and its size in pixels. Made by
+// gPDF::EncodePicture on any thread; drawing it on a page copies no pixels.
+struct PdfPicture {
+    QByteArray jpeg;
+    int pixelWidth = 0, pixelHeight = 0;
+};
+
 class gPDF {
 public:
     // The page size by name ("LETTER", "LEGAL", "LEDGER", "A0" .. "A6", any letter case); any other name,
@@ -124,6 +131,18 @@ public:
     {
         DrawPicture(picture, x, y, width, height, 0, 0, picture.width(), picture.height());
     }
+    // A picture encoded beforehand, placed as the QImage form places its source rectangle; the same picture
+    // drawn on many pages is encoded once.
+    void DrawPicture(const PdfPicture& picture, double x, double y, double width, double height);
+    // The source rectangle as DrawPicture keeps it (transparent parts on white); nothing for an empty
+    // rectangle or a picture the encoder refuses. Touches no document, so pictures may be encoded on
+    // worker threads while the document is drawn.
+    static std::optional<PdfPicture> EncodePicture(const QImage& picture, int sourceX, int sourceY,
+                                                   int sourceWidth, int sourceHeight);
+    static std::optional<PdfPicture> EncodePicture(const QImage& picture)
+    {
+        return EncodePicture(picture, 0, 0, picture.width(), picture.height());
+    }
     // The shape (with every member of a group) drawn with its origin at (x, y). The document keeps a copy,
     // so the caller's shape is never changed and may be drawn again.
     void DrawObject(const pdf::PdfShape& shape, double x, double y);
@@ -191,6 +210,12 @@ private:
         int pixelWidth = 0, pixelHeight = 0;
         double displayWidth = 0, displayHeight = 0;
     };
+    // The pixels of the source rectangle that DrawPicture places, after its checks; empty for none.
+    struct SourceRect {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool empty() const { return width <= 0 || height <= 0; }
+    };
+    static SourceRect Source(const QImage& picture, int sourceX, int sourceY, int sourceWidth, int sourceHeight);
     struct FieldRow;
     struct OutputState;
     // A shape as recorded: a copy, and where its own origin lands in drawing space (its groups and the
@@ -211,6 +236,7 @@ private:
     // Output pieces
     double pageX(double x) const { return x + marginLeft_; }
     double pageY(double y) const { return static_cast<double>(sheetHeight_) - marginTop_ - y; }
+    void writeDocument(OutputState& o);
     void writeCatalog(OutputState& o);
     void writeForms(OutputState& o);
     void writePages(OutputState& o);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -186,6 +187,117 @@ TEST_F(PatchList, TabReturnAndTheArrowsMoveTheCellEditorAndWrapAtTheEnds)
             EXPECT_EQ(now->text(), at.data(Qt::EditRole).toString()) << "the editor holds its own cell";
             EXPECT_EQ(view->currentIndex(), at);
         }
+    }
+}
+
+// The user's hand on the list: a press on a cell's centre, moves with the button held, and the release.
+void Mouse(QTableView* view, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), button, held, modifiers);
+    QApplication::sendEvent(view->viewport(), &event);
+}
+QPoint CellCentre(QTableView* view, int row, int column)
+{
+    return view->visualRect(view->model()->index(row, column)).center();
+}
+void Click(QTableView* view, int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPoint at = CellCentre(view, row, column);
+    Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
+    Mouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+TEST_F(PatchList, OneClickOpensANameCellAndOnAReflectiveChartMarksIt)
+{
+    struct Case {
+        ChartType type;
+        int column;
+        bool opens;
+        bool marks;
+    };
+    const Case cases[] = {
+        {ChartType::Reflective, 0, true, true},      {ChartType::Reflective, 1, true, true},
+        {ChartType::Reflective, 2, false, false},    {ChartType::Reflective, 3, false, false},
+        {ChartType::Reflective, 5, false, false},    {ChartType::Transmissive, 0, true, false},
+        {ChartType::Transmissive, 1, false, false},  {ChartType::Transmissive, 4, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.type) << " column " << c.column);
+        ChartEditor* e = Editor(c.type, 3);
+        Save(e);
+        auto* view = static_cast<ChartPatchView*>(e->LstPatches);
+        Click(view, 1, c.column);
+        EXPECT_EQ(SelectedRows(e), std::vector<int>{1}) << "the click selects its row as ever";
+        const QModelIndex cell = e->patchModel().index(1, c.column);
+        EXPECT_EQ(view->editedCell(), c.opens ? cell : QModelIndex());
+        QLineEdit* field = CellEditor(view);
+        EXPECT_EQ(field != nullptr, c.opens);
+        if (field != nullptr) {
+            EXPECT_EQ(field->text(), cell.data().toString()) << "the editor holds the clicked cell";
+        }
+        EXPECT_EQ(e->isChartModified(), c.marks);
+        if (field == nullptr)
+            continue;
+        // Left unchanged, the reflective chart stays marked and the transmissive one unmarked; Tab moves on
+        // from a clicked cell as from any other.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(field, &tab);
+        EXPECT_EQ(view->editedCell(), e->patchModel().index(c.type == ChartType::Reflective && c.column == 0 ? 1 : 2,
+                                                            c.type == ChartType::Reflective && c.column == 0 ? 1 : 0));
+        EXPECT_EQ(e->isChartModified(), c.marks);
+        // A click on another name cell while one is open ends that edit and opens the other.
+        Click(view, 0, 0);
+        EXPECT_EQ(view->editedCell(), e->patchModel().index(0, 0));
+    }
+}
+
+TEST_F(PatchList, AModifierClickOnlySelectsSoSeveralRowsCanBeDeleted)
+{
+    ChartEditor* e = Editor(ChartType::Reflective, 5);
+    Save(e);
+    auto* view = static_cast<ChartPatchView*>(e->LstPatches);
+    Click(view, 0, 2); // a position cell: selects, opens nothing
+    Click(view, 2, 0, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedRows(e), (std::vector<int>{0, 1, 2}));
+    Click(view, 1, 1, Qt::ControlModifier);
+    Click(view, 4, 0, Qt::ControlModifier);
+    EXPECT_EQ(SelectedRows(e), (std::vector<int>{0, 2, 4}));
+    EXPECT_FALSE(view->editedCell().isValid());
+    EXPECT_EQ(CellEditor(view), nullptr);
+    EXPECT_FALSE(e->isChartModified()) << "selecting is no change";
+    e->deleteSelectedPatches();
+    EXPECT_EQ(Ids(e->patches()), (std::vector<std::string>{"P1", "P3"}));
+}
+
+TEST_F(PatchList, APressThatBecomesADragOpensNothingAndMarksNothing)
+{
+    for (const auto type : {ChartType::Reflective, ChartType::Transmissive}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        ChartEditor* e = Editor(type, 4);
+        Save(e);
+        auto* view = static_cast<ChartPatchView*>(e->LstPatches);
+        const QPoint from = CellCentre(view, 1, 0);
+        const QPoint far = CellCentre(view, 3, 0);
+        ASSERT_GT((far - from).manhattanLength(), QApplication::startDragDistance());
+        // The hand's tremor short of a drag is still a click on the cell: the editor opens there.
+        Mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseMove, from + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, from + QPoint(1, 1), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(view->editedCell(), e->patchModel().index(1, 0));
+        QLineEdit* field = CellEditor(view);
+        ASSERT_NE(field, nullptr);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(field, &escape);
+        ASSERT_FALSE(view->editedCell().isValid());
+        Save(e);
+        // Pressed on a name and moved past the drag distance: a drag of the row, never an edit.
+        Mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseMove, far, Qt::NoButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, far, Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(view->editedCell().isValid());
+        EXPECT_EQ(CellEditor(view), nullptr);
+        EXPECT_FALSE(e->isChartModified());
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -115,6 +116,9 @@ TEST_F(SpecimenReportTest, SelectedRowsGivePagesInListOrderEachWithItsOwnSpectru
     EXPECT_TRUE(proposedName.endsWith(QStringLiteral(".pdf")));
     EXPECT_TRUE(dialogs->messages.empty());
     EXPECT_FALSE(WinProgressInstance()->isVisible());
+    // However seldom the dialog is painted while pages are drawn, its bar reached the last page.
+    EXPECT_EQ(WinProgressInstance()->value(), 2);
+    EXPECT_GE(WinProgressInstance()->barRepaints(), 1);
     ASSERT_EQ(PageCount(target), 3);
     const char* titles[] = {"Specimen 2", "Specimen 4", "Specimen 7"};
     for (int page = 1; page <= 3; ++page) {
@@ -413,6 +417,80 @@ TEST(SpecimenReportPages, ATallLogoIsShrunkToThePageAndTheBodyFollowsOnTheNext)
     EXPECT_LE(-fields[4].toDouble(), kReportBodyBottom - 36); // drawn no taller than the page body
     EXPECT_EQ(pdf.PageCount(), 2);
     for (double y : TextBaselines(pdf)) EXPECT_TRUE(y <= kReportBodyBottom || y == kReportFooterY) << y;
+}
+
+TEST(SpecimenReportPages, EveryPageCarriesItsOwnSpectrumInOrderUnderTheLogo)
+{
+    test::EnsureApplication();
+    // Pictures of their own colour each, many more than are encoded at once; one specimen has none and
+    // one spills onto continuation pages in the middle of the run.
+    constexpr int kSpecimens = 30, kWithout = 11, kSpilling = 7;
+    const auto colourOf = [](int k) { return QColor((40 * k) % 200 + 30, (70 * k) % 200 + 30, (110 * k) % 200 + 30); };
+    std::vector<std::shared_ptr<const Specimen>> specimens;
+    for (int k = 0; k < kSpecimens; ++k) {
+        auto s = FlatSpecimen("Specimen " + std::to_string(k), 0.5);
+        if (k == kSpilling) {
+            QString note;
+            for (int i = 0; i < 300; ++i) note += QStringLiteral("word%1 ").arg(i);
+            s->AcquireNote = note.toStdString();
+        }
+        specimens.push_back(std::move(s));
+    }
+    QImage logo(288, 144, QImage::Format_ARGB32); // 144 by 72 points, its right half transparent
+    logo.setDotsPerMeterX(static_cast<int>(std::lround(144 / 0.0254)));
+    logo.setDotsPerMeterY(static_cast<int>(std::lround(144 / 0.0254)));
+    logo.fill(Qt::transparent);
+    QPainter(&logo).fillRect(0, 0, 144, 144, QColor(20, 20, 120));
+    SpecimenReportSettings settings = PlainSettings();
+    settings.logo = logo;
+    std::vector<std::string> asked;
+    settings.spectrumPicture = [&](const std::shared_ptr<const Specimen>& s) {
+        asked.push_back(s->Id1);
+        const int k = static_cast<int>(asked.size()) - 1;
+        if (k == kWithout) return QImage();
+        QImage picture(400, 160, QImage::Format_RGB32);
+        picture.fill(colourOf(k));
+        return picture;
+    };
+    gPDF pdf;
+    DrawSpecimenReport(pdf, specimens, settings);
+    ASSERT_EQ(asked.size(), static_cast<std::size_t>(kSpecimens));
+    for (int k = 0; k < kSpecimens; ++k) EXPECT_EQ(asked[k], specimens[k]->Id1); // in page order
+
+    // The first page of each specimen is the one with the logo; its title and picture are its own.
+    std::vector<int> firstPages;
+    int page = 0;
+    for (const std::string& c : pdf.Commands()) {
+        if (c == "ENDPAGE:") ++page;
+        if (c.rfind("IMAGE:", 0) == 0 && c.find("|72|36|144|-72|") != std::string::npos) firstPages.push_back(page);
+    }
+    ASSERT_EQ(firstPages.size(), static_cast<std::size_t>(kSpecimens));
+    EXPECT_GT(pdf.PageCount(), kSpecimens);
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+               std::abs(a.blue() - b.blue()) <= 12;
+    };
+    for (int k = 0; k < kSpecimens; ++k) {
+        QImage sheet(612, 792, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        {
+            QPainter p(&sheet);
+            pdf.Output(p, firstPages[k]);
+        }
+        // The spectrum stands below the title, 162 points down under a logo 72 points tall.
+        const QColor spectrum = sheet.pixelColor(270, 243);
+        EXPECT_TRUE(near(spectrum, k == kWithout ? QColor(Qt::white) : colourOf(k)))
+            << k << ": " << spectrum.name().toStdString();
+        EXPECT_TRUE(near(sheet.pixelColor(108, 72), QColor(20, 20, 120))) << k;
+        EXPECT_TRUE(near(sheet.pixelColor(180, 72), QColor(Qt::white))) << k; // the logo's transparent half
+    }
+    const auto texts = Texts(pdf);
+    for (int k = 0; k < kSpecimens; ++k) {
+        const std::string title = "Specimen " + std::to_string(k);
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const auto& t) { return t.first == title; }),
+                  k == kSpilling ? 1 + pdf.PageCount() - kSpecimens : 1)
+            << title; // a continuation page repeats its title
+    }
 }
 
 TEST(SpecimenReportPages, ALongNoteGoesOnBelowTheTitleOfANewPage)

@@ -14,6 +14,7 @@
 #include "model/Recalculate.h"
 #include "model/SpecimenColumns.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -22,6 +23,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTableView>
 #include <QTableWidget>
@@ -304,6 +306,32 @@ TEST_F(WinCollectionInspector, EveryCellShowsItsWholeText)
     select({1});
     EXPECT_EQ(Titles(list), (std::vector<std::string>{"Colorimetry", "", "Not computed: sampled every 20 nm"}));
     EXPECT_EQ(list->columnSpan(2, 0), list->columnCount());
+}
+
+// The list's columns are refitted to every specimen shown; the shown window must hold what drawing the list
+// whole gives, whether the widths, the font or only the values changed.
+TEST_F(WinCollectionInspector, TheShownListIsWhatDrawingItWholeGivesAfterEachSpecimen)
+{
+    window->show();
+    const auto expectShownAsDrawn = [&](const char* when) {
+        QApplication::processEvents();
+        const QRect area(list->mapTo(window.get(), QPoint(0, 0)), list->size());
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage().copy(area);
+        const QImage drawn = window->grab(area).toImage();
+        ASSERT_EQ(shown.size(), drawn.size()) << when;
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32)) << when;
+    };
+    add(FlatSpecimen("grey", 0.5));
+    expectShownAsDrawn("a grey");
+    add(RedSpecimen("red"));
+    expectShownAsDrawn("a red after it");
+    add(test::Sampled10nm("bright lamp", SpectrumType::EmissiveLight,
+                          [](double w) { return 350.0 * gIlluminantSPD[4][static_cast<std::size_t>(w - 380.0)]; }));
+    expectShownAsDrawn("a bright lamp's long values");
+    add(FlatSpecimen("dark", 0.02));
+    expectShownAsDrawn("a dark grey after the lamp");
+    select({2});
+    expectShownAsDrawn("the lamp selected again");
 }
 
 TEST_F(WinCollectionInspector, LightSourceShowsItsRenderingAndSurfacesTheirPrintingDensities)

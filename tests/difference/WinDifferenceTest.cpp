@@ -26,7 +26,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -718,6 +721,46 @@ TEST_F(WinDifferenceTest, SettingsFileThatIsNoRegularFileOrTooLargeIsRefused)
     EXPECT_TRUE(dialogs->messages[0].contains("too large"));
     EXPECT_EQ(window->settings(), before);
     EXPECT_EQ(text("LblDiffSetFile"), "") << "no file's name is shown for a file not read";
+}
+
+// The whole window fits a 1366 x 768 screen: its design area fits what a taskbar, a title bar and a menu
+// bar leave of the screen, no control of any properties or density page reaches past that area, and no two
+// fields of a page overlap.
+TEST_F(WinDifferenceTest, EveryControlFitsALaptopScreen)
+{
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ContentScroll"));
+    ASSERT_NE(scroll, nullptr);
+    QWidget* content = scroll->widget();
+    ASSERT_NE(content, nullptr);
+    constexpr int kTaskbarTitleAndMenu = 40 + 40 + 40;
+    EXPECT_LE(content->height(), 768 - kTaskbarTitleAndMenu);
+    EXPECT_LE(content->width(), 1366 - 40);
+    // Shown in what such a screen leaves it, the window needs no scrolling.
+    window->show();
+    window->resize(content->width() + 20, 768 - kTaskbarTitleAndMenu + 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    for (QStackedWidget* pages : {window->PnlProperties, window->PnlDensity}) {
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(::testing::Message() << pages->objectName().toStdString() << " page " << page);
+            for (QWidget* control : content->findChildren<QWidget*>()) {
+                if (!control->isVisibleTo(content))
+                    continue;
+                const QRect at(control->mapTo(content, QPoint(0, 0)), control->size());
+                EXPECT_LE(at.bottom(), content->rect().bottom())
+                    << control->metaObject()->className() << " " << control->objectName().toStdString();
+                EXPECT_LE(at.right(), content->rect().right())
+                    << control->metaObject()->className() << " " << control->objectName().toStdString();
+            }
+            const QList<QLineEdit*> fields = pages->widget(page)->findChildren<QLineEdit*>();
+            for (qsizetype a = 0; a < fields.size(); ++a)
+                for (qsizetype b = a + 1; b < fields.size(); ++b)
+                    EXPECT_FALSE(fields[a]->geometry().intersects(fields[b]->geometry()))
+                        << fields[a]->objectName().toStdString() << " " << fields[b]->objectName().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 namespace kv {
@@ -68,6 +70,106 @@ TEST(CgatsLine, ShapeIsThatOfTheConvertedLine)
     }
 }
 
+// Lines whose converted fields are pieces of the line are split where they stand, to the same fields as
+// the conversion's; the others are left to the conversion. Lines of several fields joined must give the
+// fields of their converted texts joined, as a record spread over lines is read.
+TEST(CgatsLine, FieldsInPlaceAreTheConvertedFields)
+{
+    struct InPlace {
+        std::string in;
+        bool inPlace;
+    };
+    const InPlace cases[] = {
+        {"", true},
+        {"  \t ", true},
+        {"  1 A1   0.5", true},
+        {"1\t\tA1\t 0.5\t", true},
+        {"1 \"Red  patch\" 0.25", true},
+        {"\"a\tb\"", true},
+        {"\"a\tb c\" d", true},          // a TAB between quotes closes a field; the blank after it opens one
+        {"1 \"a b 2", true},
+        {"\"\"", true},
+        {"a\"b c\"d e", true},
+        {"x\r\ny z", true},                // a line ends at its CR or LF
+        {"x y\nz", true},
+        {"\"a \tb\"", false},             // the TAB after a quoted blank is dropped
+        {"1 \"a\tb  ", false},             // ends after a quoted blank: no TAB closes it
+        {"A \x01 B", false},
+        {"x\x7Fy", false},
+        {"\xC3\xA9 x", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string_view> fields = {"kept"};
+        const bool inPlace = AppendFieldsInPlace(c.in, fields);
+        EXPECT_EQ(inPlace, c.inPlace) << c.in;
+        if (!inPlace)
+            continue;
+        const std::string_view line = std::string_view(c.in).substr(0, c.in.find_first_of("\r\n"));
+        std::vector<std::string_view> converted;
+        const std::string text = "kept\t" + ConvertLine(line);
+        SplitTabFields(text, converted);
+        EXPECT_EQ(fields, converted) << c.in;
+        for (std::size_t k = 1; k < fields.size(); ++k)
+            EXPECT_TRUE(fields[k].data() >= c.in.data() && fields[k].data() + fields[k].size() <= c.in.data() + c.in.size())
+                << c.in;
+    }
+
+    // Random lines of the characters that matter, joined in twos.
+    std::mt19937 random(20261219);
+    const std::string alphabet = "ab1.\"\"  \t\t\x01\x7F\xC3";
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 12);
+    const auto randomLine = [&] {
+        std::string line;
+        for (std::size_t k = length(random); k > 0; --k)
+            line += alphabet[pick(random)];
+        return line;
+    };
+    int inPlaceCount = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const std::string a = randomLine(), b = randomLine();
+        std::vector<std::string_view> fields;
+        if (!AppendFieldsInPlace(a, fields) || !AppendFieldsInPlace(b, fields))
+            continue;
+        ++inPlaceCount;
+        std::vector<std::string_view> converted;
+        const std::string text = ConvertLine(a) + ConvertLine(b);
+        SplitTabFields(text, converted);
+        EXPECT_EQ(fields, converted) << '[' << a << "] [" << b << ']';
+    }
+    EXPECT_GT(inPlaceCount, 1000); // the comparison ran on many pairs, not on none
+}
+
+// Measuring an ASCII line in one pass gives the conversion's shape and the line's end; a line with a byte
+// above 127 is only measured.
+TEST(CgatsLine, AsciiShapeIsThatOfTheConvertedLine)
+{
+    std::mt19937 random(20261220);
+    const std::string alphabet = "END_AT\"  \t\x01\x7F";
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 24);
+    std::vector<std::string> lines;
+    for (const auto& c : ConvertCases())
+        lines.push_back(c.in);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        for (std::size_t k = length(random); k > 0; --k)
+            line += alphabet[pick(random)];
+        lines.push_back(line);
+    }
+    for (const std::string& line : lines)
+        for (const char* end : {"", "\r\nnext \xC3\xA9", "\nnext", "\rnext"}) {
+            const AsciiLineShape measured = ShapeOfAsciiLine(line + end);
+            EXPECT_EQ(measured.length, line.size()) << line;
+            const bool ascii = std::ranges::all_of(line, [](char c) { return static_cast<unsigned char>(c) < 128; });
+            EXPECT_EQ(measured.ascii, ascii) << line;
+            if (!ascii)
+                continue;
+            const ConvertedLineShape shape = ShapeOfConvertedLine(line);
+            EXPECT_EQ(measured.shape.fields, shape.fields) << line;
+            EXPECT_EQ(measured.shape.firstLength, shape.firstLength) << line;
+            EXPECT_EQ(measured.shape.firstField(), shape.firstField()) << line;
+        }
+}
+
 TEST(CgatsLine, GetQuotedStringTakesTheValueBetweenQuotes)
 {
     const Case cases[] = {
@@ -112,6 +214,9 @@ TEST(CgatsLine, NumbersAreTheGeneralParsersToTheBit)
         EXPECT_EQ(std::bit_cast<std::uint64_t>(CgatsNumber(text)), std::bit_cast<std::uint64_t>(ParseNumber(text, ',')))
             << text;
         EXPECT_EQ(CgatsInteger(text), ParseInteger(text, ',')) << text;
+        // A field that must hold a whole number holds one number, and its value is CgatsInteger's.
+        const auto strict = CgatsStrictNumber(text);
+        EXPECT_EQ(CgatsStrictInteger(text), strict ? std::optional(CgatsInteger(text)) : std::nullopt) << text;
     };
     for (const char* text :
          {"", "0", "-0", "-0.0", "+5", "5.", ".5", "-.5", "1,5", "0,000001", "380", "-380", "000.5", "0.1", "0.7",

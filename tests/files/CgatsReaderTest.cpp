@@ -123,6 +123,26 @@ TEST_F(CgatsReader, GenericWorkedExampleDecimalAndQuirks)
     EXPECT_EQ(doc.specimen(2)->DataStart, 400);
 }
 
+// Records read where they stand in the file and records whose text the conversion changes (a TAB after a
+// quoted blank dropped, a control character inside a number dropped) side by side.
+TEST_F(CgatsReader, RecordsTheConversionChangesReadAsConverted)
+{
+    const std::string text =
+        Lines({"CGATS.17", "NUMBER_OF_FIELDS 5", "BEGIN_DATA_FORMAT", "SAMPLE_ID SPECTRAL_NM SPECTRAL_DEC SPECTRAL_NM SPECTRAL_DEC",
+               "END_DATA_FORMAT", "NUMBER_OF_SETS 3", "BEGIN_DATA", "\"Red \tpatch\"\t400\t0.5\t410\t0.6",
+               "\"B\" 400 0.\x01" "25 410 0.75", "\"C  c\" 400 0.125 410 1", "END_DATA"});
+    for (const unsigned threads : {1u, 3u}) {
+        const auto& doc = Read(ReadCGATSText(text, CgatsFlavour::CGATS17, {}, {threads, 0}));
+        ASSERT_EQ(doc.count(), 3u);
+        EXPECT_EQ(doc.specimen(0)->Id1, "Red patch");
+        EXPECT_EQ(doc.specimen(0)->DataOriginal, (std::vector<double>{0.5, 0.6}));
+        EXPECT_EQ(doc.specimen(1)->Id1, "B");
+        EXPECT_EQ(doc.specimen(1)->DataOriginal, (std::vector<double>{0.25, 0.75}));
+        EXPECT_EQ(doc.specimen(2)->Id1, "C  c");
+        EXPECT_EQ(doc.specimen(2)->DataOriginal, (std::vector<double>{0.125, 1.0}));
+    }
+}
+
 TEST_F(CgatsReader, GenericBlocksHeaderBetweenShortBlockAndNoSets)
 {
     const std::string format = "SAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_PCT\tSPECTRAL_NM\tSPECTRAL_PCT";
@@ -372,6 +392,31 @@ TEST_F(CgatsReader, ReadingOnTheCoresGivesTheSerialResult)
             ASSERT_EQ(bool(r.document), bool(serial.document)) << where;
             if (r.document)
                 ExpectSameDocument(*r.document, *serial.document, where);
+        }
+    }
+}
+
+// Two late records hold a word where a number stands: the earlier one's refusal, naming its line and field,
+// is the file's, however the records are spread over threads, whether its lines are read where they stand
+// or converted (a name in Windows-1252), and when it spans two lines.
+TEST_F(CgatsReader, TheFirstRefusalInFileOrderNamesItsLineAndField)
+{
+    for (const bool converted : {false, true}) {
+        const std::string text = ManyRecords(300, [converted](int i, std::string row) {
+            if (i == 250) {
+                row = Replace(Replace(row, "\t500\t", "\r\n\t500\t"), "\t700\t0.", "\t700\tx0.");
+                if (converted)
+                    row = Replace(row, "\"P", "\"\xE9P");
+            }
+            return i == 280 ? Replace(row, "\t400\t0.", "\t400\tx0.") : row;
+        });
+        // Record i stands on line 9 + i; record 250's second line holds 700 nm.
+        const std::string expected = RefusalAt(kCgatsNotANumber, 260, "SPECTRAL_DEC");
+        for (const CgatsReadTuning t : {CgatsReadTuning{1, text.size()}, CgatsReadTuning{1, 0},
+                                        CgatsReadTuning{3, 7}, CgatsReadTuning{0, 0}, CgatsReadTuning{0, 4093}}) {
+            const auto r = ReadCGATSText(text, CgatsFlavour::CGATS17, {}, t);
+            EXPECT_FALSE(r.document);
+            EXPECT_EQ(r.message, expected) << converted << ", " << t.threads << " threads, pieces of " << t.pieceBytes;
         }
     }
 }

@@ -1,4 +1,6 @@
 #include "measure/Acquirer.h"
+#include "measure/AcquirerDispatch.h"
+#include "measure/ChartReaders.h"
 #include "measure/MeasurementWindow.h"
 #include "model/ReadingSeries.h"
 
@@ -45,6 +47,98 @@ TEST(SpectrolinoAcquirerTest, MeasuresAndRefusesWhatTheInstrumentDoesNotDeliver)
     EXPECT_EQ(series.count(), 2u);
     device.refused.insert("; 32");
     EXPECT_EQ(plain->Measure().kind, Kind::Refused);
+}
+
+// Every Spectrolino reader sets its own mode just before its trigger, whatever another type's window or
+// calibration left the instrument in; a mode the instrument does not take starts no reading.
+TEST(SpectrolinoAcquirerTest, EveryReaderReadsInItsOwnMode)
+{
+    test::MeasureTestApp();
+    PacedTicks ticks{1};
+    sim::SpectrolinoSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    Spectrolino spectrolino;
+    ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
+    // The light box reference of transmissive work, as its calibration measures it.
+    SerialCalibrationSettings transmissive;
+    transmissive.spectrumType = SpectrumType::Transmissive;
+    const SerialCalibration light = spectrolino.calibrateTransmissive(transmissive);
+    ASSERT_TRUE(light.ok) << light.message;
+    App app;
+    app.InstrumentName = "Spectrolino";
+    app.InstrumentIlluminant = "D65";
+    app.RelSpecimen = light.reference;
+    app.RelSpecDefined = true;
+    InstrumentDrivers d;
+    d.spectrolino = &spectrolino;
+
+    struct Reader {
+        const char* name;
+        std::unique_ptr<Acquirer> acquirer;
+        SpectrolinoMode mode;
+    };
+    Reader readers[] = {
+        {"reflective", MakeReflectiveAcquirer(app, d), SpectrolinoMode::Reflectance},
+        {"transmissive", MakeTransmissiveAcquirer(app, d), SpectrolinoMode::Emission},
+        {"monitor", MakeEmissiveAcquirer(app, d, EmissiveWindow::Monitor), SpectrolinoMode::Emission},
+        {"reflective chart", MakeChartReader(ChartWindowKind::Reflective, app, d).acquirer,
+         SpectrolinoMode::Reflectance},
+        {"transmissive chart", MakeChartReader(ChartWindowKind::Transmissive, app, d).acquirer,
+         SpectrolinoMode::Emission},
+        {"monitor chart", MakeChartReader(ChartWindowKind::Monitor, app, d).acquirer, SpectrolinoMode::Emission},
+    };
+    const std::vector<std::string> reflectance{"; 77 155", "; 32"};
+    const std::vector<std::string> emission{"; 77 157", "; 77 158", "; 32"};
+    for (Reader& r : readers) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(r.acquirer, nullptr);
+        const bool reflective = r.mode == SpectrolinoMode::Reflectance;
+        // Another type's window read last, or its calibration ran: the instrument is in the other mode.
+        if (reflective) {
+            ASSERT_TRUE(spectrolino.setMode(SpectrolinoMode::Emission));
+        } else {
+            SerialCalibrationSettings reflectiveCalibration;
+            reflectiveCalibration.spectrumType = SpectrumType::Reflective;
+            reflectiveCalibration.illuminant = "D65";
+            reflectiveCalibration.filter = "None";
+            ASSERT_TRUE(spectrolino.calibrate(reflectiveCalibration).ok);
+        }
+        device.clearLog();
+        const Acquisition a = r.acquirer->Measure();
+        ASSERT_EQ(a.kind, Kind::Reading) << a.message.toStdString();
+        const std::vector<std::string>& expected = reflective ? reflectance : emission;
+        const std::vector<std::string> log = device.log();
+        ASSERT_GE(log.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+                  expected);
+        EXPECT_EQ(device.readingModes().back(), reflective ? 155 : 158);
+        EXPECT_EQ(spectrolino.mode(), r.mode);
+    }
+
+    // A window polling for the instrument's button after another one changed the mode puts its own back
+    // before it takes any reading; in its own mode a poll asks only for the status.
+    auto& poller = readers[0].acquirer;
+    ASSERT_TRUE(spectrolino.setMode(SpectrolinoMode::Emission));
+    device.clearLog();
+    EXPECT_EQ(poller->Poll().kind, Kind::NothingYet);
+    EXPECT_EQ(device.log(), std::vector<std::string>{"; 77 155"});
+    device.clearLog();
+    poller->Poll();
+    ASSERT_FALSE(device.log().empty());
+    EXPECT_EQ(device.log().front(), "; 7");
+
+    // Refused mode: nothing is started, and the reader says why.
+    device.configure([&device] { device.refused = {"; 77 158"}; });
+    const int started = device.readingsStarted();
+    const Acquisition refused = readers[2].acquirer->Measure();
+    EXPECT_EQ(refused.kind, Kind::Refused);
+    EXPECT_EQ(refused.message, QString::fromLatin1(kSpectrolinoModeRefusedMessage));
+    EXPECT_EQ(device.readingsStarted(), started);
+    EXPECT_FALSE(spectrolino.mode().has_value());
+    // After a reset the driver knows of no mode, so the next poll sets its reader's again.
+    ASSERT_TRUE(spectrolino.setMode(SpectrolinoMode::Reflectance));
+    ASSERT_TRUE(spectrolino.reset());
+    EXPECT_FALSE(spectrolino.mode().has_value());
 }
 
 TEST(XTHAcquirerTest, ConditionsByCodeAndUnknownSettingsSaySo)

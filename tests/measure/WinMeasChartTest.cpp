@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -220,6 +221,51 @@ TEST_F(ChartWindows, ReflectiveWindowMeasuresA24PatchChart)
 TEST_F(ChartWindows, TransmissiveWindowMeasuresA24PatchChart)
 {
     SheetWindowMeasuresAChart<WinMeasChartTrans>(*this, ChartType::Transmissive, "trans.txt");
+}
+
+// The canvas repaints only the patches that changed: what the shown window holds on the screen must be what
+// drawing it whole gives, after every patch, a pick, the run past the chart's end and another chart.
+TEST_F(ChartWindows, TheShownChartIsWhatDrawingItWholeGivesAfterEveryChange)
+{
+    WinMeasChartRefl window;
+    window.ChkAudio->setChecked(false);
+    FakeAcquirer* fake = Connect(window);
+    window.show();
+    ASSERT_TRUE(window.openChartFile(ChartFile(ChartType::Reflective, "shown.txt")));
+    window.startStop();
+    const QRect canvas(window.CanChart->mapTo(&window, QPoint(0, 0)), window.CanChart->size());
+    const auto expectShownAsDrawn = [&](const char* when) {
+        QApplication::processEvents();
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage().copy(canvas);
+        const QImage drawn = window.grab(canvas).toImage();
+        ASSERT_EQ(shown.size(), drawn.size()) << when;
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32))
+            << when << " (patch " << window.run().currentIndex() << ")";
+    };
+    expectShownAsDrawn("the chart opened");
+    // Readings of varied shades, so that neighbouring patches differ.
+    for (int patch = 0; patch < 30; ++patch) {
+        if (patch == 9) {
+            // A pick moves the frame without a colour changing.
+            const QPointF at = PatchCentre(window, 3, 2);
+            QMouseEvent press(QEvent::MouseButtonPress, at, window.CanChart->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.CanChart, &press);
+            expectShownAsDrawn("a pick");
+        }
+        fake->replies = {Reading(0.05 + 0.9 * ((patch * 7) % 13) / 12.0)};
+        window.measureNow();
+        expectShownAsDrawn("a patch filed");
+    }
+    ASSERT_EQ(window.run().currentIndex(), 41) << "nine patches, a pick of D3, then past the chart's end";
+    window.startStop();
+    ChartDefinition other = Chart24(ChartType::Reflective);
+    other.width = "30";
+    other.patches.resize(5);
+    const QString otherPath = dir.filePath(QStringLiteral("other.txt"));
+    ASSERT_FALSE(WriteChartFile(otherPath, other).has_value());
+    ASSERT_TRUE(window.openChartFile(otherPath));
+    expectShownAsDrawn("another chart");
 }
 
 TEST_F(ChartWindows, TickedDifferenceRoutesEachPatchsSpecimens)

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <gmock/gmock.h>
@@ -217,7 +218,9 @@ TEST(PdfDocument, NothingDrawnWritesNothingAndKeepsTheOldFile)
     EXPECT_EQ(back.readAll(), QByteArray("old content"));
 }
 
-TEST(PdfDocument, AFailedWriteIsReportedKeepsTheOldFileAndTheDocumentStaysUsable)
+// Writes the document over an old file while a file size limit stops the write part way, as a full disk
+// does: the failure is reported and the old file stands as it was, alone in its folder.
+void ExpectACutShortWriteKeepsTheOldFile(gPDF& pdf, rlim_t limit)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
@@ -225,29 +228,60 @@ TEST(PdfDocument, AFailedWriteIsReportedKeepsTheOldFileAndTheDocumentStaysUsable
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old content");
     old.close();
-
-    gPDF pdf;
-    for (int i = 0; i < 50; ++i) pdf.DrawString(QStringLiteral("A line that makes the file large enough"), 0, 10 * i);
-    {
-        // A file size limit makes the write stop part way, as a full disk does.
-        struct rlimit saved {};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        const auto previous = signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = 1000;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const auto error = pdf.Output(path);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, previous);
-        EXPECT_TRUE(error.has_value());
-    }
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const auto error = pdf.Output(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_TRUE(error.has_value());
     QFile back(path);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), QByteArray("old content"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+}
+
+TEST(PdfDocument, AFailedWriteIsReportedKeepsTheOldFileAndTheDocumentStaysUsable)
+{
+    gPDF pdf;
+    for (int i = 0; i < 50; ++i) pdf.DrawString(QStringLiteral("A line that makes the file large enough"), 0, 10 * i);
+    ExpectACutShortWriteKeepsTheOldFile(pdf, 1000);
     pdf.Bold(true); // recording goes on
     EXPECT_EQ(pdf.Commands().back(), "Bold:True");
-    EXPECT_FALSE(pdf.Output(path).has_value());
+    QTemporaryDir dir;
+    EXPECT_FALSE(pdf.Output(dir.filePath(QStringLiteral("report.pdf"))).has_value());
+}
+
+TEST(PdfDocument, AFileOfManyPiecesIsTheDocumentItsBytesGiveAndFailsWholeWhenCutShort)
+{
+    // Pages of text and pictures, some of them larger than a written piece, over several pieces in all.
+    gPDF pdf;
+    QRandomGenerator noise(7);
+    for (int page = 0; page < 12; ++page) {
+        if (page) pdf.NextPage();
+        for (int line = 0; line < 40; ++line) pdf.DrawString(QStringLiteral("Page %1 line %2").arg(page).arg(line), 36, 12 * line);
+        QImage picture(page % 3 == 0 ? 900 : 60, 800, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, noise.generate() | 0xFF000000u);
+        pdf.DrawPicture(picture, 36, 500, 200, 150);
+    }
+    static const QRegularExpression varying(QStringLiteral("/ID\\[<[0-9A-F]+><[0-9A-F]+>\\]|\\(D:[0-9]+"));
+    const auto stable = [](const QByteArray& bytes) { return QString::fromLatin1(bytes).replace(varying, QString()); };
+    const std::string bytes = pdf.OutputBytes();
+    ASSERT_GT(bytes.size(), 5u << 19); // two and a half pieces
+    WrittenPdf file(pdf);
+    ASSERT_TRUE(file.ok()) << file.error().toStdString();
+    QFile written(file.path());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stable(written.readAll()), stable(QByteArray::fromStdString(bytes)));
+    EXPECT_EQ(file.qpdfCheck().exitCode, 0) << file.qpdfCheck().out.toStdString();
+    EXPECT_EQ(file.pages(), 12);
+
+    // Cut short after a piece has gone out.
+    ExpectACutShortWriteKeepsTheOldFile(pdf, 3u << 19);
 }
 
 TEST(PdfDocument, ReuseEmptiesTheDocumentAndKeepsItsSetUp)
