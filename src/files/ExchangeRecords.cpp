@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <new>
 
 #if defined(__linux__)
@@ -236,31 +237,43 @@ class BlockLine {
 public:
     void read(std::string_view raw)
     {
-        text_ = raw;
-        if (!IsPlainTabLine(raw)) {
-            if (!IsValidUtf8(raw)) {
-                decoded_ = Windows1252ToUtf8(raw);
-                raw = decoded_;
-            }
-            converted_.clear();
-            AppendConvertedLine(raw, converted_);
-            text_ = converted_;
+        fields_.clear();
+        inPlace_ = true;
+        if (IsPlainTabLine(raw)) {
+            SplitTabFields(raw, fields_);
+            return;
         }
-        SplitTabFields(text_, fields_);
+        if (AppendFieldsInPlace(raw, fields_))
+            return;
+        fields_.clear();
+        inPlace_ = false;
+        if (!IsValidUtf8(raw)) {
+            decoded_ = Windows1252ToUtf8(raw);
+            raw = decoded_;
+        }
+        converted_.clear();
+        AppendConvertedLine(raw, converted_);
+        SplitTabFields(converted_, fields_);
     }
     const std::vector<std::string_view>& fields() const { return fields_; }
     std::int64_t count() const { return static_cast<std::int64_t>(fields_.size()); }
     bool endsBlock() const { return !fields_.empty() && EqualsIgnoreCase(fields_[0], "END_DATA"); }
-    // The line's fields closed by TABs, as a record's lines are joined.
-    void appendTo(std::string& row) const
+    // The fields appended to a record's, which outlive the line: views into the line where they stand in it,
+    // else into a copy of the converted line kept in held.
+    void appendTo(std::vector<std::string_view>& record, std::deque<std::string>& held) const
     {
-        row += text_;
-        if (!text_.empty() && text_.back() != '\t')
-            row.push_back('\t');
+        if (inPlace_) {
+            record.insert(record.end(), fields_.begin(), fields_.end());
+            return;
+        }
+        held.push_back(converted_);
+        std::vector<std::string_view> fields;
+        SplitTabFields(held.back(), fields);
+        record.insert(record.end(), fields.begin(), fields.end());
     }
 
 private:
-    std::string_view text_;
+    bool inPlace_ = true; // the fields are views into the line as it stands in the file
     std::string decoded_, converted_;
     std::vector<std::string_view> fields_;
 };
@@ -401,8 +414,8 @@ RecordRun ReadRun(std::string_view rest, std::size_t length, const BlockFormat& 
     TextLineReader reader(rest);
     BlockLine line;
     std::string_view raw;
-    std::string row;
-    std::vector<std::string_view> fields;
+    std::vector<std::string_view> fields; // of the record being read
+    std::deque<std::string> held;         // its converted lines
     std::int64_t skip = carried == 0 ? 0 : n - carried; // the fields of the record begun before the run
     std::int64_t gathered = 0;                           // the fields of the record being read
     const auto block = SpecimenBlock::Make(records);
@@ -443,15 +456,16 @@ RecordRun ReadRun(std::string_view rest, std::size_t length, const BlockFormat& 
                 return out;
             continue;
         }
-        if (gathered == 0)
-            row.clear();
-        line.appendTo(row);
+        if (gathered == 0) {
+            fields.clear();
+            held.clear();
+        }
+        line.appendTo(fields, held);
         gathered += line.count();
         if (gathered < n)
             continue;
         if (gathered > n)
             return out;
-        SplitTabFields(row, fields);
         if (!fill(fields))
             return out;
         gathered = 0;
