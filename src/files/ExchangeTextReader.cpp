@@ -359,7 +359,7 @@ void ExchangeEngine::headerLine()
     const std::string_view word = FieldAt(fields_, 1);
     const KeywordRow* row = nullptr;
     for (const auto& r : kKeywords)
-        if (EqualsIgnoreCase(word, r.word)) {
+        if (r.word.size() == word.size() && EqualsIgnoreCase(word, r.word)) { // most lines are no keyword's
             row = &r;
             break;
         }
