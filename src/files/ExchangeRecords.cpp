@@ -185,8 +185,6 @@ FillOutcome FillSpecimen(const BlockFormat& f, const std::vector<std::string_vie
     return {};
 }
 
-// A line ConvertLine would give back as it stands, closed by a TAB: printable ASCII without blanks or quotes,
-// its fields separated by single TABs. Most lines of a record are such lines.
 bool IsPlainTabLine(std::string_view line)
 {
     if (line.empty() || line.front() == '\t')
@@ -206,6 +204,7 @@ bool IsPlainTabLine(std::string_view line)
 
 namespace {
 
+// The line the byte at `at` stands on.
 LineSpan LineAround(std::string_view bytes, std::size_t at)
 {
     std::size_t begin = at;
@@ -231,8 +230,8 @@ bool IsEndDataLine(std::string_view bytes, const LineSpan& line, std::vector<std
     return EqualsIgnoreCase(FieldAt(fields, 1), "END_DATA");
 }
 
-// A data block's lines as the engine reads them, in buffers that serve line
-// after line: a line that ConvertLine would give back as it stands is taken where it is.
+// A data block's lines as the engine reads them, in buffers that serve line after line: the fields of a line
+// that are pieces of it as it stands are taken where they stand.
 class BlockLine {
 public:
     void read(std::string_view raw)

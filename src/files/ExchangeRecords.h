@@ -117,7 +117,7 @@ FillOutcome FillSpecimen(const BlockFormat& f, const std::vector<std::string_vie
 // its fields separated by single TABs. Most lines of a record are such lines.
 bool IsPlainTabLine(std::string_view line);
 
-// The line a match at `at` stands on: [begin, end) without its line end; next is where the following line begins.
+// A line of the file: [begin, end) without its line end; next is where the following line begins.
 struct LineSpan {
     std::size_t begin, end, next;
 };
