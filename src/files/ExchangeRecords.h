@@ -94,7 +94,7 @@ struct BlockFormat {
     bool v5 = true;
     bool drawWithSpecimenColor = false;
     std::int64_t fieldCount = 0;
-    std::vector<std::string> names; // the format's field names, to say which one a refusal concerns
+    std::string names; // the format's field names, each closed by a TAB, to say which one a refusal concerns
     std::size_t idColumn[3] = {0, 0, 0};
     std::size_t startColumn = 0, endColumn = 0, incColumn = 0; // version 3
     std::size_t spectralColumn = 0;                            // 0: none named

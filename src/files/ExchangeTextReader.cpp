@@ -80,11 +80,12 @@ RecordResult RefusedField(const PendingRecord& record, std::size_t p)
         before += record.lineFields[l];
         ++line;
     }
-    const auto& names = record.format->names;
+    std::vector<std::string_view> names;
+    SplitTabFields(record.format->names, names);
     // A value past the named fields (a version 3 record of more values than its format names) is one of the
     // spectral values.
     const std::size_t at = p >= 1 && p <= names.size() ? p : record.format->spectralColumn;
-    const std::string_view name = at >= 1 && at <= names.size() ? std::string_view(names[at - 1]) : "";
+    const std::string_view name = at >= 1 && at <= names.size() ? names[at - 1] : "";
     return {nullptr, RefusalAt(kExchangeNotANumber, line, name)};
 }
 
@@ -429,7 +430,6 @@ void ExchangeEngine::formatBlock()
         message_ = std::string(kCgatsFieldCountMismatch);
         throw Refusal{};
     }
-    format_.names.assign(list.begin(), list.end());
     const std::string_view spectralName = v5() ? "SPECTRAL_NM" : "SPECTRAL_VAL";
     for (std::size_t k = 1; k <= list.size(); ++k) {
         const std::string_view name = list[k - 1];
@@ -441,6 +441,7 @@ void ExchangeEngine::formatBlock()
         else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_INC")) format_.incColumn = k, pieceColumns_ |= 32u;
         else if (format_.spectralColumn == 0 && EqualsIgnoreCase(name, spectralName)) format_.spectralColumn = k;
     }
+    format_.names = std::move(names); // after the last look at list, which views it
 }
 
 // Joins physical lines until they hold the declared number of fields. False at END_DATA, which ends the
