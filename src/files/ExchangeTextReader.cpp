@@ -229,6 +229,8 @@ private:
     std::vector<ReadBlock> readBlocks_;
     std::size_t readInRuns_ = 0;
     std::vector<std::shared_ptr<Specimen>> uncomputed_; // whose colorimetry is still to be computed
+    std::optional<CollectionViewing> viewingAsRead_;    // what blocks read in runs are computed under
+    std::optional<int> viewingAsReadFor_;               // the illuminant_ it was made for
 
     // A piece read on its own knows nothing of the pieces before it: what it would have taken from them is
     // noted, so that its reading can be checked against them in file order.
@@ -593,16 +595,17 @@ bool ExchangeEngine::readBlockInRuns(const BlockFormat& format)
         return false;
     // The colorimetry is computed as the records are read, under the viewing the collection gets unless a
     // later block names another illuminant (it is then computed again).
-    std::optional<CollectionViewing> viewing;
-    if (computeColorimetry_) {
+    // Made once for each illuminant, so that a file of many small blocks does not copy the viewing for each.
+    if (computeColorimetry_ && (!viewingAsRead_ || viewingAsReadFor_ != illuminant_)) {
         BuildReferenceTables();
         CollectionViewing v = settings_.viewing;
         FinishViewing(v, illuminant_);
-        viewing = DetachedViewing(v);
+        viewingAsRead_ = DetachedViewing(v);
+        viewingAsReadFor_ = illuminant_;
     }
     std::optional<BlockRecords> read = ReadBlockInRuns(bytes_.substr(begin, end->begin - begin), format,
                                                        settings_.readerThreads, leastRunBytes_,
-                                                       viewing ? &*viewing : nullptr);
+                                                       viewingAsRead_ ? &*viewingAsRead_ : nullptr);
     // Records beyond the announced count are not read, and are not refused: the engine passes over them.
     if (!read || read->specimens.size() > announced_ - gathered())
         return false;
