@@ -3,7 +3,7 @@
 // and converting its numbers. 10,000 specimens by default so that a short run stays quick;
 // KV_BENCH_EXCHANGE_SPECIMENS sets another count (100000 for the full-size figure). The user's command,
 // File > Import into a new shown window from a file on disk, runs at 10,000 and 100,000 with the growth
-// between them.
+// between them, on a file of one data block and on one of a block per specimen; KV_BENCH_REPEATS repeats it.
 #include "BenchSpectra.h"
 #include "BenchText.h"
 #include "BenchWindows.h"
@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
+#include <utility>
 #include <cstdlib>
 #include <string>
 
@@ -134,31 +136,58 @@ void BM_ExchangeImportWithColorimetry(benchmark::State& state)
 }
 BENCHMARK(BM_ExchangeImportWithColorimetry)->Unit(benchmark::kMillisecond);
 
-// File > Import of an exchange file on disk into a new, shown window, at 10,000 and 100,000 specimens; the
-// larger reports its growth over the smaller (about 10 for work in proportion to the specimens) and the
-// reader's own time on the same bytes beside it.
-void BM_ExchangeImportCommandIntoWindow(benchmark::State& state)
+// An exchange file of n specimens on disk, written once: all in one data block, or each in a block of its own
+// (each specimen has a note of its own, which its block carries).
+QString ImportFile(int n, bool blockEach, std::string& bytes)
 {
     static QTemporaryDir dir;
-    const auto n = static_cast<int>(state.range(0));
-    const QString path = dir.filePath(QStringLiteral("import%1.txt").arg(n));
-    const kv::CollectionDocument doc = MakeCollection(n);
-    const std::string file = *kv::WriteExchangeText(doc, doc.specimens(), EveryOption()).bytes;
-    if (!kv::bench::WriteFile(path, file)) {
+    static std::map<std::pair<int, bool>, std::string> written;
+    const QString path = dir.filePath(QStringLiteral("import%1%2.txt").arg(n).arg(blockEach ? "blocks" : ""));
+    auto found = written.find({n, blockEach});
+    if (found == written.end()) {
+        kv::CollectionDocument doc = MakeCollection(n);
+        if (blockEach)
+            for (std::size_t i = 0; i < doc.specimens().size(); ++i)
+                doc.specimens()[i]->Note = "note " + std::to_string(i);
+        std::string text = *kv::WriteExchangeText(doc, doc.specimens(), EveryOption()).bytes;
+        if (!kv::bench::WriteFile(path, text))
+            text.clear();
+        found = written.emplace(std::make_pair(n, blockEach), std::move(text)).first;
+    }
+    bytes = found->second;
+    return path;
+}
+
+// File > Import of an exchange file on disk into a new, shown window, at 10,000 and 100,000 specimens; the
+// larger reports its growth over the smaller (about 10 for work in proportion to the specimens) and the
+// reader's own time on the same bytes beside it. The file holds one data block, or (ManyBlocks) a block for
+// each specimen.
+void ImportCommandIntoWindow(benchmark::State& state, bool blockEach)
+{
+    std::string file;
+    const QString path = ImportFile(static_cast<int>(state.range(0)), blockEach, file);
+    if (file.empty()) {
         state.SkipWithError("the file could not be written");
         return;
     }
     kv::bench::TimeImportCommand(state, path, kv::ReadExchangeText, [&file] {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(kv::ReadExchangeText(file, {}).document);
-        return Seconds(std::chrono::steady_clock::now() - start);
+        kv::TextImportResult read = kv::ReadExchangeText(file, {});
+        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+        benchmark::DoNotOptimize(read.document); // freed after the clock stopped, as the window keeps it
+        return seconds;
     });
+    state.counters["MB"] = static_cast<double>(file.size()) / 1e6;
 }
-BENCHMARK(BM_ExchangeImportCommandIntoWindow)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+
+void BM_ExchangeImportCommandIntoWindow(benchmark::State& state) { ImportCommandIntoWindow(state, false); }
+BENCHMARK(BM_ExchangeImportCommandIntoWindow)->Apply([](benchmark::internal::Benchmark* b) {
+    kv::bench::AtTwoSizes(b, 10000, 100000);
+});
+
+void BM_ExchangeManyBlocksImportCommandIntoWindow(benchmark::State& state) { ImportCommandIntoWindow(state, true); }
+BENCHMARK(BM_ExchangeManyBlocksImportCommandIntoWindow)->Apply([](benchmark::internal::Benchmark* b) {
+    kv::bench::AtTwoSizes(b, 10000, 100000);
+});
 
 } // namespace

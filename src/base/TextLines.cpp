@@ -52,6 +52,11 @@ bool TextLineReader::readLine(std::string& line) {
     return true;
 }
 
+void TextLineReader::skipTo(std::size_t position, std::size_t lines) {
+    pos_ = std::min(position, view_.size());
+    lineNumber_ += lines;
+}
+
 bool TextLineReader::readRawLine(std::string_view& line) {
     if (pos_ >= view_.size()) return false;
     // A line ends at CR or LF, both found with memchr: a byte loop costs several times more on the long
@@ -75,6 +80,40 @@ bool TextLineReader::readRawLine(std::string_view& line) {
     }
     ++lineNumber_;
     return true;
+}
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Where the line holding the byte at `at` ends, past its CR, LF or CR LF.
+std::size_t NextLineStart(std::string_view bytes, std::size_t at) {
+    while (at < bytes.size() && bytes[at] != '\n' && bytes[at] != '\r') ++at;
+    if (at < bytes.size()) {
+        if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
+        ++at;
+    }
+    return at;
+}
+
+}  // namespace
+
+std::vector<std::size_t> LineRunEnds(std::string_view bytes, std::size_t runs) {
+    std::vector<std::size_t> ends;
+    std::size_t from = 0;
+    for (std::size_t k = 1; k < runs && from < bytes.size(); ++k) {
+        const std::size_t target = bytes.size() / runs * k + bytes.size() % runs * k / runs;
+        if (target <= from) continue;
+        // The line end at or after the byte before the target: a target that is a line's start stays.
+        std::size_t cut = NextLineStart(bytes, target - 1);
+        while (cut < bytes.size() && bytes.substr(cut, kByteOrderMark.size()) == kByteOrderMark)
+            cut = NextLineStart(bytes, cut);
+        if (cut >= bytes.size()) break;
+        ends.push_back(cut);
+        from = cut;
+    }
+    if (!bytes.empty()) ends.push_back(bytes.size());
+    return ends;
 }
 
 TextLineWriter& TextLineWriter::addField(std::string_view field) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -23,14 +24,19 @@ public:
 
     // Next line into line; false (line emptied) when no line is left.
     bool readLine(std::string& line);
+    // Next line's bytes as they stand in the file, not decoded; false when no line is left.
+    bool readRawLine(std::string_view& line);
     bool atEnd() const { return pos_ >= view_.size(); }
     // Lines returned so far (the 1-based number of the last line read).
     std::size_t lineNumber() const { return lineNumber_; }
+    // Where the next line begins, counted in the bytes given.
+    std::size_t position() const { return pos_; }
+    // Goes on from the line that begins at position, as though the lines lines before it, which another
+    // reader went through, had been read here.
+    void skipTo(std::size_t position, std::size_t lines);
 
 private:
     void skipByteOrderMark();
-    // Next line's bytes as they stand in the file, not decoded; false when no line is left.
-    bool readRawLine(std::string_view& line);
 
     std::string owned_;
     std::string_view view_;
@@ -39,6 +45,12 @@ private:
     // No LF in [lfFrom_, lfAt_); lfAt_ holds one or is the end. Nothing is known before the first search.
     std::size_t lfFrom_ = static_cast<std::size_t>(-1), lfAt_ = 0;
 };
+
+// Cuts bytes into at most runs pieces of whole lines (as TextLineReader ends them) of about equal size, so that
+// the pieces read one after another give the lines of the whole: the end of each piece in order, the last at
+// bytes.size(); none for no bytes. No piece after the first begins with a UTF-8 byte-order mark, which a
+// reader of that piece alone would skip.
+std::vector<std::size_t> LineRunEnds(std::string_view bytes, std::size_t runs);
 
 // Builds a UTF-8 text with CR LF line ends and fields separated by a separator (TAB by default).
 // A field's TAB, CR and LF characters are replaced by spaces so a record never splits.

@@ -79,7 +79,10 @@ inline constexpr std::string_view kExchangeTooManySets =
 // the file; nothing is handed over half read.
 TextImportResult ReadExchangeText(std::string_view bytes, const TextImportSettings& settings);
 
-// The reader's parse step alone, with no colorimetry computed (see ParseCGATSText).
-TextImportResult ParseExchangeText(std::string_view bytes, const TextImportSettings& settings);
+// The reader's parse step alone, with no colorimetry computed (see ParseCGATSText). A large data block is read
+// on the settings' reader threads in runs of its lines, each of at least leastRunBytes (0 the usual size):
+// tools set it small, so that small files take the way large ones take. The result never depends on it.
+TextImportResult ParseExchangeText(std::string_view bytes, const TextImportSettings& settings,
+                                   std::size_t leastRunBytes = 0);
 
 } // namespace kv

@@ -6,10 +6,13 @@
 #include "base/TextLines.h"
 #include "files/CgatsLine.h"
 #include "files/CollectionFile.h"
+#include "files/ExchangeRecords.h"
+#include "colour/ReferenceTables.h"
 #include "model/ParallelMap.h"
+#include "model/Recalculate.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <new>
 #include <optional>
 #include <variant>
@@ -17,96 +20,12 @@
 namespace kv {
 namespace {
 
-enum class Key {
-    None,
-    AcquireNote,
-    Created,
-    Instrumentation,
-    InstrumentSerial, // version 5 only
-    Manufacturer,
-    Material,
-    Model,
-    Aperture,
-    Filter,
-    Geometry,
-    Source,
-    Note,
-    Originator,
-    ProdDate,
-    Backing,
-    Serial,
-    SpectrumType,
-    Surface,
-    Count,
-    // not kept among the block's values
-    Measurements,
-    Illuminant, // version 5 only
-    Descriptor,
-    NumberOfFields,
-    NumberOfSets,
-    BeginDataFormat,
-    BeginData,
-};
-
-struct KeywordRow {
-    std::string_view word;
-    Key key;
-    std::string Specimen::*property; // where a block's value goes; null for the others
-};
-
-constexpr std::array kKeywords{
-    KeywordRow{"ACQUIRE_NOTE", Key::AcquireNote, &Specimen::AcquireNote},
-    KeywordRow{"CREATED", Key::Created, &Specimen::AcquireDate},
-    KeywordRow{"INSTRUMENTATION", Key::Instrumentation, &Specimen::Instrument},
-    KeywordRow{"INSTRUMENT_SERIAL_NUMBER", Key::InstrumentSerial, &Specimen::InstrSerNum},
-    KeywordRow{"MANUFACTURER", Key::Manufacturer, &Specimen::Manufacturer},
-    KeywordRow{"MATERIAL", Key::Material, &Specimen::Material},
-    KeywordRow{"MODEL", Key::Model, &Specimen::Model},
-    KeywordRow{"MEASUREMENT_APERTURE", Key::Aperture, &Specimen::Aperture},
-    KeywordRow{"MEASUREMENT_FILTER", Key::Filter, &Specimen::Filter},
-    KeywordRow{"MEASUREMENT_GEOMETRY", Key::Geometry, &Specimen::Geometry},
-    KeywordRow{"MEASUREMENT_SOURCE", Key::Source, &Specimen::InstrIlluminant},
-    KeywordRow{"NOTE", Key::Note, &Specimen::Note},
-    KeywordRow{"ORIGINATOR", Key::Originator, &Specimen::Originator},
-    KeywordRow{"PROD_DATE", Key::ProdDate, &Specimen::ProductionDate},
-    KeywordRow{"SAMPLE_BACKING", Key::Backing, &Specimen::Backing},
-    KeywordRow{"SERIAL", Key::Serial, &Specimen::SerialNumber},
-    KeywordRow{"SPECTRUM_TYPE", Key::SpectrumType, nullptr},
-    KeywordRow{"SURFACE", Key::Surface, &Specimen::Surface},
-    KeywordRow{"NSAMPLES", Key::Measurements, nullptr},
-    KeywordRow{"NMEASUREMENTS", Key::Measurements, nullptr},
-    KeywordRow{"ILLUMINANT", Key::Illuminant, nullptr},
-    KeywordRow{"FILE_DESCRIPTOR", Key::Descriptor, nullptr},
-    KeywordRow{"NUMBER_OF_FIELDS", Key::NumberOfFields, nullptr},
-    KeywordRow{"NUMBER_OF_SETS", Key::NumberOfSets, nullptr},
-    KeywordRow{"BEGIN_DATA_FORMAT", Key::BeginDataFormat, nullptr},
-    KeywordRow{"BEGIN_DATA", Key::BeginData, nullptr},
-};
+using namespace exchange;
 
 constexpr std::array<std::string_view, 30> kIlluminantWords{
     "A",     "C",     "D50",   "D55",   "D65",    "D75",     "E",     "F1",    "F2",   "F3",
     "F4",    "F5",    "F6",    "F7",    "F8",     "F9",      "F10",   "F11",   "F12",  "LEDB1",
     "LEDB2", "LEDB3", "LEDB4", "LEDB5", "LEDBH1", "LEDRGB1", "LEDV1", "LEDV2", "ID50", "ID65"};
-
-// Writers of either version may have used "." or ","; both are read. A field that must hold a number and
-// does not refuses the file.
-std::optional<double> FileNumber(std::string_view text) { return CgatsStrictNumber(text); }
-std::optional<std::int64_t> FileInteger(std::string_view text) { return CgatsStrictInteger(text); }
-
-// Wavelengths beyond this are no wavelengths; bounding them keeps the grid arithmetic exact.
-constexpr std::int64_t kMaxWavelength = 1'000'000'000;
-bool WavelengthInRange(std::int64_t w) { return w >= -kMaxWavelength && w <= kMaxWavelength; }
-
-// The identifier of a record field: the text after its first double quote, up to the next one.
-std::string IdentifierOf(std::string_view field)
-{
-    const std::size_t open = field.find('"');
-    if (open == std::string_view::npos)
-        return {};
-    const std::size_t close = field.find('"', open + 1);
-    return std::string(field.substr(open + 1, close == std::string_view::npos ? std::string_view::npos
-                                                                              : close - open - 1));
-}
 
 std::optional<SpectrumType> KindOf(std::string_view word)
 {
@@ -135,21 +54,6 @@ bool HoldsMarkBeforeLastLine(std::string_view bytes, std::string_view mark)
 
 class Refusal {};
 
-// What a data block's records are read by: the format and header values in force when the block began.
-// Nothing in a block changes them, so every record of it can be read on its own.
-struct BlockFormat {
-    bool v5 = true;
-    bool drawWithSpecimenColor = false;
-    std::int64_t fieldCount = 0;
-    std::vector<std::string> names; // the format's field names, to say which one a refusal concerns
-    std::size_t idColumn[3] = {0, 0, 0};
-    std::size_t startColumn = 0, endColumn = 0, incColumn = 0; // version 3
-    std::size_t spectralColumn = 0;                            // 0: none named
-    std::array<std::string, static_cast<std::size_t>(Key::Count)> header;
-    std::int64_t measurements = 0;
-    std::optional<SpectrumType> kind;
-};
-
 struct PendingRecord {
     std::shared_ptr<const BlockFormat> format;
     std::string text;                     // the record's lines, converted and joined
@@ -167,106 +71,22 @@ RecordResult RefusedRecord(std::string_view message, std::size_t line)
     return {nullptr, std::string(message) + std::to_string(line)};
 }
 
-// A refusal of a field of a record: the line the field stands on, and its name.
-class FieldRefusal {
-public:
-    FieldRefusal(const PendingRecord& record, std::size_t p) : record_(record), p_(p) {}
-    RecordResult result() const
-    {
-        std::size_t line = record_.line;
-        std::size_t before = 0;
-        for (std::size_t l = 0; l + 1 < record_.lineFields.size() && before + record_.lineFields[l] < p_; ++l) {
-            before += record_.lineFields[l];
-            ++line;
-        }
-        const auto& names = record_.format->names;
-        // A value past the named fields (a version 3 record of more values than its format names) is one of
-        // the spectral values.
-        const std::size_t at = p_ >= 1 && p_ <= names.size() ? p_ : record_.format->spectralColumn;
-        const std::string_view name = at >= 1 && at <= names.size() ? std::string_view(names[at - 1]) : "";
-        return {nullptr, RefusalAt(kExchangeNotANumber, line, name)};
-    }
-
-private:
-    const PendingRecord& record_;
-    std::size_t p_;
-};
-
-using FillOutcome = std::variant<std::monostate, std::string_view, FieldRefusal>;
-
-// Pairs of wavelength and value from the first SPECTRAL_NM column to the record's last declared field; the
-// first two wavelengths give start and step, and every other must stand at that step.
-FillOutcome FillSpectrumV5(const PendingRecord& r, const std::vector<std::string_view>& fields, Specimen& s)
+// The refusal of field p of a record: the line the field stands on, and its name.
+RecordResult RefusedField(const PendingRecord& record, std::size_t p)
 {
-    const BlockFormat& f = *r.format;
-    const std::size_t p = f.spectralColumn;
-    const auto first = static_cast<std::int64_t>(p);
-    const std::int64_t n = f.fieldCount >= first ? (f.fieldCount - first + 1) / 2 : 0;
-    if (n > kMaxSampledValues)
-        return kExchangeTooManyValues;
-    if (n < 2)
-        return kExchangeBadStep;
-    const auto start = FileInteger(FieldAt(fields, p));
-    if (!start)
-        return FieldRefusal(r, p);
-    const auto second = FileInteger(FieldAt(fields, p + 2));
-    if (!second)
-        return FieldRefusal(r, p + 2);
-    if (!WavelengthInRange(*start) || !WavelengthInRange(*second) || *second <= *start ||
-        !WavelengthInRange(*start + (n - 1) * (*second - *start)))
-        return kExchangeBadStep;
-    s.DataStart = *start;
-    s.DataInc = *second - *start;
-    s.DataEnd = *start + (n - 1) * s.DataInc;
-    s.ResizeSampledData(n);
-    for (std::int64_t k = 0; k < n; ++k) {
-        const std::size_t at = p + 2 * static_cast<std::size_t>(k);
-        const auto w = FileInteger(FieldAt(fields, at));
-        if (!w)
-            return FieldRefusal(r, at);
-        if (*w != s.DataStart + k * s.DataInc)
-            return kExchangeBadStep;
-        const auto v = FileNumber(FieldAt(fields, at + 1));
-        if (!v)
-            return FieldRefusal(r, at + 1);
-        s.DataOriginal[static_cast<std::size_t>(k)] = *v;
+    std::size_t line = record.line;
+    std::size_t before = 0;
+    for (std::size_t l = 0; l + 1 < record.lineFields.size() && before + record.lineFields[l] < p; ++l) {
+        before += record.lineFields[l];
+        ++line;
     }
-    return {};
-}
-
-// Start, end and step in their own columns, the values from the first SPECTRAL_VAL column on, as many as
-// start, end and step make; a record that holds fewer is cut. A spectrum of one value has no step and is
-// refused as version 5's is.
-FillOutcome FillSpectrumV3(const PendingRecord& r, const std::vector<std::string_view>& fields, Specimen& s)
-{
-    const BlockFormat& f = *r.format;
-    const auto start = FileInteger(FieldAt(fields, f.startColumn));
-    if (!start)
-        return FieldRefusal(r, f.startColumn);
-    const auto end = FileInteger(FieldAt(fields, f.endColumn));
-    if (!end)
-        return FieldRefusal(r, f.endColumn);
-    const auto step = FileInteger(FieldAt(fields, f.incColumn));
-    if (!step)
-        return FieldRefusal(r, f.incColumn);
-    if (*step <= 0 || !WavelengthInRange(*start) || !WavelengthInRange(*end) || *end - *start < *step)
-        return kExchangeBadStep;
-    const double count = std::trunc(static_cast<double>(*end - *start) / static_cast<double>(*step) + 1.0);
-    if (count > static_cast<double>(kMaxSampledValues))
-        return kExchangeTooManyValues;
-    const auto n = static_cast<std::int64_t>(count);
-    s.DataStart = *start;
-    s.DataEnd = *end;
-    s.DataInc = *step;
-    s.ResizeSampledData(n);
-    for (std::int64_t k = 0; k < n; ++k) {
-        const std::size_t at = f.spectralColumn + static_cast<std::size_t>(k);
-        const auto v = FileNumber(FieldAt(fields, at));
-        if (!v)
-            return FieldRefusal(r, at);
-        s.DataOriginal[static_cast<std::size_t>(k)] = *v;
-    }
-    return {};
+    std::vector<std::string_view> names;
+    SplitTabFields(record.format->names, names);
+    // A value past the named fields (a version 3 record of more values than its format names) is one of the
+    // spectral values.
+    const std::size_t at = p >= 1 && p <= names.size() ? p : record.format->spectralColumn;
+    const std::string_view name = at >= 1 && at <= names.size() ? names[at - 1] : "";
+    return {nullptr, RefusalAt(kExchangeNotANumber, line, name)};
 }
 
 // One record into a specimen: pure, so that the records of a file are read on every core.
@@ -278,21 +98,43 @@ RecordResult ReadRecord(const PendingRecord& record)
     std::vector<std::string_view> fields;
     SplitTabFields(record.text, fields);
     auto s = std::make_shared<Specimen>();
-    s->Id1 = IdentifierOf(FieldAt(fields, f.idColumn[0]));
-    s->Id2 = IdentifierOf(FieldAt(fields, f.idColumn[1]));
-    s->Id3 = IdentifierOf(FieldAt(fields, f.idColumn[2]));
-    const FillOutcome filled = f.v5 ? FillSpectrumV5(record, fields, *s) : FillSpectrumV3(record, fields, *s);
+    const FillOutcome filled = FillSpecimen(f, fields, *s);
     if (const auto* message = std::get_if<std::string_view>(&filled))
         return RefusedRecord(*message, record.line);
-    if (const auto* field = std::get_if<FieldRefusal>(&filled))
-        return field->result();
-    for (const auto& row : kKeywords)
-        if (row.property && static_cast<std::size_t>(row.key) < f.header.size())
-            (*s).*row.property = f.header[static_cast<std::size_t>(row.key)];
-    s->NMeasurements = f.measurements;
-    s->Type = f.kind.value_or(SpectrumType::EmissiveLight);
-    s->DrawWithSpecColor = f.drawWithSpecimenColor;
+    if (const auto* field = std::get_if<FieldFault>(&filled))
+        return RefusedField(record, field->p);
     return {std::move(s), {}};
+}
+
+// The built-in illuminant the last ILLUMINANT line of bytes names, read as the engine reads it.
+std::optional<int> IlluminantNamedIn(std::string_view bytes)
+{
+    TextLineReader reader(bytes);
+    std::string line;
+    std::vector<std::string_view> fields;
+    std::optional<int> named;
+    while (reader.readLine(line)) {
+        const std::string converted = ConvertLine(line);
+        SplitTabFields(converted, fields);
+        if (!EqualsIgnoreCase(FieldAt(fields, 1), "ILLUMINANT"))
+            continue;
+        const std::string name = GetQuotedString(converted);
+        for (std::size_t i = 0; i < kIlluminantWords.size(); ++i)
+            if (EqualsIgnoreCase(name, kIlluminantWords[i]))
+                named = static_cast<int>(i);
+    }
+    return named;
+}
+
+// The colorimetry of the specimens under the viewing, on every core, as ComputeImportedColorimetry computes a
+// document's.
+void ComputeColorimetryOf(const std::vector<std::shared_ptr<Specimen>>& specimens, const CollectionViewing& viewing)
+{
+    if (specimens.empty())
+        return;
+    BuildReferenceTables();
+    const CollectionViewing detached = DetachedViewing(viewing);
+    ParallelFor(specimens.size(), [&](std::size_t i) { ComputeAsRead(*specimens[i], detached); });
 }
 
 // The file's illuminant when it names a built-in one; else the collection's, and the custom code only with a
@@ -308,16 +150,20 @@ void FinishViewing(CollectionViewing& viewing, const std::optional<int>& illumin
 
 class ExchangeEngine {
 public:
+    // endDataLines: the END_DATA lines of bytes (see EndDataLines), where its large data blocks end; none
+    // reads every block line by line. leastRunBytes: see ReadBlockInRuns.
     ExchangeEngine(std::string_view bytes, ExchangeVersion version, const TextImportSettings& settings,
-                   bool computeColorimetry)
+                   bool computeColorimetry, std::vector<LineSpan> endDataLines = {}, std::size_t leastRunBytes = 0)
         : bytes_(bytes), reader_(bytes), version_(version), settings_(settings),
-          computeColorimetry_(computeColorimetry)
+          computeColorimetry_(computeColorimetry), endDataLines_(std::move(endDataLines)),
+          leastRunBytes_(leastRunBytes)
     {
     }
 
     TextImportResult run();
     // Reads one piece of the file on its own (see ReadInPieces); the file's first piece holds its version line.
-    struct PieceOutcome readPiece(bool first, bool last);
+    // With computeUnder, the colorimetry of its specimens is computed under it.
+    struct PieceOutcome readPiece(bool first, bool last, const CollectionViewing* computeUnder);
 
 private:
     bool nextLine();
@@ -325,8 +171,10 @@ private:
     void headerLine();
     void formatBlock();
     void dataBlock();
+    bool readBlockInRuns(const BlockFormat& format);
     bool gatherRow();
     void readRecords();
+    std::size_t gathered() const { return records_.size() + readInRuns_; }
     [[noreturn]] void refuseAtLine(std::string_view message)
     {
         message_ = std::string(message) + std::to_string(reader_.lineNumber());
@@ -352,10 +200,12 @@ private:
     ExchangeVersion version_;
     const TextImportSettings& settings_;
     bool computeColorimetry_;
+    std::vector<LineSpan> endDataLines_;
+    std::size_t leastRunBytes_;
     std::unique_ptr<CollectionDocument> document_;
     std::string message_;
 
-    std::string raw_;
+    std::string decoded_;
     std::string line_;
     std::vector<std::string_view> fields_;
     std::string row_;
@@ -369,6 +219,18 @@ private:
     std::optional<int> illuminant_; // the last built-in illuminant a block named
     std::size_t announced_ = 0;
     std::vector<PendingRecord> records_;
+    // Blocks read in runs (see readBlockInRuns): their specimens, which come after the records_ gathered
+    // before them.
+    struct ReadBlock {
+        std::size_t after = 0;
+        std::vector<std::shared_ptr<Specimen>> specimens;
+        std::optional<std::optional<int>> computedUnder; // the illuminant_ their colorimetry was computed with
+    };
+    std::vector<ReadBlock> readBlocks_;
+    std::size_t readInRuns_ = 0;
+    std::vector<std::shared_ptr<Specimen>> uncomputed_; // whose colorimetry is still to be computed
+    std::optional<CollectionViewing> viewingAsRead_;    // what blocks read in runs are computed under
+    std::optional<int> viewingAsReadFor_;               // the illuminant_ it was made for
 
     // A piece read on its own knows nothing of the pieces before it: what it would have taken from them is
     // noted, so that its reading can be checked against them in file order.
@@ -385,6 +247,7 @@ private:
 // What one piece of a file gave when read on its own.
 struct PieceOutcome {
     bool regular = false; // read without refusal and without needing anything of the pieces before it
+    bool computed = false; // its specimens' colorimetry computed
     std::vector<std::shared_ptr<Specimen>> specimens;
     std::vector<std::int64_t> sets; // the NUMBER_OF_SETS values, in order
     std::optional<int> illuminant;
@@ -394,35 +257,24 @@ struct PieceOutcome {
     std::array<std::size_t, 6> columnValues{};
 };
 
-// A line ConvertLine would give back as it stands, closed by a TAB: printable ASCII without blanks or quotes,
-// its fields separated by single TABs. Most lines of a record are such lines.
-bool IsPlainTabLine(std::string_view line)
-{
-    if (line.empty() || line.front() == '\t')
-        return false;
-    char previous = 0;
-    for (const char c : line) {
-        if (c == '\t') {
-            if (previous == '\t')
-                return false;
-        } else if (c <= ' ' || c == '"' || c >= 127) {
-            return false;
-        }
-        previous = c;
-    }
-    return true;
-}
-
+// The next line, decoded (a line that is no valid UTF-8 is Windows-1252) and converted into line_ and its
+// fields, in buffers that serve line after line. A plain line is ASCII and stands as it is.
 bool ExchangeEngine::nextLine()
 {
-    if (!reader_.readLine(raw_))
+    std::string_view raw;
+    if (!reader_.readRawLine(raw))
         return false;
-    if (IsPlainTabLine(raw_)) {
-        line_.assign(raw_);
+    line_.clear();
+    if (IsPlainTabLine(raw)) {
+        line_.append(raw);
         if (line_.back() != '\t')
             line_.push_back('\t');
     } else {
-        line_ = ConvertLine(raw_);
+        if (!IsValidUtf8(raw)) {
+            decoded_ = Windows1252ToUtf8(raw);
+            raw = decoded_;
+        }
+        AppendConvertedLine(raw, line_);
     }
     SplitTabFields(line_, fields_);
     return true;
@@ -466,7 +318,7 @@ TextImportResult ExchangeEngine::run()
     FinishViewing(viewing, illuminant_);
     document_->setViewing(std::move(viewing));
     if (computeColorimetry_)
-        ComputeImportedColorimetry(*document_);
+        ComputeColorimetryOf(uncomputed_, document_->viewing());
     result.document = std::move(document_);
     return result;
 }
@@ -510,8 +362,10 @@ void ExchangeEngine::headerLine()
     const std::string_view word = FieldAt(fields_, 1);
     const KeywordRow* row = nullptr;
     for (const auto& r : kKeywords)
-        if (EqualsIgnoreCase(word, r.word))
+        if (r.word.size() == word.size() && EqualsIgnoreCase(word, r.word)) { // most lines are no keyword's
             row = &r;
+            break;
+        }
     if (!row)
         return; // blank lines, END_DATA_FORMAT, OBSERVER, RGB_SPACE, stray rows
     // Version 3 files carry no instrument serial number; their ILLUMINANT line is read as version 5's is.
@@ -532,7 +386,8 @@ void ExchangeEngine::headerLine()
         format_.kind = KindOf(GetQuotedString(line_));
         return;
     case Key::Descriptor:
-        document_->setDescription(GetQuotedString(line_));
+        if (document_) // a piece notes its description itself
+            document_->setDescription(GetQuotedString(line_));
         return;
     case Key::NumberOfFields:
         format_.fieldCount = headerInteger(row->word);
@@ -577,7 +432,6 @@ void ExchangeEngine::formatBlock()
         message_ = std::string(kCgatsFieldCountMismatch);
         throw Refusal{};
     }
-    format_.names.assign(list.begin(), list.end());
     const std::string_view spectralName = v5() ? "SPECTRAL_NM" : "SPECTRAL_VAL";
     for (std::size_t k = 1; k <= list.size(); ++k) {
         const std::string_view name = list[k - 1];
@@ -589,6 +443,7 @@ void ExchangeEngine::formatBlock()
         else if (!v5() && EqualsIgnoreCase(name, "SPECTRAL_INC")) format_.incColumn = k, pieceColumns_ |= 32u;
         else if (format_.spectralColumn == 0 && EqualsIgnoreCase(name, spectralName)) format_.spectralColumn = k;
     }
+    format_.names = std::move(names); // after the last look at list, which views it
 }
 
 // Joins physical lines until they hold the declared number of fields. False at END_DATA, which ends the
@@ -620,8 +475,8 @@ bool ExchangeEngine::gatherRow()
 void ExchangeEngine::dataBlock()
 {
     auto format = std::make_shared<const BlockFormat>(format_);
-    bool ended = false;
-    while (records_.size() < announced_) {
+    bool ended = readBlockInRuns(*format);
+    while (!ended && gathered() < announced_) {
         if (!gatherRow()) {
             ended = true;
             break;
@@ -640,32 +495,47 @@ void ExchangeEngine::dataBlock()
     format_.kind.reset();
 }
 
-// The records gathered, read on every core; the first refusal in file order refuses the file.
+// The records gathered, read on every core, and the blocks read in runs among them in file order; the first
+// refusal in file order refuses the file.
 void ExchangeEngine::readRecords()
 {
     ParallelControl control;
     control.workersAllocate = true;
-    const auto results =
+    control.threads = settings_.readerThreads;
+    auto results =
         ParallelMap<RecordResult>(records_.size(), [&](std::size_t i) { return ReadRecord(records_[i]); }, control);
     records_.clear();
-    document_->specimens().reserve(results->size());
-    for (const auto& r : *results) {
+    auto& specimens = document_->specimens();
+    specimens.reserve(results->size() + readInRuns_);
+    auto block = readBlocks_.begin();
+    for (std::size_t i = 0; i <= results->size(); ++i) {
+        for (; block != readBlocks_.end() && block->after == i; ++block) {
+            if (!block->computedUnder || *block->computedUnder != illuminant_)
+                uncomputed_.insert(uncomputed_.end(), block->specimens.begin(), block->specimens.end());
+            specimens.insert(specimens.end(), std::make_move_iterator(block->specimens.begin()),
+                             std::make_move_iterator(block->specimens.end()));
+        }
+        if (i == results->size())
+            break;
+        auto& r = (*results)[i];
         if (!r.specimen) {
             message_ = r.message;
             throw Refusal{};
         }
-        document_->specimens().push_back(r.specimen);
+        uncomputed_.push_back(r.specimen);
+        specimens.push_back(std::move(r.specimen));
     }
+    readBlocks_.clear();
+    readInRuns_ = 0;
 }
 
-PieceOutcome ExchangeEngine::readPiece(bool first, bool last)
+PieceOutcome ExchangeEngine::readPiece(bool first, bool last, const CollectionViewing* computeUnder)
 {
     PieceOutcome out;
     piece_ = true;
     announced_ = static_cast<std::size_t>(-1);
     format_.v5 = v5();
     format_.drawWithSpecimenColor = settings_.drawWithSpecimenColor;
-    document_ = std::make_unique<CollectionDocument>();
     try {
         if (first) {
             std::string version;
@@ -692,6 +562,15 @@ PieceOutcome ExchangeEngine::readPiece(bool first, bool last)
     } catch (const std::bad_alloc&) {
         return out;
     }
+    if (computeUnder) {
+        try {
+            for (const auto& s : out.specimens)
+                ComputeAsRead(*s, *computeUnder);
+            out.computed = true;
+        } catch (const std::bad_alloc&) {
+            // computed afterwards with the others, which tells of the shortage
+        }
+    }
     out.regular = true;
     out.sets = std::move(pieceSets_);
     out.illuminant = illuminant_;
@@ -703,65 +582,74 @@ PieceOutcome ExchangeEngine::readPiece(bool first, bool last)
     return out;
 }
 
-// The line a match at `at` stands on: [begin, end) without its line end; next is where the following line begins.
-struct LineSpan {
-    std::size_t begin, end, next;
-};
-
-LineSpan LineAround(std::string_view bytes, std::size_t at)
+// A large data block read in runs of its lines on every core (see ReadBlockInRuns); the engine goes on at the
+// block's END_DATA line. False, with nothing read, when the block is read line by line instead.
+bool ExchangeEngine::readBlockInRuns(const BlockFormat& format)
 {
-    std::size_t begin = at;
-    while (begin > 0 && bytes[begin - 1] != '\n' && bytes[begin - 1] != '\r')
-        --begin;
-    std::size_t end = at;
-    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
-        ++end;
-    std::size_t next = end;
-    if (next < bytes.size()) {
-        if (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n')
-            ++next;
-        ++next;
+    if (piece_)
+        return false;
+    const std::size_t begin = reader_.position();
+    const auto end = std::lower_bound(endDataLines_.begin(), endDataLines_.end(), begin,
+                                      [](const LineSpan& line, std::size_t at) { return line.begin < at; });
+    if (end == endDataLines_.end())
+        return false;
+    // The colorimetry is computed as the records are read, under the viewing the collection gets unless a
+    // later block names another illuminant (it is then computed again).
+    // Made once for each illuminant, so that a file of many small blocks does not copy the viewing for each.
+    if (computeColorimetry_ && (!viewingAsRead_ || viewingAsReadFor_ != illuminant_)) {
+        BuildReferenceTables();
+        CollectionViewing v = settings_.viewing;
+        FinishViewing(v, illuminant_);
+        viewingAsRead_ = DetachedViewing(v);
+        viewingAsReadFor_ = illuminant_;
     }
-    return {begin, end, next};
-}
-
-// Where the file's pieces end: after each line whose first field is END_DATA as the file writes it. A line
-// missed here (another spelling) only leaves two blocks in one piece, which the piece then refuses to read
-// on its own.
-std::vector<std::size_t> PieceEnds(std::string_view bytes)
-{
-    std::vector<std::size_t> ends;
-    constexpr std::string_view mark = "END_DATA";
-    std::size_t from = 0;
-    std::vector<std::string_view> fields;
-    for (;;) {
-        const std::size_t at = bytes.find(mark, from);
-        if (at == std::string_view::npos)
-            break;
-        const LineSpan line = LineAround(bytes, at);
-        const std::string converted = ConvertLine(DecodeTextBytes(bytes.substr(line.begin, line.end - line.begin)));
-        SplitTabFields(converted, fields);
-        if (EqualsIgnoreCase(FieldAt(fields, 1), mark))
-            ends.push_back(line.next);
-        from = line.next > at ? line.next : at + 1;
-    }
-    return ends;
+    std::optional<BlockRecords> read = ReadBlockInRuns(bytes_.substr(begin, end->begin - begin), format,
+                                                       settings_.readerThreads, leastRunBytes_,
+                                                       viewingAsRead_ ? &*viewingAsRead_ : nullptr);
+    // Records beyond the announced count are not read, and are not refused: the engine passes over them.
+    if (!read || read->specimens.size() > announced_ - gathered())
+        return false;
+    readInRuns_ += read->specimens.size();
+    readBlocks_.push_back({records_.size(), std::move(read->specimens), std::nullopt});
+    if (read->computed)
+        readBlocks_.back().computedUnder = illuminant_;
+    reader_.skipTo(end->begin, read->lines);
+    nextLine(); // the END_DATA line
+    return true;
 }
 
 // The file cut into pieces of one data block each, read on every core and put together in file order. Nothing
 // when the pieces cannot stand for the whole file (a refusal, a block that takes its format from an earlier
 // one): the file is then read line by line from its start, which finds the same refusal as ever.
+// The pieces end after the file's END_DATA lines; a line spelt otherwise only leaves two blocks in one piece,
+// which the piece then refuses to read on its own.
 std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVersion version,
-                                             const TextImportSettings& settings, bool computeColorimetry)
+                                             const TextImportSettings& settings, bool computeColorimetry,
+                                             const std::vector<LineSpan>& endDataLines)
 {
-    const std::vector<std::size_t> ends = PieceEnds(bytes);
-    if (ends.size() < 2)
+    if (endDataLines.size() < 2)
         return std::nullopt;
+    std::vector<std::size_t> ends;
+    ends.reserve(endDataLines.size());
+    for (const LineSpan& line : endDataLines)
+        ends.push_back(line.next);
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     for (const std::size_t e : ends)
         if (bytes.substr(e, 3) == kByteOrderMark)
             return std::nullopt; // read whole, such a line would not lose these bytes
     const std::size_t count = ends.size() + 1;
+    // The colorimetry is computed as each piece is read, under the viewing of the illuminant the last data
+    // block names: the collection's, unless a block of no illuminant of its own comes last (it is then
+    // computed again).
+    std::optional<int> guess;
+    std::optional<CollectionViewing> viewingGuessed;
+    if (computeColorimetry) {
+        BuildReferenceTables();
+        guess = IlluminantNamedIn(bytes.substr(ends.size() >= 2 ? ends[ends.size() - 2] : 0));
+        CollectionViewing v = settings.viewing;
+        FinishViewing(v, guess);
+        viewingGuessed = DetachedViewing(v);
+    }
     ParallelControl control;
     control.workersAllocate = true;
     control.threads = settings.readerThreads;
@@ -771,7 +659,7 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
             const std::size_t begin = i == 0 ? 0 : ends[i - 1];
             const std::size_t end = i < ends.size() ? ends[i] : bytes.size();
             return ExchangeEngine(bytes.substr(begin, end - begin), version, settings, false)
-                .readPiece(i == 0, i + 1 == count);
+                .readPiece(i == 0, i + 1 == count, viewingGuessed ? &*viewingGuessed : nullptr);
         },
         control);
     if (!pieces)
@@ -781,8 +669,11 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
     std::optional<int> illuminant;
     std::array<std::size_t, 6> columns{};
     std::size_t total = 0;
-    for (const auto& p : *pieces)
+    bool computed = true;
+    for (const auto& p : *pieces) {
         total += p.specimens.size();
+        computed = computed && p.computed;
+    }
     document->specimens().reserve(total);
     for (auto& p : *pieces) {
         if (!p.regular)
@@ -811,7 +702,7 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
     CollectionViewing viewing = settings.viewing;
     FinishViewing(viewing, illuminant);
     document->setViewing(std::move(viewing));
-    if (computeColorimetry)
+    if (computeColorimetry && !(computed && illuminant == guess))
         ComputeImportedColorimetry(*document);
     result.document = std::move(document);
     return result;
@@ -821,7 +712,8 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
 
 namespace {
 
-TextImportResult RunExchange(std::string_view bytes, const TextImportSettings& settings, bool computeColorimetry)
+TextImportResult RunExchange(std::string_view bytes, const TextImportSettings& settings, bool computeColorimetry,
+                             std::size_t leastRunBytes)
 {
     TextLineReader reader(bytes);
     std::string first;
@@ -848,25 +740,29 @@ TextImportResult RunExchange(std::string_view bytes, const TextImportSettings& s
         result.message = std::string(kExchangeNoSpectralData);
         return result;
     }
+    // One thread reads line by line: pieces and runs would only add their joining.
+    std::vector<LineSpan> endDataLines;
     try {
-        if (auto read = ReadInPieces(bytes, v, settings, computeColorimetry))
+        if (settings.readerThreads != 1)
+            endDataLines = EndDataLines(bytes, settings.readerThreads);
+        if (auto read = ReadInPieces(bytes, v, settings, computeColorimetry, endDataLines))
             return std::move(*read);
     } catch (const std::bad_alloc&) {
         // read line by line below, which tells the user what could not be stored
     }
-    return ExchangeEngine(bytes, v, settings, computeColorimetry).run();
+    return ExchangeEngine(bytes, v, settings, computeColorimetry, std::move(endDataLines), leastRunBytes).run();
 }
 
 } // namespace
 
 TextImportResult ReadExchangeText(std::string_view bytes, const TextImportSettings& settings)
 {
-    return RunExchange(bytes, settings, true);
+    return RunExchange(bytes, settings, true, 0);
 }
 
-TextImportResult ParseExchangeText(std::string_view bytes, const TextImportSettings& settings)
+TextImportResult ParseExchangeText(std::string_view bytes, const TextImportSettings& settings, std::size_t leastRunBytes)
 {
-    return RunExchange(bytes, settings, false);
+    return RunExchange(bytes, settings, false, leastRunBytes);
 }
 
 } // namespace kv

@@ -88,5 +88,74 @@ TEST(TextLinesTest, TrimAndCaseInsensitiveKeys) {
     EXPECT_EQ(ToLowerAscii("D65"), "d65");
 }
 
+// Cut into runs and read run by run, a text gives the lines it gives whole, whatever its line ends and
+// lengths and wherever the cuts would fall.
+TEST(TextLinesTest, RunsOfWholeLinesReadAsTheWhole) {
+    std::string varied;
+    for (int i = 0; i < 300; ++i) varied += std::string(static_cast<std::size_t>(i * 7 % 23), 'a' + i % 26) + "\n";
+    std::string mixed;
+    const char* ends[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\r"};
+    for (int i = 0; i < 200; ++i) mixed += std::to_string(i * 31) + ends[i % 5];
+    std::string marks;  // lines that begin with a byte-order mark, which only the text's own start may lose
+    for (int i = 0; i < 100; ++i) marks += (i % 3 ? std::string("\xEF\xBB\xBF") : std::string()) + "m" + std::to_string(i) + "\r\n";
+    const std::string texts[] = {
+        varied,
+        mixed,
+        "\xEF\xBB\xBF" + marks,
+        marks + "last line without an end",
+        std::string(5000, 'x'),  // one line, nowhere to cut
+        "\r\n\r\n\r\n\r\n\r\n\r\n",
+        "a\rb",
+        "\n",
+    };
+    for (const std::string& text : texts) {
+        const Lines whole = ReadAll(text);
+        for (const std::size_t runs : {1u, 2u, 3u, 7u, 16u, 64u, 1000u}) {
+            SCOPED_TRACE(text.substr(0, 20) + " in " + std::to_string(runs));
+            const std::vector<std::size_t> cut = LineRunEnds(text, runs);
+            ASSERT_FALSE(cut.empty());
+            EXPECT_LE(cut.size(), runs);
+            EXPECT_EQ(cut.back(), text.size());
+            Lines joined;
+            std::size_t from = 0, lines = 0;
+            for (const std::size_t end : cut) {
+                ASSERT_GT(end, from);
+                const std::string_view run = std::string_view(text).substr(from, end - from);
+                if (from > 0) {
+                    EXPECT_NE(run.substr(0, 3), "\xEF\xBB\xBF");
+                }
+                TextLineReader reader(run);
+                std::string line;
+                while (reader.readLine(line)) joined.push_back(line);
+                lines += reader.lineNumber();
+                from = end;
+            }
+            EXPECT_EQ(joined, whole);
+            EXPECT_EQ(lines, whole.size());
+        }
+    }
+    EXPECT_TRUE(LineRunEnds("", 4).empty());
+    // Long enough, a text is cut into as many runs as asked.
+    EXPECT_EQ(LineRunEnds(varied, 16).size(), 16u);
+}
+
+// A reader sent on past lines that another reader went through numbers the lines after them as the whole
+// text's reader would.
+TEST(TextLinesTest, ReaderGoesOnWhereAnotherLeftOff) {
+    const std::string text = "a\r\nb\r\nc\rd\ne";
+    TextLineReader reader(text);
+    std::string line;
+    ASSERT_TRUE(reader.readLine(line));
+    EXPECT_EQ(reader.position(), 3u);
+    reader.skipTo(text.find('d'), 2);  // b and c read elsewhere
+    ASSERT_TRUE(reader.readLine(line));
+    EXPECT_EQ(line, "d");
+    EXPECT_EQ(reader.lineNumber(), 4u);
+    std::string_view raw;
+    ASSERT_TRUE(reader.readRawLine(raw));
+    EXPECT_EQ(raw, "e");
+    EXPECT_TRUE(reader.atEnd());
+}
+
 }  // namespace
 }  // namespace kv

@@ -5,10 +5,13 @@
 #include "CgatsFixtures.h"
 #include "ExchangeFixtures.h"
 #include "colour/ReferenceTables.h"
+#include "files/ExchangeRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 namespace kv {
@@ -168,39 +171,44 @@ TEST_F(ExchangeReader, HeaderValuesBelongToTheirBlock)
     EXPECT_EQ(s[2]->Id1, "s0");
 }
 
+TextImportResult ReadOn(const std::string& file, unsigned threads)
+{
+    TextImportSettings settings;
+    settings.readerThreads = threads;
+    return ReadExchangeText(file, settings);
+}
+
+// The file read on four threads gives what one thread, reading line by line, gives; that reading is returned.
+TextImportResult SameAsOneThread(const std::string& file, const char* what)
+{
+    TextImportResult one = ReadOn(file, 1);
+    const TextImportResult many = ReadOn(file, 4);
+    EXPECT_EQ(many.message, one.message) << what;
+    EXPECT_EQ(!many.document, !one.document) << what;
+    if (!one.document || !many.document)
+        return one;
+    EXPECT_EQ(many.document->description(), one.document->description()) << what;
+    EXPECT_EQ(many.document->viewing().illuminant, one.document->viewing().illuminant) << what;
+    const auto& a = one.document->specimens();
+    const auto& b = many.document->specimens();
+    EXPECT_EQ(a.size(), b.size()) << what;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        EXPECT_EQ(b[i]->Id1, a[i]->Id1) << what << " " << i;
+        EXPECT_EQ(b[i]->Id2, a[i]->Id2) << what << " " << i;
+        EXPECT_EQ(b[i]->Material, a[i]->Material) << what << " " << i;
+        EXPECT_EQ(b[i]->Type, a[i]->Type) << what << " " << i;
+        EXPECT_EQ(b[i]->DataStart, a[i]->DataStart) << what << " " << i;
+        EXPECT_EQ(b[i]->DataEnd, a[i]->DataEnd) << what << " " << i;
+        EXPECT_EQ(b[i]->DataOriginal, a[i]->DataOriginal) << what << " " << i;
+        EXPECT_EQ(b[i]->Xt, a[i]->Xt) << what << " " << i;
+    }
+    return one;
+}
+
 // Files of many blocks are read a block per worker: any thread count must give what one thread gives, and the
 // quirks of a block that leans on the blocks before it must survive.
 TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
 {
-    const auto readOn = [](const std::string& file, unsigned threads) {
-        TextImportSettings settings;
-        settings.readerThreads = threads;
-        return ReadExchangeText(file, settings);
-    };
-    const auto sameAsOneThread = [&](const std::string& file, const char* what) -> TextImportResult {
-        TextImportResult one = readOn(file, 1);
-        const TextImportResult many = readOn(file, 4);
-        EXPECT_EQ(many.message, one.message) << what;
-        EXPECT_EQ(!many.document, !one.document) << what;
-        if (!one.document || !many.document)
-            return one;
-        EXPECT_EQ(many.document->description(), one.document->description()) << what;
-        EXPECT_EQ(many.document->viewing().illuminant, one.document->viewing().illuminant) << what;
-        const auto& a = one.document->specimens();
-        const auto& b = many.document->specimens();
-        EXPECT_EQ(a.size(), b.size()) << what;
-        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-            EXPECT_EQ(b[i]->Id1, a[i]->Id1) << what << " " << i;
-            EXPECT_EQ(b[i]->Id2, a[i]->Id2) << what << " " << i;
-            EXPECT_EQ(b[i]->Material, a[i]->Material) << what << " " << i;
-            EXPECT_EQ(b[i]->DataStart, a[i]->DataStart) << what << " " << i;
-            EXPECT_EQ(b[i]->DataEnd, a[i]->DataEnd) << what << " " << i;
-            EXPECT_EQ(b[i]->DataOriginal, a[i]->DataOriginal) << what << " " << i;
-            EXPECT_EQ(b[i]->Xt, a[i]->Xt) << what << " " << i;
-        }
-        return one;
-    };
-
     // Specimens of two ranges in turn, written a block each.
     CollectionDocument doc;
     std::vector<std::shared_ptr<Specimen>> rows;
@@ -219,7 +227,7 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
     ExchangeExportOptions o;
     o.description = "many";
     const std::string written = *WriteExchangeText(doc, rows, o).bytes;
-    const TextImportResult read = sameAsOneThread(written, "written");
+    const TextImportResult read = SameAsOneThread(written, "written");
     ASSERT_TRUE(read.document) << read.message;
     ASSERT_EQ(read.document->count(), rows.size());
     EXPECT_EQ(read.document->specimens()[199]->Id1, "p199");
@@ -258,7 +266,7 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
          std::string(kExchangeCutBlock) + std::to_string(8 * 49 + 9)},
     };
     for (const auto& c : cases) {
-        const TextImportResult one = sameAsOneThread(c.file, c.what);
+        const TextImportResult one = SameAsOneThread(c.file, c.what);
         EXPECT_EQ(one.message, c.message) << c.what;
         if (c.message.empty()) {
             ASSERT_TRUE(one.document) << c.what;
@@ -274,7 +282,7 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
     const std::string noId2 =
         Lines({"NUMBER_OF_FIELDS\t8", "BEGIN_DATA_FORMAT", "SAMPLE_ID1\tSAMPLE_ID3\t" + kPairs3, "END_DATA_FORMAT",
                "BEGIN_DATA", "\"v\"\t\"w\"\t400\t1\t500\t2\t600\t3", "END_DATA"});
-    const TextImportResult leant = sameAsOneThread(first + noFormat, "no format");
+    const TextImportResult leant = SameAsOneThread(first + noFormat, "no format");
     ASSERT_TRUE(leant.document) << leant.message;
     ASSERT_EQ(leant.document->count(), 2u);
     const Specimen& t = *leant.document->specimens()[1];
@@ -283,17 +291,225 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
     EXPECT_EQ(t.Material, "");
     EXPECT_EQ(t.DataEnd, 600);
     // Header lines after a block's END_DATA and a lower-case end_data the pieces are not cut at.
-    const TextImportResult carried = sameAsOneThread(
+    const TextImportResult carried = SameAsOneThread(
         Replace(first, "END_DATA\r\n", "end_data\r\n") + Lines({"MODEL\t\"after\"", "END_DATA"}) + Block5({}, 1), "carried");
     ASSERT_TRUE(carried.document) << carried.message;
     ASSERT_EQ(carried.document->count(), 2u);
     EXPECT_EQ(carried.document->specimens()[1]->Model, "after");
-    const TextImportResult kept = sameAsOneThread(first + noId2, "no SAMPLE_ID2");
+    const TextImportResult kept = SameAsOneThread(first + noId2, "no SAMPLE_ID2");
     ASSERT_TRUE(kept.document) << kept.message;
     ASSERT_EQ(kept.document->count(), 2u);
     const Specimen& v = *kept.document->specimens()[1];
     EXPECT_EQ(v.Id2, "w"); // the second column, where the first format named SAMPLE_ID2
     EXPECT_EQ(v.Id3, "w");
+
+    // The colorimetry computed as the blocks are read is that of the illuminant the file names last, here in
+    // its first block only.
+    std::string names = "SAMPLE_ID1";
+    for (int k = 0; k < 31; ++k)
+        names += "\tSPECTRAL_NM\tSPECTRAL_VAL";
+    std::string lit = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t40"});
+    for (int b = 0; b < 20; ++b) {
+        lit += Lines({b == 0 ? "ILLUMINANT\t\"A\"" : "MODEL\t\"m\"", "SPECTRUM_TYPE\t\"Reflective\"",
+                      "NUMBER_OF_FIELDS\t63", "BEGIN_DATA_FORMAT", names, "END_DATA_FORMAT", "BEGIN_DATA"});
+        for (int r = 0; r < 2; ++r) {
+            std::string record = std::string("\"b").append(std::to_string(b)).append("\"");
+            for (int k = 0; k < 31; ++k)
+                record.append("\t").append(std::to_string(400 + 10 * k)).append("\t0.").append(
+                    std::to_string(10 + (b * 7 + r * 3 + k) % 80));
+            lit += Lines({record});
+        }
+        lit += Lines({"END_DATA"});
+    }
+    const TextImportResult computed = SameAsOneThread(lit, "illuminant of the first block");
+    ASSERT_TRUE(computed.document) << computed.message;
+    EXPECT_EQ(computed.document->viewing().illuminant, 0); // A
+    EXPECT_GT(computed.document->specimens()[39]->Xt, 0.0);
+}
+
+// A file of one data block of version 5 records: three identifiers of varied lengths, then pairs of wavelength
+// and value, a record a line or each pair on a line of its own.
+struct OneBlock {
+    int records = 2000;
+    int pairs = 3;
+    bool overLines = false;
+    std::string eol = "\r\n";
+    bool byteOrderMark = false;
+    bool lastLineEnded = true;
+    int blankEvery = 0;           // a blank line after every n-th record
+    int foreignId = -1;           // the record whose second identifier is written in Windows-1252
+    int damaged = -1;             // the record whose last pair is written as damage
+    std::string damage;
+    bool cutLast = false;         // the last record without its last pair
+    int endEarly = -1;            // a line "end_data" before this record
+
+    // Filled by write(): where the block's records stand, and the lines faults are reported on.
+    std::size_t begin = 0, end = 0;
+    std::size_t damagedLine = 0, damagedRecordLine = 0, endDataLine = 0;
+
+    static std::string Id(int i) { return "s" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), 'x'); }
+    static double Value(int i, int k) { return 0.001 * static_cast<double>((i * 7 + k * 13) % 1000); }
+
+    std::string write()
+    {
+        std::string out = byteOrderMark ? "\xEF\xBB\xBF" : "";
+        std::size_t line = 0;
+        const auto put = [&](const std::string& text) {
+            out += text + eol;
+            ++line;
+        };
+        put("Kelvandrite\t5.0");
+        put("NUMBER_OF_SETS\t" + std::to_string(records));
+        put("MATERIAL\t\"m\"");
+        put("SPECTRUM_TYPE\t\"Reflective\"");
+        put("NUMBER_OF_FIELDS\t" + std::to_string(3 + 2 * pairs));
+        put("BEGIN_DATA_FORMAT");
+        std::string names = "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3";
+        for (int k = 0; k < pairs; ++k)
+            names += "\tSPECTRAL_NM\tSPECTRAL_VAL";
+        put(names);
+        put("END_DATA_FORMAT");
+        put("BEGIN_DATA");
+        begin = out.size();
+        for (int i = 0; i < records; ++i) {
+            if (i == endEarly)
+                put("end_data");
+            const std::string id2 = i == foreignId ? "caf\xE9" : "";
+            std::string record = "\"" + Id(i) + "\"\t\"" + id2 + "\"\t\"\"";
+            if (i == damaged)
+                damagedRecordLine = line + 1;
+            const int written = cutLast && i + 1 == records ? pairs - 1 : pairs;
+            for (int k = 0; k < written; ++k) {
+                std::string pair = std::to_string(400 + 10 * k) + "\t" + std::to_string(Value(i, k));
+                if (i == damaged && k + 1 == pairs)
+                    pair = damage;
+                if (overLines) {
+                    put(record);
+                    record = pair;
+                } else {
+                    record += "\t" + pair;
+                }
+                if (i == damaged && k + 1 == pairs)
+                    damagedLine = line + 1;
+            }
+            put(record);
+            if (blankEvery > 0 && i % blankEvery == 0)
+                put("");
+        }
+        end = out.size();
+        endDataLine = line + 1;
+        out += lastLineEnded ? "END_DATA" + eol : "END_DATA";
+        return out;
+    }
+};
+
+// A large block is read in runs of its lines on every core: whatever its line ends, line lengths and record
+// layout, and wherever a run's edge falls in a record, four threads give what one thread reading line by line
+// gives, and a fault anywhere is told with the line and field that reading names.
+TEST_F(ExchangeReader, OneLargeBlockReadAlikeOnAnyNumberOfThreads)
+{
+    struct Case {
+        const char* what;
+        OneBlock layout;
+        bool inRuns;               // read in runs rather than line by line
+        std::string message = {};  // "line" and "record" stand for the damaged line and record's line
+        int specimens = -1;        // -1: all the records
+    };
+    const auto damaged = [](OneBlock b, int record, std::string damage) {
+        b.damaged = record;
+        b.damage = std::move(damage);
+        return b;
+    };
+    OneBlock lines;
+    OneBlock overLines;
+    overLines.overLines = true;
+    overLines.eol = "\n";
+    overLines.blankEvery = 97;
+    OneBlock marked = overLines;
+    marked.byteOrderMark = true;
+    marked.lastLineEnded = false;
+    marked.foreignId = 1234;
+    OneBlock longRecords = overLines;
+    longRecords.records = 12;
+    longRecords.pairs = 3000; // a record of about 40 KB, over several runs
+    std::string tooMany = "30390\t0.5";
+    for (int k = 0; k < 3 + 2 * longRecords.pairs; ++k)
+        tooMany += "\t7";
+    OneBlock cut = overLines;
+    cut.cutLast = true;
+    OneBlock early = lines;
+    early.endEarly = 1500;
+    const Case cases[]{
+        {"a record a line", lines, true},
+        {"records over lines, LF, blank lines", overLines, true},
+        {"a byte-order mark, no end after END_DATA, a Windows-1252 identifier", marked, true},
+        {"records longer than a run", longRecords, true},
+        {"letters in a late record", damaged(lines, 1900, "420\tabc"), false, "line"},
+        {"letters in a late record over lines", damaged(overLines, 1700, "420\t0.5e"), false, "line"},
+        {"a late wavelength off its step", damaged(overLines, 1999, "430\t0.5"), false, "step"},
+        {"a last record cut short by END_DATA", cut, false, "cut"},
+        {"a line of a record holding one value too many", damaged(overLines, 1000, "420\t0.5\t9"), false},
+        {"a long record holding a record's worth of values too many", damaged(longRecords, 5, tooMany), false},
+        {"a lower-case end_data inside the block", early, false, "", 1500},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = c.layout.write();
+        std::string message = c.message;
+        if (message == "line")
+            message = RefusalAt(kExchangeNotANumber, c.layout.damagedLine, "SPECTRAL_VAL");
+        else if (message == "step")
+            message = std::string(kExchangeBadStep) + std::to_string(c.layout.damagedRecordLine);
+        else if (message == "cut")
+            message = std::string(kExchangeCutRecord) + std::to_string(c.layout.endDataLine);
+        const TextImportResult one = SameAsOneThread(file, c.what);
+        EXPECT_EQ(one.message, message);
+        if (message.empty()) {
+            ASSERT_TRUE(one.document);
+            const auto& s = one.document->specimens();
+            ASSERT_EQ(s.size(), static_cast<std::size_t>(c.specimens < 0 ? c.layout.records : c.specimens));
+            const int last = static_cast<int>(s.size()) - 1;
+            EXPECT_EQ(s[static_cast<std::size_t>(last)]->Id1, OneBlock::Id(last));
+            EXPECT_EQ(s[static_cast<std::size_t>(last)]->Material, "m");
+            EXPECT_EQ(s[static_cast<std::size_t>(last)]->DataOriginal[1], OneBlock::Value(last, 1));
+            if (c.layout.foreignId >= 0) {
+                EXPECT_EQ(s[static_cast<std::size_t>(c.layout.foreignId)]->Id2, "caf\u00E9");
+            }
+        }
+
+        // The runs themselves: a block they can read is read by them, and one that needs the engine's own
+        // reading is left to it.
+        exchange::BlockFormat format;
+        format.fieldCount = 3 + 2 * c.layout.pairs;
+        format.idColumn[0] = 1;
+        format.idColumn[1] = 2;
+        format.idColumn[2] = 3;
+        format.spectralColumn = 4;
+        const auto runs = exchange::ReadBlockInRuns(
+            std::string_view(file).substr(c.layout.begin, c.layout.end - c.layout.begin), format, 4);
+        EXPECT_EQ(runs.has_value(), c.inRuns);
+        if (runs) {
+            EXPECT_EQ(runs->specimens.size(), static_cast<std::size_t>(c.layout.records));
+            EXPECT_EQ(runs->lines, c.layout.endDataLine - 10);
+        }
+    }
+
+    // The colorimetry of a block read in runs is computed as it is read, under the illuminant named so far: a
+    // later block that names another has it computed again under that one.
+    OneBlock first = overLines;
+    first.records = 600;
+    first.pairs = 31; // 400-700 nm, enough for colorimetry
+    std::string last = "\"last\"\t\"\"\t\"\"";
+    for (int k = 0; k < first.pairs; ++k)
+        last += "\t" + std::to_string(400 + 10 * k) + "\t0.5";
+    const std::string file = Replace(first.write(), "NUMBER_OF_SETS\t600", "NUMBER_OF_SETS\t601") +
+                             Lines({"ILLUMINANT\t\"A\"", "BEGIN_DATA", last, "END_DATA"});
+    const TextImportResult lit = SameAsOneThread(file, "a later illuminant");
+    ASSERT_TRUE(lit.document) << lit.message;
+    ASSERT_EQ(lit.document->count(), 601u);
+    EXPECT_EQ(lit.document->viewing().illuminant, 0); // A
+    EXPECT_TRUE(lit.document->specimens()[0]->ResultsAvailable);
+    EXPECT_GT(lit.document->specimens()[0]->Xt, 0.0);
 }
 
 TEST_F(ExchangeReader, OnlyTheSpecimensReadAreKept)
@@ -463,6 +679,32 @@ TEST_F(ExchangeReader, NumbersSeparatorsAndIdentifiers)
     EXPECT_EQ(t.NumData, 3); // 2.5 steps: the last value at 400 nm
     EXPECT_EQ(t.DataEnd, 405);
     EXPECT_EQ(t.DataOriginal, (std::vector<double>{0.5123, 0.25, 7.0}));
+}
+
+// Values written with a power of ten take a shorter way than other numbers: they must come out bit for bit
+// as the general reading gives them, and whatever that refuses stays refused.
+TEST_F(ExchangeReader, ValuesWithAPowerOfTenReadToTheLastBit)
+{
+    std::vector<std::string> texts{"9.460687E-2", "1.000000E+0", "-3.5e-7", "0,5E1", "+2.25E+22", "1.5E-22",
+                                   "7.0E-23", "1.0E23", "123456789.012345E-5", "1234567890.123456E-5",
+                                   "0.0E0", "-0.0E-0", "5.E-1", ".5E-1", "1.5E", "1.5E-", "1.5E-1x", "1.5E-0001",
+                                   "1,5e-2", "1.5e+308", "1.5", "15E-1", "1.5 E-1", "--1.5E-1", "9.999999E-1"};
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        char text[64];
+        const double value = std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 120));
+        const int digits = 1 + static_cast<int>(rng() % 16);
+        std::snprintf(text, sizeof text, i % 2 ? "%.*E" : "%.*e", digits, i % 3 ? value : -value);
+        texts.emplace_back(text);
+    }
+    for (const std::string& text : texts) {
+        const std::optional<double> general = CgatsStrictNumber(text);
+        const std::optional<double> read = exchange::FileNumber(text);
+        ASSERT_EQ(read.has_value(), general.has_value()) << text;
+        if (general) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(*general)) << text;
+        }
+    }
 }
 
 TEST_F(ExchangeReader, IlluminantOfTheFileElseTheCollections)

@@ -46,6 +46,20 @@ TEST(SafeRead, ReadsRegularFilesWithinTheCapWhole)
     EXPECT_TRUE(status.bytes.startsWith("Name:")) << status.bytes.left(40).toStdString();
 }
 
+// A large file is read in pieces on every core: every byte lands where it stood, the last piece short.
+TEST(SafeRead, ReadsALargeFileWholeAndInOrder)
+{
+    QTemporaryDir dir;
+    QByteArray bytes((qsizetype{20} << 20) + 12345, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 131 + (i >> 20)) & 0xFF);
+    const QString path = WriteFile(dir, "large.bin", bytes);
+    const FileReadResult read = ReadRegularFile(path, bytes.size());
+    ASSERT_EQ(read.status, FileReadStatus::Read);
+    EXPECT_TRUE(read.bytes == bytes);
+    EXPECT_EQ(ReadRegularFile(path, bytes.size() - 1).status, FileReadStatus::TooLarge);
+}
+
 TEST(SafeRead, RefusesWhatIsNotARegularFileWithinTheCap)
 {
     QTemporaryDir dir;

@@ -1,0 +1,604 @@
+#include "files/ExchangeRecords.h"
+
+#include "base/TextLines.h"
+#include "files/ExchangeText.h"
+#include "model/ParallelMap.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace kv::exchange {
+namespace {
+
+// A number written as digits with a decimal separator and a power of ten ("9.460687E-2", as version 5 writes
+// its values), read in one exact step when its digits and the power of ten both are exact doubles: one
+// multiplication or division then rounds once, to the nearest double, which the general parser's correctly
+// rounded conversion also gives. Nothing for any other text.
+std::optional<double> ExactScientific(std::string_view text)
+{
+    constexpr int kMostDigits = 15; // below 2^53
+    constexpr int kMostPower = 22;  // 1e22 is the largest exact power of ten
+    static constexpr auto kPowers = [] {
+        std::array<double, kMostPower + 1> powers{};
+        double p = 1.0;
+        for (double& power : powers) {
+            power = p;
+            p *= 10.0;
+        }
+        return powers;
+    }();
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative || (i < text.size() && text[i] == '+'))
+        ++i;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    const std::size_t integerStart = i;
+    for (; i < text.size() && digit(text[i]); ++i, ++count)
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (i == integerStart || i == text.size() || (text[i] != '.' && text[i] != ','))
+        return std::nullopt;
+    const std::size_t fractionStart = ++i;
+    for (; i < text.size() && digit(text[i]); ++i, ++count)
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    decimals = static_cast<int>(i - fractionStart);
+    if (decimals == 0 || count > kMostDigits || i == text.size() || (text[i] != 'E' && text[i] != 'e'))
+        return std::nullopt;
+    ++i;
+    const bool negativePower = i < text.size() && text[i] == '-';
+    if (negativePower || (i < text.size() && text[i] == '+'))
+        ++i;
+    int power = 0;
+    const std::size_t powerStart = i;
+    for (; i < text.size() && digit(text[i]) && i - powerStart < 3; ++i)
+        power = power * 10 + (text[i] - '0');
+    if (i == powerStart || i != text.size())
+        return std::nullopt;
+    const int net = (negativePower ? -power : power) - decimals;
+    if (net < -kMostPower || net > kMostPower)
+        return std::nullopt;
+    const auto d = static_cast<double>(digits);
+    const double value = net >= 0 ? d * kPowers[static_cast<std::size_t>(net)] : d / kPowers[static_cast<std::size_t>(-net)];
+    return negative ? -value : value;
+}
+
+// Wavelengths beyond this are no wavelengths; bounding them keeps the grid arithmetic exact.
+constexpr std::int64_t kMaxWavelength = 1'000'000'000;
+bool WavelengthInRange(std::int64_t w) { return w >= -kMaxWavelength && w <= kMaxWavelength; }
+
+// The identifier of a record field: the text after its first double quote, up to the next one.
+std::string IdentifierOf(std::string_view field)
+{
+    const std::size_t open = field.find('"');
+    if (open == std::string_view::npos)
+        return {};
+    const std::size_t close = field.find('"', open + 1);
+    return std::string(field.substr(open + 1, close == std::string_view::npos ? std::string_view::npos
+                                                                              : close - open - 1));
+}
+
+// Pairs of wavelength and value from the first SPECTRAL_NM column to the record's last declared field; the
+// first two wavelengths give start and step, and every other must stand at that step.
+FillOutcome FillSpectrumV5(const BlockFormat& f, const std::vector<std::string_view>& fields, Specimen& s)
+{
+    const std::size_t p = f.spectralColumn;
+    const auto first = static_cast<std::int64_t>(p);
+    const std::int64_t n = f.fieldCount >= first ? (f.fieldCount - first + 1) / 2 : 0;
+    if (n > kMaxSampledValues)
+        return kExchangeTooManyValues;
+    if (n < 2)
+        return kExchangeBadStep;
+    const auto start = FileInteger(FieldAt(fields, p));
+    if (!start)
+        return FieldFault{p};
+    const auto second = FileInteger(FieldAt(fields, p + 2));
+    if (!second)
+        return FieldFault{p + 2};
+    if (!WavelengthInRange(*start) || !WavelengthInRange(*second) || *second <= *start ||
+        !WavelengthInRange(*start + (n - 1) * (*second - *start)))
+        return kExchangeBadStep;
+    s.DataStart = *start;
+    s.DataInc = *second - *start;
+    s.DataEnd = *start + (n - 1) * s.DataInc;
+    s.ResizeSampledData(n);
+    for (std::int64_t k = 0; k < n; ++k) {
+        const std::size_t at = p + 2 * static_cast<std::size_t>(k);
+        const auto w = FileInteger(FieldAt(fields, at));
+        if (!w)
+            return FieldFault{at};
+        if (*w != s.DataStart + k * s.DataInc)
+            return kExchangeBadStep;
+        const auto v = FileNumber(FieldAt(fields, at + 1));
+        if (!v)
+            return FieldFault{at + 1};
+        s.DataOriginal[static_cast<std::size_t>(k)] = *v;
+    }
+    return {};
+}
+
+// Start, end and step in their own columns, the values from the first SPECTRAL_VAL column on, as many as
+// start, end and step make; a record that holds fewer is cut. A spectrum of one value has no step and is
+// refused as version 5's is.
+FillOutcome FillSpectrumV3(const BlockFormat& f, const std::vector<std::string_view>& fields, Specimen& s)
+{
+    const auto start = FileInteger(FieldAt(fields, f.startColumn));
+    if (!start)
+        return FieldFault{f.startColumn};
+    const auto end = FileInteger(FieldAt(fields, f.endColumn));
+    if (!end)
+        return FieldFault{f.endColumn};
+    const auto step = FileInteger(FieldAt(fields, f.incColumn));
+    if (!step)
+        return FieldFault{f.incColumn};
+    if (*step <= 0 || !WavelengthInRange(*start) || !WavelengthInRange(*end) || *end - *start < *step)
+        return kExchangeBadStep;
+    const double count = std::trunc(static_cast<double>(*end - *start) / static_cast<double>(*step) + 1.0);
+    if (count > static_cast<double>(kMaxSampledValues))
+        return kExchangeTooManyValues;
+    const auto n = static_cast<std::int64_t>(count);
+    s.DataStart = *start;
+    s.DataEnd = *end;
+    s.DataInc = *step;
+    s.ResizeSampledData(n);
+    for (std::int64_t k = 0; k < n; ++k) {
+        const std::size_t at = f.spectralColumn + static_cast<std::size_t>(k);
+        const auto v = FileNumber(FieldAt(fields, at));
+        if (!v)
+            return FieldFault{at};
+        s.DataOriginal[static_cast<std::size_t>(k)] = *v;
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<double> FileNumber(std::string_view text)
+{
+    if (const auto value = ExactScientific(text))
+        return value;
+    return CgatsStrictNumber(text);
+}
+
+FillOutcome FillSpecimen(const BlockFormat& f, const std::vector<std::string_view>& fields, Specimen& s)
+{
+    s.Id1 = IdentifierOf(FieldAt(fields, f.idColumn[0]));
+    s.Id2 = IdentifierOf(FieldAt(fields, f.idColumn[1]));
+    s.Id3 = IdentifierOf(FieldAt(fields, f.idColumn[2]));
+    FillOutcome filled = f.v5 ? FillSpectrumV5(f, fields, s) : FillSpectrumV3(f, fields, s);
+    if (!std::holds_alternative<std::monostate>(filled))
+        return filled;
+    for (const auto& row : kKeywords)
+        if (row.property && static_cast<std::size_t>(row.key) < f.header.size())
+            s.*row.property = f.header[static_cast<std::size_t>(row.key)];
+    s.NMeasurements = f.measurements;
+    s.Type = f.kind.value_or(SpectrumType::EmissiveLight);
+    s.DrawWithSpecColor = f.drawWithSpecimenColor;
+    return {};
+}
+
+bool IsPlainTabLine(std::string_view line)
+{
+    if (line.empty() || line.front() == '\t')
+        return false;
+    char previous = 0;
+    for (const char c : line) {
+        if (c == '\t') {
+            if (previous == '\t')
+                return false;
+        } else if (c <= ' ' || c == '"' || c >= 127) {
+            return false;
+        }
+        previous = c;
+    }
+    return true;
+}
+
+namespace {
+
+// The line the byte at `at` stands on.
+LineSpan LineAround(std::string_view bytes, std::size_t at)
+{
+    std::size_t begin = at;
+    while (begin > 0 && bytes[begin - 1] != '\n' && bytes[begin - 1] != '\r')
+        --begin;
+    std::size_t end = at;
+    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+        ++end;
+    std::size_t next = end;
+    if (next < bytes.size()) {
+        if (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n')
+            ++next;
+        ++next;
+    }
+    return {begin, end, next};
+}
+
+// Whether a line's first field is END_DATA, as the engine reads the line.
+bool IsEndDataLine(std::string_view bytes, const LineSpan& line, std::vector<std::string_view>& fields)
+{
+    const std::string converted = ConvertLine(DecodeTextBytes(bytes.substr(line.begin, line.end - line.begin)));
+    SplitTabFields(converted, fields);
+    return EqualsIgnoreCase(FieldAt(fields, 1), "END_DATA");
+}
+
+// A data block's lines as the engine reads them, in buffers that serve line after line: the fields of a line
+// that are pieces of it as it stands are taken where they stand.
+class BlockLine {
+public:
+    void read(std::string_view raw)
+    {
+        fields_.clear();
+        inPlace_ = true;
+        if (IsPlainTabLine(raw)) {
+            SplitTabFields(raw, fields_);
+            return;
+        }
+        if (AppendFieldsInPlace(raw, fields_))
+            return;
+        fields_.clear();
+        inPlace_ = false;
+        if (!IsValidUtf8(raw)) {
+            decoded_ = Windows1252ToUtf8(raw);
+            raw = decoded_;
+        }
+        converted_.clear();
+        AppendConvertedLine(raw, converted_);
+        SplitTabFields(converted_, fields_);
+    }
+    const std::vector<std::string_view>& fields() const { return fields_; }
+    std::int64_t count() const { return static_cast<std::int64_t>(fields_.size()); }
+    bool endsBlock() const { return !fields_.empty() && EqualsIgnoreCase(fields_[0], "END_DATA"); }
+    // The fields appended to a record's, which outlive the line: views into the line where they stand in it,
+    // else into a copy of the converted line kept in held.
+    void appendTo(std::vector<std::string_view>& record, std::deque<std::string>& held) const
+    {
+        if (inPlace_) {
+            record.insert(record.end(), fields_.begin(), fields_.end());
+            return;
+        }
+        held.push_back(converted_);
+        std::vector<std::string_view> fields;
+        SplitTabFields(held.back(), fields);
+        record.insert(record.end(), fields.begin(), fields.end());
+    }
+
+private:
+    bool inPlace_ = true; // the fields are views into the line as it stands in the file
+    std::string decoded_, converted_;
+    std::vector<std::string_view> fields_;
+};
+
+// What a run of a data block's lines holds, found before its records are read.
+struct RunShape {
+    bool regular = false;    // no line of it ends the block
+    bool wholeLines = true;  // every line that holds a field holds a whole record
+    std::int64_t fields = 0; // the fields of all its lines
+    std::size_t lines = 0;
+    std::size_t holding = 0; // its lines that hold a field
+};
+
+// The fields a line holds as the engine reads it, and whether it ends the block, found without converting it.
+struct LineShape {
+    std::int64_t fields = 0;
+    bool endsBlock = false;
+};
+
+LineShape ShapeOfLine(std::string_view raw, std::string& decoded)
+{
+    constexpr std::string_view kEnd = "END_DATA";
+    if (IsPlainTabLine(raw)) {
+        const auto tabs = static_cast<std::int64_t>(std::count(raw.begin(), raw.end(), '\t'));
+        return {raw.back() == '\t' ? tabs : tabs + 1, EqualsIgnoreCase(raw.substr(0, raw.find('\t')), kEnd)};
+    }
+    std::string_view text = raw;
+    if (!IsValidUtf8(raw)) {
+        decoded = Windows1252ToUtf8(raw);
+        text = decoded;
+    }
+    const ConvertedLineShape shape = ShapeOfConvertedLine(text);
+    return {static_cast<std::int64_t>(shape.fields), EqualsIgnoreCase(shape.firstField(), kEnd)};
+}
+
+RunShape ShapeOfRun(std::string_view run, std::int64_t fieldCount)
+{
+    RunShape out;
+    TextLineReader reader(run);
+    std::string_view raw;
+    std::string decoded;
+    while (reader.readRawLine(raw)) {
+        const LineShape line = ShapeOfLine(raw, decoded);
+        if (line.endsBlock)
+            return out;
+        if (line.fields > 0 && line.fields < fieldCount)
+            out.wholeLines = false;
+        out.holding += line.fields > 0 ? 1 : 0;
+        out.fields += line.fields;
+    }
+    out.regular = true;
+    out.lines = reader.lineNumber();
+    return out;
+}
+
+// The specimens of a run's records, made in one allocation: made one by one, thousands of them of several
+// kilobytes each would have every worker's heap grow a page at a time, each step stopping every other thread's
+// page faults. A specimen is made when taken; each shares the block's life.
+class SpecimenBlock : public std::enable_shared_from_this<SpecimenBlock> {
+public:
+    static std::shared_ptr<SpecimenBlock> Make(std::size_t count)
+    {
+        return std::shared_ptr<SpecimenBlock>(new SpecimenBlock(count));
+    }
+    ~SpecimenBlock()
+    {
+        for (std::size_t i = 0; i < made_; ++i)
+            specimens_[i].~Specimen();
+        Release(specimens_, count_ * sizeof(Specimen));
+    }
+    SpecimenBlock(const SpecimenBlock&) = delete;
+    SpecimenBlock& operator=(const SpecimenBlock&) = delete;
+
+    // The next specimen, default-made; null when every one is taken.
+    std::shared_ptr<Specimen> next()
+    {
+        if (made_ == count_)
+            return nullptr;
+        Specimen* s = new (specimens_ + made_) Specimen();
+        ++made_;
+        return std::shared_ptr<Specimen>(shared_from_this(), s);
+    }
+
+private:
+    explicit SpecimenBlock(std::size_t count)
+        : specimens_(static_cast<Specimen*>(Reserve(count * sizeof(Specimen)))), count_(count)
+    {
+    }
+
+    // Large blocks straight from the system, and back to it when the block goes.
+    static void* Reserve(std::size_t bytes)
+    {
+#if defined(__linux__)
+        if (bytes >= kHugePage) {
+            void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            return p;
+        }
+#endif
+        return ::operator new(std::max<std::size_t>(bytes, 1), std::align_val_t{alignof(Specimen)});
+    }
+    static void Release(void* p, std::size_t bytes)
+    {
+#if defined(__linux__)
+        if (bytes >= kHugePage) {
+            ::munmap(p, bytes);
+            return;
+        }
+#endif
+        ::operator delete(p, std::align_val_t{alignof(Specimen)});
+    }
+
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    Specimen* specimens_;
+    std::size_t count_;
+    std::size_t made_ = 0;
+};
+
+// The records of a run of a data block's lines.
+struct RecordRun {
+    bool regular = false; // every record was read as the engine reads it
+    bool computed = true; // every specimen's colorimetry was computed
+    std::vector<std::shared_ptr<Specimen>> specimens;
+};
+
+// Reads the records that begin in the first `length` bytes of rest (the block from a run's start on), as the
+// engine reads them line by line; a record that begins there is read to its end, past the run if need be.
+// carried fields of a record begun before the run stand at its start. The block's records are either a line
+// each (wholeLines) or fill their lines exactly; a record that holds more fields than the format names, in
+// a block of records over several lines, leaves the run irregular, as does anything the engine would refuse:
+// the block is then read line by line, which tells what is wrong and where.
+RecordRun ReadRun(std::string_view rest, std::size_t length, const BlockFormat& format, std::int64_t carried,
+                  bool wholeLines, std::size_t records, const CollectionViewing* computeUnder)
+{
+    RecordRun out;
+    const std::int64_t n = format.fieldCount;
+    TextLineReader reader(rest);
+    BlockLine line;
+    std::string_view raw;
+    std::vector<std::string_view> fields; // of the record being read
+    std::deque<std::string> held;         // its converted lines
+    std::int64_t skip = carried == 0 ? 0 : n - carried; // the fields of the record begun before the run
+    std::int64_t gathered = 0;                           // the fields of the record being read
+    const auto block = SpecimenBlock::Make(records);
+    out.specimens.reserve(records);
+    out.computed = computeUnder != nullptr;
+    const auto fill = [&](const std::vector<std::string_view>& record) {
+        std::shared_ptr<Specimen> s = block->next();
+        if (!s || !std::holds_alternative<std::monostate>(FillSpecimen(format, record, *s)))
+            return false;
+        if (out.computed) {
+            try {
+                ComputeAsRead(*s, *computeUnder);
+            } catch (const std::bad_alloc&) {
+                out.computed = false; // computed afterwards with the others, which tells of the shortage
+            }
+        }
+        out.specimens.push_back(std::move(s));
+        return true;
+    };
+    while (gathered > 0 || skip > 0 || reader.position() < length) {
+        if (!reader.readRawLine(raw))
+            return out;
+        line.read(raw);
+        if (line.endsBlock())
+            return out;
+        if (line.count() == 0)
+            continue;
+        if (skip > 0) {
+            if (line.count() > skip)
+                return out;
+            skip -= line.count();
+            continue;
+        }
+        if (gathered == 0 && line.count() >= n) {
+            if (line.count() > n && !wholeLines)
+                return out;
+            if (!fill(line.fields()))
+                return out;
+            continue;
+        }
+        if (gathered == 0) {
+            fields.clear();
+            held.clear();
+        }
+        line.appendTo(fields, held);
+        gathered += line.count();
+        if (gathered < n)
+            continue;
+        if (gathered > n)
+            return out;
+        if (!fill(fields))
+            return out;
+        gathered = 0;
+    }
+    out.regular = out.specimens.size() == records;
+    return out;
+}
+
+// Runs of a block's lines are read on every core when the block is this large; smaller ones are read line by
+// line, which costs less than starting the threads.
+constexpr std::size_t kLeastRunBytes = 8 * 1024;
+constexpr std::size_t kRunsPerThread = 4; // so that the threads finish together
+
+// Where needle begins in text from `from` on. The C library's search skips along the text; a plain find stops
+// at every occurrence of the needle's first letter, and every value written with a power of ten holds an E.
+std::size_t Find(std::string_view text, std::string_view needle, std::size_t from)
+{
+#if defined(__GLIBC__)
+    if (from >= text.size())
+        return std::string_view::npos;
+    const void* found = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
+#else
+    return text.find(needle, from);
+#endif
+}
+
+// The file is searched for END_DATA in pieces of this size, on every core.
+constexpr std::size_t kSearchBytes = std::size_t{1} << 20;
+
+} // namespace
+
+std::vector<LineSpan> EndDataLines(std::string_view bytes, unsigned threads)
+{
+    constexpr std::string_view mark = "END_DATA";
+    const std::size_t pieces = (bytes.size() + kSearchBytes - 1) / kSearchBytes;
+    ParallelControl control;
+    control.threads = threads;
+    // The workers allocate little, but the heaps they set up serve the reading that follows: padded, they are
+    // writable at once rather than a page at a time (see ParallelControl::workersAllocate).
+    control.workersAllocate = true;
+    // Each piece takes the matches that begin in it, and each line holding one is looked at once.
+    const auto found = ParallelMap<std::vector<LineSpan>>(
+        pieces,
+        [&](std::size_t i) {
+            std::vector<LineSpan> lines;
+            std::vector<std::string_view> fields;
+            const std::size_t end = std::min(bytes.size(), (i + 1) * kSearchBytes);
+            const std::string_view searched = bytes.substr(0, std::min(bytes.size(), end + mark.size() - 1));
+            std::size_t from = i * kSearchBytes;
+            for (;;) {
+                const std::size_t at = Find(searched, mark, from);
+                if (at == std::string_view::npos || at >= end)
+                    break;
+                const LineSpan line = LineAround(bytes, at);
+                if (IsEndDataLine(bytes, line, fields))
+                    lines.push_back(line);
+                from = std::max(line.next, at + 1);
+            }
+            return lines;
+        },
+        control);
+    std::vector<LineSpan> lines;
+    for (const auto& piece : *found)
+        for (const LineSpan& line : piece)
+            if (lines.empty() || lines.back().begin < line.begin) // a line across two pieces is found by both
+                lines.push_back(line);
+    return lines;
+}
+
+std::optional<BlockRecords> ReadBlockInRuns(std::string_view block, const BlockFormat& format, unsigned threads,
+                                            std::size_t leastRunBytes, const CollectionViewing* computeUnder)
+{
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::size_t least = leastRunBytes > 0 ? leastRunBytes : kLeastRunBytes;
+    if (format.spectralColumn == 0 || format.fieldCount <= 0 || block.size() < 2 * least ||
+        block.substr(0, 3) == kByteOrderMark) // a reader of the first run alone would skip the mark
+        return std::nullopt;
+    const std::size_t wanted =
+        std::min<std::size_t>(ParallelThreadCount(threads) * kRunsPerThread, block.size() / least);
+    const std::vector<std::size_t> ends = LineRunEnds(block, wanted);
+    const auto runStart = [&](std::size_t i) { return i == 0 ? std::size_t{0} : ends[i - 1]; };
+    ParallelControl control;
+    control.workersAllocate = true;
+    control.threads = threads;
+    // First what each run holds, to know where its first record begins: after the fields of a record begun in
+    // the runs before it, when the records fill their lines exactly.
+    const auto shapes = ParallelMap<RunShape>(
+        ends.size(),
+        [&](std::size_t i) { return ShapeOfRun(block.substr(runStart(i), ends[i] - runStart(i)), format.fieldCount); },
+        control);
+    const std::int64_t n = format.fieldCount;
+    bool wholeLines = true;
+    std::int64_t fields = 0;
+    BlockRecords out;
+    std::vector<std::int64_t> before(ends.size(), 0); // the fields of the runs before each
+    for (std::size_t i = 0; i < shapes->size(); ++i) {
+        const RunShape& shape = (*shapes)[i];
+        if (!shape.regular)
+            return std::nullopt;
+        before[i] = fields;
+        wholeLines = wholeLines && shape.wholeLines;
+        fields += shape.fields;
+        out.lines += shape.lines;
+    }
+    if (!wholeLines && fields % n != 0)
+        return std::nullopt; // the last record is cut short by END_DATA
+    // The records that begin in each run: a record a line, or one at every multiple of the field count.
+    const auto recordsIn = [&](std::size_t i) -> std::size_t {
+        if (wholeLines)
+            return (*shapes)[i].holding;
+        const auto upTo = [n](std::int64_t f) { return (f + n - 1) / n; };
+        return static_cast<std::size_t>(upTo(before[i] + (*shapes)[i].fields) - upTo(before[i]));
+    };
+    auto runs = ParallelMap<RecordRun>(
+        ends.size(),
+        [&](std::size_t i) {
+            return ReadRun(block.substr(runStart(i)), ends[i] - runStart(i), format,
+                           wholeLines ? 0 : before[i] % n, wholeLines, recordsIn(i), computeUnder);
+        },
+        control);
+    std::size_t count = 0;
+    out.computed = computeUnder != nullptr;
+    for (const auto& r : *runs) {
+        if (!r.regular)
+            return std::nullopt;
+        count += r.specimens.size();
+        out.computed = out.computed && r.computed;
+    }
+    out.specimens.reserve(count);
+    for (auto& r : *runs)
+        out.specimens.insert(out.specimens.end(), std::make_move_iterator(r.specimens.begin()),
+                             std::make_move_iterator(r.specimens.end()));
+    return out;
+}
+
+} // namespace kv::exchange

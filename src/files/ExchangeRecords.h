@@ -1,0 +1,147 @@
+#pragma once
+// The records of the data blocks of exchange text: how a block's format reads a record's fields, and how a
+// large block is read on every core in runs of its lines. Used by the exchange reader only.
+#include "files/CgatsLine.h"
+#include "model/CollectionDocument.h"
+#include "model/Specimen.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kv::exchange {
+
+enum class Key {
+    None,
+    AcquireNote,
+    Created,
+    Instrumentation,
+    InstrumentSerial, // version 5 only
+    Manufacturer,
+    Material,
+    Model,
+    Aperture,
+    Filter,
+    Geometry,
+    Source,
+    Note,
+    Originator,
+    ProdDate,
+    Backing,
+    Serial,
+    SpectrumType,
+    Surface,
+    Count,
+    // not kept among the block's values
+    Measurements,
+    Illuminant, // version 5 only
+    Descriptor,
+    NumberOfFields,
+    NumberOfSets,
+    BeginDataFormat,
+    BeginData,
+};
+
+struct KeywordRow {
+    std::string_view word;
+    Key key;
+    std::string Specimen::*property; // where a block's value goes; null for the others
+};
+
+inline constexpr std::array kKeywords{
+    KeywordRow{"ACQUIRE_NOTE", Key::AcquireNote, &Specimen::AcquireNote},
+    KeywordRow{"CREATED", Key::Created, &Specimen::AcquireDate},
+    KeywordRow{"INSTRUMENTATION", Key::Instrumentation, &Specimen::Instrument},
+    KeywordRow{"INSTRUMENT_SERIAL_NUMBER", Key::InstrumentSerial, &Specimen::InstrSerNum},
+    KeywordRow{"MANUFACTURER", Key::Manufacturer, &Specimen::Manufacturer},
+    KeywordRow{"MATERIAL", Key::Material, &Specimen::Material},
+    KeywordRow{"MODEL", Key::Model, &Specimen::Model},
+    KeywordRow{"MEASUREMENT_APERTURE", Key::Aperture, &Specimen::Aperture},
+    KeywordRow{"MEASUREMENT_FILTER", Key::Filter, &Specimen::Filter},
+    KeywordRow{"MEASUREMENT_GEOMETRY", Key::Geometry, &Specimen::Geometry},
+    KeywordRow{"MEASUREMENT_SOURCE", Key::Source, &Specimen::InstrIlluminant},
+    KeywordRow{"NOTE", Key::Note, &Specimen::Note},
+    KeywordRow{"ORIGINATOR", Key::Originator, &Specimen::Originator},
+    KeywordRow{"PROD_DATE", Key::ProdDate, &Specimen::ProductionDate},
+    KeywordRow{"SAMPLE_BACKING", Key::Backing, &Specimen::Backing},
+    KeywordRow{"SERIAL", Key::Serial, &Specimen::SerialNumber},
+    KeywordRow{"SPECTRUM_TYPE", Key::SpectrumType, nullptr},
+    KeywordRow{"SURFACE", Key::Surface, &Specimen::Surface},
+    KeywordRow{"NSAMPLES", Key::Measurements, nullptr},
+    KeywordRow{"NMEASUREMENTS", Key::Measurements, nullptr},
+    KeywordRow{"ILLUMINANT", Key::Illuminant, nullptr},
+    KeywordRow{"FILE_DESCRIPTOR", Key::Descriptor, nullptr},
+    KeywordRow{"NUMBER_OF_FIELDS", Key::NumberOfFields, nullptr},
+    KeywordRow{"NUMBER_OF_SETS", Key::NumberOfSets, nullptr},
+    KeywordRow{"BEGIN_DATA_FORMAT", Key::BeginDataFormat, nullptr},
+    KeywordRow{"BEGIN_DATA", Key::BeginData, nullptr},
+};
+
+// Writers of either version may have used "." or ","; both are read. A field that must hold a number and
+// does not refuses the file.
+std::optional<double> FileNumber(std::string_view text);
+inline std::optional<std::int64_t> FileInteger(std::string_view text) { return CgatsStrictInteger(text); }
+
+// What a data block's records are read by: the format and header values in force when the block began.
+// Nothing in a block changes them, so every record of it can be read on its own.
+struct BlockFormat {
+    bool v5 = true;
+    bool drawWithSpecimenColor = false;
+    std::int64_t fieldCount = 0;
+    std::string names; // the format's field names, each closed by a TAB, to say which one a refusal concerns
+    std::size_t idColumn[3] = {0, 0, 0};
+    std::size_t startColumn = 0, endColumn = 0, incColumn = 0; // version 3
+    std::size_t spectralColumn = 0;                            // 0: none named
+    std::array<std::string, static_cast<std::size_t>(Key::Count)> header;
+    std::int64_t measurements = 0;
+    std::optional<SpectrumType> kind;
+};
+
+// A field of a record that does not hold the number it must: its position among the record's fields.
+struct FieldFault {
+    std::size_t p;
+};
+
+using FillOutcome = std::variant<std::monostate, std::string_view, FieldFault>;
+
+// A record's fields into a specimen, by its block's format; the format must name a spectral column.
+FillOutcome FillSpecimen(const BlockFormat& f, const std::vector<std::string_view>& fields, Specimen& s);
+
+// A line ConvertLine would give back as it stands, closed by a TAB: printable ASCII without blanks or quotes,
+// its fields separated by single TABs. Most lines of a record are such lines.
+bool IsPlainTabLine(std::string_view line);
+
+// A line of the file: [begin, end) without its line end; next is where the following line begins.
+struct LineSpan {
+    std::size_t begin, end, next;
+};
+
+// Every line of bytes whose first field is END_DATA as the file writes it, in file order, found on the given
+// threads (0 one per core). A line spelt otherwise is not among them.
+std::vector<LineSpan> EndDataLines(std::string_view bytes, unsigned threads);
+
+// The records of a data block read in runs of its lines on the given threads (0 one per core).
+struct BlockRecords {
+    std::vector<std::shared_ptr<Specimen>> specimens;
+    std::size_t lines = 0;  // the block's lines
+    bool computed = false; // the specimens' colorimetry computed as they were read
+};
+
+// The records of a data block (its lines after BEGIN_DATA, up to its END_DATA line) read as the engine reads
+// them line by line, when the block is large enough to gain by it: runs of at least leastRunBytes (0 the
+// usual size). Nothing when the block is small, or when anything in it would make the engine do other than
+// read each record (a refusal, END_DATA, a record too long or cut): the engine then reads the block itself,
+// which tells what is wrong and where.
+// With computeUnder, each specimen's colorimetry is computed under it (as ComputeAsRead does) while the
+// specimen is fresh in the cache; the reference tables must have been built.
+std::optional<BlockRecords> ReadBlockInRuns(std::string_view block, const BlockFormat& format, unsigned threads,
+                                            std::size_t leastRunBytes = 0,
+                                            const CollectionViewing* computeUnder = nullptr);
+
+} // namespace kv::exchange
