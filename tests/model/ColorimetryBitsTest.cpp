@@ -37,7 +37,12 @@ public:
             h *= 1099511628211ull;
         }
     }
-    void Add(const char* field, double v) { Add(field, std::bit_cast<std::uint64_t>(v)); }
+    // Every not-a-number counts as one: which of two NaNs an operation passes on follows the compiler's
+    // choice of operand order, not anything the program states.
+    void Add(const char* field, double v)
+    {
+        Add(field, std::isnan(v) ? std::uint64_t{0x7ff8000000000000} : std::bit_cast<std::uint64_t>(v));
+    }
     void Add(const char* field, bool v) { Add(field, static_cast<std::uint64_t>(v)); }
     void Add(const char* field, const std::vector<double>& values)
     {
