@@ -1,6 +1,7 @@
 #include "colour/Density.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace kv {
@@ -38,6 +39,83 @@ Densities DensityFromResponse(const DensityTable& response, std::span<const doub
         const double sum = head * spectrum[first] + ((s0 + s1) + (s2 + s3)) + tail * spectrum[last];
         out[r] = -(std::log(sum / 100.0) / std::log(10.0));
     }
+    return out;
+}
+
+namespace {
+
+// Two responses side by side. Vector arithmetic rounds every lane exactly as the scalar operation would,
+// so a response summed in a lane takes the same bits as summed alone.
+using Lanes = double __attribute__((vector_size(16)));
+constexpr int kLaneGroups = kDensityResponses / 2;
+
+} // namespace
+
+// DensityFromResponse for all eighteen responses together. Each response keeps its own order of
+// operations: the held ends summed from 380 nm upwards, the measured range in four interleaved partial
+// sums (element k into sum (k - first) mod 4, the elements after the last whole group of four into sum
+// 0), and the same final expression. What changes is that one response's additions no longer wait for
+// each other: eighteen responses' chains run side by side.
+AllDensities DensitiesOfSpectrum(std::span<const double, kGridSize> spectrum, int start, int end, int step)
+{
+    AllDensities out;
+    std::array<Densities*, 6> groups{&out.statusA, &out.statusE, &out.statusI,
+                                     &out.statusM, &out.statusT, &out.visual};
+    if (step <= 0 || start < kGridStart || end > kGridEnd || start > end) {
+        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+        for (Densities* d : groups)
+            *d = {kNaN, kNaN, kNaN};
+        return out;
+    }
+    const int first = static_cast<int>(static_cast<double>(start - kGridStart) / step);
+    const int last = static_cast<int>(static_cast<double>(end - kGridStart) / step);
+    const int groupsEnd = first + 4 * ((last - first + 1) / 4);
+    const DensityWeightTable& weights = gDensityWeights;
+
+    Lanes head[kLaneGroups] = {}, tail[kLaneGroups] = {};
+    Lanes partial[4][kLaneGroups] = {};
+    for (int k = 0; k < first; ++k) {
+        for (int g = 0; g < kLaneGroups; ++g) {
+            Lanes w;
+            std::memcpy(&w, weights[k].w + 2 * g, sizeof w);
+            head[g] += w;
+        }
+    }
+    for (int k = last + 1; k < kGridSize; ++k) {
+        for (int g = 0; g < kLaneGroups; ++g) {
+            Lanes w;
+            std::memcpy(&w, weights[k].w + 2 * g, sizeof w);
+            tail[g] += w;
+        }
+    }
+    const auto add = [&](Lanes(&sum)[kLaneGroups], int k) {
+        const double v = spectrum[k];
+        for (int g = 0; g < kLaneGroups; ++g) {
+            Lanes w;
+            std::memcpy(&w, weights[k].w + 2 * g, sizeof w);
+            sum[g] += w * v;
+        }
+    };
+    // One partial sum at a time keeps its eighteen running totals in registers.
+    for (int j = 0; j < 4; ++j) {
+        Lanes sum[kLaneGroups] = {};
+        for (int k = first + j; k < groupsEnd; k += 4)
+            add(sum, k);
+        if (j == 0) {
+            for (int k = groupsEnd; k <= last; ++k)
+                add(sum, k);
+        }
+        std::memcpy(partial[j], sum, sizeof sum);
+    }
+
+    double sums[2 * kLaneGroups];
+    for (int g = 0; g < kLaneGroups; ++g) {
+        const Lanes total = head[g] * spectrum[first] + ((partial[0][g] + partial[1][g]) + (partial[2][g] + partial[3][g])) +
+                            tail[g] * spectrum[last];
+        std::memcpy(sums + 2 * g, &total, sizeof total);
+    }
+    for (int r = 0; r < kDensityResponses; ++r)
+        (*groups[r / 3])[r % 3] = -(std::log(sums[r] / 100.0) / std::log(10.0));
     return out;
 }
 

@@ -29,6 +29,7 @@ const DensityTable& gDensityStatusI = gStorage.densityStatusI;
 const DensityTable& gDensityStatusM = gStorage.densityStatusM;
 const DensityTable& gDensityStatusT = gStorage.densityStatusT;
 const DensityTable& gDensityVisual = gStorage.densityVisual;
+const DensityWeightTable& gDensityWeights = gStorage.densityWeights;
 const std::array<Spectrum401, kTCSRows>& gTCSReflectance = gStorage.tcsReflectance;
 const Spectrum401& gDaylightS0 = gStorage.daylightS0;
 const Spectrum401& gDaylightS1 = gStorage.daylightS1;

@@ -399,12 +399,9 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     }
 
     if (surface) {
-        const Densities a = DensityStatusA(Data1nm, vStart, vEnd, 1);
-        const Densities e = DensityStatusE(Data1nm, vStart, vEnd, 1);
-        const Densities i = DensityStatusI(Data1nm, vStart, vEnd, 1);
-        const Densities m = DensityStatusM(Data1nm, vStart, vEnd, 1);
-        const Densities t = DensityStatusT(Data1nm, vStart, vEnd, 1);
-        const Densities v = DensityVisual(Data1nm, vStart, vEnd, 1);
+        const AllDensities d = DensitiesOfSpectrum(Data1nm, vStart, vEnd, 1);
+        const Densities &a = d.statusA, &e = d.statusE, &i = d.statusI, &m = d.statusM, &t = d.statusT;
+        const Densities& v = d.visual;
         AdensR = a[0], AdensG = a[1], AdensB = a[2];
         EdensR = e[0], EdensG = e[1], EdensB = e[2];
         IdensR = i[0], IdensG = i[1], IdensB = i[2];
