@@ -2,14 +2,23 @@
 
 #include "colour/CCT.h"
 
+#include <atomic>
+
 namespace kv {
 
 namespace {
 ReferenceTableStorage gStorage;
 bool gBuilt = false;
+std::atomic<std::uint64_t> gGeneration{0};
 } // namespace
 
-ReferenceTableStorage& WritableReferenceTables() { return gStorage; }
+ReferenceTableStorage& WritableReferenceTables()
+{
+    gGeneration.fetch_add(1, std::memory_order_relaxed);
+    return gStorage;
+}
+
+std::uint64_t ReferenceTablesGeneration() { return gGeneration.load(std::memory_order_relaxed); }
 
 const Spectrum401& gCIE1931xBar = gStorage.cie1931xBar;
 const Spectrum401& gCIE1931yBar = gStorage.cie1931yBar;
@@ -43,7 +52,7 @@ const std::array<std::int64_t, kTM30HueBins>& gTM30HueBinRed = gStorage.tm30HueB
 const std::array<std::int64_t, kTM30HueBins>& gTM30HueBinGreen = gStorage.tm30HueBinGreen;
 const std::array<std::int64_t, kTM30HueBins>& gTM30HueBinBlue = gStorage.tm30HueBinBlue;
 
-void BuildEqualEnergyTable() { gStorage.equalEnergySPD.fill(1.0); }
+void BuildEqualEnergyTable() { WritableReferenceTables().equalEnergySPD.fill(1.0); }
 
 void BuildReferenceTables()
 {

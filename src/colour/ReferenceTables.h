@@ -96,7 +96,11 @@ void BuildTM30Tables();       // TM-30 samples and display colours
 // table is read.
 void BuildReferenceTables();
 
-// For the builders only.
+// For the builders only. Each call counts as a change of the tables (see ReferenceTablesGeneration).
 ReferenceTableStorage& WritableReferenceTables();
+
+// Changes with every WritableReferenceTables call, so that a value derived from the tables can tell
+// whether it still describes them.
+std::uint64_t ReferenceTablesGeneration();
 
 } // namespace kv

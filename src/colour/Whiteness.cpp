@@ -9,11 +9,20 @@
 
 namespace kv {
 
+std::optional<XYZ> WhitenessWhite(int observer)
+{
+    return XYZFromSpectrum(observer, gIlluminantSPD[CodeOf(Illuminant::D65)], gEqualEnergySPD);
+}
+
 bool WhitenessTint(int observer, SpectrumView spectrum, double& whiteness, double& tint)
 {
     const Spectrum401& d65 = gIlluminantSPD[CodeOf(Illuminant::D65)];
-    const std::optional<XYZ> white = XYZFromSpectrum(observer, d65, gEqualEnergySPD);
-    const std::optional<XYZ> sample = XYZFromSpectrum(observer, d65, spectrum);
+    return WhitenessTintOf(WhitenessWhite(observer), XYZFromSpectrum(observer, d65, spectrum), whiteness, tint);
+}
+
+bool WhitenessTintOf(const std::optional<XYZ>& white, const std::optional<XYZ>& sample, double& whiteness,
+                     double& tint)
+{
     if (!white || !sample) {
         whiteness = 0.0;
         tint = 0.0;

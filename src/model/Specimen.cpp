@@ -7,6 +7,8 @@
 #include "colour/ColourSpaces.h"
 #include "colour/Density.h"
 #include "colour/DominantWavelength.h"
+#include "colour/IlluminantConstants.h"
+#include "colour/ReferenceTables.h"
 #include "colour/Sprague.h"
 #include "colour/TM30.h"
 #include "colour/Tristimulus.h"
@@ -190,8 +192,9 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     if (!range)
         return fail();
 
-    // The illuminant's own white on the scale Yn = 100.
-    const auto white = RelativeEmissiveXYZ(illuminant, illuminant, observerCode);
+    // The illuminant's own white on the scale Yn = 100, and what else all specimens under it share.
+    const IlluminantConstants shared = ConstantsOfIlluminant(observerCode, illuminant);
+    const std::optional<XYZ>& white = shared.white;
     if (!UsableWhite(white))
         return fail();
 
@@ -388,7 +391,10 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     CIEWIAvailable = false;
     if (Type == SpectrumType::Reflective) {
         double wi = 0.0, ti = 0.0;
-        if (WhitenessTint(observerCode, Data1nm, wi, ti)) {
+        // Under D65 itself the sample's own tristimulus values are those the formulae take.
+        const std::optional<XYZ> underD65 =
+            shared.isD65 ? raw : XYZFromSpectrum(observerCode, gIlluminantSPD[CodeOf(Illuminant::D65)], Data1nm);
+        if (WhitenessTintOf(shared.whitenessWhite, underD65, wi, ti)) {
             CIEWI = wi;
             CIETI = ti;
             CIEWIAvailable = true;
