@@ -150,7 +150,7 @@ bool Specimen::Init1nmData()
 
     const std::span<const double> visible(DataOriginal.data() + range->first,
                                           static_cast<std::size_t>(range->count));
-    Spectrum401 resampled{};
+    Spectrum401 resampled; // every member of Resample writes all of it
     if (!Resample(visible, range->start, range->end, DataInc, range->count, resampled)) {
         Data1nmAvailable = false;
         return false;
@@ -163,14 +163,29 @@ bool Specimen::Init1nmData()
     Data1nm = resampled;
 
     // A tiny negative start, so that a spectrum of zeros still has its maximum at 380 nm; of equal
-    // maxima the shortest wavelength wins.
-    MaxVal1nm = -9.99999999e-99;
+    // maxima the shortest wavelength wins. The largest value is found first (four running maxima that
+    // the compiler can keep in vector registers), then the first wavelength that holds it: the same value
+    // and wavelength a single running maximum gives, 0 and -0 counting as equal as they do there.
+    constexpr double kBelowAll = -9.99999999e-99;
+    double largest[4] = {kBelowAll, kBelowAll, kBelowAll, kBelowAll};
+    int k = 0;
+    for (; k + 4 <= kGridSize; k += 4) {
+        for (int lane = 0; lane < 4; ++lane)
+            largest[lane] = Data1nm[k + lane] > largest[lane] ? Data1nm[k + lane] : largest[lane];
+    }
+    for (; k < kGridSize; ++k)
+        largest[0] = Data1nm[k] > largest[0] ? Data1nm[k] : largest[0];
+    double top = kBelowAll;
+    for (double v : largest)
+        top = v > top ? v : top;
+    MaxVal1nm = kBelowAll;
     NmMax1nm = -999.0;
-    for (int k = 0; k < kGridSize; ++k) {
-        if (Data1nm[k] > MaxVal1nm) {
-            MaxVal1nm = Data1nm[k];
-            NmMax1nm = kGridStart + k;
-        }
+    if (top > kBelowAll) {
+        k = 0;
+        while (!(Data1nm[k] == top))
+            ++k;
+        MaxVal1nm = Data1nm[k];
+        NmMax1nm = kGridStart + k;
     }
     Data1nmAvailable = true;
     return true;
