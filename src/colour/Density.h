@@ -28,6 +28,9 @@ struct AllDensities {
     Densities visual; // visual, ISO type 1 printing, ISO type 2 printing
 };
 AllDensities DensitiesOfSpectrum(std::span<const double, kGridSize> spectrum, int start, int end, int step);
+// The same two lanes to a vector whatever the processor offers, as processors without four-lane vectors
+// run it; open so that both forms can be checked on any machine.
+AllDensities DensitiesOfSpectrumInPairs(std::span<const double, kGridSize> spectrum, int start, int end, int step);
 
 Densities DensityStatusA(std::span<const double, kGridSize> spectrum, int start, int end, int step);
 Densities DensityStatusE(std::span<const double, kGridSize> spectrum, int start, int end, int step);

@@ -9,6 +9,7 @@
 
 #include "colour/RGBSpaces.h"
 #include "colour/ReferenceTables.h"
+#include "colour/Sprague.h"
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,11 @@ struct Grid {
     int start, end, step;
 };
 
-// The grids files hold: 10 nm over 380-780, 380-730 and 400-700 nm, off the 380-nm grid, 5, 2 and 1 nm,
-// and ranges reaching past the visible on both sides.
+// The grids files hold: 10 nm over 380-780, 380-730 and 400-700 nm, off the 380-nm grid, 5, 4, 3, 2 and
+// 1 nm, and ranges reaching past the visible on both sides.
 constexpr Grid kGrids[] = {{380, 780, 10}, {380, 730, 10}, {400, 700, 10}, {375, 785, 10}, {360, 830, 5},
-                           {380, 780, 5},  {390, 720, 2},  {380, 780, 1},  {400, 700, 1},  {420, 760, 4}};
+                           {380, 780, 5},  {390, 720, 2},  {380, 780, 1},  {400, 700, 1},  {420, 760, 4},
+                           {380, 779, 3}};
 
 constexpr SpectrumType kTypes[] = {SpectrumType::Reflective, SpectrumType::Transmissive,
                                    SpectrumType::EmissiveLight, SpectrumType::EmissiveMonitor,
@@ -207,6 +209,18 @@ TEST_F(ColorimetryBits, EveryStoredResultKeepsItsBits)
             const bool ok = Compute(s, n, pass);
             Record(f, ok, s);
         }
+    }
+
+    // The 1.3-nm interpolation shares the Sprague stencils with the resampling above.
+    for (int n = 0; n < 40; ++n) {
+        const int count = 6 + 7 * n;
+        std::vector<double> samples(static_cast<std::size_t>(count));
+        for (int j = 0; j < count; ++j)
+            samples[static_cast<std::size_t>(j)] = Shape(n % kShapes, n, 380.0 + 1.3 * j, j);
+        Spectrum401 out;
+        const bool ok = SpragueTo1nmFrom1_3nm(samples, 380.0, 380.0 + 1.3 * (count - 1), 1.3, count, out);
+        f.Add("Sprague1.3nm", ok);
+        f.Add("Sprague1.3nm", std::vector<double>(out.begin(), out.end()));
     }
 
     if (std::getenv("KV_PRINT_COLORIMETRY_BITS") != nullptr) {
