@@ -230,7 +230,7 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
         return fail();
 
     // Tristimulus values as the integration gives them.
-    std::optional<XYZ> raw;
+    std::optional<XYZ> raw, underD65;
     switch (Type) {
     case SpectrumType::EmissiveLight:
     case SpectrumType::EmissiveMonitor:
@@ -241,6 +241,18 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
         raw = ComputeSpecimenXYZ(Data1nm, static_cast<int>(SpectrumType::Observer), observerCode, illuminant);
         break;
     case SpectrumType::Reflective:
+        // The whiteness formulae take the sample under D65: integrated in the same pass unless it is the
+        // illuminant itself.
+        if (shared.isD65) {
+            raw = XYZFromSpectrum(observerCode, illuminant, Data1nm);
+            underD65 = raw;
+        } else {
+            const auto both = XYZFromSpectrumUnderTwo(observerCode, illuminant,
+                                                      gIlluminantSPD[CodeOf(Illuminant::D65)], Data1nm);
+            raw = both[0];
+            underD65 = both[1];
+        }
+        break;
     case SpectrumType::Transmissive:
         raw = XYZFromSpectrum(observerCode, illuminant, Data1nm);
         break;
@@ -406,9 +418,6 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     CIEWIAvailable = false;
     if (Type == SpectrumType::Reflective) {
         double wi = 0.0, ti = 0.0;
-        // Under D65 itself the sample's own tristimulus values are those the formulae take.
-        const std::optional<XYZ> underD65 =
-            shared.isD65 ? raw : XYZFromSpectrum(observerCode, gIlluminantSPD[CodeOf(Illuminant::D65)], Data1nm);
         if (WhitenessTintOf(shared.whitenessWhite, underD65, wi, ti)) {
             CIEWI = wi;
             CIETI = ti;
