@@ -131,7 +131,10 @@ template <int Width>
 
 bool HasFourLanes()
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = [] {
+        __builtin_cpu_init(); // harmless after start-up, needed should this run before it
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return avx2;
 }
 #endif
