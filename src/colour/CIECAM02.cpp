@@ -1,6 +1,7 @@
 #include "colour/CIECAM02.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace kv {
@@ -59,41 +60,93 @@ XYZ CMCCAT2000Adapt(double X, double Y, double Z, double Xw, double Yw, double Z
     return {out.v[0], out.v[1], out.v[2]};
 }
 
+namespace {
+
+// Everything of the forward model that depends only on the white and the adapting luminance. A
+// collection is computed under one white, so each thread keeps the terms of the last white it met (the
+// same operations give the same bits, whether now or for the specimen before).
+struct WhiteTerms {
+    bool zeroResponse = false; // a CAT02 response of the white is zero: no adaptation
+    double scale[3] = {};      // 100 / the white's CAT02 responses
+    double fl = 0.0, n = 0.0, nbb = 0.0, z = 0.0;
+    double Aw = 0.0;           // the white's achromatic response
+    double chromaFactor = 0.0; // (1.64 - 0.29^n)^0.73
+    double flQuarter = 0.0;    // fl^0.25
+};
+
+WhiteTerms ComputeWhiteTerms(double Xw, double Yw, double Zw, double La)
+{
+    WhiteTerms w;
+    const Vec3 rgbW = Apply(kCAT02, Xw, Yw, Zw);
+    if (rgbW.v[0] == 0.0 || rgbW.v[1] == 0.0 || rgbW.v[2] == 0.0) {
+        w.zeroResponse = true;
+        return w;
+    }
+    for (int i = 0; i < 3; ++i)
+        w.scale[i] = 100.0 / rgbW.v[i];
+
+    // Viewing-condition parameters; the background's luminance factor is fixed at 20.
+    const double la5 = 5.0 * La;
+    const double k = 1.0 / (la5 + 1.0);
+    const double k4 = k * k * k * k;
+    w.fl = 0.2 * k4 * la5 + 0.1 * (1.0 - k4) * (1.0 - k4) * std::cbrt(la5);
+    w.n = 20.0 / Yw;
+    w.nbb = 0.725 * std::pow(1.0 / w.n, 0.2);
+    w.z = 1.48 + std::sqrt(w.n);
+
+    // The adapted white's cone responses (Hunt-Pointer-Estevez) and achromatic response.
+    const Vec3 xyzW = Apply(kCAT02Inverse, 100.0, 100.0, 100.0);
+    const Vec3 coneW = Apply(kHPE, xyzW.v[0], xyzW.v[1], xyzW.v[2]);
+    const double raw = PostAdaptation(w.fl, coneW.v[0]);
+    const double gaw = PostAdaptation(w.fl, coneW.v[1]);
+    const double baw = PostAdaptation(w.fl, coneW.v[2]);
+    w.Aw = (2.0 * raw + gaw + baw / 20.0 - 0.305) * w.nbb;
+    w.chromaFactor = std::pow(1.64 - std::pow(0.29, w.n), 0.73);
+    w.flQuarter = std::pow(w.fl, 0.25);
+    return w;
+}
+
+bool SameBits(const double (&a)[4], const double (&b)[4]) { return std::memcmp(a, b, sizeof a) == 0; }
+
+const WhiteTerms& TermsOfWhite(double Xw, double Yw, double Zw, double La)
+{
+    struct Remembered {
+        bool valid = false;
+        double key[4] = {};
+        WhiteTerms terms;
+    };
+    thread_local Remembered last;
+    const double key[4] = {Xw, Yw, Zw, La};
+    if (!last.valid || !SameBits(key, last.key)) {
+        last.terms = ComputeWhiteTerms(Xw, Yw, Zw, La);
+        std::memcpy(last.key, key, sizeof key);
+        last.valid = true;
+    }
+    return last.terms;
+}
+
+} // namespace
+
 std::optional<CIECAM02Result> CIECAM02Forward(double X, double Y, double Z, double Xw, double Yw, double Zw,
                                               double La, double c, double Nc, double /*F*/) {
     if (!Finite({X, Y, Z, Xw, Yw, Zw, La, c, Nc}) || !(Yw > 0.0) || La < 0.0)
         return std::nullopt;
 
     // Complete adaptation to the white, which becomes (100, 100, 100).
-    const Vec3 rgb = Apply(kCAT02, X, Y, Z);
-    const Vec3 rgbW = Apply(kCAT02, Xw, Yw, Zw);
-    if (rgbW.v[0] == 0.0 || rgbW.v[1] == 0.0 || rgbW.v[2] == 0.0)
+    const WhiteTerms& w = TermsOfWhite(Xw, Yw, Zw, La);
+    if (w.zeroResponse)
         return std::nullopt;
+    const Vec3 rgb = Apply(kCAT02, X, Y, Z);
     double rc[3];
     for (int i = 0; i < 3; ++i)
-        rc[i] = (100.0 / rgbW.v[i]) * rgb.v[i];
+        rc[i] = w.scale[i] * rgb.v[i];
 
-    // Viewing-condition parameters; the background's luminance factor is fixed at 20.
-    const double la5 = 5.0 * La;
-    const double k = 1.0 / (la5 + 1.0);
-    const double k4 = k * k * k * k;
-    const double fl = 0.2 * k4 * la5 + 0.1 * (1.0 - k4) * (1.0 - k4) * std::cbrt(la5);
-    const double n = 20.0 / Yw;
-    const double nbb = 0.725 * std::pow(1.0 / n, 0.2);
-    const double ncb = nbb;
-    const double z = 1.48 + std::sqrt(n);
-
-    // Cone responses (Hunt-Pointer-Estevez) of the adapted sample and white.
+    // Cone responses (Hunt-Pointer-Estevez) of the adapted sample.
     const Vec3 xyzC = Apply(kCAT02Inverse, rc[0], rc[1], rc[2]);
     const Vec3 cone = Apply(kHPE, xyzC.v[0], xyzC.v[1], xyzC.v[2]);
-    const Vec3 xyzW = Apply(kCAT02Inverse, 100.0, 100.0, 100.0);
-    const Vec3 coneW = Apply(kHPE, xyzW.v[0], xyzW.v[1], xyzW.v[2]);
-    const double ra = PostAdaptation(fl, cone.v[0]);
-    const double ga = PostAdaptation(fl, cone.v[1]);
-    const double ba = PostAdaptation(fl, cone.v[2]);
-    const double raw = PostAdaptation(fl, coneW.v[0]);
-    const double gaw = PostAdaptation(fl, coneW.v[1]);
-    const double baw = PostAdaptation(fl, coneW.v[2]);
+    const double ra = PostAdaptation(w.fl, cone.v[0]);
+    const double ga = PostAdaptation(w.fl, cone.v[1]);
+    const double ba = PostAdaptation(w.fl, cone.v[2]);
 
     // Opponent dimensions and hue.
     const double a = ra - 12.0 * ga / 11.0 + ba / 11.0;
@@ -104,18 +157,18 @@ std::optional<CIECAM02Result> CIECAM02Forward(double X, double Y, double Z, doub
         h += 360.0;
     const double et = (std::cos(h * std::numbers::pi / 180.0 + 2.0) + 3.8) / 4.0;
 
-    // Achromatic responses and lightness.
-    const double A = (2.0 * ra + ga + ba / 20.0 - 0.305) * nbb;
-    const double Aw = (2.0 * raw + gaw + baw / 20.0 - 0.305) * nbb;
-    if (!(Aw > 0.0))
+    // Achromatic response and lightness.
+    const double A = (2.0 * ra + ga + ba / 20.0 - 0.305) * w.nbb;
+    if (!(w.Aw > 0.0))
         return std::nullopt;
     CIECAM02Result out;
-    out.J = 100.0 * SignedPow(A / Aw, c * z);
+    out.J = 100.0 * SignedPow(A / w.Aw, c * w.z);
 
     // Chroma and colourfulness.
+    const double ncb = w.nbb;
     const double t = (50000.0 / 13.0 * Nc * ncb * et * std::sqrt(a * a + b * b)) / (ra + ga + 1.05 * ba);
-    out.C = SignedPow(t, 0.9) * SignedPow(out.J / 100.0, 0.5) * std::pow(1.64 - std::pow(0.29, n), 0.73);
-    out.M = out.C * std::pow(fl, 0.25);
+    out.C = SignedPow(t, 0.9) * SignedPow(out.J / 100.0, 0.5) * w.chromaFactor;
+    out.M = out.C * w.flQuarter;
     out.a = out.C * std::cos(hr);
     out.b = out.C * std::sin(hr);
     if (h >= 360.0)

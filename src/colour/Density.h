@@ -21,6 +21,17 @@ using Densities = std::array<double, 3>;
 Densities DensityFromResponse(const DensityTable& response, std::span<const double, kGridSize> spectrum,
                               int start, int end, int step);
 
+// Every density of a spectrum at once, each equal to the bit to what DensityFromResponse gives for its
+// table, in a fraction of the time of eighteen separate passes.
+struct AllDensities {
+    Densities statusA, statusE, statusI, statusM, statusT;
+    Densities visual; // visual, ISO type 1 printing, ISO type 2 printing
+};
+AllDensities DensitiesOfSpectrum(std::span<const double, kGridSize> spectrum, int start, int end, int step);
+// The same two lanes to a vector whatever the processor offers, as processors without four-lane vectors
+// run it; open so that both forms can be checked on any machine.
+AllDensities DensitiesOfSpectrumInPairs(std::span<const double, kGridSize> spectrum, int start, int end, int step);
+
 Densities DensityStatusA(std::span<const double, kGridSize> spectrum, int start, int end, int step);
 Densities DensityStatusE(std::span<const double, kGridSize> spectrum, int start, int end, int step);
 Densities DensityStatusI(std::span<const double, kGridSize> spectrum, int start, int end, int step);

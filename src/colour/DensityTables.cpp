@@ -241,7 +241,7 @@ void BuildDensityTables()
     for (int j = 0; j < kGridSize; ++j)
         for (int t = 0; t < 6; ++t)
             for (int r = 0; r < 3; ++r)
-                (*tables[t])[r][j] = c[3 * t + r][j];
+                (*tables[t])[r][j] = s.densityWeights[j].w[3 * t + r] = c[3 * t + r][j];
 }
 
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include "colour/ReferenceTables.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -39,12 +40,31 @@ DominantWavelengthResult DominantWavelength(double x, double y, double Xn, doubl
     const double xw = Xn / s;
     const double yw = Yn / s;
 
+    // Which segments the line through the white and the sample can cross. side[i] is the cross product
+    // of the ray with locus point i, the numerator of u in LineIntersection, and u = side[i] / (side[i] -
+    // side[i + 1]) exactly. Where both ends lie on one side by more than a millionth of the ray's length,
+    // u is outside 0..1 by more than a millionth, far beyond the slack and the rounding of the division:
+    // that segment cannot qualify and is passed over. A ray too short (the sample at the white) or not a
+    // number gives a margin that passes nothing over.
+    const double rx = x - xw, ry = y - yw;
+    const double length = std::fabs(rx) + std::fabs(ry);
+    const double margin = length > 1e-6 ? 1e-6 * length : std::numeric_limits<double>::infinity();
+    std::array<double, kGridSize> side;
+    for (int i = 0; i < kGridSize; ++i)
+        side[i] = rx * (ly[i] - yw) - (lx[i] - xw) * ry;
+    const auto mayCross = [&](int i) {
+        return !((side[i] > margin && side[i + 1] > margin) || (side[i] < -margin && side[i + 1] < -margin));
+    };
+
     double px = 0.0, py = 0.0;
     bool found = false;
 
     // The ray from the white through the sample meets the locus on the sample's side: dominant
-    // wavelength. Every segment is tried; the qualifying one of the longest wavelength decides.
-    for (int i = 0; i < kLast; ++i) {
+    // wavelength. Of the qualifying segments the one of the longest wavelength decides, so the search
+    // runs down from the red end and stops at the first.
+    for (int i = kLast - 1; i >= 0 && !found; --i) {
+        if (!mayCross(i))
+            continue;
         const auto c = LineIntersection(xw, yw, x, y, lx[i], ly[i], lx[i + 1], ly[i + 1]);
         if (c && c->t >= 0.0 && OnSegment(c->u)) {
             const double u = Clamp01(c->u);
@@ -59,7 +79,9 @@ DominantWavelengthResult DominantWavelength(double x, double y, double Xn, doubl
     // the white, and the purity is measured against the purple line.
     if (!found) {
         const auto purple = LineIntersection(xw, yw, x, y, lx[0], ly[0], lx[kLast], ly[kLast]);
-        for (int i = 0; i < kLast; ++i) {
+        for (int i = kLast - 1; i >= 0 && !found; --i) {
+            if (!mayCross(i))
+                continue;
             const auto c = LineIntersection(xw, yw, x, y, lx[i], ly[i], lx[i + 1], ly[i + 1]);
             if (c && c->t < 0.0 && OnSegment(c->u)) {
                 result.wavelength = -(kGridStart + i + Clamp01(c->u));

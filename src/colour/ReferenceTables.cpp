@@ -2,14 +2,23 @@
 
 #include "colour/CCT.h"
 
+#include <atomic>
+
 namespace kv {
 
 namespace {
 ReferenceTableStorage gStorage;
 bool gBuilt = false;
+std::atomic<std::uint64_t> gGeneration{0};
 } // namespace
 
-ReferenceTableStorage& WritableReferenceTables() { return gStorage; }
+ReferenceTableStorage& WritableReferenceTables()
+{
+    gGeneration.fetch_add(1, std::memory_order_relaxed);
+    return gStorage;
+}
+
+std::uint64_t ReferenceTablesGeneration() { return gGeneration.load(std::memory_order_relaxed); }
 
 const Spectrum401& gCIE1931xBar = gStorage.cie1931xBar;
 const Spectrum401& gCIE1931yBar = gStorage.cie1931yBar;
@@ -29,6 +38,7 @@ const DensityTable& gDensityStatusI = gStorage.densityStatusI;
 const DensityTable& gDensityStatusM = gStorage.densityStatusM;
 const DensityTable& gDensityStatusT = gStorage.densityStatusT;
 const DensityTable& gDensityVisual = gStorage.densityVisual;
+const DensityWeightTable& gDensityWeights = gStorage.densityWeights;
 const std::array<Spectrum401, kTCSRows>& gTCSReflectance = gStorage.tcsReflectance;
 const Spectrum401& gDaylightS0 = gStorage.daylightS0;
 const Spectrum401& gDaylightS1 = gStorage.daylightS1;
@@ -42,7 +52,7 @@ const std::array<std::int64_t, kTM30HueBins>& gTM30HueBinRed = gStorage.tm30HueB
 const std::array<std::int64_t, kTM30HueBins>& gTM30HueBinGreen = gStorage.tm30HueBinGreen;
 const std::array<std::int64_t, kTM30HueBins>& gTM30HueBinBlue = gStorage.tm30HueBinBlue;
 
-void BuildEqualEnergyTable() { gStorage.equalEnergySPD.fill(1.0); }
+void BuildEqualEnergyTable() { WritableReferenceTables().equalEnergySPD.fill(1.0); }
 
 void BuildReferenceTables()
 {

@@ -24,6 +24,14 @@ using IlluminantTable = std::array<Spectrum401, kIlluminantRows>;
 using DensityTable = std::array<Spectrum401, 3>; // rows 0, 1, 2: red, green, blue channel
 using RobertsonTable = std::array<std::array<double, kRobertsonCols>, kRobertsonRows>;
 
+// The eighteen density responses side by side, one row per wavelength: status A, E, I, M, T (red, green,
+// blue each), then visual, ISO type 1 and ISO type 2, and two zeros that round a row to whole vectors.
+inline constexpr int kDensityResponses = 18;
+struct alignas(32) DensityWeightRow {
+    double w[kDensityResponses + 2];
+};
+using DensityWeightTable = std::array<DensityWeightRow, kGridSize>;
+
 // All reference arrays in one place. Only the builders write here.
 struct ReferenceTableStorage {
     Spectrum401 cie1931xBar{}, cie1931yBar{}, cie1931zBar{};
@@ -34,6 +42,7 @@ struct ReferenceTableStorage {
     IlluminantTable illuminantSPD{};
     DensityTable densityStatusA{}, densityStatusE{}, densityStatusI{}, densityStatusM{}, densityStatusT{};
     DensityTable densityVisual{}; // rows: visual, ISO type 1 printing, ISO type 2 printing
+    DensityWeightTable densityWeights{};
     std::array<Spectrum401, kTCSRows> tcsReflectance{};
     Spectrum401 daylightS0{}, daylightS1{}, daylightS2{}; // published scale / 100
     Spectrum401 equalEnergySPD{};
@@ -61,6 +70,7 @@ extern const DensityTable& gDensityStatusI;
 extern const DensityTable& gDensityStatusM;
 extern const DensityTable& gDensityStatusT;
 extern const DensityTable& gDensityVisual;
+extern const DensityWeightTable& gDensityWeights; // the six tables above, by wavelength
 extern const std::array<Spectrum401, kTCSRows>& gTCSReflectance;
 extern const Spectrum401& gDaylightS0;
 extern const Spectrum401& gDaylightS1;
@@ -86,7 +96,11 @@ void BuildTM30Tables();       // TM-30 samples and display colours
 // table is read.
 void BuildReferenceTables();
 
-// For the builders only.
+// For the builders only. Each call counts as a change of the tables (see ReferenceTablesGeneration).
 ReferenceTableStorage& WritableReferenceTables();
+
+// Changes with every WritableReferenceTables call, so that a value derived from the tables can tell
+// whether it still describes them.
+std::uint64_t ReferenceTablesGeneration();
 
 } // namespace kv

@@ -44,13 +44,22 @@ void Interpolate(const double* r, std::size_t count, const WeightTable<Positions
     padded[count + 3] = ApplyStencil(sprague::kBoundaryAfter[1], tail) / sprague::kBoundaryDivisor;
 
     const double denominator = table.denominator;
-    for (std::size_t m = 0; m + 1 < count; ++m) {
-        const double* p = padded.data() + m; // P(m - 2) ... P(m + 3)
-        double* dest = out + Positions * m;
-        // At the node itself the weights are (0, 0, D, 0, 0, 0): take the value as it stands.
-        dest[0] = NonNegative(r[m]);
-        for (std::size_t k = 1; k < Positions; ++k)
-            dest[k] = NonNegative(ApplyStencil(table.rows[k], p) / denominator);
+    const std::size_t intervals = count - 1;
+    // At the node itself the weights are (0, 0, D, 0, 0, 0): take the value as it stands.
+    for (std::size_t m = 0; m < intervals; ++m)
+        out[Positions * m] = NonNegative(r[m]);
+    // One sub-position at a time across every interval: neighbouring intervals' values do not depend on
+    // each other, so they are worked out side by side, each in the stencil's own order.
+    std::array<double, kMaxSource> values;
+    for (std::size_t k = 1; k < Positions; ++k) {
+        const Stencil& w = table.rows[k];
+        for (std::size_t m = 0; m < intervals; ++m) {
+            const double* p = padded.data() + m; // P(m - 2) ... P(m + 3)
+            values[m] = NonNegative(
+                (w[0] * p[0] + w[1] * p[1] + w[2] * p[2] + w[3] * p[3] + w[4] * p[4] + w[5] * p[5]) / denominator);
+        }
+        for (std::size_t m = 0; m < intervals; ++m)
+            out[Positions * m + k] = values[m];
     }
     out[Positions * (count - 1)] = r[count - 1];
 }

@@ -3,6 +3,7 @@
 #include "base/Enums.h"
 #include "colour/ReferenceTables.h"
 
+#include <array>
 #include <cmath>
 
 namespace kv {
@@ -46,6 +47,37 @@ std::optional<XYZ> XYZFromSpectrum(int observer, SpectrumView illuminant, Spectr
     if (!UsableNormaliser(n))
         return std::nullopt;
     return Relative(sx, sy, sz, n);
+}
+
+std::array<std::optional<XYZ>, 2> XYZFromSpectrumUnderTwo(int observer, SpectrumView first, SpectrumView second,
+                                                          SpectrumView spectrum) {
+    const ObserverCMF cmf = ObserverTables(observer);
+    const double* xb = cmf.xBar.data();
+    const double* yb = cmf.yBar.data();
+    const double* zb = cmf.zBar.data();
+    const double* s1 = first.data();
+    const double* s2 = second.data();
+    const double* r = spectrum.data();
+    double n1 = 0.0, sx1 = 0.0, sy1 = 0.0, sz1 = 0.0;
+    double n2 = 0.0, sx2 = 0.0, sy2 = 0.0, sz2 = 0.0;
+    for (int i = 0; i < kGridSize; ++i) {
+        const double rs1 = r[i] * s1[i];
+        const double rs2 = r[i] * s2[i];
+        n1 += s1[i] * yb[i];
+        sx1 += rs1 * xb[i];
+        sy1 += rs1 * yb[i];
+        sz1 += rs1 * zb[i];
+        n2 += s2[i] * yb[i];
+        sx2 += rs2 * xb[i];
+        sy2 += rs2 * yb[i];
+        sz2 += rs2 * zb[i];
+    }
+    std::array<std::optional<XYZ>, 2> out;
+    if (UsableNormaliser(n1))
+        out[0] = Relative(sx1, sy1, sz1, n1);
+    if (UsableNormaliser(n2))
+        out[1] = Relative(sx2, sy2, sz2, n2);
+    return out;
 }
 
 XYZ ComputeEmissiveXYZ(SpectrumView spectrum, int observer) {

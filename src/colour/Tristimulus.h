@@ -10,6 +10,7 @@
 // std::nullopt rather than infinite or not-a-number values.
 #include "colour/Grid.h"
 
+#include <array>
 #include <optional>
 #include <span>
 
@@ -37,6 +38,10 @@ ObserverCMF ObserverTables(int observer);
 
 // A reflectance or transmittance spectrum seen under an illuminant, relative to the illuminant's Y = 100.
 std::optional<XYZ> XYZFromSpectrum(int observer, SpectrumView illuminant, SpectrumView spectrum);
+
+// XYZFromSpectrum under two illuminants in one pass, each result equal to the bit to its own call.
+std::array<std::optional<XYZ>, 2> XYZFromSpectrumUnderTwo(int observer, SpectrumView first, SpectrumView second,
+                                                          SpectrumView spectrum);
 
 // A spectrum treated by its specimen type: 0 Emissive-Light and 1 Emissive-Monitor absolute
 // (photometric, never nullopt); 2 Observer relative to the equal-energy stimulus; 3 Reflective and

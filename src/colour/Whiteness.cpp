@@ -4,16 +4,26 @@
 #include "colour/ColourSpaces.h"
 #include "colour/ReferenceTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace kv {
 
+std::optional<XYZ> WhitenessWhite(int observer)
+{
+    return XYZFromSpectrum(observer, gIlluminantSPD[CodeOf(Illuminant::D65)], gEqualEnergySPD);
+}
+
 bool WhitenessTint(int observer, SpectrumView spectrum, double& whiteness, double& tint)
 {
     const Spectrum401& d65 = gIlluminantSPD[CodeOf(Illuminant::D65)];
-    const std::optional<XYZ> white = XYZFromSpectrum(observer, d65, gEqualEnergySPD);
-    const std::optional<XYZ> sample = XYZFromSpectrum(observer, d65, spectrum);
+    return WhitenessTintOf(WhitenessWhite(observer), XYZFromSpectrum(observer, d65, spectrum), whiteness, tint);
+}
+
+bool WhitenessTintOf(const std::optional<XYZ>& white, const std::optional<XYZ>& sample, double& whiteness,
+                     double& tint)
+{
     if (!white || !sample) {
         whiteness = 0.0;
         tint = 0.0;
@@ -44,10 +54,19 @@ double ComputeSNI(std::span<const double> values, int start, int end, int step)
     const double mean = sum / n;
     if (mean < 0.0001)
         return 100.0;
+    // The squared deviations do not depend on each other: a block of them is worked out side by side (the
+    // divisions overlap), then added in order.
+    constexpr long long kBlock = 64;
+    double squares[kBlock];
     double dev = 0.0;
-    for (long long i = 0; i <= count; ++i) {
-        const double pct = std::abs(values[i] - mean) / mean * 100.0;
-        dev += pct * pct;
+    for (long long base = 0; base <= count; base += kBlock) {
+        const long long m = std::min(kBlock, count + 1 - base);
+        for (long long j = 0; j < m; ++j) {
+            const double pct = std::abs(values[base + j] - mean) / mean * 100.0;
+            squares[j] = pct * pct;
+        }
+        for (long long j = 0; j < m; ++j)
+            dev += squares[j];
     }
     return 100.0 - std::sqrt(dev / n);
 }

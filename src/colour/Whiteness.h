@@ -4,6 +4,7 @@
 #include "colour/Grid.h"
 #include "colour/Tristimulus.h"
 
+#include <optional>
 #include <span>
 
 namespace kv {
@@ -13,6 +14,12 @@ namespace kv {
 // 0 when D65 has no luminance, which happens only before the tables are built). Returns whether the
 // pair lies inside the formulae's range: 40 < W < 5Y - 280 and -4 < T < 2, all strict.
 bool WhitenessTint(int observer, SpectrumView spectrum, double& whiteness, double& tint);
+
+// The same from its two integrations made beforehand: the white, D65 over the equal-energy spectrum
+// (WhitenessWhite), and the sample under D65, both for one observer. Either missing gives 0, 0 and false.
+std::optional<XYZ> WhitenessWhite(int observer);
+bool WhitenessTintOf(const std::optional<XYZ>& white, const std::optional<XYZ>& sample, double& whiteness,
+                     double& tint);
 
 // "SNI": 100 minus the coefficient of variation, in percent, of the values from `start` to `end` in
 // steps of `step` (values[0] at `start`), that is 100 (1 - sigma / mean) with the population standard

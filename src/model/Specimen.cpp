@@ -7,6 +7,8 @@
 #include "colour/ColourSpaces.h"
 #include "colour/Density.h"
 #include "colour/DominantWavelength.h"
+#include "colour/IlluminantConstants.h"
+#include "colour/ReferenceTables.h"
 #include "colour/Sprague.h"
 #include "colour/TM30.h"
 #include "colour/Tristimulus.h"
@@ -148,7 +150,7 @@ bool Specimen::Init1nmData()
 
     const std::span<const double> visible(DataOriginal.data() + range->first,
                                           static_cast<std::size_t>(range->count));
-    Spectrum401 resampled{};
+    Spectrum401 resampled; // every member of Resample writes all of it
     if (!Resample(visible, range->start, range->end, DataInc, range->count, resampled)) {
         Data1nmAvailable = false;
         return false;
@@ -161,14 +163,29 @@ bool Specimen::Init1nmData()
     Data1nm = resampled;
 
     // A tiny negative start, so that a spectrum of zeros still has its maximum at 380 nm; of equal
-    // maxima the shortest wavelength wins.
-    MaxVal1nm = -9.99999999e-99;
+    // maxima the shortest wavelength wins. The largest value is found first (four running maxima that
+    // the compiler can keep in vector registers), then the first wavelength that holds it: the same value
+    // and wavelength a single running maximum gives, 0 and -0 counting as equal as they do there.
+    constexpr double kBelowAll = -9.99999999e-99;
+    double largest[4] = {kBelowAll, kBelowAll, kBelowAll, kBelowAll};
+    int k = 0;
+    for (; k + 4 <= kGridSize; k += 4) {
+        for (int lane = 0; lane < 4; ++lane)
+            largest[lane] = Data1nm[k + lane] > largest[lane] ? Data1nm[k + lane] : largest[lane];
+    }
+    for (; k < kGridSize; ++k)
+        largest[0] = Data1nm[k] > largest[0] ? Data1nm[k] : largest[0];
+    double top = kBelowAll;
+    for (double v : largest)
+        top = v > top ? v : top;
+    MaxVal1nm = kBelowAll;
     NmMax1nm = -999.0;
-    for (int k = 0; k < kGridSize; ++k) {
-        if (Data1nm[k] > MaxVal1nm) {
-            MaxVal1nm = Data1nm[k];
-            NmMax1nm = kGridStart + k;
-        }
+    if (top > kBelowAll) {
+        k = 0;
+        while (!(Data1nm[k] == top))
+            ++k;
+        MaxVal1nm = Data1nm[k];
+        NmMax1nm = kGridStart + k;
     }
     Data1nmAvailable = true;
     return true;
@@ -190,8 +207,9 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     if (!range)
         return fail();
 
-    // The illuminant's own white on the scale Yn = 100.
-    const auto white = RelativeEmissiveXYZ(illuminant, illuminant, observerCode);
+    // The illuminant's own white on the scale Yn = 100, and what else all specimens under it share.
+    const IlluminantConstants shared = ConstantsOfIlluminant(observerCode, illuminant);
+    const std::optional<XYZ>& white = shared.white;
     if (!UsableWhite(white))
         return fail();
 
@@ -212,7 +230,7 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
         return fail();
 
     // Tristimulus values as the integration gives them.
-    std::optional<XYZ> raw;
+    std::optional<XYZ> raw, underD65;
     switch (Type) {
     case SpectrumType::EmissiveLight:
     case SpectrumType::EmissiveMonitor:
@@ -223,6 +241,18 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
         raw = ComputeSpecimenXYZ(Data1nm, static_cast<int>(SpectrumType::Observer), observerCode, illuminant);
         break;
     case SpectrumType::Reflective:
+        // The whiteness formulae take the sample under D65: integrated in the same pass unless it is the
+        // illuminant itself.
+        if (shared.isD65) {
+            raw = XYZFromSpectrum(observerCode, illuminant, Data1nm);
+            underD65 = raw;
+        } else {
+            const auto both = XYZFromSpectrumUnderTwo(observerCode, illuminant,
+                                                      gIlluminantSPD[CodeOf(Illuminant::D65)], Data1nm);
+            raw = both[0];
+            underD65 = both[1];
+        }
+        break;
     case SpectrumType::Transmissive:
         raw = XYZFromSpectrum(observerCode, illuminant, Data1nm);
         break;
@@ -388,7 +418,7 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     CIEWIAvailable = false;
     if (Type == SpectrumType::Reflective) {
         double wi = 0.0, ti = 0.0;
-        if (WhitenessTint(observerCode, Data1nm, wi, ti)) {
+        if (WhitenessTintOf(shared.whitenessWhite, underD65, wi, ti)) {
             CIEWI = wi;
             CIETI = ti;
             CIEWIAvailable = true;
@@ -399,12 +429,9 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     }
 
     if (surface) {
-        const Densities a = DensityStatusA(Data1nm, vStart, vEnd, 1);
-        const Densities e = DensityStatusE(Data1nm, vStart, vEnd, 1);
-        const Densities i = DensityStatusI(Data1nm, vStart, vEnd, 1);
-        const Densities m = DensityStatusM(Data1nm, vStart, vEnd, 1);
-        const Densities t = DensityStatusT(Data1nm, vStart, vEnd, 1);
-        const Densities v = DensityVisual(Data1nm, vStart, vEnd, 1);
+        const AllDensities d = DensitiesOfSpectrum(Data1nm, vStart, vEnd, 1);
+        const Densities &a = d.statusA, &e = d.statusE, &i = d.statusI, &m = d.statusM, &t = d.statusT;
+        const Densities& v = d.visual;
         AdensR = a[0], AdensG = a[1], AdensB = a[2];
         EdensR = e[0], EdensG = e[1], EdensB = e[2];
         IdensR = i[0], IdensG = i[1], IdensB = i[2];

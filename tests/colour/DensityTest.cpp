@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -89,6 +92,51 @@ TEST_F(DensityTest, RangesOutsideTheGridAreNotAvailable) {
     for (const Case& c : cases)
         for (double v : DensityStatusA(Constant(0.5), c.start, c.end, c.step))
             EXPECT_TRUE(std::isnan(v));
+}
+
+// All densities in one pass, in four lanes and in two, give each table's densities to the bit (a not-a-number
+// matching any not-a-number), over every kind of range: whole, held ends, ranges whose length leaves one,
+// two or three values after the last group of four, a single wavelength and ranges that are refused.
+TEST_F(DensityTest, AllDensitiesInOnePassMatchEachTable) {
+    struct Range {
+        int start, end, step;
+    };
+    const Range ranges[] = {{380, 780, 1}, {400, 700, 1}, {381, 779, 1}, {383, 780, 1}, {380, 782, 1},
+                            {500, 500, 1}, {500, 502, 1}, {450, 460, 1}, {379, 700, 1}, {600, 500, 1},
+                            {400, 700, 0}};
+    std::vector<Spectrum401> spectra;
+    for (int n = 0; n < 6; ++n) {
+        Spectrum401 s;
+        for (int i = 0; i < kGridSize; ++i)
+            s[i] = 0.02 + 0.9 / (1.0 + std::exp(-(i - 60.0 * n) / (7.0 + n)));
+        spectra.push_back(s);
+    }
+    Spectrum401 odd = Constant(0.3);
+    odd[170] = -0.2; // a negative sum in some responses
+    odd[10] = std::numeric_limits<double>::infinity();
+    odd[300] = std::numeric_limits<double>::quiet_NaN();
+    spectra.push_back(odd);
+    spectra.push_back(Constant(0.0));
+
+    const auto same = [](double a, double b) {
+        return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    for (std::size_t n = 0; n < spectra.size(); ++n) {
+        for (const Range& r : ranges) {
+            SCOPED_TRACE(testing::Message() << "spectrum " << n << ", " << r.start << "-" << r.end << " step " << r.step);
+            for (const AllDensities& all : {DensitiesOfSpectrum(spectra[n], r.start, r.end, r.step),
+                                            DensitiesOfSpectrumInPairs(spectra[n], r.start, r.end, r.step)}) {
+                const Densities* got[] = {&all.statusA, &all.statusE, &all.statusI,
+                                          &all.statusM, &all.statusT, &all.visual};
+                for (int t = 0; t < 6; ++t) {
+                    const Densities expected = kMembers[t](spectra[n], r.start, r.end, r.step);
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_TRUE(same((*got[t])[c], expected[c]))
+                            << "table " << t << " row " << c << ": " << (*got[t])[c] << " vs " << expected[c];
+                }
+            }
+        }
+    }
 }
 
 } // namespace

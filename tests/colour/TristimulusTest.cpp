@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace kv {
 namespace {
@@ -163,6 +164,24 @@ TEST_F(TristimulusTest, NegativeValuesAreSummedUnclipped) {
     const XYZ pos = *XYZFromSpectrum(0, illum, Constant(0.3));
     const XYZ neg = *XYZFromSpectrum(0, illum, Constant(-0.3));
     ExpectNear(neg, {-pos.X, -pos.Y, -pos.Z}, 1e-12);
+}
+
+// One pass under two illuminants gives each illuminant's own integration to the bit, and refuses exactly
+// where that one does (an illuminant with no luminance).
+TEST_F(TristimulusTest, TwoIlluminantsInOnePassMatchTheirOwnIntegrations) {
+    const Spectrum401 zero = Constant(0.0);
+    const Spectrum401* illuminants[] = {&gIlluminantSPD[0], &gIlluminantSPD[4], &gIlluminantSPD[17], &zero};
+    const auto same = [](const std::optional<XYZ>& a, const std::optional<XYZ>& b) {
+        return a.has_value() == b.has_value() && (!a || std::memcmp(&*a, &*b, sizeof(XYZ)) == 0);
+    };
+    for (int observer : {0, 1})
+        for (const Spectrum401* first : illuminants)
+            for (const Spectrum401* second : illuminants)
+                for (const Spectrum401& sample : {Reflectance(), Ramp(), Constant(1.0)}) {
+                    const auto both = XYZFromSpectrumUnderTwo(observer, *first, *second, sample);
+                    EXPECT_TRUE(same(both[0], XYZFromSpectrum(observer, *first, sample)));
+                    EXPECT_TRUE(same(both[1], XYZFromSpectrum(observer, *second, sample)));
+                }
 }
 
 } // namespace
