@@ -330,19 +330,15 @@ RunShape ShapeOfRun(std::string_view run, std::int64_t fieldCount)
 
 // The specimens of a run's records, made in one allocation: made one by one, thousands of them of several
 // kilobytes each would have every worker's heap grow a page at a time, each step stopping every other thread's
-// page faults. A specimen is made when taken; each shares the block's life.
+// page faults. A specimen is made when taken and destroyed when its last holder lets it go (a deleted specimen
+// gives back its spectra at once); the block's memory goes back when the last of its specimens has gone.
 class SpecimenBlock : public std::enable_shared_from_this<SpecimenBlock> {
 public:
     static std::shared_ptr<SpecimenBlock> Make(std::size_t count)
     {
         return std::shared_ptr<SpecimenBlock>(new SpecimenBlock(count));
     }
-    ~SpecimenBlock()
-    {
-        for (std::size_t i = 0; i < made_; ++i)
-            specimens_[i].~Specimen();
-        Release(specimens_, count_ * sizeof(Specimen));
-    }
+    ~SpecimenBlock() { Release(specimens_, count_ * sizeof(Specimen)); }
     SpecimenBlock(const SpecimenBlock&) = delete;
     SpecimenBlock& operator=(const SpecimenBlock&) = delete;
 
@@ -353,7 +349,8 @@ public:
             return nullptr;
         Specimen* s = new (specimens_ + made_) Specimen();
         ++made_;
-        return std::shared_ptr<Specimen>(shared_from_this(), s);
+        // Should the owner's own bookkeeping fail to be made, the deleter still destroys the specimen.
+        return std::shared_ptr<Specimen>(s, DestroyInPlace{shared_from_this()});
     }
 
 private:
@@ -385,6 +382,12 @@ private:
 #endif
         ::operator delete(p, std::align_val_t{alignof(Specimen)});
     }
+
+    // Destroys one specimen where it stands, keeping the block alive until then.
+    struct DestroyInPlace {
+        std::shared_ptr<SpecimenBlock> block;
+        void operator()(Specimen* s) const noexcept { s->~Specimen(); }
+    };
 
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
     Specimen* specimens_;

@@ -512,6 +512,22 @@ TEST_F(ExchangeReader, OneLargeBlockReadAlikeOnAnyNumberOfThreads)
     EXPECT_GT(lit.document->specimens()[0]->Xt, 0.0);
 }
 
+// A specimen read in a run with others is destroyed, its spectra given back, when its last holder lets it go,
+// while the others of its run live on.
+TEST_F(ExchangeReader, ASpecimenReadInARunGoesWithItsLastHolder)
+{
+    OneBlock lines;
+    TextImportResult read = ReadOn(lines.write(), 4);
+    ASSERT_TRUE(read.document) << read.message;
+    ASSERT_EQ(read.document->count(), static_cast<std::size_t>(lines.records));
+    const std::shared_ptr<Specimen> kept = read.document->specimens()[1];
+    const std::weak_ptr<Specimen> dropped = read.document->specimens()[0];
+    read.document.reset();
+    EXPECT_TRUE(dropped.expired());
+    EXPECT_EQ(kept->Id1, OneBlock::Id(1));
+    EXPECT_EQ(kept->DataOriginal[2], OneBlock::Value(1, 2));
+}
+
 TEST_F(ExchangeReader, OnlyTheSpecimensReadAreKept)
 {
     struct Case {
