@@ -834,6 +834,71 @@ TEST_F(SpectrumGraphFixture, GridOverALargeSelectionLooksAsDrawnAnew)
     EXPECT_TRUE(rendered(graph) == bare);
 }
 
+// A large selection redrawn after each change the user can make looks as the same selection drawn by a
+// graph of its own: nothing of the earlier drawing (curves kept, lines kept) shows through.
+TEST_F(SpectrumGraphFixture, LargeSelectionRedrawnAfterAChangeLooksAsDrawnAnew)
+{
+    const auto specimens = [] {
+        std::vector<SpecimenPtr> out;
+        for (int i = 0; i < 2000; ++i) {
+            auto s = test::Sampled10nm(std::to_string(i), SpectrumType::Reflective, [i](double nm) {
+                return 0.1 + 0.4 * (1.0 + std::sin(nm / (20.0 + i % 17) + i));
+            });
+            s->SpotColor = Colour32::fromRgb(i * 37 % 256, i * 91 % 256, i * 53 % 256);
+            out.push_back(s);
+        }
+        return out;
+    };
+    const auto rendered = [](Graph2D& g) {
+        EXPECT_TRUE(g.RenderScreenPicture(QSize(500, 240), 1.0));
+        return g.ScreenPicture.copy();
+    };
+    struct Change {
+        const char* what;
+        std::function<void(std::vector<SpecimenPtr>&, SpectrumGraphSettings&, Graph2D&)> apply;
+    };
+    const Change changes[] = {
+        {"values of one specimen changed in place",
+         [](std::vector<SpecimenPtr>& s, SpectrumGraphSettings&, Graph2D&) {
+             for (double& v : s[1500]->DataOriginal) v = 0.9 - v;
+         }},
+        {"colour of one specimen",
+         [](std::vector<SpecimenPtr>& s, SpectrumGraphSettings&, Graph2D&) { s[1999]->SpotColor = Colour32::fromRgb(255, 0, 0); }},
+        {"one specimen replaced by another of the same shape",
+         [](std::vector<SpecimenPtr>& s, SpectrumGraphSettings&, Graph2D&) {
+             s[700] = test::Sampled10nm("new", SpectrumType::Reflective, [](double nm) { return nm / 800.0; });
+         }},
+        {"two rows swapped", [](std::vector<SpecimenPtr>& s, SpectrumGraphSettings&, Graph2D&) { std::swap(s[3], s[1998]); }},
+        {"the last row left out", [](std::vector<SpecimenPtr>& s, SpectrumGraphSettings&, Graph2D&) { s.pop_back(); }},
+        {"line width",
+         [](std::vector<SpecimenPtr>&, SpectrumGraphSettings& g, Graph2D&) { g.SpectrumLineWidth = 3.0; }},
+        {"logarithmic axis, as its popup sets it",
+         [](std::vector<SpecimenPtr>&, SpectrumGraphSettings& g, Graph2D& graph) {
+             g.YAxisScaling = 1;
+             SetSpectrumGraphVAxis(graph, 1, Percent());
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        std::vector<SpecimenPtr> shown = specimens();
+        settings = SpectrumGraphSettings{};
+        settings.mags = SpectrumGraphMagnifications();
+        Open(Percent());
+        Draw(AllSelected(shown), Percent());
+        const QImage before = rendered(graph);
+        change.apply(shown, settings, graph);
+        Draw(AllSelected(shown), Percent());
+        const QImage after = rendered(graph);
+
+        Graph2D fresh;
+        fresh.SetCanvasSize(500, 240);
+        SetUpSpectrumGraph(fresh, settings, Percent(), app, Colour32::fromRgb(240, 240, 240), QImage(), 1920);
+        UpdateSpectrumGraph(fresh, SpectrumGraphInput{AllSelected(shown), settings, Percent(), QImage()});
+        EXPECT_FALSE(after == before);
+        EXPECT_TRUE(after == rendered(fresh));
+    }
+}
+
 TEST_F(SpectrumGraphFixture, EachCurveTakesTheScaleInForceWhenItsTurnCame)
 {
     // A logarithmic axis asked for after a linear one: observers drawn before the first reflectance are
