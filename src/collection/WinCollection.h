@@ -272,6 +272,8 @@ private:
     // The rows being selected again stand for the specimens already shown (the list's columns changed):
     // the inspector and graphs keep what they show.
     bool reselectingShownRows_ = false;
+    // The selected specimens in row order while the list takes a new order.
+    std::vector<std::size_t> selectedBeforeReorder_;
     bool createdNotProcessed_ = true;
     bool prodNotProcessed_ = true;
     // ---- end of specimen list, editing and clipboard ----
