@@ -113,5 +113,31 @@ TEST_F(WinCollectionFreshViews, ANewListOrderShowsTheSelectionInItsNewOrder)
     }
 }
 
+// Curves in their specimen's own colour and in a line colour, under a new observer and illuminant; new value
+// columns and units, which leave the graphs as they are.
+TEST_F(WinCollectionFreshViews, ViewingColumnsAndUnitsChangesShowWhatAFreshWindowShows)
+{
+    auto document = std::make_shared<CollectionDocument>();
+    for (int i = 0; i < 4; ++i) {
+        auto s = test::Sampled10nm(std::to_string(i), SpectrumType::Reflective,
+                                   [i](double nm) { return 0.1 + 0.2 * i + (nm - 380.0) / 800.0; });
+        s->DrawWithSpecColor = i % 2 == 0;
+        ComputeUnderViewing(*s, CollectionViewing::Defaults());
+        document->specimens().push_back(s);
+    }
+    auto w = Open(document);
+    w->selectRows({0, 1, 2});
+    ExpectAsFresh(*w, "opened");
+    w->findChild<QComboBox*>(QStringLiteral("PopObserver"))->setCurrentIndex(1);
+    ExpectAsFresh(*w, "observer");
+    w->findChild<QComboBox*>(QStringLiteral("PopIlluminant"))->setCurrentIndex(3);
+    ExpectAsFresh(*w, "illuminant");
+    w->setValueColumnCount(2);
+    ExpectAsFresh(*w, "columns");
+    w->selectRows({1});
+    w->findChild<QComboBox*>(QStringLiteral("PopLightUnits"))->setCurrentIndex(1);
+    ExpectAsFresh(*w, "units");
+}
+
 } // namespace
 } // namespace kv
