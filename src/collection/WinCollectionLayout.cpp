@@ -222,7 +222,7 @@ void WinCollection::createControls()
     connect(model_.get(), &QAbstractItemModel::layoutAboutToBeChanged, this,
             [this] { selectedBeforeReorder_ = selectedSpecimenIndices(); });
     connect(model_.get(), &QAbstractItemModel::layoutChanged, this, [this] {
-        if (selectedSpecimenIndices() != selectedBeforeReorder_)
+        if (!reselectingShownRows_ && selectedSpecimenIndices() != selectedBeforeReorder_)
             selectionChanged();
         selectedBeforeReorder_.clear();
     });

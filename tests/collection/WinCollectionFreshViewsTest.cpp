@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTableWidget>
@@ -137,6 +140,43 @@ TEST_F(WinCollectionFreshViews, ViewingColumnsAndUnitsChangesShowWhatAFreshWindo
     w->selectRows({1});
     w->findChild<QComboBox*>(QStringLiteral("PopLightUnits"))->setCurrentIndex(1);
     ExpectAsFresh(*w, "units");
+}
+
+// A name edited (before and after new value columns), rows deleted and added, rows dragged to a new place.
+TEST_F(WinCollectionFreshViews, EditsOfTheListShowWhatAFreshWindowShows)
+{
+    auto document = std::make_shared<CollectionDocument>();
+    for (int i = 0; i < 6; ++i) {
+        auto s = FlatSpecimen("Specimen " + std::to_string(i), 10.0 + 10 * i);
+        ComputeUnderViewing(*s, CollectionViewing::Defaults());
+        document->specimens().push_back(s);
+    }
+    auto w = Open(document);
+    w->selectRows({1});
+    w->findChild<QPushButton*>(QStringLiteral("BtnEdit"))->click();
+    auto* id = w->findChild<QLineEdit*>(QStringLiteral("FldIdentifier1"));
+    id->setText("renamed");
+    w->applyInformationField(id);
+    ExpectAsFresh(*w, "renamed one");
+    w->setValueColumnCount(2);
+    id->setText("renamed again");
+    w->applyInformationField(id);
+    ExpectAsFresh(*w, "columns then renamed");
+    w->selectRows({1, 2, 3});
+    w->deleteSpecimens();
+    ExpectAsFresh(*w, "deleted three");
+    w->addSpecimen(FlatSpecimen("new", 70));
+    ExpectAsFresh(*w, "added");
+    w->selectRows({0, 2});
+    std::unique_ptr<QMimeData> mime(
+        w->specimenModel().mimeData({w->specimenModel().index(0, 1), w->specimenModel().index(2, 1)}));
+    w->dropOnList(mime.get(), 4);
+    ExpectAsFresh(*w, "dragged down");
+    w->selectRows({1});
+    w->setValueColumnCount(1);
+    w->setValueColumnItem(0, 16);
+    w->specimenModel().sort(2, Qt::DescendingOrder);
+    ExpectAsFresh(*w, "sorted by Y");
 }
 
 } // namespace
