@@ -269,9 +269,12 @@ private:
 
     QObject* listEvents_ = nullptr; // the list's event filter and drag source, gone before the window
     bool updateInProgress_ = false;
-    // The rows being selected again stand for the specimens already shown (the list's columns changed):
-    // the inspector and graphs keep what they show.
+    // The rows being selected again stand for the specimens already shown (the list's columns changed), or
+    // the rows being moved are shown once they are (a drag within the list): the inspector and graphs keep
+    // what they show meanwhile.
     bool reselectingShownRows_ = false;
+    // The selected specimens in row order while the list takes a new order.
+    std::vector<std::size_t> selectedBeforeReorder_;
     bool createdNotProcessed_ = true;
     bool prodNotProcessed_ = true;
     // ---- end of specimen list, editing and clipboard ----

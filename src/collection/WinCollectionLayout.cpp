@@ -217,6 +217,15 @@ void WinCollection::createControls()
         if (!reselectingShownRows_)
             selectionChanged();
     });
+    // A new order of the rows keeps the same specimens selected without a word from the selection, but the
+    // graphs draw them in list order and the first of two is the reference of the differences.
+    connect(model_.get(), &QAbstractItemModel::layoutAboutToBeChanged, this,
+            [this] { selectedBeforeReorder_ = selectedSpecimenIndices(); });
+    connect(model_.get(), &QAbstractItemModel::layoutChanged, this, [this] {
+        if (!reselectingShownRows_ && selectedSpecimenIndices() != selectedBeforeReorder_)
+            selectionChanged();
+        selectedBeforeReorder_.clear();
+    });
     connect(LstId->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (column == 0)
             return;

@@ -562,7 +562,12 @@ bool WinCollection::dropOnList(const QMimeData* mime, int row)
             const auto rows = model_->rowsOfSpecimens(drag->indices);
             if (!rows)
                 return false;
-            const std::vector<int> moved = model_->moveRowsTo(*rows, row);
+            std::vector<int> moved;
+            {
+                // The views are shown once, below, for the rows as they are selected there.
+                const QScopedValueRollback<bool> keep(reselectingShownRows_, true);
+                moved = model_->moveRowsTo(*rows, row);
+            }
             if (moved.empty())
                 return false;
             setListModified();

@@ -5,12 +5,15 @@
 #include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
+#include "graph/Graph2D.h"
+#include "graph/widgets/Graph2DView.h"
 #include "base/FormatMask.h"
 #include "model/CollectionDocument.h"
 #include "model/Specimen.h"
 #include "pdf/gPDF.h"
 #include "settings/AppSettings.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QMenuBar>
@@ -135,6 +138,39 @@ TEST_F(SpecimenReportTest, SelectedRowsGivePagesInListOrderEachWithItsOwnSpectru
     EXPECT_NE(graphs[1], graphs[2]);
     // The window's graph shows its own selection again.
     EXPECT_EQ(window->selectedSpecimenIndices(), (std::vector<std::size_t>{2, 4, 7}));
+}
+
+// After the report the window's graph shows the window's own selection: on screen, pixel for pixel, what it
+// showed before, for a selection of one (the last page's specimen too) and of several.
+TEST_F(SpecimenReportTest, TheWindowsGraphLooksAsBeforeTheReport)
+{
+    window->resize(1366, 768);
+    window->show();
+    QWidget* canvas = window->spectrumGraph().CanGraph();
+    for (const std::vector<int>& rows : {std::vector<int>{2, 4, 7}, std::vector<int>{7}, std::vector<int>{3, 1}}) {
+        window->selectRows(rows);
+        QApplication::processEvents();
+        // Markers are drawn from pictures of their shape once a drawing has made them: a first drawing
+        // has them from the painter.
+        window->spectrumGraph().Redraw();
+        canvas->grab();
+        window->spectrumGraph().Redraw();
+        const QImage before = canvas->grab().toImage();
+        const Graph2D& graph = window->spectrumGraph().graph();
+        const QString title = graph.TitleText, label = graph.ScaleLabelV;
+        const bool legend = graph.ShowLegend;
+        const int width = graph.CanvasWidth, height = graph.CanvasHeight;
+        target = dir.filePath(QStringLiteral("restored.pdf"));
+        RunSpecimenReport(*window);
+        ASSERT_TRUE(dialogs->messages.empty());
+        QApplication::processEvents();
+        EXPECT_EQ(graph.TitleText, title) << rows.size();
+        EXPECT_EQ(graph.ScaleLabelV, label) << rows.size();
+        EXPECT_EQ(graph.ShowLegend, legend) << rows.size();
+        EXPECT_EQ(graph.CanvasWidth, width);
+        EXPECT_EQ(graph.CanvasHeight, height);
+        EXPECT_TRUE(canvas->grab().toImage() == before) << rows.size();
+    }
 }
 
 TEST_F(SpecimenReportTest, WithALogoEveryReflectiveSpecimenIsOnePageWithItsCieluvSaturation)
