@@ -110,14 +110,18 @@ Opened Window(std::size_t n)
 }
 
 // The operation with the events it posts handled and both graphs painted, as the user waits for them;
-// handlerSeconds is the part the operation's own call took, before the events.
+// handlerSeconds is the part the operation's own call took, before the events, besides the graphs' paints.
 template <class F>
 double Seconds(Opened& o, F&& operation, double* handlerSeconds = nullptr)
 {
     const auto start = std::chrono::steady_clock::now();
     operation();
-    if (handlerSeconds != nullptr)
+    if (handlerSeconds != nullptr) {
         *handlerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // A graph painted within the call (under a progress window) counts as paint, not twice.
+        if (o.spectrumPaint && o.abPaint)
+            *handlerSeconds -= o.GraphPaintSeconds();
+    }
     QApplication::processEvents();
     if (o.window) {
         o.window->spectrumGraph().CanGraph()->repaint();
@@ -284,6 +288,8 @@ void BM_OpenFileIntoWindow(benchmark::State& state)
 {
     static QTemporaryDir dir;
     QString path;
+    // The opened windows are closed after the timing: closing is an operation of its own.
+    std::vector<std::unique_ptr<WinCollection>> opened;
     Growth(state,
            [&path](Opened&, std::size_t n) {
                kv::CollectionDocument document;
@@ -292,7 +298,7 @@ void BM_OpenFileIntoWindow(benchmark::State& state)
                document.setFileName(path.toStdString());
                kv::SaveCollection(document, kv::kCollectionVersion50);
            },
-           [&path](Opened& o, std::size_t) {
+           [&path, &opened](Opened& o, std::size_t) {
                auto window = std::make_unique<WinCollection>();
                window->setAttribute(Qt::WA_DeleteOnClose, false);
                window->setDialogs(o.dialogs);
@@ -302,7 +308,10 @@ void BM_OpenFileIntoWindow(benchmark::State& state)
                window->findChild<QTableView*>("LstId")->scrollToBottom();
                window->spectrumGraph().CanGraph()->repaint();
                window->chromaticityGraph().CanGraph()->repaint();
+               opened.push_back(std::move(window));
            });
+    for (const auto& window : opened)
+        window->hide();
 }
 
 } // namespace
