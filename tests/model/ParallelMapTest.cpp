@@ -84,6 +84,11 @@ TEST(ParallelMapTest, AStopRequestEndsTheRunEarlyAndAFailureIsThrownOnTheCaller)
                          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
                          while (i > 1000 && !thrown && std::chrono::steady_clock::now() < deadline)
                              std::this_thread::yield();
+                         // The failing thread still unwinds before the run learns of the failure, and a busy
+                         // machine may pause it there: items after the failure are slow, so that the chunks
+                         // held cannot run far past it in the meantime.
+                         if (thrown)
+                             std::this_thread::sleep_for(std::chrono::microseconds(100));
                          if (i > 50000)
                              ++after;
                      },
