@@ -230,7 +230,6 @@ void AddCurvePoints(G2DGroup& group, const Specimen& s, bool sampled, double plo
         return;
     const auto first = static_cast<std::size_t>(std::max<std::int64_t>(from, kGridStart) - kGridStart);
     const auto last = static_cast<std::size_t>(std::min<std::int64_t>(to, kGridEnd) - kGridStart);
-    group.Coordinates.reserve(last - first + 1);
     // Written in place: a selection of 100,000 specimens passes here 35 million times.
     group.Coordinates.resize(last - first + 1);
     G2DXY* out = group.Coordinates.data();
