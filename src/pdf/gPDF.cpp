@@ -454,12 +454,7 @@ void gPDF::DrawPicture(const PdfPicture& picture, double x, double y, double wid
     if (width < 0) width = picture.pixelWidth;
     if (height < 0) height = picture.pixelHeight;
     if (width <= 0 || height <= 0) return;
-    Image image;
-    image.jpeg = picture.jpeg;
-    image.pixelWidth = picture.pixelWidth;
-    image.pixelHeight = picture.pixelHeight;
-    image.displayWidth = width;
-    image.displayHeight = height;
+    Image image{picture, width, height};
     const auto index = static_cast<double>(images_.size());
     const auto bytes = static_cast<double>(image.jpeg.size());
     images_.push_back(std::move(image));

@@ -205,9 +205,7 @@ private:
         bool underline = false;
         int standardFont() const;
     };
-    struct Image {
-        QByteArray jpeg;
-        int pixelWidth = 0, pixelHeight = 0;
+    struct Image : PdfPicture {
         double displayWidth = 0, displayHeight = 0;
     };
     // The pixels of the source rectangle that DrawPicture places, after its checks; empty for none.
