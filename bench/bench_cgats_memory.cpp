@@ -3,6 +3,7 @@
 // file's lines, the records found, the results gathered) must stay within a small multiple of the file,
 // at most 4 bytes per byte, so that a file of blank lines is refused as what it is and not for want of
 // memory. Every allocation of the process is counted, on every thread, and the peak taken during the read.
+#include "BenchSpectra.h"
 #include "colour/ReferenceTables.h"
 #include "files/CgatsReader.h"
 
@@ -64,7 +65,7 @@ const std::string kFormat = "CGATS.17\r\nORIGINATOR\t\"bench\"\r\nNUMBER_OF_FIEL
                             "SAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_DEC\tSPECTRAL_NM\tSPECTRAL_DEC\tSPECTRAL_NM\tSPECTRAL_DEC\r\n"
                             "END_DATA_FORMAT\r\n";
 
-// Reflective specimens of 36 bands as the program exports them.
+// Reflective specimens of 36 bands (the shared benchmark spectra) as the program exports them.
 std::string Specimens(int count)
 {
     std::string text = "CGATS.17\r\nORIGINATOR\t\"bench\"\r\nNUMBER_OF_FIELDS\t73\r\nBEGIN_DATA_FORMAT\r\nSAMPLE_ID\t";
@@ -75,7 +76,8 @@ std::string Specimens(int count)
     for (int i = 0; i < count; ++i) {
         text += "\"Patch " + std::to_string(i) + "\"\t";
         for (int j = 0; j < 36; ++j) {
-            std::snprintf(buffer, sizeof buffer, "%d\t%.6f\t", 380 + 10 * j, 0.05 + 0.9 * ((i * 7 + j * 13) % 97) / 97.0);
+            std::snprintf(buffer, sizeof buffer, "%d\t%.6f\t", 380 + 10 * j,
+                          kv::bench::Factor(static_cast<std::size_t>(i), 380.0 + 10.0 * j));
             text += buffer;
         }
         text += "\r\n";
@@ -128,7 +130,7 @@ void Measure(benchmark::State& state, const std::string& file, bool whole)
 
 void BM_CgatsMemorySpecimens(benchmark::State& state)
 {
-    static const std::string file = Specimens(20'000);
+    static const std::string file = Specimens(100'000);
     Measure(state, file, true);
 }
 BENCHMARK(BM_CgatsMemorySpecimens)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -38,17 +38,6 @@ using kv::WinCollection;
 constexpr std::size_t kSmall = 10000;
 constexpr std::size_t kLarge = 100000;
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_collection";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 // Answers every question without a dialog: a benchmark must never wait for a click.
 class SilentDialogs : public kv::CollectionDialogs {
 public:
@@ -92,7 +81,7 @@ struct Opened {
 
 Opened Window(std::size_t n)
 {
-    Application();
+    kv::bench::WindowApplication();
     auto document = std::make_shared<kv::CollectionDocument>();
     document->setViewing(kv::CollectionViewing::Defaults());
     document->specimens().assign(Pool().begin(), Pool().begin() + static_cast<std::ptrdiff_t>(n));

@@ -583,6 +583,11 @@ std::unique_ptr<Acquirer> MakeObjectAcquirer(const ObjectAcquirerSetup& setup)
     return setup.instrument && setup.ready ? std::make_unique<ObjectAcquirer>(setup) : nullptr;
 }
 
+bool I1HasM3SpotMode(const QString& instrumentName)
+{
+    return instrumentName.compare(QLatin1String("i1Pro3(SA)"), Qt::CaseInsensitive) != 0;
+}
+
 std::unique_ptr<Acquirer> MakeI1Acquirer(const I1AcquirerSetup& setup)
 {
     if (!setup.library)

@@ -98,6 +98,9 @@ struct I1AcquirerSetup {
     QString revision = QString();
 };
 std::unique_ptr<Acquirer> MakeI1Acquirer(const I1AcquirerSetup& setup);
+// Whether the named i1 instrument has the M3 spot mode: the small-aperture i1Pro3 has none, its "M3" being
+// the polariser filter on the ordinary spot mode.
+bool I1HasM3SpotMode(const QString& instrumentName);
 
 // The eXact: a measurement is taken at the instrument and found ready on a poll; the condition and filter
 // choose its spectral sets (M0+M2+M3 gives three, filed together or not at all). 31 values, 400-700 nm.

@@ -25,9 +25,7 @@ std::unique_ptr<Acquirer> I1(const Settings& s, const InstrumentDrivers& d)
 {
     if (!d.i1)
         return nullptr;
-    // The small-aperture i1Pro3 has no M3 spot mode: its "M3" is the polariser filter on the ordinary one.
-    const bool m3Mode = s.name.compare(QLatin1String("i1Pro3(SA)"), Qt::CaseInsensitive) != 0;
-    return MakeI1Acquirer({d.i1, d.i1Device, s.illuminant, s.filter, m3Mode, s.revision});
+    return MakeI1Acquirer({d.i1, d.i1Device, s.illuminant, s.filter, I1HasM3SpotMode(s.name), s.revision});
 }
 
 std::unique_ptr<Acquirer> SpectrolinoProtocol(const Settings& s, const InstrumentDrivers& d)

@@ -125,9 +125,7 @@ std::unique_ptr<Acquirer> I1Reflective(const App& app, const Settings& s, const 
 {
     if (!d.i1)
         return nullptr;
-    // The small-aperture i1Pro3 has no M3 spot mode: its "M3" is the polariser filter on the ordinary one.
-    const bool m3Mode = s.name.compare(QLatin1String("i1Pro3(SA)"), Qt::CaseInsensitive) != 0;
-    return MakeI1Acquirer({d.i1, d.i1Device, s.illuminant, s.filter, m3Mode, QString::fromStdString(app.i1Revision)});
+    return MakeI1Acquirer({d.i1, d.i1Device, s.illuminant, s.filter, I1HasM3SpotMode(s.name), QString::fromStdString(app.i1Revision)});
 }
 
 std::unique_ptr<Acquirer> SpectrolinoReflective(const App&, const Settings& s, const InstrumentDrivers& d)
