@@ -4,6 +4,7 @@
 
 #include "CgatsFixtures.h"
 #include "ExchangeFixtures.h"
+#include "SampledSpecimen.h"
 #include "colour/ReferenceTables.h"
 #include "files/ExchangeRecords.h"
 
@@ -213,16 +214,12 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
     CollectionDocument doc;
     std::vector<std::shared_ptr<Specimen>> rows;
     for (int i = 0; i < 200; ++i) {
-        auto s = std::make_shared<Specimen>();
-        s->Type = SpectrumType::Reflective;
-        s->Id1 = std::string("p").append(std::to_string(i));
-        s->DataStart = 380;
-        s->DataInc = 10;
-        s->DataEnd = i % 2 ? 730 : 780;
-        s->ResizeSampledData((s->DataEnd - 380) / 10 + 1);
-        for (std::size_t k = 0; k < s->DataOriginal.size(); ++k)
-            s->DataOriginal[k] = 0.001 * static_cast<double>((i * 7 + static_cast<int>(k) * 13) % 1000);
-        rows.push_back(std::move(s));
+        const auto value = [i](double nm) {
+            const auto k = static_cast<int>(std::lround((nm - 380.0) / 10.0));
+            return 0.001 * static_cast<double>((i * 7 + k * 13) % 1000);
+        };
+        const std::string id = std::string("p").append(std::to_string(i));
+        rows.push_back(test::SampledSpecimen(id, SpectrumType::Reflective, value, i % 2 ? 730 : 780));
     }
     ExchangeExportOptions o;
     o.description = "many";

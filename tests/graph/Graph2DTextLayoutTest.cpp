@@ -108,14 +108,17 @@ TEST(Graph2DTextLayout, SymbolTitlesStandUprightAndLargerThanTheTickLabels) {
     Graph2D::RecordTexts(nullptr);
     const QStringList faults = test::UnreadableTexts(texts, QSizeF(240, 240), true, QStringLiteral("a*b*"));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-    const auto find = [&](const char* text) {
-        return *std::find_if(texts.begin(), texts.end(), [&](const G2DTextBox& t) { return t.text == QLatin1String(text); });
+    const auto find = [&](const char* text) -> const G2DTextBox* {
+        const auto it =
+            std::find_if(texts.begin(), texts.end(), [&](const G2DTextBox& t) { return t.text == QLatin1String(text); });
+        return it == texts.end() ? nullptr : &*it;
     };
-    const G2DTextBox b = find("b*"), zero = find("0");
-    const QRectF box = b.corners.boundingRect();
+    const G2DTextBox *a = find("a*"), *b = find("b*"), *zero = find("0");
+    ASSERT_TRUE(a && b && zero) << "a title or the tick label 0 was not painted";
+    const QRectF box = b->corners.boundingRect();
     EXPECT_GT(box.width(), box.height() * 0.8) << "upright, not turned a quarter";
-    EXPECT_GT(b.pixelSize, zero.pixelSize) << "larger than the tick labels";
-    EXPECT_GT(find("a*").pixelSize, zero.pixelSize);
+    EXPECT_GT(b->pixelSize, zero->pixelSize) << "larger than the tick labels";
+    EXPECT_GT(a->pixelSize, zero->pixelSize);
 }
 
 TEST(Graph2DZoom, NoScrollBarComesAtTheFactorOne) {

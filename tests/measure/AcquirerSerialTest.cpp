@@ -19,14 +19,21 @@ using Kind = Acquisition::Kind;
 
 using test::PacedTicks;
 
-TEST(SpectrolinoAcquirerTest, MeasuresAndRefusesWhatTheInstrumentDoesNotDeliver)
-{
-    test::MeasureTestApp();
+class SpectrolinoAcquirerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::MeasureTestApp();
+        ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+        ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
+    }
     PacedTicks ticks{5};
     sim::SpectrolinoSim device;
-    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     Spectrolino spectrolino;
-    ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
+};
+
+TEST_F(SpectrolinoAcquirerTest, MeasuresAndRefusesWhatTheInstrumentDoesNotDeliver)
+{
     device.notReady = {1};
     auto plain = MakeSpectrolinoAcquirer(&spectrolino, QStringLiteral("D65"), QStringLiteral("None"));
     auto cut = MakeSpectrolinoAcquirer(&spectrolino, QStringLiteral("D65"), QStringLiteral("UV-Cut"));
@@ -51,14 +58,8 @@ TEST(SpectrolinoAcquirerTest, MeasuresAndRefusesWhatTheInstrumentDoesNotDeliver)
 
 // Every Spectrolino reader sets its own mode just before its trigger, whatever another type's window or
 // calibration left the instrument in; a mode the instrument does not take starts no reading.
-TEST(SpectrolinoAcquirerTest, EveryReaderReadsInItsOwnMode)
+TEST_F(SpectrolinoAcquirerTest, EveryReaderReadsInItsOwnMode)
 {
-    test::MeasureTestApp();
-    PacedTicks ticks{5};
-    sim::SpectrolinoSim device;
-    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-    Spectrolino spectrolino;
-    ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
     // The light box reference of transmissive work, as its calibration measures it.
     SerialCalibrationSettings transmissive;
     transmissive.spectrumType = SpectrumType::Transmissive;
@@ -128,7 +129,7 @@ TEST(SpectrolinoAcquirerTest, EveryReaderReadsInItsOwnMode)
     EXPECT_EQ(device.log().front(), "; 7");
 
     // Refused mode: nothing is started, and the reader says why.
-    device.configure([&device] { device.refused = {"; 77 158"}; });
+    device.configure([this] { device.refused = {"; 77 158"}; });
     const int started = device.readingsStarted();
     const Acquisition refused = readers[2].acquirer->Measure();
     EXPECT_EQ(refused.kind, Kind::Refused);

@@ -11,6 +11,8 @@
 #include "colour/ReferenceTables.h"
 #include "colour/Sprague.h"
 
+#include "model/SrgbFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -166,15 +168,13 @@ Viewing ViewingFor(int n, int pass)
 
 constexpr int kSpecimens = 420;
 
-class ColorimetryBits : public ::testing::Test {
+class ColorimetryBits : public test::SrgbFixture {
 protected:
-    static void SetUpTestSuite() { BuildReferenceTables(); }
-
     void SetUp() override
     {
-        const auto inv = RGBWorkingSpace("sRGB", 0, 0, 0, 0, 0, 0, 0, 0, 0, srgb_);
-        ASSERT_TRUE(inv.has_value());
-        invGamma_ = *inv;
+        SrgbFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         reference_ = MakeSpecimen(112); // a peaked light source
         ASSERT_EQ(reference_.Type, SpectrumType::EmissiveLight);
         ASSERT_TRUE(reference_.Init1nmData());
@@ -191,8 +191,6 @@ protected:
                                     v.La, v.c, v.Nc, v.F, srgb_, invGamma_, 1);
     }
 
-    RGBMatrix srgb_{};
-    double invGamma_ = 0.0;
     Specimen reference_, darkReference_;
 };
 

@@ -6,6 +6,8 @@
 #include "colour/RGBSpaces.h"
 #include "colour/ReferenceTables.h"
 
+#include "model/SrgbFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -104,17 +106,8 @@ void operator delete[](void* p, std::align_val_t a, const std::nothrow_t&) noexc
 namespace kv {
 namespace {
 
-class SpecimenMemoryTest : public ::testing::Test {
+class SpecimenMemoryTest : public test::SrgbFixture {
 protected:
-    static void SetUpTestSuite() { BuildReferenceTables(); }
-
-    void SetUp() override
-    {
-        const auto inv = RGBWorkingSpace("sRGB", 0, 0, 0, 0, 0, 0, 0, 0, 0, srgb_);
-        ASSERT_TRUE(inv.has_value());
-        invGamma_ = *inv;
-    }
-
     static void FillTenNm(Specimen& s, SpectrumType type)
     {
         s.Type = type;
@@ -131,9 +124,6 @@ protected:
         return s.ComputeColorimetry(0, gIlluminantSPD[4], false, nullptr, false, nullptr, 64.0, 0.69, 1.0, 1.0,
                                     srgb_, invGamma_, kCompandingSRGB);
     }
-
-    RGBMatrix srgb_{};
-    double invGamma_ = 0.0;
 };
 
 TEST_F(SpecimenMemoryTest, ReflectiveTenNmSpecimenWithResultsHoldsUnderSixKilobytes)

@@ -15,6 +15,8 @@
 #include "colour/Whiteness.h"
 #include "model/Statistics.h"
 
+#include "model/SrgbFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,17 +30,8 @@ namespace {
 constexpr int kD65 = 4;
 constexpr int kIllA = 0;
 
-class SpecimenTest : public ::testing::Test {
+class SpecimenTest : public test::SrgbFixture {
 protected:
-    static void SetUpTestSuite() { BuildReferenceTables(); }
-
-    void SetUp() override
-    {
-        const auto inv = RGBWorkingSpace("sRGB", 0, 0, 0, 0, 0, 0, 0, 0, 0, srgb_);
-        ASSERT_TRUE(inv.has_value());
-        invGamma_ = *inv;
-    }
-
     // Samples every `step` nm from start to end, value f(wavelength).
     static void Fill(Specimen& s, SpectrumType type, std::int64_t start, std::int64_t end, std::int64_t step,
                      const std::function<double(double)>& f)
@@ -64,9 +57,6 @@ protected:
         return s.ComputeColorimetry(observer, illuminant, relative, reference, false, nullptr, 64.0, 0.69, 1.0,
                                     1.0, srgb_, invGamma_, kCompandingSRGB);
     }
-
-    RGBMatrix srgb_{};
-    double invGamma_ = 0.0;
 };
 
 TEST_F(SpecimenTest, NewSpecimenHoldsDefaults)
