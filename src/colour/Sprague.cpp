@@ -55,8 +55,7 @@ void Interpolate(const double* r, std::size_t count, const WeightTable<Positions
         const Stencil& w = table.rows[k];
         for (std::size_t m = 0; m < intervals; ++m) {
             const double* p = padded.data() + m; // P(m - 2) ... P(m + 3)
-            values[m] = NonNegative(
-                (w[0] * p[0] + w[1] * p[1] + w[2] * p[2] + w[3] * p[3] + w[4] * p[4] + w[5] * p[5]) / denominator);
+            values[m] = NonNegative(ApplyStencil(w, p) / denominator);
         }
         for (std::size_t m = 0; m < intervals; ++m)
             out[Positions * m + k] = values[m];

@@ -307,6 +307,11 @@ std::string GetQuotedString(std::string_view line)
     return joined;
 }
 
+std::string NameField(std::string_view field)
+{
+    return field.find('"') == std::string_view::npos ? std::string(field) : GetQuotedString(field);
+}
+
 void SplitTabFields(std::string_view text, std::vector<std::string_view>& fields)
 {
     fields.clear();

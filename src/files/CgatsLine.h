@@ -49,6 +49,10 @@ AsciiLineShape ShapeOfAsciiLine(std::string_view text);
 // quotes or the value is empty.
 std::string GetQuotedString(std::string_view line);
 
+// A name field's text: the value between its quotes when it holds a quote (which is no part of the name),
+// else the field as it stands.
+std::string NameField(std::string_view field);
+
 // The TAB-separated fields of a text, as views into it. A TAB that ends the text closes the last field
 // and opens no empty one, so a converted line gives exactly its fields; the empty text gives none.
 void SplitTabFields(std::string_view text, std::vector<std::string_view>& fields);

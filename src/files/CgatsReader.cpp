@@ -855,11 +855,8 @@ RecordOutcome CgatsEngine::readRecord(const DataRecord& record, RecordScratch& s
         s->DataInc = n > 1 ? wavelengths[1] - wavelengths[0] : 0;
         s->DataEnd = n > 0 ? wavelengths[n - 1] : 0;
     } else {
-        if (block.idColumn != 0) {
-            // A name may stand between quotes, which are no part of it.
-            const std::string_view id = FieldAt(fields, block.idColumn);
-            s->Id1 = id.find('"') == std::string_view::npos ? std::string(id) : GetQuotedString(id);
-        }
+        if (block.idColumn != 0)
+            s->Id1 = NameField(FieldAt(fields, block.idColumn));
         s->ResizeSampledData(static_cast<std::int64_t>(n));
         for (std::size_t i = 0; i < n; ++i) {
             const auto v = CgatsStrictNumber(FieldAt(fields, block.spectralColumns[i]));

@@ -246,9 +246,7 @@ bool MeasureToolReader::dataRows()
             return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value 0");
         auto s = std::make_shared<Specimen>();
         s->Type = SpectrumType::Reflective;
-        // A name may stand between quotes, which are no part of it.
-        const std::string_view name = FieldAt(fields_, 2);
-        s->Id1 = name.find('"') == std::string_view::npos ? std::string(name) : GetQuotedString(name);
+        s->Id1 = NameField(FieldAt(fields_, 2));
         s->DataStart = start_;
         s->DataEnd = end_;
         s->DataInc = step_;
