@@ -275,13 +275,19 @@ TextImportResult ParseSpreadsheetText(std::string_view bytes, const TextImportSe
         const std::int64_t end = Whole(Number(Field(header, header.size())));
         CheckGrid(start, step, std::trunc(static_cast<double>(end - start) / static_cast<double>(step == 0 ? 1 : step) + 1.0));
         const auto count = static_cast<std::int64_t>(std::trunc(static_cast<double>(end - start) / static_cast<double>(step) + 1.0));
-        // The values stand in the header's columns: a row gives one value for each of them.
+        // The values stand in the header's columns, one wavelength each: a header whose columns are not the
+        // grid its first, second and last wavelengths make would leave values unread or invented.
         const std::size_t columns = header.size() - 1;
+        if (static_cast<std::size_t>(count) != columns)
+            throw Refusal(kVendorBadGrid);
+        for (std::int64_t k = 2; k < count; ++k)
+            if (Whole(Number(Field(header, static_cast<std::size_t>(k) + 2))) != start + step * k)
+                throw Refusal(kVendorBadGrid);
         for (std::size_t i = 1; i < lines.size(); ++i) {
             const auto fields = Split(lines[i], ',');
             auto s = NewSpecimen(kUnknownDefaults, start, step, count, settings);
             s->Id1 = std::string(Field(fields, 1));
-            for (std::int64_t k = 0; k < count && static_cast<std::size_t>(k) < columns; ++k)
+            for (std::int64_t k = 0; k < count; ++k)
                 s->DataOriginal[static_cast<std::size_t>(k)] =
                     Value(Field(fields, static_cast<std::size_t>(k) + 2), i, Nanometres(start + step * k));
             doc.specimens().push_back(std::move(s));
