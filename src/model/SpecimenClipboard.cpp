@@ -89,13 +89,12 @@ enum class WholeNumber { Read, NotWhole, TooLarge };
 WholeNumber ReadWholeNumber(std::string_view text, std::int64_t& value)
 {
     text = TrimBlanks(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    const std::size_t digitsFrom = !text.empty() && text.front() == '-' ? 1 : 0;
-    if (text.size() == digitsFrom ||
-        !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digitsFrom), text.end(),
-                     [](char c) { return c >= '0' && c <= '9'; }))
+    const bool sign = !text.empty() && (text.front() == '+' || text.front() == '-');
+    const std::string_view digits = text.substr(sign ? 1 : 0);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return WholeNumber::NotWhole;
+    if (text.front() == '+')
+        text = digits; // std::from_chars takes a minus sign only
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size())
         return WholeNumber::TooLarge;

@@ -386,6 +386,7 @@ TEST(SpecimenClipboardTest, NumbersAndWordsAreTakenExactlyOrThePasteIsRefused)
         {"sound record", grid, ""},
         {"blanks around whole numbers, empty illuminant", WithField(WithField(grid, 30, " 380 "), 6, ""), ""},
         {"signed whole number", WithField(grid, 28, "+3"), ""},
+        {"two signs", WithField(grid, 28, "+-3"), "field 28 (the number of measurements) holds \"+-3\", which is not a whole number"},
         {"fraction in the first wavelength", WithField(WithField(grid, 30, "400.7"), 31, "450"),
          "field 30 (the first wavelength) holds \"400.7\", which is not a whole number"},
         {"fraction in the last wavelength", WithField(grid, 31, "430.2"), "field 31 (the last wavelength) holds \"430.2\""},
