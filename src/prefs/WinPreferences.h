@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,7 @@ private:
     QVariant ControlState(std::size_t i) const;
     void Edited(std::size_t i, bool fromClose = false);
     void ReloadGroup(std::size_t i);
+    void ShowEditedZones(std::size_t edited, const std::array<double, 4>& before, bool accepted);
     void ChooseLogo();
     void ChooseWhiteReference();
     void ChooseLibraryFolder();
