@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -496,15 +495,22 @@ TEST_F(WinDifferenceTest, BackspaceInAListDeletesItsSelectedRows)
 {
     window->addReferences({Sampled("r0", 0.5), Sampled("r1", 0.6)});
     window->addTests({Sampled("t0", 0.4), Sampled("t1", 0.5)});
-    window->LstReference->selectRow(0);
-    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    QApplication::sendEvent(window->LstReference, &backspace);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTableView* list = window->LstReference;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(0, 1)).center());
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Backspace);
     ASSERT_EQ(window->engine().references().size(), 1u);
     EXPECT_EQ(window->engine().references()[0]->Id1, "r1");
     EXPECT_EQ(window->engine().comparedCount(), 2u);
-    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-    QApplication::sendEvent(window->LstReference, &other);
-    EXPECT_EQ(window->engine().references().size(), 1u);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(0, 1)).center());
+    QTest::keyClick(list, Qt::Key_A);
+    EXPECT_EQ(window->engine().references().size(), 1u) << "only Backspace and Delete delete";
+    window->hide();
 }
 
 // Every new window starts from the difference settings of the preferences; its own changes stay its own.
