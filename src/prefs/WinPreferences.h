@@ -2,7 +2,8 @@
 // The preferences window: six pages of program-wide settings, built from the one binding table
 // (PrefsBindings). It edits App live: a control's handler stores its setting at once, a refused entry shows
 // the value in force again, and closing stores whatever a handler has not seen yet and writes the
-// preferences file once. There is no Apply and no Cancel; opening and closing without an edit changes nothing.
+// preferences file once. There is no Apply and no Cancel; opening and closing without an edit changes nothing,
+// but for a pass/fail metric that no row holds (none stored, for one): it is stored as the "dE(ab)" shown.
 #include <QString>
 #include <QVariant>
 #include <QWidget>
