@@ -275,6 +275,10 @@ private:
     bool reselectingShownRows_ = false;
     // The selected specimens in row order while the list takes a new order.
     std::vector<std::size_t> selectedBeforeReorder_;
+    // The list's last sort, by heading: the header turns its own indicator before it reports the click, so
+    // the next order is worked out from what the list was sorted by, not from the indicator.
+    int sortedColumn_ = -1;
+    Qt::SortOrder sortedOrder_ = Qt::AscendingOrder;
     bool createdNotProcessed_ = true;
     bool prodNotProcessed_ = true;
     // ---- end of specimen list, editing and clipboard ----
