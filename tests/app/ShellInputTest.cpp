@@ -1,5 +1,6 @@
 // The program's windows driven as a user drives them, on shown windows: keys and menu clicks, the wheel as the
 // window system delivers it, the tool palette's buttons.
+#include "ShellTestSupport.h"
 #include "SampledSpecimen.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
@@ -49,11 +50,7 @@ protected:
     void TearDown() override
     {
         shell.reset();
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!w->parentWidget()) windows << w;
-        for (const QPointer<QWidget>& w : windows) delete w.data();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::DeleteTopLevelWindows();
     }
 
     // The window in front with the keyboard, as a click on it makes it. (The test platform has no window

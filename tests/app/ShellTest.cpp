@@ -1,3 +1,4 @@
+#include "ShellTestSupport.h"
 #include "SampledSpecimen.h"
 #include "settings/AppSettings.h"
 #include "app/KvApplication.h"
@@ -134,11 +135,7 @@ protected:
     void TearDown() override
     {
         shell.reset();
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!w->parentWidget()) windows << w;
-        for (const QPointer<QWidget>& w : windows) delete w.data();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::DeleteTopLevelWindows();
     }
 
     QString MakeFile(const QString& name, const QByteArray& bytes = "x")
@@ -597,11 +594,7 @@ TEST(ShellWithCollectionWindow, NewAndMissingFileOpenTheRealWindow)
         EXPECT_EQ(shell.GetFrontDocWindow(), window);
         EXPECT_EQ(shell.WindowMenuCaptions(), QStringList({"Untitled 0"}));
     }
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (!w->parentWidget()) windows << w;
-    for (const QPointer<QWidget>& w : windows) delete w.data();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::DeleteTopLevelWindows();
 }
 
 } // namespace
@@ -644,11 +637,7 @@ TEST(ShellWithCollectionWindow, WindowMenuFollowsTheTitleAfterSaveAs)
         EXPECT_EQ(shell.WindowMenuCaptions(), QStringList({"Untitled 0"}));
     }
     SetFileDialogHook({});
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (!w->parentWidget()) windows << w;
-    for (const QPointer<QWidget>& w : windows) delete w.data();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::DeleteTopLevelWindows();
 }
 
 TEST(ShellHelp, HelpFindsTheManualBesideTheProgramAndShowsIt)
