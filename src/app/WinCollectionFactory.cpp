@@ -6,7 +6,6 @@
 #include "files/ExchangeText.h"
 #include "files/VendorText.h"
 
-#include <QFileInfo>
 #include <QMenuBar>
 #include <QPointer>
 
