@@ -573,6 +573,23 @@ void InstrumentSession::ChooseType(int row)
     calibrationShown = true;
     calibrateEnabled = true;
     calibrateTone = Tone::Plain;
+    // Only types whose measurement window exists can be calibrated for.
+    const bool windowMissing = typeRow && !WindowReady();
+    if (IsI1Pro3(key) && !windowMissing) {
+        RefreshExpiry();
+        // A device calibration still valid finishes at once, but transmissive work also needs the light
+        // box measured; without that reference the window could not measure.
+        const bool referenceNeeded = typeText == QLatin1String("Transmissive") && !app_.RelSpecDefined;
+        if (expireMinutes >= 5 && !referenceNeeded) {
+            // Nothing is asked of the user: the window says the device is calibrated, and the button starts
+            // a new calibration from the white tile (never the light box step of an earlier set-up).
+            calibrateCaption = QStringLiteral("Calibrate");
+            calibrateText = QStringLiteral("Calibrated");
+            calibrateTone = Tone::Connected;
+            FinishCalibration(true);
+            return;
+        }
+    }
     const QString prompt = CalibrationPrompt(key);
     if (!prompt.isEmpty()) {
         calibrateCaption = key == QLatin1String("ColorEye XTH") ? QStringLiteral("White Calibrate") : QStringLiteral("Calibrate");
@@ -587,21 +604,10 @@ void InstrumentSession::ChooseType(int row)
                                 : QStringLiteral("Aim the PR instrument at the light box measurement spot, then click Calibrate.");
         }
     }
-    // Only types whose measurement window exists can be calibrated for.
-    if (typeRow && !WindowReady()) {
+    if (windowMissing) {
         calibrateEnabled = false;
         calibrateText = QStringLiteral("Measuring %1 specimens is not available yet.").arg(typeText);
         return;
-    }
-    if (IsI1Pro3(key)) {
-        RefreshExpiry();
-        // A device calibration still valid finishes at once, but transmissive work also needs the light
-        // box measured; without that reference the window could not measure.
-        const bool referenceNeeded = typeText == QLatin1String("Transmissive") && !app_.RelSpecDefined;
-        if (expireMinutes >= 5 && !referenceNeeded) {
-            FinishCalibration(true);
-            return;
-        }
     }
     if (key == QLatin1String("Photo Research") && typeText == QLatin1String("Reflective") && !app_.PR_RefSpecDefined)
         Say(QStringLiteral("The reference file for the white tile has not been opened. If you calibrate without the "

@@ -1,5 +1,7 @@
 #include "measure/WinInstrument.h"
 
+#include "measure/InstrumentTables.h"
+
 #include "SerialTestSupport.h"
 #include "SimLibrary.h"
 #include "XTHSim.h"
@@ -10,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,76 @@ protected:
     }
     void TearDown() override { delete window; }
 };
+
+// Moves a closed chooser to the first row beginning with text by the arrow keys, as a user does.
+void ChooseByKeys(QComboBox* combo, const QString& text)
+{
+    const int target = combo->findText(text, Qt::MatchStartsWith);
+    ASSERT_GE(target, 0) << text.toStdString();
+    for (int guard = combo->count() + 1; combo->currentIndex() != target && guard > 0; --guard)
+        QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(combo->currentIndex(), target) << text.toStdString();
+}
+
+// An i1Pro3 whose calibration holds for 5 minutes or more goes straight to the measurement window when a
+// type is chosen, and the window asks for nothing; with less left, or after the white tile of a
+// transmissive set-up whose light box was never measured, the prompt asks for a calibration.
+TEST_F(WinInstrumentTest, AnI1Pro3CalibrationStillValidAsksForNothingWhenATypeIsChosen)
+{
+    const QString whiteTile = QStringLiteral("Place the i1Pro3 on the white calibration tile, then click Calibrate.");
+    struct Case {
+        const char* secondsLeft;
+        const char* firstType; // calibrated for first
+        const char* nextType;  // then chosen
+        bool opensAtOnce;
+    };
+    const Case cases[] = {
+        {"300", "Reflective", "Emissive-Monitor", true},
+        {"299", "Reflective", "Emissive-Monitor", false},
+        {"3599", "Emissive-Light", "Reflective", true},
+        {"3599", "Transmissive", "Reflective", true}, // the light box step left undone
+        {"3599", "Reflective", "Transmissive", false}, // no light box reference yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.secondsLeft) + " s, " + c.firstType + " then " + c.nextType);
+        i1.call<void(int)>("KvSim_SetDeviceCount", 0);
+        i13.call<void()>("KvSim_Reset");
+        i13.call<void(int)>("KvSim_SetDeviceCount", 1);
+        i13.call<void(int, const char*, const char*)>("KvSim_SetDeviceOption", 0, "TimeUntilCalibrationExpire",
+                                                      c.secondsLeft);
+        app.RelSpecDefined = false;
+        opened.clear();
+        InstrumentSession::Hooks hooks;
+        hooks.windowAvailable = [](const QString&) { return true; };
+        hooks.openWindow = [this](const QString& n) { opened << n; };
+        delete window; // its closing leaves no measurement chosen
+        app.MeasSpecSelected = true;
+        window = new WinInstrument(app, test::SimFolder(), hooks);
+        window->show();
+
+        ChooseByKeys(Child<QComboBox>("PopInstrument"), QStringLiteral("i1Pro3"));
+        auto* types = Child<QComboBox>("PopType");
+        ChooseByKeys(types, QLatin1String(c.firstType));
+        auto* text = Child<QLabel>("TxtCalibrate");
+        auto* calibrate = Child<QPushButton>("BtnCalibrate");
+        EXPECT_EQ(text->text().toStdString(), whiteTile.toStdString()) << "a first calibration is always asked for";
+        QTest::mouseClick(calibrate, Qt::LeftButton);
+        ASSERT_EQ(opened.size(), QLatin1String(c.firstType) == QLatin1String("Transmissive") ? 0 : 1);
+        const std::size_t calibrations = i13.lines("I1PRO3_Calibrate").size();
+
+        ChooseByKeys(types, QLatin1String(c.nextType));
+        EXPECT_EQ(i13.lines("I1PRO3_Calibrate").size(), calibrations) << "choosing a type calibrates nothing";
+        EXPECT_TRUE(calibrate->isEnabled());
+        EXPECT_EQ(calibrate->text(), QStringLiteral("Calibrate"));
+        if (c.opensAtOnce) {
+            EXPECT_TRUE(opened.contains(QLatin1String(MeasurementTypeFor(QLatin1String(c.nextType))->spot.name)));
+            EXPECT_EQ(text->text().toStdString(), "Calibrated");
+        } else {
+            EXPECT_EQ(opened.size(), QLatin1String(c.firstType) == QLatin1String("Transmissive") ? 0 : 1);
+            EXPECT_EQ(text->text().toStdString(), whiteTile.toStdString());
+        }
+    }
+}
 
 TEST_F(WinInstrumentTest, GroupsAppearStepByStepUpToTheMeasurementWindow)
 {
