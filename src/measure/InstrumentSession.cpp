@@ -29,7 +29,7 @@ const QStringList& InstrumentSession::BaudRates()
 }
 
 InstrumentSession::InstrumentSession(App& app, QString libraryFolder, Hooks hooks)
-    : app_(app), folder_(std::move(libraryFolder)), hooks_(std::move(hooks))
+    : app_(app), folder_(std::move(libraryFolder)), nextFolder_(folder_), hooks_(std::move(hooks))
 {
     if (!hooks_.serialLink) hooks_.serialLink = MakeQtSerialLink;
 }
@@ -87,15 +87,43 @@ void InstrumentSession::Open(const QStringList& portNames)
     port = -1;
 }
 
-void InstrumentSession::Close()
+void InstrumentSession::CloseI1Devices()
 {
-    if (app_.InstrumentConnected || !app_.InstrumentName.empty()) CloseMeasurementWindows();
     if (i1_)
         for (std::int64_t i = 0; i < app_.ni1Devices; ++i) i1_->CloseDevice(app_.i1DeviceList[static_cast<std::size_t>(i)]);
     if (i1Pro3_)
         for (std::int64_t i = 0; i < app_.ni1Pro3Devices; ++i)
             i1Pro3_->CloseDevice(app_.i1Pro3DeviceList[static_cast<std::size_t>(i)]);
     app_.ni1Devices = app_.ni1Pro3Devices = 0;
+}
+
+void InstrumentSession::SetLibraryFolder(const QString& folder)
+{
+    nextFolder_ = folder;
+    if (folder == folder_ || connectCaption == QLatin1String("Disconnect")) return;
+    folder_ = folder;
+    Relist();
+}
+
+// The i1 devices are found through their library, so the list is made again from the folder in force; an
+// instrument chosen but not connected (a library that was missing) stays chosen, to be connected from it.
+void InstrumentSession::Relist()
+{
+    const bool named = instrument >= 0 && instrument < static_cast<int>(rows.size()) &&
+                       rows[static_cast<std::size_t>(instrument)].family == Row::Family::Named;
+    const QString chosen = named ? rows[static_cast<std::size_t>(instrument)].text : QString();
+    const int chosenPort = port;
+    CloseI1Devices();
+    Open(ports);
+    port = chosenPort;
+    for (std::size_t i = 0; i < rows.size() && !chosen.isEmpty(); ++i)
+        if (rows[i].text == chosen) instrument = static_cast<int>(i);
+}
+
+void InstrumentSession::Close()
+{
+    if (app_.InstrumentConnected || !app_.InstrumentName.empty()) CloseMeasurementWindows();
+    CloseI1Devices();
     if (xth_) xth_->disconnect();
     if (pr_) pr_->disconnect();
     if (spectrolino_) spectrolino_->disconnect();
@@ -481,6 +509,10 @@ void InstrumentSession::ResetToNoInstrument()
     connectTone = Tone::Failed;
     connectionShown = false;
     ClearOptions();
+    if (nextFolder_ != folder_) {
+        folder_ = nextFolder_;
+        Relist();
+    }
 }
 
 // ---- Type and options ----

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -288,6 +289,79 @@ TEST_F(WinInstrumentTest, TheSharedWindowLoadsTheLibrariesFromTheFolderSetting)
     EXPECT_EQ(shared->session().rows.size(), 2u + 6u);
     EXPECT_TRUE(shared->session().ports.contains(QStringLiteral("/dev/kv-sim-port")));
     delete shared;
+    SetWinInstrumentSetup({});
+    qputenv("KV_SIM_DIR", oldFolder);
+    qputenv("KV_SERIAL_PORTS", oldPorts);
+}
+
+// The libraries' folder chosen in the preferences (which store it in App at once) serves the next
+// connection without a restart: the open instrument window lists the instruments again from it when the
+// user comes back to it, an instrument whose library was missing connects from it, and a connected
+// instrument keeps its library until it is disconnected.
+TEST_F(WinInstrumentTest, ALibraryFolderChosenInThePreferencesServesTheNextConnection)
+{
+    const QByteArray oldFolder = qgetenv("KV_SIM_DIR"), oldPorts = qgetenv("KV_SERIAL_PORTS");
+    qunsetenv("KV_SIM_DIR");
+    qunsetenv("KV_SERIAL_PORTS");
+    i1.call<void(int)>("KvSim_SetDeviceCount", 1);
+    i13.call<void(int)>("KvSim_SetDeviceCount", 0);
+    test::SimLibrary fd7("libfxAPI");
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    app.InstrumentLibraryFolder = empty.path().toStdString();
+    QStringList messages;
+    WinInstrumentSetup setup;
+    setup.app = &app;
+    setup.hooks.message = [&](const QString& text) { messages << text; };
+    setup.hooks.windowAvailable = [](const QString&) { return true; };
+    SetWinInstrumentSetup(setup);
+    window = WinInstrumentInstance();
+    window->show();
+    QWidget elsewhere; // the preferences window, say
+    elsewhere.show();
+    const auto comeBack = [&] {
+        // The user goes to another window and back, as the window manager reports it.
+        elsewhere.activateWindow();
+        QApplication::processEvents();
+        window->activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), window);
+    };
+    auto* instruments = Child<QComboBox>("PopInstrument");
+    auto* connect = Child<QPushButton>("BtnConnect");
+    EXPECT_EQ(instruments->count(), 6) << "no i1 library in the folder";
+
+    ChooseByKeys(instruments, QStringLiteral("FD-7")); // the arrow passes the MYIRO-1 and the eXact, in vain
+    messages.clear();
+    QTest::mouseClick(connect, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("libfxAPI was not found in the folder ") +
+                                     QDir::toNativeSeparators(empty.path())))
+        << messages[0].toStdString();
+    EXPECT_EQ(connect->text().toStdString(), "Connect");
+
+    app.InstrumentLibraryFolder = test::SimFolder().toStdString();
+    comeBack();
+    EXPECT_EQ(instruments->count(), 7) << "the i1Pro is found in the new folder";
+    EXPECT_EQ(instruments->currentText().toStdString(), "FD-7") << "the choice stays";
+    QTest::mouseClick(connect, Qt::LeftButton);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(connect->text().toStdString(), "Disconnect");
+
+    // Connected, the FD-7 keeps its library; the folder counts once it is disconnected.
+    app.InstrumentLibraryFolder = empty.path().toStdString();
+    comeBack();
+    EXPECT_EQ(connect->text().toStdString(), "Disconnect");
+    EXPECT_EQ(instruments->count(), 7);
+    QTest::mouseClick(connect, Qt::LeftButton);
+    EXPECT_EQ(instruments->count(), 6);
+
+    app.InstrumentLibraryFolder = test::SimFolder().toStdString();
+    comeBack();
+    ChooseByKeys(instruments, QStringLiteral("i1Pro"));
+    EXPECT_EQ(connect->text().toStdString(), "Disconnect");
+    EXPECT_EQ(messages.size(), 1);
+
     SetWinInstrumentSetup({});
     qputenv("KV_SIM_DIR", oldFolder);
     qputenv("KV_SERIAL_PORTS", oldPorts);
