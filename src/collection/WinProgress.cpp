@@ -41,8 +41,9 @@ std::function<QWidget*()>& AnchorSource()
 // longer only delays the first picture, the work goes on.
 constexpr qint64 kExposeWaitMs = 500;
 
-// Input that reaches the application while the dialog comes up is dropped: the user acts again once the
-// work is done, and no handler of another window runs in the middle of the work.
+// Input that reaches the application while the dialog comes up is dropped, and a close box clicked then is
+// refused: the user acts again once the work is done, and no handler of another window runs (nor does a
+// window go) in the middle of the work.
 class InputBlocker : public QObject {
 public:
     InputBlocker() { qApp->installEventFilter(this); }
@@ -53,6 +54,10 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        if (event->type() == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
         return event->isInputEvent() || event->type() == QEvent::Shortcut;
     }
 };

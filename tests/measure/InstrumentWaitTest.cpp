@@ -12,15 +12,14 @@
 #include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
 #include "SpotWindowTestSupport.h"
+#include "WindowManagerClose.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QWindow>
-#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,33 +200,6 @@ TEST(InstrumentWait, OutsideAnOperationAWaitOnlyWaitsInsideCancelReachesEveryDea
     TickClock::resetTickSource();
 }
 
-// The close a window manager sends when the user clicks a window's close box: a spontaneous close event
-// delivered to the window's handle, posted so that it arrives with whatever events the program hands out
-// next.
-class WindowManagerClose : public QObject {
-public:
-    explicit WindowManagerClose(QWidget* target) : target_(target) {}
-    void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
-    int sent = 0;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != QEvent::User)
-            return QObject::event(e);
-        if (QWindow* handle = target_->windowHandle()) {
-            QCloseEvent close;
-            QSpontaneKeyEvent::setSpontaneous(&close);
-            qApp->notify(handle, &close);
-            ++sent;
-        }
-        return true;
-    }
-
-private:
-    QWidget* target_;
-};
-
 // An instrument that keeps the window waiting on the test's own clock: each look at its deadline moves the
 // clock a tick until the progress window is due, then the clock stands still until the user cancels. The
 // window manager's close arrives just as the progress window is due to come up.
@@ -295,7 +267,7 @@ struct WaitOnTheTestsClock : test::SpotWindowTest<WinMeasSpecEmis> {
 // reading is dropped, and the instrument stays connected until the window is closed after the wait.
 TEST_F(WaitOnTheTestsClock, NoWindowClosesDuringAWaitAndTheProgressWindowStandsInFront)
 {
-    WindowManagerClose windowManager(&window);
+    test::WindowManagerClose windowManager(&window);
     int released = 0;
     auto owned = std::make_unique<WaitingInstrument>(clock, [&] { windowManager.post(); }, released);
     WaitingInstrument* instrument = owned.get();
@@ -328,6 +300,7 @@ TEST_F(WaitOnTheTestsClock, NoWindowClosesDuringAWaitAndTheProgressWindowStandsI
 
     EXPECT_LE(rounds, 10000) << "Cancel was never taken";
     EXPECT_EQ(windowManager.sent, 1);
+    EXPECT_EQ(windowManager.accepted, 0);
     ASSERT_FALSE(closeResults.empty());
     for (bool closed : closeResults)
         EXPECT_FALSE(closed);
