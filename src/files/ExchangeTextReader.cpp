@@ -461,10 +461,12 @@ bool ExchangeEngine::gatherRow()
                 refuseAtLine(kExchangeCutRecord);
             return false;
         }
-        if (fields_.empty())
-            continue; // a blank line holds no part of a record
+        // A record starts on its first line that holds a field; a record of no fields (a format of none) is
+        // the line it was read from, blank or not.
         if (tokens == 0)
             rowLine_ = reader_.lineNumber();
+        if (fields_.empty())
+            continue; // a blank line holds no part of a record
         tokens += static_cast<std::int64_t>(fields_.size());
         rowLineFields_.push_back(static_cast<std::uint32_t>(fields_.size()));
         row_ += line_;

@@ -248,6 +248,12 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
         std::string message; // empty: read
         std::size_t specimens = 0;
     };
+    // A block of no fields that takes the earlier block's format: its one record is the blank line it starts
+    // with, whether the block before it was read line by line or in runs.
+    const auto noFields = [](int records) {
+        return Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t2000"}) + Block5({}, records) +
+               Lines({"NUMBER_OF_FIELDS\t0", "BEGIN_DATA", "", "END_DATA"});
+    };
     const std::string bad = "\"s1\"\t\"\"\t\"\"\t400\t0.5\t500\tabc";
     const std::string laterBad = Replace(blocks(50, 45, bad), "\"s0\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t600",
                                          "\"s0\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t650");
@@ -261,10 +267,13 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
          "", 75},
         {"a file cut inside its last block", blocks(50, -1, "").substr(0, blocks(50, -1, "").size() - 10),
          std::string(kExchangeCutBlock) + std::to_string(8 * 49 + 9)},
+        {"a block of no fields after a small one", noFields(2), std::string(kExchangeBadStep) + "13"},
+        {"a block of no fields after one read in runs", noFields(1000), std::string(kExchangeBadStep) + "1011"},
     };
     for (const auto& c : cases) {
         const TextImportResult one = SameAsOneThread(c.file, c.what);
         EXPECT_EQ(one.message, c.message) << c.what;
+        EXPECT_EQ(ReadExchangeText(c.file, {}).message, c.message) << c.what << ", on every core";
         if (c.message.empty()) {
             ASSERT_TRUE(one.document) << c.what;
             EXPECT_EQ(one.document->count(), c.specimens) << c.what;
