@@ -546,7 +546,7 @@ TEST_F(ExchangeReader, OnlyTheSpecimensReadAreKept)
         {"five announced, three read", head + Lines({"NUMBER_OF_SETS 5"}) + Block5({}, 3), 3},
         {"two announced, three written", head + Lines({"NUMBER_OF_SETS\t2"}) + Block5({}, 3), 2},
         {"none announced", head + Block5({}, 3), 0},
-        {"a fraction of a count", head + Lines({"number_of_sets\t3.9"}) + Block5({}, 3), 3},
+        {"a whole count written with decimals", head + Lines({"number_of_sets\t3.0"}) + Block5({}, 3), 3},
         {"a record over two lines, a blank line", head + Lines({"NUMBER_OF_SETS\t2", "NUMBER_OF_FIELDS\t9",
                                                               "BEGIN_DATA_FORMAT", "SAMPLE_ID1\tSAMPLE_ID2",
                                                               "SAMPLE_ID3\t" + kPairs3, "END_DATA_FORMAT",
@@ -662,6 +662,27 @@ TEST_F(ExchangeReader, DamagedFilesAreRefusedNamingLineAndField)
          notANumber(10, "SPECTRAL_VAL")},
         {"letters for the count of sets", Replace(whole, "NUMBER_OF_SETS\t3", "NUMBER_OF_SETS\tthree"),
          notANumber(2, "NUMBER_OF_SETS")},
+        // A whole-number field with a fraction would be cut to another number.
+        {"a first wavelength with a fraction", Replace(whole, "\"s0\"\t\"\"\t\"\"\t400", "\"s0\"\t\"\"\t\"\"\t400.7"),
+         notANumber(8, "SPECTRAL_NM")},
+        {"a second wavelength with a fraction", Replace(whole, "\"s1\"\t\"\"\t\"\"\t400\t0.500000\t500", "\"s1\"\t\"\"\t\"\"\t400\t0.5\t500.2"),
+         notANumber(9, "SPECTRAL_NM")},
+        {"a last wavelength with a fraction", Replace(whole, "\"s2\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t600", "\"s2\"\t\"\"\t\"\"\t400\t0.5\t500\t0.25\t600,9"),
+         notANumber(10, "SPECTRAL_NM")},
+        {"a field count with a fraction", Replace(whole, "NUMBER_OF_FIELDS\t9", "NUMBER_OF_FIELDS\t9.9"),
+         notANumber(3, "NUMBER_OF_FIELDS")},
+        {"a count of sets with a fraction", Replace(whole, "NUMBER_OF_SETS\t3", "NUMBER_OF_SETS\t1.9"),
+         notANumber(2, "NUMBER_OF_SETS")},
+        {"a count of measurements with a fraction", Replace(whole, "NUMBER_OF_FIELDS", "NMEASUREMENTS\t2.5\r\nNUMBER_OF_FIELDS"),
+         notANumber(3, "NMEASUREMENTS")},
+        {"a version 3 step with a fraction",
+         Lines({"Kelvandrite\t3.0", "NUMBER_OF_SETS\t1"}) + format3 +
+             Lines({"\"a\"\t\"\"\t\"\"\t400\t420\t10.5\t1\t2\t3", "END_DATA"}),
+         notANumber(9, "SPECTRAL_INC")},
+        {"a version 3 start with a fraction",
+         Lines({"Kelvandrite\t3.0", "NUMBER_OF_SETS\t1"}) + format3 +
+             Lines({"\"a\"\t\"\"\t\"\"\t399.5\t420\t10\t1\t2\t3", "END_DATA"}),
+         notANumber(9, "SPECTRAL_START")},
         {"version 3 values fewer than start, end and step make",
          Lines({"Kelvandrite\t3.0", "NUMBER_OF_SETS\t1"}) + format3 +
              Lines({"\"a\"\t\"\"\t\"\"\t400\t440\t10\t1\t2\t3", "END_DATA"}),
@@ -672,6 +693,20 @@ TEST_F(ExchangeReader, DamagedFilesAreRefusedNamingLineAndField)
         EXPECT_FALSE(read.document) << c.what;
         EXPECT_EQ(read.message, c.message) << c.what;
     }
+
+    // Beside them the sound file, and whole numbers written with decimals or a power of ten, as other
+    // writers may write them.
+    const std::string wholeWritten =
+        Replace(Replace(Replace(whole, "NUMBER_OF_FIELDS\t9", "NUMBER_OF_FIELDS\t9.0"), "NUMBER_OF_SETS\t3",
+                        "NUMBER_OF_SETS\t3,00"),
+                "\"s1\"\t\"\"\t\"\"\t400\t0.500000\t500", "\"s1\"\t\"\"\t\"\"\t4.0E+02\t0.5\t500.000");
+    for (const std::string* file : {&whole, &wholeWritten}) {
+        const TextImportResult read = ReadExchangeText(*file, {});
+        ASSERT_TRUE(read.document) << read.message;
+        ASSERT_EQ(read.document->count(), 3u);
+        EXPECT_EQ(read.document->specimens()[1]->DataStart, 400);
+        EXPECT_EQ(read.document->specimens()[1]->DataEnd, 600);
+    }
 }
 
 TEST_F(ExchangeReader, NumbersSeparatorsAndIdentifiers)
@@ -679,7 +714,7 @@ TEST_F(ExchangeReader, NumbersSeparatorsAndIdentifiers)
     const std::string file5 =
         Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t1", "NUMBER_OF_FIELDS\t9", "BEGIN_DATA_FORMAT",
                "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\t" + kPairs3, "END_DATA_FORMAT", "BEGIN_DATA",
-               "\"two  words\"\tbare\t\"open\t400.7\t0,5\t410\t2.5E-1\t420\t-1", "END_DATA"});
+               "\"two  words\"\tbare\t\"open\t400,0\t0,5\t410\t2.5E-1\t420\t-1", "END_DATA"});
     const TextImportResult read = ReadExchangeText(file5, {});
     ASSERT_TRUE(read.document) << read.message;
     const Specimen& s = *read.document->specimens()[0];
