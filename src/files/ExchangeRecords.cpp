@@ -502,39 +502,81 @@ constexpr std::size_t kSearchBytes = std::size_t{1} << 20;
 
 std::vector<LineSpan> EndDataLines(std::string_view bytes, unsigned threads)
 {
-    constexpr std::string_view mark = "END_DATA";
+    // One search finds both BEGIN_DATA, which opens a block, and END_DATA.
+    constexpr std::string_view mark = "_DATA";
+    constexpr std::string_view kOpens = "BEGIN";
+    constexpr std::string_view kEnds = "END";
+    const auto before = [&](std::size_t at, std::string_view prefix) {
+        return at >= prefix.size() && bytes.substr(at - prefix.size(), prefix.size()) == prefix;
+    };
+    // What a piece of the file found. Whether its first END_DATA line follows an opening depends on the pieces
+    // before it when none stands before it in the piece.
+    struct Found {
+        std::optional<LineSpan> first;  // its first END_DATA line, when no opening stands before it in the piece
+        std::vector<LineSpan> lines;    // its END_DATA lines with an opening since the END_DATA line before
+        bool opensAfterLast = false;    // an opening after its last END_DATA line, or anywhere when it has none
+        bool holdsEndData = false;
+    };
     const std::size_t pieces = (bytes.size() + kSearchBytes - 1) / kSearchBytes;
     ParallelControl control;
     control.threads = threads;
     // The workers allocate little, but the heaps they set up serve the reading that follows: padded, they are
     // writable at once rather than a page at a time (see ParallelControl::workersAllocate).
     control.workersAllocate = true;
-    // Each piece takes the matches that begin in it, and each line holding one is looked at once.
-    const auto found = ParallelMap<std::vector<LineSpan>>(
+    // Each piece takes the matches that begin in it, and each END_DATA line is looked at once.
+    auto found = ParallelMap<Found>(
         pieces,
         [&](std::size_t i) {
-            std::vector<LineSpan> lines;
+            Found out;
             std::vector<std::string_view> fields;
             const std::size_t end = std::min(bytes.size(), (i + 1) * kSearchBytes);
             const std::string_view searched = bytes.substr(0, std::min(bytes.size(), end + mark.size() - 1));
+            bool opened = false;
             std::size_t from = i * kSearchBytes;
             for (;;) {
                 const std::size_t at = Find(searched, mark, from);
                 if (at == std::string_view::npos || at >= end)
                     break;
-                const LineSpan line = LineAround(bytes, at);
-                if (IsEndDataLine(bytes, line, fields))
-                    lines.push_back(line);
+                from = at + 1;
+                if (before(at, kOpens)) {
+                    opened = true;
+                    continue;
+                }
+                if (!before(at, kEnds) || (!opened && out.holdsEndData))
+                    continue; // no END_DATA, or one with no opening since the last: it ends no block
+                const LineSpan line = LineAround(bytes, at - kEnds.size());
+                if (!IsEndDataLine(bytes, line, fields))
+                    continue;
+                if (opened)
+                    out.lines.push_back(line);
+                else if (!out.holdsEndData)
+                    out.first = line;
+                opened = false;
+                out.holdsEndData = true;
                 from = std::max(line.next, at + 1);
             }
-            return lines;
+            out.opensAfterLast = opened;
+            return out;
         },
         control);
+    std::size_t count = 0;
+    for (const Found& piece : *found)
+        count += piece.lines.size() + (piece.first ? 1 : 0);
     std::vector<LineSpan> lines;
-    for (const auto& piece : *found)
-        for (const LineSpan& line : piece)
-            if (lines.empty() || lines.back().begin < line.begin) // a line across two pieces is found by both
-                lines.push_back(line);
+    lines.reserve(count);
+    const auto keep = [&](const LineSpan& line) {
+        if (lines.empty() || lines.back().begin < line.begin) // a line across two pieces is found by both
+            lines.push_back(line);
+    };
+    bool opened = false;
+    for (Found& piece : *found) {
+        if (piece.first && opened)
+            keep(*piece.first);
+        for (const LineSpan& line : piece.lines)
+            keep(line);
+        opened = piece.holdsEndData ? piece.opensAfterLast : opened || piece.opensAfterLast;
+        std::vector<LineSpan>().swap(piece.lines);
+    }
     return lines;
 }
 

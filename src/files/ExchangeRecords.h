@@ -122,8 +122,10 @@ struct LineSpan {
     std::size_t begin, end, next;
 };
 
-// Every line of bytes whose first field is END_DATA as the file writes it, in file order, found on the given
-// threads (0 one per core). A line spelt otherwise is not among them.
+// The lines of bytes that may end a data block, in file order, found on the given threads (0 one per core):
+// those whose first field is END_DATA as the file writes it and that follow a BEGIN_DATA since the END_DATA line
+// before them. A line spelt otherwise is not among them, nor a stray END_DATA line, which ends no block: a file
+// of millions of them is read as one thread reads it, not cut at each.
 std::vector<LineSpan> EndDataLines(std::string_view bytes, unsigned threads);
 
 // The records of a data block read in runs of its lines on the given threads (0 one per core).

@@ -309,6 +309,22 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
     EXPECT_EQ(v.Id2, "w"); // the second column, where the first format named SAMPLE_ID2
     EXPECT_EQ(v.Id3, "w");
 
+    // Stray END_DATA lines end no block: before the first block, between blocks after a header line the next
+    // block takes, after the last; a few of them, or megabytes.
+    for (const int strays : {3, 300'000}) {
+        std::string endData;
+        for (int i = 0; i < strays; ++i)
+            endData += "END_DATA\r\n";
+        const std::string file = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t1003"}) + endData + Block5({}, 1000) +
+                                 Lines({"MATERIAL\t\"between\""}) + endData + Block5({"MODEL\t\"m\""}, 2) + endData;
+        const TextImportResult read = SameAsOneThread(file, "stray END_DATA lines");
+        ASSERT_TRUE(read.document) << read.message;
+        ASSERT_EQ(read.document->count(), 1002u);
+        EXPECT_EQ(read.document->specimens()[999]->Material, "");
+        EXPECT_EQ(read.document->specimens()[1001]->Material, "between");
+        EXPECT_EQ(read.document->specimens()[1001]->Model, "m");
+    }
+
     // The colorimetry computed as the blocks are read is that of the illuminant the file names last, here in
     // its first block only.
     std::string names = "SAMPLE_ID1";
@@ -331,6 +347,36 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
     ASSERT_TRUE(computed.document) << computed.message;
     EXPECT_EQ(computed.document->viewing().illuminant, 0); // A
     EXPECT_GT(computed.document->specimens()[39]->Xt, 0.0);
+}
+
+// The file is cut only after the END_DATA lines that end a block, those with a BEGIN_DATA since the END_DATA
+// line before them, wherever the search's own pieces of the file begin and end.
+TEST_F(ExchangeReader, OnlyTheEndsOfBlocksCutTheFile)
+{
+    std::string text = "Kelvandrite\t5.0\r\n";
+    std::vector<std::size_t> ends; // where the lines that end a block begin
+    const auto add = [&](const std::string& lines, std::string_view endLine = {}) {
+        text += lines;
+        if (!endLine.empty()) {
+            ends.push_back(text.size());
+            text += endLine;
+        }
+    };
+    std::string strays;
+    for (int i = 0; i < 150'000; ++i)
+        strays += "END_DATA\r\n";
+    add(strays);
+    add("BEGIN_DATA\r\nx\r\n", "END_DATA\r\n");
+    add(strays);
+    add("BEGIN_DATA\r\n" + std::string(2'500'000, '\n'), "END_DATA \"a\"\r\n"); // an opening megabytes before
+    add("END_DATA_FORMAT\r\nx END_DATA\r\n" + strays);
+    add("  BEGIN_DATA\r\nend_data\r\n", "\tEND_DATA");
+    for (const unsigned threads : {1u, 4u}) {
+        std::vector<std::size_t> found;
+        for (const exchange::LineSpan& line : exchange::EndDataLines(text, threads))
+            found.push_back(line.begin);
+        EXPECT_EQ(found, ends) << threads << " threads";
+    }
 }
 
 // A file of one data block of version 5 records: three identifiers of varied lengths, then pairs of wavelength
