@@ -500,7 +500,7 @@ constexpr std::size_t kSearchBytes = std::size_t{1} << 20;
 
 } // namespace
 
-std::vector<LineSpan> EndDataLines(std::string_view bytes, unsigned threads)
+LineList EndDataLines(std::string_view bytes, unsigned threads)
 {
     // One search finds both BEGIN_DATA, which opens a block, and END_DATA.
     constexpr std::string_view mark = "_DATA";
@@ -559,25 +559,38 @@ std::vector<LineSpan> EndDataLines(std::string_view bytes, unsigned threads)
             return out;
         },
         control);
-    std::size_t count = 0;
-    for (const Found& piece : *found)
-        count += piece.lines.size() + (piece.first ? 1 : 0);
-    std::vector<LineSpan> lines;
-    lines.reserve(count);
-    const auto keep = [&](const LineSpan& line) {
-        if (lines.empty() || lines.back().begin < line.begin) // a line across two pieces is found by both
-            lines.push_back(line);
-    };
+    std::vector<std::vector<LineSpan>> lines;
     bool opened = false;
+    std::size_t last = 0; // where the last line kept begins, plus one
     for (Found& piece : *found) {
+        std::vector<LineSpan>& kept = piece.lines;
         if (piece.first && opened)
-            keep(*piece.first);
-        for (const LineSpan& line : piece.lines)
-            keep(line);
+            kept.insert(kept.begin(), *piece.first);
+        // A line across two pieces is found by both.
+        kept.erase(kept.begin(), std::find_if(kept.begin(), kept.end(), [&](const LineSpan& l) { return l.begin >= last; }));
         opened = piece.holdsEndData ? piece.opensAfterLast : opened || piece.opensAfterLast;
-        std::vector<LineSpan>().swap(piece.lines);
+        if (kept.empty())
+            continue;
+        last = kept.back().begin + 1;
+        lines.push_back(std::move(kept));
     }
-    return lines;
+    return LineList(std::move(lines));
+}
+
+LineList::LineList(std::vector<std::vector<LineSpan>> pieces) : pieces_(std::move(pieces))
+{
+    std::erase_if(pieces_, [](const std::vector<LineSpan>& piece) { return piece.empty(); });
+    firsts_.reserve(pieces_.size());
+    for (const auto& piece : pieces_) {
+        firsts_.push_back(size_);
+        size_ += piece.size();
+    }
+}
+
+const LineSpan& LineList::operator[](std::size_t i) const
+{
+    const auto piece = static_cast<std::size_t>(std::upper_bound(firsts_.begin(), firsts_.end(), i) - firsts_.begin()) - 1;
+    return pieces_[piece][i - firsts_[piece]];
 }
 
 std::optional<BlockRecords> ReadBlockInRuns(std::string_view block, const BlockFormat& format, unsigned threads,

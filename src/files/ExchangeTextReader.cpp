@@ -154,7 +154,7 @@ public:
     // endDataLines: the END_DATA lines of bytes (see EndDataLines), where its large data blocks end; none
     // reads every block line by line. leastRunBytes: see ReadBlockInRuns.
     ExchangeEngine(std::string_view bytes, ExchangeVersion version, const TextImportSettings& settings,
-                   bool computeColorimetry, std::vector<LineSpan> endDataLines = {}, std::size_t leastRunBytes = 0)
+                   bool computeColorimetry, LineList endDataLines = {}, std::size_t leastRunBytes = 0)
         : bytes_(bytes), reader_(bytes), version_(version), settings_(settings),
           computeColorimetry_(computeColorimetry), endDataLines_(std::move(endDataLines)),
           leastRunBytes_(leastRunBytes)
@@ -201,7 +201,8 @@ private:
     ExchangeVersion version_;
     const TextImportSettings& settings_;
     bool computeColorimetry_;
-    std::vector<LineSpan> endDataLines_;
+    LineList endDataLines_;
+    std::size_t nextEnd_ = 0; // the first of endDataLines_ not before the block read last
     std::size_t leastRunBytes_;
     std::unique_ptr<CollectionDocument> document_;
     std::string message_;
@@ -596,10 +597,12 @@ bool ExchangeEngine::readBlockInRuns(const BlockFormat& format)
     if (piece_ || rawLine_.find("BEGIN_DATA") == std::string_view::npos)
         return false;
     const std::size_t begin = reader_.position();
-    const auto end = std::lower_bound(endDataLines_.begin(), endDataLines_.end(), begin,
-                                      [](const LineSpan& line, std::size_t at) { return line.begin < at; });
-    if (end == endDataLines_.end())
+    // The blocks come in file order: the search for each one's end goes on from the last one's.
+    while (nextEnd_ < endDataLines_.size() && endDataLines_[nextEnd_].begin < begin)
+        ++nextEnd_;
+    if (nextEnd_ == endDataLines_.size())
         return false;
+    const LineSpan* end = &endDataLines_[nextEnd_];
     // The colorimetry is computed as the records are read, under the viewing the collection gets unless a
     // later block names another illuminant (it is then computed again).
     // Made once for each illuminant, so that a file of many small blocks does not copy the viewing for each.
@@ -632,13 +635,13 @@ bool ExchangeEngine::readBlockInRuns(const BlockFormat& format)
 // in one piece, which the piece then refuses to read on its own.
 std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVersion version,
                                              const TextImportSettings& settings, bool computeColorimetry,
-                                             const std::vector<LineSpan>& endDataLines)
+                                             const LineList& endDataLines)
 {
     if (endDataLines.size() < 2)
         return std::nullopt;
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    for (const LineSpan& line : endDataLines)
-        if (bytes.substr(line.next, 3) == kByteOrderMark)
+    for (std::size_t i = 0; i < endDataLines.size(); ++i)
+        if (bytes.substr(endDataLines[i].next, 3) == kByteOrderMark)
             return std::nullopt; // read whole, such a line would not lose these bytes
     const std::size_t count = endDataLines.size() + 1;
     const auto pieceBegin = [&](std::size_t i) { return i == 0 ? std::size_t{0} : endDataLines[i - 1].next; };
@@ -773,7 +776,7 @@ TextImportResult RunExchange(std::string_view bytes, const TextImportSettings& s
         return result;
     }
     // One thread reads line by line: pieces and runs would only add their joining.
-    std::vector<LineSpan> endDataLines;
+    LineList endDataLines;
     try {
         if (settings.readerThreads != 1)
             endDataLines = EndDataLines(bytes, settings.readerThreads);

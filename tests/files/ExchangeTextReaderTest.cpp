@@ -372,9 +372,10 @@ TEST_F(ExchangeReader, OnlyTheEndsOfBlocksCutTheFile)
     add("END_DATA_FORMAT\r\nx END_DATA\r\n" + strays);
     add("  BEGIN_DATA\r\nend_data\r\n", "\tEND_DATA");
     for (const unsigned threads : {1u, 4u}) {
+        const exchange::LineList lines = exchange::EndDataLines(text, threads);
         std::vector<std::size_t> found;
-        for (const exchange::LineSpan& line : exchange::EndDataLines(text, threads))
-            found.push_back(line.begin);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            found.push_back(lines[i].begin);
         EXPECT_EQ(found, ends) << threads << " threads";
     }
 }
