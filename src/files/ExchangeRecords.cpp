@@ -478,7 +478,11 @@ RecordRun ReadRun(std::string_view rest, std::size_t length, const BlockFormat& 
 
 // Runs of a block's lines are read on every core when the block is this large; smaller ones are read line by
 // line, which costs less than starting the threads.
-constexpr std::size_t kLeastRunBytes = 8 * 1024;
+// The fuzz build sets a few dozen bytes, so that its inputs of a few kilobytes take the way large blocks take.
+#ifndef KV_EXCHANGE_LEAST_RUN_BYTES
+#define KV_EXCHANGE_LEAST_RUN_BYTES 8192
+#endif
+constexpr std::size_t kLeastRunBytes = KV_EXCHANGE_LEAST_RUN_BYTES;
 constexpr std::size_t kRunsPerThread = 4; // so that the threads finish together
 
 // Where needle begins in text from `from` on. The C library's search skips along the text; a plain find stops
