@@ -151,7 +151,7 @@ void FinishViewing(CollectionViewing& viewing, const std::optional<int>& illumin
 
 class ExchangeEngine {
 public:
-    // endDataLines: the END_DATA lines of bytes (see EndDataLines), where its large data blocks end; none
+    // endDataLines: the lines of bytes that end its data blocks (see EndDataLines), where large ones are cut; none
     // reads every block line by line. leastRunBytes: see ReadBlockInRuns.
     ExchangeEngine(std::string_view bytes, ExchangeVersion version, const TextImportSettings& settings,
                    bool computeColorimetry, LineList endDataLines = {}, std::size_t leastRunBytes = 0)
