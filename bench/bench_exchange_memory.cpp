@@ -41,8 +41,8 @@ void BM_ExchangeMemoryStrayEndDataLines(benchmark::State& state)
     if (count != 1000 || oneCount != 1000)
         state.SkipWithError("the sound block was not read whole");
     else if (everyCore > 2.0 * oneThread)
-        state.SkipWithError(("every core takes more than twice one thread's memory: " + std::to_string(everyCore / 1e6) +
-                             " MB against " + std::to_string(oneThread / 1e6) + " MB")
+        state.SkipWithError(("every core takes more than twice one thread's memory: " +
+                             std::to_string(everyCore / 1e6) + " MB against " + std::to_string(oneThread / 1e6) + " MB")
                                 .c_str());
 }
 BENCHMARK(BM_ExchangeMemoryStrayEndDataLines)->Unit(benchmark::kMillisecond)->Iterations(2);

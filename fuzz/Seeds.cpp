@@ -228,7 +228,8 @@ void ExchangeSeeds()
             options.version = version;
             const std::string v = version == kv::ExchangeVersion::V5 ? "v5" : "v3";
             options.decimalChar = version == kv::ExchangeVersion::V5 ? '.' : ',';
-            for (const auto& [name, rows] : {std::pair{"-many-blocks", &blockEach}, std::pair{"-one-block", &oneBlock}}) {
+            for (const auto& [name, rows] :
+                 {std::pair{"-many-blocks", &blockEach}, std::pair{"-one-block", &oneBlock}}) {
                 const kv::ExportText text = kv::WriteExchangeText(document, *rows, options);
                 if (!text.bytes) {
                     std::fprintf(stderr, "Unable to write the exchange seed %s\n", name);

@@ -571,7 +571,8 @@ LineList EndDataLines(std::string_view bytes, unsigned threads)
         if (piece.first && opened)
             kept.insert(kept.begin(), *piece.first);
         // A line across two pieces is found by both.
-        kept.erase(kept.begin(), std::find_if(kept.begin(), kept.end(), [&](const LineSpan& l) { return l.begin >= last; }));
+        const auto fresh = std::find_if(kept.begin(), kept.end(), [&](const LineSpan& l) { return l.begin >= last; });
+        kept.erase(kept.begin(), fresh);
         opened = piece.holdsEndData ? piece.opensAfterLast : opened || piece.opensAfterLast;
         if (kept.empty())
             continue;
@@ -593,7 +594,8 @@ LineList::LineList(std::vector<std::vector<LineSpan>> pieces) : pieces_(std::mov
 
 const LineSpan& LineList::operator[](std::size_t i) const
 {
-    const auto piece = static_cast<std::size_t>(std::upper_bound(firsts_.begin(), firsts_.end(), i) - firsts_.begin()) - 1;
+    const auto after = std::upper_bound(firsts_.begin(), firsts_.end(), i);
+    const auto piece = static_cast<std::size_t>(after - firsts_.begin()) - 1;
     return pieces_[piece][i - firsts_[piece]];
 }
 

@@ -682,8 +682,9 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
                 }
                 const std::size_t begin = pieceBegin(i);
                 const std::size_t end = i + 1 < count ? endDataLines[i].next : bytes.size();
-                PieceOutcome piece = ExchangeEngine(bytes.substr(begin, end - begin), version, settings, false)
-                                         .readPiece(i == 0, i + 1 == count, viewingGuessed ? &*viewingGuessed : nullptr);
+                ExchangeEngine engine(bytes.substr(begin, end - begin), version, settings, false);
+                PieceOutcome piece =
+                    engine.readPiece(i == 0, i + 1 == count, viewingGuessed ? &*viewingGuessed : nullptr);
                 if (!piece.regular) {
                     irregular.store(true, std::memory_order_relaxed);
                     out.regular = false;
