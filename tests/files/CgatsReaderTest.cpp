@@ -558,12 +558,18 @@ TEST_F(CgatsReader, DamagedFilesAreRefusedNamingLineAndField)
     const std::pair<std::string, std::string> measureTool[]{
         {mt.substr(0, mt.rfind("END_DATA")), RefusalAt(kCgatsCutBlock, 14)},
         {mt.substr(0, mt.find("2\t\"P2\"")) + "2\t\"P2\"\tabc\r\nEND_DATA\r\n", RefusalAt(kCgatsNotANumber, 14, "nm380")},
+        // A count of sets with a fraction, or with none, would be cut to another count.
+        {Replace(mt, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t2.9"), RefusalAt(kCgatsNotANumber, 11, "NUMBER_OF_SETS")},
+        {Replace(mt, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\ttwo"), RefusalAt(kCgatsNotANumber, 11, "NUMBER_OF_SETS")},
     };
     for (const auto& [text, message] : measureTool) {
         const auto r = ReadMeasureToolText(text, {});
         EXPECT_FALSE(r.document) << message;
         EXPECT_EQ(r.message, message);
     }
+    // Beside them the sound file, and its count written with decimals.
+    for (const std::string& text : {mt, Replace(mt, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t2.0")})
+        EXPECT_EQ(Read(ReadMeasureToolText(text, {})).count(), 2u);
 }
 
 TEST_F(CgatsReader, MeasureToolGridRefusals)
