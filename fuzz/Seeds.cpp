@@ -9,6 +9,7 @@
 #include "files/CollectionFile.h"
 #include "files/ChartFile.h"
 #include "files/CollectionFileLayout.h"
+#include "files/ExchangeText.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
 #include "settings/PreferencesFile.h"
@@ -246,6 +247,56 @@ void TextSeeds()
     Write("text_lines", "mixed", "\xEF\xBB\xBFone\rtwo\nthree\r\nfour \xE9t\xE9\r\n");
 }
 
+// Exchange files of many blocks and of one block large enough to be read in runs, of specimens whose
+// colorimetry is computed, for both exchange targets.
+void ExchangeSeeds()
+{
+    const kv::SpectrumType kinds[] = {kv::SpectrumType::Reflective, kv::SpectrumType::EmissiveLight,
+                                      kv::SpectrumType::Transmissive, kv::SpectrumType::Reflective};
+    std::vector<std::shared_ptr<kv::Specimen>> blockEach, oneBlock;
+    for (int i = 0; i < 10; ++i) {
+        auto s = std::make_shared<kv::Specimen>();
+        s->Id1 = "P" + std::to_string(i);
+        s->Type = kinds[i % 4];
+        s->DataStart = 400;
+        s->DataInc = 10;
+        s->DataEnd = 550;
+        s->ResizeSampledData(16);
+        for (std::size_t k = 0; k < 16; ++k)
+            s->DataOriginal[k] = 0.2 + 0.15 * std::sin(0.3 * static_cast<double>(k + static_cast<std::size_t>(i)));
+        auto same = std::make_shared<kv::Specimen>(*s);
+        same->Type = kv::SpectrumType::Reflective;
+        oneBlock.push_back(std::move(same));
+        s->Note = "note " + std::to_string(i / 2); // a block for every two specimens
+        if (i == 7)
+            s->DataInc = 5, s->DataEnd = 475; // a block of another grid
+        blockEach.push_back(std::move(s));
+    }
+    kv::CollectionDocument document;
+    document.setViewing(kv::CollectionViewing::Defaults());
+    for (const auto& rows : {&blockEach, &oneBlock})
+        for (const auto& s : *rows)
+            kv::ComputeAsRead(*s, document.viewing());
+    kv::ExchangeExportOptions options;
+    options.quantities.xyz = true;
+    for (const char* target : {"exchange", "exchange_parse"})
+        for (const kv::ExchangeVersion version : {kv::ExchangeVersion::V5, kv::ExchangeVersion::V3}) {
+            options.version = version;
+            const std::string v = version == kv::ExchangeVersion::V5 ? "v5" : "v3";
+            options.decimalChar = version == kv::ExchangeVersion::V5 ? '.' : ',';
+            for (const auto& [name, rows] :
+                 {std::pair{"-many-blocks", &blockEach}, std::pair{"-one-block", &oneBlock}}) {
+                const kv::ExportText text = kv::WriteExchangeText(document, *rows, options);
+                if (!text.bytes) {
+                    std::fprintf(stderr, "Unable to write the exchange seed %s\n", name);
+                    gFailed = true;
+                    continue;
+                }
+                Write(target, v + name, *text.bytes);
+            }
+        }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -262,5 +313,6 @@ int main(int argc, char** argv)
     ClipboardAndDragSeeds();
     ChartSeeds();
     TextSeeds();
+    ExchangeSeeds();
     return gFailed ? 1 : 0;
 }
