@@ -5,13 +5,14 @@
 #include "graph/G2DGroup.h"
 #include "graph/G2DPoint.h"
 #include "graph/Graph2D.h"
-#include "model/ParallelMap.h"
 #include "model/Specimen.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <span>
 
 namespace kv {
 
@@ -206,55 +207,82 @@ void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurv
         plotScale = 1.0;
 }
 
-// The curve's points in compact form: the data as sampled, never beyond the values the specimen holds,
-// or the 1-nm data over the measured part of the grid only (a 380-730 nm measurement ends at 730 nm,
-// not in a fall to zero).
-void AddCurvePoints(G2DGroup& group, const Specimen& s, bool sampled, double plotScale)
+// The values the curves read, as the selected specimens hold them when the graph is drawn: a curve keeps
+// its specimen rather than a copy of its points (a million curves of 401 points would be gigabytes).
+class SpecimenRuns final : public G2DValueRuns {
+public:
+    explicit SpecimenRuns(std::size_t expected)
+    {
+        specimens_.reserve(expected);
+        sampled_.reserve(expected);
+    }
+    std::size_t Add(std::shared_ptr<const Specimen> s, bool sampled)
+    {
+        specimens_.push_back(std::move(s));
+        sampled_.push_back(sampled ? 1 : 0);
+        return specimens_.size() - 1;
+    }
+    std::span<const double> Run(std::size_t index) const override
+    {
+        const Specimen& s = *specimens_[index];
+        return sampled_[index] != 0 ? std::span<const double>(s.DataOriginal) : std::span<const double>(s.Data1nm);
+    }
+
+private:
+    std::vector<std::shared_ptr<const Specimen>> specimens_;
+    std::vector<unsigned char> sampled_;
+};
+
+// The curve's points as read from its specimen: the data as sampled, never beyond the values the
+// specimen holds, or the 1-nm data over the measured part of the grid only (a 380-730 nm measurement
+// ends at 730 nm, not in a fall to zero). None where nothing is drawn.
+G2DSampledPoints CurvePoints(const Specimen& s, bool sampled, double plotScale)
 {
+    G2DSampledPoints points;
+    points.multiplier = plotScale;
     if (sampled) {
         if (s.DataInc == 0)
-            return;
+            return points;
         const double steps = std::trunc(static_cast<double>(s.DataEnd - s.DataStart) / static_cast<double>(s.DataInc));
         if (!(steps >= 0.0))
-            return;
+            return points;
         const double held = static_cast<double>(s.DataOriginal.size());
-        const auto count = static_cast<std::size_t>(std::min(steps + 1.0, held));
-        group.Coordinates.reserve(count);
-        for (std::size_t j = 0; j < count; ++j)
-            group.AddCoordinates(static_cast<double>(s.DataStart) + static_cast<double>(s.DataInc) * static_cast<double>(j),
-                                 s.DataOriginal[j] * plotScale);
-        return;
+        points.count = static_cast<std::size_t>(std::min(steps + 1.0, held));
+        points.x0 = static_cast<double>(s.DataStart);
+        points.dx = static_cast<double>(s.DataInc);
+        return points;
     }
     const std::int64_t from = std::min(s.DataStart, s.DataEnd), to = std::max(s.DataStart, s.DataEnd);
     if (to < kGridStart || from > kGridEnd)
-        return;
-    const auto first = static_cast<std::size_t>(std::max<std::int64_t>(from, kGridStart) - kGridStart);
+        return points;
+    points.first = static_cast<std::size_t>(std::max<std::int64_t>(from, kGridStart) - kGridStart);
     const auto last = static_cast<std::size_t>(std::min<std::int64_t>(to, kGridEnd) - kGridStart);
-    // Written in place: a selection of 100,000 specimens passes here 35 million times.
-    group.Coordinates.resize(last - first + 1);
-    G2DXY* out = group.Coordinates.data();
-    for (std::size_t j = first; j <= last; ++j)
-        *out++ = {static_cast<float>(kVisibleStart + static_cast<double>(j)), static_cast<float>(s.Data1nm[j] * plotScale)};
+    points.count = last - points.first + 1;
+    points.x0 = kVisibleStart + static_cast<double>(points.first);
+    points.dx = 1.0;
+    return points;
 }
 
 // One selected row as its curve is built: the multiplier of its values and whether the scales were
 // logarithmic when its turn came (a selection of observers and reflectances may change them midway).
 struct PlannedCurve {
-    const Specimen* specimen;
+    const std::shared_ptr<const Specimen>* specimen; // the row's
     double plotScale;
     bool logH, logV;
 };
 
-// Threads pay off from a few thousand curves on.
-constexpr std::size_t kBuiltAlone = 2000;
-
-// The curve of a specimen as the graph stores it, built in a set each thread keeps for the next one (so
-// that a curve compared and kept costs no allocation).
-const G2DGroup& BuiltCurve(const Specimen& s, const SpectrumGraphSettings& settings, const PlannedCurve& plan)
+// The curve of a specimen as the graph stores it, reading its points from the specimen.
+void BuildCurve(G2DGroup& group, const PlannedCurve& plan, const SpectrumGraphSettings& settings,
+                const std::shared_ptr<SpecimenRuns>& runs)
 {
-    thread_local G2DGroup group;
+    const Specimen& s = **plan.specimen;
+    const bool sampled = DrawnSampled(s, settings);
     group.Coordinates.clear();
-    AddCurvePoints(group, s, DrawnSampled(s, settings), plan.plotScale);
+    group.Samples = CurvePoints(s, sampled, plan.plotScale);
+    if (group.Samples.count > 0) {
+        group.Samples.index = runs->Add(*plan.specimen, sampled);
+        group.Samples.runs = runs;
+    }
     const Colour32 colour = CurveColour(s);
     group.FillColor = colour;
     group.LineColor = colour;
@@ -266,7 +294,6 @@ const G2DGroup& BuiltCurve(const Specimen& s, const SpectrumGraphSettings& setti
     group.OutlineOpacity = 0.0;
     group.Name = s.Id1;
     Graph2D::ToScaleValues(group, plan.logH, plan.logV);
-    return group;
 }
 
 } // namespace
@@ -344,8 +371,8 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
     graph.Initialize();
 
     graph.SetDecimalChar(input.axis.decimalChar);
-    // The scales are set row by row, in list order, as each kind asks; the curves themselves (the
-    // costly part with a large selection) are then built on all cores from what each row was given.
+    // The scales are set row by row, in list order, as each kind asks; the curves are then built from
+    // what each row was given.
     std::vector<PlannedCurve> planned;
     planned.reserve(static_cast<std::size_t>(survey.selectedCount));
     double plotScale = 0.0;
@@ -360,45 +387,14 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
         if (kind != scaledKind || !ScaleOfKindAlone(kind, survey, settings))
             ScaleForKind(graph, s, survey, settings, input.axis, plotScale);
         scaledKind = kind;
-        planned.push_back({&s, plotScale, graph.ScaleTypeH == "log", graph.ScaleTypeV == "log"});
+        planned.push_back({&row.specimen, plotScale, graph.ScaleTypeH == "log", graph.ScaleTypeV == "log"});
     }
-    // A curve that comes out as the graph already holds it at its place (a redraw for the grid, the
-    // list or another illuminant) is kept rather than stored anew. The others get their storage from
-    // this thread, where the memory the program gave back waits to be used again (memory taken by
-    // worker threads would stay with them), and are then filled on all cores.
-    std::vector<G2DGroup>& held = graph.DataGroups;
+    // The last drawing's curves go first, so that a large selection is never held twice.
+    graph.ReplaceAllGroups({});
     std::vector<G2DGroup> curves(planned.size());
-    std::vector<std::size_t> changed(planned.size(), 0); // 1 + the number of points of a curve stored anew
-    ParallelControl control;
-    control.threads = planned.size() < kBuiltAlone ? 1 : 0;
-    ParallelFor(
-        planned.size(),
-        [&](std::size_t i) {
-            const G2DGroup& curve = BuiltCurve(*planned[i].specimen, settings, planned[i]);
-            if (i < held.size() && held[i] == curve)
-                curves[i] = std::move(held[i]);
-            else
-                changed[i] = 1 + curve.Coordinates.size();
-        },
-        control);
-    bool anyChanged = false;
-    for (std::size_t i = 0; i < planned.size(); ++i) {
-        if (changed[i] == 0)
-            continue;
-        anyChanged = true;
-        curves[i].Coordinates.reserve(changed[i] - 1);
-        curves[i].Name.reserve(planned[i].specimen->Id1.size());
-    }
-    if (anyChanged) {
-        ParallelFor(
-            planned.size(),
-            [&](std::size_t i) {
-                // A copy into storage large enough takes no more.
-                if (changed[i] != 0)
-                    curves[i] = BuiltCurve(*planned[i].specimen, settings, planned[i]);
-            },
-            control);
-    }
+    const auto runs = std::make_shared<SpecimenRuns>(planned.size());
+    for (std::size_t i = 0; i < planned.size(); ++i)
+        BuildCurve(curves[i], planned[i], settings, runs);
     graph.ReplaceAllGroups(std::move(curves));
     // Legend, title and background follow the selection; with nothing selected they stay as they were.
     if (last != nullptr) {

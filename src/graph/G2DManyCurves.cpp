@@ -129,9 +129,9 @@ private:
 // segment clipped to the data window), handing dot(point) the first point and segment(a, b) each drawn
 // segment in device pixels.
 template <class Map, class Dot, class Segment>
-void WalkLine(const DataWindow& window, const G2DGroup& set, const Map& map, Dot&& dot, Segment&& segment)
+void WalkLine(const DataWindow& window, const G2DGroup& set, const std::vector<G2DXY>& points, const Map& map,
+              Dot&& dot, Segment&& segment)
 {
-    const std::vector<G2DXY>& points = set.Coordinates;
     std::size_t first = 0;
     while (first < points.size() && !Drawable(points[first])) {
         ++first;
@@ -191,8 +191,10 @@ bool DrawLineDirect(QImage& image, const DataWindow& window, const G2DGroup& set
     }
     DirectLine line(reinterpret_cast<QRgb*>(image.bits()), image, colour.rgb(), width / 2.0, 0, image.width());
     const bool joints = width > 1.5;
+    const std::vector<G2DXY> read = set.Coordinates.empty() ? set.CompactPoints() : std::vector<G2DXY>();
     WalkLine(
-        window, set, [&](double x, double y) { return window.Map(x, y); }, [&](QPointF at) { line.Dot(at); },
+        window, set, set.Coordinates.empty() ? read : set.Coordinates, [&](double x, double y) { return window.Map(x, y); },
+        [&](QPointF at) { line.Dot(at); },
         [&](QPointF a, QPointF b) {
             line.Segment(a, b);
             if (joints) {
@@ -218,12 +220,11 @@ struct StripedSet {
     bool ordered;
 };
 
-bool OrderedInX(const G2DGroup& set)
+bool OrderedInX(const G2DGroup& set, const std::vector<G2DXY>& points)
 {
     if (set.JoinEnds) {
         return false;
     }
-    const std::vector<G2DXY>& points = set.Coordinates;
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (!Drawable(points[i]) || (i > 0 && points[i].X < points[i - 1].X)) {
             return false;
@@ -251,6 +252,23 @@ struct StripedLook {
     friend bool operator==(const StripedLook&, const StripedLook&) = default;
 };
 
+// A set whose look differs from the one before only in the colour of its line (its markers' fill, if
+// any, following the line as before, at the same opacities): a selection of specimens drawn each in its
+// own colour. Where the set before drew no markers, this one draws none either, and its line differs in
+// its colour alone.
+bool RecolouredOnly(const StripedLook& look, const StripedLook& last)
+{
+    const auto rgb = [](Colour32 c) { return c.value & 0x00FFFFFFu; };
+    if (look.lineColour.alpha() != last.lineColour.alpha() || look.marker.fill.alpha() != last.marker.fill.alpha() ||
+        (rgb(look.marker.fill) == rgb(look.lineColour)) != (rgb(last.marker.fill) == rgb(last.lineColour))) {
+        return false;
+    }
+    StripedLook same = look;
+    same.lineColour = last.lineColour;
+    same.marker.fill = last.marker.fill;
+    return same == last;
+}
+
 // Prepares the sets for striped drawing: false when any visible set needs the painter (a see-through
 // line, pair lines, points in full form, markers the sprites cannot paint, or markers that could be cut by
 // the picture's edge). Whether each set is ordered is left to SurveyStriped.
@@ -272,6 +290,13 @@ bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2D
         if (lastLook == look) {
             StripedSet s = lastSet;
             s.set = &set;
+            out.push_back(s);
+            continue;
+        }
+        if (lastLook && lastSet.line && !lastSet.markers && RecolouredOnly(look, *lastLook)) {
+            StripedSet s = lastSet;
+            s.set = &set;
+            s.lineColour = G2DColour(set.LineColor, set.LineOpacity).rgb();
             out.push_back(s);
             continue;
         }
@@ -310,6 +335,17 @@ bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2D
         out.push_back(s);
     }
     return true;
+}
+
+// The compact points of a set: those it holds, or those it reads, read into the buffer.
+const std::vector<G2DXY>& HeldOrRead(const G2DGroup& set, std::vector<G2DXY>& buffer)
+{
+    if (!set.Coordinates.empty()) {
+        return set.Coordinates;
+    }
+    buffer.clear();
+    set.Samples.Append(0, set.Samples.count, buffer);
+    return buffer;
 }
 
 // A 64-bit mix with every input bit reaching every output bit.
@@ -353,15 +389,16 @@ void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fi
         fingerprints->assign(sets.size(), 0);
     }
     InRanges(sets.size(), threads, [&](std::size_t from, std::size_t to) {
+        std::vector<G2DXY> read;
         for (std::size_t i = from; i < to; ++i) {
             StripedSet& s = sets[i];
-            s.ordered = OrderedInX(*s.set);
+            const std::vector<G2DXY>& points = HeldOrRead(*s.set, read);
+            s.ordered = OrderedInX(*s.set, points);
             if (fingerprints == nullptr) {
                 continue;
             }
             std::uint64_t h = Folded(s.lineColour, BitsOf(s.halfWidth));
             h = Folded(h, (s.line ? 1U : 0U) | (s.joints ? 2U : 0U) | (s.markers ? 4U : 0U) | (s.set->JoinEnds ? 8U : 0U));
-            const std::vector<G2DXY>& points = s.set->Coordinates;
             h = Folded(h, points.size());
             (*fingerprints)[i] = Folded(h, PointsHash(points));
         }
@@ -369,109 +406,154 @@ void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fi
 }
 
 // Where x would lie among points ordered in X if they were evenly spaced, as a spectrum's are.
-std::size_t GridIndex(const std::vector<G2DXY>& points, double x)
+template <class XOf>
+std::size_t GridIndex(std::size_t n, const XOf& xOf, double x)
 {
-    if (points.size() < 2 || !(points.back().X > points.front().X)) {
+    if (n < 2 || !(xOf(n - 1) > xOf(0))) {
         return 0;
     }
-    const double at = (x - points.front().X) / (points.back().X - points.front().X) *
-                      static_cast<double>(points.size() - 1);
+    const double front = xOf(0);
+    const double at = (x - front) / (xOf(n - 1) - front) * static_cast<double>(n - 1);
     if (!(at > 0.0)) {
         return 0;
     }
-    return at >= static_cast<double>(points.size()) ? points.size() : static_cast<std::size_t>(std::ceil(at));
+    return at >= static_cast<double>(n) ? n : static_cast<std::size_t>(std::ceil(at));
 }
 
 // The length of the prefix of points for which before holds, searched outward from guess: every stripe
 // looks up every curve, and a binary search from the middle would touch memory all over each one.
-template <class Before>
-std::size_t PrefixFrom(const std::vector<G2DXY>& points, std::size_t guess, const Before& before)
+template <class XOf, class Before>
+std::size_t PrefixFrom(std::size_t n, const XOf& xOf, std::size_t guess, const Before& before)
 {
-    const std::size_t n = points.size();
     std::size_t lo = 0, hi = std::min(guess, n);  // the prefix ends within [lo, hi]
     std::size_t step = 1;
-    if (hi < n && before(points[hi])) {
+    if (hi < n && before(xOf(hi))) {
         lo = hi + 1;
-        while (lo + step - 1 < n && before(points[lo + step - 1])) {
+        while (lo + step - 1 < n && before(xOf(lo + step - 1))) {
             lo += step;
             step *= 2;
         }
         hi = std::min(n, lo + step - 1);
     } else {
-        while (hi >= step && !before(points[hi - step])) {
+        while (hi >= step && !before(xOf(hi - step))) {
             hi -= step;
             step *= 2;
         }
         lo = hi >= step ? hi - step + 1 : 0;
     }
-    return static_cast<std::size_t>(std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(lo),
-                                                         points.begin() + static_cast<std::ptrdiff_t>(hi), before) -
-                                    points.begin());
+    while (lo < hi) {
+        const std::size_t middle = lo + (hi - lo) / 2;
+        if (before(xOf(middle))) {
+            lo = middle + 1;
+        } else {
+            hi = middle;
+        }
+    }
+    return lo;
 }
 
 // The points of an ordered set a stripe needs: those within [left, right] device columns and one more on
-// each side, so that every segment reaching into the stripe is walked.
-std::pair<std::size_t, std::size_t> PointsAbout(const std::vector<G2DXY>& points, const FastMap& map, double left,
+// each side, so that every segment reaching into the stripe is walked. xOf(k) is the X of point k of n.
+template <class XOf>
+std::pair<std::size_t, std::size_t> PointsAbout(std::size_t n, const XOf& xOf, const FastMap& map, double left,
                                                 double right)
 {
     // World X of the device columns (the horizontal scale may run either way).
     double a = map.wMinH + (left - map.vMinH) * map.dwH / map.dvH;
     double b = map.wMinH + (right - map.vMinH) * map.dwH / map.dvH;
     if (!(std::isfinite(a) && std::isfinite(b))) {
-        return {0, points.size()};
+        return {0, n};
     }
     if (a > b) {
         std::swap(a, b);
     }
-    std::size_t first = PrefixFrom(points, GridIndex(points, a), [a](const G2DXY& p) { return p.X < a; });
-    std::size_t end = PrefixFrom(points, GridIndex(points, b), [b](const G2DXY& p) { return p.X <= b; });
+    std::size_t first = PrefixFrom(n, xOf, GridIndex(n, xOf, a), [a](float x) { return x < a; });
+    std::size_t end = PrefixFrom(n, xOf, GridIndex(n, xOf, b), [b](float x) { return x <= b; });
     first = first > 0 ? first - 1 : 0;
-    end = std::min(end + 1, points.size());
+    end = std::min(end + 1, n);
     return {first, std::max(first, end)};
 }
+
+// The points [first, end) of a set a stripe walks: in place where the set holds them, else read into the
+// buffer. at(i) is point i.
+class StripePoints {
+public:
+    StripePoints(const G2DGroup& set, std::size_t first, std::size_t end, std::vector<G2DXY>& buffer)
+    {
+        if (!set.Coordinates.empty()) {
+            points_ = set.Coordinates.data();
+            end_ = std::min(end, set.Coordinates.size());
+            return;
+        }
+        buffer.clear();
+        set.Samples.Append(first, end, buffer);
+        points_ = buffer.data();
+        base_ = first;
+        end_ = first + buffer.size();
+    }
+    const G2DXY& at(std::size_t i) const { return points_[i - base_]; }
+    std::size_t end() const { return end_; }
+
+private:
+    const G2DXY* points_ = nullptr;
+    std::size_t base_ = 0, end_ = 0;
+};
 
 void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastMap& map,
                 const G2DMarkerSprites& sprites, const std::vector<StripedSet>& sets, int from, int to)
 {
+    std::vector<G2DXY> buffer;
     for (const StripedSet& s : sets) {
         // Segments wholly left or right of the stripe are passed over before any pixel arithmetic.
         const double reach = std::max(s.halfWidth * 1.5, 1.0) + 2.0;
         const double left = from - reach, right = to + reach;
-        const std::vector<G2DXY>& points = s.set->Coordinates;
-        std::size_t first = 0, end = points.size();
+        const G2DGroup& set = *s.set;
+        std::size_t first = 0, end = set.CompactSize();
         if (s.ordered) {
             const double markerReach = s.markers ? s.stamp.reach + 1.0 : 0.0;
-            std::tie(first, end) = PointsAbout(points, map, std::min(left, from - markerReach),
-                                               std::max(right, to + markerReach));
+            const double l = std::min(left, from - markerReach), r = std::max(right, to + markerReach);
+            if (!set.Coordinates.empty()) {
+                const G2DXY* held = set.Coordinates.data();
+                std::tie(first, end) = PointsAbout(end, [held](std::size_t k) { return held[k].X; }, map, l, r);
+            } else {
+                const G2DSampledPoints& samples = set.Samples;
+                std::tie(first, end) = PointsAbout(end, [&samples](std::size_t k) { return samples.XAt(k); }, map, l, r);
+            }
             if (first == end) {
                 continue;
             }
+        }
+        const StripePoints points(set, first, end, buffer);
+        end = points.end();
+        if (first >= end) {
+            continue;
         }
         if (s.line && s.ordered) {
             DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to);
             // A segment with both ends in the window is not clipped, and its start is where the last one
             // ended: each point is mapped once.
-            const G2DXY* p = points.data();
             const auto inside = [&window](const G2DXY& q) {
                 return window.minH <= q.X && q.X <= window.maxH && window.minV <= q.Y && q.Y <= window.maxV;
             };
-            bool lastInside = inside(p[first]);
-            QPointF last = lastInside ? map(p[first].X, p[first].Y) : QPointF();
+            bool lastInside = inside(points.at(first));
+            QPointF last = lastInside ? map(points.at(first).X, points.at(first).Y) : QPointF();
             if (first == 0 && lastInside) {
                 line.Dot(last);
             }
             for (std::size_t i = first + 1; i < end; ++i) {
-                const bool here = inside(p[i]);
+                const G2DXY& p = points.at(i);
+                const bool here = inside(p);
                 QPointF a, b;
                 if (lastInside && here) {
                     a = last;
-                    b = map(p[i].X, p[i].Y);
+                    b = map(p.X, p.Y);
                     last = b;
                 } else {
+                    const G2DXY& q = points.at(i - 1);
                     double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
-                    const bool drawn = window.Clip(p[i - 1].X, p[i - 1].Y, p[i].X, p[i].Y, cx1, cy1, cx2, cy2);
+                    const bool drawn = window.Clip(q.X, q.Y, p.X, p.Y, cx1, cy1, cx2, cy2);
                     if (here) {
-                        last = map(p[i].X, p[i].Y);
+                        last = map(p.X, p.Y);
                     }
                     lastInside = here;
                     if (!drawn) {
@@ -491,7 +573,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
         } else if (s.line) {
             DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to);
             WalkLine(
-                window, *s.set, map,
+                window, set, HeldOrRead(set, buffer), map,
                 [&](QPointF at) {
                     if (at.x() >= left && at.x() <= right) {
                         line.Dot(at);
@@ -508,9 +590,11 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 });
         }
         if (s.markers) {
+            // The points again: the line's walk may have read all of them into the buffer.
+            const StripePoints marked(set, first, end, buffer);
             const double markerLeft = from - s.stamp.reach - 1.0, markerRight = to + s.stamp.reach + 1.0;
-            for (std::size_t i = first; i < end; ++i) {
-                const G2DXY& point = points[i];
+            for (std::size_t i = first; i < std::min(end, marked.end()); ++i) {
+                const G2DXY& point = marked.at(i);
                 if (!Drawable(point) || !window.Contains(point.X, point.Y)) {
                     continue;
                 }
