@@ -43,9 +43,25 @@ void G2DSampledPoints::Append(std::size_t from, std::size_t to, std::vector<G2DX
     }
     const std::span<const double> values = runs->Run(index);
     const std::size_t end = first >= values.size() ? 0 : std::min({to, count, values.size() - first});
+    if (from >= end) {
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + (end - from));
+    G2DXY* points = out.data() + at - from;
+    const double* read = values.data() + first;
     for (std::size_t k = from; k < end; ++k) {
-        const auto y = static_cast<float>(values[first + k] * multiplier);
-        out.push_back({XAt(k), logV ? CompactLog(y) : y});
+        points[k] = {static_cast<float>(x0 + dx * static_cast<double>(k)), static_cast<float>(read[k] * multiplier)};
+    }
+    if (logH || logV) {
+        for (std::size_t k = from; k < end; ++k) {
+            if (logH) {
+                points[k].X = CompactLog(points[k].X);
+            }
+            if (logV) {
+                points[k].Y = CompactLog(points[k].Y);
+            }
+        }
     }
 }
 

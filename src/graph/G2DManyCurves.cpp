@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -93,8 +94,14 @@ public:
         const double h = std::max(0.5, half_);
         const int first = static_cast<int>(std::ceil(at.y() - h - 0.5));
         const int last = std::max(first, static_cast<int>(std::ceil(at.y() + h - 0.5)) - 1);
+        // Every row of the square takes the same columns.
+        const int left = static_cast<int>(std::ceil(at.x() - h - 0.5));
+        const int right = std::min(std::max(left, static_cast<int>(std::ceil(at.x() + h - 0.5)) - 1), to_ - 1);
         for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
-            Row(r, at.x() - h, at.x() + h);
+            QRgb* line = bits_ + r * stride_;
+            for (int c = std::max(left, from_); c <= right; ++c) {
+                line[c] = colour_;
+            }
         }
     }
 
@@ -381,6 +388,52 @@ std::uint64_t PointsHash(const std::vector<G2DXY>& points)
     return Folded(Mixed(even), odd);
 }
 
+// For a set that reads its points rising in X: whether every point can be drawn (ordered is then set), and
+// a fingerprint of the points, from the values and how they are read, without making the points. Nothing
+// for any other set, whose points are then made and surveyed one by one.
+std::optional<std::uint64_t> SurveyRead(const G2DGroup& set, bool& ordered)
+{
+    const G2DSampledPoints& read = set.Samples;
+    if (!set.Coordinates.empty() || !read.runs || set.JoinEnds || !(read.dx > 0.0)) {
+        return std::nullopt;
+    }
+    const std::span<const double> run = read.runs->Run(read.index);
+    const std::size_t n = read.Size();
+    if (n == 0) {
+        return std::nullopt;
+    }
+    // X rises with k (a float rounding keeps the order) and is finite at both ends, so everywhere: on a
+    // logarithmic scale the first X is then above 0.
+    ordered = std::isfinite(read.XAt(0)) && std::isfinite(read.XAt(n - 1));
+    const double* values = run.data() + read.first;
+    const double multiplier = read.multiplier;
+    const bool logV = read.logV;
+    bool drawable = true;
+    std::uint64_t even = 0x243f6a8885a308d3ULL, odd = 0x13198a2e03707344ULL;
+    constexpr std::uint64_t k = 0x9e3779b97f4a7c15ULL;
+    std::size_t i = 0;
+    for (; i + 1 < n; i += 2) {
+        even = (even ^ BitsOf(values[i])) * k;
+        odd = (odd ^ BitsOf(values[i + 1])) * k;
+        even ^= even >> 29;
+        odd ^= odd >> 29;
+    }
+    if (i < n) {
+        even = (even ^ BitsOf(values[i])) * k;
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        // A point is drawn where its float value is finite, and on a logarithmic scale above 0.
+        const auto y = static_cast<float>(values[j] * multiplier);
+        drawable &= std::isfinite(y) && (!logV || y > 0.0f);
+    }
+    ordered = ordered && drawable;
+    std::uint64_t h = Folded(Mixed(even), odd);
+    for (const double v : {read.x0, read.dx, read.multiplier}) {
+        h = Folded(h, BitsOf(v));
+    }
+    return Folded(Folded(h, n), (read.logH ? 1U : 0U) | (read.logV ? 2U : 0U));
+}
+
 // Marks which sets are spectra, reading every point once on several threads, and with fingerprints
 // gives each set's fingerprint: its points and what its stripes are drawn with.
 void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fingerprints, int threads)
@@ -392,13 +445,19 @@ void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fi
         std::vector<G2DXY> read;
         for (std::size_t i = from; i < to; ++i) {
             StripedSet& s = sets[i];
+            std::uint64_t h = Folded(s.lineColour, BitsOf(s.halfWidth));
+            h = Folded(h, (s.line ? 1U : 0U) | (s.joints ? 2U : 0U) | (s.markers ? 4U : 0U) | (s.set->JoinEnds ? 8U : 0U));
+            if (const std::optional<std::uint64_t> values = SurveyRead(*s.set, s.ordered)) {
+                if (fingerprints != nullptr) {
+                    (*fingerprints)[i] = Folded(h, *values);
+                }
+                continue;
+            }
             const std::vector<G2DXY>& points = HeldOrRead(*s.set, read);
             s.ordered = OrderedInX(*s.set, points);
             if (fingerprints == nullptr) {
                 continue;
             }
-            std::uint64_t h = Folded(s.lineColour, BitsOf(s.halfWidth));
-            h = Folded(h, (s.line ? 1U : 0U) | (s.joints ? 2U : 0U) | (s.markers ? 4U : 0U) | (s.set->JoinEnds ? 8U : 0U));
             h = Folded(h, points.size());
             (*fingerprints)[i] = Folded(h, PointsHash(points));
         }
@@ -500,7 +559,7 @@ private:
 };
 
 void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastMap& map,
-                const G2DMarkerSprites& sprites, const std::vector<StripedSet>& sets, int from, int to)
+                const G2DMarkerSprites& sprites, std::span<const StripedSet> sets, int from, int to)
 {
     std::vector<G2DXY> buffer;
     for (const StripedSet& s : sets) {
@@ -651,6 +710,53 @@ std::uint64_t LayerKey(const std::vector<std::uint64_t>& fingerprints, const Fas
                          static_cast<std::uint32_t>(size.height()));
 }
 
+// Lines alone, drawn into a transparent picture by several threads, each drawing a run of the sets (in list
+// order) whole into a picture of its own. Each pixel then takes what the last run that wrote it wrote:
+// the write of the last set over it, as when one thread draws them all.
+void DrawLinesInRuns(QImage& layer, const DataWindow& window, const FastMap& map, const G2DMarkerSprites& sprites,
+                     const std::vector<StripedSet>& sets, int threads)
+{
+    // A few tens of megabytes of pictures at most.
+    const double pictureBytes = 4.0 * layer.width() * static_cast<double>(layer.height());
+    const auto runs = static_cast<std::size_t>(
+        std::clamp(std::min<double>(threads, 64.0e6 / std::max(1.0, pictureBytes)), 1.0, static_cast<double>(sets.size())));
+    // Run 0 draws into the layer itself, each later one into a transparent picture of its own.
+    std::vector<QImage> pictures(runs);
+    std::vector<QRgb*> bits(runs);
+    bits[0] = reinterpret_cast<QRgb*>(layer.bits());
+    for (std::size_t r = 1; r < runs; ++r) {
+        pictures[r] = QImage(layer.size(), QImage::Format_ARGB32);
+        if (pictures[r].isNull()) {
+            DrawStripe(layer, bits[0], window, map, sprites, sets, 0, layer.width());
+            return;
+        }
+        pictures[r].fill(Qt::transparent);
+        bits[r] = reinterpret_cast<QRgb*>(pictures[r].bits());
+    }
+    InRanges(runs, static_cast<int>(runs), [&](std::size_t from, std::size_t to) {
+        for (std::size_t r = from; r < to; ++r) {
+            const std::span<const StripedSet> run(sets.data() + sets.size() * r / runs,
+                                                  sets.size() * (r + 1) / runs - sets.size() * r / runs);
+            DrawStripe(r == 0 ? layer : pictures[r], bits[r], window, map, sprites, run, 0, layer.width());
+        }
+    });
+    const qsizetype stride = layer.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    InRanges(static_cast<std::size_t>(layer.height()), static_cast<int>(runs), [&](std::size_t top, std::size_t bottom) {
+        for (std::size_t y = top; y < bottom; ++y) {
+            const qsizetype row = static_cast<qsizetype>(y) * stride;
+            for (qsizetype x = 0; x < layer.width(); ++x) {
+                for (std::size_t r = runs; r-- > 1;) {
+                    const QRgb pixel = bits[r][row + x];
+                    if (qAlpha(pixel) != 0) {
+                        bits[0][row + x] = pixel;
+                        break;
+                    }
+                }
+            }
+        }
+    });
+}
+
 void DrawStripes(QImage& image, const Graph2D& graph, const DataWindow& window, const FastMap& map,
                  const G2DMarkerSprites& sprites, const std::vector<StripedSet>& sets, int threads)
 {
@@ -706,7 +812,7 @@ bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, 
             return true;
         }
         layer->pixels.fill(Qt::transparent);
-        DrawStripes(layer->pixels, graph, window, map, sprites, sets, threads);
+        DrawLinesInRuns(layer->pixels, window, map, sprites, sets, threads);
         layer->key = key;
     }
     LayCurves(image, layer->pixels);
