@@ -40,21 +40,77 @@ QImage* DirectPicture(QPainter& p)
 
 namespace {
 
+// The pixels of a picture written so far, counted in tiles of 4 x 4 (tiles at the edge, never whole, are
+// never taken as written).
+class WrittenTiles {
+public:
+    explicit WrittenTiles(QSize size) : columns_((size.width() + 3) / 4), counts_(Count(size), 0) {}
+    void Written(int r, int c) { ++counts_[static_cast<std::size_t>((r >> 2) * columns_ + (c >> 2))]; }
+    // Whether every tile that pixels [c0, c1] x [r0, r1] fall in is written whole.
+    bool Whole(int c0, int c1, int r0, int r1) const
+    {
+        for (int tr = r0 >> 2; tr <= r1 >> 2; ++tr) {
+            const unsigned char* row = counts_.data() + static_cast<std::size_t>(tr * columns_);
+            for (int tc = c0 >> 2; tc <= c1 >> 2; ++tc) {
+                if (row[tc] != 16) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    static std::size_t Count(QSize size)
+    {
+        return static_cast<std::size_t>(std::max(0, (size.width() + 3) / 4)) *
+               static_cast<std::size_t>(std::max(0, (size.height() + 3) / 4));
+    }
+    int columns_;
+    std::vector<unsigned char> counts_;
+};
+
 // Pixels are written directly, whole or not at all: a pixel belongs to the line when its centre lies
 // within half the line's width of the segment, measured across the segment's main direction, so a line
 // n pixels wide covers n pixels (one at least).
 class DirectLine {
 public:
-    // Writes only the columns [from, to) of the picture whose pixels are bits.
-    DirectLine(QRgb* bits, const QImage& image, QRgb colour, double halfWidth, int from, int to)
+    // Writes only the columns [from, to) of the picture whose pixels are bits. With tiles, only pixels
+    // still transparent are written (lines drawn from the last to the first onto a transparent picture,
+    // where the first write to a pixel is the one that would have been made last), each first write
+    // counted in its tile.
+    DirectLine(QRgb* bits, const QImage& image, QRgb colour, double halfWidth, int from, int to,
+               WrittenTiles* tiles = nullptr)
         : bits_(bits),
           stride_(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
           from_(std::max(from, 0)),
           to_(std::min(to, image.width())),
           height_(image.height()),
           colour_(colour),
-          half_(halfWidth)
+          half_(halfWidth),
+          tiles_(tiles)
     {
+    }
+
+    // Whether every pixel the segment from a to b and the square at b could write has been written
+    // (so that, written once, they would change nothing): the tiles of a box about both ends, as far as
+    // the line reaches, all written whole.
+    bool Covered(QPointF a, QPointF b) const
+    {
+        // A segment's pixels lie within h of it across its main direction and the square's within half
+        // the width: h is at most the larger by the square root of 2. Pixel centres are half a pixel in.
+        const double reach = std::max(0.5, half_ * 1.4143) + 0.5;
+        const double left = std::min(a.x(), b.x()) - reach, right = std::max(a.x(), b.x()) + reach;
+        const double top = std::min(a.y(), b.y()) - reach, bottom = std::max(a.y(), b.y()) + reach;
+        if (tiles_ == nullptr || !(left > -1.0e6 && right < 1.0e6 && top > -1.0e6 && bottom < 1.0e6)) {
+            return false;
+        }
+        // Truncated and widened by a pixel: quicker than rounding down and up, and a box no smaller.
+        const int c0 = std::max(static_cast<int>(left) - 1, from_);
+        const int c1 = std::min(static_cast<int>(right) + 1, to_ - 1);
+        const int r0 = std::max(static_cast<int>(top) - 1, 0);
+        const int r1 = std::min(static_cast<int>(bottom) + 1, height_ - 1);
+        return c0 > c1 || r0 > r1 || tiles_->Whole(c0, c1, r0, r1);
     }
 
     void Segment(QPointF a, QPointF b)
@@ -100,7 +156,7 @@ public:
         for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
             QRgb* line = bits_ + r * stride_;
             for (int c = std::max(left, from_); c <= right; ++c) {
-                line[c] = colour_;
+                Put(line[c], r, c);
             }
         }
     }
@@ -112,7 +168,7 @@ private:
         const int first = static_cast<int>(std::ceil(top - 0.5));
         const int last = std::max(first, static_cast<int>(std::ceil(bottom - 0.5)) - 1);
         for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
-            bits_[r * stride_ + c] = colour_;
+            Put(bits_[r * stride_ + c], r, c);
         }
     }
     void Row(int r, double left, double right)
@@ -121,7 +177,16 @@ private:
         const int last = std::max(first, static_cast<int>(std::ceil(right - 0.5)) - 1);
         QRgb* line = bits_ + r * stride_;
         for (int c = std::max(first, from_); c <= std::min(last, to_ - 1); ++c) {
-            line[c] = colour_;
+            Put(line[c], r, c);
+        }
+    }
+    void Put(QRgb& pixel, int r, int c) const
+    {
+        if (tiles_ == nullptr) {
+            pixel = colour_;
+        } else if (qAlpha(pixel) == 0) {
+            pixel = colour_;
+            tiles_->Written(r, c);
         }
     }
 
@@ -130,6 +195,7 @@ private:
     int from_, to_, height_;
     QRgb colour_;
     double half_;
+    WrittenTiles* tiles_;
 };
 
 // Walks the connecting line of a compact set as DrawConnectingLine does (invisible points bridged, each
@@ -559,10 +625,17 @@ private:
 };
 
 void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastMap& map,
-                const G2DMarkerSprites& sprites, std::span<const StripedSet> sets, int from, int to)
+                const G2DMarkerSprites& sprites, std::span<const StripedSet> sets, int from, int to,
+                bool once = false)
 {
     std::vector<G2DXY> buffer;
-    for (const StripedSet& s : sets) {
+    std::optional<WrittenTiles> written;
+    if (once) {
+        written.emplace(image.size());
+    }
+    WrittenTiles* const tiles = written ? &*written : nullptr;
+    for (std::size_t n = 0; n < sets.size(); ++n) {
+        const StripedSet& s = once ? sets[sets.size() - 1 - n] : sets[n];
         // Segments wholly left or right of the stripe are passed over before any pixel arithmetic.
         const double reach = std::max(s.halfWidth * 1.5, 1.0) + 2.0;
         const double left = from - reach, right = to + reach;
@@ -588,7 +661,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
             continue;
         }
         if (s.line && s.ordered) {
-            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to);
+            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to, tiles);
             // A segment with both ends in the window is not clipped, and its start is where the last one
             // ended: each point is mapped once.
             const auto inside = [&window](const G2DXY& q) {
@@ -596,7 +669,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
             };
             bool lastInside = inside(points.at(first));
             QPointF last = lastInside ? map(points.at(first).X, points.at(first).Y) : QPointF();
-            if (first == 0 && lastInside) {
+            if (first == 0 && lastInside && !line.Covered(last, last)) {
                 line.Dot(last);
             }
             for (std::size_t i = first + 1; i < end; ++i) {
@@ -624,13 +697,16 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 if (std::max(a.x(), b.x()) < left || std::min(a.x(), b.x()) > right) {
                     continue;
                 }
+                if (line.Covered(a, b)) {
+                    continue;
+                }
                 line.Segment(a, b);
                 if (s.joints) {
                     line.Dot(b);
                 }
             }
         } else if (s.line) {
-            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to);
+            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to, tiles);
             WalkLine(
                 window, set, HeldOrRead(set, buffer), map,
                 [&](QPointF at) {
@@ -710,9 +786,11 @@ std::uint64_t LayerKey(const std::vector<std::uint64_t>& fingerprints, const Fas
                          static_cast<std::uint32_t>(size.height()));
 }
 
-// Lines alone, drawn into a transparent picture by several threads, each drawing a run of the sets (in list
-// order) whole into a picture of its own. Each pixel then takes what the last run that wrote it wrote:
-// the write of the last set over it, as when one thread draws them all.
+// Lines alone, drawn into a transparent picture by several threads, each drawing a run of the sets whole
+// into a picture of its own, from the run's last set to its first and each pixel written once: what the
+// last set over a pixel writes, as when the sets are drawn in order. A segment whose pixels are all
+// written already (most of them, where a million curves lie over one another) is passed over. Each pixel
+// then takes what the last run that wrote it wrote.
 void DrawLinesInRuns(QImage& layer, const DataWindow& window, const FastMap& map, const G2DMarkerSprites& sprites,
                      const std::vector<StripedSet>& sets, int threads)
 {
@@ -727,7 +805,7 @@ void DrawLinesInRuns(QImage& layer, const DataWindow& window, const FastMap& map
     for (std::size_t r = 1; r < runs; ++r) {
         pictures[r] = QImage(layer.size(), QImage::Format_ARGB32);
         if (pictures[r].isNull()) {
-            DrawStripe(layer, bits[0], window, map, sprites, sets, 0, layer.width());
+            DrawStripe(layer, bits[0], window, map, sprites, sets, 0, layer.width(), true);
             return;
         }
         pictures[r].fill(Qt::transparent);
@@ -737,7 +815,7 @@ void DrawLinesInRuns(QImage& layer, const DataWindow& window, const FastMap& map
         for (std::size_t r = from; r < to; ++r) {
             const std::span<const StripedSet> run(sets.data() + sets.size() * r / runs,
                                                   sets.size() * (r + 1) / runs - sets.size() * r / runs);
-            DrawStripe(r == 0 ? layer : pictures[r], bits[r], window, map, sprites, run, 0, layer.width());
+            DrawStripe(r == 0 ? layer : pictures[r], bits[r], window, map, sprites, run, 0, layer.width(), true);
         }
     });
     const qsizetype stride = layer.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
