@@ -624,6 +624,9 @@ private:
     std::size_t base_ = 0, end_ = 0;
 };
 
+// Points of a curve passed over together where everything about them is written already.
+constexpr std::size_t kStretch = 8;
+
 void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastMap& map,
                 const G2DMarkerSprites& sprites, std::span<const StripedSet> sets, int from, int to,
                 bool once = false)
@@ -673,6 +676,25 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 line.Dot(last);
             }
             for (std::size_t i = first + 1; i < end; ++i) {
+                // Written once, a stretch of points whose box is written whole already changes nothing:
+                // the walk resumes at its last point as if it had gone through it.
+                if (tiles != nullptr && (i - first - 1) % kStretch == 0) {
+                    const std::size_t stop = std::min(i - 1 + kStretch, end - 1);
+                    float low = points.at(i - 1).Y, high = low;
+                    for (std::size_t k = i; k <= stop; ++k) {
+                        low = std::min(low, points.at(k).Y);
+                        high = std::max(high, points.at(k).Y);
+                    }
+                    if (line.Covered(map(points.at(i - 1).X, low), map(points.at(stop).X, high))) {
+                        const G2DXY& q = points.at(stop);
+                        lastInside = inside(q);
+                        if (lastInside) {
+                            last = map(q.X, q.Y);
+                        }
+                        i = stop;
+                        continue;
+                    }
+                }
                 const G2DXY& p = points.at(i);
                 const bool here = inside(p);
                 QPointF a, b;
