@@ -408,6 +408,25 @@ TEST(G2DCompactSets, CurvesReadFromValuesDrawAsTheirPointsHeld) {
     }
 }
 
+TEST(G2DCompactSets, AWideLineAtTheEdgeOfCurvesDrawnOverItStillShowsBeyondThem) {
+    test::EnsureApplication();
+    // A wide red line, then a band of thin curves from 40 to 60 drawn over it: the red line lies inside
+    // the band but reaches a pixel beyond its top, where nothing covers it.
+    std::vector<G2DGroup> curves{Curve("wide", 57, Colour32::fromRgb(255, 0, 0), 0, 100)};
+    curves[0].LineWidth = 16;
+    for (int i = 0; i <= 1300; ++i)
+        curves.push_back(Curve("band", 40.0 + 20.0 * i / 1300.0, Colour32::fromRgb(0, 0, 255), 0, 100));
+    // On one thread the band is drawn before the wide line, which meets it written already.
+    G2DCurveLayer layer;
+    const QImage kept = Drawn(curves, false, 1, &layer);
+    EXPECT_TRUE(kept == Drawn(curves, false, 0));
+    // World 60 is pixel row 130, the band's top edge (two pixels wide, 129 and 130); the wide line
+    // about row 136 shows above it.
+    EXPECT_EQ(kept.pixel(150, 128), qRgb(255, 0, 0));
+    EXPECT_EQ(kept.pixel(150, 127), qRgb(255, 255, 255));
+    EXPECT_EQ(kept.pixel(150, 140), qRgb(0, 0, 255));
+}
+
 TEST(G2DCompactSets, ARunShorterThanItsCurveIsReadAsItStands) {
     test::EnsureApplication();
     ReadAndHeld curves = CurvesReadAndHeld(700, false);
