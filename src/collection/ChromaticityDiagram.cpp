@@ -83,6 +83,8 @@ void UpdateChromaticityGraph(Graph2D& graph, const ChromaticityInput& input)
         graph.AddRegion(SpectralLocus(input.observer, input.locusColour, input.locusLineWidth));
 
     point.Size = kMarkerSize;
+    // A large selection's points are stored once, not moved along as the list grows.
+    group.Group.reserve(input.rows.size());
     for (const ListedSpecimen& row : input.rows) {
         if (!row.selected || !row.specimen)
             continue;
