@@ -40,19 +40,29 @@ QImage* DirectPicture(QPainter& p)
 
 namespace {
 
-// The pixels of a picture written so far, counted in tiles of 4 x 4 (tiles at the edge, never whole, are
-// never taken as written).
-class WrittenTiles {
+// The pixels of a picture written so far, a bit each.
+class WrittenPixels {
 public:
-    explicit WrittenTiles(QSize size) : columns_((size.width() + 3) / 4), counts_(Count(size), 0) {}
-    void Written(int r, int c) { ++counts_[static_cast<std::size_t>((r >> 2) * columns_ + (c >> 2))]; }
-    // Whether every tile that pixels [c0, c1] x [r0, r1] fall in is written whole.
+    explicit WrittenPixels(QSize size)
+        : words_((std::max(0, size.width()) + 63) / 64),
+          bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(std::max(0, size.height())), 0)
+    {
+    }
+    void Written(int r, int c)
+    {
+        bits_[static_cast<std::size_t>(r * words_ + (c >> 6))] |= std::uint64_t{1} << (c & 63);
+    }
+    // Whether every pixel of [c0, c1] x [r0, r1] is written.
     bool Whole(int c0, int c1, int r0, int r1) const
     {
-        for (int tr = r0 >> 2; tr <= r1 >> 2; ++tr) {
-            const unsigned char* row = counts_.data() + static_cast<std::size_t>(tr * columns_);
-            for (int tc = c0 >> 2; tc <= c1 >> 2; ++tc) {
-                if (row[tc] != 16) {
+        const int w0 = c0 >> 6, w1 = c1 >> 6;
+        const std::uint64_t first = ~std::uint64_t{0} << (c0 & 63);
+        const std::uint64_t last = ~std::uint64_t{0} >> (63 - (c1 & 63));
+        for (int r = r0; r <= r1; ++r) {
+            const std::uint64_t* row = bits_.data() + static_cast<std::size_t>(r * words_);
+            for (int w = w0; w <= w1; ++w) {
+                const std::uint64_t mask = (w == w0 ? first : ~std::uint64_t{0}) & (w == w1 ? last : ~std::uint64_t{0});
+                if ((row[w] & mask) != mask) {
                     return false;
                 }
             }
@@ -61,13 +71,8 @@ public:
     }
 
 private:
-    static std::size_t Count(QSize size)
-    {
-        return static_cast<std::size_t>(std::max(0, (size.width() + 3) / 4)) *
-               static_cast<std::size_t>(std::max(0, (size.height() + 3) / 4));
-    }
-    int columns_;
-    std::vector<unsigned char> counts_;
+    int words_;
+    std::vector<std::uint64_t> bits_;
 };
 
 // Pixels are written directly, whole or not at all: a pixel belongs to the line when its centre lies
@@ -75,12 +80,12 @@ private:
 // n pixels wide covers n pixels (one at least).
 class DirectLine {
 public:
-    // Writes only the columns [from, to) of the picture whose pixels are bits. With tiles, only pixels
-    // still transparent are written (lines drawn from the last to the first onto a transparent picture,
-    // where the first write to a pixel is the one that would have been made last), each first write
-    // counted in its tile.
+    // Writes only the columns [from, to) of the picture whose pixels are bits. With a record of the
+    // pixels written, only pixels still transparent are written (lines drawn from the last to the first
+    // onto a transparent picture, where the first write to a pixel is the one that would have been made
+    // last), each first write recorded.
     DirectLine(QRgb* bits, const QImage& image, QRgb colour, double halfWidth, int from, int to,
-               WrittenTiles* tiles = nullptr)
+               WrittenPixels* written = nullptr)
         : bits_(bits),
           stride_(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
           from_(std::max(from, 0)),
@@ -88,13 +93,13 @@ public:
           height_(image.height()),
           colour_(colour),
           half_(halfWidth),
-          tiles_(tiles)
+          written_(written)
     {
     }
 
     // Whether every pixel the segment from a to b and the square at b could write has been written
-    // (so that, written once, they would change nothing): the tiles of a box about both ends, as far as
-    // the line reaches, all written whole.
+    // (so that, written once, they would change nothing): a box about both ends, as far as the line
+    // reaches.
     bool Covered(QPointF a, QPointF b) const
     {
         // A segment's pixels lie within h of it across its main direction and the square's within half
@@ -102,15 +107,23 @@ public:
         const double reach = std::max(0.5, half_ * 1.4143) + 0.5;
         const double left = std::min(a.x(), b.x()) - reach, right = std::max(a.x(), b.x()) + reach;
         const double top = std::min(a.y(), b.y()) - reach, bottom = std::max(a.y(), b.y()) + reach;
-        if (tiles_ == nullptr || !(left > -1.0e6 && right < 1.0e6 && top > -1.0e6 && bottom < 1.0e6)) {
+        if (written_ == nullptr || !(left > -1.0e6 && right < 1.0e6 && top > -1.0e6 && bottom < 1.0e6)) {
             return false;
         }
-        // Truncated and widened by a pixel: quicker than rounding down and up, and a box no smaller.
-        const int c0 = std::max(static_cast<int>(left) - 1, from_);
-        const int c1 = std::min(static_cast<int>(right) + 1, to_ - 1);
-        const int r0 = std::max(static_cast<int>(top) - 1, 0);
-        const int r1 = std::min(static_cast<int>(bottom) + 1, height_ - 1);
-        return c0 > c1 || r0 > r1 || tiles_->Whole(c0, c1, r0, r1);
+        // Rounded down and up through a truncation (the box lies well within the range of an int).
+        const auto down = [](double v) {
+            const int t = static_cast<int>(v);
+            return t > v ? t - 1 : t;
+        };
+        const auto up = [](double v) {
+            const int t = static_cast<int>(v);
+            return t < v ? t + 1 : t;
+        };
+        const int c0 = std::max(down(left), from_);
+        const int c1 = std::min(up(right), to_ - 1);
+        const int r0 = std::max(down(top), 0);
+        const int r1 = std::min(up(bottom), height_ - 1);
+        return c0 > c1 || r0 > r1 || written_->Whole(c0, c1, r0, r1);
     }
 
     void Segment(QPointF a, QPointF b)
@@ -182,11 +195,11 @@ private:
     }
     void Put(QRgb& pixel, int r, int c) const
     {
-        if (tiles_ == nullptr) {
+        if (written_ == nullptr) {
             pixel = colour_;
         } else if (qAlpha(pixel) == 0) {
             pixel = colour_;
-            tiles_->Written(r, c);
+            written_->Written(r, c);
         }
     }
 
@@ -195,7 +208,7 @@ private:
     int from_, to_, height_;
     QRgb colour_;
     double half_;
-    WrittenTiles* tiles_;
+    WrittenPixels* written_;
 };
 
 // Walks the connecting line of a compact set as DrawConnectingLine does (invisible points bridged, each
@@ -632,11 +645,11 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 bool once = false)
 {
     std::vector<G2DXY> buffer;
-    std::optional<WrittenTiles> written;
+    std::optional<WrittenPixels> record;
     if (once) {
-        written.emplace(image.size());
+        record.emplace(image.size());
     }
-    WrittenTiles* const tiles = written ? &*written : nullptr;
+    WrittenPixels* const written = record ? &*record : nullptr;
     for (std::size_t n = 0; n < sets.size(); ++n) {
         const StripedSet& s = once ? sets[sets.size() - 1 - n] : sets[n];
         // Segments wholly left or right of the stripe are passed over before any pixel arithmetic.
@@ -664,7 +677,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
             continue;
         }
         if (s.line && s.ordered) {
-            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to, tiles);
+            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to, written);
             // A segment with both ends in the window is not clipped, and its start is where the last one
             // ended: each point is mapped once.
             const auto inside = [&window](const G2DXY& q) {
@@ -678,7 +691,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
             for (std::size_t i = first + 1; i < end; ++i) {
                 // Written once, a stretch of points whose box is written whole already changes nothing:
                 // the walk resumes at its last point as if it had gone through it.
-                if (tiles != nullptr && (i - first - 1) % kStretch == 0) {
+                if (written != nullptr && (i - first - 1) % kStretch == 0) {
                     const std::size_t stop = std::min(i - 1 + kStretch, end - 1);
                     float low = points.at(i - 1).Y, high = low;
                     for (std::size_t k = i; k <= stop; ++k) {
@@ -728,7 +741,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 }
             }
         } else if (s.line) {
-            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to, tiles);
+            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to, written);
             WalkLine(
                 window, set, HeldOrRead(set, buffer), map,
                 [&](QPointF at) {
