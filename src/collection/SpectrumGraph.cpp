@@ -5,6 +5,7 @@
 #include "graph/G2DGroup.h"
 #include "graph/G2DPoint.h"
 #include "graph/Graph2D.h"
+#include "model/ParallelMap.h"
 #include "model/Specimen.h"
 
 #include <algorithm>
@@ -211,16 +212,13 @@ void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurv
 // its specimen rather than a copy of its points (a million curves of 401 points would be gigabytes).
 class SpecimenRuns final : public G2DValueRuns {
 public:
-    explicit SpecimenRuns(std::size_t expected)
+    explicit SpecimenRuns(std::size_t count) : specimens_(count), sampled_(count, 0) {}
+    // Run `index`: the specimen's samples or its 1-nm data. Runs may be set from several threads, each
+    // its own.
+    void Set(std::size_t index, const std::shared_ptr<const Specimen>& s, bool sampled)
     {
-        specimens_.reserve(expected);
-        sampled_.reserve(expected);
-    }
-    std::size_t Add(std::shared_ptr<const Specimen> s, bool sampled)
-    {
-        specimens_.push_back(std::move(s));
-        sampled_.push_back(sampled ? 1 : 0);
-        return specimens_.size() - 1;
+        specimens_[index] = s;
+        sampled_[index] = sampled ? 1 : 0;
     }
     std::span<const double> Run(std::size_t index) const override
     {
@@ -263,6 +261,9 @@ G2DSampledPoints CurvePoints(const Specimen& s, bool sampled, double plotScale)
     return points;
 }
 
+// Threads pay off from a few thousand rows on.
+constexpr std::size_t kReadAlone = 2000;
+
 // One selected row as its curve is built: the multiplier of its values and whether the scales were
 // logarithmic when its turn came (a selection of observers and reflectances may change them midway).
 struct PlannedCurve {
@@ -271,18 +272,18 @@ struct PlannedCurve {
     bool logH, logV;
 };
 
-// The curve of a specimen as the graph stores it, reading its points from the specimen.
-void BuildCurve(G2DGroup& group, const PlannedCurve& plan, const SpectrumGraphSettings& settings,
-                const std::shared_ptr<SpecimenRuns>& runs)
+// The curve of a specimen as the graph stores it, reading its points from the specimen as run `index`
+// of the graph's runs (set afterwards). A name too long to be held in the string itself is left to the
+// caller (false), so that its storage comes from the calling thread, where the memory the program gave
+// back waits to be used again (memory taken by worker threads would stay with them).
+bool BuildCurve(G2DGroup& group, const PlannedCurve& plan, const SpectrumGraphSettings& settings, std::size_t index,
+                SpecimenRuns& runs)
 {
     const Specimen& s = **plan.specimen;
     const bool sampled = DrawnSampled(s, settings);
-    group.Coordinates.clear();
     group.Samples = CurvePoints(s, sampled, plan.plotScale);
-    if (group.Samples.count > 0) {
-        group.Samples.index = runs->Add(*plan.specimen, sampled);
-        group.Samples.runs = runs;
-    }
+    group.Samples.index = index;
+    runs.Set(index, *plan.specimen, sampled);
     const Colour32 colour = CurveColour(s);
     group.FillColor = colour;
     group.LineColor = colour;
@@ -292,8 +293,58 @@ void BuildCurve(G2DGroup& group, const PlannedCurve& plan, const SpectrumGraphSe
     group.Size = settings.SpectrumLineWidth;
     group.LegendMarkerSize = 10.0;
     group.OutlineOpacity = 0.0;
-    group.Name = s.Id1;
     Graph2D::ToScaleValues(group, plan.logH, plan.logV);
+    static const std::size_t heldInPlace = std::string().capacity();
+    if (s.Id1.size() > heldInPlace)
+        return false;
+    group.Name = s.Id1;
+    return true;
+}
+
+// What the redraw reads of a selected row's specimen, gathered on all cores for a large selection: the
+// specimens lie all over memory, and reading them one after another waits on each.
+struct RowFacts {
+    const std::shared_ptr<const Specimen>* specimen = nullptr;
+    double maxSampled = 0.0, max1nm = 0.0, start = 0.0, end = 0.0;
+    int kind = 0;
+};
+
+std::vector<RowFacts> GatherRows(const std::vector<ListedSpecimen>& rows)
+{
+    std::vector<std::size_t> selected;
+    selected.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].selected && rows[i].specimen)
+            selected.push_back(i);
+    ParallelControl control;
+    control.threads = selected.size() < kReadAlone ? 1 : 0;
+    return *ParallelMap<RowFacts>(
+        selected.size(),
+        [&](std::size_t k) {
+            const std::shared_ptr<const Specimen>& p = rows[selected[k]].specimen;
+            const Specimen& s = *p;
+            return RowFacts{&p, s.MaxVal, s.MaxVal1nm, static_cast<double>(s.DataStart),
+                            static_cast<double>(s.DataEnd), KindOf(s)};
+        },
+        control);
+}
+
+SpectrumSelectionSurvey Survey(const std::vector<RowFacts>& facts)
+{
+    SpectrumSelectionSurvey survey;
+    for (const RowFacts& row : facts) {
+        ++survey.selectedCount;
+        survey.maxSampled = std::max(survey.maxSampled, row.maxSampled);
+        survey.max1nm = std::max(survey.max1nm, row.max1nm);
+        survey.minStart = std::min(survey.minStart, row.start);
+        survey.maxEnd = std::max(survey.maxEnd, row.end);
+        if (survey.firstKind == -1)
+            survey.firstKind = row.kind;
+        if ((IsEmission(survey.firstKind) && IsNonEmission(row.kind)) ||
+            (IsNonEmission(survey.firstKind) && IsEmission(row.kind)))
+            survey.mixed = true;
+    }
+    return survey;
 }
 
 } // namespace
@@ -316,24 +367,7 @@ std::vector<double> SpectrumGraphMagnifications()
 
 SpectrumSelectionSurvey SurveySelection(const std::vector<ListedSpecimen>& rows)
 {
-    SpectrumSelectionSurvey survey;
-    for (const ListedSpecimen& row : rows) {
-        if (!row.selected || !row.specimen)
-            continue;
-        const Specimen& s = *row.specimen;
-        ++survey.selectedCount;
-        survey.maxSampled = std::max(survey.maxSampled, s.MaxVal);
-        survey.max1nm = std::max(survey.max1nm, s.MaxVal1nm);
-        survey.minStart = std::min(survey.minStart, static_cast<double>(s.DataStart));
-        survey.maxEnd = std::max(survey.maxEnd, static_cast<double>(s.DataEnd));
-        const int kind = KindOf(s);
-        if (survey.firstKind == -1)
-            survey.firstKind = kind;
-        if ((IsEmission(survey.firstKind) && IsNonEmission(kind)) ||
-            (IsNonEmission(survey.firstKind) && IsEmission(kind)))
-            survey.mixed = true;
-    }
-    return survey;
+    return Survey(GatherRows(rows));
 }
 
 void SetSpectrumGraphVAxis(Graph2D& graph, int YAxisScaling, const SpectrumAxisSettings& axis)
@@ -357,7 +391,8 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
 {
     const SpectrumGraphSettings& settings = input.settings;
     const int zoomStep = graph.MagnificationIndex;
-    const SpectrumSelectionSurvey survey = SurveySelection(input.rows);
+    const std::vector<RowFacts> facts = GatherRows(input.rows);
+    const SpectrumSelectionSurvey survey = Survey(facts);
 
     double from = kVisibleStart, to = kVisibleEnd;
     if (survey.selectedCount > 0 && settings.DrawWithOriginalData && survey.maxEnd > survey.minStart) {
@@ -378,23 +413,37 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
     double plotScale = 0.0;
     int scaledKind = -1; // the kind of the last specimen whose scale was set
     const Specimen* last = nullptr;
-    for (const ListedSpecimen& row : input.rows) {
-        if (!row.selected || !row.specimen)
-            continue;
-        const Specimen& s = *row.specimen;
+    bool logH = graph.ScaleTypeH == "log", logV = graph.ScaleTypeV == "log";
+    for (const RowFacts& row : facts) {
+        const Specimen& s = **row.specimen;
         last = &s;
-        const int kind = KindOf(s);
-        if (kind != scaledKind || !ScaleOfKindAlone(kind, survey, settings))
+        if (row.kind != scaledKind || !ScaleOfKindAlone(row.kind, survey, settings)) {
             ScaleForKind(graph, s, survey, settings, input.axis, plotScale);
-        scaledKind = kind;
-        planned.push_back({&row.specimen, plotScale, graph.ScaleTypeH == "log", graph.ScaleTypeV == "log"});
+            logH = graph.ScaleTypeH == "log";
+            logV = graph.ScaleTypeV == "log";
+        }
+        scaledKind = row.kind;
+        planned.push_back({row.specimen, plotScale, logH, logV});
     }
-    // The last drawing's curves go first, so that a large selection is never held twice.
+    // The last drawing's curves go first, so that a large selection is never held twice. The curves are
+    // built on all cores; what every curve shares, and a name that needs storage of its own, are given
+    // here.
     graph.ReplaceAllGroups({});
     std::vector<G2DGroup> curves(planned.size());
     const auto runs = std::make_shared<SpecimenRuns>(planned.size());
-    for (std::size_t i = 0; i < planned.size(); ++i)
-        BuildCurve(curves[i], planned[i], settings, runs);
+    ParallelControl control;
+    control.threads = planned.size() < kReadAlone ? 1 : 0;
+    std::vector<unsigned char> named(planned.size(), 0);
+    ParallelFor(
+        planned.size(),
+        [&](std::size_t i) { named[i] = BuildCurve(curves[i], planned[i], settings, i, *runs) ? 1 : 0; }, control);
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        G2DGroup& curve = curves[i];
+        if (curve.Samples.count > 0)
+            curve.Samples.runs = runs;
+        if (named[i] == 0)
+            curve.Name = (*planned[i].specimen)->Id1;
+    }
     graph.ReplaceAllGroups(std::move(curves));
     // Legend, title and background follow the selection; with nothing selected they stay as they were.
     if (last != nullptr) {

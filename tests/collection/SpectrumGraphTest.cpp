@@ -477,6 +477,20 @@ TEST_F(SpectrumGraphFixture, LegendAndTitleFollowTheNumberOfCurves)
     }
 }
 
+TEST_F(SpectrumGraphFixture, EveryCurveOfALargeSelectionIsNamedInListOrder)
+{
+    // Long and short names, in a selection large enough to be built on several threads.
+    Open(Percent());
+    std::vector<SpecimenPtr> specimens;
+    for (int i = 0; i < 5000; ++i)
+        specimens.push_back(Flat(SpectrumType::Reflective, 0.5, (i % 3 == 0 ? "A specimen with a long name " : "P") + std::to_string(i)));
+    Draw(AllSelected(specimens), Percent());
+    ASSERT_EQ(graph.DataGroups.size(), specimens.size());
+    for (std::size_t i = 0; i < specimens.size(); ++i)
+        ASSERT_EQ(graph.DataGroups[i].Name, specimens[i]->Id1) << i;
+    EXPECT_EQ(graph.DataGroups[4998].CompactSize(), 41u); // the samples, 380-780 nm every 10 nm
+}
+
 TEST_F(SpectrumGraphFixture, RedrawKeepsTheZoomStep)
 {
     Open(Percent());
