@@ -449,9 +449,13 @@ bool Graph2D::MouseDown(int x, int y) {
         DisplayLabel = true;
     };
     DisplayLabel = false;
+    std::vector<G2DXY> read;  // the points of a set that reads them, one set after another
     for (auto g = DataGroups.rbegin(); g != DataGroups.rend(); ++g) {
         if (g->IsCompact()) {
-            const std::vector<G2DXY> read = g->Coordinates.empty() ? g->CompactPoints() : std::vector<G2DXY>();
+            if (g->Coordinates.empty()) {
+                read.clear();
+                g->Samples.Append(0, g->Samples.count, read);
+            }
             const std::vector<G2DXY>& points = g->Coordinates.empty() ? read : g->Coordinates;
             for (auto p = points.rbegin(); p != points.rend(); ++p)
                 if (hit(p->X, p->Y)) {
