@@ -396,6 +396,9 @@ TEST(G2DCompactSets, CurvesReadFromValuesDrawAsTheirPointsHeld) {
         const ReadAndHeld curves = CurvesReadAndHeld(k.count, k.markers);
         const std::string what = std::to_string(k.count) + (k.markers ? " marked" : " bare") + (k.logV ? " log" : "") +
                                  " threads " + std::to_string(k.threads);
+        // Markers' sprites are kept from one drawing to the next (the first drawing of a look leaves its
+        // first markers to QPainter): a drawing beforehand makes every drawing compared here a later one.
+        Drawn(curves.held, k.logV, k.threads);
         const QImage held = Drawn(curves.held, k.logV, k.threads);
         G2DCurveLayer layer;
         EXPECT_TRUE(Drawn(curves.read, k.logV, k.threads, &layer) == held) << what;
