@@ -5,7 +5,8 @@
 // or bars, legend marker, and the text style of a note.
 //
 // A graph keeps its own copies (Graph2D::AddGroup, AddRegion, AddNote); the caller's set and points
-// are never changed by the graph. The drawing of data sets and regions is defined in G2DGroup.cpp:
+// are never changed by the graph. Values a set reads its points from (Samples) are the one exception:
+// their owner keeps them, and the graph only reads them. The drawing of data sets and regions is defined in G2DGroup.cpp:
 // each visible set is drawn as its connecting lines, then its pair lines with arrow heads, then its
 // markers (or its bars on a graph with a "bar" scale), a later set over an earlier one.
 
