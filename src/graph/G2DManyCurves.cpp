@@ -104,7 +104,8 @@ public:
     {
         // A segment's pixels lie within h of it across its main direction and the square's within half
         // the width: h is at most the larger by the square root of 2. Pixel centres are half a pixel in.
-        const double reach = std::max(0.5, half_ * 1.4143) + 0.5;
+        // A little more, for bounds that came through a logarithm.
+        const double reach = std::max(0.5, half_ * 1.4143) + 0.5 + 1.0e-3;
         const double left = std::min(a.x(), b.x()) - reach, right = std::max(a.x(), b.x()) + reach;
         const double top = std::min(a.y(), b.y()) - reach, bottom = std::max(a.y(), b.y()) + reach;
         if (written_ == nullptr || !(left > -1.0e6 && right < 1.0e6 && top > -1.0e6 && bottom < 1.0e6)) {
@@ -612,29 +613,55 @@ std::pair<std::size_t, std::size_t> PointsAbout(std::size_t n, const XOf& xOf, c
     return {first, std::max(first, end)};
 }
 
-// The points [first, end) of a set a stripe walks: in place where the set holds them, else read into the
-// buffer. at(i) is point i.
+// The points up to end of a set a stripe walks: in place where the set holds them, else each made from
+// its value when it is asked for (a stretch passed over needs only the bounds of its values).
 class StripePoints {
 public:
-    StripePoints(const G2DGroup& set, std::size_t first, std::size_t end, std::vector<G2DXY>& buffer)
+    StripePoints(const G2DGroup& set, std::size_t end)
     {
         if (!set.Coordinates.empty()) {
-            points_ = set.Coordinates.data();
+            held_ = set.Coordinates.data();
             end_ = std::min(end, set.Coordinates.size());
             return;
         }
-        buffer.clear();
-        set.Samples.Append(first, end, buffer);
-        points_ = buffer.data();
-        base_ = first;
-        end_ = first + buffer.size();
+        read_ = &set.Samples;
+        const std::span<const double> run = read_->runs ? read_->runs->Run(read_->index) : std::span<const double>();
+        values_ = run.data() + std::min(read_->first, run.size());
+        end_ = read_->first >= run.size() ? 0 : std::min({end, read_->count, run.size() - read_->first});
     }
-    const G2DXY& at(std::size_t i) const { return points_[i - base_]; }
+    G2DXY at(std::size_t i) const { return held_ != nullptr ? held_[i] : G2DXY{read_->XAt(i), Y(values_[i])}; }
     std::size_t end() const { return end_; }
+    // The least and the greatest Y of points [from, to].
+    std::pair<float, float> YRange(std::size_t from, std::size_t to) const
+    {
+        if (held_ != nullptr) {
+            float low = held_[from].Y, high = low;
+            for (std::size_t k = from + 1; k <= to; ++k) {
+                low = std::min(low, held_[k].Y);
+                high = std::max(high, held_[k].Y);
+            }
+            return {low, high};
+        }
+        // A point's Y rises with its value (falls, for a negative multiplier): the bounds of the values
+        // give the bounds of the points.
+        double low = values_[from], high = low;
+        for (std::size_t k = from + 1; k <= to; ++k) {
+            low = std::min(low, values_[k]);
+            high = std::max(high, values_[k]);
+        }
+        return read_->multiplier < 0.0 ? std::pair{Y(high), Y(low)} : std::pair{Y(low), Y(high)};
+    }
 
 private:
-    const G2DXY* points_ = nullptr;
-    std::size_t base_ = 0, end_ = 0;
+    float Y(double value) const
+    {
+        const auto y = static_cast<float>(value * read_->multiplier);
+        return read_->logV ? CompactLog(y) : y;
+    }
+    const G2DXY* held_ = nullptr;
+    const G2DSampledPoints* read_ = nullptr;
+    const double* values_ = nullptr;
+    std::size_t end_ = 0;
 };
 
 // Points of a curve passed over together where everything about them is written already.
@@ -671,7 +698,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 continue;
             }
         }
-        const StripePoints points(set, first, end, buffer);
+        const StripePoints points(set, end);
         end = points.end();
         if (first >= end) {
             continue;
@@ -683,8 +710,9 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
             const auto inside = [&window](const G2DXY& q) {
                 return window.minH <= q.X && q.X <= window.maxH && window.minV <= q.Y && q.Y <= window.maxV;
             };
-            bool lastInside = inside(points.at(first));
-            QPointF last = lastInside ? map(points.at(first).X, points.at(first).Y) : QPointF();
+            const G2DXY start = points.at(first);
+            bool lastInside = inside(start);
+            QPointF last = lastInside ? map(start.X, start.Y) : QPointF();
             if (first == 0 && lastInside && !line.Covered(last, last)) {
                 line.Dot(last);
             }
@@ -693,13 +721,9 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 // the walk resumes at its last point as if it had gone through it.
                 if (written != nullptr && (i - first - 1) % kStretch == 0) {
                     const std::size_t stop = std::min(i - 1 + kStretch, end - 1);
-                    float low = points.at(i - 1).Y, high = low;
-                    for (std::size_t k = i; k <= stop; ++k) {
-                        low = std::min(low, points.at(k).Y);
-                        high = std::max(high, points.at(k).Y);
-                    }
+                    const auto [low, high] = points.YRange(i - 1, stop);
                     if (line.Covered(map(points.at(i - 1).X, low), map(points.at(stop).X, high))) {
-                        const G2DXY& q = points.at(stop);
+                        const G2DXY q = points.at(stop);
                         lastInside = inside(q);
                         if (lastInside) {
                             last = map(q.X, q.Y);
@@ -708,7 +732,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                         continue;
                     }
                 }
-                const G2DXY& p = points.at(i);
+                const G2DXY p = points.at(i);
                 const bool here = inside(p);
                 QPointF a, b;
                 if (lastInside && here) {
@@ -716,7 +740,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                     b = map(p.X, p.Y);
                     last = b;
                 } else {
-                    const G2DXY& q = points.at(i - 1);
+                    const G2DXY q = points.at(i - 1);
                     double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
                     const bool drawn = window.Clip(q.X, q.Y, p.X, p.Y, cx1, cy1, cx2, cy2);
                     if (here) {
@@ -760,11 +784,9 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 });
         }
         if (s.markers) {
-            // The points again: the line's walk may have read all of them into the buffer.
-            const StripePoints marked(set, first, end, buffer);
             const double markerLeft = from - s.stamp.reach - 1.0, markerRight = to + s.stamp.reach + 1.0;
-            for (std::size_t i = first; i < std::min(end, marked.end()); ++i) {
-                const G2DXY& point = marked.at(i);
+            for (std::size_t i = first; i < end; ++i) {
+                const G2DXY point = points.at(i);
                 if (!Drawable(point) || !window.Contains(point.X, point.Y)) {
                     continue;
                 }
