@@ -4,7 +4,11 @@
 #include "graph/G2DGroup.h"
 #include "graph/G2DPoint.h"
 #include "graph/Graph2D.h"
+#include "model/ParallelMap.h"
 #include "model/Specimen.h"
+
+#include <algorithm>
+#include <string>
 
 namespace kv {
 
@@ -83,19 +87,44 @@ void UpdateChromaticityGraph(Graph2D& graph, const ChromaticityInput& input)
         graph.AddRegion(SpectralLocus(input.observer, input.locusColour, input.locusLineWidth));
 
     point.Size = kMarkerSize;
-    for (const ListedSpecimen& row : input.rows) {
-        if (!row.selected || !row.specimen)
+    // What each selected row's point needs, read on all cores for a large selection (the specimens lie
+    // all over memory); the points are then made here, in list order. A name too long for the string
+    // itself is copied here, so that its storage comes from this thread.
+    struct Plotted {
+        const Specimen* specimen = nullptr; // none: the row has no point
+        double x = 0.0, y = 0.0;
+        Colour32 colour;
+        std::string name;
+        bool named = false;
+    };
+    static const std::size_t heldInPlace = std::string().capacity();
+    ParallelControl control;
+    control.threads = input.rows.size() < 2000 ? 1 : 0;
+    const std::vector<Plotted> plotted = *ParallelMap<Plotted>(
+        input.rows.size(),
+        [&](std::size_t i) {
+            const ListedSpecimen& row = input.rows[i];
+            if (!row.selected || !row.specimen)
+                return Plotted{};
+            const Specimen& s = *row.specimen;
+            // A specimen without results has no place in either plane: its zeros are not a colour.
+            if (!s.ResultsAvailable || (xy ? !PlottedInXY(s) : !PlottedInAStarBStar(s, input.RelCalculate)))
+                return Plotted{};
+            Plotted p{&s, xy ? s.xc : s.astar, xy ? s.yc : s.bstar, s.SpecColor, {}, s.Id1.size() <= heldInPlace};
+            if (p.named)
+                p.name = s.Id1;
+            return p;
+        },
+        control);
+    group.Group.reserve(static_cast<std::size_t>(
+        std::count_if(plotted.begin(), plotted.end(), [](const Plotted& p) { return p.specimen != nullptr; })));
+    for (const Plotted& p : plotted) {
+        if (p.specimen == nullptr)
             continue;
-        const Specimen& s = *row.specimen;
-        // A specimen without results has no place in either plane: its zeros are not a colour.
-        if (!s.ResultsAvailable)
-            continue;
-        if (xy ? !PlottedInXY(s) : !PlottedInAStarBStar(s, input.RelCalculate))
-            continue;
-        point.X = xy ? s.xc : s.astar;
-        point.Y = xy ? s.yc : s.bstar;
-        point.FillColor = s.SpecColor;
-        point.Name = s.Id1;
+        point.X = p.x;
+        point.Y = p.y;
+        point.FillColor = p.colour;
+        point.Name = p.named ? p.name : p.specimen->Id1;
         group.AddPoint(point);
     }
     group.Connect = false;

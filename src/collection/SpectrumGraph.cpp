@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <span>
 
 namespace kv {
 
@@ -206,55 +208,82 @@ void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurv
         plotScale = 1.0;
 }
 
-// The curve's points in compact form: the data as sampled, never beyond the values the specimen holds,
-// or the 1-nm data over the measured part of the grid only (a 380-730 nm measurement ends at 730 nm,
-// not in a fall to zero).
-void AddCurvePoints(G2DGroup& group, const Specimen& s, bool sampled, double plotScale)
+// The values the curves read, as the selected specimens hold them when the graph is drawn: a curve keeps
+// its specimen rather than a copy of its points (a million curves of 401 points would be gigabytes).
+class SpecimenRuns final : public G2DValueRuns {
+public:
+    explicit SpecimenRuns(std::size_t count) : specimens_(count), sampled_(count, 0) {}
+    // Run `index`: the specimen's samples or its 1-nm data. Runs may be set from several threads, each
+    // its own.
+    void Set(std::size_t index, const std::shared_ptr<const Specimen>& s, bool sampled)
+    {
+        specimens_[index] = s;
+        sampled_[index] = sampled ? 1 : 0;
+    }
+    std::span<const double> Run(std::size_t index) const override
+    {
+        const Specimen& s = *specimens_[index];
+        return sampled_[index] != 0 ? std::span<const double>(s.DataOriginal) : std::span<const double>(s.Data1nm);
+    }
+
+private:
+    std::vector<std::shared_ptr<const Specimen>> specimens_;
+    std::vector<unsigned char> sampled_;
+};
+
+// The curve's points as read from its specimen: the data as sampled, never beyond the values the
+// specimen holds, or the 1-nm data over the measured part of the grid only (a 380-730 nm measurement
+// ends at 730 nm, not in a fall to zero). None where nothing is drawn.
+G2DSampledPoints CurvePoints(const Specimen& s, bool sampled, double plotScale)
 {
+    G2DSampledPoints points;
+    points.multiplier = plotScale;
     if (sampled) {
         if (s.DataInc == 0)
-            return;
+            return points;
         const double steps = std::trunc(static_cast<double>(s.DataEnd - s.DataStart) / static_cast<double>(s.DataInc));
         if (!(steps >= 0.0))
-            return;
+            return points;
         const double held = static_cast<double>(s.DataOriginal.size());
-        const auto count = static_cast<std::size_t>(std::min(steps + 1.0, held));
-        group.Coordinates.reserve(count);
-        for (std::size_t j = 0; j < count; ++j)
-            group.AddCoordinates(static_cast<double>(s.DataStart) + static_cast<double>(s.DataInc) * static_cast<double>(j),
-                                 s.DataOriginal[j] * plotScale);
-        return;
+        points.count = static_cast<std::size_t>(std::min(steps + 1.0, held));
+        points.x0 = static_cast<double>(s.DataStart);
+        points.dx = static_cast<double>(s.DataInc);
+        return points;
     }
     const std::int64_t from = std::min(s.DataStart, s.DataEnd), to = std::max(s.DataStart, s.DataEnd);
     if (to < kGridStart || from > kGridEnd)
-        return;
-    const auto first = static_cast<std::size_t>(std::max<std::int64_t>(from, kGridStart) - kGridStart);
+        return points;
+    points.first = static_cast<std::size_t>(std::max<std::int64_t>(from, kGridStart) - kGridStart);
     const auto last = static_cast<std::size_t>(std::min<std::int64_t>(to, kGridEnd) - kGridStart);
-    // Written in place: a selection of 100,000 specimens passes here 35 million times.
-    group.Coordinates.resize(last - first + 1);
-    G2DXY* out = group.Coordinates.data();
-    for (std::size_t j = first; j <= last; ++j)
-        *out++ = {static_cast<float>(kVisibleStart + static_cast<double>(j)), static_cast<float>(s.Data1nm[j] * plotScale)};
+    points.count = last - points.first + 1;
+    points.x0 = kVisibleStart + static_cast<double>(points.first);
+    points.dx = 1.0;
+    return points;
 }
+
+// Threads pay off from a few thousand rows on.
+constexpr std::size_t kReadAlone = 2000;
 
 // One selected row as its curve is built: the multiplier of its values and whether the scales were
 // logarithmic when its turn came (a selection of observers and reflectances may change them midway).
 struct PlannedCurve {
-    const Specimen* specimen;
+    const std::shared_ptr<const Specimen>* specimen; // the row's
     double plotScale;
     bool logH, logV;
 };
 
-// Threads pay off from a few thousand curves on.
-constexpr std::size_t kBuiltAlone = 2000;
-
-// The curve of a specimen as the graph stores it, built in a set each thread keeps for the next one (so
-// that a curve compared and kept costs no allocation).
-const G2DGroup& BuiltCurve(const Specimen& s, const SpectrumGraphSettings& settings, const PlannedCurve& plan)
+// The curve of a specimen as the graph stores it, reading its points from the specimen as run `index`
+// of the graph's runs (set afterwards). A name too long to be held in the string itself is left to the
+// caller (false), so that its storage comes from the calling thread, where the memory the program gave
+// back waits to be used again (memory taken by worker threads would stay with them).
+bool BuildCurve(G2DGroup& group, const PlannedCurve& plan, const SpectrumGraphSettings& settings, std::size_t index,
+                SpecimenRuns& runs)
 {
-    thread_local G2DGroup group;
-    group.Coordinates.clear();
-    AddCurvePoints(group, s, DrawnSampled(s, settings), plan.plotScale);
+    const Specimen& s = **plan.specimen;
+    const bool sampled = DrawnSampled(s, settings);
+    group.Samples = CurvePoints(s, sampled, plan.plotScale);
+    group.Samples.index = index;
+    runs.Set(index, *plan.specimen, sampled);
     const Colour32 colour = CurveColour(s);
     group.FillColor = colour;
     group.LineColor = colour;
@@ -264,9 +293,58 @@ const G2DGroup& BuiltCurve(const Specimen& s, const SpectrumGraphSettings& setti
     group.Size = settings.SpectrumLineWidth;
     group.LegendMarkerSize = 10.0;
     group.OutlineOpacity = 0.0;
-    group.Name = s.Id1;
     Graph2D::ToScaleValues(group, plan.logH, plan.logV);
-    return group;
+    static const std::size_t heldInPlace = std::string().capacity();
+    if (s.Id1.size() > heldInPlace)
+        return false;
+    group.Name = s.Id1;
+    return true;
+}
+
+// What the redraw reads of a selected row's specimen, gathered on all cores for a large selection: the
+// specimens lie all over memory, and reading them one after another waits on each.
+struct RowFacts {
+    const std::shared_ptr<const Specimen>* specimen = nullptr;
+    double maxSampled = 0.0, max1nm = 0.0, start = 0.0, end = 0.0;
+    int kind = 0;
+};
+
+std::vector<RowFacts> GatherRows(const std::vector<ListedSpecimen>& rows)
+{
+    std::vector<std::size_t> selected;
+    selected.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].selected && rows[i].specimen)
+            selected.push_back(i);
+    ParallelControl control;
+    control.threads = selected.size() < kReadAlone ? 1 : 0;
+    return *ParallelMap<RowFacts>(
+        selected.size(),
+        [&](std::size_t k) {
+            const std::shared_ptr<const Specimen>& p = rows[selected[k]].specimen;
+            const Specimen& s = *p;
+            return RowFacts{&p, s.MaxVal, s.MaxVal1nm, static_cast<double>(s.DataStart),
+                            static_cast<double>(s.DataEnd), KindOf(s)};
+        },
+        control);
+}
+
+SpectrumSelectionSurvey Survey(const std::vector<RowFacts>& facts)
+{
+    SpectrumSelectionSurvey survey;
+    for (const RowFacts& row : facts) {
+        ++survey.selectedCount;
+        survey.maxSampled = std::max(survey.maxSampled, row.maxSampled);
+        survey.max1nm = std::max(survey.max1nm, row.max1nm);
+        survey.minStart = std::min(survey.minStart, row.start);
+        survey.maxEnd = std::max(survey.maxEnd, row.end);
+        if (survey.firstKind == -1)
+            survey.firstKind = row.kind;
+        if ((IsEmission(survey.firstKind) && IsNonEmission(row.kind)) ||
+            (IsNonEmission(survey.firstKind) && IsEmission(row.kind)))
+            survey.mixed = true;
+    }
+    return survey;
 }
 
 } // namespace
@@ -289,24 +367,7 @@ std::vector<double> SpectrumGraphMagnifications()
 
 SpectrumSelectionSurvey SurveySelection(const std::vector<ListedSpecimen>& rows)
 {
-    SpectrumSelectionSurvey survey;
-    for (const ListedSpecimen& row : rows) {
-        if (!row.selected || !row.specimen)
-            continue;
-        const Specimen& s = *row.specimen;
-        ++survey.selectedCount;
-        survey.maxSampled = std::max(survey.maxSampled, s.MaxVal);
-        survey.max1nm = std::max(survey.max1nm, s.MaxVal1nm);
-        survey.minStart = std::min(survey.minStart, static_cast<double>(s.DataStart));
-        survey.maxEnd = std::max(survey.maxEnd, static_cast<double>(s.DataEnd));
-        const int kind = KindOf(s);
-        if (survey.firstKind == -1)
-            survey.firstKind = kind;
-        if ((IsEmission(survey.firstKind) && IsNonEmission(kind)) ||
-            (IsNonEmission(survey.firstKind) && IsEmission(kind)))
-            survey.mixed = true;
-    }
-    return survey;
+    return Survey(GatherRows(rows));
 }
 
 void SetSpectrumGraphVAxis(Graph2D& graph, int YAxisScaling, const SpectrumAxisSettings& axis)
@@ -330,7 +391,8 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
 {
     const SpectrumGraphSettings& settings = input.settings;
     const int zoomStep = graph.MagnificationIndex;
-    const SpectrumSelectionSurvey survey = SurveySelection(input.rows);
+    const std::vector<RowFacts> facts = GatherRows(input.rows);
+    const SpectrumSelectionSurvey survey = Survey(facts);
 
     double from = kVisibleStart, to = kVisibleEnd;
     if (survey.selectedCount > 0 && settings.DrawWithOriginalData && survey.maxEnd > survey.minStart) {
@@ -344,60 +406,43 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
     graph.Initialize();
 
     graph.SetDecimalChar(input.axis.decimalChar);
-    // The scales are set row by row, in list order, as each kind asks; the curves themselves (the
-    // costly part with a large selection) are then built on all cores from what each row was given.
+    // The scales are set row by row, in list order, as each kind asks; the curves are then built from
+    // what each row was given.
     std::vector<PlannedCurve> planned;
     planned.reserve(static_cast<std::size_t>(survey.selectedCount));
     double plotScale = 0.0;
     int scaledKind = -1; // the kind of the last specimen whose scale was set
     const Specimen* last = nullptr;
-    for (const ListedSpecimen& row : input.rows) {
-        if (!row.selected || !row.specimen)
-            continue;
-        const Specimen& s = *row.specimen;
+    bool logH = graph.ScaleTypeH == "log", logV = graph.ScaleTypeV == "log";
+    for (const RowFacts& row : facts) {
+        const Specimen& s = **row.specimen;
         last = &s;
-        const int kind = KindOf(s);
-        if (kind != scaledKind || !ScaleOfKindAlone(kind, survey, settings))
+        if (row.kind != scaledKind || !ScaleOfKindAlone(row.kind, survey, settings)) {
             ScaleForKind(graph, s, survey, settings, input.axis, plotScale);
-        scaledKind = kind;
-        planned.push_back({&s, plotScale, graph.ScaleTypeH == "log", graph.ScaleTypeV == "log"});
+            logH = graph.ScaleTypeH == "log";
+            logV = graph.ScaleTypeV == "log";
+        }
+        scaledKind = row.kind;
+        planned.push_back({row.specimen, plotScale, logH, logV});
     }
-    // A curve that comes out as the graph already holds it at its place (a redraw for the grid, the
-    // list or another illuminant) is kept rather than stored anew. The others get their storage from
-    // this thread, where the memory the program gave back waits to be used again (memory taken by
-    // worker threads would stay with them), and are then filled on all cores.
-    std::vector<G2DGroup>& held = graph.DataGroups;
+    // The last drawing's curves go first, so that a large selection is never held twice. The curves are
+    // built on all cores; what every curve shares, and a name that needs storage of its own, are given
+    // here.
+    graph.ReplaceAllGroups({});
     std::vector<G2DGroup> curves(planned.size());
-    std::vector<std::size_t> changed(planned.size(), 0); // 1 + the number of points of a curve stored anew
+    const auto runs = std::make_shared<SpecimenRuns>(planned.size());
     ParallelControl control;
-    control.threads = planned.size() < kBuiltAlone ? 1 : 0;
+    control.threads = planned.size() < kReadAlone ? 1 : 0;
+    std::vector<unsigned char> named(planned.size(), 0);
     ParallelFor(
         planned.size(),
-        [&](std::size_t i) {
-            const G2DGroup& curve = BuiltCurve(*planned[i].specimen, settings, planned[i]);
-            if (i < held.size() && held[i] == curve)
-                curves[i] = std::move(held[i]);
-            else
-                changed[i] = 1 + curve.Coordinates.size();
-        },
-        control);
-    bool anyChanged = false;
+        [&](std::size_t i) { named[i] = BuildCurve(curves[i], planned[i], settings, i, *runs) ? 1 : 0; }, control);
     for (std::size_t i = 0; i < planned.size(); ++i) {
-        if (changed[i] == 0)
-            continue;
-        anyChanged = true;
-        curves[i].Coordinates.reserve(changed[i] - 1);
-        curves[i].Name.reserve(planned[i].specimen->Id1.size());
-    }
-    if (anyChanged) {
-        ParallelFor(
-            planned.size(),
-            [&](std::size_t i) {
-                // A copy into storage large enough takes no more.
-                if (changed[i] != 0)
-                    curves[i] = BuiltCurve(*planned[i].specimen, settings, planned[i]);
-            },
-            control);
+        G2DGroup& curve = curves[i];
+        if (curve.Samples.count > 0)
+            curve.Samples.runs = runs;
+        if (named[i] == 0)
+            curve.Name = (*planned[i].specimen)->Id1;
     }
     graph.ReplaceAllGroups(std::move(curves));
     // Legend, title and background follow the selection; with nothing selected they stay as they were.

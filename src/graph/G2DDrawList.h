@@ -33,6 +33,9 @@ inline bool Drawable(const G2DXY& point)
     return std::isfinite(point.X) && std::isfinite(point.Y);
 }
 
+// A compact coordinate on a logarithmic scale: its base-10 logarithm, not a number for 0 or below.
+float CompactLog(float value);
+
 // The data window of coordinate system 1 and the map onto the offscreen picture.
 struct DataWindow {
     const Graph2D& graph;

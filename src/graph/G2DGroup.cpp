@@ -21,6 +21,60 @@ namespace kv {
 
 using namespace g2d;
 
+std::size_t G2DSampledPoints::Size() const
+{
+    if (!runs) {
+        return 0;
+    }
+    const std::size_t held = runs->Run(index).size();
+    return first >= held ? 0 : std::min(count, held - first);
+}
+
+float G2DSampledPoints::XAt(std::size_t k) const
+{
+    const auto x = static_cast<float>(x0 + dx * static_cast<double>(k));
+    return logH ? CompactLog(x) : x;
+}
+
+void G2DSampledPoints::Append(std::size_t from, std::size_t to, std::vector<G2DXY>& out) const
+{
+    if (!runs) {
+        return;
+    }
+    const std::span<const double> values = runs->Run(index);
+    const std::size_t end = first >= values.size() ? 0 : std::min({to, count, values.size() - first});
+    if (from >= end) {
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + (end - from));
+    G2DXY* points = out.data() + at - from;
+    const double* read = values.data() + first;
+    for (std::size_t k = from; k < end; ++k) {
+        points[k] = {static_cast<float>(x0 + dx * static_cast<double>(k)), static_cast<float>(read[k] * multiplier)};
+    }
+    if (logH || logV) {
+        for (std::size_t k = from; k < end; ++k) {
+            if (logH) {
+                points[k].X = CompactLog(points[k].X);
+            }
+            if (logV) {
+                points[k].Y = CompactLog(points[k].Y);
+            }
+        }
+    }
+}
+
+std::vector<G2DXY> G2DGroup::CompactPoints() const
+{
+    if (!Coordinates.empty()) {
+        return Coordinates;
+    }
+    std::vector<G2DXY> points;
+    Samples.Append(0, Samples.count, points);
+    return points;
+}
+
 G2DGroup CopyGroupAttributes(const G2DGroup& source, bool withLegendMarkerSize)
 {
     G2DGroup copy;
@@ -91,6 +145,7 @@ void Graph2D::AddGroup(const G2DGroup& group)
         G2DGroup stored = CopyGroupAttributes(group, true);
         stored.Group = group.Group;
         stored.Coordinates = group.Coordinates;
+        stored.Samples = group.Samples;
         AddGroup(std::move(stored));
     } catch (const std::bad_alloc&) {
         throw std::runtime_error("Unable to allocate storage for group " + group.Name);
@@ -105,6 +160,7 @@ void Graph2D::AddGroup(G2DGroup&& group)
         G2DGroup stored = CopyGroupAttributes(group, true);
         stored.Group = std::move(group.Group);
         stored.Coordinates = std::move(group.Coordinates);
+        stored.Samples = std::move(group.Samples);
         ToScaleValues(stored, ScaleTypeH == "log", ScaleTypeV == "log");
         DataGroups.push_back(std::move(stored));
     } catch (const std::bad_alloc&) {
@@ -126,6 +182,7 @@ void Graph2D::ReplaceAllGroups(std::vector<G2DGroup>&& groups)
             std::vector<G2DXY>().swap(old[i].Coordinates);
             std::vector<G2DPoint>().swap(old[i].Group);
             std::string().swap(old[i].Name);
+            old[i].Samples.runs.reset();
         }
     });
 }
@@ -158,8 +215,10 @@ bool IsVisible(const G2DXY&) { return true; }
 template <class F>
 void WithPoints(const G2DGroup& set, F&& f)
 {
-    if (set.IsCompact()) {
+    if (!set.Coordinates.empty()) {
         f(set.Coordinates);
+    } else if (set.IsCompact()) {
+        f(set.CompactPoints());
     } else {
         f(set.Group);
     }
@@ -401,7 +460,7 @@ void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup
     std::size_t compactLinePoints = 0;
     for (const G2DGroup& set : list) {
         if (set.Visible && set.Connect) {
-            compactLinePoints += set.Coordinates.size();
+            compactLinePoints += set.CompactSize();
         }
     }
     QImage* const picture = compactLinePoints > kManyLinePoints ? DirectPicture(p) : nullptr;

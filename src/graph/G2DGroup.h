@@ -5,7 +5,8 @@
 // or bars, legend marker, and the text style of a note.
 //
 // A graph keeps its own copies (Graph2D::AddGroup, AddRegion, AddNote); the caller's set and points
-// are never changed by the graph. The drawing of data sets and regions is defined in G2DGroup.cpp:
+// are never changed by the graph. Values a set reads its points from (Samples) are the one exception:
+// their owner keeps them, and the graph only reads them. The drawing of data sets and regions is defined in G2DGroup.cpp:
 // each visible set is drawn as its connecting lines, then its pair lines with arrow heads, then its
 // markers (or its bars on a graph with a "bar" scale), a later set over an earlier one.
 
@@ -14,7 +15,10 @@
 #include <QImage>
 #include <QPen>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,36 @@ struct G2DXY {
     friend bool operator==(const G2DXY&, const G2DXY&) = default;
 };
 
+// Runs of values a graph reads its points from without copying them: the owner keeps them (a selection
+// of spectra), and the graph asks for them each time it draws or picks, so a run that has grown or
+// shrunk since is read as it stands. Read from several threads at once while the graph draws.
+class G2DValueRuns {
+public:
+    virtual ~G2DValueRuns() = default;
+    virtual std::span<const double> Run(std::size_t index) const = 0;
+};
+
+// Evenly spaced points read from a run of values: point k lies at x0 + k dx and takes the value
+// first + k of the run times the multiplier, each rounded to a float as a compact point holds it (and
+// then, on a logarithmic scale, taken as a compact point's logarithm), so that the points are those
+// the same values stored as compact points would give. There are count points, or fewer where the run
+// ends sooner.
+struct G2DSampledPoints {
+    std::shared_ptr<const G2DValueRuns> runs;
+    std::size_t index = 0;
+    std::size_t first = 0;
+    std::size_t count = 0;
+    double x0 = 0.0, dx = 1.0, multiplier = 1.0;
+    bool logH = false, logV = false;  // the scales were logarithmic when the set was stored
+
+    std::size_t Size() const;
+    // Points [from, to) of this run, from its values as they stand (to no further than Size()).
+    void Append(std::size_t from, std::size_t to, std::vector<G2DXY>& out) const;
+    // The horizontal coordinate of point k, which needs no value.
+    float XAt(std::size_t k) const;
+    friend bool operator==(const G2DSampledPoints&, const G2DSampledPoints&) = default;
+};
+
 struct G2DGroup {
     std::vector<G2DPoint> Group;  // the points, in drawing order
     // The compact form for large sets whose points all look alike, such as the curves of a spectrum
@@ -42,6 +76,9 @@ struct G2DGroup {
     // every point visible, drawn with the set's attributes and named by the set's Name; its Group is
     // not read then.
     std::vector<G2DXY> Coordinates;
+    // A compact set may instead read its points from values held elsewhere (a spectrum graph's curves,
+    // a million of which would otherwise be held twice): drawn and picked as if they were Coordinates.
+    G2DSampledPoints Samples;
     bool Visible = true;
     std::string Name;  // the legend text
     // Connecting line.
@@ -87,8 +124,13 @@ struct G2DGroup {
     void DeleteAllPoints() {
         Group.clear();
         Coordinates.clear();
+        Samples = {};
     }
-    bool IsCompact() const { return !Coordinates.empty(); }
+    bool IsCompact() const { return !Coordinates.empty() || CompactSize() > 0; }
+    // The number of compact points, held or read.
+    std::size_t CompactSize() const { return Coordinates.empty() ? Samples.Size() : Coordinates.size(); }
+    // The compact points, held or read, as a copy.
+    std::vector<G2DXY> CompactPoints() const;
 
     friend bool operator==(const G2DGroup&, const G2DGroup&) = default;
 };

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -39,21 +40,91 @@ QImage* DirectPicture(QPainter& p)
 
 namespace {
 
+// The pixels of a picture written so far, a bit each.
+class WrittenPixels {
+public:
+    explicit WrittenPixels(QSize size)
+        : words_((std::max(0, size.width()) + 63) / 64),
+          bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(std::max(0, size.height())), 0)
+    {
+    }
+    void Written(int r, int c)
+    {
+        bits_[static_cast<std::size_t>(r * words_ + (c >> 6))] |= std::uint64_t{1} << (c & 63);
+    }
+    // Whether every pixel of [c0, c1] x [r0, r1] is written.
+    bool Whole(int c0, int c1, int r0, int r1) const
+    {
+        const int w0 = c0 >> 6, w1 = c1 >> 6;
+        const std::uint64_t first = ~std::uint64_t{0} << (c0 & 63);
+        const std::uint64_t last = ~std::uint64_t{0} >> (63 - (c1 & 63));
+        for (int r = r0; r <= r1; ++r) {
+            const std::uint64_t* row = bits_.data() + static_cast<std::size_t>(r * words_);
+            for (int w = w0; w <= w1; ++w) {
+                const std::uint64_t mask = (w == w0 ? first : ~std::uint64_t{0}) & (w == w1 ? last : ~std::uint64_t{0});
+                if ((row[w] & mask) != mask) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    int words_;
+    std::vector<std::uint64_t> bits_;
+};
+
 // Pixels are written directly, whole or not at all: a pixel belongs to the line when its centre lies
 // within half the line's width of the segment, measured across the segment's main direction, so a line
 // n pixels wide covers n pixels (one at least).
 class DirectLine {
 public:
-    // Writes only the columns [from, to) of the picture whose pixels are bits.
-    DirectLine(QRgb* bits, const QImage& image, QRgb colour, double halfWidth, int from, int to)
+    // Writes only the columns [from, to) of the picture whose pixels are bits. With a record of the
+    // pixels written, only pixels still transparent are written (lines drawn from the last to the first
+    // onto a transparent picture, where the first write to a pixel is the one that would have been made
+    // last), each first write recorded.
+    DirectLine(QRgb* bits, const QImage& image, QRgb colour, double halfWidth, int from, int to,
+               WrittenPixels* written = nullptr)
         : bits_(bits),
           stride_(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
           from_(std::max(from, 0)),
           to_(std::min(to, image.width())),
           height_(image.height()),
           colour_(colour),
-          half_(halfWidth)
+          half_(halfWidth),
+          written_(written)
     {
+    }
+
+    // Whether every pixel the segment from a to b and the square at b could write has been written
+    // (so that, written once, they would change nothing): a box about both ends, as far as the line
+    // reaches.
+    bool Covered(QPointF a, QPointF b) const
+    {
+        // A segment's pixels lie within h of it across its main direction and the square's within half
+        // the width: h is at most the larger by the square root of 2. Pixel centres are half a pixel in.
+        // A little more, for bounds that came through a logarithm.
+        const double reach = std::max(0.5, half_ * 1.4143) + 0.5 + 1.0e-3;
+        const double left = std::min(a.x(), b.x()) - reach, right = std::max(a.x(), b.x()) + reach;
+        const double top = std::min(a.y(), b.y()) - reach, bottom = std::max(a.y(), b.y()) + reach;
+        if (written_ == nullptr || !(left > -1.0e6 && right < 1.0e6 && top > -1.0e6 && bottom < 1.0e6)) {
+            return false;
+        }
+        // Rounded down and up through a truncation (the box lies well within the range of an int).
+        const auto down = [](double v) {
+            const int t = static_cast<int>(v);
+            return t > v ? t - 1 : t;
+        };
+        const auto up = [](double v) {
+            const int t = static_cast<int>(v);
+            return t < v ? t + 1 : t;
+        };
+        const int c0 = std::max(down(left), from_);
+        const int c1 = std::min(up(right), to_ - 1);
+        const int r0 = std::max(down(top), 0);
+        const int r1 = std::min(up(bottom), height_ - 1);
+        return c0 > c1 || r0 > r1 || written_->Whole(c0, c1, r0, r1);
     }
 
     void Segment(QPointF a, QPointF b)
@@ -93,8 +164,14 @@ public:
         const double h = std::max(0.5, half_);
         const int first = static_cast<int>(std::ceil(at.y() - h - 0.5));
         const int last = std::max(first, static_cast<int>(std::ceil(at.y() + h - 0.5)) - 1);
+        // Every row of the square takes the same columns.
+        const int left = static_cast<int>(std::ceil(at.x() - h - 0.5));
+        const int right = std::min(std::max(left, static_cast<int>(std::ceil(at.x() + h - 0.5)) - 1), to_ - 1);
         for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
-            Row(r, at.x() - h, at.x() + h);
+            QRgb* line = bits_ + r * stride_;
+            for (int c = std::max(left, from_); c <= right; ++c) {
+                Put(line[c], r, c);
+            }
         }
     }
 
@@ -105,7 +182,7 @@ private:
         const int first = static_cast<int>(std::ceil(top - 0.5));
         const int last = std::max(first, static_cast<int>(std::ceil(bottom - 0.5)) - 1);
         for (int r = std::max(first, 0); r <= std::min(last, height_ - 1); ++r) {
-            bits_[r * stride_ + c] = colour_;
+            Put(bits_[r * stride_ + c], r, c);
         }
     }
     void Row(int r, double left, double right)
@@ -114,7 +191,16 @@ private:
         const int last = std::max(first, static_cast<int>(std::ceil(right - 0.5)) - 1);
         QRgb* line = bits_ + r * stride_;
         for (int c = std::max(first, from_); c <= std::min(last, to_ - 1); ++c) {
-            line[c] = colour_;
+            Put(line[c], r, c);
+        }
+    }
+    void Put(QRgb& pixel, int r, int c) const
+    {
+        if (written_ == nullptr) {
+            pixel = colour_;
+        } else if (qAlpha(pixel) == 0) {
+            pixel = colour_;
+            written_->Written(r, c);
         }
     }
 
@@ -123,15 +209,16 @@ private:
     int from_, to_, height_;
     QRgb colour_;
     double half_;
+    WrittenPixels* written_;
 };
 
 // Walks the connecting line of a compact set as DrawConnectingLine does (invisible points bridged, each
 // segment clipped to the data window), handing dot(point) the first point and segment(a, b) each drawn
 // segment in device pixels.
 template <class Map, class Dot, class Segment>
-void WalkLine(const DataWindow& window, const G2DGroup& set, const Map& map, Dot&& dot, Segment&& segment)
+void WalkLine(const DataWindow& window, const G2DGroup& set, const std::vector<G2DXY>& points, const Map& map,
+              Dot&& dot, Segment&& segment)
 {
-    const std::vector<G2DXY>& points = set.Coordinates;
     std::size_t first = 0;
     while (first < points.size() && !Drawable(points[first])) {
         ++first;
@@ -191,8 +278,10 @@ bool DrawLineDirect(QImage& image, const DataWindow& window, const G2DGroup& set
     }
     DirectLine line(reinterpret_cast<QRgb*>(image.bits()), image, colour.rgb(), width / 2.0, 0, image.width());
     const bool joints = width > 1.5;
+    const std::vector<G2DXY> read = set.Coordinates.empty() ? set.CompactPoints() : std::vector<G2DXY>();
     WalkLine(
-        window, set, [&](double x, double y) { return window.Map(x, y); }, [&](QPointF at) { line.Dot(at); },
+        window, set, set.Coordinates.empty() ? read : set.Coordinates, [&](double x, double y) { return window.Map(x, y); },
+        [&](QPointF at) { line.Dot(at); },
         [&](QPointF a, QPointF b) {
             line.Segment(a, b);
             if (joints) {
@@ -218,12 +307,11 @@ struct StripedSet {
     bool ordered;
 };
 
-bool OrderedInX(const G2DGroup& set)
+bool OrderedInX(const G2DGroup& set, const std::vector<G2DXY>& points)
 {
     if (set.JoinEnds) {
         return false;
     }
-    const std::vector<G2DXY>& points = set.Coordinates;
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (!Drawable(points[i]) || (i > 0 && points[i].X < points[i - 1].X)) {
             return false;
@@ -251,6 +339,23 @@ struct StripedLook {
     friend bool operator==(const StripedLook&, const StripedLook&) = default;
 };
 
+// A set whose look differs from the one before only in the colour of its line (its markers' fill, if
+// any, following the line as before, at the same opacities): a selection of specimens drawn each in its
+// own colour. Where the set before drew no markers, this one draws none either, and its line differs in
+// its colour alone.
+bool RecolouredOnly(const StripedLook& look, const StripedLook& last)
+{
+    const auto rgb = [](Colour32 c) { return c.value & 0x00FFFFFFu; };
+    if (look.lineColour.alpha() != last.lineColour.alpha() || look.marker.fill.alpha() != last.marker.fill.alpha() ||
+        (rgb(look.marker.fill) == rgb(look.lineColour)) != (rgb(last.marker.fill) == rgb(last.lineColour))) {
+        return false;
+    }
+    StripedLook same = look;
+    same.lineColour = last.lineColour;
+    same.marker.fill = last.marker.fill;
+    return same == last;
+}
+
 // Prepares the sets for striped drawing: false when any visible set needs the painter (a see-through
 // line, pair lines, points in full form, markers the sprites cannot paint, or markers that could be cut by
 // the picture's edge). Whether each set is ordered is left to SurveyStriped.
@@ -272,6 +377,13 @@ bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2D
         if (lastLook == look) {
             StripedSet s = lastSet;
             s.set = &set;
+            out.push_back(s);
+            continue;
+        }
+        if (lastLook && lastSet.line && !lastSet.markers && RecolouredOnly(look, *lastLook)) {
+            StripedSet s = lastSet;
+            s.set = &set;
+            s.lineColour = G2DColour(set.LineColor, set.LineOpacity).rgb();
             out.push_back(s);
             continue;
         }
@@ -312,6 +424,17 @@ bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2D
     return true;
 }
 
+// The compact points of a set: those it holds, or those it reads, read into the buffer.
+const std::vector<G2DXY>& HeldOrRead(const G2DGroup& set, std::vector<G2DXY>& buffer)
+{
+    if (!set.Coordinates.empty()) {
+        return set.Coordinates;
+    }
+    buffer.clear();
+    set.Samples.Append(0, set.Samples.count, buffer);
+    return buffer;
+}
+
 // A 64-bit mix with every input bit reaching every output bit.
 std::uint64_t Mixed(std::uint64_t h)
 {
@@ -345,6 +468,52 @@ std::uint64_t PointsHash(const std::vector<G2DXY>& points)
     return Folded(Mixed(even), odd);
 }
 
+// For a set that reads its points rising in X: whether every point can be drawn (ordered is then set), and
+// a fingerprint of the points, from the values and how they are read, without making the points. Nothing
+// for any other set, whose points are then made and surveyed one by one.
+std::optional<std::uint64_t> SurveyRead(const G2DGroup& set, bool& ordered)
+{
+    const G2DSampledPoints& read = set.Samples;
+    if (!set.Coordinates.empty() || !read.runs || set.JoinEnds || !(read.dx > 0.0)) {
+        return std::nullopt;
+    }
+    const std::span<const double> run = read.runs->Run(read.index);
+    const std::size_t n = read.Size();
+    if (n == 0) {
+        return std::nullopt;
+    }
+    // X rises with k (a float rounding keeps the order) and is finite at both ends, so everywhere: on a
+    // logarithmic scale the first X is then above 0.
+    ordered = std::isfinite(read.XAt(0)) && std::isfinite(read.XAt(n - 1));
+    const double* values = run.data() + read.first;
+    const double multiplier = read.multiplier;
+    const bool logV = read.logV;
+    bool drawable = true;
+    std::uint64_t even = 0x243f6a8885a308d3ULL, odd = 0x13198a2e03707344ULL;
+    constexpr std::uint64_t k = 0x9e3779b97f4a7c15ULL;
+    std::size_t i = 0;
+    for (; i + 1 < n; i += 2) {
+        even = (even ^ BitsOf(values[i])) * k;
+        odd = (odd ^ BitsOf(values[i + 1])) * k;
+        even ^= even >> 29;
+        odd ^= odd >> 29;
+    }
+    if (i < n) {
+        even = (even ^ BitsOf(values[i])) * k;
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        // A point is drawn where its float value is finite, and on a logarithmic scale above 0.
+        const auto y = static_cast<float>(values[j] * multiplier);
+        drawable &= std::isfinite(y) && (!logV || y > 0.0f);
+    }
+    ordered = ordered && drawable;
+    std::uint64_t h = Folded(Mixed(even), odd);
+    for (const double v : {read.x0, read.dx, read.multiplier}) {
+        h = Folded(h, BitsOf(v));
+    }
+    return Folded(Folded(h, n), (read.logH ? 1U : 0U) | (read.logV ? 2U : 0U));
+}
+
 // Marks which sets are spectra, reading every point once on several threads, and with fingerprints
 // gives each set's fingerprint: its points and what its stripes are drawn with.
 void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fingerprints, int threads)
@@ -353,15 +522,22 @@ void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fi
         fingerprints->assign(sets.size(), 0);
     }
     InRanges(sets.size(), threads, [&](std::size_t from, std::size_t to) {
+        std::vector<G2DXY> read;
         for (std::size_t i = from; i < to; ++i) {
             StripedSet& s = sets[i];
-            s.ordered = OrderedInX(*s.set);
+            std::uint64_t h = Folded(s.lineColour, BitsOf(s.halfWidth));
+            h = Folded(h, (s.line ? 1U : 0U) | (s.joints ? 2U : 0U) | (s.markers ? 4U : 0U) | (s.set->JoinEnds ? 8U : 0U));
+            if (const std::optional<std::uint64_t> values = SurveyRead(*s.set, s.ordered)) {
+                if (fingerprints != nullptr) {
+                    (*fingerprints)[i] = Folded(h, *values);
+                }
+                continue;
+            }
+            const std::vector<G2DXY>& points = HeldOrRead(*s.set, read);
+            s.ordered = OrderedInX(*s.set, points);
             if (fingerprints == nullptr) {
                 continue;
             }
-            std::uint64_t h = Folded(s.lineColour, BitsOf(s.halfWidth));
-            h = Folded(h, (s.line ? 1U : 0U) | (s.joints ? 2U : 0U) | (s.markers ? 4U : 0U) | (s.set->JoinEnds ? 8U : 0U));
-            const std::vector<G2DXY>& points = s.set->Coordinates;
             h = Folded(h, points.size());
             (*fingerprints)[i] = Folded(h, PointsHash(points));
         }
@@ -369,109 +545,206 @@ void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fi
 }
 
 // Where x would lie among points ordered in X if they were evenly spaced, as a spectrum's are.
-std::size_t GridIndex(const std::vector<G2DXY>& points, double x)
+template <class XOf>
+std::size_t GridIndex(std::size_t n, const XOf& xOf, double x)
 {
-    if (points.size() < 2 || !(points.back().X > points.front().X)) {
+    if (n < 2 || !(xOf(n - 1) > xOf(0))) {
         return 0;
     }
-    const double at = (x - points.front().X) / (points.back().X - points.front().X) *
-                      static_cast<double>(points.size() - 1);
+    const double front = xOf(0);
+    const double at = (x - front) / (xOf(n - 1) - front) * static_cast<double>(n - 1);
     if (!(at > 0.0)) {
         return 0;
     }
-    return at >= static_cast<double>(points.size()) ? points.size() : static_cast<std::size_t>(std::ceil(at));
+    return at >= static_cast<double>(n) ? n : static_cast<std::size_t>(std::ceil(at));
 }
 
 // The length of the prefix of points for which before holds, searched outward from guess: every stripe
 // looks up every curve, and a binary search from the middle would touch memory all over each one.
-template <class Before>
-std::size_t PrefixFrom(const std::vector<G2DXY>& points, std::size_t guess, const Before& before)
+template <class XOf, class Before>
+std::size_t PrefixFrom(std::size_t n, const XOf& xOf, std::size_t guess, const Before& before)
 {
-    const std::size_t n = points.size();
     std::size_t lo = 0, hi = std::min(guess, n);  // the prefix ends within [lo, hi]
     std::size_t step = 1;
-    if (hi < n && before(points[hi])) {
+    if (hi < n && before(xOf(hi))) {
         lo = hi + 1;
-        while (lo + step - 1 < n && before(points[lo + step - 1])) {
+        while (lo + step - 1 < n && before(xOf(lo + step - 1))) {
             lo += step;
             step *= 2;
         }
         hi = std::min(n, lo + step - 1);
     } else {
-        while (hi >= step && !before(points[hi - step])) {
+        while (hi >= step && !before(xOf(hi - step))) {
             hi -= step;
             step *= 2;
         }
         lo = hi >= step ? hi - step + 1 : 0;
     }
-    return static_cast<std::size_t>(std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(lo),
-                                                         points.begin() + static_cast<std::ptrdiff_t>(hi), before) -
-                                    points.begin());
+    while (lo < hi) {
+        const std::size_t middle = lo + (hi - lo) / 2;
+        if (before(xOf(middle))) {
+            lo = middle + 1;
+        } else {
+            hi = middle;
+        }
+    }
+    return lo;
 }
 
 // The points of an ordered set a stripe needs: those within [left, right] device columns and one more on
-// each side, so that every segment reaching into the stripe is walked.
-std::pair<std::size_t, std::size_t> PointsAbout(const std::vector<G2DXY>& points, const FastMap& map, double left,
+// each side, so that every segment reaching into the stripe is walked. xOf(k) is the X of point k of n.
+template <class XOf>
+std::pair<std::size_t, std::size_t> PointsAbout(std::size_t n, const XOf& xOf, const FastMap& map, double left,
                                                 double right)
 {
     // World X of the device columns (the horizontal scale may run either way).
     double a = map.wMinH + (left - map.vMinH) * map.dwH / map.dvH;
     double b = map.wMinH + (right - map.vMinH) * map.dwH / map.dvH;
     if (!(std::isfinite(a) && std::isfinite(b))) {
-        return {0, points.size()};
+        return {0, n};
     }
     if (a > b) {
         std::swap(a, b);
     }
-    std::size_t first = PrefixFrom(points, GridIndex(points, a), [a](const G2DXY& p) { return p.X < a; });
-    std::size_t end = PrefixFrom(points, GridIndex(points, b), [b](const G2DXY& p) { return p.X <= b; });
+    std::size_t first = PrefixFrom(n, xOf, GridIndex(n, xOf, a), [a](float x) { return x < a; });
+    std::size_t end = PrefixFrom(n, xOf, GridIndex(n, xOf, b), [b](float x) { return x <= b; });
     first = first > 0 ? first - 1 : 0;
-    end = std::min(end + 1, points.size());
+    end = std::min(end + 1, n);
     return {first, std::max(first, end)};
 }
 
+// The points up to end of a set a stripe walks: in place where the set holds them, else each made from
+// its value when it is asked for (a stretch passed over needs only the bounds of its values).
+class StripePoints {
+public:
+    StripePoints(const G2DGroup& set, std::size_t end)
+    {
+        if (!set.Coordinates.empty()) {
+            held_ = set.Coordinates.data();
+            end_ = std::min(end, set.Coordinates.size());
+            return;
+        }
+        read_ = &set.Samples;
+        const std::span<const double> run = read_->runs ? read_->runs->Run(read_->index) : std::span<const double>();
+        values_ = run.data() + std::min(read_->first, run.size());
+        end_ = read_->first >= run.size() ? 0 : std::min({end, read_->count, run.size() - read_->first});
+    }
+    G2DXY at(std::size_t i) const { return held_ != nullptr ? held_[i] : G2DXY{read_->XAt(i), Y(values_[i])}; }
+    std::size_t end() const { return end_; }
+    // The least and the greatest Y of points [from, to].
+    std::pair<float, float> YRange(std::size_t from, std::size_t to) const
+    {
+        if (held_ != nullptr) {
+            float low = held_[from].Y, high = low;
+            for (std::size_t k = from + 1; k <= to; ++k) {
+                low = std::min(low, held_[k].Y);
+                high = std::max(high, held_[k].Y);
+            }
+            return {low, high};
+        }
+        // A point's Y rises with its value (falls, for a negative multiplier): the bounds of the values
+        // give the bounds of the points.
+        double low = values_[from], high = low;
+        for (std::size_t k = from + 1; k <= to; ++k) {
+            low = std::min(low, values_[k]);
+            high = std::max(high, values_[k]);
+        }
+        return read_->multiplier < 0.0 ? std::pair{Y(high), Y(low)} : std::pair{Y(low), Y(high)};
+    }
+
+private:
+    float Y(double value) const
+    {
+        const auto y = static_cast<float>(value * read_->multiplier);
+        return read_->logV ? CompactLog(y) : y;
+    }
+    const G2DXY* held_ = nullptr;
+    const G2DSampledPoints* read_ = nullptr;
+    const double* values_ = nullptr;
+    std::size_t end_ = 0;
+};
+
+// Points of a curve passed over together where everything about them is written already.
+constexpr std::size_t kStretch = 8;
+
 void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastMap& map,
-                const G2DMarkerSprites& sprites, const std::vector<StripedSet>& sets, int from, int to)
+                const G2DMarkerSprites& sprites, std::span<const StripedSet> sets, int from, int to,
+                bool once = false)
 {
-    for (const StripedSet& s : sets) {
+    std::vector<G2DXY> buffer;
+    std::optional<WrittenPixels> record;
+    if (once) {
+        record.emplace(image.size());
+    }
+    WrittenPixels* const written = record ? &*record : nullptr;
+    for (std::size_t n = 0; n < sets.size(); ++n) {
+        const StripedSet& s = once ? sets[sets.size() - 1 - n] : sets[n];
         // Segments wholly left or right of the stripe are passed over before any pixel arithmetic.
         const double reach = std::max(s.halfWidth * 1.5, 1.0) + 2.0;
         const double left = from - reach, right = to + reach;
-        const std::vector<G2DXY>& points = s.set->Coordinates;
-        std::size_t first = 0, end = points.size();
+        const G2DGroup& set = *s.set;
+        std::size_t first = 0, end = set.CompactSize();
         if (s.ordered) {
             const double markerReach = s.markers ? s.stamp.reach + 1.0 : 0.0;
-            std::tie(first, end) = PointsAbout(points, map, std::min(left, from - markerReach),
-                                               std::max(right, to + markerReach));
+            const double l = std::min(left, from - markerReach), r = std::max(right, to + markerReach);
+            if (!set.Coordinates.empty()) {
+                const G2DXY* held = set.Coordinates.data();
+                std::tie(first, end) = PointsAbout(end, [held](std::size_t k) { return held[k].X; }, map, l, r);
+            } else {
+                const G2DSampledPoints& samples = set.Samples;
+                std::tie(first, end) = PointsAbout(end, [&samples](std::size_t k) { return samples.XAt(k); }, map, l, r);
+            }
             if (first == end) {
                 continue;
             }
         }
+        const StripePoints points(set, end);
+        end = points.end();
+        if (first >= end) {
+            continue;
+        }
         if (s.line && s.ordered) {
-            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to);
+            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to, written);
             // A segment with both ends in the window is not clipped, and its start is where the last one
             // ended: each point is mapped once.
-            const G2DXY* p = points.data();
             const auto inside = [&window](const G2DXY& q) {
                 return window.minH <= q.X && q.X <= window.maxH && window.minV <= q.Y && q.Y <= window.maxV;
             };
-            bool lastInside = inside(p[first]);
-            QPointF last = lastInside ? map(p[first].X, p[first].Y) : QPointF();
-            if (first == 0 && lastInside) {
+            const G2DXY start = points.at(first);
+            bool lastInside = inside(start);
+            QPointF last = lastInside ? map(start.X, start.Y) : QPointF();
+            if (first == 0 && lastInside && !line.Covered(last, last)) {
                 line.Dot(last);
             }
             for (std::size_t i = first + 1; i < end; ++i) {
-                const bool here = inside(p[i]);
+                // Written once, a stretch of points whose box is written whole already changes nothing:
+                // the walk resumes at its last point as if it had gone through it.
+                if (written != nullptr && (i - first - 1) % kStretch == 0) {
+                    const std::size_t stop = std::min(i - 1 + kStretch, end - 1);
+                    const auto [low, high] = points.YRange(i - 1, stop);
+                    if (line.Covered(map(points.at(i - 1).X, low), map(points.at(stop).X, high))) {
+                        const G2DXY q = points.at(stop);
+                        lastInside = inside(q);
+                        if (lastInside) {
+                            last = map(q.X, q.Y);
+                        }
+                        i = stop;
+                        continue;
+                    }
+                }
+                const G2DXY p = points.at(i);
+                const bool here = inside(p);
                 QPointF a, b;
                 if (lastInside && here) {
                     a = last;
-                    b = map(p[i].X, p[i].Y);
+                    b = map(p.X, p.Y);
                     last = b;
                 } else {
+                    const G2DXY q = points.at(i - 1);
                     double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
-                    const bool drawn = window.Clip(p[i - 1].X, p[i - 1].Y, p[i].X, p[i].Y, cx1, cy1, cx2, cy2);
+                    const bool drawn = window.Clip(q.X, q.Y, p.X, p.Y, cx1, cy1, cx2, cy2);
                     if (here) {
-                        last = map(p[i].X, p[i].Y);
+                        last = map(p.X, p.Y);
                     }
                     lastInside = here;
                     if (!drawn) {
@@ -483,15 +756,18 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 if (std::max(a.x(), b.x()) < left || std::min(a.x(), b.x()) > right) {
                     continue;
                 }
+                if (line.Covered(a, b)) {
+                    continue;
+                }
                 line.Segment(a, b);
                 if (s.joints) {
                     line.Dot(b);
                 }
             }
         } else if (s.line) {
-            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to);
+            DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to, written);
             WalkLine(
-                window, *s.set, map,
+                window, set, HeldOrRead(set, buffer), map,
                 [&](QPointF at) {
                     if (at.x() >= left && at.x() <= right) {
                         line.Dot(at);
@@ -510,7 +786,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
         if (s.markers) {
             const double markerLeft = from - s.stamp.reach - 1.0, markerRight = to + s.stamp.reach + 1.0;
             for (std::size_t i = first; i < end; ++i) {
-                const G2DXY& point = points[i];
+                const G2DXY point = points.at(i);
                 if (!Drawable(point) || !window.Contains(point.X, point.Y)) {
                     continue;
                 }
@@ -565,6 +841,55 @@ std::uint64_t LayerKey(const std::vector<std::uint64_t>& fingerprints, const Fas
     }
     return Folded(h, (static_cast<std::uint64_t>(static_cast<std::uint32_t>(size.width())) << 32) |
                          static_cast<std::uint32_t>(size.height()));
+}
+
+// Lines alone, drawn into a transparent picture by several threads, each drawing a run of the sets whole
+// into a picture of its own, from the run's last set to its first and each pixel written once: what the
+// last set over a pixel writes, as when the sets are drawn in order. A segment whose pixels are all
+// written already (most of them, where a million curves lie over one another) is passed over. Each pixel
+// then takes what the last run that wrote it wrote.
+void DrawLinesInRuns(QImage& layer, const DataWindow& window, const FastMap& map, const G2DMarkerSprites& sprites,
+                     const std::vector<StripedSet>& sets, int threads)
+{
+    // A few tens of megabytes of pictures at most.
+    const double pictureBytes = 4.0 * layer.width() * static_cast<double>(layer.height());
+    const auto runs = static_cast<std::size_t>(
+        std::clamp(std::min<double>(threads, 64.0e6 / std::max(1.0, pictureBytes)), 1.0, static_cast<double>(sets.size())));
+    // Run 0 draws into the layer itself, each later one into a transparent picture of its own.
+    std::vector<QImage> pictures(runs);
+    std::vector<QRgb*> bits(runs);
+    bits[0] = reinterpret_cast<QRgb*>(layer.bits());
+    for (std::size_t r = 1; r < runs; ++r) {
+        pictures[r] = QImage(layer.size(), QImage::Format_ARGB32);
+        if (pictures[r].isNull()) {
+            DrawStripe(layer, bits[0], window, map, sprites, sets, 0, layer.width(), true);
+            return;
+        }
+        pictures[r].fill(Qt::transparent);
+        bits[r] = reinterpret_cast<QRgb*>(pictures[r].bits());
+    }
+    InRanges(runs, static_cast<int>(runs), [&](std::size_t from, std::size_t to) {
+        for (std::size_t r = from; r < to; ++r) {
+            const std::span<const StripedSet> run(sets.data() + sets.size() * r / runs,
+                                                  sets.size() * (r + 1) / runs - sets.size() * r / runs);
+            DrawStripe(r == 0 ? layer : pictures[r], bits[r], window, map, sprites, run, 0, layer.width(), true);
+        }
+    });
+    const qsizetype stride = layer.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    InRanges(static_cast<std::size_t>(layer.height()), static_cast<int>(runs), [&](std::size_t top, std::size_t bottom) {
+        for (std::size_t y = top; y < bottom; ++y) {
+            const qsizetype row = static_cast<qsizetype>(y) * stride;
+            for (qsizetype x = 0; x < layer.width(); ++x) {
+                for (std::size_t r = runs; r-- > 1;) {
+                    const QRgb pixel = bits[r][row + x];
+                    if (qAlpha(pixel) != 0) {
+                        bits[0][row + x] = pixel;
+                        break;
+                    }
+                }
+            }
+        }
+    });
 }
 
 void DrawStripes(QImage& image, const Graph2D& graph, const DataWindow& window, const FastMap& map,
@@ -622,7 +947,7 @@ bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, 
             return true;
         }
         layer->pixels.fill(Qt::transparent);
-        DrawStripes(layer->pixels, graph, window, map, sprites, sets, threads);
+        DrawLinesInRuns(layer->pixels, window, map, sprites, sets, threads);
         layer->key = key;
     }
     LayCurves(image, layer->pixels);

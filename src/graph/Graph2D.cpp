@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "base/FormatMask.h"
+#include "graph/G2DDrawList.h"
 #include "graph/G2DGroup.h"
 
 namespace kv {
@@ -300,9 +301,17 @@ void Graph2D::ToScaleValues(G2DGroup& group, bool logH, bool logV) {
         if (logV) point.Y = scaled(point.Y);
     }
     for (G2DXY& point : group.Coordinates) {
-        if (logH) point.X = static_cast<float>(scaled(point.X));
-        if (logV) point.Y = static_cast<float>(scaled(point.Y));
+        if (logH) point.X = g2d::CompactLog(point.X);
+        if (logV) point.Y = g2d::CompactLog(point.Y);
     }
+    // Points read from values are taken to their scale values as they are read.
+    group.Samples.logH = group.Samples.logH || logH;
+    group.Samples.logV = group.Samples.logV || logV;
+}
+
+float g2d::CompactLog(float value) {
+    static const std::string kLog = "log";
+    return static_cast<float>(ScaleValueOn(kLog, value).value_or(std::numeric_limits<double>::quiet_NaN()));
 }
 
 QRectF Graph2D::DataRectPixels() const {
@@ -440,9 +449,15 @@ bool Graph2D::MouseDown(int x, int y) {
         DisplayLabel = true;
     };
     DisplayLabel = false;
+    std::vector<G2DXY> read;  // the points of a set that reads them, one set after another
     for (auto g = DataGroups.rbegin(); g != DataGroups.rend(); ++g) {
         if (g->IsCompact()) {
-            for (auto p = g->Coordinates.rbegin(); p != g->Coordinates.rend(); ++p)
+            if (g->Coordinates.empty()) {
+                read.clear();
+                g->Samples.Append(0, g->Samples.count, read);
+            }
+            const std::vector<G2DXY>& points = g->Coordinates.empty() ? read : g->Coordinates;
+            for (auto p = points.rbegin(); p != points.rend(); ++p)
                 if (hit(p->X, p->Y)) {
                     show(g->Name, p->X, p->Y);
                     return true;

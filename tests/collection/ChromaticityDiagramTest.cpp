@@ -180,6 +180,35 @@ TEST_F(DiagramFixture, EachPointCarriesTheSpecimensValuesInListOrder)
     EXPECT_TRUE(graph.Regions.empty());
 }
 
+TEST_F(DiagramFixture, ALargeSelectionKeepsListOrderNamesAndItsGaps)
+{
+    // Enough rows to be read on several threads; long and short names, unselected rows and specimens
+    // without results among them.
+    SetUpChromaticityDiagram(graph, ChromaticityPlane::AStarBStar, QImage(), 1920);
+    std::vector<ListedSpecimen> rows;
+    std::vector<SpecimenPtr> expected;
+    for (int i = 0; i < 5000; ++i) {
+        auto s = At(SpectrumType::Reflective, i * 0.01, -i * 0.01,
+                    (i % 2 == 0 ? "a name longer than a string holds in itself " : "p") + std::to_string(i),
+                    Colour32::fromRgb(i % 256, 0, 0));
+        s->ResultsAvailable = i % 7 != 0;
+        const bool selected = i % 5 != 0;
+        if (selected && s->ResultsAvailable)
+            expected.push_back(s);
+        rows.push_back({s, selected});
+    }
+    UpdateChromaticityGraph(graph, ChromaticityInput{rows});
+    ASSERT_EQ(graph.DataGroups.size(), 1u);
+    const std::vector<G2DPoint>& points = graph.DataGroups[0].Group;
+    ASSERT_EQ(points.size(), expected.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        ASSERT_EQ(points[i].Name, expected[i]->Id1) << i;
+        ASSERT_EQ(points[i].X, expected[i]->astar) << i;
+        ASSERT_EQ(points[i].Y, expected[i]->bstar) << i;
+        ASSERT_EQ(points[i].FillColor, expected[i]->SpecColor) << i;
+    }
+}
+
 TEST_F(DiagramFixture, MarkerIsDrawnAtTheSpecimensAStarBStar)
 {
     SetUpChromaticityDiagram(graph, ChromaticityPlane::AStarBStar, QImage(), 1920);

@@ -220,8 +220,8 @@ TEST_F(SpectrumGraphFixture, EachKindGetsItsScaleTitleAndMask)
         ExpectVerticalAxis(graph, c.min, c.max, c.major, c.minor, c.title, c.mask);
         ASSERT_EQ(graph.DataGroups.size(), c.plotted.size());
         for (std::size_t i = 0; i < c.plotted.size(); ++i) {
-            ASSERT_FALSE(graph.DataGroups[i].Coordinates.empty());
-            EXPECT_FLOAT_EQ(graph.DataGroups[i].Coordinates.front().Y, static_cast<float>(c.plotted[i])) << "curve " << i;
+            ASSERT_FALSE(graph.DataGroups[i].CompactPoints().empty());
+            EXPECT_FLOAT_EQ(graph.DataGroups[i].CompactPoints().front().Y, static_cast<float>(c.plotted[i])) << "curve " << i;
         }
     }
 }
@@ -277,7 +277,7 @@ TEST_F(SpectrumGraphFixture, HundredCurvesTakeTheAxisAndScalesOfTheirKinds)
         EXPECT_TRUE(graph.TitleText.isEmpty());
         ASSERT_EQ(graph.DataGroups.size(), 100u);
         for (int i = 0; i < 100; ++i) {
-            const auto& points = graph.DataGroups[static_cast<std::size_t>(i)].Coordinates;
+            const auto points = graph.DataGroups[static_cast<std::size_t>(i)].CompactPoints();
             ASSERT_FALSE(points.empty());
             EXPECT_FLOAT_EQ(points.front().Y, static_cast<float>(c.plotted(i))) << "curve " << i;
             EXPECT_FLOAT_EQ(points.back().Y, static_cast<float>(c.plotted(i))) << "curve " << i;
@@ -293,12 +293,12 @@ TEST_F(SpectrumGraphFixture, LightSourceAt560nmUsesTheOneNanometreValue)
     auto s = Flat(SpectrumType::EmissiveLight, 3.0);
     s->Data1nm[180] = 1.5;
     Draw(AllSelected({s}), Percent());
-    EXPECT_DOUBLE_EQ(graph.DataGroups[0].Coordinates.front().Y, 2.0);
+    EXPECT_DOUBLE_EQ(graph.DataGroups[0].CompactPoints().front().Y, 2.0);
 
     // Nothing at 560 nm: the values stand as they are.
     s->Data1nm[180] = 0.0;
     Draw(AllSelected({s}), Percent());
-    EXPECT_DOUBLE_EQ(graph.DataGroups[0].Coordinates.front().Y, 3.0);
+    EXPECT_DOUBLE_EQ(graph.DataGroups[0].CompactPoints().front().Y, 3.0);
     EXPECT_DOUBLE_EQ(graph.ScaleMaxV, 1.0);
 }
 
@@ -332,15 +332,15 @@ TEST_F(SpectrumGraphFixture, ZeroSpectraAndUnknownKindsPlotFiniteValues)
     // A dark light source (maximum 0) under "Maximum of each", and a display colour of maximum 0 mixed
     // with a reflectance: neither may be divided by 0.
     Draw(AllSelected({Flat(SpectrumType::EmissiveLight, 0.0)}), Percent());
-    for (const G2DXY& p : graph.DataGroups[0].Coordinates)
+    for (const G2DXY& p : graph.DataGroups[0].CompactPoints())
         EXPECT_TRUE(std::isfinite(p.Y));
     Draw(AllSelected({Flat(SpectrumType::Reflective, 0.4), Flat(SpectrumType::EmissiveMonitor, 0.0)}), Percent());
-    for (const G2DXY& p : graph.DataGroups[1].Coordinates)
+    for (const G2DXY& p : graph.DataGroups[1].CompactPoints())
         EXPECT_TRUE(std::isfinite(p.Y));
 
     // A kind the graph does not know keeps the scale of the specimen before it.
     Draw(AllSelected({Flat(SpectrumType::Reflective, 0.4), Flat(SpectrumType::Unknown, 0.3)}), Percent());
-    EXPECT_DOUBLE_EQ(graph.DataGroups[1].Coordinates.front().Y, 30.0);
+    EXPECT_DOUBLE_EQ(graph.DataGroups[1].CompactPoints().front().Y, 30.0);
 }
 
 // ---- The survey of the selection ----------------------------------------------------------------------
@@ -452,7 +452,7 @@ TEST_F(SpectrumGraphFixture, PointsFollowTheSamplingOrTheOneNanometreGrid)
         settings.DrawWithOriginalData = c.sampled;
         Draw(AllSelected({s}), Percent());
         ASSERT_EQ(graph.DataGroups.size(), 1u);
-        const auto& points = graph.DataGroups[0].Coordinates;
+        const auto points = graph.DataGroups[0].CompactPoints();
         ASSERT_EQ(points.size(), c.points);
         EXPECT_EQ(graph.DataGroups[0].Name, "S");
         if (!points.empty()) {
@@ -475,6 +475,20 @@ TEST_F(SpectrumGraphFixture, LegendAndTitleFollowTheNumberOfCurves)
         ASSERT_EQ(graph.DataGroups.size(), static_cast<std::size_t>(n));
         EXPECT_EQ(graph.DataGroups.back().Name, "Patch " + std::to_string(n)); // list order
     }
+}
+
+TEST_F(SpectrumGraphFixture, EveryCurveOfALargeSelectionIsNamedInListOrder)
+{
+    // Long and short names, in a selection large enough to be built on several threads.
+    Open(Percent());
+    std::vector<SpecimenPtr> specimens;
+    for (int i = 0; i < 5000; ++i)
+        specimens.push_back(Flat(SpectrumType::Reflective, 0.5, (i % 3 == 0 ? "A specimen with a long name " : "P") + std::to_string(i)));
+    Draw(AllSelected(specimens), Percent());
+    ASSERT_EQ(graph.DataGroups.size(), specimens.size());
+    for (std::size_t i = 0; i < specimens.size(); ++i)
+        ASSERT_EQ(graph.DataGroups[i].Name, specimens[i]->Id1) << i;
+    EXPECT_EQ(graph.DataGroups[4998].CompactSize(), 41u); // the samples, 380-780 nm every 10 nm
 }
 
 TEST_F(SpectrumGraphFixture, RedrawKeepsTheZoomStep)
@@ -573,7 +587,7 @@ TEST_F(SpectrumGraphFixture, OneNanometreCurveEndsWhereTheMeasurementEnds)
     s->SpotColor = Colour32::fromRgb(220, 20, 60);
     Draw(AllSelected({s}), Percent());
     ASSERT_EQ(graph.DataGroups.size(), 1u);
-    const auto& points = graph.DataGroups[0].Coordinates;
+    const auto points = graph.DataGroups[0].CompactPoints();
     ASSERT_EQ(points.size(), 351u);
     EXPECT_EQ(points.front().X, 380.0f);
     EXPECT_EQ(points.back().X, 730.0f);
@@ -608,7 +622,7 @@ TEST_F(SpectrumGraphFixture, SpecimenWithoutOneNanometreDataIsDrawnFromItsSample
     ASSERT_FALSE(s->Init1nmData());
     Draw(AllSelected({s}), Percent());
     ASSERT_EQ(graph.DataGroups.size(), 1u);
-    const auto& points = graph.DataGroups[0].Coordinates;
+    const auto points = graph.DataGroups[0].CompactPoints();
     ASSERT_EQ(points.size(), 21u);
     EXPECT_EQ(points[1].X, 400.0f);
     EXPECT_DOUBLE_EQ(graph.ScaleMaxV, 4.0); // the axis ends at the samples' maximum
@@ -914,8 +928,8 @@ TEST_F(SpectrumGraphFixture, EachCurveTakesTheScaleInForceWhenItsTurnCame)
     ASSERT_EQ(graph.DataGroups.size(), specimens.size());
     for (std::size_t i = 0; i < specimens.size(); ++i) {
         const double expected = i < 5 ? 60.0 : std::log10(i % 2 ? 50.0 : 60.0);
-        ASSERT_FLOAT_EQ(graph.DataGroups[i].Coordinates.front().Y, static_cast<float>(expected)) << i;
-        ASSERT_FLOAT_EQ(graph.DataGroups[i].Coordinates.back().Y, static_cast<float>(expected)) << i;
+        ASSERT_FLOAT_EQ(graph.DataGroups[i].CompactPoints().front().Y, static_cast<float>(expected)) << i;
+        ASSERT_FLOAT_EQ(graph.DataGroups[i].CompactPoints().back().Y, static_cast<float>(expected)) << i;
     }
 }
 

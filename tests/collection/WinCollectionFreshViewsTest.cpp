@@ -40,7 +40,7 @@ Views ViewsOf(WinCollection& w)
 {
     Views v;
     for (const G2DGroup& g : w.spectrumGraph().graph().DataGroups)
-        v.curves.push_back(g.Name + " " + std::to_string(g.Coordinates.empty() ? 0.0 : g.Coordinates[20].Y) + " " +
+        v.curves.push_back(g.Name + " " + std::to_string(g.CompactSize() == 0 ? 0.0 : g.CompactPoints()[20].Y) + " " +
                            std::to_string(g.LineColor.value));
     for (const G2DGroup& g : w.chromaticityGraph().graph().DataGroups)
         for (const G2DPoint& p : g.Group)

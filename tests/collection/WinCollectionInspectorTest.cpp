@@ -555,13 +555,13 @@ TEST_F(WinCollectionInspector, GraphsHoldOneCurveAndPointPerSelectedSpecimen)
     // The 1-nm data: 401 points; the data as sampled: 41.
     auto* oneNm = Find<QCheckBox>(*window, "ChkDataDisplay");
     ASSERT_TRUE(oneNm->isChecked()); // the program-wide default draws the 1-nm data
-    EXPECT_EQ(spectrum.DataGroups[0].Coordinates.size(), 401u);
+    EXPECT_EQ(spectrum.DataGroups[0].CompactSize(), 401u);
     oneNm->click();
     EXPECT_TRUE(window->drawWithOriginalData());
-    EXPECT_EQ(spectrum.DataGroups[0].Coordinates.size(), 41u);
+    EXPECT_EQ(spectrum.DataGroups[0].CompactSize(), 41u);
     oneNm->click();
     EXPECT_FALSE(window->drawWithOriginalData());
-    EXPECT_EQ(spectrum.DataGroups[0].Coordinates.size(), 401u);
+    EXPECT_EQ(spectrum.DataGroups[0].CompactSize(), 401u);
 }
 
 // A viewing setting changes no spectrum: the spectrum graph keeps its curves unless one of them is drawn

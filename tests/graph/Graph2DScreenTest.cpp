@@ -14,6 +14,8 @@
 #include <functional>
 #include <vector>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "GraphCanvas.h"
 #include "graph/G2DGroup.h"
@@ -318,6 +320,129 @@ TEST(G2DCompactSets, KeptCurveLayerGivesThePixelsOfADrawingAnew) {
     kept.graph.OffscreenPicture = QImage(280, 301, QImage::Format_RGB32);
     fresh.graph.OffscreenPicture = QImage(280, 301, QImage::Format_RGB32);
     EXPECT_TRUE(OverBackground(kept, 1, &layer) == anew(1));
+}
+
+// Runs of values held outside the graph, as a spectrum graph's specimens hold their samples.
+class HeldRuns : public G2DValueRuns {
+public:
+    std::vector<std::vector<double>> runs;
+    std::span<const double> Run(std::size_t index) const override { return runs[index]; }
+};
+
+// Curves that read their points from values (evenly spaced, some starting inside their run, some with a
+// value of 0 that a logarithmic scale cannot show), and the same curves with the points they give held.
+struct ReadAndHeld {
+    std::shared_ptr<HeldRuns> values = std::make_shared<HeldRuns>();
+    std::vector<G2DGroup> read, held;
+};
+
+ReadAndHeld CurvesReadAndHeld(int count, bool markers) {
+    ReadAndHeld c;
+    for (int i = 0; i < count; ++i) {
+        std::vector<double> run(120);
+        for (std::size_t k = 0; k < run.size(); ++k)
+            run[k] = 0.45 + 0.4 * std::sin(0.07 * static_cast<double>(k) * (1 + i % 7) + i);
+        run[static_cast<std::size_t>(i % 120)] = i % 9 == 0 ? 0.0 : run[static_cast<std::size_t>(i % 120)];
+        c.values->runs.push_back(run);
+        G2DGroup curve = Curve("c" + std::to_string(i), 0, Colour32::fromRgb(i * 37 % 256, i * 91 % 256, i * 53 % 256));
+        curve.Coordinates.clear();
+        curve.FillColor = curve.LineColor;
+        curve.FillOpacity = markers ? 100 : 0;
+        curve.Size = 2;
+        G2DSampledPoints points;
+        points.runs = c.values;
+        points.index = static_cast<std::size_t>(i);
+        points.first = static_cast<std::size_t>(i % 3) * 10;
+        points.count = 100;
+        points.x0 = -3.0 + i % 5;
+        points.dx = i % 4 == 0 ? 1.0 : 1.05;
+        points.multiplier = 95.0 + i % 11;
+        G2DGroup held = curve;
+        for (std::size_t k = 0; k < points.count; ++k)
+            held.AddCoordinates(points.x0 + points.dx * static_cast<double>(k), run[points.first + k] * points.multiplier);
+        curve.Samples = points;
+        c.read.push_back(std::move(curve));
+        c.held.push_back(std::move(held));
+    }
+    return c;
+}
+
+QImage Drawn(const std::vector<G2DGroup>& curves, bool logV, int threads, G2DCurveLayer* layer = nullptr) {
+    GraphCanvas c;
+    if (logV) {
+        c.graph.SetScaleV("log", -1.0, 2.0, 1.0, 1.0);
+        c.graph.DefineWindow(1, 0.0, 100.0, -1.0, 2.0);
+    }
+    c.graph.DrawingThreads = threads;
+    for (const G2DGroup& curve : curves) c.graph.AddGroup(curve);
+    QPainter p(&c.graph.OffscreenPicture);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    DrawGroupList(p, c.graph, c.graph.DataGroups, true, layer);
+    p.end();
+    return c.graph.OffscreenPicture;
+}
+
+TEST(G2DCompactSets, CurvesReadFromValuesDrawAsTheirPointsHeld) {
+    test::EnsureApplication();
+    struct Case {
+        int count;     // a few go through the painter, many are written straight into the picture
+        bool markers;  // markers blend, so many marked curves are drawn in stripes; bare lines in runs
+        bool logV;
+        int threads;
+    };
+    for (const Case& k : {Case{6, true, false, 0}, Case{6, false, true, 0}, Case{700, false, false, 0},
+                          Case{700, false, true, 0}, Case{700, false, false, 1}, Case{700, true, false, 0},
+                          Case{700, true, true, 3}}) {
+        const ReadAndHeld curves = CurvesReadAndHeld(k.count, k.markers);
+        const std::string what = std::to_string(k.count) + (k.markers ? " marked" : " bare") + (k.logV ? " log" : "") +
+                                 " threads " + std::to_string(k.threads);
+        // Markers' sprites are kept from one drawing to the next (the first drawing of a look leaves its
+        // first markers to QPainter): a drawing beforehand makes every drawing compared here a later one.
+        Drawn(curves.held, k.logV, k.threads);
+        const QImage held = Drawn(curves.held, k.logV, k.threads);
+        G2DCurveLayer layer;
+        EXPECT_TRUE(Drawn(curves.read, k.logV, k.threads, &layer) == held) << what;
+        EXPECT_TRUE(Drawn(curves.read, k.logV, k.threads) == held) << what;
+        int inked = 0;
+        for (int y = 50; y <= 250; ++y)
+            for (int x = 50; x <= 250; ++x) inked += held.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        EXPECT_GT(inked, 2000)
+            << what << ": the curves ink the picture";
+    }
+}
+
+TEST(G2DCompactSets, AWideLineAtTheEdgeOfCurvesDrawnOverItStillShowsBeyondThem) {
+    test::EnsureApplication();
+    // A wide red line, then a band of thin curves from 40 to 60 drawn over it: the red line lies inside
+    // the band but reaches a pixel beyond its top, where nothing covers it.
+    std::vector<G2DGroup> curves{Curve("wide", 57, Colour32::fromRgb(255, 0, 0), 0, 100)};
+    curves[0].LineWidth = 16;
+    for (int i = 0; i <= 1300; ++i)
+        curves.push_back(Curve("band", 40.0 + 20.0 * i / 1300.0, Colour32::fromRgb(0, 0, 255), 0, 100));
+    // On one thread the band is drawn before the wide line, which meets it written already.
+    G2DCurveLayer layer;
+    const QImage kept = Drawn(curves, false, 1, &layer);
+    EXPECT_TRUE(kept == Drawn(curves, false, 0));
+    // World 60 is pixel row 130, the band's top edge (two pixels wide, 129 and 130); the wide line
+    // about row 136 shows above it.
+    EXPECT_EQ(kept.pixel(150, 128), qRgb(255, 0, 0));
+    EXPECT_EQ(kept.pixel(150, 127), qRgb(255, 255, 255));
+    EXPECT_EQ(kept.pixel(150, 140), qRgb(0, 0, 255));
+}
+
+TEST(G2DCompactSets, ARunShorterThanItsCurveIsReadAsItStands) {
+    test::EnsureApplication();
+    ReadAndHeld curves = CurvesReadAndHeld(700, false);
+    GraphCanvas c;
+    for (const G2DGroup& curve : curves.read) c.graph.AddGroup(curve);
+    // The owner's values shrink after the graph took the curves: they are read no further than they go.
+    curves.values->runs[5].resize(40);
+    curves.values->runs[6].clear();
+    EXPECT_EQ(c.graph.DataGroups[5].CompactSize(), 40u - c.graph.DataGroups[5].Samples.first);
+    EXPECT_EQ(c.graph.DataGroups[5].CompactPoints().size(), 40u - c.graph.DataGroups[5].Samples.first);
+    EXPECT_FALSE(c.graph.DataGroups[6].IsCompact());
+    c.Draw();
+    EXPECT_GT(c.Inked(50, 50, 250, 250), 20000);
 }
 
 TEST(G2DCompactSets, ManyCurvesLookAsThePainterDrawsThem) {

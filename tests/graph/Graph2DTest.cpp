@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <span>
+
 #include <cmath>
 #include <limits>
 
@@ -540,6 +543,38 @@ TEST(Graph2DPick, LabelOfTheLastPointHit) {
     // A press in the margin picks nothing but still wants its release.
     EXPECT_TRUE(g.MouseDown(1, 1));
     EXPECT_FALSE(g.DisplayLabel);
+}
+
+TEST(Graph2DPick, APointReadFromValuesIsPickedWithItsCurvesName) {
+    test::EnsureApplication();
+    Graph2D g;
+    SetUpSpectral(g);
+    struct Runs : G2DValueRuns {
+        std::vector<double> values{0.2, 0.5, 0.7};
+        std::span<const double> Run(std::size_t) const override { return values; }
+    };
+    G2DGroup curve;
+    curve.Name = "Read";
+    curve.Samples.runs = std::make_shared<Runs>();
+    curve.Samples.count = 3;
+    curve.Samples.x0 = 500;
+    curve.Samples.dx = 50;
+    curve.Samples.multiplier = 100;  // the middle point at (550, 50)
+    g.DataGroups.push_back(curve);
+    g.SetPickTolerance(5, 5);
+    ASSERT_TRUE(g.RenderOffscreen());
+    const auto canvas = [&g](double wx, double wy) {
+        double x = 0, y = 0;
+        g.TransformCoordinates(1, wx, wy, x, y);
+        return QPoint(static_cast<int>(std::lround(x * g.CanvasWidth / g.ViewportMaxH[0])),
+                      static_cast<int>(std::lround(y * g.CanvasHeight / (g.OffscreenPicture.height()))));
+    };
+    EXPECT_TRUE(g.MouseDown(canvas(550, 50).x(), canvas(550, 50).y()));
+    EXPECT_TRUE(g.DisplayLabel);
+    EXPECT_TRUE(g.LabelText.startsWith(QStringLiteral("Read: 550"))) << g.LabelText.toStdString();
+    g.MouseUp();
+    EXPECT_TRUE(g.MouseDown(canvas(550, 20).x(), canvas(550, 20).y()));
+    EXPECT_FALSE(g.DisplayLabel) << "no point of the curve there";
 }
 
 TEST(Graph2DPick, LabelTextFormat) {
