@@ -39,6 +39,7 @@ std::unique_ptr<WinCollection> ShownCollection(std::size_t n)
     std::vector<std::shared_ptr<Specimen>> specimens;
     for (std::size_t i = 0; i < n; ++i)
         specimens.push_back(bench::MakeSpecimen(i, i % 2 == 0 ? bench::k380To730 : bench::k400To700));
+    bench::ColourEachSpecimen(specimens);
     return bench::ShownCollection(std::move(specimens));
 }
 
@@ -84,7 +85,17 @@ void BM_SpectrumGraphOfSelection(benchmark::State& state)
     state.counters["ratio_to_render"] = command / floor;
     bench::ReportGrowth(state, "graph", command / runs, 10000, 100000);
 
-    // The curves must show: against the same graph with nothing selected, much of the plot area changed.
+    // Every curve must show as plain QPainter draws it from the specimen's data.
+    std::vector<const Specimen*> order;
+    for (const auto& s : window->document()->specimens())
+        order.push_back(s.get());
+    const bool oneNm = window->findChild<QCheckBox*>(QStringLiteral("ChkDataDisplay"))->isChecked();
+    const double plotScale = graph.WindowMaxV[1] > 2.0 ? 100.0 : 1.0;
+    if (graph.DataGroups.size() != n)
+        bench::FailGuard(state, "the spectrum graph does not hold every selected curve");
+    bench::RequireCurvesAsReference(state, graph, order, oneNm, plotScale, graph.DataGroups.front().LineWidth, 0.86, 0.88);
+
+    // And against the same graph with nothing selected, much of the plot area changed.
     const QImage drawn = graph.ScreenPicture.copy();
     const QRect area = bench::ScreenPlotArea(graph);
     window->deselectAll();

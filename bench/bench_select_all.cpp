@@ -19,6 +19,7 @@
 #include "graph/widgets/Graph2DView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -84,6 +85,9 @@ kv::WinCollection& Window()
     window = new kv::WinCollection();
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->openFile(path);
+    // Line colours are not kept in the file: each curve gets its own here, as the user sets them, so that
+    // the picture shows which curves were drawn.
+    kv::bench::ColourEachSpecimen(window->document()->specimens());
     window->show();
     QApplication::processEvents();
     return *window;
@@ -137,6 +141,22 @@ void CheckDrawn(benchmark::State& state, kv::WinCollection& window)
     kv::Graph2D& ab = window.chromaticityGraph().graph();
     const std::size_t curves = spectrum.DataGroups.size();
     const std::size_t inside = PointsInside(ab);
+    // Each curve and each point as its specimen's data place them, in the order of the rows.
+    std::vector<const kv::Specimen*> order;
+    std::vector<kv::bench::DiagramPoint> points;
+    for (const auto& s : window.document()->specimens()) {
+        order.push_back(s.get());
+        if (s->ResultsAvailable)
+            points.push_back({s->astar, s->bstar, s->SpecColor.value});
+    }
+    if (curves != order.size())
+        kv::bench::FailGuard(state, "bench_select_all: the spectrum graph does not hold every selected curve");
+    const bool oneNm = window.findChild<QCheckBox*>(QStringLiteral("ChkDataDisplay"))->isChecked();
+    kv::bench::RequireCurvesAsReference(state, spectrum, order, oneNm, spectrum.WindowMaxV[1] > 2.0 ? 100.0 : 1.0,
+                                        spectrum.DataGroups.front().LineWidth, 0.86, 0.88);
+    const double marker = ab.DataGroups.empty() || ab.DataGroups.front().Group.empty() ? 0.0
+                                                                                        : ab.DataGroups.front().Group.front().Size;
+    kv::bench::RequirePointsAsDrawn(state, ab, points, marker, 0.97);
     const double spectrumCover = DataCoverage(spectrum);
     const double abCover = DataCoverage(ab);
     List(window).clearSelection();
