@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace kv::bench {
@@ -15,6 +16,14 @@ inline void ReportGoal(benchmark::State& state, const std::string& what, const s
     state.counters["goal_met"] = met ? 1.0 : 0.0;
     std::printf("%s: goal %s; this run %s: %s\n", what.c_str(), goal.c_str(), figure.c_str(), met ? "met" : "NOT met");
     std::fflush(stdout);
+}
+
+// A guard on missing work: stops the benchmark with the message and a failing exit status.
+[[noreturn]] inline void FailGuard(benchmark::State& state, const std::string& message)
+{
+    state.SkipWithError(message.c_str());
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::exit(1);
 }
 
 // Seconds as "0.123 s", or "1.23 ms" below a tenth of a second.

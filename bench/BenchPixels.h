@@ -9,6 +9,7 @@
 //   - the points of an a*b* diagram: the pixel at the centre of each point must show the fill of the point
 //     drawn last over it.
 // A check that fails stops the benchmark with a failing exit status.
+#include "BenchGoal.h"
 #include "base/Colour32.h"
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
@@ -81,19 +82,8 @@ inline void RequireDrawn(benchmark::State& state, double coverage, double least,
     state.counters[what + "_plot_covered"] = coverage;
     if (coverage >= least)
         return;
-    const std::string message = what + " drew too little: " + std::to_string(coverage * 100.0) +
-                                " % of its plot area, at least " + std::to_string(least * 100.0) + " % expected";
-    state.SkipWithError(message.c_str());
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::exit(1);
-}
-
-// Stops the benchmark with a message and a failing exit status.
-[[noreturn]] inline void FailGuard(benchmark::State& state, const std::string& message)
-{
-    state.SkipWithError(message.c_str());
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::exit(1);
+    FailGuard(state, what + " drew too little: " + std::to_string(coverage * 100.0) + " % of its plot area, at least " +
+                         std::to_string(least * 100.0) + " % expected");
 }
 
 // The line colour that names specimen i in a picture: the colour value i + 1 (black is no specimen). Up to

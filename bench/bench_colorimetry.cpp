@@ -3,6 +3,7 @@
 //    same arrays (the memory traffic and multiply-adds that no integration can avoid);
 //  - CIEDE2000 against Little CMS's cmsCIE2000DeltaE on the same pairs.
 // Each comparison reports the time ratio as the counter "ratio" (ours / baseline).
+#include "BenchGoal.h"
 #include "base/Enums.h"
 #include "colour/ColourDifference.h"
 #include "colour/ReferenceTables.h"
@@ -181,7 +182,7 @@ void BM_DeltaE2000VsLcms(benchmark::State& state) {
         if (!(std::abs(ours - theirs) <= kAgreement)) {
             const std::string message = "the two CIEDE2000 differ on pair " + std::to_string(i) + ": " +
                                         std::to_string(ours) + " against " + std::to_string(theirs);
-            state.SkipWithError(message.c_str());
+            kv::bench::FailGuard(state, message.c_str());
             std::fprintf(stderr, "%s\n", message.c_str());
             std::exit(1);
         }

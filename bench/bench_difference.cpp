@@ -9,6 +9,7 @@
 // 10 for work in proportion to the tests). KV_BENCH_REPEATS repeats each size (the median is reported).
 //
 // Counters: engine_s (the floor), ratio_to_engine, growth.
+#include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
@@ -102,7 +103,7 @@ void BM_DropTests(benchmark::State& state)
     }
     if (taken != n) {
         std::fprintf(stderr, "the drop took %zu of %zu tests\n", taken, n);
-        state.SkipWithError("the drop did not take every test");
+        kv::bench::FailGuard(state, "the drop did not take every test");
         return;
     }
     const double runs = static_cast<double>(state.iterations());

@@ -8,6 +8,7 @@
 // KV_BENCH_REPEATS repeats each size (the median is reported).
 //
 // Counters: text_s (the floor), ratio_to_text, megabytes (the file written), growth.
+#include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
@@ -94,7 +95,7 @@ void BM_ExportDifferences(benchmark::State& state)
     }
     delete ExistingWinDifference();
     if (dialogs->messages != 0 || fileBytes <= 0 || static_cast<std::size_t>(fileBytes) != textBytes) {
-        state.SkipWithError("the export did not write the file whole");
+        kv::bench::FailGuard(state, "the export did not write the file whole");
         return;
     }
     const double runs = static_cast<double>(state.iterations());

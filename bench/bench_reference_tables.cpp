@@ -90,7 +90,7 @@ void BM_ComputePlanckianLocus(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     if (std::memcmp(table->data(), kv::kPlanckianLocus.data(), sizeof(kv::PlanckianLocusTable)) != 0) {
-        state.SkipWithError("the built-in Planckian locus differs from the computed one");
+        kv::bench::FailGuard(state, "the built-in Planckian locus differs from the computed one");
         std::fprintf(stderr, "the built-in Planckian locus differs from the computed one\n");
         std::exit(1);
     }

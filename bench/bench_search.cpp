@@ -9,6 +9,7 @@
 // KV_BENCH_REPEATS repeats each size (the median is reported).
 //
 // Counters: search_s (the floor), ratio_to_search, matches (of all references), growth.
+#include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "collection/SpecimenListModel.h"
@@ -111,7 +112,7 @@ void BM_Search(benchmark::State& state)
         floorFound = Matches(out);
     }
     if (found == 0 || found != floorFound || shown == 0) {
-        state.SkipWithError("the search window found no matches or others than the search itself");
+        kv::bench::FailGuard(state, "the search window found no matches or others than the search itself");
         return;
     }
     const double runs = static_cast<double>(state.iterations());

@@ -10,6 +10,7 @@
 // Each run reports the growth of the peak resident memory over the measured step ("peak_rss_growth_MB";
 // memory the opening freed is reused) and what stays ("rss_retained_MB"), and what the heap holds more
 // afterwards ("heap_growth_MB"), which counts the graphs' storage however the heap reuses memory.
+#include "BenchGoal.h"
 #include "BenchPixels.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
@@ -176,9 +177,7 @@ void CheckDrawn(benchmark::State& state, kv::WinCollection& window)
         fault = "the a*b* diagram drew too little: " + std::to_string(abCover * 100.0) + " % of its plot area";
     if (fault.empty())
         return;
-    state.SkipWithError(fault.c_str());
-    std::fprintf(stderr, "bench_select_all: %s\n", fault.c_str());
-    std::exit(1);
+    kv::bench::FailGuard(state, "bench_select_all: " + fault);
 }
 
 void BM_SelectAllWithGraphs(benchmark::State& state)

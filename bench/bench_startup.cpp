@@ -35,12 +35,7 @@ constexpr double kGoalRatio = 2.0;
 constexpr int kTimeoutSeconds = 60;
 constexpr const char* kTraceLine = "first window on screen after";
 
-[[noreturn]] void Fail(benchmark::State& state, const std::string& message)
-{
-    state.SkipWithError(message.c_str());
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::exit(1);
-}
+[[noreturn]] void Fail(benchmark::State& state, const std::string& message) { kv::bench::FailGuard(state, message); }
 
 // A virtual X display of the benchmark's own, for as long as it lives; display is empty when Xvfb could not
 // be started.
