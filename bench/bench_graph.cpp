@@ -8,10 +8,13 @@
 // them computes them.
 //
 // Runs at 10,000 and 100,000 curves; the run at 100,000 reports its growth over the one at 10,000.
-// KV_BENCH_REPEATS repeats each size (the median is reported). The run stops when the curves covered less
-// of the plot area than the data must (against the same graph with nothing selected).
+// KV_BENCH_REPEATS repeats each size (the median is reported). The run stops when the picture differs from
+// the same curves drawn by plain QPainter from the specimens' data (each specimen in a line colour of its
+// own), or when the curves covered less of the plot area than the data must (against the same graph with
+// nothing selected). Goal: 100,000 curves redrawn within 0.5 s, as every window operation at that size.
 //
 // Counters: render_s (the floor), first_render_s, ratio_to_render, growth, spectrum_plot_covered.
+#include "BenchGoal.h"
 #include "BenchPixels.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
@@ -84,6 +87,9 @@ void BM_SpectrumGraphOfSelection(benchmark::State& state)
     state.counters["first_render_s"] = first / runs;
     state.counters["ratio_to_render"] = command / floor;
     bench::ReportGrowth(state, "graph", command / runs, 10000, 100000);
+    if (n == 100000)
+        bench::ReportGoal(state, "Spectrum graph redrawn", "100,000 curves within 0.5 s", bench::SecondsText(command / runs),
+                          command / runs <= 0.5);
 
     // Every curve must show as plain QPainter draws it from the specimen's data.
     std::vector<const Specimen*> order;
