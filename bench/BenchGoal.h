@@ -10,12 +10,13 @@
 namespace kv::bench {
 
 // what: the operation timed; goal: what its figure should be, in words; figure: what this run measured.
+// Said in the benchmark's label, so that it stands once on the benchmark's own line of the report, and as
+// the counter goal_met (1 or 0).
 inline void ReportGoal(benchmark::State& state, const std::string& what, const std::string& goal,
                        const std::string& figure, bool met)
 {
     state.counters["goal_met"] = met ? 1.0 : 0.0;
-    std::printf("%s: goal %s; this run %s: %s\n", what.c_str(), goal.c_str(), figure.c_str(), met ? "met" : "NOT met");
-    std::fflush(stdout);
+    state.SetLabel(what + ": goal " + goal + "; this run " + figure + ": " + (met ? "met" : "NOT met"));
 }
 
 // A guard on missing work: stops the benchmark with the message and a failing exit status.
@@ -34,6 +35,14 @@ inline std::string SecondsText(double seconds)
         std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
     else
         std::snprintf(text, sizeof text, "%.3f s", seconds);
+    return text;
+}
+
+// A ratio as "x1.23".
+inline std::string RatioText(double ratio)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "x%.2f", ratio);
     return text;
 }
 

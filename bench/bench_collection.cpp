@@ -195,7 +195,7 @@ void Growth(benchmark::State& state, const std::string& what, const std::functio
     const double growth = s > 0.0 ? l / s : 0.0;
     state.counters["growth"] = growth;
     kv::bench::ReportGoal(state, what, "at 100,000 rows within 0.5 s, growing at most 12 times from 10,000",
-                          kv::bench::SecondsText(l) + ", growth " + std::to_string(growth).substr(0, 4),
+                          kv::bench::SecondsText(l) + ", growth " + kv::bench::RatioText(growth),
                           l <= 0.5 && growth <= 12.0);
 }
 

@@ -104,8 +104,11 @@ void BM_XYZFromSpectrumVsDotProduct(benchmark::State& state) {
         base += t1 - t0;
         ours += t2 - t1;
     }
-    state.counters["ratio"] = static_cast<double>(ours.count()) / static_cast<double>(base.count());
+    const double ratio = static_cast<double>(ours.count()) / static_cast<double>(base.count());
+    state.counters["ratio"] = ratio;
     state.SetItemsProcessed(state.iterations() * kBlock);
+    kv::bench::ReportGoal(state, "Tristimulus integration", "at most 2 times a plain dot product",
+                          kv::bench::RatioText(ratio), ratio <= 2.0);
 }
 BENCHMARK(BM_XYZFromSpectrumVsDotProduct);
 
@@ -204,8 +207,11 @@ void BM_DeltaE2000VsLcms(benchmark::State& state) {
         base += t1 - t0;
         ours += t2 - t1;
     }
-    state.counters["ratio"] = static_cast<double>(ours.count()) / static_cast<double>(base.count());
+    const double ratio = static_cast<double>(ours.count()) / static_cast<double>(base.count());
+    state.counters["ratio"] = ratio;
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pairs.size()));
+    kv::bench::ReportGoal(state, "Colour difference", "at least as fast as Little CMS",
+                          kv::bench::RatioText(ratio), ratio <= 1.0);
 }
 BENCHMARK(BM_DeltaE2000VsLcms);
 #endif

@@ -177,7 +177,7 @@ void BM_DropAndDraw(benchmark::State& state)
     kv::bench::ReportGrowth(state, "drop and draw", seconds, Smaller(), Larger());
     if (state.range(0) == Larger())
         kv::bench::ReportGoal(state, "2-D graph drop and draw", "within 0.5 s and 1.5 times the baseline",
-                              kv::bench::SecondsText(seconds) + ", x" + std::to_string(seconds / (baseline / n)).substr(0, 4),
+                              kv::bench::SecondsText(seconds) + ", " + kv::bench::RatioText(seconds / (baseline / n)),
                               seconds <= 0.5 && seconds / (baseline / n) <= 1.5);
 }
 BENCHMARK(BM_DropAndDraw)->Arg(Smaller())->Arg(Larger())->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(

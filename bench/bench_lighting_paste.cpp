@@ -95,6 +95,9 @@ void BM_PasteLightSources(benchmark::State& state)
     state.counters["colorimetry_per_s"] =
         benchmark::Counter(static_cast<double>(kSources) * state.iterations() / colorimetrySeconds);
     state.counters["ratio"] = benchmark::Counter(pasteSeconds / colorimetrySeconds);
+    kv::bench::ReportGoal(state, "Paste of light sources", "at most 1.2 times their colorimetry alone",
+                          kv::bench::RatioText(pasteSeconds / colorimetrySeconds),
+                          pasteSeconds / colorimetrySeconds <= 1.2);
     state.counters["threads"] = static_cast<double>(ParallelThreadCount());
 }
 BENCHMARK(BM_PasteLightSources)->Unit(benchmark::kMillisecond)->Iterations(5);
