@@ -173,6 +173,9 @@ void BM_OpenCollection(benchmark::State& state)
     state.counters["cores"] = kv::ParallelThreadCount();
     state.counters["peak_MB"] = ProcessMemory("VmHWM") / 1e6;
     kv::bench::ReportGrowth(state, "open", command / runs, 10000, Specimens());
+    if (state.range(0) == 100000)
+        kv::bench::ReportGoal(state, "File > Open", "100,000 specimens into a shown window within 0.5 s",
+                              kv::bench::SecondsText(command / runs), command / runs <= 0.5);
 }
 BENCHMARK(BM_OpenCollection)->Apply([](benchmark::internal::Benchmark* b) { kv::bench::AtTwoSizes(b, 10000, Specimens()); });
 
@@ -211,6 +214,9 @@ void BM_SaveCollection(benchmark::State& state)
     state.counters["ratio_to_file"] = command / floor;
     state.counters["MB"] = static_cast<double>(QFile(file.path).size()) / 1e6;
     kv::bench::ReportGrowth(state, "save", command / runs, 10000, Specimens());
+    if (state.range(0) == 100000)
+        kv::bench::ReportGoal(state, "File > Save", "100,000 specimens within 0.5 s", kv::bench::SecondsText(command / runs),
+                              command / runs <= 0.5);
 }
 BENCHMARK(BM_SaveCollection)->Apply([](benchmark::internal::Benchmark* b) { kv::bench::AtTwoSizes(b, 10000, Specimens()); });
 

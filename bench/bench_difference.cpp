@@ -110,6 +110,9 @@ void BM_DropTests(benchmark::State& state)
     state.counters["engine_s"] = floor / runs;
     state.counters["ratio_to_engine"] = drop / floor;
     bench::ReportGrowth(state, "drop", drop / runs, 10000, kMostTests);
+    if (state.range(0) == 100000)
+        bench::ReportGoal(state, "Drop on the difference window", "100,000 tests within 0.5 s", bench::SecondsText(drop / runs),
+                          drop / runs <= 0.5);
 }
 BENCHMARK(BM_DropTests)->Apply([](benchmark::internal::Benchmark* b) { bench::AtTwoSizes(b, 10000, kMostTests); });
 

@@ -103,6 +103,9 @@ void BM_ExportDifferences(benchmark::State& state)
     state.counters["ratio_to_text"] = command / floor;
     state.counters["megabytes"] = static_cast<double>(fileBytes) / 1e6;
     bench::ReportGrowth(state, "export", command / runs, 10000, 100000);
+    if (state.range(0) == 100000)
+        bench::ReportGoal(state, "Export Differences", "100,000 tests within 0.5 s", bench::SecondsText(command / runs),
+                          command / runs <= 0.5);
 }
 BENCHMARK(BM_ExportDifferences)->Apply([](benchmark::internal::Benchmark* b) { bench::AtTwoSizes(b, 10000, 100000); });
 

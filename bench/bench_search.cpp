@@ -121,6 +121,9 @@ void BM_Search(benchmark::State& state)
     state.counters["matches"] = static_cast<double>(found);
     state.counters["threads"] = static_cast<double>(ParallelThreadCount());
     bench::ReportGrowth(state, "search", command / runs, 10000, 100000);
+    if (state.range(0) == 100000)
+        bench::ReportGoal(state, "Search", "100,000 candidates against 10 references within 0.2 s",
+                          bench::SecondsText(command / runs), command / runs <= 0.2);
 }
 BENCHMARK(BM_Search)->Apply([](benchmark::internal::Benchmark* b) { bench::AtTwoSizes(b, 10000, 100000); });
 
