@@ -14,24 +14,6 @@
 
 namespace kv::bench {
 
-inline double SplitAndConvert(const std::string& file)
-{
-    TextLineReader reader{std::string_view(file)};
-    std::string line;
-    double sum = 0.0;
-    while (reader.readLine(line)) {
-        std::size_t start = 0;
-        while (start <= line.size()) {
-            std::size_t tab = line.find('\t', start);
-            if (tab == std::string::npos)
-                tab = line.size();
-            sum += ParseNumber(std::string_view(line).substr(start, tab - start), ',');
-            start = tab + 1;
-        }
-    }
-    return sum;
-}
-
 // The floor's work on the lines that start within [from, to) of a file.
 inline double SplitAndConvertLines(std::string_view file, std::size_t from, std::size_t to)
 {
@@ -59,6 +41,9 @@ inline double SplitAndConvertLines(std::string_view file, std::size_t from, std:
     }
     return sum;
 }
+
+// The floor on one thread: every line of the file.
+inline double SplitAndConvert(const std::string& file) { return SplitAndConvertLines(file, 0, file.size()); }
 
 // The same floor with the file cut into pieces that the cores take in turn, as the readers cut their files:
 // the baseline of a reader that uses every core does the same work on as many threads.
