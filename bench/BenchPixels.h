@@ -4,8 +4,8 @@
 // than the user's drawing, so the benchmarks compare the picture with what their data must give:
 //   - how many pixels of the plot area the drawing changed (a floor for any drawing);
 //   - the curves of a spectrum graph, each specimen in a line colour of its own that names it, against the
-//     same curves drawn from the specimens' own data by plain QPainter: every curve that shows on top
-//     somewhere in that reference must show in the graph's picture too, at its own pixels;
+//     same curves drawn from the specimens' own data, each at its own pixels by a plain rasteriser: every
+//     curve that shows on top somewhere in that reference must show in the graph's picture too;
 //   - the points of an a*b* diagram: the pixel at the centre of each point must show the fill of the point
 //     drawn last over it.
 // A check that fails stops the benchmark with a failing exit status.
@@ -16,9 +16,6 @@
 #include "model/Specimen.h"
 
 #include <QImage>
-#include <QPainter>
-#include <QPen>
-#include <QPolygonF>
 #include <QRect>
 
 #include <benchmark/benchmark.h>
@@ -30,6 +27,7 @@
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kv::bench {
@@ -131,21 +129,49 @@ struct CurveComparison {
     std::int64_t pixelsAgreeing = 0;
 };
 
-// The curves of the specimens, in the order the graph draws them, as plain QPainter draws them (no
-// antialiasing, the graph's line width) from each specimen's own data: its 1-nm data over its measured
-// range (oneNm) or its samples, times plotScale (100 on a percent axis). Each is drawn in the colour that
-// names it (IdentityColour of its position in drawn).
+// Writes a line of the given width into a 32-bit picture, each pixel whole, within clip: along the line's
+// main direction every pixel column (row) whose centre the segment spans, across it the pixels whose centres
+// lie within half the width (measured square to the line) of the segment, one pixel at least. A plain
+// rasteriser, many times faster than QPainter's over the 35 million segments of 100,000 curves.
+inline void PlotSegment(QImage& picture, const QRect& clip, QPointF a, QPointF b, double width, QRgb colour)
+{
+    auto* bits = reinterpret_cast<QRgb*>(picture.bits());
+    const qsizetype stride = picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const bool flat = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+    // Walk along u (x for a flat segment, y for a steep one), fill across v.
+    double ua = flat ? a.x() : a.y(), va = flat ? a.y() : a.x(), ub = flat ? b.x() : b.y(), vb = flat ? b.y() : b.x();
+    if (ua > ub) {
+        std::swap(ua, ub);
+        std::swap(va, vb);
+    }
+    const double slope = ub == ua ? 0.0 : (vb - va) / (ub - ua);
+    const double half = std::max(0.5, width / 2.0 * std::sqrt(1.0 + slope * slope));
+    const int uMin = flat ? clip.left() : clip.top(), uMax = flat ? clip.right() : clip.bottom();
+    const int vMin = flat ? clip.top() : clip.left(), vMax = flat ? clip.bottom() : clip.right();
+    const int first = std::max(uMin, static_cast<int>(std::ceil(ua - 0.5)));
+    const int last = std::min(uMax, static_cast<int>(std::floor(ub - 0.5)));
+    for (int u = first; u <= last; ++u) {
+        const double v = va + (u + 0.5 - ua) * slope;
+        const int from = std::max(vMin, static_cast<int>(std::ceil(v - half - 0.5)));
+        const int to = std::min(vMax, static_cast<int>(std::floor(v + half - 0.5)));
+        for (int w = from; w <= to; ++w)
+            bits[flat ? static_cast<qsizetype>(w) * stride + u : static_cast<qsizetype>(u) * stride + w] = colour;
+    }
+}
+
+// The curves of the specimens, in the order the graph draws them, each at its own pixels (PlotSegment, the
+// graph's line width) from each specimen's own data: its 1-nm data over its measured range (oneNm) or its
+// samples, times plotScale (100 on a percent axis). Each is drawn in the colour that names it
+// (IdentityColour of its position in drawn).
 inline QImage ReferenceCurves(const Graph2D& g, const std::vector<const Specimen*>& drawn, bool oneNm,
                               double plotScale, double lineWidthPoints)
 {
     const ScreenMapping map(g);
     QImage reference(g.ScreenPicture.size(), QImage::Format_RGB32);
     reference.fill(0u);
-    QPainter p(&reference);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setClipRect(map.area);
+    const QRect clip = map.area.toAlignedRect().intersected(reference.rect());
     const double width = lineWidthPoints * map.pixelsPerPoint;
-    QPolygonF line;
+    std::vector<QPointF> line;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const Specimen& s = *drawn[i];
         line.clear();
@@ -153,15 +179,15 @@ inline QImage ReferenceCurves(const Graph2D& g, const std::vector<const Specimen
             const auto from = std::max<std::int64_t>(std::min<std::int64_t>(s.DataStart, s.DataEnd), 380);
             const auto to = std::min<std::int64_t>(std::max<std::int64_t>(s.DataStart, s.DataEnd), 780);
             for (std::int64_t nm = from; nm <= to; ++nm)
-                line << map.Map(static_cast<double>(nm), s.Data1nm[static_cast<std::size_t>(nm - 380)] * plotScale);
+                line.push_back(map.Map(static_cast<double>(nm), s.Data1nm[static_cast<std::size_t>(nm - 380)] * plotScale));
         } else {
             for (std::size_t k = 0; k < s.DataOriginal.size(); ++k)
-                line << map.Map(s.DataStart + static_cast<double>(k) * s.DataInc, s.DataOriginal[k] * plotScale);
+                line.push_back(map.Map(s.DataStart + static_cast<double>(k) * s.DataInc, s.DataOriginal[k] * plotScale));
         }
-        p.setPen(QPen(QColor::fromRgb(IdentityColour(i).value), width <= 1.5 ? 0.0 : width, Qt::SolidLine, Qt::FlatCap));
-        p.drawPolyline(line);
+        const QRgb colour = 0xFF000000u | IdentityColour(i).value;
+        for (std::size_t k = 1; k < line.size(); ++k)
+            PlotSegment(reference, clip, line[k - 1], line[k], width, colour);
     }
-    p.end();
     return reference;
 }
 
@@ -208,9 +234,8 @@ inline CurveComparison CompareCurves(const QImage& picture, const QImage& refere
 
 // Stops the benchmark unless the spectrum graph shows its curves as the reference does: at least
 // `curveShare` of the curves on top in the reference show in the picture, and `pixelShare` of the
-// reference's curve pixels agree. Reports both shares as counters. The graph's own rasteriser and the
-// mapping worked out here differ by a pixel in places: with every curve drawn some 94 % agree both ways
-// (10,000 and 100,000 curves), with a tenth of the curves left out some 83 % and 81 %.
+// reference's curve pixels agree. Reports both shares as counters. The graph's own drawing and the mapping
+// worked out here differ by a pixel in places.
 inline void RequireCurvesAsReference(benchmark::State& state, const Graph2D& g, const std::vector<const Specimen*>& drawn,
                                      bool oneNm, double plotScale, double lineWidthPoints, double curveShare,
                                      double pixelShare)
@@ -223,7 +248,7 @@ inline void RequireCurvesAsReference(benchmark::State& state, const Graph2D& g, 
     state.counters["curve_pixels_agreeing"] = pixels;
     state.counters["curves_on_top"] = static_cast<double>(c.curvesOnTop);
     if (c.curvesOnTop == 0 || curves < curveShare || pixels < pixelShare)
-        FailGuard(state, "the spectrum graph differs from its curves drawn by plain QPainter: " +
+        FailGuard(state, "the spectrum graph differs from its curves drawn from the specimens' data: " +
                              std::to_string(c.curvesShown) + " of " + std::to_string(c.curvesOnTop) +
                              " curves shown (at least " + std::to_string(curveShare * 100.0) + " % expected), " +
                              std::to_string(pixels * 100.0) + " % of their pixels agreeing (at least " +
