@@ -9,8 +9,8 @@
 //
 // Runs at 10,000 and 100,000 curves; the run at 100,000 reports its growth over the one at 10,000.
 // KV_BENCH_REPEATS repeats each size (the median is reported). The run stops when the picture differs from
-// the same curves drawn by plain QPainter from the specimens' data (each specimen in a line colour of its
-// own), or when the curves covered less of the plot area than the data must (against the same graph with
+// the same curves drawn, each at its own pixels, from the specimens' data (each specimen in a line colour of
+// its own), or when the curves covered less of the plot area than the data must (against the same graph with
 // nothing selected). Goal: 100,000 curves redrawn within 0.5 s, as every window operation at that size.
 //
 // Counters: render_s (the floor), first_render_s, ratio_to_render, growth, spectrum_plot_covered.
@@ -91,7 +91,7 @@ void BM_SpectrumGraphOfSelection(benchmark::State& state)
         bench::ReportGoal(state, "Spectrum graph redrawn", "100,000 curves within 0.5 s", bench::SecondsText(command / runs),
                           command / runs <= 0.5);
 
-    // Every curve must show as plain QPainter draws it from the specimen's data.
+    // Every curve must show as its specimen's data place it.
     std::vector<const Specimen*> order;
     for (const auto& s : window->document()->specimens())
         order.push_back(s.get());
