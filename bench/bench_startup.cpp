@@ -90,7 +90,7 @@ private:
 };
 
 // The environment of this process with the trace asked for, the display given (when not empty) and a home of
-// its own, so that neither program reads or writes the user's settings.
+// its own, so that neither program reads or writes the user's settings or recent files.
 std::vector<std::string> ChildEnvironment(const std::string& home, const std::string& display)
 {
     std::vector<std::string> replaced = {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=",
@@ -109,7 +109,11 @@ std::vector<std::string> ChildEnvironment(const std::string& home, const std::st
     env.push_back("HOME=" + home);
     env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
     env.push_back("XDG_DATA_HOME=" + home + "/.local/share");
-    env.push_back("XDG_CACHE_HOME=" + home + "/.cache");
+    // The caches stay the user's (fontconfig's above all): an empty one would be built again at every start.
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && *cache != '\0')
+        env.push_back(std::string("XDG_CACHE_HOME=") + cache);
+    else if (const char* userHome = std::getenv("HOME"); userHome != nullptr && *userHome != '\0')
+        env.push_back(std::string("XDG_CACHE_HOME=") + userHome + "/.cache");
     env.push_back("KELVANDRITE_STARTUP_TRACE=1");
     if (!display.empty()) {
         env.push_back("DISPLAY=" + display);
