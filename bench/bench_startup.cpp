@@ -199,7 +199,7 @@ void BM_StartToFirstWindow(benchmark::State& state)
     const std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("kv-bench-startup-" + std::to_string(getpid()));
     std::filesystem::create_directories(home);
-    const int rounds = static_cast<int>(std::max<std::size_t>(5, kv::bench::SpecimenCount("KV_BENCH_REPEATS", 5)));
+    const int rounds = static_cast<int>(std::max<std::size_t>(9, kv::bench::SpecimenCount("KV_BENCH_REPEATS", 9)));
     std::vector<double> ours, bare;
     const VirtualDisplay screen;
     for (auto _ : state) {
