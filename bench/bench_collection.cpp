@@ -131,7 +131,16 @@ double Seconds(Opened& o, F&& operation, double* handlerSeconds = nullptr)
 // What an operation must have done, checked after it ran on n rows: empty, or what is missing.
 using Check = std::function<std::string(Opened&, std::size_t)>;
 
-std::size_t SelectedRows(const Opened& o) { return static_cast<std::size_t>(o.list->selectionModel()->selectedRows().size()); }
+// Rows with a selected cell, counted from the selection's ranges (selectedRows() takes minutes over the
+// 50,000 ranges of every other row).
+std::size_t SelectedRows(const Opened& o)
+{
+    std::vector<char> selected(static_cast<std::size_t>(o.window->specimenModel().rowCount()), 0);
+    for (const QItemSelectionRange& range : o.list->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            selected[static_cast<std::size_t>(row)] = 1;
+    return static_cast<std::size_t>(std::count(selected.begin(), selected.end(), 1));
+}
 std::size_t Rows(const Opened& o) { return static_cast<std::size_t>(o.window->specimenModel().rowCount()); }
 std::size_t Curves(const Opened& o) { return o.window->spectrumGraph().graph().DataGroups.size(); }
 
