@@ -3,16 +3,30 @@
 // every field converted to a number), durations in seconds, and hostile files.
 #include "base/NumberParse.h"
 #include "base/TextLines.h"
+#include "model/ParallelMap.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv::bench {
 
-inline double SplitAndConvert(const std::string& file)
+// The floor's work on the lines that start within [from, to) of a file.
+inline double SplitAndConvertLines(std::string_view file, std::size_t from, std::size_t to)
 {
-    TextLineReader reader{std::string_view(file)};
+    const auto lineStart = [&](std::size_t q) {
+        while (q < file.size() && q > 0 && file[q - 1] != '\n')
+            ++q;
+        return std::min(q, file.size());
+    };
+    const std::size_t begin = lineStart(from);
+    const std::size_t end = lineStart(to);
+    if (begin >= end)
+        return 0.0;
+    TextLineReader reader(file.substr(begin, end - begin));
     std::string line;
     double sum = 0.0;
     while (reader.readLine(line)) {
@@ -25,6 +39,32 @@ inline double SplitAndConvert(const std::string& file)
             start = tab + 1;
         }
     }
+    return sum;
+}
+
+// The floor on one thread: every line of the file.
+inline double SplitAndConvert(const std::string& file) { return SplitAndConvertLines(file, 0, file.size()); }
+
+// The same floor with the file cut into pieces that the cores take in turn, as the readers cut their files:
+// the baseline of a reader that uses every core does the same work on as many threads.
+inline double SplitAndConvertOnCores(const std::string& file)
+{
+    constexpr std::size_t kPiece = 64 * 1024;
+    const std::size_t pieces = (file.size() + kPiece - 1) / kPiece;
+    std::vector<double> sums(pieces);
+    // Its threads allocate lines, as the import's do; asked for in the same way, so that the heaps this
+    // leaves behind do not slow the import measured after it.
+    ParallelControl control;
+    control.workersAllocate = true;
+    ParallelFor(
+        pieces,
+        [&](std::size_t i) {
+            sums[i] = SplitAndConvertLines(file, i * kPiece, std::min(file.size(), (i + 1) * kPiece));
+        },
+        control);
+    double sum = 0.0;
+    for (double v : sums)
+        sum += v;
     return sum;
 }
 

@@ -2,6 +2,7 @@
 // What the benchmarks of shown windows share: the application, the time a graph's canvas spends painting
 // wherever the paint happens (a shown window paints its graphs while it handles the events after a
 // command), and File > Import as the user meets it.
+#include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
@@ -181,7 +182,10 @@ inline void TimeImportCommand(benchmark::State& state, const QString& path, cons
     else if (n == 100000 && smallSeconds > 0.0)
         state.counters["growth_from_10k"] = last.seconds / smallSeconds;
     if (last.specimens != n)
-        state.SkipWithError("the file was not imported whole");
+        FailGuard(state, "the file was not imported whole");
+    if (n == 100000)
+        ReportGoal(state, "File > Import", "100,000 specimens into a shown window within 0.5 s",
+                   SecondsText(last.seconds), last.seconds <= 0.5);
 }
 
 } // namespace kv::bench

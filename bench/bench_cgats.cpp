@@ -5,6 +5,7 @@
 // (54 MB); KV_BENCH_CGATS_SPECIMENS sets another count. The user's command, File > Import into a new shown
 // window from a file on disk, runs at 10,000 and 100,000 with the growth between them (KV_BENCH_REPEATS
 // repeats each size), after a first import into a window of the process, whose figure is kept apart.
+#include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchText.h"
 #include "BenchWindows.h"
@@ -76,56 +77,7 @@ const std::string& File()
 
 using kv::bench::Seconds;
 using kv::bench::SplitAndConvert;
-
-// The floor's work on the lines that start within [from, to) of a file with CR LF line ends.
-double SplitAndConvertLines(std::string_view file, std::size_t from, std::size_t to)
-{
-    const auto lineStart = [&](std::size_t q) {
-        while (q < file.size() && q > 0 && file[q - 1] != '\n')
-            ++q;
-        return std::min(q, file.size());
-    };
-    const std::size_t begin = lineStart(from);
-    const std::size_t end = lineStart(to);
-    if (begin >= end)
-        return 0.0;
-    kv::TextLineReader reader(file.substr(begin, end - begin));
-    std::string line;
-    double sum = 0.0;
-    while (reader.readLine(line)) {
-        std::size_t start = 0;
-        while (start <= line.size()) {
-            std::size_t tab = line.find('\t', start);
-            if (tab == std::string::npos)
-                tab = line.size();
-            sum += kv::ParseNumber(std::string_view(line).substr(start, tab - start), ',');
-            start = tab + 1;
-        }
-    }
-    return sum;
-}
-
-// The same floor with the file cut into pieces that the cores take in turn, as the import cuts it.
-double SplitAndConvertOnCores(const std::string& file)
-{
-    constexpr std::size_t kPiece = 64 * 1024;
-    const std::size_t pieces = (file.size() + kPiece - 1) / kPiece;
-    std::vector<double> sums(pieces);
-    // Its threads allocate lines, as the import's do; asked for in the same way, so that the heaps this
-    // leaves behind do not slow the import measured after it.
-    kv::ParallelControl control;
-    control.workersAllocate = true;
-    kv::ParallelFor(
-        pieces,
-        [&](std::size_t i) {
-            sums[i] = SplitAndConvertLines(file, i * kPiece, std::min(file.size(), (i + 1) * kPiece));
-        },
-        control);
-    double sum = 0.0;
-    for (double v : sums)
-        sum += v;
-    return sum;
-}
+using kv::bench::SplitAndConvertOnCores;
 
 void BM_CgatsSplitAndConvertBaseline(benchmark::State& state)
 {
@@ -180,7 +132,7 @@ void BM_CgatsImportWithColorimetry(benchmark::State& state)
     state.counters["specimens/s"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
     if (count != static_cast<std::size_t>(SpecimenCount()))
-        state.SkipWithError("the file was not imported whole");
+        kv::bench::FailGuard(state, "the file was not imported whole");
 }
 BENCHMARK(BM_CgatsImportWithColorimetry)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -210,7 +162,7 @@ void BM_CgatsRefusingEveryRecord(benchmark::State& state)
         auto result = kv::ReadCGATSText(file, kv::CgatsFlavour::XRite, {});
         refused += Seconds(std::chrono::steady_clock::now() - start);
         if (result.document)
-            state.SkipWithError("a file of refused records was imported");
+            kv::bench::FailGuard(state, "a file of refused records was imported");
     }
     if (state.iterations() > 0 && coresFloor > 0.0)
         state.counters["x_split_and_convert_cores"] = refused / static_cast<double>(state.iterations()) / coresFloor;
@@ -236,7 +188,7 @@ void BM_CgatsImportCommandIntoWindow(benchmark::State& state)
     const QString path = dir.filePath(QStringLiteral("import%1.txt").arg(n));
     const std::string file = MakeFile(n);
     if (!kv::bench::WriteFile(path, file)) {
-        state.SkipWithError("the file could not be written");
+        kv::bench::FailGuard(state, "the file could not be written");
         return;
     }
     kv::bench::TimeImportCommand(state, path, reader, [&file] {

@@ -4,6 +4,7 @@
 // at most 4 bytes per byte, so that a file of blank lines is refused as what it is and not for want of
 // memory. Every allocation of the process is counted, on every thread, and the peak taken during the read.
 #include "BenchHeap.h"
+#include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "colour/ReferenceTables.h"
 #include "files/CgatsReader.h"
@@ -72,7 +73,7 @@ void Measure(benchmark::State& state, const std::string& file, bool whole)
                 specimens += static_cast<long long>(s->Footprint());
         perByte = static_cast<double>(peak - before - specimens) / static_cast<double>(file.size());
         if (bool(result.document) != whole)
-            state.SkipWithError(("unexpected outcome: " + result.message).c_str());
+            kv::bench::FailGuard(state, ("unexpected outcome: " + result.message).c_str());
         state.PauseTiming();
         result.document.reset();
         state.ResumeTiming();
@@ -80,7 +81,7 @@ void Measure(benchmark::State& state, const std::string& file, bool whole)
     state.counters["bytes_per_input_byte"] = perByte;
     state.counters["input_MB"] = static_cast<double>(file.size()) / 1e6;
     if (perByte > kMostBytesPerByte)
-        state.SkipWithError("the reader takes more than 4 bytes of memory per byte of the file");
+        kv::bench::FailGuard(state, "the reader takes more than 4 bytes of memory per byte of the file");
 }
 
 void BM_CgatsMemorySpecimens(benchmark::State& state)

@@ -15,6 +15,7 @@
 //
 // Counters: window_us_per_patch, handling_us_per_patch, repaint_us_per_patch, run_us_per_patch (the run
 // alone), us_per_filing, ratio_to_run.
+#include "BenchGoal.h"
 #include "base/TickClock.h"
 #include "collection/FrontCollection.h"
 #include "collection/WinCollection.h"
@@ -127,7 +128,7 @@ void BM_ChartRunAgainstFilingAlone(benchmark::State& state)
     QTemporaryDir dir;
     const QString chartPath = dir.filePath(QStringLiteral("big-chart.txt"));
     if (kv::WriteChartFile(chartPath, BigChartFile())) {
-        state.SkipWithError("the chart file was not written");
+        kv::bench::FailGuard(state, "the chart file was not written");
         return;
     }
     appSettings.InstrumentConnected = true;
@@ -165,7 +166,7 @@ void BM_ChartRunAgainstFilingAlone(benchmark::State& state)
             windowSeconds += std::chrono::duration<double>(Clock::now() - windowStart).count();
             chartWindow.BtnStartStop->click();
             if (front->document()->specimens().size() != static_cast<std::size_t>(WindowPatches()))
-                state.SkipWithError("the chart window did not file every patch");
+                kv::bench::FailGuard(state, "the chart window did not file every patch");
             kv::SetFrontCollectionProvider(nullptr);
         }
 
@@ -185,7 +186,7 @@ void BM_ChartRunAgainstFilingAlone(benchmark::State& state)
             run.measure();
         runSeconds += std::chrono::duration<double>(Clock::now() - runStart).count();
         if (collection->document()->specimens().size() != static_cast<std::size_t>(kPatches))
-            state.SkipWithError("not every patch was filed");
+            kv::bench::FailGuard(state, "not every patch was filed");
 
         // Filing alone: the same specimens, finished beforehand, filed one at a time.
         std::vector<std::shared_ptr<kv::Specimen>> finished;

@@ -1,6 +1,7 @@
 // Reading a 10,000-patch reflective chart file against splitting its lines alone, building a 100 x 100
 // array in the reflective chart editor and showing it, and deleting selected rows from a shown editor's
 // patch list (the user's Delete) against the patch model's removal alone.
+#include "BenchGoal.h"
 #include "base/TextLines.h"
 #include "charts/WinDefineChartSheet.h"
 #include "files/ChartFile.h"
@@ -48,7 +49,7 @@ void BM_ReadChartFile(benchmark::State& state)
     for (auto _ : state) {
         const kv::ChartReadResult r = kv::ReadChartFile(text, kv::ChartType::Reflective);
         if (!r.chart || r.chart->patches.size() != 10'000)
-            state.SkipWithError("chart not read whole");
+            kv::bench::FailGuard(state, "chart not read whole");
         benchmark::DoNotOptimize(r);
     }
 }
@@ -78,7 +79,7 @@ void BM_EditorArray100x100(benchmark::State& state)
         w->addPatches();
         app->processEvents();
         if (w->patches().size() != 10'000)
-            state.SkipWithError("array not built");
+            kv::bench::FailGuard(state, "array not built");
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         delete w;
     }
@@ -133,7 +134,7 @@ void BM_EditorDeleteRows(benchmark::State& state)
         state.ResumeTiming();
     }
     if (left != (selection == All ? 0u : static_cast<std::size_t>(n - n / 2)))
-        state.SkipWithError("the wrong rows were deleted");
+        kv::bench::FailGuard(state, "the wrong rows were deleted");
 }
 BENCHMARK(BM_EditorDeleteRows)
     ->ArgsProduct({{10'000, 40'000, 100'000}, {All, EveryOther}})

@@ -12,6 +12,7 @@
 // Runs at 10,000 and 100,000 specimens with the growth between them; KV_BENCH_SPECIMENS=1000000 sets the
 // larger size to the full one, KV_BENCH_REPEATS repeats each size (the median is reported).
 // Counters: file_open_s / file_save_s (the floors), ratio_to_file, first_open_s, growth, peak_MB.
+#include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "collection/WinCollection.h"
@@ -162,7 +163,7 @@ void BM_OpenCollection(benchmark::State& state)
             count = 0;
     }
     if (count != n) {
-        state.SkipWithError("the collection did not open whole");
+        kv::bench::FailGuard(state, "the collection did not open whole");
         return;
     }
     const double runs = static_cast<double>(state.iterations());
@@ -172,6 +173,9 @@ void BM_OpenCollection(benchmark::State& state)
     state.counters["cores"] = kv::ParallelThreadCount();
     state.counters["peak_MB"] = ProcessMemory("VmHWM") / 1e6;
     kv::bench::ReportGrowth(state, "open", command / runs, 10000, Specimens());
+    if (state.range(0) == 100000)
+        kv::bench::ReportGoal(state, "File > Open", "100,000 specimens into a shown window within 0.5 s",
+                              kv::bench::SecondsText(command / runs), command / runs <= 0.5);
 }
 BENCHMARK(BM_OpenCollection)->Apply([](benchmark::internal::Benchmark* b) { kv::bench::AtTwoSizes(b, 10000, Specimens()); });
 
@@ -182,7 +186,7 @@ void BM_SaveCollection(benchmark::State& state)
     const BigFile file(n);
     Opened o = OpenInWindow(file.path);
     if (!o.window) {
-        state.SkipWithError("the collection did not open");
+        kv::bench::FailGuard(state, "the collection did not open");
         return;
     }
     auto copy = kv::OpenCollectionFile(file.path, kv::CollectionReadSettings{});
@@ -202,7 +206,7 @@ void BM_SaveCollection(benchmark::State& state)
         floor += SecondsSince(start);
     }
     if (!saved || o.dialogs->messages != 0 || QFile(file.path).size() != QFile(file.dir.filePath("floor.kelvandrite")).size()) {
-        state.SkipWithError("the collection was not saved whole");
+        kv::bench::FailGuard(state, "the collection was not saved whole");
         return;
     }
     const double runs = static_cast<double>(state.iterations());
@@ -210,6 +214,9 @@ void BM_SaveCollection(benchmark::State& state)
     state.counters["ratio_to_file"] = command / floor;
     state.counters["MB"] = static_cast<double>(QFile(file.path).size()) / 1e6;
     kv::bench::ReportGrowth(state, "save", command / runs, 10000, Specimens());
+    if (state.range(0) == 100000)
+        kv::bench::ReportGoal(state, "File > Save", "100,000 specimens within 0.5 s", kv::bench::SecondsText(command / runs),
+                              command / runs <= 0.5);
 }
 BENCHMARK(BM_SaveCollection)->Apply([](benchmark::internal::Benchmark* b) { kv::bench::AtTwoSizes(b, 10000, Specimens()); });
 

@@ -3,6 +3,7 @@
 //    same arrays (the memory traffic and multiply-adds that no integration can avoid);
 //  - CIEDE2000 against Little CMS's cmsCIE2000DeltaE on the same pairs.
 // Each comparison reports the time ratio as the counter "ratio" (ours / baseline).
+#include "BenchGoal.h"
 #include "base/Enums.h"
 #include "colour/ColourDifference.h"
 #include "colour/ReferenceTables.h"
@@ -103,8 +104,11 @@ void BM_XYZFromSpectrumVsDotProduct(benchmark::State& state) {
         base += t1 - t0;
         ours += t2 - t1;
     }
-    state.counters["ratio"] = static_cast<double>(ours.count()) / static_cast<double>(base.count());
+    const double ratio = static_cast<double>(ours.count()) / static_cast<double>(base.count());
+    state.counters["ratio"] = ratio;
     state.SetItemsProcessed(state.iterations() * kBlock);
+    kv::bench::ReportGoal(state, "Tristimulus integration", "at most 2 times a plain dot product",
+                          kv::bench::RatioText(ratio), ratio <= 2.0);
 }
 BENCHMARK(BM_XYZFromSpectrumVsDotProduct);
 
@@ -181,7 +185,7 @@ void BM_DeltaE2000VsLcms(benchmark::State& state) {
         if (!(std::abs(ours - theirs) <= kAgreement)) {
             const std::string message = "the two CIEDE2000 differ on pair " + std::to_string(i) + ": " +
                                         std::to_string(ours) + " against " + std::to_string(theirs);
-            state.SkipWithError(message.c_str());
+            kv::bench::FailGuard(state, message.c_str());
             std::fprintf(stderr, "%s\n", message.c_str());
             std::exit(1);
         }
@@ -203,8 +207,11 @@ void BM_DeltaE2000VsLcms(benchmark::State& state) {
         base += t1 - t0;
         ours += t2 - t1;
     }
-    state.counters["ratio"] = static_cast<double>(ours.count()) / static_cast<double>(base.count());
+    const double ratio = static_cast<double>(ours.count()) / static_cast<double>(base.count());
+    state.counters["ratio"] = ratio;
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pairs.size()));
+    kv::bench::ReportGoal(state, "Colour difference", "at least as fast as Little CMS",
+                          kv::bench::RatioText(ratio), ratio <= 1.0);
 }
 BENCHMARK(BM_DeltaE2000VsLcms);
 #endif

@@ -9,6 +9,7 @@
 // 10 for work in proportion to the tests). KV_BENCH_REPEATS repeats each size (the median is reported).
 //
 // Counters: engine_s (the floor), ratio_to_engine, growth.
+#include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
@@ -102,13 +103,16 @@ void BM_DropTests(benchmark::State& state)
     }
     if (taken != n) {
         std::fprintf(stderr, "the drop took %zu of %zu tests\n", taken, n);
-        state.SkipWithError("the drop did not take every test");
+        kv::bench::FailGuard(state, "the drop did not take every test");
         return;
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["engine_s"] = floor / runs;
     state.counters["ratio_to_engine"] = drop / floor;
     bench::ReportGrowth(state, "drop", drop / runs, 10000, kMostTests);
+    if (state.range(0) == 100000)
+        bench::ReportGoal(state, "Drop on the difference window", "100,000 tests within 0.5 s", bench::SecondsText(drop / runs),
+                          drop / runs <= 0.5);
 }
 BENCHMARK(BM_DropTests)->Apply([](benchmark::internal::Benchmark* b) { bench::AtTwoSizes(b, 10000, kMostTests); });
 

@@ -8,6 +8,7 @@
 // KV_BENCH_REPEATS repeats each size (the median is reported).
 //
 // Counters: text_s (the floor), ratio_to_text, megabytes (the file written), growth.
+#include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
@@ -94,7 +95,7 @@ void BM_ExportDifferences(benchmark::State& state)
     }
     delete ExistingWinDifference();
     if (dialogs->messages != 0 || fileBytes <= 0 || static_cast<std::size_t>(fileBytes) != textBytes) {
-        state.SkipWithError("the export did not write the file whole");
+        kv::bench::FailGuard(state, "the export did not write the file whole");
         return;
     }
     const double runs = static_cast<double>(state.iterations());
@@ -102,6 +103,9 @@ void BM_ExportDifferences(benchmark::State& state)
     state.counters["ratio_to_text"] = command / floor;
     state.counters["megabytes"] = static_cast<double>(fileBytes) / 1e6;
     bench::ReportGrowth(state, "export", command / runs, 10000, 100000);
+    if (state.range(0) == 100000)
+        bench::ReportGoal(state, "Export Differences", "100,000 tests within 0.5 s", bench::SecondsText(command / runs),
+                          command / runs <= 0.5);
 }
 BENCHMARK(BM_ExportDifferences)->Apply([](benchmark::internal::Benchmark* b) { bench::AtTwoSizes(b, 10000, 100000); });
 

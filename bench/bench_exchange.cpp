@@ -1,10 +1,12 @@
 // Exporting reflective specimens as exchange text version 5 with every quantity, and importing that file
 // back with its colorimetry computed, against the plain work under a reader: splitting the file's lines
-// and converting its numbers. 10,000 specimens by default so that a short run stays quick;
+// and converting its numbers, on as many threads as the reader uses (x_split_and_convert_cores; the one-thread
+// figure is timed apart). 10,000 specimens by default so that a short run stays quick;
 // KV_BENCH_EXCHANGE_SPECIMENS sets another count (100000 for the full-size figure). The user's command,
 // File > Import into a new shown window from a file on disk, runs at 10,000 and 100,000 with the growth
 // between them, on a file of one data block and on one of a block per specimen; KV_BENCH_REPEATS repeats it.
 // A hostile file of millions of stray END_DATA lines is read on every core against one thread.
+#include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchText.h"
 #include "BenchWindows.h"
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <utility>
@@ -75,12 +78,20 @@ const std::string& File()
 
 using kv::bench::Seconds;
 using kv::bench::SplitAndConvert;
+using kv::bench::SplitAndConvertOnCores;
 
+// The floor on the cores the reader uses; the best of three runs, so that one slow start does not lower
+// the ratio.
 double FloorSeconds()
 {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(SplitAndConvert(File()));
-    return Seconds(std::chrono::steady_clock::now() - start);
+    double best = 0.0;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(SplitAndConvertOnCores(File()));
+        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
 }
 
 void BM_ExchangeSplitAndConvertBaseline(benchmark::State& state)
@@ -92,6 +103,17 @@ void BM_ExchangeSplitAndConvertBaseline(benchmark::State& state)
         benchmark::Counter(static_cast<double>(SpecimenCount()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ExchangeSplitAndConvertBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_ExchangeSplitAndConvertOnCoresBaseline(benchmark::State& state)
+{
+    const std::string& file = File();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SplitAndConvertOnCores(file));
+    state.counters["threads"] = static_cast<double>(kv::ParallelThreadCount());
+    state.counters["specimens/s"] =
+        benchmark::Counter(static_cast<double>(SpecimenCount()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ExchangeSplitAndConvertOnCoresBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExchangeExportEveryOption(benchmark::State& state)
 {
@@ -107,10 +129,10 @@ void BM_ExchangeExportEveryOption(benchmark::State& state)
         benchmark::DoNotOptimize(text.bytes);
     }
     if (state.iterations() > 0 && floor > 0.0)
-        state.counters["x_split_and_convert"] = exported / static_cast<double>(state.iterations()) / floor;
+        state.counters["x_split_and_convert_cores"] = exported / static_cast<double>(state.iterations()) / floor;
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     if (bytes == 0)
-        state.SkipWithError("nothing was written");
+        kv::bench::FailGuard(state, "nothing was written");
 }
 BENCHMARK(BM_ExchangeExportEveryOption)->Unit(benchmark::kMillisecond);
 
@@ -131,9 +153,9 @@ void BM_ExchangeImportWithColorimetry(benchmark::State& state)
         state.ResumeTiming();
     }
     if (state.iterations() > 0 && floor > 0.0)
-        state.counters["x_split_and_convert"] = imported / static_cast<double>(state.iterations()) / floor;
+        state.counters["x_split_and_convert_cores"] = imported / static_cast<double>(state.iterations()) / floor;
     if (count != static_cast<std::size_t>(SpecimenCount()))
-        state.SkipWithError("the file was not imported whole");
+        kv::bench::FailGuard(state, "the file was not imported whole");
 }
 BENCHMARK(BM_ExchangeImportWithColorimetry)->Unit(benchmark::kMillisecond);
 
@@ -168,7 +190,7 @@ void ImportCommandIntoWindow(benchmark::State& state, bool blockEach)
     std::string file;
     const QString path = ImportFile(static_cast<int>(state.range(0)), blockEach, file);
     if (file.empty()) {
-        state.SkipWithError("the file could not be written");
+        kv::bench::FailGuard(state, "the file could not be written");
         return;
     }
     kv::bench::TimeImportCommand(state, path, kv::ReadExchangeText, [&file] {

@@ -8,10 +8,13 @@
 // them computes them.
 //
 // Runs at 10,000 and 100,000 curves; the run at 100,000 reports its growth over the one at 10,000.
-// KV_BENCH_REPEATS repeats each size (the median is reported). The run stops when the curves covered less
-// of the plot area than the data must (against the same graph with nothing selected).
+// KV_BENCH_REPEATS repeats each size (the median is reported). The run stops when the picture differs from
+// the same curves drawn, each at its own pixels, from the specimens' data (each specimen in a line colour of
+// its own), or when the curves covered less of the plot area than the data must (against the same graph with
+// nothing selected). Goal: 100,000 curves redrawn within 0.5 s, as every window operation at that size.
 //
 // Counters: render_s (the floor), first_render_s, ratio_to_render, growth, spectrum_plot_covered.
+#include "BenchGoal.h"
 #include "BenchPixels.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
@@ -39,6 +42,7 @@ std::unique_ptr<WinCollection> ShownCollection(std::size_t n)
     std::vector<std::shared_ptr<Specimen>> specimens;
     for (std::size_t i = 0; i < n; ++i)
         specimens.push_back(bench::MakeSpecimen(i, i % 2 == 0 ? bench::k380To730 : bench::k400To700));
+    bench::ColourEachSpecimen(specimens);
     return bench::ShownCollection(std::move(specimens));
 }
 
@@ -83,8 +87,21 @@ void BM_SpectrumGraphOfSelection(benchmark::State& state)
     state.counters["first_render_s"] = first / runs;
     state.counters["ratio_to_render"] = command / floor;
     bench::ReportGrowth(state, "graph", command / runs, 10000, 100000);
+    if (n == 100000)
+        bench::ReportGoal(state, "Spectrum graph redrawn", "100,000 curves within 0.5 s", bench::SecondsText(command / runs),
+                          command / runs <= 0.5);
 
-    // The curves must show: against the same graph with nothing selected, much of the plot area changed.
+    // Every curve must show as its specimen's data place it.
+    std::vector<const Specimen*> order;
+    for (const auto& s : window->document()->specimens())
+        order.push_back(s.get());
+    const bool oneNm = window->findChild<QCheckBox*>(QStringLiteral("ChkDataDisplay"))->isChecked();
+    const double plotScale = graph.WindowMaxV[1] > 2.0 ? 100.0 : 1.0;
+    if (graph.DataGroups.size() != n)
+        bench::FailGuard(state, "the spectrum graph does not hold every selected curve");
+    bench::RequireCurvesAsReference(state, graph, order, oneNm, plotScale, graph.DataGroups.front().LineWidth, 0.86, 0.88);
+
+    // And against the same graph with nothing selected, much of the plot area changed.
     const QImage drawn = graph.ScreenPicture.copy();
     const QRect area = bench::ScreenPlotArea(graph);
     window->deselectAll();

@@ -3,12 +3,18 @@
 // run: "ratio" is the drop and draw over the baseline (the target is at most 1.5, and under 0.5 s). The
 // graph is drawn as the window shows it, 511 pixels square, each marker in its specimen's colour. The
 // baseline and the drop take turns at going first; the first draw (no marker sprites made yet) is reported
-// apart (first_draw_s) from the later ones (draw_s, in the ratio). The drawing must change the plot area.
+// apart (first_draw_s) from the later ones (draw_s, in the ratio). Runs at 10,000 and 100,000 specimens (a
+// tenth of KV_BENCH_SPECIMENS and all of them) with the growth between them; KV_BENCH_REPEATS repeats each
+// size. The graph must hold every point, and each point's centre must show the colour of the marker drawn
+// last over it.
+#include "BenchGoal.h"
 #include "BenchPixels.h"
+#include "BenchWindows.h"
 #include "BenchSpectra.h"
 #include "collection/SpecimenMime.h"
 #include "colour/RGBSpaces.h"
 #include "colour/ReferenceTables.h"
+#include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
 #include "graph2d/WinGraph2D.h"
 #include "model/AxisQuantities.h"
@@ -70,14 +76,18 @@ Collection& Specimens()
     return *collection;
 }
 
-// Copying the specimens and computing their a* and b*, nothing else.
-double Baseline(const Collection& c)
+std::int64_t Larger() { return static_cast<std::int64_t>(SpecimenTotal()); }
+std::int64_t Smaller() { return std::max<std::int64_t>(1, Larger() / 10); }
+
+// Copying the first n specimens and computing their a* and b*, nothing else.
+double Baseline(const Collection& c, std::size_t n)
 {
     const auto start = std::chrono::steady_clock::now();
     kv::SpecimenGroup group;
     std::vector<double> values;
-    values.reserve(2 * c.specimens.size());
-    for (const auto& s : c.specimens) {
+    values.reserve(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& s = c.specimens[i];
         group.SpecimenAdd(s.get());
         double a = 0.0, b = 0.0;
         kv::SelectColorValues(*group.Specimens.back(), kv::kAxisAStar, a);
@@ -92,7 +102,7 @@ double Baseline(const Collection& c)
 void BM_CopyAndAxisValues(benchmark::State& state)
 {
     const Collection& c = Specimens();
-    for (auto _ : state) benchmark::DoNotOptimize(Baseline(c));
+    for (auto _ : state) benchmark::DoNotOptimize(Baseline(c, c.specimens.size()));
 }
 BENCHMARK(BM_CopyAndAxisValues)->Unit(benchmark::kMillisecond);
 
@@ -102,7 +112,8 @@ void BM_DropAndDraw(benchmark::State& state)
     Collection& c = Specimens();
     kv::WinGraph2D window;
     window.resize(kv::WinGraph2D::kDesignWidth, kv::WinGraph2D::kDesignHeight);
-    std::vector<std::size_t> all(c.specimens.size());
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<std::size_t> all(count);
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
     const std::unique_ptr<QMimeData> drag(kv::MakeSpecimenMimeData(c.id, all, {}));
     double dropped = 0.0, drawn = 0.0, baseline = 0.0, firstDraw = 0.0;
@@ -114,7 +125,7 @@ void BM_DropAndDraw(benchmark::State& state)
         window.groups().Clear();
         const bool baselineFirst = runs % 2 == 0;
         if (baselineFirst)
-            baseline += Baseline(c);
+            baseline += Baseline(c, count);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         window.dropSpecimens(drag.get());
@@ -124,7 +135,7 @@ void BM_DropAndDraw(benchmark::State& state)
         const auto end = std::chrono::steady_clock::now();
         state.PauseTiming();
         if (!baselineFirst)
-            baseline += Baseline(c);
+            baseline += Baseline(c, count);
         state.ResumeTiming();
         dropped += std::chrono::duration<double>(mid - start).count();
         // The process's first draw renders the markers' sprites; later ones find them made.
@@ -136,15 +147,25 @@ void BM_DropAndDraw(benchmark::State& state)
         ++runs;
         benchmark::DoNotOptimize(graph.ScreenPicture.constBits());
     }
-    // The markers must show: against the same graph without its group, the plot area has changed.
+    // Every point must show, at its own centre, in the colour of the marker drawn last over it.
     kv::Graph2D& graph = window.graph();
-    const QImage picture = graph.ScreenPicture.copy();
-    const QRect area = kv::bench::ScreenPlotArea(graph);
-    graph.DeleteAllGroups();
-    graph.RenderScreenPicture(QSize(511, 511), 1.0);
-    kv::bench::RequireDrawn(state,
-                            kv::bench::Coverage(kv::bench::ChangedPixels(graph.ScreenPicture, picture, area), area),
-                            0.02, "ab_graph");
+    std::size_t held = 0;
+    double marker = 0.0;
+    for (const kv::G2DGroup& set : graph.DataGroups) {
+        held += set.Group.size();
+        if (!set.Group.empty())
+            marker = set.Group.front().Size;
+    }
+    if (held != count)
+        kv::bench::FailGuard(state, "the 2-D graph holds " + std::to_string(held) + " of " + std::to_string(count) + " points");
+    std::vector<kv::bench::DiagramPoint> points;
+    for (std::size_t i = 0; i < count; ++i) {
+        double a = 0.0, b = 0.0;
+        kv::SelectColorValues(*c.specimens[i], kv::kAxisAStar, a);
+        kv::SelectColorValues(*c.specimens[i], kv::kAxisBStar, b);
+        points.push_back({a, b, c.specimens[i]->SpecColor.value});
+    }
+    kv::bench::RequirePointsAsDrawn(state, graph, points, marker, 0.97);
     const double n = static_cast<double>(runs);
     const double laterDraw = runs > 1 ? drawn / (n - 1.0) : firstDraw;
     state.counters["ratio"] = (dropped / n + laterDraw) / (baseline / n);
@@ -152,7 +173,14 @@ void BM_DropAndDraw(benchmark::State& state)
     state.counters["draw_s"] = laterDraw;
     state.counters["first_draw_s"] = firstDraw;
     state.counters["baseline_s"] = baseline / n;
+    const double seconds = dropped / n + laterDraw;
+    kv::bench::ReportGrowth(state, "drop and draw", seconds, Smaller(), Larger());
+    if (state.range(0) == Larger())
+        kv::bench::ReportGoal(state, "2-D graph drop and draw", "within 0.5 s and 1.5 times the baseline",
+                              kv::bench::SecondsText(seconds) + ", " + kv::bench::RatioText(seconds / (baseline / n)),
+                              seconds <= 0.5 && seconds / (baseline / n) <= 1.5);
 }
-BENCHMARK(BM_DropAndDraw)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_DropAndDraw)->Arg(Smaller())->Arg(Larger())->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(
+    static_cast<int>(kv::bench::SpecimenCount("KV_BENCH_REPEATS", 1)));
 
 } // namespace

@@ -1,6 +1,7 @@
 // Colour rendering of one light source (CIE F2): the CIE 13.3 indices and the TM-30 calculation, each
 // timed beside one plain tristimulus integration of the same spectrum. Neither may touch the heap: every
 // run counts the allocations made inside the timed loop and fails when there are any.
+#include "BenchGoal.h"
 #include "colour/CCT.h"
 #include "colour/ColourRendering.h"
 #include "colour/ColourSpaces.h"
@@ -67,7 +68,7 @@ void TimedWithoutAllocation(benchmark::State& state, Body body)
     state.counters["allocs_per_iter"] =
         benchmark::Counter(static_cast<double>(made) / static_cast<double>(state.iterations()));
     if (made != 0)
-        state.SkipWithError("heap allocation inside the timed loop");
+        kv::bench::FailGuard(state, "heap allocation inside the timed loop");
 }
 
 void BM_BaselineEmissiveXYZ(benchmark::State& state)

@@ -3,6 +3,7 @@
 // keeps the window's own copy and lists it; the display is built once, for the last source, so the
 // paste should cost little beyond the colorimetry (target: ratio at most 1.2). The colorimetry alone runs on
 // as many threads as the paste's own.
+#include "BenchGoal.h"
 #include "colour/ReferenceTables.h"
 #include "lighting/WinLighting.h"
 #include "model/ParallelMap.h"
@@ -85,7 +86,7 @@ void BM_PasteLightSources(benchmark::State& state)
         pasteSeconds += std::chrono::duration<double>(t1 - t0).count();
         colorimetrySeconds += std::chrono::duration<double>(t2 - t1).count();
         state.PauseTiming();
-        if (window.sourceCount() != kSources) state.SkipWithError("the paste did not add every source");
+        if (window.sourceCount() != kSources) kv::bench::FailGuard(state, "the paste did not add every source");
         window.Clear();
         state.ResumeTiming();
     }
@@ -94,6 +95,9 @@ void BM_PasteLightSources(benchmark::State& state)
     state.counters["colorimetry_per_s"] =
         benchmark::Counter(static_cast<double>(kSources) * state.iterations() / colorimetrySeconds);
     state.counters["ratio"] = benchmark::Counter(pasteSeconds / colorimetrySeconds);
+    kv::bench::ReportGoal(state, "Paste of light sources", "at most 1.2 times their colorimetry alone",
+                          kv::bench::RatioText(pasteSeconds / colorimetrySeconds),
+                          pasteSeconds / colorimetrySeconds <= 1.2);
     state.counters["threads"] = static_cast<double>(ParallelThreadCount());
 }
 BENCHMARK(BM_PasteLightSources)->Unit(benchmark::kMillisecond)->Iterations(5);

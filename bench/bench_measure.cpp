@@ -1,5 +1,6 @@
 // A hundred five-reading specimens measured through the simulated i1Pro by the Measure button, each filed
 // into a collection as a user's run would file it.
+#include "BenchGoal.h"
 #include "collection/FrontCollection.h"
 #include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
@@ -32,7 +33,7 @@ void BM_HundredFiveReadingSpecimens(benchmark::State& state)
     const QString folder = QStringLiteral(KV_SIM_DIR);
     QLibrary sim(QDir(folder).filePath(QStringLiteral("i1Pro64")));
     if (!sim.load()) {
-        state.SkipWithError("no simulated i1Pro");
+        kv::bench::FailGuard(state, "no simulated i1Pro");
         return;
     }
     auto* device = reinterpret_cast<void* (*)(int)>(sim.resolve("KvSim_DeviceHandle"))(0);
@@ -49,7 +50,7 @@ void BM_HundredFiveReadingSpecimens(benchmark::State& state)
         for (int i = 0; i < 500; ++i)
             window.measure();
         if (collection->document()->specimens().size() != 100)
-            state.SkipWithError("not every specimen was filed");
+            kv::bench::FailGuard(state, "not every specimen was filed");
         kv::SetFrontCollectionProvider(nullptr);
     }
 }

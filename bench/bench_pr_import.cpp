@@ -2,6 +2,7 @@
 // on a clock whose waits are due at once, so that what is timed is the program's own work: the exchange,
 // the parsing, the conversion and the filing. The floor is filing the same specimens alone, timed in the
 // same run.
+#include "BenchGoal.h"
 #include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
 #include "measure/PRxxxMemoryImport.h"
@@ -89,7 +90,7 @@ void BM_PRAddSpecimenAlone(benchmark::State& state)
     auto pr = Connected();
     const auto specimens = pr ? Import(*pr, nullptr) : std::vector<std::shared_ptr<kv::Specimen>>{};
     if (specimens.size() != kRecords) {
-        state.SkipWithError("the in-process instrument did not give its records");
+        kv::bench::FailGuard(state, "the in-process instrument did not give its records");
         return;
     }
     double total = 0.0;
@@ -107,7 +108,7 @@ void BM_PRImport500Records(benchmark::State& state)
     Setup();
     auto pr = Connected();
     if (!pr) {
-        state.SkipWithError("no in-process instrument");
+        kv::bench::FailGuard(state, "no in-process instrument");
         return;
     }
     // The floor, timed in the same run: the same specimens filed without the instrument.
@@ -131,7 +132,7 @@ void BM_PRImport500Records(benchmark::State& state)
     if (floor > 0.0)
         state.counters["x_add_specimen"] = each * kRecords / floor;
     if (filed != static_cast<std::size_t>(kRecords))
-        state.SkipWithError("not every record was filed");
+        kv::bench::FailGuard(state, "not every record was filed");
 }
 BENCHMARK(BM_PRImport500Records)->UseManualTime()->Unit(benchmark::kMillisecond);
 

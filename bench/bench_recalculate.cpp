@@ -4,14 +4,18 @@
 // core and on one thread (each from D65 to illuminant A), and the tristimulus integration alone over the
 // same spectra.
 //
-// The size is 100,000 specimens (what CI runs); set KV_BENCH_SPECIMENS=1000000 for the full-size figure
-// (target: 1,000,000 under 2 s). Counters: cores, seconds (every core), seconds_one_thread, speed_up,
+// Each runs at 10,000 and 100,000 specimens and reports the growth between them (KV_BENCH_SPECIMENS sets
+// the larger size, 1000000 for the full-size figure, the smaller a tenth of it); KV_BENCH_REPEATS repeats
+// each size. Goals: the recalculation at 500,000 specimens a second at least (1,000,000 under 2 s), the
+// user's path at 100,000 within 0.5 s. Counters: cores, seconds (every core), seconds_one_thread, speed_up,
 // specimens_per_second, ratio_to_tristimulus (one thread's recalculation over one XYZFromSpectrum per
 // specimen).
+#include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
 #include "colour/Tristimulus.h"
+#include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
 #include "model/Recalculate.h"
 
@@ -23,33 +27,30 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 namespace kv {
 namespace {
 
-std::size_t Specimens()
-{
-    if (const char* text = std::getenv("KV_BENCH_SPECIMENS"))
-        if (const long long n = std::atoll(text); n > 0)
-            return static_cast<std::size_t>(n);
-    return 100000;
-}
+std::int64_t Larger() { return static_cast<std::int64_t>(bench::SpecimenCount("KV_BENCH_SPECIMENS", 100000)); }
+std::int64_t Smaller() { return std::max<std::int64_t>(1, Larger() / 10); }
 
 // Reflective specimens sampled at 10 nm from 380 to 780 nm, computed once under D65 as a collection holds
-// them before the change.
-const std::vector<std::shared_ptr<Specimen>>& Collection()
+// them before the change; the collection of one size at a time.
+const std::vector<std::shared_ptr<Specimen>>& Collection(std::size_t n)
 {
-    static const std::vector<std::shared_ptr<Specimen>> specimens = [] {
+    static std::size_t held = 0;
+    static std::vector<std::shared_ptr<Specimen>> specimens;
+    if (held != n) {
         BuildReferenceTables();
-        std::vector<std::shared_ptr<Specimen>> list;
-        const std::size_t n = Specimens();
-        list.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            list.push_back(bench::MakeSpecimen(i, bench::k380To780));
-        }
-        RecalculateCollection(list, CollectionViewing::Defaults());
-        return list;
-    }();
+        specimens.clear();
+        specimens.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            specimens.push_back(bench::MakeSpecimen(i, bench::k380To780));
+        RecalculateCollection(specimens, CollectionViewing::Defaults());
+        held = n;
+    }
     return specimens;
 }
 
@@ -63,20 +64,20 @@ double TristimulusSeconds(const std::vector<std::shared_ptr<Specimen>>& specimen
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double RecalculationSeconds(const CollectionViewing& viewing, unsigned threads, std::size_t& progressCalls,
-                            std::size_t& computed)
+double RecalculationSeconds(const std::vector<std::shared_ptr<Specimen>>& specimens, const CollectionViewing& viewing,
+                            unsigned threads, std::size_t& progressCalls, std::size_t& computed)
 {
     ParallelControl control;
     control.threads = threads;
     control.progress = [&](std::size_t, std::size_t) { ++progressCalls; };
     const auto start = std::chrono::steady_clock::now();
-    computed = RecalculateCollection(Collection(), viewing, control).computed;
+    computed = RecalculateCollection(specimens, viewing, control).computed;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_RecalculateAfterIlluminantChange(benchmark::State& state)
 {
-    const auto& specimens = Collection();
+    const auto& specimens = Collection(static_cast<std::size_t>(state.range(0)));
     auto viewing = CollectionViewing::Defaults();
     std::size_t progressCalls = 0, computed = 0;
     double seconds = 0.0, single = 0.0;
@@ -85,13 +86,13 @@ void BM_RecalculateAfterIlluminantChange(benchmark::State& state)
         // Both runs change the same illuminant to the same other one: the collection is brought back to
         // D65 (untimed) between them.
         viewing.setIlluminant(CodeOf(Illuminant::A));
-        seconds = RecalculationSeconds(viewing, 0, progressCalls, computed);
+        seconds = RecalculationSeconds(specimens, viewing, 0, progressCalls, computed);
         state.SetIterationTime(seconds);
         if (computed != specimens.size())
-            state.SkipWithError("a specimen could not be computed");
-        RecalculationSeconds(before, 0, progressCalls, computed);
-        single = RecalculationSeconds(viewing, 1, progressCalls, computed);
-        RecalculationSeconds(before, 0, progressCalls, computed);
+            kv::bench::FailGuard(state, "a specimen could not be computed");
+        RecalculationSeconds(specimens, before, 0, progressCalls, computed);
+        single = RecalculationSeconds(specimens, viewing, 1, progressCalls, computed);
+        RecalculationSeconds(specimens, before, 0, progressCalls, computed);
     }
     state.counters["specimens"] = static_cast<double>(specimens.size());
     state.counters["cores"] = ParallelThreadCount();
@@ -101,17 +102,27 @@ void BM_RecalculateAfterIlluminantChange(benchmark::State& state)
     state.counters["specimens_per_second"] = static_cast<double>(specimens.size()) / seconds;
     state.counters["ratio_to_tristimulus"] = single / TristimulusSeconds(specimens, viewing.currentIlluminant);
     benchmark::DoNotOptimize(progressCalls);
+    bench::ReportGrowth(state, "recalculation", seconds, Smaller(), Larger());
+    if (state.range(0) == Larger()) {
+        const double rate = static_cast<double>(specimens.size()) / seconds;
+        bench::ReportGoal(state, "Recalculation", "500,000 specimens a second at least (1,000,000 under 2 s)",
+                          std::to_string(static_cast<long long>(rate)) + " a second", rate >= 500000.0);
+    }
 }
-BENCHMARK(BM_RecalculateAfterIlluminantChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RecalculateAfterIlluminantChange)->Apply([](benchmark::internal::Benchmark* b) {
+    bench::AtTwoSizes(b, Smaller(), Larger());
+});
 
 // The user's path: another illuminant chosen in the window's popup with every row selected, until the
-// window has painted both graphs again. The curves are drawn in their line colours (argument 0), which no
-// illuminant changes, or in the specimens' own colours (argument 1), which every curve changes with.
+// window has painted both graphs again. The curves are drawn in their line colours (first argument 0),
+// which no illuminant changes, or in the specimens' own colours (1), which every curve changes with; the
+// second argument is the number of specimens.
 void BM_IlluminantChosenInTheWindow(benchmark::State& state)
 {
     bench::WindowApplication();
+    const auto n = static_cast<std::size_t>(state.range(1));
     // Computed as opening a collection computes them (with their 1-nm data, as the graph draws them).
-    auto window = bench::ShownCollection(bench::MakeSpecimens(Specimens(), bench::k380To780));
+    auto window = bench::ShownCollection(bench::MakeSpecimens(n, bench::k380To780));
     bench::PaintTimer spectrum(window->spectrumGraph()), ab(window->chromaticityGraph());
     for (const auto& s : window->document()->specimens())
         s->DrawWithSpecColor = state.range(0) == 1;
@@ -121,6 +132,9 @@ void BM_IlluminantChosenInTheWindow(benchmark::State& state)
     window->spectrumGraph().CanGraph()->repaint();
     window->chromaticityGraph().CanGraph()->repaint();
     auto* illuminant = window->findChild<QComboBox*>("PopIlluminant");
+    std::vector<std::pair<double, double>> before;
+    for (const auto& s : window->document()->specimens())
+        before.emplace_back(s->astar, s->bstar);
     double seconds = 0.0;
     std::uint64_t spectrumRenderings = 0;
     for (auto _ : state) {
@@ -141,9 +155,32 @@ void BM_IlluminantChosenInTheWindow(benchmark::State& state)
     state.counters["ab_paint_s"] = ab.seconds;
     // 0 where no curve changed.
     state.counters["spectrum_renderings"] = static_cast<double>(spectrumRenderings);
+    // Every selected specimen has its curve, recomputed under the new illuminant.
+    if (window->spectrumGraph().graph().DataGroups.size() != n)
+        bench::FailGuard(state, "the spectrum graph does not hold every selected curve");
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Specimen& s = *window->document()->specimens()[i];
+        changed += s.ResultsAvailable && (s.astar != before[i].first || s.bstar != before[i].second) ? 1 : 0;
+    }
+    if (changed < n - n / 100)
+        bench::FailGuard(state, "only " + std::to_string(changed) + " of " + std::to_string(n) +
+                                    " specimens changed their a*, b* under the chosen illuminant");
+    static std::map<std::pair<std::int64_t, std::int64_t>, double> last;
+    last[{state.range(0), state.range(1)}] = seconds;
+    if (state.range(1) == Larger() && last.count({state.range(0), Smaller()}) != 0)
+        state.counters["growth"] = seconds / last[{state.range(0), Smaller()}];
+    if (state.range(1) == Larger())
+        bench::ReportGoal(state, state.range(0) == 0 ? "Illuminant chosen, line colours" : "Illuminant chosen, specimens' colours",
+                          "100,000 specimens within 0.5 s", bench::SecondsText(seconds), seconds <= 0.5);
     window->hide(); // not closed: closing would ask about the unsaved recalculation
 }
-BENCHMARK(BM_IlluminantChosenInTheWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IlluminantChosenInTheWindow)->Apply([](benchmark::internal::Benchmark* b) {
+    for (const std::int64_t colours : {0, 1})
+        b->Args({colours, Smaller()})->Args({colours, Larger()});
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(
+        static_cast<int>(bench::SpecimenCount("KV_BENCH_REPEATS", 1)));
+});
 
 } // namespace
 } // namespace kv

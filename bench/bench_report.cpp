@@ -8,10 +8,13 @@
 //
 // Runs at 10 and 100 pages with the growth between them; KV_BENCH_REPORT_PAGES=1000 makes the sizes 100
 // and 1,000 (the target: 1,000 pages under 15 s). KV_BENCH_REPEATS repeats each size (the median is
-// reported). The run stops when the report's pictures show no curves.
+// reported). The run stops when the report's pictures show no curves, and when the PDF file the command
+// wrote is not whole: qpdf must find no fault in it, it must have one page per specimen, and each page its
+// spectrum picture (pdfimages). Goal: 67 pages a second at least (1,000 pages under 15 s).
 //
 // Counters: engine_s (the floor), ratio_to_engine, graph_jpeg_s, pages_per_s, file_MB, growth, and
 // progress_paints_per_s: how often the progress dialog's bar was painted while the pages were drawn.
+#include "BenchGoal.h"
 #include "BenchPixels.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
@@ -33,6 +36,9 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <set>
 
 #include <benchmark/benchmark.h>
 
@@ -58,13 +64,39 @@ public:
     void showMessage(QWidget*, const QString&) override { ++messages; }
 };
 
-// Pages of the PDF file at path.
-int PageCount(const QString& path)
+// What a program printed, or nothing with exitCode -1 when it could not run.
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+};
+ToolRun Run(const QString& program, const QStringList& arguments)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray bytes = file.readAll();
-    return bytes.startsWith("%PDF") ? static_cast<int>(bytes.count("/Type /Page /Parent")) : 0;
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
+}
+
+// Empty when the PDF file at path is sound (qpdf --check), has `pages` pages, and each page an image;
+// otherwise what is wrong.
+std::string CheckReportFile(const QString& path, int pages)
+{
+    const ToolRun check = Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    if (check.exitCode != 0) return "qpdf --check finds the report file faulty: " + check.out.left(400).toStdString();
+    const int counted = Run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path}).out.trimmed().toInt();
+    if (counted != pages)
+        return "the report file has " + std::to_string(counted) + " pages, " + std::to_string(pages) + " expected";
+    // pdfimages -list: two header lines, then one line per image beginning with its page number.
+    const ToolRun images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    if (images.exitCode != 0) return "pdfimages cannot list the report's pictures";
+    std::set<int> withImage;
+    for (const QString& line : images.out.split(QLatin1Char('\n')).mid(2))
+        if (const QStringList cells = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            !cells.isEmpty() && cells.front().toInt() > 0)
+            withImage.insert(cells.front().toInt());
+    if (static_cast<int>(withImage.size()) != pages)
+        return std::to_string(withImage.size()) + " of " + std::to_string(pages) + " report pages carry a picture";
+    return {};
 }
 
 std::vector<std::shared_ptr<const kv::Specimen>> Specimens(int n)
@@ -179,7 +211,8 @@ void BM_SpecimenReport(benchmark::State& state)
         const double command = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
         commandSeconds += command;
         state.SetIterationTime(command);
-        pages = PageCount(path);
+        if (const std::string fault = CheckReportFile(path, n); !fault.empty()) kv::bench::FailGuard(state, fault);
+        pages = n;
         progressPaints += kv::WinProgressInstance()->barRepaints();
 
         takeGraph();
@@ -198,10 +231,7 @@ void BM_SpecimenReport(benchmark::State& state)
         if (pdf.PageCount() != n) pages = -1;
         pictures.reset();
     }
-    if (pages != n || dialogs->messages != 0) {
-        state.SkipWithError("the report file has the wrong number of pages");
-        return;
-    }
+    if (pages != n || dialogs->messages != 0) kv::bench::FailGuard(state, "the report engine drew the wrong number of pages");
     const double iterations = static_cast<double>(state.iterations());
     state.counters["pages_per_s"] = n * iterations / commandSeconds;
     state.counters["engine_s"] = reportSeconds / iterations;
@@ -210,6 +240,11 @@ void BM_SpecimenReport(benchmark::State& state)
     state.counters["progress_paints_per_s"] = progressPaints / commandSeconds;
     state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / 1e6;
     kv::bench::ReportGrowth(state, "report", commandSeconds / iterations, LargerSize() / 10, LargerSize());
+    if (n == LargerSize()) {
+        const double rate = n * iterations / commandSeconds;
+        kv::bench::ReportGoal(state, "Create Report", "67 pages a second at least (1,000 pages under 15 s)",
+                              std::to_string(static_cast<int>(rate)) + " pages a second", rate >= 1000.0 / 15.0);
+    }
 }
 BENCHMARK(BM_SpecimenReport)->Apply([](benchmark::internal::Benchmark* b) {
     kv::bench::AtTwoSizes(b, LargerSize() / 10, LargerSize());

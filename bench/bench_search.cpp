@@ -9,6 +9,7 @@
 // KV_BENCH_REPEATS repeats each size (the median is reported).
 //
 // Counters: search_s (the floor), ratio_to_search, matches (of all references), growth.
+#include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "collection/SpecimenListModel.h"
@@ -111,7 +112,7 @@ void BM_Search(benchmark::State& state)
         floorFound = Matches(out);
     }
     if (found == 0 || found != floorFound || shown == 0) {
-        state.SkipWithError("the search window found no matches or others than the search itself");
+        kv::bench::FailGuard(state, "the search window found no matches or others than the search itself");
         return;
     }
     const double runs = static_cast<double>(state.iterations());
@@ -120,6 +121,9 @@ void BM_Search(benchmark::State& state)
     state.counters["matches"] = static_cast<double>(found);
     state.counters["threads"] = static_cast<double>(ParallelThreadCount());
     bench::ReportGrowth(state, "search", command / runs, 10000, 100000);
+    if (state.range(0) == 100000)
+        bench::ReportGoal(state, "Search", "100,000 candidates against 10 references within 0.2 s",
+                          bench::SecondsText(command / runs), command / runs <= 0.2);
 }
 BENCHMARK(BM_Search)->Apply([](benchmark::internal::Benchmark* b) { bench::AtTwoSizes(b, 10000, 100000); });
 

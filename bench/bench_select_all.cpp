@@ -1,7 +1,8 @@
 // Select All in the collection window as the user meets it: the window shown at its default size with both
-// graphs (the spectrum graph and the a*b* diagram), 100,000 reflective specimens of varied shapes on the
-// 380-730 nm grid of reflectance spectrophotometers (KV_BENCH_SPECIMENS sets another count), opened from a
-// file. The run times the command and the paints that follow it, and reports apart the selection itself,
+// graphs (the spectrum graph and the a*b* diagram), 10,000 and 100,000 reflective specimens of varied shapes
+// on the 380-730 nm grid of reflectance spectrophotometers (KV_BENCH_SPECIMENS sets the larger count, the
+// smaller is a tenth of it), opened from a file, with the growth between the sizes; KV_BENCH_REPEATS repeats
+// each size. Goal: 100,000 within 0.5 s. The run times the command and the paints that follow it, and reports apart the selection itself,
 // the events it queues, each graph's paint and how many renderings each graph made. It then checks that
 // the curves and points were drawn: the pixels of each plot area that changed against the picture with
 // nothing selected, and the points that fall inside the a*b* diagram; a run that drew less than its data
@@ -10,6 +11,7 @@
 // Each run reports the growth of the peak resident memory over the measured step ("peak_rss_growth_MB";
 // memory the opening freed is reused) and what stays ("rss_retained_MB"), and what the heap holds more
 // afterwards ("heap_growth_MB"), which counts the graphs' storage however the heap reuses memory.
+#include "BenchGoal.h"
 #include "BenchPixels.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
@@ -19,6 +21,7 @@
 #include "graph/widgets/Graph2DView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -31,6 +34,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <malloc.h>
+#include <map>
+#include <utility>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -41,6 +46,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::size_t Specimens() { return kv::bench::SpecimenCount("KV_BENCH_SPECIMENS", 100000); }
+std::int64_t Larger() { return static_cast<std::int64_t>(Specimens()); }
+std::int64_t Smaller() { return std::max<std::int64_t>(1, Larger() / 10); }
 
 // Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
 double StatusKb(const std::string& key)
@@ -64,19 +71,20 @@ double HeapInUseMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.
 
 double PeakGrowthMb(double rssBeforeKb) { return (StatusKb("VmHWM") - rssBeforeKb) / 1024.0; }
 
-// The collection window on a file of reflective specimens, opened and shown once per run at its default size.
-kv::WinCollection& Window()
+// The collection window on a file of n reflective specimens, opened and shown once per run at its default size.
+kv::WinCollection& Window(std::size_t n)
 {
     // Kept to the end of the process, like the application: destroying a window after the benchmarks, during
     // the destruction of statics, would run Qt's clean-up after its own globals are gone.
-    static kv::WinCollection* window = nullptr;
+    static std::map<std::size_t, kv::WinCollection*> windows;
+    kv::WinCollection*& window = windows[n];
     if (window)
         return *window;
     static QTemporaryDir dir;
     kv::CollectionDocument doc;
-    doc.specimens() = kv::bench::MakeSpecimens(Specimens(), kv::bench::k380To730);
+    doc.specimens() = kv::bench::MakeSpecimens(n, kv::bench::k380To730);
     const kv::CollectionEncoding encoded = kv::EncodeCollection(doc, kv::kCollectionVersion50);
-    const QString path = dir.filePath("large.kelvandrite");
+    const QString path = dir.filePath(QStringLiteral("large%1.kelvandrite").arg(n));
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
         f.write(encoded.bytes.data(), static_cast<qint64>(encoded.bytes.size()));
@@ -84,6 +92,9 @@ kv::WinCollection& Window()
     window = new kv::WinCollection();
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->openFile(path);
+    // Line colours are not kept in the file: each curve gets its own here, as the user sets them, so that
+    // the picture shows which curves were drawn.
+    kv::bench::ColourEachSpecimen(window->document()->specimens());
     window->show();
     QApplication::processEvents();
     return *window;
@@ -131,12 +142,28 @@ double DataCoverage(kv::Graph2D& g)
 // varied shapes cover most of the spectrum graph's plot area, and their points a good part of the
 // diagram's; a thousand specimens already cover a fifth and a tenth of them. Every specimen has an a*b*
 // point inside the diagram. The graphs lose their data here: the window is left with nothing selected.
-void CheckDrawn(benchmark::State& state, kv::WinCollection& window)
+void CheckDrawn(benchmark::State& state, kv::WinCollection& window, std::size_t n)
 {
     kv::Graph2D& spectrum = window.spectrumGraph().graph();
     kv::Graph2D& ab = window.chromaticityGraph().graph();
     const std::size_t curves = spectrum.DataGroups.size();
     const std::size_t inside = PointsInside(ab);
+    // Each curve and each point as its specimen's data place them, in the order of the rows.
+    std::vector<const kv::Specimen*> order;
+    std::vector<kv::bench::DiagramPoint> points;
+    for (const auto& s : window.document()->specimens()) {
+        order.push_back(s.get());
+        if (s->ResultsAvailable)
+            points.push_back({s->astar, s->bstar, s->SpecColor.value});
+    }
+    if (curves != order.size())
+        kv::bench::FailGuard(state, "bench_select_all: the spectrum graph does not hold every selected curve");
+    const bool oneNm = window.findChild<QCheckBox*>(QStringLiteral("ChkDataDisplay"))->isChecked();
+    kv::bench::RequireCurvesAsReference(state, spectrum, order, oneNm, spectrum.WindowMaxV[1] > 2.0 ? 100.0 : 1.0,
+                                        spectrum.DataGroups.front().LineWidth, 0.86, 0.88);
+    const double marker = ab.DataGroups.empty() || ab.DataGroups.front().Group.empty() ? 0.0
+                                                                                        : ab.DataGroups.front().Group.front().Size;
+    kv::bench::RequirePointsAsDrawn(state, ab, points, marker, 0.97);
     const double spectrumCover = DataCoverage(spectrum);
     const double abCover = DataCoverage(ab);
     List(window).clearSelection();
@@ -144,33 +171,38 @@ void CheckDrawn(benchmark::State& state, kv::WinCollection& window)
     state.counters["spectrum_plot_covered"] = spectrumCover;
     state.counters["ab_plot_covered"] = abCover;
     state.counters["ab_points_inside"] = static_cast<double>(inside);
-    const bool many = Specimens() >= 1000;
+    const bool many = n >= 1000;
     std::string fault;
-    if (curves != Specimens())
+    if (curves != n)
         fault = "the spectrum graph does not hold every selected curve";
     else if (spectrumCover < (many ? 0.2 : 0.01))
         fault = "the spectrum graph drew too little: " + std::to_string(spectrumCover * 100.0) + " % of its plot area";
-    else if (inside < Specimens())
-        fault = "a*b* points fall outside the diagram: " + std::to_string(Specimens() - inside);
+    else if (inside < n)
+        fault = "a*b* points fall outside the diagram: " + std::to_string(n - inside);
     else if (abCover < (many ? 0.1 : 0.001))
         fault = "the a*b* diagram drew too little: " + std::to_string(abCover * 100.0) + " % of its plot area";
     if (fault.empty())
         return;
-    state.SkipWithError(fault.c_str());
-    std::fprintf(stderr, "bench_select_all: %s\n", fault.c_str());
-    std::exit(1);
+    kv::bench::FailGuard(state, "bench_select_all: " + fault);
 }
 
 void BM_SelectAllWithGraphs(benchmark::State& state)
 {
     kv::bench::WindowApplication();
-    kv::WinCollection& window = Window();
+    const auto n = static_cast<std::size_t>(state.range(0));
+    kv::WinCollection& window = Window(n);
     QTableView& list = List(window);
     kv::Graph2D& spectrum = window.spectrumGraph().graph();
     kv::Graph2D& ab = window.chromaticityGraph().graph();
     double growth = 0.0, retained = 0.0, heap = 0.0;
     double select = 0.0, events = 0.0;
-    static kv::bench::PaintTimer spectrumTimer(window.spectrumGraph()), abTimer(window.chromaticityGraph());
+    // The timers stay with their window, which stays to the end of the process.
+    static std::map<std::size_t, std::pair<kv::bench::PaintTimer*, kv::bench::PaintTimer*>> timers;
+    if (timers.count(n) == 0)
+        timers[n] = {new kv::bench::PaintTimer(window.spectrumGraph()), new kv::bench::PaintTimer(window.chromaticityGraph())};
+    kv::bench::PaintTimer& spectrumTimer = *timers[n].first;
+    kv::bench::PaintTimer& abTimer = *timers[n].second;
+    double total = 0.0;
     std::uint64_t spectrumRenderings = 0, abRenderings = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -192,6 +224,7 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
         // Paints without a change of data cost nothing: the picture is not rendered again.
         window.spectrumGraph().CanGraph()->repaint();
         state.PauseTiming();
+        total = Seconds(t0, Clock::now());
         select = Seconds(t0, t1);
         events = Seconds(t1, t2); // with the paints of both graphs
         growth = PeakGrowthMb(rss);
@@ -201,7 +234,11 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
         abRenderings = ab.Renderings - abBeforeCount;
         state.ResumeTiming();
     }
-    CheckDrawn(state, window);
+    CheckDrawn(state, window, n);
+    kv::bench::ReportGrowth(state, "select all", total, Smaller(), Larger());
+    if (state.range(0) == Larger())
+        kv::bench::ReportGoal(state, "Select All", "100,000 specimens with both graphs within 0.5 s",
+                              kv::bench::SecondsText(total), total <= 0.5);
     state.counters["select_s"] = select;
     state.counters["events_s"] = events;
     state.counters["spectrum_paint_s"] = spectrumTimer.seconds;
@@ -216,7 +253,7 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
 void BM_ShiftPageDownOver200Rows(benchmark::State& state)
 {
     kv::bench::WindowApplication();
-    kv::WinCollection& window = Window();
+    kv::WinCollection& window = Window(Specimens());
     QTableView& list = List(window);
     list.setFocus();
     // 200 rows selected, the current row at the last of them.
@@ -242,7 +279,7 @@ void BM_ShiftPageDownOver200Rows(benchmark::State& state)
 void BM_RenderBothGraphsAlone(benchmark::State& state)
 {
     kv::bench::WindowApplication();
-    kv::WinCollection& window = Window();
+    kv::WinCollection& window = Window(Specimens());
     List(window).selectAll();
     ShowGraphs(window);
     kv::Graph2D& spectrum = window.spectrumGraph().graph();
@@ -265,6 +302,11 @@ void BM_RenderBothGraphsAlone(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SelectAllWithGraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SelectAllWithGraphs)
+    ->Arg(Smaller())
+    ->Arg(Larger())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(static_cast<int>(kv::bench::SpecimenCount("KV_BENCH_REPEATS", 1)));
 BENCHMARK(BM_ShiftPageDownOver200Rows)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RenderBothGraphsAlone)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,6 +1,7 @@
 // Parsing a PR-xxx "M5" reply of 401 rows (380 to 780 nm at 1 nm) into its status, accessory, step and
 // values, against the plain work under it: splitting the same text at CR. The parse must keep well ahead
 // of the instrument (at least 20,000 replies a second).
+#include "BenchGoal.h"
 #include "instruments/PRxxxReplies.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +36,7 @@ void BM_ParsePRSpectrumReply(benchmark::State& state)
         benchmark::DoNotOptimize(read);
         benchmark::DoNotOptimize(values.data());
         if (read != 401 || header.status != 0)
-            state.SkipWithError("the reply did not parse");
+            kv::bench::FailGuard(state, "the reply did not parse");
     }
     state.counters["replies"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -3,6 +3,7 @@
 //
 // Counters: specimens_per_second; ratio_to_tristimulus (the full reflective pipeline's time per specimen
 // over one XYZFromSpectrum; target <= 25); allocations_per_call (target 0).
+#include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "colour/RGBSpaces.h"
 #include "colour/ReferenceTables.h"
@@ -111,6 +112,10 @@ void BM_ReflectivePipeline(benchmark::State& state)
     state.counters["tristimulus_ns"] = tristimulus * 1e9;
     state.counters["ratio_to_tristimulus"] = perCall / tristimulus;
     state.counters["allocations_per_call"] = static_cast<double>(allocations) / static_cast<double>(calls);
+    kv::bench::ReportGoal(state, "Specimen colorimetry", "at most 25 tristimulus integrations' time, no allocation",
+                          kv::bench::RatioText(perCall / tristimulus) + ", " + std::to_string(allocations) +
+                              " allocations",
+                          perCall / tristimulus <= 25.0 && allocations == 0);
 }
 BENCHMARK(BM_ReflectivePipeline);
 

@@ -1,6 +1,7 @@
 #include "app/KvApplication.h"
 
 #include "app/Shell.h"
+#include "base/VectorState.h"
 #include "collection/WheelFocus.h"
 
 #include <QFileOpenEvent>
@@ -36,6 +37,8 @@ QString KvApplication::FailureText(const QString& what)
 
 bool KvApplication::notify(QObject* receiver, QEvent* event)
 {
+    // The handlers' numeric work runs at full speed whatever the event loop left in the vector registers.
+    ClearUpperVectorState();
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {

@@ -177,7 +177,7 @@ void Shell::Start()
         return PatchDisplayModel{settings.MonWhite, settings.MonXYZtoRGB, settings.MonInvGamma,
                                  static_cast<int>(settings.MonCompand)};
     });
-    WinCollection::SetGraphBackgrounds(spectrum_background(), ab_T25_255x255());
+    WinCollection::SetGraphBackgrounds(spectrum_background, ab_T25_255x255);
     WinCollection::SetReportCommand(RunSpecimenReport);
     RegisterLightingWindow(*this);
     RegisterInstrumentWindow(*this);

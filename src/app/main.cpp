@@ -1,14 +1,14 @@
 #include "app/KvApplication.h"
 #include "app/Shell.h"
+#include "app/StartupTrace.h"
 #include "instruments/I1Pro.h"
 #include "measure/WinInstrument.h"
 #include "settings/AppSettings.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
-#include <QTimer>
 
-#include <cstdio>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -21,21 +21,16 @@ int main(int argc, char* argv[])
     // Quitting is the File menu's Quit; closing a collection never ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // KELVANDRITE_STARTUP_TRACE: the time to the first window on screen, then quit (the start-up benchmark).
+    std::unique_ptr<kv::StartupTrace> trace;
+    if (kv::StartupTrace::Requested())
+        trace = std::make_unique<kv::StartupTrace>(clock);
+
     kv::Shell::Hooks hooks;
     // The i1Pro library wants its global reset when the program ends.
     hooks.resetInstrumentLibrary = [] { kv::ResetI1ProLibrary(kv::InstrumentLibraryFolder(kv::AppInstance())); };
     kv::Shell shell(kv::MakeWinCollectionFactory(), hooks);
     shell.Start();
-    // Start-up trace: KELVANDRITE_STARTUP_TRACE=1 reports the time to the start window and quits once the
-    // event loop has shown it.
-    const bool trace = qEnvironmentVariableIsSet("KELVANDRITE_STARTUP_TRACE");
-    if (trace) {
-        std::fprintf(stderr, "start window shown after %lld ms\n", static_cast<long long>(clock.elapsed()));
-        QTimer::singleShot(0, [&clock] {
-            std::fprintf(stderr, "first event loop pass after %lld ms\n", static_cast<long long>(clock.elapsed()));
-            QCoreApplication::exit(0);
-        });
-    }
     // Documents named on the command line are the documents the system hands to the program.
     const QStringList arguments = QApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i)

@@ -292,8 +292,10 @@ private:
     // ---- inspector, viewing settings and graphs ----
 public:
     // Pictures behind the graphs, installed once by the application: the visible spectrum behind the
-    // spectra and the a*, b* plane behind the chromaticity diagram. Windows take them when they open.
-    static void SetGraphBackgrounds(const QImage& spectrum, const QImage& abPlane);
+    // spectra and the a*, b* plane behind the chromaticity diagram. Windows ask for them when they open, so
+    // that a picture is drawn when the first window needs it, not at start-up.
+    using PictureSource = std::function<QImage()>;
+    static void SetGraphBackgrounds(PictureSource spectrum, PictureSource abPlane);
 
     // The colorimetry inspector for specimen `index` of the document: "Colorimetry", an empty row, then
     // the rows of every group the program-wide display settings offer for the specimen's kind. Does

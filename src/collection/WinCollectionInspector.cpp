@@ -43,8 +43,8 @@ namespace kv {
 namespace {
 
 struct GraphPictures {
-    QImage spectrum;
-    QImage abPlane;
+    WinCollection::PictureSource spectrum;
+    WinCollection::PictureSource abPlane;
 };
 
 GraphPictures& Pictures()
@@ -138,15 +138,15 @@ constexpr std::size_t kRecalculationProgressFrom = 2000;
 
 // ---- Set-up ------------------------------------------------------------------------------------------
 
-void WinCollection::SetGraphBackgrounds(const QImage& spectrum, const QImage& abPlane)
+void WinCollection::SetGraphBackgrounds(PictureSource spectrum, PictureSource abPlane)
 {
-    Pictures() = GraphPictures{spectrum, abPlane};
+    Pictures() = GraphPictures{std::move(spectrum), std::move(abPlane)};
 }
 
 void WinCollection::setUpGraphs()
 {
-    spectrumBackground_ = Pictures().spectrum;
-    abBackground_ = Pictures().abPlane;
+    spectrumBackground_ = Pictures().spectrum ? Pictures().spectrum() : QImage();
+    abBackground_ = Pictures().abPlane ? Pictures().abPlane() : QImage();
     const QScreen* screen = QApplication::primaryScreen();
     const int screenWidth = screen != nullptr ? screen->size().width() : 0;
     SetUpSpectrumGraph(SpectrumGraph->graph(), spectrumGraphSettings(), SpectrumAxisSettingsFrom(AppInstance()),

@@ -1,8 +1,7 @@
 #include "colour/CCT.h"
 
-#include "colour/Illuminants.h"
+#include "colour/PlanckianLocus.h"
 #include "colour/ReferenceTables.h"
-#include "colour/Tristimulus.h"
 
 #include <algorithm>
 #include <array>
@@ -50,40 +49,9 @@ namespace kv {
 
 namespace {
 
-constexpr double kLocusStep = 0.25; // reciprocal megakelvin
-constexpr int kLocusPoints = 4001;  // 0 (infinite temperature) to 1000 (1000 K)
-
-struct UV {
-    double u = 0.0;
-    double v = 0.0;
-};
-
-std::array<UV, kLocusPoints> gLocus{};
-
 double Squared(double a) { return a * a; }
 
 } // namespace
-
-void BuildPlanckianLocusTable()
-{
-    const ObserverCMF cmf = ObserverTables(0);
-    for (int k = 0; k < kLocusPoints; ++k) {
-        const double mired = k * kLocusStep;
-        double X = 0.0, Y = 0.0, Z = 0.0;
-        for (int i = 0; i < kGridSize; ++i) {
-            const double lambda = (i + kGridStart) * 1e-9;
-            // Towards infinite temperature Planck's law tends to Rayleigh-Jeans, proportional to 1/lambda^4;
-            // the common factor T drops out of the chromaticity.
-            const double p = k == 0 ? 1.0 / Squared(Squared(lambda))
-                                    : 1.0 / (std::pow(lambda, 5.0) * std::expm1(kPlanckC2 * mired * 1e-6 / lambda));
-            X += p * cmf.xBar[i];
-            Y += p * cmf.yBar[i];
-            Z += p * cmf.zBar[i];
-        }
-        const double d = X + 15.0 * Y + 3.0 * Z;
-        gLocus[static_cast<std::size_t>(k)] = {4.0 * X / d, 6.0 * Y / d};
-    }
-}
 
 double PlanckianDuv(double x, double y)
 {
@@ -93,7 +61,7 @@ double PlanckianDuv(double x, double y)
     if (!std::isfinite(u) || !std::isfinite(v))
         return std::numeric_limits<double>::quiet_NaN();
     const auto distance2 = [&](int k) {
-        const UV& p = gLocus[static_cast<std::size_t>(k)];
+        const LocusPoint& p = kPlanckianLocus[static_cast<std::size_t>(k)];
         return Squared(u - p.u) + Squared(v - p.v);
     };
     // Nearest table point: every 16th first, then its neighbourhood. Near the locus the distance has a
@@ -108,14 +76,14 @@ double PlanckianDuv(double x, double y)
         if (distance2(k) < distance2(best))
             best = k;
     // The foot of the perpendicular on the segments either side of that point.
-    UV foot = gLocus[static_cast<std::size_t>(best)];
+    LocusPoint foot = kPlanckianLocus[static_cast<std::size_t>(best)];
     double nearest = distance2(best);
     for (int k = std::max(0, best - 1); k < std::min(kLocusPoints - 1, best + 1); ++k) {
-        const UV& a = gLocus[static_cast<std::size_t>(k)];
-        const UV& b = gLocus[static_cast<std::size_t>(k + 1)];
+        const LocusPoint& a = kPlanckianLocus[static_cast<std::size_t>(k)];
+        const LocusPoint& b = kPlanckianLocus[static_cast<std::size_t>(k + 1)];
         const double du = b.u - a.u, dv = b.v - a.v;
         const double t = std::clamp(((u - a.u) * du + (v - a.v) * dv) / (du * du + dv * dv), 0.0, 1.0);
-        const UV f{a.u + t * du, a.v + t * dv};
+        const LocusPoint f{a.u + t * du, a.v + t * dv};
         const double d2 = Squared(u - f.u) + Squared(v - f.v);
         if (d2 < nearest) {
             nearest = d2;

@@ -19,8 +19,4 @@ bool CCTRobertson(double x, double y, double& temperature);
 // Not a number when x or y is not finite or gives no uv coordinates.
 double PlanckianDuv(double x, double y);
 
-// Fills the locus table PlanckianDuv reads; BuildReferenceTables runs it after the colour-matching
-// functions are in place.
-void BuildPlanckianLocusTable();
-
 } // namespace kv

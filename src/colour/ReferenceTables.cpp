@@ -1,6 +1,6 @@
 #include "colour/ReferenceTables.h"
 
-#include "colour/CCT.h"
+#include "base/VectorState.h"
 
 #include <atomic>
 
@@ -58,8 +58,8 @@ void BuildReferenceTables()
 {
     if (gBuilt)
         return;
+    ClearUpperVectorState();
     BuildCMFTables();
-    BuildPlanckianLocusTable();
     BuildDensityTables();
     BuildIlluminantTables();
     BuildTCSTables();

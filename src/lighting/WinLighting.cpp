@@ -51,6 +51,12 @@ QImage& VectorBackground()
     return picture;
 }
 
+std::function<QImage()>& VectorBackgroundSource()
+{
+    static std::function<QImage()> source;
+    return source;
+}
+
 QPointer<WinLighting>& Instance()
 {
     static QPointer<WinLighting> window;
@@ -110,9 +116,10 @@ void WinLighting::SetMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory)
     MenuBarFactory() = std::move(factory);
 }
 
-void WinLighting::SetVectorGraphBackground(const QImage& picture)
+void WinLighting::SetVectorGraphBackground(std::function<QImage()> source)
 {
-    VectorBackground() = picture;
+    VectorBackgroundSource() = std::move(source);
+    VectorBackground() = QImage();
 }
 
 WinLighting::WinLighting(std::shared_ptr<LightingDialogs> dialogs, QWidget* parent)
@@ -261,7 +268,7 @@ void WinLighting::buildControls()
 void WinLighting::setUpGraphs()
 {
     if (VectorBackground().isNull())
-        VectorBackground() = DrawVectorGraphBackground();
+        VectorBackground() = VectorBackgroundSource() ? VectorBackgroundSource()() : DrawVectorGraphBackground();
     const char decimal = AppInstance().DecimalChar;
     // The graphs take their page proportions from their size as laid out: a hidden window has had no
     // resize event yet, and the report draws the graphs before the window may ever have been shown.

@@ -59,8 +59,9 @@ public:
     // The program's menu bar for this window (the shell's, with its commands bound); without a factory
     // the window builds a plain one of its own.
     static void SetMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory);
-    // The picture behind the colour vector graphic; without one the window draws its own.
-    static void SetVectorGraphBackground(const QImage& picture);
+    // Where the picture behind the colour vector graphic comes from, asked when the first window opens;
+    // without a source the window draws its own.
+    static void SetVectorGraphBackground(std::function<QImage()> source);
 
     // Appends the window's own copy of the specimen as the newest source, selects it alone and shows it.
     // Any spectrum type is taken: choosing light sources is the callers' task.

@@ -4,6 +4,7 @@
 #include "model/MeasuredRange.h"
 #include "model/ParallelMap.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -12,35 +13,60 @@ namespace kv {
 
 namespace {
 
-// One reference against one source. The differences are worked out over every core; the matches are
-// then taken in candidate order on the calling thread, so the groups come out as one thread makes them.
-void MatchAgainstSource(const Specimen& reference, const SearchSource& source, double tolerance,
-                        SearchResultGroup& group, std::int64_t& done, std::int64_t total,
-                        const SearchProgress& progress)
+// Candidates compared with every reference before the next block is taken: a block's 1-nm data (some 3 kB a
+// specimen) stays in the core's cache while the references pass over it, where taking one reference at a
+// time over a whole source read every candidate's data from memory once per reference.
+constexpr std::size_t kCandidateBlock = 64;
+
+// Every reference against one source. The differences are worked out over every core, block by block; the
+// matches are then taken reference by reference in candidate order on the calling thread, so the groups come
+// out as one thread makes them.
+void MatchAgainstSource(const std::vector<std::shared_ptr<const Specimen>>& references, const SearchSource& source,
+                        double tolerance, std::vector<SearchResultGroup>& groups, std::int64_t& done,
+                        std::int64_t total, const SearchProgress& progress)
 {
     const std::size_t count = source.specimens.size();
-    std::vector<double> metric(count);
+    const std::size_t blocks = (count + kCandidateBlock - 1) / kCandidateBlock;
+    std::int64_t searched = 0;
+    for (const auto& reference : references)
+        searched += reference != nullptr ? 1 : 0;
+    // metric[i * count + k]: reference i against candidate k.
+    std::vector<double> metric(references.size() * count, std::numeric_limits<double>::quiet_NaN());
     ParallelControl control;
     const std::int64_t before = done;
     if (progress)
         control.progress = [&](std::size_t finished, std::size_t) {
-            progress(before + static_cast<std::int64_t>(finished), total);
+            const auto candidates = static_cast<std::int64_t>(std::min(count, finished * kCandidateBlock));
+            progress(before + candidates * searched, total);
         };
     ParallelFor(
-        count,
-        [&](std::size_t k) {
-            const Specimen* candidate = source.specimens[k].get();
-            // Compared only where both spectra hold measured values; with no such wavelength the distance
-            // is NaN, which is never below a tolerance.
-            metric[k] = candidate != nullptr ? SharedSpectralRMSDifference(reference, *candidate)
-                                             : std::numeric_limits<double>::quiet_NaN();
+        blocks,
+        [&](std::size_t block) {
+            const std::size_t from = block * kCandidateBlock, to = std::min(count, from + kCandidateBlock);
+            for (std::size_t i = 0; i < references.size(); ++i) {
+                if (references[i] == nullptr)
+                    continue;
+                const Specimen& reference = *references[i];
+                for (std::size_t k = from; k < to; ++k) {
+                    const Specimen* candidate = source.specimens[k].get();
+                    // Compared only where both spectra hold measured values; with no such wavelength the
+                    // distance is NaN, which is never below a tolerance.
+                    if (candidate != nullptr)
+                        metric[i * count + k] = SharedSpectralRMSDifference(reference, *candidate);
+                }
+            }
         },
         control);
-    done = before + static_cast<std::int64_t>(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        // NaN fails the comparison, so it is never a match. The name test is the rarer, dearer one.
-        if (metric[k] < tolerance && !EqualsIgnoreCase(reference.Id1, source.specimens[k]->Id1))
-            group.SpecimenAdd(source.specimens[k], source.title, metric[k]);
+    done = before + static_cast<std::int64_t>(count) * searched;
+    for (std::size_t i = 0; i < references.size(); ++i) {
+        if (references[i] == nullptr)
+            continue;
+        const double* row = metric.data() + i * count;
+        for (std::size_t k = 0; k < count; ++k) {
+            // NaN fails the comparison, so it is never a match. The name test is the rarer, dearer one.
+            if (row[k] < tolerance && !EqualsIgnoreCase(references[i]->Id1, source.specimens[k]->Id1))
+                groups[i].SpecimenAdd(source.specimens[k], source.title, row[k]);
+        }
     }
 }
 
@@ -66,17 +92,14 @@ SearchOutcome SearchSpectralMatches(const std::vector<std::shared_ptr<const Spec
         perReference += static_cast<std::int64_t>(source.specimens.size());
     const std::int64_t total = perReference * static_cast<std::int64_t>(references.size());
     std::int64_t done = 0;
+    // A missing reference has nothing to compare: its pairs count as done at once.
+    for (const auto& reference : references)
+        done += reference == nullptr ? perReference : 0;
 
-    for (std::size_t i = 0; i < references.size(); ++i) {
-        SearchResultGroup& group = outcome.groups[i];
-        if (references[i] == nullptr) {
-            done += perReference;
-            continue;
-        }
-        for (const SearchSource& source : sources)
-            MatchAgainstSource(*references[i], source, tolerance, group, done, total, progress);
+    for (const SearchSource& source : sources)
+        MatchAgainstSource(references, source, tolerance, outcome.groups, done, total, progress);
+    for (SearchResultGroup& group : outcome.groups)
         group.Sort();
-    }
     return outcome;
 }
 

@@ -1,13 +1,16 @@
 #include "colour/CCT.h"
 
 #include "colour/Illuminants.h"
+#include "colour/PlanckianLocus.h"
 #include "colour/ReferenceTables.h"
 #include "colour/Tristimulus.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 namespace kv {
 namespace {
@@ -132,6 +135,26 @@ TEST_F(CCTTest, DuvIsTheSignedDistanceAlongTheNormal) {
     }
     EXPECT_TRUE(std::isnan(PlanckianDuv(std::numeric_limits<double>::quiet_NaN(), 0.3)));
     EXPECT_TRUE(std::isnan(PlanckianDuv(1.5 + 6 * 0.2, 0.2)));
+}
+
+// The table built into the program is the one its colour-matching functions give, to the last bit: the
+// generator wrote every value without loss and was run on the functions the program holds.
+TEST_F(CCTTest, BuiltInLocusIsTheComputedLocusBitForBit) {
+    const auto computed = std::make_unique<PlanckianLocusTable>(
+        ComputePlanckianLocus(gCIE1931xBar.data(), gCIE1931yBar.data(), gCIE1931zBar.data()));
+    for (std::size_t k = 0; k < computed->size(); ++k) {
+        const LocusPoint& a = kPlanckianLocus[k];
+        const LocusPoint& b = (*computed)[k];
+        ASSERT_TRUE(std::memcmp(&a.u, &b.u, sizeof(double)) == 0 && std::memcmp(&a.v, &b.v, sizeof(double)) == 0)
+            << "point " << k << ": " << a.u << ", " << a.v << " against " << b.u << ", " << b.v;
+    }
+    // Robertson's points of the locus (five decimals, from older tables of the functions) lie within 1e-4.
+    for (const auto& line : gRobertsonTable) {
+        const auto k = static_cast<std::size_t>(std::lround(line[0] / kLocusStep));
+        ASSERT_LT(k, kPlanckianLocus.size());
+        EXPECT_NEAR(kPlanckianLocus[k].u, line[1], 1e-4) << line[0];
+        EXPECT_NEAR(kPlanckianLocus[k].v, line[2], 1e-4) << line[0];
+    }
 }
 
 } // namespace

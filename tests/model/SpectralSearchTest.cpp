@@ -199,5 +199,43 @@ TEST(SpectralSearchTest, NumbersReadBackExactly)
     EXPECT_EQ(SearchNumberText(0.05, '.', 7), "0.05");
 }
 
+// Sources of several hundred candidates, compared block by block with every reference at once: each group
+// holds exactly the candidates within the tolerance of its own reference, each at its own difference, in
+// source and then candidate order among equal differences, and a missing reference or candidate is passed
+// over without disturbing the others.
+TEST(SpectralSearchTest, ManyCandidatesMatchTheirOwnReferenceAcrossSources)
+{
+    std::vector<SearchSource> sources{{"First", {}}, {"Second", {}}};
+    for (int k = 0; k < 300; ++k) {
+        std::string id = "C";
+        id += std::to_string(k);
+        sources[static_cast<std::size_t>(k % 2)].specimens.push_back(Flat(id, 0.2 + 0.002 * (k % 150), 0.01 * (k % 7)));
+    }
+    sources[1].specimens.insert(sources[1].specimens.begin() + 70, nullptr);
+    const std::vector<std::shared_ptr<const Specimen>> refs{Flat("R0", 0.25), nullptr, Flat("R2", 0.4, 0.05),
+                                                            Flat("R3", 0.45)};
+    const double tolerance = 0.03;
+    const SearchOutcome out = SearchSpectralMatches(refs, sources, tolerance);
+    ASSERT_EQ(out.groups.size(), refs.size());
+    EXPECT_TRUE(out.groups[1].Specimens.empty());
+    for (std::size_t i : {0u, 2u, 3u}) {
+        SCOPED_TRACE(i);
+        std::vector<std::pair<double, std::string>> expected;
+        for (const SearchSource& source : sources)
+            for (const auto& c : source.specimens)
+                if (c && Rms(*refs[i], *c) < tolerance)
+                    expected.emplace_back(Rms(*refs[i], *c), c->Id1);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        ASSERT_FALSE(expected.empty());
+        const SearchResultGroup& g = out.groups[i];
+        ASSERT_EQ(g.Specimens.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(g.Metric1[k], expected[k].first) << k;
+            EXPECT_EQ(g.Specimens[k]->Id1, expected[k].second) << k;
+        }
+    }
+}
+
 } // namespace
 } // namespace kv
