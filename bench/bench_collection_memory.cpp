@@ -1,0 +1,90 @@
+// The heap an open collection holds per specimen: a version-50 file of reflective specimens sampled at
+// 10 nm over 380-780 nm read through the file layer (every specimen computed under the default viewing
+// settings), the heap live after the read less the heap live before it, the file's bytes let go first.
+// The figure is the document as a window keeps it: specimens, their arrays and texts, and the list.
+//
+// Runs at 100,000 specimens; KV_BENCH_SPECIMENS sets another size, KV_BENCH_REPEATS repeats the read (the
+// median is reported). Counters: bytes_per_specimen (goal <= 3,000), footprint_per_specimen (what
+// Specimen::Footprint counts, without the allocator's rounding), goal_met (1 or 0).
+#include "BenchHeap.h"
+#include "BenchSpectra.h"
+#include "colour/ReferenceTables.h"
+#include "files/CollectionFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kGoalBytesPerSpecimen = 3000.0;
+
+// The bytes of a version-50 file of n specimens: 1,000 distinct records repeated.
+std::string FileBytes(std::size_t n)
+{
+    constexpr std::size_t kDistinct = 1000;
+    kv::CollectionDocument doc;
+    for (std::size_t i = 0; i < kDistinct; ++i) {
+        auto s = kv::bench::MakeSpecimen(i, kv::bench::k380To780);
+        s->Id1 = "Patch " + std::to_string(kDistinct + i); // every record the same length
+        s->Instrument = "i1Pro";
+        doc.specimens().push_back(s);
+    }
+    const std::string block = kv::EncodeCollection(doc, kv::kCollectionVersion50).bytes;
+    constexpr std::size_t kHeader = 2 + 4 + 1; // version, count, empty description
+    const std::string records = block.substr(kHeader);
+    std::string bytes = block.substr(0, kHeader);
+    for (int k = 0; k < 4; ++k)
+        bytes[2 + static_cast<std::size_t>(k)] = static_cast<char>((n >> (8 * (3 - k))) & 0xFF);
+    const std::size_t recordBytes = records.size() / kDistinct;
+    bytes.reserve(kHeader + n * recordBytes);
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t take = std::min(kDistinct, n - done);
+        bytes.append(records, 0, take * recordBytes);
+        done += take;
+    }
+    return bytes;
+}
+
+void BM_OpenCollectionHeap(benchmark::State& state)
+{
+    kv::BuildReferenceTables();
+    const std::size_t n = kv::bench::SpecimenCount("KV_BENCH_SPECIMENS", 100000);
+    std::vector<double> perSpecimen;
+    double footprint = 0.0;
+    const std::size_t repeats = kv::bench::SpecimenCount("KV_BENCH_REPEATS", 1);
+    for (auto _ : state)
+        for (std::size_t r = 0; r < repeats; ++r) {
+        kv::CollectionReadResult read;
+        long long before = 0;
+        {
+            const std::string bytes = FileBytes(n);
+            before = kv::bench::RestartHeapPeak() - static_cast<long long>(bytes.capacity() + 1);
+            read = kv::ReadCollection(bytes, kv::CollectionReadSettings{});
+        }
+        const long long after = kv::bench::RestartHeapPeak();
+        if (!read.document || read.document->count() != n) {
+            state.SkipWithError("the collection did not read whole");
+            return;
+        }
+        perSpecimen.push_back(static_cast<double>(after - before) / static_cast<double>(n));
+        footprint = 0.0;
+        for (const auto& s : read.document->specimens())
+            footprint += static_cast<double>(s->Footprint());
+        footprint /= static_cast<double>(n);
+        }
+    std::sort(perSpecimen.begin(), perSpecimen.end());
+    const double median = perSpecimen[perSpecimen.size() / 2];
+    state.counters["specimens"] = static_cast<double>(n);
+    state.counters["bytes_per_specimen"] = median;
+    state.counters["footprint_per_specimen"] = footprint;
+    state.counters["goal_met"] = median <= kGoalBytesPerSpecimen ? 1.0 : 0.0;
+    std::printf("heap per open specimen: %.0f bytes (goal <= %.0f): %s\n", median, kGoalBytesPerSpecimen,
+                median <= kGoalBytesPerSpecimen ? "met" : "NOT met");
+}
+BENCHMARK(BM_OpenCollectionHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
