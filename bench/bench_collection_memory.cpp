@@ -7,9 +7,8 @@
 // median is reported). Counters: bytes_per_specimen (goal <= 3,000), footprint_per_specimen (what
 // Specimen::Footprint counts, without the allocator's rounding), goal_met (1 or 0).
 #include "BenchHeap.h"
-#include "BenchSpectra.h"
+#include "BenchCollectionFile.h"
 #include "colour/ReferenceTables.h"
-#include "files/CollectionFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,28 +21,15 @@ namespace {
 
 constexpr double kGoalBytesPerSpecimen = 3000.0;
 
-// The bytes of a version-50 file of n specimens: 1,000 distinct records repeated.
+// The bytes of a version-50 file of n specimens.
 std::string FileBytes(std::size_t n)
 {
-    constexpr std::size_t kDistinct = 1000;
-    kv::CollectionDocument doc;
-    for (std::size_t i = 0; i < kDistinct; ++i) {
-        auto s = kv::bench::MakeSpecimen(i, kv::bench::k380To780);
-        s->Id1 = "Patch " + std::to_string(kDistinct + i); // every record the same length
-        s->Instrument = "i1Pro";
-        doc.specimens().push_back(s);
-    }
-    const std::string block = kv::EncodeCollection(doc, kv::kCollectionVersion50).bytes;
-    constexpr std::size_t kHeader = 2 + 4 + 1; // version, count, empty description
-    const std::string records = block.substr(kHeader);
-    std::string bytes = block.substr(0, kHeader);
-    for (int k = 0; k < 4; ++k)
-        bytes[2 + static_cast<std::size_t>(k)] = static_cast<char>((n >> (8 * (3 - k))) & 0xFF);
-    const std::size_t recordBytes = records.size() / kDistinct;
-    bytes.reserve(kHeader + n * recordBytes);
+    const kv::bench::RepeatedRecords r = kv::bench::MakeRepeatedRecords(n);
+    std::string bytes = r.head;
+    bytes.reserve(r.head.size() + n * r.recordBytes);
     for (std::size_t done = 0; done < n;) {
-        const std::size_t take = std::min(kDistinct, n - done);
-        bytes.append(records, 0, take * recordBytes);
+        const std::size_t take = std::min(kv::bench::RepeatedRecords::kDistinct, n - done);
+        bytes.append(r.records, 0, take * r.recordBytes);
         done += take;
     }
     return bytes;
