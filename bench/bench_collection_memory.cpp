@@ -8,12 +8,12 @@
 // Specimen::Footprint counts, without the allocator's rounding), goal_met (1 or 0).
 #include "BenchHeap.h"
 #include "BenchCollectionFile.h"
+#include "BenchGoal.h"
 #include "colour/ReferenceTables.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,41 +35,58 @@ std::string FileBytes(std::size_t n)
     return bytes;
 }
 
+struct Measured {
+    bool whole = false;     // every record was read
+    double perSpecimen = 0; // heap held after the read, per specimen
+    double footprint = 0;   // Specimen::Footprint, per specimen
+};
+
+Measured ReadAndMeasure(std::size_t n)
+{
+    Measured m;
+    kv::CollectionReadResult read;
+    long long before = 0;
+    {
+        const std::string bytes = FileBytes(n);
+        before = kv::bench::RestartHeapPeak() - static_cast<long long>(bytes.capacity() + 1);
+        read = kv::ReadCollection(bytes, kv::CollectionReadSettings{});
+    }
+    const long long after = kv::bench::RestartHeapPeak();
+    if (!read.document || read.document->count() != n)
+        return m;
+    m.whole = true;
+    m.perSpecimen = static_cast<double>(after - before) / static_cast<double>(n);
+    for (const auto& s : read.document->specimens())
+        m.footprint += static_cast<double>(s->Footprint());
+    m.footprint /= static_cast<double>(n);
+    return m;
+}
+
 void BM_OpenCollectionHeap(benchmark::State& state)
 {
     kv::BuildReferenceTables();
     const std::size_t n = kv::bench::SpecimenCount("KV_BENCH_SPECIMENS", 100000);
+    const std::size_t repeats = kv::bench::SpecimenCount("KV_BENCH_REPEATS", 1);
     std::vector<double> perSpecimen;
     double footprint = 0.0;
-    const std::size_t repeats = kv::bench::SpecimenCount("KV_BENCH_REPEATS", 1);
-    for (auto _ : state)
+    for (auto _ : state) {
         for (std::size_t r = 0; r < repeats; ++r) {
-        kv::CollectionReadResult read;
-        long long before = 0;
-        {
-            const std::string bytes = FileBytes(n);
-            before = kv::bench::RestartHeapPeak() - static_cast<long long>(bytes.capacity() + 1);
-            read = kv::ReadCollection(bytes, kv::CollectionReadSettings{});
+            const Measured m = ReadAndMeasure(n);
+            if (!m.whole) {
+                state.SkipWithError("the collection did not read whole");
+                return;
+            }
+            perSpecimen.push_back(m.perSpecimen);
+            footprint = m.footprint;
         }
-        const long long after = kv::bench::RestartHeapPeak();
-        if (!read.document || read.document->count() != n) {
-            state.SkipWithError("the collection did not read whole");
-            return;
-        }
-        perSpecimen.push_back(static_cast<double>(after - before) / static_cast<double>(n));
-        footprint = 0.0;
-        for (const auto& s : read.document->specimens())
-            footprint += static_cast<double>(s->Footprint());
-        footprint /= static_cast<double>(n);
-        }
+    }
     std::sort(perSpecimen.begin(), perSpecimen.end());
     const double median = perSpecimen[perSpecimen.size() / 2];
     state.counters["specimens"] = static_cast<double>(n);
     state.counters["bytes_per_specimen"] = median;
     state.counters["footprint_per_specimen"] = footprint;
-    state.counters["goal_met"] = median <= kGoalBytesPerSpecimen ? 1.0 : 0.0;
-    std::printf("heap per open specimen: %.0f bytes (goal <= %.0f): %s\n", median, kGoalBytesPerSpecimen,
-                median <= kGoalBytesPerSpecimen ? "met" : "NOT met");
+    kv::bench::ReportGoal(state, "Heap per open specimen", "at most 3,000 bytes",
+                          std::to_string(static_cast<long long>(median)) + " bytes", median <= kGoalBytesPerSpecimen);
 }
 BENCHMARK(BM_OpenCollectionHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
 
