@@ -12,6 +12,7 @@
 // Runs at 10,000 and 100,000 specimens with the growth between them; KV_BENCH_SPECIMENS=1000000 sets the
 // larger size to the full one, KV_BENCH_REPEATS repeats each size (the median is reported).
 // Counters: file_open_s / file_save_s (the floors), ratio_to_file, first_open_s, growth, peak_MB.
+#include "BenchCollectionFile.h"
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
@@ -63,29 +64,15 @@ struct BigFile {
     explicit BigFile(std::size_t n)
     {
         kv::BuildReferenceTables();
-        constexpr int kDistinct = 1000;
-        kv::CollectionDocument doc;
-        for (int i = 0; i < kDistinct; ++i) {
-            auto s = kv::bench::MakeSpecimen(static_cast<std::size_t>(i), kv::bench::k380To780);
-            s->Id1 = "Patch " + std::to_string(kDistinct + i); // every record the same length
-            s->Instrument = "i1Pro";
-            doc.specimens().push_back(s);
-        }
-        const std::string block = kv::EncodeCollection(doc, kv::kCollectionVersion50).bytes;
-        const std::size_t header = 2 + 4 + 1; // version, count, empty description
-        const std::string records = block.substr(header);
+        const kv::bench::RepeatedRecords r = kv::bench::MakeRepeatedRecords(n);
         path = dir.filePath("big.kelvandrite");
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return;
-        std::string head = block.substr(0, header);
-        for (int k = 0; k < 4; ++k)
-            head[2 + static_cast<std::size_t>(k)] = static_cast<char>((n >> (8 * (3 - k))) & 0xFF);
-        file.write(head.data(), static_cast<qint64>(head.size()));
-        const std::size_t recordBytes = records.size() / kDistinct;
+        file.write(r.head.data(), static_cast<qint64>(r.head.size()));
         for (std::size_t done = 0; done < n;) {
-            const std::size_t take = std::min<std::size_t>(kDistinct, n - done);
-            file.write(records.data(), static_cast<qint64>(take * recordBytes));
+            const std::size_t take = std::min(kv::bench::RepeatedRecords::kDistinct, n - done);
+            file.write(r.records.data(), static_cast<qint64>(take * r.recordBytes));
             done += take;
         }
     }
