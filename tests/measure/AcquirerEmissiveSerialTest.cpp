@@ -6,25 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace kv {
 namespace {
 
 using Kind = Acquisition::Kind;
-
-// Real milliseconds as ticks: the instruments' waits pass quickly, yet the simulated devices answer within them.
-class MsTicks {
-public:
-    MsTicks()
-    {
-        const auto start = std::chrono::steady_clock::now();
-        TickClock::setTickSource([start] {
-            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        });
-    }
-    ~MsTicks() { TickClock::resetTickSource(); }
-};
 
 class EmissivePRSim : public ::testing::Test {
 protected:
@@ -43,7 +28,7 @@ protected:
         const int n = device.measurementsTaken();
         device.configure([&] { device.readings[n] = r; });
     }
-    MsTicks ticks;
+    sim::DeviceTicks ticks;
     sim::PRxxxSim device;
     PRxxx pr;
 };
@@ -120,7 +105,7 @@ TEST_F(EmissivePRSim, RefusalsPerWindowChangeNothing)
 TEST(EmissiveSpectrolinoAcquirerTest, MonitorReadingsInThousandthsAndUndeliveredOnesRefused)
 {
     test::MeasureTestApp();
-    MsTicks ticks;
+    sim::DeviceTicks ticks;
     sim::SpectrolinoSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     Spectrolino spectrolino;

@@ -244,7 +244,7 @@ TEST_F(LightWindow, ButtonsFollowTheInstrumentAndStartNamesOneItCannotRead)
 
 TEST_F(LightWindow, PhotoResearchLampsAsReceivedAndClosingLetsItGo)
 {
-    test::MillisecondTicks ticks;
+    sim::DeviceTicks ticks;
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     device.accessories = {"MS-75", "CR-250"};
