@@ -145,6 +145,7 @@ TEST_F(SilentInstrument, TheProgramRepaintsWhileItWaitsAndCancelEndsTheWaitChang
     EXPECT_TRUE(filed().empty());
     EXPECT_EQ(AppInstance().InstrumentName, nameBefore);
     EXPECT_FALSE(progress->isVisible());
+    device.settle(); // the cancelled command may still be on its way to the instrument
     EXPECT_EQ(device.measurementsTaken(), 2) << "the Measure pressed during the wait was not taken";
 
     // The next reading completes the specimen as if the wait had never been.
