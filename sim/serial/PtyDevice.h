@@ -83,8 +83,10 @@ private:
     int slave_ = -1; // held open so that the master never sees the line hang up between driver opens
     std::string portName_;
     std::atomic<bool> running_{false};
-    mutable std::mutex workMutex_; // held while the thread takes input, so that a look at atWork() never
-    bool working_ = false;         // falls between the input leaving the line and its handling
+    // working_ is set, under workMutex_, before the thread takes input off the line and cleared once it has
+    // answered: a look at atWork() never falls between the input leaving the line and its handling.
+    mutable std::mutex workMutex_;
+    bool working_ = false;
     std::thread thread_;
     std::vector<std::string> log_;
     std::deque<std::pair<SimFault, std::string>> faults_;
