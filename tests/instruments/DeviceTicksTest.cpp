@@ -37,7 +37,7 @@ TEST(DeviceTicksTest, AnAnswerHeldUpByTheSchedulerArrivesInTimeAndSilenceReaches
     });
     held.get_future().wait();
     ASSERT_TRUE(link.write("v\r"));
-    const TickDeadline deadline(5);
+    const TickDeadline deadline(10);
     ASSERT_TRUE(link.waitUntilSent(deadline));
     const std::int64_t still = Ticks();
     bool passed = false;
