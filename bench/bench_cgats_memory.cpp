@@ -3,59 +3,15 @@
 // file's lines, the records found, the results gathered) must stay within a small multiple of the file,
 // at most 4 bytes per byte, so that a file of blank lines is refused as what it is and not for want of
 // memory. Every allocation of the process is counted, on every thread, and the peak taken during the read.
+#include "BenchHeap.h"
 #include "BenchSpectra.h"
 #include "colour/ReferenceTables.h"
 #include "files/CgatsReader.h"
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
-
-namespace {
-
-std::atomic<long long> gLive{0};
-std::atomic<long long> gPeak{0};
-
-void Allocated(void* p)
-{
-    const long long now = gLive.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed) +
-                          static_cast<long long>(malloc_usable_size(p));
-    long long peak = gPeak.load(std::memory_order_relaxed);
-    while (now > peak && !gPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
-}
-
-void Freed(void* p)
-{
-    if (p)
-        gLive.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = std::malloc(size ? size : 1)) {
-        Allocated(p);
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept
-{
-    Freed(p);
-    std::free(p);
-}
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -107,10 +63,9 @@ void Measure(benchmark::State& state, const std::string& file, bool whole)
     kv::BuildReferenceTables();
     double perByte = 0.0;
     for (auto _ : state) {
-        const long long before = gLive.load();
-        gPeak.store(before);
+        const long long before = kv::bench::RestartHeapPeak();
         auto result = kv::ReadCGATSText(file, kv::CgatsFlavour::CGATS17, {});
-        const long long peak = gPeak.load();
+        const long long peak = kv::bench::HeapPeak();
         long long specimens = 0;
         if (result.document)
             for (const auto& s : result.document->specimens())

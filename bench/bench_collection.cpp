@@ -20,8 +20,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -184,13 +186,30 @@ void BM_DeleteEveryOtherRow(benchmark::State& state)
     Growth(state, SelectEveryOther, [](Opened& o, std::size_t) { o.window->deleteSpecimens(); });
 }
 
+void ClickHeading(Opened& o, int column)
+{
+    QHeaderView* header = o.list->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                             header->height() / 2));
+}
+
+// Clicks as the user sorts: a value column A to Z and then Z to A, the names A to Z, then Unsort.
 void BM_SortAndUnsort(benchmark::State& state)
 {
-    Growth(state, [](Opened& o, std::size_t) { o.window->setValueColumnCount(3); o.list->selectAll(); },
+    Growth(state,
            [](Opened& o, std::size_t) {
-               o.window->specimenModel().sort(2, Qt::DescendingOrder);
-               o.window->specimenModel().sort(1, Qt::AscendingOrder);
-               o.window->specimenModel().unsort();
+               o.window->setValueColumnCount(3);
+               o.list->selectAll();
+               QTest::mouseClick(o.window->findChild<QPushButton*>("BvlList"), Qt::LeftButton);
+           },
+           [&state](Opened& o, std::size_t) {
+               ClickHeading(o, 2);
+               ClickHeading(o, 2);
+               if (o.list->horizontalHeader()->sortIndicatorOrder() != Qt::DescendingOrder)
+                   state.SkipWithError("the second click on a heading did not sort Z to A");
+               ClickHeading(o, 1);
+               QTest::mouseClick(o.window->findChild<QPushButton*>("BtnUnsort"), Qt::LeftButton);
            });
 }
 

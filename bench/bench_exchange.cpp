@@ -4,6 +4,7 @@
 // KV_BENCH_EXCHANGE_SPECIMENS sets another count (100000 for the full-size figure). The user's command,
 // File > Import into a new shown window from a file on disk, runs at 10,000 and 100,000 with the growth
 // between them, on a file of one data block and on one of a block per specimen; KV_BENCH_REPEATS repeats it.
+// A hostile file of millions of stray END_DATA lines is read on every core against one thread.
 #include "BenchSpectra.h"
 #include "BenchText.h"
 #include "BenchWindows.h"
@@ -191,3 +192,39 @@ BENCHMARK(BM_ExchangeManyBlocksImportCommandIntoWindow)->Apply([](benchmark::int
 });
 
 } // namespace
+
+// A file of one sound block followed by 8,000,000 stray END_DATA lines (80 MB), read on one thread and then on
+// every core: the cores may not cost more than one thread does, beyond a small constant. Reported against one
+// thread's time, measured in the same run; more than twice it fails.
+void BM_ExchangeStrayEndDataLinesOnEveryCore(benchmark::State& state)
+{
+    static const std::string file = kv::bench::ExchangeWithStrayEndData(8'000'000);
+    const auto read = [](unsigned threads) {
+        kv::TextImportSettings settings;
+        settings.readerThreads = threads;
+        const auto start = std::chrono::steady_clock::now();
+        kv::TextImportResult result = kv::ReadExchangeText(file, settings);
+        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+        return std::make_pair(seconds, result.document ? result.document->count() : 0);
+    };
+    const auto [oneThread, oneCount] = read(1);
+    double everyCore = 0.0;
+    std::size_t count = 0;
+    for (auto _ : state) {
+        const auto [seconds, n] = read(0);
+        everyCore += seconds;
+        count = n;
+    }
+    if (state.iterations() == 0)
+        return;
+    const double ratio = everyCore / static_cast<double>(state.iterations()) / oneThread;
+    state.counters["one_thread_s"] = oneThread;
+    state.counters["x_one_thread"] = ratio;
+    if (count != 1000 || oneCount != 1000)
+        state.SkipWithError("the sound block was not read whole");
+    else if (ratio > 2.0)
+        state.SkipWithError(("every core takes more than twice one thread's time: " + std::to_string(ratio) +
+                             " times its " + std::to_string(oneThread) + " s")
+                                .c_str());
+}
+BENCHMARK(BM_ExchangeStrayEndDataLinesOnEveryCore)->Unit(benchmark::kMillisecond)->Iterations(3);

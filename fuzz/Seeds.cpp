@@ -7,7 +7,9 @@
 #include "collection/SpecimenMime.h"
 #include "colour/ReferenceTables.h"
 #include "files/CollectionFile.h"
+#include "files/ChartFile.h"
 #include "files/CollectionFileLayout.h"
+#include "files/ExchangeText.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
 #include "settings/PreferencesFile.h"
@@ -148,12 +150,67 @@ void SettingsSeeds()
     }
 }
 
+// The text with its k-th TAB-separated field (counted from 1; a form feed ends a field too) replaced.
+std::string WithField(const std::string& text, std::size_t k, const std::string& field)
+{
+    std::size_t begin = 0;
+    for (std::size_t i = 1; i < k; ++i)
+        begin = text.find('\t', begin) + 1;
+    const std::size_t end = text.find_first_of("\t\f", begin);
+    return text.substr(0, begin) + field + text.substr(end);
+}
+
+// The first occurrence of from in text replaced.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) {
+        std::fprintf(stderr, "A chart seed lacks \"%s\"\n", from.c_str());
+        gFailed = true;
+        return text;
+    }
+    return text.replace(at, from.size(), to);
+}
+
+void ChartSeeds()
+{
+    kv::ChartDefinition sheet;
+    sheet.type = kv::ChartType::Reflective;
+    sheet.name = "Seed";
+    sheet.inches = false;
+    sheet.width = "21";
+    sheet.height = "29.7";
+    sheet.patches = {{"A1", "matte", "1", "1", "2", "2"}, {"A2", "gloss", "3.5", "1", "2", "2"}};
+    const std::string reflective = kv::ChartFileText(sheet);
+    Write("chart_file", "reflective", reflective);
+    kv::ChartDefinition monitor;
+    monitor.type = kv::ChartType::EmissiveMonitor;
+    monitor.patches = {{"black", "", "", "", "", "", 0, 0, 0}, {"white", "", "", "", "", "", 255, 255, 255}};
+    const std::string screen = kv::ChartFileText(monitor);
+    Write("chart_file", "monitor", screen);
+    // Files the reader refuses, naming line and field.
+    Write("chart_file", "width-letters", Replaced(reflective, "CHART_WIDTH\t21", "CHART_WIDTH\tabc"));
+    Write("chart_file", "unit-mm", Replaced(reflective, "\"CM\"", "\"mm\""));
+    for (const char* channel : {"1.7", "300", "-5", "1000000000000000000"})
+        Write("chart_file", std::string("channel") + channel, Replaced(screen, "\t255\t255\t255", "\t255\t" + std::string(channel) + "\t255"));
+}
+
 void ClipboardAndDragSeeds()
 {
     const auto specimens = Specimens();
     Write("clipboard_text", "point", "." + kv::SpecimenClipboardText(specimens, '.'));
     Write("clipboard_text", "comma", "," + kv::SpecimenClipboardText(specimens, ','));
     Write("clipboard_text", "one", "." + kv::SpecimenClipboardRecord(*specimens[1], '.'));
+    // Texts the reader refuses: a record cut before its form feed, whole numbers that are not whole, an
+    // observer it does not know, a value behind the count.
+    const std::string text = kv::SpecimenClipboardText(specimens, '.');
+    const std::string record = kv::SpecimenClipboardRecord(*specimens[0], '.');
+    Write("clipboard_text", "cut", "." + text.substr(0, text.size() - 1));
+    Write("clipboard_text", "fraction-count", "." + WithField(record, 33, "11.9"));
+    Write("clipboard_text", "fraction-step", "." + WithField(record, 32, "10.9"));
+    Write("clipboard_text", "grouped", "." + WithField(record, 28, "1,000"));
+    Write("clipboard_text", "observer", "." + WithField(record, 5, "2 degree"));
+    Write("clipboard_text", "beyond-count", "." + record.substr(0, record.size() - 1) + "\t0.5\f");
 
     const QByteArray drag = kv::EncodeSpecimenDrag({4242, 17, {9, 2, 5, 0}});
     Write("specimen_drag", "four", std::string_view(drag.constData(), static_cast<std::size_t>(drag.size())));
@@ -190,6 +247,56 @@ void TextSeeds()
     Write("text_lines", "mixed", "\xEF\xBB\xBFone\rtwo\nthree\r\nfour \xE9t\xE9\r\n");
 }
 
+// Exchange files of many blocks and of one block large enough to be read in runs, of specimens whose
+// colorimetry is computed, for both exchange targets.
+void ExchangeSeeds()
+{
+    const kv::SpectrumType kinds[] = {kv::SpectrumType::Reflective, kv::SpectrumType::EmissiveLight,
+                                      kv::SpectrumType::Transmissive, kv::SpectrumType::Reflective};
+    std::vector<std::shared_ptr<kv::Specimen>> blockEach, oneBlock;
+    for (int i = 0; i < 10; ++i) {
+        auto s = std::make_shared<kv::Specimen>();
+        s->Id1 = "P" + std::to_string(i);
+        s->Type = kinds[i % 4];
+        s->DataStart = 400;
+        s->DataInc = 10;
+        s->DataEnd = 550;
+        s->ResizeSampledData(16);
+        for (std::size_t k = 0; k < 16; ++k)
+            s->DataOriginal[k] = 0.2 + 0.15 * std::sin(0.3 * static_cast<double>(k + static_cast<std::size_t>(i)));
+        auto same = std::make_shared<kv::Specimen>(*s);
+        same->Type = kv::SpectrumType::Reflective;
+        oneBlock.push_back(std::move(same));
+        s->Note = "note " + std::to_string(i / 2); // a block for every two specimens
+        if (i == 7)
+            s->DataInc = 5, s->DataEnd = 475; // a block of another grid
+        blockEach.push_back(std::move(s));
+    }
+    kv::CollectionDocument document;
+    document.setViewing(kv::CollectionViewing::Defaults());
+    for (const auto& rows : {&blockEach, &oneBlock})
+        for (const auto& s : *rows)
+            kv::ComputeAsRead(*s, document.viewing());
+    kv::ExchangeExportOptions options;
+    options.quantities.xyz = true;
+    for (const char* target : {"exchange", "exchange_parse"})
+        for (const kv::ExchangeVersion version : {kv::ExchangeVersion::V5, kv::ExchangeVersion::V3}) {
+            options.version = version;
+            const std::string v = version == kv::ExchangeVersion::V5 ? "v5" : "v3";
+            options.decimalChar = version == kv::ExchangeVersion::V5 ? '.' : ',';
+            for (const auto& [name, rows] :
+                 {std::pair{"-many-blocks", &blockEach}, std::pair{"-one-block", &oneBlock}}) {
+                const kv::ExportText text = kv::WriteExchangeText(document, *rows, options);
+                if (!text.bytes) {
+                    std::fprintf(stderr, "Unable to write the exchange seed %s\n", name);
+                    gFailed = true;
+                    continue;
+                }
+                Write(target, v + name, *text.bytes);
+            }
+        }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -204,6 +311,8 @@ int main(int argc, char** argv)
     CollectionSeeds();
     SettingsSeeds();
     ClipboardAndDragSeeds();
+    ChartSeeds();
     TextSeeds();
+    ExchangeSeeds();
     return gFailed ? 1 : 0;
 }

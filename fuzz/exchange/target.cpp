@@ -1,25 +1,32 @@
-// libFuzzer target: the exchange text reader, versions 3.0 and 5.0. Any input must give a whole collection
-// or a refusal with a message, never a crash, a leak or undefined behaviour.
+// libFuzzer target: the exchange text reader, versions 3.0 and 5.0, with the colorimetry of what it reads. Any
+// input must give a whole collection or a refusal with a message, never a crash, a leak or undefined behaviour.
+// Read again on four threads, where the fuzz build cuts blocks of a few dozen bytes into runs whose colorimetry
+// is computed as they are read, and files of many blocks are read a block per thread, the input must give the
+// same collection, colorimetry included, or the same refusal as read on one.
+#include "../ExchangeReading.h"
+#include "../FuzzInput.h"
 #include "colour/ReferenceTables.h"
-#include "files/ExchangeText.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool tablesBuilt = (kv::BuildReferenceTables(), true);
     (void)tablesBuilt;
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const kv::TextImportResult result = kv::ReadExchangeText(bytes, {});
-    if (!result.document && result.message.empty())
-        std::abort(); // a refusal always says why
+    const std::string_view bytes = kv::fuzz::Text(data, size);
+    kv::TextImportSettings oneThread;
+    oneThread.readerThreads = 1;
+    const kv::TextImportResult result = kv::ReadExchangeText(bytes, oneThread);
+    kv::fuzz::Require(result.document || !result.message.empty(), "a refusal says why");
     if (result.document)
         for (const auto& s : result.document->specimens())
-            if (!s || s->DataOriginal.size() != static_cast<std::size_t>(s->NumData) || s->NumData < 2 ||
-                s->NumData > kv::kMaxSampledValues || s->DataInc <= 0)
-                std::abort();
+            kv::fuzz::Require(s && s->DataOriginal.size() == static_cast<std::size_t>(s->NumData) && s->NumData >= 2 &&
+                                  s->NumData <= kv::kMaxSampledValues && s->DataInc > 0,
+                              "every specimen read holds a spectrum on a rising grid");
+    kv::TextImportSettings fourThreads;
+    fourThreads.readerThreads = 4;
+    kv::fuzz::Require(kv::fuzz::SameReading(result, kv::ReadExchangeText(bytes, fourThreads), true),
+                      "four threads read what one thread reads, colorimetry included");
     return 0;
 }

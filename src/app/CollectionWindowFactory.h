@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -34,13 +35,8 @@ public:
     // A new window starts with no unsaved changes and Save disabled (Save As too, for an opened file).
     virtual void resetSaveState() = 0;
 
-    enum class OpenResult {
-        Opened,       // the file's collection is in the window
-        ReadFailed,   // the window has shown the reader's own message
-        FileMissing,  // the file could not be opened: the caller says "The spectral file does not exist"
-    };
-    // Binds the window to a collection file and reads it.
-    virtual OpenResult openCollection(const QString& path) = 0;
+    // Binds the window to a collection file and shows the collection read from it (see readCollection).
+    virtual void showCollection(const QString& path, std::shared_ptr<CollectionDocument> document) = 0;
 
     // Binds the window to an import file and shows the collection read from it (see readImport).
     virtual void importFile(const QString& path, ImportFormat format, std::shared_ptr<CollectionDocument> document) = 0;
@@ -56,6 +52,9 @@ public:
     virtual ~CollectionWindowFactory() = default;
     // A new, empty collection window, not yet shown.
     virtual std::unique_ptr<CollectionWindowHandle> create() = 0;
+    // Reads a collection file, before any window is made for it. On refusal the document stays null and the
+    // messages say why, in order (the first names the file, or says that it does not exist).
+    virtual QStringList readCollection(const QString& path, std::shared_ptr<CollectionDocument>& document) = 0;
     // Whether its windows have a reader for files of that format (asked before a window is made for one).
     virtual bool canImport(ImportFormat format) const = 0;
     // Reads an import file of that format into a collection, before any window is made for it. On refusal the

@@ -1,6 +1,7 @@
 #include "app/KvApplication.h"
 
 #include "app/Shell.h"
+#include "collection/WheelFocus.h"
 
 #include <QFileOpenEvent>
 #include <QMessageBox>
@@ -16,7 +17,10 @@ std::function<void(const QString&)>& Reporter()
 }
 } // namespace
 
-KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    InstallWheelFocusRule(this);
+}
 
 void KvApplication::SetFailureReporter(std::function<void(const QString&)> reporter)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The program's QApplication: one handler around all event delivery catches whatever escapes an event
-// handler, shows it and keeps the program running; documents the system hands over reach the shell.
+// handler, shows it and keeps the program running; documents the system hands over reach the shell; a
+// control without the keyboard focus never takes the wheel (collection/WheelFocus.h), in every window.
 #include <QApplication>
 
 #include <functional>

@@ -528,6 +528,38 @@ QRect Shell::CascadeRect(std::int64_t n, int paletteWidth, QSize frame, const QR
     return {topLeft, size};
 }
 
+QPoint Shell::ClearOfPalette(const QRect& palette, QSize frame, const QRect& available)
+{
+    constexpr int kGap = 10;
+    QPoint place(palette.right() + 1 + kGap, palette.top());
+    if (available.isValid()) {
+        place.setY(std::max(available.top(), std::min(place.y(), available.bottom() + 1 - frame.height())));
+        place.setX(std::max(place.x(), available.left()));
+    }
+    return place;
+}
+
+void Shell::PlaceNewWindow(QWidget* window) const
+{
+    static const char* const kPlaced = "kvPlacedByShell";
+    // Windows placed by their own rule (collections in the cascade, the instrument and measurement windows
+    // at their remembered places, the centred ones) have been moved before they are shown; dialogs stand
+    // over their owner and the progress window over the work it shows.
+    if (window->testAttribute(Qt::WA_Moved) || window->windowType() != Qt::Window || window->property(kPlaced).toBool() ||
+        !IsApplicationWindow(window) || qobject_cast<WinTools*>(window) || qobject_cast<WinProgress*>(window))
+        return;
+    window->setProperty(kPlaced, true);
+    const WinTools* tools = nullptr;
+    for (QWidget* w : WindowList())
+        if (auto* found = qobject_cast<WinTools*>(w); found && found->isVisible()) tools = found;
+    if (!tools) return;
+    const QScreen* screen = tools->screen();
+    // Before its first showing the window has no frame yet: the style's title bar stands for it.
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    const QSize frame = window->size() + QSize(0, titleBar);
+    window->move(ClearOfPalette(tools->frameGeometry(), frame, screen ? screen->availableGeometry() : QRect()));
+}
+
 CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
 {
     if (!factory_) return nullptr;
@@ -621,12 +653,18 @@ QWidget* Shell::OpenCollectionFile(const QString& path, bool refuseSameTitle)
         ShowMessage(QString::fromLatin1(kFileAlreadyOpen));
         return nullptr;
     }
+    // The file is read whole before a window is made for it: a file that is missing or cannot be read leaves
+    // no empty window behind, titled as if it held the collection.
+    std::shared_ptr<CollectionDocument> document;
+    const QStringList refusal = factory_->readCollection(path, document);
+    if (!document) {
+        for (const QString& message : refusal) ShowMessage(message);
+        return nullptr;
+    }
     CollectionWindowHandle* handle = CreateCollectionWindow(title);
     if (!handle) return nullptr;
-    QWidget* window = handle->window();
-    if (handle->openCollection(path) == CollectionWindowHandle::OpenResult::FileMissing)
-        ShowMessage(QString::fromUtf8(kSpectralFileMissing.data(), static_cast<qsizetype>(kSpectralFileMissing.size())));
-    return window;
+    handle->showCollection(path, std::move(document));
+    return handle->window();
 }
 
 // ---- Commands ----
@@ -799,6 +837,10 @@ bool Shell::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::WindowActivate:
         if (auto* w = qobject_cast<QWidget*>(watched); w && IsApplicationWindow(w)) BringToFront(w);
+        break;
+    case QEvent::Show:
+        // Sent before the window is mapped: a place set now is where it first appears.
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) PlaceNewWindow(w);
         break;
     case QEvent::ShortcutOverride:
         // Shortcuts act on current enabled states of the application's items; the windows keep their own

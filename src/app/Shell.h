@@ -102,6 +102,9 @@ public:
     // allows and smaller (its contents then scroll) where it does not. The cascade starts again at the top
     // once a window would no longer fit (at three quarters of its size on a screen too small for it whole).
     static QRect CascadeRect(std::int64_t n, int paletteWidth, QSize frame, const QRect& available);
+    // Where a window of that frame size opens clear of the tool palette's frame: just right of it, level
+    // with its top, lifted as far as the free area needs to hold the window's height.
+    static QPoint ClearOfPalette(const QRect& palette, QSize frame, const QRect& available);
     // A new empty collection "Untitled n", placed, listed and shown.
     CollectionWindowHandle* NewUntitledCollection();
     // A new empty collection under the given title (a file read from an instrument), placed, listed and shown.
@@ -112,7 +115,8 @@ public:
     static QString RemoveExtension(const QString& displayName);
     // The collection window that holds this file (same canonical path), or nullptr.
     QWidget* WindowForFile(const QString& path) const;
-    // Opens a collection file in a new window; a file already open brings its window to the front.
+    // Opens a collection file in a new window, made only once the file has been read (a refusal is shown and
+    // leaves no window); a file already open brings its window to the front.
     // refuseSameTitle: a window titled like the file refuses the file (the start window's rule).
     QWidget* OpenCollectionFile(const QString& path, bool refuseSameTitle = false);
 
@@ -164,6 +168,9 @@ private:
     void RebuildWindowMenus();
     void EnableApplicationItems(QMenuBar& bar);
     void PlaceAboutWindow();
+    // A window shown for the first time with no place of its own goes beside the tool palette, never over
+    // its buttons.
+    void PlaceNewWindow(QWidget* window) const;
     void ReadPreferencesAtStart();
     void ReadPositionsAtStart();
     QString PositionsPath() const;

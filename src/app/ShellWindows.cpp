@@ -2,6 +2,7 @@
 
 #include "app/Shell.h"
 #include "collection/CollectionWidgets.h"
+#include "collection/MenuBar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -139,6 +140,7 @@ WinHelp::WinHelp(QWidget* parent) : QWidget(parent, Qt::Window)
     missing_->hide();
     inner->addWidget(missing_);
     QMenuBar* bar = ShellInstance() ? ShellInstance()->CreateMenuBar(this) : nullptr;
+    if (bar) bindMenuCommands(bar);
     SetContentWithMenuBar(this, content, bar);
     // Large enough to read the manual without scrolling sideways, within the screen's free area.
     QSize size(760, 560 + (bar && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0));
@@ -147,6 +149,36 @@ WinHelp::WinHelp(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(size);
     Shell::SetDocumentWindow(this);
     loadManual();
+    if (bar) RunMenuEnabling(bar);
+    // The keyboard starts in the manual, so that its Edit commands and scrolling keys work at once.
+    HTMLViewer1->setFocus(Qt::OtherFocusReason);
+}
+
+void WinHelp::bindMenuCommands(QMenuBar* bar)
+{
+    // Close Window closes the manual, as it closes the window in front elsewhere; the shell's own command
+    // would close the collection behind it.
+    ReplaceMenuHandler(bar, QStringLiteral("FileClose"), [this] { close(); });
+    // The Edit menu is the viewer's: the manual can be selected and copied, never cut or pasted into.
+    BindMenuHandler(bar, QStringLiteral("EditCut"), [this] { HTMLViewer1->cut(); });
+    BindMenuHandler(bar, QStringLiteral("EditCopy"), [this] { HTMLViewer1->copy(); });
+    BindMenuHandler(bar, QStringLiteral("EditPaste"), [this] { HTMLViewer1->paste(); });
+    BindMenuHandler(bar, QStringLiteral("EditSelectAll"), [this] { HTMLViewer1->selectAll(); });
+    SetMenuEnabler(bar, [this](QMenuBar& items) { enableEditItems(items); });
+    // Copy follows the selection at once, so that its shortcut does too.
+    connect(HTMLViewer1, &QTextEdit::copyAvailable, bar, [this, bar] { enableEditItems(*bar); });
+}
+
+void WinHelp::enableEditItems(QMenuBar& bar)
+{
+    const bool editable = loaded_ && !HTMLViewer1->isReadOnly();
+    const auto set = [&bar](const char* name, bool enabled) {
+        if (QAction* item = FindMenuItem(&bar, QString::fromLatin1(name))) item->setEnabled(enabled);
+    };
+    set("EditCut", editable && HTMLViewer1->textCursor().hasSelection());
+    set("EditCopy", loaded_ && HTMLViewer1->textCursor().hasSelection());
+    set("EditPaste", editable && HTMLViewer1->canPaste());
+    set("EditSelectAll", loaded_);
 }
 
 namespace {

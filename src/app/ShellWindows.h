@@ -50,6 +50,8 @@ public:
 
 private:
     void loadManual();
+    void bindMenuCommands(QMenuBar* bar);
+    void enableEditItems(QMenuBar& bar);
     QTextBrowser* HTMLViewer1 = nullptr;
     QLabel* missing_ = nullptr;
     bool loaded_ = false;

@@ -2,10 +2,10 @@
 
 #include "collection/WinCollection.h"
 #include "files/CgatsReader.h"
+#include "files/CollectionFile.h"
 #include "files/ExchangeText.h"
 #include "files/VendorText.h"
 
-#include <QFileInfo>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -69,16 +69,13 @@ public:
     {
         if (window_) window_->resetListModified();
     }
-    OpenResult openCollection(const QString& path) override
+    void showCollection(const QString& path, std::shared_ptr<CollectionDocument> document) override
     {
-        if (!window_) return OpenResult::FileMissing;
-        const QFileInfo info(path);
-        if (!info.exists() || !info.isFile() || !info.isReadable()) return OpenResult::FileMissing;
+        if (!window_ || !document) return;
         const QString title = window_->documentTitle();
-        const bool opened = window_->openFile(path);
+        window_->attachOpened(path, *document);
         // The shell's title (" copy" for a second window of the same name) stands over the file's own.
         window_->setDocumentTitle(title);
-        return opened ? OpenResult::Opened : OpenResult::ReadFailed;
     }
     void importFile(const QString& path, ImportFormat, std::shared_ptr<CollectionDocument> document) override
     {
@@ -98,6 +95,14 @@ private:
 class WinCollectionFactory final : public CollectionWindowFactory {
 public:
     std::unique_ptr<CollectionWindowHandle> create() override { return std::make_unique<WinCollectionHandle>(); }
+    QStringList readCollection(const QString& path, std::shared_ptr<CollectionDocument>& document) override
+    {
+        CollectionReadResult read = WinCollection::ReadCollectionFile(path, ViewingFromAppSettings());
+        QStringList messages;
+        for (const std::string& message : read.messages) messages << QString::fromStdString(message);
+        if (read.document) document = std::move(read.document);
+        return messages;
+    }
     bool canImport(ImportFormat format) const override { return static_cast<bool>(ReaderFor(format)); }
     QString readImport(const QByteArray& bytes, ImportFormat format, const QString& displayName,
                        std::shared_ptr<CollectionDocument>& document) override

@@ -153,6 +153,15 @@ bool BindMenuHandler(QMenuBar* bar, const QString& name, std::function<void()> h
     return true;
 }
 
+bool ReplaceMenuHandler(QMenuBar* bar, const QString& name, std::function<void()> handler)
+{
+    QAction* item = FindMenuItem(bar, name);
+    if (!item) return false;
+    // Handlers are connected with the item as their context: this drops them all.
+    QObject::disconnect(item, &QAction::triggered, item, nullptr);
+    return BindMenuHandler(bar, name, std::move(handler));
+}
+
 bool HasMenuHandler(const QAction* item)
 {
     return item && item->property(kBoundProperty).toBool();

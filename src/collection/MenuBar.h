@@ -31,6 +31,9 @@ QAction* FindMenuItem(QMenuBar* bar, const QString& name);
 
 // Binds a command to the item of that name; false when the bar has no such item.
 bool BindMenuHandler(QMenuBar* bar, const QString& name, std::function<void()> handler);
+// Binds a command to the item of that name in place of every command bound to it before (a window that
+// answers an item of the shell's bar itself); false when the bar has no such item.
+bool ReplaceMenuHandler(QMenuBar* bar, const QString& name, std::function<void()> handler);
 // True when a handler is bound to the item.
 bool HasMenuHandler(const QAction* item);
 // Whether the item takes part in automatic enabling ("Close Window" does not).

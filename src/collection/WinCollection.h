@@ -62,6 +62,7 @@ class ColorPatch;
 class ColorSelector;
 class SpecimenListModel;
 class UpDownArrows;
+struct CollectionReadResult;
 struct TextImportResult;
 struct TextImportSettings;
 
@@ -90,6 +91,11 @@ public:
     // Reads a collection file into this (new) window. On failure the messages are shown, the window keeps
     // its former contents and false is returned.
     bool openFile(const QString& path);
+    // The two halves of openFile. ReadCollectionFile reads the file under the progress window with the
+    // viewing settings given (a new window's: ViewingFromAppSettings()), before any window is made for it;
+    // attachOpened shows what it read in this new window, bound to the file.
+    static CollectionReadResult ReadCollectionFile(const QString& path, const CollectionViewing& viewing);
+    void attachOpened(const QString& path, CollectionDocument& read);
     // File > Save. A window without a collection file of its own (new, or imported from another format)
     // goes through Save As. True when the collection is now on disk.
     bool save();
@@ -275,6 +281,10 @@ private:
     bool reselectingShownRows_ = false;
     // The selected specimens in row order while the list takes a new order.
     std::vector<std::size_t> selectedBeforeReorder_;
+    // The list's last sort, by heading: the header turns its own indicator before it reports the click, so
+    // the next order is worked out from what the list was sorted by, not from the indicator.
+    int sortedColumn_ = -1;
+    Qt::SortOrder sortedOrder_ = Qt::AscendingOrder;
     bool createdNotProcessed_ = true;
     bool prodNotProcessed_ = true;
     // ---- end of specimen list, editing and clipboard ----

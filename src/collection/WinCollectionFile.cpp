@@ -98,19 +98,30 @@ void WinCollection::refreshAfterDocumentChange()
     GraphChromaticity->Redraw();
 }
 
-bool WinCollection::openFile(const QString& path)
+CollectionReadResult WinCollection::ReadCollectionFile(const QString& path, const CollectionViewing& viewing)
 {
     CollectionReadSettings settings;
-    settings.viewing = document_->viewing();
+    settings.viewing = viewing;
     settings.drawWithSpecimenColor = AppInstance().CollSpecDrawWithSpecimenColor;
     ProgressReadObserver progress;
-    CollectionReadResult read = OpenCollectionFile(path, settings, &AppInstance().RecentCollections, &progress);
+    return OpenCollectionFile(path, settings, &AppInstance().RecentCollections, &progress);
+}
+
+bool WinCollection::openFile(const QString& path)
+{
+    CollectionReadResult read = ReadCollectionFile(path, document_->viewing());
     if (!read.document) {
         for (const std::string& message : read.messages)
             dialogs_->showMessage(this, QString::fromStdString(message));
         return false;
     }
-    *document_ = std::move(*read.document);
+    attachOpened(path, *read.document);
+    return true;
+}
+
+void WinCollection::attachOpened(const QString& path, CollectionDocument& read)
+{
+    *document_ = std::move(read);
     RememberFileDialogFolder(path);
     imported_ = false;
     listModified_ = false;
@@ -122,7 +133,6 @@ bool WinCollection::openFile(const QString& path)
         LstId->setFocus();
     }
     updateMenuItems();
-    return true;
 }
 
 bool WinCollection::writeDocument(const QString& path, std::int16_t version, bool changeFile)

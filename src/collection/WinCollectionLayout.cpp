@@ -10,6 +10,7 @@
 #include "colour/ReferenceTables.h"
 #include "files/CollectionFile.h"
 #include "files/SpecimenSwatch.h"
+#include "graph/widgets/SwatchDelegate.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -203,6 +204,7 @@ void WinCollection::createControls()
     LstId->horizontalHeader()->setStretchLastSection(true);
     LstId->horizontalHeader()->setSectionsClickable(true);
     LstId->setColumnWidth(0, kSwatchColumnWidth);
+    LstId->setItemDelegateForColumn(0, new SwatchDelegate(LstId));
     LstId->setAlternatingRowColors(true);
     {
         QPalette lp = LstId->palette();
@@ -227,13 +229,20 @@ void WinCollection::createControls()
         selectedBeforeReorder_.clear();
     });
     connect(LstId->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (column == 0)
-            return;
         auto* header = LstId->horizontalHeader();
-        const Qt::SortOrder order = header->sortIndicatorSection() == column &&
-                                            header->sortIndicatorOrder() == Qt::AscendingOrder
-                                        ? Qt::DescendingOrder
-                                        : Qt::AscendingOrder;
+        if (column == 0) {
+            // The swatch column does not sort: the indicator goes back to the list's own order.
+            if (header->isSortIndicatorShown())
+                header->setSortIndicator(sortedColumn_, sortedOrder_);
+            return;
+        }
+        // The first click on a heading sorts A to Z, the next on the same heading Z to A, and so on; an
+        // unsorted list (no indicator) starts again from A to Z.
+        const bool again = header->isSortIndicatorShown() && sortedColumn_ == column;
+        const Qt::SortOrder order =
+            again && sortedOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        sortedColumn_ = column;
+        sortedOrder_ = order;
         header->setSortIndicatorShown(true);
         header->setSortIndicator(column, order);
         model_->sort(column, order);

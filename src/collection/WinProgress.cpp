@@ -41,8 +41,9 @@ std::function<QWidget*()>& AnchorSource()
 // longer only delays the first picture, the work goes on.
 constexpr qint64 kExposeWaitMs = 500;
 
-// Input that reaches the application while the dialog comes up is dropped: the user acts again once the
-// work is done, and no handler of another window runs in the middle of the work.
+// Input that reaches the application while the dialog comes up is dropped, and a close box clicked then is
+// refused: the user acts again once the work is done, and no handler of another window runs (nor does a
+// window go) in the middle of the work.
 class InputBlocker : public QObject {
 public:
     InputBlocker() { qApp->installEventFilter(this); }
@@ -53,6 +54,10 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        if (event->type() == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
         return event->isInputEvent() || event->type() == QEvent::Shortcut;
     }
 };
@@ -205,11 +210,17 @@ void WinProgress::Show(QWidget* over)
     const QRect available = screen ? screen->availableGeometry() : QRect();
     const QRect frame = front ? front->frameGeometry() : available;
     move(CentredOn(frame, size(), available));
-    // A window coming up stands above the others; one already up is brought forward.
-    if (isVisible())
-        raise();
-    else
-        show();
+    // In front of the window whose work it shows, whether it comes up or is up already: a dialog that opened
+    // behind it would leave the user with every click dropped and no Cancel in sight. A window manager keeps
+    // a transient window above its parent, whichever of the two the user clicks.
+    if (front && front->windowHandle()) {
+        if (!windowHandle())
+            create();
+        windowHandle()->setTransientParent(front->windowHandle());
+    }
+    show();
+    raise();
+    activateWindow();
     waitUntilExposed();
     repaint();
 }
@@ -252,7 +263,8 @@ WinProgress* WinProgressInstance()
 namespace {
 
 // While an instrument is awaited only the progress dialog takes input (its Cancel): everything else is
-// dropped, and so is a window's close box, so no window changes or goes away under the exchange.
+// dropped, and every close is refused (a close box, or a close() reached through an event the wait hands
+// out, which then returns false), so no window changes or goes away under the exchange.
 class WaitInputFilter : public QObject {
 public:
     explicit WaitInputFilter(WinProgress* progress) : progress_(progress) { qApp->installEventFilter(this); }
@@ -263,9 +275,11 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        // A close box (a spontaneous close) is refused everywhere; the program's own closing goes on.
-        if (event->type() == QEvent::Close)
-            return event->spontaneous();
+        if (event->type() == QEvent::Close) {
+            // Eaten and ignored: a close that is only eaten still counts as accepted and the window goes.
+            event->ignore();
+            return true;
+        }
         const bool input = event->isInputEvent() || event->type() == QEvent::Shortcut ||
                            event->type() == QEvent::ShortcutOverride;
         return input && !forProgress(receiver);
@@ -301,6 +315,10 @@ bool PumpWait(std::int64_t waitedTicks, const std::string& awaited)
 {
     WaitView& view = View();
     WinProgress* progress = WinProgressInstance();
+    // From the first look on, and all the while the dialog comes up (which hands out the window system's
+    // events until it is on screen), only the dialog's Cancel is taken. Timers stay out: a window's polling
+    // must not start another exchange with the instrument. Between waits a window takes its input as usual.
+    const WaitInputFilter filter(progress);
     if (!view.shown && waitedTicks >= kWaitProgressTicks) {
         view.shown = true;
         progress->SetCancellable(true);
@@ -315,12 +333,7 @@ bool PumpWait(std::int64_t waitedTicks, const std::string& awaited)
     if (view.shown)
         progress->SetValue(static_cast<int>(waitedTicks % TickClock::kTicksPerSecond * kWaitBarSteps /
                                             TickClock::kTicksPerSecond));
-    // Timers stay out: a window's polling must not start another exchange with the instrument. The filter
-    // holds only while the wait hands events out; between waits a window takes its input as usual.
-    {
-        const WaitInputFilter filter(progress);
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
-    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
     return view.shown && progress->cancelPressed();
 }
 

@@ -59,22 +59,24 @@ QVariant DifferenceListModel::data(const QModelIndex& index, int role) const
         return QString::fromStdString(s.Id1);
     if (index.column() == 2 && side_ == Side::Tests) {
         const TestEntry& t = engine_.tests()[row];
-        if (role == Qt::DisplayRole) {
-            if (t.state != PairState::Compared)
+        // A test without a verdict leaves the cell blank: no reason fits the narrow column whole, and a
+        // word cut short reads as a verdict. Why there is none is in the tooltip and, for the selected
+        // test, beside its differences.
+        if (t.state != PairState::Compared) {
+            if (role == Qt::ToolTipRole)
                 return QString::fromUtf8(PairStateText(t.state).data(),
                                          static_cast<qsizetype>(PairStateText(t.state).size()));
-            return t.pass ? QStringLiteral("Pass") : QStringLiteral("Fail");
+            return {};
         }
-        if (role == Qt::ForegroundRole && t.state == PairState::Compared)
+        if (role == Qt::DisplayRole)
+            return t.pass ? QStringLiteral("Pass") : QStringLiteral("Fail");
+        if (role == Qt::ForegroundRole)
             return t.pass ? PassColour() : FailColour();
-        // Why there is no verdict, in a smaller type so the identifiers keep their room.
-        if (role == Qt::FontRole && t.state != PairState::Compared) {
+        if (role == Qt::FontRole) {
             QFont f;
-            f.setPointSize(7);
+            f.setBold(true);
             return f;
         }
-        if (role == Qt::ToolTipRole && t.state != PairState::Compared)
-            return data(index, Qt::DisplayRole);
     }
     return {};
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The reference and test lists of the difference window as models over the engine: a row per specimen
-// with its swatch and identifier, and for a test its verdict ("Pass", "Fail") or why it has none ("No
-// reference", "Mismatched types"). Test rows can be dragged into another order.
+// with its swatch and identifier, and for a test its verdict ("Pass", "Fail"), or a blank with the reason
+// in its tooltip ("No reference", "Mismatched types", "Not computed"). Test rows can be dragged into
+// another order.
 #include "model/ColourBox.h"
 #include "model/DifferenceEngine.h"
 

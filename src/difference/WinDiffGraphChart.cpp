@@ -56,7 +56,7 @@ char DecimalChar()
 
 QString Limit(double v)
 {
-    return QString::fromStdString(FormatMask(v, "#0.00", DecimalChar()));
+    return QString::fromStdString(FormatMask(v, kZoneLimitMask, DecimalChar()));
 }
 
 // A swatch of the zone legend: a fill with a grey border.

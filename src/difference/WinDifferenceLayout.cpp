@@ -9,6 +9,7 @@
 #include "graph/widgets/ColorPatch.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
+#include "graph/widgets/SwatchDelegate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -98,6 +100,13 @@ void WinDifference::createControls()
         list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
         list->horizontalHeader()->resizeSection(0, kSwatchColumnWidth);
         list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        list->setItemDelegateForColumn(0, new SwatchDelegate(list));
+        // Striped as the collection list is, so that the eye keeps to a row across to its verdict.
+        list->setAlternatingRowColors(true);
+        QPalette stripes = list->palette();
+        stripes.setColor(QPalette::Base, Qt::white);
+        stripes.setColor(QPalette::AlternateBase, QColor(248, 248, 248));
+        list->setPalette(stripes);
         list->setAcceptDrops(true);
         list->viewport()->setAcceptDrops(true);
         list->viewport()->installEventFilter(this);

@@ -430,7 +430,10 @@ std::optional<std::int64_t> CgatsStrictInteger(std::string_view text)
         const auto value = static_cast<std::int64_t>(digits);
         return negative ? -value : value;
     }
-    if (!CgatsStrictNumber(text))
+    // A fraction would be cut away (400.7 nm read as 400 nm); a whole number written with decimals or a power
+    // of ten (400.0, 4.0E+02) is read.
+    const auto value = CgatsStrictNumber(text);
+    if (!value || *value != std::trunc(*value))
         return std::nullopt;
     return CgatsInteger(text);
 }

@@ -82,7 +82,8 @@ std::int64_t CgatsInteger(std::string_view text);
 // one number, or gives no finite value. A file's field never becomes 0 by being unreadable.
 std::optional<double> CgatsStrictNumber(std::string_view text);
 
-// CgatsInteger of a field that must hold a number, with CgatsStrictNumber's refusals.
+// CgatsInteger of a field that must hold a whole number: CgatsStrictNumber's refusals, and nothing for a
+// number with a fraction. A whole number written with decimals or a power of ten (400.0, 4.0E+02) is read.
 std::optional<std::int64_t> CgatsStrictInteger(std::string_view text);
 
 } // namespace kv

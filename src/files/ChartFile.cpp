@@ -5,6 +5,8 @@
 #include "files/SafeRead.h"
 #include "files/SafeWrite.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -90,15 +92,37 @@ RowShape ShapeOf(ChartType type)
     return {0, 0, nullptr};
 }
 
-std::string RowRefusal(std::size_t line, int field, const char* name, std::string_view wanted)
+// "line n of the chart file", with the file's name when the reader knows it.
+std::string LineOfFile(std::size_t line, std::string_view fileName)
 {
-    return "Error, line " + std::to_string(line) + " of the chart file is not a patch: field " +
-           std::to_string(field) + " (" + name + ") must hold " + std::string(wanted) + ".";
+    std::string text = "line " + std::to_string(line) + " of the chart file";
+    if (!fileName.empty())
+        text += " \"" + std::string(fileName) + "\"";
+    return text;
+}
+
+std::string RowRefusal(std::size_t line, std::string_view fileName, int field, const char* name,
+                       std::string_view wanted)
+{
+    return "Error, " + LineOfFile(line, fileName) + " is not a patch: field " + std::to_string(field) + " (" + name +
+           ") must hold " + std::string(wanted) + ".";
+}
+
+// A monitor patch's channel: a whole number a screen can show. A fraction or a value past the channel's
+// range would be shown as some other colour than the file names, so it is no channel at all.
+std::optional<std::int64_t> Channel(std::string_view field, char decimalChar)
+{
+    if (!IsChartNumber(field, decimalChar))
+        return std::nullopt;
+    const double value = ParseNumber(field, decimalChar);
+    if (!(value >= 0 && value <= 255) || value != std::floor(value))
+        return std::nullopt;
+    return static_cast<std::int64_t>(value);
 }
 
 // One data row into p as a patch of the type; false, with the reason, when it is none.
-bool ReadRow(std::string_view row, ChartType type, std::size_t line, char decimalChar, ChartFilePatch& p,
-             std::string& refusal)
+bool ReadRow(std::string_view row, ChartType type, std::size_t line, std::string_view fileName, char decimalChar,
+             ChartFilePatch& p, std::string& refusal)
 {
     const RowShape shape = ShapeOf(type);
     std::array<std::string_view, 6> field{};
@@ -110,7 +134,7 @@ bool ReadRow(std::string_view row, ChartType type, std::size_t line, char decima
         if (count < shape.fields)
             field[static_cast<std::size_t>(count)] = f;
         else if (!TrimBlanks(f).empty()) {
-            refusal = "Error, line " + std::to_string(line) + " of the chart file is not a patch: it holds more than " +
+            refusal = "Error, " + LineOfFile(line, fileName) + " is not a patch: it holds more than " +
                       std::to_string(shape.fields) + " fields.";
             return false;
         }
@@ -125,9 +149,14 @@ bool ReadRow(std::string_view row, ChartType type, std::size_t line, char decima
     for (int k = 0; k < shape.fields; ++k) {
         const std::string_view f = k < count ? field[static_cast<std::size_t>(k)] : std::string_view();
         const bool blankCell = sheet && k >= shape.quoted && k < count && TrimBlanks(f).empty();
-        const bool ok = k < shape.quoted ? QuotedField(f).has_value() : blankCell || IsChartNumber(f, decimalChar);
+        const bool ok = k < shape.quoted ? QuotedField(f).has_value()
+                        : sheet          ? blankCell || IsChartNumber(f, decimalChar)
+                                         : Channel(f, decimalChar).has_value();
         if (!ok) {
-            refusal = RowRefusal(line, k + 1, shape.names[k], k < shape.quoted ? "a text in double quotes" : "a number");
+            refusal = RowRefusal(line, fileName, k + 1, shape.names[k],
+                                 k < shape.quoted ? "a text in double quotes"
+                                 : sheet          ? "a number"
+                                                  : "a whole number from 0 to 255");
             return false;
         }
     }
@@ -148,9 +177,9 @@ bool ReadRow(std::string_view row, ChartType type, std::size_t line, char decima
         p.height = text(4);
         break;
     case ChartType::EmissiveMonitor:
-        p.red = ParseInteger(field[1], decimalChar);
-        p.green = ParseInteger(field[2], decimalChar);
-        p.blue = ParseInteger(field[3], decimalChar);
+        p.red = *Channel(field[1], decimalChar);
+        p.green = *Channel(field[2], decimalChar);
+        p.blue = *Channel(field[3], decimalChar);
         break;
     }
     return true;
@@ -183,9 +212,17 @@ std::string Bare(std::string_view value, char decimalChar)
     return text;
 }
 
+// The sheet's width or height: a number, or nothing for a size the editor's field was left without (its
+// field admits a lone decimal point, which is written as it stands and sizes nothing either).
+bool IsSheetSize(std::string_view text, char decimalChar)
+{
+    text = TrimBlanks(text);
+    return text.empty() || text == "." || IsChartNumber(text, decimalChar);
+}
+
 } // namespace
 
-ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected, char decimalChar)
+ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected, char decimalChar, std::string_view fileName)
 {
     TextLineReader reader(bytes);
     std::string line;
@@ -215,7 +252,8 @@ ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected, char d
                 if (chart.patches.size() >= kMaxChartPatches)
                     return Refuse(kChartTooManyPatches);
                 std::string refusal;
-                if (!ReadRow(line, expected, reader.lineNumber(), decimalChar, chart.patches.emplace_back(), refusal))
+                if (!ReadRow(line, expected, reader.lineNumber(), fileName, decimalChar, chart.patches.emplace_back(),
+                             refusal))
                     return Refuse(refusal);
             }
         } else if (key == "CHART_NAME") {
@@ -223,11 +261,19 @@ ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected, char d
         } else if (!sheet) {
             continue;
         } else if (key == "CHART_UNITS") {
-            chart.inches = ToUpperAscii(QuotedValue(line)) != "CM";
-        } else if (key == "CHART_WIDTH") {
-            chart.width = std::string(TabField(line, 2));
-        } else if (key == "CHART_HEIGHT") {
-            chart.height = std::string(TabField(line, 2));
+            // Every size of the chart is in this unit; a word other than the two, such as "mm", is no licence
+            // to take inches.
+            const std::string unit = ToUpperAscii(QuotedValue(line));
+            if (unit != "CM" && unit != "IN")
+                return Refuse("Error, " + LineOfFile(reader.lineNumber(), fileName) +
+                              " is not a unit: field 2 (CHART_UNITS) must hold \"CM\" or \"IN\" in double quotes.");
+            chart.inches = unit == "IN";
+        } else if (key == "CHART_WIDTH" || key == "CHART_HEIGHT") {
+            const std::string_view size = TabField(line, 2);
+            if (!IsSheetSize(size, decimalChar))
+                return Refuse("Error, " + LineOfFile(reader.lineNumber(), fileName) + " is not a sheet size: field 2 (" +
+                              key + ") must hold a number, or nothing.");
+            (key == "CHART_WIDTH" ? chart.width : chart.height) = std::string(size);
         } else if (key == "UL_DESCRIPTION") {
             chart.describeUL = std::string(QuotedValue(line));
         } else if (key == "UR_DESCRIPTION") {
@@ -383,7 +429,7 @@ ChartReadResult ReadChartFileAt(const QString& path, ChartType expected, char de
     case FileReadStatus::Failed: return Refuse(kChartUnableToRead);
     }
     return ReadChartFile(std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())),
-                         expected, decimalChar);
+                         expected, decimalChar, QFileInfo(path).fileName().toStdString());
 }
 
 } // namespace kv

@@ -62,12 +62,16 @@ inline constexpr qint64 kMaxChartFileBytes = 256LL * 1024 * 1024;
 // Reads a chart of the expected type. The data block runs from BEGIN_DATA to END_DATA (or the end of the
 // file) whatever NUMBER_OF_SETS announces; blank lines inside it are no patches. Every other line of the
 // block must be a patch row of the chart's type: the identifier in double quotes, a reflective patch's
-// surface in double quotes, then its numbers (read with decimalChar or "."), nothing but blank fields after
-// them. A file with any other row, or without a patch, is refused, the row's line and field named.
-ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected, char decimalChar = '.');
+// surface in double quotes, then its numbers (read with decimalChar or "."; a monitor patch's channels whole
+// numbers from 0 to 255), nothing but blank fields after them. A sheet chart's CHART_UNITS must be "CM" or
+// "IN" and its CHART_WIDTH and CHART_HEIGHT a number or empty. A file with any other row or header value,
+// or without a patch, is refused, the line and field named, and the file too when fileName is given.
+ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected, char decimalChar = '.',
+                              std::string_view fileName = {});
 
-// Reads the chart file at path as ReadChartFile does. A file that does not exist gives neither a chart nor a
-// message; one that cannot be read, or is larger than kMaxChartFileBytes, gives the reason.
+// Reads the chart file at path as ReadChartFile does, its refusals naming the file. A file that does not
+// exist gives neither a chart nor a message; one that cannot be read, or is larger than kMaxChartFileBytes,
+// gives the reason.
 ChartReadResult ReadChartFileAt(const QString& path, ChartType expected, char decimalChar = '.');
 
 // The file's text. Quotes inside a quoted value become "'", and TAB, CR and LF become spaces, so a value
@@ -83,8 +87,7 @@ double ChartNumber(std::string_view text, char decimalChar = '.');
 // True when text is a whole chart number field: one finite number (blanks around it aside).
 bool IsChartNumber(std::string_view text, char decimalChar = '.');
 
-// A monitor patch's red, green or blue value as a display channel: files may hold any whole number, a
-// screen shows 0 to 255.
+// A monitor patch's red, green or blue value as a display channel, 0 to 255 (a file holds no other).
 inline int ChartChannel(std::int64_t value)
 {
     return static_cast<int>(value < 0 ? 0 : value > 255 ? 255 : value);

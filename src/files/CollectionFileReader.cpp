@@ -369,6 +369,10 @@ CollectionReadResult OpenCollectionFile(const QString& path, const CollectionRea
         }
         result = ReadCollection(std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())),
                                 settings, observer, name.toStdString());
+        // A refusal of what the file holds names the file first, as an import's does: the message may come
+        // up long after the file was chosen, or for a file the system handed over.
+        if (!result.document && !result.messages.empty())
+            result.messages.front() = name.toStdString() + ": " + result.messages.front();
     }
     if (result.document)
         result.document->setFileName(path.toStdString());

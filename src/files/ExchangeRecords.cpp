@@ -478,7 +478,11 @@ RecordRun ReadRun(std::string_view rest, std::size_t length, const BlockFormat& 
 
 // Runs of a block's lines are read on every core when the block is this large; smaller ones are read line by
 // line, which costs less than starting the threads.
-constexpr std::size_t kLeastRunBytes = 8 * 1024;
+// The fuzz build sets a few dozen bytes, so that its inputs of a few kilobytes take the way large blocks take.
+#ifndef KV_EXCHANGE_LEAST_RUN_BYTES
+#define KV_EXCHANGE_LEAST_RUN_BYTES 8192
+#endif
+constexpr std::size_t kLeastRunBytes = KV_EXCHANGE_LEAST_RUN_BYTES;
 constexpr std::size_t kRunsPerThread = 4; // so that the threads finish together
 
 // Where needle begins in text from `from` on. The C library's search skips along the text; a plain find stops
@@ -500,42 +504,99 @@ constexpr std::size_t kSearchBytes = std::size_t{1} << 20;
 
 } // namespace
 
-std::vector<LineSpan> EndDataLines(std::string_view bytes, unsigned threads)
+LineList EndDataLines(std::string_view bytes, unsigned threads)
 {
-    constexpr std::string_view mark = "END_DATA";
+    // One search finds both BEGIN_DATA, which opens a block, and END_DATA.
+    constexpr std::string_view mark = "_DATA";
+    constexpr std::string_view kOpens = "BEGIN";
+    constexpr std::string_view kEnds = "END";
+    const auto before = [&](std::size_t at, std::string_view prefix) {
+        return at >= prefix.size() && bytes.substr(at - prefix.size(), prefix.size()) == prefix;
+    };
+    // What a piece of the file found. Whether its first END_DATA line follows an opening depends on the pieces
+    // before it when none stands before it in the piece.
+    struct Found {
+        std::optional<LineSpan> first;  // its first END_DATA line, when no opening stands before it in the piece
+        std::vector<LineSpan> lines;    // its END_DATA lines with an opening since the END_DATA line before
+        bool opensAfterLast = false;    // an opening after its last END_DATA line, or anywhere when it has none
+        bool holdsEndData = false;
+    };
     const std::size_t pieces = (bytes.size() + kSearchBytes - 1) / kSearchBytes;
     ParallelControl control;
     control.threads = threads;
     // The workers allocate little, but the heaps they set up serve the reading that follows: padded, they are
     // writable at once rather than a page at a time (see ParallelControl::workersAllocate).
     control.workersAllocate = true;
-    // Each piece takes the matches that begin in it, and each line holding one is looked at once.
-    const auto found = ParallelMap<std::vector<LineSpan>>(
+    // Each piece takes the matches that begin in it, and each END_DATA line is looked at once.
+    auto found = ParallelMap<Found>(
         pieces,
         [&](std::size_t i) {
-            std::vector<LineSpan> lines;
+            Found out;
             std::vector<std::string_view> fields;
             const std::size_t end = std::min(bytes.size(), (i + 1) * kSearchBytes);
             const std::string_view searched = bytes.substr(0, std::min(bytes.size(), end + mark.size() - 1));
+            bool opened = false;
             std::size_t from = i * kSearchBytes;
             for (;;) {
                 const std::size_t at = Find(searched, mark, from);
                 if (at == std::string_view::npos || at >= end)
                     break;
-                const LineSpan line = LineAround(bytes, at);
-                if (IsEndDataLine(bytes, line, fields))
-                    lines.push_back(line);
+                from = at + 1;
+                if (before(at, kOpens)) {
+                    opened = true;
+                    continue;
+                }
+                if (!before(at, kEnds) || (!opened && out.holdsEndData))
+                    continue; // no END_DATA, or one with no opening since the last: it ends no block
+                const LineSpan line = LineAround(bytes, at - kEnds.size());
+                if (!IsEndDataLine(bytes, line, fields))
+                    continue;
+                if (opened)
+                    out.lines.push_back(line);
+                else if (!out.holdsEndData)
+                    out.first = line;
+                opened = false;
+                out.holdsEndData = true;
                 from = std::max(line.next, at + 1);
             }
-            return lines;
+            out.opensAfterLast = opened;
+            return out;
         },
         control);
-    std::vector<LineSpan> lines;
-    for (const auto& piece : *found)
-        for (const LineSpan& line : piece)
-            if (lines.empty() || lines.back().begin < line.begin) // a line across two pieces is found by both
-                lines.push_back(line);
-    return lines;
+    std::vector<std::vector<LineSpan>> lines;
+    bool opened = false;
+    std::size_t last = 0; // where the last line kept begins, plus one
+    for (Found& piece : *found) {
+        std::vector<LineSpan>& kept = piece.lines;
+        if (piece.first && opened)
+            kept.insert(kept.begin(), *piece.first);
+        // A line across two pieces is found by both.
+        const auto fresh = std::find_if(kept.begin(), kept.end(), [&](const LineSpan& l) { return l.begin >= last; });
+        kept.erase(kept.begin(), fresh);
+        opened = piece.holdsEndData ? piece.opensAfterLast : opened || piece.opensAfterLast;
+        if (kept.empty())
+            continue;
+        last = kept.back().begin + 1;
+        lines.push_back(std::move(kept));
+    }
+    return LineList(std::move(lines));
+}
+
+LineList::LineList(std::vector<std::vector<LineSpan>> pieces) : pieces_(std::move(pieces))
+{
+    std::erase_if(pieces_, [](const std::vector<LineSpan>& piece) { return piece.empty(); });
+    firsts_.reserve(pieces_.size());
+    for (const auto& piece : pieces_) {
+        firsts_.push_back(size_);
+        size_ += piece.size();
+    }
+}
+
+const LineSpan& LineList::operator[](std::size_t i) const
+{
+    const auto after = std::upper_bound(firsts_.begin(), firsts_.end(), i);
+    const auto piece = static_cast<std::size_t>(after - firsts_.begin()) - 1;
+    return pieces_[piece][i - firsts_[piece]];
 }
 
 std::optional<BlockRecords> ReadBlockInRuns(std::string_view block, const BlockFormat& format, unsigned threads,

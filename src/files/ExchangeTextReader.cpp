@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <new>
 #include <optional>
 #include <variant>
@@ -150,10 +151,10 @@ void FinishViewing(CollectionViewing& viewing, const std::optional<int>& illumin
 
 class ExchangeEngine {
 public:
-    // endDataLines: the END_DATA lines of bytes (see EndDataLines), where its large data blocks end; none
+    // endDataLines: the lines of bytes that end its data blocks (see EndDataLines), where large ones are cut; none
     // reads every block line by line. leastRunBytes: see ReadBlockInRuns.
     ExchangeEngine(std::string_view bytes, ExchangeVersion version, const TextImportSettings& settings,
-                   bool computeColorimetry, std::vector<LineSpan> endDataLines = {}, std::size_t leastRunBytes = 0)
+                   bool computeColorimetry, LineList endDataLines = {}, std::size_t leastRunBytes = 0)
         : bytes_(bytes), reader_(bytes), version_(version), settings_(settings),
           computeColorimetry_(computeColorimetry), endDataLines_(std::move(endDataLines)),
           leastRunBytes_(leastRunBytes)
@@ -200,12 +201,14 @@ private:
     ExchangeVersion version_;
     const TextImportSettings& settings_;
     bool computeColorimetry_;
-    std::vector<LineSpan> endDataLines_;
+    LineList endDataLines_;
+    std::size_t nextEnd_ = 0; // the first of endDataLines_ not before the block read last
     std::size_t leastRunBytes_;
     std::unique_ptr<CollectionDocument> document_;
     std::string message_;
 
     std::string decoded_;
+    std::string_view rawLine_; // the last line read, as the file holds it
     std::string line_;
     std::vector<std::string_view> fields_;
     std::string row_;
@@ -264,6 +267,7 @@ bool ExchangeEngine::nextLine()
     std::string_view raw;
     if (!reader_.readRawLine(raw))
         return false;
+    rawLine_ = raw;
     line_.clear();
     if (IsPlainTabLine(raw)) {
         line_.append(raw);
@@ -461,10 +465,12 @@ bool ExchangeEngine::gatherRow()
                 refuseAtLine(kExchangeCutRecord);
             return false;
         }
-        if (fields_.empty())
-            continue; // a blank line holds no part of a record
+        // A record starts on its first line that holds a field; a record of no fields (a format of none) is
+        // the line it was read from, blank or not.
         if (tokens == 0)
             rowLine_ = reader_.lineNumber();
+        if (fields_.empty())
+            continue; // a blank line holds no part of a record
         tokens += static_cast<std::int64_t>(fields_.size());
         rowLineFields_.push_back(static_cast<std::uint32_t>(fields_.size()));
         row_ += line_;
@@ -586,13 +592,17 @@ PieceOutcome ExchangeEngine::readPiece(bool first, bool last, const CollectionVi
 // block's END_DATA line. False, with nothing read, when the block is read line by line instead.
 bool ExchangeEngine::readBlockInRuns(const BlockFormat& format)
 {
-    if (piece_)
+    // The search for the ends of blocks knows a block by its BEGIN_DATA line as written (see EndDataLines): the
+    // end of a block opened otherwise may be left out, and the block is read line by line.
+    if (piece_ || rawLine_.find("BEGIN_DATA") == std::string_view::npos)
         return false;
     const std::size_t begin = reader_.position();
-    const auto end = std::lower_bound(endDataLines_.begin(), endDataLines_.end(), begin,
-                                      [](const LineSpan& line, std::size_t at) { return line.begin < at; });
-    if (end == endDataLines_.end())
+    // The blocks come in file order: the search for each one's end goes on from the last one's.
+    while (nextEnd_ < endDataLines_.size() && endDataLines_[nextEnd_].begin < begin)
+        ++nextEnd_;
+    if (nextEnd_ == endDataLines_.size())
         return false;
+    const LineSpan* end = &endDataLines_[nextEnd_];
     // The colorimetry is computed as the records are read, under the viewing the collection gets unless a
     // later block names another illuminant (it is then computed again).
     // Made once for each illuminant, so that a file of many small blocks does not copy the viewing for each.
@@ -621,23 +631,20 @@ bool ExchangeEngine::readBlockInRuns(const BlockFormat& format)
 // The file cut into pieces of one data block each, read on every core and put together in file order. Nothing
 // when the pieces cannot stand for the whole file (a refusal, a block that takes its format from an earlier
 // one): the file is then read line by line from its start, which finds the same refusal as ever.
-// The pieces end after the file's END_DATA lines; a line spelt otherwise only leaves two blocks in one piece,
-// which the piece then refuses to read on its own.
+// The pieces end after the file's END_DATA lines that end a block; a line spelt otherwise only leaves two blocks
+// in one piece, which the piece then refuses to read on its own.
 std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVersion version,
                                              const TextImportSettings& settings, bool computeColorimetry,
-                                             const std::vector<LineSpan>& endDataLines)
+                                             const LineList& endDataLines)
 {
     if (endDataLines.size() < 2)
         return std::nullopt;
-    std::vector<std::size_t> ends;
-    ends.reserve(endDataLines.size());
-    for (const LineSpan& line : endDataLines)
-        ends.push_back(line.next);
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    for (const std::size_t e : ends)
-        if (bytes.substr(e, 3) == kByteOrderMark)
+    for (std::size_t i = 0; i < endDataLines.size(); ++i)
+        if (bytes.substr(endDataLines[i].next, 3) == kByteOrderMark)
             return std::nullopt; // read whole, such a line would not lose these bytes
-    const std::size_t count = ends.size() + 1;
+    const std::size_t count = endDataLines.size() + 1;
+    const auto pieceBegin = [&](std::size_t i) { return i == 0 ? std::size_t{0} : endDataLines[i - 1].next; };
     // The colorimetry is computed as each piece is read, under the viewing of the illuminant the last data
     // block names: the collection's, unless a block of no illuminant of its own comes last (it is then
     // computed again).
@@ -645,24 +652,50 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
     std::optional<CollectionViewing> viewingGuessed;
     if (computeColorimetry) {
         BuildReferenceTables();
-        guess = IlluminantNamedIn(bytes.substr(ends.size() >= 2 ? ends[ends.size() - 2] : 0));
+        guess = IlluminantNamedIn(bytes.substr(pieceBegin(count - 2)));
         CollectionViewing v = settings.viewing;
         FinishViewing(v, guess);
         viewingGuessed = DetachedViewing(v);
     }
+    // The pieces are read in groups of neighbours, each group's in file order; every group stops at the first
+    // piece found that cannot stand for its part of the file, as the whole file is then read line by line: a
+    // file of many such pieces costs no more than reading it on one thread, and nothing is kept of pieces
+    // that are not read.
+    struct Group {
+        bool regular = true;
+        std::vector<PieceOutcome> pieces;
+    };
+    constexpr std::size_t kGroupsPerThread = 8;
+    const std::size_t groups = std::min(count, ParallelThreadCount(settings.readerThreads) * kGroupsPerThread);
+    std::atomic<bool> irregular{false};
     ParallelControl control;
     control.workersAllocate = true;
     control.threads = settings.readerThreads;
-    auto pieces = ParallelMap<PieceOutcome>(
-        count,
-        [&](std::size_t i) {
-            const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-            const std::size_t end = i < ends.size() ? ends[i] : bytes.size();
-            return ExchangeEngine(bytes.substr(begin, end - begin), version, settings, false)
-                .readPiece(i == 0, i + 1 == count, viewingGuessed ? &*viewingGuessed : nullptr);
+    auto read = ParallelMap<Group>(
+        groups,
+        [&](std::size_t g) {
+            Group out;
+            for (std::size_t i = count * g / groups; i < count * (g + 1) / groups; ++i) {
+                if (irregular.load(std::memory_order_relaxed)) {
+                    out.regular = false;
+                    break;
+                }
+                const std::size_t begin = pieceBegin(i);
+                const std::size_t end = i + 1 < count ? endDataLines[i].next : bytes.size();
+                ExchangeEngine engine(bytes.substr(begin, end - begin), version, settings, false);
+                PieceOutcome piece =
+                    engine.readPiece(i == 0, i + 1 == count, viewingGuessed ? &*viewingGuessed : nullptr);
+                if (!piece.regular) {
+                    irregular.store(true, std::memory_order_relaxed);
+                    out.regular = false;
+                    break;
+                }
+                out.pieces.push_back(std::move(piece));
+            }
+            return out;
         },
         control);
-    if (!pieces)
+    if (!read)
         return std::nullopt;
     auto document = std::make_unique<CollectionDocument>();
     std::size_t announced = 0;
@@ -670,34 +703,37 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
     std::array<std::size_t, 6> columns{};
     std::size_t total = 0;
     bool computed = true;
-    for (const auto& p : *pieces) {
-        total += p.specimens.size();
-        computed = computed && p.computed;
+    for (const Group& group : *read) {
+        if (!group.regular)
+            return std::nullopt;
+        for (const auto& p : group.pieces) {
+            total += p.specimens.size();
+            computed = computed && p.computed;
+        }
     }
     document->specimens().reserve(total);
-    for (auto& p : *pieces) {
-        if (!p.regular)
-            return std::nullopt;
-        for (const std::int64_t n : p.sets) {
-            if (static_cast<std::uint64_t>(n) > kMaxImportedSpecimens - announced)
+    for (Group& group : *read)
+        for (auto& p : group.pieces) {
+            for (const std::int64_t n : p.sets) {
+                if (static_cast<std::uint64_t>(n) > kMaxImportedSpecimens - announced)
+                    return std::nullopt;
+                announced += static_cast<std::size_t>(n);
+            }
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                if ((p.inheritedColumns >> c & 1u) && columns[c] != 0)
+                    return std::nullopt;
+                if (p.columns >> c & 1u)
+                    columns[c] = p.columnValues[c];
+            }
+            if (p.specimens.size() > announced - document->specimens().size())
                 return std::nullopt;
-            announced += static_cast<std::size_t>(n);
+            for (auto& s : p.specimens)
+                document->specimens().push_back(std::move(s));
+            if (p.illuminant)
+                illuminant = p.illuminant;
+            if (p.description)
+                document->setDescription(*p.description);
         }
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            if ((p.inheritedColumns >> c & 1u) && columns[c] != 0)
-                return std::nullopt;
-            if (p.columns >> c & 1u)
-                columns[c] = p.columnValues[c];
-        }
-        if (p.specimens.size() > announced - document->specimens().size())
-            return std::nullopt;
-        for (auto& s : p.specimens)
-            document->specimens().push_back(std::move(s));
-        if (p.illuminant)
-            illuminant = p.illuminant;
-        if (p.description)
-            document->setDescription(*p.description);
-    }
     TextImportResult result;
     CollectionViewing viewing = settings.viewing;
     FinishViewing(viewing, illuminant);
@@ -741,7 +777,7 @@ TextImportResult RunExchange(std::string_view bytes, const TextImportSettings& s
         return result;
     }
     // One thread reads line by line: pieces and runs would only add their joining.
-    std::vector<LineSpan> endDataLines;
+    LineList endDataLines;
     try {
         if (settings.readerThreads != 1)
             endDataLines = EndDataLines(bytes, settings.readerThreads);

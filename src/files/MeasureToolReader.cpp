@@ -9,6 +9,7 @@
 #include "files/CollectionFile.h"
 
 #include <new>
+#include <optional>
 
 namespace kv {
 namespace {
@@ -125,12 +126,12 @@ TextImportResult MeasureToolReader::run()
         std::string line;
         std::vector<std::string_view> fields;
         bool found = false;
-        std::int64_t count = 0;
+        std::optional<std::int64_t> count;
         while (scan.readLine(line)) {
             SplitTabFields(line, fields);
             if (EqualsIgnoreCase(FieldAt(fields, 1), "NUMBER_OF_SETS")) {
                 found = !scan.atEnd();
-                count = ParseInteger(FieldAt(fields, 2), ',');
+                count = CgatsStrictInteger(FieldAt(fields, 2));
                 break;
             }
         }
@@ -138,11 +139,16 @@ TextImportResult MeasureToolReader::run()
             result.message = std::string(kMeasureToolNoSets);
             return result;
         }
-        if (count < 0 || static_cast<std::uint64_t>(count) > kMaxImportedSpecimens) {
+        // A count with a fraction or without a number would make another number of specimens.
+        if (!count) {
+            result.message = RefusalAt(kCgatsNotANumber, scan.lineNumber(), "NUMBER_OF_SETS");
+            return result;
+        }
+        if (*count < 0 || static_cast<std::uint64_t>(*count) > kMaxImportedSpecimens) {
             result.message = std::string(kSpecimenStorageError);
             return result;
         }
-        sets_ = static_cast<std::size_t>(count);
+        sets_ = static_cast<std::size_t>(*count);
     }
 
     document_ = std::make_unique<CollectionDocument>();

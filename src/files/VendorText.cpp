@@ -519,7 +519,13 @@ TextImportResult ParseSekonicC7000Text(std::string_view bytes, const TextImportS
             // A line off the 380-780 nm grid means the export is laid out otherwise than this reader knows.
             if (LabelWavelength(Field(fields, 1)) != static_cast<long>(380 + k))
                 throw Refusal(kSekonicWavelengths);
-            s->DataOriginal[k] = Value(Field(fields, 2), kFirst + k, Nanometres(380 + static_cast<std::int64_t>(k)));
+            const std::string wavelength = Nanometres(380 + static_cast<std::int64_t>(k));
+            s->DataOriginal[k] = Value(Field(fields, 2), kFirst + k, wavelength);
+            // The value stands alone on its line. A number behind it means the meter wrote a decimal comma,
+            // which the comma separator split: the value read would be its whole part only.
+            for (std::size_t p = 3; p <= fields.size(); ++p)
+                if (CgatsStrictNumber(TrimBlanks(fields[p - 1])))
+                    throw Refusal(RefusalAt(kSekonicSeveralValues, kFirst + k + 1, wavelength));
         }
         doc.specimens().push_back(std::move(s));
     });

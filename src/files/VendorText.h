@@ -21,6 +21,9 @@ inline constexpr std::string_view kVendorUnmeasuredInside =
     "Unable to process the file because a wavelength between two measured ones is marked as not measured.";
 inline constexpr std::string_view kVendorNothingMeasured =
     "Unable to process the file because a row marks every wavelength as not measured.";
+inline constexpr std::string_view kSekonicSeveralValues =
+    "Unable to process the file because a spectral line holds more than one number, as it does where a comma "
+    "stands for the decimal point.";
 inline constexpr std::string_view kSekonicWavelengths =
     "Unable to process the file because its spectral lines do not run from 380 nm to 780 nm in steps of 1 nm.";
 

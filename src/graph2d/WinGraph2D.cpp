@@ -5,6 +5,7 @@
 #include "collection/CollectionWidgets.h"
 #include "collection/MenuBar.h"
 #include "files/SpecimenSwatch.h"
+#include "graph/widgets/SwatchDelegate.h"
 #include "graph/Graph2D.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph2d/Graph2DAxes.h"
@@ -235,6 +236,7 @@ void WinGraph2D::BuildFrame(QWidget* content)
     LstGraphSets->installEventFilter(this);
     LstGraphSets->viewport()->installEventFilter(this);
     LstSpecimens->setColumnWidth(0, kSwatchColumnWidth);
+    LstSpecimens->setItemDelegateForColumn(0, new SwatchDelegate(LstSpecimens));
     LstSpecimens->setColumnWidth(1, 40);
     LstSpecimens->setEditTriggers(QAbstractItemView::NoEditTriggers);
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -34,6 +35,13 @@ Colour32 SampleColour(std::size_t sample)
 {
     return Colour32::fromRgb(static_cast<int>(gTM30CESRed[sample]), static_cast<int>(gTM30CESGreen[sample]),
                              static_cast<int>(gTM30CESBlue[sample]));
+}
+
+// Element i of a TM-30 array, or NaN where the source has none: an array left empty because the
+// rendering could not be computed holds no zeros to draw.
+double BinValue(const std::vector<double>& values, std::size_t i)
+{
+    return i < values.size() ? values[i] : std::numeric_limits<double>::quiet_NaN();
 }
 
 std::string Mask(double value, const char* mask, char decimalChar)
@@ -151,7 +159,7 @@ void ShowShiftGraph(Graph2D& g, const std::vector<double>& values, double limit,
     ClearGraph(g, true);
     G2DGroup bars, labels;
     for (std::size_t i = 0; i < kTM30BinCount; ++i) {
-        const double v = ValueAt(values, i);
+        const double v = BinValue(values, i);
         bars.AddPoint(Bar(i, v, -limit, limit, BinColour(i), 8.0));
         if (!std::isfinite(v)) continue;
         const double shown = std::clamp(v, -limit, limit);
@@ -353,9 +361,9 @@ void ShowVectorGraph(Graph2D& g, const Specimen& s, char decimalChar)
         G2DGroup group;
         for (std::size_t k = 0; k < kTM30BinCount; ++k) {
             G2DPoint p;
-            p.X = ValueAt(xs, k);
-            p.Y = ValueAt(ys, k);
-            p.Visible = std::isfinite(p.X) && std::isfinite(p.Y) && xs.size() > k && ys.size() > k;
+            p.X = BinValue(xs, k);
+            p.Y = BinValue(ys, k);
+            p.Visible = std::isfinite(p.X) && std::isfinite(p.Y);
             group.AddPoint(p);
         }
         group.Connect = true;
@@ -390,9 +398,12 @@ void ShowVectorGraph(Graph2D& g, const Specimen& s, char decimalChar)
         text.VAlign = y > 0 ? kAlignTop : kAlignBottom;
         group.AddPoint(text);
     };
-    add(figures, Mask(s.TMRf, "###", decimalChar), -1.46, 1.47, kAlignLeft);
+    // Rf and Rg of a source whose rendering was never computed are no scores of 0.
+    const bool rendered = !s.TMRfces.empty();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    add(figures, Mask(rendered ? s.TMRf : nan, "###", decimalChar), -1.46, 1.47, kAlignLeft);
     add(figures, s.CCT > 0 ? Mask(s.CCT, "#####", decimalChar) : std::string("OOR"), -1.46, -1.47, kAlignLeft);
-    add(figures, Mask(s.TMRg, "###", decimalChar), 1.46, 1.47, kAlignRight);
+    add(figures, Mask(rendered ? s.TMRg : nan, "###", decimalChar), 1.46, 1.47, kAlignRight);
     add(figures, Mask(s.duv, "-0.####", decimalChar), 1.46, -1.47, kAlignRight);
     g.AddNote(figures);
 
@@ -412,7 +423,7 @@ void ShowSampleFidelityGraph(Graph2D& g, const Specimen& s)
     G2DGroup bars;
     bars.Group.reserve(kTM30SampleCount);
     for (std::size_t i = 0; i < kTM30SampleCount; ++i) {
-        G2DPoint bar = Bar(i, ValueAt(s.TMRfces, i), 0.0, 100.0, SampleColour(i), 3.75);
+        G2DPoint bar = Bar(i, BinValue(s.TMRfces, i), 0.0, 100.0, SampleColour(i), 3.75);
         bar.Name = "CES";
         bar.Name.append(FormatMask(static_cast<double>(i + 1), "0#"));
         bars.AddPoint(bar);
@@ -436,7 +447,7 @@ void ShowLocalFidelityGraph(Graph2D& g, const Specimen& s, char decimalChar)
     ClearGraph(g, true);
     G2DGroup bars, labels;
     for (std::size_t i = 0; i < kTM30BinCount; ++i) {
-        const double v = ValueAt(s.TMlcf, i);
+        const double v = BinValue(s.TMlcf, i);
         G2DPoint bar = Bar(i, v, 0.0, kLocalFidelityTop, BinColour(i), 8.0);
         bar.Name = FormatMask(static_cast<double>(i + 1), "#");
         bars.AddPoint(bar);

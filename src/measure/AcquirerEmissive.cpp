@@ -28,6 +28,7 @@ const EmissivePolicy kPolicies[] = {
     {EmissiveWindow::Light,   "FD-7",           kMilli, EmissiveGrid::Fixed,      kFD7LightGrid,    false, nullptr,            nullptr, false},
     {EmissiveWindow::Light,   "MYIRO-1",        kMilli, EmissiveGrid::Instrument, {},               false, nullptr,            nullptr, true},
     {EmissiveWindow::Light,   "Photo Research", 1.0,    EmissiveGrid::Reply,      {},               false, nullptr,            "CR",    false},
+    {EmissiveWindow::Light,   "Spectrolino",    1.0,    EmissiveGrid::Fixed,      kSpectrolinoGrid, false, nullptr,            nullptr, true},
     {EmissiveWindow::Monitor, "i1Pro",          kMilli, EmissiveGrid::Fixed,      kI1Grid,          false, "EmissionSpot",     nullptr, false},
     {EmissiveWindow::Monitor, "i1Pro3",         kMilli, EmissiveGrid::Fixed,      kI1Grid,          false, "EmissionSpot",     nullptr, false},
     {EmissiveWindow::Monitor, "Spectrolino",    kMilli, EmissiveGrid::Fixed,      kSpectrolinoGrid, false, nullptr,            nullptr, false},
@@ -189,9 +190,13 @@ private:
 };
 
 // The Spectrolino: Measure starts a reading and fetches it; a poll fetches one the instrument reports ready.
+// Either way one call takes one reading at most: the instrument holds a single spectrum.
 class EmissiveSpectrolinoAcquirer final : public Acquirer {
 public:
-    EmissiveSpectrolinoAcquirer(const EmissivePolicy& policy, Spectrolino* device) : policy_(policy), device_(device) {}
+    EmissiveSpectrolinoAcquirer(const EmissivePolicy& policy, Spectrolino* device, QString filter)
+        : policy_(policy), device_(device), filter_(std::move(filter))
+    {
+    }
     QString instrument() const override { return QStringLiteral("Spectrolino"); }
     AcquisitionGrid grid() const override { return policy_.grid; }
     QStringList conditions() const override { return {QString()}; }
@@ -212,6 +217,9 @@ public:
         if (!device_->spectrum(values))
             return Acquisition::Refused();
         std::vector<double> v(values.begin(), values.end());
+        // The UV-cut filter passes nothing below 400 nm: what the instrument reports there is noise.
+        if (policy_.uvCut && Same(filter_, "UV-Cut"))
+            v[0] = v[1] = 0.0;
         Scale(v, policy_.scale);
         return Reading(std::move(v));
     }
@@ -219,6 +227,7 @@ public:
 private:
     const EmissivePolicy& policy_;
     Spectrolino* device_;
+    QString filter_;
 };
 
 // An instrument reached as an object (the MYIRO-1) in its emissive mode: the grid is the object's.
@@ -400,10 +409,11 @@ std::unique_ptr<Acquirer> MakeEmissiveFD7Acquirer(EmissiveWindow window, FD7* de
     return p && device ? std::make_unique<EmissiveFD7Acquirer>(*p, device) : nullptr;
 }
 
-std::unique_ptr<Acquirer> MakeEmissiveSpectrolinoAcquirer(EmissiveWindow window, Spectrolino* device)
+std::unique_ptr<Acquirer> MakeEmissiveSpectrolinoAcquirer(EmissiveWindow window, Spectrolino* device,
+                                                          const QString& filter)
 {
     const EmissivePolicy* p = FindEmissivePolicy(window, QStringLiteral("Spectrolino"));
-    return p && device ? std::make_unique<EmissiveSpectrolinoAcquirer>(*p, device) : nullptr;
+    return p && device ? std::make_unique<EmissiveSpectrolinoAcquirer>(*p, device, filter) : nullptr;
 }
 
 std::unique_ptr<Acquirer> MakeEmissivePRAcquirer(EmissiveWindow window, PRxxx* device)
@@ -436,7 +446,7 @@ std::unique_ptr<Acquirer> MakeEmissiveAcquirer(const App& app, const InstrumentD
     if (Same(name, "FD-7"))
         return MakeEmissiveFD7Acquirer(window, drivers.fd7);
     if (Same(name, "Spectrolino"))
-        return MakeEmissiveSpectrolinoAcquirer(window, drivers.spectrolino);
+        return MakeEmissiveSpectrolinoAcquirer(window, drivers.spectrolino, QString::fromStdString(app.InstrumentFilter));
     if (Same(name, "Photo Research"))
         return MakeEmissivePRAcquirer(window, drivers.pr);
     return nullptr;

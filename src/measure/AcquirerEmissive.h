@@ -59,7 +59,10 @@ std::unique_ptr<Acquirer> ShareAcquirer(std::shared_ptr<Acquirer> source);
 std::unique_ptr<Acquirer> MakeEmissiveI1Acquirer(EmissiveWindow window, I1Library* library, DeviceHandle device,
                                                  bool flash = false);
 std::unique_ptr<Acquirer> MakeEmissiveFD7Acquirer(EmissiveWindow window, FD7* device);
-std::unique_ptr<Acquirer> MakeEmissiveSpectrolinoAcquirer(EmissiveWindow window, Spectrolino* device);
+// filter: the instrument's filter as chosen in the instrument window ("UV-Cut" zeroes 380 and 390 nm where
+// the window's row says so).
+std::unique_ptr<Acquirer> MakeEmissiveSpectrolinoAcquirer(EmissiveWindow window, Spectrolino* device,
+                                                          const QString& filter = {});
 std::unique_ptr<Acquirer> MakeEmissivePRAcquirer(EmissiveWindow window, PRxxx* device);
 struct EmissiveObjectSetup {
     Instrument* instrument = nullptr;

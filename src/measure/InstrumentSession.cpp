@@ -29,7 +29,7 @@ const QStringList& InstrumentSession::BaudRates()
 }
 
 InstrumentSession::InstrumentSession(App& app, QString libraryFolder, Hooks hooks)
-    : app_(app), folder_(std::move(libraryFolder)), hooks_(std::move(hooks))
+    : app_(app), folder_(std::move(libraryFolder)), nextFolder_(folder_), hooks_(std::move(hooks))
 {
     if (!hooks_.serialLink) hooks_.serialLink = MakeQtSerialLink;
 }
@@ -87,15 +87,43 @@ void InstrumentSession::Open(const QStringList& portNames)
     port = -1;
 }
 
-void InstrumentSession::Close()
+void InstrumentSession::CloseI1Devices()
 {
-    if (app_.InstrumentConnected || !app_.InstrumentName.empty()) CloseMeasurementWindows();
     if (i1_)
         for (std::int64_t i = 0; i < app_.ni1Devices; ++i) i1_->CloseDevice(app_.i1DeviceList[static_cast<std::size_t>(i)]);
     if (i1Pro3_)
         for (std::int64_t i = 0; i < app_.ni1Pro3Devices; ++i)
             i1Pro3_->CloseDevice(app_.i1Pro3DeviceList[static_cast<std::size_t>(i)]);
     app_.ni1Devices = app_.ni1Pro3Devices = 0;
+}
+
+void InstrumentSession::SetLibraryFolder(const QString& folder)
+{
+    nextFolder_ = folder;
+    if (folder == folder_ || connectCaption == QLatin1String("Disconnect")) return;
+    folder_ = folder;
+    Relist();
+}
+
+// The i1 devices are found through their library, so the list is made again from the folder in force; an
+// instrument chosen but not connected (a library that was missing) stays chosen, to be connected from it.
+void InstrumentSession::Relist()
+{
+    const bool named = instrument >= 0 && instrument < static_cast<int>(rows.size()) &&
+                       rows[static_cast<std::size_t>(instrument)].family == Row::Family::Named;
+    const QString chosen = named ? rows[static_cast<std::size_t>(instrument)].text : QString();
+    const int chosenPort = port;
+    CloseI1Devices();
+    Open(ports);
+    port = chosenPort;
+    for (std::size_t i = 0; i < rows.size() && !chosen.isEmpty(); ++i)
+        if (rows[i].text == chosen) instrument = static_cast<int>(i);
+}
+
+void InstrumentSession::Close()
+{
+    if (app_.InstrumentConnected || !app_.InstrumentName.empty()) CloseMeasurementWindows();
+    CloseI1Devices();
     if (xth_) xth_->disconnect();
     if (pr_) pr_->disconnect();
     if (spectrolino_) spectrolino_->disconnect();
@@ -481,6 +509,10 @@ void InstrumentSession::ResetToNoInstrument()
     connectTone = Tone::Failed;
     connectionShown = false;
     ClearOptions();
+    if (nextFolder_ != folder_) {
+        folder_ = nextFolder_;
+        Relist();
+    }
 }
 
 // ---- Type and options ----
@@ -573,6 +605,23 @@ void InstrumentSession::ChooseType(int row)
     calibrationShown = true;
     calibrateEnabled = true;
     calibrateTone = Tone::Plain;
+    // Only types whose measurement window exists can be calibrated for.
+    const bool windowMissing = typeRow && !WindowReady();
+    if (IsI1Pro3(key) && !windowMissing) {
+        RefreshExpiry();
+        // A device calibration still valid finishes at once, but transmissive work also needs the light
+        // box measured; without that reference the window could not measure.
+        const bool referenceNeeded = typeText == QLatin1String("Transmissive") && !app_.RelSpecDefined;
+        if (expireMinutes >= 5 && !referenceNeeded) {
+            // Nothing is asked of the user: the window says the device is calibrated, and the button starts
+            // a new calibration from the white tile (never the light box step of an earlier set-up).
+            calibrateCaption = QStringLiteral("Calibrate");
+            calibrateText = QStringLiteral("Calibrated");
+            calibrateTone = Tone::Connected;
+            FinishCalibration(true);
+            return;
+        }
+    }
     const QString prompt = CalibrationPrompt(key);
     if (!prompt.isEmpty()) {
         calibrateCaption = key == QLatin1String("ColorEye XTH") ? QStringLiteral("White Calibrate") : QStringLiteral("Calibrate");
@@ -587,21 +636,10 @@ void InstrumentSession::ChooseType(int row)
                                 : QStringLiteral("Aim the PR instrument at the light box measurement spot, then click Calibrate.");
         }
     }
-    // Only types whose measurement window exists can be calibrated for.
-    if (typeRow && !WindowReady()) {
+    if (windowMissing) {
         calibrateEnabled = false;
         calibrateText = QStringLiteral("Measuring %1 specimens is not available yet.").arg(typeText);
         return;
-    }
-    if (IsI1Pro3(key)) {
-        RefreshExpiry();
-        // A device calibration still valid finishes at once, but transmissive work also needs the light
-        // box measured; without that reference the window could not measure.
-        const bool referenceNeeded = typeText == QLatin1String("Transmissive") && !app_.RelSpecDefined;
-        if (expireMinutes >= 5 && !referenceNeeded) {
-            FinishCalibration(true);
-            return;
-        }
     }
     if (key == QLatin1String("Photo Research") && typeText == QLatin1String("Reflective") && !app_.PR_RefSpecDefined)
         Say(QStringLiteral("The reference file for the white tile has not been opened. If you calibrate without the "

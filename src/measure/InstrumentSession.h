@@ -95,6 +95,11 @@ public:
     void PressCalibrate();
     void FinishCalibration(bool succeeded);
     void RefreshExpiry();
+    // The instrument libraries' folder as it stands now (the preferences may have changed it). With no
+    // instrument connected the instruments are listed again from it at once; a connected instrument keeps
+    // its library, and the folder counts from its disconnection on.
+    void SetLibraryFolder(const QString& folder);
+    const QString& libraryFolder() const { return folder_; }
 
     // ---- State the window shows ----
     std::vector<Row> rows;
@@ -148,6 +153,8 @@ public:
 
 private:
     void Discover(I1Library& lib, Row::Family family);
+    void CloseI1Devices();
+    void Relist();
     void ResetToNoInstrument();
     void ClearOptions();
     void ShowConnected(const QString& text);
@@ -180,7 +187,8 @@ private:
     QString PortName() const;
 
     App& app_;
-    QString folder_;
+    QString folder_;     // the folder the libraries in use came from
+    QString nextFolder_; // the folder to take once no instrument is connected
     Hooks hooks_;
     std::unique_ptr<I1Library> i1_, i1Pro3_;
     std::unique_ptr<ExactLibrary> exact_;

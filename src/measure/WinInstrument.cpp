@@ -81,10 +81,11 @@ WinInstrument* WinInstrumentInstance()
     if (!Current()) {
         WinInstrumentSetup& s = Setup();
         App& app = s.app ? *s.app : AppInstance();
-        // Read at each opening, so a folder chosen in the preferences counts from the next opening on.
         const QString folder = s.libraryFolder.isEmpty() ? InstrumentLibraryFolder(app) : s.libraryFolder;
         const QStringList ports = s.extraPorts.isEmpty() ? ExtraSerialPorts(app) : s.extraPorts;
         Current() = new WinInstrument(app, folder, s.hooks, ports);
+        // A folder chosen in the preferences serves the next connection, the window open or not.
+        if (s.libraryFolder.isEmpty()) Current()->FollowLibraryFolder([&app] { return InstrumentLibraryFolder(app); });
     }
     return Current();
 }
@@ -314,6 +315,21 @@ void WinInstrument::Refresh()
     btnConnect_->setFont(ControlFont(11));
     FitCaptions(this, 9);
     refreshing_ = false;
+}
+
+void WinInstrument::FollowLibraryFolder(std::function<QString()> folder) { libraryFolder_ = std::move(folder); }
+
+bool WinInstrument::event(QEvent* event)
+{
+    // The user comes back to this window after choosing a folder in the preferences.
+    if (libraryFolder_ && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
+        const QString folder = libraryFolder_();
+        if (folder != session_.libraryFolder()) {
+            session_.SetLibraryFolder(folder);
+            Refresh();
+        }
+    }
+    return QWidget::event(event);
 }
 
 void WinInstrument::closeEvent(QCloseEvent* event)

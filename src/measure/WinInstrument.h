@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -23,8 +25,12 @@ public:
 
     InstrumentSession& session() { return session_; }
     void Refresh();
+    // Where the libraries' folder stands now: looked at whenever the window comes up or becomes active, so
+    // that a folder chosen in the preferences serves the next connection.
+    void FollowLibraryFolder(std::function<QString()> folder);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -35,6 +41,7 @@ private:
 
     App& app_;
     InstrumentSession session_;
+    std::function<QString()> libraryFolder_;
     bool refreshing_ = false;
 
     QGroupBox *grpConnection_ = nullptr, *grpInstrument_ = nullptr, *grpOptions_ = nullptr,

@@ -125,8 +125,11 @@ DifferenceSettingsRead ReadDifferenceSettings(std::string_view text, const Diffe
             continue;
         }
         const auto match = [&key](const Entry& e) { return e.key == key; };
-        const double number = ParseNumber(value, dc);
-        const bool numeric = IsNumeric(value, dc) && std::isfinite(number);
+        // Files move between machines: one written where the comma separates decimals is read right where
+        // the point does, as no value uses a comma for anything else.
+        const char separator = value.find(',') != std::string_view::npos ? ',' : dc;
+        const double number = ParseNumber(value, separator);
+        const bool numeric = IsNumeric(value, separator) && std::isfinite(number);
         if (const auto* w = std::find_if(std::begin(kWeights), std::end(kWeights), match); w != std::end(kWeights)) {
             if (numeric && number > 0.0)
                 read.settings.weights.*w->weight = number;

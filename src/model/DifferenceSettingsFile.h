@@ -35,8 +35,9 @@ struct DifferenceSettingsRead {
 };
 
 // Reads a settings text over the settings in force. Keys in any letter case and order; unknown keys are
-// passed over; the last of repeated keys decides. A weight of 0 or less, a threshold that is not a
-// number or is negative, and an unknown metric keep the value in force, and a note says so.
+// passed over; the last of repeated keys decides. Numbers are read with decimalChar, "." or ",", so a file
+// written under either convention reads the same under both. A weight of 0 or less, a threshold that is
+// not a number or is negative, and an unknown metric keep the value in force, and a note says so.
 DifferenceSettingsRead ReadDifferenceSettings(std::string_view text, const DifferenceSettings& inForce,
                                               char decimalChar = '.');
 

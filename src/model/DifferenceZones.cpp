@@ -30,7 +30,7 @@ std::string ZoneRefusalMessage(const DiffZoneLimits& limits, int k, char decimal
     std::string message = "The difference zone value must be greater than ";
     if (k <= 0)
         return message + "0.";
-    return message + FormatMask(limits[static_cast<std::size_t>(std::min(k, 4) - 1)], "#0.00", decimalChar);
+    return message + FormatMask(limits[static_cast<std::size_t>(std::min(k, 4) - 1)], kZoneLimitMask, decimalChar);
 }
 
 bool ZoneLimitsRise(const DiffZoneLimits& limits)

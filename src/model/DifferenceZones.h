@@ -11,6 +11,9 @@ namespace kv {
 // Upper limits of difference zones 1 to 4; zone 5 lies above the last.
 using DiffZoneLimits = std::array<double, 4>;
 
+// How a limit reads once the user has edited it, in the preferences and on the chart map alike.
+inline constexpr char kZoneLimitMask[] = "#0.00";
+
 // The limits in use before the user sets any.
 inline constexpr DiffZoneLimits kDefaultZoneLimits = {1.0, 2.0, 3.0, 4.0};
 

@@ -7,6 +7,7 @@
 #include "model/Helpers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -14,7 +15,6 @@ namespace kv {
 namespace {
 
 constexpr std::string_view kRealMask = "0.000000E-00";
-constexpr std::string_view kIntegerMask = "#0";
 constexpr std::string_view kObserver1931 = "1931 2-degree";
 constexpr std::string_view kObserver1964 = "1964 10-degree";
 
@@ -34,9 +34,11 @@ void AppendText(std::string& out, std::string_view field)
     out += kClipboardFieldSeparator;
 }
 
+// Written digit for digit: the reader takes a whole number exactly or refuses it, so a count beyond what
+// a double holds must not come back as a neighbouring number.
 void AppendInteger(std::string& out, std::int64_t value)
 {
-    out += FormatMask(static_cast<double>(value), kIntegerMask);
+    out += std::to_string(value);
     out += kClipboardFieldSeparator;
 }
 
@@ -80,10 +82,30 @@ bool FieldNumber(std::string_view text, char decimalChar, double& value)
     return false;
 }
 
+enum class WholeNumber { Read, NotWhole, TooLarge };
+
+// A whole-number field as the writer puts it: digits, perhaps a sign. A fraction, an exponent or a
+// separator ("1,000" may be a thousand or one) is no whole number, since truncating it would change it.
+WholeNumber ReadWholeNumber(std::string_view text, std::int64_t& value)
+{
+    text = TrimBlanks(text);
+    const bool sign = !text.empty() && (text.front() == '+' || text.front() == '-');
+    const std::string_view digits = text.substr(sign ? 1 : 0);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return WholeNumber::NotWhole;
+    if (text.front() == '+')
+        text = digits; // std::from_chars takes a minus sign only
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return WholeNumber::TooLarge;
+    return WholeNumber::Read;
+}
+
 // What the numeric fields hold, for a message that names the field as well as its number.
 std::string FieldName(std::size_t k, std::int64_t start, std::int64_t step)
 {
     switch (k) {
+    case 5: return "the observer";
     case 6: return "the illuminant index";
     case 7: return "the adapting luminance La";
     case 8: return "the surround factor c";
@@ -102,8 +124,9 @@ std::string FieldName(std::size_t k, std::int64_t start, std::int64_t step)
 
 // Reads one record into a new specimen, or gives the reason it is refused. Every number field must hold a
 // number: a value that is missing, empty or not a number refuses the record rather than becoming a zero
-// that was never measured. The one exception is an empty integer field, since the integer form writes
-// zero as nothing at all in some writers of this text.
+// that was never measured, and a whole-number field a whole number, never one cut to its whole part. The
+// one exception is an empty integer field, since the integer form writes zero as nothing at all in some
+// writers of this text. A record holds as many values as its count says; a value behind them would be lost.
 std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, std::string& problem, bool& typeKnown)
 {
     const std::vector<std::string_view> fields = SplitAt(record, kClipboardFieldSeparator);
@@ -125,14 +148,12 @@ std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, 
         value = 0;
         if (TrimBlanks(field(k)).empty())
             return true;
-        double number = 0;
-        if (!FieldNumber(field(k), decimalChar, number))
-            return refuseText(k, FieldName(k, 0, 0), "not a number");
-        constexpr double kLimit = 9223372036854775808.0; // 2^63
-        if (!(number > -kLimit && number < kLimit))
-            return refuseText(k, FieldName(k, 0, 0), "not a whole number the program can hold");
-        value = static_cast<std::int64_t>(number);
-        return true;
+        switch (ReadWholeNumber(field(k), value)) {
+        case WholeNumber::Read: return true;
+        case WholeNumber::NotWhole: return refuseText(k, FieldName(k, 0, 0), "not a whole number");
+        case WholeNumber::TooLarge: break;
+        }
+        return refuseText(k, FieldName(k, 0, 0), "not a whole number the program can hold");
     };
     std::int64_t illuminant = 0, measurements = 0, start = 0, end = 0, step = 0, count = 0;
     if (!integer(6, illuminant) || !integer(28, measurements) || !integer(30, start) || !integer(31, end) ||
@@ -148,6 +169,13 @@ std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, 
                   std::to_string(count) + " spectral values need " + std::to_string(last) + " fields.";
         return nullptr;
     }
+    for (std::size_t k = last + 1; k <= fields.size(); ++k)
+        if (!TrimBlanks(field(k)).empty()) {
+            problem = "its field " + std::to_string(k) + " holds \"" + std::string(TrimBlanks(field(k))) +
+                      "\", behind its " + std::to_string(count) + " spectral values, which end at field " +
+                      std::to_string(last) + ".";
+            return nullptr;
+        }
 
     // A value beyond the range of a double ("1e999") would be pasted as infinity and copied on as "Inf",
     // which no reader takes back: such a record is refused like any other the program cannot hold.
@@ -165,6 +193,16 @@ std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, 
     for (std::size_t j = 0; j < values.size(); ++j)
         if (!real(kClipboardFixedFields + 1 + j, values[j]))
             return nullptr;
+    // The observer decides every colour computed from the spectrum: a word the program does not know is
+    // no licence to take the 1931 observer.
+    int observer = 0;
+    if (EqualsIgnoreCase(field(5), kObserver1964))
+        observer = 1;
+    else if (!EqualsIgnoreCase(field(5), kObserver1931)) {
+        refuseText(5, FieldName(5, 0, 0),
+                   "neither \"" + std::string(kObserver1931) + "\" nor \"" + std::string(kObserver1964) + "\"");
+        return nullptr;
+    }
 
     auto s = std::make_shared<Specimen>();
     s->Id1 = field(1);
@@ -176,10 +214,7 @@ std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, 
             s->Type = row.value;
             typeKnown = true;
         }
-    if (EqualsIgnoreCase(field(5), kObserver1931))
-        s->observer = 0;
-    else if (EqualsIgnoreCase(field(5), kObserver1964))
-        s->observer = 1;
+    s->observer = observer;
     s->IlluminantIndex = static_cast<int>(illuminant);
     s->CIECAM02La = la;
     s->CIECAM02ccoef = c;
@@ -275,7 +310,20 @@ std::string SpecimenClipboardText(std::span<const std::shared_ptr<Specimen>> spe
 ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar)
 {
     std::vector<std::string_view> records = SplitAt(text, kClipboardRecordSeparator);
-    records.pop_back(); // whatever follows the last form feed is not a record
+    // Behind the last form feed another program may have put a line break. Anything more is a record the
+    // clipboard lost the end of: pasting the records before it alone would lose it without a word. A text
+    // without any form feed is ordinary text, which holds no record.
+    const std::string_view tail = records.back();
+    records.pop_back();
+    if (!records.empty() && !TrimBlanks(tail).empty()) {
+        ClipboardReadResult result;
+        result.error = "Nothing was pasted: " +
+                       RecordName(records.size() + 1, tail.substr(0, tail.find(kClipboardFieldSeparator))) +
+                       " of the clipboard text ends in its field " +
+                       std::to_string(SplitAt(tail, kClipboardFieldSeparator).size()) +
+                       " without the form feed that ends every record: the text was cut short.";
+        return result;
+    }
     return ReadRecords(records, decimalChar);
 }
 

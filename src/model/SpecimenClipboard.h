@@ -10,7 +10,7 @@
 //    Surface, Originator, AcquireDate, Note, Instrument, InstrSerNum, Filter, Geometry, Aperture,
 //    Reference, InstrIlluminant, Backing          28 NMeasurements       29 AcquireNote
 //    30 DataStart  31 DataEnd  32 DataInc  33 NumData      34 .. 33 + NumData  the sampled values
-// Integers are plain decimal digits; reals are written "0.000000E-00" (seven significant digits) with
+// Integers are plain decimal digits, written and read exactly; reals are written "0.000000E-00" (seven significant digits) with
 // the locale's decimal separator, and read with either that separator or a point.
 #include "model/Specimen.h"
 
@@ -46,15 +46,16 @@ struct ClipboardReadResult {
     bool ok() const { return error.empty(); }
 };
 
-// Reads every record of a clipboard text: the runs of text before each form feed; whatever follows the last
-// form feed (a line break another program appended, or a record whose form feed was cut off) is not a
-// record, so a text without any form feed holds none. Each record is checked before anything is handed
-// over: between 1 and 3001 values, a step above 0, an end that lies exactly (count - 1) steps after the
-// start, and an illuminant index of the program's table. A record that ends before its last value, or a
-// number field that holds no number (letters, nothing, a value beyond a double), refuses the whole text
-// with a message naming the record and the field; only an integer field may be empty, and then reads 0.
-// Type and observer words that are not recognised leave type 0 and observer 0. The specimens carry their
-// sampled data only; the holder computes them.
+// Reads every record of a clipboard text: the runs of text before each form feed. Blanks and line breaks
+// behind the last form feed (another program may append them) are no record, and a text without any form
+// feed holds none; any other text there is a record whose form feed was cut off, which refuses the text.
+// Each record is checked before anything is handed over: between 1 and 3001 values, a step above 0, an
+// end that lies exactly (count - 1) steps after the start, and an illuminant index of the program's table.
+// A record that ends before its last value or holds anything behind it, a number field that holds no
+// number (letters, nothing, a value beyond a double), a whole-number field that holds anything but digits
+// and a sign, or an observer word other than the two refuses the whole text with a message naming the
+// record and the field; only an integer field may be empty, and then reads 0. A type word that is not
+// recognised leaves type 0. The specimens carry their sampled data only; the holder computes them.
 ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar = '.');
 
 // Reads the first record of a text only: up to its first form feed, or the whole text when it holds

@@ -320,7 +320,7 @@ const PrefBinding kBindings[] = {
 
     // ---- Difference: pass/fail ----
     Popup("DIFFERENCE_PASS/FAIL_METRIC", "PopPFMetric", 2, "Pass/Fail Thresholds", "Metric:",
-          &A::DiffPassFailMetric, kMetricRows),
+          &A::DiffPassFailMetric, kMetricRows, R::PassFailMetric),
     Threshold("DIFFERENCE_THRESHOLD_DE_CIELAB", "FldThreshdEab", "dE(ab):", &A::DiffThreshdEab),
     Threshold("DIFFERENCE_THRESHOLD_DE_CMC", "FldThreshdECMC", "dE(CMC):", &A::DiffThreshdECMC),
     Threshold("DIFFERENCE_THRESHOLD_DE_1994", "FldThreshdE94", "dE94:", &A::DiffThreshdE94),
@@ -558,6 +558,11 @@ std::string BindingText(const App& app, const PrefBinding& b)
     return {};
 }
 
+std::string EditedZoneText(const App& app, const PrefBinding& b)
+{
+    return FormatMask(app.DiffZoneValues[static_cast<std::size_t>(b.element)], kZoneLimitMask, app.DecimalChar);
+}
+
 std::int64_t BindingInteger(const App& app, const PrefBinding& b)
 {
     const auto* p = std::get_if<std::int64_t App::*>(&b.property);
@@ -612,6 +617,11 @@ ChoiceState BindingChoice(const App& app, const PrefBinding& b)
         for (std::size_t i = 0; i < state.rows.size(); ++i)
             if (EqualsIgnoreCase(state.rows[i], value)) state.selected = static_cast<int>(i);
         if (state.selected < 0) unknown = value.empty() ? std::string("(none)") : value;
+    }
+    if (state.selected < 0 && b.rule == R::PassFailMetric) {
+        state.selected = 0;
+        state.standIn = true;
+        return state;
     }
     if (state.selected < 0) {
         state.rows.push_back(unknown);

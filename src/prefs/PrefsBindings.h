@@ -47,6 +47,7 @@ enum class PrefRule : std::uint8_t {
     RefLabel,       // the white reference's label
     LogoFile,       // the report logo's file
     LibraryFolder,  // the instrument libraries' folder
+    PassFailMetric, // a stored name no row holds stands on the first row, the metric judged by in that case
 };
 
 struct PrefBinding {
@@ -93,12 +94,17 @@ bool BindingFlag(const App& app, const PrefBinding& b);
 Colour32 BindingColour(const App& app, const PrefBinding& b);
 
 // The rows of a Choice, and which row the setting stands on. A stored name or code that no row holds is
-// added as a last row of its own, so that the popup shows what is in force rather than a neighbour.
+// added as a last row of its own, so that the popup shows what is in force rather than a neighbour;
+// the pass/fail metric instead stands on "dE(ab)", which is what the difference window uses then.
 struct ChoiceState {
     std::vector<std::string> rows;
     int selected = -1;
+    bool standIn = false; // the row selected stands in for a stored value no row holds: closing stores it
 };
 ChoiceState BindingChoice(const App& app, const PrefBinding& b);
+
+// A zone limit's text once an edit has touched its field (accepted, pushed up or refused): two decimals.
+std::string EditedZoneText(const App& app, const PrefBinding& b);
 
 // ---- Storing what the user entered ----
 

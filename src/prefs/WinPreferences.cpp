@@ -360,6 +360,7 @@ void WinPreferences::LoadBinding(std::size_t i)
     QWidget* control = controls_[i];
     const QSignalBlocker block(control);
     loading_ = true;
+    bool standIn = false;
     switch (b.kind) {
     case PrefControl::Check:
         static_cast<QCheckBox*>(control)->setChecked(BindingFlag(app_, b));
@@ -391,6 +392,7 @@ void WinPreferences::LoadBinding(std::size_t i)
         // Room for the longest row beside the arrow, whatever the style's own estimate.
         popup->setMinimumWidth(widest + 44);
         popup->setCurrentIndex(state.selected);
+        standIn = state.standIn;
         break;
     }
     case PrefControl::Colour:
@@ -402,7 +404,8 @@ void WinPreferences::LoadBinding(std::size_t i)
     }
     if (b.rule == PrefRule::LogoFile && logoButton_) logoButton_->setEnabled(app_.PDFReportUseLogo);
     loading_ = false;
-    baseline_[i] = ControlState(i);
+    // A row that only stands in for the stored value counts as changed, so that closing stores it.
+    baseline_[i] = standIn ? QVariant() : ControlState(i);
 }
 
 QVariant WinPreferences::ControlState(std::size_t i) const
@@ -440,9 +443,14 @@ void WinPreferences::Edited(std::size_t i, bool fromClose)
         StoreBindingFlag(app_, b, static_cast<QAbstractButton*>(control)->isChecked());
         break;
     case PrefControl::Number: {
+        const std::array<double, 4> zonesBefore = app_.DiffZoneValues;
         const StoreResult result =
             StoreBindingText(app_, b, static_cast<QLineEdit*>(control)->text().trimmed().toStdString());
         if (!result.accepted) hooks_.showMessage(QString::fromStdString(result.message));
+        if (b.rule == PrefRule::Zone && !fromClose) {
+            ShowEditedZones(i, zonesBefore, result.accepted);
+            return;
+        }
         break;
     }
     case PrefControl::Integer:
@@ -460,6 +468,24 @@ void WinPreferences::Edited(std::size_t i, bool fromClose)
         break;
     }
     if (!fromClose) ReloadGroup(i);
+}
+
+// The fields an edit of a zone limit touched show two decimals: the edited one (its new value, or the value
+// in force after a refusal, selected for retyping) and every limit it pushed up. The others keep their
+// text as the window opened with it.
+void WinPreferences::ShowEditedZones(std::size_t edited, const std::array<double, 4>& before, bool accepted)
+{
+    for (std::size_t j = 0; j < controls_.size(); ++j) {
+        const PrefBinding& b = PrefBindings()[j];
+        if (b.rule != PrefRule::Zone) continue;
+        const auto element = static_cast<std::size_t>(b.element);
+        if (j != edited && app_.DiffZoneValues[element] == before[element]) continue;
+        auto* field = static_cast<QLineEdit*>(controls_[j]);
+        const QSignalBlocker block(field);
+        field->setText(QString::fromStdString(EditedZoneText(app_, b)));
+        baseline_[j] = ControlState(j);
+    }
+    if (!accepted) static_cast<QLineEdit*>(controls_[edited])->selectAll();
 }
 
 void WinPreferences::ReloadGroup(std::size_t i)

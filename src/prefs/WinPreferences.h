@@ -2,11 +2,13 @@
 // The preferences window: six pages of program-wide settings, built from the one binding table
 // (PrefsBindings). It edits App live: a control's handler stores its setting at once, a refused entry shows
 // the value in force again, and closing stores whatever a handler has not seen yet and writes the
-// preferences file once. There is no Apply and no Cancel; opening and closing without an edit changes nothing.
+// preferences file once. There is no Apply and no Cancel; opening and closing without an edit changes nothing,
+// but for a pass/fail metric that no row holds (none stored, for one): it is stored as the "dE(ab)" shown.
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -57,6 +59,7 @@ private:
     QVariant ControlState(std::size_t i) const;
     void Edited(std::size_t i, bool fromClose = false);
     void ReloadGroup(std::size_t i);
+    void ShowEditedZones(std::size_t edited, const std::array<double, 4>& before, bool accepted);
     void ChooseLogo();
     void ChooseWhiteReference();
     void ChooseLibraryFolder();

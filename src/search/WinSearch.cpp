@@ -11,6 +11,7 @@
 #include "colour/ReferenceTables.h"
 #include "files/SafeWrite.h"
 #include "files/SpecimenSwatch.h"
+#include "graph/widgets/SwatchDelegate.h"
 #include "graph/G2DGroup.h"
 #include "graph/widgets/ColorPatch.h"
 #include "graph/widgets/ColorSelector.h"
@@ -229,6 +230,7 @@ void WinSearch::createControls()
     LstReference->setGeometry(300, 273, 260, 338);
     SetUpTable(LstReference);
     LstReference->setColumnWidth(0, kSwatchColumnWidth);
+    LstReference->setItemDelegateForColumn(0, new SwatchDelegate(LstReference));
     LstReference->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     connect(LstReference->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -245,6 +247,7 @@ void WinSearch::createControls()
     LstResults->setGeometry(580, 273, 350, 338);
     SetUpTable(LstResults);
     LstResults->setColumnWidth(0, kSwatchColumnWidth);
+    LstResults->setItemDelegateForColumn(0, new SwatchDelegate(LstResults));
     LstResults->setColumnWidth(1, 110);
     LstResults->setColumnWidth(3, 95);
     LstResults->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);

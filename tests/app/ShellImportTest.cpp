@@ -1,5 +1,6 @@
 // File > Import with the program's own collection window: each of the CGATS family's formats reaches its
 // reader by the file's first lines and fills the new window; the window stays bound to the imported file.
+#include "ShellTestSupport.h"
 #include "../files/CgatsFixtures.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
@@ -70,11 +71,7 @@ TEST(ShellImport, EachCgatsFormatFillsANewCollectionWindow)
         }
 
     }
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (!w->parentWidget()) windows << w;
-    for (const QPointer<QWidget>& w : windows) delete w.data();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::DeleteTopLevelWindows();
 }
 
 // Exchange files of both versions open in a window under the illuminant they name; the retired versions
@@ -140,11 +137,7 @@ TEST(ShellImport, ExchangeFilesOpenWholeOrNotAtAll)
         EXPECT_EQ(import("sheet.csv", Lines({"ID,400,400,400", "A,1,2,3"})), nullptr);
         EXPECT_EQ(messages, QStringList{QStringLiteral("sheet.csv: ") + QString::fromUtf8(kVendorBadGrid.data())});
     }
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (!w->parentWidget()) windows << w;
-    for (const QPointer<QWidget>& w : windows) delete w.data();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::DeleteTopLevelWindows();
 }
 
 } // namespace

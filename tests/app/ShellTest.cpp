@@ -1,3 +1,4 @@
+#include "ShellTestSupport.h"
 #include "SampledSpecimen.h"
 #include "settings/AppSettings.h"
 #include "app/KvApplication.h"
@@ -73,13 +74,7 @@ public:
     void setTitle(const QString& title) override { window_->setWindowTitle(title); }
     QString collectionFile() const override { return file_; }
     void resetSaveState() override {}
-    OpenResult openCollection(const QString& path) override
-    {
-        file_ = path;
-        if (!QFile::exists(path)) return OpenResult::FileMissing;
-        log_.opened << path;
-        return OpenResult::Opened;
-    }
+    void showCollection(const QString& path, std::shared_ptr<CollectionDocument>) override { file_ = path; }
     void importFile(const QString& path, ImportFormat format, std::shared_ptr<CollectionDocument>) override
     {
         file_ = path;
@@ -96,6 +91,13 @@ class FakeFactory : public CollectionWindowFactory {
 public:
     explicit FakeFactory(FakeLog& log) : log_(log) {}
     std::unique_ptr<CollectionWindowHandle> create() override { return std::make_unique<FakeHandle>(log_); }
+    QStringList readCollection(const QString& path, std::shared_ptr<CollectionDocument>& document) override
+    {
+        if (!QFile::exists(path)) return {QStringLiteral("The spectral file does not exist")};
+        log_.opened << path;
+        document = std::make_shared<CollectionDocument>();
+        return {};
+    }
     bool canImport(ImportFormat) const override { return log_.hasImporters; }
     QString readImport(const QByteArray&, ImportFormat, const QString&,
                        std::shared_ptr<CollectionDocument>& document) override
@@ -133,11 +135,7 @@ protected:
     void TearDown() override
     {
         shell.reset();
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!w->parentWidget()) windows << w;
-        for (const QPointer<QWidget>& w : windows) delete w.data();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::DeleteTopLevelWindows();
     }
 
     QString MakeFile(const QString& name, const QByteArray& bytes = "x")
@@ -298,11 +296,13 @@ TEST_F(ShellTest, NewOpenAndCloseThroughTheCommands)
     shell->FileOpen();
     EXPECT_EQ(AppInstance().mWinID, 4);
 
-    // A missing file: the window stays, with the message.
+    // A missing file: the message, and no window titled as if it held the collection.
+    QWidget* before = shell->GetFrontDocWindow();
     choices.push_back(dir.filePath(QStringLiteral("gone.kelvandrite")));
     shell->FileOpen();
     EXPECT_EQ(messages.last(), QStringLiteral("The spectral file does not exist"));
-    EXPECT_EQ(shell->GetFrontDocWindow()->windowTitle(), QStringLiteral("gone"));
+    EXPECT_EQ(shell->GetFrontDocWindow(), before);
+    EXPECT_EQ(AppInstance().mWinID, 4);
 
     // Close Window closes the front collection, also with a tool window in front of it.
     QPointer<QWidget> gone = shell->GetFrontDocWindow();
@@ -310,7 +310,7 @@ TEST_F(ShellTest, NewOpenAndCloseThroughTheCommands)
     shell->FileClose();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
-    EXPECT_EQ(shell->WindowMenuCaptions().size(), 4);
+    EXPECT_EQ(shell->WindowMenuCaptions().size(), 3);
 }
 
 TEST_F(ShellTest, WindowThatRefusesToCloseKeepsItsEntry)
@@ -591,13 +591,10 @@ TEST(ShellWithCollectionWindow, NewAndMissingFileOpenTheRealWindow)
         EXPECT_EQ(shell.WindowMenuCaptions(), QStringList({"Untitled 0"}));
         shell.FileOpen();
         EXPECT_EQ(messages.value(0), QStringLiteral("The spectral file does not exist"));
-        EXPECT_EQ(DisplayedWindowTitle(shell.GetFrontDocWindow()), QStringLiteral("none"));
+        EXPECT_EQ(shell.GetFrontDocWindow(), window);
+        EXPECT_EQ(shell.WindowMenuCaptions(), QStringList({"Untitled 0"}));
     }
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (!w->parentWidget()) windows << w;
-    for (const QPointer<QWidget>& w : windows) delete w.data();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::DeleteTopLevelWindows();
 }
 
 } // namespace
@@ -640,11 +637,7 @@ TEST(ShellWithCollectionWindow, WindowMenuFollowsTheTitleAfterSaveAs)
         EXPECT_EQ(shell.WindowMenuCaptions(), QStringList({"Untitled 0"}));
     }
     SetFileDialogHook({});
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (!w->parentWidget()) windows << w;
-    for (const QPointer<QWidget>& w : windows) delete w.data();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::DeleteTopLevelWindows();
 }
 
 TEST(ShellHelp, HelpFindsTheManualBesideTheProgramAndShowsIt)

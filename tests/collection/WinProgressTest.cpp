@@ -1,6 +1,7 @@
 // The one progress dialog, as the opening of a collection file, the recalculation of a collection and the
 // copying of specimens dropped from another window drive it.
 #include "CollectionTestSupport.h"
+#include "WindowManagerClose.h"
 
 #include "collection/WinCollection.h"
 #include "collection/SpecimenListModel.h"
@@ -380,6 +381,24 @@ TEST_F(WinProgressTest, ComingUpHandlesNoInputAndNoTimer)
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(timerRan);
+}
+
+// A close box clicked while the dialog comes up closes no window: the work under way may belong to it.
+TEST_F(WinProgressTest, ComingUpTakesNoCloseFromTheWindowManager)
+{
+    delete progress; // a first showing waits for the window system
+    progress = WinProgressInstance();
+    QWidget starter;
+    starter.show();
+    test::WindowManagerClose windowManager(&starter);
+    windowManager.post();
+    {
+        ProgressOperation operation(QStringLiteral("Working"), 10, true, &starter);
+        ASSERT_TRUE(progress->windowHandle()->isExposed());
+        EXPECT_EQ(windowManager.sent, 1);
+        EXPECT_EQ(windowManager.accepted, 0);
+        EXPECT_TRUE(starter.isVisible());
+    }
 }
 
 TEST_F(WinProgressTest, ALongMessageIsShortenedOnScreenButKeptWhole)

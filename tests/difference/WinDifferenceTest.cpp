@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +31,9 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QFontMetrics>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,12 @@ protected:
     {
         auto* model = window->LstTest->model();
         return model->data(model->index(row, 2)).toString();
+    }
+    // Why a test has no verdict: its blank verdict cell's tooltip.
+    QString why(int row) const
+    {
+        auto* model = window->LstTest->model();
+        return model->data(model->index(row, 2), Qt::ToolTipRole).toString();
     }
     std::vector<std::string> testIds() const
     {
@@ -221,19 +229,19 @@ TEST_F(WinDifferenceTest, TestsWithoutAPartnerSaySoAndKeepNothing)
 {
     window->addReferences({Sampled("r0", 0.5), Sampled("r1", 0.6)});
     window->addTests({Sampled("t0", 0.4), Sampled("t1", 0.5), Sampled("t2", 0.6)});
-    EXPECT_EQ(verdict(2), "No reference");
+    EXPECT_EQ(why(2), "No reference");
     window->selectTest(2);
     EXPECT_EQ(text("LblPassFail"), "No reference");
     EXPECT_EQ(text("LbldEab"), "") << "no earlier pair's values remain";
     EXPECT_TRUE(window->graphView()->graph().DataGroups.empty()) << "no earlier curve remains";
 
     window->addReferences({Sampled("lamp", 0.5, 0.0, SpectrumType::EmissiveLight)});
-    EXPECT_EQ(verdict(2), "Mismatched types");
+    EXPECT_EQ(why(2), "Mismatched types");
 
     window->LstReference->selectAll();
     window->deleteSelectedReferences();
     for (int r = 0; r < 3; ++r)
-        EXPECT_EQ(verdict(r), "No reference");
+        EXPECT_EQ(why(r), "No reference");
     EXPECT_EQ(text("LblMean"), "");
     EXPECT_EQ(text("LblStdDev"), "");
     EXPECT_EQ(text("LblNRefSpecimens"), "0 specimens");
@@ -386,7 +394,7 @@ TEST_F(WinDifferenceTest, TheDifferenceGraphKeepsToTheSharedRangeAndANotComputed
     grey20->ResizeSampledData(21);
     window->addReferences({full});
     window->addTests({Sampled("t", 0.4), grey20});
-    EXPECT_EQ(verdict(1), "Not computed");
+    EXPECT_EQ(why(1), "Not computed");
 
     window->selectTest(0);
     const Graph2D& g = window->graphView()->graph();
@@ -426,7 +434,7 @@ TEST_F(WinDifferenceTest, AReferenceWithoutResultsShowsNoColourInItsRowAndPatchN
     EXPECT_EQ(render().pixelColor(inReference), background);
 
     window->addTests({Sampled("t", 0.4)});
-    ASSERT_EQ(verdict(0), "Not computed");
+    ASSERT_EQ(why(0), "Not computed");
     const QImage testSwatch = window->LstTest->model()->index(0, 0).data(Qt::DecorationRole).value<QImage>();
     EXPECT_EQ(testSwatch.size(), QSize(kSwatchWidth, kSwatchHeight));
     const QColor grey = testSwatch.pixelColor(4, 3);
@@ -487,15 +495,22 @@ TEST_F(WinDifferenceTest, BackspaceInAListDeletesItsSelectedRows)
 {
     window->addReferences({Sampled("r0", 0.5), Sampled("r1", 0.6)});
     window->addTests({Sampled("t0", 0.4), Sampled("t1", 0.5)});
-    window->LstReference->selectRow(0);
-    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    QApplication::sendEvent(window->LstReference, &backspace);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTableView* list = window->LstReference;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(0, 1)).center());
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Backspace);
     ASSERT_EQ(window->engine().references().size(), 1u);
     EXPECT_EQ(window->engine().references()[0]->Id1, "r1");
     EXPECT_EQ(window->engine().comparedCount(), 2u);
-    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-    QApplication::sendEvent(window->LstReference, &other);
-    EXPECT_EQ(window->engine().references().size(), 1u);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(0, 1)).center());
+    QTest::keyClick(list, Qt::Key_A);
+    EXPECT_EQ(window->engine().references().size(), 1u) << "only Backspace and Delete delete";
+    window->hide();
 }
 
 // Every new window starts from the difference settings of the preferences; its own changes stay its own.
@@ -674,7 +689,7 @@ TEST_F(WinDifferenceTest, SelectingATestShowsItsPairedReference)
     EXPECT_TRUE(inView(window->LstReference, 80)) << "the reference list stands beside the test list";
     EXPECT_EQ(window->ColorPatch1->NumColorsToShow, 2);
 
-    // Clicking a test row in the list does the same.
+    // A selection made in the list, not through selectTest, does the same.
     window->LstTest->selectionModel()->select(window->LstTest->model()->index(5, 1),
                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_EQ(selectedReferences(), std::vector<int>{5});
@@ -690,6 +705,94 @@ TEST_F(WinDifferenceTest, SelectingATestShowsItsPairedReference)
     window->addReferences({Sampled("only", 0.5)});
     window->selectTest(60);
     EXPECT_EQ(selectedReferences(), std::vector<int>{0});
+    window->hide();
+}
+
+// The lists as a user meets them, clicked on a shown window: three references and eight tests, one of
+// them without colorimetry. Rows are striped in both lists; every verdict cell reads whole (a test without
+// a verdict is blank, with its reason in the tooltip); a test without colorimetry marks its own partner
+// rather than leaving the mark of the test shown before; a selected row's swatch keeps its colour.
+TEST_F(WinDifferenceTest, ListsClickedAsAUserDoes)
+{
+    auto grey20 = Sampled("grey 20 nm", 0.5);
+    grey20->DataEnd = 780;
+    grey20->DataInc = 20;
+    grey20->ResizeSampledData(21);
+    window->addReferences({Sampled("r0", 0.5), Sampled("r1", 0.5, 0.02), Sampled("r2", 0.4)});
+    window->addTests({Sampled("t0", 0.5), grey20, Sampled("t2", 0.3, 0.03), Sampled("t3", 0.5), Sampled("t4", 0.5),
+                      Sampled("t5", 0.5), Sampled("t6", 0.5), Sampled("t7", 0.5)});
+    window->resize(1200, 760);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTableView* refs = window->LstReference;
+    QTableView* tests = window->LstTest;
+    const auto click = [](QTableView* list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(list->model()->index(row, 1)).center());
+    };
+    const auto selectedReferences = [refs] {
+        std::vector<int> rows;
+        for (const QModelIndex& i : refs->selectionModel()->selectedRows())
+            rows.push_back(i.row());
+        return rows;
+    };
+
+    click(tests, 0);
+    ASSERT_EQ(window->selectedTest(), 0);
+    EXPECT_EQ(selectedReferences(), std::vector<int>{0});
+    click(tests, 1);
+    ASSERT_EQ(window->selectedTest(), 1);
+    EXPECT_EQ(text("LblPassFail"), "Not computed");
+    EXPECT_EQ(selectedReferences(), std::vector<int>{1}) << "its own partner, not the one of test 0";
+    click(tests, 2);
+    EXPECT_EQ(selectedReferences(), std::vector<int>{2});
+    click(tests, 5);
+    EXPECT_EQ(text("LblPassFail"), "No reference");
+    EXPECT_EQ(selectedReferences(), std::vector<int>{2}) << "a test without a partner marks none";
+
+    // Every verdict cell holds a text its 50-pixel column shows whole.
+    const int room = tests->columnWidth(2) - 2 * (tests->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    for (int row = 0; row < 8; ++row) {
+        const QModelIndex cell = tests->model()->index(row, 2);
+        QFont font = tests->font();
+        if (const QVariant f = cell.data(Qt::FontRole); f.isValid())
+            font = f.value<QFont>().resolve(font);
+        const QString shown = cell.data().toString();
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(shown), room) << row << " " << shown.toStdString();
+        const bool compared = window->engine().tests()[static_cast<std::size_t>(row)].state == PairState::Compared;
+        EXPECT_EQ(shown.isEmpty(), !compared) << row;
+        if (!compared) {
+            EXPECT_FALSE(why(row).isEmpty()) << row;
+        }
+    }
+    EXPECT_EQ(why(1), "Not computed");
+    EXPECT_EQ(why(3), "No reference");
+
+    // Stripes: odd rows RGB 248, 248, 248 and even rows white, away from any text; test row 5 and
+    // reference row 2 are selected.
+    const auto background = [](QTableView* list, int row) {
+        const QRect cell = list->visualRect(list->model()->index(row, 1));
+        return list->viewport()->grab().toImage().pixelColor(cell.right() - 3, cell.center().y()).name();
+    };
+    const QString white = QColor(255, 255, 255).name(), stripe = QColor(248, 248, 248).name();
+    EXPECT_EQ(background(refs, 0), white);
+    EXPECT_EQ(background(refs, 1), stripe);
+    for (int row : {0, 2, 4, 6})
+        EXPECT_EQ(background(tests, row), white) << row;
+    for (int row : {1, 3, 7})
+        EXPECT_EQ(background(tests, row), stripe) << row;
+
+    // The selected row's swatch shows the specimen's colour, not one tinted by the selection.
+    click(tests, 2);
+    const QImage swatch = tests->model()->index(2, 0).data(Qt::DecorationRole).value<QImage>();
+    ASSERT_FALSE(swatch.isNull());
+    const QString colour = swatch.pixelColor(swatch.width() / 2, swatch.height() / 2).name();
+    ASSERT_NE(colour, white);
+    const QRect cell = tests->visualRect(tests->model()->index(2, 0));
+    EXPECT_EQ(tests->viewport()->grab().toImage().pixelColor(cell.center()).name(), colour);
+    const QImage refSwatch = refs->model()->index(2, 0).data(Qt::DecorationRole).value<QImage>();
+    EXPECT_EQ(refs->viewport()->grab().toImage().pixelColor(refs->visualRect(refs->model()->index(2, 0)).center()).name(),
+              refSwatch.pixelColor(refSwatch.width() / 2, refSwatch.height() / 2).name());
     window->hide();
 }
 

@@ -214,9 +214,11 @@ TEST(CgatsLine, NumbersAreTheGeneralParsersToTheBit)
         EXPECT_EQ(std::bit_cast<std::uint64_t>(CgatsNumber(text)), std::bit_cast<std::uint64_t>(ParseNumber(text, ',')))
             << text;
         EXPECT_EQ(CgatsInteger(text), ParseInteger(text, ',')) << text;
-        // A field that must hold a whole number holds one number, and its value is CgatsInteger's.
+        // A field that must hold a whole number holds one number without a fraction, and its value is
+        // CgatsInteger's.
         const auto strict = CgatsStrictNumber(text);
-        EXPECT_EQ(CgatsStrictInteger(text), strict ? std::optional(CgatsInteger(text)) : std::nullopt) << text;
+        const bool whole = strict && *strict == std::trunc(*strict);
+        EXPECT_EQ(CgatsStrictInteger(text), whole ? std::optional(CgatsInteger(text)) : std::nullopt) << text;
     };
     for (const char* text :
          {"", "0", "-0", "-0.0", "+5", "5.", ".5", "-.5", "1,5", "0,000001", "380", "-380", "000.5", "0.1", "0.7",
@@ -235,6 +237,22 @@ TEST(CgatsLine, NumbersAreTheGeneralParsersToTheBit)
         std::snprintf(buffer, sizeof buffer, "%s%.*f", round % 3 ? "" : "-", decimals, value);
         same(buffer);
     }
+}
+
+// A whole-number field (a wavelength, a count) is read only when it holds a whole number: a fraction would be
+// cut away without a word. Whole numbers written with decimals or a power of ten, as some writers write them,
+// are read.
+TEST(CgatsLine, WholeNumberFieldsHoldWholeNumbers)
+{
+    const std::pair<const char*, std::optional<std::int64_t>> cases[]{
+        {"400", 400},       {"400.0", 400},       {"400,000", 400},     {"4.0E+02", 400},     {"4E2", 400},
+        {"-5", -5},         {"-0.0", 0},          {"+600.00", 600},     {"400.7", std::nullopt},
+        {"500,2", std::nullopt},  {"9.9", std::nullopt},  {"-1.9", std::nullopt},  {"4.007E+02", std::nullopt},
+        {"1E-3", std::nullopt},   {"0.5", std::nullopt},  {"abc", std::nullopt},   {"", std::nullopt},
+        {"1e400", std::nullopt},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(CgatsStrictInteger(text), value) << text;
 }
 
 } // namespace

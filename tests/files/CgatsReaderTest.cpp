@@ -105,7 +105,7 @@ TEST_F(CgatsReader, GenericWorkedExampleDecimalAndQuirks)
         Lines({"CGATS.17", "number_of_fields 7", "begin_data_format", "SAMPLE_ID spectral_nm SPECTRAL_DEC",
                "SPECTRAL_NM SPECTRAL_DEC SPECTRAL_NM SPECTRAL_DEC", "END_DATA_FORMAT", "POLARIZATION \"yes\"",
                "FILTER \"D65\"", "SERIAL unquoted", "  NUMBER_OF_SETS 3", "BEGIN_DATA", "\"A1\" 400 0.5 410 0,6",
-               "420 0.7", "", "x\"C3\"y 400 0.1 410 0.2 420 0.3", "A1 400.7 0.5 410 0.6 420 0.7", "END_DATA"});
+               "420 0.7", "", "x\"C3\"y 400 0.1 410 0.2 420 0.3", "A1 400.0 0.5 410 0.6 420 0.7", "END_DATA"});
     const auto r = ReadCGATSText(text, CgatsFlavour::CGATS17, {});
     const auto& doc = Read(r);
     ASSERT_EQ(doc.count(), 3u);
@@ -523,23 +523,53 @@ TEST_F(CgatsReader, DamagedFilesAreRefusedNamingLineAndField)
          pairs.substr(0, pairs.find("\"A1\"")) + std::string(100'000, '\n'), RefusalAt(kCgatsCutBlock, 13)},
         {"letters for the number of sets", G, Replace(pairs, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\ttwo"),
          RefusalAt(kCgatsNotANumber, 12, "NUMBER_OF_SETS")},
+        // A whole-number field with a fraction would be cut to another number.
+        {"CGATS.17 a wavelength with a fraction", G, Replace(pairs, "\t400\t", "\t400.7\t"),
+         RefusalAt(kCgatsNotANumber, 14, "SPECTRAL_NM")},
+        {"CGATS.17 a wavelength of the second record with a fraction", G,
+         Replace(pairs, "\"B2\"\t380\t40.000000\t390", "\"B2\"\t380\t40.000000\t390,2"),
+         RefusalAt(kCgatsNotANumber, 15, "SPECTRAL_NM")},
+        {"a field count with a fraction", G, Replace(pairs, "NUMBER_OF_FIELDS\t73", "NUMBER_OF_FIELDS\t73.9"),
+         RefusalAt(kCgatsNotANumber, 8, "NUMBER_OF_FIELDS")},
+        {"a number of sets with a fraction", G, Replace(pairs, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t1.9"),
+         RefusalAt(kCgatsNotANumber, 12, "NUMBER_OF_SETS")},
     };
     for (const auto& c : cases) {
-        const auto r = ReadCGATSText(c.text, c.flavour, {});
-        EXPECT_FALSE(r.document) << c.what;
-        EXPECT_EQ(r.message, c.message) << c.what;
+        for (const unsigned threads : {1u, 4u}) {
+            TextImportSettings settings;
+            settings.readerThreads = threads;
+            const auto r = ReadCGATSText(c.text, c.flavour, settings);
+            EXPECT_FALSE(r.document) << c.what;
+            EXPECT_EQ(r.message, c.message) << c.what << ", on " << threads << " threads";
+        }
+    }
+    // Beside them the sound file, and whole numbers written with decimals or a power of ten.
+    const std::string wholeWritten = Replace(Replace(ReplaceAll(pairs, "\t400\t", "\t4.0E+02\t"), "NUMBER_OF_SETS\t2",
+                                                     "NUMBER_OF_SETS\t2.0"),
+                                             "NUMBER_OF_FIELDS\t73", "NUMBER_OF_FIELDS\t73,00");
+    for (const std::string* text : {&pairs, &wholeWritten}) {
+        const auto& doc = Read(ReadCGATSText(*text, G, {}));
+        ASSERT_EQ(doc.count(), 2u);
+        EXPECT_EQ(doc.specimen(1)->DataStart, 380);
+        EXPECT_EQ(doc.specimen(1)->DataEnd, 730);
     }
     // MeasureTool, the same rule: rows on lines 13 and 14, END_DATA on line 15.
     const std::string mt = testing::MeasureTool36();
     const std::pair<std::string, std::string> measureTool[]{
         {mt.substr(0, mt.rfind("END_DATA")), RefusalAt(kCgatsCutBlock, 14)},
         {mt.substr(0, mt.find("2\t\"P2\"")) + "2\t\"P2\"\tabc\r\nEND_DATA\r\n", RefusalAt(kCgatsNotANumber, 14, "nm380")},
+        // A count of sets with a fraction, or with none, would be cut to another count.
+        {Replace(mt, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t2.9"), RefusalAt(kCgatsNotANumber, 11, "NUMBER_OF_SETS")},
+        {Replace(mt, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\ttwo"), RefusalAt(kCgatsNotANumber, 11, "NUMBER_OF_SETS")},
     };
     for (const auto& [text, message] : measureTool) {
         const auto r = ReadMeasureToolText(text, {});
         EXPECT_FALSE(r.document) << message;
         EXPECT_EQ(r.message, message);
     }
+    // Beside them the sound file, and its count written with decimals.
+    for (const std::string& text : {mt, Replace(mt, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t2.0")})
+        EXPECT_EQ(Read(ReadMeasureToolText(text, {})).count(), 2u);
 }
 
 TEST_F(CgatsReader, MeasureToolGridRefusals)

@@ -115,6 +115,10 @@ inline std::vector<MalformedRow> MalformedRows()
         {"a number beyond any range", T::Transmissive, "\"A2\"\t1e999\t1\t2\t2", "field 2 (PATCH_LEFT)"},
         {"two separators", T::EmissiveMonitor, "\"A2\"\t1.2.3\t0\t0", "field 2 (RGB_R)"},
         {"fields past the type's own", T::EmissiveMonitor, "\"A2\"\t1\t2\t3\t4", "more than 4 fields"},
+        {"a fraction for a colour", T::EmissiveMonitor, "\"A2\"\t1.7\t0\t0", "field 2 (RGB_R) must hold a whole number from 0 to 255"},
+        {"a colour past 8 bits", T::EmissiveMonitor, "\"A2\"\t0\t300\t0", "field 3 (RGB_G)"},
+        {"a negative colour", T::EmissiveMonitor, "\"A2\"\t0\t0\t-5", "field 4 (RGB_B)"},
+        {"a colour past 64 bits", T::EmissiveMonitor, "\"A2\"\t1000000000000000000000\t0\t0", "field 2 (RGB_R)"},
         {"bytes that are no text", T::Transmissive, std::string("\"A2\"\t\x01\xff\t1\t2\t2"), "field 2 (PATCH_LEFT)"},
     };
 }

@@ -84,12 +84,11 @@ TEST(ChartFileFuzz, HostileCountsAllocateNothing)
         EXPECT_EQ(r.chart->patches.size(), 1u) << count;
         EXPECT_LE(r.chart->patches.capacity(), 16u) << count; // storage follows the rows, not the count
     }
-    // Huge values in a row are clamped, not wrapped.
+    // Huge values in a row are no channels: refused, never clamped or wrapped.
     const auto big = ReadChartFile(head + "BEGIN_DATA\r\n\"a\"\t1e300\t-1e300\t99999999999999999999\r\n",
                                    ChartType::EmissiveMonitor);
-    ASSERT_TRUE(big.chart);
-    EXPECT_GT(big.chart->patches[0].red, 0);
-    EXPECT_LT(big.chart->patches[0].green, 0);
+    EXPECT_FALSE(big.chart);
+    EXPECT_NE(big.message.find("field 2 (RGB_R)"), std::string::npos) << big.message;
 }
 
 TEST(ChartFileFuzz, TooManyPatchesAreRefused)

@@ -90,7 +90,7 @@ TEST(ChartFile, EachTypeRoundTripsThroughTheDiskAndIsRefusedByTheOthers)
         c.inches = true;
         if (type == ChartType::EmissiveMonitor)
             for (auto& p : c.patches) {
-                p = ChartFilePatch{p.id, {}, {}, {}, {}, {}, -3, 128, 255};
+                p = ChartFilePatch{p.id, {}, {}, {}, {}, {}, 0, 128, 255};
             }
         if (type != ChartType::Reflective)
             for (auto& p : c.patches)
@@ -201,9 +201,9 @@ TEST(ChartFile, ReadingRules)
          kHead + "BEGIN_DATA\r\n \"P\" \t 7 \t1\t1\t1\t\t \r\n", ChartType::Transmissive, "", 1, "7"},
         {"empty position and size cells, as earlier sheet editors wrote them, stay empty",
          kHead + "BEGIN_DATA\r\n\"P\"\t\t2\t \t\r\n", ChartType::Transmissive, "", 1, ""},
-        {"monitor values: negative, fraction, past 8 bits",
-         "Kelvandrite 5 Chart\nCHART_TYPE\t\"EMISSIVE_MONITOR\"\nBEGIN_DATA\n\"m\"\t-3\t7.9\t4294967296\n",
-         ChartType::EmissiveMonitor, "", 1, "-3"},
+        {"monitor values at the ends of the channel, blanks and a sign around them",
+         "Kelvandrite 5 Chart\nCHART_TYPE\t\"EMISSIVE_MONITOR\"\nBEGIN_DATA\n\"m\"\t 255 \t0\t+7\n",
+         ChartType::EmissiveMonitor, "", 1, "255"},
     };
     for (const auto& c : cases) {
         const ChartReadResult r = ReadChartFile(c.text, c.type);
@@ -224,14 +224,14 @@ TEST(ChartFile, KeywordsAnyCaseAnyOrderLastWinsMissingStayUnset)
 {
     const std::string text = ChartLines({"Kelvandrite 5 Chart", "CHART_TYPE\t\"reflective\"", "material\t\"card\"",
                                          "chart_units\t\"cm\"", "CHART_NAME\t\"one\"", "CHART_NAME\t\"two\"",
-                                         "CHART_WIDTH\t\"10\"", "BEGIN_DATA", "\"a\"\t\"gloss\"\t1\t2\t3\t4",
+                                         "CHART_WIDTH\t10", "BEGIN_DATA", "\"a\"\t\"gloss\"\t1\t2\t3\t4",
                                          "\"b\"\t\"\"\t0\t0\t0.5\t0.5", "END_DATA"});
     const ChartReadResult r = ReadChartFile(text, ChartType::Reflective);
     ASSERT_TRUE(r.chart) << r.message;
     EXPECT_EQ(r.chart->name, "two");
     EXPECT_EQ(r.chart->material, "card");
     EXPECT_EQ(r.chart->inches, false);
-    EXPECT_EQ(r.chart->width, "\"10\""); // a bare value keeps its quotes
+    EXPECT_EQ(r.chart->width, "10");
     EXPECT_FALSE(r.chart->height);
     EXPECT_FALSE(r.chart->manufacturer);
     ASSERT_EQ(r.chart->patches.size(), 2u);
@@ -242,7 +242,7 @@ TEST(ChartFile, KeywordsAnyCaseAnyOrderLastWinsMissingStayUnset)
     EXPECT_EQ(r.chart->patches[1].width, "0.5");
 
     for (const auto& [units, inches] : std::vector<std::pair<std::string, bool>>{
-             {"\"Cm\"", false}, {"\"in\"", true}, {"\"\"", true}, {"\"mm\"", true}, {"", true}}) {
+             {"\"Cm\"", false}, {"\"in\"", true}, {"\"IN\"", true}}) {
         const auto u = ReadChartFile(kHead + "CHART_UNITS\t" + units + "\r\nBEGIN_DATA\r\n\"p\"\t0\t0\t1\t1\r\n",
                                      ChartType::Transmissive);
         ASSERT_TRUE(u.chart);
@@ -261,6 +261,64 @@ TEST(ChartFile, ARowOfAnotherShapeRefusesTheFileNamingLineAndField)
     const ChartReadResult junk = ReadChartFile(testing::JunkAfterHeader(), ChartType::Reflective);
     EXPECT_FALSE(junk.chart);
     EXPECT_NE(junk.message.find("line 4 "), std::string::npos) << junk.message;
+}
+
+// A sheet size that is no number, or a unit that is neither centimetres nor inches, would place every patch
+// wrongly: the file is refused, and the message names the file, the line and the field.
+TEST(ChartFile, DamagedSizesAndUnitsRefuseTheFileNamingFileLineAndField)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string row = "BEGIN_DATA\r\n\"p\"\t0\t0\t1\t1\r\n";
+    const std::string head = kHead + "CHART_NAME\t\"x\"\r\n"; // the keyword lines start at line 4
+    struct Case {
+        const char* what;
+        std::string line;  // line 4
+        std::string field; // empty: the file is read
+    };
+    const Case cases[] = {
+        {"sound sizes and unit", "CHART_WIDTH\t21.5", ""},
+        {"empty size, as an editor writes a field left blank", "CHART_HEIGHT\t", ""},
+        {"size without its TAB", "CHART_HEIGHT", ""},
+        {"size of the lone point an editor's field admits", "CHART_WIDTH\t.", ""},
+        {"sound unit", "CHART_UNITS\t\"Cm\"", ""},
+        {"letters for the width", "CHART_WIDTH\tabc", "field 2 (CHART_WIDTH) must hold a number"},
+        {"a number with a unit for the height", "CHART_HEIGHT\t29.7cm", "field 2 (CHART_HEIGHT)"},
+        {"a quoted width", "CHART_WIDTH\t\"10\"", "field 2 (CHART_WIDTH)"},
+        {"a width beyond any range", "chart_width\t1e999", "field 2 (CHART_WIDTH)"},
+        {"millimetres", "CHART_UNITS\t\"mm\"", "field 2 (CHART_UNITS) must hold \"CM\" or \"IN\""},
+        {"no unit word", "CHART_UNITS\t\"\"", "field 2 (CHART_UNITS)"},
+        {"unit without quotes", "CHART_UNITS\tcm", "field 2 (CHART_UNITS)"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("sheet.txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const std::string text = head + c.line + "\r\n" + row;
+        f.write(text.data(), static_cast<qint64>(text.size()));
+        f.close();
+        const ChartReadResult r = ReadChartFileAt(path, ChartType::Transmissive);
+        if (c.field.empty()) {
+            EXPECT_TRUE(r.chart) << c.what << ": " << r.message;
+            continue;
+        }
+        EXPECT_FALSE(r.chart) << c.what;
+        EXPECT_NE(r.message.find("line 4 of the chart file \"sheet.txt\""), std::string::npos) << c.what << ": " << r.message;
+        EXPECT_NE(r.message.find(c.field), std::string::npos) << c.what << ": " << r.message;
+        // A monitor chart has no sheet: these lines are not its own and are passed over.
+        const std::string monitor = "Kelvandrite 5 Chart\r\nCHART_TYPE\t\"Emissive_monitor\"\r\n\r\n" + c.line +
+                                    "\r\nBEGIN_DATA\r\n\"m\"\t1\t2\t3\r\n";
+        EXPECT_TRUE(ReadChartFile(monitor, ChartType::EmissiveMonitor).chart) << c.what;
+    }
+    // A patch row's refusal names the file as well.
+    const QString bad = dir.filePath(QStringLiteral("rows.txt"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const std::string text = testing::WithBadRow(testing::MalformedRows().front());
+    f.write(text.data(), static_cast<qint64>(text.size()));
+    f.close();
+    EXPECT_NE(ReadChartFileAt(bad, ChartType::Transmissive).message.find("line 5 of the chart file \"rows.txt\""),
+              std::string::npos);
 }
 
 TEST(ChartFile, NumbersInTheLocalesFormAreReadWhereTheLocaleUsesThem)

@@ -537,6 +537,18 @@ TEST(CollectionFileOpen, OpensAFileAndKeepsItInTheRecentList)
     EXPECT_FALSE(m.document);
     EXPECT_EQ(m.messages, std::vector<std::string>{std::string(kSpectralFileMissing)});
     EXPECT_EQ(recent.front(), missing);
+
+    // A file cut short: the reader's message, with the file's name in front of it.
+    const QString cut = dir.filePath("Cut Short.kv3");
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const std::string bytes = testing::SmallVersion50File(2);
+        f.write(bytes.data(), static_cast<qint64>(bytes.size() / 2));
+    }
+    const auto c = OpenCollectionFile(cut, CollectionReadSettings{});
+    EXPECT_FALSE(c.document);
+    EXPECT_EQ(c.messages, std::vector<std::string>{"Cut Short.kv3: " + std::string(kCollectionReadError)});
 }
 
 // A version-50 file of records with every field empty and no values: the smallest records there are,

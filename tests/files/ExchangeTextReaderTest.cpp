@@ -248,6 +248,12 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
         std::string message; // empty: read
         std::size_t specimens = 0;
     };
+    // A block of no fields that takes the earlier block's format: its one record is the blank line it starts
+    // with, whether the block before it was read line by line or in runs.
+    const auto noFields = [](int records) {
+        return Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t2000"}) + Block5({}, records) +
+               Lines({"NUMBER_OF_FIELDS\t0", "BEGIN_DATA", "", "END_DATA"});
+    };
     const std::string bad = "\"s1\"\t\"\"\t\"\"\t400\t0.5\t500\tabc";
     const std::string laterBad = Replace(blocks(50, 45, bad), "\"s0\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t600",
                                          "\"s0\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t650");
@@ -261,10 +267,13 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
          "", 75},
         {"a file cut inside its last block", blocks(50, -1, "").substr(0, blocks(50, -1, "").size() - 10),
          std::string(kExchangeCutBlock) + std::to_string(8 * 49 + 9)},
+        {"a block of no fields after a small one", noFields(2), std::string(kExchangeBadStep) + "13"},
+        {"a block of no fields after one read in runs", noFields(1000), std::string(kExchangeBadStep) + "1011"},
     };
     for (const auto& c : cases) {
         const TextImportResult one = SameAsOneThread(c.file, c.what);
         EXPECT_EQ(one.message, c.message) << c.what;
+        EXPECT_EQ(ReadExchangeText(c.file, {}).message, c.message) << c.what << ", on every core";
         if (c.message.empty()) {
             ASSERT_TRUE(one.document) << c.what;
             EXPECT_EQ(one.document->count(), c.specimens) << c.what;
@@ -300,6 +309,22 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
     EXPECT_EQ(v.Id2, "w"); // the second column, where the first format named SAMPLE_ID2
     EXPECT_EQ(v.Id3, "w");
 
+    // Stray END_DATA lines end no block: before the first block, between blocks after a header line the next
+    // block takes, after the last; a few of them, or megabytes.
+    for (const int strays : {3, 300'000}) {
+        std::string endData;
+        for (int i = 0; i < strays; ++i)
+            endData += "END_DATA\r\n";
+        const std::string file = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t1003"}) + endData + Block5({}, 1000) +
+                                 Lines({"MATERIAL\t\"between\""}) + endData + Block5({"MODEL\t\"m\""}, 2) + endData;
+        const TextImportResult read = SameAsOneThread(file, "stray END_DATA lines");
+        ASSERT_TRUE(read.document) << read.message;
+        ASSERT_EQ(read.document->count(), 1002u);
+        EXPECT_EQ(read.document->specimens()[999]->Material, "");
+        EXPECT_EQ(read.document->specimens()[1001]->Material, "between");
+        EXPECT_EQ(read.document->specimens()[1001]->Model, "m");
+    }
+
     // The colorimetry computed as the blocks are read is that of the illuminant the file names last, here in
     // its first block only.
     std::string names = "SAMPLE_ID1";
@@ -322,6 +347,37 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
     ASSERT_TRUE(computed.document) << computed.message;
     EXPECT_EQ(computed.document->viewing().illuminant, 0); // A
     EXPECT_GT(computed.document->specimens()[39]->Xt, 0.0);
+}
+
+// The file is cut only after the END_DATA lines that end a block, those with a BEGIN_DATA since the END_DATA
+// line before them, wherever the search's own pieces of the file begin and end.
+TEST_F(ExchangeReader, OnlyTheEndsOfBlocksCutTheFile)
+{
+    std::string text = "Kelvandrite\t5.0\r\n";
+    std::vector<std::size_t> ends; // where the lines that end a block begin
+    const auto add = [&](const std::string& lines, std::string_view endLine = {}) {
+        text += lines;
+        if (!endLine.empty()) {
+            ends.push_back(text.size());
+            text += endLine;
+        }
+    };
+    std::string strays;
+    for (int i = 0; i < 150'000; ++i)
+        strays += "END_DATA\r\n";
+    add(strays);
+    add("BEGIN_DATA\r\nx\r\n", "END_DATA\r\n");
+    add(strays);
+    add("BEGIN_DATA\r\n" + std::string(2'500'000, '\n'), "END_DATA \"a\"\r\n"); // an opening megabytes before
+    add("END_DATA_FORMAT\r\nx END_DATA\r\n" + strays);
+    add("  BEGIN_DATA\r\nend_data\r\n", "\tEND_DATA");
+    for (const unsigned threads : {1u, 4u}) {
+        const exchange::LineList lines = exchange::EndDataLines(text, threads);
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            found.push_back(lines[i].begin);
+        EXPECT_EQ(found, ends) << threads << " threads";
+    }
 }
 
 // A file of one data block of version 5 records: three identifiers of varied lengths, then pairs of wavelength
@@ -537,7 +593,7 @@ TEST_F(ExchangeReader, OnlyTheSpecimensReadAreKept)
         {"five announced, three read", head + Lines({"NUMBER_OF_SETS 5"}) + Block5({}, 3), 3},
         {"two announced, three written", head + Lines({"NUMBER_OF_SETS\t2"}) + Block5({}, 3), 2},
         {"none announced", head + Block5({}, 3), 0},
-        {"a fraction of a count", head + Lines({"number_of_sets\t3.9"}) + Block5({}, 3), 3},
+        {"a whole count written with decimals", head + Lines({"number_of_sets\t3.0"}) + Block5({}, 3), 3},
         {"a record over two lines, a blank line", head + Lines({"NUMBER_OF_SETS\t2", "NUMBER_OF_FIELDS\t9",
                                                               "BEGIN_DATA_FORMAT", "SAMPLE_ID1\tSAMPLE_ID2",
                                                               "SAMPLE_ID3\t" + kPairs3, "END_DATA_FORMAT",
@@ -653,6 +709,27 @@ TEST_F(ExchangeReader, DamagedFilesAreRefusedNamingLineAndField)
          notANumber(10, "SPECTRAL_VAL")},
         {"letters for the count of sets", Replace(whole, "NUMBER_OF_SETS\t3", "NUMBER_OF_SETS\tthree"),
          notANumber(2, "NUMBER_OF_SETS")},
+        // A whole-number field with a fraction would be cut to another number.
+        {"a first wavelength with a fraction", Replace(whole, "\"s0\"\t\"\"\t\"\"\t400", "\"s0\"\t\"\"\t\"\"\t400.7"),
+         notANumber(8, "SPECTRAL_NM")},
+        {"a second wavelength with a fraction", Replace(whole, "\"s1\"\t\"\"\t\"\"\t400\t0.500000\t500", "\"s1\"\t\"\"\t\"\"\t400\t0.5\t500.2"),
+         notANumber(9, "SPECTRAL_NM")},
+        {"a last wavelength with a fraction", Replace(whole, "\"s2\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t600", "\"s2\"\t\"\"\t\"\"\t400\t0.5\t500\t0.25\t600,9"),
+         notANumber(10, "SPECTRAL_NM")},
+        {"a field count with a fraction", Replace(whole, "NUMBER_OF_FIELDS\t9", "NUMBER_OF_FIELDS\t9.9"),
+         notANumber(3, "NUMBER_OF_FIELDS")},
+        {"a count of sets with a fraction", Replace(whole, "NUMBER_OF_SETS\t3", "NUMBER_OF_SETS\t1.9"),
+         notANumber(2, "NUMBER_OF_SETS")},
+        {"a count of measurements with a fraction", Replace(whole, "NUMBER_OF_FIELDS", "NMEASUREMENTS\t2.5\r\nNUMBER_OF_FIELDS"),
+         notANumber(3, "NMEASUREMENTS")},
+        {"a version 3 step with a fraction",
+         Lines({"Kelvandrite\t3.0", "NUMBER_OF_SETS\t1"}) + format3 +
+             Lines({"\"a\"\t\"\"\t\"\"\t400\t420\t10.5\t1\t2\t3", "END_DATA"}),
+         notANumber(9, "SPECTRAL_INC")},
+        {"a version 3 start with a fraction",
+         Lines({"Kelvandrite\t3.0", "NUMBER_OF_SETS\t1"}) + format3 +
+             Lines({"\"a\"\t\"\"\t\"\"\t399.5\t420\t10\t1\t2\t3", "END_DATA"}),
+         notANumber(9, "SPECTRAL_START")},
         {"version 3 values fewer than start, end and step make",
          Lines({"Kelvandrite\t3.0", "NUMBER_OF_SETS\t1"}) + format3 +
              Lines({"\"a\"\t\"\"\t\"\"\t400\t440\t10\t1\t2\t3", "END_DATA"}),
@@ -663,6 +740,20 @@ TEST_F(ExchangeReader, DamagedFilesAreRefusedNamingLineAndField)
         EXPECT_FALSE(read.document) << c.what;
         EXPECT_EQ(read.message, c.message) << c.what;
     }
+
+    // Beside them the sound file, and whole numbers written with decimals or a power of ten, as other
+    // writers may write them.
+    const std::string wholeWritten =
+        Replace(Replace(Replace(whole, "NUMBER_OF_FIELDS\t9", "NUMBER_OF_FIELDS\t9.0"), "NUMBER_OF_SETS\t3",
+                        "NUMBER_OF_SETS\t3,00"),
+                "\"s1\"\t\"\"\t\"\"\t400\t0.500000\t500", "\"s1\"\t\"\"\t\"\"\t4.0E+02\t0.5\t500.000");
+    for (const std::string* file : {&whole, &wholeWritten}) {
+        const TextImportResult read = ReadExchangeText(*file, {});
+        ASSERT_TRUE(read.document) << read.message;
+        ASSERT_EQ(read.document->count(), 3u);
+        EXPECT_EQ(read.document->specimens()[1]->DataStart, 400);
+        EXPECT_EQ(read.document->specimens()[1]->DataEnd, 600);
+    }
 }
 
 TEST_F(ExchangeReader, NumbersSeparatorsAndIdentifiers)
@@ -670,7 +761,7 @@ TEST_F(ExchangeReader, NumbersSeparatorsAndIdentifiers)
     const std::string file5 =
         Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t1", "NUMBER_OF_FIELDS\t9", "BEGIN_DATA_FORMAT",
                "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\t" + kPairs3, "END_DATA_FORMAT", "BEGIN_DATA",
-               "\"two  words\"\tbare\t\"open\t400.7\t0,5\t410\t2.5E-1\t420\t-1", "END_DATA"});
+               "\"two  words\"\tbare\t\"open\t400,0\t0,5\t410\t2.5E-1\t420\t-1", "END_DATA"});
     const TextImportResult read = ReadExchangeText(file5, {});
     ASSERT_TRUE(read.document) << read.message;
     const Specimen& s = *read.document->specimens()[0];

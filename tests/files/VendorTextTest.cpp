@@ -369,6 +369,38 @@ TEST_F(VendorText, Refusals)
     }
 }
 
+// The meter separates fields with commas; where it writes a comma for the decimals too, a spectral line holds
+// two numbers, and its first alone would be a value cut to its whole part. Field 2 is the value; a line
+// with a number behind it is refused, naming the line and wavelength.
+TEST_F(VendorText, SekonicSpectralLinesHoldOneValue)
+{
+    const std::string line400 = "Spectral Data 400[nm],0.020000000000"; // line 149
+    struct Case {
+        const char* what;
+        std::string line;
+        double value; // at 400 nm, when read
+    };
+    const Case cases[]{
+        {"as the meter writes it", line400, 0.02},
+        {"an empty field behind the value", line400 + ",", 0.02},
+        {"blanks behind the value", line400 + ", ", 0.02},
+        {"decimal comma", "Spectral Data 400[nm],0,020000000000", -1},
+        {"decimal comma, value above 1", "Spectral Data 400[nm],1,5", -1},
+        {"a second value", line400 + ",7", -1},
+        {"a second value behind an empty field", line400 + ",,7", -1},
+    };
+    for (const auto& c : cases) {
+        const TextImportResult r = ReadSekonicC7000Text(Replace(SekonicFile(), line400 + "\r\n", c.line + "\r\n"), {});
+        if (c.value < 0) {
+            EXPECT_FALSE(r.document) << c.what;
+            EXPECT_EQ(r.message, RefusalAt(kSekonicSeveralValues, 149, "400 nm")) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(r.document) << c.what << ": " << r.message;
+        EXPECT_DOUBLE_EQ(r.document->specimens()[0]->DataOriginal[20], c.value) << c.what;
+    }
+}
+
 TEST_F(VendorText, SpreadsheetWrittenReadsBack)
 {
     auto s = std::make_shared<Specimen>();

@@ -4,6 +4,7 @@
 
 #include "collection/MenuBar.h"
 #include "collection/SpecimenMime.h"
+#include "colour/Illuminants.h"
 #include "colour/ReferenceTables.h"
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
@@ -24,9 +25,11 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -130,6 +133,64 @@ TEST_F(WinLightingTest, SourcesAreOwnCopiesAndTheNewestIsShown)
     EXPECT_EQ(window->GraphCV->graph().Notes.size(), 3u);
     EXPECT_TRUE(Enabled("FileExport"));
     EXPECT_TRUE(Enabled("EditCopy"));
+}
+
+// A lamp without TM-30 results (a 1000 K Planckian radiator has no correlated colour temperature to
+// take a reference from), picked in the list by a click after one with results: its TM-30 graphs show
+// nothing, never a bar or a value of 0, and nothing of the lamp shown before.
+TEST_F(WinLightingTest, ALampWithoutTM30ResultsShowsNoBinValues)
+{
+    Spectrum401 planck{};
+    ASSERT_TRUE(PlanckSPD(1000.0, planck));
+    const auto hot = test::LampOf(planck, "1000 K");
+    ASSERT_TRUE(hot->TMRfces.empty() && hot->TMrcs.empty() && hot->TMlcf.empty()) << "a lamp without TM-30 results";
+    window->Src_Add_Specimen(*Lamp(8, "F2"));
+    window->Src_Add_Specimen(*hot);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const auto click = [this](int row) {
+        QTest::mouseClick(window->LstTestSrc->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          window->LstTestSrc->visualRect(window->LstTestSrc->model()->index(row, 0)).center());
+    };
+    const auto bars = [](Graph2DView* view) {
+        int visible = 0;
+        for (const G2DGroup& group : view->graph().DataGroups)
+            visible += static_cast<int>(std::count_if(group.Group.begin(), group.Group.end(),
+                                                      [](const G2DPoint& p) { return p.Visible; }));
+        return visible;
+    };
+    const auto values = [](Graph2DView* view) {
+        std::vector<std::string> texts;
+        for (const G2DGroup& note : view->graph().Notes)
+            for (const G2DPoint& p : note.Group)
+                if (!p.TextString.empty())
+                    texts.push_back(p.TextString);
+        return texts;
+    };
+
+    click(0);
+    ASSERT_EQ(window->selectedRow(), 0);
+    for (Graph2DView* view : {window->GraphLCS, window->GraphLHS, window->GraphLCF}) {
+        EXPECT_EQ(bars(view), 16) << view->objectName().toStdString();
+        EXPECT_EQ(values(view).size(), 16u) << view->objectName().toStdString();
+    }
+    EXPECT_EQ(bars(window->GraphCSF), 99);
+
+    click(1);
+    ASSERT_EQ(window->selectedRow(), 1);
+    for (Graph2DView* view : {window->GraphLCS, window->GraphLHS, window->GraphLCF, window->GraphCSF}) {
+        EXPECT_EQ(bars(view), 0) << view->objectName().toStdString();
+        EXPECT_EQ(values(view), std::vector<std::string>()) << view->objectName().toStdString();
+    }
+    // The colour vector graphic: neither polygon, and Rf and Rg empty; the bin numbers, "OOR" and the
+    // captions stay.
+    const Graph2D& cv = window->GraphCV->graph();
+    ASSERT_EQ(cv.Notes.size(), 3u);
+    EXPECT_EQ(cv.Notes[1].Group[0].TextString, "") << "Rf";
+    EXPECT_EQ(cv.Notes[1].Group[1].TextString, "OOR");
+    EXPECT_EQ(cv.Notes[1].Group[2].TextString, "") << "Rg";
+    EXPECT_EQ(bars(window->GraphCV), 32) << "the spokes only";
+    window->hide();
 }
 
 TEST_F(WinLightingTest, ClearEmptiesListAndDisplayAndDisablesExportAndCopy)

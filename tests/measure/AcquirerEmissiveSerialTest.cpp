@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace kv {
 namespace {
 
@@ -111,7 +114,6 @@ TEST(EmissiveSpectrolinoAcquirerTest, MonitorReadingsInThousandthsAndUndelivered
     Spectrolino spectrolino;
     ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
     device.configure([&] { device.levels = {500.0, 520.0}; device.notReady = {1}; });
-    EXPECT_EQ(MakeEmissiveSpectrolinoAcquirer(EmissiveWindow::Light, &spectrolino), nullptr);
     auto a = MakeEmissiveSpectrolinoAcquirer(EmissiveWindow::Monitor, &spectrolino);
     EXPECT_EQ(a->Poll().kind, Kind::NothingYet) << "nothing waiting";
     const Acquisition first = a->Measure();
@@ -123,6 +125,64 @@ TEST(EmissiveSpectrolinoAcquirerTest, MonitorReadingsInThousandthsAndUndelivered
     EXPECT_EQ(a->Measure().kind, Kind::Refused);
     spectrolino.disconnect();
     EXPECT_EQ(a->Measure().kind, Kind::Error);
+}
+
+// A value as the simulated instrument writes it into its reply (six decimals).
+double Sent(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    return std::strtod(text, nullptr);
+}
+
+// A lamp read by the Spectrolino keeps the instrument's own values; the UV-cut filter zeroes 380 and 390 nm
+// and nothing else. Each reading is started in the emissive mode made absolute photometric, whatever the
+// instrument was left in, and one call takes one reading.
+TEST(EmissiveSpectrolinoAcquirerTest, LightReadingsAsReceivedAndTheUVCutZeroesItsTwoBands)
+{
+    test::MeasureTestApp();
+    sim::DeviceTicks ticks;
+    sim::SpectrolinoSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    Spectrolino spectrolino;
+    ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
+    ASSERT_TRUE(spectrolino.setMode(SpectrolinoMode::Reflectance)); // as a reflective calibration leaves it
+    const std::vector<double> levels{0.50, 0.52, 0.48, 0.50};
+    for (const char* filter : {"UV-Cut", "None", "D65", "Polarizer"}) {
+        SCOPED_TRACE(filter);
+        auto a = MakeEmissiveSpectrolinoAcquirer(EmissiveWindow::Light, &spectrolino, QString::fromLatin1(filter));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->grid().start, 380);
+        EXPECT_EQ(a->grid().step, 10);
+        EXPECT_EQ(a->grid().count, 36u);
+        const int n = device.readingsStarted();
+        device.clearLog();
+        const Acquisition r = a->Measure();
+        ASSERT_EQ(r.kind, Kind::Reading) << r.message.toStdString();
+        ASSERT_EQ(r.spectra.size(), 1u);
+        ASSERT_EQ(r.spectra[0].size(), 36u);
+        const bool cut = std::string(filter) == "UV-Cut";
+        const double level = levels[static_cast<std::size_t>(n) % levels.size()];
+        for (std::size_t i = 0; i < 36; ++i)
+            EXPECT_EQ(r.spectra[0][i], cut && i < 2 ? 0.0 : Sent(level * (1 + static_cast<double>(i) / 36))) << i;
+        EXPECT_EQ(device.log(), (std::vector<std::string>{"; 77 157", "; 77 158", "; 32", "; 7", "; 184 9 0"}));
+        EXPECT_EQ(device.readingModes().back(), 158);
+
+        // A poll takes the reading the instrument holds, once per call.
+        const Acquisition polled = a->Poll();
+        ASSERT_EQ(polled.kind, Kind::Reading);
+        EXPECT_EQ(polled.spectra, r.spectra);
+    }
+
+    // Nothing waiting, or a spectrum the instrument does not give: no reading.
+    auto a = MakeEmissiveSpectrolinoAcquirer(EmissiveWindow::Light, &spectrolino, QStringLiteral("UV-Cut"));
+    device.configure([&] { device.notReady = {device.readingsStarted()}; });
+    EXPECT_EQ(a->Measure().kind, Kind::Refused) << "started but never ready";
+    EXPECT_EQ(a->Poll().kind, Kind::NothingYet);
+    device.configure([&] { device.notReady.clear(); });
+    ASSERT_EQ(a->Measure().kind, Kind::Reading);
+    device.configure([&] { device.refused.insert("; 184 9 0"); });
+    EXPECT_EQ(a->Poll().kind, Kind::Refused);
 }
 
 } // namespace

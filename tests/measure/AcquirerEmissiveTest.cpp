@@ -32,7 +32,7 @@ TEST(EmissivePolicyTest, EachWindowReadsItsInstrumentsInOneUnit)
         {Light, "FD-7", true, 0.001, EmissiveGrid::Fixed, 360, 730},
         {Light, "MYIRO-1", true, 0.001, EmissiveGrid::Instrument, 0, 0},
         {Light, "Photo Research", true, 1.0, EmissiveGrid::Reply, 0, 0},
-        {Light, "Spectrolino", false, 0, {}, 0, 0},
+        {Light, "Spectrolino", true, 1.0, EmissiveGrid::Fixed, 380, 730},
         {Light, "ColorEye XTH", false, 0, {}, 0, 0},
         {Light, "eXact", false, 0, {}, 0, 0},
         {Monitor, "i1Pro", true, 0.001, EmissiveGrid::Fixed, 380, 730},

@@ -12,11 +12,14 @@
 #include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
 #include "SpotWindowTestSupport.h"
+#include "WindowManagerClose.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,6 +193,125 @@ TEST(InstrumentWait, OutsideAnOperationAWaitOnlyWaitsInsideCancelReachesEveryDea
     EXPECT_FALSE(TickDeadline(5).expired()) << "the next operation starts afresh";
     InstrumentWait::setPump({});
     TickClock::resetTickSource();
+}
+
+// An instrument that keeps the window waiting on the test's own clock: each look at its deadline moves the
+// clock a tick until the progress window is due, then the clock stands still until the user cancels. The
+// window manager's close arrives just as the progress window is due to come up.
+class WaitingInstrument final : public Acquirer {
+public:
+    WaitingInstrument(ManualTicks clock, std::function<void()> due, int& released)
+        : clock_(clock), due_(std::move(due)), released_(released)
+    {
+    }
+    QString instrument() const override { return QStringLiteral("PR-655"); }
+    AcquisitionGrid grid() const override { return {380, 10, 2}; }
+    QStringList conditions() const override { return {QString()}; }
+    Acquisition Poll() override { return {}; }
+    bool ReleaseOnClose() override
+    {
+        ++released_;
+        return true;
+    }
+    Acquisition Measure() override
+    {
+        const std::int64_t start = Ticks();
+        const TickDeadline deadline(600);
+        while (!deadline.expired()) {
+            if (Ticks() - start < kWaitProgressTicks) {
+                clock_.advance(1);
+                if (Ticks() - start == kWaitProgressTicks)
+                    due_();
+            } else if (giveUp) {
+                clock_.set(deadline.dueAt()); // a failing test ends instead of waiting for ever
+            }
+        }
+        return Acquisition::Refused();
+    }
+    bool giveUp = false;
+
+private:
+    ManualTicks clock_;
+    std::function<void()> due_;
+    int& released_; // outside the reader: a window that lets it go may also delete it
+};
+
+struct WaitOnTheTestsClock : test::SpotWindowTest<WinMeasSpecEmis> {
+    void SetUp() override
+    {
+        SpotWindowTest::SetUp();
+        InstallInstrumentWaitProgress();
+        TickClock::setTickSource(clock.source());
+        App& a = AppInstance();
+        a.InstrumentName = "PR-655"; // read on demand: Measure is offered at once
+        a.InstrumentConnected = true;
+        a.SpectrumType = 0;
+    }
+    void TearDown() override
+    {
+        InstrumentWait::setPump({});
+        TickClock::resetTickSource();
+        SpotWindowTest::TearDown();
+    }
+    ManualTicks clock;
+};
+
+// From the first moment of a wait no window closes: neither by the window manager's close (which arrives
+// here while the progress window comes up) nor by the program's own close(), which says so by returning
+// false. The progress window stands in front of the measurement window and takes the user's Cancel, the
+// reading is dropped, and the instrument stays connected until the window is closed after the wait.
+TEST_F(WaitOnTheTestsClock, NoWindowClosesDuringAWaitAndTheProgressWindowStandsInFront)
+{
+    test::WindowManagerClose windowManager(&window);
+    int released = 0;
+    auto owned = std::make_unique<WaitingInstrument>(clock, [&] { windowManager.post(); }, released);
+    WaitingInstrument* instrument = owned.get();
+    window.connectInstrument(std::move(owned));
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+    ASSERT_TRUE(window.BtnMeasure->isEnabled());
+
+    WinProgress* progress = WinProgressInstance();
+    std::vector<bool> closeResults;
+    bool transientForWindow = false, progressActive = false;
+    int rounds = 0;
+    Beat beat;
+    beat.onBeat = [&] {
+        if (!progress->isVisible() || !progress->cancelButton()->isVisible())
+            return;
+        if (++rounds > 10000)
+            instrument->giveUp = true; // still alive: the window holds its reader until the wait is over
+        QWindow* handle = progress->windowHandle();
+        transientForWindow = handle && handle->transientParent() == window.windowHandle();
+        progressActive = QApplication::activeWindow() == progress;
+        closeResults.push_back(window.close());
+        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+    };
+    beat.start();
+    QTest::mouseClick(window.BtnMeasure, Qt::LeftButton);
+    beat.stopped = true;
+
+    EXPECT_LE(rounds, 10000) << "Cancel was never taken";
+    EXPECT_EQ(windowManager.sent, 1);
+    EXPECT_EQ(windowManager.accepted, 0);
+    ASSERT_FALSE(closeResults.empty());
+    for (bool closed : closeResults)
+        EXPECT_FALSE(closed);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(released, 0) << "the instrument was let go of in the middle of a reading";
+    EXPECT_TRUE(window.BtnMeasure->isEnabled()) << "the window still reads from its instrument";
+    EXPECT_TRUE(transientForWindow) << "the window manager keeps the progress window above its window";
+    EXPECT_TRUE(progressActive);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(window.readingsTaken(), 0u);
+
+    // Once the wait is over the window closes as usual and lets the instrument go.
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(released, 1);
 }
 
 } // namespace

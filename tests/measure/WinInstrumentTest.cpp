@@ -1,5 +1,7 @@
 #include "measure/WinInstrument.h"
 
+#include "measure/InstrumentTables.h"
+
 #include "SerialTestSupport.h"
 #include "SimLibrary.h"
 #include "XTHSim.h"
@@ -10,6 +12,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,76 @@ protected:
     }
     void TearDown() override { delete window; }
 };
+
+// Moves a closed chooser to the first row beginning with text by the arrow keys, as a user does.
+void ChooseByKeys(QComboBox* combo, const QString& text)
+{
+    const int target = combo->findText(text, Qt::MatchStartsWith);
+    ASSERT_GE(target, 0) << text.toStdString();
+    for (int guard = combo->count() + 1; combo->currentIndex() != target && guard > 0; --guard)
+        QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(combo->currentIndex(), target) << text.toStdString();
+}
+
+// An i1Pro3 whose calibration holds for 5 minutes or more goes straight to the measurement window when a
+// type is chosen, and the window asks for nothing; with less left, or after the white tile of a
+// transmissive set-up whose light box was never measured, the prompt asks for a calibration.
+TEST_F(WinInstrumentTest, AnI1Pro3CalibrationStillValidAsksForNothingWhenATypeIsChosen)
+{
+    const QString whiteTile = QStringLiteral("Place the i1Pro3 on the white calibration tile, then click Calibrate.");
+    struct Case {
+        const char* secondsLeft;
+        const char* firstType; // calibrated for first
+        const char* nextType;  // then chosen
+        bool opensAtOnce;
+    };
+    const Case cases[] = {
+        {"300", "Reflective", "Emissive-Monitor", true},
+        {"299", "Reflective", "Emissive-Monitor", false},
+        {"3599", "Emissive-Light", "Reflective", true},
+        {"3599", "Transmissive", "Reflective", true}, // the light box step left undone
+        {"3599", "Reflective", "Transmissive", false}, // no light box reference yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.secondsLeft) + " s, " + c.firstType + " then " + c.nextType);
+        i1.call<void(int)>("KvSim_SetDeviceCount", 0);
+        i13.call<void()>("KvSim_Reset");
+        i13.call<void(int)>("KvSim_SetDeviceCount", 1);
+        i13.call<void(int, const char*, const char*)>("KvSim_SetDeviceOption", 0, "TimeUntilCalibrationExpire",
+                                                      c.secondsLeft);
+        app.RelSpecDefined = false;
+        opened.clear();
+        InstrumentSession::Hooks hooks;
+        hooks.windowAvailable = [](const QString&) { return true; };
+        hooks.openWindow = [this](const QString& n) { opened << n; };
+        delete window; // its closing leaves no measurement chosen
+        app.MeasSpecSelected = true;
+        window = new WinInstrument(app, test::SimFolder(), hooks);
+        window->show();
+
+        ChooseByKeys(Child<QComboBox>("PopInstrument"), QStringLiteral("i1Pro3"));
+        auto* types = Child<QComboBox>("PopType");
+        ChooseByKeys(types, QLatin1String(c.firstType));
+        auto* text = Child<QLabel>("TxtCalibrate");
+        auto* calibrate = Child<QPushButton>("BtnCalibrate");
+        EXPECT_EQ(text->text().toStdString(), whiteTile.toStdString()) << "a first calibration is always asked for";
+        QTest::mouseClick(calibrate, Qt::LeftButton);
+        ASSERT_EQ(opened.size(), QLatin1String(c.firstType) == QLatin1String("Transmissive") ? 0 : 1);
+        const std::size_t calibrations = i13.lines("I1PRO3_Calibrate").size();
+
+        ChooseByKeys(types, QLatin1String(c.nextType));
+        EXPECT_EQ(i13.lines("I1PRO3_Calibrate").size(), calibrations) << "choosing a type calibrates nothing";
+        EXPECT_TRUE(calibrate->isEnabled());
+        EXPECT_EQ(calibrate->text(), QStringLiteral("Calibrate"));
+        if (c.opensAtOnce) {
+            EXPECT_TRUE(opened.contains(QLatin1String(MeasurementTypeFor(QLatin1String(c.nextType))->spot.name)));
+            EXPECT_EQ(text->text().toStdString(), "Calibrated");
+        } else {
+            EXPECT_EQ(opened.size(), QLatin1String(c.firstType) == QLatin1String("Transmissive") ? 0 : 1);
+            EXPECT_EQ(text->text().toStdString(), whiteTile.toStdString());
+        }
+    }
+}
 
 TEST_F(WinInstrumentTest, GroupsAppearStepByStepUpToTheMeasurementWindow)
 {
@@ -215,6 +289,79 @@ TEST_F(WinInstrumentTest, TheSharedWindowLoadsTheLibrariesFromTheFolderSetting)
     EXPECT_EQ(shared->session().rows.size(), 2u + 6u);
     EXPECT_TRUE(shared->session().ports.contains(QStringLiteral("/dev/kv-sim-port")));
     delete shared;
+    SetWinInstrumentSetup({});
+    qputenv("KV_SIM_DIR", oldFolder);
+    qputenv("KV_SERIAL_PORTS", oldPorts);
+}
+
+// The libraries' folder chosen in the preferences (which store it in App at once) serves the next
+// connection without a restart: the open instrument window lists the instruments again from it when the
+// user comes back to it, an instrument whose library was missing connects from it, and a connected
+// instrument keeps its library until it is disconnected.
+TEST_F(WinInstrumentTest, ALibraryFolderChosenInThePreferencesServesTheNextConnection)
+{
+    const QByteArray oldFolder = qgetenv("KV_SIM_DIR"), oldPorts = qgetenv("KV_SERIAL_PORTS");
+    qunsetenv("KV_SIM_DIR");
+    qunsetenv("KV_SERIAL_PORTS");
+    i1.call<void(int)>("KvSim_SetDeviceCount", 1);
+    i13.call<void(int)>("KvSim_SetDeviceCount", 0);
+    test::SimLibrary fd7("libfxAPI");
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    app.InstrumentLibraryFolder = empty.path().toStdString();
+    QStringList messages;
+    WinInstrumentSetup setup;
+    setup.app = &app;
+    setup.hooks.message = [&](const QString& text) { messages << text; };
+    setup.hooks.windowAvailable = [](const QString&) { return true; };
+    SetWinInstrumentSetup(setup);
+    window = WinInstrumentInstance();
+    window->show();
+    QWidget elsewhere; // the preferences window, say
+    elsewhere.show();
+    const auto comeBack = [&] {
+        // The user goes to another window and back, as the window manager reports it.
+        elsewhere.activateWindow();
+        QApplication::processEvents();
+        window->activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), window);
+    };
+    auto* instruments = Child<QComboBox>("PopInstrument");
+    auto* connect = Child<QPushButton>("BtnConnect");
+    EXPECT_EQ(instruments->count(), 6) << "no i1 library in the folder";
+
+    ChooseByKeys(instruments, QStringLiteral("FD-7")); // the arrow passes the MYIRO-1 and the eXact, in vain
+    messages.clear();
+    QTest::mouseClick(connect, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("libfxAPI was not found in the folder ") +
+                                     QDir::toNativeSeparators(empty.path())))
+        << messages[0].toStdString();
+    EXPECT_EQ(connect->text().toStdString(), "Connect");
+
+    app.InstrumentLibraryFolder = test::SimFolder().toStdString();
+    comeBack();
+    EXPECT_EQ(instruments->count(), 7) << "the i1Pro is found in the new folder";
+    EXPECT_EQ(instruments->currentText().toStdString(), "FD-7") << "the choice stays";
+    QTest::mouseClick(connect, Qt::LeftButton);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(connect->text().toStdString(), "Disconnect");
+
+    // Connected, the FD-7 keeps its library; the folder counts once it is disconnected.
+    app.InstrumentLibraryFolder = empty.path().toStdString();
+    comeBack();
+    EXPECT_EQ(connect->text().toStdString(), "Disconnect");
+    EXPECT_EQ(instruments->count(), 7);
+    QTest::mouseClick(connect, Qt::LeftButton);
+    EXPECT_EQ(instruments->count(), 6);
+
+    app.InstrumentLibraryFolder = test::SimFolder().toStdString();
+    comeBack();
+    ChooseByKeys(instruments, QStringLiteral("i1Pro"));
+    EXPECT_EQ(connect->text().toStdString(), "Disconnect");
+    EXPECT_EQ(messages.size(), 1);
+
     SetWinInstrumentSetup({});
     qputenv("KV_SIM_DIR", oldFolder);
     qputenv("KV_SERIAL_PORTS", oldPorts);

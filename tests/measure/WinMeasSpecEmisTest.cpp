@@ -5,6 +5,7 @@
 
 #include "PRxxxSim.h"
 #include "SimLibrary.h"
+#include "SpectrolinoSim.h"
 #include "SpotWindowTestSupport.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -305,6 +307,59 @@ TEST_F(LightWindow, PhotoResearchLampsAsReceivedAndClosingLetsItGo)
     EXPECT_FALSE(pr.isConnected());
     EXPECT_FALSE(AppInstance().InstrumentConnected);
     EXPECT_FALSE(window.BtnMeasure->isEnabled());
+}
+
+// A lamp read by the Spectrolino through the window, as the user starts it and presses Measure: three
+// readings in the instrument's own values, with the UV-cut filter chosen in the instrument window zeroing
+// 380 and 390 nm of every statistic.
+TEST_F(LightWindow, SpectrolinoLampsAsReceivedWithTheUVCutBandsZero)
+{
+    sim::DeviceTicks ticks;
+    sim::SpectrolinoSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    device.levels = {0.50, 0.52, 0.48};
+    Spectrolino spectrolino;
+    ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
+    App& a = AppInstance();
+    a.InstrumentName = "Spectrolino";
+    a.InstrumentFilter = "UV-Cut";
+    InstrumentDrivers drivers;
+    drivers.spectrolino = &spectrolino;
+    window.connectInstrument(MakeEmissiveAcquirer(a, drivers, EmissiveWindow::Light));
+    window.show();
+
+    window.FldNMeasure->setFocus();
+    QTest::keyClick(window.FldNMeasure, Qt::Key_Up);
+    QTest::keyClick(window.FldNMeasure, Qt::Key_Up);
+    ASSERT_EQ(window.FldNMeasure->value(), 3);
+    ASSERT_TRUE(window.BtnStartStop->isEnabled());
+    QTest::mouseClick(window.BtnStartStop, Qt::LeftButton);
+    ASSERT_TRUE(window.BtnMeasure->isEnabled());
+    QTest::mouseClick(window.BtnMeasure, Qt::LeftButton);
+    EXPECT_EQ(window.TxtMeasureNum->text(), QStringLiteral("Measure 2 of 3"));
+    QTest::mouseClick(window.BtnMeasure, Qt::LeftButton);
+    EXPECT_EQ(window.TxtMeasureNum->text(), QStringLiteral("Measure 3 of 3"));
+    QTest::mouseClick(window.BtnMeasure, Qt::LeftButton);
+    EXPECT_EQ(window.TxtMeasureNum->text(), QStringLiteral("Measure 1 of 3"));
+    QTest::mouseClick(window.BtnStartStop, Qt::LeftButton);
+
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(device.readingsStarted(), 3);
+    ASSERT_EQ(filed().size(), 1u);
+    const Specimen& s = *filed()[0];
+    EXPECT_EQ(s.DataStart, 380);
+    EXPECT_EQ(s.DataInc, 10);
+    EXPECT_EQ(s.NumData, 36);
+    EXPECT_EQ(s.NMeasurements, 3);
+    // The value at 380 + 10 i nm is level x (1 + i / 36), taken as the instrument gives it.
+    for (std::size_t i = 0; i < 36; ++i) {
+        const double f = i < 2 ? 0.0 : 1.0 + static_cast<double>(i) / 36.0;
+        EXPECT_NEAR(s.DataOriginal[i], 0.50 * f, 1e-6) << i;
+        EXPECT_NEAR(s.DataMin[i], 0.48 * f, 1e-6) << i;
+        EXPECT_NEAR(s.DataMax[i], 0.52 * f, 1e-6) << i;
+        EXPECT_NEAR(s.DataStdDev[i], 0.02 * f, 1e-6) << i;
+    }
 }
 
 } // namespace

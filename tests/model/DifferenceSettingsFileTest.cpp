@@ -31,6 +31,20 @@ TEST(DifferenceSettingsFileTest, WritesTheValuesInForceAndReadsThemBack)
     EXPECT_EQ(read.settings, Changed());
 }
 
+// A file travels between machines: one written where the comma separates decimals is read with its
+// fractions where the point does, and the other way round.
+TEST(DifferenceSettingsFileTest, ReadsFilesOfEitherDecimalSeparator)
+{
+    for (const char written : {',', '.'})
+        for (const char reading : {',', '.'}) {
+            const DifferenceSettingsRead read =
+                ReadDifferenceSettings(WriteDifferenceSettings(Changed(), written), DifferenceSettings{}, reading);
+            ASSERT_TRUE(read.ok());
+            EXPECT_TRUE(read.notes.empty()) << written << reading << ": " << read.notes.front();
+            EXPECT_EQ(read.settings, Changed()) << written << reading;
+        }
+}
+
 TEST(DifferenceSettingsFileTest, ReadingChecksEachValue)
 {
     const DifferenceSettings inForce = Changed();

@@ -116,6 +116,7 @@ TEST(SpecimenClipboardTest, RoundTripKeepsEveryField)
         b->Type = SpectrumType::Unknown;
         b->observer = 0;
         b->IlluminantIndex = 30;
+        b->NMeasurements = 9007199254740993; // 2^53 + 1, which no double holds
         const std::vector<std::shared_ptr<Specimen>> list{a, b};
         const std::string text = SpecimenClipboardText(list, decimal);
         const auto read = ReadSpecimenClipboardText(text, decimal);
@@ -133,7 +134,7 @@ TEST(SpecimenClipboardTest, RoundTripKeepsEveryField)
 TEST(SpecimenClipboardTest, RecordLayout)
 {
     Specimen s;
-    s.Id1 = "A";
+    s.Id1 = std::string("A"); // not a literal assignment: GCC 12 warns falsely (-Wrestrict) on one here
     s.Type = SpectrumType::Reflective;
     s.IlluminantIndex = 4;
     s.CIECAM02La = 200.0;
@@ -213,10 +214,10 @@ TEST(SpecimenClipboardTest, WordsAreReadWithoutRegardToCase)
         {"REFLECTIVE", "1964 10-DEGREE", SpectrumType::Reflective, 1, true},
         {"transmissive", "1931 2-Degree", SpectrumType::Transmissive, 0, true},
         {"Emissive-Monitor", "1931 2-degree", SpectrumType::EmissiveMonitor, 0, true},
-        {"unknown", "10 degree", SpectrumType::Unknown, 0, true},
-        {"emissive-LIGHT", "", SpectrumType::EmissiveLight, 0, true},
-        {"", "", SpectrumType::EmissiveLight, 0, false},
-        {"Reflectance", "", SpectrumType::EmissiveLight, 0, false},
+        {"unknown", "1964 10-degree", SpectrumType::Unknown, 1, true},
+        {"emissive-LIGHT", "1931 2-DEGREE", SpectrumType::EmissiveLight, 0, true},
+        {"", "1931 2-degree", SpectrumType::EmissiveLight, 0, false},
+        {"Reflectance", "1964 10-Degree", SpectrumType::EmissiveLight, 1, false},
     };
     for (const auto& c : cases) {
         const std::string changed = replaceField(replaceField(record, 3, c.type), 4, c.observer);
@@ -233,8 +234,12 @@ TEST(SpecimenClipboardTest, RecordsEndAtFormFeeds)
 {
     const std::vector<std::shared_ptr<Specimen>> list{FullSpecimen(), FullSpecimen(), FullSpecimen()};
     const std::string text = SpecimenClipboardText(list);
-    EXPECT_EQ(ReadSpecimenClipboardText(text + "\r\n").specimens.size(), 3u);
-    EXPECT_EQ(ReadSpecimenClipboardText(text.substr(0, text.size() - 1)).specimens.size(), 2u);
+    // Line breaks and blanks another program appended are no record.
+    for (const char* appended : {"\r\n", "\n", " \t\r\n"}) {
+        const auto read = ReadSpecimenClipboardText(text + appended);
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.specimens.size(), 3u);
+    }
 
     const auto plain = ReadSpecimenClipboardText("Some ordinary text\twith a tab\r\n");
     EXPECT_TRUE(plain.ok());
@@ -359,10 +364,75 @@ TEST(SpecimenClipboardTest, DamagedNumberFieldsRefuseTheTextNamingTheField)
     const auto comma = ReadSpecimenClipboardText(WithField(grid, 36, " 2,5E-01 "), ',');
     ASSERT_TRUE(comma.ok()) << comma.error;
     EXPECT_DOUBLE_EQ(comma.specimens[0]->DataOriginal[2], 0.25);
-    // Fields behind the last value are not read, whatever they hold.
-    const auto extra = ReadSpecimenClipboardText(grid.substr(0, grid.size() - 1) + "\tnot read\t\f");
+    // Empty fields behind the last value hold nothing that could be lost.
+    const auto extra = ReadSpecimenClipboardText(grid.substr(0, grid.size() - 1) + "\t \t\f");
     ASSERT_TRUE(extra.ok()) << extra.error;
     EXPECT_EQ(extra.specimens[0]->DataOriginal.size(), 6u);
+}
+
+// A whole-number field holds a whole number written in digits, the observer one of the two observer words,
+// and a record as many values as its count says; a record that the clipboard cut off before its form feed
+// is no shorter text to be dropped quietly. Each of these refuses the paste, naming the record and field.
+TEST(SpecimenClipboardTest, NumbersAndWordsAreTakenExactlyOrThePasteIsRefused)
+{
+    const std::string grid = GridRecord("4", "380", "430", "10", "6", 6);
+    const std::string open = grid.substr(0, grid.size() - 1); // without its form feed
+    struct Case {
+        const char* what;
+        std::string record;
+        const char* messagePart; // empty: the record is read
+    };
+    const Case cases[] = {
+        {"sound record", grid, ""},
+        {"blanks around whole numbers, empty illuminant", WithField(WithField(grid, 30, " 380 "), 6, ""), ""},
+        {"signed whole number", WithField(grid, 28, "+3"), ""},
+        {"two signs", WithField(grid, 28, "+-3"), "field 28 (the number of measurements) holds \"+-3\", which is not a whole number"},
+        {"fraction in the first wavelength", WithField(WithField(grid, 30, "400.7"), 31, "450"),
+         "field 30 (the first wavelength) holds \"400.7\", which is not a whole number"},
+        {"fraction in the last wavelength", WithField(grid, 31, "430.2"), "field 31 (the last wavelength) holds \"430.2\""},
+        {"fraction in the step", WithField(grid, 32, "10.9"),
+         "field 32 (the wavelength step) holds \"10.9\", which is not a whole number"},
+        {"fraction in the count", WithField(GridRecord("4", "380", "400", "10", "3", 3), 33, "3.9"),
+         "field 33 (the number of spectral values) holds \"3.9\""},
+        {"grouped thousands", WithField(grid, 28, "1,000"), "field 28 (the number of measurements) holds \"1,000\""},
+        {"whole number with decimals", WithField(grid, 6, "4.0"), "field 6 (the illuminant index) holds \"4.0\""},
+        {"whole number in exponent form", WithField(grid, 33, "6E0"), "field 33 (the number of spectral values)"},
+        {"whole number beyond 64 bits", WithField(grid, 28, "9223372036854775808"),
+         "field 28 (the number of measurements) holds \"9223372036854775808\", which is not a whole number the program can hold"},
+        {"unknown observer", WithField(grid, 5, "10 degree"),
+         "field 5 (the observer) holds \"10 degree\", which is neither \"1931 2-degree\" nor \"1964 10-degree\""},
+        {"no observer", WithField(grid, 5, ""), "field 5 (the observer) is empty"},
+        {"value beyond the count", open + "\t0.5\f", "field 40 holds \"0.5\", behind its 6 spectral values"},
+        {"text beyond the count", open + "\t\tnote\f", "field 41 holds \"note\", behind its 6 spectral values"},
+    };
+    const std::string good = SpecimenClipboardText(std::vector<std::shared_ptr<Specimen>>{FullSpecimen()});
+    for (const auto& c : cases) {
+        const auto read = ReadSpecimenClipboardText(good + c.record + good);
+        if (*c.messagePart == 0) {
+            ASSERT_TRUE(read.ok()) << c.what << ": " << read.error;
+            EXPECT_EQ(read.specimens.size(), 3u) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(read.ok()) << c.what;
+        EXPECT_TRUE(read.specimens.empty()) << c.what;
+        EXPECT_NE(read.error.find("record 2 (\"Bad\")"), std::string::npos) << c.what << ": " << read.error;
+        EXPECT_NE(read.error.find(c.messagePart), std::string::npos) << c.what << ": " << read.error;
+    }
+    const auto whole = ReadSpecimenClipboardText(WithField(WithField(grid, 28, "9223372036854775807"), 6, "-0"));
+    ASSERT_TRUE(whole.ok()) << whole.error;
+    EXPECT_EQ(whole.specimens[0]->NMeasurements, 9223372036854775807);
+    EXPECT_EQ(whole.specimens[0]->IlluminantIndex, 0);
+
+    // Two records pasted, the second without its form feed: both or neither, never one.
+    const std::string two = good + grid;
+    for (const std::size_t keep : {two.size() - 1, two.size() - 9, good.size() + 2}) {
+        const auto cut = ReadSpecimenClipboardText(two.substr(0, keep));
+        EXPECT_FALSE(cut.ok()) << keep;
+        EXPECT_TRUE(cut.specimens.empty()) << keep;
+        EXPECT_NE(cut.error.find("record 2 (\"Ba"), std::string::npos) << cut.error;
+        EXPECT_NE(cut.error.find("without the form feed"), std::string::npos) << cut.error;
+    }
+    EXPECT_NE(ReadSpecimenClipboardText(two.substr(0, two.size() - 1)).error.find("ends in its field 39"), std::string::npos);
 }
 
 TEST(SpecimenClipboardTest, ViewingSpecimenFields)

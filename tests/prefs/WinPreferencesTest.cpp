@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -176,18 +178,66 @@ TEST_P(PrefsWindow, EachKindOfControlStoresAtOnceAndClosingWritesIt)
     EXPECT_EQ(reread->MonPrimaries[0], 0.3127);
 }
 
-TEST_P(PrefsWindow, ZonesArePushedUpOnScreen)
+// The "Difference" page as a user meets it on a shown window: with no metric stored the popup stands on
+// "dE(ab)", the metric the difference window then judges by, among its five rows only, and a close from
+// the window manager stores it. Zone limits typed in and left with Tab show two decimals on every field
+// the edit touched, whether accepted or refused.
+TEST_P(PrefsWindow, DifferencePageTypedIntoAndClosed)
 {
     const auto app = OffDefaults(GetParam());
+    app->DiffPassFailMetric.clear();
     app->DiffZoneValues = {1, 2, 3, 4};
     auto window = Open(*app);
-    auto* zone = Get<QLineEdit>(*window, "FldZone0");
-    zone->setText(QStringLiteral("2") + QLatin1Char(GetParam()) + QStringLiteral("5"));
-    emit zone->editingFinished();
-    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{2.5, 3.5, 4.5, 5.5}));
-    QString last = QStringLiteral("5.5");
-    last.replace(QLatin1Char('.'), QLatin1Char(GetParam()));
-    EXPECT_EQ(Get<QLineEdit>(*window, "FldZone3")->text(), last);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(Get<QPushButton>(*window, "Segment2"), Qt::LeftButton);
+    ASSERT_EQ(window->CurrentPage(), 2);
+
+    auto* metric = Get<QComboBox>(*window, "PopPFMetric");
+    EXPECT_EQ(metric->count(), 5);
+    EXPECT_EQ(metric->currentText(), QStringLiteral("dE(ab)"));
+
+    const QString dec(QChar::fromLatin1(GetParam()));
+    const auto local = [&](QString text) { return text.replace(QLatin1Char('.'), dec); };
+    const auto typeInto = [&](const char* name, const QString& text) {
+        auto* field = Get<QLineEdit>(*window, name);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+        return field;
+    };
+    const auto shown = [&] {
+        QStringList texts;
+        for (const char* name : {"FldZone0", "FldZone1", "FldZone2", "FldZone3"})
+            texts << Get<QLineEdit>(*window, name)->text();
+        return texts.join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(shown(), "1 2 3 4");
+
+    typeInto("FldZone1", local(QStringLiteral("3.5")));
+    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{1, 3.5, 4.5, 5.5}));
+    EXPECT_EQ(shown(), local(QStringLiteral("1 3.50 4.50 5.50")).toStdString()) << "the first limit is not touched";
+
+    typeInto("FldZone2", local(QStringLiteral("6")));
+    EXPECT_EQ(shown(), local(QStringLiteral("1 3.50 6.00 7.00")).toStdString());
+
+    QLineEdit* refused = typeInto("FldZone3", local(QStringLiteral("5")));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.front(), local(QStringLiteral("The difference zone value must be greater than 6.00")));
+    EXPECT_EQ(shown(), local(QStringLiteral("1 3.50 6.00 7.00")).toStdString());
+    EXPECT_EQ(refused->selectedText(), refused->text()) << "the value in force, selected";
+    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{1, 3.5, 6, 7}));
+
+    window->windowHandle()->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(app->DiffPassFailMetric, "dE(ab)");
+    EXPECT_EQ(app->DiffZoneValues, (std::array<double, 4>{1, 3.5, 6, 7}));
+    auto reread = std::make_unique<App>();
+    reread->ApplyStartupValues(GetParam());
+    ASSERT_EQ(ReadPreferences(*reread, path), PreferencesReadStatus::Read);
+    EXPECT_EQ(reread->DiffPassFailMetric, "dE(ab)");
 }
 
 // Every binding of the table has its control on its page, of its kind.

@@ -1,0 +1,269 @@
+// The program's windows driven as a user drives them, on shown windows: keys and menu clicks, the wheel as the
+// window system delivers it, the tool palette's buttons.
+#include "ShellTestSupport.h"
+#include "SampledSpecimen.h"
+#include "app/CollectionWindowFactory.h"
+#include "app/Shell.h"
+#include "app/ShellWindows.h"
+#include "app/ToolWindows.h"
+#include "collection/MenuBar.h"
+#include "collection/WinCollection.h"
+#include "files/CollectionFile.h"
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kv {
+namespace {
+
+class ShellInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Shell::Hooks hooks;
+        hooks.chooseOpenFile = [this](const QString&, const QString&) { return chosen; };
+        hooks.showMessage = [this](const QString& text) { messages << text; };
+        hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+        shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
+        shell->Start();
+    }
+
+    void TearDown() override
+    {
+        shell.reset();
+        test::DeleteTopLevelWindows();
+    }
+
+    // The window in front with the keyboard, as a click on it makes it. (The test platform has no window
+    // manager: a menu that closes leaves the keyboard with nobody until a window asks for it.)
+    static void Activate(QWidget* window)
+    {
+        ShellInstance()->ShowWindow(window);
+        window->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+    }
+
+    // Opens the menu by a click on its title in the window's bar, then clicks the item.
+    static void ChooseMenuItem(QWidget* window, const char* menuName, const char* itemName)
+    {
+        auto* bar = window->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        QMenu* menu = FindMenu(bar, QString::fromLatin1(menuName));
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(menu->isVisible()) << menuName;
+        QAction* item = FindMenuItem(bar, QString::fromLatin1(itemName));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled()) << itemName;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+        QApplication::processEvents();
+    }
+
+    // The state of an item as the menu shows it when it opens.
+    static bool ItemEnabled(QWidget* window, const char* itemName)
+    {
+        auto* bar = window->findChild<QMenuBar*>();
+        RunMenuEnabling(bar);
+        return FindMenuItem(bar, QString::fromLatin1(itemName))->isEnabled();
+    }
+
+    QTemporaryDir dir;
+    QString chosen;
+    QStringList messages;
+    std::unique_ptr<Shell> shell;
+};
+
+TEST_F(ShellInput, FileCutShortIsNamedAndOpensNoWindow)
+{
+    CollectionDocument document;
+    document.specimens().push_back(test::SampledSpecimen("one", SpectrumType::Reflective, [](double) { return 0.5; }));
+    document.specimens().push_back(test::SampledSpecimen("two", SpectrumType::Reflective, [](double) { return 0.2; }));
+    const QString whole = dir.filePath(QStringLiteral("Whole.kelvandrite"));
+    document.setFileName(whole.toStdString());
+    ASSERT_TRUE(SaveCollection(document, kCollectionVersion50).written);
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    chosen = dir.filePath(QStringLiteral("Cut Short.kelvandrite"));
+    QFile cut(chosen);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() - 40));
+    cut.close();
+
+    WinStart* start = WinStartIfOpen();
+    ASSERT_NE(start, nullptr);
+    Activate(start);
+    QTest::keyClick(start, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(messages, QStringList({"Cut Short.kelvandrite: An error was encountered reading the file"}));
+    EXPECT_EQ(shell->GetFrontDocWindow(), nullptr);
+    EXPECT_TRUE(shell->WindowMenuCaptions().isEmpty());
+    for (QWidget* w : shell->WindowList())
+        EXPECT_NE(DisplayedWindowTitle(w), QStringLiteral("Cut Short"));
+
+    // The whole file opens, as the same key asks (the window is clicked first: the progress window of the
+    // refused file had the focus last).
+    messages.clear();
+    chosen = whole;
+    Activate(start);
+    QTest::keyClick(start, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+    auto* opened = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->document()->count(), 2u);
+    EXPECT_EQ(DisplayedWindowTitle(opened), QStringLiteral("Whole"));
+}
+
+TEST_F(ShellInput, HelpWindowEditMenuActsOnTheManualAndCloseWindowClosesIt)
+{
+    WinHelp::SetProgramFolder(QStringLiteral(KV_PROGRAM_DIR));
+    shell->FileNew(); // a collection behind the manual must stay open
+    QPointer<QWidget> collection = shell->GetFrontDocWindow();
+    QPointer<WinHelp> help = WinHelpInstance();
+    Activate(help);
+    ASSERT_TRUE(help->manualLoaded());
+    EXPECT_TRUE(help->viewer()->hasFocus());
+    // Nothing selected yet: Copy waits for a selection; the manual is never cut or pasted into.
+    EXPECT_FALSE(ItemEnabled(help, "EditCopy"));
+    EXPECT_FALSE(ItemEnabled(help, "EditCut"));
+    EXPECT_FALSE(ItemEnabled(help, "EditPaste"));
+    ChooseMenuItem(help, "EditMenu", "EditSelectAll");
+    EXPECT_TRUE(help->viewer()->textCursor().hasSelection());
+    QApplication::clipboard()->clear();
+    ChooseMenuItem(help, "EditMenu", "EditCopy");
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Starting out")));
+    EXPECT_FALSE(ItemEnabled(help, "EditCut"));
+
+    // The keys: Ctrl+W closes the manual, not the collection behind it.
+    Activate(help);
+    QTest::keyClick(help->viewer(), Qt::Key_W, Qt::ControlModifier);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(help.isNull());
+    ASSERT_FALSE(collection.isNull());
+    EXPECT_TRUE(collection->isVisible());
+
+    // And File > Close Window as well.
+    help = WinHelpInstance();
+    Activate(help);
+    ChooseMenuItem(help, "FileMenu", "FileClose");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(help.isNull());
+    EXPECT_FALSE(collection.isNull());
+    WinHelp::SetProgramFolder(QString());
+}
+
+// A wheel turn as the window system delivers it: to the window at the pointer, which hands it to the widget
+// under the pointer, and on to the widgets holding it while none takes it.
+void TurnWheel(QWidget* window, QPoint at, int notches)
+{
+    QWheelEvent wheel(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Handed straight to the application, as QTest hands its keys: sendEvent would mark it as the program's own.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QCoreApplication::instance()->notify(window->windowHandle(), &wheel);
+}
+
+TEST_F(ShellInput, WheelOverAControlWithoutFocusScrollsThePanel)
+{
+    shell->FileNew();
+    auto* window = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
+    ASSERT_NE(window, nullptr);
+    Activate(window);
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ContentScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const struct {
+        const char* name;
+        std::function<int(QWidget*)> value;
+        int towardsChange; // the way a turn moves the value from where it starts
+    } controls[] = {
+        {"PopLightUnits", [](QWidget* w) { return static_cast<QComboBox*>(w)->currentIndex(); }, -1},
+        {"SldLa", [](QWidget* w) { return static_cast<QAbstractSlider*>(w)->value(); }, 1},
+    };
+    for (const auto& c : controls) {
+        auto* control = window->findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(control, nullptr) << c.name;
+        window->findChild<QWidget*>(QStringLiteral("LstId"))->setFocus();
+        // The panel is larger than the window on the test screen: the control is brought into view first.
+        scroll->ensureWidgetVisible(control);
+        QApplication::processEvents();
+        const int before = c.value(control);
+        const int scrolled = scroll->verticalScrollBar()->value();
+        ASSERT_LT(scroll->verticalScrollBar()->minimum(), scroll->verticalScrollBar()->maximum());
+        const int notches = scrolled > scroll->verticalScrollBar()->minimum() ? 1 : -1; // towards room to scroll
+        const QPoint at = control->mapTo(window, control->rect().center());
+        ASSERT_EQ(window->childAt(at), control) << c.name << ": the pointer is over the control";
+
+        TurnWheel(window, at, notches);
+        EXPECT_EQ(c.value(control), before) << c.name << ": unchanged without the focus";
+        EXPECT_FALSE(control->hasFocus()) << c.name << ": the wheel does not give it the focus";
+        EXPECT_NE(scroll->verticalScrollBar()->value(), scrolled) << c.name << ": the panel scrolled";
+
+        // Once the user has chosen the control (by keyboard here), the wheel is its own.
+        scroll->ensureWidgetVisible(control);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        const int beforeFocused = c.value(control);
+        TurnWheel(window, control->mapTo(window, control->rect().center()), c.towardsChange);
+        EXPECT_NE(c.value(control), beforeFocused) << c.name << ": a focused control takes the wheel";
+    }
+}
+
+TEST_F(ShellInput, ToolWindowsOpenClearOfThePalette)
+{
+    WinTools* tools = WinToolsInstance();
+    const QRect palette = tools->frameGeometry();
+    struct Case {
+        const char* button;
+        const char* window;
+    };
+    for (const Case& c : {Case{"BvlDifference", "kv::WinDifference"}, Case{"BvlSearch", "kv::WinSearch"},
+                          Case{"BvlCalculate", "kv::WinCalculate"}, Case{"BvlGraph2D", "kv::WinGraph2D"},
+                          Case{"BvlMakeLightSource", "kv::WinMakeLightSource"}}) {
+        auto* button = tools->content()->findChild<QToolButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QWidget* opened = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits(c.window) && w->isVisible()) opened = w;
+        ASSERT_NE(opened, nullptr) << c.window;
+        EXPECT_FALSE(opened->frameGeometry().intersects(palette)) << c.window;
+        EXPECT_GE(opened->frameGeometry().top(), QGuiApplication::primaryScreen()->availableGeometry().top()) << c.window;
+        // Still there after the palette's button: a later showing keeps the user's place.
+        opened->move(palette.right() + 200, palette.top() + 20);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(opened->pos(), QPoint(palette.right() + 200, palette.top() + 20)) << c.window;
+    }
+
+    // The export window, from a collection's File menu.
+    auto* collection = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
+    ASSERT_NE(collection, nullptr);
+    collection->addSpecimen(test::SampledSpecimen("one", SpectrumType::Reflective, [](double) { return 0.5; }));
+    Activate(collection);
+    ChooseMenuItem(collection, "FileMenu", "FileExport");
+    QWidget* exportWindow = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("kv::WinExport") && w->isVisible()) exportWindow = w;
+    ASSERT_NE(exportWindow, nullptr);
+    EXPECT_FALSE(exportWindow->frameGeometry().intersects(palette));
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,20 @@
+#pragma once
+// What the shell's tests share: clearing away every window a test left, so the next starts from none.
+#include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace kv::test {
+
+// Deletes every top-level window (the shell that made them already gone) and lets the deferred deletions run.
+inline void DeleteTopLevelWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parentWidget()) windows << w;
+    for (const QPointer<QWidget>& w : windows) delete w.data();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace kv::test
