@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a fuzz build for a bounded time, all at once (they are independent).
+# Runs every fuzz target of a fuzz build for a bounded time, KV_JOBS of them at a time (all the cores
+# when it is not set; they are independent).
 #   fuzz/run.sh <fuzz build folder> [seconds per target]
 # Each target first runs the inputs that once failed (fuzz/<name>/regressions), its hand-made seeds
 # (fuzz/<name>/seeds) and the seeds the program's writers produce, then fuzzes. A crash, a sanitizer
@@ -10,6 +11,8 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
 seconds="${2:-20}"
+jobs="${KV_JOBS:-$(nproc)}"
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || jobs=1
 work="$build/fuzz-run"
 rm -rf "$work/seeds" "$work/logs" "$work/artifacts"
 mkdir -p "$work/seeds" "$work/logs" "$work/artifacts"
@@ -21,8 +24,8 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 export QT_QPA_PLATFORM=offscreen
 
-pids=()
 names=()
+running=0
 for target in "$build"/fuzz/fuzz_*; do
   [ -f "$target" ] && [ -x "$target" ] || continue
   name="${target##*/fuzz_}"
@@ -33,19 +36,25 @@ for target in "$build"/fuzz/fuzz_*; do
   seeds="$root/fuzz/$name/seeds" # small hand-made files, for readers of other programs' formats
   [ -d "$seeds" ] || seeds=""
   mkdir -p "$work/seeds/$name"
+  if (( running >= jobs )); then
+    wait -n
+    running=$(( running - 1 ))
+  fi
+  echo "== fuzz_$name: fuzzing for $seconds s"
   (
     "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$work/artifacts/$name/" \
       "$corpus" $regressions $seeds "$work/seeds/$name" >"$work/logs/$name.log" 2>&1
+    echo $? >"$work/logs/$name.status"
   ) &
-  pids+=($!)
+  running=$(( running + 1 ))
   names+=("$name")
 done
+wait
 
 failed=0
-for i in "${!pids[@]}"; do
-  name="${names[$i]}"
-  if wait "${pids[$i]}"; then
+for name in "${names[@]}"; do
+  if [ "$(cat "$work/logs/$name.status" 2>/dev/null)" = 0 ]; then
     runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/logs/$name.log" | grep -o '[0-9]*$')"
     echo "== fuzz_$name: no finding in ${runs:-?} inputs"
   else

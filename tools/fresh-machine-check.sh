@@ -78,19 +78,13 @@ in_root() { # a login-like clean environment inside the new root
 
 step scripts-test in_root 'cd /root/kelvandrite && scripts/test'
 
-# scripts/run builds and starts the program; the virtual screen is kept as a file (Xvfb -fbdir), so no
-# screen-grabbing tool has to be added to the new system. The program is given a minute after its start.
+# scripts/run builds and starts the program on a virtual screen of its own; the picture is taken once the
+# window is drawn, and only that program is ended (tools/start-window-picture.sh).
 run_program() {
-  in_root 'cd /root/kelvandrite && mkdir -p /tmp/fb &&
-    xvfb-run -n 97 -s "-screen 0 1600x1000x24 -fbdir /tmp/fb" scripts/run & runner=$!
-    for _ in $(seq 1 1800); do pgrep -f "build/release/src/app/[K]elvandrite" >/dev/null && break; sleep 1; done
-    pgrep -f "build/release/src/app/[K]elvandrite" >/dev/null || { echo "The program never started"; exit 1; }
-    echo "The program is running"; sleep 15
-    pgrep -f "build/release/src/app/[K]elvandrite" >/dev/null || { echo "The program ended by itself"; exit 1; }
-    cp /tmp/fb/Xvfb_screen0 /tmp/start-window.xwd
-    pkill -f "build/release/src/app/[K]elvandrite"; wait $runner || true'
+  in_root 'cd /root/kelvandrite && tools/start-window-picture.sh /tmp/start-window.xwd /tmp/scripts-run.log'
 }
 step scripts-run run_program
+cp "$target/tmp/scripts-run.log" "$work/log/scripts-run-output.log" 2>/dev/null || true
 
 if command -v convert >/dev/null && convert "xwd:$target/tmp/start-window.xwd" "$work/start-window.png" 2>/dev/null; then
   echo "Screen saved as $work/start-window.png"

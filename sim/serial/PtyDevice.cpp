@@ -1,14 +1,45 @@
 #include "PtyDevice.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace kv::sim {
+namespace {
+
+// The devices whose threads serve their lines now, for the tests' clock to look at.
+std::mutex& ServingMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<const PtyDevice*>& Serving()
+{
+    static std::vector<const PtyDevice*> devices;
+    return devices;
+}
+
+// Bytes waiting to be read at this end of the line. The kernel hands written bytes to the other end from a
+// worker of its own, later; a look at poll() first hands over whatever is on its way, so that the count
+// does not depend on when that worker ran.
+int Waiting(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, 0);
+    int n = 0;
+    if (::ioctl(fd, FIONREAD, &n) != 0)
+        return 0;
+    return n;
+}
+
+} // namespace
 
 PtyDevice::PtyDevice()
 {
@@ -44,6 +75,8 @@ void PtyDevice::start()
         return;
     running_ = true;
     thread_ = std::thread([this] { serve(); });
+    std::lock_guard serving(ServingMutex());
+    Serving().push_back(this);
 }
 
 PtyDevice::~PtyDevice()
@@ -57,6 +90,11 @@ PtyDevice::~PtyDevice()
 
 void PtyDevice::stop()
 {
+    {
+        std::lock_guard serving(ServingMutex());
+        auto& devices = Serving();
+        devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());
+    }
     running_ = false;
     if (thread_.joinable())
         thread_.join();
@@ -70,12 +108,37 @@ void PtyDevice::serve()
         const int ready = ::poll(&fd, 1, 5);
         if (ready <= 0 || !(fd.revents & POLLIN))
             continue;
+        {
+            std::lock_guard work(workMutex_);
+            working_ = true;
+        }
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n > 0) {
             std::lock_guard lock(deviceMutex_);
             receive(std::string_view(buffer, static_cast<std::size_t>(n)));
         }
+        std::lock_guard work(workMutex_);
+        working_ = false;
     }
+}
+
+bool PtyDevice::atWork() const
+{
+    std::lock_guard work(workMutex_);
+    return working_ || Waiting(master_) > 0;
+}
+
+void PtyDevice::settle() const
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (atWork() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool PtyDevice::AnyAtWork()
+{
+    std::lock_guard serving(ServingMutex());
+    return std::any_of(Serving().begin(), Serving().end(), [](const PtyDevice* d) { return d->atWork(); });
 }
 
 void PtyDevice::writeAll(std::string_view bytes)
@@ -89,6 +152,9 @@ void PtyDevice::writeAll(std::string_view bytes)
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    // Readable at the driver's end before the device counts as done with it.
+    pollfd p{slave_, POLLIN, 0};
+    ::poll(&p, 1, 0);
 }
 
 void PtyDevice::injectFault(SimFault fault, std::string command)

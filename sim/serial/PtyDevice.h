@@ -2,6 +2,11 @@
 // A simulated serial instrument on a pseudo-terminal: a thread serves the master side, the driver under
 // test opens the slave side by its device name as it would a real port. Each device logs the commands it
 // received and injects faults into its replies.
+//
+// The device's thread runs when the scheduler lets it, which on a busy machine may be long after the driver
+// wrote. So that no test's outcome depends on that, a device says when it has work in hand (input from the
+// driver that it has not finished answering), and the tests' tick clock (DeviceTicks) stands still meanwhile:
+// a deadline for an answer the device will give cannot pass before the answer is there.
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -47,6 +52,15 @@ public:
     std::vector<std::string> log() const;
     void clearLog();
 
+    // True while input from the driver waits for the device or the device is still answering it. Bytes the
+    // device wrote are readable by the driver by the time it is no longer at work.
+    bool atWork() const;
+    // Returns once the device has answered everything the driver sent so far (a test looking at the log
+    // after a command that gets no answer). Gives up only after a minute, far beyond any load.
+    void settle() const;
+    // Whether any device now serving is at work.
+    static bool AnyAtWork();
+
 protected:
     // Called on the device's thread with each piece of input; replies go through reply().
     virtual void receive(std::string_view bytes) = 0;
@@ -69,6 +83,10 @@ private:
     int slave_ = -1; // held open so that the master never sees the line hang up between driver opens
     std::string portName_;
     std::atomic<bool> running_{false};
+    // working_ is set, under workMutex_, before the thread takes input off the line and cleared once it has
+    // answered: a look at atWork() never falls between the input leaving the line and its handling.
+    mutable std::mutex workMutex_;
+    bool working_ = false;
     std::thread thread_;
     std::vector<std::string> log_;
     std::deque<std::pair<SimFault, std::string>> faults_;

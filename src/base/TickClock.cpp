@@ -32,6 +32,7 @@ struct WaitState {
     bool cancelled = false;
     bool pumping = false;
     std::chrono::steady_clock::time_point lastPump{};
+    std::int64_t lastPumpTick = 0;
     InstrumentWait::Pump pump;
     std::function<void()> ended;
 };
@@ -42,7 +43,9 @@ WaitState& Wait() {
 }
 
 // Often enough for Cancel to act within a few milliseconds and the screen to keep up, seldom enough that a
-// driver polling its port in a tight loop spends its time on the port.
+// driver polling its port in a tight loop spends its time on the port. The pump also has its turn at every
+// new tick, so that a clock that runs faster than real time (a test's) still hands out events at every tick
+// of a wait.
 constexpr std::chrono::milliseconds kPumpInterval{8};
 
 }  // namespace
@@ -57,6 +60,7 @@ InstrumentWait::InstrumentWait(std::string awaited) {
         w.startedAt = Ticks();
         w.cancelled = false;
         w.lastPump = std::chrono::steady_clock::now();
+        w.lastPumpTick = w.startedAt;
     }
     w.awaited.push_back(std::move(awaited));
     joined_ = true;
@@ -90,23 +94,24 @@ void InstrumentWait::setPump(Pump pump, std::function<void()> ended) {
     Wait().ended = std::move(ended);
 }
 
-bool InstrumentWait::Pulse() {
+bool InstrumentWait::Pulse(std::int64_t now) {
     if (!OnOwnerThread())
         return false;
     WaitState& w = Wait();
     // The pump's own event handling may reach a deadline again: that look only reads the state.
     if (w.cancelled || w.pumping || !w.pump)
         return w.cancelled;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - w.lastPump < kPumpInterval)
+    const auto realNow = std::chrono::steady_clock::now();
+    if (now == w.lastPumpTick && realNow - w.lastPump < kPumpInterval)
         return false;
-    w.lastPump = now;
+    w.lastPump = realNow;
+    w.lastPumpTick = now;
     struct Pumping {
         bool& flag;
         explicit Pumping(bool& f) : flag(f) { flag = true; }
         ~Pumping() { flag = false; }
     } pumping(w.pumping);
-    const bool cancel = w.pump(Ticks() - w.startedAt, w.awaited.back());
+    const bool cancel = w.pump(now - w.startedAt, w.awaited.back());
     if (cancel)
         w.cancelled = true;
     return w.cancelled;
@@ -124,7 +129,10 @@ void TickClock::resetTickSource() { Source() = nullptr; }
 TickDeadline::TickDeadline(std::int64_t ticksFromNow)
     : due_(Ticks() + (ticksFromNow > 0 ? ticksFromNow : 0)) {}
 
-bool TickDeadline::expired() const { return InstrumentWait::Pulse() || Ticks() >= due_; }
+bool TickDeadline::expired() const {
+    const std::int64_t now = Ticks();
+    return InstrumentWait::Pulse(now) || now >= due_;
+}
 
 std::int64_t TickDeadline::remaining() const {
     if (InstrumentWait::Cancelled())

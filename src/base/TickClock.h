@@ -25,10 +25,10 @@ inline std::int64_t Ticks() { return TickClock::Ticks(); }
 // what it awaits ("Measuring...", "Getting serial number...", "Press the instrument's button"). Scopes nest;
 // the innermost names the wait. Every wait of a driver looks at its TickDeadline between its looks at the
 // instrument, and that look is where the user interface gets its turn: inside a scope, the pump that the
-// user interface installs is called every few milliseconds of real time with the ticks waited so far, so
-// that a wait of more than about half a second shows what is awaited, repaints and offers Cancel. A
-// cancelled operation's deadlines all read as expired, so each driver gives up as at its own deadline and
-// changes nothing; the scope's owner sees cancelled() and treats the outcome as a refusal.
+// user interface installs is called every few milliseconds of real time, and at every new tick, with the
+// ticks waited so far, so that a wait of more than about half a second shows what is awaited, repaints and
+// offers Cancel. A cancelled operation's deadlines all read as expired, so each driver gives up as at its
+// own deadline and changes nothing; the scope's owner sees cancelled() and treats the outcome as a refusal.
 class InstrumentWait {
 public:
     explicit InstrumentWait(std::string awaited);
@@ -48,8 +48,9 @@ public:
     using Pump = std::function<bool(std::int64_t waitedTicks, const std::string& awaited)>;
     static void setPump(Pump pump, std::function<void()> ended = {});
 
-    // A wait's look at the clock: gives the pump its turn when one is due; true once cancelled.
-    static bool Pulse();
+    // A wait's look at the clock, which read `now`: gives the pump its turn when one is due; true once
+    // cancelled.
+    static bool Pulse(std::int64_t now);
 
 private:
     bool owned_ = false;  // the outermost scope of its operation

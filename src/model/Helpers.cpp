@@ -30,7 +30,7 @@ void DelayTicks(std::int64_t n)
     do {
         now = Ticks();
         // A cancelled instrument wait ends its delays too.
-        if (InstrumentWait::Pulse())
+        if (InstrumentWait::Pulse(now))
             return;
         if (const auto& yield = BackgroundYield())
             yield();

@@ -14,12 +14,17 @@ protected:
 };
 
 TEST_F(TickClockTest, RealClockCountsSixtiethsOfASecond) {
+    const auto before = std::chrono::steady_clock::now();
     const std::int64_t start = Ticks();
     EXPECT_GT(start, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     const std::int64_t elapsed = Ticks() - start;
-    EXPECT_GE(elapsed, 3);   // 60 ms is 3.6 ticks
-    EXPECT_LT(elapsed, 60);  // and far less than a second
+    const auto passed = std::chrono::steady_clock::now() - before;
+    EXPECT_GE(elapsed, 3);  // 60 ms is 3.6 ticks
+    // However long a busy machine kept this thread asleep, no more ticks than sixtieths of the time that
+    // passed (a clock in milliseconds would count 60 for the 60 ms alone).
+    const auto sixtieths = std::chrono::duration_cast<std::chrono::microseconds>(passed).count() * 60 / 1'000'000;
+    EXPECT_LE(elapsed, sixtieths + 1);
 }
 
 TEST_F(TickClockTest, ReplacedSourceDrivesDeadlines) {

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -30,7 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace kv {
@@ -717,15 +715,14 @@ TEST_F(WinCollectionList, ManyPastedSpecimensAreComputedAsOneByOneAndAddedInOneI
     EXPECT_EQ(w->document()->specimen(0)->Id1, "reference");
 }
 
-TEST_F(WinCollectionList, HundredThousandRowsStayResponsive)
+// How fast this is for the user is bench_collection's to measure (opening, sorting, selecting 100,000 rows).
+TEST_F(WinCollectionList, HundredThousandRowsCostNoWidgetPerRow)
 {
     // One specimen shared by every row: the list costs an index per row, not a widget or a copy.
     auto document = std::make_shared<CollectionDocument>();
     auto s = FlatSpecimen("same", 40);
     ComputeUnderViewing(*s, CollectionViewing::Defaults());
     document->specimens().assign(100'000, s);
-    QElapsedTimer timer;
-    timer.start();
     WinCollection w(document);
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.setDialogs(dialogs);
@@ -737,11 +734,8 @@ TEST_F(WinCollectionList, HundredThousandRowsStayResponsive)
     w.specimenModel().sort(2, Qt::DescendingOrder);
     Select(w, {99'999});
     QApplication::processEvents();
-    const qint64 ms = timer.elapsed();
-    std::printf("100000-row window: opened, painted, sorted and selected in %lld ms\n", static_cast<long long>(ms));
     EXPECT_EQ(w.specimenModel().rowCount(), 100'000);
     EXPECT_LT(List(w)->findChildren<QWidget*>().size(), 50) << "no widget per row";
-    EXPECT_LT(ms, 5000);
     w.close();
 }
 

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace kv {
 namespace {
@@ -36,7 +34,7 @@ protected:
         device.clearLog();
     }
 
-    test::FastTicks ticks;
+    sim::DeviceTicks ticks;
     PRxxxSim device;
     PRxxx pr;
 };
@@ -87,7 +85,6 @@ TEST_F(PRxxxTest, StraySplitAndSilentReplies)
     ConnectAsInstrumentWindow();
     // Input nobody asked for is dropped before the next command, so it cannot shift the reply's lines.
     device.sendUnasked("junk\r\n00000,WRONG\r\n>");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(pr.querySerialNumber().ok);
     EXPECT_EQ(pr.serialNumber(), "65012345");
 

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace kv {
 namespace {
@@ -62,7 +60,7 @@ protected:
         device.clearLog();
     }
 
-    test::FastTicks ticks{5}; // the status request allows 15 ticks for the answer
+    sim::DeviceTicks ticks;
     SpectrolinoSim device;
     Spectrolino spectrolino;
 };
@@ -74,7 +72,6 @@ TEST_F(SpectrolinoTest, ConnectAndIdentify)
 
     // Answers left over from before are dropped ahead of a request.
     device.sendUnasked(": 31 1\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(spectrolino.setReflectiveMode());
 
     device.injectFault(SimFault::Silent, "; 0");

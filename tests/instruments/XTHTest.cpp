@@ -83,7 +83,7 @@ protected:
         device.clearLog();
     }
 
-    test::FastTicks ticks;
+    sim::DeviceTicks ticks;
     XTHSim device;
     XTH xth;
 };
@@ -128,15 +128,13 @@ TEST_F(XTHTest, AnArmedTriggerGathersABoundedReply)
 {
     Connect();
     ASSERT_TRUE(xth.setMeasureType(2).ok);
-    for (const TickDeadline armed(500); device.log().empty() && !armed.expired();)
-        PauseTicks(1);
+    device.settle();
     const std::string noise(4096, '7');
     std::optional<XTHMeasurement> m;
     std::string message;
     bool done = false;
     for (std::size_t sent = 0; sent < 2 * kXTHMaxReplyBytes && !done; sent += noise.size()) {
         device.sendUnasked(noise);
-        PauseTicks(2);
         done = xth.gatherTriggered(m, message);
     }
     for (const TickDeadline deadline(300); !done && !deadline.expired();)
@@ -148,8 +146,7 @@ TEST_F(XTHTest, AnArmedTriggerGathersABoundedReply)
     // Armed again, the next press is read whole.
     device.clearLog();
     ASSERT_TRUE(xth.setMeasureType(2).ok);
-    for (const TickDeadline armed(500); device.log().empty() && !armed.expired();)
-        PauseTicks(1);
+    device.settle();
     device.pressButton();
     done = false;
     for (const TickDeadline deadline(500); !done && !deadline.expired();)
@@ -163,7 +160,6 @@ TEST_F(XTHTest, CalibrationJoinsSplitAnswersAndBoundsTheWait)
 {
     Connect();
     device.sendUnasked("0000000000000000\r\n>"); // stray input is not taken as the answer
-    PauseTicks(20);
     device.injectFault(SimFault::Split, "C");
     EXPECT_TRUE(xth.calibrateWhite().ok);
     EXPECT_TRUE(xth.calibrateBlack().ok);
@@ -201,15 +197,13 @@ TEST_F(XTHTest, ButtonPressAfterArmingTheTrigger)
     Connect();
     // Remains of an earlier, stopped measurement do not become the head of the next reply.
     device.sendUnasked("1,2,3\r\n4,5,6\r\n");
-    PauseTicks(20);
     ASSERT_TRUE(xth.setMeasureType(8).ok);
     EXPECT_TRUE(xth.triggerArmed());
     std::optional<XTHMeasurement> m;
     std::string message;
     EXPECT_FALSE(xth.gatherTriggered(m, message)); // nothing pressed yet
     // The button is pressed once the instrument has taken the arming command.
-    for (const TickDeadline armed(500); device.log().empty() && !armed.expired();)
-        PauseTicks(1);
+    device.settle();
     device.pressButton();
     const TickDeadline deadline(500);
     bool done = false;

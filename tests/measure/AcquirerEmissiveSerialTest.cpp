@@ -1,13 +1,11 @@
 #include "measure/AcquirerEmissive.h"
 
-#include "FrozenTicks.h"
 #include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
 #include "SpectrolinoSim.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,19 +13,6 @@ namespace kv {
 namespace {
 
 using Kind = Acquisition::Kind;
-
-// Real milliseconds as ticks: the instruments' waits pass quickly, yet the simulated devices answer within them.
-class MsTicks {
-public:
-    MsTicks()
-    {
-        const auto start = std::chrono::steady_clock::now();
-        TickClock::setTickSource([start] {
-            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        });
-    }
-    ~MsTicks() { TickClock::resetTickSource(); }
-};
 
 class EmissivePRSim : public ::testing::Test {
 protected:
@@ -46,7 +31,7 @@ protected:
         const int n = device.measurementsTaken();
         device.configure([&] { device.readings[n] = r; });
     }
-    MsTicks ticks;
+    sim::DeviceTicks ticks;
     sim::PRxxxSim device;
     PRxxx pr;
 };
@@ -123,7 +108,7 @@ TEST_F(EmissivePRSim, RefusalsPerWindowChangeNothing)
 TEST(EmissiveSpectrolinoAcquirerTest, MonitorReadingsInThousandthsAndUndeliveredOnesRefused)
 {
     test::MeasureTestApp();
-    MsTicks ticks;
+    sim::DeviceTicks ticks;
     sim::SpectrolinoSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     Spectrolino spectrolino;
@@ -156,7 +141,7 @@ double Sent(double value)
 TEST(EmissiveSpectrolinoAcquirerTest, LightReadingsAsReceivedAndTheUVCutZeroesItsTwoBands)
 {
     test::MeasureTestApp();
-    test::FrozenTicks ticks;
+    sim::DeviceTicks ticks;
     sim::SpectrolinoSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     Spectrolino spectrolino;

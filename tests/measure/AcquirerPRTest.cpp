@@ -8,24 +8,10 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace kv {
 namespace {
 
 using Kind = Acquisition::Kind;
-
-class PRTicks {
-public:
-    PRTicks()
-    {
-        const auto start = std::chrono::steady_clock::now();
-        TickClock::setTickSource([start] {
-            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        });
-    }
-    ~PRTicks() { TickClock::resetTickSource(); }
-};
 
 // A white reference of 1.0 with a small spread, weak at 420 nm (spread too large) and at 460 nm (too dim).
 std::shared_ptr<Specimen> WhiteReference()
@@ -62,7 +48,7 @@ protected:
     {
         return MakePRAcquirer({&pr, std::move(ref), 0.1, QStringLiteral("D65")});
     }
-    PRTicks ticks;
+    sim::DeviceTicks ticks;
     sim::PRxxxSim device;
     PRxxx pr;
 };

@@ -10,14 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace kv {
 namespace {
 
 using Kind = Acquisition::Kind;
-
-using test::PacedTicks;
 
 class SpectrolinoAcquirerTest : public ::testing::Test {
 protected:
@@ -27,14 +23,14 @@ protected:
         ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
         ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
     }
-    PacedTicks ticks{5};
+    sim::DeviceTicks ticks;
     sim::SpectrolinoSim device;
     Spectrolino spectrolino;
 };
 
 TEST_F(SpectrolinoAcquirerTest, MeasuresAndRefusesWhatTheInstrumentDoesNotDeliver)
 {
-    device.notReady = {1};
+    device.configure([this] { device.notReady = {1}; });
     auto plain = MakeSpectrolinoAcquirer(&spectrolino, QStringLiteral("D65"), QStringLiteral("None"));
     auto cut = MakeSpectrolinoAcquirer(&spectrolino, QStringLiteral("D65"), QStringLiteral("UV-Cut"));
     EXPECT_EQ(plain->grid().end(), 730);
@@ -52,7 +48,7 @@ TEST_F(SpectrolinoAcquirerTest, MeasuresAndRefusesWhatTheInstrumentDoesNotDelive
     EXPECT_NEAR(third.spectra[0][2], 0.48 * (1 + 2 / 36.0), 1e-6);
     series.Add(third.spectra);
     EXPECT_EQ(series.count(), 2u);
-    device.refused.insert("; 32");
+    device.configure([this] { device.refused.insert("; 32"); });
     EXPECT_EQ(plain->Measure().kind, Kind::Refused);
 }
 
@@ -168,7 +164,7 @@ protected:
         ASSERT_TRUE(xth.connect(QString::fromStdString(device.portName()), serial).ok);
         device.clearLog();
     }
-    PacedTicks ticks;
+    sim::DeviceTicks ticks;
     sim::XTHSim device;
     XTH xth;
 };
@@ -196,11 +192,9 @@ TEST_F(XTHAcquirerSim, PollingArmsThenGathersTheButtonsReading)
 {
     auto a = MakeXTHAcquirer(&xth, QStringLiteral("Sphere-SCE"), QStringLiteral("5 mm"));
     device.sendUnasked("1,2,3\r\n4,5,6\r\n"); // remains of an earlier measurement
-    PauseTicks(20);
     EXPECT_EQ(a->Poll().kind, Kind::NothingYet); // arms
     EXPECT_TRUE(xth.triggerArmed());
-    for (const TickDeadline armed(500); device.log().empty() && !armed.expired();)
-        PauseTicks(1);
+    device.settle();
     device.pressButton();
     Acquisition r;
     for (const TickDeadline deadline(500); r.kind == Kind::NothingYet && !deadline.expired();)
@@ -214,19 +208,16 @@ TEST_F(XTHAcquirerSim, FlushDropsAHalfGatheredReply)
 {
     auto a = MakeXTHAcquirer(&xth, QStringLiteral("Sphere-SCE"), QStringLiteral("5 mm"));
     EXPECT_EQ(a->Poll().kind, Kind::NothingYet); // arms
-    for (const TickDeadline armed(500); device.log().empty() && !armed.expired();)
-        PauseTicks(1);
+    device.settle();
     // A reply cut short when the run was stopped: gathered, but no prompt yet.
     device.sendUnasked("1,2,3\r\n4,5,6\r\n");
-    PauseTicks(20);
     EXPECT_EQ(a->Poll().kind, Kind::NothingYet);
     a->Flush();
     EXPECT_FALSE(xth.triggerArmed());
     // The next run arms afresh and reads the button's reading whole.
     device.clearLog();
     EXPECT_EQ(a->Poll().kind, Kind::NothingYet);
-    for (const TickDeadline armed(500); device.log().empty() && !armed.expired();)
-        PauseTicks(1);
+    device.settle();
     device.pressButton();
     Acquisition r;
     for (const TickDeadline deadline(500); r.kind == Kind::NothingYet && !deadline.expired();)

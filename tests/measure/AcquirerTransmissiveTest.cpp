@@ -19,7 +19,6 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -107,7 +106,7 @@ Bench SpectrolinoBench()
 {
     Bench b;
     b.name = "Spectrolino";
-    Own<test::PacedTicks>(b, 5);
+    Own<sim::DeviceTicks>(b);
     auto* device = Own<sim::SpectrolinoSim>(b);
     EXPECT_FALSE(device->portName().empty()) << "no pseudo-terminal";
     device->levels = kLevels;
@@ -129,7 +128,7 @@ Bench PRBench()
 {
     Bench b;
     b.name = "PR-655";
-    Own<test::PacedTicks>(b, 1);
+    Own<sim::DeviceTicks>(b);
     auto* device = Own<sim::PRxxxSim>(b);
     EXPECT_FALSE(device->portName().empty()) << "no pseudo-terminal";
     device->levels = kLevels;

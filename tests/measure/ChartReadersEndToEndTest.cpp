@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -473,9 +472,7 @@ std::shared_ptr<Specimen> LightReference(std::int64_t step, std::int64_t count, 
 TEST(ChartReadersEndToEnd, SpectrolinoInEveryChartWindow)
 {
     test::MeasureTestApp();
-    // Serial instruments answer on their own thread: five real milliseconds a tick, so that the
-    // Spectrolino's 30-tick reply deadlines hold while other programs load the machine.
-    test::PacedTicks ticks{5};
+    sim::DeviceTicks ticks;
     sim::SpectrolinoSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     Spectrolino spectrolino;
@@ -533,7 +530,7 @@ TEST(ChartReadersEndToEnd, SpectrolinoInEveryChartWindow)
 TEST(ChartReadersEndToEnd, ColorEyeXTH)
 {
     test::MeasureTestApp();
-    test::PacedTicks ticks{1};
+    sim::DeviceTicks ticks;
     sim::XTHSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     device.configure([&device] {
@@ -586,7 +583,7 @@ TEST(ChartReadersEndToEnd, ColorEyeXTH)
 TEST(ChartReadersEndToEnd, PhotoResearchInEveryChartWindow)
 {
     test::MeasureTestApp();
-    test::PacedTicks ticks{1};
+    sim::DeviceTicks ticks;
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     device.configure([&device] {

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <cmath>
 #include <limits>
@@ -256,10 +255,7 @@ TEST(ChartReadersTest, I1Pro3SetsItsModeAndResultBeforeEveryReading)
 TEST(ChartReadersTest, SpectrolinoIsStartedAndAwaited)
 {
     test::MeasureTestApp();
-    TickClock::setTickSource([start = std::chrono::steady_clock::now()] {
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-    });
+    sim::DeviceTicks ticks;
     sim::SpectrolinoSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     Spectrolino spectrolino;
@@ -281,7 +277,6 @@ TEST(ChartReadersTest, SpectrolinoIsStartedAndAwaited)
     EXPECT_EQ(device.readingsStarted(), 2);
     spectrolino.disconnect();
     EXPECT_EQ(r.acquirer->Measure().kind, Kind::Error);
-    TickClock::resetTickSource();
 }
 
 // A sheet run of two patches and one reading past the chart's end, two readings each of two conditions:

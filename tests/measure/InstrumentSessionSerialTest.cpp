@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>
 
 namespace kv {
 namespace {
@@ -62,7 +61,7 @@ protected:
     };
     Kept Keep() const { return {app.InstrumentConnected, app.RelSpecDefined, app.SpecimenType, app.RelSpecimen}; }
 
-    test::FastTicks ticks;
+    sim::DeviceTicks ticks;
     App app;
     QStringList messages, opened, closed;
     int beeps = 0;
@@ -161,9 +160,6 @@ struct SpectrolinoTypeCase {
 
 TEST_F(SerialSessionTest, SpectrolinoCalibratesEachTypeIntoItsWindow)
 {
-    // Five milliseconds a tick: each calibration step now sets a mode first, and its 30-tick reply
-    // deadline must hold while other programs load the machine.
-    test::FastTicks slower{5};
     const SpectrolinoTypeCase cases[] = {
         {"Reflective", 1, "WinMeasSpecRefl", {"; 90 1 4 5", "; 77 155", "; 34 9 7", "; 0"}},
         {"Emissive-Monitor", 1, "WinMeasSpecEmisMon",
@@ -371,15 +367,12 @@ TEST_F(SerialSessionTest, XTHGeometryChosenIsArmedAndRecorded)
     run.setInstrumentFields(f);
     device.clearLog();
     EXPECT_EQ(run.take(ReadingRun::Source::Poll).outcome, ReadingRun::Outcome::NothingYet); // arms the trigger
-    for (int i = 0; i < 200 && device.log().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    device.settle();
     EXPECT_EQ(device.log(), std::vector<std::string>{"T 12"});
     device.pressButton();
     ReadingRun::Outcome outcome = ReadingRun::Outcome::NothingYet;
-    for (int i = 0; i < 200 && outcome == ReadingRun::Outcome::NothingYet; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const TickDeadline deadline(100); outcome == ReadingRun::Outcome::NothingYet && !deadline.expired();)
         outcome = run.take(ReadingRun::Source::Poll).outcome;
-    }
     ASSERT_EQ(outcome, ReadingRun::Outcome::Counted);
     SpecimenFields fields;
     fields.id1 = QStringLiteral("Tile");

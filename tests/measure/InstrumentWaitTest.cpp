@@ -23,9 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
-#include <optional>
 
 namespace kv {
 namespace {
@@ -69,7 +67,6 @@ struct SilentInstrument : test::SpotWindowTest<WinMeasSpecEmis> {
     void SetUp() override
     {
         SpotWindowTest::SetUp();
-        ticks.emplace(1); // the connection's paced handshake passes quickly
         ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
         InstallInstrumentWaitProgress();
         device.accessories = {"MS-75", "CR-250"};
@@ -84,8 +81,6 @@ struct SilentInstrument : test::SpotWindowTest<WinMeasSpecEmis> {
         a.SpectrumType = 0;
         window.connectInstrument(MakeEmissivePRAcquirer(EmissiveWindow::Light, &pr));
         window.show();
-        ticks.reset();
-        ticks.emplace(10);
     }
     void TearDown() override
     {
@@ -93,7 +88,7 @@ struct SilentInstrument : test::SpotWindowTest<WinMeasSpecEmis> {
         SpotWindowTest::TearDown();
     }
 
-    std::optional<test::PacedTicks> ticks; // ten milliseconds a tick: six times as fast as the program's
+    sim::DeviceTicks ticks;
     sim::PRxxxSim device;
     PRxxx pr;
 };
@@ -153,6 +148,7 @@ TEST_F(SilentInstrument, TheProgramRepaintsWhileItWaitsAndCancelEndsTheWaitChang
     EXPECT_TRUE(filed().empty());
     EXPECT_EQ(AppInstance().InstrumentName, nameBefore);
     EXPECT_FALSE(progress->isVisible());
+    device.settle(); // the cancelled command may still be on its way to the instrument
     EXPECT_EQ(device.measurementsTaken(), 2) << "the Measure pressed during the wait was not taken";
 
     // The next reading completes the specimen as if the wait had never been.
@@ -182,12 +178,11 @@ TEST(InstrumentWait, OutsideAnOperationAWaitOnlyWaitsInsideCancelReachesEveryDea
             InstrumentWait inner("Getting serial number...");
             EXPECT_EQ(InstrumentWait::Awaited(), "Getting serial number...");
             const TickDeadline deadline(600);
-            // The pump runs at most every few milliseconds: wait for its turn.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-            while (pumps == 0 && std::chrono::steady_clock::now() < until)
-                deadline.expired();
-            EXPECT_EQ(pumps, 1);
+            clock.advance(1); // a new tick of the wait: the pump has its turn at the next look
             EXPECT_TRUE(deadline.expired()) << "a cancelled operation's deadlines have all passed";
+            EXPECT_EQ(pumps, 1);
+            EXPECT_TRUE(deadline.expired());
+            EXPECT_EQ(pumps, 1) << "once cancelled, the pump has no further turn";
             EXPECT_EQ(deadline.remaining(), 0);
             EXPECT_TRUE(inner.cancelled());
         }

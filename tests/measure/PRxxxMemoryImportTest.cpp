@@ -74,7 +74,7 @@ TEST(PRImportText, TitlesAndDates)
 TEST(PRImportSim, TwoFilesBecomeTwoCollections)
 {
     test::MeasureTestApp();
-    test::FastTicks ticks;
+    sim::DeviceTicks ticks;
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     device.configure([&] {

@@ -15,30 +15,12 @@
 #include <QCheckBox>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
 namespace kv::test {
 
 struct NoInstrument {};
-
-// Real milliseconds as ticks while it lives: the serial waits pass quickly, yet a simulated device on its
-// pseudo-terminal answers within them.
-class MillisecondTicks {
-public:
-    MillisecondTicks()
-    {
-        const auto start = std::chrono::steady_clock::now();
-        TickClock::setTickSource([start] {
-            const auto elapsed = std::chrono::steady_clock::now() - start;
-            return 1 + std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-        });
-    }
-    ~MillisecondTicks() { TickClock::resetTickSource(); }
-    MillisecondTicks(const MillisecondTicks&) = delete;
-    MillisecondTicks& operator=(const MillisecondTicks&) = delete;
-};
 
 // A simulated i1Pro on fast ticks, readied before the window and let go of after it.
 struct SimulatedI1 {

@@ -166,7 +166,7 @@ TEST_F(WinInstrumentTest, GroupsAppearStepByStepUpToTheMeasurementWindow)
 // and a typed one counts as much as a picked one.
 TEST_F(WinInstrumentTest, TheGeometryBoxKeepsTheChoiceThroughCalibration)
 {
-    test::FastTicks ticks;
+    sim::DeviceTicks ticks;
     sim::XTHSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     InstrumentSession::Hooks hooks;

@@ -175,7 +175,8 @@ void SheetWindowMeasuresAChart(ChartWindows& t, ChartType type, const char* file
     EXPECT_EQ(a1.Surface, type == ChartType::Reflective ? "Gloss" : "");
     EXPECT_EQ(a1.Backing, type == ChartType::Reflective ? "White" : "");
     EXPECT_EQ(a1.Type, type == ChartType::Reflective ? SpectrumType::Reflective : SpectrumType::Transmissive);
-    EXPECT_EQ(window.TxtAcquireDate->text().toStdString(), a1.AcquireDate);
+    // The date shown is the last patch's (A2 may be filed in the second after A1).
+    EXPECT_EQ(window.TxtAcquireDate->text().toStdString(), t.collection->document()->specimens()[1]->AcquireDate);
     EXPECT_EQ(window.TxtInstructions->text(), QStringLiteral("Measure patch: A3"));
 
     // A1 is drawn in its measured colour, A3 (current) is framed, B1 white.

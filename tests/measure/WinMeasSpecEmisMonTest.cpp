@@ -238,7 +238,7 @@ TEST_F(MonitorWindow, ClosingLetsGoOfAnInstrumentItHoldsAndHidesTheSwatch)
 TEST(MonitorWindowSim, PhotoResearchSpecimenAndAReplyInANewStep)
 {
     test::MeasureTestApp();
-    test::MillisecondTicks ticks;
+    sim::DeviceTicks ticks;
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     PRxxx pr;

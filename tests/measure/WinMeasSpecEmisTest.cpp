@@ -3,7 +3,6 @@
 #include "instruments/Myiro.h"
 #include "settings/AppSettings.h"
 
-#include "FrozenTicks.h"
 #include "PRxxxSim.h"
 #include "SimLibrary.h"
 #include "SpectrolinoSim.h"
@@ -247,7 +246,7 @@ TEST_F(LightWindow, ButtonsFollowTheInstrumentAndStartNamesOneItCannotRead)
 
 TEST_F(LightWindow, PhotoResearchLampsAsReceivedAndClosingLetsItGo)
 {
-    test::MillisecondTicks ticks;
+    sim::DeviceTicks ticks;
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     device.accessories = {"MS-75", "CR-250"};
@@ -315,7 +314,7 @@ TEST_F(LightWindow, PhotoResearchLampsAsReceivedAndClosingLetsItGo)
 // 380 and 390 nm of every statistic.
 TEST_F(LightWindow, SpectrolinoLampsAsReceivedWithTheUVCutBandsZero)
 {
-    test::FrozenTicks ticks;
+    sim::DeviceTicks ticks;
     sim::SpectrolinoSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     device.levels = {0.50, 0.52, 0.48};

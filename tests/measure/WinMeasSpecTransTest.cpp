@@ -182,7 +182,7 @@ TEST_F(TransWindow, StopDropsAnUnfinishedSpecimen)
 
 TEST_F(TransWindow, ClosingLetsThePRGoAndClearsTheConnectedMark)
 {
-    test::MillisecondTicks ticks;
+    sim::DeviceTicks ticks;
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     PRxxx pr;

@@ -52,13 +52,17 @@ TEST(ParallelMapTest, AStopRequestEndsTheRunEarlyAndAFailureIsThrownOnTheCaller)
         std::atomic<std::size_t> ran{0};
         ParallelControl control;
         control.threads = threads;
-        int asked = 0;
+        std::atomic<int> asked{0};
         control.stopRequested = [&] { return ++asked >= 2; };
         const std::size_t count = 200000;
         const auto outcome = ParallelFor(
             count,
-            [&](std::size_t) {
+            [&](std::size_t i) {
                 ++ran;
+                // Past the first chunks the work waits for the stop request, so that the run cannot end
+                // before it however seldom a busy machine lets the calling thread ask.
+                while (i >= 4096 && asked.load() < 2)
+                    std::this_thread::yield();
                 std::this_thread::sleep_for(std::chrono::microseconds(20));
             },
             control);
@@ -85,10 +89,11 @@ TEST(ParallelMapTest, AStopRequestEndsTheRunEarlyAndAFailureIsThrownOnTheCaller)
                          while (i > 1000 && !thrown && std::chrono::steady_clock::now() < deadline)
                              std::this_thread::yield();
                          // The failing thread still unwinds before the run learns of the failure, and a busy
-                         // machine may pause it there: items after the failure are slow, so that the chunks
-                         // held cannot run far past it in the meantime.
+                         // machine may pause it there: items after the failure are slow (the 49,000 items
+                         // up to 50000 take 16 s over three threads), so that the chunks held cannot run far
+                         // past it in the meantime.
                          if (thrown)
-                             std::this_thread::sleep_for(std::chrono::microseconds(100));
+                             std::this_thread::sleep_for(std::chrono::milliseconds(1));
                          if (i > 50000)
                              ++after;
                      },

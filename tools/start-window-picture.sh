@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Starts Kelvandrite through scripts/run on a virtual X server of its own, waits until its window is drawn,
+# keeps a picture of the screen and ends the program and the server. Only the processes this script started
+# are looked at and ended, so another copy of the program on the same machine is left alone.
+#
+#   tools/start-window-picture.sh <picture.xwd> [log file]
+#
+# The picture is the server's frame buffer as an XWD file (no screen-grabbing tool needed). The output of
+# scripts/run goes to the log file (default: beside the picture, .log). Exits 0 once the picture is taken.
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+picture="${1:?usage: tools/start-window-picture.sh <picture.xwd> [log file]}"
+log="${2:-${picture%.*}.log}"
+width=1600
+height=1000
+build_seconds=3600 # the first build of a new machine, with time to spare
+draw_seconds=120
+
+work="$(mktemp -d)"
+xvfb=""
+program=""
+alive() { # alive <pid>: running, not merely waiting to be reaped
+  kill -0 "$1" 2>/dev/null && [ "$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" != Z ]
+}
+finish() {
+  # scripts/run runs in a process group of its own: if it is still building, its compilers go with it.
+  if [ -n "$program" ] && alive "$program"; then
+    kill -- "-$program" 2>/dev/null
+    wait "$program" 2>/dev/null
+  fi
+  if [ -n "$xvfb" ] && alive "$xvfb"; then
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+  echo "$1"
+  [ -f "$log" ] && tail -n 40 "$log"
+  exit 1
+}
+
+# The server picks a display that is free and writes its number once it takes connections. A black root
+# window, so that a screen still black is a window not yet drawn.
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -fbdir "$work" -br -nolisten tcp \
+  3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 1 300); do
+  [ -s "$work/display" ] && break
+  alive "$xvfb" || break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "The virtual X server did not start: $(cat "$work/xvfb.log")"
+display=":$(tr -d '[:space:]' <"$work/display")"
+echo "Virtual screen $display (${width}x${height})"
+
+# scripts/run builds the program if need be and then becomes it (exec): its process id is the program's.
+# setsid, here not forking, gives it a process group of its own.
+DISPLAY="$display" setsid "$root/scripts/run" >"$log" 2>&1 </dev/null &
+program=$!
+started=""
+for _ in $(seq 1 "$build_seconds"); do
+  alive "$program" || break
+  case "$(readlink "/proc/$program/exe" 2>/dev/null)" in
+    */Kelvandrite) started=1; break ;;
+  esac
+  sleep 1
+done
+[ -n "$started" ] || fail "The program never started (scripts/run ended or took over ${build_seconds} s)."
+echo "The program is running (process $program)"
+
+# Drawn: something on the black screen, and the same picture twice a second apart.
+frame="$work/Xvfb_screen0"
+pixels=$((width * height * 4))
+previous=""
+drawn=""
+for _ in $(seq 1 "$draw_seconds"); do
+  sleep 1
+  alive "$program" || fail "The program ended by itself before its window was drawn."
+  [ "$(tail -c "$pixels" "$frame" | tr -d '\000' | head -c 1 | wc -c)" -gt 0 ] || continue
+  current="$(tail -c "$pixels" "$frame" | md5sum)"
+  if [ "$current" = "$previous" ]; then
+    drawn=1
+    break
+  fi
+  previous="$current"
+done
+[ -n "$drawn" ] || fail "The window was not drawn within ${draw_seconds} s of the start."
+cp "$frame" "$picture"
+echo "Window drawn; the screen is kept as $picture"
+
+kill "$program"
+wait "$program" 2>/dev/null
+program=""
+exit 0
