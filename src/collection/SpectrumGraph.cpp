@@ -124,7 +124,7 @@ void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurv
             break;
         case 2: {
             // The 1-nm value at 560 nm, also when the curve shows the data as sampled.
-            const double e560 = s.Data1nm[kIndex560];
+            const double e560 = s.Copy1nm()[kIndex560];
             plotScale = e560 > 1e-8 ? 1.0 / e560 : 1.0;
             graph.SetScaleV("linear", 0.0, 1.0, 0.5, 0.1);
             graph.TickMarkLabelFormatV = "0.0";
@@ -220,10 +220,22 @@ public:
         specimens_[index] = s;
         sampled_[index] = sampled ? 1 : 0;
     }
-    std::span<const double> Run(std::size_t index) const override
+    // The 1-nm data are made from the specimen's samples each time they are read.
+    std::span<const double> Run(std::size_t index, std::vector<double>& scratch) const override
     {
         const Specimen& s = *specimens_[index];
-        return sampled_[index] != 0 ? std::span<const double>(s.DataOriginal) : std::span<const double>(s.Data1nm);
+        if (sampled_[index] != 0)
+            return s.DataOriginal;
+        if (const Spectrum401* held = s.Data1nmHeld.get())
+            return *held;
+        Spectrum401 made;
+        const Spectrum401& values = s.Read1nm(made);
+        scratch.assign(values.begin(), values.end());
+        return scratch;
+    }
+    std::size_t RunSize(std::size_t index) const override
+    {
+        return sampled_[index] != 0 ? specimens_[index]->DataOriginal.size() : static_cast<std::size_t>(kGridSize);
     }
 
 private:
