@@ -220,17 +220,27 @@ public:
         specimens_[index] = s;
         sampled_[index] = sampled ? 1 : 0;
     }
-    // The 1-nm data are made from the specimen's samples each time they are read.
+    // The 1-nm data are made from the specimen's samples each time they are read, only as far as asked:
+    // a stripe of the picture needs a stretch of each curve.
     std::span<const double> Run(std::size_t index, std::vector<double>& scratch) const override
+    {
+        return RunPart(index, scratch, 0, kGridSize);
+    }
+    std::span<const double> RunPart(std::size_t index, std::vector<double>& scratch, std::size_t from,
+                                    std::size_t to) const override
     {
         const Specimen& s = *specimens_[index];
         if (sampled_[index] != 0)
             return s.DataOriginal;
         if (const Spectrum401* held = s.Data1nmHeld.get())
             return *held;
+        to = std::min<std::size_t>(to, kGridSize);
+        from = std::min(from, to);
         Spectrum401 made;
-        const Spectrum401& values = s.Read1nm(made);
-        scratch.assign(values.begin(), values.end());
+        const Spectrum401& values = s.Read1nm(made, from, to);
+        scratch.resize(kGridSize);
+        std::copy(values.begin() + static_cast<std::ptrdiff_t>(from), values.begin() + static_cast<std::ptrdiff_t>(to),
+                  scratch.begin() + static_cast<std::ptrdiff_t>(from));
         return scratch;
     }
     std::size_t RunSize(std::size_t index) const override

@@ -618,8 +618,9 @@ std::pair<std::size_t, std::size_t> PointsAbout(std::size_t n, const XOf& xOf, c
 // its value when it is asked for (a stretch passed over needs only the bounds of its values).
 class StripePoints {
 public:
-    // Values a run makes when asked are written into scratch, which must outlive these points.
-    StripePoints(const G2DGroup& set, std::size_t end, std::vector<double>& scratch)
+    // Points [first, end) are read. Values a run makes when asked are written into scratch, which must
+    // outlive these points.
+    StripePoints(const G2DGroup& set, std::size_t first, std::size_t end, std::vector<double>& scratch)
     {
         if (!set.Coordinates.empty()) {
             held_ = set.Coordinates.data();
@@ -628,7 +629,8 @@ public:
         }
         read_ = &set.Samples;
         const std::span<const double> run =
-            read_->runs ? read_->runs->Run(read_->index, scratch) : std::span<const double>();
+            read_->runs ? read_->runs->RunPart(read_->index, scratch, read_->first + first, read_->first + end)
+                        : std::span<const double>();
         values_ = run.data() + std::min(read_->first, run.size());
         end_ = read_->first >= run.size() ? 0 : std::min({end, read_->count, run.size() - read_->first});
     }
@@ -702,7 +704,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 continue;
             }
         }
-        const StripePoints points(set, end, scratch);
+        const StripePoints points(set, first, end, scratch);
         end = points.end();
         if (first >= end) {
             continue;

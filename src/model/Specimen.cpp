@@ -215,6 +215,22 @@ const Spectrum401& Specimen::Read1nm(Spectrum401& scratch) const
     return scratch;
 }
 
+const Spectrum401& Specimen::Read1nm(Spectrum401& scratch, std::size_t from, std::size_t to) const
+{
+    if (const Spectrum401* held = Data1nmHeld.get())
+        return *held;
+    const std::int64_t count = DataVNumData;
+    const bool usable = count >= 2 && static_cast<std::int64_t>(DataVOriginal.size()) == count &&
+                        DataVStart >= kGridStart && DataVEnd <= kGridEnd && DataVEnd > DataVStart &&
+                        (DataVEnd - DataVStart) % (count - 1) == 0;
+    // A 1-nm copy costs no more whole than in part.
+    if (!usable || DataVEnd - DataVStart == count - 1)
+        return Read1nm(scratch);
+    SpragueTo1nmPart(DataVOriginal, DataVStart, DataVEnd, (DataVEnd - DataVStart) / (count - 1), count, scratch, from,
+                     to);
+    return scratch;
+}
+
 Spectrum401 Specimen::Copy1nm() const
 {
     Spectrum401 scratch;
@@ -223,8 +239,8 @@ Spectrum401 Specimen::Copy1nm() const
 
 Spectrum401& Specimen::Edit1nm()
 {
-    if (const Spectrum401* held = Data1nmHeld.get())
-        return const_cast<Spectrum401&>(*held);
+    if (Spectrum401* held = Data1nmHeld.get())
+        return *held;
     Spectrum401 scratch;
     return Data1nmHeld.hold(Read1nm(scratch));
 }

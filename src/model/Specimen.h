@@ -53,6 +53,7 @@ public:
     HeldSpectrum& operator=(HeldSpectrum&&) noexcept = default;
 
     const Spectrum401* get() const { return held_.get(); }
+    Spectrum401* get() { return held_.get(); }
     Spectrum401& hold(const Spectrum401& values)
     {
         if (!held_)
@@ -179,6 +180,9 @@ public:
     // scratch (zeros where there are none). The reference stays valid while the specimen and scratch are
     // unchanged.
     const Spectrum401& Read1nm(Spectrum401& scratch) const;
+    // The same where grid positions [from, to) alone are needed (index 0 at 380 nm): those hold the values
+    // Read1nm gives, bit for bit; the rest of the result may be anything.
+    const Spectrum401& Read1nm(Spectrum401& scratch, std::size_t from, std::size_t to) const;
     Spectrum401 Copy1nm() const;
     // The 1-nm spectrum held as it stands from now on, to be set by hand (tests, benchmarks): starts as
     // the data read so far. Init1nmData makes the interpolation the data again.
