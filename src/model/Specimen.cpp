@@ -91,6 +91,16 @@ bool Resample(std::span<const double> v, std::int64_t start, std::int64_t end, s
     }
 }
 
+// The step of the visible-range samples, or 0 when they cannot be samples Init1nmData resampled.
+std::int64_t VisibleStep(const Specimen& s)
+{
+    const std::int64_t count = s.DataVNumData;
+    if (count < 2 || static_cast<std::int64_t>(s.DataVOriginal.size()) != count || s.DataVStart < kGridStart ||
+        s.DataVEnd > kGridEnd || s.DataVEnd <= s.DataVStart || (s.DataVEnd - s.DataVStart) % (count - 1) != 0)
+        return 0;
+    return (s.DataVEnd - s.DataVStart) / (count - 1);
+}
+
 bool UsableWhite(const std::optional<XYZ>& w)
 {
     return w && std::isfinite(w->X) && std::isfinite(w->Y) && std::isfinite(w->Z) && w->Y != 0.0;
@@ -204,30 +214,22 @@ const Spectrum401& Specimen::Read1nm(Spectrum401& scratch) const
         return *held;
     // The visible-range samples are those Init1nmData resampled, with their step: the same call again
     // gives the same values to the bit.
-    const std::int64_t count = DataVNumData;
-    if (count >= 2 && static_cast<std::int64_t>(DataVOriginal.size()) == count && DataVStart >= kGridStart &&
-        DataVEnd <= kGridEnd && DataVEnd > DataVStart && (DataVEnd - DataVStart) % (count - 1) == 0) {
-        const std::int64_t step = (DataVEnd - DataVStart) / (count - 1);
-        if (Resample(DataVOriginal, DataVStart, DataVEnd, step, count, scratch))
-            return scratch;
-    }
+    const std::int64_t step = VisibleStep(*this);
+    if (step > 0 && Resample(DataVOriginal, DataVStart, DataVEnd, step, DataVNumData, scratch))
+        return scratch;
     scratch.fill(0.0);
     return scratch;
 }
 
 const Spectrum401& Specimen::Read1nm(Spectrum401& scratch, std::size_t from, std::size_t to) const
 {
-    if (const Spectrum401* held = Data1nmHeld.get())
-        return *held;
-    const std::int64_t count = DataVNumData;
-    const bool usable = count >= 2 && static_cast<std::int64_t>(DataVOriginal.size()) == count &&
-                        DataVStart >= kGridStart && DataVEnd <= kGridEnd && DataVEnd > DataVStart &&
-                        (DataVEnd - DataVStart) % (count - 1) == 0;
+    if (Data1nmHeld.get() != nullptr)
+        return *Data1nmHeld.get();
     // A 1-nm copy costs no more whole than in part.
-    if (!usable || DataVEnd - DataVStart == count - 1)
+    const std::int64_t step = VisibleStep(*this);
+    if (step <= 1)
         return Read1nm(scratch);
-    SpragueTo1nmPart(DataVOriginal, DataVStart, DataVEnd, (DataVEnd - DataVStart) / (count - 1), count, scratch, from,
-                     to);
+    SpragueTo1nmPart(DataVOriginal, DataVStart, DataVEnd, step, DataVNumData, scratch, from, to);
     return scratch;
 }
 
@@ -274,8 +276,8 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
         if (relativeReference == nullptr)
             return fail();
         Spectrum401 referenceScratch;
-        const auto r = ComputeSpecimenXYZ(relativeReference->Read1nm(referenceScratch), static_cast<int>(relativeReference->Type), observerCode,
-                                          illuminant);
+        const auto r = ComputeSpecimenXYZ(relativeReference->Read1nm(referenceScratch),
+                                          static_cast<int>(relativeReference->Type), observerCode, illuminant);
         if (!UsableWhite(r))
             return fail();
         ref = *r;
