@@ -178,8 +178,9 @@ inline QImage ReferenceCurves(const Graph2D& g, const std::vector<const Specimen
         if (oneNm && s.Data1nmAvailable) {
             const auto from = std::max<std::int64_t>(std::min<std::int64_t>(s.DataStart, s.DataEnd), 380);
             const auto to = std::min<std::int64_t>(std::max<std::int64_t>(s.DataStart, s.DataEnd), 780);
+            const Spectrum401 oneNm = s.Copy1nm();
             for (std::int64_t nm = from; nm <= to; ++nm)
-                line.push_back(map.Map(static_cast<double>(nm), s.Data1nm[static_cast<std::size_t>(nm - 380)] * plotScale));
+                line.push_back(map.Map(static_cast<double>(nm), oneNm[static_cast<std::size_t>(nm - 380)] * plotScale));
         } else {
             for (std::size_t k = 0; k < s.DataOriginal.size(); ++k)
                 line.push_back(map.Map(s.DataStart + static_cast<double>(k) * s.DataInc, s.DataOriginal[k] * plotScale));

@@ -113,17 +113,6 @@ inline std::vector<std::shared_ptr<Specimen>> MakeSpecimens(std::size_t n, Grid 
     return list;
 }
 
-// The 1-nm visible data (380-780 nm) of specimen i, for the readers of ready 1-nm data.
-inline void Fill1nm(Specimen& s, std::size_t i)
-{
-    for (std::size_t k = 0; k < s.Data1nm.size(); ++k)
-        s.Data1nm[k] = Factor(i, 380.0 + static_cast<double>(k));
-    s.DataVStart = 380;
-    s.DataVEnd = 780;
-    s.Data1nmAvailable = true;
-    RequireInRange(s, std::vector<double>(s.Data1nm.begin(), s.Data1nm.end()), "Data1nm");
-}
-
 // The number of specimens a benchmark runs at: the environment variable's value when it is a positive
 // number, else the given size.
 inline std::size_t SpecimenCount(const char* variable, std::size_t size)

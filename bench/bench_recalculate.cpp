@@ -56,10 +56,13 @@ const std::vector<std::shared_ptr<Specimen>>& Collection(std::size_t n)
 
 double TristimulusSeconds(const std::vector<std::shared_ptr<Specimen>>& specimens, const Spectrum401& illuminant)
 {
+    // Reading each specimen's 1-nm data (made from its samples) and integrating them: the least any
+    // recalculation does.
     const auto start = std::chrono::steady_clock::now();
     double sum = 0.0;
+    Spectrum401 scratch;
     for (const auto& s : specimens)
-        sum += XYZFromSpectrum(0, illuminant, s->Data1nm)->Y;
+        sum += XYZFromSpectrum(0, illuminant, s->Read1nm(scratch))->Y;
     benchmark::DoNotOptimize(sum);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

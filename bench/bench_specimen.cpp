@@ -66,13 +66,17 @@ Settings SRGB()
 double TristimulusSecondsPerCall(const std::vector<Specimen>& specimens, const Spectrum401& illuminant)
 {
     using Clock = std::chrono::steady_clock;
+    // The integration alone: the 1-nm data are made before the clock starts.
+    std::vector<Spectrum401> oneNm;
+    for (const Specimen& s : specimens)
+        oneNm.push_back(s.Copy1nm());
     constexpr int kRounds = 5;
     constexpr int kCalls = 20000;
     double best = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         const auto start = Clock::now();
         for (int n = 0; n < kCalls; ++n) {
-            auto xyz = XYZFromSpectrum(0, illuminant, specimens[static_cast<std::size_t>(n) % kSpecimens].Data1nm);
+            auto xyz = XYZFromSpectrum(0, illuminant, oneNm[static_cast<std::size_t>(n) % kSpecimens]);
             benchmark::DoNotOptimize(xyz);
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / kCalls;

@@ -124,7 +124,7 @@ void ScaleForKind(Graph2D& graph, const Specimen& s, const SpectrumSelectionSurv
             break;
         case 2: {
             // The 1-nm value at 560 nm, also when the curve shows the data as sampled.
-            const double e560 = s.Data1nm[kIndex560];
+            const double e560 = s.Copy1nm()[kIndex560];
             plotScale = e560 > 1e-8 ? 1.0 / e560 : 1.0;
             graph.SetScaleV("linear", 0.0, 1.0, 0.5, 0.1);
             graph.TickMarkLabelFormatV = "0.0";
@@ -220,10 +220,32 @@ public:
         specimens_[index] = s;
         sampled_[index] = sampled ? 1 : 0;
     }
-    std::span<const double> Run(std::size_t index) const override
+    // The 1-nm data are made from the specimen's samples each time they are read, only as far as asked:
+    // a stripe of the picture needs a stretch of each curve.
+    std::span<const double> Run(std::size_t index, std::vector<double>& scratch) const override
+    {
+        return RunPart(index, scratch, 0, kGridSize);
+    }
+    std::span<const double> RunPart(std::size_t index, std::vector<double>& scratch, std::size_t from,
+                                    std::size_t to) const override
     {
         const Specimen& s = *specimens_[index];
-        return sampled_[index] != 0 ? std::span<const double>(s.DataOriginal) : std::span<const double>(s.Data1nm);
+        if (sampled_[index] != 0)
+            return s.DataOriginal;
+        if (const Spectrum401* held = s.Data1nmHeld.get())
+            return *held;
+        to = std::min<std::size_t>(to, kGridSize);
+        from = std::min(from, to);
+        Spectrum401 made;
+        const Spectrum401& values = s.Read1nm(made, from, to);
+        scratch.resize(kGridSize);
+        std::copy(values.begin() + static_cast<std::ptrdiff_t>(from), values.begin() + static_cast<std::ptrdiff_t>(to),
+                  scratch.begin() + static_cast<std::ptrdiff_t>(from));
+        return scratch;
+    }
+    std::size_t RunSize(std::size_t index) const override
+    {
+        return sampled_[index] != 0 ? specimens_[index]->DataOriginal.size() : static_cast<std::size_t>(kGridSize);
     }
 
 private:

@@ -13,6 +13,7 @@
 // start + (count - 1) * step. Nothing outside the arrays is ever read or written.
 #include "colour/Grid.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -28,6 +29,13 @@ bool SpragueTo1nmFrom3nm(std::span<const double> data, std::int64_t dataStart, s
                          std::int64_t dataInc, std::int64_t numData, Spectrum401& data1nm);
 bool SpragueTo1nmFrom2nm(std::span<const double> data, std::int64_t dataStart, std::int64_t dataEnd,
                          std::int64_t dataInc, std::int64_t numData, Spectrum401& data1nm);
+// The member for dataInc (2, 3, 4, 5 or 10 nm) over grid positions [from, to) alone (index 0 at 380 nm),
+// bit for bit the values the whole interpolation has there. Of the rest of data1nm, the intervals that
+// reach into [from, to) and the last sample's own position are written, the others left as they were; on
+// failure [from, to) holds zeros.
+bool SpragueTo1nmPart(std::span<const double> data, std::int64_t dataStart, std::int64_t dataEnd,
+                      std::int64_t dataInc, std::int64_t numData, Spectrum401& data1nm, std::size_t from,
+                      std::size_t to);
 // StellarNet spectra: samples taken to lie at 380 + 1.3 * j nm whatever the file says; start, end and
 // step are accepted for symmetry and ignored.
 bool SpragueTo1nmFrom1_3nm(std::span<const double> data, double dataStart, double dataEnd, double dataInc,

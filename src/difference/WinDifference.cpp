@@ -1009,9 +1009,12 @@ void WinDifference::showSelectedTest()
     }
     G2DGroup curve;
     curve.Coordinates.reserve(static_cast<std::size_t>(shared->end - shared->start + 1));
+    Spectrum401 testScratch, referenceScratch;
+    const Spectrum401& test1nm = t.specimen->Read1nm(testScratch);
+    const Spectrum401& reference1nm = r.Read1nm(referenceScratch);
     for (std::int64_t nm = shared->start; nm <= shared->end; ++nm) {
         const auto i = static_cast<std::size_t>(nm - kGridStart);
-        curve.AddCoordinates(static_cast<double>(nm), 100.0 * (t.specimen->Data1nm[i] - r.Data1nm[i]));
+        curve.AddCoordinates(static_cast<double>(nm), 100.0 * (test1nm[i] - reference1nm[i]));
     }
     curve.Connect = true;
     curve.DrawWithGroupAttributes = true;

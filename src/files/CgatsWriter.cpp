@@ -136,8 +136,10 @@ std::optional<std::vector<double>> MeasuredValues(const Specimen& s, const std::
 {
     std::vector<double> values;
     values.reserve(grid.size());
+    Spectrum401 scratch;
+    const Spectrum401& data1nm = s.Read1nm(scratch);
     for (const auto w : grid) {
-        const auto v = MeasuredValueAt(s, w);
+        const auto v = MeasuredValueAt(s, data1nm, w);
         if (!v)
             return std::nullopt;
         values.push_back(*v);
@@ -191,9 +193,15 @@ std::vector<const Specimen*> ReflectiveRows(ExportRows rows)
 
 std::optional<double> MeasuredValueAt(const Specimen& s, std::int64_t wavelength)
 {
+    Spectrum401 scratch;
+    return MeasuredValueAt(s, s.Read1nm(scratch), wavelength);
+}
+
+std::optional<double> MeasuredValueAt(const Specimen& s, const Spectrum401& data1nm, std::int64_t wavelength)
+{
     if (s.Data1nmAvailable && wavelength >= s.DataVStart && wavelength <= s.DataVEnd && wavelength >= kGridStart &&
         wavelength <= kGridEnd)
-        return s.Data1nm[static_cast<std::size_t>(wavelength - kGridStart)];
+        return data1nm[static_cast<std::size_t>(wavelength - kGridStart)];
     if (s.DataInc <= 0 || wavelength < s.DataStart || (wavelength - s.DataStart) % s.DataInc != 0)
         return std::nullopt;
     const auto k = static_cast<std::size_t>((wavelength - s.DataStart) / s.DataInc);

@@ -53,6 +53,8 @@ inline constexpr std::string_view kExportChartLeftOut =
 // 1-nm data within the range they were made from, else a sample taken at that very wavelength; nothing
 // anywhere else. A writer writes no value that the specimen does not have.
 std::optional<double> MeasuredValueAt(const Specimen& s, std::int64_t wavelength);
+// The same with the specimen's 1-nm data already read (Specimen::Read1nm), for a row of many wavelengths.
+std::optional<double> MeasuredValueAt(const Specimen& s, const Spectrum401& data1nm, std::int64_t wavelength);
 
 // The message that follows one of the texts above: the specimens' names (Id1, or their place in the rows
 // when unnamed), the first few of a long list and how many more.

@@ -125,6 +125,7 @@ bool EncodeRecord(RecordEncoder& enc, const RecordLayout& layout, const Specimen
     const bool version2 = layout.version == kCollectionVersion2;
     const bool resampled = version2 && s.DataInc != 10;
     Version2Reading reading;
+    Spectrum401 oneNm;
     std::optional<Specimen> derived;
     if (resampled) {
         // A specimen that has not been computed yet has no 1-nm spectrum; it is derived here on a copy, the
@@ -135,7 +136,7 @@ bool EncodeRecord(RecordEncoder& enc, const RecordLayout& layout, const Specimen
             source = derived->Init1nmData() ? &*derived : nullptr;
         }
         if (source) {
-            reading.oneNm = &source->Data1nm;
+            reading.oneNm = &source->Read1nm(oneNm);
             reading.start = std::max<std::int64_t>((source->DataVStart + 9) / 10 * 10, kGridStart);
             reading.end = std::min<std::int64_t>(source->DataVEnd / 10 * 10, kGridEnd);
         }

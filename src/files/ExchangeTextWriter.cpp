@@ -428,8 +428,10 @@ void ExchangeWriter::record(std::string& out, const Specimen& s) const
     const std::int64_t n = spectralCount(s);
     const std::int64_t start = oneNm ? s.DataVStart : s.DataStart;
     const std::int64_t step = oneNm ? 1 : s.DataInc;
+    Spectrum401 scratch;
+    const Spectrum401* data1nm = oneNm ? &s.Read1nm(scratch) : nullptr;
     const auto spectral = [&](std::int64_t k) {
-        return oneNm ? s.Data1nm[static_cast<std::size_t>(start - kGridStart + k)]
+        return oneNm ? (*data1nm)[static_cast<std::size_t>(start - kGridStart + k)]
                      : s.DataOriginal[static_cast<std::size_t>(k)];
     };
     if (version_ == kV5) {

@@ -26,7 +26,7 @@ std::size_t G2DSampledPoints::Size() const
     if (!runs) {
         return 0;
     }
-    const std::size_t held = runs->Run(index).size();
+    const std::size_t held = runs->RunSize(index);
     return first >= held ? 0 : std::min(count, held - first);
 }
 
@@ -41,7 +41,8 @@ void G2DSampledPoints::Append(std::size_t from, std::size_t to, std::vector<G2DX
     if (!runs) {
         return;
     }
-    const std::span<const double> values = runs->Run(index);
+    thread_local std::vector<double> scratch;
+    const std::span<const double> values = runs->Run(index, scratch);
     const std::size_t end = first >= values.size() ? 0 : std::min({to, count, values.size() - first});
     if (from >= end) {
         return;

@@ -44,7 +44,17 @@ struct G2DXY {
 class G2DValueRuns {
 public:
     virtual ~G2DValueRuns() = default;
-    virtual std::span<const double> Run(std::size_t index) const = 0;
+    // The values of run `index`: the owner's own, or values it makes when asked, written into scratch,
+    // which the caller leaves alone while it reads them (one scratch a thread serves run after run).
+    virtual std::span<const double> Run(std::size_t index, std::vector<double>& scratch) const = 0;
+    // The same where values [from, to) alone are read: the others in the span may be anything.
+    virtual std::span<const double> RunPart(std::size_t index, std::vector<double>& scratch, std::size_t /*from*/,
+                                            std::size_t /*to*/) const
+    {
+        return Run(index, scratch);
+    }
+    // How many values Run(index) gives, without making them.
+    virtual std::size_t RunSize(std::size_t index) const = 0;
 };
 
 // Evenly spaced points read from a run of values: point k lies at x0 + k dx and takes the value

@@ -477,7 +477,8 @@ std::optional<std::uint64_t> SurveyRead(const G2DGroup& set, bool& ordered)
     if (!set.Coordinates.empty() || !read.runs || set.JoinEnds || !(read.dx > 0.0)) {
         return std::nullopt;
     }
-    const std::span<const double> run = read.runs->Run(read.index);
+    thread_local std::vector<double> scratch;
+    const std::span<const double> run = read.runs->Run(read.index, scratch);
     const std::size_t n = read.Size();
     if (n == 0) {
         return std::nullopt;
@@ -617,7 +618,9 @@ std::pair<std::size_t, std::size_t> PointsAbout(std::size_t n, const XOf& xOf, c
 // its value when it is asked for (a stretch passed over needs only the bounds of its values).
 class StripePoints {
 public:
-    StripePoints(const G2DGroup& set, std::size_t end)
+    // Points [first, end) are read. Values a run makes when asked are written into scratch, which must
+    // outlive these points.
+    StripePoints(const G2DGroup& set, std::size_t first, std::size_t end, std::vector<double>& scratch)
     {
         if (!set.Coordinates.empty()) {
             held_ = set.Coordinates.data();
@@ -625,7 +628,9 @@ public:
             return;
         }
         read_ = &set.Samples;
-        const std::span<const double> run = read_->runs ? read_->runs->Run(read_->index) : std::span<const double>();
+        const std::span<const double> run =
+            read_->runs ? read_->runs->RunPart(read_->index, scratch, read_->first + first, read_->first + end)
+                        : std::span<const double>();
         values_ = run.data() + std::min(read_->first, run.size());
         end_ = read_->first >= run.size() ? 0 : std::min({end, read_->count, run.size() - read_->first});
     }
@@ -672,6 +677,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 bool once = false)
 {
     std::vector<G2DXY> buffer;
+    std::vector<double> scratch; // values a run makes, curve after curve
     std::optional<WrittenPixels> record;
     if (once) {
         record.emplace(image.size());
@@ -698,7 +704,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 continue;
             }
         }
-        const StripePoints points(set, end);
+        const StripePoints points(set, first, end, scratch);
         end = points.end();
         if (first >= end) {
             continue;

@@ -295,12 +295,13 @@ SerialCalibration PRxxx::calibrate(bool reflective, const SerialCalibrationSetti
     reference->Instrument = settings.instrumentName;
 
     double total = 0.0;
+    const Spectrum401 tile1nm = tile ? settings.tileReflectance->Copy1nm() : Spectrum401{};
     for (std::int64_t i = 0; i < n; ++i) {
         const auto j = static_cast<std::size_t>(i);
         const ListStatistics s = Stats4(readings[0][j], readings[1][j], readings[2][j], readings[3][j]);
         double value = s.mean;
         if (tile) {
-            const double reflectance = settings.tileReflectance->Data1nm[static_cast<std::size_t>(i * step)];
+            const double reflectance = tile1nm[static_cast<std::size_t>(i * step)];
             if (reflectance == 0.0 || !std::isfinite(reflectance))
                 return fail(PRTileZeroMessage(380 + i * step));
             value /= reflectance;

@@ -102,7 +102,7 @@ PastedLightSources ReadPastedLightSources(std::string_view text, const LightingP
             return false;
         // A lamp's chromaticity and temperature are those of the 2 degree observer, whichever observer
         // the record carries for the rest of its colorimetry.
-        const XYZ xyz = ComputeEmissiveXYZ(s.Data1nm, 0);
+        const XYZ xyz = ComputeEmissiveXYZ(s.Copy1nm(), 0);
         s.Xt = xyz.X;
         s.Yt = xyz.Y;
         s.Zt = xyz.Z;

@@ -450,13 +450,14 @@ public:
         if (m.step != g.step || m.values.size() != g.count)
             return Acquisition::Refused(QString::fromLatin1(kPRGridChangedMessage));
         std::vector<double> out(g.count, 0.0);
+        const Spectrum401 ref1nm = ref->Copy1nm();
         for (std::size_t i = 0; i < g.count; ++i) {
             const std::size_t j = i * static_cast<std::size_t>(g.step);
             // The reference covers 380-780 nm and the spread one value per calibrated sample point.
-            if (j >= ref->Data1nm.size() || i >= ref->DataStdDev.size())
+            if (j >= ref1nm.size() || i >= ref->DataStdDev.size())
                 return Acquisition::Refused(QStringLiteral("The reading reaches past the white reference at %1 nm.")
                                                 .arg(380 + static_cast<qint64>(j)));
-            const double white = ref->Data1nm[j];
+            const double white = ref1nm[j];
             const double sd = ref->DataStdDev[i];
             // A band whose reference is lost in its own noise, or too dim to divide by, reads 0. An SD of 0
             // (ratio infinite or undefined) is not "below five".

@@ -23,14 +23,15 @@ struct Reference {
     std::vector<double> values;
     std::int64_t step = 0;
     std::shared_ptr<Specimen> fine; // for the 1-nm data
+    Spectrum401 fine1nm{};          // fine's 1-nm data, read once
 
     std::optional<double> at(std::int64_t nm) const
     {
         const std::int64_t offset = nm - 380;
         if (offset >= 0 && step > 0 && offset % step == 0 && offset / step < static_cast<std::int64_t>(values.size()))
             return values[static_cast<std::size_t>(offset / step)];
-        if (fine && fine->Data1nmAvailable && offset >= 0 && offset < static_cast<std::int64_t>(fine->Data1nm.size()))
-            return fine->Data1nm[static_cast<std::size_t>(offset)];
+        if (fine && fine->Data1nmAvailable && offset >= 0 && offset < static_cast<std::int64_t>(fine1nm.size()))
+            return fine1nm[static_cast<std::size_t>(offset)];
         return std::nullopt;
     }
 };
@@ -188,10 +189,12 @@ PRxxxMemoryImport::FileEnd PRxxxMemoryImport::ReadFile(const PRImportFile& file,
                 Reference r;
                 r.step = step;
                 r.values = values;
-                if (tile_)
+                if (tile_) {
+                    const Spectrum401 tile1nm = tile_->Copy1nm();
                     for (std::int64_t k = 0; k < n; ++k)
                         r.values[static_cast<std::size_t>(k)] =
-                            Ratio(values[static_cast<std::size_t>(k)], tile_->Data1nm[static_cast<std::size_t>(k * step)]);
+                            Ratio(values[static_cast<std::size_t>(k)], tile1nm[static_cast<std::size_t>(k * step)]);
+                }
                 r.fine = std::make_shared<Specimen>();
                 r.fine->DataStart = 380;
                 r.fine->DataInc = step;
@@ -199,6 +202,7 @@ PRxxxMemoryImport::FileEnd PRxxxMemoryImport::ReadFile(const PRImportFile& file,
                 r.fine->NumData = n;
                 r.fine->DataOriginal = r.values;
                 r.fine->Init1nmData();
+                r.fine1nm = r.fine->Copy1nm();
                 reference = std::move(r);
                 continue; // the file's reference, not a specimen of its own
             }

@@ -13,7 +13,7 @@ bool CollectionViewing::setIlluminant(int code)
         return false;
     if (code == CodeOf(Illuminant::Custom)) {
         if (customIlluminantDefined && customIlluminant)
-            currentIlluminant = customIlluminant->Data1nm;
+            currentIlluminant = customIlluminant->Copy1nm();
     } else {
         BuildReferenceTables();
         currentIlluminant = gIlluminantSPD[static_cast<std::size_t>(code)];

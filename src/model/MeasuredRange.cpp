@@ -45,7 +45,9 @@ std::optional<GridSpectrum> GridSpectrumOf(const Specimen& s)
         const auto range = MeasuredGridRange(s);
         if (!range)
             return std::nullopt;
-        return GridSpectrum{s.Data1nm, *range};
+        GridSpectrum g{{}, *range};
+        g.values = s.Read1nm(g.values);
+        return g;
     }
     Specimen scratch;
     scratch.Type = s.Type;
@@ -59,7 +61,9 @@ std::optional<GridSpectrum> GridSpectrumOf(const Specimen& s)
     const auto range = MeasuredGridRange(scratch);
     if (!range)
         return std::nullopt;
-    return GridSpectrum{scratch.Data1nm, *range};
+    GridSpectrum g{{}, *range};
+    g.values = scratch.Read1nm(g.values);
+    return g;
 }
 
 std::vector<SpectralSample> VisibleSamples(const Specimen& s)
@@ -83,8 +87,17 @@ std::vector<SpectralSample> VisibleSamples(const Specimen& s)
 
 double SharedSpectralRMSDifference(const Specimen& a, const Specimen& b)
 {
+    Spectrum401 scratchA, scratchB;
+    return SharedSpectralRMSDifference(a, a.Read1nm(scratchA), b, b.Read1nm(scratchB));
+}
+
+double SharedSpectralRMSDifference(const Specimen& a, const Spectrum401& a1nm, const Specimen& b,
+                                   const Spectrum401& b1nm)
+{
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-    const auto at = [](const Specimen& s, std::int64_t nm) { return s.Data1nm[static_cast<std::size_t>(nm - kGridStart)]; };
+    const auto at = [](const Spectrum401& values, std::int64_t nm) {
+        return values[static_cast<std::size_t>(nm - kGridStart)];
+    };
 
     if (a.Data1nmAvailable && b.Data1nmAvailable) {
         // The search's inner loop: plain pointers over the shared stretch of both grids.
@@ -96,8 +109,8 @@ double SharedSpectralRMSDifference(const Specimen& a, const Specimen& b)
             return kNone;
         const auto first = static_cast<std::size_t>(shared.start - kGridStart);
         const auto n = static_cast<std::size_t>(shared.end - shared.start + 1);
-        const double* pa = a.Data1nm.data() + first;
-        const double* pb = b.Data1nm.data() + first;
+        const double* pa = a1nm.data() + first;
+        const double* pb = b1nm.data() + first;
         double sum = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
             const double d = pa[i] - pb[i];
@@ -110,6 +123,7 @@ double SharedSpectralRMSDifference(const Specimen& a, const Specimen& b)
     const bool aSampled = !a.Data1nmAvailable;
     const Specimen& sampled = aSampled ? a : b;
     const Specimen& other = aSampled ? b : a;
+    const Spectrum401& other1nm = aSampled ? b1nm : a1nm;
     const auto otherRange = MeasuredGridRange(other);
     const std::vector<SpectralSample> otherSamples = otherRange ? std::vector<SpectralSample>{} : VisibleSamples(other);
     double sum = 0.0;
@@ -120,7 +134,7 @@ double SharedSpectralRMSDifference(const Specimen& a, const Specimen& b)
         if (otherRange) {
             if (p.nm < otherRange->start || p.nm > otherRange->end)
                 continue;
-            value = at(other, p.nm);
+            value = at(other1nm, p.nm);
         } else {
             while (cursor < otherSamples.size() && otherSamples[cursor].nm < p.nm)
                 ++cursor;

@@ -2,7 +2,7 @@
 // What part of the 1-nm grid a specimen's measurement really covers, and comparisons of two spectra that
 // keep to the wavelengths both hold.
 //
-// Data1nm holds 401 values whatever was measured: zeros stand outside the measured range, and a
+// The 1-nm data hold 401 values whatever was measured: zeros stand outside the measured range, and a
 // specimen whose step cannot be brought onto the grid (6, 7, 8, 20 nm ...) holds nothing but zeros.
 // Those zeros were never measured, so no result, distance or curve may be made from them.
 #include "model/Specimen.h"
@@ -62,5 +62,9 @@ std::vector<SpectralSample> VisibleSamples(const Specimen& s);
 // when both have 1-nm data; at the samples of one that has none, where the other's 1-nm data reach;
 // at the wavelengths both sampled when neither has. Not a number when they share no wavelength.
 double SharedSpectralRMSDifference(const Specimen& a, const Specimen& b);
+// The same with the 1-nm data of both already read (Specimen::Read1nm), for callers that compare one
+// spectrum with many.
+double SharedSpectralRMSDifference(const Specimen& a, const Spectrum401& a1nm, const Specimen& b,
+                                   const Spectrum401& b1nm);
 
 } // namespace kv

@@ -47,7 +47,7 @@ constexpr std::vector<double> Specimen::*kResultArrays[] = {
 };
 
 struct Resampling {
-    Spectrum401 data1nm;
+    HeldSpectrum held1nm;
     std::vector<double> visible;
     std::int64_t start, end, count;
     double maxVal, nmMax;
@@ -70,7 +70,7 @@ public:
             }
         }
         if (!s.Data1nmAvailable)
-            resampling_.reset(new Resampling{s.Data1nm, s.DataVOriginal, s.DataVStart, s.DataVEnd, s.DataVNumData,
+            resampling_.reset(new Resampling{s.Data1nmHeld, s.DataVOriginal, s.DataVStart, s.DataVEnd, s.DataVNumData,
                                              s.MaxVal1nm, s.NmMax1nm});
     }
 
@@ -92,7 +92,7 @@ public:
         s.ResultsAvailable = available_;
         s.Data1nmAvailable = resampled_;
         if (resampling_) {
-            s.Data1nm = resampling_->data1nm;
+            s.Data1nmHeld = resampling_->held1nm;
             s.DataVOriginal = resampling_->visible;
             s.DataVStart = resampling_->start;
             s.DataVEnd = resampling_->end;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -90,6 +91,16 @@ bool Resample(std::span<const double> v, std::int64_t start, std::int64_t end, s
     }
 }
 
+// The step of the visible-range samples, or 0 when they cannot be samples Init1nmData resampled.
+std::int64_t VisibleStep(const Specimen& s)
+{
+    const std::int64_t count = s.DataVNumData;
+    if (count < 2 || static_cast<std::int64_t>(s.DataVOriginal.size()) != count || s.DataVStart < kGridStart ||
+        s.DataVEnd > kGridEnd || s.DataVEnd <= s.DataVStart || (s.DataVEnd - s.DataVStart) % (count - 1) != 0)
+        return 0;
+    return (s.DataVEnd - s.DataVStart) / (count - 1);
+}
+
 bool UsableWhite(const std::optional<XYZ>& w)
 {
     return w && std::isfinite(w->X) && std::isfinite(w->Y) && std::isfinite(w->Z) && w->Y != 0.0;
@@ -140,6 +151,12 @@ bool Specimen::ResizeSampledData(std::int64_t n, bool withSpread)
 
 bool Specimen::Init1nmData()
 {
+    Spectrum401 resampled;
+    return Init1nmData(resampled);
+}
+
+bool Specimen::Init1nmData(Spectrum401& resampled)
+{
     const auto range = FindVisibleRange(*this);
     const bool interpolated = DataInc == 2 || DataInc == 3 || DataInc == 4 || DataInc == 5 || DataInc == 10;
     // Sprague's end extrapolation needs six samples; a 1-nm copy needs two to be a spectrum at all.
@@ -150,7 +167,6 @@ bool Specimen::Init1nmData()
 
     const std::span<const double> visible(DataOriginal.data() + range->first,
                                           static_cast<std::size_t>(range->count));
-    Spectrum401 resampled; // every member of Resample writes all of it
     if (!Resample(visible, range->start, range->end, DataInc, range->count, resampled)) {
         Data1nmAvailable = false;
         return false;
@@ -160,7 +176,8 @@ bool Specimen::Init1nmData()
     DataVEnd = range->end;
     DataVNumData = range->count;
     DataVOriginal.assign(visible.begin(), visible.end());
-    Data1nm = resampled;
+    Data1nmHeld.reset();
+    const Spectrum401& data1nm = resampled;
 
     // A tiny negative start, so that a spectrum of zeros still has its maximum at 380 nm; of equal
     // maxima the shortest wavelength wins. The largest value is found first (four running maxima that
@@ -171,10 +188,10 @@ bool Specimen::Init1nmData()
     int k = 0;
     for (; k + 4 <= kGridSize; k += 4) {
         for (int lane = 0; lane < 4; ++lane)
-            largest[lane] = Data1nm[k + lane] > largest[lane] ? Data1nm[k + lane] : largest[lane];
+            largest[lane] = data1nm[k + lane] > largest[lane] ? data1nm[k + lane] : largest[lane];
     }
     for (; k < kGridSize; ++k)
-        largest[0] = Data1nm[k] > largest[0] ? Data1nm[k] : largest[0];
+        largest[0] = data1nm[k] > largest[0] ? data1nm[k] : largest[0];
     double top = kBelowAll;
     for (double v : largest)
         top = v > top ? v : top;
@@ -182,13 +199,52 @@ bool Specimen::Init1nmData()
     NmMax1nm = -999.0;
     if (top > kBelowAll) {
         k = 0;
-        while (!(Data1nm[k] == top))
+        while (!(data1nm[k] == top))
             ++k;
-        MaxVal1nm = Data1nm[k];
+        MaxVal1nm = data1nm[k];
         NmMax1nm = kGridStart + k;
     }
     Data1nmAvailable = true;
     return true;
+}
+
+const Spectrum401& Specimen::Read1nm(Spectrum401& scratch) const
+{
+    if (const Spectrum401* held = Data1nmHeld.get())
+        return *held;
+    // The visible-range samples are those Init1nmData resampled, with their step: the same call again
+    // gives the same values to the bit.
+    const std::int64_t step = VisibleStep(*this);
+    if (step > 0 && Resample(DataVOriginal, DataVStart, DataVEnd, step, DataVNumData, scratch))
+        return scratch;
+    scratch.fill(0.0);
+    return scratch;
+}
+
+const Spectrum401& Specimen::Read1nm(Spectrum401& scratch, std::size_t from, std::size_t to) const
+{
+    if (Data1nmHeld.get() != nullptr)
+        return *Data1nmHeld.get();
+    // A 1-nm copy costs no more whole than in part.
+    const std::int64_t step = VisibleStep(*this);
+    if (step <= 1)
+        return Read1nm(scratch);
+    SpragueTo1nmPart(DataVOriginal, DataVStart, DataVEnd, step, DataVNumData, scratch, from, to);
+    return scratch;
+}
+
+Spectrum401 Specimen::Copy1nm() const
+{
+    Spectrum401 scratch;
+    return Read1nm(scratch);
+}
+
+Spectrum401& Specimen::Edit1nm()
+{
+    if (Spectrum401* held = Data1nmHeld.get())
+        return *held;
+    Spectrum401 scratch;
+    return Data1nmHeld.hold(Read1nm(scratch));
 }
 
 bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminant, bool relative,
@@ -219,42 +275,47 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     if (relativeEmissive) {
         if (relativeReference == nullptr)
             return fail();
-        const auto r = ComputeSpecimenXYZ(relativeReference->Data1nm, static_cast<int>(relativeReference->Type), observerCode,
-                                          illuminant);
+        Spectrum401 referenceScratch;
+        const auto r = ComputeSpecimenXYZ(relativeReference->Read1nm(referenceScratch),
+                                          static_cast<int>(relativeReference->Type), observerCode, illuminant);
         if (!UsableWhite(r))
             return fail();
         ref = *r;
     }
 
-    if (!Data1nmAvailable && !Init1nmData())
+    // Resampling now leaves the 1-nm data in scratch; otherwise they are read (made) once here.
+    Spectrum401 scratch;
+    const bool resampleNow = !Data1nmAvailable;
+    if (resampleNow && !Init1nmData(scratch))
         return fail();
+    const Spectrum401& data1nm = resampleNow ? scratch : Read1nm(scratch);
 
     // Tristimulus values as the integration gives them.
     std::optional<XYZ> raw, underD65;
     switch (Type) {
     case SpectrumType::EmissiveLight:
     case SpectrumType::EmissiveMonitor:
-        raw = relativeEmissive ? ComputeSpecimenXYZ(Data1nm, static_cast<int>(Type), observerCode, illuminant)
-                               : std::optional<XYZ>(ComputeEmissiveXYZ(Data1nm, observerCode));
+        raw = relativeEmissive ? ComputeSpecimenXYZ(data1nm, static_cast<int>(Type), observerCode, illuminant)
+                               : std::optional<XYZ>(ComputeEmissiveXYZ(data1nm, observerCode));
         break;
     case SpectrumType::Observer:
-        raw = ComputeSpecimenXYZ(Data1nm, static_cast<int>(SpectrumType::Observer), observerCode, illuminant);
+        raw = ComputeSpecimenXYZ(data1nm, static_cast<int>(SpectrumType::Observer), observerCode, illuminant);
         break;
     case SpectrumType::Reflective:
         // The whiteness formulae take the sample under D65: integrated in the same pass unless it is the
         // illuminant itself.
         if (shared.isD65) {
-            raw = XYZFromSpectrum(observerCode, illuminant, Data1nm);
+            raw = XYZFromSpectrum(observerCode, illuminant, data1nm);
             underD65 = raw;
         } else {
             const auto both = XYZFromSpectrumUnderTwo(observerCode, illuminant,
-                                                      gIlluminantSPD[CodeOf(Illuminant::D65)], Data1nm);
+                                                      gIlluminantSPD[CodeOf(Illuminant::D65)], data1nm);
             raw = both[0];
             underD65 = both[1];
         }
         break;
     case SpectrumType::Transmissive:
-        raw = XYZFromSpectrum(observerCode, illuminant, Data1nm);
+        raw = XYZFromSpectrum(observerCode, illuminant, data1nm);
         break;
     default:
         raw = XYZ{}; // no tristimulus step: Xt, Yt, Zt keep their values
@@ -303,7 +364,7 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     }
 
     Mean = sum / static_cast<double>(samples.size());
-    SumSpectrum = SumOf(Data1nm);
+    SumSpectrum = SumOf(data1nm);
     Radiometric = SumSpectrum;
     Photometric = raw->Y;
 
@@ -353,7 +414,7 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     Chromaticity xy2 = xy;
     if (emissive) {
         if (observerCode != 0) {
-            const XYZ xyz2 = ComputeEmissiveXYZ(Data1nm, 0);
+            const XYZ xyz2 = ComputeEmissiveXYZ(data1nm, 0);
             xy2 = XYZtoxy(xyz2.X, xyz2.Y, xyz2.Z);
         }
         double t = kNoCCT;
@@ -371,14 +432,14 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
         // that lighting users read.
         double ra = 0.0, mean14 = 0.0, dc = 0.0;
         const UVPrime uv2 = observerCode != 0 ? xyTouvPrime(xy2.x, xy2.y) : UVPrime{uprime, vprime};
-        ColorRenderingIndex(Data1nm, CCT, uv2.uPrime, uv2.vPrime, ra, mean14, dc, ri, dE);
+        ColorRenderingIndex(data1nm, CCT, uv2.uPrime, uv2.vPrime, ra, mean14, dc, ri, dE);
         CRI8 = ra;
         CRI14 = mean14;
         Store(CRIR, ri);
         Store(CRIdEab, dE);
         // TM-30 results are kept only when the calculation succeeds; otherwise the former ones stay.
         TM30Result tm; // on the stack: no allocation per call
-        if (ComputeTM30(CCT, Data1nm, tm)) {
+        if (ComputeTM30(CCT, data1nm, tm)) {
             Store(TMSPDRef, tm.TMSPDRef);
             Store(TMSPDTst, tm.TMSPDTst);
             TMSPDRefMax = tm.TMSPDRefMax;
@@ -410,7 +471,7 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     const int vStart = static_cast<int>(range->start);
     const int vEnd = static_cast<int>(range->end);
     if (surface) {
-        const std::span<const double> visible1nm(Data1nm.data() + (vStart - kGridStart),
+        const std::span<const double> visible1nm(data1nm.data() + (vStart - kGridStart),
                                                  static_cast<std::size_t>(vEnd - vStart + 1));
         SNI = ComputeSNI(visible1nm, vStart, vEnd, 1);
     }
@@ -429,7 +490,7 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     }
 
     if (surface) {
-        const AllDensities d = DensitiesOfSpectrum(Data1nm, vStart, vEnd, 1);
+        const AllDensities d = DensitiesOfSpectrum(data1nm, vStart, vEnd, 1);
         const Densities &a = d.statusA, &e = d.statusE, &i = d.statusI, &m = d.statusM, &t = d.statusT;
         const Densities& v = d.visual;
         AdensR = a[0], AdensG = a[1], AdensB = a[2];
@@ -446,7 +507,7 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
 
 std::size_t Specimen::Footprint() const
 {
-    std::size_t bytes = sizeof(Specimen);
+    std::size_t bytes = sizeof(Specimen) + (Data1nmHeld.get() != nullptr ? sizeof(Spectrum401) : 0);
     for (const std::vector<double>* a : {&DataOriginal, &DataMax, &DataMin, &DataStdDev, &DataVOriginal, &Data1nmRel,
                                          &Data1nmRef, &CRIR, &CRIdEab, &TMRfces, &TMdEJab, &TMhbinaref, &TMhbinbref,
                                          &TMhbinatest, &TMhbinbtest, &TMxref, &TMyref, &TMxtst, &TMytst, &TMrcs,
@@ -486,7 +547,13 @@ void CopySpecimen(const Specimen& source, Specimen& target)
     t.DataMin = s.DataMin;
     t.DataStdDev = s.DataStdDev;
 
-    t.Data1nm = s.Data1nm;
+    // The target's visible-range samples stay; where they do not give the source's 1-nm spectrum, the
+    // target holds that spectrum.
+    Spectrum401 fromSource, fromTarget;
+    const Spectrum401& given = s.Read1nm(fromSource);
+    t.Data1nmHeld.reset();
+    if (std::memcmp(given.data(), t.Read1nm(fromTarget).data(), sizeof given) != 0)
+        t.Data1nmHeld.hold(given);
     t.TMSPDRef = s.TMSPDRef, t.TMSPDTst = s.TMSPDTst;
     t.TMRfces = s.TMRfces, t.TMdEJab = s.TMdEJab;
     t.TMhbinaref = s.TMhbinaref, t.TMhbinbref = s.TMhbinbref;

@@ -10,7 +10,7 @@
 // kMaxSampledValues), the visible-range samples to `DataVNumData`, and the colour-rendering and TM-30
 // arrays are empty until a light source's rendering has been computed. Read an array that may be empty
 // or shorter than an index with ValueAt(), which gives 0 there, the value an unfilled element has always
-// had. A reflective specimen sampled at 10 nm with its results takes under 6 KB.
+// had. A reflective specimen sampled at 10 nm with its results takes under 3 KB.
 #include "base/Colour32.h"
 #include "base/Enums.h"
 #include "colour/Grid.h"
@@ -38,6 +38,36 @@ inline double ValueAt(const std::vector<double>& values, std::size_t i)
     return i < values.size() ? values[i] : 0.0;
 }
 
+// A 1-nm spectrum that exists only where it is needed: copied with its owner, one pointer otherwise.
+class HeldSpectrum {
+public:
+    HeldSpectrum() = default;
+    HeldSpectrum(const HeldSpectrum& other) : held_(other.held_ ? std::make_unique<Spectrum401>(*other.held_) : nullptr) {}
+    HeldSpectrum(HeldSpectrum&&) noexcept = default;
+    HeldSpectrum& operator=(const HeldSpectrum& other)
+    {
+        if (this != &other)
+            held_ = other.held_ ? std::make_unique<Spectrum401>(*other.held_) : nullptr;
+        return *this;
+    }
+    HeldSpectrum& operator=(HeldSpectrum&&) noexcept = default;
+
+    const Spectrum401* get() const { return held_.get(); }
+    Spectrum401* get() { return held_.get(); }
+    Spectrum401& hold(const Spectrum401& values)
+    {
+        if (!held_)
+            held_ = std::make_unique<Spectrum401>(values);
+        else if (held_.get() != &values)
+            *held_ = values;
+        return *held_;
+    }
+    void reset() { held_.reset(); }
+
+private:
+    std::unique_ptr<Spectrum401> held_;
+};
+
 class Specimen {
 public:
     // Identification and descriptive metadata (UTF-8).
@@ -57,9 +87,13 @@ public:
     // Per sample, the extremes and spread of the averaged readings; empty when the data carry none.
     std::vector<double> DataMax, DataMin, DataStdDev;
 
-    // Visible range (the samples that lie within 380-780 nm) and the 1-nm spectrum.
-    Spectrum401 Data1nm{};
+    // Visible range (the samples that lie within 380-780 nm) and the 1-nm spectrum. The 1-nm spectrum is
+    // not kept: it is the interpolation of the visible-range samples, made again where it is read (3.2 KB a
+    // specimen saved against well under a microsecond a reading). Read it with Read1nm or Copy1nm.
     bool Data1nmAvailable = false;
+    // A 1-nm spectrum set as it stands (Edit1nm) or received by CopySpecimen where the visible-range samples
+    // do not give it; empty otherwise, and emptied when Init1nmData succeeds.
+    HeldSpectrum Data1nmHeld;
     std::vector<double> DataVOriginal; // DataVOriginal[j] at DataVStart + j * DataInc nm
     std::int64_t DataVStart = 0;
     std::int64_t DataVEnd = 0;
@@ -138,9 +172,21 @@ public:
     // Brings the sampled data onto the 1-nm grid (Sprague interpolation for steps of 2, 3, 4, 5 and 10 nm,
     // a plain copy for 1 nm) and records the maximum of the result. Samples keep their true wavelengths,
     // also when DataStart is off the 380-nm grid of the step. Fails, with Data1nmAvailable false and
-    // Data1nm untouched, for an unsupported step, a step of 0 or below, data that do not reach into
+    // the 1-nm data untouched, for an unsupported step, a step of 0 or below, data that do not reach into
     // 380-780 nm, or too few visible samples for the interpolation.
     bool Init1nmData();
+
+    // The 1-nm spectrum: the one held, or the interpolation of the visible-range samples written into
+    // scratch (zeros where there are none). The reference stays valid while the specimen and scratch are
+    // unchanged.
+    const Spectrum401& Read1nm(Spectrum401& scratch) const;
+    // The same where grid positions [from, to) alone are needed (index 0 at 380 nm): those hold the values
+    // Read1nm gives, bit for bit; the rest of the result may be anything.
+    const Spectrum401& Read1nm(Spectrum401& scratch, std::size_t from, std::size_t to) const;
+    Spectrum401 Copy1nm() const;
+    // The 1-nm spectrum held as it stands from now on, to be set by hand (tests, benchmarks): starts as
+    // the data read so far. Init1nmData makes the interpolation the data again.
+    Spectrum401& Edit1nm();
 
     // Computes every result for this specimen's Type under the given viewing settings (resampling first
     // while Data1nmAvailable is false). The relative flag asks for emissive specimens to be evaluated
@@ -154,13 +200,16 @@ public:
 
     // Bytes this specimen occupies, itself and the storage its arrays and texts hold.
     std::size_t Footprint() const;
+
+private:
+    // Init1nmData, leaving the resampled spectrum in `resampled` (written only on success).
+    bool Init1nmData(Spectrum401& resampled);
 };
 
-// Copies the source's data, metadata, results and colours into target's own storage; the target keeps its
-// viewing settings, statistics, whiteness and uniformity indices, visible-range working data, display flags
-// and Data1nmAvailable, so its next ComputeColorimetry recomputes them. ResultsAvailable comes with the
-// results. Copying a specimen onto itself
-// changes nothing.
+// Copies the source's data, metadata, results, colours and 1-nm spectrum into target's own storage; the
+// target keeps its viewing settings, statistics, whiteness and uniformity indices, visible-range working
+// data, display flags and Data1nmAvailable, so its next ComputeColorimetry recomputes them. ResultsAvailable
+// comes with the results. Copying a specimen onto itself changes nothing.
 void CopySpecimen(const Specimen& source, Specimen& target);
 
 } // namespace kv

@@ -5,6 +5,7 @@
 #include "model/ParallelMap.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -14,8 +15,7 @@ namespace kv {
 namespace {
 
 // Candidates compared with every reference before the next block is taken: a block's 1-nm data (some 3 kB a
-// specimen) stays in the core's cache while the references pass over it, where taking one reference at a
-// time over a whole source read every candidate's data from memory once per reference.
+// specimen, made from its samples once per block) stays in the core's cache while the references pass over it.
 constexpr std::size_t kCandidateBlock = 64;
 
 // Every reference against one source. The differences are worked out over every core, block by block; the
@@ -39,10 +39,23 @@ void MatchAgainstSource(const std::vector<std::shared_ptr<const Specimen>>& refe
             const auto candidates = static_cast<std::int64_t>(std::min(count, finished * kCandidateBlock));
             progress(before + candidates * searched, total);
         };
+    // The 1-nm data are made where they are read: the references' once, a block's candidates once per block.
+    std::vector<Spectrum401> referenceData(references.size());
+    std::vector<const Spectrum401*> reference1nm(references.size(), nullptr);
+    for (std::size_t i = 0; i < references.size(); ++i) {
+        if (references[i] != nullptr)
+            reference1nm[i] = &references[i]->Read1nm(referenceData[i]);
+    }
     ParallelFor(
         blocks,
         [&](std::size_t block) {
             const std::size_t from = block * kCandidateBlock, to = std::min(count, from + kCandidateBlock);
+            thread_local std::vector<Spectrum401> candidateData(kCandidateBlock);
+            std::array<const Spectrum401*, kCandidateBlock> candidate1nm{};
+            for (std::size_t k = from; k < to; ++k) {
+                if (const Specimen* candidate = source.specimens[k].get())
+                    candidate1nm[k - from] = &candidate->Read1nm(candidateData[k - from]);
+            }
             for (std::size_t i = 0; i < references.size(); ++i) {
                 if (references[i] == nullptr)
                     continue;
@@ -52,7 +65,8 @@ void MatchAgainstSource(const std::vector<std::shared_ptr<const Specimen>>& refe
                     // Compared only where both spectra hold measured values; with no such wavelength the
                     // distance is NaN, which is never below a tolerance.
                     if (candidate != nullptr)
-                        metric[i * count + k] = SharedSpectralRMSDifference(reference, *candidate);
+                        metric[i * count + k] = SharedSpectralRMSDifference(reference, *reference1nm[i], *candidate,
+                                                                            *candidate1nm[k - from]);
                 }
             }
         },

@@ -819,8 +819,9 @@ void WinSearch::showReferenceCurve(const Specimen& reference, const Specimen* ma
             group.AddPoint(p);
         };
         if (const auto range = MeasuredGridRange(s)) {
+            const Spectrum401 data1nm = s.Copy1nm();
             for (std::int64_t nm = range->start; nm <= range->end; ++nm)
-                add(static_cast<double>(nm), s.Data1nm[static_cast<std::size_t>(nm - kGridStart)]);
+                add(static_cast<double>(nm), data1nm[static_cast<std::size_t>(nm - kGridStart)]);
         } else {
             for (const SpectralSample& sample : VisibleSamples(s))
                 add(static_cast<double>(sample.nm), sample.value);

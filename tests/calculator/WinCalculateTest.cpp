@@ -94,9 +94,9 @@ TEST_F(WinCalculateTest, ADragFromOneOfTwoCollectionsCalculatesIntoTheFrontOneAn
     ASSERT_EQ(paints->document()->count(), 4u);
     EXPECT_EQ(paints->document()->specimen(2)->Id1, "Blue/White");
     EXPECT_EQ(paints->document()->specimen(3)->Id1, "Red/White");
-    EXPECT_EQ(paints->document()->specimen(3)->Data1nm[100], 0.5 / 0.8);
+    EXPECT_EQ(paints->document()->specimen(3)->Copy1nm()[100], 0.5 / 0.8);
     EXPECT_EQ(inks->document()->count(), 1u);
-    EXPECT_EQ(inks->document()->specimen(0)->Data1nm[100], 0.8);
+    EXPECT_EQ(inks->document()->specimen(0)->Copy1nm()[100], 0.8);
     EXPECT_EQ(paints->document()->specimen(0)->Id1, "Red");
     EXPECT_TRUE(messages.empty());
 }

@@ -4,6 +4,7 @@
 #include "CollectionTestSupport.h"
 #include "collection/SpectrumGraph.h"
 #include "colour/ReferenceTables.h"
+#include "colour/Sprague.h"
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
 #include "model/CollectionDocument.h"
@@ -31,7 +32,7 @@ SpecimenPtr Flat(SpectrumType type, double value, const std::string& id = "S")
 {
     auto s = test::Sampled10nm(id, type, [value](double) { return value; });
     s->MaxVal = value;
-    s->Data1nm.fill(value);
+    s->Edit1nm().fill(value);
     s->Data1nmAvailable = true;
     s->MaxVal1nm = value;
     return s;
@@ -291,12 +292,12 @@ TEST_F(SpectrumGraphFixture, LightSourceAt560nmUsesTheOneNanometreValue)
     settings.DrawWithOriginalData = true; // the divisor is the 1-nm value all the same
     Open(Percent());
     auto s = Flat(SpectrumType::EmissiveLight, 3.0);
-    s->Data1nm[180] = 1.5;
+    s->Edit1nm()[180] = 1.5;
     Draw(AllSelected({s}), Percent());
     EXPECT_DOUBLE_EQ(graph.DataGroups[0].CompactPoints().front().Y, 2.0);
 
     // Nothing at 560 nm: the values stand as they are.
-    s->Data1nm[180] = 0.0;
+    s->Edit1nm()[180] = 0.0;
     Draw(AllSelected({s}), Percent());
     EXPECT_DOUBLE_EQ(graph.DataGroups[0].CompactPoints().front().Y, 3.0);
     EXPECT_DOUBLE_EQ(graph.ScaleMaxV, 1.0);
@@ -546,7 +547,7 @@ TEST_F(SpectrumGraphFixture, RenderedCurvePassesThroughItsValue)
     auto s = Flat(SpectrumType::Reflective, 0.0);
     // A ramp from 0.2 at 380 nm to 0.6 at 780 nm: 0.37 at 550 nm.
     for (int i = 0; i < 401; ++i)
-        s->Data1nm[static_cast<std::size_t>(i)] = 0.2 + 0.001 * i;
+        s->Edit1nm()[static_cast<std::size_t>(i)] = 0.2 + 0.001 * i;
     s->MaxVal1nm = 0.6;
     s->SpotColor = Colour32::fromRgb(220, 20, 60);
     Draw(AllSelected({s}), Percent());
@@ -911,6 +912,39 @@ TEST_F(SpectrumGraphFixture, LargeSelectionRedrawnAfterAChangeLooksAsDrawnAnew)
         EXPECT_FALSE(after == before);
         EXPECT_TRUE(after == rendered(fresh));
     }
+}
+
+// The 1-nm data of a curve are made from its specimen's samples as the graph draws, into a buffer each
+// drawing thread reuses curve after curve: the picture must be the one of the same data held whole.
+TEST_F(SpectrumGraphFixture, CurvesMadeFromSamplesLookAsTheSameDataHeldWhole)
+{
+    std::vector<SpecimenPtr> made, held;
+    for (int i = 0; i < 1500; ++i) {
+        auto s = test::Sampled10nm(std::to_string(i), SpectrumType::Reflective, [i](double nm) {
+            return 0.1 + 0.4 * (1.0 + std::sin(nm / (15.0 + i % 23) + i));
+        });
+        s->SpotColor = Colour32::fromRgb(i * 37 % 256, i * 91 % 256, i * 53 % 256);
+        ASSERT_TRUE(s->Init1nmData());
+        auto twin = std::make_shared<Specimen>(*s);
+        ASSERT_TRUE(SpragueTo1nmFrom10nm(s->DataOriginal, 380, 780, 10, 41, twin->Edit1nm()));
+        made.push_back(s);
+        held.push_back(twin);
+    }
+    settings.DrawWithOriginalData = false;
+    const auto rendered = [this](const std::vector<SpecimenPtr>& shown) {
+        Graph2D g;
+        g.SetCanvasSize(500, 240);
+        g.DrawingThreads = 4;
+        SetUpSpectrumGraph(g, settings, Percent(), app, Colour32::fromRgb(240, 240, 240), QImage(), 1920);
+        UpdateSpectrumGraph(g, SpectrumGraphInput{AllSelected(shown), settings, Percent(), QImage()});
+        EXPECT_TRUE(g.RenderScreenPicture(QSize(500, 240), 1.0));
+        return g.ScreenPicture.copy();
+    };
+    const QImage fromSamples = rendered(made);
+    EXPECT_TRUE(fromSamples == rendered(held));
+    EXPECT_FALSE(fromSamples == rendered({}));
+    // One curve alone, drawn by the single-curve path.
+    EXPECT_TRUE(rendered({made[7]}) == rendered({held[7]}));
 }
 
 TEST_F(SpectrumGraphFixture, EachCurveTakesTheScaleInForceWhenItsTurnCame)

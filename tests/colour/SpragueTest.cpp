@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -296,6 +297,48 @@ TEST(Sprague, MatchesTheCoefficientFormWithClippingAtEveryPosition)
         ASSERT_TRUE(m.fn(r, tc.start, end, m.step, tc.count, out));
         ExpectClose(out, ModelOnGrid(r, tc.start, m.step), std::string(m.name) + " from " + std::to_string(tc.start));
     }
+}
+
+// Part of the grid made alone holds, bit for bit, what the whole interpolation holds there, and leaves the
+// grid beyond the intervals reaching into it alone: a stripe of a graph reads a curve's 1-nm values this way.
+TEST(Sprague, PartOfTheGridIsTheWholeInterpolationThere)
+{
+    struct Case {
+        int member;
+        int start, count;
+        std::size_t from, to;
+    };
+    const Case cases[] = {
+        {0, 380, 41, 0, 401},   {0, 380, 41, 117, 143}, {0, 387, 30, 0, 9},    {0, 387, 30, 380, 401},
+        {1, 403, 60, 20, 30},   {2, 381, 50, 400, 401}, {3, 400, 101, 19, 21}, {4, 500, 120, 200, 200},
+        {4, 380, 201, 399, 401}, {0, 380, 6, 40, 60},   {2, 755, 6, 370, 380},
+    };
+    for (const Case& tc : cases) {
+        const MemberInfo& m = kMembers[tc.member];
+        SCOPED_TRACE(std::string(m.name) + " from " + std::to_string(tc.start) + ", [" + std::to_string(tc.from) +
+                     ", " + std::to_string(tc.to) + ")");
+        const std::vector<double> r = Wiggly(tc.count);
+        const int end = tc.start + m.step * (tc.count - 1);
+        Spectrum401 whole, part;
+        part.fill(-7.0);
+        ASSERT_TRUE(m.fn(r, tc.start, end, m.step, tc.count, whole));
+        ASSERT_TRUE(SpragueTo1nmPart(r, tc.start, end, m.step, tc.count, part, tc.from, tc.to));
+        const auto last = static_cast<std::size_t>(end - 380);
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            if (i >= tc.from && i < tc.to) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(part[i]), std::bit_cast<std::uint64_t>(whole[i])) << i;
+            } else if (i != last && (i + static_cast<std::size_t>(m.step) <= tc.from || i >= tc.to + static_cast<std::size_t>(m.step))) {
+                EXPECT_EQ(part[i], -7.0) << i; // beyond the intervals that reach into the part
+            }
+        }
+    }
+    Spectrum401 part;
+    part.fill(-7.0);
+    EXPECT_FALSE(SpragueTo1nmPart(Wiggly(41), 380, 780, 7, 41, part, 10, 20));
+    EXPECT_EQ(part[9], -7.0);
+    EXPECT_EQ(part[10], 0.0);
+    EXPECT_EQ(part[19], 0.0);
+    EXPECT_EQ(part[20], -7.0);
 }
 
 TEST(Sprague, SixPositiveValuesWriteExactlyFiveIntervalsAndTheLastNode)

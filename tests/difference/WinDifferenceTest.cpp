@@ -459,8 +459,8 @@ TEST_F(WinDifferenceTest, GraphSwatchesShowTheGraphAndCancelChangesNothing)
     ASSERT_EQ(g.DataGroups.size(), 1u);
     EXPECT_EQ(window->CSelGrid->colour(), g.GridLineColor);
     EXPECT_EQ(window->CSelBackground->colour(), g.ScaleLineRectFillColor);
-    EXPECT_NEAR(g.DataGroups[0].Coordinates[100].Y, 100.0 * (window->engine().tests()[0].specimen->Data1nm[100] -
-                                                             window->engine().references()[0]->Data1nm[100]),
+    EXPECT_NEAR(g.DataGroups[0].Coordinates[100].Y, 100.0 * (window->engine().tests()[0].specimen->Copy1nm()[100] -
+                                                             window->engine().references()[0]->Copy1nm()[100]),
                 1e-9);
 
     const Colour32 grid = g.GridLineColor;

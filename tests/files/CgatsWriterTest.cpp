@@ -38,8 +38,8 @@ std::shared_ptr<Specimen> Plain(const std::string& id, SpectrumType type, std::i
     s->ResizeSampledData(inc > 0 ? (end - start) / inc + 1 : 1);
     for (std::size_t k = 0; k < s->DataOriginal.size(); ++k)
         s->DataOriginal[k] = 0.001 * static_cast<double>(start + inc * static_cast<std::int64_t>(k) - 300);
-    for (std::size_t i = 0; i < s->Data1nm.size(); ++i)
-        s->Data1nm[i] = 0.001 * static_cast<double>(i + 80);
+    for (std::size_t i = 0; i < s->Copy1nm().size(); ++i)
+        s->Edit1nm()[i] = 0.001 * static_cast<double>(i + 80);
     // The 1-nm data stand for those made from the samples within 380-780 nm, and the results for a
     // computation's.
     s->DataVStart = std::max<std::int64_t>(start, 380);

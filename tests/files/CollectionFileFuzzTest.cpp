@@ -33,7 +33,7 @@ std::vector<Fixture> Fixtures()
     lamp.Data1nmAvailable = true; // 1-nm data made over 380-780 nm
     lamp.DataVStart = 380;
     lamp.DataVEnd = 780;
-    lamp.Data1nm.fill(0.3);
+    lamp.Edit1nm().fill(0.3);
     doc.specimens().push_back(std::make_shared<Specimen>(lamp));
 
     std::vector<Fixture> out{{"v50", EncodeCollection(doc, 50).bytes},

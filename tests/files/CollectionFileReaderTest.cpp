@@ -394,7 +394,7 @@ TEST(CollectionFileReader, ReadingOverEveryCoreGivesTheSpecimensOfOneThread)
                                           &Specimen::JCAM02, &Specimen::CCT, &Specimen::CRI8, &Specimen::Vdens})
             ASSERT_EQ(std::bit_cast<std::uint64_t>(x.*v), std::bit_cast<std::uint64_t>(y.*v)) << i;
         ASSERT_EQ(x.TMRfces, y.TMRfces) << i;
-        ASSERT_EQ(std::memcmp(x.Data1nm.data(), y.Data1nm.data(), sizeof x.Data1nm), 0) << i;
+        ASSERT_EQ(std::memcmp(x.Copy1nm().data(), y.Copy1nm().data(), sizeof(Spectrum401)), 0) << i;
     }
 }
 
@@ -503,7 +503,7 @@ TEST(CollectionFileRoundTrip, Version2ReflectiveAtFiveNanometresComesBackAtTen)
     EXPECT_EQ(s.DataEnd, 700);
     EXPECT_EQ(s.DataInc, 10);
     ASSERT_EQ(s.NumData, 31);
-    EXPECT_EQ(s.DataOriginal[3], AsSingle(in.Data1nm[50])); // 430 nm
+    EXPECT_EQ(s.DataOriginal[3], AsSingle(in.Copy1nm()[50])); // 430 nm
     EXPECT_EQ(s.DataMin[5], s.DataOriginal[5]);
     EXPECT_EQ(s.DataStdDev[5], 0.0);
 }

@@ -168,8 +168,8 @@ TEST(CollectionFileWriter, Version2OtherStepsAreResampledFromTheOneNanometreSpec
     auto s = Lettered(SpectrumType::Reflective);
     s.DataInc = 5;
     s.NMeasurements = 7;
-    for (std::size_t i = 0; i < s.Data1nm.size(); ++i)
-        s.Data1nm[i] = 0.001 * static_cast<double>(i);
+    for (std::size_t i = 0; i < s.Copy1nm().size(); ++i)
+        s.Edit1nm()[i] = 0.001 * static_cast<double>(i);
     s.Data1nmAvailable = true;
     // The reading covers the tens of nanometres within the range the 1-nm spectrum was made from.
     for (const int end : {780, 733}) {

@@ -122,7 +122,7 @@ TEST_F(ExchangeReader, RandomCollectionsRoundTrip)
             EXPECT_EQ(b.DataEnd, b.DataStart + (b.NumData - 1) * b.DataInc);
             for (std::int64_t k = 0; k < b.NumData; ++k) {
                 const double want = sampled ? a.DataOriginal[static_cast<std::size_t>(k)]
-                                            : a.Data1nm[static_cast<std::size_t>(a.DataVStart - 380 + k)];
+                                            : a.Copy1nm()[static_cast<std::size_t>(a.DataVStart - 380 + k)];
                 // Version 5 keeps seven significant digits; version 3 six decimals, or seven digits when a
                 // value is too small for them.
                 const double tolerance = version == ExchangeVersion::V5 || std::fabs(want) < 5e-7

@@ -138,8 +138,8 @@ TEST(ExchangeWriter, OneNanometreDataAndRadiometricUnits)
     CollectionDocument doc = ExchangeDocument();
     // 1-nm data made from samples at 400-420 nm: the 1-nm layout writes those wavelengths and no other.
     auto s = ExchangeSpecimen(SpectrumType::EmissiveLight);
-    for (std::size_t i = 0; i < s->Data1nm.size(); ++i)
-        s->Data1nm[i] = 0.25 * static_cast<double>(i);
+    for (std::size_t i = 0; i < s->Copy1nm().size(); ++i)
+        s->Edit1nm()[i] = 0.25 * static_cast<double>(i);
     s->Data1nmAvailable = true;
     s->DataVStart = 400;
     s->DataVEnd = 420;

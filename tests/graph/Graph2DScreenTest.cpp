@@ -326,7 +326,8 @@ TEST(G2DCompactSets, KeptCurveLayerGivesThePixelsOfADrawingAnew) {
 class HeldRuns : public G2DValueRuns {
 public:
     std::vector<std::vector<double>> runs;
-    std::span<const double> Run(std::size_t index) const override { return runs[index]; }
+    std::span<const double> Run(std::size_t index, std::vector<double>&) const override { return runs[index]; }
+    std::size_t RunSize(std::size_t index) const override { return runs[index].size(); }
 };
 
 // Curves that read their points from values (evenly spaced, some starting inside their run, some with a

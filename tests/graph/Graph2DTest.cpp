@@ -551,7 +551,8 @@ TEST(Graph2DPick, APointReadFromValuesIsPickedWithItsCurvesName) {
     SetUpSpectral(g);
     struct Runs : G2DValueRuns {
         std::vector<double> values{0.2, 0.5, 0.7};
-        std::span<const double> Run(std::size_t) const override { return values; }
+        std::span<const double> Run(std::size_t, std::vector<double>&) const override { return values; }
+        std::size_t RunSize(std::size_t) const override { return values.size(); }
     };
     G2DGroup curve;
     curve.Name = "Read";

@@ -149,7 +149,7 @@ TEST_F(PRxxxTest, ReflectiveCalibrationAveragesFourReadingsAndDividesByTheTile)
 {
     ConnectAsInstrumentWindow();
     Specimen tile;
-    tile.Data1nm.fill(0.8);
+    tile.Edit1nm().fill(0.8);
     const Specimen old = OldReference();
     SerialCalibrationSettings settings;
     settings.instrumentName = "PR-655";
@@ -180,7 +180,7 @@ TEST_F(PRxxxTest, ReflectiveCalibrationAveragesFourReadingsAndDividesByTheTile)
     EXPECT_EQ(ref.Geometry, "0/45");
     EXPECT_EQ(ref.NMeasurements, 1);
     EXPECT_TRUE(ref.Data1nmAvailable);
-    EXPECT_NEAR(ref.Data1nm[0], 0.50 / 0.8, 1e-9);
+    EXPECT_NEAR(ref.Copy1nm()[0], 0.50 / 0.8, 1e-9);
 
     settings.tileReflectance = nullptr;
     const SerialCalibration relative = pr.calibrateReflective(settings);
@@ -250,8 +250,8 @@ TEST_F(PRxxxTest, ZeroTileValueFails)
 {
     ConnectAsInstrumentWindow();
     Specimen tile;
-    tile.Data1nm.fill(0.8);
-    tile.Data1nm[8] = 0.0;
+    tile.Edit1nm().fill(0.8);
+    tile.Edit1nm()[8] = 0.0;
     SerialCalibrationSettings settings;
     settings.tileReflectance = &tile;
     const SerialCalibration result = pr.calibrateReflective(settings);

@@ -150,7 +150,7 @@ TEST_F(SpectrolinoTest, TransmissionCalibrationAveragesFourReadings)
     EXPECT_NEAR(ref.DataOriginal[0], 0.50, 1e-9);
     EXPECT_NEAR(ref.DataStdDev[0], 0.016330, 5e-7);
     EXPECT_TRUE(ref.Data1nmAvailable);
-    EXPECT_NEAR(ref.Data1nm[0], 0.50, 1e-9);
+    EXPECT_NEAR(ref.Copy1nm()[0], 0.50, 1e-9);
     EXPECT_NEAR(result.threshold, 0.08 * result.average, 1e-12);
 }
 

@@ -161,7 +161,7 @@ TEST(LightingPaste, ChromaticityAndTemperatureComeFromTheTwoDegreeObserver)
     ASSERT_EQ(pasted.sources.size(), 1u);
     const Specimen& s = *pasted.sources[0];
     EXPECT_EQ(s.observer, 1);
-    const XYZ xyz = ComputeEmissiveXYZ(s.Data1nm, 0);
+    const XYZ xyz = ComputeEmissiveXYZ(s.Copy1nm(), 0);
     EXPECT_DOUBLE_EQ(s.Yt, xyz.Y);
     EXPECT_NEAR(s.xc, 0.44757, 5e-5);
     EXPECT_NEAR(s.yc, 0.40745, 5e-5);

@@ -21,11 +21,11 @@ std::shared_ptr<Specimen> WhiteReference()
     ref->DataEnd = 780;
     ref->DataInc = 4;
     ref->ResizeSampledData(101, true);
-    ref->Data1nm.fill(1.0);
+    ref->Edit1nm().fill(1.0);
     ref->Data1nmAvailable = true;
     std::fill(ref->DataStdDev.begin(), ref->DataStdDev.end(), 0.01);
     ref->DataStdDev[10] = 0.3;  // 420 nm: 1.0 / 0.3 < 5
-    ref->Data1nm[80] = 0.05;    // 460 nm: below the threshold
+    ref->Edit1nm()[80] = 0.05;    // 460 nm: below the threshold
     ref->DataStdDev[30] = 0.2;  // 500 nm: exactly five times the spread, kept
     ref->DataStdDev[40] = 0.0;  // 540 nm: no spread, kept
     return ref;

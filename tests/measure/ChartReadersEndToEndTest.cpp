@@ -603,7 +603,7 @@ TEST(ChartReadersEndToEnd, PhotoResearchInEveryChartWindow)
     white->DataEnd = 780;
     white->DataInc = 4;
     white->ResizeSampledData(101, true);
-    white->Data1nm.fill(2.0);
+    white->Edit1nm().fill(2.0);
     white->Data1nmAvailable = true;
     for (const auto kind : {ChartWindowKind::Reflective, ChartWindowKind::Transmissive, ChartWindowKind::Monitor}) {
         SCOPED_TRACE(static_cast<int>(kind));

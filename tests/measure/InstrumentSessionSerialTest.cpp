@@ -133,7 +133,7 @@ TEST_F(SerialSessionTest, PhotoResearchCalibrationKeepsItsWhiteReferenceForTheRe
     PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     auto tile = std::make_shared<Specimen>();
-    tile->Data1nm.fill(0.8);
+    tile->Edit1nm().fill(0.8);
     app.PR_RefSpecimen = tile;
     app.PR_RefSpecDefined = true;
     Choose("Photo Research", device.portName());

@@ -241,7 +241,7 @@ TEST_F(PRImportReplies, ReferencesDivideByWavelengthAndNeverGiveInfinity)
 {
     // The tile reflects 0.9 everywhere; the file's reference is dark at its first wavelength.
     auto tile = std::make_shared<Specimen>();
-    tile->Data1nm.fill(0.9);
+    tile->Edit1nm().fill(0.9);
     tile->Data1nmAvailable = true;
     sim::PRSimRecord dark = PRSimStored("1", "1-2-2026 8:00:00", 0, 4, 0.45);
     dark.reply = sim::PRxxxSim::SpectrumReply(0, 0, 4, 0.45);

@@ -88,7 +88,7 @@ TEST(CollectionViewing, IlluminantSpectrumFollowsTheCode)
     EXPECT_TRUE(v.setIlluminant(CodeOf(Illuminant::Custom)));
     EXPECT_EQ(v.currentIlluminant, gIlluminantSPD[0]);
     v.customIlluminant = std::make_shared<Specimen>();
-    v.customIlluminant->Data1nm.fill(42.0);
+    v.customIlluminant->Edit1nm().fill(42.0);
     v.customIlluminantDefined = true;
     EXPECT_TRUE(v.setIlluminant(CodeOf(Illuminant::Custom)));
     EXPECT_EQ(v.currentIlluminant[200], 42.0);

@@ -65,7 +65,8 @@ void Record(Fingerprints& f, bool returned, const Specimen& s)
     f.Add("returned", returned);
     KV_FIELD(ResultsAvailable);
     KV_FIELD(Data1nmAvailable);
-    f.Add("Data1nm", std::vector<double>(s.Data1nm.begin(), s.Data1nm.end()));
+    const Spectrum401 oneNm = s.Copy1nm();
+    f.Add("Data1nm", std::vector<double>(oneNm.begin(), oneNm.end()));
     KV_FIELD(DataVOriginal);
     f.Add("DataVRange", static_cast<std::uint64_t>(s.DataVStart * 1000003 + s.DataVEnd * 1009 + s.DataVNumData));
     KV_FIELD(MaxVal1nm), KV_FIELD(NmMax1nm);
@@ -179,7 +180,7 @@ protected:
         ASSERT_EQ(reference_.Type, SpectrumType::EmissiveLight);
         ASSERT_TRUE(reference_.Init1nmData());
         darkReference_ = reference_;
-        darkReference_.Data1nm.fill(0.0);
+        darkReference_.Edit1nm().fill(0.0);
     }
 
     // Two computations in a row, as a recalculation after a change of viewing settings runs them.

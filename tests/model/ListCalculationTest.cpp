@@ -24,9 +24,9 @@ std::shared_ptr<const Specimen> S(const std::string& id, double level, SpectrumT
     auto s = std::make_shared<Specimen>();
     s->Id1 = id;
     s->Type = type;
-    s->Data1nm.fill(level);
+    s->Edit1nm().fill(level);
     if (at560)
-        s->Data1nm[180] = *at560;
+        s->Edit1nm()[180] = *at560;
     s->DataVStart = 380;
     s->DataVEnd = 780;
     s->Data1nmAvailable = true;
@@ -135,7 +135,7 @@ TEST(ListCalculationTest, ArithmeticAppliesEachOperatorWhereItStandsLeftToRight)
         ASSERT_TRUE(out.ok()) << out.refusal;
         ASSERT_EQ(out.specimens.size(), 1u);
         EXPECT_EQ(out.specimens[0]->DataOriginal[3], c.expected) << c.id;
-        EXPECT_EQ(out.specimens[0]->Data1nm[3], c.expected) << c.id;
+        EXPECT_EQ(out.specimens[0]->Copy1nm()[3], c.expected) << c.id;
         EXPECT_EQ(out.specimens[0]->Id1, c.id);
     }
     const auto empty = RunCalculation(Request(Op::Add, {{S("A", 1)}, {S("", 1)}, {S("C", 1)}}, Op::Add));
@@ -383,7 +383,7 @@ TEST(ListCalculationTest, TheListsAreOnlyRead)
     const Specimen before = *a;
     const auto out = RunCalculation(Request(Op::Divide, {{a}, {b}}));
     ASSERT_TRUE(out.ok());
-    EXPECT_EQ(a->Data1nm, before.Data1nm);
+    EXPECT_EQ(a->Copy1nm(), before.Copy1nm());
     EXPECT_EQ(a->Id1, "a");
     EXPECT_NE(out.specimens[0].get(), a.get());
     EXPECT_EQ(out.specimens[0]->DataOriginal[100], 0.5);

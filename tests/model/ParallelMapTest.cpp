@@ -186,7 +186,7 @@ std::vector<std::shared_ptr<Specimen>> Copies(const std::vector<std::shared_ptr<
         if (x.size() != y.size() || (!x.empty() && std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) != 0))
             return ::testing::AssertionFailure() << a.Id1 << ": array " << k << " differs";
     }
-    if (std::memcmp(a.Data1nm.data(), b.Data1nm.data(), sizeof a.Data1nm) != 0)
+    if (std::memcmp(a.Copy1nm().data(), b.Copy1nm().data(), sizeof(Spectrum401)) != 0)
         return ::testing::AssertionFailure() << a.Id1 << ": the 1-nm data differ";
     if (a.observer != b.observer || a.IlluminantIndex != b.IlluminantIndex || a.SpecColor != b.SpecColor ||
         a.RGBClipped != b.RGBClipped || a.CIEWIAvailable != b.CIEWIAvailable ||

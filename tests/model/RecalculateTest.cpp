@@ -55,11 +55,11 @@ TEST(RecalculateTest, ChangedObserverAndIlluminantMatchTheColorimetryFunctions)
     EXPECT_NEAR(specimens[0]->Zt, 35.200, 0.02);
     EXPECT_NE(specimens[0]->Xt, whiteD65X);
 
-    const XYZ white = *XYZFromSpectrum(1, viewing.currentIlluminant, specimens[0]->Data1nm);
+    const XYZ white = *XYZFromSpectrum(1, viewing.currentIlluminant, specimens[0]->Copy1nm());
     for (std::size_t i = 0; i < 3; ++i) {
         const Specimen& s = *specimens[i];
         EXPECT_EQ(s.observer, 1);
-        const auto xyz = XYZFromSpectrum(1, viewing.currentIlluminant, s.Data1nm);
+        const auto xyz = XYZFromSpectrum(1, viewing.currentIlluminant, s.Copy1nm());
         ASSERT_TRUE(xyz);
         EXPECT_DOUBLE_EQ(s.Xt, xyz->X);
         EXPECT_DOUBLE_EQ(s.Yt, xyz->Y);

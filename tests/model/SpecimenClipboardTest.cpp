@@ -458,7 +458,7 @@ TEST(SpecimenClipboardTest, ViewingSpecimenFields)
     ASSERT_TRUE(custom.ok()) << custom.error;
     ASSERT_EQ(custom.specimens.size(), 1u);
     EXPECT_TRUE(custom.specimens[0]->Data1nmAvailable);
-    EXPECT_DOUBLE_EQ(custom.specimens[0]->Data1nm[200], 2.0);
+    EXPECT_DOUBLE_EQ(custom.specimens[0]->Copy1nm()[200], 2.0);
     lightText.pop_back();
     EXPECT_TRUE(ReadViewingSpecimen(lightText, ViewingSpecimenField::CustomIlluminant).ok());
 

@@ -72,7 +72,7 @@ TEST_F(SpecimenTest, NewSpecimenHoldsDefaults)
     EXPECT_FALSE(s.ResultsAvailable);
     EXPECT_EQ(s.SpecColor, Colour32{});
     EXPECT_EQ(s.SpotColor, Colour32{});
-    for (const double v : s.Data1nm)
+    for (const double v : s.Copy1nm())
         EXPECT_EQ(v, 0.0);
     // Arrays that hold nothing read as zeros at every index the record has ever had.
     EXPECT_EQ(ValueAt(s.CRIR, 13), 0.0);
@@ -112,9 +112,9 @@ TEST_F(SpecimenTest, TenNmDataAreInterpolatedAndZeroBeyondTheirEnd)
 
     Spectrum401 expected{};
     ASSERT_TRUE(SpragueTo1nmFrom10nm(s.DataOriginal, 380, 730, 10, 36, expected));
-    EXPECT_EQ(s.Data1nm, expected);
+    EXPECT_EQ(s.Copy1nm(), expected);
     for (int w = 731; w <= 780; ++w)
-        EXPECT_EQ(s.Data1nm[w - 380], 0.0) << w;
+        EXPECT_EQ(s.Copy1nm()[w - 380], 0.0) << w;
     EXPECT_TRUE(s.Data1nmAvailable);
 }
 
@@ -128,22 +128,22 @@ TEST_F(SpecimenTest, DataStartingBelowTheGridKeepOnlyTheVisibleSamples)
     EXPECT_EQ(s.DataVNumData, 38);
     ASSERT_EQ(s.DataVOriginal.size(), 38u);
     EXPECT_EQ(s.DataVOriginal[0], s.DataOriginal[2]); // the 380-nm sample
-    EXPECT_NEAR(s.Data1nm[0], Greenish(380), 1e-12);
+    EXPECT_NEAR(s.Copy1nm()[0], Greenish(380), 1e-12);
     for (int w = 751; w <= 780; ++w)
-        EXPECT_EQ(s.Data1nm[w - 380], 0.0) << w;
+        EXPECT_EQ(s.Copy1nm()[w - 380], 0.0) << w;
 }
 
 TEST_F(SpecimenTest, OneNmDataAreCopiedAtTheirOwnWavelengths)
 {
     Specimen s;
-    s.Data1nm.fill(7.0); // left from an earlier spectrum
+    s.Edit1nm().fill(7.0); // left from an earlier spectrum
     Fill(s, SpectrumType::Reflective, 400, 700, 1, [](double w) { return (w - 550.0) / 1000.0; });
     ASSERT_TRUE(s.Init1nmData());
     for (int i = 20; i <= 320; ++i)
-        EXPECT_EQ(s.Data1nm[i], (380.0 + i - 550.0) / 1000.0) << i; // negative values kept as they are
+        EXPECT_EQ(s.Copy1nm()[i], (380.0 + i - 550.0) / 1000.0) << i; // negative values kept as they are
     // Nothing of the earlier spectrum survives outside the new range.
     for (int i : {0, 19, 321, 400})
-        EXPECT_EQ(s.Data1nm[i], 0.0) << i;
+        EXPECT_EQ(s.Copy1nm()[i], 0.0) << i;
 }
 
 TEST_F(SpecimenTest, StartOffTheStepGridIsResampledAtTrueWavelengths)
@@ -159,11 +159,11 @@ TEST_F(SpecimenTest, StartOffTheStepGridIsResampledAtTrueWavelengths)
     EXPECT_EQ(s.DataVNumData, 40);
     EXPECT_EQ(s.DataVOriginal[0], line(385));
     for (int w = 380; w < 385; ++w)
-        EXPECT_EQ(s.Data1nm[w - 380], 0.0) << w;
+        EXPECT_EQ(s.Copy1nm()[w - 380], 0.0) << w;
     for (int w = 385; w <= 775; ++w)
-        EXPECT_NEAR(s.Data1nm[w - 380], line(w), 1e-12) << w;
+        EXPECT_NEAR(s.Copy1nm()[w - 380], line(w), 1e-12) << w;
     for (int w = 776; w <= 780; ++w)
-        EXPECT_EQ(s.Data1nm[w - 380], 0.0) << w;
+        EXPECT_EQ(s.Copy1nm()[w - 380], 0.0) << w;
 }
 
 TEST_F(SpecimenTest, UnusableSamplingIsRefusedAndNothingIsAvailable)
@@ -187,11 +187,11 @@ TEST_F(SpecimenTest, UnusableSamplingIsRefusedAndNothingIsAvailable)
         const std::int64_t n = c.step > 0 ? (c.end - c.start) / c.step + 1 : 5;
         ASSERT_TRUE(s.ResizeSampledData(n));
         std::fill(s.DataOriginal.begin(), s.DataOriginal.end(), 0.5);
-        s.Data1nm.fill(0.25);
+        s.Edit1nm().fill(0.25);
 
         EXPECT_FALSE(s.Init1nmData());
         EXPECT_FALSE(s.Data1nmAvailable);
-        EXPECT_EQ(s.Data1nm[200], 0.25); // untouched
+        EXPECT_EQ(s.Copy1nm()[200], 0.25); // untouched
 
         EXPECT_FALSE(Compute(s, 0, gIlluminantSPD[kD65]));
         EXPECT_FALSE(s.ResultsAvailable);
@@ -248,7 +248,7 @@ TEST_F(SpecimenTest, ReflectiveResultsMatchTheColorimetryFunctions)
         EXPECT_EQ(s.Xn, white.X);
         EXPECT_DOUBLE_EQ(s.Yn, 100.0);
         EXPECT_EQ(s.Zn, white.Z);
-        const XYZ xyz = *XYZFromSpectrum(observer, d65, s.Data1nm);
+        const XYZ xyz = *XYZFromSpectrum(observer, d65, s.Copy1nm());
         EXPECT_EQ(s.Xt, xyz.X);
         EXPECT_EQ(s.Yt, xyz.Y);
         EXPECT_EQ(s.Zt, xyz.Z);
@@ -296,13 +296,13 @@ TEST_F(SpecimenTest, ReflectiveResultsMatchTheColorimetryFunctions)
         EXPECT_GT(s.domwave, 500.0); // a green-yellow
         EXPECT_LT(s.domwave, 600.0);
 
-        EXPECT_EQ(s.SNI, ComputeSNI(s.Data1nm, 380, 780, 1));
+        EXPECT_EQ(s.SNI, ComputeSNI(s.Copy1nm(), 380, 780, 1));
         double wi = 0.0, ti = 0.0;
-        EXPECT_EQ(s.CIEWIAvailable, WhitenessTint(observer, s.Data1nm, wi, ti));
+        EXPECT_EQ(s.CIEWIAvailable, WhitenessTint(observer, s.Copy1nm(), wi, ti));
 
-        const Densities a = DensityStatusA(s.Data1nm, 380, 780, 1);
-        const Densities t = DensityStatusT(s.Data1nm, 380, 780, 1);
-        const Densities v = DensityVisual(s.Data1nm, 380, 780, 1);
+        const Densities a = DensityStatusA(s.Copy1nm(), 380, 780, 1);
+        const Densities t = DensityStatusT(s.Copy1nm(), 380, 780, 1);
+        const Densities v = DensityVisual(s.Copy1nm(), 380, 780, 1);
         EXPECT_EQ(s.AdensR, a[0]);
         EXPECT_EQ(s.AdensB, a[2]);
         EXPECT_EQ(s.TdensG, t[1]);
@@ -310,7 +310,7 @@ TEST_F(SpecimenTest, ReflectiveResultsMatchTheColorimetryFunctions)
         EXPECT_EQ(s.ISO2dens, v[2]);
 
         double sum = 0.0;
-        for (const double x : s.Data1nm)
+        for (const double x : s.Copy1nm())
             sum += x;
         EXPECT_NEAR(s.SumSpectrum, sum, 1e-12 * sum);
         EXPECT_EQ(s.Radiometric, s.SumSpectrum);
@@ -340,7 +340,7 @@ TEST_F(SpecimenTest, StatisticsCoverTheVisibleSamples)
         sum += v;
     EXPECT_DOUBLE_EQ(s.Mean, sum / 31.0);
     // Uniformity over the 301 grid values from 400 to 700 nm.
-    EXPECT_EQ(s.SNI, ComputeSNI(std::span<const double>(s.Data1nm.data() + 20, 301), 400, 700, 1));
+    EXPECT_EQ(s.SNI, ComputeSNI(std::span<const double>(s.Copy1nm().data() + 20, 301), 400, 700, 1));
 
     Specimen wide;
     Fill(wide, SpectrumType::Reflective, 360, 750, 10, [](double w) { return w < 380 ? 5.0 : 0.5; });
@@ -359,7 +359,7 @@ TEST_F(SpecimenTest, EmissiveLightGetsAbsoluteValuesTemperatureAndRendering)
          [&](double w) { return 0.01 * d65[static_cast<std::size_t>(w - 380)]; });
     ASSERT_TRUE(Compute(lamp, 0, d65));
 
-    const XYZ absolute = ComputeEmissiveXYZ(lamp.Data1nm, 0);
+    const XYZ absolute = ComputeEmissiveXYZ(lamp.Copy1nm(), 0);
     EXPECT_EQ(lamp.Xt, absolute.X);
     EXPECT_EQ(lamp.Yt, absolute.Y);
     EXPECT_EQ(lamp.Photometric, lamp.Yt);
@@ -372,7 +372,7 @@ TEST_F(SpecimenTest, EmissiveLightGetsAbsoluteValuesTemperatureAndRendering)
 
     std::array<double, kTCSRows> ri{}, dE{};
     double ra = 0.0, r14 = 0.0, dc = 0.0;
-    ColorRenderingIndex(lamp.Data1nm, lamp.CCT, lamp.uprime, lamp.vprime, ra, r14, dc, ri, dE);
+    ColorRenderingIndex(lamp.Copy1nm(), lamp.CCT, lamp.uprime, lamp.vprime, ra, r14, dc, ri, dE);
     EXPECT_EQ(lamp.CRI8, ra);
     EXPECT_EQ(lamp.CRI14, r14);
     EXPECT_EQ(lamp.duv, PlanckianDuv(lamp.xc, lamp.yc)); // from the Planckian locus, not CIE 13.3's reference
@@ -385,7 +385,7 @@ TEST_F(SpecimenTest, EmissiveLightGetsAbsoluteValuesTemperatureAndRendering)
     EXPECT_GT(lamp.CRI8, 95.0); // daylight against its own reference
 
     TM30Result tm;
-    ASSERT_TRUE(ComputeTM30(lamp.CCT, lamp.Data1nm, tm));
+    ASSERT_TRUE(ComputeTM30(lamp.CCT, lamp.Copy1nm(), tm));
     EXPECT_EQ(lamp.TMRf, tm.TMRf);
     EXPECT_EQ(lamp.TMRg, tm.TMRg);
     EXPECT_EQ(lamp.TMSPDRefMax, tm.TMSPDRefMax);
@@ -479,7 +479,7 @@ TEST_F(SpecimenTest, EmissiveRelativeToItselfPutsItsWhiteAtOneHundred)
     ASSERT_TRUE(reference.Init1nmData());
 
     ASSERT_TRUE(Compute(lamp, 0, d65, true, &reference));
-    const XYZ absolute = ComputeEmissiveXYZ(lamp.Data1nm, 0);
+    const XYZ absolute = ComputeEmissiveXYZ(lamp.Copy1nm(), 0);
     EXPECT_DOUBLE_EQ(lamp.Yt, 100.0);
     EXPECT_EQ(lamp.Photometric, absolute.Y); // the absolute value stays
     // Relative to itself the specimen is its own white: CIELAB neutral at L* = 100.
@@ -526,13 +526,13 @@ TEST_F(SpecimenTest, LaterCallsReuseTheOneNmDataUnderNewSettings)
     Specimen s;
     Fill(s, SpectrumType::Reflective, 380, 780, 10, Greenish);
     ASSERT_TRUE(Compute(s, 0, gIlluminantSPD[kD65]));
-    const Spectrum401 first1nm = s.Data1nm;
+    const Spectrum401 first1nm = s.Copy1nm();
     const double xnD65 = s.Xn;
     const double ltD65 = s.Lstar;
 
     s.DataOriginal[20] = 0.0; // not resampled again while Data1nmAvailable holds
     ASSERT_TRUE(Compute(s, 0, gIlluminantSPD[kIllA]));
-    EXPECT_EQ(s.Data1nm, first1nm);
+    EXPECT_EQ(s.Copy1nm(), first1nm);
     EXPECT_NE(s.Xn, xnD65);
     EXPECT_NE(s.Lstar, ltD65);
     EXPECT_EQ(s.Xt, XYZFromSpectrum(0, gIlluminantSPD[kIllA], first1nm)->X);
@@ -564,7 +564,7 @@ TEST_F(SpecimenTest, WhitenessBelongsToReflectiveSpecimensOnly)
     const double densityBefore = s.AdensR;
 
     s.Type = SpectrumType::Transmissive;
-    for (double& v : s.Data1nm)
+    for (double& v : s.Edit1nm())
         v = 0.5;
     ASSERT_TRUE(Compute(s, 1, gIlluminantSPD[kD65]));
     EXPECT_FALSE(s.CIEWIAvailable);
@@ -578,7 +578,7 @@ TEST_F(SpecimenTest, ObserverSpecimenGetsCoreAppearanceAndDominantWavelengthOnly
     Specimen s;
     Fill(s, SpectrumType::Observer, 380, 780, 10, Greenish);
     ASSERT_TRUE(Compute(s, 0, gIlluminantSPD[kD65]));
-    const XYZ xyz = *ComputeSpecimenXYZ(s.Data1nm, static_cast<int>(SpectrumType::Observer), 0, gIlluminantSPD[kD65]);
+    const XYZ xyz = *ComputeSpecimenXYZ(s.Copy1nm(), static_cast<int>(SpectrumType::Observer), 0, gIlluminantSPD[kD65]);
     EXPECT_EQ(s.Yt, xyz.Y);
     EXPECT_NE(s.domwave, 0.0);
     EXPECT_EQ(s.CCT, 0.0);
@@ -622,7 +622,7 @@ TEST_F(SpecimenTest, CopyIsIndependentAndKeepsTheTargetsOwnSettings)
     EXPECT_EQ(target.NumData, 41);
     EXPECT_EQ(target.DataOriginal, source.DataOriginal);
     EXPECT_EQ(target.DataStdDev, source.DataStdDev);
-    EXPECT_EQ(target.Data1nm, source.Data1nm);
+    EXPECT_EQ(target.Copy1nm(), source.Copy1nm());
     EXPECT_EQ(target.Lstar, source.Lstar);
     EXPECT_EQ(target.Vdens, source.Vdens);
     EXPECT_EQ(target.observer, 1);
@@ -638,16 +638,47 @@ TEST_F(SpecimenTest, CopyIsIndependentAndKeepsTheTargetsOwnSettings)
     EXPECT_EQ(target.CIEWI, 0.0);
     EXPECT_EQ(target.MaxVal, 0.0);
 
-    source.Data1nm[100] = 5.0;
+    source.Edit1nm()[100] = 5.0;
     source.DataOriginal[0] = 5.0;
     source.Id1 = "changed";
-    EXPECT_NE(target.Data1nm[100], 5.0);
+    EXPECT_NE(target.Copy1nm()[100], 5.0);
     EXPECT_NE(target.DataOriginal[0], 5.0);
     EXPECT_EQ(target.Id1, "Paper white");
 
     // The next computation on the copy rebuilds what was not copied.
     ASSERT_TRUE(Compute(target, 1, gIlluminantSPD[kD65]));
     EXPECT_TRUE(target.CIEWIAvailable);
+}
+
+// A computed target keeps its own visible-range samples and resampled flag through a copy, yet its 1-nm data
+// are the source's, and its next computation works from them. A target whose samples give those data
+// already holds no array of its own.
+TEST_F(SpecimenTest, CopyOntoAComputedSpecimenBringsTheSourcesOneNanometreData)
+{
+    Specimen source;
+    Fill(source, SpectrumType::Reflective, 380, 780, 10, Greenish);
+    ASSERT_TRUE(Compute(source, 0, gIlluminantSPD[kD65]));
+
+    Specimen target;
+    Fill(target, SpectrumType::Reflective, 400, 700, 5, [](double) { return 0.2; });
+    ASSERT_TRUE(Compute(target, 0, gIlluminantSPD[kD65]));
+    CopySpecimen(source, target);
+    ASSERT_TRUE(target.Data1nmAvailable);
+    EXPECT_EQ(target.DataVStart, 400); // its own working data stay
+    EXPECT_EQ(target.Copy1nm(), source.Copy1nm());
+    ASSERT_TRUE(Compute(target, 0, gIlluminantSPD[kD65]));
+    EXPECT_EQ(target.Lstar, source.Lstar);
+    EXPECT_EQ(target.SNI, source.SNI);
+    ASSERT_TRUE(target.Init1nmData());
+    EXPECT_EQ(target.Data1nmHeld.get(), nullptr);
+    EXPECT_EQ(target.Copy1nm(), source.Copy1nm());
+
+    Specimen same;
+    Fill(same, SpectrumType::Reflective, 380, 780, 10, Greenish);
+    ASSERT_TRUE(Compute(same, 1, gIlluminantSPD[kD65]));
+    CopySpecimen(source, same);
+    EXPECT_EQ(same.Data1nmHeld.get(), nullptr);
+    EXPECT_EQ(same.Footprint(), source.Footprint());
 }
 
 TEST_F(SpecimenTest, CopyOntoItselfChangesNothing)
@@ -660,7 +691,7 @@ TEST_F(SpecimenTest, CopyOntoItselfChangesNothing)
     CopySpecimen(s, s);
     EXPECT_EQ(s.Id1, "self");
     EXPECT_EQ(s.DataOriginal, before.DataOriginal);
-    EXPECT_EQ(s.Data1nm, before.Data1nm);
+    EXPECT_EQ(s.Copy1nm(), before.Copy1nm());
     EXPECT_EQ(s.Lstar, before.Lstar);
 }
 

@@ -22,8 +22,8 @@ std::shared_ptr<Specimen> Flat(const std::string& id, double level, double bump 
     auto s = std::make_shared<Specimen>();
     s->Id1 = id;
     s->Type = SpectrumType::Reflective;
-    s->Data1nm.fill(level);
-    s->Data1nm[200] += bump;
+    s->Edit1nm().fill(level);
+    s->Edit1nm()[200] += bump;
     s->DataVStart = 380;
     s->DataVEnd = 780;
     s->Data1nmAvailable = true;
@@ -38,7 +38,7 @@ std::vector<std::string> Ids(const SearchResultGroup& g)
     return ids;
 }
 
-double Rms(const Specimen& a, const Specimen& b) { return SpectralRMSDifference(a.Data1nm, b.Data1nm); }
+double Rms(const Specimen& a, const Specimen& b) { return SpectralRMSDifference(a.Copy1nm(), b.Copy1nm()); }
 
 TEST(SpectralSearchTest, AMatchMustLieStrictlyBelowTheTolerance)
 {
@@ -156,8 +156,8 @@ TEST(SpectralSearchTest, SearchingChangesNoSpecimen)
     const Specimen before = *cand;
     SearchSpectralMatches({ref}, {{"C", {cand, cand}}}, 0.05);
     EXPECT_EQ(cand->Id1, before.Id1);
-    EXPECT_EQ(cand->Data1nm, before.Data1nm);
-    EXPECT_EQ(ref->Data1nm[0], 0.5);
+    EXPECT_EQ(cand->Copy1nm(), before.Copy1nm());
+    EXPECT_EQ(ref->Copy1nm()[0], 0.5);
 }
 
 TEST(SpectralSearchTest, ExportWritesTheStandingSearchByteForByte)
@@ -238,4 +238,56 @@ TEST(SpectralSearchTest, ManyCandidatesMatchTheirOwnReferenceAcrossSources)
 }
 
 } // namespace
+// Candidates whose 1-nm data are made from their samples while the search runs, block by block over the
+// cores: every match carries the distance the pair gives on its own, whatever block it came in.
+TEST(SpectralSearchTest, SpectraMadeFromSamplesMatchAsEachPairCompares)
+{
+    const auto sampled = [](const std::string& id, std::int64_t start, std::int64_t step, std::int64_t count, int seed) {
+        auto s = std::make_shared<Specimen>();
+        s->Id1 = id;
+        s->Type = SpectrumType::Reflective;
+        s->DataStart = start;
+        s->DataInc = step;
+        s->DataEnd = start + (count - 1) * step;
+        s->ResizeSampledData(count);
+        for (std::int64_t k = 0; k < count; ++k)
+            s->DataOriginal[static_cast<std::size_t>(k)] = 0.4 + 0.1 * std::sin(0.3 * static_cast<double>(k + seed));
+        s->Init1nmData(); // a step of 7 nm stays sampled
+        return s;
+    };
+    SearchSource source{"Made", {}};
+    for (int k = 0; k < 400; ++k) {
+        std::string id = "C";
+        id += std::to_string(k);
+        if (k % 50 == 13)
+            source.specimens.push_back(nullptr);
+        else if (k % 3 == 0)
+            source.specimens.push_back(sampled(id, 400, 5, 61, k % 11)); // 400-700 nm
+        else if (k % 41 == 0)
+            source.specimens.push_back(sampled(id, 380, 7, 58, k % 11));
+        else
+            source.specimens.push_back(sampled(id, 380, 10, 41, k % 11));
+    }
+    const std::vector<std::shared_ptr<const Specimen>> refs{sampled("R0", 380, 10, 41, 2), sampled("R1", 390, 5, 70, 5)};
+    const double tolerance = 0.06;
+    const SearchOutcome out = SearchSpectralMatches(refs, {source}, tolerance);
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<std::pair<double, std::string>> expected;
+        for (const auto& c : source.specimens)
+            if (c && SharedSpectralRMSDifference(*refs[i], *c) < tolerance)
+                expected.emplace_back(SharedSpectralRMSDifference(*refs[i], *c), c->Id1);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        ASSERT_GT(expected.size(), 20u);
+        ASSERT_LT(expected.size(), 380u);
+        const SearchResultGroup& g = out.groups[i];
+        ASSERT_EQ(g.Specimens.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(g.Metric1[k], expected[k].first) << k;
+            EXPECT_EQ(g.Specimens[k]->Id1, expected[k].second) << k;
+        }
+    }
+}
+
 } // namespace kv
