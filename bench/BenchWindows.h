@@ -116,14 +116,21 @@ inline benchmark::internal::Benchmark* AtTwoSizes(benchmark::internal::Benchmark
 }
 
 // Keeps the seconds of this run's size under what, and at the larger size reports the growth over the
-// smaller one's last run (about 10 for work in proportion to the data at sizes ten times apart).
+// smaller one's last run (about 10 for work in proportion to the data at sizes ten times apart). The size is
+// the benchmark's first argument unless given.
+inline void ReportGrowth(benchmark::State& state, const std::string& what, double seconds, std::int64_t smaller,
+                         std::int64_t larger, std::int64_t size)
+{
+    static std::map<std::pair<std::string, std::int64_t>, double> last;
+    last[{what, size}] = seconds;
+    if (size == larger && smaller != larger && last.count({what, smaller}) != 0)
+        state.counters["growth"] = seconds / last[{what, smaller}];
+}
+
 inline void ReportGrowth(benchmark::State& state, const std::string& what, double seconds, std::int64_t smaller,
                          std::int64_t larger)
 {
-    static std::map<std::pair<std::string, std::int64_t>, double> last;
-    last[{what, state.range(0)}] = seconds;
-    if (state.range(0) == larger && smaller != larger && last.count({what, smaller}) != 0)
-        state.counters["growth"] = seconds / last[{what, smaller}];
+    ReportGrowth(state, what, seconds, smaller, larger, state.range(0));
 }
 
 // Writes bytes to a file on disk, as an import finds it.

@@ -80,6 +80,10 @@ void Measure(benchmark::State& state, const std::string& file, bool whole)
     }
     state.counters["bytes_per_input_byte"] = perByte;
     state.counters["input_MB"] = static_cast<double>(file.size()) / 1e6;
+    char figure[40];
+    std::snprintf(figure, sizeof figure, "%.2f bytes per byte", perByte);
+    kv::bench::ReportGoal(state, "CGATS import working memory", "at most 4 bytes per byte of the file", figure,
+                          perByte <= kMostBytesPerByte);
     if (perByte > kMostBytesPerByte)
         kv::bench::FailGuard(state, "the reader takes more than 4 bytes of memory per byte of the file");
 }

@@ -72,10 +72,8 @@ void BM_OpenCollectionHeap(benchmark::State& state)
     for (auto _ : state) {
         for (std::size_t r = 0; r < repeats; ++r) {
             const Measured m = ReadAndMeasure(n);
-            if (!m.whole) {
-                state.SkipWithError("the collection did not read whole");
-                return;
-            }
+            if (!m.whole)
+                kv::bench::FailGuard(state, "the collection did not read whole");
             perSpecimen.push_back(m.perSpecimen);
             footprint = m.footprint;
         }

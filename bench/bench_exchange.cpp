@@ -243,10 +243,9 @@ void BM_ExchangeStrayEndDataLinesOnEveryCore(benchmark::State& state)
     state.counters["one_thread_s"] = oneThread;
     state.counters["x_one_thread"] = ratio;
     if (count != 1000 || oneCount != 1000)
-        state.SkipWithError("the sound block was not read whole");
-    else if (ratio > 2.0)
-        state.SkipWithError(("every core takes more than twice one thread's time: " + std::to_string(ratio) +
-                             " times its " + std::to_string(oneThread) + " s")
-                                .c_str());
+        kv::bench::FailGuard(state, "the sound block was not read whole");
+    kv::bench::ReportGoal(state, "Exchange import of stray END_DATA lines on every core", "at most twice one thread's time",
+                          kv::bench::RatioText(ratio) + " of one thread's " + kv::bench::SecondsText(oneThread),
+                          ratio <= 2.0);
 }
 BENCHMARK(BM_ExchangeStrayEndDataLinesOnEveryCore)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -2,6 +2,7 @@
 // followed by 8,000,000 stray END_DATA lines (80 MB): counted as the file plus the peak of the heap during the
 // read, on every thread, as a measure of the process would count it. Every core may not take more than twice
 // what one thread takes.
+#include "BenchGoal.h"
 #include "BenchHeap.h"
 #include "BenchText.h"
 #include "colour/ReferenceTables.h"
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -39,11 +41,11 @@ void BM_ExchangeMemoryStrayEndDataLines(benchmark::State& state)
     state.counters["every_core_MB"] = everyCore / 1e6;
     state.counters["x_one_thread"] = everyCore / oneThread;
     if (count != 1000 || oneCount != 1000)
-        state.SkipWithError("the sound block was not read whole");
-    else if (everyCore > 2.0 * oneThread)
-        state.SkipWithError(("every core takes more than twice one thread's memory: " +
-                             std::to_string(everyCore / 1e6) + " MB against " + std::to_string(oneThread / 1e6) + " MB")
-                                .c_str());
+        kv::bench::FailGuard(state, "the sound block was not read whole");
+    char figure[100];
+    std::snprintf(figure, sizeof figure, "%.1f MB against one thread's %.1f MB", everyCore / 1e6, oneThread / 1e6);
+    kv::bench::ReportGoal(state, "Exchange import memory on every core", "at most twice one thread's", figure,
+                          everyCore <= 2.0 * oneThread);
 }
 BENCHMARK(BM_ExchangeMemoryStrayEndDataLines)->Unit(benchmark::kMillisecond)->Iterations(2);
 

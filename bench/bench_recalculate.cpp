@@ -27,7 +27,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <utility>
 
 namespace kv {
@@ -169,10 +168,8 @@ void BM_IlluminantChosenInTheWindow(benchmark::State& state)
     if (changed < n - n / 100)
         bench::FailGuard(state, "only " + std::to_string(changed) + " of " + std::to_string(n) +
                                     " specimens changed their a*, b* under the chosen illuminant");
-    static std::map<std::pair<std::int64_t, std::int64_t>, double> last;
-    last[{state.range(0), state.range(1)}] = seconds;
-    if (state.range(1) == Larger() && last.count({state.range(0), Smaller()}) != 0)
-        state.counters["growth"] = seconds / last[{state.range(0), Smaller()}];
+    bench::ReportGrowth(state, "illuminant chosen, colours " + std::to_string(state.range(0)), seconds, Smaller(),
+                        Larger(), state.range(1));
     if (state.range(1) == Larger())
         bench::ReportGoal(state, state.range(0) == 0 ? "Illuminant chosen, line colours" : "Illuminant chosen, specimens' colours",
                           "100,000 specimens within 0.5 s", bench::SecondsText(seconds), seconds <= 0.5);

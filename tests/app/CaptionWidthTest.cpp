@@ -32,6 +32,7 @@
 #include "measure/WinMeasSpecRefl.h"
 #include "measure/WinMeasSpecTrans.h"
 #include "SampledSpecimen.h"
+#include "ShellTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -108,11 +109,7 @@ protected:
     void TearDown() override
     {
         shell.reset();
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!w->parentWidget() && !qobject_cast<WinProgress*>(w)) windows << w;
-        for (const QPointer<QWidget>& w : windows) delete w.data();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::DeleteTopLevelWindows([](QWidget* w) { return qobject_cast<WinProgress*>(w) != nullptr; });
     }
 
     QTemporaryDir dir;

@@ -7,8 +7,9 @@
 #include "measure/WinMeasChartSheet.h"
 #include "settings/AppSettings.h"
 
+#include "ShellTestSupport.h"
+
 #include <QApplication>
-#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,13 +34,7 @@ protected:
         app.InstrumentConnected = false;
         app.InstrumentName.clear();
         shell.reset();
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!w->parentWidget() && !qobject_cast<WinProgress*>(w))
-                windows << w;
-        for (const QPointer<QWidget>& w : windows)
-            delete w.data();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::DeleteTopLevelWindows([](QWidget* w) { return qobject_cast<WinProgress*>(w) != nullptr; });
     }
 
     QTemporaryDir dir;

@@ -5,14 +5,17 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace kv::test {
 
-// Deletes every top-level window (the shell that made them already gone) and lets the deferred deletions run.
-inline void DeleteTopLevelWindows()
+// Deletes every top-level window (the shell that made them already gone) but those kept, and lets the
+// deferred deletions run.
+inline void DeleteTopLevelWindows(const std::function<bool(QWidget*)>& kept = {})
 {
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (!w->parentWidget()) windows << w;
+        if (!w->parentWidget() && !(kept && kept(w))) windows << w;
     for (const QPointer<QWidget>& w : windows) delete w.data();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

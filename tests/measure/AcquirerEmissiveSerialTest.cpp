@@ -2,7 +2,7 @@
 
 #include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
-#include "SpectrolinoSim.h"
+#include "SpectrolinoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -105,14 +105,10 @@ TEST_F(EmissivePRSim, RefusalsPerWindowChangeNothing)
     EXPECT_EQ(MakeEmissivePRAcquirer(EmissiveWindow::Light, &pr)->Measure().kind, Kind::Error);
 }
 
-TEST(EmissiveSpectrolinoAcquirerTest, MonitorReadingsInThousandthsAndUndeliveredOnesRefused)
+using EmissiveSpectrolinoAcquirerTest = test::SpectrolinoOnSim;
+
+TEST_F(EmissiveSpectrolinoAcquirerTest, MonitorReadingsInThousandthsAndUndeliveredOnesRefused)
 {
-    test::MeasureTestApp();
-    sim::DeviceTicks ticks;
-    sim::SpectrolinoSim device;
-    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-    Spectrolino spectrolino;
-    ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
     device.configure([&] { device.levels = {500.0, 520.0}; device.notReady = {1}; });
     auto a = MakeEmissiveSpectrolinoAcquirer(EmissiveWindow::Monitor, &spectrolino);
     EXPECT_EQ(a->Poll().kind, Kind::NothingYet) << "nothing waiting";
@@ -138,14 +134,8 @@ double Sent(double value)
 // A lamp read by the Spectrolino keeps the instrument's own values; the UV-cut filter zeroes 380 and 390 nm
 // and nothing else. Each reading is started in the emissive mode made absolute photometric, whatever the
 // instrument was left in, and one call takes one reading.
-TEST(EmissiveSpectrolinoAcquirerTest, LightReadingsAsReceivedAndTheUVCutZeroesItsTwoBands)
+TEST_F(EmissiveSpectrolinoAcquirerTest, LightReadingsAsReceivedAndTheUVCutZeroesItsTwoBands)
 {
-    test::MeasureTestApp();
-    sim::DeviceTicks ticks;
-    sim::SpectrolinoSim device;
-    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-    Spectrolino spectrolino;
-    ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
     ASSERT_TRUE(spectrolino.setMode(SpectrolinoMode::Reflectance)); // as a reflective calibration leaves it
     const std::vector<double> levels{0.50, 0.52, 0.48, 0.50};
     for (const char* filter : {"UV-Cut", "None", "D65", "Polarizer"}) {

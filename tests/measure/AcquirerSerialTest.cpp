@@ -5,7 +5,7 @@
 #include "model/ReadingSeries.h"
 
 #include "MeasureTestSupport.h"
-#include "SpectrolinoSim.h"
+#include "SpectrolinoTestSupport.h"
 #include "XTHSim.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +15,7 @@ namespace {
 
 using Kind = Acquisition::Kind;
 
-class SpectrolinoAcquirerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        test::MeasureTestApp();
-        ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-        ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
-    }
-    sim::DeviceTicks ticks;
-    sim::SpectrolinoSim device;
-    Spectrolino spectrolino;
-};
+using SpectrolinoAcquirerTest = test::SpectrolinoOnSim;
 
 TEST_F(SpectrolinoAcquirerTest, MeasuresAndRefusesWhatTheInstrumentDoesNotDeliver)
 {

@@ -12,7 +12,7 @@
 #include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
 #include "SimLibrary.h"
-#include "SpectrolinoSim.h"
+#include "SpectrolinoTestSupport.h"
 #include "XTHSim.h"
 
 #include <gtest/gtest.h>
@@ -469,15 +469,11 @@ std::shared_ptr<Specimen> LightReference(std::int64_t step, std::int64_t count, 
     return reference;
 }
 
-TEST(ChartReadersEndToEnd, SpectrolinoInEveryChartWindow)
+using ChartReadersEndToEndSpectrolino = test::SpectrolinoOnSim;
+
+TEST_F(ChartReadersEndToEndSpectrolino, InEveryChartWindow)
 {
-    test::MeasureTestApp();
-    sim::DeviceTicks ticks;
-    sim::SpectrolinoSim device;
-    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-    Spectrolino spectrolino;
-    ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
-    device.configure([&device] {
+    device.configure([this] {
         device.levels.clear();
         for (int r = 0; r < 20; ++r)
             device.levels.push_back(0.2 + 0.02 * r);
@@ -498,7 +494,7 @@ TEST(ChartReadersEndToEnd, SpectrolinoInEveryChartWindow)
         row.suffixes = {QString()};
         row.grid = {380, 10, 36};
         row.rawLevel = kind == ChartWindowKind::Transmissive ? 2.0 : 1.0;
-        row.expected = [&device, first, kind](int r) {
+        row.expected = [this, first, kind](int r) {
             const double level = device.levels[static_cast<std::size_t>(first + r) % device.levels.size()];
             std::vector<double> v;
             for (int i = 0; i < 36; ++i) {
@@ -511,10 +507,10 @@ TEST(ChartReadersEndToEnd, SpectrolinoInEveryChartWindow)
         };
         CheckChartRun(row);
         std::vector<Failure> failures{
-            {"refused trigger", [&device] { device.configure([&device] { device.refused = {"; 32"}; }); },
-             [&device] { device.configure([&device] { device.refused.clear(); }); }},
-            {"silence", [&device] {
-                 device.configure([&device] { device.notReady = {device.readingsStarted()}; });
+            {"refused trigger", [this] { device.configure([this] { device.refused = {"; 32"}; }); },
+             [this] { device.configure([this] { device.refused.clear(); }); }},
+            {"silence", [this] {
+                 device.configure([this] { device.notReady = {device.readingsStarted()}; });
              }}};
         if (kind == ChartWindowKind::Monitor) {
             // A monitor run reads on its clock, and a refusal that says why ends it (the chart run's rule),

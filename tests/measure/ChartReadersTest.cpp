@@ -5,7 +5,7 @@
 
 #include "MeasureTestSupport.h"
 #include "SimLibrary.h"
-#include "SpectrolinoSim.h"
+#include "SpectrolinoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -252,15 +252,11 @@ TEST(ChartReadersTest, I1Pro3SetsItsModeAndResultBeforeEveryReading)
 
 // The chart window starts the Spectrolino's measurement and waits for its status to say it is done, with a
 // deadline: a measurement that never ends is refused, and the next one is read whole.
-TEST(ChartReadersTest, SpectrolinoIsStartedAndAwaited)
+using ChartReadersSpectrolinoTest = test::SpectrolinoOnSim;
+
+TEST_F(ChartReadersSpectrolinoTest, IsStartedAndAwaited)
 {
-    test::MeasureTestApp();
-    sim::DeviceTicks ticks;
-    sim::SpectrolinoSim device;
-    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-    Spectrolino spectrolino;
-    ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
-    device.configure([&device] {
+    device.configure([this] {
         device.notReady = {0};
         device.levels = {0.25, 0.75};
     });

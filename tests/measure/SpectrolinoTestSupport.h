@@ -1,0 +1,26 @@
+#pragma once
+// A Spectrolino driver connected to its simulated instrument, on the device clock, for the tests that
+// measure through it.
+#include "instruments/Spectrolino.h"
+
+#include "MeasureTestSupport.h"
+#include "SpectrolinoSim.h"
+
+#include <gtest/gtest.h>
+
+namespace kv::test {
+
+class SpectrolinoOnSim : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MeasureTestApp();
+        ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+        ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
+    }
+    sim::DeviceTicks ticks;
+    sim::SpectrolinoSim device;
+    Spectrolino spectrolino;
+};
+
+} // namespace kv::test
