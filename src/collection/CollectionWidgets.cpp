@@ -1,6 +1,7 @@
 #include "collection/CollectionWidgets.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -50,6 +51,15 @@ BlackBar::BlackBar(QWidget* parent) : QFrame(parent)
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     setFrameShape(QFrame::NoFrame);
+}
+
+void StripeRows(QAbstractItemView* list)
+{
+    list->setAlternatingRowColors(true);
+    QPalette stripes = list->palette();
+    stripes.setColor(QPalette::Base, Qt::white);
+    stripes.setColor(QPalette::AlternateBase, QColor(248, 248, 248));
+    list->setPalette(stripes);
 }
 
 // ---- Captions that fit ----

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QAbstractItemView;
 class QColor;
 class QLabel;
 class QMainWindow;
@@ -35,6 +36,9 @@ public:
 // A plain pane named `name` and filled with `background`, made the window's central widget: the surface a
 // window's own controls are placed on.
 QWidget* SetBackgroundPane(QMainWindow* window, const QString& name, const QColor& background);
+
+// Rows striped white and light grey, as every specimen list is, so that the eye keeps to a row across it.
+void StripeRows(QAbstractItemView* list);
 
 // One caption of a control (a label's text, a button's caption, a combo box item, a table cell) and the
 // width it needs in the control's font with the style's own margins, against the control's width (for a

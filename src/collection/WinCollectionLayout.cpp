@@ -205,13 +205,7 @@ void WinCollection::createControls()
     LstId->horizontalHeader()->setSectionsClickable(true);
     LstId->setColumnWidth(0, kSwatchColumnWidth);
     LstId->setItemDelegateForColumn(0, new SwatchDelegate(LstId));
-    LstId->setAlternatingRowColors(true);
-    {
-        QPalette lp = LstId->palette();
-        lp.setColor(QPalette::Base, Qt::white);
-        lp.setColor(QPalette::AlternateBase, QColor(248, 248, 248));
-        LstId->setPalette(lp);
-    }
+    StripeRows(LstId);
     LstId->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     LstId->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     LstId->setWordWrap(false);

@@ -102,11 +102,7 @@ void WinDifference::createControls()
         list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
         list->setItemDelegateForColumn(0, new SwatchDelegate(list));
         // Striped as the collection list is, so that the eye keeps to a row across to its verdict.
-        list->setAlternatingRowColors(true);
-        QPalette stripes = list->palette();
-        stripes.setColor(QPalette::Base, Qt::white);
-        stripes.setColor(QPalette::AlternateBase, QColor(248, 248, 248));
-        list->setPalette(stripes);
+        StripeRows(list);
         list->setAcceptDrops(true);
         list->viewport()->setAcceptDrops(true);
         list->viewport()->installEventFilter(this);

@@ -18,6 +18,12 @@ namespace {
 // specimen, made from its samples once per block) stays in the core's cache while the references pass over it.
 constexpr std::size_t kCandidateBlock = 64;
 
+// The differences held at once: references are taken in turns of as many as this allows against the whole
+// source, so that many references over a large source do not hold a difference for every pair (ten thousand
+// references over a hundred thousand specimens would be 8 GB), while each block of candidates still serves
+// dozens of references from the cache.
+constexpr std::size_t kHeldDifferences = std::size_t{1} << 22;
+
 // Every reference against one source. The differences are worked out over every core, block by block; the
 // matches are then taken reference by reference in candidate order on the calling thread, so the groups come
 // out as one thread makes them.
@@ -27,59 +33,66 @@ void MatchAgainstSource(const std::vector<std::shared_ptr<const Specimen>>& refe
 {
     const std::size_t count = source.specimens.size();
     const std::size_t blocks = (count + kCandidateBlock - 1) / kCandidateBlock;
-    std::int64_t searched = 0;
-    for (const auto& reference : references)
-        searched += reference != nullptr ? 1 : 0;
-    // metric[i * count + k]: reference i against candidate k.
-    std::vector<double> metric(references.size() * count, std::numeric_limits<double>::quiet_NaN());
-    ParallelControl control;
-    const std::int64_t before = done;
-    if (progress)
-        control.progress = [&](std::size_t finished, std::size_t) {
-            const auto candidates = static_cast<std::int64_t>(std::min(count, finished * kCandidateBlock));
-            progress(before + candidates * searched, total);
-        };
-    // The 1-nm data are made where they are read: the references' once, a block's candidates once per block.
-    std::vector<Spectrum401> referenceData(references.size());
-    std::vector<const Spectrum401*> reference1nm(references.size(), nullptr);
-    for (std::size_t i = 0; i < references.size(); ++i) {
-        if (references[i] != nullptr)
-            reference1nm[i] = &references[i]->Read1nm(referenceData[i]);
-    }
-    ParallelFor(
-        blocks,
-        [&](std::size_t block) {
-            const std::size_t from = block * kCandidateBlock, to = std::min(count, from + kCandidateBlock);
-            thread_local std::vector<Spectrum401> candidateData(kCandidateBlock);
-            std::array<const Spectrum401*, kCandidateBlock> candidate1nm{};
-            for (std::size_t k = from; k < to; ++k) {
-                if (const Specimen* candidate = source.specimens[k].get())
-                    candidate1nm[k - from] = &candidate->Read1nm(candidateData[k - from]);
+    const std::size_t perTurn = std::max<std::size_t>(1, kHeldDifferences / std::max<std::size_t>(1, count));
+    std::vector<double> metric;
+    std::vector<Spectrum401> referenceData;
+    std::vector<const Spectrum401*> reference1nm;
+    for (std::size_t first = 0; first < references.size(); first += perTurn) {
+        const std::size_t turn = std::min(perTurn, references.size() - first);
+        const auto reference = [&](std::size_t i) { return references[first + i].get(); };
+        std::int64_t searched = 0;
+        // The 1-nm data are made where they are read: the references' once, a block's candidates once per block.
+        referenceData.resize(turn);
+        reference1nm.assign(turn, nullptr);
+        for (std::size_t i = 0; i < turn; ++i) {
+            if (reference(i) != nullptr) {
+                reference1nm[i] = &reference(i)->Read1nm(referenceData[i]);
+                ++searched;
             }
-            for (std::size_t i = 0; i < references.size(); ++i) {
-                if (references[i] == nullptr)
-                    continue;
-                const Specimen& reference = *references[i];
+        }
+        // metric[i * count + k]: reference first + i against candidate k.
+        metric.assign(turn * count, std::numeric_limits<double>::quiet_NaN());
+        ParallelControl control;
+        const std::int64_t before = done;
+        if (progress)
+            control.progress = [&](std::size_t finished, std::size_t) {
+                const auto candidates = static_cast<std::int64_t>(std::min(count, finished * kCandidateBlock));
+                progress(before + candidates * searched, total);
+            };
+        ParallelFor(
+            blocks,
+            [&](std::size_t block) {
+                const std::size_t from = block * kCandidateBlock, to = std::min(count, from + kCandidateBlock);
+                thread_local std::vector<Spectrum401> candidateData(kCandidateBlock);
+                std::array<const Spectrum401*, kCandidateBlock> candidate1nm{};
                 for (std::size_t k = from; k < to; ++k) {
-                    const Specimen* candidate = source.specimens[k].get();
-                    // Compared only where both spectra hold measured values; with no such wavelength the
-                    // distance is NaN, which is never below a tolerance.
-                    if (candidate != nullptr)
-                        metric[i * count + k] = SharedSpectralRMSDifference(reference, *reference1nm[i], *candidate,
-                                                                            *candidate1nm[k - from]);
+                    if (const Specimen* candidate = source.specimens[k].get())
+                        candidate1nm[k - from] = &candidate->Read1nm(candidateData[k - from]);
                 }
+                for (std::size_t i = 0; i < turn; ++i) {
+                    if (reference(i) == nullptr)
+                        continue;
+                    for (std::size_t k = from; k < to; ++k) {
+                        const Specimen* candidate = source.specimens[k].get();
+                        // Compared only where both spectra hold measured values; with no such wavelength the
+                        // distance is NaN, which is never below a tolerance.
+                        if (candidate != nullptr)
+                            metric[i * count + k] = SharedSpectralRMSDifference(
+                                *reference(i), *reference1nm[i], *candidate, *candidate1nm[k - from]);
+                    }
+                }
+            },
+            control);
+        done = before + static_cast<std::int64_t>(count) * searched;
+        for (std::size_t i = 0; i < turn; ++i) {
+            if (reference(i) == nullptr)
+                continue;
+            const double* row = metric.data() + i * count;
+            for (std::size_t k = 0; k < count; ++k) {
+                // NaN fails the comparison, so it is never a match. The name test is the rarer, dearer one.
+                if (row[k] < tolerance && !EqualsIgnoreCase(reference(i)->Id1, source.specimens[k]->Id1))
+                    groups[first + i].SpecimenAdd(source.specimens[k], source.title, row[k]);
             }
-        },
-        control);
-    done = before + static_cast<std::int64_t>(count) * searched;
-    for (std::size_t i = 0; i < references.size(); ++i) {
-        if (references[i] == nullptr)
-            continue;
-        const double* row = metric.data() + i * count;
-        for (std::size_t k = 0; k < count; ++k) {
-            // NaN fails the comparison, so it is never a match. The name test is the rarer, dearer one.
-            if (row[k] < tolerance && !EqualsIgnoreCase(references[i]->Id1, source.specimens[k]->Id1))
-                groups[i].SpecimenAdd(source.specimens[k], source.title, row[k]);
         }
     }
 }

@@ -34,7 +34,7 @@ struct SearchOutcome {
     std::vector<SearchResultGroup> groups;                    // groups[i] holds the matches of references[i]
 };
 
-// Called after each reference has been compared with one source: (pairs compared so far, pairs in all).
+// Called on the calling thread as the comparisons advance: (pairs compared so far, pairs in all).
 using SearchProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // Every candidate of every source, for every reference: a match when its difference from the reference is

@@ -237,6 +237,32 @@ TEST(SpectralSearchTest, ManyCandidatesMatchTheirOwnReferenceAcrossSources)
     }
 }
 
+// A source so large that the references take turns over it: every reference still gets its own matches, and
+// the progress runs on to the whole once. The empty places cost no comparison.
+TEST(SpectralSearchTest, ReferencesTakingTurnsOverALargeSourceEachGetTheirMatches)
+{
+    SearchSource big{"Big", std::vector<std::shared_ptr<Specimen>>((std::size_t{1} << 22) + 3)};
+    big.specimens[0] = Flat("Low", 0.25);
+    big.specimens[big.specimens.size() / 2] = Flat("Mid", 0.41);
+    big.specimens.back() = Flat("High", 0.6);
+    const std::vector<std::shared_ptr<const Specimen>> refs{Flat("R0", 0.6), nullptr, Flat("R2", 0.4),
+                                                            Flat("R3", 0.26)};
+    std::vector<std::int64_t> reported;
+    const SearchOutcome out = SearchSpectralMatches(
+        refs, {big}, 0.02, [&](std::int64_t done, std::int64_t total) {
+            EXPECT_EQ(total, static_cast<std::int64_t>(big.specimens.size() * refs.size()));
+            reported.push_back(done);
+        });
+    ASSERT_EQ(out.groups.size(), refs.size());
+    EXPECT_EQ(Ids(out.groups[0]), std::vector<std::string>{"High"});
+    EXPECT_TRUE(out.groups[1].Specimens.empty());
+    EXPECT_EQ(Ids(out.groups[2]), std::vector<std::string>{"Mid"});
+    EXPECT_EQ(Ids(out.groups[3]), std::vector<std::string>{"Low"});
+    ASSERT_FALSE(reported.empty());
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_EQ(reported.back(), static_cast<std::int64_t>(big.specimens.size() * refs.size()));
+}
+
 } // namespace
 // Candidates whose 1-nm data are made from their samples while the search runs, block by block over the
 // cores: every match carries the distance the pair gives on its own, whatever block it came in.
