@@ -28,6 +28,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QDir>
@@ -539,6 +540,27 @@ TEST_F(ShellTest, EscapedExceptionIsReportedAndTheProgramGoesOn)
     KvApplication::SetFailureReporter({});
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains(QStringLiteral("boom")));
+}
+
+TEST_F(ShellTest, MenuBarOverflowIconDrawsAsTheStylesOwn)
+{
+    // The application's style makes the menu bars' overflow icon only when it is drawn: it must draw the
+    // icon of the style Qt chose, at every scale.
+    const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton})
+        for (const qreal scale : {1.0, 2.0})
+            for (const int size : {10, 16}) {
+                const QImage ours = style->standardIcon(which).pixmap(QSize(size, size), scale).toImage();
+                const QImage own = style->baseStyle()->standardIcon(which).pixmap(QSize(size, size), scale).toImage();
+                EXPECT_FALSE(ours.isNull());
+                EXPECT_EQ(ours.size(), own.size());
+                EXPECT_TRUE(ours == own) << which << " at scale " << scale << ", size " << size;
+            }
+    // Other icons are the style's own.
+    EXPECT_EQ(style->standardIcon(QStyle::SP_DialogOkButton).pixmap(16).toImage(),
+              style->baseStyle()->standardIcon(QStyle::SP_DialogOkButton).pixmap(16).toImage());
 }
 
 TEST_F(ShellTest, MetamerismDialogIsOneWindowOfItsLayout)
