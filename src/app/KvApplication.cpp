@@ -5,12 +5,90 @@
 #include "collection/WheelFocus.h"
 
 #include <QFileOpenEvent>
+#include <QIconEngine>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 
 #include <exception>
+#include <functional>
+#include <memory>
 
 namespace kv {
 namespace {
+
+// An icon made at its first use. Qt's own icon for a menu bar's overflow button is read from image files
+// whose reading loads every image-format plugin, at the first menu bar, before the first window can show;
+// the button itself is seen only when a bar is too narrow for its menus.
+class DeferredIconEngine : public QIconEngine {
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make) : state_(std::make_shared<State>())
+    {
+        state_->make = std::move(make);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        // size is in device pixels here, as the icon asks its engine.
+        QPixmap made = icon().pixmap(size / scale, scale, mode, state);
+        made.setDevicePixelRatio(1.0);
+        return made;
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override { return icon().availableSizes(mode, state); }
+    QString iconName() override { return icon().name(); }
+    bool isNull() override { return false; } // the style's own icon always exists
+    QString key() const override { return QStringLiteral("KvDeferredIconEngine"); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    struct State {
+        std::function<QIcon()> make;
+        QIcon icon;
+        bool made = false;
+    };
+    const QIcon& icon()
+    {
+        if (!state_->made) {
+            state_->icon = state_->make();
+            state_->made = true;
+        }
+        return state_->icon;
+    }
+    std::shared_ptr<State> state_; // copies share the one icon, made once
+};
+
+// The style Qt chose (the platform's, or the one the command line or environment names), with the menu
+// bars' overflow icons made when first drawn.
+class StartupStyle : public QProxyStyle {
+public:
+    explicit StartupStyle(const QString& key) : QProxyStyle(key) {}
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        // The widget may be gone by the time the icon is drawn; the option is copied for the same reason.
+        const QPointer<const QWidget> from(widget);
+        std::shared_ptr<QStyleOption> copy;
+        if (option) copy = std::make_shared<QStyleOption>(*option);
+        const QPointer<const StartupStyle> self(this);
+        return QIcon(new DeferredIconEngine([self, icon, copy, from]() -> QIcon {
+            if (!self) return {};
+            return self->QProxyStyle::standardIcon(icon, copy.get(), from.data());
+        }));
+    }
+};
 std::function<void(const QString&)>& Reporter()
 {
     static std::function<void(const QString&)> reporter;
@@ -20,6 +98,7 @@ std::function<void(const QString&)>& Reporter()
 
 KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    setStyle(new StartupStyle(style()->name()));
     InstallWheelFocusRule(this);
 }
 

@@ -160,10 +160,6 @@ QString DisplayedWindowTitle(const QWidget* window)
 
 void Shell::Start()
 {
-    // The about window is built at once and kept hidden at the centre of the main screen until the About
-    // command shows it.
-    PlaceAboutWindow();
-
     BuildReferenceTables();
     App& app = AppInstance();
     app.ApplyStartupValues(LocaleDecimalChar());
@@ -195,15 +191,41 @@ void Shell::Start()
     WinExport::SetHooks({{}, {}, [this] { return qobject_cast<WinCollection*>(GetFrontDocWindow()); }});
     RegisterToolWindow(QStringLiteral("WinPreferences"), [] { return static_cast<QWidget*>(WinPreferencesInstance()); });
 
-    ShowWindow(WinStartInstance());
+    WinStart* start = WinStartInstance();
+    ShowWindow(start);
     WinTools* tools = WinToolsInstance();
     tools->PlaceContent(0, 50, WinTools::kVisibleHeight);
     ShowWindow(tools);
+
+    // What start-up builds that nothing shows waits until these windows are on screen, so that they appear
+    // without waiting for it.
+    startFinished_ = false;
+    awaitingFirstPaint_ = {start, tools};
+}
+
+void Shell::NoteFirstPaint(const QWidget* window)
+{
+    std::erase_if(awaitingFirstPaint_, [window](const QPointer<QWidget>& w) {
+        // A window closed before it was ever painted (the start window, when a document opens at once) is
+        // waited for no longer.
+        return w.isNull() || w == window || !w->isVisible();
+    });
+    // The paint runs after this filter: the rest of start-up follows it at the next pass of the event loop.
+    if (awaitingFirstPaint_.empty()) QMetaObject::invokeMethod(this, [this] { FinishStart(); }, Qt::QueuedConnection);
+}
+
+void Shell::FinishStart()
+{
+    if (startFinished_) return;
+    startFinished_ = true;
+    awaitingFirstPaint_.clear();
+    // The about window is kept hidden at the centre of the main screen until the About command shows it.
+    PlaceAboutWindow();
 }
 
 void Shell::PlaceAboutWindow()
 {
-    WinAbout* about = WinAboutInstance();
+    WinAbout* about = HiddenWinAboutInstance();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize full = screen->geometry().size();
         const QSize window = about->content()->size();
@@ -399,7 +421,7 @@ void Shell::BringToFront(QWidget* window)
 {
     if (!window) return;
     zOrder_.erase(std::remove_if(zOrder_.begin(), zOrder_.end(),
-                                 [window](const QPointer<QWidget>& w) { return w.isNull() || w == window; }),
+                                 [window](const QPointer<QWidget>& w) { return w.isNull() || w == window || !w->isVisible(); }),
                   zOrder_.end());
     zOrder_.insert(zOrder_.begin(), window);
 }
@@ -765,6 +787,7 @@ bool Shell::HelpHelp()
 
 bool Shell::HelpAbout()
 {
+    FinishStart(); // the window is then the one start-up placed, even when asked for before the first paint
     ShowWindow(WinAboutInstance());
     return false;
 }
@@ -841,6 +864,10 @@ bool Shell::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
         // Sent before the window is mapped: a place set now is where it first appears.
         if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) PlaceNewWindow(w);
+        break;
+    case QEvent::Paint:
+        if (!awaitingFirstPaint_.empty())
+            if (auto* w = qobject_cast<QWidget*>(watched)) NoteFirstPaint(w->window());
         break;
     case QEvent::ShortcutOverride:
         // Shortcuts act on current enabled states of the application's items; the windows keep their own

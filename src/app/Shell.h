@@ -58,9 +58,13 @@ public:
     ~Shell() override;
 
     // ---- Start-up and shut-down ----
-    // Builds the about window (hidden), the reference tables, the start-up settings, reads the
-    // preferences and window positions, and shows the start window and the tool palette.
+    // Builds the reference tables and the start-up settings, reads the preferences and window positions,
+    // and shows the start window and the tool palette. The rest, which shows nothing, follows once those
+    // windows have painted (FinishStart).
     void Start();
+    // The part of start-up that shows nothing: builds the about window, hidden and centred. Runs once, after
+    // the first windows have painted, or earlier when the About command asks for its window.
+    void FinishStart();
     // Resets the instrument library and writes the window positions. Runs once; a failure of the reset
     // never keeps the positions from being written.
     void Shutdown();
@@ -168,6 +172,7 @@ private:
     void RebuildWindowMenus();
     void EnableApplicationItems(QMenuBar& bar);
     void PlaceAboutWindow();
+    void NoteFirstPaint(const QWidget* window);
     // A window shown for the first time with no place of its own goes beside the tool palette, never over
     // its buttons.
     void PlaceNewWindow(QWidget* window) const;
@@ -183,6 +188,8 @@ private:
     std::vector<QPointer<QMenuBar>> bars_;
     std::map<QString, std::function<QWidget*()>> tools_;
     bool shutDown_ = false;
+    bool startFinished_ = true;                         // false from Start until FinishStart has run
+    std::vector<QPointer<QWidget>> awaitingFirstPaint_; // windows of Start not yet painted
 };
 
 // The running shell; nullptr before one is made or after it has gone.

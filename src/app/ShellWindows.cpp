@@ -106,6 +106,12 @@ WinAbout* WinAboutInstance()
     return AboutPointer();
 }
 
+WinAbout* HiddenWinAboutInstance()
+{
+    if (!AboutPointer()) AboutPointer() = new WinAbout;
+    return AboutPointer();
+}
+
 bool WinAboutExists()
 {
     return !AboutPointer().isNull();

@@ -27,6 +27,9 @@ private:
 
 // The about window, built (visible) when none is open.
 WinAbout* WinAboutInstance();
+// The about window, built without being shown when none is open: it never appears on screen, not even for a
+// moment, until it is shown.
+WinAbout* HiddenWinAboutInstance();
 bool WinAboutExists();
 
 class WinHelp : public QWidget {

@@ -1,16 +1,43 @@
 #include "measure/NotePlayer.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace kv {
+namespace {
+
+// The audio module's two functions; both null when it could not be loaded.
+struct Audio {
+    QObject* (*start)(QObject* parent, const QByteArray& samples, int sampleRate) = nullptr;
+    bool (*sounding)(const QObject* voice) = nullptr;
+};
+
+// The audio libraries are many and slow to load: they come with the first note, not with the program.
+const Audio& AudioModule()
+{
+    static const Audio audio = [] {
+        const QStringList places = {QCoreApplication::applicationDirPath() + QStringLiteral("/kv_audio"),
+                                    QStringLiteral(KV_AUDIO_MODULE)};
+        for (const QString& place : places) {
+            QLibrary library(place);
+            if (!library.load()) continue;
+            Audio found;
+            found.start = reinterpret_cast<decltype(found.start)>(library.resolve("KvAudioStart"));
+            found.sounding = reinterpret_cast<decltype(found.sounding)>(library.resolve("KvAudioSounding"));
+            if (found.start && found.sounding) return found;
+        }
+        return Audio{};
+    }();
+    return audio;
+}
+
+} // namespace
 
 double NoteFrequency(int note) { return 440.0 * std::exp2((note - 69) / 12.0); }
 
@@ -40,41 +67,24 @@ NotePlayer::~NotePlayer() { stop(); }
 
 void NotePlayer::stop()
 {
-    if (sink_) {
-        sink_->stop();
-        delete sink_;
-        sink_ = nullptr;
-    }
-    delete buffer_;
-    buffer_ = nullptr;
+    delete voice_.data();
+    voice_ = nullptr;
 }
 
-bool NotePlayer::sounding() const { return sink_ && sink_->state() == QAudio::ActiveState; }
+bool NotePlayer::sounding() const { return voice_ && AudioModule().sounding(voice_); }
+
+bool NotePlayer::AudioModuleLoaded() { return AudioModule().start != nullptr; }
 
 void NotePlayer::play(int note, int velocity, int milliseconds)
 {
     stop();
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
-        return;
-    QAudioFormat format;
-    format.setSampleRate(kSampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format))
-        return;
+    const Audio& audio = AudioModule();
+    if (!audio.start) return;
     const std::vector<std::int16_t> samples = NoteSamples(note, velocity, milliseconds, kSampleRate);
-    buffer_ = new QBuffer;
-    buffer_->setData(reinterpret_cast<const char*>(samples.data()),
-                     static_cast<qsizetype>(samples.size() * sizeof(std::int16_t)));
-    buffer_->open(QIODevice::ReadOnly);
-    sink_ = new QAudioSink(device, format);
-    // The sink pulls the tone from the buffer on the event loop; once it has run dry the note is over.
-    connect(sink_, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-        if (state == QAudio::IdleState && sink_)
-            sink_->stop();
-    });
-    sink_->start(buffer_);
+    voice_ = audio.start(this,
+                         QByteArray(reinterpret_cast<const char*>(samples.data()),
+                                    static_cast<qsizetype>(samples.size() * sizeof(std::int16_t))),
+                         kSampleRate);
 }
 
 } // namespace kv

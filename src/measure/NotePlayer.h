@@ -1,14 +1,13 @@
 #pragma once
 // The measurement windows' audio cues: a note, by its MIDI number and velocity, rendered as a short tone
-// and played without holding the window up. Without an audio output the player stays silent.
+// and played without holding the window up. Without an audio output (or the audio module) the player stays
+// silent.
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class QAudioSink;
-class QBuffer;
 
 namespace kv {
 
@@ -31,12 +30,13 @@ public:
     void play(int note, int velocity, int milliseconds);
     // A note is being played on an audio output.
     bool sounding() const;
+    // The audio module could be loaded (the first call loads it).
+    static bool AudioModuleLoaded();
 
 private:
     void stop();
 
-    QAudioSink* sink_ = nullptr;
-    QBuffer* buffer_ = nullptr;
+    QPointer<QObject> voice_; // the note sounding, from the audio module
 };
 
 } // namespace kv

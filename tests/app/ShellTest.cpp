@@ -28,6 +28,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QDir>
@@ -148,6 +149,13 @@ protected:
     }
 
     QMenuBar* BarOf(QWidget* w) { return w->findChild<QMenuBar*>(); }
+    // The window system paints the start window and the palette; the rest of start-up follows at the next
+    // pass of the event loop.
+    static void PaintFirstWindows()
+    {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+    }
 
     QTemporaryDir dir;
     FakeLog log;
@@ -162,6 +170,8 @@ protected:
 TEST_F(ShellTest, StartUpShowsStartWindowAndPaletteWithAboutHidden)
 {
     shell->Start();
+    // The about window, which nothing shows, is built only once the first windows have painted.
+    EXPECT_FALSE(WinAboutExists());
     WinStart* start = WinStartIfOpen();
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->isVisible());
@@ -196,9 +206,13 @@ TEST_F(ShellTest, StartUpShowsStartWindowAndPaletteWithAboutHidden)
     // The instrument window is registered too, which enables measuring.
     EXPECT_TRUE(tools->content()->findChild<QToolButton*>(QStringLiteral("BvlMeasSpec"))->isEnabled());
 
+    PaintFirstWindows();
     ASSERT_TRUE(WinAboutExists());
     WinAbout* about = WinAboutInstance();
     EXPECT_FALSE(about->isVisible());
+    // Centred on the main screen, by the content's size.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_EQ(about->pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 240) / 2));
     EXPECT_EQ(about->versionText(), QStringLiteral("Version 6.2.13"));
 
     const App& app = AppInstance();
@@ -211,6 +225,30 @@ TEST_F(ShellTest, StartUpShowsStartWindowAndPaletteWithAboutHidden)
 
     shell->HelpAbout();
     EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(about->pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 240) / 2));
+}
+
+TEST_F(ShellTest, AboutAskedForBeforeTheFirstPaintIsStillTheCentredOne)
+{
+    shell->Start();
+    shell->HelpAbout();
+    ASSERT_TRUE(WinAboutExists());
+    WinAbout* about = WinAboutInstance();
+    EXPECT_TRUE(about->isVisible());
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_EQ(about->pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 240) / 2));
+    // The paint that follows builds no second window and moves nothing.
+    PaintFirstWindows();
+    EXPECT_EQ(WinAboutInstance(), about);
+    EXPECT_TRUE(about->isVisible());
+}
+
+TEST_F(ShellTest, StartWindowClosedBeforeItsFirstPaintIsNotWaitedFor)
+{
+    shell->Start();
+    WinStartInstance()->close();
+    PaintFirstWindows();
+    EXPECT_TRUE(WinAboutExists());
 }
 
 TEST_F(ShellTest, MenuBarHoldsTheItemsAndEnablesByRule)
@@ -316,6 +354,7 @@ TEST_F(ShellTest, NewOpenAndCloseThroughTheCommands)
 TEST_F(ShellTest, WindowThatRefusesToCloseKeepsItsEntry)
 {
     shell->Start();
+    PaintFirstWindows();
     shell->FileNew();
     shell->FileNew();
     auto* a = static_cast<FakeCollectionWindow*>(shell->WindowList().at(1));
@@ -334,6 +373,7 @@ TEST_F(ShellTest, WindowThatRefusesToCloseKeepsItsEntry)
 TEST_F(ShellTest, CloseWithNothingListedClosesHiddenWindowsOnly)
 {
     shell->Start();
+    PaintFirstWindows();
     ASSERT_TRUE(WinAboutExists());
     shell->FileClose(); // no collection: nothing to close but hidden windows
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -500,6 +540,27 @@ TEST_F(ShellTest, EscapedExceptionIsReportedAndTheProgramGoesOn)
     KvApplication::SetFailureReporter({});
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains(QStringLiteral("boom")));
+}
+
+TEST_F(ShellTest, MenuBarOverflowIconDrawsAsTheStylesOwn)
+{
+    // The application's style makes the menu bars' overflow icon only when it is drawn: it must draw the
+    // icon of the style Qt chose, at every scale.
+    const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton})
+        for (const qreal scale : {1.0, 2.0})
+            for (const int size : {10, 16}) {
+                const QImage ours = style->standardIcon(which).pixmap(QSize(size, size), scale).toImage();
+                const QImage own = style->baseStyle()->standardIcon(which).pixmap(QSize(size, size), scale).toImage();
+                EXPECT_FALSE(ours.isNull());
+                EXPECT_EQ(ours.size(), own.size());
+                EXPECT_TRUE(ours == own) << which << " at scale " << scale << ", size " << size;
+            }
+    // Other icons are the style's own.
+    EXPECT_EQ(style->standardIcon(QStyle::SP_DialogOkButton).pixmap(16).toImage(),
+              style->baseStyle()->standardIcon(QStyle::SP_DialogOkButton).pixmap(16).toImage());
 }
 
 TEST_F(ShellTest, MetamerismDialogIsOneWindowOfItsLayout)

@@ -58,6 +58,8 @@ TEST(NotePlayerTest, SamplesCarryTheNoteAtItsLoudnessWithoutClicks)
 TEST(NotePlayerTest, PlaysHarmlesslyWithoutAnAudioOutput)
 {
     test::MeasureTestApp();
+    // The sound comes from a module loaded at the first note, which the build puts where the player finds it.
+    EXPECT_TRUE(NotePlayer::AudioModuleLoaded());
     if (!QMediaDevices::defaultAudioOutput().isNull())
         GTEST_SKIP() << "an audio output is present";
     NotePlayer player;
