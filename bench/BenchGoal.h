@@ -3,6 +3,7 @@
 // the machine's load); only a guard on missing work does.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,19 @@ inline void ReportGoal(benchmark::State& state, const std::string& what, const s
     state.SkipWithError(message.c_str());
     std::fprintf(stderr, "%s\n", message.c_str());
     std::exit(1);
+}
+
+// The goal of a command on a shown window over n specimens: 0.5 s at 100,000, 2 s at 1,000,000 (between,
+// the limit for the larger). Its words for the label, and the limit.
+struct WindowGoal {
+    std::string words;
+    double seconds;
+};
+inline WindowGoal WindowGoalFor(std::size_t n)
+{
+    if (n > 100000)
+        return {"1,000,000 specimens within 2 s", 2.0};
+    return {"100,000 specimens within 0.5 s", 0.5};
 }
 
 // Seconds as "0.123 s", or "1.23 ms" below a tenth of a second.

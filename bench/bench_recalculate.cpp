@@ -170,9 +170,11 @@ void BM_IlluminantChosenInTheWindow(benchmark::State& state)
                                     " specimens changed their a*, b* under the chosen illuminant");
     bench::ReportGrowth(state, "illuminant chosen, colours " + std::to_string(state.range(0)), seconds, Smaller(),
                         Larger(), state.range(1));
-    if (state.range(1) == Larger())
+    if (state.range(1) == Larger()) {
+        const auto goal = bench::WindowGoalFor(n);
         bench::ReportGoal(state, state.range(0) == 0 ? "Illuminant chosen, line colours" : "Illuminant chosen, specimens' colours",
-                          "100,000 specimens within 0.5 s", bench::SecondsText(seconds), seconds <= 0.5);
+                          goal.words, bench::SecondsText(seconds), seconds <= goal.seconds);
+    }
     window->hide(); // not closed: closing would ask about the unsaved recalculation
 }
 BENCHMARK(BM_IlluminantChosenInTheWindow)->Apply([](benchmark::internal::Benchmark* b) {

@@ -236,9 +236,15 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
     }
     CheckDrawn(state, window, n);
     kv::bench::ReportGrowth(state, "select all", total, Smaller(), Larger());
-    if (state.range(0) == Larger())
-        kv::bench::ReportGoal(state, "Select All", "100,000 specimens with both graphs within 0.5 s",
-                              kv::bench::SecondsText(total), total <= 0.5);
+    if (state.range(0) == Larger()) {
+        // At a million specimens the selection may add at most 1.5 GB to the open collection.
+        const auto goal = kv::bench::WindowGoalFor(n);
+        const bool million = n > 100000;
+        kv::bench::ReportGoal(state, "Select All",
+                              goal.words + " with both graphs" + (million ? ", adding at most 1.5 GB" : ""),
+                              kv::bench::SecondsText(total) + (million ? ", +" + std::to_string(static_cast<long>(heap)) + " MB" : ""),
+                              total <= goal.seconds && (!million || heap <= 1536.0));
+    }
     state.counters["select_s"] = select;
     state.counters["events_s"] = events;
     state.counters["spectrum_paint_s"] = spectrumTimer.seconds;
