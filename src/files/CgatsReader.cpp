@@ -116,9 +116,6 @@ const FlavourRow& RowOf(CgatsFlavour flavour)
     return kFlavours[0];
 }
 
-// Numbers in these files are written with "." by most programs and with "," by some; both are read.
-std::int64_t FileInteger(std::string_view text) { return CgatsInteger(text); }
-
 // Wavelengths beyond this are no wavelengths; bounding them keeps the grid arithmetic exact.
 constexpr std::int64_t kMaxWavelength = 1'000'000'000;
 
@@ -379,7 +376,7 @@ private:
 
     bool header(Key key);
     bool formatBlock();
-    bool examineFormat(const std::vector<std::string>& names);
+    bool examineFormat(const std::vector<std::string>& names, const std::vector<std::size_t>& nameLines);
     bool dataBlock();
     bool socsBlock();
     void applyHeader(Specimen& s, const std::array<std::string, static_cast<std::size_t>(Key::Count)>& header) const;
@@ -563,23 +560,27 @@ std::optional<std::int64_t> CgatsEngine::headerInteger(std::string_view keyword)
 bool CgatsEngine::formatBlock()
 {
     std::vector<std::string> names;
+    std::vector<std::size_t> nameLines; // the line each name stands on, for a refusal that points at it
     for (;;) {
         if (!nextLine())
             return refuse(kCgatsCutFormat);
         if (EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA_FORMAT"))
             break;
-        for (auto f : fields_)
+        const std::size_t line = fields_.empty() ? 0 : currentLineNumber();
+        for (auto f : fields_) {
             names.emplace_back(f);
+            nameLines.push_back(line);
+        }
     }
     if (static_cast<std::int64_t>(names.size()) != fieldCount_)
         return refuse(kCgatsFieldCountMismatch);
-    if (!examineFormat(names))
+    if (!examineFormat(names, nameLines))
         return false;
     formatNames_ = std::move(names);
     return true;
 }
 
-bool CgatsEngine::examineFormat(const std::vector<std::string>& names)
+bool CgatsEngine::examineFormat(const std::vector<std::string>& names, const std::vector<std::size_t>& nameLines)
 {
     switch (flavour_.layout) {
     case SpectralLayout::LinePerValue:
@@ -624,9 +625,14 @@ bool CgatsEngine::examineFormat(const std::vector<std::string>& names)
                 idColumn_ = p;
             } else if (StartsWithIgnoreCase(name, flavour_.spectralPrefix)) {
                 // The whole number after the prefix: 1000 nm is 1000, not the 0 of its last three digits.
+                // A wavelength with a fraction (SPECTRAL_NM400.5) would be cut to another one: the file is
+                // refused rather than read onto the wrong grid.
+                const auto wavelength =
+                    CgatsStrictInteger(std::string_view(name).substr(flavour_.spectralPrefix.size()));
+                if (!wavelength)
+                    return refuse(RefusalAt(kCgatsNotANumber, nameLines[p - 1], name));
                 spectralColumns_.push_back(p);
-                namedWavelengths_.push_back(
-                    FileInteger(std::string_view(name).substr(flavour_.spectralPrefix.size())));
+                namedWavelengths_.push_back(*wavelength);
             }
         }
         if (spectralColumns_.size() > static_cast<std::size_t>(kMaxSampledValues))

@@ -533,6 +533,13 @@ TEST_F(CgatsReader, DamagedFilesAreRefusedNamingLineAndField)
          RefusalAt(kCgatsNotANumber, 8, "NUMBER_OF_FIELDS")},
         {"a number of sets with a fraction", G, Replace(pairs, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t1.9"),
          RefusalAt(kCgatsNotANumber, 12, "NUMBER_OF_SETS")},
+        // The names stand on line 9 of the X-Rite file and on line 6 of the ColorBurst one.
+        {"X-Rite a wavelength name with a fraction", X, Replace(xrite, "SPECTRAL_NM400", "SPECTRAL_NM400.5"),
+         RefusalAt(kCgatsNotANumber, 9, "SPECTRAL_NM400.5")},
+        {"X-Rite a wavelength name without its number", X, Replace(xrite, "SPECTRAL_NM380", "SPECTRAL_NMx"),
+         RefusalAt(kCgatsNotANumber, 9, "SPECTRAL_NMx")},
+        {"ColorBurst a wavelength name with a fraction", CgatsFlavour::ColorBurst,
+         Replace(testing::ColorBurst37(), "NM_390", "NM_390,5"), RefusalAt(kCgatsNotANumber, 6, "NM_390,5")},
     };
     for (const auto& c : cases) {
         for (const unsigned threads : {1u, 4u}) {
