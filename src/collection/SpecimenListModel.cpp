@@ -213,26 +213,28 @@ void SpecimenListModel::sort(int column, Qt::SortOrder order)
     if (column == 0) {
         std::sort(sorted.begin(), sorted.end());
     } else {
-        // Each row's key is worked out from its specimen alone, over the cores for a long list.
-        const auto& specimens = document_->specimens();
-        const std::vector<std::size_t>& rows = order_;
+        // Each row's key is worked out from its specimen alone, over the cores for a long list; the workers
+        // are handed the specimens in row order and the column's settings as plain values.
+        std::vector<const Specimen*> rows;
+        rows.reserve(order_.size());
+        for (std::size_t index : order_)
+            rows.push_back(document_->specimens()[index].get());
         const ColumnContext context = context_;
         ParallelControl control;
         control.threads = rows.size() < 5000 ? 1 : 0;
         std::vector<CellSortKey> keys;
         if (column == 1) {
             keys = *ParallelMap<CellSortKey>(
-                rows.size(),
-                [&](std::size_t r) { return MakeCellSortKey(specimens[rows[r]]->Id1, false, context.decimalChar); },
+                rows.size(), [&](std::size_t r) { return MakeCellSortKey(rows[r]->Id1, false, context.decimalChar); },
                 control);
         } else {
-            const std::string& heading = headingKeys_[static_cast<std::size_t>(column - 2)];
+            const std::string heading = headingKeys_[static_cast<std::size_t>(column - 2)];
             const bool numeric = HeadingSortsNumerically(heading);
             keys = *ParallelMap<CellSortKey>(
                 rows.size(),
                 [&](std::size_t r) {
-                    return MakeCellSortKey(ColumnCellText(heading, *specimens[rows[r]], context).value_or(std::string()),
-                                           numeric, context.decimalChar);
+                    return MakeCellSortKey(ColumnCellText(heading, *rows[r], context).value_or(std::string()), numeric,
+                                           context.decimalChar);
                 },
                 control);
         }
