@@ -2,6 +2,7 @@
 
 #include "collection/SpecimenMime.h"
 #include "files/SpecimenSwatch.h"
+#include "model/ParallelMap.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
 
@@ -212,23 +213,38 @@ void SpecimenListModel::sort(int column, Qt::SortOrder order)
     if (column == 0) {
         std::sort(sorted.begin(), sorted.end());
     } else {
-        std::vector<std::string> cells;
-        cells.reserve(order_.size());
-        bool numeric = false;
+        // Each row's key is worked out from its specimen alone, over the cores for a long list; the workers
+        // are handed the specimens in row order and the column's settings as plain values.
+        std::vector<const Specimen*> rows;
+        rows.reserve(order_.size());
+        for (std::size_t index : order_)
+            rows.push_back(document_->specimens()[index].get());
+        const ColumnContext context = context_;
+        ParallelControl control;
+        control.threads = rows.size() < 5000 ? 1 : 0;
+        std::vector<CellSortKey> keys;
         if (column == 1) {
-            for (std::size_t index : order_)
-                cells.push_back(document_->specimen(index)->Id1);
+            keys = *ParallelMap<CellSortKey>(
+                rows.size(), [&](std::size_t r) { return MakeCellSortKey(rows[r]->Id1, false, context.decimalChar); },
+                control);
         } else {
-            const std::string& heading = headingKeys_[static_cast<std::size_t>(column - 2)];
-            numeric = HeadingSortsNumerically(heading);
-            for (std::size_t index : order_)
-                cells.push_back(ColumnCellText(heading, *document_->specimen(index), context_).value_or(std::string()));
+            const std::string heading = headingKeys_[static_cast<std::size_t>(column - 2)];
+            const bool numeric = HeadingSortsNumerically(heading);
+            keys = *ParallelMap<CellSortKey>(
+                rows.size(),
+                [&](std::size_t r) {
+                    return MakeCellSortKey(ColumnCellText(heading, *rows[r], context).value_or(std::string()), numeric,
+                                           context.decimalChar);
+                },
+                control);
         }
-        const std::vector<std::size_t> rows =
-            SortedRowOrder(cells, numeric, order == Qt::DescendingOrder, context_.decimalChar);
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            sorted[r] = order_[rows[r]];
+        const std::vector<std::size_t> positions = SortedKeyOrder(keys, order == Qt::DescendingOrder);
+        for (std::size_t r = 0; r < positions.size(); ++r)
+            sorted[r] = order_[positions[r]];
     }
+    // Rows already in the asked order are left alone: the views and the selection have nothing to follow.
+    if (sorted == order_)
+        return;
     applyOrder(std::move(sorted));
 }
 

@@ -12,6 +12,7 @@
 #include "lighting/LightingExchange.h"
 #include "lighting/TM30Report.h"
 #include "pdf/gPDF.h"
+#include "model/ParallelMap.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
 
@@ -332,11 +333,21 @@ void WinLighting::appendSource(const Specimen& specimen)
 {
     auto copy = std::make_shared<Specimen>();
     CopySpecimen(specimen, *copy);
-    auto* item = new QStandardItem(QString::fromStdString(copy->Id1));
-    item->setEditable(false);
-    item->setDropEnabled(false);
-    sources_.push_back(std::move(copy));
-    model_->appendRow(item);
+    appendOwnSources({std::move(copy)});
+}
+
+void WinLighting::appendOwnSources(std::vector<std::shared_ptr<Specimen>> copies)
+{
+    QList<QStandardItem*> items;
+    items.reserve(static_cast<qsizetype>(copies.size()));
+    for (auto& copy : copies) {
+        auto* item = new QStandardItem(QString::fromStdString(copy->Id1));
+        item->setEditable(false);
+        item->setDropEnabled(false);
+        items.push_back(item);
+        sources_.push_back(std::move(copy));
+    }
+    model_->invisibleRootItem()->appendRows(items);
 }
 
 void WinLighting::Src_Add_Specimen(const Specimen& specimen)
@@ -358,13 +369,15 @@ void WinLighting::showLastSource()
 
 void WinLighting::AddSources(const std::vector<std::shared_ptr<Specimen>>& specimens)
 {
-    bool any = false;
+    std::vector<std::shared_ptr<Specimen>> copies;
     for (const auto& specimen : specimens) {
         if (!specimen) continue;
-        appendSource(*specimen);
-        any = true;
+        copies.push_back(std::make_shared<Specimen>());
+        CopySpecimen(*specimen, *copies.back());
     }
-    if (any) showLastSource();
+    if (copies.empty()) return;
+    appendOwnSources(std::move(copies));
+    showLastSource();
 }
 
 void WinLighting::Clear()
@@ -462,7 +475,21 @@ void WinLighting::ProcessPasteString(const QString& text)
         dialogs_->showMessage(this, QString::fromStdString(pasted.error));
         return;
     }
-    AddSources(pasted.sources);
+    if (!pasted.sources.empty()) {
+        // The pasted sources belong to no window: the window's own copies are made over the cores.
+        ParallelControl control;
+        control.threads = pasted.sources.size() < 100 ? 1 : 0;
+        control.workersAllocate = true;
+        appendOwnSources(*ParallelMap<std::shared_ptr<Specimen>>(
+            pasted.sources.size(),
+            [&sources = pasted.sources](std::size_t i) {
+                auto copy = std::make_shared<Specimen>();
+                CopySpecimen(*sources[i], *copy);
+                return copy;
+            },
+            control));
+        showLastSource();
+    }
     if (pasted.unevaluated > 0)
         dialogs_->showMessage(this, QStringLiteral("%1 of the pasted light sources could not be evaluated: their "
                                                    "spectra do not cover enough of 380 nm to 780 nm.")

@@ -138,6 +138,8 @@ private:
     void installMenuBar(QMenuBar* bar);
     void listSelectionChanged();
     void appendSource(const Specimen& specimen);
+    // Appends copies the window alone holds, in order, as one insertion into the list.
+    void appendOwnSources(std::vector<std::shared_ptr<Specimen>> copies);
     void showLastSource();
     void showBuiltState();
     std::vector<Graph2DView*> graphs() const;

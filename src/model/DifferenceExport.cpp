@@ -1,7 +1,9 @@
 #include "model/DifferenceExport.h"
 
 #include "base/FormatMask.h"
+#include "model/ParallelMap.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -99,18 +101,28 @@ bool Carries(const DiffExportColumn& c, const DiffExportOptions& o, unsigned kin
 // An identifier holding a TAB, CR or LF would split its row.
 void AppendField(std::string& out, std::string_view text)
 {
-    for (char ch : text)
-        out += (ch == '\t' || ch == '\r' || ch == '\n') ? ' ' : ch;
+    const std::size_t at = out.size();
+    out += text;
+    for (std::size_t i = at; i < out.size(); ++i)
+        if (out[i] == '\t' || out[i] == '\r' || out[i] == '\n')
+            out[i] = ' ';
 }
 
 void AppendNumber(std::string& out, double value, char decimalChar)
 {
     if (std::isnan(value))
         return;
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    for (char* p = buf; p != res.ptr; ++p)
-        out += *p == '.' ? decimalChar : *p;
+    // Written in place: the shortest text of a double is at most 24 characters.
+    constexpr std::size_t kLongest = 32;
+    const std::size_t at = out.size();
+    out.resize(at + kLongest);
+    char* const first = out.data() + at;
+    const auto res = std::to_chars(first, first + kLongest, value);
+    out.resize(static_cast<std::size_t>(res.ptr - out.data()));
+    if (decimalChar != '.')
+        for (char* p = first; p != res.ptr; ++p)
+            if (*p == '.')
+                *p = decimalChar;
 }
 
 // A value passes when its magnitude is at most the threshold; a value that is not a number fails.
@@ -270,31 +282,51 @@ std::optional<DiffExportCounts> WriteDifferenceExport(const DiffExportInput& inp
         if (Carries(c, options, kind))
             carried.push_back(&c);
 
-    for (std::size_t row : input.rows) {
-        if (row >= input.tests.size() || kind == 0 || !Writable(input.tests[row], kind))
-            continue;
-        const TestEntry& t = input.tests[row];
-        AppendField(out, t.specimen->Id1);
+    // The rows are written over the cores, a run of consecutive rows per task, and handed to the sink in
+    // their order; a few runs at a time, so that a large export never stands whole in memory.
+    const auto writeRow = [&](std::string& text, const TestEntry& t) {
+        AppendField(text, t.specimen->Id1);
         if (t.state == PairState::NotComputed) {
             // No value was made: every value cell stays empty and its verdict says why.
             for (std::size_t k = 0; k < carried.size(); ++k) {
-                out += "\t\t";
-                out += PairStateText(PairState::NotComputed);
+                text += "\t\t";
+                text += PairStateText(PairState::NotComputed);
             }
-            out += kEol;
-            if (!flushed(false))
+        } else {
+            for (const DiffExportColumn* c : carried) {
+                const double v = t.differences.*(c->value);
+                text += '\t';
+                AppendNumber(text, v, decimalChar);
+                text += Within(v, input.thresholds.*(c->threshold)) ? "\tPass" : "\tFail";
+            }
+        }
+        text += kEol;
+    };
+    constexpr std::size_t kRowsPerRun = 256;
+    const std::size_t rowCount = kind == 0 ? 0 : input.rows.size();
+    const std::size_t runs = (rowCount + kRowsPerRun - 1) / kRowsPerRun;
+    ParallelControl control;
+    control.threads = rowCount < 5000 ? 1 : 0;
+    const std::size_t runsAtOnce = std::size_t{4} * ParallelThreadCount(control.threads);
+    for (std::size_t firstRun = 0; firstRun < runs; firstRun += runsAtOnce) {
+        const std::size_t count = std::min(runsAtOnce, runs - firstRun);
+        const std::vector<std::string> texts = *ParallelMap<std::string>(
+            count,
+            [&](std::size_t k) {
+                std::string text;
+                const std::size_t begin = (firstRun + k) * kRowsPerRun;
+                const std::size_t end = std::min(rowCount, begin + kRowsPerRun);
+                for (std::size_t i = begin; i < end; ++i) {
+                    const std::size_t row = input.rows[i];
+                    if (row < input.tests.size() && Writable(input.tests[row], kind))
+                        writeRow(text, input.tests[row]);
+                }
+                return text;
+            },
+            control);
+        for (const std::string& text : texts)
+            if (!text.empty() && !(flushed(true) && sink(text)))
                 return std::nullopt;
-            continue;
-        }
-        for (const DiffExportColumn* c : carried) {
-            const double v = t.differences.*(c->value);
-            out += '\t';
-            AppendNumber(out, v, decimalChar);
-            out += Within(v, input.thresholds.*(c->threshold)) ? "\tPass" : "\tFail";
-        }
-        out += kEol;
-        if (!flushed(false))
-            return std::nullopt;
     }
     out += "END_DATA";
     out += kEol;

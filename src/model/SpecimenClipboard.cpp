@@ -5,8 +5,10 @@
 #include "base/NumberParse.h"
 #include "base/TextLines.h"
 #include "model/Helpers.h"
+#include "model/ParallelMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -241,25 +243,46 @@ std::string RecordName(std::size_t number, std::string_view firstField)
     return name;
 }
 
-// Reads the records into a fresh list; the list is handed over only when every record passed.
+// Reads the records into a fresh list; the list is handed over only when every record passed. A long text
+// is read over the cores, and once a record is refused no further records are begun; the record named is
+// the first refused in the text's order, as one thread reading from the start would name it.
 ClipboardReadResult ReadRecords(const std::vector<std::string_view>& records, char decimalChar)
 {
+    struct Read {
+        std::shared_ptr<Specimen> specimen;
+        std::string problem;
+        bool typeKnown = false;
+    };
+    std::vector<Read> read(records.size());
+    std::atomic<bool> refused{false};
+    ParallelControl control;
+    control.threads = records.size() < 64 ? 1 : 0;
+    control.workersAllocate = true;
+    control.stopRequested = [&refused] { return refused.load(); };
+    ParallelFor(records.size(), [&](std::size_t i) {
+        Read& r = read[i];
+        r.specimen = ReadRecord(records[i], decimalChar, r.problem, r.typeKnown);
+        if (!r.specimen)
+            refused = true;
+    }, control);
+
     ClipboardReadResult result;
     std::vector<std::shared_ptr<Specimen>> fresh;
     std::vector<bool> known;
     fresh.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-        std::string problem;
-        bool typeKnown = false;
-        auto specimen = ReadRecord(records[i], decimalChar, problem, typeKnown);
-        if (!specimen) {
+        Read& r = read[i];
+        // Every record before a refused one was begun before it; one left unread is read here all the same.
+        if (!r.specimen && r.problem.empty())
+            r.specimen = ReadRecord(records[i], decimalChar, r.problem, r.typeKnown);
+        if (!r.specimen) {
             const std::string_view first = records[i].substr(0, records[i].find(kClipboardFieldSeparator));
             result.error = "Nothing was pasted: " + RecordName(i + 1, first) + " of the clipboard text is not a " +
-                           "readable specimen, since " + problem;
+                           "readable specimen, since " + r.problem;
             return result;
         }
-        fresh.push_back(std::move(specimen));
-        known.push_back(typeKnown);
+        fresh.push_back(std::move(r.specimen));
+        known.push_back(r.typeKnown);
     }
     result.specimens = std::move(fresh);
     result.typeWordKnown = std::move(known);

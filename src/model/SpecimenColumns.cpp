@@ -3,6 +3,7 @@
 #include "base/FormatMask.h"
 #include "base/NumberParse.h"
 #include "base/TextLines.h"
+#include "model/ParallelMap.h"
 
 #include <algorithm>
 #include <array>
@@ -286,11 +287,46 @@ std::vector<std::size_t> SortedRowOrder(std::span<const std::string> cells, bool
     keys.reserve(cells.size());
     for (const auto& cell : cells)
         keys.push_back(MakeCellSortKey(cell, numeric, decimalChar));
-    std::vector<std::size_t> order(cells.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return SortedKeyOrder(keys, descending);
+}
+
+std::vector<std::size_t> SortedKeyOrder(std::span<const CellSortKey> keys, bool descending)
+{
+    const auto before = [keys, descending](std::size_t a, std::size_t b) {
         return descending ? CellSortLess(keys[b], keys[a]) : CellSortLess(keys[a], keys[b]);
-    });
+    };
+    const std::size_t n = keys.size();
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    // A list sorted again by the same column, or by one whose cells are all alike, keeps its order.
+    bool inOrder = true;
+    for (std::size_t i = 1; i < n && inOrder; ++i)
+        inOrder = !before(i, i - 1);
+    if (inOrder)
+        return order;
+    // A stable sort's result is the one order in which equivalent keys keep theirs, so parts sorted
+    // apart and merged left part first give exactly what one sort over the whole gives.
+    constexpr std::size_t kParts = 16;
+    constexpr std::size_t kFewestToSplit = 20000;
+    if (n < kFewestToSplit) {
+        std::stable_sort(order.begin(), order.end(), before);
+        return order;
+    }
+    std::array<std::size_t, kParts + 1> bounds{};
+    for (std::size_t k = 0; k <= kParts; ++k)
+        bounds[k] = n * k / kParts;
+    const auto at = [](std::vector<std::size_t>& v, std::size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
+    ParallelFor(kParts, [&](std::size_t k) { std::stable_sort(at(order, bounds[k]), at(order, bounds[k + 1]), before); });
+    std::vector<std::size_t> merged(n);
+    for (std::size_t width = 1; width < kParts; width *= 2) {
+        for (std::size_t k = 0; k < kParts; k += 2 * width) {
+            const std::size_t first = bounds[k], middle = bounds[std::min(k + width, kParts)],
+                              last = bounds[std::min(k + 2 * width, kParts)];
+            std::merge(at(order, first), at(order, middle), at(order, middle), at(order, last), at(merged, first),
+                       before);
+        }
+        order.swap(merged);
+    }
     return order;
 }
 

@@ -73,6 +73,10 @@ bool CellSortLess(const CellSortKey& a, const CellSortKey& b);
 // The row positions of cells in sorted order; rows with equivalent keys keep their order.
 std::vector<std::size_t> SortedRowOrder(std::span<const std::string> cells, bool numeric, bool descending,
                                         char decimalChar = '.');
+// The positions of keys in sorted order, A to Z or Z to A; equivalent keys keep their order. Keys already
+// in order give 0, 1, 2, ... at the cost of one pass; a long list is sorted in parts over the cores and
+// merged, which gives the order one thread gives.
+std::vector<std::size_t> SortedKeyOrder(std::span<const CellSortKey> keys, bool descending);
 
 // ---- Transposition of a chart's rows ----
 

@@ -9,6 +9,7 @@
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
 #include "graph/widgets/Graph2DView.h"
+#include "lighting/LightingExchange.h"
 #include "lighting/WinLighting.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
@@ -241,6 +242,43 @@ TEST_F(WinLightingTest, CopyAndPasteRoundTripAddsOnlyLightSources)
     window->LstTestSrc->clearSelection();
     EXPECT_TRUE(window->ProcessCopyString().isEmpty());
     EXPECT_FALSE(Enabled("EditCopy"));
+}
+
+// A paste of many lamps through the Edit menu: the window's copies are made over the cores, and each row
+// still names its own source, in the text's order, each computed as the reader computes it.
+TEST_F(WinLightingTest, APasteOfManyLampsListsEachInTheOrderOfTheText)
+{
+    window->Src_Add_Specimen(*Lamp(0, "first"));
+    std::vector<std::shared_ptr<Specimen>> lamps;
+    for (int i = 0; i < 300; ++i)
+        lamps.push_back(Lamp(7 + i % 12, "Lamp " + std::to_string(i)));
+    const std::string text = SpecimenClipboardText(lamps);
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    QAction* paste = FindMenuItem(window->menuBar(), QStringLiteral("EditPaste"));
+    ASSERT_NE(paste, nullptr);
+    RunMenuEnabling(window->menuBar());
+    paste->trigger();
+
+    LightingPasteConditions conditions;
+    conditions.illuminant = window->currentIlluminant();
+    conditions.xyzToRgb = AppInstance().MonXYZtoRGB;
+    conditions.invGamma = AppInstance().MonInvGamma;
+    conditions.compand = static_cast<int>(AppInstance().MonCompand);
+    const PastedLightSources read = ReadPastedLightSources(text, conditions);
+    ASSERT_EQ(read.sources.size(), lamps.size());
+    ASSERT_EQ(window->sourceCount(), 1 + static_cast<int>(lamps.size()));
+    for (int i = 0; i < static_cast<int>(lamps.size()); ++i) {
+        const Specimen& source = window->source(1 + i);
+        const Specimen& expected = *read.sources[static_cast<std::size_t>(i)];
+        ASSERT_EQ(source.Id1, "Lamp " + std::to_string(i));
+        EXPECT_EQ(window->LstTestSrc->model()->index(1 + i, 0).data().toString().toStdString(), source.Id1);
+        EXPECT_EQ(source.DataOriginal, expected.DataOriginal);
+        EXPECT_EQ(source.TMRf, expected.TMRf);
+        EXPECT_EQ(source.CRI8, expected.CRI8);
+        EXPECT_EQ(source.CCT, expected.CCT);
+    }
+    EXPECT_EQ(window->selectedRow(), static_cast<int>(lamps.size()));
+    EXPECT_EQ(window->LstTestSrc->model()->rowCount(), window->sourceCount());
 }
 
 TEST_F(WinLightingTest, EditMenuAndADropOnTheListReachTheWindow)

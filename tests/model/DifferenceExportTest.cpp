@@ -371,6 +371,68 @@ TEST(DifferenceExport, EveryRowMatchesItsFormatLine)
     EXPECT_GT(checkedValues, 1000u);
 }
 
+// A long export is written in runs of rows over the cores: each row must still be the row an export of
+// that test alone writes, in the order of the exported rows, with the left-out rows and the rows that were
+// not computed where they fall, and every piece must reach the sink once, in order.
+TEST(DifferenceExport, ALongExportHoldsEachRowAsItsOwnExportWritesIt)
+{
+    std::vector<TestEntry> tests;
+    const PairState states[] = {PairState::Compared, PairState::Compared, PairState::NotComputed, PairState::NoReference};
+    for (int i = 0; i < 12345; ++i) {
+        tests.push_back(Entry(i % 7 == 0 ? "tab\there" : "T", i % 11 == 5 ? SpectrumType::Transmissive : SpectrumType::Reflective,
+                              states[i % 4]));
+        tests.back().specimen->Id1 += std::to_string(i);
+        tests.back().differences.dEab = i % 13 == 0 ? std::numeric_limits<double>::quiet_NaN() : i / 997.0;
+        tests.back().differences.dLstar = -i * 1e-3;
+        tests.back().differences.dCCIE = 5.0 - (i % 3);
+    }
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < tests.size(); ++i)
+        rows.push_back((i * 7919) % tests.size()); // every test once, out of list order
+    rows.insert(rows.begin() + 100, tests.size() + 3); // a row the list does not hold is left out
+    DiffExportInput in;
+    in.tests = tests;
+    in.rows = rows;
+    for (const char decimalChar : {'.', ','}) {
+        DiffExportCounts counts;
+        std::string pieces;
+        const auto result = WriteDifferenceExport(in, DiffExportOptions::SelectAll(), decimalChar, [&](std::string_view piece) {
+            EXPECT_FALSE(piece.empty());
+            pieces += piece;
+            return true;
+        });
+        ASSERT_TRUE(result);
+        EXPECT_EQ(pieces, DifferenceExportText(in, DiffExportOptions::SelectAll(), decimalChar, &counts));
+
+        std::string expected;
+        std::size_t written = 0;
+        for (std::size_t row : rows) {
+            const std::size_t one[] = {row};
+            DiffExportInput alone = in;
+            alone.rows = one;
+            const std::string text = DifferenceExportText(alone, DiffExportOptions::SelectAll(), decimalChar);
+            const std::size_t begin = text.find("BEGIN_DATA\r\n") + 12, end = text.find("END_DATA\r\n", begin);
+            // Rows with a result of the first exported test's kind (reflective) are written.
+            if (row >= tests.size() || tests[row].specimen->Type != SpectrumType::Reflective ||
+                tests[row].state == PairState::NoReference)
+                continue;
+            ASSERT_NE(begin, end) << "row " << row;
+            ++written;
+            expected += text.substr(begin, end - begin);
+        }
+        const std::size_t data = pieces.find("BEGIN_DATA\r\n") + 12;
+        EXPECT_EQ(pieces.substr(data, pieces.size() - data - 10), expected);
+        EXPECT_EQ(pieces.substr(pieces.size() - 10), "END_DATA\r\n");
+        EXPECT_EQ(result->written, written);
+        EXPECT_EQ(result->leftOut, rows.size() - written);
+    }
+
+    // A sink that refuses its third piece is not called again.
+    int calls = 0;
+    EXPECT_FALSE(WriteDifferenceExport(in, DiffExportOptions::SelectAll(), '.', [&](std::string_view) { return ++calls < 3; }));
+    EXPECT_EQ(calls, 3);
+}
+
 TEST(DifferenceExport, NumbersAreTheShortestRoundTripText)
 {
     EXPECT_EQ(ExportNumber(0.1 + 0.2, '.'), "0.30000000000000004");

@@ -320,6 +320,53 @@ TEST(SpecimenClipboardTest, BadRecordsAreRefusedAndNothingIsRead)
     EXPECT_EQ(longest.specimens[0]->DataOriginal.size(), 3001u);
 }
 
+// A long text is read over the cores: it gives the specimens, in order, that reading each record alone
+// gives, and a refusal names the first bad record in the text, wherever it stands and whatever follows.
+TEST(SpecimenClipboardTest, ALongTextIsReadAsRecordByRecordAndRefusedAtItsFirstBadRecord)
+{
+    std::vector<std::string> records;
+    for (int i = 0; i < 3000; ++i) {
+        std::string record = WithField(GridRecord(std::to_string(i % 20), "380", "400", "10", "3", 3), 1,
+                                       "Lamp " + std::to_string(i));
+        record = WithField(record, 34 + i % 3, std::to_string(i) + ".25");
+        if (i % 7 == 3)
+            record = WithField(record, 4, "Not a type"); // read, with its type word marked unknown
+        records.push_back(record);
+    }
+    const auto joined = [](const std::vector<std::string>& parts) {
+        std::string text;
+        for (const auto& part : parts)
+            text += part;
+        return text;
+    };
+    const auto read = ReadSpecimenClipboardText(joined(records));
+    ASSERT_TRUE(read.ok()) << read.error;
+    ASSERT_EQ(read.specimens.size(), records.size());
+    ASSERT_EQ(read.typeWordKnown.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto alone = ReadSpecimenClipboardText(records[i]);
+        ASSERT_TRUE(alone.ok());
+        EXPECT_EQ(read.specimens[i]->Id1, alone.specimens[0]->Id1);
+        EXPECT_EQ(read.specimens[i]->IlluminantIndex, alone.specimens[0]->IlluminantIndex);
+        EXPECT_EQ(read.specimens[i]->DataOriginal, alone.specimens[0]->DataOriginal);
+        EXPECT_EQ(read.typeWordKnown[i], alone.typeWordKnown[0]) << i;
+    }
+
+    const std::string bad = GridRecord("4", "380", "780", "0", "41", 41); // a step of 0 nm
+    for (const std::size_t first : {std::size_t{0}, std::size_t{1700}, std::size_t{2999}}) {
+        std::vector<std::string> damaged = records;
+        damaged[first] = bad;
+        for (std::size_t later = first + 1; later < damaged.size(); later += 97)
+            damaged[later] = WithField(damaged[later], 36, "x"); // not a number
+        const auto refused = ReadSpecimenClipboardText(joined(damaged));
+        EXPECT_FALSE(refused.ok());
+        EXPECT_TRUE(refused.specimens.empty());
+        EXPECT_NE(refused.error.find("record " + std::to_string(first + 1) + " (\"Bad\")"), std::string::npos)
+            << refused.error;
+        EXPECT_NE(refused.error.find("step is 0 nm"), std::string::npos) << refused.error;
+    }
+}
+
 // A number that is missing or not a number is never read as a zero: the record is refused, and the message
 // names the field and what it stands for. Only an integer field may be empty (some writers give zero so).
 TEST(SpecimenClipboardTest, DamagedNumberFieldsRefuseTheTextNamingTheField)

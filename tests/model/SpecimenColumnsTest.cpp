@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <random>
 
 namespace kv {
@@ -240,6 +241,65 @@ TEST(SpecimenColumnsTest, NumericSortIsAStrictWeakOrdering)
         manyKeys.push_back(MakeCellSortKey(c, true));
     std::sort(manyKeys.begin(), manyKeys.end(), CellSortLess);
     EXPECT_TRUE(std::is_sorted(manyKeys.begin(), manyKeys.end(), CellSortLess));
+}
+
+// What a sort must give: one stable sort of the keys on one thread.
+std::vector<std::size_t> OneStableSort(const std::vector<std::string>& cells, bool numeric, bool descending, char decimalChar)
+{
+    std::vector<CellSortKey> keys;
+    for (const auto& c : cells)
+        keys.push_back(MakeCellSortKey(c, numeric, decimalChar));
+    std::vector<std::size_t> order(cells.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return descending ? CellSortLess(keys[b], keys[a]) : CellSortLess(keys[a], keys[b]);
+    });
+    return order;
+}
+
+// Long lists are sorted in parts and merged, and a list in order is left as it is: neither may change
+// the order one stable sort gives, ties, letter case, numbers written as text, and special values included.
+TEST(SpecimenColumnsTest, SortOfAnyLengthGivesTheOrderOfOneStableSort)
+{
+    const std::vector<std::string> nasty{"", " ", "abc", "ABC", "Abc", "abd", "10", "9", "010", "1e1", "1E1", "+10",
+                                         "-0", "0", "1,5", "1.5", "NaN", "nan", "Inf", "-Inf", "inf", "255\xE2\x96\xB2",
+                                         "\xC3\x84pfel", "\xC3\xA4pfel", "apfel", "Patch 2", "patch 10", "PATCH 1",
+                                         std::string(40, 'z'), std::string(40, 'Z'), "1e400", "-1e-400", "12 mm"};
+    std::mt19937 random(11);
+    const auto table = [&](std::size_t n, std::size_t distinct) {
+        std::vector<std::string> cells;
+        for (std::size_t i = 0; i < n; ++i)
+            cells.push_back(nasty[random() % std::min(distinct, nasty.size())]);
+        return cells;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> cells;
+    };
+    std::vector<Case> cases{{"empty", {}},
+                            {"one", {"x"}},
+                            {"a short nasty table", table(200, nasty.size())},
+                            {"long, few distinct cells", table(20011, 4)},
+                            {"long, every nasty cell", table(65537, nasty.size())}};
+    // In order but for the last two rows, which the check for an ordered list must not miss.
+    std::vector<std::string> nearly;
+    for (int i = 0; i < 30000; ++i)
+        nearly.push_back(std::to_string(i));
+    std::swap(nearly[nearly.size() - 1], nearly[nearly.size() - 2]);
+    cases.push_back({"long, in order but the last two", nearly});
+    std::vector<std::string> ordered = nearly;
+    std::swap(ordered[ordered.size() - 1], ordered[ordered.size() - 2]);
+    cases.push_back({"long, in order", ordered});
+
+    for (const auto& [what, cells] : cases)
+        for (const bool numeric : {false, true})
+            for (const bool descending : {false, true})
+                for (const char decimalChar : {'.', ','}) {
+                    SCOPED_TRACE(std::string(what) + (numeric ? ", by number" : ", by text") +
+                                 (descending ? ", Z to A" : ", A to Z") + ", separator " + decimalChar);
+                    EXPECT_EQ(SortedRowOrder(cells, numeric, descending, decimalChar),
+                              OneStableSort(cells, numeric, descending, decimalChar));
+                }
 }
 
 TEST(SpecimenColumnsTest, TextSortIgnoresCase)
