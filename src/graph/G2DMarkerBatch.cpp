@@ -21,9 +21,10 @@ namespace {
 // A marker whose ink may reach further than this from its centre row (a huge marker, or one far outside
 // the picture) would need margins as tall as the picture: the batch is then painted in order.
 constexpr int kLongestReach = 160;
-// Tiles are squares of this side: small enough that a crowd of markers on a small diagram is shared among
-// the threads, large enough that a marker, painted in every tile it meets, meets few.
-constexpr int kTileSide = 16;
+// Tiles are squares of this side, or of the largest marker's: small enough that a crowd of markers on a
+// small diagram is shared among the threads, large enough that a marker, painted in every tile it meets,
+// meets few.
+constexpr int kLeastTileSide = 16;
 constexpr std::uint32_t kNoLook = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
@@ -113,36 +114,83 @@ std::vector<std::uint32_t> G2DMarkerBatch::Seen(const std::uint32_t* markers, st
 {
     // From the last marker back: a marker all of whose pixels in the area later markers paint over whole
     // leaves no trace there and is not painted. At a million markers on a small diagram nearly all are.
+    //
+    // The pixels a marker may ink: for an outline stroked over a sprite, those whose centres lie within two
+    // pixels of its circle (the thin stroker inks the pixels about the path, and the sprite's fill lies
+    // within the circle and its fringe); for any other marker, the rectangle about it. The round ones are
+    // listed once for each phase of the centre, row by row from the pixel holding the centre.
+    constexpr int kPhases = G2DMarkerSprites::kPhases;
+    struct Row {
+        int dy, first, last;
+    };
+    struct Disk {
+        double radius;
+        std::vector<std::vector<Row>> phases;  // an empty list: not made yet (a disk has a row at least)
+    };
+    std::vector<Disk> disks;  // the sizes met most recently last
+    const auto rowsOf = [&](double radius, int fx, int fy) -> const std::vector<Row>& {
+        auto disk = std::find_if(disks.rbegin(), disks.rend(), [&](const Disk& d) { return d.radius == radius; });
+        if (disk == disks.rend()) {
+            if (disks.size() >= 8) {
+                disks.erase(disks.begin());
+            }
+            disks.push_back({radius, std::vector<std::vector<Row>>(kPhases * kPhases)});
+            disk = disks.rbegin();
+        }
+        std::vector<Row>& rows = disk->phases[static_cast<std::size_t>(fy * kPhases + fx)];
+        if (rows.empty()) {
+            const double reach = radius + 2.0;
+            const double cx = static_cast<double>(fx) / kPhases, cy = static_cast<double>(fy) / kPhases;
+            const int extent = static_cast<int>(std::ceil(reach)) + 1;
+            for (int dy = -extent; dy <= extent; ++dy) {
+                const double d = dy + 0.5 - cy;
+                if (std::abs(d) <= reach) {
+                    const double half = std::sqrt(reach * reach - d * d);
+                    rows.push_back({dy, static_cast<int>(std::ceil(cx - half - 0.5)),
+                                    static_cast<int>(std::floor(cx + half - 0.5))});
+                }
+            }
+        }
+        return rows;
+    };
     const auto columns = static_cast<std::size_t>(area.width());
     std::vector<std::uint8_t> paintedOver(columns * static_cast<std::size_t>(area.height()), 0);
+    const auto covered = [&](int y, int x0, int x1) {
+        x0 = std::max(x0, area.left());
+        x1 = std::min(x1, area.right());
+        const std::uint8_t* row = paintedOver.data() + static_cast<std::size_t>(y - area.top()) * columns;
+        for (int x = x0; x <= x1; ++x) {
+            if (row[x - area.left()] == 0) {
+                return false;
+            }
+        }
+        return true;
+    };
     std::vector<std::uint32_t> seen;
     for (std::size_t n = count; n-- > 0;) {
         const Entry& e = entries_[markers[n]];
         const G2DMarkerSprites::Planned& plan = e.plan;
-        // The pixels the marker may ink: for an outline stroked over a sprite, those whose centres lie within
-        // two pixels of its circle (the thin stroker inks the pixels about the path, and the sprite's fill
-        // lies within the circle and its fringe); for any other marker, the rectangle about it.
-        const bool round = e.way == Way::Sprite && plan.thin;
-        const double reach = looks_[e.look].radius + 2.0;
-        const int y0 = std::max(area.top(), plan.top), y1 = std::min(area.bottom(), plan.bottom);
         bool hidden = true;
-        for (int y = y0; y <= y1 && hidden; ++y) {
-            int x0 = std::max(area.left(), plan.left), x1 = std::min(area.right(), plan.right);
-            if (round) {
-                const double dy = y + 0.5 - plan.centre.y();
-                if (std::abs(dy) > reach) {
-                    continue;
-                }
-                const double half = std::sqrt(reach * reach - dy * dy);
-                x0 = std::max(x0, static_cast<int>(std::ceil(plan.centre.x() - half - 0.5)));
-                x1 = std::min(x1, static_cast<int>(std::floor(plan.centre.x() + half - 0.5)));
-            }
-            const std::uint8_t* row = paintedOver.data() + static_cast<std::size_t>(y - area.top()) * columns;
-            for (int x = x0; x <= x1; ++x) {
-                if (row[x - area.left()] == 0) {
+        if (e.way == Way::Sprite && plan.thin) {
+            // The centre lies on the phase grid, so these are exact.
+            const auto qx = static_cast<std::int64_t>(std::llround(plan.centre.x() * kPhases));
+            const auto qy = static_cast<std::int64_t>(std::llround(plan.centre.y() * kPhases));
+            const std::int64_t px = (qx >= 0 ? qx : qx - (kPhases - 1)) / kPhases;
+            const std::int64_t py = (qy >= 0 ? qy : qy - (kPhases - 1)) / kPhases;
+            const std::vector<Row>& rows = rowsOf(looks_[e.look].radius, static_cast<int>(qx - px * kPhases),
+                                                  static_cast<int>(qy - py * kPhases));
+            for (const Row& row : rows) {
+                const std::int64_t y = py + row.dy;
+                if (y >= area.top() && y <= area.bottom() &&
+                    !covered(static_cast<int>(y), static_cast<int>(px + row.first), static_cast<int>(px + row.last))) {
                     hidden = false;
                     break;
                 }
+            }
+        } else {
+            const int y0 = std::max(area.top(), plan.top), y1 = std::min(area.bottom(), plan.bottom);
+            for (int y = y0; y <= y1 && hidden; ++y) {
+                hidden = covered(y, plan.left, plan.right);
             }
         }
         if (hidden) {
@@ -207,14 +255,14 @@ void G2DMarkerBatch::PaintInTiles(QPainter& p, int threads, int reach, const std
     const qsizetype bytesPerLine = picture->bytesPerLine();
 
     // Each tile's markers in list order: a marker in every tile it may ink.
-    const int across = (width + kTileSide - 1) / kTileSide, down = (height + kTileSide - 1) / kTileSide;
+    const int side = std::max(kLeastTileSide, reach);
+    const int across = (width + side - 1) / side, down = (height + side - 1) / side;
     const auto tiles = static_cast<std::size_t>(across) * static_cast<std::size_t>(down);
     struct Span {
         int first, last;
     };
-    const auto spanOf = [](int from, int to, int count) {
-        return Span{std::clamp(from, 0, count * kTileSide - 1) / kTileSide,
-                    std::clamp(to, 0, count * kTileSide - 1) / kTileSide};
+    const auto spanOf = [side](int from, int to, int count) {
+        return Span{std::clamp(from, 0, count * side - 1) / side, std::clamp(to, 0, count * side - 1) / side};
     };
     const auto forTiles = [&](const G2DMarkerSprites::Planned& plan, const auto& f) {
         const Span columns = spanOf(plan.left, plan.right, across), rows = spanOf(plan.top, plan.bottom, down);
@@ -251,9 +299,9 @@ void G2DMarkerBatch::PaintInTiles(QPainter& p, int threads, int reach, const std
 
     const auto paintTile = [&](std::size_t i) {
         const std::size_t t = order[i];
-        const int left = static_cast<int>(t % static_cast<std::size_t>(across)) * kTileSide;
-        const int top = static_cast<int>(t / static_cast<std::size_t>(across)) * kTileSide;
-        const int right = std::min(width, left + kTileSide), bottom = std::min(height, top + kTileSide);
+        const int left = static_cast<int>(t % static_cast<std::size_t>(across)) * side;
+        const int top = static_cast<int>(t / static_cast<std::size_t>(across)) * side;
+        const int right = std::min(width, left + side), bottom = std::min(height, top + side);
         // The margins take whole any marker that meets the tile; where a margin would pass the picture's edge
         // the tile's picture stops there too, and is not moved along an edge where it starts at the
         // picture's first row or column.
@@ -264,13 +312,13 @@ void G2DMarkerBatch::PaintInTiles(QPainter& p, int threads, int reach, const std
         if (seen.empty()) {
             return;
         }
-        QImage tile(toX - fromX, toY - fromY, format);
-        if (tile.isNull()) {
-            throw std::bad_alloc();
-        }
-        uchar* const own = tile.bits();
-        const qsizetype ownLine = tile.bytesPerLine();
-        std::memset(own, 0, static_cast<std::size_t>(ownLine) * static_cast<std::size_t>(toY - fromY));
+        // Each thread keeps its tile's pixels from one tile to the next: tiles of large markers would
+        // otherwise take their memory from the system and give it back, each time.
+        thread_local std::vector<QRgb> pixels;
+        const qsizetype ownLine = 4 * static_cast<qsizetype>(toX - fromX);
+        pixels.assign(static_cast<std::size_t>(toX - fromX) * static_cast<std::size_t>(toY - fromY), 0);
+        auto* const own = reinterpret_cast<uchar*>(pixels.data());
+        QImage tile(own, toX - fromX, toY - fromY, ownLine, format);
         const auto tileBytes = static_cast<std::size_t>(4 * (right - left));
         for (int y = top; y < bottom; ++y) {
             std::memcpy(own + static_cast<qsizetype>(y - fromY) * ownLine + 4 * (left - fromX),
