@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <vector>
 
 #include "graph/G2DDrawList.h"
@@ -18,8 +17,8 @@ namespace kv {
 
 namespace {
 
-// A marker whose ink may reach further than this from its centre row (a huge marker, or one far outside
-// the picture) would need margins as tall as the picture: the batch is then painted in order.
+// A marker whose ink may span more pixels than this across (a huge marker, or one without a finite place)
+// would need margins as large as the picture: the batch is then painted in order.
 constexpr int kLongestReach = 160;
 // Tiles are squares of this side, or of the largest marker's: small enough that a crowd of markers on a
 // small diagram is shared among the threads, large enough that a marker, painted in every tile it meets,

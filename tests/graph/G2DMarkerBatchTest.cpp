@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
@@ -214,6 +215,37 @@ TEST(G2DMarkerBatch, TilesOnSeveralThreadsPaintThePixelsOfPaintingInTurn)
                 const QImage batched = PaintBatched(background, markers, threads);
                 EXPECT_TRUE(batched == inTurn) << threads << " threads, first difference at "
                                                << FirstDifference(batched, inTurn);
+            }
+        }
+    }
+}
+
+// A marker is left out when later ones cover every pixel its thin outline may ink, taken to be those whose
+// centres lie within two pixels of the circle: QPainter's thin stroker, at every phase and many sizes,
+// inks no pixel beyond.
+TEST(G2DMarkerBatch, AThinOutlineInksNoPixelFartherThanTwoPixelsFromItsCircle)
+{
+    constexpr int kPhases = G2DMarkerSprites::kPhases;
+    for (const double radius : {0.3, 0.6, 1.2, 2.38, 3.3, 4.6, 6.65, 11.0, 23.5, 39.9}) {
+        for (const double width : {0.2, 0.92, 1.0}) {
+            for (int phase = 0; phase < kPhases * kPhases; ++phase) {
+                const QPointF centre(50.0 + static_cast<double>(phase % kPhases) / kPhases,
+                                     50.0 + static_cast<double>(phase / kPhases) / kPhases);
+                QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                {
+                    QPainter p(&image);
+                    p.setRenderHint(QPainter::Antialiasing, true);
+                    p.setPen(Outline(Qt::black, width));
+                    p.drawEllipse(centre, radius, radius);
+                }
+                double farthest = 0.0;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (qAlpha(image.pixel(x, y)) != 0)
+                            farthest = std::max(farthest, std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()));
+                ASSERT_GT(farthest, 0.0) << radius;
+                EXPECT_LE(farthest, radius + 2.0) << "radius " << radius << ", width " << width << ", phase " << phase;
             }
         }
     }
