@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
 #include "graph/G2DDrawList.h"
+#include "graph/G2DMarkerBatch.h"
 #include "graph/G2DMarkerSprites.h"
 #include "graph/Graph2D.h"
 
@@ -336,6 +338,15 @@ void DrawPairLines(QPainter& p, const Graph2D& graph, const DataWindow& window, 
     }
 }
 
+// Threads painting a large set's markers: as the graph asks, else one per core up to 16.
+int MarkerThreads(int asked)
+{
+    if (asked > 0) {
+        return asked;
+    }
+    return static_cast<int>(std::min(16u, std::max(1u, std::thread::hardware_concurrency())));
+}
+
 template <class Points>
 void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& window, const G2DGroup& set,
                  const Points& points, double onePoint)
@@ -351,6 +362,12 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
         if ((noOutline && noFill) || !(look.size > 0.0)) {
             return;
         }
+    }
+    // Many markers are painted together on several threads, with the pixels painting them in turn gives.
+    std::optional<G2DMarkerBatch> batch;
+    if (points.size() >= G2DMarkerBatch::kFewestMarkers && sprites.Usable()) {
+        batch.emplace(sprites);
+        batch->Reserve(points.size());
     }
     QPen pen(Qt::NoPen);
     QBrush brush(Qt::NoBrush);
@@ -399,11 +416,16 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
         // Sprites paint the marker as drawEllipse would, its centre on the nearest eighth of a pixel;
         // what they cannot paint exactly QPainter draws.
         const QPointF centre = window.Map(point.X, point.Y);
-        if (!sprites.Draw(centre, radius, pen, brush)) {
+        if (batch) {
+            batch->Add(centre, radius, pen, brush);
+        } else if (!sprites.Draw(centre, radius, pen, brush)) {
             p.setPen(pen);
             p.setBrush(brush);
             p.drawEllipse(centre, radius, radius);
         }
+    }
+    if (batch) {
+        batch->Paint(p, MarkerThreads(window.graph.DrawingThreads));
     }
 }
 

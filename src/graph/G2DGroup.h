@@ -164,7 +164,8 @@ struct G2DCurveLayer {
 // place of markers. When the connected compact sets of the list hold many points together, their lines
 // are drawn straight into a 32-bit picture without antialiasing: at that density the curves lie over
 // one another and QPainter's stroker would take minutes. On such a picture the markers are painted from
-// sprites (G2DMarkerSprites), each centre on the nearest eighth of a device pixel. Where every visible
+// sprites (G2DMarkerSprites), each centre on the nearest eighth of a device pixel; a set of many markers is
+// painted in tiles on several threads (G2DMarkerBatch), with the pixels one thread gives. Where every visible
 // set is compact (a large selection of spectra) the picture is split into vertical stripes drawn by
 // several threads (Graph2D::DrawingThreads), each drawing every set in order into its own columns only,
 // so the pixels are those one thread would give. Points whose coordinates are not finite (a value of 0

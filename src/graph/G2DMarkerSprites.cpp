@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kv {
 
@@ -330,6 +331,8 @@ std::vector<std::shared_ptr<G2DMarkerSprites::Shape>>& G2DMarkerSprites::RecentS
     return recent;
 }
 
+void G2DMarkerSprites::ForgetRecentShapes() { RecentShapes().clear(); }
+
 const G2DMarkerSprites::Shape* G2DMarkerSprites::ShapeFor(double radius, const QPen& pen, bool filled, bool stroked)
 {
     if (last_ != nullptr && last_->Matches(radius, pen, filled, stroked, antialiased_)) {
@@ -426,14 +429,15 @@ QRgb G2DMarkerSprites::Premultiplied(const QColor& colour)
     return value;
 }
 
-bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, const QBrush& brush)
+bool G2DMarkerSprites::Plan(QPointF centre, double radius, const QPen& pen, const QBrush& brush, Planned& plan)
 {
+    plan = Planned{};
     if (picture_ == nullptr) {
         return false;
     }
     const bool stroked = pen.style() != Qt::NoPen;
     const bool filled = brush.style() != Qt::NoBrush;
-    if (stroked && (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() ||
+    if (stroked && (pen.style() != Qt::SolidLine || !pen.isSolid() || pen.isCosmetic() ||
                     !(pen.widthF() > 0.0) || !std::isfinite(pen.widthF()))) {
         return false;
     }
@@ -460,27 +464,94 @@ bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, cons
         return false;
     }
     const Placement at = Place(centre, shape->margin, kPhases);
-    const std::int64_t qx = at.qx, qy = at.qy, left = at.left, top = at.top;
-    const std::size_t index = at.index;
-    const QRect& ink = shape->inked[index];
-    const std::int64_t x0 = left + ink.left(), x1 = left + ink.right();
-    const std::int64_t y0 = top + ink.top(), y1 = top + ink.bottom();
+    const QRect& ink = shape->inked[at.index];
+    const std::int64_t x0 = at.left + ink.left(), x1 = at.left + ink.right();
+    const std::int64_t y0 = at.top + ink.top(), y1 = at.top + ink.bottom();
     // A marker cut by the picture's edge, one of a few at most, is left to QPainter, which clips the
     // thin outline along a path of its own there.
     if (!ink.isEmpty() && (x0 < 0 || y0 < 0 || x1 >= picture_->width() || y1 >= picture_->height())) {
         return false;
     }
+    plan.centre = QPointF(double(at.qx) / kPhases, double(at.qy) / kPhases);
+    plan.thin = thin;
     if (!ink.isEmpty()) {
-        Blit(*shape, index, left, top, y0, y1, filled ? Premultiplied(brush.color()) : 0,
-             shape->stroked ? Premultiplied(pen.color()) : 0, 0, picture_->width());
+        plan.shape = shape;
+        plan.fill = filled ? Premultiplied(brush.color()) : 0;
+        plan.stroke = shape->stroked ? Premultiplied(pen.color()) : 0;
+        plan.top = static_cast<int>(y0);
+        plan.bottom = static_cast<int>(y1);
+        plan.left = static_cast<int>(x0);
+        plan.right = static_cast<int>(x1);
+    } else {
+        plan.top = plan.left = std::numeric_limits<int>::max();
+        plan.bottom = plan.right = std::numeric_limits<int>::min();
     }
     if (thin) {
+        // The thin stroker inks the pixels a pixel about the path, which runs at the radius (the fill's
+        // own fringe reaches no further); a row more on each side spares any doubt.
+        const double x = plan.centre.x(), y = plan.centre.y();
+        plan.top = std::min(plan.top, static_cast<int>(std::floor(y - radius)) - 2);
+        plan.bottom = std::max(plan.bottom, static_cast<int>(std::floor(y + radius)) + 2);
+        plan.left = std::min(plan.left, static_cast<int>(std::floor(x - radius)) - 2);
+        plan.right = std::max(plan.right, static_cast<int>(std::floor(x + radius)) + 2);
+    }
+    return true;
+}
+
+void G2DMarkerSprites::Blend(const Planned& plan, uchar* bits, qsizetype bytesPerLine, std::int64_t firstRow,
+                             std::int64_t firstColumn, std::int64_t columns) const
+{
+    if (plan.shape == nullptr) {
+        return;
+    }
+    const Shape& shape = *plan.shape;
+    const Placement at = Place(plan.centre, shape.margin, kPhases);
+    const QRect& ink = shape.inked[at.index];
+    Blit(shape, at.index, at.left, at.top, at.top + ink.top(), at.top + ink.bottom(), plan.fill, plan.stroke,
+         firstColumn, firstColumn + columns, bits, bytesPerLine, firstRow, firstColumn);
+}
+
+void G2DMarkerSprites::MarkPaintedOver(const Planned& plan, std::uint8_t* mask, const QRect& area) const
+{
+    // A full coverage of an opaque colour puts the colour itself in the pixel (and an outline in the sprite
+    // is blended over that colour alone).
+    if (plan.shape == nullptr || !plan.shape->filled || qAlpha(plan.fill) != 255) {
+        return;
+    }
+    const Shape& shape = *plan.shape;
+    const Placement at = Place(plan.centre, shape.margin, kPhases);
+    const auto cell = static_cast<std::int64_t>(shape.cell);
+    const std::uint8_t* coverage = shape.fill.data() + 4 * static_cast<std::int64_t>(at.index) * cell * cell;
+    const QRect& ink = shape.inked[at.index];
+    const std::int64_t y0 = std::max<std::int64_t>(ink.top(), area.top() - at.top);
+    const std::int64_t y1 = std::min<std::int64_t>(ink.bottom(), area.bottom() - at.top);
+    const std::int64_t x0 = std::max<std::int64_t>(ink.left(), area.left() - at.left);
+    const std::int64_t x1 = std::min<std::int64_t>(ink.right(), area.right() - at.left);
+    for (std::int64_t y = y0; y <= y1; ++y) {
+        std::uint8_t* row = mask + (at.top + y - area.top()) * area.width() + (at.left - area.left());
+        const std::uint8_t* cells = coverage + 4 * y * cell;
+        for (std::int64_t x = x0; x <= x1; ++x) {
+            if (cells[4 * x] == 255) {
+                row[x] = 1;
+            }
+        }
+    }
+}
+
+bool G2DMarkerSprites::Draw(QPointF centre, double radius, const QPen& pen, const QBrush& brush)
+{
+    Planned plan;
+    if (!Plan(centre, radius, pen, brush, plan)) {
+        return false;
+    }
+    Blend(plan, bits_, picture_->bytesPerLine(), 0, 0, picture_->width());
+    if (plan.thin) {
         // The painter is left with the outline's pen and no brush: the next marker's outline finds them
         // set (the painter passes over a pen or brush it holds already), and whoever draws with the
         // painter next sets its own.
         painter_.setPen(pen);
         painter_.setBrush(Qt::NoBrush);
-        painter_.drawEllipse(QPointF(double(qx) / kPhases, double(qy) / kPhases), radius, radius);
+        painter_.drawEllipse(plan.centre, radius, radius);
     }
     return true;
 }
@@ -545,7 +616,7 @@ bool G2DMarkerSprites::Paint(const Stamp& stamp, QPointF centre, int from, int t
         return true;
     }
     if (shape->covered.empty()) {
-        Blit(*shape, index, left, top, y0, y1, stamp.fill, stamp.stroke, from, to);
+        Blit(*shape, index, left, top, y0, y1, stamp.fill, stamp.stroke, from, to, bits_, picture_->bytesPerLine(), 0, 0);
         return true;
     }
     // The fill alone, pixel by pixel, with the arithmetic of BlendLayer on the four channels at once (each
@@ -574,7 +645,8 @@ bool G2DMarkerSprites::Paint(const Stamp& stamp, QPointF centre, int from, int t
 
 void G2DMarkerSprites::Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top,
                             std::int64_t y0, std::int64_t y1, QRgb fillColour, QRgb strokeColour, std::int64_t from,
-                            std::int64_t to) const
+                            std::int64_t to, uchar* bits, qsizetype bytesPerLine, std::int64_t firstRow,
+                            std::int64_t firstColumn) const
 {
     const auto cell = static_cast<std::size_t>(shape.cell);
     const std::uint8_t* fill = shape.filled ? shape.fill.data() + 4 * index * cell * cell : nullptr;
@@ -585,8 +657,6 @@ void G2DMarkerSprites::Blit(const Shape& shape, std::size_t index, std::int64_t 
     std::fill_n(strokeRow, cell, strokeColour);
     const auto* fillBytes = reinterpret_cast<const std::uint8_t*>(fillRow);
     const auto* strokeBytes = reinterpret_cast<const std::uint8_t*>(strokeRow);
-    uchar* bits = bits_;
-    const qsizetype bytesPerLine = picture_->bytesPerLine();
     for (std::int64_t y = y0; y <= y1; ++y) {
         const auto cellRow = static_cast<std::size_t>(y - top);
         const auto& cellSpan = shape.spans[index * cell + cellRow];
@@ -600,7 +670,7 @@ void G2DMarkerSprites::Blit(const Shape& shape, std::size_t index, std::int64_t 
         }
         const std::pair<std::int64_t, std::int64_t> span{first, end};
         const std::size_t bytes = 4 * static_cast<std::size_t>(span.second - span.first);
-        std::uint8_t* pixels = bits + y * bytesPerLine + 4 * (left + span.first);
+        std::uint8_t* pixels = bits + (y - firstRow) * bytesPerLine + 4 * (left + span.first - firstColumn);
         const std::size_t at = 4 * (cellRow * cell + span.first);
         if (fill != nullptr && stroke != nullptr && qAlpha(fillColour) == 255 && qAlpha(strokeColour) == 255) {
             BlendOpaqueLayers(pixels, fill + at, fillBytes, stroke + at, strokeBytes, bytes);

@@ -59,11 +59,38 @@ public:
 
     // The centre a marker is painted at: each coordinate rounded to the nearest 1/kPhases pixel.
     static QPointF Snapped(QPointF centre);
+    // Forgets the shapes kept from earlier passes: the next pass starts as the first one does.
+    static void ForgetRecentShapes();
 
 private:
     struct Shape;
 
 public:
+    // How Draw paints one marker, decided apart from the painting: the shapes are rendered as their
+    // markers are met, so the decisions are taken in list order, and the painting may follow elsewhere
+    // (into pieces of a picture of the same format, on several threads).
+    struct Planned {
+        const Shape* shape = nullptr;  // the sprite blended; none: nothing to blend
+        QRgb fill = 0, stroke = 0;
+        QPointF centre;                // snapped, where a thin outline is stroked
+        bool thin = false;             // an outline for QPainter to stroke over the sprite, at centre
+        int top = 0, bottom = 0;       // the picture rows the marker may ink, both included
+        int left = 0, right = 0;       // and its columns
+    };
+    // Decides what Draw(centre, radius, pen, brush) would paint, painting nothing. False for a marker
+    // Draw leaves to its caller.
+    bool Plan(QPointF centre, double radius, const QPen& pen, const QBrush& brush, Planned& plan);
+    // Blends a planned marker's sprite into a piece of the picture in its format: `columns` columns from
+    // firstColumn and the rows from firstRow, their first pixel at bits; the marker's pixels beyond those
+    // columns are left out. The thin outline is the caller's to stroke.
+    void Blend(const Planned& plan, uchar* bits, qsizetype bytesPerLine, std::int64_t firstRow,
+               std::int64_t firstColumn, std::int64_t columns) const;
+    // Marks in mask (a byte per pixel of an area of the picture, row by row) the pixels of the area that a
+    // planned marker's sprite paints over whole with an opaque fill: what lay there before is gone.
+    void MarkPaintedOver(const Planned& plan, std::uint8_t* mask, const QRect& area) const;
+    // The pixels of the painter's picture, when Usable.
+    uchar* PictureBits() const { return bits_; }
+
     // One marker look prepared for painting many markers from several threads at once: the sprites Draw
     // blends, rendered now however few markers have the look. Not usable for a look Draw leaves to QPainter
     // in whole or part (an unusual pen or brush, a thin outline, a size beyond the sprites' reach).
@@ -85,7 +112,8 @@ private:
     const Shape* ShapeFor(double radius, const QPen& pen, bool filled, bool stroked);
     QRgb Premultiplied(const QColor& colour);
     void Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top, std::int64_t y0,
-              std::int64_t y1, QRgb fillColour, QRgb strokeColour, std::int64_t from, std::int64_t to) const;
+              std::int64_t y1, QRgb fillColour, QRgb strokeColour, std::int64_t from, std::int64_t to,
+              uchar* bits, qsizetype bytesPerLine, std::int64_t firstRow, std::int64_t firstColumn) const;
 
     QPainter& painter_;
     QImage* picture_ = nullptr;

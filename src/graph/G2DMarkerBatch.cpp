@@ -1,0 +1,347 @@
+#include "graph/G2DMarkerBatch.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "graph/G2DDrawList.h"
+#include "model/ParallelMap.h"
+
+namespace kv {
+
+namespace {
+
+// A marker whose ink may span more pixels than this across (a huge marker, or one without a finite place)
+// would need margins as large as the picture: the batch is then painted in order.
+constexpr int kLongestReach = 160;
+// Tiles are squares of this side, or of the largest marker's: small enough that a crowd of markers on a
+// small diagram is shared among the threads, large enough that a marker, painted in every tile it meets,
+// meets few.
+constexpr int kLeastTileSide = 16;
+constexpr std::uint32_t kNoLook = std::numeric_limits<std::uint32_t>::max();
+
+}  // namespace
+
+G2DMarkerBatch::G2DMarkerBatch(G2DMarkerSprites& sprites) : sprites_(sprites) {}
+
+std::uint32_t G2DMarkerBatch::LookFor(const QPen& pen, const QBrush* brush, double radius)
+{
+    // Neighbouring markers mostly share their pen and size; a marker the sprites paint needs no brush (its
+    // fill colour is planned), so a set whose every point has a colour of its own keeps one look.
+    if (!looks_.empty()) {
+        const Look& last = looks_.back();
+        if (last.radius == radius && last.pen == pen &&
+            (brush == nullptr || (last.withBrush && last.brush == *brush))) {
+            return static_cast<std::uint32_t>(looks_.size() - 1);
+        }
+    }
+    looks_.push_back({pen, brush != nullptr ? *brush : QBrush(Qt::NoBrush), radius, brush != nullptr});
+    return static_cast<std::uint32_t>(looks_.size() - 1);
+}
+
+void G2DMarkerBatch::Add(QPointF centre, double radius, const QPen& pen, const QBrush& brush)
+{
+    Entry entry;
+    if (sprites_.Plan(centre, radius, pen, brush, entry.plan)) {
+        if (entry.plan.shape == nullptr && !entry.plan.thin) {
+            return;  // nothing to paint
+        }
+        entry.look = LookFor(pen, nullptr, radius);
+    } else {
+        // QPainter's marker: the pixels its fill and outline may ink, with a pixel of antialiased fringe and
+        // a mitred corner of the flattened outline to spare. A marker without a finite place or size
+        // reaches everywhere, and the batch is then painted in order.
+        entry.way = Way::Painter;
+        entry.plan.centre = centre;
+        double half = 0.0;
+        if (pen.style() != Qt::NoPen) {
+            const double width = std::max(1.0, pen.widthF());
+            const bool mitred = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
+            half = width / 2.0 * (mitred ? std::max(1.0, pen.miterLimit()) : 1.0);
+        }
+        const double top = std::floor(centre.y() - radius - half) - 2.0;
+        const double bottom = std::floor(centre.y() + radius + half) + 2.0;
+        const double left = std::floor(centre.x() - radius - half) - 2.0;
+        const double right = std::floor(centre.x() + radius + half) + 2.0;
+        constexpr double kFar = 1.0e8;
+        const bool placed = top > -kFar && bottom < kFar && left > -kFar && right < kFar;  // false for NaN
+        constexpr int kLeast = std::numeric_limits<int>::min(), kMost = std::numeric_limits<int>::max();
+        entry.plan.top = placed ? static_cast<int>(top) : kLeast;
+        entry.plan.bottom = placed ? static_cast<int>(bottom) : kMost;
+        entry.plan.left = placed ? static_cast<int>(left) : kLeast;
+        entry.plan.right = placed ? static_cast<int>(right) : kMost;
+        entry.look = LookFor(pen, &brush, radius);
+    }
+    entries_.push_back(entry);
+}
+
+void G2DMarkerBatch::PaintEntry(QPainter& painter, const Entry& entry, uchar* bits, qsizetype bytesPerLine,
+                                std::int64_t firstRow, std::int64_t firstColumn, std::int64_t columns,
+                                std::uint32_t& lastLook) const
+{
+    const Look& look = looks_[entry.look];
+    // The painter keeps the pen and brush it was last handed: a look's pen and brush for QPainter's
+    // marker, its pen and no brush for an outline over a sprite.
+    const std::uint32_t handing = 2 * entry.look + (entry.way == Way::Painter ? 1 : 0);
+    const bool handed = lastLook == handing;
+    lastLook = handing;
+    if (entry.way == Way::Painter) {
+        if (!handed) {
+            painter.setPen(look.pen);
+            painter.setBrush(look.brush);
+        }
+        painter.drawEllipse(entry.plan.centre, look.radius, look.radius);
+        return;
+    }
+    sprites_.Blend(entry.plan, bits, bytesPerLine, firstRow, firstColumn, columns);
+    if (entry.plan.thin) {
+        if (!handed) {
+            painter.setPen(look.pen);
+            painter.setBrush(Qt::NoBrush);
+        }
+        painter.drawEllipse(entry.plan.centre, look.radius, look.radius);
+    }
+}
+
+std::vector<std::uint32_t> G2DMarkerBatch::Seen(const std::uint32_t* markers, std::size_t count, const QRect& area) const
+{
+    // From the last marker back: a marker all of whose pixels in the area later markers paint over whole
+    // leaves no trace there and is not painted. At a million markers on a small diagram nearly all are.
+    //
+    // The pixels a marker may ink: for an outline stroked over a sprite, those whose centres lie within two
+    // pixels of its circle (the thin stroker inks the pixels about the path, and the sprite's fill lies
+    // within the circle and its fringe); for any other marker, the rectangle about it. The round ones are
+    // listed once for each phase of the centre, row by row from the pixel holding the centre.
+    constexpr int kPhases = G2DMarkerSprites::kPhases;
+    struct Row {
+        int dy, first, last;
+    };
+    struct Disk {
+        double radius;
+        std::vector<std::vector<Row>> phases;  // an empty list: not made yet (a disk has a row at least)
+    };
+    std::vector<Disk> disks;  // the sizes met most recently last
+    const auto rowsOf = [&](double radius, int fx, int fy) -> const std::vector<Row>& {
+        auto disk = std::find_if(disks.rbegin(), disks.rend(), [&](const Disk& d) { return d.radius == radius; });
+        if (disk == disks.rend()) {
+            if (disks.size() >= 8) {
+                disks.erase(disks.begin());
+            }
+            disks.push_back({radius, std::vector<std::vector<Row>>(kPhases * kPhases)});
+            disk = disks.rbegin();
+        }
+        std::vector<Row>& rows = disk->phases[static_cast<std::size_t>(fy * kPhases + fx)];
+        if (rows.empty()) {
+            const double reach = radius + 2.0;
+            const double cx = static_cast<double>(fx) / kPhases, cy = static_cast<double>(fy) / kPhases;
+            const int extent = static_cast<int>(std::ceil(reach)) + 1;
+            for (int dy = -extent; dy <= extent; ++dy) {
+                const double d = dy + 0.5 - cy;
+                if (std::abs(d) <= reach) {
+                    const double half = std::sqrt(reach * reach - d * d);
+                    rows.push_back({dy, static_cast<int>(std::ceil(cx - half - 0.5)),
+                                    static_cast<int>(std::floor(cx + half - 0.5))});
+                }
+            }
+        }
+        return rows;
+    };
+    const auto columns = static_cast<std::size_t>(area.width());
+    std::vector<std::uint8_t> paintedOver(columns * static_cast<std::size_t>(area.height()), 0);
+    const auto covered = [&](int y, int x0, int x1) {
+        x0 = std::max(x0, area.left());
+        x1 = std::min(x1, area.right());
+        const std::uint8_t* row = paintedOver.data() + static_cast<std::size_t>(y - area.top()) * columns;
+        for (int x = x0; x <= x1; ++x) {
+            if (row[x - area.left()] == 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<std::uint32_t> seen;
+    for (std::size_t n = count; n-- > 0;) {
+        const Entry& e = entries_[markers[n]];
+        const G2DMarkerSprites::Planned& plan = e.plan;
+        bool hidden = true;
+        if (e.way == Way::Sprite && plan.thin) {
+            // The centre lies on the phase grid, so these are exact.
+            const auto qx = static_cast<std::int64_t>(std::llround(plan.centre.x() * kPhases));
+            const auto qy = static_cast<std::int64_t>(std::llround(plan.centre.y() * kPhases));
+            const std::int64_t px = (qx >= 0 ? qx : qx - (kPhases - 1)) / kPhases;
+            const std::int64_t py = (qy >= 0 ? qy : qy - (kPhases - 1)) / kPhases;
+            const std::vector<Row>& rows = rowsOf(looks_[e.look].radius, static_cast<int>(qx - px * kPhases),
+                                                  static_cast<int>(qy - py * kPhases));
+            for (const Row& row : rows) {
+                const std::int64_t y = py + row.dy;
+                if (y >= area.top() && y <= area.bottom() &&
+                    !covered(static_cast<int>(y), static_cast<int>(px + row.first), static_cast<int>(px + row.last))) {
+                    hidden = false;
+                    break;
+                }
+            }
+        } else {
+            const int y0 = std::max(area.top(), plan.top), y1 = std::min(area.bottom(), plan.bottom);
+            for (int y = y0; y <= y1 && hidden; ++y) {
+                hidden = covered(y, plan.left, plan.right);
+            }
+        }
+        if (hidden) {
+            continue;
+        }
+        seen.push_back(markers[n]);
+        if (e.way == Way::Sprite) {
+            sprites_.MarkPaintedOver(plan, paintedOver.data(), area);
+        }
+    }
+    std::reverse(seen.begin(), seen.end());
+    return seen;
+}
+
+void G2DMarkerBatch::PaintInOrder(QPainter& p, const std::vector<std::uint32_t>& visible) const
+{
+    auto* picture = static_cast<QImage*>(p.device());
+    std::uint32_t lastLook = kNoLook;
+    for (const std::uint32_t k : visible) {
+        PaintEntry(p, entries_[k], sprites_.PictureBits(), picture->bytesPerLine(), 0, 0, picture->width(), lastLook);
+    }
+}
+
+void G2DMarkerBatch::Paint(QPainter& p, int threads)
+{
+    auto* picture = static_cast<QImage*>(p.device());
+    const QRect whole = picture->rect();
+    // Markers wholly beyond the picture paint nothing; the largest of the others sets the tiles' margins.
+    std::vector<std::uint32_t> inside;
+    inside.reserve(entries_.size());
+    int reach = 0;
+    bool far = false;
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        const G2DMarkerSprites::Planned& plan = entries_[k].plan;
+        if (plan.bottom < 0 || plan.top > whole.bottom() || plan.right < 0 || plan.left > whole.right()) {
+            continue;
+        }
+        inside.push_back(static_cast<std::uint32_t>(k));
+        const std::int64_t tall = std::int64_t{plan.bottom} - plan.top + 1;
+        const std::int64_t wide = std::int64_t{plan.right} - plan.left + 1;
+        far = far || tall > kLongestReach || wide > kLongestReach;
+        reach = std::max(reach, static_cast<int>(std::min<std::int64_t>(std::max(tall, wide), kLongestReach)));
+    }
+    const bool tiled = !far && inside.size() >= kFewestMarkers &&
+                       ParallelThreadCount(static_cast<unsigned>(std::max(0, threads))) > 1;
+    if (tiled) {
+        PaintInTiles(p, threads, reach, inside);
+    } else {
+        PaintInOrder(p, Seen(inside.data(), inside.size(), whole));
+    }
+    entries_.clear();
+    looks_.clear();
+}
+
+void G2DMarkerBatch::PaintInTiles(QPainter& p, int threads, int reach, const std::vector<std::uint32_t>& inside) const
+{
+    auto* picture = static_cast<QImage*>(p.device());
+    const int width = picture->width(), height = picture->height();
+    const QImage::Format format = picture->format();
+    const QPainter::RenderHints hints = p.renderHints();
+    uchar* const bits = sprites_.PictureBits();
+    const qsizetype bytesPerLine = picture->bytesPerLine();
+
+    // Each tile's markers in list order: a marker in every tile it may ink.
+    const int side = std::max(kLeastTileSide, reach);
+    const int across = (width + side - 1) / side, down = (height + side - 1) / side;
+    const auto tiles = static_cast<std::size_t>(across) * static_cast<std::size_t>(down);
+    struct Span {
+        int first, last;
+    };
+    const auto spanOf = [side](int from, int to, int count) {
+        return Span{std::clamp(from, 0, count * side - 1) / side, std::clamp(to, 0, count * side - 1) / side};
+    };
+    const auto forTiles = [&](const G2DMarkerSprites::Planned& plan, const auto& f) {
+        const Span columns = spanOf(plan.left, plan.right, across), rows = spanOf(plan.top, plan.bottom, down);
+        for (int ty = rows.first; ty <= rows.last; ++ty) {
+            for (int tx = columns.first; tx <= columns.last; ++tx) {
+                f(static_cast<std::size_t>(ty) * static_cast<std::size_t>(across) + static_cast<std::size_t>(tx));
+            }
+        }
+    };
+    std::vector<std::size_t> first(tiles + 1, 0);
+    for (const std::uint32_t k : inside) {
+        forTiles(entries_[k].plan, [&](std::size_t t) { ++first[t + 1]; });
+    }
+    for (std::size_t t = 0; t < tiles; ++t) {
+        first[t + 1] += first[t];
+    }
+    std::vector<std::uint32_t> members(first[tiles]);
+    {
+        std::vector<std::size_t> next(first.begin(), first.end() - 1);
+        for (const std::uint32_t k : inside) {
+            forTiles(entries_[k].plan, [&](std::size_t t) { members[next[t]++] = k; });
+        }
+    }
+    // The busiest tiles first: threads taking them in turn then finish together.
+    std::vector<std::uint32_t> order;
+    for (std::size_t t = 0; t < tiles; ++t) {
+        if (first[t + 1] > first[t]) {
+            order.push_back(static_cast<std::uint32_t>(t));
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return first[a + 1] - first[a] > first[b + 1] - first[b];
+    });
+
+    const auto paintTile = [&](std::size_t i) {
+        const std::size_t t = order[i];
+        const int left = static_cast<int>(t % static_cast<std::size_t>(across)) * side;
+        const int top = static_cast<int>(t / static_cast<std::size_t>(across)) * side;
+        const int right = std::min(width, left + side), bottom = std::min(height, top + side);
+        // The margins take whole any marker that meets the tile; where a margin would pass the picture's edge
+        // the tile's picture stops there too, and is not moved along an edge where it starts at the
+        // picture's first row or column.
+        const int fromX = std::max(0, left - reach), toX = std::min(width, right + reach);
+        const int fromY = std::max(0, top - reach), toY = std::min(height, bottom + reach);
+        const std::vector<std::uint32_t> seen =
+            Seen(members.data() + first[t], first[t + 1] - first[t], QRect(left, top, right - left, bottom - top));
+        if (seen.empty()) {
+            return;
+        }
+        // Each thread keeps its tile's pixels from one tile to the next: tiles of large markers would
+        // otherwise take their memory from the system and give it back, each time.
+        thread_local std::vector<QRgb> pixels;
+        const qsizetype ownLine = 4 * static_cast<qsizetype>(toX - fromX);
+        pixels.assign(static_cast<std::size_t>(toX - fromX) * static_cast<std::size_t>(toY - fromY), 0);
+        auto* const own = reinterpret_cast<uchar*>(pixels.data());
+        QImage tile(own, toX - fromX, toY - fromY, ownLine, format);
+        const auto tileBytes = static_cast<std::size_t>(4 * (right - left));
+        for (int y = top; y < bottom; ++y) {
+            std::memcpy(own + static_cast<qsizetype>(y - fromY) * ownLine + 4 * (left - fromX),
+                        bits + static_cast<qsizetype>(y) * bytesPerLine + 4 * left, tileBytes);
+        }
+        {
+            QPainter q(&tile);
+            q.setRenderHints(hints);
+            if (fromX > 0 || fromY > 0) {
+                q.translate(-static_cast<double>(fromX), -static_cast<double>(fromY));
+            }
+            std::uint32_t lastLook = kNoLook;
+            for (const std::uint32_t k : seen) {
+                PaintEntry(q, entries_[k], own, ownLine, fromY, fromX, toX - fromX, lastLook);
+            }
+        }
+        for (int y = top; y < bottom; ++y) {
+            std::memcpy(bits + static_cast<qsizetype>(y) * bytesPerLine + 4 * left,
+                        own + static_cast<qsizetype>(y - fromY) * ownLine + 4 * (left - fromX), tileBytes);
+        }
+    };
+    ParallelControl control;
+    control.threads = ParallelThreadCount(static_cast<unsigned>(std::max(0, threads)));
+    ParallelFor(order.size(), paintTile, control);
+}
+
+}  // namespace kv
