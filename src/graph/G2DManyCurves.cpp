@@ -516,7 +516,7 @@ std::optional<std::uint64_t> SurveyRead(const G2DGroup& set, bool& ordered)
 }
 
 // Marks which sets are spectra, reading every point once on several threads, and with fingerprints
-// gives each set's fingerprint: its points and what its stripes are drawn with.
+// gives each set's fingerprint: its points and how its stripes are drawn, colour aside.
 void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fingerprints, int threads)
 {
     if (fingerprints != nullptr) {
@@ -526,7 +526,8 @@ void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fi
         std::vector<G2DXY> read;
         for (std::size_t i = from; i < to; ++i) {
             StripedSet& s = sets[i];
-            std::uint64_t h = Folded(s.lineColour, BitsOf(s.halfWidth));
+            // The colour is left out: a layer keeps which set wrote each pixel, not its colour.
+            std::uint64_t h = Folded(0, BitsOf(s.halfWidth));
             h = Folded(h, (s.line ? 1U : 0U) | (s.joints ? 2U : 0U) | (s.markers ? 4U : 0U) | (s.set->JoinEnds ? 8U : 0U));
             if (const std::optional<std::uint64_t> values = SurveyRead(*s.set, s.ordered)) {
                 if (fingerprints != nullptr) {
@@ -816,9 +817,17 @@ int StripeThreads(int columns, int asked)
     return std::max(1, std::min({static_cast<int>(hardware), 16, columns / 24}));
 }
 
-// Copies the inked pixels of a curve layer onto the picture: the pixels the layer's curves wrote, as
-// they would have written them there.
-void LayCurves(QImage& image, const QImage& layer)
+// A curve layer holds, for each pixel a line wrote, which set wrote it last rather than its colour: a
+// change of colours alone (a selection drawn in the specimens' own colours under another illuminant)
+// then recolours the kept pixels instead of drawing every curve again. The set's position is written
+// in the colour bits of an opaque pixel, so the layer is drawn as before with these "colours".
+constexpr std::size_t kLayerOwners = std::size_t{1} << 24;
+
+QRgb OwnerPixel(std::size_t set) { return 0xFF000000u | static_cast<QRgb>(set); }
+
+// Copies the inked pixels of a curve layer onto the picture, each in the colour of the set that wrote it:
+// the pixels the layer's curves wrote, as they would have written them there.
+void LayCurves(QImage& image, const QImage& layer, const std::vector<QRgb>& colours)
 {
     const int w = std::min(image.width(), layer.width());
     for (int y = 0; y < std::min(image.height(), layer.height()); ++y) {
@@ -826,14 +835,14 @@ void LayCurves(QImage& image, const QImage& layer)
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
             if (qAlpha(from[x]) != 0) {
-                to[x] = from[x];
+                to[x] = colours[from[x] & 0x00FFFFFFu];
             }
         }
     }
 }
 
-// What the curve layer of these sets looks like on this picture: the sets' fingerprints in order, the
-// map and data window, and the picture's size.
+// Where the curve layer of these sets writes on this picture: the sets' fingerprints in order (their
+// colours left out), the map and data window, and the picture's size.
 std::uint64_t LayerKey(const std::vector<std::uint64_t>& fingerprints, const FastMap& map, const DataWindow& window,
                        QSize size)
 {
@@ -898,6 +907,15 @@ void DrawLinesInRuns(QImage& layer, const DataWindow& window, const FastMap& map
     });
 }
 
+std::vector<QRgb> LineColours(const std::vector<StripedSet>& sets)
+{
+    std::vector<QRgb> colours(sets.size());
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        colours[i] = sets[i].lineColour;
+    }
+    return colours;
+}
+
 void DrawStripes(QImage& image, const Graph2D& graph, const DataWindow& window, const FastMap& map,
                  const G2DMarkerSprites& sprites, const std::vector<StripedSet>& sets, int threads)
 {
@@ -936,8 +954,8 @@ bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, 
     const int threads = data.isEmpty() ? 1 : StripeThreads(data.width(), graph.DrawingThreads);
     // Lines alone are written whole, whatever lies under them, so they can be drawn apart and laid on
     // the picture; markers blend with what is under them and are drawn in place.
-    const bool layered =
-        layer != nullptr && std::none_of(sets.begin(), sets.end(), [](const StripedSet& s) { return s.markers; });
+    const bool layered = layer != nullptr && sets.size() < kLayerOwners &&
+                         std::none_of(sets.begin(), sets.end(), [](const StripedSet& s) { return s.markers; });
     std::vector<std::uint64_t> fingerprints;
     SurveyStriped(sets, layered ? &fingerprints : nullptr, threads);
     if (!layered) {
@@ -953,10 +971,16 @@ bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, 
             return true;
         }
         layer->pixels.fill(Qt::transparent);
+        const std::vector<QRgb> colours = LineColours(sets);
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            sets[i].lineColour = OwnerPixel(i);
+        }
         DrawLinesInRuns(layer->pixels, window, map, sprites, sets, threads);
         layer->key = key;
+        LayCurves(image, layer->pixels, colours);
+        return true;
     }
-    LayCurves(image, layer->pixels);
+    LayCurves(image, layer->pixels, LineColours(sets));
     return true;
 }
 
