@@ -247,6 +247,8 @@ public:
     {
         return sampled_[index] != 0 ? specimens_[index]->DataOriginal.size() : static_cast<std::size_t>(kGridSize);
     }
+    std::size_t Count() const { return specimens_.size(); }
+    const Specimen* SpecimenOf(std::size_t index) const { return specimens_[index].get(); }
 
 private:
     std::vector<std::shared_ptr<const Specimen>> specimens_;
@@ -480,6 +482,50 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
         }
     }
     graph.NeedsRedrawing = true;
+}
+
+bool RecolourSpectrumGraph(Graph2D& graph, const std::vector<ListedSpecimen>& rows)
+{
+    std::vector<G2DGroup>& curves = graph.DataGroups;
+    // Every curve the last update built keeps its specimen in the runs they share, also one with no
+    // points to draw.
+    const auto held = std::find_if(curves.begin(), curves.end(), [](const G2DGroup& c) { return c.Samples.runs != nullptr; });
+    if (held == curves.end())
+        return false;
+    const std::shared_ptr<const G2DValueRuns> shared = held->Samples.runs;
+    const auto* runs = dynamic_cast<const SpecimenRuns*>(shared.get());
+    if (runs == nullptr || runs->Count() != curves.size())
+        return false;
+    std::vector<const Specimen*> selected;
+    selected.reserve(curves.size());
+    for (const ListedSpecimen& row : rows)
+        if (row.selected && row.specimen)
+            selected.push_back(row.specimen.get());
+    if (selected.size() != curves.size())
+        return false;
+    ParallelControl control;
+    control.threads = curves.size() < kReadAlone ? 1 : 0;
+    const std::vector<unsigned char> same = *ParallelMap<unsigned char>(
+        curves.size(),
+        [&](std::size_t i) {
+            const G2DSampledPoints& samples = curves[i].Samples;
+            const bool ownRun = samples.count == 0 ? samples.runs == nullptr
+                                                   : samples.runs == shared && samples.index == i;
+            return static_cast<unsigned char>(ownRun && runs->SpecimenOf(i) == selected[i]);
+        },
+        control);
+    if (std::find(same.begin(), same.end(), 0) != same.end())
+        return false;
+    ParallelFor(
+        curves.size(),
+        [&](std::size_t i) {
+            const Colour32 colour = CurveColour(*selected[i]);
+            curves[i].FillColor = colour;
+            curves[i].LineColor = colour;
+        },
+        control);
+    graph.NeedsRedrawing = true;
+    return true;
 }
 
 void ApplyCollectionGraphLook(Graph2D& graph)

@@ -94,6 +94,12 @@ void SetSpectrumGraphVAxis(Graph2D& graph, int YAxisScaling, const SpectrumAxisS
 // its samples.
 void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input);
 
+// Gives the curves UpdateSpectrumGraph last built from these rows the colours their specimens are drawn
+// in now, and nothing else: for a change that recoloured the selection and left every curve where it was
+// (specimens drawn in their own colours under another illuminant), a million curves are not built
+// again. False, with the graph left alone, where the graph's curves are not those of the selected rows.
+bool RecolourSpectrumGraph(Graph2D& graph, const std::vector<ListedSpecimen>& rows);
+
 // The look every graph of a collection window starts with: grey axes, light grid (off), black frame on
 // white, the small system font, zoom in both directions.
 void ApplyCollectionGraphLook(Graph2D& graph);

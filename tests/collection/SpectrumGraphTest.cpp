@@ -914,6 +914,70 @@ TEST_F(SpectrumGraphFixture, LargeSelectionRedrawnAfterAChangeLooksAsDrawnAnew)
     }
 }
 
+// Every specimen of a large selection in another colour (its own, under another light): the curves are
+// recoloured where they stand and look as drawn anew; rows that are not those the curves were built from
+// leave the graph as it was.
+TEST_F(SpectrumGraphFixture, RecolouredCurvesLookAsDrawnAnewAndOnlyForTheirOwnRows)
+{
+    std::vector<SpecimenPtr> shown;
+    for (int i = 0; i < 2500; ++i) {
+        auto s = test::Sampled10nm(std::to_string(i), SpectrumType::Reflective,
+                                   [i](double nm) { return 0.1 + 0.4 * (1.0 + std::sin(nm / (20.0 + i % 17) + i)); });
+        s->SpotColor = Colour32::fromRgb(i * 37 % 256, i * 91 % 256, i * 53 % 256);
+        s->SpecColor = Colour32::fromRgb(i * 11 % 256, 255 - i % 256, i * 7 % 256);
+        s->DrawWithSpecColor = i % 3 != 0;
+        shown.push_back(s);
+    }
+    // A sampled specimen a 1-nm curve cannot be made of has no points and keeps no run.
+    shown[10]->DataInc = 0;
+    const auto rendered = [](Graph2D& g) {
+        EXPECT_TRUE(g.RenderScreenPicture(QSize(500, 240), 1.0));
+        return g.ScreenPicture.copy();
+    };
+    const auto colours = [this] {
+        std::vector<std::uint32_t> out;
+        for (const G2DGroup& g : graph.DataGroups) {
+            out.push_back(g.LineColor.value);
+            out.push_back(g.FillColor.value);
+        }
+        return out;
+    };
+    Open(Percent());
+    Draw(AllSelected(shown), Percent());
+    const QImage before = rendered(graph);
+    for (const SpecimenPtr& s : shown)
+        s->SpecColor = Colour32::fromRgb(s->SpecColor.red() / 2, 90, 255 - s->SpecColor.blue());
+
+    struct Refusal {
+        const char* what;
+        std::function<void(std::vector<SpecimenPtr>&)> rows;
+    };
+    const Refusal refusals[] = {
+        {"one row fewer", [](std::vector<SpecimenPtr>& r) { r.pop_back(); }},
+        {"two rows swapped", [](std::vector<SpecimenPtr>& r) { std::swap(r[3], r[2400]); }},
+        {"another specimen", [](std::vector<SpecimenPtr>& r) { r[5] = test::FlatSpecimen("other", 0.5); }},
+    };
+    const std::vector<std::uint32_t> kept = colours();
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        std::vector<SpecimenPtr> rows = shown;
+        refusal.rows(rows);
+        EXPECT_FALSE(RecolourSpectrumGraph(graph, AllSelected(rows)));
+        EXPECT_EQ(colours(), kept);
+    }
+    Graph2D empty;
+    EXPECT_FALSE(RecolourSpectrumGraph(empty, AllSelected(shown))) << "no curves built from these rows";
+
+    ASSERT_TRUE(RecolourSpectrumGraph(graph, AllSelected(shown)));
+    Graph2D fresh;
+    fresh.SetCanvasSize(500, 240);
+    SetUpSpectrumGraph(fresh, settings, Percent(), app, Colour32::fromRgb(240, 240, 240), QImage(), 1920);
+    UpdateSpectrumGraph(fresh, SpectrumGraphInput{AllSelected(shown), settings, Percent(), QImage()});
+    const QImage after = rendered(graph);
+    EXPECT_FALSE(after == before);
+    EXPECT_TRUE(after == rendered(fresh));
+}
+
 // The 1-nm data of a curve are made from its specimen's samples as the graph draws, into a buffer each
 // drawing thread reuses curve after curve: the picture must be the one of the same data held whole.
 TEST_F(SpectrumGraphFixture, CurvesMadeFromSamplesLookAsTheSameDataHeldWhole)
