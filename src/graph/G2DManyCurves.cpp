@@ -359,21 +359,68 @@ bool RecolouredOnly(const StripedLook& look, const StripedLook& last)
 // Prepares the sets for striped drawing: false when any visible set needs the painter (a see-through
 // line, pair lines, points in full form, markers the sprites cannot paint, or markers that could be cut by
 // the picture's edge). Whether each set is ordered is left to SurveyStriped.
+StripedLook StripedLookOf(const G2DGroup& set)
+{
+    return {set.Connect, set.LineColor, set.LineOpacity, set.LineWidth, LookOf(set, G2DXY{})};
+}
+
+// What a set is to the preparation, found for every set on several threads before the sets are prepared in
+// order: the groups of a million curves lie over hundreds of megabytes.
+enum class SetFact : unsigned char {
+    Hidden,
+    NeedsPainter,
+    // Visible, after a visible set whose look it shares but for its colours: its line colour is given.
+    RecolouredFromBefore,
+    Other,
+};
+
+bool NeedsPainter(const G2DGroup& set, std::size_t listSize)
+{
+    return !set.IsCompact() || (set.Pair && set.PairGroup >= 0 && set.PairGroup < static_cast<std::int64_t>(listSize));
+}
+
 bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2DMarkerSprites& sprites,
-                    QRect picture, std::vector<StripedSet>& out)
+                    QRect picture, int threads, std::vector<StripedSet>& out)
 {
     const double onePoint = graph.OnePoint;
     const QRectF data = graph.DataRectPixels();
+    std::vector<SetFact> facts(list.size(), SetFact::Other);
+    std::vector<QRgb> colours(list.size(), 0);
+    InRanges(list.size(), list.size() < 20000 ? 1 : threads, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const G2DGroup& set = list[i];
+            if (!set.Visible) {
+                facts[i] = SetFact::Hidden;
+            } else if (NeedsPainter(set, list.size())) {
+                facts[i] = SetFact::NeedsPainter;
+            } else if (i > 0 && list[i - 1].Visible && RecolouredOnly(StripedLookOf(set), StripedLookOf(list[i - 1]))) {
+                facts[i] = SetFact::RecolouredFromBefore;
+                colours[i] = G2DColour(set.LineColor, set.LineOpacity).rgb();
+            }
+        }
+    });
+    out.reserve(list.size());
     std::optional<StripedLook> lastLook;
     StripedSet lastSet{};
-    for (const G2DGroup& set : list) {
-        if (!set.Visible) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const G2DGroup& set = list[i];
+        if (facts[i] == SetFact::Hidden) {
             continue;
         }
-        if (!set.IsCompact() || (set.Pair && set.PairGroup >= 0 && set.PairGroup < static_cast<std::int64_t>(list.size()))) {
+        if (facts[i] == SetFact::NeedsPainter) {
             return false;
         }
-        const StripedLook look{set.Connect, set.LineColor, set.LineOpacity, set.LineWidth, LookOf(set, G2DXY{})};
+        // The set before was prepared as a set of the last look, or as one differing from it in its
+        // colours alone; this one differs from the set before in its colours alone, so from the last look
+        // too (a look equal to the last differs in nothing), and is prepared as below would prepare it.
+        if (facts[i] == SetFact::RecolouredFromBefore && lastSet.line && !lastSet.markers) {
+            StripedSet s = lastSet;
+            s.set = &set;
+            s.lineColour = colours[i];
+            out.push_back(s);
+            continue;
+        }
+        const StripedLook look = StripedLookOf(set);
         if (lastLook == look) {
             StripedSet s = lastSet;
             s.set = &set;
@@ -946,12 +993,12 @@ bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, 
     if (!map.usable || !sprites.Usable()) {
         return false;
     }
-    std::vector<StripedSet> sets;
-    if (!PrepareStriped(graph, list, sprites, image.rect(), sets)) {
-        return false;
-    }
     const QRect data = graph.DataRectPixels().toAlignedRect().intersected(image.rect());
     const int threads = data.isEmpty() ? 1 : StripeThreads(data.width(), graph.DrawingThreads);
+    std::vector<StripedSet> sets;
+    if (!PrepareStriped(graph, list, sprites, image.rect(), threads, sets)) {
+        return false;
+    }
     // Lines alone are written whole, whatever lies under them, so they can be drawn apart and laid on
     // the picture; markers blend with what is under them and are drawn in place.
     const bool layered = layer != nullptr && sets.size() < kLayerOwners &&
