@@ -9,10 +9,12 @@
 #include "model/Specimen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace kv {
@@ -246,6 +248,17 @@ public:
     std::size_t RunSize(std::size_t index) const override
     {
         return sampled_[index] != 0 ? specimens_[index]->DataOriginal.size() : static_cast<std::size_t>(kGridSize);
+    }
+    // The values are the specimen's samples, its 1-nm data held whole, or those made from its
+    // visible-range samples on their grid.
+    std::optional<std::uint64_t> RunFingerprint(std::size_t index) const override
+    {
+        const Specimen& s = *specimens_[index];
+        if (sampled_[index] != 0)
+            return Fingerprint(s.DataOriginal, std::array<std::int64_t, 1>{0});
+        if (const Spectrum401* held = s.Data1nmHeld.get())
+            return Fingerprint(*held, std::array<std::int64_t, 1>{1});
+        return Fingerprint(s.DataVOriginal, std::array<std::int64_t, 4>{2, s.DataVStart, s.DataVEnd, s.DataVNumData});
     }
     std::size_t Count() const { return specimens_.size(); }
     const Specimen* SpecimenOf(std::size_t index) const { return specimens_[index].get(); }

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,6 +56,12 @@ public:
     }
     // How many values Run(index) gives, without making them.
     virtual std::size_t RunSize(std::size_t index) const = 0;
+    // A fingerprint of what run `index` is made from, which changes whenever the values the run gives
+    // might: a graph that keeps the picture of its curves then knows them unchanged without making their
+    // values. Nothing where the values themselves are to be read.
+    virtual std::optional<std::uint64_t> RunFingerprint(std::size_t /*index*/) const { return std::nullopt; }
+    // A fingerprint of values and of numbers that go with them, each step mixing every bit in.
+    static std::uint64_t Fingerprint(std::span<const double> values, std::span<const std::int64_t> numbers);
 };
 
 // Evenly spaced points read from a run of values: point k lies at x0 + k dx and takes the value

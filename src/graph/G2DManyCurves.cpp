@@ -305,6 +305,8 @@ struct StripedSet {
     // Every point drawable, in order of X, and the line not closed: a spectrum. A stripe then walks only
     // the points about its own columns.
     bool ordered;
+    // Whether ordered has been found.
+    bool surveyed = false;
 };
 
 bool OrderedInX(const G2DGroup& set, const std::vector<G2DXY>& points)
@@ -562,13 +564,50 @@ std::optional<std::uint64_t> SurveyRead(const G2DGroup& set, bool& ordered)
     return Folded(Folded(h, n), (read.logH ? 1U : 0U) | (read.logV ? 2U : 0U));
 }
 
-// Marks which sets are spectra, reading every point once on several threads, and with fingerprints
-// gives each set's fingerprint: its points and how its stripes are drawn, colour aside.
-void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fingerprints, int threads)
+// The fingerprint of a set that reads its points from runs which tell what each is made from: its
+// points known without making their values. Nothing for any other set.
+std::optional<std::uint64_t> SourceFingerprint(const G2DGroup& set)
 {
-    if (fingerprints != nullptr) {
-        fingerprints->assign(sets.size(), 0);
+    const G2DSampledPoints& read = set.Samples;
+    if (!set.Coordinates.empty() || !read.runs) {
+        return std::nullopt;
     }
+    const std::optional<std::uint64_t> run = read.runs->RunFingerprint(read.index);
+    if (!run) {
+        return std::nullopt;
+    }
+    std::uint64_t h = Folded(Folded(Folded(*run, read.first), read.count), read.Size());
+    for (const double v : {read.x0, read.dx, read.multiplier}) {
+        h = Folded(h, BitsOf(v));
+    }
+    return Folded(h, (read.logH ? 1U : 0U) | (read.logV ? 2U : 0U));
+}
+
+// Marks which sets are spectra, reading every point once on several threads; sets marked already are
+// passed over.
+void SurveyStriped(std::vector<StripedSet>& sets, int threads)
+{
+    InRanges(sets.size(), threads, [&](std::size_t from, std::size_t to) {
+        std::vector<G2DXY> read;
+        for (std::size_t i = from; i < to; ++i) {
+            StripedSet& s = sets[i];
+            if (s.surveyed) {
+                continue;
+            }
+            s.surveyed = true;
+            if (!SurveyRead(*s.set, s.ordered)) {
+                s.ordered = OrderedInX(*s.set, HeldOrRead(*s.set, read));
+            }
+        }
+    });
+}
+
+// Gives each set's fingerprint on several threads: its points and how its stripes are drawn, colour
+// aside. A set whose runs tell what its points are made from is fingerprinted from that, and its points
+// are neither made nor surveyed; every other set's points are read, and surveyed on the way.
+void FingerprintStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>& fingerprints, int threads)
+{
+    fingerprints.assign(sets.size(), 0);
     InRanges(sets.size(), threads, [&](std::size_t from, std::size_t to) {
         std::vector<G2DXY> read;
         for (std::size_t i = from; i < to; ++i) {
@@ -576,19 +615,19 @@ void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fi
             // The colour is left out: a layer keeps which set wrote each pixel, not its colour.
             std::uint64_t h = Folded(0, BitsOf(s.halfWidth));
             h = Folded(h, (s.line ? 1U : 0U) | (s.joints ? 2U : 0U) | (s.markers ? 4U : 0U) | (s.set->JoinEnds ? 8U : 0U));
+            if (const std::optional<std::uint64_t> source = SourceFingerprint(*s.set)) {
+                fingerprints[i] = Folded(h, *source);
+                continue;
+            }
+            s.surveyed = true;
             if (const std::optional<std::uint64_t> values = SurveyRead(*s.set, s.ordered)) {
-                if (fingerprints != nullptr) {
-                    (*fingerprints)[i] = Folded(h, *values);
-                }
+                fingerprints[i] = Folded(h, *values);
                 continue;
             }
             const std::vector<G2DXY>& points = HeldOrRead(*s.set, read);
             s.ordered = OrderedInX(*s.set, points);
-            if (fingerprints == nullptr) {
-                continue;
-            }
             h = Folded(h, points.size());
-            (*fingerprints)[i] = Folded(h, PointsHash(points));
+            fingerprints[i] = Folded(h, PointsHash(points));
         }
     });
 }
@@ -1003,14 +1042,16 @@ bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, 
     // the picture; markers blend with what is under them and are drawn in place.
     const bool layered = layer != nullptr && sets.size() < kLayerOwners &&
                          std::none_of(sets.begin(), sets.end(), [](const StripedSet& s) { return s.markers; });
-    std::vector<std::uint64_t> fingerprints;
-    SurveyStriped(sets, layered ? &fingerprints : nullptr, threads);
     if (!layered) {
+        SurveyStriped(sets, threads);
         DrawStripes(image, graph, window, map, sprites, sets, threads);
         return true;
     }
+    std::vector<std::uint64_t> fingerprints;
+    FingerprintStriped(sets, fingerprints, threads);
     const std::uint64_t key = LayerKey(fingerprints, map, window, image.size());
     if (layer->pixels.isNull() || layer->key != key || layer->pixels.size() != image.size()) {
+        SurveyStriped(sets, threads);
         layer->key = 0;
         layer->pixels = QImage(image.size(), QImage::Format_ARGB32);
         if (layer->pixels.isNull()) {
@@ -1032,3 +1073,30 @@ bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, 
 }
 
 }  // namespace kv::g2d
+
+namespace kv {
+
+std::uint64_t G2DValueRuns::Fingerprint(std::span<const double> values, std::span<const std::int64_t> numbers)
+{
+    using g2d::BitsOf;
+    using g2d::Folded;
+    constexpr std::uint64_t k = 0x9e3779b97f4a7c15ULL;
+    std::uint64_t even = 0x243f6a8885a308d3ULL, odd = 0x13198a2e03707344ULL;
+    std::size_t i = 0;
+    for (; i + 1 < values.size(); i += 2) {
+        even = (even ^ BitsOf(values[i])) * k;
+        odd = (odd ^ BitsOf(values[i + 1])) * k;
+        even ^= even >> 29;
+        odd ^= odd >> 29;
+    }
+    if (i < values.size()) {
+        even = (even ^ BitsOf(values[i])) * k;
+    }
+    std::uint64_t h = Folded(Folded(g2d::Mixed(even), odd), values.size());
+    for (const std::int64_t n : numbers) {
+        h = Folded(h, static_cast<std::uint64_t>(n));
+    }
+    return h;
+}
+
+}  // namespace kv

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -976,6 +977,48 @@ TEST_F(SpectrumGraphFixture, RecolouredCurvesLookAsDrawnAnewAndOnlyForTheirOwnRo
     const QImage after = rendered(graph);
     EXPECT_FALSE(after == before);
     EXPECT_TRUE(after == rendered(fresh));
+}
+
+// Specimens changed in place after their curves were drawn: the next drawing shows them as they stand,
+// whether a curve is made from the visible-range samples or holds its 1-nm data whole.
+TEST_F(SpectrumGraphFixture, CurvesChangedInPlaceAreDrawnAsTheyStand)
+{
+    const CollectionViewing viewing = CollectionViewing::Defaults();
+    std::vector<SpecimenPtr> shown;
+    for (int i = 0; i < 300; ++i) {
+        auto s = test::Sampled10nm(std::to_string(i), SpectrumType::Reflective,
+                                   [i](double nm) { return 0.3 + 0.2 * std::sin(nm / (25.0 + i % 13) + i); });
+        ASSERT_TRUE(ComputeAsRead(*s, viewing));
+        shown.push_back(s);
+    }
+    shown.back()->Edit1nm(); // held whole from here on
+    const auto rendered = [](Graph2D& g) {
+        EXPECT_TRUE(g.RenderScreenPicture(QSize(500, 240), 1.0));
+        return g.ScreenPicture.copy();
+    };
+    settings.DrawWithOriginalData = false;
+    Open(Percent());
+    Draw(AllSelected(shown), Percent());
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"visible-range samples", [&] { std::fill_n(shown[298]->DataVOriginal.begin() + 5, 10, 0.95); }},
+        {"1-nm data held whole", [&] { std::fill_n(shown[299]->Edit1nm().begin() + 200, 100, 0.02); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const QImage before = rendered(graph);
+        change.apply();
+        const QImage after = rendered(graph);
+        Graph2D fresh;
+        fresh.SetCanvasSize(500, 240);
+        SetUpSpectrumGraph(fresh, settings, Percent(), app, Colour32::fromRgb(240, 240, 240), QImage(), 1920);
+        UpdateSpectrumGraph(fresh, SpectrumGraphInput{AllSelected(shown), settings, Percent(), QImage()});
+        EXPECT_FALSE(after == before);
+        EXPECT_TRUE(after == rendered(fresh));
+    }
 }
 
 // The 1-nm data of a curve are made from its specimen's samples as the graph draws, into a buffer each
