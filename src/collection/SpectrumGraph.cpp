@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -497,46 +498,53 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
     graph.NeedsRedrawing = true;
 }
 
-bool RecolourSpectrumGraph(Graph2D& graph, const std::vector<ListedSpecimen>& rows)
+bool RecolourSpectrumGraph(Graph2D& graph, std::span<const Specimen* const> selected)
 {
     std::vector<G2DGroup>& curves = graph.DataGroups;
     // Every curve the last update built keeps its specimen in the runs they share, also one with no
     // points to draw.
     const auto held = std::find_if(curves.begin(), curves.end(), [](const G2DGroup& c) { return c.Samples.runs != nullptr; });
-    if (held == curves.end())
+    if (held == curves.end() || selected.size() != curves.size())
         return false;
     const std::shared_ptr<const G2DValueRuns> shared = held->Samples.runs;
     const auto* runs = dynamic_cast<const SpecimenRuns*>(shared.get());
     if (runs == nullptr || runs->Count() != curves.size())
         return false;
-    std::vector<const Specimen*> selected;
-    selected.reserve(curves.size());
-    for (const ListedSpecimen& row : rows)
-        if (row.selected && row.specimen)
-            selected.push_back(row.specimen.get());
-    if (selected.size() != curves.size())
-        return false;
+    // Each curve is checked and recoloured in one visit (a million curves lie over hundreds of
+    // megabytes); should one not be its row's, the colours are put back.
     ParallelControl control;
     control.threads = curves.size() < kReadAlone ? 1 : 0;
-    const std::vector<unsigned char> same = *ParallelMap<unsigned char>(
-        curves.size(),
-        [&](std::size_t i) {
-            const G2DSampledPoints& samples = curves[i].Samples;
-            const bool ownRun = samples.count == 0 ? samples.runs == nullptr
-                                                   : samples.runs == shared && samples.index == i;
-            return static_cast<unsigned char>(ownRun && runs->SpecimenOf(i) == selected[i]);
-        },
-        control);
-    if (std::find(same.begin(), same.end(), 0) != same.end())
-        return false;
+    struct Former {
+        Colour32 line, fill;
+        bool recoloured = false;
+    };
+    std::vector<Former> before(curves.size());
+    std::atomic<bool> foreign{false};
     ParallelFor(
         curves.size(),
         [&](std::size_t i) {
+            G2DGroup& curve = curves[i];
+            const G2DSampledPoints& samples = curve.Samples;
+            const bool own = samples.count == 0 ? samples.runs == nullptr : samples.runs == shared && samples.index == i;
+            if (!own || selected[i] == nullptr || runs->SpecimenOf(i) != selected[i]) {
+                foreign = true;
+                return;
+            }
+            before[i] = Former{curve.LineColor, curve.FillColor, true};
             const Colour32 colour = CurveColour(*selected[i]);
-            curves[i].FillColor = colour;
-            curves[i].LineColor = colour;
+            curve.FillColor = colour;
+            curve.LineColor = colour;
         },
         control);
+    if (foreign) {
+        for (std::size_t i = 0; i < curves.size(); ++i) {
+            if (before[i].recoloured) {
+                curves[i].LineColor = before[i].line;
+                curves[i].FillColor = before[i].fill;
+            }
+        }
+        return false;
+    }
     graph.NeedsRedrawing = true;
     return true;
 }

@@ -541,6 +541,18 @@ std::vector<ListedSpecimen> WinCollection::listedSpecimens(const std::vector<std
         OverSelection(selected.size()));
 }
 
+std::vector<const Specimen*> WinCollection::selectedSpecimenPointers(const std::vector<std::size_t>& selected) const
+{
+    // The document holds the specimens while the pointers are used: plain pointers spare a large
+    // selection the reference counting.
+    std::vector<const Specimen*> specimens;
+    specimens.reserve(selected.size());
+    for (std::size_t index : selected)
+        if (const Specimen* s = index < document_->count() ? document_->specimens()[index].get() : nullptr)
+            specimens.push_back(s);
+    return specimens;
+}
+
 std::vector<std::shared_ptr<Specimen>> WinCollection::selectedSpecimens() const
 {
     const std::vector<std::size_t> indices = selectedSpecimenIndices();
@@ -648,7 +660,7 @@ void WinCollection::viewingSettingsChanged(bool spectraChanged)
         // The same curves in other colours (the specimens' own, under another light) are recoloured
         // where they stand.
         if (graphs.spectra && OnlyColoursDiffer(before, after) &&
-            RecolourSpectrumGraph(SpectrumGraph->graph(), listedSpecimens(selected))) {
+            RecolourSpectrumGraph(SpectrumGraph->graph(), selectedSpecimenPointers(selected))) {
             graphs.spectra = false;
             SpectrumGraph->Redraw();
         }

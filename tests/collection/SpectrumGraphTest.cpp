@@ -41,6 +41,14 @@ SpecimenPtr Flat(SpectrumType type, double value, const std::string& id = "S")
 
 using test::AllSelected;
 
+std::vector<const Specimen*> Pointers(const std::vector<SpecimenPtr>& specimens)
+{
+    std::vector<const Specimen*> out;
+    for (const SpecimenPtr& s : specimens)
+        out.push_back(s.get());
+    return out;
+}
+
 SpectrumAxisSettings Percent() { return {false, 100.0, 0.01}; }
 SpectrumAxisSettings Factor() { return {true, 1.0, 0.01}; }
 
@@ -957,19 +965,20 @@ TEST_F(SpectrumGraphFixture, RecolouredCurvesLookAsDrawnAnewAndOnlyForTheirOwnRo
         {"one row fewer", [](std::vector<SpecimenPtr>& r) { r.pop_back(); }},
         {"two rows swapped", [](std::vector<SpecimenPtr>& r) { std::swap(r[3], r[2400]); }},
         {"another specimen", [](std::vector<SpecimenPtr>& r) { r[5] = test::FlatSpecimen("other", 0.5); }},
+        {"another specimen last", [](std::vector<SpecimenPtr>& r) { r.back() = test::FlatSpecimen("other", 0.5); }},
     };
     const std::vector<std::uint32_t> kept = colours();
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.what);
         std::vector<SpecimenPtr> rows = shown;
         refusal.rows(rows);
-        EXPECT_FALSE(RecolourSpectrumGraph(graph, AllSelected(rows)));
+        EXPECT_FALSE(RecolourSpectrumGraph(graph, Pointers(rows)));
         EXPECT_EQ(colours(), kept);
     }
     Graph2D empty;
-    EXPECT_FALSE(RecolourSpectrumGraph(empty, AllSelected(shown))) << "no curves built from these rows";
+    EXPECT_FALSE(RecolourSpectrumGraph(empty, Pointers(shown))) << "no curves built from these rows";
 
-    ASSERT_TRUE(RecolourSpectrumGraph(graph, AllSelected(shown)));
+    ASSERT_TRUE(RecolourSpectrumGraph(graph, Pointers(shown)));
     Graph2D fresh;
     fresh.SetCanvasSize(500, 240);
     SetUpSpectrumGraph(fresh, settings, Percent(), app, Colour32::fromRgb(240, 240, 240), QImage(), 1920);
