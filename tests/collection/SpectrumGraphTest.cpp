@@ -77,7 +77,35 @@ struct SpectrumGraphFixture : ::testing::Test {
     {
         return test::PixelAt(graph, x, y);
     }
+    // The graph's picture on a 500 x 240 canvas.
+    static QImage Rendered(Graph2D& g)
+    {
+        EXPECT_TRUE(g.RenderScreenPicture(QSize(500, 240), 1.0));
+        return g.ScreenPicture.copy();
+    }
+    // The picture of a graph opened afresh on the same settings and given these rows.
+    QImage RenderedAnew(const std::vector<ListedSpecimen>& rows)
+    {
+        Graph2D fresh;
+        fresh.SetCanvasSize(500, 240);
+        SetUpSpectrumGraph(fresh, settings, Percent(), app, Colour32::fromRgb(240, 240, 240), QImage(), 1920);
+        UpdateSpectrumGraph(fresh, SpectrumGraphInput{rows, settings, Percent(), QImage()});
+        return Rendered(fresh);
+    }
 };
+
+// Reflectances enough to be drawn straight into the picture, of varied shapes and line colours.
+std::vector<SpecimenPtr> VariedSpecimens(int count)
+{
+    std::vector<SpecimenPtr> out;
+    for (int i = 0; i < count; ++i) {
+        auto s = test::Sampled10nm(std::to_string(i), SpectrumType::Reflective,
+                                   [i](double nm) { return 0.1 + 0.4 * (1.0 + std::sin(nm / (20.0 + i % 17) + i)); });
+        s->SpotColor = Colour32::fromRgb(i * 37 % 256, i * 91 % 256, i * 53 % 256);
+        out.push_back(s);
+    }
+    return out;
+}
 
 // ---- Vertical axis without a selection -----------------------------------------------------------------
 
@@ -824,18 +852,8 @@ TEST_F(SpectrumGraphFixture, GridSwitchesTogetherAndRecoloursWithoutARebuild)
 
 TEST_F(SpectrumGraphFixture, GridOverALargeSelectionLooksAsDrawnAnew)
 {
-    // Enough curves to be drawn straight into the picture, of varied shapes and colours.
-    std::vector<SpecimenPtr> specimens;
-    for (int i = 0; i < 2000; ++i) {
-        auto s = test::Sampled10nm(std::to_string(i), SpectrumType::Reflective,
-                                   [i](double nm) { return 0.1 + 0.4 * (1.0 + std::sin(nm / (20.0 + i % 17) + i)); });
-        s->SpotColor = Colour32::fromRgb(i * 37 % 256, i * 91 % 256, i * 53 % 256);
-        specimens.push_back(s);
-    }
-    const auto rendered = [&](Graph2D& g) {
-        EXPECT_TRUE(g.RenderScreenPicture(QSize(500, 240), 1.0));
-        return g.ScreenPicture.copy();
-    };
+    const std::vector<SpecimenPtr> specimens = VariedSpecimens(2000);
+    const auto rendered = [](Graph2D& g) { return Rendered(g); };
     app.CollSpecShowGridH = app.CollSpecShowGridV = false;
     Open(Percent());
     Draw(AllSelected(specimens), Percent());
@@ -846,12 +864,8 @@ TEST_F(SpectrumGraphFixture, GridOverALargeSelectionLooksAsDrawnAnew)
     const QImage gridded = rendered(graph);
     EXPECT_FALSE(gridded == bare);
 
-    Graph2D fresh;
-    fresh.SetCanvasSize(500, 240);
     app.CollSpecShowGridH = app.CollSpecShowGridV = true;
-    SetUpSpectrumGraph(fresh, settings, Percent(), app, Colour32::fromRgb(240, 240, 240), QImage(), 1920);
-    UpdateSpectrumGraph(fresh, SpectrumGraphInput{AllSelected(specimens), settings, Percent(), QImage()});
-    EXPECT_TRUE(gridded == rendered(fresh));
+    EXPECT_TRUE(gridded == RenderedAnew(AllSelected(specimens)));
     // And off again: the first picture.
     ShowSpectrumGrid(graph, false);
     Draw(AllSelected(specimens), Percent());
@@ -928,21 +942,13 @@ TEST_F(SpectrumGraphFixture, LargeSelectionRedrawnAfterAChangeLooksAsDrawnAnew)
 // leave the graph as it was.
 TEST_F(SpectrumGraphFixture, RecolouredCurvesLookAsDrawnAnewAndOnlyForTheirOwnRows)
 {
-    std::vector<SpecimenPtr> shown;
+    std::vector<SpecimenPtr> shown = VariedSpecimens(2500);
     for (int i = 0; i < 2500; ++i) {
-        auto s = test::Sampled10nm(std::to_string(i), SpectrumType::Reflective,
-                                   [i](double nm) { return 0.1 + 0.4 * (1.0 + std::sin(nm / (20.0 + i % 17) + i)); });
-        s->SpotColor = Colour32::fromRgb(i * 37 % 256, i * 91 % 256, i * 53 % 256);
-        s->SpecColor = Colour32::fromRgb(i * 11 % 256, 255 - i % 256, i * 7 % 256);
-        s->DrawWithSpecColor = i % 3 != 0;
-        shown.push_back(s);
+        shown[i]->SpecColor = Colour32::fromRgb(i * 11 % 256, 255 - i % 256, i * 7 % 256);
+        shown[i]->DrawWithSpecColor = i % 3 != 0;
     }
     // A sampled specimen a 1-nm curve cannot be made of has no points and keeps no run.
     shown[10]->DataInc = 0;
-    const auto rendered = [](Graph2D& g) {
-        EXPECT_TRUE(g.RenderScreenPicture(QSize(500, 240), 1.0));
-        return g.ScreenPicture.copy();
-    };
     const auto colours = [this] {
         std::vector<std::uint32_t> out;
         for (const G2DGroup& g : graph.DataGroups) {
@@ -953,7 +959,7 @@ TEST_F(SpectrumGraphFixture, RecolouredCurvesLookAsDrawnAnewAndOnlyForTheirOwnRo
     };
     Open(Percent());
     Draw(AllSelected(shown), Percent());
-    const QImage before = rendered(graph);
+    const QImage before = Rendered(graph);
     for (const SpecimenPtr& s : shown)
         s->SpecColor = Colour32::fromRgb(s->SpecColor.red() / 2, 90, 255 - s->SpecColor.blue());
 
@@ -979,13 +985,9 @@ TEST_F(SpectrumGraphFixture, RecolouredCurvesLookAsDrawnAnewAndOnlyForTheirOwnRo
     EXPECT_FALSE(RecolourSpectrumGraph(empty, Pointers(shown))) << "no curves built from these rows";
 
     ASSERT_TRUE(RecolourSpectrumGraph(graph, Pointers(shown)));
-    Graph2D fresh;
-    fresh.SetCanvasSize(500, 240);
-    SetUpSpectrumGraph(fresh, settings, Percent(), app, Colour32::fromRgb(240, 240, 240), QImage(), 1920);
-    UpdateSpectrumGraph(fresh, SpectrumGraphInput{AllSelected(shown), settings, Percent(), QImage()});
-    const QImage after = rendered(graph);
+    const QImage after = Rendered(graph);
     EXPECT_FALSE(after == before);
-    EXPECT_TRUE(after == rendered(fresh));
+    EXPECT_TRUE(after == RenderedAnew(AllSelected(shown)));
 }
 
 // Specimens changed in place after their curves were drawn: the next drawing shows them as they stand,
@@ -1001,10 +1003,6 @@ TEST_F(SpectrumGraphFixture, CurvesChangedInPlaceAreDrawnAsTheyStand)
         shown.push_back(s);
     }
     shown.back()->Edit1nm(); // held whole from here on
-    const auto rendered = [](Graph2D& g) {
-        EXPECT_TRUE(g.RenderScreenPicture(QSize(500, 240), 1.0));
-        return g.ScreenPicture.copy();
-    };
     settings.DrawWithOriginalData = false;
     Open(Percent());
     Draw(AllSelected(shown), Percent());
@@ -1018,15 +1016,11 @@ TEST_F(SpectrumGraphFixture, CurvesChangedInPlaceAreDrawnAsTheyStand)
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
-        const QImage before = rendered(graph);
+        const QImage before = Rendered(graph);
         change.apply();
-        const QImage after = rendered(graph);
-        Graph2D fresh;
-        fresh.SetCanvasSize(500, 240);
-        SetUpSpectrumGraph(fresh, settings, Percent(), app, Colour32::fromRgb(240, 240, 240), QImage(), 1920);
-        UpdateSpectrumGraph(fresh, SpectrumGraphInput{AllSelected(shown), settings, Percent(), QImage()});
+        const QImage after = Rendered(graph);
         EXPECT_FALSE(after == before);
-        EXPECT_TRUE(after == rendered(fresh));
+        EXPECT_TRUE(after == RenderedAnew(AllSelected(shown)));
     }
 }
 
