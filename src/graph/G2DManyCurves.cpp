@@ -920,8 +920,10 @@ void LayCurves(QImage& image, const QImage& layer, const std::vector<QRgb>& colo
         const auto* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            if (qAlpha(from[x]) != 0) {
-                to[x] = colours[from[x] & 0x00FFFFFFu];
+            const std::size_t owner = from[x] & 0x00FFFFFFu;
+            // A kept layer is laid only for as many sets as drew it; a pixel beyond them is left alone.
+            if (qAlpha(from[x]) != 0 && owner < colours.size()) {
+                to[x] = colours[owner];
             }
         }
     }
