@@ -78,55 +78,63 @@ void SetUpChromaticityDiagram(Graph2D& graph, ChromaticityPlane plane, const QIm
 void UpdateChromaticityGraph(Graph2D& graph, const ChromaticityInput& input)
 {
     const bool xy = input.plane == ChromaticityPlane::xy;
+    // The points of the last selection are overwritten in place: a million points are some 200 MB,
+    // which would otherwise be given back and taken again.
     G2DGroup group;
-    G2DPoint point;
+    if (!graph.DataGroups.empty())
+        group.Group = std::move(graph.DataGroups.back().Group);
     graph.SetDecimalChar(input.decimalChar);
     graph.DeleteAllGroups();
     graph.DeleteAllRegions();
     if (xy)
         graph.AddRegion(SpectralLocus(input.observer, input.locusColour, input.locusLineWidth));
 
-    point.Size = kMarkerSize;
-    // What each selected row's point needs, read on all cores for a large selection (the specimens lie
-    // all over memory); the points are then made here, in list order. A name too long for the string
-    // itself is copied here, so that its storage comes from this thread.
-    struct Plotted {
-        const Specimen* specimen = nullptr; // none: the row has no point
-        double x = 0.0, y = 0.0;
-        Colour32 colour;
-        std::string name;
-        bool named = false;
-    };
-    static const std::size_t heldInPlace = std::string().capacity();
+    // Which rows have a point is read on all cores for a large selection (the specimens lie all over
+    // memory); each point then goes to its place in list order, also on all cores. A name too long for
+    // the string itself is copied here afterwards, so that its storage comes from this thread.
     ParallelControl control;
     control.threads = input.rows.size() < 2000 ? 1 : 0;
-    const std::vector<Plotted> plotted = *ParallelMap<Plotted>(
+    const std::vector<const Specimen*> plotted = *ParallelMap<const Specimen*>(
         input.rows.size(),
-        [&](std::size_t i) {
+        [&](std::size_t i) -> const Specimen* {
             const ListedSpecimen& row = input.rows[i];
             if (!row.selected || !row.specimen)
-                return Plotted{};
+                return nullptr;
             const Specimen& s = *row.specimen;
             // A specimen without results has no place in either plane: its zeros are not a colour.
             if (!s.ResultsAvailable || (xy ? !PlottedInXY(s) : !PlottedInAStarBStar(s, input.RelCalculate)))
-                return Plotted{};
-            Plotted p{&s, xy ? s.xc : s.astar, xy ? s.yc : s.bstar, s.SpecColor, {}, s.Id1.size() <= heldInPlace};
-            if (p.named)
-                p.name = s.Id1;
-            return p;
+                return nullptr;
+            return &s;
         },
         control);
-    group.Group.reserve(static_cast<std::size_t>(
-        std::count_if(plotted.begin(), plotted.end(), [](const Plotted& p) { return p.specimen != nullptr; })));
-    for (const Plotted& p : plotted) {
-        if (p.specimen == nullptr)
-            continue;
-        point.X = p.x;
-        point.Y = p.y;
-        point.FillColor = p.colour;
-        point.Name = p.named ? p.name : p.specimen->Id1;
-        group.AddPoint(point);
-    }
+    std::vector<const Specimen*> shown;
+    shown.reserve(plotted.size());
+    for (const Specimen* s : plotted)
+        if (s != nullptr)
+            shown.push_back(s);
+    // Storage much larger than the new selection needs is given back (a single row after Select All).
+    if (shown.size() < group.Group.capacity() / 2)
+        std::vector<G2DPoint>().swap(group.Group);
+    group.Group.resize(shown.size());
+    static const std::size_t heldInPlace = std::string().capacity();
+    G2DPoint point;
+    point.Size = kMarkerSize;
+    ParallelFor(
+        shown.size(),
+        [&](std::size_t k) {
+            const Specimen& s = *shown[k];
+            G2DPoint& p = group.Group[k];
+            p = point;
+            p.X = xy ? s.xc : s.astar;
+            p.Y = xy ? s.yc : s.bstar;
+            p.FillColor = s.SpecColor;
+            if (s.Id1.size() <= heldInPlace)
+                p.Name = s.Id1;
+        },
+        control);
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        if (shown[k]->Id1.size() > heldInPlace)
+            group.Group[k].Name = shown[k]->Id1;
     group.Connect = false;
     graph.AddGroup(std::move(group));
     graph.NeedsRedrawing = true;

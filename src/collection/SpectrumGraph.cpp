@@ -9,10 +9,13 @@
 #include "model/Specimen.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace kv {
@@ -247,6 +250,19 @@ public:
     {
         return sampled_[index] != 0 ? specimens_[index]->DataOriginal.size() : static_cast<std::size_t>(kGridSize);
     }
+    // The values are the specimen's samples, its 1-nm data held whole, or those made from its
+    // visible-range samples on their grid.
+    std::optional<std::uint64_t> RunFingerprint(std::size_t index) const override
+    {
+        const Specimen& s = *specimens_[index];
+        if (sampled_[index] != 0)
+            return Fingerprint(s.DataOriginal, std::array<std::int64_t, 1>{0});
+        if (const Spectrum401* held = s.Data1nmHeld.get())
+            return Fingerprint(*held, std::array<std::int64_t, 1>{1});
+        return Fingerprint(s.DataVOriginal, std::array<std::int64_t, 4>{2, s.DataVStart, s.DataVEnd, s.DataVNumData});
+    }
+    std::size_t Count() const { return specimens_.size(); }
+    const Specimen* SpecimenOf(std::size_t index) const { return specimens_[index].get(); }
 
 private:
     std::vector<std::shared_ptr<const Specimen>> specimens_;
@@ -480,6 +496,57 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
         }
     }
     graph.NeedsRedrawing = true;
+}
+
+bool RecolourSpectrumGraph(Graph2D& graph, std::span<const Specimen* const> selected)
+{
+    std::vector<G2DGroup>& curves = graph.DataGroups;
+    // Every curve the last update built keeps its specimen in the runs they share, also one with no
+    // points to draw.
+    const auto held = std::find_if(curves.begin(), curves.end(), [](const G2DGroup& c) { return c.Samples.runs != nullptr; });
+    if (held == curves.end() || selected.size() != curves.size())
+        return false;
+    const std::shared_ptr<const G2DValueRuns> shared = held->Samples.runs;
+    const auto* runs = dynamic_cast<const SpecimenRuns*>(shared.get());
+    if (runs == nullptr || runs->Count() != curves.size())
+        return false;
+    // Each curve is checked and recoloured in one visit (a million curves lie over hundreds of
+    // megabytes); should one not be its row's, the colours are put back.
+    ParallelControl control;
+    control.threads = curves.size() < kReadAlone ? 1 : 0;
+    struct Former {
+        Colour32 line, fill;
+        bool recoloured = false;
+    };
+    std::vector<Former> before(curves.size());
+    std::atomic<bool> foreign{false};
+    ParallelFor(
+        curves.size(),
+        [&](std::size_t i) {
+            G2DGroup& curve = curves[i];
+            const G2DSampledPoints& samples = curve.Samples;
+            const bool own = samples.count == 0 ? samples.runs == nullptr : samples.runs == shared && samples.index == i;
+            if (!own || selected[i] == nullptr || runs->SpecimenOf(i) != selected[i]) {
+                foreign = true;
+                return;
+            }
+            before[i] = Former{curve.LineColor, curve.FillColor, true};
+            const Colour32 colour = CurveColour(*selected[i]);
+            curve.FillColor = colour;
+            curve.LineColor = colour;
+        },
+        control);
+    if (foreign) {
+        for (std::size_t i = 0; i < curves.size(); ++i) {
+            if (before[i].recoloured) {
+                curves[i].LineColor = before[i].line;
+                curves[i].FillColor = before[i].fill;
+            }
+        }
+        return false;
+    }
+    graph.NeedsRedrawing = true;
+    return true;
 }
 
 void ApplyCollectionGraphLook(Graph2D& graph)

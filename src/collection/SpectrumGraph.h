@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,13 @@ void SetSpectrumGraphVAxis(Graph2D& graph, int YAxisScaling, const SpectrumAxisS
 // drawn over the measured range only, and a specimen without 1-nm data (a step of 20 nm) is drawn from
 // its samples.
 void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input);
+
+// Gives the curves UpdateSpectrumGraph last built from these rows the colours their specimens are drawn
+// in now, and nothing else: for a change that recoloured the selection and left every curve where it was
+// (specimens drawn in their own colours under another illuminant), a million curves are not built
+// again. The selected specimens are given in list order. False, with the graph left alone, where the
+// graph's curves are not those of the selected specimens.
+bool RecolourSpectrumGraph(Graph2D& graph, std::span<const Specimen* const> selected);
 
 // The look every graph of a collection window starts with: grey axes, light grid (off), black frame on
 // white, the small system font, zoom in both directions.

@@ -358,6 +358,8 @@ private:
     std::vector<ListedSpecimen> listedSpecimens() const;
     std::vector<ListedSpecimen> listedSpecimens(const std::vector<std::size_t>& selected) const;
     std::vector<std::shared_ptr<Specimen>> selectedSpecimens() const;
+    // The specimens at these indices, in their order, without the reference counting of a copy.
+    std::vector<const Specimen*> selectedSpecimenPointers(const std::vector<std::size_t>& selected) const;
     SpectrumGraphSettings spectrumGraphSettings() const;
     std::optional<QColor> chooseSwatchColour(ColorSelector* selector, const QString& prompt);
     void observerChanged(int row);

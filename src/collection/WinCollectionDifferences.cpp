@@ -108,13 +108,7 @@ void WinCollection::showAverages()
 
 void WinCollection::showAverages(const std::vector<std::size_t>& selected)
 {
-    // The document holds the specimens while the averages are taken: plain pointers spare a large
-    // selection the reference counting.
-    std::vector<const Specimen*> specimens;
-    specimens.reserve(selected.size());
-    for (std::size_t index : selected)
-        if (index < document_->count() && document_->specimens()[index])
-            specimens.push_back(document_->specimens()[index].get());
+    const std::vector<const Specimen*> specimens = selectedSpecimenPointers(selected);
     if (specimens.size() < 3)
         return;
     GrpDifferences->setVisible(false);

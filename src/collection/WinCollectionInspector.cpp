@@ -131,6 +131,20 @@ std::vector<DrawnCurve> DrawnCurves(const CollectionDocument& document, const st
         OverSelection(selected.size()));
 }
 
+// Whether the curves drawn after a change differ from those before only in their colours.
+bool OnlyColoursDiffer(const std::vector<DrawnCurve>& before, const std::vector<DrawnCurve>& after)
+{
+    if (before.size() != after.size())
+        return false;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        DrawnCurve recoloured = before[i];
+        recoloured.colour = after[i].colour;
+        if (recoloured != after[i])
+            return false;
+    }
+    return true;
+}
+
 // A recalculation is quick enough below this many specimens that the progress dialog would only flash.
 constexpr std::size_t kRecalculationProgressFrom = 2000;
 
@@ -527,6 +541,18 @@ std::vector<ListedSpecimen> WinCollection::listedSpecimens(const std::vector<std
         OverSelection(selected.size()));
 }
 
+std::vector<const Specimen*> WinCollection::selectedSpecimenPointers(const std::vector<std::size_t>& selected) const
+{
+    // The document holds the specimens while the pointers are used: plain pointers spare a large
+    // selection the reference counting.
+    std::vector<const Specimen*> specimens;
+    specimens.reserve(selected.size());
+    for (std::size_t index : selected)
+        if (const Specimen* s = index < document_->count() ? document_->specimens()[index].get() : nullptr)
+            specimens.push_back(s);
+    return specimens;
+}
+
 std::vector<std::shared_ptr<Specimen>> WinCollection::selectedSpecimens() const
 {
     const std::vector<std::size_t> indices = selectedSpecimenIndices();
@@ -626,7 +652,19 @@ void WinCollection::viewingSettingsChanged(bool spectraChanged)
     syncColumnContext();
     updateObsIllum();
     GraphsToUpdate graphs;
-    graphs.spectra = spectraChanged || DrawnCurves(*document_, selected) != before;
+    if (spectraChanged) {
+        graphs.spectra = true;
+    } else {
+        const std::vector<DrawnCurve> after = DrawnCurves(*document_, selected);
+        graphs.spectra = after != before;
+        // The same curves in other colours (the specimens' own, under another light) are recoloured
+        // where they stand.
+        if (graphs.spectra && OnlyColoursDiffer(before, after) &&
+            RecolourSpectrumGraph(SpectrumGraph->graph(), selectedSpecimenPointers(selected))) {
+            graphs.spectra = false;
+            SpectrumGraph->Redraw();
+        }
+    }
     selectionChanged(graphs);
 }
 

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,6 +56,12 @@ public:
     }
     // How many values Run(index) gives, without making them.
     virtual std::size_t RunSize(std::size_t index) const = 0;
+    // A fingerprint of what run `index` is made from, which changes whenever the values the run gives
+    // might: a graph that keeps the picture of its curves then knows them unchanged without making their
+    // values. Nothing where the values themselves are to be read.
+    virtual std::optional<std::uint64_t> RunFingerprint(std::size_t /*index*/) const { return std::nullopt; }
+    // A fingerprint of values and of numbers that go with them, each step mixing every bit in.
+    static std::uint64_t Fingerprint(std::span<const double> values, std::span<const std::int64_t> numbers);
 };
 
 // Evenly spaced points read from a run of values: point k lies at x0 + k dx and takes the value
@@ -150,8 +157,9 @@ struct G2DGroup {
 // fields and the note text style are not copied (a stored set keeps the defaults of a new one there).
 G2DGroup CopyGroupAttributes(const G2DGroup& source, bool withLegendMarkerSize);
 
-// The lines of the curves last drawn together and what they were drawn from: their pixels on a
-// transparent picture and a fingerprint of the curves, their looks, the map and the picture's size.
+// The lines of the curves last drawn together and what they were drawn from: on a transparent picture,
+// for each pixel they wrote the position of the curve that wrote it last (in its colour bits, opaque),
+// and a fingerprint of the curves' points and looks but their colours, the map and the picture's size.
 struct G2DCurveLayer {
     QImage pixels;
     std::uint64_t key = 0;
@@ -173,7 +181,8 @@ struct G2DCurveLayer {
 // With a layer, such curves drawn as lines alone (no markers blended over them) are kept as a picture of
 // their own and laid on the graph's picture: while the curves, their looks and the map onto the picture
 // stay as they were (a change of grid, titles or background alone), the next drawing lays the kept lines
-// again rather than drawing them, with the same pixels.
+// again rather than drawing them, with the same pixels; a change of the curves' colours alone lays the
+// kept lines in the new colours.
 void DrawGroupList(QPainter& p, const Graph2D& graph, const std::vector<G2DGroup>& list, bool barsAllowed,
                    G2DCurveLayer* layer = nullptr);
 

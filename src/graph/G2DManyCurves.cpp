@@ -305,6 +305,8 @@ struct StripedSet {
     // Every point drawable, in order of X, and the line not closed: a spectrum. A stripe then walks only
     // the points about its own columns.
     bool ordered;
+    // Whether ordered has been found.
+    bool surveyed = false;
 };
 
 bool OrderedInX(const G2DGroup& set, const std::vector<G2DXY>& points)
@@ -359,21 +361,68 @@ bool RecolouredOnly(const StripedLook& look, const StripedLook& last)
 // Prepares the sets for striped drawing: false when any visible set needs the painter (a see-through
 // line, pair lines, points in full form, markers the sprites cannot paint, or markers that could be cut by
 // the picture's edge). Whether each set is ordered is left to SurveyStriped.
+StripedLook StripedLookOf(const G2DGroup& set)
+{
+    return {set.Connect, set.LineColor, set.LineOpacity, set.LineWidth, LookOf(set, G2DXY{})};
+}
+
+// What a set is to the preparation, found for every set on several threads before the sets are prepared in
+// order: the groups of a million curves lie over hundreds of megabytes.
+enum class SetFact : unsigned char {
+    Hidden,
+    NeedsPainter,
+    // Visible, after a visible set whose look it shares but for its colours: its line colour is given.
+    RecolouredFromBefore,
+    Other,
+};
+
+bool NeedsPainter(const G2DGroup& set, std::size_t listSize)
+{
+    return !set.IsCompact() || (set.Pair && set.PairGroup >= 0 && set.PairGroup < static_cast<std::int64_t>(listSize));
+}
+
 bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2DMarkerSprites& sprites,
-                    QRect picture, std::vector<StripedSet>& out)
+                    QRect picture, int threads, std::vector<StripedSet>& out)
 {
     const double onePoint = graph.OnePoint;
     const QRectF data = graph.DataRectPixels();
+    std::vector<SetFact> facts(list.size(), SetFact::Other);
+    std::vector<QRgb> colours(list.size(), 0);
+    InRanges(list.size(), list.size() < 20000 ? 1 : threads, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const G2DGroup& set = list[i];
+            if (!set.Visible) {
+                facts[i] = SetFact::Hidden;
+            } else if (NeedsPainter(set, list.size())) {
+                facts[i] = SetFact::NeedsPainter;
+            } else if (i > 0 && list[i - 1].Visible && RecolouredOnly(StripedLookOf(set), StripedLookOf(list[i - 1]))) {
+                facts[i] = SetFact::RecolouredFromBefore;
+                colours[i] = G2DColour(set.LineColor, set.LineOpacity).rgb();
+            }
+        }
+    });
+    out.reserve(list.size());
     std::optional<StripedLook> lastLook;
     StripedSet lastSet{};
-    for (const G2DGroup& set : list) {
-        if (!set.Visible) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const G2DGroup& set = list[i];
+        if (facts[i] == SetFact::Hidden) {
             continue;
         }
-        if (!set.IsCompact() || (set.Pair && set.PairGroup >= 0 && set.PairGroup < static_cast<std::int64_t>(list.size()))) {
+        if (facts[i] == SetFact::NeedsPainter) {
             return false;
         }
-        const StripedLook look{set.Connect, set.LineColor, set.LineOpacity, set.LineWidth, LookOf(set, G2DXY{})};
+        // The set before was prepared as a set of the last look, or as one differing from it in its
+        // colours alone; this one differs from the set before in its colours alone, so from the last look
+        // too (a look equal to the last differs in nothing), and is prepared as below would prepare it.
+        if (facts[i] == SetFact::RecolouredFromBefore && lastSet.line && !lastSet.markers) {
+            StripedSet s = lastSet;
+            s.set = &set;
+            s.lineColour = colours[i];
+            out.push_back(s);
+            continue;
+        }
+        const StripedLook look = StripedLookOf(set);
         if (lastLook == look) {
             StripedSet s = lastSet;
             s.set = &set;
@@ -515,32 +564,70 @@ std::optional<std::uint64_t> SurveyRead(const G2DGroup& set, bool& ordered)
     return Folded(Folded(h, n), (read.logH ? 1U : 0U) | (read.logV ? 2U : 0U));
 }
 
-// Marks which sets are spectra, reading every point once on several threads, and with fingerprints
-// gives each set's fingerprint: its points and what its stripes are drawn with.
-void SurveyStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>* fingerprints, int threads)
+// The fingerprint of a set that reads its points from runs which tell what each is made from: its
+// points known without making their values. Nothing for any other set.
+std::optional<std::uint64_t> SourceFingerprint(const G2DGroup& set)
 {
-    if (fingerprints != nullptr) {
-        fingerprints->assign(sets.size(), 0);
+    const G2DSampledPoints& read = set.Samples;
+    if (!set.Coordinates.empty() || !read.runs) {
+        return std::nullopt;
     }
+    const std::optional<std::uint64_t> run = read.runs->RunFingerprint(read.index);
+    if (!run) {
+        return std::nullopt;
+    }
+    std::uint64_t h = Folded(Folded(Folded(*run, read.first), read.count), read.Size());
+    for (const double v : {read.x0, read.dx, read.multiplier}) {
+        h = Folded(h, BitsOf(v));
+    }
+    return Folded(h, (read.logH ? 1U : 0U) | (read.logV ? 2U : 0U));
+}
+
+// Marks which sets are spectra, reading every point once on several threads; sets marked already are
+// passed over.
+void SurveyStriped(std::vector<StripedSet>& sets, int threads)
+{
     InRanges(sets.size(), threads, [&](std::size_t from, std::size_t to) {
         std::vector<G2DXY> read;
         for (std::size_t i = from; i < to; ++i) {
             StripedSet& s = sets[i];
-            std::uint64_t h = Folded(s.lineColour, BitsOf(s.halfWidth));
+            if (s.surveyed) {
+                continue;
+            }
+            s.surveyed = true;
+            if (!SurveyRead(*s.set, s.ordered)) {
+                s.ordered = OrderedInX(*s.set, HeldOrRead(*s.set, read));
+            }
+        }
+    });
+}
+
+// Gives each set's fingerprint on several threads: its points and how its stripes are drawn, colour
+// aside. A set whose runs tell what its points are made from is fingerprinted from that, and its points
+// are neither made nor surveyed; every other set's points are read, and surveyed on the way.
+void FingerprintStriped(std::vector<StripedSet>& sets, std::vector<std::uint64_t>& fingerprints, int threads)
+{
+    fingerprints.assign(sets.size(), 0);
+    InRanges(sets.size(), threads, [&](std::size_t from, std::size_t to) {
+        std::vector<G2DXY> read;
+        for (std::size_t i = from; i < to; ++i) {
+            StripedSet& s = sets[i];
+            // The colour is left out: a layer keeps which set wrote each pixel, not its colour.
+            std::uint64_t h = Folded(0, BitsOf(s.halfWidth));
             h = Folded(h, (s.line ? 1U : 0U) | (s.joints ? 2U : 0U) | (s.markers ? 4U : 0U) | (s.set->JoinEnds ? 8U : 0U));
+            if (const std::optional<std::uint64_t> source = SourceFingerprint(*s.set)) {
+                fingerprints[i] = Folded(h, *source);
+                continue;
+            }
+            s.surveyed = true;
             if (const std::optional<std::uint64_t> values = SurveyRead(*s.set, s.ordered)) {
-                if (fingerprints != nullptr) {
-                    (*fingerprints)[i] = Folded(h, *values);
-                }
+                fingerprints[i] = Folded(h, *values);
                 continue;
             }
             const std::vector<G2DXY>& points = HeldOrRead(*s.set, read);
             s.ordered = OrderedInX(*s.set, points);
-            if (fingerprints == nullptr) {
-                continue;
-            }
             h = Folded(h, points.size());
-            (*fingerprints)[i] = Folded(h, PointsHash(points));
+            fingerprints[i] = Folded(h, PointsHash(points));
         }
     });
 }
@@ -816,24 +903,34 @@ int StripeThreads(int columns, int asked)
     return std::max(1, std::min({static_cast<int>(hardware), 16, columns / 24}));
 }
 
-// Copies the inked pixels of a curve layer onto the picture: the pixels the layer's curves wrote, as
-// they would have written them there.
-void LayCurves(QImage& image, const QImage& layer)
+// A curve layer holds, for each pixel a line wrote, which set wrote it last rather than its colour: a
+// change of colours alone (a selection drawn in the specimens' own colours under another illuminant)
+// then recolours the kept pixels instead of drawing every curve again. The set's position is written
+// in the colour bits of an opaque pixel, so the layer is drawn as before with these "colours".
+constexpr std::size_t kLayerOwners = std::size_t{1} << 24;
+
+QRgb OwnerPixel(std::size_t set) { return 0xFF000000u | static_cast<QRgb>(set); }
+
+// Copies the inked pixels of a curve layer onto the picture, each in the colour of the set that wrote it:
+// the pixels the layer's curves wrote, as they would have written them there.
+void LayCurves(QImage& image, const QImage& layer, const std::vector<QRgb>& colours)
 {
     const int w = std::min(image.width(), layer.width());
     for (int y = 0; y < std::min(image.height(), layer.height()); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            if (qAlpha(from[x]) != 0) {
-                to[x] = from[x];
+            const std::size_t owner = from[x] & 0x00FFFFFFu;
+            // A kept layer is laid only for as many sets as drew it; a pixel beyond them is left alone.
+            if (qAlpha(from[x]) != 0 && owner < colours.size()) {
+                to[x] = colours[owner];
             }
         }
     }
 }
 
-// What the curve layer of these sets looks like on this picture: the sets' fingerprints in order, the
-// map and data window, and the picture's size.
+// Where the curve layer of these sets writes on this picture: the sets' fingerprints in order (their
+// colours left out), the map and data window, and the picture's size.
 std::uint64_t LayerKey(const std::vector<std::uint64_t>& fingerprints, const FastMap& map, const DataWindow& window,
                        QSize size)
 {
@@ -898,6 +995,15 @@ void DrawLinesInRuns(QImage& layer, const DataWindow& window, const FastMap& map
     });
 }
 
+std::vector<QRgb> LineColours(const std::vector<StripedSet>& sets)
+{
+    std::vector<QRgb> colours(sets.size());
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        colours[i] = sets[i].lineColour;
+    }
+    return colours;
+}
+
 void DrawStripes(QImage& image, const Graph2D& graph, const DataWindow& window, const FastMap& map,
                  const G2DMarkerSprites& sprites, const std::vector<StripedSet>& sets, int threads)
 {
@@ -928,24 +1034,26 @@ bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, 
     if (!map.usable || !sprites.Usable()) {
         return false;
     }
-    std::vector<StripedSet> sets;
-    if (!PrepareStriped(graph, list, sprites, image.rect(), sets)) {
-        return false;
-    }
     const QRect data = graph.DataRectPixels().toAlignedRect().intersected(image.rect());
     const int threads = data.isEmpty() ? 1 : StripeThreads(data.width(), graph.DrawingThreads);
+    std::vector<StripedSet> sets;
+    if (!PrepareStriped(graph, list, sprites, image.rect(), threads, sets)) {
+        return false;
+    }
     // Lines alone are written whole, whatever lies under them, so they can be drawn apart and laid on
     // the picture; markers blend with what is under them and are drawn in place.
-    const bool layered =
-        layer != nullptr && std::none_of(sets.begin(), sets.end(), [](const StripedSet& s) { return s.markers; });
-    std::vector<std::uint64_t> fingerprints;
-    SurveyStriped(sets, layered ? &fingerprints : nullptr, threads);
+    const bool layered = layer != nullptr && sets.size() < kLayerOwners &&
+                         std::none_of(sets.begin(), sets.end(), [](const StripedSet& s) { return s.markers; });
     if (!layered) {
+        SurveyStriped(sets, threads);
         DrawStripes(image, graph, window, map, sprites, sets, threads);
         return true;
     }
+    std::vector<std::uint64_t> fingerprints;
+    FingerprintStriped(sets, fingerprints, threads);
     const std::uint64_t key = LayerKey(fingerprints, map, window, image.size());
     if (layer->pixels.isNull() || layer->key != key || layer->pixels.size() != image.size()) {
+        SurveyStriped(sets, threads);
         layer->key = 0;
         layer->pixels = QImage(image.size(), QImage::Format_ARGB32);
         if (layer->pixels.isNull()) {
@@ -953,11 +1061,44 @@ bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, 
             return true;
         }
         layer->pixels.fill(Qt::transparent);
+        const std::vector<QRgb> colours = LineColours(sets);
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            sets[i].lineColour = OwnerPixel(i);
+        }
         DrawLinesInRuns(layer->pixels, window, map, sprites, sets, threads);
         layer->key = key;
+        LayCurves(image, layer->pixels, colours);
+        return true;
     }
-    LayCurves(image, layer->pixels);
+    LayCurves(image, layer->pixels, LineColours(sets));
     return true;
 }
 
 }  // namespace kv::g2d
+
+namespace kv {
+
+std::uint64_t G2DValueRuns::Fingerprint(std::span<const double> values, std::span<const std::int64_t> numbers)
+{
+    using g2d::BitsOf;
+    using g2d::Folded;
+    constexpr std::uint64_t k = 0x9e3779b97f4a7c15ULL;
+    std::uint64_t even = 0x243f6a8885a308d3ULL, odd = 0x13198a2e03707344ULL;
+    std::size_t i = 0;
+    for (; i + 1 < values.size(); i += 2) {
+        even = (even ^ BitsOf(values[i])) * k;
+        odd = (odd ^ BitsOf(values[i + 1])) * k;
+        even ^= even >> 29;
+        odd ^= odd >> 29;
+    }
+    if (i < values.size()) {
+        even = (even ^ BitsOf(values[i])) * k;
+    }
+    std::uint64_t h = Folded(Folded(g2d::Mixed(even), odd), values.size());
+    for (const std::int64_t n : numbers) {
+        h = Folded(h, static_cast<std::uint64_t>(n));
+    }
+    return h;
+}
+
+}  // namespace kv

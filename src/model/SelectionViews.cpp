@@ -234,8 +234,10 @@ std::vector<InspectorRow> SelectionAverages(std::span<const Specimen* const> spe
     // Every value the rows average is gathered specimen by specimen, with the sine and cosine of each hue:
     // reading one member of a large selection at a time would fetch each specimen's memory anew for every
     // member. The gathering touches each specimen alone and runs over the cores, into one column per
-    // value; each column is then summed down the selection in its order, a column per task, so that the
-    // means are those of one thread, bit for bit.
+    // value, a block of the selection at a time; each column of the block is then added to its running
+    // total down the selection in its order, a column per task, so that the means are those of one
+    // thread, bit for bit. One block's table serves block after block: a table of the whole selection
+    // (some 400 MB for a million specimens) would be paid for in page faults on every change.
     static constexpr std::array<double Specimen::*, 42> kAveraged = {
         &Specimen::SumSpectrum, &Specimen::Xt,      &Specimen::Yt,      &Specimen::Zt,      &Specimen::xc,
         &Specimen::yc,          &Specimen::Lstar,   &Specimen::astar,   &Specimen::bstar,   &Specimen::Cstarab,
@@ -248,44 +250,20 @@ std::vector<InspectorRow> SelectionAverages(std::span<const Specimen* const> spe
         &Specimen::TdensR,      &Specimen::TdensG,  &Specimen::TdensB};
     static constexpr std::array<double Specimen::*, 3> kHues = {&Specimen::hab, &Specimen::huv, &Specimen::HCAM02};
     constexpr std::size_t kColumns = kAveraged.size() + 2 * kHues.size(); // each hue's sine and cosine last
+    constexpr std::size_t kBlock = std::size_t{1} << 17;
     const std::size_t n = specimens.size();
+    const std::size_t rowsPerBlock = std::min(n, kBlock);
     // A specimen without results has no values to average: zeros would pull every mean down.
     enum : char { kAbsent, kNotComputed, kComputed };
     std::vector<char> state(n, kAbsent);
-    // Left uninitialised: each worker's first write brings in its own pages; rows of specimens without
-    // results are never read.
-    const std::unique_ptr<double[]> table(new double[n * kColumns]);
+    // Left uninitialised: rows of specimens without results are never read.
+    const std::unique_ptr<double[]> table(new double[rowsPerBlock * kColumns]);
     // A small selection is gathered and summed before threads would have started.
     ParallelControl control;
     control.threads = n < 5000 ? 1 : 0;
-    ParallelFor(n, [&](std::size_t i) {
-        const Specimen* s = specimens[i];
-        if (s == nullptr)
-            return;
-        if (!s->ResultsAvailable) {
-            state[i] = kNotComputed;
-            return;
-        }
-        state[i] = kComputed;
-        for (std::size_t c = 0; c < kAveraged.size(); ++c)
-            table[c * n + i] = s->*kAveraged[c];
-        for (std::size_t h = 0; h < kHues.size(); ++h) {
-            const double radians = s->*kHues[h] * std::numbers::pi / 180.0;
-            table[(kAveraged.size() + 2 * h) * n + i] = std::sin(radians);
-            table[(kAveraged.size() + 2 * h + 1) * n + i] = std::cos(radians);
-        }
-    }, control);
-    const auto computed = static_cast<std::size_t>(std::count(state.begin(), state.end(), kComputed));
-    const auto notComputed = static_cast<std::size_t>(std::count(state.begin(), state.end(), kNotComputed));
-    if (notComputed > 0)
-        rows.push_back(ValueRow("Not computed, left out: " + std::to_string(notComputed), ""));
-    if (computed == 0)
-        return rows;
-
     const auto column = [](double Specimen::*member) {
         return static_cast<std::size_t>(std::find(kAveraged.begin(), kAveraged.end(), member) - kAveraged.begin());
     };
-    const auto value = [&](std::size_t c, std::size_t i) { return table[c * n + i]; };
     // A chromaticity is defined only where X+Y+Z is above 0, a temperature only where it is above 0: those
     // means have sums of their own over the specimens that have one (the last two tasks).
     const std::size_t X = column(&Specimen::Xt), Y = column(&Specimen::Yt), Z = column(&Specimen::Zt);
@@ -293,33 +271,62 @@ std::vector<InspectorRow> SelectionAverages(std::span<const Specimen* const> spe
     std::array<double, kColumns> totals{};
     double xTotal = 0.0, yTotal = 0.0, temperatureTotal = 0.0;
     std::size_t chromatic = 0, warm = 0;
-    ParallelFor(
-        kColumns + 2,
-        [&](std::size_t task) {
-            if (task < kColumns) {
-                double total = 0.0;
-                for (std::size_t i = 0; i < n; ++i)
-                    if (state[i] == kComputed)
-                        total += value(task, i);
-                totals[task] = total;
-            } else if (task == kColumns) {
-                for (std::size_t i = 0; i < n; ++i) {
-                    if (state[i] == kComputed && value(X, i) + value(Y, i) + value(Z, i) > 0.0) {
-                        xTotal += value(x, i);
-                        yTotal += value(y, i);
-                        ++chromatic;
-                    }
-                }
-            } else {
-                for (std::size_t i = 0; i < n; ++i) {
-                    if (state[i] == kComputed && value(T, i) > 0.0) {
-                        temperatureTotal += value(T, i);
-                        ++warm;
-                    }
-                }
+    for (std::size_t first = 0; first < n; first += rowsPerBlock) {
+        const std::size_t inBlock = std::min(rowsPerBlock, n - first);
+        const auto value = [&](std::size_t c, std::size_t i) { return table[c * inBlock + i]; };
+        ParallelFor(inBlock, [&](std::size_t i) {
+            const Specimen* s = specimens[first + i];
+            if (s == nullptr)
+                return;
+            if (!s->ResultsAvailable) {
+                state[first + i] = kNotComputed;
+                return;
             }
-        },
-        control);
+            state[first + i] = kComputed;
+            for (std::size_t c = 0; c < kAveraged.size(); ++c)
+                table[c * inBlock + i] = s->*kAveraged[c];
+            for (std::size_t h = 0; h < kHues.size(); ++h) {
+                const double radians = s->*kHues[h] * std::numbers::pi / 180.0;
+                table[(kAveraged.size() + 2 * h) * inBlock + i] = std::sin(radians);
+                table[(kAveraged.size() + 2 * h + 1) * inBlock + i] = std::cos(radians);
+            }
+        }, control);
+        const char* computedHere = state.data() + first;
+        ParallelFor(
+            kColumns + 2,
+            [&](std::size_t task) {
+                if (task < kColumns) {
+                    double total = totals[task];
+                    for (std::size_t i = 0; i < inBlock; ++i)
+                        if (computedHere[i] == kComputed)
+                            total += value(task, i);
+                    totals[task] = total;
+                } else if (task == kColumns) {
+                    for (std::size_t i = 0; i < inBlock; ++i) {
+                        if (computedHere[i] == kComputed && value(X, i) + value(Y, i) + value(Z, i) > 0.0) {
+                            xTotal += value(x, i);
+                            yTotal += value(y, i);
+                            ++chromatic;
+                        }
+                    }
+                } else {
+                    for (std::size_t i = 0; i < inBlock; ++i) {
+                        if (computedHere[i] == kComputed && value(T, i) > 0.0) {
+                            temperatureTotal += value(T, i);
+                            ++warm;
+                        }
+                    }
+                }
+            },
+            control);
+    }
+    const auto computed = static_cast<std::size_t>(std::count(state.begin(), state.end(), kComputed));
+    const auto notComputed = static_cast<std::size_t>(std::count(state.begin(), state.end(), kNotComputed));
+    if (notComputed > 0)
+        rows.push_back(ValueRow("Not computed, left out: " + std::to_string(notComputed), ""));
+    if (computed == 0)
+        return rows;
+
     const auto mean = [&](double Specimen::*member) { return totals[column(member)] / static_cast<double>(computed); };
     const auto hue = [&](double Specimen::*member) {
         const auto h = static_cast<std::size_t>(std::find(kHues.begin(), kHues.end(), member) - kHues.begin());

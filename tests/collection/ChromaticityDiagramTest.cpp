@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -183,7 +184,7 @@ TEST_F(DiagramFixture, EachPointCarriesTheSpecimensValuesInListOrder)
 TEST_F(DiagramFixture, ALargeSelectionKeepsListOrderNamesAndItsGaps)
 {
     // Enough rows to be read on several threads; long and short names, unselected rows and specimens
-    // without results among them.
+    // without results among them, shown after other selections.
     SetUpChromaticityDiagram(graph, ChromaticityPlane::AStarBStar, QImage(), 1920);
     std::vector<ListedSpecimen> rows;
     std::vector<SpecimenPtr> expected;
@@ -197,6 +198,14 @@ TEST_F(DiagramFixture, ALargeSelectionKeepsListOrderNamesAndItsGaps)
             expected.push_back(s);
         rows.push_back({s, selected});
     }
+    // The points of a larger selection shown before, which the new ones overwrite in place, and the
+    // same rows in reverse order before that.
+    std::vector<ListedSpecimen> before = rows;
+    std::reverse(before.begin(), before.end());
+    UpdateChromaticityGraph(graph, ChromaticityInput{before});
+    for (ListedSpecimen& row : before)
+        row.selected = true;
+    UpdateChromaticityGraph(graph, ChromaticityInput{before});
     UpdateChromaticityGraph(graph, ChromaticityInput{rows});
     ASSERT_EQ(graph.DataGroups.size(), 1u);
     const std::vector<G2DPoint>& points = graph.DataGroups[0].Group;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -39,6 +40,14 @@ SpecimenPtr Flat(SpectrumType type, double value, const std::string& id = "S")
 }
 
 using test::AllSelected;
+
+std::vector<const Specimen*> Pointers(const std::vector<SpecimenPtr>& specimens)
+{
+    std::vector<const Specimen*> out;
+    for (const SpecimenPtr& s : specimens)
+        out.push_back(s.get());
+    return out;
+}
 
 SpectrumAxisSettings Percent() { return {false, 100.0, 0.01}; }
 SpectrumAxisSettings Factor() { return {true, 1.0, 0.01}; }
@@ -68,7 +77,35 @@ struct SpectrumGraphFixture : ::testing::Test {
     {
         return test::PixelAt(graph, x, y);
     }
+    // The graph's picture on a 500 x 240 canvas.
+    static QImage Rendered(Graph2D& g)
+    {
+        EXPECT_TRUE(g.RenderScreenPicture(QSize(500, 240), 1.0));
+        return g.ScreenPicture.copy();
+    }
+    // The picture of a graph opened afresh on the same settings and given these rows.
+    QImage RenderedAnew(const std::vector<ListedSpecimen>& rows)
+    {
+        Graph2D fresh;
+        fresh.SetCanvasSize(500, 240);
+        SetUpSpectrumGraph(fresh, settings, Percent(), app, Colour32::fromRgb(240, 240, 240), QImage(), 1920);
+        UpdateSpectrumGraph(fresh, SpectrumGraphInput{rows, settings, Percent(), QImage()});
+        return Rendered(fresh);
+    }
 };
+
+// Reflectances enough to be drawn straight into the picture, of varied shapes and line colours.
+std::vector<SpecimenPtr> VariedSpecimens(int count)
+{
+    std::vector<SpecimenPtr> out;
+    for (int i = 0; i < count; ++i) {
+        auto s = test::Sampled10nm(std::to_string(i), SpectrumType::Reflective,
+                                   [i](double nm) { return 0.1 + 0.4 * (1.0 + std::sin(nm / (20.0 + i % 17) + i)); });
+        s->SpotColor = Colour32::fromRgb(i * 37 % 256, i * 91 % 256, i * 53 % 256);
+        out.push_back(s);
+    }
+    return out;
+}
 
 // ---- Vertical axis without a selection -----------------------------------------------------------------
 
@@ -815,18 +852,8 @@ TEST_F(SpectrumGraphFixture, GridSwitchesTogetherAndRecoloursWithoutARebuild)
 
 TEST_F(SpectrumGraphFixture, GridOverALargeSelectionLooksAsDrawnAnew)
 {
-    // Enough curves to be drawn straight into the picture, of varied shapes and colours.
-    std::vector<SpecimenPtr> specimens;
-    for (int i = 0; i < 2000; ++i) {
-        auto s = test::Sampled10nm(std::to_string(i), SpectrumType::Reflective,
-                                   [i](double nm) { return 0.1 + 0.4 * (1.0 + std::sin(nm / (20.0 + i % 17) + i)); });
-        s->SpotColor = Colour32::fromRgb(i * 37 % 256, i * 91 % 256, i * 53 % 256);
-        specimens.push_back(s);
-    }
-    const auto rendered = [&](Graph2D& g) {
-        EXPECT_TRUE(g.RenderScreenPicture(QSize(500, 240), 1.0));
-        return g.ScreenPicture.copy();
-    };
+    const std::vector<SpecimenPtr> specimens = VariedSpecimens(2000);
+    const auto rendered = [](Graph2D& g) { return Rendered(g); };
     app.CollSpecShowGridH = app.CollSpecShowGridV = false;
     Open(Percent());
     Draw(AllSelected(specimens), Percent());
@@ -837,12 +864,8 @@ TEST_F(SpectrumGraphFixture, GridOverALargeSelectionLooksAsDrawnAnew)
     const QImage gridded = rendered(graph);
     EXPECT_FALSE(gridded == bare);
 
-    Graph2D fresh;
-    fresh.SetCanvasSize(500, 240);
     app.CollSpecShowGridH = app.CollSpecShowGridV = true;
-    SetUpSpectrumGraph(fresh, settings, Percent(), app, Colour32::fromRgb(240, 240, 240), QImage(), 1920);
-    UpdateSpectrumGraph(fresh, SpectrumGraphInput{AllSelected(specimens), settings, Percent(), QImage()});
-    EXPECT_TRUE(gridded == rendered(fresh));
+    EXPECT_TRUE(gridded == RenderedAnew(AllSelected(specimens)));
     // And off again: the first picture.
     ShowSpectrumGrid(graph, false);
     Draw(AllSelected(specimens), Percent());
@@ -911,6 +934,93 @@ TEST_F(SpectrumGraphFixture, LargeSelectionRedrawnAfterAChangeLooksAsDrawnAnew)
         UpdateSpectrumGraph(fresh, SpectrumGraphInput{AllSelected(shown), settings, Percent(), QImage()});
         EXPECT_FALSE(after == before);
         EXPECT_TRUE(after == rendered(fresh));
+    }
+}
+
+// Every specimen of a large selection in another colour (its own, under another light): the curves are
+// recoloured where they stand and look as drawn anew; rows that are not those the curves were built from
+// leave the graph as it was.
+TEST_F(SpectrumGraphFixture, RecolouredCurvesLookAsDrawnAnewAndOnlyForTheirOwnRows)
+{
+    std::vector<SpecimenPtr> shown = VariedSpecimens(2500);
+    for (int i = 0; i < 2500; ++i) {
+        shown[i]->SpecColor = Colour32::fromRgb(i * 11 % 256, 255 - i % 256, i * 7 % 256);
+        shown[i]->DrawWithSpecColor = i % 3 != 0;
+    }
+    // A sampled specimen a 1-nm curve cannot be made of has no points and keeps no run.
+    shown[10]->DataInc = 0;
+    const auto colours = [this] {
+        std::vector<std::uint32_t> out;
+        for (const G2DGroup& g : graph.DataGroups) {
+            out.push_back(g.LineColor.value);
+            out.push_back(g.FillColor.value);
+        }
+        return out;
+    };
+    Open(Percent());
+    Draw(AllSelected(shown), Percent());
+    const QImage before = Rendered(graph);
+    for (const SpecimenPtr& s : shown)
+        s->SpecColor = Colour32::fromRgb(s->SpecColor.red() / 2, 90, 255 - s->SpecColor.blue());
+
+    struct Refusal {
+        const char* what;
+        std::function<void(std::vector<SpecimenPtr>&)> rows;
+    };
+    const Refusal refusals[] = {
+        {"one row fewer", [](std::vector<SpecimenPtr>& r) { r.pop_back(); }},
+        {"two rows swapped", [](std::vector<SpecimenPtr>& r) { std::swap(r[3], r[2400]); }},
+        {"another specimen", [](std::vector<SpecimenPtr>& r) { r[5] = test::FlatSpecimen("other", 0.5); }},
+        {"another specimen last", [](std::vector<SpecimenPtr>& r) { r.back() = test::FlatSpecimen("other", 0.5); }},
+    };
+    const std::vector<std::uint32_t> kept = colours();
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        std::vector<SpecimenPtr> rows = shown;
+        refusal.rows(rows);
+        EXPECT_FALSE(RecolourSpectrumGraph(graph, Pointers(rows)));
+        EXPECT_EQ(colours(), kept);
+    }
+    Graph2D empty;
+    EXPECT_FALSE(RecolourSpectrumGraph(empty, Pointers(shown))) << "no curves built from these rows";
+
+    ASSERT_TRUE(RecolourSpectrumGraph(graph, Pointers(shown)));
+    const QImage after = Rendered(graph);
+    EXPECT_FALSE(after == before);
+    EXPECT_TRUE(after == RenderedAnew(AllSelected(shown)));
+}
+
+// Specimens changed in place after their curves were drawn: the next drawing shows them as they stand,
+// whether a curve is made from the visible-range samples or holds its 1-nm data whole.
+TEST_F(SpectrumGraphFixture, CurvesChangedInPlaceAreDrawnAsTheyStand)
+{
+    const CollectionViewing viewing = CollectionViewing::Defaults();
+    std::vector<SpecimenPtr> shown;
+    for (int i = 0; i < 300; ++i) {
+        auto s = test::Sampled10nm(std::to_string(i), SpectrumType::Reflective,
+                                   [i](double nm) { return 0.3 + 0.2 * std::sin(nm / (25.0 + i % 13) + i); });
+        ASSERT_TRUE(ComputeAsRead(*s, viewing));
+        shown.push_back(s);
+    }
+    shown.back()->Edit1nm(); // held whole from here on
+    settings.DrawWithOriginalData = false;
+    Open(Percent());
+    Draw(AllSelected(shown), Percent());
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"visible-range samples", [&] { std::fill_n(shown[298]->DataVOriginal.begin() + 5, 10, 0.95); }},
+        {"1-nm data held whole", [&] { std::fill_n(shown[299]->Edit1nm().begin() + 200, 100, 0.02); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const QImage before = Rendered(graph);
+        change.apply();
+        const QImage after = Rendered(graph);
+        EXPECT_FALSE(after == before);
+        EXPECT_TRUE(after == RenderedAnew(AllSelected(shown)));
     }
 }
 

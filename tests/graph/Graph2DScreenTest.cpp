@@ -296,6 +296,13 @@ TEST(G2DCompactSets, KeptCurveLayerGivesThePixelsOfADrawingAnew) {
     ASSERT_FALSE(layer.pixels.isNull()) << "lines alone are kept";
     // Only what lies under the curves changed: the kept lines are laid on it.
     EXPECT_TRUE(OverBackground(kept, 3, &layer) == anew(3));
+    // Only the colours changed (specimens drawn in their own colours under another light): the kept
+    // lines are laid in the new colours, not drawn again.
+    const std::uint64_t where = layer.key;
+    for (std::size_t i = 0; i < kept.graph.DataGroups.size(); ++i)
+        kept.graph.DataGroups[i].LineColor = Colour32::fromRgb(40, static_cast<int>(i % 200), static_cast<int>(i % 5) * 50);
+    EXPECT_TRUE(OverBackground(kept, 0, &layer) == anew(0));
+    EXPECT_EQ(layer.key, where) << "the same lines are kept";
 
     // Any change of a curve, its look, the list or the map is drawn anew.
     struct Change {
@@ -305,6 +312,11 @@ TEST(G2DCompactSets, KeptCurveLayerGivesThePixelsOfADrawingAnew) {
     const Change changes[] = {
         {"one point moved", [](Graph2D& g) { g.DataGroups[1496].Coordinates[20].Y += 5.0f; }},
         {"one colour", [](Graph2D& g) { g.DataGroups[1499].LineColor = Colour32::fromRgb(255, 0, 0); }},
+        {"every colour",
+         [](Graph2D& g) {
+             for (std::size_t i = 0; i < g.DataGroups.size(); ++i)
+                 g.DataGroups[i].LineColor = Colour32::fromRgb(static_cast<int>(i % 251), 40, static_cast<int>(i % 7) * 30);
+         }},
         {"one width", [](Graph2D& g) { g.DataGroups[1200].LineWidth = 4; }},
         {"one hidden", [](Graph2D& g) { g.DataGroups[1498].Visible = false; }},
         {"two swapped", [](Graph2D& g) { std::swap(g.DataGroups[10], g.DataGroups[1497]); }},

@@ -210,10 +210,11 @@ TEST(SelectionAveragesTest, LampTemperatureOverThoseThatHaveOne)
 // A selection large enough to be gathered and summed over the cores gives the means of a plain loop over
 // the specimens in selection order: the values of every specimen land where they belong, none is counted
 // twice or left as uninitialised memory, and the specimens without chromaticity or results stay out. A
-// thousand specimens, each selected many times over in a scattered order, make the selection.
+// thousand specimens, each selected many times over in a scattered order, make the selection: more than
+// is gathered at once, and not a whole number of those gatherings.
 TEST(SelectionAveragesTest, LargeSelectionGivesTheMeansOfOnePass)
 {
-    constexpr int kDistinct = 1000, kCount = 30000;
+    constexpr int kDistinct = 1000, kCount = 300001;
     std::vector<std::shared_ptr<Specimen>> distinct;
     for (int i = 0; i < kDistinct; ++i) {
         auto s = std::make_shared<Specimen>();
@@ -231,7 +232,7 @@ TEST(SelectionAveragesTest, LargeSelectionGivesTheMeansOfOnePass)
     }
     std::vector<std::shared_ptr<Specimen>> specimens;
     for (int i = 0; i < kCount; ++i)
-        specimens.push_back(distinct[static_cast<std::size_t>((i * 7919 + i / 3) % kDistinct)]);
+        specimens.push_back(distinct[static_cast<std::size_t>((std::int64_t{i} * 7919 + i / 3) % kDistinct)]);
     double X = 0.0, x = 0.0, L = 0.0, sine = 0.0, cosine = 0.0, T = 0.0;
     int n = 0, chromatic = 0;
     for (const auto& s : specimens) {
