@@ -176,14 +176,23 @@ std::vector<std::uint32_t> G2DMarkerBatch::Seen(const std::uint32_t* markers, st
             const auto qy = static_cast<std::int64_t>(std::llround(plan.centre.y() * kPhases));
             const std::int64_t px = (qx >= 0 ? qx : qx - (kPhases - 1)) / kPhases;
             const std::int64_t py = (qy >= 0 ? qy : qy - (kPhases - 1)) / kPhases;
-            const std::vector<Row>& rows = rowsOf(looks_[e.look].radius, static_cast<int>(qx - px * kPhases),
-                                                  static_cast<int>(qy - py * kPhases));
-            for (const Row& row : rows) {
-                const std::int64_t y = py + row.dy;
-                if (y >= area.top() && y <= area.bottom() &&
-                    !covered(static_cast<int>(y), static_cast<int>(px + row.first), static_cast<int>(px + row.last))) {
-                    hidden = false;
-                    break;
+            const int fx = static_cast<int>(qx - px * kPhases), fy = static_cast<int>(qy - py * kPhases);
+            const auto inRow = [&](std::int64_t dy, std::int64_t firstColumn, std::int64_t lastColumn) {
+                const std::int64_t y = py + dy;
+                return y < area.top() || y > area.bottom() ||
+                       covered(static_cast<int>(y), static_cast<int>(px + firstColumn), static_cast<int>(px + lastColumn));
+            };
+            if (const Ink* ink = e.look < inkOfLook_.size() ? inkOfLook_[e.look] : nullptr) {
+                const auto phase = static_cast<std::size_t>(fy * kPhases + fx);
+                for (std::uint32_t r = ink->start[phase]; r < ink->start[phase + 1] && hidden; ++r) {
+                    hidden = inRow(ink->rows[3 * r], ink->rows[3 * r + 1], ink->rows[3 * r + 2]);
+                }
+            } else {
+                for (const Row& row : rowsOf(looks_[e.look].radius, fx, fy)) {
+                    if (!inRow(row.dy, row.first, row.last)) {
+                        hidden = false;
+                        break;
+                    }
                 }
             }
         } else {
@@ -202,6 +211,90 @@ std::vector<std::uint32_t> G2DMarkerBatch::Seen(const std::uint32_t* markers, st
     }
     std::reverse(seen.begin(), seen.end());
     return seen;
+}
+
+void G2DMarkerBatch::ListInks(bool antialiased)
+{
+    // Rendered here by QPainter itself, the fill and then the outline of each phase onto a transparent
+    // atlas, as a marker paints them: a pixel left without alpha was never blended at all. Far fewer pixels
+    // than the disk about the circle's rim, which spares painting most markers of a crowd stacked on
+    // few positions, their fringes beyond the reach of any later marker's solid fill.
+    constexpr int kPhases = G2DMarkerSprites::kPhases;
+    inkOfLook_.assign(looks_.size(), nullptr);
+    std::vector<bool> thin(looks_.size(), false);
+    for (const Entry& e : entries_) {
+        if (e.way == Way::Sprite && e.plan.thin) {
+            thin[e.look] = true;
+        }
+    }
+    const auto sameOutline = [](const QPen& a, const QPen& b) {
+        return a.widthF() == b.widthF() && a.capStyle() == b.capStyle() && a.joinStyle() == b.joinStyle() &&
+               a.miterLimit() == b.miterLimit();
+    };
+    for (std::size_t l = 0; l < looks_.size(); ++l) {
+        if (!thin[l]) {
+            continue;
+        }
+        const Look& look = looks_[l];
+        const auto known = std::find_if(inks_.begin(), inks_.end(), [&](const std::unique_ptr<Ink>& ink) {
+            return ink->radius == look.radius && sameOutline(ink->pen, look.pen);
+        });
+        if (known != inks_.end()) {
+            inkOfLook_[l] = known->get();
+            continue;
+        }
+        auto ink = std::make_unique<Ink>();
+        ink->radius = look.radius;
+        ink->pen = QPen(QBrush(Qt::white), look.pen.widthF(), Qt::SolidLine, look.pen.capStyle(), look.pen.joinStyle());
+        ink->pen.setMiterLimit(look.pen.miterLimit());
+        // A thin outline (at most a pixel wide) inks no pixel farther than two pixels from its circle.
+        const int margin = static_cast<int>(std::ceil(look.radius)) + 4;
+        const int cell = 2 * margin + 2;
+        QImage atlas(kPhases * cell, kPhases * cell, QImage::Format_ARGB32_Premultiplied);
+        atlas.fill(Qt::transparent);
+        {
+            QPainter a(&atlas);
+            a.setRenderHint(QPainter::Antialiasing, antialiased);
+            for (int fy = 0; fy < kPhases; ++fy) {
+                for (int fx = 0; fx < kPhases; ++fx) {
+                    const QPointF centre(fx * cell + margin + static_cast<double>(fx) / kPhases,
+                                         fy * cell + margin + static_cast<double>(fy) / kPhases);
+                    a.setPen(Qt::NoPen);
+                    a.setBrush(Qt::white);
+                    a.drawEllipse(centre, look.radius, look.radius);
+                    a.setPen(ink->pen);
+                    a.setBrush(Qt::NoBrush);
+                    a.drawEllipse(centre, look.radius, look.radius);
+                }
+            }
+        }
+        bool fits = true;
+        for (int fy = 0; fy < kPhases; ++fy) {
+            for (int fx = 0; fx < kPhases; ++fx) {
+                ink->start.push_back(static_cast<std::uint32_t>(ink->rows.size() / 3));
+                for (int y = 0; y < cell; ++y) {
+                    const auto* line = reinterpret_cast<const QRgb*>(atlas.constScanLine(fy * cell + y)) + fx * cell;
+                    int first = cell, last = -1;
+                    for (int x = 0; x < cell; ++x) {
+                        if (qAlpha(line[x]) != 0) {
+                            first = std::min(first, x);
+                            last = x;
+                        }
+                    }
+                    if (last >= 0) {
+                        ink->rows.insert(ink->rows.end(), {y - margin, first - margin, last - margin});
+                        fits = fits && first > 0 && last < cell - 1 && y > 0 && y < cell - 1;
+                    }
+                }
+            }
+        }
+        ink->start.push_back(static_cast<std::uint32_t>(ink->rows.size() / 3));
+        if (!fits) {
+            continue;  // the disk about the rim serves
+        }
+        inkOfLook_[l] = ink.get();
+        inks_.push_back(std::move(ink));
+    }
 }
 
 void G2DMarkerBatch::PaintInOrder(QPainter& p, const std::vector<std::uint32_t>& visible) const
@@ -233,6 +326,7 @@ void G2DMarkerBatch::Paint(QPainter& p, int threads)
         far = far || tall > kLongestReach || wide > kLongestReach;
         reach = std::max(reach, static_cast<int>(std::min<std::int64_t>(std::max(tall, wide), kLongestReach)));
     }
+    ListInks(p.testRenderHint(QPainter::Antialiasing));
     const bool tiled = !far && inside.size() >= kFewestMarkers &&
                        ParallelThreadCount(static_cast<unsigned>(std::max(0, threads))) > 1;
     if (tiled) {
@@ -242,6 +336,7 @@ void G2DMarkerBatch::Paint(QPainter& p, int threads)
     }
     entries_.clear();
     looks_.clear();
+    inkOfLook_.clear();
 }
 
 void G2DMarkerBatch::PaintInTiles(QPainter& p, int threads, int reach, const std::vector<std::uint32_t>& inside) const

@@ -24,6 +24,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graph/G2DMarkerSprites.h"
@@ -67,6 +68,16 @@ private:
         bool withBrush = false;
     };
 
+    // The pixels a marker with a thin outline inks (its fill and outline), for each phase of its centre:
+    // per row from the pixel holding the centre, the first and last column inked, rows with none left out.
+    struct Ink {
+        double radius = 0.0;
+        QPen pen;
+        std::vector<std::int32_t> rows;    // dy, first, last for each row, phase after phase
+        std::vector<std::uint32_t> start;  // per phase, its first row (in threes); one more at the end
+    };
+    void ListInks(bool antialiased);
+
     std::uint32_t LookFor(const QPen& pen, const QBrush* brush, double radius);
     void PaintEntry(QPainter& painter, const Entry& entry, uchar* bits, qsizetype bytesPerLine,
                     std::int64_t firstRow, std::int64_t firstColumn, std::int64_t columns,
@@ -78,6 +89,8 @@ private:
     G2DMarkerSprites& sprites_;
     std::vector<Entry> entries_;
     std::vector<Look> looks_;
+    std::vector<std::unique_ptr<Ink>> inks_;
+    std::vector<const Ink*> inkOfLook_;  // per look, the pixels its thin-outlined sprite markers ink; or none
 };
 
 }  // namespace kv

@@ -148,6 +148,23 @@ std::vector<Marker> Crowd(std::mt19937& random)
     return markers;
 }
 
+// Markers stacked thousands deep on a few positions along a line, as near-neutral specimens lie on an a*b*
+// diagram: their fringes across the line lie beyond any later marker's solid fill, so only the pixels each
+// marker really inks tell whether it is painted over. Two sizes, with outlines from a hair to a pixel.
+std::vector<Marker> Stacks(std::mt19937& random)
+{
+    std::vector<Marker> markers;
+    std::uniform_int_distribution<int> step(0, 47);
+    const QPen pens[] = {Outline(Qt::black, 0.47619), Outline(Qt::black, 0.92), Outline(QColor(0, 0, 160), 1.0)};
+    for (int i = 0; i < 30000; ++i) {
+        const int s = step(random);
+        const QColor colour = i % 3 == 0 ? QColor(Qt::white) : i % 3 == 1 ? QColor(Qt::black) : RandomColour(random, false);
+        markers.push_back({QPointF(128.375 + (s % 3) / 8.0, 150.0 + s / 8.0), i % 5 == 0 ? 4.6 : 2.38095,
+                           pens[(i / 7) % 3], QBrush(colour)});
+    }
+    return markers;
+}
+
 // Sizes, outlines thin and wide, see-through colours, outlines alone and fills alone, and pens the sprites
 // leave to QPainter, mixed in runs so that markers of different ways overlap in list order.
 std::vector<Marker> MixedMarkers(std::mt19937& random)
@@ -197,6 +214,7 @@ TEST(G2DMarkerBatch, TilesOnSeveralThreadsPaintThePixelsOfPaintingInTurn)
     } cases[] = {
         {"the window's markers", WindowMarkers},
         {"a crowd", Crowd},
+        {"stacks along a line", Stacks},
         {"mixed looks", MixedMarkers},
         {"sizes of their own", SizesOfTheirOwn},
         {"one huge marker", OneHugeMarker},
