@@ -154,9 +154,21 @@ std::vector<std::uint32_t> G2DMarkerBatch::Seen(const std::uint32_t* markers, st
     };
     const auto columns = static_cast<std::size_t>(area.width());
     std::vector<std::uint8_t> paintedOver(columns * static_cast<std::size_t>(area.height()), 0);
+    // A tile's rows, as wide as the usual tile, are also kept as bits, a row tested in one step: a crowd's
+    // markers, nearly all tested whole before they are found painted over, make this the loop that counts.
+    const bool asBits = columns <= 64;
+    std::vector<std::uint64_t> bits(asBits ? static_cast<std::size_t>(area.height()) : 0, 0);
     const auto covered = [&](int y, int x0, int x1) {
         x0 = std::max(x0, area.left());
         x1 = std::min(x1, area.right());
+        if (x0 > x1) {
+            return true;
+        }
+        if (asBits) {
+            const int from = x0 - area.left(), span = x1 - x0 + 1;
+            const std::uint64_t wanted = (span == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << span) - 1) << from;
+            return (bits[static_cast<std::size_t>(y - area.top())] & wanted) == wanted;
+        }
         const std::uint8_t* row = paintedOver.data() + static_cast<std::size_t>(y - area.top()) * columns;
         for (int x = x0; x <= x1; ++x) {
             if (row[x - area.left()] == 0) {
@@ -171,9 +183,9 @@ std::vector<std::uint32_t> G2DMarkerBatch::Seen(const std::uint32_t* markers, st
         const G2DMarkerSprites::Planned& plan = e.plan;
         bool hidden = true;
         if (e.way == Way::Sprite && plan.thin) {
-            // The centre lies on the phase grid, so these are exact.
-            const auto qx = static_cast<std::int64_t>(std::llround(plan.centre.x() * kPhases));
-            const auto qy = static_cast<std::int64_t>(std::llround(plan.centre.y() * kPhases));
+            // The centre lies on the phase grid, so these are whole numbers, exactly.
+            const auto qx = static_cast<std::int64_t>(plan.centre.x() * kPhases);
+            const auto qy = static_cast<std::int64_t>(plan.centre.y() * kPhases);
             const std::int64_t px = (qx >= 0 ? qx : qx - (kPhases - 1)) / kPhases;
             const std::int64_t py = (qy >= 0 ? qy : qy - (kPhases - 1)) / kPhases;
             const int fx = static_cast<int>(qx - px * kPhases), fy = static_cast<int>(qy - py * kPhases);
@@ -207,6 +219,18 @@ std::vector<std::uint32_t> G2DMarkerBatch::Seen(const std::uint32_t* markers, st
         seen.push_back(markers[n]);
         if (e.way == Way::Sprite) {
             sprites_.MarkPaintedOver(plan, paintedOver.data(), area);
+            if (asBits) {
+                const int y0 = std::max(area.top(), plan.top), y1 = std::min(area.bottom(), plan.bottom);
+                for (int y = y0; y <= y1; ++y) {
+                    const auto r = static_cast<std::size_t>(y - area.top());
+                    const std::uint8_t* row = paintedOver.data() + r * columns;
+                    std::uint64_t b = 0;
+                    for (std::size_t x = 0; x < columns; ++x) {
+                        b |= static_cast<std::uint64_t>(row[x] != 0) << x;
+                    }
+                    bits[r] = b;
+                }
+            }
         }
     }
     std::reverse(seen.begin(), seen.end());
@@ -366,20 +390,42 @@ void G2DMarkerBatch::PaintInTiles(QPainter& p, int threads, int reach, const std
             }
         }
     };
+    // Listed on every thread: the markers cut into pieces in list order, each piece counts its markers per
+    // tile, and then writes them from where the pieces before it in that tile end.
+    const std::size_t pieces = std::clamp<std::size_t>(inside.size() / 16384, 16, 64);
+    const auto pieceStart = [&](std::size_t piece) { return inside.size() * piece / pieces; };
+    std::vector<std::uint32_t> counts(pieces * tiles, 0);
+    ParallelControl listing;
+    listing.threads = ParallelThreadCount(static_cast<unsigned>(std::max(0, threads)));
+    ParallelFor(
+        pieces,
+        [&](std::size_t piece) {
+            std::uint32_t* count = counts.data() + piece * tiles;
+            for (std::size_t i = pieceStart(piece); i < pieceStart(piece + 1); ++i) {
+                forTiles(entries_[inside[i]].plan, [&](std::size_t t) { ++count[t]; });
+            }
+        },
+        listing);
     std::vector<std::size_t> first(tiles + 1, 0);
-    for (const std::uint32_t k : inside) {
-        forTiles(entries_[k].plan, [&](std::size_t t) { ++first[t + 1]; });
-    }
-    for (std::size_t t = 0; t < tiles; ++t) {
-        first[t + 1] += first[t];
+    std::vector<std::size_t> next(pieces * tiles);
+    for (std::size_t t = 0, at = 0; t < tiles; ++t) {
+        first[t] = at;
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            next[piece * tiles + t] = at;
+            at += counts[piece * tiles + t];
+        }
+        first[t + 1] = at;
     }
     std::vector<std::uint32_t> members(first[tiles]);
-    {
-        std::vector<std::size_t> next(first.begin(), first.end() - 1);
-        for (const std::uint32_t k : inside) {
-            forTiles(entries_[k].plan, [&](std::size_t t) { members[next[t]++] = k; });
-        }
-    }
+    ParallelFor(
+        pieces,
+        [&](std::size_t piece) {
+            std::size_t* at = next.data() + piece * tiles;
+            for (std::size_t i = pieceStart(piece); i < pieceStart(piece + 1); ++i) {
+                forTiles(entries_[inside[i]].plan, [&](std::size_t t) { members[at[t]++] = inside[i]; });
+            }
+        },
+        listing);
     // The busiest tiles first: threads taking them in turn then finish together.
     std::vector<std::uint32_t> order;
     for (std::size_t t = 0; t < tiles; ++t) {
