@@ -48,11 +48,26 @@ std::uint32_t G2DMarkerBatch::LookFor(const QPen& pen, const QBrush* brush, doub
 void G2DMarkerBatch::Add(QPointF centre, double radius, const QPen& pen, const QBrush& brush)
 {
     Entry entry;
+    // A run of markers of one size, pen and brush style, the usual set, is decided on once: each further
+    // marker is only placed.
+    const bool again = repeating_ && radius == looks_[repeatLook_].radius && brush.style() == repeatBrush_ &&
+                       pen == looks_[repeatLook_].pen;
+    if (again && sprites_.PlanAgain(centre, brush, entry.plan)) {
+        if (entry.plan.shape != nullptr || entry.plan.thin) {
+            entry.look = repeatLook_;
+            entries_.push_back(entry);
+        }
+        return;
+    }
+    repeating_ = false;
     if (sprites_.Plan(centre, radius, pen, brush, entry.plan)) {
         if (entry.plan.shape == nullptr && !entry.plan.thin) {
             return;  // nothing to paint
         }
         entry.look = LookFor(pen, nullptr, radius);
+        repeating_ = entry.plan.shape != nullptr || entry.plan.thin;
+        repeatLook_ = entry.look;
+        repeatBrush_ = brush.style();
     } else {
         // QPainter's marker: the pixels its fill and outline may ink, with a pixel of antialiased fringe and
         // a mitred corner of the flattened outline to spare. A marker without a finite place or size
@@ -361,6 +376,7 @@ void G2DMarkerBatch::Paint(QPainter& p, int threads)
     entries_.clear();
     looks_.clear();
     inkOfLook_.clear();
+    repeating_ = false;
 }
 
 void G2DMarkerBatch::PaintInTiles(QPainter& p, int threads, int reach, const std::vector<std::uint32_t>& inside) const

@@ -89,6 +89,10 @@ private:
     G2DMarkerSprites& sprites_;
     std::vector<Entry> entries_;
     std::vector<Look> looks_;
+    // The last marker was planned a sprite's way, with this look and brush style: the next like it is too.
+    bool repeating_ = false;
+    std::uint32_t repeatLook_ = 0;
+    Qt::BrushStyle repeatBrush_ = Qt::NoBrush;
     std::vector<std::unique_ptr<Ink>> inks_;
     std::vector<const Ink*> inkOfLook_;  // per look, the pixels its thin-outlined sprite markers ink; or none
 };

@@ -432,6 +432,7 @@ QRgb G2DMarkerSprites::Premultiplied(const QColor& colour)
 bool G2DMarkerSprites::Plan(QPointF centre, double radius, const QPen& pen, const QBrush& brush, Planned& plan)
 {
     plan = Planned{};
+    repeat_ = {};
     if (picture_ == nullptr) {
         return false;
     }
@@ -463,6 +464,24 @@ bool G2DMarkerSprites::Plan(QPointF centre, double radius, const QPen& pen, cons
     if (shape == nullptr || !shape->usable) {
         return false;
     }
+    repeat_ = {shape, filled, thin, radius, shape->stroked ? Premultiplied(pen.color()) : 0};
+    return PlanAt(centre, brush, plan);
+}
+
+bool G2DMarkerSprites::PlanAgain(QPointF centre, const QBrush& brush, Planned& plan)
+{
+    plan = Planned{};
+    if (repeat_.shape == nullptr || !std::isfinite(centre.x()) || !std::isfinite(centre.y()) ||
+        std::abs(centre.x()) > 1.0e7 || std::abs(centre.y()) > 1.0e7) {
+        return false;
+    }
+    return PlanAt(centre, brush, plan);
+}
+
+bool G2DMarkerSprites::PlanAt(QPointF centre, const QBrush& brush, Planned& plan)
+{
+    const Shape* shape = repeat_.shape;
+    const double radius = repeat_.radius;
     const Placement at = Place(centre, shape->margin, kPhases);
     const QRect& ink = shape->inked[at.index];
     const std::int64_t x0 = at.left + ink.left(), x1 = at.left + ink.right();
@@ -473,11 +492,11 @@ bool G2DMarkerSprites::Plan(QPointF centre, double radius, const QPen& pen, cons
         return false;
     }
     plan.centre = QPointF(double(at.qx) / kPhases, double(at.qy) / kPhases);
-    plan.thin = thin;
+    plan.thin = repeat_.thin;
     if (!ink.isEmpty()) {
         plan.shape = shape;
-        plan.fill = filled ? Premultiplied(brush.color()) : 0;
-        plan.stroke = shape->stroked ? Premultiplied(pen.color()) : 0;
+        plan.fill = repeat_.filled ? Premultiplied(brush.color()) : 0;
+        plan.stroke = repeat_.stroke;
         plan.top = static_cast<int>(y0);
         plan.bottom = static_cast<int>(y1);
         plan.left = static_cast<int>(x0);
@@ -486,7 +505,7 @@ bool G2DMarkerSprites::Plan(QPointF centre, double radius, const QPen& pen, cons
         plan.top = plan.left = std::numeric_limits<int>::max();
         plan.bottom = plan.right = std::numeric_limits<int>::min();
     }
-    if (thin) {
+    if (plan.thin) {
         // The thin stroker inks the pixels a pixel about the path, which runs at the radius (the fill's
         // own fringe reaches no further); a row more on each side spares any doubt.
         const double x = plan.centre.x(), y = plan.centre.y();
