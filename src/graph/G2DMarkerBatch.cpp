@@ -453,18 +453,59 @@ void G2DMarkerBatch::PaintInTiles(QPainter& p, int threads, int reach, const std
         return first[a + 1] - first[a] > first[b + 1] - first[b];
     });
 
+    // A tile holding a large share of the markers (a crowd on a small diagram) would keep one thread busy
+    // long after the others: it is painted in quarters, each with the markers that meet it, of which far
+    // fewer are left uncovered than in the whole tile.
+    const unsigned threadCount = ParallelThreadCount(static_cast<unsigned>(std::max(0, threads)));
+    const std::size_t crowded = inside.size() / (2 * std::size_t{threadCount}) + 1;
+    struct Task {
+        std::uint32_t tile;
+        int quarter;  // 0: the whole tile; 1 to 4: a quarter of it
+    };
+    std::vector<Task> tasks;
+    for (const std::uint32_t t : order) {
+        if (first[t + 1] - first[t] >= crowded && threadCount > 1) {
+            for (int quarter = 1; quarter <= 4; ++quarter) {
+                tasks.push_back({t, quarter});
+            }
+        } else {
+            tasks.push_back({t, 0});
+        }
+    }
+
     const auto paintTile = [&](std::size_t i) {
-        const std::size_t t = order[i];
-        const int left = static_cast<int>(t % static_cast<std::size_t>(across)) * side;
-        const int top = static_cast<int>(t / static_cast<std::size_t>(across)) * side;
-        const int right = std::min(width, left + side), bottom = std::min(height, top + side);
+        const std::size_t t = tasks[i].tile;
+        int left = static_cast<int>(t % static_cast<std::size_t>(across)) * side;
+        int top = static_cast<int>(t / static_cast<std::size_t>(across)) * side;
+        int right = std::min(width, left + side), bottom = std::min(height, top + side);
+        const std::uint32_t* listed = members.data() + first[t];
+        std::size_t count = first[t + 1] - first[t];
+        thread_local std::vector<std::uint32_t> quarterMembers;
+        if (const int quarter = tasks[i].quarter; quarter > 0) {
+            const int half = side / 2;
+            left += (quarter - 1) % 2 == 0 ? 0 : half;
+            top += (quarter - 1) / 2 == 0 ? 0 : half;
+            right = (quarter - 1) % 2 == 0 ? std::min(right, left + half) : right;
+            bottom = (quarter - 1) / 2 == 0 ? std::min(bottom, top + half) : bottom;
+            if (left >= right || top >= bottom) {
+                return;
+            }
+            quarterMembers.clear();
+            for (std::size_t m = 0; m < count; ++m) {
+                const G2DMarkerSprites::Planned& plan = entries_[listed[m]].plan;
+                if (plan.left < right && plan.right >= left && plan.top < bottom && plan.bottom >= top) {
+                    quarterMembers.push_back(listed[m]);
+                }
+            }
+            listed = quarterMembers.data();
+            count = quarterMembers.size();
+        }
         // The margins take whole any marker that meets the tile; where a margin would pass the picture's edge
         // the tile's picture stops there too, and is not moved along an edge where it starts at the
         // picture's first row or column.
         const int fromX = std::max(0, left - reach), toX = std::min(width, right + reach);
         const int fromY = std::max(0, top - reach), toY = std::min(height, bottom + reach);
-        const std::vector<std::uint32_t> seen =
-            Seen(members.data() + first[t], first[t + 1] - first[t], QRect(left, top, right - left, bottom - top));
+        const std::vector<std::uint32_t> seen = Seen(listed, count, QRect(left, top, right - left, bottom - top));
         if (seen.empty()) {
             return;
         }
@@ -497,8 +538,8 @@ void G2DMarkerBatch::PaintInTiles(QPainter& p, int threads, int reach, const std
         }
     };
     ParallelControl control;
-    control.threads = ParallelThreadCount(static_cast<unsigned>(std::max(0, threads)));
-    ParallelFor(order.size(), paintTile, control);
+    control.threads = threadCount;
+    ParallelFor(tasks.size(), paintTile, control);
 }
 
 }  // namespace kv
