@@ -52,6 +52,12 @@ void G2DMarkerBatch::Add(QPointF centre, double radius, const QPen& pen, const Q
     // marker is only placed.
     const bool again = repeating_ && radius == looks_[repeatLook_].radius && brush.style() == repeatBrush_ &&
                        pen == looks_[repeatLook_].pen;
+    if (again && sprites_.PlanLater(centre, brush, entry.plan)) {
+        entry.look = repeatLook_;
+        entry.later = true;
+        entries_.push_back(entry);
+        return;
+    }
     if (again && sprites_.PlanAgain(centre, brush, entry.plan)) {
         if (entry.plan.shape != nullptr || entry.plan.thin) {
             entry.look = repeatLook_;
@@ -349,6 +355,22 @@ void G2DMarkerBatch::Paint(QPainter& p, int threads)
 {
     auto* picture = static_cast<QImage*>(p.device());
     const QRect whole = picture->rect();
+    // The markers only decided on as they were added are placed now, on every thread.
+    ParallelControl placing;
+    placing.threads = ParallelThreadCount(static_cast<unsigned>(std::max(0, threads)));
+    constexpr std::size_t kPiece = 8192;
+    ParallelFor(
+        (entries_.size() + kPiece - 1) / kPiece,
+        [&](std::size_t piece) {
+            const std::size_t end = std::min(entries_.size(), (piece + 1) * kPiece);
+            for (std::size_t k = piece * kPiece; k < end; ++k) {
+                if (entries_[k].later) {
+                    sprites_.PlaceLater(entries_[k].plan, looks_[entries_[k].look].radius);
+                    entries_[k].later = false;
+                }
+            }
+        },
+        placing);
     // Markers wholly beyond the picture paint nothing; the largest of the others sets the tiles' margins.
     std::vector<std::uint32_t> inside;
     inside.reserve(entries_.size());

@@ -60,6 +60,7 @@ private:
         G2DMarkerSprites::Planned plan;  // a painter's marker: its centre, and the pixels it may ink
         std::uint32_t look = 0;          // its pen and radius (and for a painter's marker, its brush)
         Way way = Way::Sprite;
+        bool later = false;              // its colours decided, its place not yet
     };
     struct Look {
         QPen pen;

@@ -480,8 +480,46 @@ bool G2DMarkerSprites::PlanAgain(QPointF centre, const QBrush& brush, Planned& p
 
 bool G2DMarkerSprites::PlanAt(QPointF centre, const QBrush& brush, Planned& plan)
 {
+    if (!Placed(repeat_.shape, repeat_.thin, repeat_.radius, centre, plan)) {
+        return false;
+    }
+    if (plan.shape != nullptr) {
+        plan.fill = repeat_.filled ? Premultiplied(brush.color()) : 0;
+        plan.stroke = repeat_.stroke;
+    }
+    return true;
+}
+
+bool G2DMarkerSprites::PlanLater(QPointF centre, const QBrush& brush, Planned& plan)
+{
+    // Far enough inside the picture that no phase of the centre brings the sprite's cell to an edge.
     const Shape* shape = repeat_.shape;
-    const double radius = repeat_.radius;
+    if (shape == nullptr || !(centre.x() >= shape->margin + 2.0 && centre.x() <= picture_->width() - shape->margin - 3.0 &&
+                              centre.y() >= shape->margin + 2.0 && centre.y() <= picture_->height() - shape->margin - 3.0)) {
+        return false;
+    }
+    plan = Planned{};
+    plan.shape = shape;
+    plan.centre = centre;
+    plan.thin = repeat_.thin;
+    plan.fill = repeat_.filled ? Premultiplied(brush.color()) : 0;
+    plan.stroke = repeat_.stroke;
+    return true;
+}
+
+void G2DMarkerSprites::PlaceLater(Planned& plan, double radius) const
+{
+    const QRgb fill = plan.fill, stroke = plan.stroke;
+    const Shape* shape = plan.shape;
+    const QPointF centre = plan.centre;
+    Placed(shape, plan.thin, radius, centre, plan);
+    plan.fill = fill;
+    plan.stroke = stroke;
+}
+
+bool G2DMarkerSprites::Placed(const Shape* shape, bool thin, double radius, QPointF centre, Planned& plan) const
+{
+    plan = Planned{};
     const Placement at = Place(centre, shape->margin, kPhases);
     const QRect& ink = shape->inked[at.index];
     const std::int64_t x0 = at.left + ink.left(), x1 = at.left + ink.right();
@@ -492,11 +530,9 @@ bool G2DMarkerSprites::PlanAt(QPointF centre, const QBrush& brush, Planned& plan
         return false;
     }
     plan.centre = QPointF(double(at.qx) / kPhases, double(at.qy) / kPhases);
-    plan.thin = repeat_.thin;
+    plan.thin = thin;
     if (!ink.isEmpty()) {
         plan.shape = shape;
-        plan.fill = repeat_.filled ? Premultiplied(brush.color()) : 0;
-        plan.stroke = repeat_.stroke;
         plan.top = static_cast<int>(y0);
         plan.bottom = static_cast<int>(y1);
         plan.left = static_cast<int>(x0);
@@ -505,7 +541,7 @@ bool G2DMarkerSprites::PlanAt(QPointF centre, const QBrush& brush, Planned& plan
         plan.top = plan.left = std::numeric_limits<int>::max();
         plan.bottom = plan.right = std::numeric_limits<int>::min();
     }
-    if (plan.thin) {
+    if (thin) {
         // The thin stroker inks the pixels a pixel about the path, which runs at the radius (the fill's
         // own fringe reaches no further); a row more on each side spares any doubt.
         const double x = plan.centre.x(), y = plan.centre.y();

@@ -84,6 +84,11 @@ public:
     // gave true with a sprite: the same shape, without asking again. False where Plan would be (a marker
     // cut by the picture's edge or without a finite place), and after any other Plan.
     bool PlanAgain(QPointF centre, const QBrush& brush, Planned& plan);
+    // As PlanAgain for a marker far enough inside the picture that it cannot be cut by its edge, but only
+    // the colours are decided now: PlaceLater, which may run on any thread, completes the plan. False
+    // where PlanAgain is to be asked.
+    bool PlanLater(QPointF centre, const QBrush& brush, Planned& plan);
+    void PlaceLater(Planned& plan, double radius) const;
     // Blends a planned marker's sprite into a piece of the picture in its format: `columns` columns from
     // firstColumn and the rows from firstRow, their first pixel at bits; the marker's pixels beyond those
     // columns are left out. The thin outline is the caller's to stroke.
@@ -116,6 +121,7 @@ private:
     const Shape* ShapeFor(double radius, const QPen& pen, bool filled, bool stroked);
     QRgb Premultiplied(const QColor& colour);
     bool PlanAt(QPointF centre, const QBrush& brush, Planned& plan);
+    bool Placed(const Shape* shape, bool thin, double radius, QPointF centre, Planned& plan) const;
     void Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top, std::int64_t y0,
               std::int64_t y1, QRgb fillColour, QRgb strokeColour, std::int64_t from, std::int64_t to,
               uchar* bits, qsizetype bytesPerLine, std::int64_t firstRow, std::int64_t firstColumn) const;
