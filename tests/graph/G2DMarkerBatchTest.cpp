@@ -300,5 +300,53 @@ TEST(G2DMarkerBatch, TheDrawingPassPaintsALargeSetAlikeOnAnyNumberOfThreads)
     EXPECT_TRUE(pictures[0] == pictures[1]) << FirstDifference(pictures[0], pictures[1]);
 }
 
+// A large set, hidden points and points beyond the window among its markers, against the same markers
+// split into sets too small for the batch, which the drawing pass paints one after another.
+TEST(G2DMarkerBatch, TheDrawingPassPaintsALargeSetAsItPaintsSmallOnesInTurn)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> place(0.0, 100.0);
+    const std::size_t drawn = 2 * (G2DMarkerBatch::kFewestMarkers - 1);
+    G2DGroup large;
+    G2DGroup halves[2];
+    for (std::size_t i = 0; i < drawn; ++i) {
+        G2DPoint p;
+        p.X = 30.0 + place(random) / 3.0;
+        p.Y = i % 5 == 0 ? place(random) : 45.0 + place(random) / 10.0;
+        p.Size = i % 2 == 0 ? 5.0 : 7.5;
+        p.FillColor = Colour32::fromRgb(static_cast<int>(i % 256), static_cast<int>(i * 7 % 256), 90);
+        p.OutlineColor = Colour32::fromRgb(0, 0, 0);
+        p.OutlineWidth = 0.8;
+        large.AddPoint(p);
+        halves[i < drawn / 2 ? 0 : 1].AddPoint(p);
+        if (i % 9 == 0) {
+            G2DPoint hidden = p;
+            hidden.Visible = false;
+            hidden.FillColor = Colour32::fromRgb(255, 0, 0);
+            large.AddPoint(hidden);
+            G2DPoint beyond = p;
+            beyond.X = i % 2 == 0 ? 100.5 : -3.0;
+            beyond.FillColor = Colour32::fromRgb(0, 255, 0);
+            large.AddPoint(beyond);
+        }
+    }
+    ASSERT_GE(large.Group.size(), G2DMarkerBatch::kFewestMarkers);
+    ASSERT_LT(halves[1].Group.size(), G2DMarkerBatch::kFewestMarkers);
+    G2DMarkerSprites::ForgetRecentShapes();
+    test::GraphCanvas batched;
+    batched.graph.DrawingThreads = 6;
+    batched.graph.AddGroup(large);
+    batched.Draw();
+    G2DMarkerSprites::ForgetRecentShapes();
+    test::GraphCanvas inTurn;
+    inTurn.graph.AddGroup(halves[0]);
+    inTurn.graph.AddGroup(halves[1]);
+    inTurn.Draw();
+    test::GraphCanvas blank;
+    EXPECT_NE(inTurn.graph.OffscreenPicture, blank.graph.OffscreenPicture);
+    EXPECT_TRUE(batched.graph.OffscreenPicture == inTurn.graph.OffscreenPicture)
+        << FirstDifference(batched.graph.OffscreenPicture, inTurn.graph.OffscreenPicture);
+}
+
 }  // namespace
 }  // namespace kv
