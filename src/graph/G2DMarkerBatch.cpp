@@ -258,7 +258,7 @@ std::vector<std::uint32_t> G2DMarkerBatch::Seen(const std::uint32_t* markers, st
     return seen;
 }
 
-void G2DMarkerBatch::ListInks(bool antialiased)
+void G2DMarkerBatch::ListInks(bool antialiased, const std::vector<bool>& thin)
 {
     // Rendered here by QPainter itself, the fill and then the outline of each phase onto a transparent
     // atlas, as a marker paints them: a pixel left without alpha was never blended at all. Far fewer pixels
@@ -266,12 +266,6 @@ void G2DMarkerBatch::ListInks(bool antialiased)
     // few positions, their fringes beyond the reach of any later marker's solid fill.
     constexpr int kPhases = G2DMarkerSprites::kPhases;
     inkOfLook_.assign(looks_.size(), nullptr);
-    std::vector<bool> thin(looks_.size(), false);
-    for (const Entry& e : entries_) {
-        if (e.way == Way::Sprite && e.plan.thin) {
-            thin[e.look] = true;
-        }
-    }
     const auto sameOutline = [](const QPen& a, const QPen& b) {
         return a.widthF() == b.widthF() && a.capStyle() == b.capStyle() && a.joinStyle() == b.joinStyle() &&
                a.miterLimit() == b.miterLimit();
@@ -355,39 +349,68 @@ void G2DMarkerBatch::Paint(QPainter& p, int threads)
 {
     auto* picture = static_cast<QImage*>(p.device());
     const QRect whole = picture->rect();
-    // The markers only decided on as they were added are placed now, on every thread.
+    // On every thread, in pieces of the list: the markers only decided on as they were added are placed;
+    // those wholly beyond the picture, which paint nothing, are left out, and the largest of the others
+    // sets the tiles' margins.
+    constexpr std::size_t kPiece = 8192;
+    struct Piece {
+        std::vector<std::uint32_t> inside;
+        std::vector<std::uint32_t> thinLooks;  // the looks of its sprites with thin outlines
+        int reach = 0;
+        bool far = false;
+    };
+    std::vector<Piece> pieces((entries_.size() + kPiece - 1) / kPiece);
     ParallelControl placing;
     placing.threads = ParallelThreadCount(static_cast<unsigned>(std::max(0, threads)));
-    constexpr std::size_t kPiece = 8192;
     ParallelFor(
-        (entries_.size() + kPiece - 1) / kPiece,
-        [&](std::size_t piece) {
-            const std::size_t end = std::min(entries_.size(), (piece + 1) * kPiece);
-            for (std::size_t k = piece * kPiece; k < end; ++k) {
-                if (entries_[k].later) {
-                    sprites_.PlaceLater(entries_[k].plan, looks_[entries_[k].look].radius);
-                    entries_[k].later = false;
+        pieces.size(),
+        [&](std::size_t index) {
+            Piece& piece = pieces[index];
+            const std::size_t end = std::min(entries_.size(), (index + 1) * kPiece);
+            piece.inside.reserve(end - index * kPiece);
+            for (std::size_t k = index * kPiece; k < end; ++k) {
+                Entry& e = entries_[k];
+                if (e.later) {
+                    sprites_.PlaceLater(e.plan, looks_[e.look].radius);
+                    e.later = false;
                 }
+                const G2DMarkerSprites::Planned& plan = e.plan;
+                if (plan.bottom < 0 || plan.top > whole.bottom() || plan.right < 0 || plan.left > whole.right()) {
+                    continue;
+                }
+                piece.inside.push_back(static_cast<std::uint32_t>(k));
+                if (e.way == Way::Sprite && plan.thin && (piece.thinLooks.empty() || piece.thinLooks.back() != e.look)) {
+                    piece.thinLooks.push_back(e.look);
+                }
+                const std::int64_t tall = std::int64_t{plan.bottom} - plan.top + 1;
+                const std::int64_t wide = std::int64_t{plan.right} - plan.left + 1;
+                piece.far = piece.far || tall > kLongestReach || wide > kLongestReach;
+                piece.reach =
+                    std::max(piece.reach, static_cast<int>(std::min<std::int64_t>(std::max(tall, wide), kLongestReach)));
             }
         },
         placing);
-    // Markers wholly beyond the picture paint nothing; the largest of the others sets the tiles' margins.
     std::vector<std::uint32_t> inside;
-    inside.reserve(entries_.size());
+    std::vector<bool> thin(looks_.size(), false);
     int reach = 0;
     bool far = false;
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        const G2DMarkerSprites::Planned& plan = entries_[k].plan;
-        if (plan.bottom < 0 || plan.top > whole.bottom() || plan.right < 0 || plan.left > whole.right()) {
-            continue;
+    {
+        std::size_t total = 0;
+        for (const Piece& piece : pieces) {
+            total += piece.inside.size();
         }
-        inside.push_back(static_cast<std::uint32_t>(k));
-        const std::int64_t tall = std::int64_t{plan.bottom} - plan.top + 1;
-        const std::int64_t wide = std::int64_t{plan.right} - plan.left + 1;
-        far = far || tall > kLongestReach || wide > kLongestReach;
-        reach = std::max(reach, static_cast<int>(std::min<std::int64_t>(std::max(tall, wide), kLongestReach)));
+        inside.reserve(total);
     }
-    ListInks(p.testRenderHint(QPainter::Antialiasing));
+    for (Piece& piece : pieces) {
+        inside.insert(inside.end(), piece.inside.begin(), piece.inside.end());
+        piece.inside = {};
+        for (const std::uint32_t look : piece.thinLooks) {
+            thin[look] = true;
+        }
+        reach = std::max(reach, piece.reach);
+        far = far || piece.far;
+    }
+    ListInks(p.testRenderHint(QPainter::Antialiasing), thin);
     const bool tiled = !far && inside.size() >= kFewestMarkers &&
                        ParallelThreadCount(static_cast<unsigned>(std::max(0, threads))) > 1;
     if (tiled) {

@@ -77,7 +77,8 @@ private:
         std::vector<std::int32_t> rows;    // dy, first, last for each row, phase after phase
         std::vector<std::uint32_t> start;  // per phase, its first row (in threes); one more at the end
     };
-    void ListInks(bool antialiased);
+    // thin: per look, whether sprite markers of that look have a thin outline.
+    void ListInks(bool antialiased, const std::vector<bool>& thin);
 
     std::uint32_t LookFor(const QPen& pen, const QBrush* brush, double radius);
     void PaintEntry(QPainter& painter, const Entry& entry, uchar* bits, qsizetype bytesPerLine,
