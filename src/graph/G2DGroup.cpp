@@ -378,10 +378,27 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
     // painter with an outline's pen).
     PointLook look{};
     bool first = true;
-    for (const auto& point : points) {
+    // For a large set, which points are drawn and where they land is found on every thread first.
+    std::vector<QPointF> places;
+    std::vector<std::uint8_t> drawn;
+    if (batch) {
+        places.resize(points.size());
+        drawn.resize(points.size());
+        InRanges(points.size(), MarkerThreads(window.graph.DrawingThreads), [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                const auto& point = points[i];
+                drawn[i] = Drawable(point) && window.Contains(point.X, point.Y) ? 1 : 0;
+                if (drawn[i] != 0) {
+                    places[i] = window.Map(point.X, point.Y);
+                }
+            }
+        });
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto& point = points[i];
         // A marker is drawn whole when its centre lies in the window (border included), and not at all
         // otherwise.
-        if (!Drawable(point) || !window.Contains(point.X, point.Y)) {
+        if (batch ? drawn[i] == 0 : !Drawable(point) || !window.Contains(point.X, point.Y)) {
             continue;
         }
         const PointLook pointLook = LookOf(set, point);
@@ -415,7 +432,7 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
         }
         // Sprites paint the marker as drawEllipse would, its centre on the nearest eighth of a pixel;
         // what they cannot paint exactly QPainter draws.
-        const QPointF centre = window.Map(point.X, point.Y);
+        const QPointF centre = batch ? places[i] : window.Map(point.X, point.Y);
         if (batch) {
             batch->Add(centre, radius, pen, brush);
         } else if (!sprites.Draw(centre, radius, pen, brush)) {

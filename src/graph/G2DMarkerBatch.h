@@ -24,6 +24,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graph/G2DMarkerSprites.h"
@@ -59,6 +60,7 @@ private:
         G2DMarkerSprites::Planned plan;  // a painter's marker: its centre, and the pixels it may ink
         std::uint32_t look = 0;          // its pen and radius (and for a painter's marker, its brush)
         Way way = Way::Sprite;
+        bool later = false;              // its colours decided, its place not yet
     };
     struct Look {
         QPen pen;
@@ -66,6 +68,17 @@ private:
         double radius = 0.0;
         bool withBrush = false;
     };
+
+    // The pixels a marker with a thin outline inks (its fill and outline), for each phase of its centre:
+    // per row from the pixel holding the centre, the first and last column inked, rows with none left out.
+    struct Ink {
+        double radius = 0.0;
+        QPen pen;
+        std::vector<std::int32_t> rows;    // dy, first, last for each row, phase after phase
+        std::vector<std::uint32_t> start;  // per phase, its first row (in threes); one more at the end
+    };
+    // thin: per look, whether sprite markers of that look have a thin outline.
+    void ListInks(bool antialiased, const std::vector<bool>& thin);
 
     std::uint32_t LookFor(const QPen& pen, const QBrush* brush, double radius);
     void PaintEntry(QPainter& painter, const Entry& entry, uchar* bits, qsizetype bytesPerLine,
@@ -78,6 +91,12 @@ private:
     G2DMarkerSprites& sprites_;
     std::vector<Entry> entries_;
     std::vector<Look> looks_;
+    // The last marker was planned a sprite's way, with this look and brush style: the next like it is too.
+    bool repeating_ = false;
+    std::uint32_t repeatLook_ = 0;
+    Qt::BrushStyle repeatBrush_ = Qt::NoBrush;
+    std::vector<std::unique_ptr<Ink>> inks_;
+    std::vector<const Ink*> inkOfLook_;  // per look, the pixels its thin-outlined sprite markers ink; or none
 };
 
 }  // namespace kv

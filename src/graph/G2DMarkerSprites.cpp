@@ -432,6 +432,7 @@ QRgb G2DMarkerSprites::Premultiplied(const QColor& colour)
 bool G2DMarkerSprites::Plan(QPointF centre, double radius, const QPen& pen, const QBrush& brush, Planned& plan)
 {
     plan = Planned{};
+    repeat_ = {};
     if (picture_ == nullptr) {
         return false;
     }
@@ -463,6 +464,62 @@ bool G2DMarkerSprites::Plan(QPointF centre, double radius, const QPen& pen, cons
     if (shape == nullptr || !shape->usable) {
         return false;
     }
+    repeat_ = {shape, filled, thin, radius, shape->stroked ? Premultiplied(pen.color()) : 0};
+    return PlanAt(centre, brush, plan);
+}
+
+bool G2DMarkerSprites::PlanAgain(QPointF centre, const QBrush& brush, Planned& plan)
+{
+    plan = Planned{};
+    if (repeat_.shape == nullptr || !std::isfinite(centre.x()) || !std::isfinite(centre.y()) ||
+        std::abs(centre.x()) > 1.0e7 || std::abs(centre.y()) > 1.0e7) {
+        return false;
+    }
+    return PlanAt(centre, brush, plan);
+}
+
+bool G2DMarkerSprites::PlanAt(QPointF centre, const QBrush& brush, Planned& plan)
+{
+    if (!Placed(repeat_.shape, repeat_.thin, repeat_.radius, centre, plan)) {
+        return false;
+    }
+    if (plan.shape != nullptr) {
+        plan.fill = repeat_.filled ? Premultiplied(brush.color()) : 0;
+        plan.stroke = repeat_.stroke;
+    }
+    return true;
+}
+
+bool G2DMarkerSprites::PlanLater(QPointF centre, const QBrush& brush, Planned& plan)
+{
+    // Far enough inside the picture that no phase of the centre brings the sprite's cell to an edge.
+    const Shape* shape = repeat_.shape;
+    if (shape == nullptr || !(centre.x() >= shape->margin + 2.0 && centre.x() <= picture_->width() - shape->margin - 3.0 &&
+                              centre.y() >= shape->margin + 2.0 && centre.y() <= picture_->height() - shape->margin - 3.0)) {
+        return false;
+    }
+    plan = Planned{};
+    plan.shape = shape;
+    plan.centre = centre;
+    plan.thin = repeat_.thin;
+    plan.fill = repeat_.filled ? Premultiplied(brush.color()) : 0;
+    plan.stroke = repeat_.stroke;
+    return true;
+}
+
+void G2DMarkerSprites::PlaceLater(Planned& plan, double radius) const
+{
+    const QRgb fill = plan.fill, stroke = plan.stroke;
+    const Shape* shape = plan.shape;
+    const QPointF centre = plan.centre;
+    Placed(shape, plan.thin, radius, centre, plan);
+    plan.fill = fill;
+    plan.stroke = stroke;
+}
+
+bool G2DMarkerSprites::Placed(const Shape* shape, bool thin, double radius, QPointF centre, Planned& plan) const
+{
+    plan = Planned{};
     const Placement at = Place(centre, shape->margin, kPhases);
     const QRect& ink = shape->inked[at.index];
     const std::int64_t x0 = at.left + ink.left(), x1 = at.left + ink.right();
@@ -476,8 +533,6 @@ bool G2DMarkerSprites::Plan(QPointF centre, double radius, const QPen& pen, cons
     plan.thin = thin;
     if (!ink.isEmpty()) {
         plan.shape = shape;
-        plan.fill = filled ? Premultiplied(brush.color()) : 0;
-        plan.stroke = shape->stroked ? Premultiplied(pen.color()) : 0;
         plan.top = static_cast<int>(y0);
         plan.bottom = static_cast<int>(y1);
         plan.left = static_cast<int>(x0);

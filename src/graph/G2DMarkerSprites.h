@@ -80,6 +80,15 @@ public:
     // Decides what Draw(centre, radius, pen, brush) would paint, painting nothing. False for a marker
     // Draw leaves to its caller.
     bool Plan(QPointF centre, double radius, const QPen& pen, const QBrush& brush, Planned& plan);
+    // Plan for a marker of the same radius, pen and brush style as the one Plan last decided on, where Plan
+    // gave true with a sprite: the same shape, without asking again. False where Plan would be (a marker
+    // cut by the picture's edge or without a finite place), and after any other Plan.
+    bool PlanAgain(QPointF centre, const QBrush& brush, Planned& plan);
+    // As PlanAgain for a marker far enough inside the picture that it cannot be cut by its edge, but only
+    // the colours are decided now: PlaceLater, which may run on any thread, completes the plan. False
+    // where PlanAgain is to be asked.
+    bool PlanLater(QPointF centre, const QBrush& brush, Planned& plan);
+    void PlaceLater(Planned& plan, double radius) const;
     // Blends a planned marker's sprite into a piece of the picture in its format: `columns` columns from
     // firstColumn and the rows from firstRow, their first pixel at bits; the marker's pixels beyond those
     // columns are left out. The thin outline is the caller's to stroke.
@@ -111,6 +120,8 @@ private:
     static std::vector<std::shared_ptr<Shape>>& RecentShapes();
     const Shape* ShapeFor(double radius, const QPen& pen, bool filled, bool stroked);
     QRgb Premultiplied(const QColor& colour);
+    bool PlanAt(QPointF centre, const QBrush& brush, Planned& plan);
+    bool Placed(const Shape* shape, bool thin, double radius, QPointF centre, Planned& plan) const;
     void Blit(const Shape& shape, std::size_t index, std::int64_t left, std::int64_t top, std::int64_t y0,
               std::int64_t y1, QRgb fillColour, QRgb strokeColour, std::int64_t from, std::int64_t to,
               uchar* bits, qsizetype bytesPerLine, std::int64_t firstRow, std::int64_t firstColumn) const;
@@ -123,6 +134,12 @@ private:
     std::vector<std::shared_ptr<Shape>> shapes_;      // rendered, in use in this pass
     std::vector<std::shared_ptr<Shape>> candidates_;  // not rendered yet
     const Shape* last_ = nullptr;
+    struct Repeat {
+        const Shape* shape = nullptr;  // the shape Plan last chose; none after a marker it left to QPainter
+        bool filled = false, thin = false;
+        double radius = 0.0;
+        QRgb stroke = 0;
+    } repeat_;
     std::unordered_map<QRgb, QRgb> premultiplied_;
 };
 

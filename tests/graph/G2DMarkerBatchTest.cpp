@@ -148,6 +148,23 @@ std::vector<Marker> Crowd(std::mt19937& random)
     return markers;
 }
 
+// Markers stacked thousands deep on a few positions along a line, as near-neutral specimens lie on an a*b*
+// diagram: their fringes across the line lie beyond any later marker's solid fill, so only the pixels each
+// marker really inks tell whether it is painted over. Two sizes, with outlines from a hair to a pixel.
+std::vector<Marker> Stacks(std::mt19937& random)
+{
+    std::vector<Marker> markers;
+    std::uniform_int_distribution<int> step(0, 47);
+    const QPen pens[] = {Outline(Qt::black, 0.47619), Outline(Qt::black, 0.92), Outline(QColor(0, 0, 160), 1.0)};
+    for (int i = 0; i < 30000; ++i) {
+        const int s = step(random);
+        const QColor colour = i % 3 == 0 ? QColor(Qt::white) : i % 3 == 1 ? QColor(Qt::black) : RandomColour(random, false);
+        markers.push_back({QPointF(128.375 + (s % 3) / 8.0, 150.0 + s / 8.0), i % 5 == 0 ? 4.6 : 2.38095,
+                           pens[(i / 7) % 3], QBrush(colour)});
+    }
+    return markers;
+}
+
 // Sizes, outlines thin and wide, see-through colours, outlines alone and fills alone, and pens the sprites
 // leave to QPainter, mixed in runs so that markers of different ways overlap in list order.
 std::vector<Marker> MixedMarkers(std::mt19937& random)
@@ -197,6 +214,7 @@ TEST(G2DMarkerBatch, TilesOnSeveralThreadsPaintThePixelsOfPaintingInTurn)
     } cases[] = {
         {"the window's markers", WindowMarkers},
         {"a crowd", Crowd},
+        {"stacks along a line", Stacks},
         {"mixed looks", MixedMarkers},
         {"sizes of their own", SizesOfTheirOwn},
         {"one huge marker", OneHugeMarker},
@@ -280,6 +298,54 @@ TEST(G2DMarkerBatch, TheDrawingPassPaintsALargeSetAlikeOnAnyNumberOfThreads)
     test::GraphCanvas blank;
     EXPECT_NE(pictures[0], blank.graph.OffscreenPicture);
     EXPECT_TRUE(pictures[0] == pictures[1]) << FirstDifference(pictures[0], pictures[1]);
+}
+
+// A large set, hidden points and points beyond the window among its markers, against the same markers
+// split into sets too small for the batch, which the drawing pass paints one after another.
+TEST(G2DMarkerBatch, TheDrawingPassPaintsALargeSetAsItPaintsSmallOnesInTurn)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> place(0.0, 100.0);
+    const std::size_t drawn = 2 * (G2DMarkerBatch::kFewestMarkers - 1);
+    G2DGroup large;
+    G2DGroup halves[2];
+    for (std::size_t i = 0; i < drawn; ++i) {
+        G2DPoint p;
+        p.X = 30.0 + place(random) / 3.0;
+        p.Y = i % 5 == 0 ? place(random) : 45.0 + place(random) / 10.0;
+        p.Size = i % 2 == 0 ? 5.0 : 7.5;
+        p.FillColor = Colour32::fromRgb(static_cast<int>(i % 256), static_cast<int>(i * 7 % 256), 90);
+        p.OutlineColor = Colour32::fromRgb(0, 0, 0);
+        p.OutlineWidth = 0.8;
+        large.AddPoint(p);
+        halves[i < drawn / 2 ? 0 : 1].AddPoint(p);
+        if (i % 9 == 0) {
+            G2DPoint hidden = p;
+            hidden.Visible = false;
+            hidden.FillColor = Colour32::fromRgb(255, 0, 0);
+            large.AddPoint(hidden);
+            G2DPoint beyond = p;
+            beyond.X = i % 2 == 0 ? 100.5 : -3.0;
+            beyond.FillColor = Colour32::fromRgb(0, 255, 0);
+            large.AddPoint(beyond);
+        }
+    }
+    ASSERT_GE(large.Group.size(), G2DMarkerBatch::kFewestMarkers);
+    ASSERT_LT(halves[1].Group.size(), G2DMarkerBatch::kFewestMarkers);
+    G2DMarkerSprites::ForgetRecentShapes();
+    test::GraphCanvas batched;
+    batched.graph.DrawingThreads = 6;
+    batched.graph.AddGroup(large);
+    batched.Draw();
+    G2DMarkerSprites::ForgetRecentShapes();
+    test::GraphCanvas inTurn;
+    inTurn.graph.AddGroup(halves[0]);
+    inTurn.graph.AddGroup(halves[1]);
+    inTurn.Draw();
+    test::GraphCanvas blank;
+    EXPECT_NE(inTurn.graph.OffscreenPicture, blank.graph.OffscreenPicture);
+    EXPECT_TRUE(batched.graph.OffscreenPicture == inTurn.graph.OffscreenPicture)
+        << FirstDifference(batched.graph.OffscreenPicture, inTurn.graph.OffscreenPicture);
 }
 
 }  // namespace
