@@ -116,7 +116,6 @@ void UpdateChromaticityGraph(Graph2D& graph, const ChromaticityInput& input)
     if (shown.size() < group.Group.capacity() / 2)
         std::vector<G2DPoint>().swap(group.Group);
     group.Group.resize(shown.size());
-    static const std::size_t heldInPlace = std::string().capacity();
     G2DPoint point;
     point.Size = kMarkerSize;
     ParallelFor(
@@ -128,12 +127,12 @@ void UpdateChromaticityGraph(Graph2D& graph, const ChromaticityInput& input)
             p.X = xy ? s.xc : s.astar;
             p.Y = xy ? s.yc : s.bstar;
             p.FillColor = s.SpecColor;
-            if (s.Id1.size() <= heldInPlace)
+            if (CopiedInPlace(s.Id1))
                 p.Name = s.Id1;
         },
         control);
     for (std::size_t k = 0; k < shown.size(); ++k)
-        if (shown[k]->Id1.size() > heldInPlace)
+        if (!CopiedInPlace(shown[k]->Id1))
             group.Group[k].Name = shown[k]->Id1;
     group.Connect = false;
     graph.AddGroup(std::move(group));

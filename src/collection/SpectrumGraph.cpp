@@ -332,8 +332,7 @@ bool BuildCurve(G2DGroup& group, const PlannedCurve& plan, const SpectrumGraphSe
     group.LegendMarkerSize = 10.0;
     group.OutlineOpacity = 0.0;
     Graph2D::ToScaleValues(group, plan.logH, plan.logV);
-    static const std::size_t heldInPlace = std::string().capacity();
-    if (s.Id1.size() > heldInPlace)
+    if (!CopiedInPlace(s.Id1))
         return false;
     group.Name = s.Id1;
     return true;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -30,6 +31,15 @@ struct ParallelControl {
     // steps while the run lasts (see ParallelMap.cpp).
     bool workersAllocate = false;
 };
+
+// Whether a copy of `text` fits in the string's own storage and so allocates nothing: work that copies
+// names on the workers copies only these, and the calling thread the longer ones, whose storage then comes
+// from its own heap.
+inline bool CopiedInPlace(const std::string& text)
+{
+    static const std::size_t inPlace = std::string().capacity();
+    return text.size() <= inPlace;
+}
 
 struct ParallelOutcome {
     std::size_t done = 0;  // items whose work ran
