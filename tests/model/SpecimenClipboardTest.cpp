@@ -270,6 +270,19 @@ std::string WithField(const std::string& record, std::size_t k, const std::strin
     return record.substr(0, begin) + text + record.substr(end);
 }
 
+// A bad record between two good ones refuses the whole text: nothing is read, and the message names the
+// record as the second (`named`) and says what `part` says.
+void ExpectRefusedAsRecordTwo(const std::string& record, const std::string& what, const char* part,
+                              const char* named = "record 2 (\"Bad\")")
+{
+    static const std::string good = SpecimenClipboardText(std::vector<std::shared_ptr<Specimen>>{FullSpecimen()});
+    const auto read = ReadSpecimenClipboardText(good + record + good);
+    EXPECT_FALSE(read.ok()) << what;
+    EXPECT_TRUE(read.specimens.empty()) << what;
+    EXPECT_NE(read.error.find(named), std::string::npos) << what << ": " << read.error;
+    EXPECT_NE(read.error.find(part), std::string::npos) << what << ": " << read.error;
+}
+
 TEST(SpecimenClipboardTest, BadRecordsAreRefusedAndNothingIsRead)
 {
     struct Case {
@@ -298,16 +311,12 @@ TEST(SpecimenClipboardTest, BadRecordsAreRefusedAndNothingIsRead)
          "field 7 (the adapting luminance La) holds \"2e308\""},
         {"infinite surround", WithField(GridRecord("4", "380", "390", "10", "2", 2), 10, "-9e9999"), "field 10"},
     };
-    const std::string good = SpecimenClipboardText(std::vector<std::shared_ptr<Specimen>>{FullSpecimen()});
     for (const auto& c : cases) {
         const auto alone = ReadSpecimenClipboardText(c.record);
         EXPECT_FALSE(alone.ok()) << c.what;
         EXPECT_NE(alone.error.find(c.messagePart), std::string::npos) << c.what << ": " << alone.error;
         // Behind a good record the bad one still refuses the whole text, and names itself.
-        const auto mixed = ReadSpecimenClipboardText(good + c.record + good);
-        EXPECT_FALSE(mixed.ok()) << c.what;
-        EXPECT_TRUE(mixed.specimens.empty()) << c.what;
-        EXPECT_NE(mixed.error.find("record 2"), std::string::npos) << mixed.error;
+        ExpectRefusedAsRecordTwo(c.record, c.what, "", "record 2");
     }
     // The largest doubles are finite and kept.
     const auto largest = ReadSpecimenClipboardText(WithField(GridRecord("4", "380", "390", "10", "2", 2), 35, "1.7976931348623157E+308"));
@@ -394,14 +403,8 @@ TEST(SpecimenClipboardTest, DamagedNumberFieldsRefuseTheTextNamingTheField)
         {"letters in the number of measurements", WithField(grid, 28, "three"), "field 28 (the number of measurements)"},
         {"integer beyond 64 bits", WithField(grid, 28, "1e30"), "field 28 (the number of measurements) holds \"1e30\", which is not a whole number"},
     };
-    const std::string good = SpecimenClipboardText(std::vector<std::shared_ptr<Specimen>>{FullSpecimen()});
-    for (const auto& c : cases) {
-        const auto read = ReadSpecimenClipboardText(good + c.record + good);
-        EXPECT_FALSE(read.ok()) << c.what;
-        EXPECT_TRUE(read.specimens.empty()) << c.what;
-        EXPECT_NE(read.error.find("record 2 (\"Bad\")"), std::string::npos) << c.what << ": " << read.error;
-        EXPECT_NE(read.error.find(c.messagePart), std::string::npos) << c.what << ": " << read.error;
-    }
+    for (const auto& c : cases)
+        ExpectRefusedAsRecordTwo(c.record, c.what, c.messagePart);
 
     // Empty integer fields read as 0; text fields may be anything; values in a comma locale are numbers.
     const auto emptyIntegers = ReadSpecimenClipboardText(WithField(WithField(grid, 6, ""), 28, ""));
@@ -454,16 +457,13 @@ TEST(SpecimenClipboardTest, NumbersAndWordsAreTakenExactlyOrThePasteIsRefused)
     };
     const std::string good = SpecimenClipboardText(std::vector<std::shared_ptr<Specimen>>{FullSpecimen()});
     for (const auto& c : cases) {
-        const auto read = ReadSpecimenClipboardText(good + c.record + good);
         if (*c.messagePart == 0) {
+            const auto read = ReadSpecimenClipboardText(good + c.record + good);
             ASSERT_TRUE(read.ok()) << c.what << ": " << read.error;
             EXPECT_EQ(read.specimens.size(), 3u) << c.what;
             continue;
         }
-        EXPECT_FALSE(read.ok()) << c.what;
-        EXPECT_TRUE(read.specimens.empty()) << c.what;
-        EXPECT_NE(read.error.find("record 2 (\"Bad\")"), std::string::npos) << c.what << ": " << read.error;
-        EXPECT_NE(read.error.find(c.messagePart), std::string::npos) << c.what << ": " << read.error;
+        ExpectRefusedAsRecordTwo(c.record, c.what, c.messagePart);
     }
     const auto whole = ReadSpecimenClipboardText(WithField(WithField(grid, 28, "9223372036854775807"), 6, "-0"));
     ASSERT_TRUE(whole.ok()) << whole.error;
