@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -832,6 +833,29 @@ TEST_F(WinDifferenceTest, SettingsFileThatIsNoRegularFileOrTooLargeIsRefused)
     EXPECT_TRUE(dialogs->messages[0].contains("too large"));
     EXPECT_EQ(window->settings(), before);
     EXPECT_EQ(text("LblDiffSetFile"), "") << "no file's name is shown for a file not read";
+}
+
+// "Save..." clicked with a FIFO chosen as the file: refused with a message that names it, and the FIFO is
+// left a FIFO rather than replaced by a regular file (the check does not wait on it either).
+TEST_F(WinDifferenceTest, SavingSettingsOverWhatIsNotARegularFileIsRefused)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("settings.fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* save = window->findChild<QPushButton*>(QStringLiteral("BtnSaveDiffSet"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->isVisible());
+    dialogs->files.push_back(fifo);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].startsWith("** Error ** Unable to write the difference settings file"));
+    EXPECT_TRUE(dialogs->messages[0].contains("\"settings.fifo\"")) << dialogs->messages[0].toStdString();
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.toLocal8Bit().constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    window->hide();
 }
 
 // The whole window fits a 1366 x 768 screen: its design area fits what a taskbar, a title bar and a menu
