@@ -3,6 +3,7 @@
 #include "graph/Graph2D.h"
 #include "model/DifferenceZones.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +100,14 @@ void ZoneLegend::placeLimitField(int k, QLineEdit* field)
             setTabOrder(fields_[j - 1], fields_[j]);
     field->show();
     arrange();
+}
+
+void ZoneLegend::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Another type size or style sizes the fields, and the zones under them, anew.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        arrange();
 }
 
 void ZoneLegend::arrange()

@@ -41,6 +41,9 @@ public:
 
     QSize sizeHint() const override { return minimumSize(); }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void arrange();
 
