@@ -1,6 +1,7 @@
 #include "difference/DiffChartMap.h"
 
 #include "base/FormatMask.h"
+#include "graph/Graph2D.h"
 
 #include <QFont>
 #include <QPainter>
@@ -11,9 +12,7 @@ namespace kv {
 
 QColor DiffZoneColour(int zone)
 {
-    static const QColor colours[5] = {QColor(116, 255, 128), QColor(192, 255, 116), QColor(255, 255, 144),
-                                      QColor(255, 196, 144), QColor(255, 152, 160)};
-    return colours[std::clamp(zone, 0, 4)];
+    return ToQColor(kZoneColours[static_cast<std::size_t>(std::clamp(zone, 0, 4))]);
 }
 
 std::optional<int> DiffZoneOf(std::optional<double> delta, const DiffZoneLimits& limits)

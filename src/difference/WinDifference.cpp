@@ -850,15 +850,14 @@ void WinDifference::markPairedReference()
     const int row = selectedTest();
     if (row < 0 || row >= static_cast<int>(engine_.tests().size()))
         return;
-    // A test without a partner, or with one of another kind, leaves the reference selection alone. One
-    // whose colorimetry is missing still has its partner, which the patch shows beside it: that partner is
-    // marked, or the mark of the test shown before would pass for its partner.
-    const TestEntry& t = engine_.tests()[static_cast<std::size_t>(row)];
-    if (t.state != PairState::Compared && t.state != PairState::NotComputed)
-        return;
+    // The mark always follows the test shown, or the mark of the test shown before would pass for its
+    // partner: a test paired with a reference marks it, even one of another kind or without colorimetry
+    // (the reason stands beside it); a test without a partner marks none.
     const auto paired = engine_.referenceFor(static_cast<std::size_t>(row));
-    if (!paired || *paired >= engine_.references().size())
+    if (!paired || *paired >= engine_.references().size()) {
+        LstReference->selectionModel()->clear();
         return;
+    }
     const QModelIndex reference = refModel_->index(static_cast<int>(*paired), 1);
     LstReference->selectionModel()->setCurrentIndex(
         reference, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -1,9 +1,13 @@
 #include "files/SafeWrite.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace kv {
 namespace {
@@ -20,6 +24,18 @@ QString Reason(const QSaveFile& file, int error)
     return qtReason;
 }
 
+// What stands at the path, when it exists and is not a regular file: a FIFO, a device, a socket or a folder
+// would be replaced by the renamed temporary file (a device such as /dev/null lost to every program). stat
+// looks at it without opening it, so a FIFO cannot hold the check up; it follows links, so a link to a
+// regular file is written through as before and a link to anything else is refused like its target.
+std::optional<QString> NotRegularFile(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return std::nullopt; // nothing there yet (a new file), or a regular file to replace
+    return QStringLiteral("\"%1\" is not a regular file").arg(QFileInfo(path).fileName());
+}
+
 } // namespace
 
 std::optional<QString> WriteFileSafely(const QString& path, std::string_view bytes)
@@ -29,6 +45,8 @@ std::optional<QString> WriteFileSafely(const QString& path, std::string_view byt
 
 std::optional<QString> WriteFileSafely(const QString& path, const std::function<bool(const SafeWriteSink&)>& produce)
 {
+    if (auto refusal = NotRegularFile(path))
+        return refusal;
     QSaveFile file(path);
     // Unbuffered, so that a short write (a full disk, a file size limit) shows in write()'s count: through
     // the buffer it would be lost and commit() would replace the old file with a truncated one.

@@ -11,6 +11,8 @@ namespace kv {
 
 // Writes bytes as the whole content of the file at path. Returns nothing on success; on failure the
 // reason the file system gave, with the old file (if any) left exactly as it was. The folder must exist.
+// Something at the path that is not a regular file (a FIFO, a device, a folder), or a link to one, is
+// refused with a reason that names it, and stays as it was; a link to a regular file is written through.
 std::optional<QString> WriteFileSafely(const QString& path, std::string_view bytes);
 
 // Takes one piece of the content; false once a write has failed (the producer should then stop).

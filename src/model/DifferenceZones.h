@@ -2,6 +2,8 @@
 // The difference zones of the chart difference map: four rising limits split colour differences into five
 // zones. The preferences and the map's own fields edit them by one rule, so a limit typed in either place
 // moves the others alike.
+#include "base/Colour32.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -13,6 +15,12 @@ using DiffZoneLimits = std::array<double, 4>;
 
 // How a limit reads once the user has edited it, in the preferences and on the chart map alike.
 inline constexpr char kZoneLimitMask[] = "#0.00";
+
+// The colours of zones 1 to 5, from the smallest differences (green) to the largest (light red): the map's
+// patches and the preferences' legend show the same five.
+inline constexpr std::array<Colour32, 5> kZoneColours = {
+    Colour32::fromRgb(116, 255, 128), Colour32::fromRgb(192, 255, 116), Colour32::fromRgb(255, 255, 144),
+    Colour32::fromRgb(255, 196, 144), Colour32::fromRgb(255, 152, 160)};
 
 // The limits in use before the user sets any.
 inline constexpr DiffZoneLimits kDefaultZoneLimits = {1.0, 2.0, 3.0, 4.0};

@@ -280,12 +280,13 @@ const PrefBinding kBindings[] = {
     Swatch("GRAPH2D_LOCUS_LINE_COLOR", "CSelLocus", 1, "Spectral Locus", "Line colour:", &A::Graph2DLocusColor),
 
     // ---- Difference: chart ----
-    Swatch("DIFFERENCE_CHART_SURROUND_COLOR", "CSelDiffChartSurround", 2, "Difference Chart", "Surround:",
+    Swatch("DIFFERENCE_CHART_SURROUND_COLOR", "CSelDiffChartSurround", 2, "Difference Chart", "Surround",
            &A::DiffChartSurroundColor),
-    Zone("DIFFERENCE_ZONE_1", "FldZone0", "Zone 1:", 0),
-    Zone("DIFFERENCE_ZONE_2", "FldZone1", "Zone 2:", 1),
-    Zone("DIFFERENCE_ZONE_3", "FldZone2", "Zone 3:", 2),
-    Zone("DIFFERENCE_ZONE_4", "FldZone3", "Zone 4:", 3),
+    // A zone limit's field stands in the zone legend, under its boundary; the caption names it for tooltips.
+    Zone("DIFFERENCE_ZONE_1", "FldZone0", "Upper limit of zone 1", 0),
+    Zone("DIFFERENCE_ZONE_2", "FldZone1", "Upper limit of zone 2", 1),
+    Zone("DIFFERENCE_ZONE_3", "FldZone2", "Upper limit of zone 3", 2),
+    Zone("DIFFERENCE_ZONE_4", "FldZone3", "Upper limit of zone 4", 3),
 
     // ---- Difference: spectral graph ----
     Check("DIFFERENCE_SHOW_SPECTRUM_GRID", "ChkDiffShowGrid", 2, "Spectral Graph", "Grid", &A::DiffSpecShowGridH,

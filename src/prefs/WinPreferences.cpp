@@ -4,6 +4,7 @@
 #include "graph/widgets/ColorSelector.h"
 #include "prefs/PrefsBindings.h"
 #include "prefs/WhiteReference.h"
+#include "prefs/ZoneLegend.h"
 #include "settings/AppSettings.h"
 #include "settings/PreferencesFile.h"
 
@@ -48,7 +49,7 @@ constexpr GroupPlace kGroups[] = {
     {1, "Markers", 0, 1, 1, 1, 1},
     {1, "Lines", 1, 0, 1, 1, 2},
     {1, "Spectral Locus", 1, 1, 1, 1, 1},
-    {2, "Difference Chart", 0, 0, 1, 1, 2},
+    {2, "Difference Chart", 0, 0, 1, 1, 1},
     {2, "Spectral Graph", 0, 1, 1, 1, 2},
     {2, "Colorimetry", 1, 0, 1, 2, 4},
     {2, "Pass/Fail Thresholds", 2, 0, 1, 2, 5},
@@ -61,6 +62,15 @@ constexpr GroupPlace kGroups[] = {
 };
 
 QString Text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Whether b's group is the one whose zone limits stand in the zone legend.
+bool HoldsZoneLegend(const PrefBinding& b)
+{
+    const auto bindings = PrefBindings();
+    return std::any_of(bindings.begin(), bindings.end(), [&](const PrefBinding& other) {
+        return other.rule == PrefRule::Zone && other.page == b.page && other.group == b.group;
+    });
+}
 
 const GroupPlace* PlaceOf(int page, std::string_view group)
 {
@@ -162,6 +172,7 @@ void WinPreferences::Build()
         const GroupPlace* place = nullptr;
         QTabWidget* tabs = nullptr;
         std::map<std::string_view, std::pair<QGridLayout*, int>> tabGrids;
+        ZoneLegend* legend = nullptr;
     };
     std::map<std::pair<int, std::string_view>, GroupState> groups;
 
@@ -227,9 +238,25 @@ void WinPreferences::Build()
 
         const QString name = Text(b.control);
         QWidget* control = nullptr;
+        // The group of the zone limits is drawn as the zones' legend, which places its controls itself.
+        auto legend = [&] {
+            if (!g.legend) {
+                g.legend = new ZoneLegend(host);
+                grid->addWidget(g.legend, row, column, 1, 2 * pairColumns, Qt::AlignLeft | Qt::AlignTop);
+            }
+            return g.legend;
+        };
         auto addLabelled = [&](QWidget* widget) {
             auto* label = new QLabel(Text(b.caption), host);
             label->setObjectName(QStringLiteral("Lbl") + name);
+            if (HoldsZoneLegend(b)) {
+                // A heading there, like the legend's own.
+                QFont bold = label->font();
+                bold.setBold(true);
+                label->setFont(bold);
+                legend()->placeSurround(label, widget);
+                return;
+            }
             grid->addWidget(label, row, column);
             grid->addWidget(widget, row, column + 1);
         };
@@ -261,7 +288,13 @@ void WinPreferences::Build()
             field->setAlignment(Qt::AlignRight);
             field->setMaximumWidth(b.rule == PrefRule::Plain && b.group == "Pass/Fail Thresholds" ? 70 : 90);
             connect(field, &QLineEdit::editingFinished, this, [this, i] { Edited(i); });
-            addLabelled(field);
+            if (b.rule == PrefRule::Zone) {
+                field->setToolTip(Text(b.caption));
+                field->setAccessibleName(Text(b.caption));
+                legend()->placeLimitField(b.element, field);
+            } else {
+                addLabelled(field);
+            }
             control = field;
             break;
         }

@@ -649,7 +649,7 @@ void WinSearch::BtnSearch_Action()
 
     {
         const QScopedValueRollback<bool> guard(updating_, true);
-        resultModel_->removeRows(0, resultModel_->rowCount());
+        clearResultRows();
         shownReference_ = -1;
         ProgressOperation progress(QStringLiteral("Searching for spectral matches"), total, total >= 20000, this);
         outcome_ = SearchSpectralMatches(refs, sources, tolerance_,
@@ -681,7 +681,7 @@ void WinSearch::BtnClear_Action()
     outcome_.reset();
     shownReference_ = -1;
     referenceModel_->removeRows(0, referenceModel_->rowCount());
-    resultModel_->removeRows(0, resultModel_->rowCount());
+    clearResultRows();
     updateMenuItems();
 }
 
@@ -733,7 +733,7 @@ void WinSearch::selectReference(int row)
     ColorPatch1->update();
 
     const QScopedValueRollback<bool> guard(updating_, true);
-    resultModel_->removeRows(0, resultModel_->rowCount());
+    clearResultRows();
     shownReference_ = -1;
     // Only a reference that the standing search looked for has results; one added since has none yet.
     if (outcome_ && r < outcome_->references.size() && outcome_->references[r] == references_[r]) {
@@ -748,11 +748,21 @@ void WinSearch::selectReference(int row)
             resultModel_->appendRow({swatch, new QStandardItem(Str(group.Specimens[k]->Id1)),
                                      new QStandardItem(Str(group.CollectionName[k])), metric});
         }
-        if (group.Specimens.empty())
+        if (group.Specimens.empty()) {
             resultModel_->appendRow({new QStandardItem, new QStandardItem(QString::fromLatin1(kNoMatches)),
                                      new QStandardItem, new QStandardItem});
+            // The row stands for no specimen: its words run across the columns of one, read whole.
+            LstResults->setSpan(0, 1, 1, resultModel_->columnCount() - 1);
+        }
     }
     showReferenceCurve(reference, nullptr);
+}
+
+// The rows go with the span of a row that said no match was found.
+void WinSearch::clearResultRows()
+{
+    LstResults->clearSpans();
+    resultModel_->removeRows(0, resultModel_->rowCount());
 }
 
 void WinSearch::selectResult(int row)

@@ -115,6 +115,7 @@ private:
     void forgetCollection(const QObject* window);
     void addReferenceRow(const Specimen& specimen);
     void showReferenceCurve(const Specimen& reference, const Specimen* match);
+    void clearResultRows();
     int selectedReferenceRow() const;
     void updateMenuItems();
     void showPage(int page);

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -697,7 +698,7 @@ TEST_F(WinDifferenceTest, SelectingATestShowsItsPairedReference)
     window->selectTest(90);
     EXPECT_EQ(text("LblPassFail"), "Mismatched types");
     EXPECT_EQ(window->ColorPatch1->NumColorsToShow, 0) << "neither colour of a mismatched pair";
-    EXPECT_EQ(selectedReferences(), std::vector<int>{5});
+    EXPECT_EQ(selectedReferences(), std::vector<int>{90}) << "the partner of the other kind, not test 5's";
 
     // With one reference every test pairs with it.
     window->LstReference->selectAll();
@@ -711,7 +712,8 @@ TEST_F(WinDifferenceTest, SelectingATestShowsItsPairedReference)
 // The lists as a user meets them, clicked on a shown window: three references and eight tests, one of
 // them without colorimetry. Rows are striped in both lists; every verdict cell reads whole (a test without
 // a verdict is blank, with its reason in the tooltip); a test without colorimetry marks its own partner
-// rather than leaving the mark of the test shown before; a selected row's swatch keeps its colour.
+// and one without a partner marks none, rather than leaving the mark of the test shown before; a selected
+// row's swatch keeps its colour.
 TEST_F(WinDifferenceTest, ListsClickedAsAUserDoes)
 {
     auto grey20 = Sampled("grey 20 nm", 0.5);
@@ -748,7 +750,14 @@ TEST_F(WinDifferenceTest, ListsClickedAsAUserDoes)
     EXPECT_EQ(selectedReferences(), std::vector<int>{2});
     click(tests, 5);
     EXPECT_EQ(text("LblPassFail"), "No reference");
-    EXPECT_EQ(selectedReferences(), std::vector<int>{2}) << "a test without a partner marks none";
+    EXPECT_EQ(selectedReferences(), std::vector<int>{}) << "a test without a partner marks none";
+    EXPECT_FALSE(refs->currentIndex().isValid()) << "nor leaves the earlier partner current";
+    click(tests, 0);
+    EXPECT_EQ(selectedReferences(), std::vector<int>{0}) << "a test with a partner marks it again";
+    click(tests, 7);
+    EXPECT_EQ(selectedReferences(), std::vector<int>{});
+    click(tests, 5);
+    EXPECT_EQ(selectedReferences(), std::vector<int>{});
 
     // Every verdict cell holds a text its 50-pixel column shows whole.
     const int room = tests->columnWidth(2) - 2 * (tests->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
@@ -768,8 +777,8 @@ TEST_F(WinDifferenceTest, ListsClickedAsAUserDoes)
     EXPECT_EQ(why(1), "Not computed");
     EXPECT_EQ(why(3), "No reference");
 
-    // Stripes: odd rows RGB 248, 248, 248 and even rows white, away from any text; test row 5 and
-    // reference row 2 are selected.
+    // Stripes: odd rows RGB 248, 248, 248 and even rows white, away from any text; test row 5 is
+    // selected, no reference row.
     const auto background = [](QTableView* list, int row) {
         const QRect cell = list->visualRect(list->model()->index(row, 1));
         return list->viewport()->grab().toImage().pixelColor(cell.right() - 3, cell.center().y()).name();
@@ -824,6 +833,29 @@ TEST_F(WinDifferenceTest, SettingsFileThatIsNoRegularFileOrTooLargeIsRefused)
     EXPECT_TRUE(dialogs->messages[0].contains("too large"));
     EXPECT_EQ(window->settings(), before);
     EXPECT_EQ(text("LblDiffSetFile"), "") << "no file's name is shown for a file not read";
+}
+
+// "Save..." clicked with a FIFO chosen as the file: refused with a message that names it, and the FIFO is
+// left a FIFO rather than replaced by a regular file (the check does not wait on it either).
+TEST_F(WinDifferenceTest, SavingSettingsOverWhatIsNotARegularFileIsRefused)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("settings.fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* save = window->findChild<QPushButton*>(QStringLiteral("BtnSaveDiffSet"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->isVisible());
+    dialogs->files.push_back(fifo);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].startsWith("** Error ** Unable to write the difference settings file"));
+    EXPECT_TRUE(dialogs->messages[0].contains("\"settings.fifo\"")) << dialogs->messages[0].toStdString();
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.toLocal8Bit().constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    window->hide();
 }
 
 // The whole window fits a 1366 x 768 screen: its design area fits what a taskbar, a title bar and a menu

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv {
@@ -56,6 +57,39 @@ TEST(SafeWrite, AFailedWriteGivesTheReasonAndCreatesNothing)
     EXPECT_TRUE(WriteFileSafely(dir.filePath("folder"), "bytes").has_value());
     EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+}
+
+// What stands at the path and is not a regular file is refused, named, and left as it was: a FIFO (a device
+// would be the same, as root) is never replaced by a regular file, and the check does not wait on the FIFO.
+// A link to a regular file is written through, the link kept.
+TEST(SafeWrite, WhatIsNotARegularFileIsRefusedAndLeftAsItWas)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("queue");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const auto refused = WriteFileSafely(fifo, "bytes");
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->contains(QStringLiteral("\"queue\""))) << refused->toStdString();
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{"queue"});
+
+    // Through a link, the FIFO it points at is refused as well.
+    const QString toFifo = dir.filePath("to-queue");
+    ASSERT_TRUE(QFile::link(fifo, toFifo));
+    EXPECT_TRUE(WriteFileSafely(toFifo, "bytes").has_value());
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(QFileInfo(toFifo).isSymLink());
+
+    const QString target = dir.filePath("target.txt");
+    ASSERT_EQ(WriteFileSafely(target, "old"), std::nullopt);
+    const QString link = dir.filePath("link.txt");
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_EQ(WriteFileSafely(link, "new"), std::nullopt);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Contents(target), "new");
 }
 
 

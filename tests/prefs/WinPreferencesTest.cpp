@@ -15,7 +15,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -238,6 +241,123 @@ TEST_P(PrefsWindow, DifferencePageTypedIntoAndClosed)
     reread->ApplyStartupValues(GetParam());
     ASSERT_EQ(ReadPreferences(*reread, path), PreferencesReadStatus::Read);
     EXPECT_EQ(reread->DiffPassFailMetric, "dE(ab)");
+}
+
+// The difference chart's group as the user reads it on the shown window: under the surround's caption and
+// selector, the heading and its rule, then the five zones left to right, green to light red, touching, each
+// in a grey border; each limit's field centred under the boundary it sets, "0.0" under the strip's left
+// end and "Delta values" centred below, at the window's type and at a larger one. What is checked is what
+// the screen shows.
+TEST(PrefsWindowLegend, ZonesInOrderWithEachLimitUnderItsBoundary)
+{
+    QTemporaryDir dir;
+    auto app = std::make_unique<App>();
+    app->ApplyStartupValues('.');
+    app->DiffZoneValues = {1, 2, 3, 100.25};
+    WinPreferences::Hooks hooks;
+    hooks.showMessage = [](const QString&) {};
+    hooks.preferencesPath = dir.filePath(QStringLiteral("prefs"));
+    WinPreferences window(*app, hooks);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Segment2")), Qt::LeftButton);
+    ASSERT_EQ(window.CurrentPage(), 2);
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QApplication::processEvents(); // the page as painted after the click or the change of type
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        ASSERT_EQ(shown.size(), window.size() * shown.devicePixelRatio());
+
+        // Where a widget stands in the window, or an empty rectangle for one that is missing or hidden.
+        const auto place = [&](const char* name) {
+            auto* w = window.findChild<QWidget*>(QString::fromLatin1(name));
+            EXPECT_TRUE(w != nullptr && w->isVisible()) << name;
+            return w != nullptr && w->isVisible() ? QRect(w->mapTo(&window, QPoint(0, 0)), w->size()) : QRect();
+        };
+        const auto pixel = [&](int x, int y) { return shown.pixelColor(x, y).name().toStdString(); };
+
+        const QColor fills[5] = {{116, 255, 128}, {192, 255, 116}, {255, 255, 144}, {255, 196, 144}, {255, 152, 160}};
+        const std::string grey = QColor(127, 127, 127).name().toStdString();
+        std::vector<QRect> zones;
+        for (int z = 0; z < 5; ++z) {
+            const QRect r = place(QStringLiteral("Rectangle%1").arg(z + 1).toLatin1().constData());
+            ASSERT_FALSE(r.isEmpty()) << z;
+            EXPECT_EQ(pixel(r.center().x(), r.center().y()), fills[z].name().toStdString()) << "zone " << z + 1;
+            for (const QPoint border : {r.topLeft(), r.bottomRight(), QPoint(r.left(), r.center().y()),
+                                        QPoint(r.right(), r.center().y()), QPoint(r.center().x(), r.top())})
+                EXPECT_EQ(pixel(border.x(), border.y()), grey) << "zone " << z + 1 << " border";
+            if (!zones.empty()) {
+                EXPECT_EQ(r.left(), zones.back().right() + 1) << "zone " << z + 1 << " touches the one before, on its right";
+                EXPECT_EQ(r.top(), zones.back().top());
+                EXPECT_EQ(r.height(), zones.back().height());
+            }
+            zones.push_back(r);
+        }
+        const int stripLeft = zones.front().left(), stripRight = zones.back().right() + 1;
+        const int stripTop = zones.front().top(), stripBottom = zones.front().bottom() + 1;
+
+        // Each field's centre on its boundary (within the half pixel of an odd width), under the strip, with
+        // its whole text in view and clear of its neighbours.
+        QRect previous;
+        for (int k = 0; k < 4; ++k) {
+            const QString name = QStringLiteral("FldZone%1").arg(k);
+            const QRect f = place(name.toLatin1().constData());
+            ASSERT_FALSE(f.isEmpty()) << k;
+            const int boundary = zones[static_cast<std::size_t>(k) + 1].left();
+            EXPECT_LE(std::abs(2 * f.left() + f.width() - 2 * boundary), 1) << name.toStdString() << " at " << f.left()
+                                                                            << "+" << f.width() << ", boundary " << boundary;
+            EXPECT_GE(f.top(), stripBottom) << name.toStdString();
+            EXPECT_LT(f.top(), stripBottom + 4) << name.toStdString() << " right under the strip";
+            if (!previous.isEmpty()) {
+                EXPECT_LT(previous.right(), f.left()) << name.toStdString();
+            }
+            previous = f;
+            auto* field = window.findChild<QLineEdit*>(name);
+            QStyleOptionFrame option;
+            option.initFrom(field);
+            const QRect room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+            EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()) + 4, room.width()) << name.toStdString();
+        }
+        EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("FldZone3"))->text(), QStringLiteral("100.25"));
+
+        const auto label = [&](const char* name) { return window.findChild<QLabel*>(QString::fromLatin1(name)); };
+        const QRect zero = place("Label66");
+        ASSERT_NE(label("Label66"), nullptr);
+        EXPECT_EQ(label("Label66")->text(), QStringLiteral("0.0"));
+        EXPECT_LE(std::abs(2 * zero.left() + zero.width() - 2 * stripLeft), 1) << "under the strip's left end";
+        EXPECT_GE(zero.top(), stripBottom);
+        const QRect delta = place("Label65");
+        ASSERT_NE(label("Label65"), nullptr);
+        EXPECT_EQ(label("Label65")->text(), QStringLiteral("Delta values"));
+        EXPECT_LE(std::abs(2 * delta.left() + delta.width() - (stripLeft + stripRight)), 1) << "centred under the strip";
+        EXPECT_TRUE(label("Label65")->alignment() & Qt::AlignHCenter);
+        EXPECT_GT(delta.top(), previous.bottom()) << "below the fields";
+
+        const QRect heading = place("StaticText1811"), rule = place("Separator18");
+        ASSERT_NE(label("StaticText1811"), nullptr);
+        EXPECT_EQ(label("StaticText1811")->text(), QStringLiteral("Difference Zones"));
+        EXPECT_TRUE(label("StaticText1811")->font().bold());
+        EXPECT_LE(heading.bottom(), stripTop) << "the heading over the strip";
+        EXPECT_LE(rule.bottom(), heading.top() + 1) << "its rule over it";
+        EXPECT_LE(heading.left(), stripLeft);
+        EXPECT_GE(rule.right(), stripRight - 1) << "the rule spans the strip";
+
+        const QRect surround = place("LblCSelDiffChartSurround"), selector = place("CSelDiffChartSurround");
+        ASSERT_NE(label("LblCSelDiffChartSurround"), nullptr);
+        EXPECT_EQ(label("LblCSelDiffChartSurround")->text(), QStringLiteral("Surround"));
+        EXPECT_TRUE(label("LblCSelDiffChartSurround")->font().bold());
+        EXPECT_LE(surround.bottom(), rule.top()) << "the surround's line above the zones";
+        EXPECT_LE(selector.bottom(), rule.top());
+        EXPECT_LT(surround.left(), selector.left());
+        EXPECT_LE(std::abs(surround.center().y() - selector.center().y()), 1) << "caption and selector on one line";
+
+    };
+    check("at the window's type");
+    // A larger type widens the fields and the zones under them alike.
+    QFont larger = window.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.3);
+    window.setFont(larger);
+    check("at a type 1.3 times as large");
 }
 
 // Every binding of the table has its control on its page, of its kind.

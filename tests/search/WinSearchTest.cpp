@@ -18,7 +18,11 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QTableView>
+#include <QTest>
 #include <QMimeData>
 #include <QTemporaryDir>
 
@@ -322,6 +326,32 @@ TEST_F(WinSearchTest, ClearEmptiesReferencesAndResults)
     search->BtnSearch_Action();
     ASSERT_EQ(search->resultRowCount(), 1);
     EXPECT_EQ(search->resultCell(0, 1), "No matches found");
+}
+
+// A search that finds nothing, clicked on the shown window: the row that says so reads whole in the list
+// as the window opens, in the list's own type.
+TEST_F(WinSearchTest, NoMatchesReadsWholeOnTheShownWindow)
+{
+    Collections c;
+    c.open("Paints", {Flat("M1", 0.51)});
+    WinSearch* search = WinSearchInstance();
+    search->ProcessPasteString(QString::fromStdString(SpecimenClipboardRecord(*Flat("Alone", 0.1))));
+    search->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(search));
+    auto* button = search->findChild<QPushButton*>("BtnSearch");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(search->resultRowCount(), 1);
+    auto* list = search->findChild<QTableView*>("LstResults");
+    ASSERT_NE(list, nullptr);
+    const QModelIndex cell = list->model()->index(0, 1);
+    const QString text = cell.data().toString();
+    ASSERT_EQ(text, QStringLiteral("No matches found"));
+    // The delegate keeps a margin of the focus frame and a pixel on either side of the text.
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const QRect shown = list->visualRect(cell).intersected(list->viewport()->rect());
+    EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + 2 * margin, shown.width())
+        << "the cell shows " << shown.width() << " pixels";
 }
 
 } // namespace
