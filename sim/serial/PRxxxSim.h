@@ -80,7 +80,7 @@ public:
     // The instrument's own time in ticks; the reply's time on the line comes on top (a spectrum at 4 nm
     // nearly two seconds).
     std::int64_t remoteTicks = 20;  // entering remote mode
-    std::int64_t commandTicks = 6;  // a query, a setting, a stored file or measurement looked up
+    std::int64_t commandTicks = 15; // a query, a setting, a stored file or measurement looked up
     std::int64_t readingTicks = 60; // "M5": the instrument's reading in ordinary light
 
     // The text of a spectrum reply for one reading, as the instrument sends it after its echo.
