@@ -39,7 +39,7 @@ std::string PRSimRecallReply(const std::vector<PRSimFile>& memory, const std::st
     return {};
 }
 
-PRxxxSim::PRxxxSim() { start(); }
+PRxxxSim::PRxxxSim() : PtyDevice(9600) { start(); }
 
 PRxxxSim::~PRxxxSim() { stop(); }
 
@@ -91,7 +91,7 @@ void PRxxxSim::receive(std::string_view bytes)
                 line_.clear();
                 if (!refuseRemote) {
                     remote_ = true;
-                    reply("PHOTO", " REMOTE MODE\r\n");
+                    reply("PHOTO", " REMOTE MODE\r\n", remoteTicks);
                 }
             }
             continue;
@@ -118,39 +118,39 @@ void PRxxxSim::answer(const std::string& command)
     if (command == "E")
         return;
     if (command == "D110")
-        return reply(command, echo + "00000," + serial + "\r\n>");
+        return reply(command, echo + "00000," + serial + "\r\n>", commandTicks);
     if (command == "D111")
-        return reply(command, echo + "00000," + name + "\r\n>");
+        return reply(command, echo + "00000," + name + "\r\n>", commandTicks);
     if (command == "D112")
         return reply(command, echo + "00000," + std::to_string(accessories.size()) + "," +
-                                  std::to_string(apertures.size()) + "\r\n>");
+                                  std::to_string(apertures.size()) + "\r\n>", commandTicks);
     if (command == "D116" || command == "D117") {
         const auto& names = command == "D116" ? accessories : apertures;
         std::string text = echo;
         for (std::size_t i = 0; i < names.size(); ++i)
             text += "00000," + std::to_string(i) + "," + names[i] + ",Standard\r\n";
-        return reply(command, text + ">");
+        return reply(command, text + ">", commandTicks);
     }
     if (command == "D602")
-        return reply(command, echo + "00000," + setup + "\r\n>");
+        return reply(command, echo + "00000," + setup + "\r\n>", commandTicks);
     if (command == "D411")
-        return reply(command, echo + PRSimDirectoryReply(memory));
+        return reply(command, echo + PRSimDirectoryReply(memory), commandTicks);
     if (command.rfind("D412,", 0) == 0)
-        return reply(command, echo + PRSimListingReply(memory, command.substr(5)));
+        return reply(command, echo + PRSimListingReply(memory, command.substr(5)), commandTicks);
     if (command.rfind("R5,", 0) == 0) {
         const std::size_t comma = command.find(',', 3);
         if (comma != std::string::npos) {
             std::string stored = PRSimRecallReply(memory, command.substr(3, comma - 3), command.substr(comma + 1));
             if (!stored.empty())
-                return reply(command, echo + stored);
+                return reply(command, echo + stored, commandTicks);
         }
     }
     if (command == "C")
-        return reply(command, echo + "00000\r\n>");
+        return reply(command, echo + "00000\r\n>", commandTicks);
     if (command.rfind("SF", 0) == 0) {
         const int index = std::atoi(command.c_str() + 2);
         const bool known = index >= 0 && index < static_cast<int>(apertures.size());
-        return reply(command, echo + (known ? "00000" : "-0007") + "\r\n>");
+        return reply(command, echo + (known ? "00000" : "-0007") + "\r\n>", commandTicks);
     }
     if (command == "M5" || command.rfind("R5,", 0) == 0) {
         int n;
@@ -166,9 +166,9 @@ void PRxxxSim::answer(const std::string& command)
         const double level = levels.empty() ? 1.0 : levels[static_cast<std::size_t>(n) % levels.size()];
         return reply(command, echo + SpectrumReply(reading.status, reading.accessory < 0 ? mountedAccessory : reading.accessory,
                                                    reading.step == 0 ? step : reading.step, level, reading.last,
-                                                   reading.overflow));
+                                                   reading.overflow), readingTicks);
     }
-    reply(command, echo + "-0005\r\n>");
+    reply(command, echo + "-0005\r\n>", commandTicks);
 }
 
 } // namespace kv::sim

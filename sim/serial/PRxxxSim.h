@@ -1,6 +1,6 @@
 #pragma once
-// A PR-xxx spectroradiometer: remote mode after six NULs and "PHOTO", commands ended by CR answered with
-// their echo, the reply lines and the prompt ">", "Q" leaving remote mode.
+// A PR-xxx spectroradiometer at 9600 baud: remote mode after six NULs and "PHOTO", commands ended by CR
+// answered with their echo, the reply lines and the prompt ">", "Q" leaving remote mode.
 #include "PtyDevice.h"
 
 #include <map>
@@ -77,6 +77,11 @@ public:
         {"TILE", {PRSimStored("1", "3-1-2026 9:55:00")}, 0}};
     // Set true to refuse the handshake.
     bool refuseRemote = false;
+    // The instrument's own time in ticks; the reply's time on the line comes on top (a spectrum at 4 nm
+    // nearly two seconds).
+    std::int64_t remoteTicks = 20;  // entering remote mode
+    std::int64_t commandTicks = 15; // a query, a setting, a stored file or measurement looked up
+    std::int64_t readingTicks = 60; // "M5": the instrument's reading in ordinary light
 
     // The text of a spectrum reply for one reading, as the instrument sends it after its echo.
     static std::string SpectrumReply(int status, int accessory, int step, double level, int last = 780,

@@ -1,5 +1,7 @@
 #include "PtyDevice.h"
 
+#include "DeviceTicks.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -20,9 +22,9 @@ std::mutex& ServingMutex()
     return mutex;
 }
 
-std::vector<const PtyDevice*>& Serving()
+std::vector<PtyDevice*>& Serving()
 {
-    static std::vector<const PtyDevice*> devices;
+    static std::vector<PtyDevice*> devices;
     return devices;
 }
 
@@ -41,8 +43,10 @@ int Waiting(int fd)
 
 } // namespace
 
-PtyDevice::PtyDevice()
+PtyDevice::PtyDevice(std::int32_t baud) : baud_(baud)
 {
+    if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
+        wake_[0] = wake_[1] = -1;
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0)
         return;
@@ -71,7 +75,7 @@ PtyDevice::PtyDevice()
 
 void PtyDevice::start()
 {
-    if (master_ < 0 || running_)
+    if (master_ < 0 || wake_[0] < 0 || running_)
         return;
     running_ = true;
     thread_ = std::thread([this] { serve(); });
@@ -86,6 +90,9 @@ PtyDevice::~PtyDevice()
         ::close(slave_);
     if (master_ >= 0)
         ::close(master_);
+    for (const int fd : wake_)
+        if (fd >= 0)
+            ::close(fd);
 }
 
 void PtyDevice::stop()
@@ -104,9 +111,17 @@ void PtyDevice::serve()
 {
     char buffer[512];
     while (running_) {
-        pollfd fd{master_, POLLIN, 0};
-        const int ready = ::poll(&fd, 1, 5);
-        if (ready <= 0 || !(fd.revents & POLLIN))
+        pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        const int ready = ::poll(fds, 2, 5);
+        if (ready <= 0)
+            continue;
+        if (fds[1].revents & POLLIN) {
+            char drain[64];
+            while (::read(wake_[0], drain, sizeof drain) > 0) {
+            }
+            writeReleased();
+        }
+        if (!(fds[0].revents & POLLIN))
             continue;
         {
             std::lock_guard work(workMutex_);
@@ -125,7 +140,7 @@ void PtyDevice::serve()
 bool PtyDevice::atWork() const
 {
     std::lock_guard work(workMutex_);
-    return working_ || Waiting(master_) > 0;
+    return working_ || releasing_ || Waiting(master_) > 0;
 }
 
 void PtyDevice::settle() const
@@ -139,6 +154,80 @@ bool PtyDevice::AnyAtWork()
 {
     std::lock_guard serving(ServingMutex());
     return std::any_of(Serving().begin(), Serving().end(), [](const PtyDevice* d) { return d->atWork(); });
+}
+
+bool PtyDevice::NextDue(std::int64_t& tick)
+{
+    std::lock_guard serving(ServingMutex());
+    bool any = false;
+    for (const PtyDevice* d : Serving()) {
+        std::lock_guard lock(d->mutex_);
+        if (!d->held_.empty() && (!any || d->held_.front().due < tick)) {
+            tick = d->held_.front().due;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void PtyDevice::ReleaseDue(std::int64_t tick)
+{
+    std::lock_guard serving(ServingMutex());
+    for (PtyDevice* d : Serving()) {
+        std::lock_guard work(d->workMutex_);
+        bool released = false;
+        {
+            std::lock_guard lock(d->mutex_);
+            while (!d->held_.empty() && d->held_.front().due <= tick) {
+                d->released_.push_back(std::move(d->held_.front()));
+                d->held_.pop_front();
+                released = true;
+            }
+        }
+        if (!released)
+            continue;
+        d->releasing_ = true;
+        const char wake = 1;
+        [[maybe_unused]] const ssize_t n = ::write(d->wake_[1], &wake, 1);
+    }
+}
+
+std::int64_t PtyDevice::lineTicks(std::size_t characters) const
+{
+    // Ten bits a character (start, eight data, stop), rounded up to whole ticks.
+    const std::int64_t bits = static_cast<std::int64_t>(characters) * 10 * 60;
+    return (bits + baud_ - 1) / baud_;
+}
+
+void PtyDevice::writeReleased()
+{
+    std::lock_guard device(deviceMutex_);
+    for (;;) {
+        std::vector<Held> replies;
+        {
+            std::lock_guard lock(mutex_);
+            replies.swap(released_);
+        }
+        for (const Held& r : replies)
+            send(r);
+        std::lock_guard work(workMutex_);
+        std::lock_guard lock(mutex_);
+        if (released_.empty()) {
+            releasing_ = false;
+            return;
+        }
+    }
+}
+
+void PtyDevice::send(const Held& r)
+{
+    if (!r.split) {
+        writeAll(r.text);
+        return;
+    }
+    writeAll(std::string_view(r.text).substr(0, r.text.size() / 2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    writeAll(std::string_view(r.text).substr(r.text.size() / 2));
 }
 
 void PtyDevice::writeAll(std::string_view bytes)
@@ -183,7 +272,7 @@ void PtyDevice::record(std::string command)
     log_.push_back(std::move(command));
 }
 
-void PtyDevice::reply(std::string_view command, std::string text)
+void PtyDevice::reply(std::string_view command, std::string text, std::int64_t workTicks)
 {
     bool faulty = false;
     SimFault fault{};
@@ -202,28 +291,37 @@ void PtyDevice::reply(std::string_view command, std::string text)
             }
         }
     }
-    if (!faulty) {
-        writeAll(text);
+    Held r;
+    if (faulty) {
+        switch (fault) {
+        case SimFault::Silent:
+            return;
+        case SimFault::Short:
+            text = text.substr(0, text.size() / 2) + text.back();
+            break;
+        case SimFault::Garbled:
+            for (std::size_t i = text.size() / 3; i < 2 * text.size() / 3; ++i)
+                if (text[i] >= '0' && text[i] <= '9')
+                    text[i] = '#';
+            break;
+        case SimFault::Split:
+            r.split = true;
+            break;
+        }
+    }
+    r.text = std::move(text);
+    std::int64_t now = 0;
+    if (!DeviceTicks::Installed(now)) {
+        send(r);
         return;
     }
-    switch (fault) {
-    case SimFault::Silent:
-        return;
-    case SimFault::Short:
-        writeAll(text.substr(0, text.size() / 2) + text.back());
-        return;
-    case SimFault::Garbled:
-        for (std::size_t i = text.size() / 3; i < 2 * text.size() / 3; ++i)
-            if (text[i] >= '0' && text[i] <= '9')
-                text[i] = '#';
-        writeAll(text);
-        return;
-    case SimFault::Split:
-        writeAll(std::string_view(text).substr(0, text.size() / 2));
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        writeAll(std::string_view(text).substr(text.size() / 2));
-        return;
-    }
+    // The clock stands at the tick the command arrived. An instrument answers in order, so a reply never
+    // falls due before the one ahead of it.
+    r.due = now + std::max<std::int64_t>(1, std::max<std::int64_t>(workTicks, 0) + lineTicks(r.text.size()));
+    std::lock_guard lock(mutex_);
+    if (!held_.empty())
+        r.due = std::max(r.due, held_.back().due);
+    held_.push_back(std::move(r));
 }
 
 } // namespace kv::sim

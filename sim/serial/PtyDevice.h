@@ -5,9 +5,16 @@
 //
 // The device's thread runs when the scheduler lets it, which on a busy machine may be long after the driver
 // wrote. So that no test's outcome depends on that, a device says when it has work in hand (input from the
-// driver that it has not finished answering), and the tests' tick clock (DeviceTicks) stands still meanwhile:
-// a deadline for an answer the device will give cannot pass before the answer is there.
+// driver that it has not finished taking in, or a reply it is writing), and the tests' tick clock
+// (DeviceTicks) stands still meanwhile.
+//
+// A reply takes the instrument's time: the device's own work (a calibration seconds, a reading about a
+// second) and the reply's characters at the line's speed. On DeviceTicks the reply is held until the clock
+// reaches the tick it is due, counted from the tick the command arrived, and the clock moves on to that tick
+// as the driver waits: a deadline shorter than the instrument's time passes before the reply, one longer
+// sees it, however busy the machine. On any other clock a reply goes out at once.
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -26,7 +33,8 @@ enum class SimFault {
 
 class PtyDevice {
 public:
-    PtyDevice();
+    // `baud`: the line's speed, at which a reply takes ten bits a character.
+    explicit PtyDevice(std::int32_t baud);
     virtual ~PtyDevice();
     PtyDevice(const PtyDevice&) = delete;
     PtyDevice& operator=(const PtyDevice&) = delete;
@@ -52,21 +60,31 @@ public:
     std::vector<std::string> log() const;
     void clearLog();
 
-    // True while input from the driver waits for the device or the device is still answering it. Bytes the
-    // device wrote are readable by the driver by the time it is no longer at work.
+    // True while input from the driver waits for the device, the device is still taking it in, or it is
+    // writing a reply that fell due. Bytes the device wrote are readable by the driver by the time it is no
+    // longer at work. A reply that is not yet due leaves the device idle.
     bool atWork() const;
     // Returns once the device has answered everything the driver sent so far (a test looking at the log
     // after a command that gets no answer). Gives up only after a minute, far beyond any load.
     void settle() const;
     // Whether any device now serving is at work.
     static bool AnyAtWork();
+    // The tick at which the first held reply of any device now serving falls due; false when none is held.
+    static bool NextDue(std::int64_t& tick);
+    // Sends every held reply due by `tick`. The devices concerned are at work from the call until the
+    // replies are readable.
+    static void ReleaseDue(std::int64_t tick);
+
+    // The ticks a reply of `characters` takes on the line.
+    std::int64_t lineTicks(std::size_t characters) const;
 
 protected:
     // Called on the device's thread with each piece of input; replies go through reply().
     virtual void receive(std::string_view bytes) = 0;
     void record(std::string command);
-    // Sends a reply to `command`, applying the first fault queued for it.
-    void reply(std::string_view command, std::string text);
+    // Sends a reply to `command` once the device has worked `workTicks` and the reply has crossed the line,
+    // applying the first fault queued for it (a silent reply sends nothing).
+    void reply(std::string_view command, std::string text, std::int64_t workTicks = 0);
     // Starts and stops the thread that serves the line: a derived device starts it at the end of its
     // constructor, once everything receive() uses exists, and stops it first thing in its destructor.
     void start();
@@ -76,20 +94,36 @@ protected:
     std::mutex deviceMutex_;    // the settings, held while input is handled; taken before mutex_
 
 private:
+    // A reply the device holds until the clock reaches `due`.
+    struct Held {
+        std::int64_t due = 0;
+        std::string text;
+        bool split = false; // in two writes with a pause between them
+    };
+
     void serve();
     void writeAll(std::string_view bytes);
+    void send(const Held& reply);
+    // Writes the replies that fell due; the device's thread calls it.
+    void writeReleased();
 
+    std::int32_t baud_;
     int master_ = -1;
     int slave_ = -1; // held open so that the master never sees the line hang up between driver opens
     std::string portName_;
     std::atomic<bool> running_{false};
     // working_ is set, under workMutex_, before the thread takes input off the line and cleared once it has
-    // answered: a look at atWork() never falls between the input leaving the line and its handling.
+    // taken it in: a look at atWork() never falls between the input leaving the line and its handling.
+    // releasing_ is set, under workMutex_, as held replies fall due, and cleared once they are written.
     mutable std::mutex workMutex_;
     bool working_ = false;
+    bool releasing_ = false;
+    int wake_[2] = {-1, -1}; // a pipe on which the thread is told that replies fell due
     std::thread thread_;
     std::vector<std::string> log_;
     std::deque<std::pair<SimFault, std::string>> faults_;
+    std::deque<Held> held_;     // under mutex_, in the order they fall due
+    std::vector<Held> released_; // under mutex_: due, to be written by the thread
 };
 
 } // namespace kv::sim

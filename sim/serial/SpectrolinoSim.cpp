@@ -5,7 +5,7 @@
 
 namespace kv::sim {
 
-SpectrolinoSim::SpectrolinoSim() { start(); }
+SpectrolinoSim::SpectrolinoSim() : PtyDevice(9600) { start(); }
 
 SpectrolinoSim::~SpectrolinoSim() { stop(); }
 
@@ -37,14 +37,14 @@ void SpectrolinoSim::receive(std::string_view bytes)
 void SpectrolinoSim::answer(const std::string& request)
 {
     if (refused.count(request)) {
-        reply(request, ": 31 1\r\n");
+        reply(request, ": 31 1\r\n", requestTicks);
         return;
     }
     if (request == "; 0") {
         std::string text = ": 11 1 0 0 0 ";
         text += std::to_string(filterCode);
         text += " 0\r\n";
-        reply(request, text);
+        reply(request, text, requestTicks);
     } else if (request == "; 181") {
         std::string text = ": 182 83 112 101 99 116 114 111 108 105 110 111 0";
         for (int field = 15; field <= 29; ++field)
@@ -54,11 +54,11 @@ void SpectrolinoSim::answer(const std::string& request)
         text += ' ';
         text += std::to_string(serialHigh);
         text += "\r\n";
-        reply(request, text);
+        reply(request, text, requestTicks);
     } else if (request == "; 34 9 7") {
-        reply(request, ": 37 19\r\n");
+        reply(request, ": 37 19\r\n", whiteTicks);
     } else if (request == "; 34 9 8") {
-        reply(request, ": 37 52\r\n");
+        reply(request, ": 37 52\r\n", darkTicks);
     } else if (request == "; 32") {
         int n;
         {
@@ -67,9 +67,9 @@ void SpectrolinoSim::answer(const std::string& request)
             readingModes_.push_back(mode_);
         }
         ready_ = !notReady.count(n);
-        reply(request, ": 37 0\r\n");
+        reply(request, ": 37 0\r\n", readingTicks);
     } else if (request == "; 7") {
-        reply(request, ready_ ? ": 18 1 0\r\n" : ": 18 0 0\r\n");
+        reply(request, ready_ ? ": 18 1 0\r\n" : ": 18 0 0\r\n", requestTicks);
     } else if (request == "; 184 9 0") {
         int n;
         {
@@ -83,13 +83,15 @@ void SpectrolinoSim::answer(const std::string& request)
             std::snprintf(buffer, sizeof buffer, " %.6f", level * (1.0 + i / 36.0));
             text += buffer;
         }
+        // The reading is held in the instrument: its time is the answer's on the line.
         reply(request, text + "\r\n");
     } else {
+        const bool reset = request == "; 90 1 4 5";
         if (request.rfind("; 77 ", 0) == 0)
             mode_ = std::atoi(request.c_str() + 5);
-        else if (request == "; 90 1 4 5")
+        else if (reset)
             mode_ = 0;
-        reply(request, ": 31 0\r\n");
+        reply(request, ": 31 0\r\n", reset ? resetTicks : requestTicks);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A Spectrolino: requests are ";" and numbers ended by CR LF, answers ":" and numbers ended by CR LF.
+// A Spectrolino at 9600 baud: requests are ";" and numbers ended by CR LF, answers ":" and numbers ended by
+// CR LF.
 #include "PtyDevice.h"
 
 #include <set>
@@ -21,6 +22,13 @@ public:
     std::set<std::string> refused;
     // Readings (from 0) whose status stays "not ready".
     std::set<int> notReady;
+    // The instrument's own time for each kind of request, in ticks; the answer's time on the line comes on
+    // top, and is all a spectrum takes (about a third of a second for reflectances).
+    std::int64_t requestTicks = 4; // queries, settings and status
+    std::int64_t resetTicks = 12;  // 0.2 s
+    std::int64_t whiteTicks = 90;  // 1.5 s
+    std::int64_t darkTicks = 60;   // 1 s
+    std::int64_t readingTicks = 9; // a flash and its reading, before the answer
 
     int readingsStarted() const;
     // The measurement mode each reading was started in: the number of the last mode request taken ("; 77"

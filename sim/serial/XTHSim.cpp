@@ -23,7 +23,7 @@ std::string Block(double base)
 
 } // namespace
 
-XTHSim::XTHSim() { start(); }
+XTHSim::XTHSim() : PtyDevice(38400) { start(); }
 
 XTHSim::~XTHSim() { stop(); }
 
@@ -47,6 +47,11 @@ std::string XTHSim::NextReply(int code)
     return Reply(code, sci, sce);
 }
 
+std::int64_t XTHSim::MeasurementTicks(int code) const
+{
+    return code == 3 || code == 12 ? 2 * readingTicks : readingTicks;
+}
+
 void XTHSim::pressButton()
 {
     std::lock_guard device(deviceMutex_);
@@ -58,7 +63,7 @@ void XTHSim::pressButton()
     }
     if (code != 0) {
         record("button");
-        reply("button", NextReply(code));
+        reply("button", NextReply(code), MeasurementTicks(code));
     }
 }
 
@@ -79,20 +84,22 @@ void XTHSim::receive(std::string_view bytes)
 void XTHSim::answer(const std::string& command)
 {
     if (command == "v")
-        return reply(command, version + "\r\n>");
+        return reply(command, version + "\r\n>", versionTicks);
     if (command == "R")
-        return reply(command, "  " + serial + "\r\n>");
+        return reply(command, "  " + serial + "\r\n>", resetTicks);
     if (command == "C")
-        return reply(command, whiteOk ? "1000000000000000\r\n>" : "0000000000000000\r\n>");
+        return reply(command, whiteOk ? "1000000000000000\r\n>" : "0000000000000000\r\n>", whiteTicks);
     if (command == "B")
-        return reply(command, blackOk ? "0100000000000000\r\n>" : "0000000000000000\r\n>");
+        return reply(command, blackOk ? "0100000000000000\r\n>" : "0000000000000000\r\n>", blackTicks);
     if (command.rfind("T ", 0) == 0) {
         std::lock_guard lock(mutex_);
         armedCode_ = std::atoi(command.c_str() + 2);
         return;
     }
-    if (command.rfind("M ", 0) == 0)
-        return reply(command, NextReply(std::atoi(command.c_str() + 2)));
+    if (command.rfind("M ", 0) == 0) {
+        const int code = std::atoi(command.c_str() + 2);
+        return reply(command, NextReply(code), MeasurementTicks(code));
+    }
 }
 
 } // namespace kv::sim

@@ -17,8 +17,8 @@ std::int64_t SteadyTicks() {
     return 1 + elapsed.count() * TickClock::kTicksPerSecond / 1'000'000;
 }
 
-std::function<std::int64_t()>& Source() {
-    static std::function<std::int64_t()> source;
+std::function<std::int64_t(std::int64_t)>& Source() {
+    static std::function<std::int64_t(std::int64_t)> source;
     return source;
 }
 
@@ -117,12 +117,24 @@ bool InstrumentWait::Pulse(std::int64_t now) {
     return w.cancelled;
 }
 
-std::int64_t TickClock::Ticks() {
+std::int64_t TickClock::Ticks() { return TicksAwaiting(kNothingAwaited); }
+
+std::int64_t TickClock::TicksAwaiting(std::int64_t due) {
     const auto& source = Source();
-    return source ? source() : SteadyTicks();
+    return source ? source(due) : SteadyTicks();
 }
 
-void TickClock::setTickSource(std::function<std::int64_t()> source) { Source() = std::move(source); }
+void TickClock::setTickSource(std::function<std::int64_t()> source) {
+    if (!source) {
+        Source() = nullptr;
+        return;
+    }
+    Source() = [source = std::move(source)](std::int64_t) { return source(); };
+}
+
+void TickClock::setAwaitingTickSource(std::function<std::int64_t(std::int64_t)> source) {
+    Source() = std::move(source);
+}
 
 void TickClock::resetTickSource() { Source() = nullptr; }
 
@@ -130,7 +142,7 @@ TickDeadline::TickDeadline(std::int64_t ticksFromNow)
     : due_(Ticks() + (ticksFromNow > 0 ? ticksFromNow : 0)) {}
 
 bool TickDeadline::expired() const {
-    const std::int64_t now = Ticks();
+    const std::int64_t now = TickClock::TicksAwaiting(due_);
     return InstrumentWait::Pulse(now) || now >= due_;
 }
 

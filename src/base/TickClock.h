@@ -12,9 +12,17 @@ namespace kv {
 class TickClock {
 public:
     static constexpr std::int64_t kTicksPerSecond = 60;
+    // What a plain look at the clock awaits: nothing in particular.
+    static constexpr std::int64_t kNothingAwaited = -1;
 
     static std::int64_t Ticks();
+    // A wait's look: until tick `due` the caller does nothing but watch its instrument. The monotonic
+    // clock reads as at any look; a test's clock may move straight on to whatever its simulated
+    // instrument does next, never past `due`, so that a long exchange costs no real time.
+    static std::int64_t TicksAwaiting(std::int64_t due);
     static void setTickSource(std::function<std::int64_t()> source);
+    // A source that is told at each look what it awaits: a wait's due tick, or kNothingAwaited.
+    static void setAwaitingTickSource(std::function<std::int64_t(std::int64_t awaited)> source);
     // Back to the monotonic clock.
     static void resetTickSource();
 };

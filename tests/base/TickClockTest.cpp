@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -48,6 +50,23 @@ TEST_F(TickClockTest, ReplacedSourceDrivesDeadlines) {
 
     TickClock::resetTickSource();
     EXPECT_LT(Ticks(), 1000000);  // back on the process clock
+}
+
+// A wait's look tells the source the tick the wait is bound by, so that a test's clock may move straight on
+// to it; a plain look tells it nothing.
+TEST_F(TickClockTest, AWaitsLookTellsTheSourceItsDeadline) {
+    std::vector<std::int64_t> awaited;
+    std::int64_t now = 100;
+    TickClock::setAwaitingTickSource([&](std::int64_t until) {
+        awaited.push_back(until);
+        if (until != TickClock::kNothingAwaited)
+            now = std::max(now, until - 2);  // skips ahead, short of the deadline
+        return now;
+    });
+    const TickDeadline deadline(50);
+    EXPECT_FALSE(deadline.expired());
+    EXPECT_EQ(Ticks(), 148);
+    EXPECT_EQ(awaited, (std::vector<std::int64_t>{TickClock::kNothingAwaited, 150, TickClock::kNothingAwaited}));
 }
 
 }  // namespace

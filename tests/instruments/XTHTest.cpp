@@ -169,7 +169,13 @@ TEST_F(XTHTest, CalibrationJoinsSplitAnswersAndBoundsTheWait)
     EXPECT_EQ(xth.calibrateBlack().message, kXTHBlackFailedMessage);
     device.injectFault(SimFault::Silent, "B");
     EXPECT_EQ(xth.calibrateBlack().message, kXTHNoAnswerMessage);
-    EXPECT_EQ(device.log(), (Log{"C", "B", "C", "B", "B"}));
+    // An instrument that takes ten seconds over the white tile is no answer either: the wait is bound.
+    device.configure([&] {
+        device.whiteOk = true;
+        device.whiteTicks = 600;
+    });
+    EXPECT_EQ(xth.calibrateWhite().message, kXTHNoAnswerMessage);
+    EXPECT_EQ(device.log(), (Log{"C", "B", "C", "B", "B", "C"}));
 }
 
 TEST_F(XTHTest, MeasureOnCommandAndItsFaults)

@@ -371,7 +371,8 @@ TEST_F(SerialSessionTest, XTHGeometryChosenIsArmedAndRecorded)
     EXPECT_EQ(device.log(), std::vector<std::string>{"T 12"});
     device.pressButton();
     ReadingRun::Outcome outcome = ReadingRun::Outcome::NothingYet;
-    for (const TickDeadline deadline(100); outcome == ReadingRun::Outcome::NothingYet && !deadline.expired();)
+    // Two readings, SCI and SCE, about two seconds.
+    for (const TickDeadline deadline(500); outcome == ReadingRun::Outcome::NothingYet && !deadline.expired();)
         outcome = run.take(ReadingRun::Source::Poll).outcome;
     ASSERT_EQ(outcome, ReadingRun::Outcome::Counted);
     SpecimenFields fields;
