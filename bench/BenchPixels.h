@@ -5,28 +5,33 @@
 //   - how many pixels of the plot area the drawing changed (a floor for any drawing);
 //   - the curves of a spectrum graph, each specimen in a line colour of its own that names it, against the
 //     same curves drawn from the specimens' own data, each at its own pixels by a plain rasteriser: every
-//     curve that shows on top somewhere in that reference must show in the graph's picture too;
-//   - the points of an a*b* diagram: the pixel at the centre of each point must show the fill of the point
-//     drawn last over it.
+//     curve that shows on top somewhere in that reference must show in the graph's picture too, none missing;
+//   - the markers of an a*b* diagram against the same markers painted in turn by QPainter, wherever some
+//     marker's fill lies beneath: the picture must match it, and every marker on top at a pixel is judged.
+// Both judge every curve and marker on top, not a sample: the benchmark data's kinds of spectra take turns
+// down the list, and a sample along that cycle misses a tenth left out in step with it.
 // A check that fails stops the benchmark with a failing exit status.
 #include "BenchGoal.h"
+#include "BenchWindows.h"
 #include "base/Colour32.h"
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
 #include "model/Specimen.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unordered_map>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -95,8 +100,9 @@ inline void ColourEachSpecimen(const std::vector<std::shared_ptr<Specimen>>& spe
     }
 }
 
-// Where a graph's data lie in its picture on screen, worked out from the axes' data window and the plot
-// area alone (not from the graph's drawing code).
+// Where a graph's data lie in its picture on screen, worked out from the page's layout (its data rectangle
+// in page units, the page fitted to the picture as the screen rendering fits it, rows counted from the
+// picture's bottom) and the axes' data window, not from the graph's drawing code.
 struct ScreenMapping {
     QRectF area;
     double minH = 0.0, maxH = 1.0, minV = 0.0, maxV = 1.0;
@@ -104,15 +110,16 @@ struct ScreenMapping {
 
     explicit ScreenMapping(const Graph2D& g)
     {
-        const double scale = std::min(g.ScreenPicture.width() / static_cast<double>(g.OffscreenPicture.width()),
-                                      g.ScreenPicture.height() / static_cast<double>(g.OffscreenPicture.height()));
-        const QRectF page = g.DataRectPixels();
-        area = QRectF(page.topLeft() * scale, page.size() * scale);
+        const QSize pixels = g.ScreenPicture.size();
+        const double resolution = std::min(pixels.width() / g.PageWidth, pixels.height() / g.PageHeight);
+        const double bottom = pixels.height() - 1.0;
+        area = QRectF(QPointF(g.DataRectX * resolution, bottom - (g.DataRectY + g.DataRectHeight) * resolution),
+                      QPointF((g.DataRectX + g.DataRectWidth) * resolution, bottom - g.DataRectY * resolution));
         minH = g.WindowMinH[1];
         maxH = g.WindowMaxH[1];
         minV = g.WindowMinV[1];
         maxV = g.WindowMaxV[1];
-        pixelsPerPoint = g.OnePoint * scale;
+        pixelsPerPoint = g.OnePoint / g.PageResolution * resolution;
     }
     QPointF Map(double x, double y) const
     {
@@ -121,12 +128,97 @@ struct ScreenMapping {
     }
 };
 
+// Runs work(share, from, to) over [0, count) cut into contiguous shares, one a thread, as many as the
+// machine has cores up to kMostShares (one for a small count); returns how many shares there were.
+inline constexpr std::size_t kMostShares = 8;
+template <class Work>
+std::size_t InShares(std::size_t count, Work work)
+{
+    const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostShares);
+    const std::size_t shares = count < 20000 ? 1 : cores;
+    std::vector<std::thread> threads;
+    for (std::size_t s = 0; s < shares; ++s) {
+        const std::size_t from = count * s / shares, to = count * (s + 1) / shares;
+        threads.emplace_back([&work, s, from, to] { work(s, from, to); });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    return shares;
+}
+
+// Which of several things drawn in turn lies on top at each pixel of a picture, found on several threads:
+// each thread draws a contiguous share of them, in order, numbering each pixel with the thing's position
+// plus one, and a later thing lies over an earlier one, so the pixel's top-most thing is the highest number
+// any share wrote there (0: nothing).
+struct TopMost {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> number;
+
+    TopMost(int w, int h) : width(std::max(0, w)), height(std::max(0, h)),
+        number(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {}
+    void Merge(const TopMost& share)
+    {
+        for (std::size_t p = 0; p < number.size(); ++p)
+            number[p] = std::max(number[p], share.number[p]);
+    }
+    // Numbers the pixels a disc covers whole (whole: every point of the pixel's square lies in it) or
+    // touches (some point does), the disc given in this picture's pixels.
+    void Covered(QPointF centre, double radius, std::uint32_t n) { Mark(centre, radius, n, true); }
+    void Touched(QPointF centre, double radius, std::uint32_t n) { Mark(centre, radius, n, false); }
+
+    // Whether, at some pixel the disc touches, no number above n stands.
+    bool AnyTouchedAtOrBelow(QPointF centre, double radius, std::uint32_t n) const
+    {
+        bool found = false;
+        Visit(centre, radius, false, [&](const std::size_t from, const std::size_t to) {
+            for (std::size_t p = from; p <= to && !found; ++p)
+                found = number[p] <= n;
+            return !found;
+        });
+        return found;
+    }
+
+private:
+    void Mark(QPointF centre, double radius, std::uint32_t n, bool whole)
+    {
+        Visit(centre, radius, whole, [&](const std::size_t from, const std::size_t to) {
+            std::fill(number.begin() + static_cast<std::ptrdiff_t>(from), number.begin() + static_cast<std::ptrdiff_t>(to) + 1, n);
+            return true;
+        });
+    }
+    // Hands each row's run of pixels that the disc covers whole (or touches) to run(first, last), as
+    // positions in number, while run asks for more.
+    template <class Run>
+    void Visit(QPointF c, double radius, bool whole, Run run) const
+    {
+        if (!(radius > 0.0))
+            return;
+        const int top = std::max(0, static_cast<int>(std::floor(c.y() - radius)));
+        const int bottom = std::min(height - 1, static_cast<int>(std::ceil(c.y() + radius)));
+        for (int y = top; y <= bottom; ++y) {
+            // The row's point farthest from (whole) or nearest to the centre, up or down; then the columns
+            // whose farthest (nearest) point lies within the disc.
+            const double off = std::abs(y + 0.5 - c.y());
+            const double dy = whole ? off + 0.5 : std::max(0.0, off - 0.5);
+            if (dy >= radius)
+                continue;
+            const double half = std::sqrt(radius * radius - dy * dy);
+            const int from = std::max(0, static_cast<int>(whole ? std::ceil(c.x() - half) : std::floor(c.x() - half)));
+            const int to = std::min(width - 1, static_cast<int>(whole ? std::floor(c.x() + half) - 1.0 : std::ceil(c.x() + half) - 1.0));
+            const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+            if (from <= to && !run(row + static_cast<std::size_t>(from), row + static_cast<std::size_t>(to)))
+                return;
+        }
+    }
+};
+
 // What the comparison of a spectrum graph with its reference found.
 struct CurveComparison {
-    std::size_t curvesOnTop = 0;  // curves on top at 10 pixels of the reference at least
-    std::size_t curvesShown = 0;  // of those, curves the graph's picture shows at half those pixels at least
-    std::int64_t pixelsOnTop = 0; // reference pixels where a curve is on top
-    std::int64_t pixelsAgreeing = 0;
+    std::size_t curvesOnTop = 0;      // curves on top at kLeastOnTop pixels of the reference at least
+    std::size_t curvesShown = 0;      // of those, curves the graph's picture shows at their pixels
+    std::int64_t pixelsOnTop = 0;     // reference pixels where a curve is on top
+    std::int64_t pixelsAgreeing = 0;  // of those, pixels where the picture shows the same curve nearby
+    std::vector<std::size_t> missing; // the first few curves on top in the reference that the picture lacks
 };
 
 // Writes a line of the given width into a 32-bit picture, each pixel whole, within clip: along the line's
@@ -162,39 +254,69 @@ inline void PlotSegment(QImage& picture, const QRect& clip, QPointF a, QPointF b
 // The curves of the specimens, in the order the graph draws them, each at its own pixels (PlotSegment, the
 // graph's line width) from each specimen's own data: its 1-nm data over its measured range (oneNm) or its
 // samples, times plotScale (100 on a percent axis). Each is drawn in the colour that names it
-// (IdentityColour of its position in drawn).
+// (IdentityColour of its position in drawn). Drawn on several threads, each a contiguous share of the
+// curves on a picture of its own: a later curve lies over an earlier one and has the higher colour value,
+// so the reference keeps, at each pixel, the highest any share drew there.
 inline QImage ReferenceCurves(const Graph2D& g, const std::vector<const Specimen*>& drawn, bool oneNm,
                               double plotScale, double lineWidthPoints)
 {
     const ScreenMapping map(g);
-    QImage reference(g.ScreenPicture.size(), QImage::Format_RGB32);
-    reference.fill(0u);
-    const QRect clip = map.area.toAlignedRect().intersected(reference.rect());
+    const QSize size = g.ScreenPicture.size();
+    const QRect clip = map.area.toAlignedRect().intersected(QRect(QPoint(0, 0), size));
     const double width = lineWidthPoints * map.pixelsPerPoint;
-    std::vector<QPointF> line;
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        const Specimen& s = *drawn[i];
-        line.clear();
-        if (oneNm && s.Data1nmAvailable) {
-            const auto from = std::max<std::int64_t>(std::min<std::int64_t>(s.DataStart, s.DataEnd), 380);
-            const auto to = std::min<std::int64_t>(std::max<std::int64_t>(s.DataStart, s.DataEnd), 780);
-            const Spectrum401 oneNm = s.Copy1nm();
-            for (std::int64_t nm = from; nm <= to; ++nm)
-                line.push_back(map.Map(static_cast<double>(nm), oneNm[static_cast<std::size_t>(nm - 380)] * plotScale));
-        } else {
-            for (std::size_t k = 0; k < s.DataOriginal.size(); ++k)
-                line.push_back(map.Map(s.DataStart + static_cast<double>(k) * s.DataInc, s.DataOriginal[k] * plotScale));
+    std::vector<QImage> layers(kMostShares);
+    const std::size_t shares = InShares(drawn.size(), [&](std::size_t share, std::size_t from, std::size_t to) {
+        QImage& layer = layers[share];
+        layer = QImage(size, QImage::Format_RGB32);
+        layer.fill(0u);
+        std::vector<QPointF> line;
+        for (std::size_t i = from; i < to; ++i) {
+            const Specimen& s = *drawn[i];
+            line.clear();
+            if (oneNm && s.Data1nmAvailable) {
+                const auto first = std::max<std::int64_t>(std::min<std::int64_t>(s.DataStart, s.DataEnd), 380);
+                const auto last = std::min<std::int64_t>(std::max<std::int64_t>(s.DataStart, s.DataEnd), 780);
+                const Spectrum401 values = s.Copy1nm();
+                for (std::int64_t nm = first; nm <= last; ++nm)
+                    line.push_back(map.Map(static_cast<double>(nm), values[static_cast<std::size_t>(nm - 380)] * plotScale));
+            } else {
+                for (std::size_t k = 0; k < s.DataOriginal.size(); ++k)
+                    line.push_back(map.Map(s.DataStart + static_cast<double>(k) * s.DataInc, s.DataOriginal[k] * plotScale));
+            }
+            const QRgb colour = 0xFF000000u | IdentityColour(i).value;
+            for (std::size_t k = 1; k < line.size(); ++k)
+                PlotSegment(layer, clip, line[k - 1], line[k], width, colour);
         }
-        const QRgb colour = 0xFF000000u | IdentityColour(i).value;
-        for (std::size_t k = 1; k < line.size(); ++k)
-            PlotSegment(reference, clip, line[k - 1], line[k], width, colour);
+    });
+    QImage reference = std::move(layers[0]);
+    if (reference.isNull()) {
+        reference = QImage(size, QImage::Format_RGB32);
+        reference.fill(0u);
     }
+    for (std::size_t share = 1; share < shares; ++share)
+        for (int y = 0; y < size.height(); ++y) {
+            auto* to = reinterpret_cast<QRgb*>(reference.scanLine(y));
+            const auto* from = reinterpret_cast<const QRgb*>(std::as_const(layers[share]).constScanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                to[x] = std::max(to[x], from[x]);
+        }
     return reference;
 }
 
+// A curve on top at fewer reference pixels than this may lose them all to its neighbours by the
+// rasterisers' differences, and is not judged.
+inline constexpr std::uint32_t kLeastOnTop = 10;
+// A curve shows when the picture has it near a quarter of the pixels where the reference has it on top
+// (a curve drawn shows near two thirds and more; one left out, near none).
+inline constexpr std::uint32_t kShownFraction = 4;
+// Reference pixels on top that must find their curve nearby in the picture.
+inline constexpr double kCurvePixelsAgreeing = 0.95;
+
 // Compares the graph's picture on screen with the reference, per curve at its own pixels. Two rasterisers
 // place a line's pixels differently by up to one pixel, so a reference pixel agrees when the picture shows
-// the same curve there or at one of its eight neighbours.
+// the same curve there or at one of its eight neighbours. A curve the picture shows is found near a good
+// part of the pixels where the reference has it on top; a curve the graph left out is found at none, its
+// colour being its own.
 inline CurveComparison CompareCurves(const QImage& picture, const QImage& reference, std::size_t curves, QRect area)
 {
     const QImage shown = picture.convertToFormat(QImage::Format_RGB32);
@@ -222,38 +344,54 @@ inline CurveComparison CompareCurves(const QImage& picture, const QImage& refere
             }
         }
     }
-    // A curve on top at a few pixels only may lose them to its neighbours by the rasterisers' differences.
-    constexpr std::uint32_t least = 10;
     for (std::size_t i = 0; i < curves; ++i) {
-        if (onTop[i] < least)
+        if (onTop[i] < kLeastOnTop)
             continue;
         ++c.curvesOnTop;
-        c.curvesShown += agreed[i] * 2 >= onTop[i] ? 1 : 0;
+        if (agreed[i] * kShownFraction >= onTop[i])
+            ++c.curvesShown;
+        else if (c.missing.size() < 5)
+            c.missing.push_back(i);
     }
     return c;
 }
 
-// Stops the benchmark unless the spectrum graph shows its curves as the reference does: at least
-// `curveShare` of the curves on top in the reference show in the picture, and `pixelShare` of the
-// reference's curve pixels agree. Reports both shares as counters. The graph's own drawing and the mapping
-// worked out here differ by a pixel in places.
-inline void RequireCurvesAsReference(benchmark::State& state, const Graph2D& g, const std::vector<const Specimen*>& drawn,
-                                     bool oneNm, double plotScale, double lineWidthPoints, double curveShare,
-                                     double pixelShare)
+// Positions as "12, 345, 6789".
+inline std::string PositionsText(const std::vector<std::size_t>& positions)
 {
+    std::string text;
+    for (const std::size_t p : positions)
+        text += (text.empty() ? "" : ", ") + std::to_string(p);
+    return text;
+}
+
+// Stops the benchmark unless the spectrum graph shows its curves as the reference does: every curve on top
+// in the reference at kLeastOnTop pixels at least shows in the picture, and kCurvePixelsAgreeing of the
+// reference's curve pixels agree. Every curve on top is judged, whichever of the data's kinds of spectra
+// it is and wherever it stands in the list, and none may be missing: a kind of spectrum may have only a
+// few curves on top (the near-blacks share the bottom of the graph), and a tenth of the curves left out,
+// however picked (one in ten from any start, a run of them, a tenth at random), takes some of those on
+// top with it. Reports the curves judged, those missing, the share of pixels agreeing and the guard's own
+// seconds as counters.
+inline void RequireCurvesAsReference(benchmark::State& state, const Graph2D& g, const std::vector<const Specimen*>& drawn,
+                                     bool oneNm, double plotScale, double lineWidthPoints)
+{
+    const auto start = std::chrono::steady_clock::now();
     const QImage reference = ReferenceCurves(g, drawn, oneNm, plotScale, lineWidthPoints);
     const CurveComparison c = CompareCurves(g.ScreenPicture, reference, drawn.size(), ScreenPlotArea(g).adjusted(1, 1, -1, -1));
-    const double curves = c.curvesOnTop == 0 ? 0.0 : static_cast<double>(c.curvesShown) / static_cast<double>(c.curvesOnTop);
     const double pixels = c.pixelsOnTop == 0 ? 0.0 : static_cast<double>(c.pixelsAgreeing) / static_cast<double>(c.pixelsOnTop);
-    state.counters["curves_shown_share"] = curves;
-    state.counters["curve_pixels_agreeing"] = pixels;
+    const std::size_t missing = c.curvesOnTop - c.curvesShown;
     state.counters["curves_on_top"] = static_cast<double>(c.curvesOnTop);
-    if (c.curvesOnTop == 0 || curves < curveShare || pixels < pixelShare)
+    state.counters["curves_missing"] = static_cast<double>(missing);
+    state.counters["curve_pixels_agreeing"] = pixels;
+    state.counters["curve_guard_s"] = SecondsSince(start);
+    if (c.curvesOnTop == 0 || missing > 0 || pixels < kCurvePixelsAgreeing)
         FailGuard(state, "the spectrum graph differs from its curves drawn from the specimens' data: " +
-                             std::to_string(c.curvesShown) + " of " + std::to_string(c.curvesOnTop) +
-                             " curves shown (at least " + std::to_string(curveShare * 100.0) + " % expected), " +
-                             std::to_string(pixels * 100.0) + " % of their pixels agreeing (at least " +
-                             std::to_string(pixelShare * 100.0) + " % expected)");
+                             std::to_string(missing) + " of " + std::to_string(c.curvesOnTop) +
+                             " curves on top missing (none may be" +
+                             (c.missing.empty() ? "" : "; curves " + PositionsText(c.missing) + (missing > c.missing.size() ? ", ..." : "")) +
+                             "), " + std::to_string(pixels * 100.0) + " % of their pixels agreeing (at least " +
+                             std::to_string(kCurvePixelsAgreeing * 100.0) + " % expected)");
 }
 
 // One point of an a*b* diagram as drawn: its place in the data and its fill colour.
@@ -262,72 +400,130 @@ struct DiagramPoint {
     QRgb fill = 0;
 };
 
-// Stops the benchmark unless each point's centre shows the fill of the last point drawn over it (the point
-// itself, or a later one whose marker surely covers that centre), for at least `share` of the points whose
-// centre no later marker's edge comes near. As with the curves, the centre worked out here may lie a pixel
-// away from the graph's own, so the fill may show at the centre pixel or one of its eight neighbours.
-// markerPoints: the markers' size (diameter) in points.
+// How far a pixel of a diagram's picture may lie from the same markers painted in turn by QPainter, in
+// levels of each channel (the marker sprites give QPainter's very pixels, and are documented to differ at
+// most at a fringe pixel).
+inline constexpr int kLevelsApart = 2;
+
+// Stops the benchmark unless the diagram's picture shows its round markers (opaque fills of the points'
+// colours, diameter markerPoints, an outline outlinePoints wide in outline) as their points place them,
+// drawn in turn, each over those before: the picture must match, within a level or two of each channel,
+// the same markers painted one after another by QPainter's own drawEllipse (its centre on the nearest
+// eighth of a pixel, where the graph's marker sprites put it), at every pixel that some marker's fill
+// covers whole (elsewhere the axes and the frame lie beneath). The markers that some later fill surely
+// covers at every pixel they may ink leave no trace, and are left out of that painting, so that the
+// guard's cost grows with the markers and the picture's pixels alone. A marker left out of the picture,
+// moved or given a wrong colour changes the pixels where it is on top, and is named: every marker is
+// judged that lies on top at a pixel at least, whatever its kind of colour or its place in the list.
+// Reports the markers judged, those that differ, the pixels compared and the guard's own seconds as
+// counters.
 inline void RequirePointsAsDrawn(benchmark::State& state, const Graph2D& g, const std::vector<DiagramPoint>& points,
-                                 double markerPoints, double share)
+                                 double markerPoints, double outlinePoints, QRgb outline)
 {
+    const auto start = std::chrono::steady_clock::now();
     const ScreenMapping map(g);
     const QImage shown = g.ScreenPicture.convertToFormat(QImage::Format_RGB32);
     const double radius = markerPoints * map.pixelsPerPoint / 2.0;
-    // Within inner of a centre a later marker's fill surely covers all nine pixels; beyond outer it surely
-    // covers none of them.
-    const double inner = std::max(0.0, radius - 3.5), outer = radius + 3.0;
-    const double cell = std::max(1.0, outer);
-    std::vector<QPointF> at(points.size());
-    std::unordered_map<std::int64_t, std::vector<std::size_t>> grid;
-    const auto key = [cell](double x, double y) {
-        return static_cast<std::int64_t>(std::floor(x / cell)) * 1000003 + static_cast<std::int64_t>(std::floor(y / cell));
+    const double pen = outlinePoints * map.pixelsPerPoint;
+    // The outline's ink reaches half its width (an antialiased line of a pixel or less, half a pixel)
+    // either side of the marker's edge, and the centre may lie 1/16 of a pixel off in each direction.
+    const double reach = std::max(pen, 1.0) / 2.0 + 0.1;
+    const double fillWhole = radius - reach, inkAtAll = radius + reach;
+    // Judged inside the plot area, clear of the frame drawn along its edge.
+    const QRect judged = map.area.toAlignedRect().adjusted(2, 2, -2, -2).intersected(shown.rect());
+    const QPointF origin = judged.topLeft();
+    const auto place = [&](const DiagramPoint& p) { return map.Map(p.x, p.y) - origin; };
+    // A marker is drawn when its centre lies in the data window, border included.
+    const auto drawn = [&](const DiagramPoint& p) {
+        return Graph2D::ClipPoint2D(p.x, p.y, map.minH, map.maxH, map.minV, map.maxV);
     };
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        at[i] = map.Map(points[i].x, points[i].y);
-        grid[key(at[i].x(), at[i].y())].push_back(i);
-    }
-    const QRectF inside = map.area.adjusted(outer, outer, -outer, -outer);
-    std::size_t checked = 0, agreeing = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const QPointF c = at[i];
-        if (!inside.contains(c))
-            continue;
-        std::size_t last = i;
-        bool ambiguous = false;
-        for (int dx = -1; dx <= 1 && !ambiguous; ++dx)
-            for (int dy = -1; dy <= 1 && !ambiguous; ++dy) {
-                const auto found = grid.find(key(c.x() + dx * cell, c.y() + dy * cell));
-                if (found == grid.end())
-                    continue;
-                for (const std::size_t j : found->second) {
-                    if (j <= i)
-                        continue;
-                    const double d = std::hypot(at[j].x() - c.x(), at[j].y() - c.y());
-                    if (d < inner)
-                        last = std::max(last, j);
-                    else if (d <= outer)
-                        ambiguous = true;
-                }
-            }
-        if (ambiguous)
-            continue;
-        ++checked;
-        const int px = static_cast<int>(std::floor(c.x())), py = static_cast<int>(std::floor(c.y()));
-        bool seen = false;
-        for (int dy = -1; dy <= 1; ++dy) {
-            const auto* row = reinterpret_cast<const QRgb*>(shown.constScanLine(py + dy));
-            for (int dx = -1; dx <= 1; ++dx)
-                seen = seen || (row[px + dx] & 0xFFFFFFu) == (points[last].fill & 0xFFFFFFu);
+    // Per pixel, the last marker whose fill covers it whole, and the last marker that may ink it at all.
+    std::vector<TopMost> whole(kMostShares, TopMost(0, 0)), inked(kMostShares, TopMost(0, 0));
+    const std::size_t shares = InShares(points.size(), [&](std::size_t share, std::size_t from, std::size_t to) {
+        whole[share] = TopMost(judged.width(), judged.height());
+        inked[share] = TopMost(judged.width(), judged.height());
+        for (std::size_t i = from; i < to; ++i) {
+            if (!drawn(points[i]))
+                continue;
+            whole[share].Covered(place(points[i]), fillWhole, static_cast<std::uint32_t>(i + 1));
+            inked[share].Touched(place(points[i]), inkAtAll, static_cast<std::uint32_t>(i + 1));
         }
-        agreeing += seen ? 1 : 0;
+    });
+    for (std::size_t s = 1; s < shares; ++s) {
+        whole[0].Merge(whole[s]);
+        inked[0].Merge(inked[s]);
     }
-    const double agreed = checked == 0 ? 0.0 : static_cast<double>(agreeing) / static_cast<double>(checked);
-    state.counters["ab_points_checked"] = static_cast<double>(checked);
-    state.counters["ab_points_agreeing"] = agreed;
-    if (checked == 0 || agreed < share)
-        FailGuard(state, "the a*b* diagram does not show its points: " + std::to_string(agreeing) + " of " +
-                             std::to_string(checked) + " point centres show the fill of the point on top (at least " +
-                             std::to_string(share * 100.0) + " % expected)");
+    const TopMost& wholeOf = whole[0];
+    const TopMost& inkedOf = inked[0];
+    // The markers that leave a trace: at some pixel they may ink, no later fill covers it whole.
+    std::vector<std::uint8_t> trace(points.size(), 0);
+    InShares(points.size(), [&](std::size_t, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            trace[i] = drawn(points[i]) && wholeOf.AnyTouchedAtOrBelow(place(points[i]), inkAtAll, static_cast<std::uint32_t>(i + 1)) ? 1 : 0;
+    });
+    // Those markers painted in turn by QPainter.
+    QImage reference(judged.size(), QImage::Format_RGB32);
+    reference.fill(0u);
+    {
+        QPainter painter(&reference);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const QPen outlinePen = pen > 0.0 ? QPen(QColor::fromRgb(outline), pen, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin)
+                                          : QPen(Qt::NoPen);
+        painter.setPen(outlinePen);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (trace[i] == 0)
+                continue;
+            const QPointF c = place(points[i]);
+            painter.setBrush(QColor::fromRgb(points[i].fill));
+            painter.drawEllipse(QPointF(std::round(c.x() * 8.0) / 8.0, std::round(c.y() * 8.0) / 8.0), radius, radius);
+        }
+    }
+    // Each pixel compared counts for the marker that may ink it last, the one on top there.
+    std::vector<std::uint32_t> compared(points.size(), 0), differing(points.size(), 0);
+    std::int64_t pixelsCompared = 0, pixelsDiffering = 0;
+    int largest = 0;
+    for (int y = 0; y < judged.height(); ++y) {
+        const auto* picture = reinterpret_cast<const QRgb*>(shown.constScanLine(judged.top() + y)) + judged.left();
+        const auto* expected = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(judged.width());
+        for (int x = 0; x < judged.width(); ++x) {
+            if (wholeOf.number[at + static_cast<std::size_t>(x)] == 0)
+                continue;
+            const std::uint32_t onTop = inkedOf.number[at + static_cast<std::size_t>(x)];
+            const QRgb a = picture[x], b = expected[x];
+            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            largest = std::max(largest, difference);
+            ++pixelsCompared;
+            ++compared[onTop - 1];
+            if (difference > kLevelsApart) {
+                ++pixelsDiffering;
+                ++differing[onTop - 1];
+            }
+        }
+    }
+    std::size_t markersOnTop = 0, markersDiffering = 0;
+    std::vector<std::size_t> named;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (compared[i] == 0)
+            continue;
+        ++markersOnTop;
+        if (differing[i] == 0)
+            continue;
+        ++markersDiffering;
+        if (named.size() < 5)
+            named.push_back(i);
+    }
+    state.counters["ab_markers_on_top"] = static_cast<double>(markersOnTop);
+    state.counters["ab_markers_differing"] = static_cast<double>(markersDiffering);
+    state.counters["ab_pixels_compared"] = static_cast<double>(pixelsCompared);
+    state.counters["ab_largest_difference"] = static_cast<double>(largest);
+    state.counters["ab_guard_s"] = SecondsSince(start);
+    if (markersOnTop == 0 || markersDiffering > 0)
+        FailGuard(state, "the a*b* diagram does not show its points as their data place them: " + std::to_string(markersDiffering) +
+                             " of " + std::to_string(markersOnTop) + " markers on top differ from the same markers painted in turn" +
+                             (named.empty() ? "" : " (points " + PositionsText(named) + (markersDiffering > named.size() ? ", ..." : "") + ")") +
+                             "; " + std::to_string(pixelsDiffering) + " of " + std::to_string(pixelsCompared) +
+                             " pixels more than " + std::to_string(kLevelsApart) + " levels apart");
 }
 
 } // namespace kv::bench

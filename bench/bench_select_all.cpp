@@ -160,10 +160,11 @@ void CheckDrawn(benchmark::State& state, kv::WinCollection& window, std::size_t 
         kv::bench::FailGuard(state, "bench_select_all: the spectrum graph does not hold every selected curve");
     const bool oneNm = window.findChild<QCheckBox*>(QStringLiteral("ChkDataDisplay"))->isChecked();
     kv::bench::RequireCurvesAsReference(state, spectrum, order, oneNm, spectrum.WindowMaxV[1] > 2.0 ? 100.0 : 1.0,
-                                        spectrum.DataGroups.front().LineWidth, 0.86, 0.88);
-    const double marker = ab.DataGroups.empty() || ab.DataGroups.front().Group.empty() ? 0.0
-                                                                                        : ab.DataGroups.front().Group.front().Size;
-    kv::bench::RequirePointsAsDrawn(state, ab, points, marker, 0.97);
+                                        spectrum.DataGroups.front().LineWidth);
+    if (ab.DataGroups.empty() || ab.DataGroups.front().Group.empty())
+        kv::bench::FailGuard(state, "bench_select_all: the a*b* diagram holds no points");
+    const kv::G2DPoint& marker = ab.DataGroups.front().Group.front();
+    kv::bench::RequirePointsAsDrawn(state, ab, points, marker.Size, marker.OutlineWidth, marker.OutlineColor.value);
     const double spectrumCover = DataCoverage(spectrum);
     const double abCover = DataCoverage(ab);
     List(window).clearSelection();
