@@ -135,7 +135,7 @@ template <class Work>
 std::size_t InShares(std::size_t count, Work work)
 {
     const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostShares);
-    const std::size_t shares = count < 20000 ? 1 : cores;
+    const std::size_t shares = count < 2000 ? 1 : cores;
     std::vector<std::thread> threads;
     for (std::size_t s = 0; s < shares; ++s) {
         const std::size_t from = count * s / shares, to = count * (s + 1) / shares;
@@ -225,10 +225,9 @@ struct CurveComparison {
 // main direction every pixel column (row) whose centre the segment spans, across it the pixels whose centres
 // lie within half the width (measured square to the line) of the segment, one pixel at least. A plain
 // rasteriser, many times faster than QPainter's over the 35 million segments of 100,000 curves.
-inline void PlotSegment(QImage& picture, const QRect& clip, QPointF a, QPointF b, double width, QRgb colour)
+// bits and stride: the picture's first pixel and the pixels from one row to the next.
+inline void PlotSegment(QRgb* bits, qsizetype stride, const QRect& clip, QPointF a, QPointF b, double width, QRgb colour)
 {
-    auto* bits = reinterpret_cast<QRgb*>(picture.bits());
-    const qsizetype stride = picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     const bool flat = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
     // Walk along u (x for a flat segment, y for a steep one), fill across v.
     double ua = flat ? a.x() : a.y(), va = flat ? a.y() : a.x(), ub = flat ? b.x() : b.y(), vb = flat ? b.y() : b.x();
@@ -269,6 +268,8 @@ inline QImage ReferenceCurves(const Graph2D& g, const std::vector<const Specimen
         QImage& layer = layers[share];
         layer = QImage(size, QImage::Format_RGB32);
         layer.fill(0u);
+        auto* bits = reinterpret_cast<QRgb*>(layer.bits());
+        const qsizetype stride = layer.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
         std::vector<QPointF> line;
         for (std::size_t i = from; i < to; ++i) {
             const Specimen& s = *drawn[i];
@@ -285,7 +286,7 @@ inline QImage ReferenceCurves(const Graph2D& g, const std::vector<const Specimen
             }
             const QRgb colour = 0xFF000000u | IdentityColour(i).value;
             for (std::size_t k = 1; k < line.size(); ++k)
-                PlotSegment(layer, clip, line[k - 1], line[k], width, colour);
+                PlotSegment(bits, stride, clip, line[k - 1], line[k], width, colour);
         }
     });
     QImage reference = std::move(layers[0]);

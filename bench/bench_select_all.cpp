@@ -5,8 +5,9 @@
 // each size. Goal: 100,000 within 0.5 s. The run times the command and the paints that follow it, and reports apart the selection itself,
 // the events it queues, each graph's paint and how many renderings each graph made. It then checks that
 // the curves and points were drawn: the pixels of each plot area that changed against the picture with
-// nothing selected, and the points that fall inside the a*b* diagram; a run that drew less than its data
-// must cover fails. Beside it, as the floor, the two graphs render the same selection without the window
+// nothing selected, the points that fall inside the a*b* diagram, and each graph's picture against the
+// curves and markers its data give (every one on top must show, BenchPixels.h); a run that drew less than
+// its data must cover fails. Beside it, as the floor, the two graphs render the same selection without the window
 // (their offscreen pass alone), and Shift+PageDown extends a selection of 200 rows.
 // Each run reports the growth of the peak resident memory over the measured step ("peak_rss_growth_MB";
 // memory the opening freed is reused) and what stays ("rss_retained_MB"), and what the heap holds more
