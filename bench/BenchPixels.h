@@ -30,6 +30,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -221,12 +223,13 @@ struct CurveComparison {
     std::vector<std::size_t> missing; // the first few curves on top in the reference that the picture lacks
 };
 
-// Writes a line of the given width into a 32-bit picture, each pixel whole, within clip: along the line's
-// main direction every pixel column (row) whose centre the segment spans, across it the pixels whose centres
-// lie within half the width (measured square to the line) of the segment, one pixel at least. A plain
-// rasteriser, many times faster than QPainter's over the 35 million segments of 100,000 curves.
-// bits and stride: the picture's first pixel and the pixels from one row to the next.
-inline void PlotSegment(QRgb* bits, qsizetype stride, const QRect& clip, QPointF a, QPointF b, double width, QRgb colour)
+// Hands ink(pixel) each pixel of a line of the given width, within clip, as its position in a picture
+// stride pixels wide: along the line's main direction every pixel column (row) whose centre the segment
+// spans, across it the pixels whose centres lie within half the width (measured square to the line) of the
+// segment, one pixel at least. A plain rasteriser, many times faster than QPainter's over the 35 million
+// segments of 100,000 curves.
+template <class Ink>
+inline void PlotSegment(qsizetype stride, const QRect& clip, QPointF a, QPointF b, double width, Ink ink)
 {
     const bool flat = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
     // Walk along u (x for a flat segment, y for a steep one), fill across v.
@@ -246,31 +249,57 @@ inline void PlotSegment(QRgb* bits, qsizetype stride, const QRect& clip, QPointF
         const int from = std::max(vMin, static_cast<int>(std::ceil(v - half - 0.5)));
         const int to = std::min(vMax, static_cast<int>(std::floor(v + half - 0.5)));
         for (int w = from; w <= to; ++w)
-            bits[flat ? static_cast<qsizetype>(w) * stride + u : static_cast<qsizetype>(u) * stride + w] = colour;
+            ink(flat ? static_cast<qsizetype>(w) * stride + u : static_cast<qsizetype>(u) * stride + w);
     }
 }
 
-// The curves of the specimens, in the order the graph draws them, each at its own pixels (PlotSegment, the
-// graph's line width) from each specimen's own data: its 1-nm data over its measured range (oneNm) or its
-// samples, times plotScale (100 on a percent axis). Each is drawn in the colour that names it
-// (IdentityColour of its position in drawn). Drawn on several threads, each a contiguous share of the
-// curves on a picture of its own: a later curve lies over an earlier one and has the higher colour value,
-// so the reference keeps, at each pixel, the highest any share drew there.
-inline QImage ReferenceCurves(const Graph2D& g, const std::vector<const Specimen*>& drawn, bool oneNm,
-                              double plotScale, double lineWidthPoints)
+// One order in which a graph's curves are drawn: the curve drawn k-th (curve[k]), and where each curve is
+// drawn (place[curve[k]] == k).
+struct DrawingOrder {
+    std::vector<std::uint32_t> curve, place;
+
+    // As listed.
+    static DrawingOrder Listed(std::size_t n)
+    {
+        DrawingOrder o;
+        o.curve.resize(n);
+        std::iota(o.curve.begin(), o.curve.end(), 0u);
+        o.place = o.curve;
+        return o;
+    }
+    // Shuffled, the same way on every run.
+    static DrawingOrder Shuffled(std::size_t n)
+    {
+        DrawingOrder o = Listed(n);
+        std::mt19937_64 random(20260401);
+        std::shuffle(o.curve.begin(), o.curve.end(), random);
+        for (std::size_t k = 0; k < n; ++k)
+            o.place[o.curve[k]] = static_cast<std::uint32_t>(k);
+        return o;
+    }
+};
+
+// The curves of the specimens (drawn[i], curve i), each at its own pixels (PlotSegment, the graph's line
+// width) from its own data: its 1-nm data over its measured range (oneNm) or its samples, times plotScale
+// (100 on a percent axis). For each of the orders given, the curve on top at each pixel of the graph's
+// picture on screen, plus one (0: none): of the curves over a pixel, the one drawn last in that order.
+// Drawn on several threads, each a contiguous share of the curves into arrays of its own, and merged.
+inline std::vector<std::vector<std::uint32_t>> ReferenceCurves(const Graph2D& g, const std::vector<const Specimen*>& drawn,
+                                                               bool oneNm, double plotScale, double lineWidthPoints,
+                                                               const std::vector<DrawingOrder>& orders)
 {
     const ScreenMapping map(g);
     const QSize size = g.ScreenPicture.size();
     const QRect clip = map.area.toAlignedRect().intersected(QRect(QPoint(0, 0), size));
     const double width = lineWidthPoints * map.pixelsPerPoint;
-    std::vector<QImage> layers(kMostShares);
-    const std::size_t shares = InShares(drawn.size(), [&](std::size_t share, std::size_t from, std::size_t to) {
-        QImage& layer = layers[share];
-        layer = QImage(size, QImage::Format_RGB32);
-        layer.fill(0u);
-        auto* bits = reinterpret_cast<QRgb*>(layer.bits());
-        const qsizetype stride = layer.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const std::size_t pixels = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height());
+    // Per share, per order, per pixel: one more than the place of the curve drawn last there.
+    std::vector<std::vector<std::vector<std::uint32_t>>> shares(kMostShares);
+    const std::size_t used = InShares(drawn.size(), [&](std::size_t share, std::size_t from, std::size_t to) {
+        std::vector<std::vector<std::uint32_t>>& top = shares[share];
+        top.assign(orders.size(), std::vector<std::uint32_t>(pixels, 0));
         std::vector<QPointF> line;
+        std::vector<std::uint32_t> place(orders.size());
         for (std::size_t i = from; i < to; ++i) {
             const Specimen& s = *drawn[i];
             line.clear();
@@ -284,23 +313,27 @@ inline QImage ReferenceCurves(const Graph2D& g, const std::vector<const Specimen
                 for (std::size_t k = 0; k < s.DataOriginal.size(); ++k)
                     line.push_back(map.Map(s.DataStart + static_cast<double>(k) * s.DataInc, s.DataOriginal[k] * plotScale));
             }
-            const QRgb colour = 0xFF000000u | IdentityColour(i).value;
+            for (std::size_t o = 0; o < orders.size(); ++o)
+                place[o] = orders[o].place[i] + 1;
             for (std::size_t k = 1; k < line.size(); ++k)
-                PlotSegment(bits, stride, clip, line[k - 1], line[k], width, colour);
+                PlotSegment(size.width(), clip, line[k - 1], line[k], width, [&](qsizetype at) {
+                    for (std::size_t o = 0; o < orders.size(); ++o) {
+                        std::uint32_t& here = top[o][static_cast<std::size_t>(at)];
+                        here = std::max(here, place[o]);
+                    }
+                });
         }
     });
-    QImage reference = std::move(layers[0]);
-    if (reference.isNull()) {
-        reference = QImage(size, QImage::Format_RGB32);
-        reference.fill(0u);
-    }
-    for (std::size_t share = 1; share < shares; ++share)
-        for (int y = 0; y < size.height(); ++y) {
-            auto* to = reinterpret_cast<QRgb*>(reference.scanLine(y));
-            const auto* from = reinterpret_cast<const QRgb*>(std::as_const(layers[share]).constScanLine(y));
-            for (int x = 0; x < size.width(); ++x)
-                to[x] = std::max(to[x], from[x]);
-        }
+    std::vector<std::vector<std::uint32_t>> reference = std::move(shares[0]);
+    reference.resize(orders.size(), std::vector<std::uint32_t>(pixels, 0));
+    for (std::size_t share = 1; share < used; ++share)
+        for (std::size_t o = 0; o < orders.size(); ++o)
+            for (std::size_t p = 0; p < pixels; ++p)
+                reference[o][p] = std::max(reference[o][p], shares[share][o][p]);
+    // From places to curves.
+    for (std::size_t o = 0; o < orders.size(); ++o)
+        for (std::uint32_t& here : reference[o])
+            here = here == 0 ? 0 : orders[o].curve[here - 1] + 1;
     return reference;
 }
 
@@ -313,24 +346,25 @@ inline constexpr std::uint32_t kShownFraction = 4;
 // Reference pixels on top that must find their curve nearby in the picture.
 inline constexpr double kCurvePixelsAgreeing = 0.95;
 
-// Compares the graph's picture on screen with the reference, per curve at its own pixels. Two rasterisers
-// place a line's pixels differently by up to one pixel, so a reference pixel agrees when the picture shows
-// the same curve there or at one of its eight neighbours. A curve the picture shows is found near a good
-// part of the pixels where the reference has it on top; a curve the graph left out is found at none, its
-// colour being its own.
-inline CurveComparison CompareCurves(const QImage& picture, const QImage& reference, std::size_t curves, QRect area)
+// Compares the graph's picture on screen, each curve in the colour that names it (IdentityColour of its
+// position in the list), with the reference (ReferenceCurves: per pixel, one more than the curve on top),
+// per curve at its own pixels. Two rasterisers place a line's pixels differently by up to one pixel, so a
+// reference pixel agrees when the picture shows the same curve there or at one of its eight neighbours. A
+// curve the picture shows is found near a good part of the pixels where the reference has it on top; a
+// curve the graph left out is found at none, its colour being its own.
+inline CurveComparison CompareCurves(const QImage& picture, const std::vector<std::uint32_t>& reference, std::size_t curves, QRect area)
 {
     const QImage shown = picture.convertToFormat(QImage::Format_RGB32);
-    area = area.intersected(shown.rect().adjusted(1, 1, -1, -1)).intersected(reference.rect());
+    area = area.intersected(shown.rect().adjusted(1, 1, -1, -1));
     std::vector<std::uint32_t> onTop(curves, 0), agreed(curves, 0);
     CurveComparison c;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* r = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+        const std::uint32_t* r = reference.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width());
         const QRgb* rows[3] = {reinterpret_cast<const QRgb*>(shown.constScanLine(y - 1)),
                                reinterpret_cast<const QRgb*>(shown.constScanLine(y)),
                                reinterpret_cast<const QRgb*>(shown.constScanLine(y + 1))};
         for (int x = area.left(); x <= area.right(); ++x) {
-            const std::uint32_t id = r[x] & 0xFFFFFFu;
+            const std::uint32_t id = r[x];
             if (id == 0 || id > curves)
                 continue;
             ++c.pixelsOnTop;
@@ -338,7 +372,7 @@ inline CurveComparison CompareCurves(const QImage& picture, const QImage& refere
             bool near = false;
             for (const QRgb* row : rows)
                 for (int dx = -1; dx <= 1; ++dx)
-                    near = near || (row[x + dx] & 0xFFFFFFu) == id;
+                    near = near || (row[x + dx] & 0xFFFFFFu) == (IdentityColour(id - 1).value & 0xFFFFFFu);
             if (near) {
                 ++c.pixelsAgreeing;
                 ++agreed[id - 1];
@@ -370,29 +404,59 @@ inline std::string PositionsText(const std::vector<std::size_t>& positions)
 // in the reference at kLeastOnTop pixels at least shows in the picture, and kCurvePixelsAgreeing of the
 // reference's curve pixels agree. Every curve on top is judged, whichever of the data's kinds of spectra
 // it is and wherever it stands in the list, and none may be missing: a kind of spectrum may have only a
-// few curves on top (the near-blacks share the bottom of the graph), and a tenth of the curves left out,
-// however picked (one in ten from any start, a run of them, a tenth at random), takes some of those on
-// top with it. Reports the curves judged, those missing, the share of pixels agreeing and the guard's own
-// seconds as counters.
-inline void RequireCurvesAsReference(benchmark::State& state, const Graph2D& g, const std::vector<const Specimen*>& drawn,
+// few curves on top (the near-blacks share the bottom of the graph), and a tenth of the curves left out
+// one in ten, from any start, takes some of those on top with it.
+// In the list's order, the curves on top are nearly all among the last drawn: a run of curves early in the
+// list lies under the later ones at every pixel, and leaving it out changes no pixel, though drawing it
+// takes its share of the time. So the graph is drawn once more with its curves in a shuffled order (the
+// picture on screen put back after), where the curves on top come from everywhere in the list, and judged
+// alike. Reports, for both orders, the curves judged, those missing and the share of pixels agreeing, and
+// the guard's own seconds, as counters.
+inline void RequireCurvesAsReference(benchmark::State& state, Graph2D& g, const std::vector<const Specimen*>& drawn,
                                      bool oneNm, double plotScale, double lineWidthPoints)
 {
     const auto start = std::chrono::steady_clock::now();
-    const QImage reference = ReferenceCurves(g, drawn, oneNm, plotScale, lineWidthPoints);
-    const CurveComparison c = CompareCurves(g.ScreenPicture, reference, drawn.size(), ScreenPlotArea(g).adjusted(1, 1, -1, -1));
-    const double pixels = c.pixelsOnTop == 0 ? 0.0 : static_cast<double>(c.pixelsAgreeing) / static_cast<double>(c.pixelsOnTop);
-    const std::size_t missing = c.curvesOnTop - c.curvesShown;
-    state.counters["curves_on_top"] = static_cast<double>(c.curvesOnTop);
-    state.counters["curves_missing"] = static_cast<double>(missing);
-    state.counters["curve_pixels_agreeing"] = pixels;
+    if (g.DataGroups.size() != drawn.size())
+        FailGuard(state, "the spectrum graph holds " + std::to_string(g.DataGroups.size()) + " curves for " +
+                             std::to_string(drawn.size()) + " specimens");
+    const std::vector<DrawingOrder> orders = {DrawingOrder::Listed(drawn.size()), DrawingOrder::Shuffled(drawn.size())};
+    const std::vector<std::vector<std::uint32_t>> reference = ReferenceCurves(g, drawn, oneNm, plotScale, lineWidthPoints, orders);
+    const QRect area = ScreenPlotArea(g).adjusted(1, 1, -1, -1);
+    const QImage listed = g.ScreenPicture;
+    const CurveComparison inList = CompareCurves(listed, reference[0], drawn.size(), area);
+    // The same curves drawn shuffled, then put back as they were.
+    std::vector<G2DGroup> curves = std::move(g.DataGroups);
+    g.DataGroups.clear();
+    g.DataGroups.reserve(curves.size());
+    for (const std::uint32_t i : orders[1].curve)
+        g.DataGroups.push_back(std::move(curves[i]));
+    g.NeedsRedrawing = true;
+    g.RenderScreenPicture(listed.size(), listed.devicePixelRatio());
+    const CurveComparison shuffled = CompareCurves(g.ScreenPicture, reference[1], drawn.size(), area);
+    for (std::size_t k = 0; k < curves.size(); ++k)
+        curves[orders[1].curve[k]] = std::move(g.DataGroups[k]);
+    g.DataGroups = std::move(curves);
+    g.ScreenPicture = listed;
+    const auto share = [](const CurveComparison& c) {
+        return c.pixelsOnTop == 0 ? 0.0 : static_cast<double>(c.pixelsAgreeing) / static_cast<double>(c.pixelsOnTop);
+    };
+    state.counters["curves_on_top"] = static_cast<double>(inList.curvesOnTop);
+    state.counters["curves_missing"] = static_cast<double>(inList.curvesOnTop - inList.curvesShown);
+    state.counters["curve_pixels_agreeing"] = share(inList);
+    state.counters["shuffled_curves_on_top"] = static_cast<double>(shuffled.curvesOnTop);
+    state.counters["shuffled_curves_missing"] = static_cast<double>(shuffled.curvesOnTop - shuffled.curvesShown);
+    state.counters["shuffled_curve_pixels_agreeing"] = share(shuffled);
     state.counters["curve_guard_s"] = SecondsSince(start);
-    if (c.curvesOnTop == 0 || missing > 0 || pixels < kCurvePixelsAgreeing)
-        FailGuard(state, "the spectrum graph differs from its curves drawn from the specimens' data: " +
-                             std::to_string(missing) + " of " + std::to_string(c.curvesOnTop) +
-                             " curves on top missing (none may be" +
-                             (c.missing.empty() ? "" : "; curves " + PositionsText(c.missing) + (missing > c.missing.size() ? ", ..." : "")) +
-                             "), " + std::to_string(pixels * 100.0) + " % of their pixels agreeing (at least " +
+    for (const auto& [c, order] : {std::pair{&inList, "in the list's order"}, std::pair{&shuffled, "in a shuffled order"}}) {
+        const std::size_t missing = c->curvesOnTop - c->curvesShown;
+        if (c->curvesOnTop != 0 && missing == 0 && share(*c) >= kCurvePixelsAgreeing)
+            continue;
+        FailGuard(state, std::string("the spectrum graph, drawn ") + order + ", differs from its curves drawn from the specimens' data: " +
+                             std::to_string(missing) + " of " + std::to_string(c->curvesOnTop) + " curves on top missing (none may be" +
+                             (c->missing.empty() ? "" : "; curves " + PositionsText(c->missing) + (missing > c->missing.size() ? ", ..." : "")) +
+                             "), " + std::to_string(share(*c) * 100.0) + " % of their pixels agreeing (at least " +
                              std::to_string(kCurvePixelsAgreeing * 100.0) + " % expected)");
+    }
 }
 
 // One point of an a*b* diagram as drawn: its place in the data and its fill colour.
