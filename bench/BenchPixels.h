@@ -469,23 +469,30 @@ struct DiagramPoint {
 // levels of each channel (the marker sprites give QPainter's very pixels, and are documented to differ at
 // most at a fringe pixel).
 inline constexpr int kLevelsApart = 2;
+// Points of a diagram's sample drawn again: enough for the graph to paint its markers as it paints a large
+// set, few enough that the first drawn still show.
+inline constexpr std::size_t kSampledMarkers = 10000;
 
-// Stops the benchmark unless the diagram's picture shows its round markers (opaque fills of the points'
-// colours, diameter markerPoints, an outline outlinePoints wide in outline) as their points place them,
-// drawn in turn, each over those before: the picture must match, within a level or two of each channel,
-// the same markers painted one after another by QPainter's own drawEllipse (its centre on the nearest
-// eighth of a pixel, where the graph's marker sprites put it), at every pixel that some marker's fill
-// covers whole (elsewhere the axes and the frame lie beneath). The markers that some later fill surely
-// covers at every pixel they may ink leave no trace, and are left out of that painting, so that the
-// guard's cost grows with the markers and the picture's pixels alone. A marker left out of the picture,
-// moved or given a wrong colour changes the pixels where it is on top, and is named: every marker is
-// judged that lies on top at a pixel at least, whatever its kind of colour or its place in the list.
-// Reports the markers judged, those that differ, the pixels compared and the guard's own seconds as
-// counters.
-inline void RequirePointsAsDrawn(benchmark::State& state, const Graph2D& g, const std::vector<DiagramPoint>& points,
-                                 double markerPoints, double outlinePoints, QRgb outline)
+// What comparing a diagram's picture with its markers painted in turn found.
+struct MarkerJudgement {
+    std::size_t onTop = 0;             // markers on top at a pixel compared at least
+    std::size_t differing = 0;         // of those, markers at some pixel of which the picture differs
+    std::int64_t pixelsCompared = 0, pixelsDiffering = 0;
+    int largest = 0;                   // the largest difference at a pixel, in levels of a channel
+    std::vector<std::size_t> named;    // the first few markers that differ, as positions in the points
+};
+
+// Compares the diagram's picture on screen with its round markers (opaque fills of the points' colours,
+// diameter markerPoints, an outline outlinePoints wide in outline) as their points place them, drawn in
+// turn, each over those before: the same markers painted one after another by QPainter's own drawEllipse
+// (its centre on the nearest eighth of a pixel, where the graph's marker sprites put it), at every pixel
+// that some marker's fill covers whole (elsewhere the axes and the frame lie beneath). The markers that
+// some later fill surely covers at every pixel they may ink leave no trace, and are left out of that
+// painting, so that the cost grows with the markers and the picture's pixels alone. Each pixel compared
+// counts for the marker on top there, so that a marker left out, moved or given a wrong colour is named.
+inline MarkerJudgement JudgeMarkers(const Graph2D& g, const std::vector<DiagramPoint>& points, double markerPoints,
+                                    double outlinePoints, QRgb outline)
 {
-    const auto start = std::chrono::steady_clock::now();
     const ScreenMapping map(g);
     const QImage shown = g.ScreenPicture.convertToFormat(QImage::Format_RGB32);
     const double radius = markerPoints * map.pixelsPerPoint / 2.0;
@@ -544,9 +551,8 @@ inline void RequirePointsAsDrawn(benchmark::State& state, const Graph2D& g, cons
         }
     }
     // Each pixel compared counts for the marker that may ink it last, the one on top there.
+    MarkerJudgement j;
     std::vector<std::uint32_t> compared(points.size(), 0), differing(points.size(), 0);
-    std::int64_t pixelsCompared = 0, pixelsDiffering = 0;
-    int largest = 0;
     for (int y = 0; y < judged.height(); ++y) {
         const auto* picture = reinterpret_cast<const QRgb*>(shown.constScanLine(judged.top() + y)) + judged.left();
         const auto* expected = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
@@ -557,38 +563,86 @@ inline void RequirePointsAsDrawn(benchmark::State& state, const Graph2D& g, cons
             const std::uint32_t onTop = inkedOf.number[at + static_cast<std::size_t>(x)];
             const QRgb a = picture[x], b = expected[x];
             const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            largest = std::max(largest, difference);
-            ++pixelsCompared;
+            j.largest = std::max(j.largest, difference);
+            ++j.pixelsCompared;
             ++compared[onTop - 1];
             if (difference > kLevelsApart) {
-                ++pixelsDiffering;
+                ++j.pixelsDiffering;
                 ++differing[onTop - 1];
             }
         }
     }
-    std::size_t markersOnTop = 0, markersDiffering = 0;
-    std::vector<std::size_t> named;
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (compared[i] == 0)
             continue;
-        ++markersOnTop;
+        ++j.onTop;
         if (differing[i] == 0)
             continue;
-        ++markersDiffering;
-        if (named.size() < 5)
-            named.push_back(i);
+        ++j.differing;
+        if (j.named.size() < 5)
+            j.named.push_back(i);
     }
-    state.counters["ab_markers_on_top"] = static_cast<double>(markersOnTop);
-    state.counters["ab_markers_differing"] = static_cast<double>(markersDiffering);
-    state.counters["ab_pixels_compared"] = static_cast<double>(pixelsCompared);
-    state.counters["ab_largest_difference"] = static_cast<double>(largest);
+    return j;
+}
+
+// Stops the benchmark unless the diagram's picture shows its markers as JudgeMarkers paints them: none of
+// the markers on top may differ, whatever its kind of colour or its place in the list. On a diagram of a
+// large selection the markers on top are nearly all among the last drawn, and the earlier ones, painted
+// over whole, leave no pixel to judge; so the diagram is drawn once more from a sample of
+// kSampledMarkers of its points taken across the whole list (the picture on screen and the points put
+// back after), where a good part of every run of markers shows, and judged alike. Reports, for both
+// pictures, the markers judged and those that differ, the largest difference, and the guard's own seconds
+// as counters.
+inline void RequirePointsAsDrawn(benchmark::State& state, Graph2D& g, const std::vector<DiagramPoint>& points,
+                                 double markerPoints, double outlinePoints, QRgb outline)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const MarkerJudgement all = JudgeMarkers(g, points, markerPoints, outlinePoints, outline);
+    // The sample, in the list's order, drawn in the diagram's only set.
+    std::vector<std::size_t> sample;
+    MarkerJudgement sampled;
+    if (points.size() > kSampledMarkers) {
+        if (g.DataGroups.size() != 1 || g.DataGroups[0].Group.size() != points.size())
+            FailGuard(state, "the a*b* diagram does not hold its points in one set of " + std::to_string(points.size()));
+        std::mt19937_64 random(20260402);
+        for (std::size_t i = 0; i < points.size() && sample.size() < kSampledMarkers; ++i)
+            if (random() % (points.size() - i) < kSampledMarkers - sample.size())
+                sample.push_back(i);
+        std::vector<G2DPoint> held = std::move(g.DataGroups[0].Group);
+        std::vector<DiagramPoint> some;
+        g.DataGroups[0].Group.clear();
+        for (const std::size_t i : sample) {
+            g.DataGroups[0].Group.push_back(held[i]);
+            some.push_back(points[i]);
+        }
+        const QImage shown = g.ScreenPicture;
+        g.NeedsRedrawing = true;
+        g.RenderScreenPicture(shown.size(), shown.devicePixelRatio());
+        sampled = JudgeMarkers(g, some, markerPoints, outlinePoints, outline);
+        for (std::size_t& k : sampled.named)
+            k = sample[k];
+        g.DataGroups[0].Group = std::move(held);
+        g.ScreenPicture = shown;
+    }
+    state.counters["ab_markers_on_top"] = static_cast<double>(all.onTop);
+    state.counters["ab_markers_differing"] = static_cast<double>(all.differing);
+    state.counters["ab_largest_difference"] = static_cast<double>(all.largest);
+    state.counters["ab_sampled_markers_on_top"] = static_cast<double>(sampled.onTop);
+    state.counters["ab_sampled_markers_differing"] = static_cast<double>(sampled.differing);
     state.counters["ab_guard_s"] = SecondsSince(start);
-    if (markersOnTop == 0 || markersDiffering > 0)
-        FailGuard(state, "the a*b* diagram does not show its points as their data place them: " + std::to_string(markersDiffering) +
-                             " of " + std::to_string(markersOnTop) + " markers on top differ from the same markers painted in turn" +
-                             (named.empty() ? "" : " (points " + PositionsText(named) + (markersDiffering > named.size() ? ", ..." : "") + ")") +
-                             "; " + std::to_string(pixelsDiffering) + " of " + std::to_string(pixelsCompared) +
+    const auto require = [&state](const MarkerJudgement& j, const std::string& drawn) {
+        if (j.onTop != 0 && j.differing == 0)
+            return;
+        FailGuard(state, "the a*b* diagram, " + drawn + ", does not show its points as their data place them: " +
+                             std::to_string(j.differing) + " of " + std::to_string(j.onTop) +
+                             " markers on top differ from the same markers painted in turn" +
+                             (j.named.empty() ? "" : " (points " + PositionsText(j.named) + (j.differing > j.named.size() ? ", ..." : "") + ")") +
+                             "; " + std::to_string(j.pixelsDiffering) + " of " + std::to_string(j.pixelsCompared) +
                              " pixels more than " + std::to_string(kLevelsApart) + " levels apart");
+    };
+    require(all, "drawn whole");
+    if (!sample.empty())
+        require(sampled, "drawn from " + std::to_string(sample.size()) + " of its points");
 }
 
 } // namespace kv::bench
