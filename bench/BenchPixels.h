@@ -9,7 +9,10 @@
 //   - the markers of an a*b* diagram against the same markers painted in turn by QPainter, wherever some
 //     marker's fill lies beneath: the picture must match it, and every marker on top at a pixel is judged.
 // Both judge every curve and marker on top, not a sample: the benchmark data's kinds of spectra take turns
-// down the list, and a sample along that cycle misses a tenth left out in step with it.
+// down the list, and a sample along that cycle misses a tenth left out in step with it. And as the curves
+// and markers on top are nearly all among the last drawn, each graph is drawn once more where those drawn
+// earlier show (the curves shuffled, the markers from a sample across the list) and judged alike, so that
+// a tenth left out anywhere in the list shows.
 // A check that fails stops the benchmark with a failing exit status.
 #include "BenchGoal.h"
 #include "BenchWindows.h"
@@ -430,6 +433,7 @@ inline void RequireCurvesAsReference(benchmark::State& state, Graph2D& g, const 
     g.DataGroups.reserve(curves.size());
     for (const std::uint32_t i : orders[1].curve)
         g.DataGroups.push_back(std::move(curves[i]));
+    const bool redraw = g.NeedsRedrawing;
     g.NeedsRedrawing = true;
     g.RenderScreenPicture(listed.size(), listed.devicePixelRatio());
     const CurveComparison shuffled = CompareCurves(g.ScreenPicture, reference[1], drawn.size(), area);
@@ -437,6 +441,7 @@ inline void RequireCurvesAsReference(benchmark::State& state, Graph2D& g, const 
         curves[orders[1].curve[k]] = std::move(g.DataGroups[k]);
     g.DataGroups = std::move(curves);
     g.ScreenPicture = listed;
+    g.NeedsRedrawing = redraw;
     const auto share = [](const CurveComparison& c) {
         return c.pixelsOnTop == 0 ? 0.0 : static_cast<double>(c.pixelsAgreeing) / static_cast<double>(c.pixelsOnTop);
     };
@@ -616,6 +621,7 @@ inline void RequirePointsAsDrawn(benchmark::State& state, Graph2D& g, const std:
             some.push_back(points[i]);
         }
         const QImage shown = g.ScreenPicture;
+        const bool redraw = g.NeedsRedrawing;
         g.NeedsRedrawing = true;
         g.RenderScreenPicture(shown.size(), shown.devicePixelRatio());
         sampled = JudgeMarkers(g, some, markerPoints, outlinePoints, outline);
@@ -623,6 +629,7 @@ inline void RequirePointsAsDrawn(benchmark::State& state, Graph2D& g, const std:
             k = sample[k];
         g.DataGroups[0].Group = std::move(held);
         g.ScreenPicture = shown;
+        g.NeedsRedrawing = redraw;
     }
     state.counters["ab_markers_on_top"] = static_cast<double>(all.onTop);
     state.counters["ab_markers_differing"] = static_cast<double>(all.differing);
