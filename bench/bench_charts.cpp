@@ -2,6 +2,7 @@
 // array in the reflective chart editor and showing it, and deleting selected rows from a shown editor's
 // patch list (the user's Delete) against the patch model's removal alone.
 #include "BenchGoal.h"
+#include "BenchWindows.h"
 #include "base/TextLines.h"
 #include "charts/WinDefineChartSheet.h"
 #include "files/ChartFile.h"
@@ -55,14 +56,8 @@ void BM_ReadChartFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadChartFile)->Unit(benchmark::kMillisecond);
 
-QApplication* App()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
+// The editor's window needs an application, on the offscreen platform where no display is given.
+QApplication* App() { return &kv::bench::WindowApplication(); }
 
 void BM_EditorArray100x100(benchmark::State& state)
 {

@@ -99,7 +99,7 @@ void BM_SpectrumGraphOfSelection(benchmark::State& state)
     const double plotScale = graph.WindowMaxV[1] > 2.0 ? 100.0 : 1.0;
     if (graph.DataGroups.size() != n)
         bench::FailGuard(state, "the spectrum graph does not hold every selected curve");
-    bench::RequireCurvesAsReference(state, graph, order, oneNm, plotScale, graph.DataGroups.front().LineWidth, 0.86, 0.88);
+    bench::RequireCurvesAsReference(state, graph, order, oneNm, plotScale, graph.DataGroups.front().LineWidth);
 
     // And against the same graph with nothing selected, much of the plot area changed.
     const QImage drawn = graph.ScreenPicture.copy();

@@ -5,8 +5,8 @@
 // baseline and the drop take turns at going first; the first draw (no marker sprites made yet) is reported
 // apart (first_draw_s) from the later ones (draw_s, in the ratio). Runs at 10,000 and 100,000 specimens (a
 // tenth of KV_BENCH_SPECIMENS and all of them) with the growth between them; KV_BENCH_REPEATS repeats each
-// size. The graph must hold every point, and each point's centre must show the colour of the marker drawn
-// last over it.
+// size. The graph must hold every point, and its picture must show every marker on top as the same markers
+// painted in turn by QPainter show it.
 #include "BenchGoal.h"
 #include "BenchPixels.h"
 #include "BenchWindows.h"
@@ -147,14 +147,14 @@ void BM_DropAndDraw(benchmark::State& state)
         ++runs;
         benchmark::DoNotOptimize(graph.ScreenPicture.constBits());
     }
-    // Every point must show, at its own centre, in the colour of the marker drawn last over it.
+    // The picture must show every marker on top as the same markers painted in turn show it.
     kv::Graph2D& graph = window.graph();
     std::size_t held = 0;
-    double marker = 0.0;
+    kv::G2DPoint marker;
     for (const kv::G2DGroup& set : graph.DataGroups) {
         held += set.Group.size();
         if (!set.Group.empty())
-            marker = set.Group.front().Size;
+            marker = set.Group.front();
     }
     if (held != count)
         kv::bench::FailGuard(state, "the 2-D graph holds " + std::to_string(held) + " of " + std::to_string(count) + " points");
@@ -165,7 +165,7 @@ void BM_DropAndDraw(benchmark::State& state)
         kv::SelectColorValues(*c.specimens[i], kv::kAxisBStar, b);
         points.push_back({a, b, c.specimens[i]->SpecColor.value});
     }
-    kv::bench::RequirePointsAsDrawn(state, graph, points, marker, 0.97);
+    kv::bench::RequirePointsAsDrawn(state, graph, points, marker.Size, marker.OutlineWidth, marker.OutlineColor.value);
     const double n = static_cast<double>(runs);
     const double laterDraw = runs > 1 ? drawn / (n - 1.0) : firstDraw;
     state.counters["ratio"] = (dropped / n + laterDraw) / (baseline / n);

@@ -1,6 +1,7 @@
 // A hundred five-reading specimens measured through the simulated i1Pro by the Measure button, each filed
 // into a collection as a user's run would file it.
 #include "BenchGoal.h"
+#include "BenchWindows.h"
 #include "collection/FrontCollection.h"
 #include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
@@ -24,12 +25,8 @@ class BenchWindow final : public kv::MeasurementWindow {
 
 void BM_HundredFiveReadingSpecimens(benchmark::State& state)
 {
-    static int argc = 1;
-    static char name[] = "bench_measure";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    static const bool tables = (kv::BuildReferenceTables(), kv::AppInstance().ApplyStartupValues('.'), true);
-    (void)tables;
+    // As the program starts (on the offscreen platform where no display is given).
+    kv::bench::StartedApplication();
     const QString folder = QStringLiteral(KV_SIM_DIR);
     QLibrary sim(QDir(folder).filePath(QStringLiteral("i1Pro64")));
     if (!sim.load()) {

@@ -5,8 +5,9 @@
 // each size. Goal: 100,000 within 0.5 s. The run times the command and the paints that follow it, and reports apart the selection itself,
 // the events it queues, each graph's paint and how many renderings each graph made. It then checks that
 // the curves and points were drawn: the pixels of each plot area that changed against the picture with
-// nothing selected, and the points that fall inside the a*b* diagram; a run that drew less than its data
-// must cover fails. Beside it, as the floor, the two graphs render the same selection without the window
+// nothing selected, the points that fall inside the a*b* diagram, and each graph's picture against the
+// curves and markers its data give (every one on top must show, BenchPixels.h); a run that drew less than
+// its data must cover fails. Beside it, as the floor, the two graphs render the same selection without the window
 // (their offscreen pass alone), and Shift+PageDown extends a selection of 200 rows.
 // Each run reports the growth of the peak resident memory over the measured step ("peak_rss_growth_MB";
 // memory the opening freed is reused) and what stays ("rss_retained_MB"), and what the heap holds more
@@ -160,10 +161,11 @@ void CheckDrawn(benchmark::State& state, kv::WinCollection& window, std::size_t 
         kv::bench::FailGuard(state, "bench_select_all: the spectrum graph does not hold every selected curve");
     const bool oneNm = window.findChild<QCheckBox*>(QStringLiteral("ChkDataDisplay"))->isChecked();
     kv::bench::RequireCurvesAsReference(state, spectrum, order, oneNm, spectrum.WindowMaxV[1] > 2.0 ? 100.0 : 1.0,
-                                        spectrum.DataGroups.front().LineWidth, 0.86, 0.88);
-    const double marker = ab.DataGroups.empty() || ab.DataGroups.front().Group.empty() ? 0.0
-                                                                                        : ab.DataGroups.front().Group.front().Size;
-    kv::bench::RequirePointsAsDrawn(state, ab, points, marker, 0.97);
+                                        spectrum.DataGroups.front().LineWidth);
+    if (ab.DataGroups.empty() || ab.DataGroups.front().Group.empty())
+        kv::bench::FailGuard(state, "bench_select_all: the a*b* diagram holds no points");
+    const kv::G2DPoint& marker = ab.DataGroups.front().Group.front();
+    kv::bench::RequirePointsAsDrawn(state, ab, points, marker.Size, marker.OutlineWidth, marker.OutlineColor.value);
     const double spectrumCover = DataCoverage(spectrum);
     const double abCover = DataCoverage(ab);
     List(window).clearSelection();
