@@ -145,6 +145,13 @@ bool IsNumeric(std::string_view text, char decimalChar) {
 
 WholeNumberRead ParseWholeNumber(std::string_view text, char decimalChar, WholeNumberForm form) {
     WholeNumberRead result;
+    // The bulk of any file, a wavelength or a count in plain digits, read directly: 18 digits stay below 2^63.
+    if (!text.empty() && text.size() <= 18 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c); })) {
+        for (const char c : text) result.value = result.value * 10 + (c - '0');
+        result.status = WholeNumberStatus::Read;
+        return result;
+    }
     const Lexeme lex = LexNumber(text, decimalChar);
     if (!lex.found || !OnlyBlanksAfter(text, lex) ||
         (form == WholeNumberForm::DigitsOnly && (lex.separator || lex.hasExponent)))
