@@ -39,7 +39,7 @@ enum class WholeNumberForm { Decimal, DigitsOnly };
 // 2^63 is out of range. A power of ten moves the decimal point exactly (4.5E+01 is 45), and decimals that
 // are all zeros are no fraction (400.0 and, with decimalChar ',', 400,0 are 400).
 WholeNumberRead ParseWholeNumber(std::string_view text, char decimalChar = '.',
-                             WholeNumberForm form = WholeNumberForm::Decimal);
+                                 WholeNumberForm form = WholeNumberForm::Decimal);
 
 // The length of the number that ParseNumber reads at the start of text, the blanks before it included;
 // 0 when the text starts with no number. For a field that holds a number followed by a unit ("380 nm").
