@@ -9,6 +9,7 @@
 #include "files/CgatsReader.h"
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -66,7 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view field = bytes.substr(0, 64);
     Check(std::bit_cast<std::uint64_t>(kv::CgatsNumber(field)) ==
           std::bit_cast<std::uint64_t>(kv::ParseNumber(field, ',')));
-    Check(kv::CgatsInteger(field) == kv::ParseInteger(field, ','));
+    // A whole-number field is the number field without a fraction, exact where a double cannot be.
+    if (const auto whole = kv::CgatsStrictInteger(field)) {
+        const auto number = kv::CgatsStrictNumber(field);
+        Check(!number || std::fabs(*number) >= 0x1p53 || static_cast<double>(*whole) == *number);
+    }
 
     const kv::CgatsReadTuning serial{1, size == 0 ? 1 : size};
     const kv::CgatsReadTuning spread{3, 1 + size % 13};

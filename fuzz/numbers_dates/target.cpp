@@ -24,6 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string written = kv::FormatMask(value, "0.0################E+00", decimalChar);
         Require(kv::ParseNumber(written, decimalChar) == value, "a written number reads back unchanged");
     }
+    // A whole number is decided on its digits: a number exactly when the general parser sees one, exact where
+    // a double is, and written back digit for digit it reads as itself.
+    const kv::WholeNumberRead whole = kv::ParseWholeNumber(text, decimalChar);
+    Require((whole.status == kv::WholeNumberStatus::NotANumber) == !kv::IsNumeric(text, decimalChar),
+            "a whole-number field is a number exactly when the general parser reads one");
+    if (whole.ok()) {
+        Require(std::fabs(value) >= 0x1p53 || value == static_cast<double>(whole.value),
+                "a whole number a double holds exactly is the double's value");
+        const kv::WholeNumberRead again = kv::ParseWholeNumber(std::to_string(whole.value), '.', kv::WholeNumberForm::DigitsOnly);
+        Require(again.ok() && again.value == whole.value, "a whole number written in digits reads back unchanged");
+    }
     kv::LeadingNumber(text);
 
     std::string date;

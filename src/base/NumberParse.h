@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,6 +15,35 @@ double ParseNumber(std::string_view text, char decimalChar = '.');
 
 // ParseNumber, truncated toward zero; NaN gives 0 and values beyond the 64-bit range are clamped.
 std::int64_t ParseInteger(std::string_view text, char decimalChar = '.');
+
+// What a whole-number field holds.
+enum class WholeNumberStatus {
+    Read,        // a whole number within 64 bits, in value
+    NotANumber,  // empty, letters, more than one number, or a form the field does not take
+    Fraction,    // a number with a fraction, however small
+    OutOfRange,  // a whole number beyond 64 bits
+};
+
+struct WholeNumberRead {
+    WholeNumberStatus status = WholeNumberStatus::NotANumber;
+    std::int64_t value = 0;
+    bool ok() const { return status == WholeNumberStatus::Read; }
+};
+
+// How a whole number may be written: as any number (400, 400.0, 4.0E+02), or in digits alone.
+enum class WholeNumberForm { Decimal, DigitsOnly };
+
+// The one reader of whole-number fields in files, clipboard texts and other programs' exports. The whole
+// text (blanks around it aside) must be one number in the form IsNumeric takes, and it is decided on its
+// digits, never through a double: 9007199254740993 is read as itself, 400.00000000000001 is a fraction,
+// 2^63 is out of range. A power of ten moves the decimal point exactly (4.5E+01 is 45), and decimals that
+// are all zeros are no fraction (400.0 and, with decimalChar ',', 400,0 are 400).
+WholeNumberRead ParseWholeNumber(std::string_view text, char decimalChar = '.',
+                                 WholeNumberForm form = WholeNumberForm::Decimal);
+
+// The length of the number that ParseNumber reads at the start of text, the blanks before it included;
+// 0 when the text starts with no number. For a field that holds a number followed by a unit ("380 nm").
+std::size_t NumberLength(std::string_view text, char decimalChar = '.');
 
 // True when the whole text (blanks around it aside) is one number in the form ParseNumber reads.
 bool IsNumeric(std::string_view text, char decimalChar = '.');

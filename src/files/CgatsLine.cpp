@@ -393,17 +393,6 @@ double CgatsNumber(std::string_view text)
     return negative ? -value : value;
 }
 
-std::int64_t CgatsInteger(std::string_view text)
-{
-    bool negative = false;
-    std::uint64_t digits = 0;
-    int decimals = 0;
-    if (!ScanPlainDecimal(text, negative, digits, decimals) || decimals != 0)
-        return ParseInteger(text, ',');
-    const auto value = static_cast<std::int64_t>(digits);
-    return negative ? -value : value;
-}
-
 std::optional<double> CgatsStrictNumber(std::string_view text)
 {
     bool negative = false;
@@ -423,19 +412,10 @@ std::optional<double> CgatsStrictNumber(std::string_view text)
 
 std::optional<std::int64_t> CgatsStrictInteger(std::string_view text)
 {
-    bool negative = false;
-    std::uint64_t digits = 0;
-    int decimals = 0;
-    if (ScanPlainDecimal(text, negative, digits, decimals) && decimals == 0) {
-        const auto value = static_cast<std::int64_t>(digits);
-        return negative ? -value : value;
-    }
-    // A fraction would be cut away (400.7 nm read as 400 nm); a whole number written with decimals or a power
-    // of ten (400.0, 4.0E+02) is read.
-    const auto value = CgatsStrictNumber(text);
-    if (!value || *value != std::trunc(*value))
+    const WholeNumberRead n = ParseWholeNumber(text, ',');
+    if (!n.ok())
         return std::nullopt;
-    return CgatsInteger(text);
+    return n.value;
 }
 
 } // namespace kv

@@ -75,15 +75,13 @@ inline std::string_view FieldAt(const std::vector<std::string_view>& fields, std
 // the decimals. Plain decimals, the bulk of any file, are read without the general parser's detours.
 double CgatsNumber(std::string_view text);
 
-// CgatsNumber truncated toward zero, as ParseInteger(text, ',') reads it.
-std::int64_t CgatsInteger(std::string_view text);
-
 // CgatsNumber of a field that must hold a number: nothing when the field is empty, holds anything besides
 // one number, or gives no finite value. A file's field never becomes 0 by being unreadable.
 std::optional<double> CgatsStrictNumber(std::string_view text);
 
-// CgatsInteger of a field that must hold a whole number: CgatsStrictNumber's refusals, and nothing for a
-// number with a fraction. A whole number written with decimals or a power of ten (400.0, 4.0E+02) is read.
+// A field that must hold a whole number, as ParseWholeNumber(text, ',') reads it: exact within 64 bits;
+// nothing when the field holds no number, a number beyond 64 bits, or a fraction however small. A whole
+// number written with decimals or a power of ten (400.0, 400,0, 4.0E+02) is read.
 std::optional<std::int64_t> CgatsStrictInteger(std::string_view text);
 
 } // namespace kv

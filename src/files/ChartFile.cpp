@@ -114,10 +114,10 @@ std::optional<std::int64_t> Channel(std::string_view field, char decimalChar)
 {
     if (!IsChartNumber(field, decimalChar))
         return std::nullopt;
-    const double value = ParseNumber(field, decimalChar);
-    if (!(value >= 0 && value <= 255) || value != std::floor(value))
+    const WholeNumberRead channel = ParseWholeNumber(field, decimalChar);
+    if (!channel.ok() || channel.value < 0 || channel.value > 255)
         return std::nullopt;
-    return static_cast<std::int64_t>(value);
+    return channel.value;
 }
 
 // One data row into p as a patch of the type; false, with the reason, when it is none.

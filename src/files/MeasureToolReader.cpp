@@ -3,11 +3,11 @@
 // spectrum begins, and the wavelengths come from the numbers that end the column names.
 #include "files/CgatsReader.h"
 
-#include "base/NumberParse.h"
 #include "base/TextLines.h"
 #include "files/CgatsLine.h"
 #include "files/CollectionFile.h"
 
+#include <cctype>
 #include <new>
 #include <optional>
 
@@ -34,16 +34,18 @@ std::string MeasureToolQuoted(std::string_view line)
     return std::string(line.substr(open + 1, close == std::string_view::npos ? close : close - open - 1));
 }
 
-// The whole number that ends a column name ("nm380" gives 380, "nm1000" 1000); 0 when none does.
-std::int64_t ColumnWavelength(std::string_view name)
+// The wavelength a spectral column's name gives after its letters ("nm380" gives 380, "nm1000" 1000, and
+// "nm380.0" 380); nothing when the rest is no whole number (a fraction would put the values on another
+// grid) or has more digits than any wavelength.
+std::optional<std::int64_t> ColumnWavelength(std::string_view name)
 {
-    std::size_t begin = name.size();
-    while (begin > 0 && name[begin - 1] >= '0' && name[begin - 1] <= '9')
-        --begin;
-    // More digits than any wavelength has are no wavelength.
-    if (begin == name.size() || name.size() - begin > 9)
-        return 0;
-    return ParseInteger(name.substr(begin));
+    std::size_t begin = 0;
+    while (begin < name.size() && (std::isalpha(static_cast<unsigned char>(name[begin])) || name[begin] == '_'))
+        ++begin;
+    const auto wavelength = CgatsStrictInteger(name.substr(begin));
+    if (!wavelength || *wavelength < 0 || *wavelength > 999'999'999)
+        return std::nullopt;
+    return wavelength;
 }
 
 std::string PadTwo(std::string part)
@@ -224,9 +226,14 @@ bool MeasureToolReader::formatLine()
     if (!nextNonEmptyLine())
         return refuse(conversionError);
     const std::size_t f = firstSpectralField_;
-    start_ = ColumnWavelength(FieldAt(fields_, f));
-    step_ = ColumnWavelength(FieldAt(fields_, f + 1)) - start_;
-    end_ = ColumnWavelength(FieldAt(fields_, fields_.size()));
+    const auto first = ColumnWavelength(FieldAt(fields_, f));
+    const auto second = ColumnWavelength(FieldAt(fields_, f + 1));
+    const auto last = ColumnWavelength(FieldAt(fields_, fields_.size()));
+    if (!first || !second || !last)
+        return refuse(conversionError);
+    start_ = *first;
+    step_ = *second - start_;
+    end_ = *last;
     // The grid must rise in whole steps to its last column: a step of 0, falling wavelengths or an end
     // between two steps would put values at wavelengths they were not measured at.
     if (fields_.size() < f + 1 || step_ <= 0 || end_ < start_ || (end_ - start_) % step_ != 0)

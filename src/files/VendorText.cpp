@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <new>
+#include <optional>
 
 namespace kv {
 namespace {
@@ -38,12 +39,16 @@ double Value(std::string_view text, std::size_t lineIndex, std::string_view fiel
 
 std::string Nanometres(std::int64_t w) { return std::to_string(w) + " nm"; }
 
-// A number's whole part, bounded so that the arithmetic on wavelengths stays exact; NaN gives 0.
-std::int64_t Whole(double value)
+// A whole number that a line of the file must hold at the start of a field, with either decimal mark: a
+// unit or a note may follow it ("380 nm"), but the number itself is decided on its digits. A field without
+// one, a fraction however small, or a number beyond 64 bits refuses the file, naming the line (counted from
+// 1) and the field; a wavelength cut to its whole part would put the values on another grid.
+std::int64_t LeadingWhole(std::string_view text, std::size_t lineIndex, std::string_view field)
 {
-    if (!(value == value))
-        return 0;
-    return static_cast<std::int64_t>(std::trunc(std::clamp(value, -1e12, 1e12)));
+    const WholeNumberRead n = ParseWholeNumber(text.substr(0, NumberLength(text, ',')), ',');
+    if (!n.ok())
+        throw Refusal(RefusalAt(kCgatsNotANumber, lineIndex + 1, field));
+    return n.value;
 }
 
 std::vector<std::string> Lines(std::string_view bytes)
@@ -270,9 +275,18 @@ TextImportResult ParseSpreadsheetText(std::string_view bytes, const TextImportSe
         if (lines.size() < 2)
             throw Refusal(kVendorNoData);
         const auto header = Split(lines[0], ',');
-        const std::int64_t start = Whole(Number(Field(header, 2)));
-        const std::int64_t step = Whole(Number(Field(header, 3))) - start;
-        const std::int64_t end = Whole(Number(Field(header, header.size())));
+        // The wavelengths head the columns from the second on.
+        const auto wavelength = [&](std::size_t p) {
+            return LeadingWhole(Field(header, p), 0, "wavelength of column " + std::to_string(p));
+        };
+        const std::int64_t start = wavelength(2);
+        const std::int64_t second = wavelength(3);
+        const std::int64_t end = wavelength(header.size());
+        // Beyond the grid's bounds the differences below could overflow; such a header is no grid anyway.
+        constexpr std::int64_t kFarWavelength = 1'000'000'000;
+        if (std::llabs(start) > kFarWavelength || std::llabs(second) > kFarWavelength || std::llabs(end) > kFarWavelength)
+            throw Refusal(kVendorBadGrid);
+        const std::int64_t step = second - start;
         CheckGrid(start, step, std::trunc(static_cast<double>(end - start) / static_cast<double>(step == 0 ? 1 : step) + 1.0));
         const auto count = static_cast<std::int64_t>(std::trunc(static_cast<double>(end - start) / static_cast<double>(step) + 1.0));
         // The values stand in the header's columns, one wavelength each: a header whose columns are not the
@@ -281,7 +295,7 @@ TextImportResult ParseSpreadsheetText(std::string_view bytes, const TextImportSe
         if (static_cast<std::size_t>(count) != columns)
             throw Refusal(kVendorBadGrid);
         for (std::int64_t k = 2; k < count; ++k)
-            if (Whole(Number(Field(header, static_cast<std::size_t>(k) + 2))) != start + step * k)
+            if (wavelength(static_cast<std::size_t>(k) + 2) != start + step * k)
                 throw Refusal(kVendorBadGrid);
         for (std::size_t i = 1; i < lines.size(); ++i) {
             const auto fields = Split(lines[i], ',');
@@ -306,7 +320,12 @@ TextImportResult ParsePlainSpectrumText(std::string_view bytes, const TextImport
             return lines[next++];
         };
         const auto first = [](std::string_view l) { return Field(Split(l, '\t'), 1); };
-        const std::int64_t n = ParseInteger(first(line()), ',');
+        // A whole number in the first field of the next line, naming the field when it holds none.
+        const auto whole = [&](std::string_view field) {
+            const std::size_t at = next;
+            return LeadingWhole(first(line()), at, field);
+        };
+        const std::int64_t n = whole("number of spectra");
         // Each specimen takes at least six lines: a count beyond the file is refused before anything is made.
         if (n < 0 || static_cast<std::uint64_t>(n) > lines.size() / 6 + 1)
             throw Refusal(kVendorTooShort);
@@ -318,10 +337,10 @@ TextImportResult ParsePlainSpectrumText(std::string_view bytes, const TextImport
                      : EqualsIgnoreCase(word, "reflective")     ? SpectrumType::Reflective
                      : EqualsIgnoreCase(word, "transmissive")   ? SpectrumType::Transmissive
                                                                 : SpectrumType::EmissiveLight;
-            const std::int64_t start = ParseInteger(first(line()), ',');
+            const std::int64_t start = whole("first wavelength");
             line(); // the end follows from start, step and count
-            const std::int64_t step = ParseInteger(first(line()), ',');
-            const std::int64_t count = ParseInteger(first(line()), ',');
+            const std::int64_t step = whole("wavelength step");
+            const std::int64_t count = whole("number of values");
             CheckGrid(start, step, static_cast<double>(count));
             auto s = NewSpecimen(d, start, step, count, settings);
             s->Id1 = std::move(id);
@@ -357,7 +376,7 @@ TextImportResult ParseStellarNetText(std::string_view bytes, const TextImportSet
         d.measurements = 0;
         const std::size_t avg = FindIgnoreCase(lines[1], "Avg:");
         if (avg != std::string::npos)
-            d.measurements = Whole(Number(std::string_view(lines[1]).substr(avg + 4, 2)));
+            d.measurements = LeadingWhole(std::string_view(lines[1]).substr(avg + 4), 1, "Avg:");
         std::vector<double> nm, values;
         for (std::size_t i = 2; i < last; ++i) {
             const auto [w, v] = NumberPair(lines[i], 1, i);
@@ -456,13 +475,13 @@ TextImportResult ParseTwoColumnText(std::string_view bytes, const TextImportSett
         if (i >= lines.size())
             throw Refusal(kVendorNoData);
         const auto fields = Split(lines[i], '\t');
-        const std::int64_t start = Whole(Number(Field(fields, 1)));
+        // The first sample from 380 nm on starts the 1-nm grid: it must stand on a whole nanometre.
+        const std::int64_t start = LeadingWhole(Field(fields, 1), i, "wavelength");
         std::vector<double> values{Value(Field(fields, 2), i, "value")};
         // Samples every half nanometre: every second line falls on a whole one.
         for (i += 2; i < lines.size(); i += 2) {
             const auto f = Split(lines[i], '\t');
-            const std::int64_t w = Whole(Number(Field(f, 1)));
-            if (w >= 781)
+            if (Number(Field(f, 1)) >= 781.0)
                 break;
             values.push_back(Value(Field(f, 2), i, "value"));
         }
@@ -479,17 +498,29 @@ TextImportResult ParseTwoColumnText(std::string_view bytes, const TextImportSett
 
 namespace {
 
-// The wavelength a spectral line's label names: the first whole number in it, so that the meter's
-// "Spectral Data 380[nm]" and a bare "380" both give 380; -1 when the label holds no digit.
-long LabelWavelength(std::string_view label)
+// The wavelength a spectral line's label names: the one number in it, so that the meter's
+// "Spectral Data 380[nm]" and a bare "380" both give 380. Nothing for a label with no number, a number that
+// is not whole ("400.5[nm]"), or more than one number: a label that also holds a digit behind its
+// wavelength ("400[nm];0", where a semicolon stood between the fields) is no label of this format.
+std::optional<std::int64_t> LabelWavelength(std::string_view label)
 {
-    const std::size_t first = label.find_first_of("0123456789");
-    if (first == std::string_view::npos)
-        return -1;
-    long value = 0;
-    for (std::size_t i = first; i < label.size() && label[i] >= '0' && label[i] <= '9' && value < 100000; ++i)
-        value = value * 10 + (label[i] - '0');
-    return value;
+    const std::size_t digit = label.find_first_of("0123456789");
+    if (digit == std::string_view::npos)
+        return std::nullopt;
+    // The number around the first digit: its sign and any point or decimals belong to it.
+    const auto partOfNumber = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-'; };
+    std::size_t begin = digit;
+    while (begin > 0 && partOfNumber(label[begin - 1]))
+        --begin;
+    std::size_t end = digit;
+    while (end < label.size() && partOfNumber(label[end]))
+        ++end;
+    if (label.find_first_of("0123456789", end) != std::string_view::npos)
+        return std::nullopt;
+    const WholeNumberRead n = ParseWholeNumber(label.substr(begin, end - begin));
+    if (!n.ok())
+        return std::nullopt;
+    return n.value;
 }
 
 } // namespace
@@ -514,18 +545,25 @@ TextImportResult ParseSekonicC7000Text(std::string_view bytes, const TextImportS
                 c = '-';
         s->AcquireDate = std::move(date);
         s->Id1 = std::string(Field(Split(lines[1], ','), 2));
+        // A spectral line is the label of the wavelength expected there and one number, the value; anything
+        // else means the export is laid out otherwise than this reader knows, and is refused naming the line.
         for (std::size_t k = 0; k < 401; ++k) {
             const auto fields = Split(lines[kFirst + k], ',');
-            // A line off the 380-780 nm grid means the export is laid out otherwise than this reader knows.
-            if (LabelWavelength(Field(fields, 1)) != static_cast<long>(380 + k))
-                throw Refusal(kSekonicWavelengths);
-            const std::string wavelength = Nanometres(380 + static_cast<std::int64_t>(k));
+            const std::size_t lineNumber = kFirst + k + 1;
+            const std::int64_t expected = 380 + static_cast<std::int64_t>(k);
+            const std::string wavelength = Nanometres(expected);
+            if (LabelWavelength(Field(fields, 1)) != expected)
+                throw Refusal(RefusalAt(kSekonicWavelengths, lineNumber, wavelength));
             s->DataOriginal[k] = Value(Field(fields, 2), kFirst + k, wavelength);
             // The value stands alone on its line. A number behind it means the meter wrote a decimal comma,
             // which the comma separator split: the value read would be its whole part only.
-            for (std::size_t p = 3; p <= fields.size(); ++p)
-                if (CgatsStrictNumber(TrimBlanks(fields[p - 1])))
-                    throw Refusal(RefusalAt(kSekonicSeveralValues, kFirst + k + 1, wavelength));
+            for (std::size_t p = 3; p <= fields.size(); ++p) {
+                const std::string_view behind = TrimBlanks(fields[p - 1]);
+                if (CgatsStrictNumber(behind))
+                    throw Refusal(RefusalAt(kSekonicSeveralValues, lineNumber, wavelength));
+                if (!behind.empty())
+                    throw Refusal(RefusalAt(kSekonicSpectralLine, lineNumber, wavelength));
+            }
         }
         doc.specimens().push_back(std::move(s));
     });

@@ -26,6 +26,9 @@ inline constexpr std::string_view kSekonicSeveralValues =
     "stands for the decimal point.";
 inline constexpr std::string_view kSekonicWavelengths =
     "Unable to process the file because its spectral lines do not run from 380 nm to 780 nm in steps of 1 nm.";
+inline constexpr std::string_view kSekonicSpectralLine =
+    "Unable to process the file because a spectral line holds more than the label of its wavelength and one "
+    "number.";
 
 TextImportResult ReadSpreadsheetText(std::string_view bytes, const TextImportSettings& settings);
 TextImportResult ReadPlainSpectrumText(std::string_view bytes, const TextImportSettings& settings);

@@ -84,25 +84,6 @@ bool FieldNumber(std::string_view text, char decimalChar, double& value)
     return false;
 }
 
-enum class WholeNumber { Read, NotWhole, TooLarge };
-
-// A whole-number field as the writer puts it: digits, perhaps a sign. A fraction, an exponent or a
-// separator ("1,000" may be a thousand or one) is no whole number, since truncating it would change it.
-WholeNumber ReadWholeNumber(std::string_view text, std::int64_t& value)
-{
-    text = TrimBlanks(text);
-    const bool sign = !text.empty() && (text.front() == '+' || text.front() == '-');
-    const std::string_view digits = text.substr(sign ? 1 : 0);
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return WholeNumber::NotWhole;
-    if (text.front() == '+')
-        text = digits; // std::from_chars takes a minus sign only
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return WholeNumber::TooLarge;
-    return WholeNumber::Read;
-}
-
 // What the numeric fields hold, for a message that names the field as well as its number.
 std::string FieldName(std::size_t k, std::int64_t start, std::int64_t step)
 {
@@ -150,12 +131,15 @@ std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, 
         value = 0;
         if (TrimBlanks(field(k)).empty())
             return true;
-        switch (ReadWholeNumber(field(k), value)) {
-        case WholeNumber::Read: return true;
-        case WholeNumber::NotWhole: return refuseText(k, FieldName(k, 0, 0), "not a whole number");
-        case WholeNumber::TooLarge: break;
-        }
-        return refuseText(k, FieldName(k, 0, 0), "not a whole number the program can hold");
+        // As the writer puts it: digits, perhaps a sign. A separator ("1,000" may be a thousand or one) or an
+        // exponent is no whole number of this text.
+        const WholeNumberRead n = ParseWholeNumber(field(k), decimalChar, WholeNumberForm::DigitsOnly);
+        value = n.value;
+        if (n.ok())
+            return true;
+        if (n.status == WholeNumberStatus::OutOfRange)
+            return refuseText(k, FieldName(k, 0, 0), "not a whole number the program can hold");
+        return refuseText(k, FieldName(k, 0, 0), "not a whole number");
     };
     std::int64_t illuminant = 0, measurements = 0, start = 0, end = 0, step = 0, count = 0;
     if (!integer(6, illuminant) || !integer(28, measurements) || !integer(30, start) || !integer(31, end) ||

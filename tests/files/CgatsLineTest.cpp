@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -213,12 +214,15 @@ TEST(CgatsLine, NumbersAreTheGeneralParsersToTheBit)
     const auto same = [](std::string_view text) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(CgatsNumber(text)), std::bit_cast<std::uint64_t>(ParseNumber(text, ',')))
             << text;
-        EXPECT_EQ(CgatsInteger(text), ParseInteger(text, ',')) << text;
-        // A field that must hold a whole number holds one number without a fraction, and its value is
-        // CgatsInteger's.
+        // A field that must hold a whole number holds one number: a fraction that a double keeps is one to
+        // the whole-number reader too, and a whole number a double holds exactly has the double's value.
         const auto strict = CgatsStrictNumber(text);
-        const bool whole = strict && *strict == std::trunc(*strict);
-        EXPECT_EQ(CgatsStrictInteger(text), whole ? std::optional(CgatsInteger(text)) : std::nullopt) << text;
+        const auto whole = CgatsStrictInteger(text);
+        if (!strict || *strict != std::trunc(*strict)) {
+            EXPECT_EQ(whole, std::nullopt) << text;
+        } else if (std::fabs(*strict) < 0x1p53 && whole) {
+            EXPECT_EQ(static_cast<double>(*whole), *strict) << text;
+        }
     };
     for (const char* text :
          {"", "0", "-0", "-0.0", "+5", "5.", ".5", "-.5", "1,5", "0,000001", "380", "-380", "000.5", "0.1", "0.7",
@@ -250,6 +254,16 @@ TEST(CgatsLine, WholeNumberFieldsHoldWholeNumbers)
         {"500,2", std::nullopt},  {"9.9", std::nullopt},  {"-1.9", std::nullopt},  {"4.007E+02", std::nullopt},
         {"1E-3", std::nullopt},   {"0.5", std::nullopt},  {"abc", std::nullopt},   {"", std::nullopt},
         {"1e400", std::nullopt},
+        // Decided on the digits, not on the nearest double: exact to the last digit within 64 bits, refused
+        // beyond, and a fraction too small for a double to keep is still a fraction.
+        {"9007199254740993", 9007199254740993},        {"1234567890123456789", 1234567890123456789},
+        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+        {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+        {"9223372036854775808", std::nullopt},         {"1e19", std::nullopt},
+        {"99999999999999999999", std::nullopt},        {"-9223372036854775809", std::nullopt},
+        {"400.00000000000001", std::nullopt},          {"4.000000000000000001E2", std::nullopt},
+        {"500,00000000000001", std::nullopt},          {"254.99999999999999", std::nullopt},
+        {"4.5E+01", 45},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(CgatsStrictInteger(text), value) << text;

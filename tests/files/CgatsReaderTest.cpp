@@ -579,6 +579,72 @@ TEST_F(CgatsReader, DamagedFilesAreRefusedNamingLineAndField)
         EXPECT_EQ(Read(ReadMeasureToolText(text, {})).count(), 2u);
 }
 
+// A whole-number field is decided on its digits, in every flavour and in MeasureTool: a count beyond 64 bits
+// is refused rather than held at the limit, and a fraction too small for a double to keep is still a
+// fraction. Each refusal names the line and field.
+TEST_F(CgatsReader, WholeNumbersAreDecidedOnTheirDigits)
+{
+    const std::string pairs = testing::Cgats17Pairs36(); // NUMBER_OF_FIELDS on line 8, sets on 12, records 14 and 15
+    const std::string xrite = testing::XRite41();        // names on line 9
+    const std::string mt = testing::MeasureTool36();     // names on line 9, sets on 11
+    const auto G = CgatsFlavour::CGATS17;
+    const auto X = CgatsFlavour::XRite;
+    const auto sets = [&](const char* text) { return Replace(pairs, "NUMBER_OF_SETS\t2", std::string("NUMBER_OF_SETS\t") + text); };
+    const std::string conversion = std::string(kMeasureToolConversionError) + "the data format.";
+    struct Case {
+        const char* what;
+        CgatsFlavour flavour;
+        bool measureTool;
+        std::string text;
+        std::string message; // empty: read, its first specimen from 380 nm
+    };
+    const Case cases[]{
+        {"2^63 sets", G, false, sets("9223372036854775808"), RefusalAt(kCgatsNotANumber, 12, "NUMBER_OF_SETS")},
+        {"1e19 sets", G, false, sets("1e19"), RefusalAt(kCgatsNotANumber, 12, "NUMBER_OF_SETS")},
+        {"twenty nines", G, false, sets("99999999999999999999"), RefusalAt(kCgatsNotANumber, 12, "NUMBER_OF_SETS")},
+        {"below the least", G, false, sets("-9223372036854775809"), RefusalAt(kCgatsNotANumber, 12, "NUMBER_OF_SETS")},
+        {"sets a double holds as 2", G, false, sets("2.0000000000000001"), RefusalAt(kCgatsNotANumber, 12, "NUMBER_OF_SETS")},
+        {"a field count a double holds as 73", G, false,
+         Replace(pairs, "NUMBER_OF_FIELDS\t73", "NUMBER_OF_FIELDS\t73.00000000000001"),
+         RefusalAt(kCgatsNotANumber, 8, "NUMBER_OF_FIELDS")},
+        {"a field count of 2^53 + 1", G, false,
+         Replace(pairs, "NUMBER_OF_FIELDS\t73", "NUMBER_OF_FIELDS\t9007199254740993"), std::string(kCgatsFieldCountMismatch)},
+        {"a wavelength a double holds as 400", G, false, Replace(pairs, "\t400\t", "\t400.00000000000001\t"),
+         RefusalAt(kCgatsNotANumber, 14, "SPECTRAL_NM")},
+        {"the same with a power of ten", G, false, Replace(pairs, "\t400\t", "\t4.000000000000000001E2\t"),
+         RefusalAt(kCgatsNotANumber, 14, "SPECTRAL_NM")},
+        {"a wavelength written 400,0", G, false, Replace(pairs, "\t400\t", "\t400,0\t"), ""},
+        {"X-Rite a name a double holds as 500", X, false,
+         Replace(xrite, "SPECTRAL_NM500", "SPECTRAL_NM500.00000000000001"),
+         RefusalAt(kCgatsNotANumber, 9, "SPECTRAL_NM500.00000000000001")},
+        {"X-Rite a name beyond 64 bits", X, false, Replace(xrite, "SPECTRAL_NM500", "SPECTRAL_NM18446744073709552116"),
+         RefusalAt(kCgatsNotANumber, 9, "SPECTRAL_NM18446744073709552116")},
+        {"X-Rite a name written 4.0E+02", X, false, Replace(xrite, "SPECTRAL_NM400", "SPECTRAL_NM4.0E+02"), ""},
+        {"MeasureTool sets a double holds as 2", G, true, Replace(mt, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t2.0000000000000001"),
+         RefusalAt(kCgatsNotANumber, 11, "NUMBER_OF_SETS")},
+        {"MeasureTool 2^63 sets", G, true, Replace(mt, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t9223372036854775808"),
+         RefusalAt(kCgatsNotANumber, 11, "NUMBER_OF_SETS")},
+        {"MeasureTool a first name a double holds as 380", G, true, Replace(mt, "\tnm380\t", "\tnm380.00000000000001\t"),
+         conversion},
+        {"MeasureTool a second name with a fraction", G, true, Replace(mt, "\tnm390\t", "\tnm390.5\t"), conversion},
+        {"MeasureTool a last name with a fraction", G, true, Replace(mt, "\tnm730\r\n", "\tnm730.00000000000001\r\n"),
+         conversion},
+        {"MeasureTool a name written nm380.0", G, true, Replace(mt, "\tnm380\t", "\tnm380.0\t"), ""},
+        {"MeasureTool a last name written nm730,0", G, true, Replace(mt, "\tnm730\r\n", "\tnm730,0\r\n"), ""},
+    };
+    for (const auto& c : cases) {
+        const auto r = c.measureTool ? ReadMeasureToolText(c.text, {}) : ReadCGATSText(c.text, c.flavour, {});
+        if (!c.message.empty()) {
+            EXPECT_FALSE(r.document) << c.what;
+            EXPECT_EQ(r.message, c.message) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(r.document) << c.what << ": " << r.message;
+        EXPECT_EQ(r.document->specimen(0)->DataStart, 380) << c.what;
+        EXPECT_EQ(r.document->specimen(0)->DataEnd, 730) << c.what;
+    }
+}
+
 TEST_F(CgatsReader, MeasureToolGridRefusals)
 {
     const std::string mt = testing::MeasureTool36();

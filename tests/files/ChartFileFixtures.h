@@ -119,6 +119,8 @@ inline std::vector<MalformedRow> MalformedRows()
         {"a colour past 8 bits", T::EmissiveMonitor, "\"A2\"\t0\t300\t0", "field 3 (RGB_G)"},
         {"a negative colour", T::EmissiveMonitor, "\"A2\"\t0\t0\t-5", "field 4 (RGB_B)"},
         {"a colour past 64 bits", T::EmissiveMonitor, "\"A2\"\t1000000000000000000000\t0\t0", "field 2 (RGB_R)"},
+        {"a fraction a double holds as 255", T::EmissiveMonitor, "\"A2\"\t254.99999999999999\t0\t0", "field 2 (RGB_R)"},
+        {"a fraction a double holds as 0", T::EmissiveMonitor, "\"A2\"\t0\t0\t1e-400", "field 4 (RGB_B)"},
         {"bytes that are no text", T::Transmissive, std::string("\"A2\"\t\x01\xff\t1\t2\t2"), "field 2 (PATCH_LEFT)"},
     };
 }

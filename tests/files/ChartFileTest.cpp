@@ -331,6 +331,38 @@ TEST(ChartFile, NumbersInTheLocalesFormAreReadWhereTheLocaleUsesThem)
     EXPECT_FALSE(ReadChartFile(text, ChartType::Transmissive, '.').chart) << "1,5 is no number where '.' is used";
 }
 
+// A monitor channel is decided on its digits: a whole number written with decimals or a power of ten is the
+// channel, a fraction however small refuses the file, naming its line and field.
+TEST(ChartFile, MonitorChannelsAreDecidedOnTheirDigits)
+{
+    struct Case {
+        const char* text;
+        char decimalChar;
+        std::int64_t channel; // -1: refused
+    };
+    const Case cases[] = {
+        {"255", '.', 255},     {"255.0", '.', 255},  {"2.55E+02", '.', 255}, {"255,0", ',', 255},
+        {"25.5e1", ',', 255},  {"-0", '.', 0},        {"254.99999999999999", '.', -1},
+        {"255,00000000000001", ',', -1},              {"2.5500000000000000001E2", '.', -1},
+        {"18446744073709551871", '.', -1}, // 2^64 + 255
+    };
+    for (const auto& c : cases) {
+        std::string text = testing::MonitorTwo();
+        const std::string white = "\t255\t255\t255";
+        ASSERT_NE(text.find(white), std::string::npos);
+        text.replace(text.find(white), white.size(), std::string("\t") + c.text + "\t255\t255");
+        const ChartReadResult r = ReadChartFile(text, ChartType::EmissiveMonitor, c.decimalChar);
+        if (c.channel < 0) {
+            EXPECT_FALSE(r.chart) << c.text;
+            EXPECT_NE(r.message.find("line 12 of the chart file is not a patch: field 2 (RGB_R)"), std::string::npos)
+                << c.text << ": " << r.message;
+            continue;
+        }
+        ASSERT_TRUE(r.chart) << c.text << ": " << r.message;
+        EXPECT_EQ(r.chart->patches[1].red, c.channel) << c.text;
+    }
+}
+
 TEST(ChartFile, MonitorValuesBecomeDisplayChannelsClampedNotWrapped)
 {
     for (const auto& [value, channel] : std::vector<std::pair<std::int64_t, int>>{

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 
 namespace kv {
@@ -753,6 +754,72 @@ TEST_F(ExchangeReader, DamagedFilesAreRefusedNamingLineAndField)
         ASSERT_EQ(read.document->count(), 3u);
         EXPECT_EQ(read.document->specimens()[1]->DataStart, 400);
         EXPECT_EQ(read.document->specimens()[1]->DataEnd, 600);
+    }
+}
+
+// A whole-number field is decided on its digits: a count the writers write comes back as itself however
+// large, one beyond 64 bits is refused rather than held at the limit, and a fraction too small for a double
+// to keep is still a fraction.
+TEST_F(ExchangeReader, WholeNumbersAreExactToTheLastDigit)
+{
+    for (const auto version : {ExchangeVersion::V5, ExchangeVersion::V3})
+        for (const std::int64_t count : {std::int64_t{9007199254740993}, std::int64_t{1234567890123456789}}) {
+            auto s = testing::ExchangeSpecimen(SpectrumType::Reflective);
+            s->NMeasurements = count;
+            const std::vector rows{s};
+            ExchangeExportOptions o;
+            o.version = version;
+            o.drawWithOriginalData = true;
+            const ExportText text = WriteExchangeText(testing::ExchangeDocument(), rows, o);
+            ASSERT_TRUE(text.bytes);
+            ASSERT_NE(text.bytes->find("NMEASUREMENTS\t" + std::to_string(count)), std::string::npos);
+            const TextImportResult read = ReadExchangeText(*text.bytes, {});
+            ASSERT_TRUE(read.document) << read.message;
+            EXPECT_EQ(read.document->specimens()[0]->NMeasurements, count);
+        }
+
+    const std::string whole = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t3", "NMEASUREMENTS\t2"}) + Block5({}, 3);
+    const std::string first = "\"s0\"\t\"\"\t\"\"\t400"; // a record on line 9
+    const auto measurements = [&](const char* text) { return Replace(whole, "NMEASUREMENTS\t2", std::string("NMEASUREMENTS\t") + text); };
+    const auto wavelength = [&](const char* text) { return Replace(whole, first, "\"s0\"\t\"\"\t\"\"\t" + std::string(text)); };
+    struct Case {
+        const char* what;
+        std::string file;
+        std::int64_t measurements; // read; -1: refused at the field below
+        int line;
+        const char* field;
+    };
+    const Case cases[]{
+        {"2^53 + 1", measurements("9007199254740993"), 9007199254740993, 0, ""},
+        {"nineteen digits", measurements("1234567890123456789"), 1234567890123456789, 0, ""},
+        {"the largest", measurements("9223372036854775807"), std::numeric_limits<std::int64_t>::max(), 0, ""},
+        {"with decimals", measurements("400.0"), 400, 0, ""},
+        {"with a decimal comma", measurements("400,0"), 400, 0, ""},
+        {"with a power of ten", measurements("4.0E+02"), 400, 0, ""},
+        {"2^63", measurements("9223372036854775808"), -1, 3, "NMEASUREMENTS"},
+        {"1e19", measurements("1e19"), -1, 3, "NMEASUREMENTS"},
+        {"twenty nines", measurements("99999999999999999999"), -1, 3, "NMEASUREMENTS"},
+        {"below the least", measurements("-9223372036854775809"), -1, 3, "NMEASUREMENTS"},
+        {"a fraction a double loses", measurements("2.0000000000000001"), -1, 3, "NMEASUREMENTS"},
+        {"sets beyond 64 bits", Replace(whole, "NUMBER_OF_SETS\t3", "NUMBER_OF_SETS\t18446744073709551619"), -1, 2,
+         "NUMBER_OF_SETS"},
+        {"a wavelength a double holds as 400", wavelength("400.00000000000001"), -1, 9, "SPECTRAL_NM"},
+        {"the same with a power of ten", wavelength("4.000000000000000001E2"), -1, 9, "SPECTRAL_NM"},
+        {"a wavelength beyond 64 bits", wavelength("400000000000000000000"), -1, 9, "SPECTRAL_NM"},
+        {"a wavelength written 4.0E+02", wavelength("4.0E+02"), 2, 0, ""},
+        {"a wavelength written 400,0", wavelength("400,0"), 2, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const TextImportResult read = ReadExchangeText(c.file, {});
+        if (c.measurements < 0) {
+            EXPECT_FALSE(read.document) << c.what;
+            EXPECT_EQ(read.message, RefusalAt(kExchangeNotANumber, static_cast<std::size_t>(c.line), c.field)) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(read.document) << c.what << ": " << read.message;
+        ASSERT_EQ(read.document->count(), 3u) << c.what;
+        EXPECT_EQ(read.document->specimens()[0]->NMeasurements, c.measurements) << c.what;
+        EXPECT_EQ(read.document->specimens()[0]->DataStart, 400) << c.what;
     }
 }
 

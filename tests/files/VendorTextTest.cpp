@@ -329,7 +329,8 @@ TEST_F(VendorText, Refusals)
          std::string(kVendorTooShort)},
         {"Murakami headers only", [] { return ReadMurakamiExcelText(Lines({"Murakami/Excel", "x"}), {}); },
          std::string(kVendorNoData)},
-        {"Sekonic off the grid", [] { return ReadSekonicC7000Text(SekonicFile(381), {}); }, std::string(kSekonicWavelengths)},
+        {"Sekonic off the grid", [] { return ReadSekonicC7000Text(SekonicFile(381), {}); },
+         RefusalAt(kSekonicWavelengths, 129, "380 nm")},
         {"Sekonic cut short", [&] { return ReadSekonicC7000Text(badSekonic.substr(0, badSekonic.size() / 2), {}); },
          std::string(kVendorTooShort)},
         {"StellarNet one line", [] { return ReadStellarNetText(StellarNetFile(1.0, 379.0, 1), {}); },
@@ -369,36 +370,133 @@ TEST_F(VendorText, Refusals)
     }
 }
 
-// The meter separates fields with commas; where it writes a comma for the decimals too, a spectral line holds
-// two numbers, and its first alone would be a value cut to its whole part. Field 2 is the value; a line
-// with a number behind it is refused, naming the line and wavelength.
-TEST_F(VendorText, SekonicSpectralLinesHoldOneValue)
+// The meter separates fields with commas. A spectral line is the label of the wavelength expected there and
+// one number, the value in field 2: where the meter writes a comma for the decimals too, a line holds two
+// numbers, and its first alone would be a value cut to its whole part; a label of another wavelength, of a
+// fraction or of a negative one, or one that also holds the value (";" between the fields), would put a value
+// at the wrong wavelength. Each is refused, naming the line and wavelength.
+TEST_F(VendorText, SekonicSpectralLinesHoldTheirLabelAndOneValue)
 {
     const std::string line400 = "Spectral Data 400[nm],0.020000000000"; // line 149
+    const std::string several = RefusalAt(kSekonicSeveralValues, 149, "400 nm");
+    const std::string label = RefusalAt(kSekonicWavelengths, 149, "400 nm");
     struct Case {
         const char* what;
         std::string line;
-        double value; // at 400 nm, when read
+        std::string message; // empty: read, 0.02 at 400 nm
     };
     const Case cases[]{
-        {"as the meter writes it", line400, 0.02},
-        {"an empty field behind the value", line400 + ",", 0.02},
-        {"blanks behind the value", line400 + ", ", 0.02},
-        {"decimal comma", "Spectral Data 400[nm],0,020000000000", -1},
-        {"decimal comma, value above 1", "Spectral Data 400[nm],1,5", -1},
-        {"a second value", line400 + ",7", -1},
-        {"a second value behind an empty field", line400 + ",,7", -1},
+        {"as the meter writes it", line400, ""},
+        {"an empty field behind the value", line400 + ",", ""},
+        {"blanks behind the value", line400 + ", ", ""},
+        {"a bare wavelength for the label", "400,0.020000000000", ""},
+        {"decimal comma", "Spectral Data 400[nm],0,020000000000", several},
+        {"decimal comma, value above 1", "Spectral Data 400[nm],1,5", several},
+        {"a second value", line400 + ",7", several},
+        {"a second value behind an empty field", line400 + ",,7", several},
+        {"a note behind the value", line400 + ",lamp", RefusalAt(kSekonicSpectralLine, 149, "400 nm")},
+        {"semicolon between the fields, comma for the decimals", "Spectral Data 400[nm];0,001", label},
+        {"semicolon between the fields, no decimals", "Spectral Data 400[nm];1", label},
+        {"a fraction of a nanometre", "Spectral Data 400.5[nm],0.020000000000", label},
+        {"a fraction a double holds as 400", "Spectral Data 400.00000000000001[nm],0.020000000000", label},
+        {"a negative wavelength", "Spectral Data -400[nm],0.020000000000", label},
+        {"the next wavelength", "Spectral Data 401[nm],0.020000000000", label},
+        {"no wavelength", "Spectral Data [nm],0.020000000000", label},
+        {"no value", "Spectral Data 400[nm]", RefusalAt(kCgatsNotANumber, 149, "400 nm")},
     };
     for (const auto& c : cases) {
         const TextImportResult r = ReadSekonicC7000Text(Replace(SekonicFile(), line400 + "\r\n", c.line + "\r\n"), {});
-        if (c.value < 0) {
+        if (!c.message.empty()) {
             EXPECT_FALSE(r.document) << c.what;
-            EXPECT_EQ(r.message, RefusalAt(kSekonicSeveralValues, 149, "400 nm")) << c.what;
+            EXPECT_EQ(r.message, c.message) << c.what;
             continue;
         }
         ASSERT_TRUE(r.document) << c.what << ": " << r.message;
-        EXPECT_DOUBLE_EQ(r.document->specimens()[0]->DataOriginal[20], c.value) << c.what;
+        EXPECT_DOUBLE_EQ(r.document->specimens()[0]->DataOriginal[20], 0.02) << c.what;
     }
+
+    // A whole export in the other convention, ";" between the fields and "," for the decimals, whose first line
+    // holds a comma: every value would be read 10^12 times too large and the title lost. It is refused at its
+    // first spectral line.
+    std::string semicolons = SekonicFile();
+    for (char& ch : semicolons)
+        ch = ch == ',' ? ';' : ch == '.' ? ',' : ch;
+    semicolons = Replace(semicolons, "Date Saved;2024/05/17 10:30:00", "Date Saved;2024/05/17 10:30:00,000");
+    const TextImportResult r = ReadSekonicC7000Text(semicolons, {});
+    EXPECT_FALSE(r.document);
+    EXPECT_EQ(r.message, RefusalAt(kSekonicWavelengths, 129, "380 nm"));
+}
+
+// Every whole-number field of the vendor texts is decided on its digits: a wavelength or count written with
+// decimals or a power of ten is read, a fraction however small refuses the file, naming the line and field.
+TEST_F(VendorText, WholeNumberFieldsAreDecidedOnTheirDigits)
+{
+    using Reader = TextImportResult (*)(std::string_view, const TextImportSettings&);
+    const std::string plainHead = "2\r\nfirst\tid\r\nReflective\r\n400\r\n420\r\n10\r\n3\r\n";
+    // The plain list with its first spectrum's header lines written otherwise.
+    const auto plain = [&](const char* n, const char* start, const char* step, const char* count) {
+        return Replace(PlainFile(), plainHead,
+                       std::string(n) + "\r\nfirst\tid\r\nReflective\r\n" + start + "\r\n420\r\n" + step + "\r\n" + count + "\r\n");
+    };
+    struct Case {
+        const char* what;
+        Reader read;
+        std::string file;
+        std::string message;      // empty: read
+        std::int64_t start = 0;   // of the first specimen, when read
+    };
+    const Case cases[]{
+        {"spreadsheet, a first wavelength a double holds as 400", ReadSpreadsheetText,
+         Replace(SpreadsheetFile(), "ID,400,", "ID,400.00000000000001,"), RefusalAt(kCgatsNotANumber, 1, "wavelength of column 2")},
+        {"spreadsheet, a middle wavelength with a fraction", ReadSpreadsheetText, Replace(SpreadsheetFile(), ",410,", ",410.5,"),
+         RefusalAt(kCgatsNotANumber, 1, "wavelength of column 3")},
+        {"spreadsheet, a last wavelength beyond 64 bits", ReadSpreadsheetText,
+         Replace(SpreadsheetFile(), ",420\r\n", ",99999999999999999999\r\n"), RefusalAt(kCgatsNotANumber, 1, "wavelength of column 4")},
+        {"spreadsheet, no wavelength", ReadSpreadsheetText, Replace(SpreadsheetFile(), ",410,", ",x,"),
+         RefusalAt(kCgatsNotANumber, 1, "wavelength of column 3")},
+        {"spreadsheet, wavelengths with decimals and units", ReadSpreadsheetText,
+         Replace(SpreadsheetFile(), "ID,400,410,420", "ID,4.0E+02,410.0 nm,420 nm"), "", 400},
+        {"plain, a first wavelength a double holds as 400", ReadPlainSpectrumText,
+         plain("2", "400.00000000000001", "10", "3"),
+         RefusalAt(kCgatsNotANumber, 4, "first wavelength")},
+        {"plain, a step with a fraction", ReadPlainSpectrumText,
+         plain("2", "400", "10.5", "3"),
+         RefusalAt(kCgatsNotANumber, 6, "wavelength step")},
+        {"plain, a count a double holds as 3", ReadPlainSpectrumText,
+         plain("2", "400", "10", "3.0000000000000001"),
+         RefusalAt(kCgatsNotANumber, 7, "number of values")},
+        {"plain, a number of spectra beyond 64 bits", ReadPlainSpectrumText,
+         plain("9223372036854775808", "400", "10", "3"),
+         RefusalAt(kCgatsNotANumber, 1, "number of spectra")},
+        {"plain, no number of spectra", ReadPlainSpectrumText,
+         plain("two", "400", "10", "3"),
+         RefusalAt(kCgatsNotANumber, 1, "number of spectra")},
+        {"plain, whole numbers with decimals and a power of ten", ReadPlainSpectrumText,
+         plain("2,0", "4.0E+02", "10.0", "3,000"), "", 400},
+        {"StellarNet, an average with a fraction", ReadStellarNetText,
+         Replace(StellarNetFile(1.0), "Avg: 3 ", "Avg: 3.5 "), RefusalAt(kCgatsNotANumber, 2, "Avg:")},
+        {"two columns, the first sample from 380 nm off the whole nanometre", ReadTwoColumnText,
+         Lines({"h", "lamp", "379.9\t1", "380.4\t2", "380.9\t3", "381.4\t4"}), RefusalAt(kCgatsNotANumber, 4, "wavelength")},
+        {"two columns, a first sample a double holds as 380", ReadTwoColumnText,
+         Lines({"h", "lamp", "380.00000000000001\t2", "380.5\t3", "381\t4"}), RefusalAt(kCgatsNotANumber, 3, "wavelength")},
+        {"two columns, the first sample written 3.8E+02", ReadTwoColumnText,
+         Lines({"h", "lamp", "3.8E+02\t2", "380.5\t3", "381\t4"}), "", 380},
+    };
+    for (const auto& c : cases) {
+        const TextImportResult r = c.read(c.file, {});
+        if (!c.message.empty()) {
+            EXPECT_FALSE(r.document) << c.what;
+            EXPECT_EQ(r.message, c.message) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(r.document) << c.what << ": " << r.message;
+        EXPECT_EQ(r.document->specimens()[0]->DataStart, c.start) << c.what;
+    }
+
+    // The number of measurements that a StellarNet header gives, read whole: "Avg: 12" is twelve, not one.
+    const TextImportResult twelve = ReadStellarNetText(Replace(StellarNetFile(1.0), "Avg: 3 ", "Avg: 12 "), {});
+    ASSERT_TRUE(twelve.document) << twelve.message;
+    EXPECT_EQ(twelve.document->specimens()[0]->NMeasurements, 12);
 }
 
 TEST_F(VendorText, SpreadsheetWrittenReadsBack)

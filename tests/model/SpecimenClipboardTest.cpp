@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -530,6 +531,25 @@ TEST(SpecimenClipboardTest, ViewingSpecimenFields)
     const auto far = ReadViewingSpecimen(text(infrared), ViewingSpecimenField::RelativeReference);
     EXPECT_FALSE(far.ok());
     EXPECT_TRUE(far.specimens.empty());
+}
+
+// The whole-number fields are decided on their digits, as in every reader: exact at the limits of 64 bits,
+// refused beyond them, and refused in a separator's or an exponent's form, which this text never writes.
+TEST(SpecimenClipboardTest, WholeNumbersAreExactToTheLimitsOf64Bits)
+{
+    const std::string grid = GridRecord("4", "380", "430", "10", "6", 6);
+    for (const auto& [text, value] : std::vector<std::pair<std::string, std::int64_t>>{
+             {"1234567890123456789", 1234567890123456789}, {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()}}) {
+        const auto read = ReadSpecimenClipboardText(WithField(grid, 28, text));
+        ASSERT_TRUE(read.ok()) << text << ": " << read.error;
+        EXPECT_EQ(read.specimens[0]->NMeasurements, value);
+    }
+    for (const char* text : {"-9223372036854775809", "99999999999999999999"})
+        ExpectRefusedAsRecordTwo(WithField(grid, 28, text), text,
+                                 "field 28 (the number of measurements) holds \"", "record 2 (\"Bad\")");
+    ExpectRefusedAsRecordTwo(WithField(grid, 28, "99999999999999999999"), "twenty nines", "which is not a whole number the program can hold");
+    for (const char* text : {"1e19", "380.00000000000001", "3,0"})
+        ExpectRefusedAsRecordTwo(WithField(grid, 30, text), text, "field 30 (the first wavelength)");
 }
 
 } // namespace
