@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -19,35 +20,46 @@ namespace {
 
 constexpr double kMostOfOneThread = 1.5;
 
-// The file's bytes and the peak of the heap beyond them while it is read on the threads.
-double BytesOfRead(const std::string& file, unsigned threads, std::size_t& specimens)
+struct Read {
+    double bytes = 0.0; // the file's and the peak of the heap beyond them while it is read
+    double seconds = 0.0;
+    std::size_t specimens = 0;
+};
+
+Read ReadOn(const std::string& file, unsigned threads)
 {
     kv::TextImportSettings settings;
     settings.readerThreads = threads;
     const long long before = kv::bench::RestartHeapPeak();
+    const auto start = std::chrono::steady_clock::now();
     kv::TextImportResult result = kv::ReadExchangeText(file, settings);
-    const long long peak = kv::bench::HeapPeak();
-    specimens = result.document ? result.document->count() : 0;
-    return static_cast<double>(file.size()) + static_cast<double>(peak - before);
+    Read read;
+    read.seconds = kv::bench::Seconds(std::chrono::steady_clock::now() - start);
+    read.bytes = static_cast<double>(file.size()) + static_cast<double>(kv::bench::HeapPeak() - before);
+    read.specimens = result.document ? result.document->count() : 0;
+    return read;
 }
 
 void Measure(benchmark::State& state, const std::string& file)
 {
     kv::BuildReferenceTables();
-    double oneThread = 0.0, fourThreads = 0.0, everyCore = 0.0;
-    std::size_t oneCount = 0, fourCount = 0, everyCount = 0;
+    Read one, four, every;
     for (auto _ : state) {
-        oneThread = BytesOfRead(file, 1, oneCount);
-        fourThreads = BytesOfRead(file, 4, fourCount);
-        everyCore = BytesOfRead(file, 0, everyCount);
+        one = ReadOn(file, 1);
+        four = ReadOn(file, 4);
+        every = ReadOn(file, 0);
     }
+    const double oneThread = one.bytes, fourThreads = four.bytes, everyCore = every.bytes;
     const double most = std::max(fourThreads, everyCore);
     state.counters["input_MB"] = static_cast<double>(file.size()) / 1e6;
     state.counters["one_thread_MB"] = oneThread / 1e6;
     state.counters["four_threads_MB"] = fourThreads / 1e6;
     state.counters["every_core_MB"] = everyCore / 1e6;
     state.counters["x_one_thread"] = most / oneThread;
-    if (oneCount != 1000 || fourCount != 1000 || everyCount != 1000)
+    state.counters["one_thread_s"] = one.seconds;
+    state.counters["four_threads_s"] = four.seconds;
+    state.counters["every_core_s"] = every.seconds;
+    if (one.specimens != 1000 || four.specimens != 1000 || every.specimens != 1000)
         kv::bench::FailGuard(state, "the sound block was not read whole");
     char figure[120];
     std::snprintf(figure, sizeof figure, "%.1f MB on four threads, %.1f MB on every core, one thread's %.1f MB",

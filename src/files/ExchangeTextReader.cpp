@@ -487,13 +487,16 @@ bool ExchangeEngine::gatherRow()
 
 void ExchangeEngine::dataBlock()
 {
-    auto format = std::make_shared<const BlockFormat>(format_);
-    bool ended = readBlockInRuns(*format);
+    // The records share a copy of the format, made for the first of them: a block of none copies nothing.
+    std::shared_ptr<const BlockFormat> format;
+    bool ended = readBlockInRuns(format_);
     while (!ended && gathered() < announced_) {
         if (!gatherRow()) {
             ended = true;
             break;
         }
+        if (!format)
+            format = std::make_shared<const BlockFormat>(format_);
         records_.push_back({format, std::move(row_), rowLine_, rowLineFields_});
     }
     // The announced records are followed by END_DATA (records beyond the announced count are not read); a
