@@ -70,10 +70,11 @@ inline double SplitAndConvertOnCores(const std::string& file)
 
 inline double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The head of an exchange file and its format of three identifiers and three pairs of wavelength and value.
+// The format of an exchange data block of three identifiers and three pairs of wavelength and value.
 inline const std::string kExchangeFormat = "NUMBER_OF_FIELDS\t9\r\nBEGIN_DATA_FORMAT\r\n"
                                            "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\tSPECTRAL_NM\tSPECTRAL_VAL\t"
-                                           "SPECTRAL_NM\tSPECTRAL_VAL\tSPECTRAL_NM\tSPECTRAL_VAL\r\nEND_DATA_FORMAT\r\n";
+                                           "SPECTRAL_NM\tSPECTRAL_VAL\tSPECTRAL_NM\tSPECTRAL_VAL\r\n"
+                                           "END_DATA_FORMAT\r\n";
 
 // An exchange file of one sound data block of 1,000 specimens, announcing 2,000, and room for the lines
 // to follow it.

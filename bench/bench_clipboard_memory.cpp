@@ -1,9 +1,9 @@
 // The memory a paste into a shown collection window takes, in bytes per byte of the clipboard text, and its
 // time, on texts that hold next to nothing: 10,000,000 and 40,000,000 form feeds (records of no field, refused
-// at the first), one record whose form feed comes after 80,000,000 TABs (empty fields behind its values,
-// read), and 100,000 specimens followed by a record of no field (refused at the last). Every allocation of the process is counted, on every thread, and the peak taken during the paste
-// beyond what was held before it, the clipboard text among it. Goal, and guard: at most 20 bytes per byte of the
-// text, whether the text is refused or read.
+// at the first), one record whose form feed comes after 80,000,000 TABs (empty fields behind its values, read),
+// and 100,000 specimens followed by a record of no field (refused at the last). Every allocation of the process
+// is counted, on every thread, and the peak taken during the paste beyond what was held before it, the
+// clipboard text among it. Goal, and guard: at most 20 bytes per byte of the text, whether refused or read.
 #include "BenchGoal.h"
 #include "BenchHeap.h"
 #include "BenchSpectra.h"

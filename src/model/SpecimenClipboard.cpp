@@ -262,11 +262,11 @@ std::string RecordName(std::size_t number, std::string_view firstField)
     return name;
 }
 
-// Reads the records of a text, the parts between its form feeds (n form feeds part n + 1), into a fresh list; the list is handed over only when
-// every record passed. The records are read in batches, each over the cores when it is long; once a record is
-// refused no further records are begun, and the record named is the first refused in the text's order, as one
-// thread reading from the start would name it. A batch's bookkeeping is all that is kept beside the specimens,
-// so that a text of millions of empty records is refused at its first, in a few kilobytes.
+// Reads the records of a text, the parts between its form feeds (n of them part n + 1), into a fresh list; the
+// list is handed over only when every record passed. The records are read in batches, each over the cores when
+// it is long; once a record is refused no further records are begun, and the record named is the first refused
+// in the text's order, as one thread reading from the start would name it. A batch's bookkeeping is all that is
+// kept beside the specimens, so that a text of millions of empty records is refused at its first, in kilobytes.
 ClipboardReadResult ReadRecords(std::string_view text, char decimalChar)
 {
     struct Read {
