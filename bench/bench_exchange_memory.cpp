@@ -84,13 +84,13 @@ void BM_ExchangeMemoryEmptyBlocks(benchmark::State& state)
     static const std::string file = kv::bench::ExchangeWithEmptyBlocks(4'000'000);
     Measure(state, file);
 }
-BENCHMARK(BM_ExchangeMemoryEmptyBlocks)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExchangeMemoryEmptyBlocks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ExchangeMemoryEmptyFormattedBlocks(benchmark::State& state)
 {
     static const std::string file = kv::bench::ExchangeWithEmptyFormattedBlocks(1'000'000);
     Measure(state, file);
 }
-BENCHMARK(BM_ExchangeMemoryEmptyFormattedBlocks)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExchangeMemoryEmptyFormattedBlocks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
