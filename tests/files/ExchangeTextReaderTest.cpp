@@ -266,6 +266,11 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
         }
         return out;
     };
+    // Small blocks, a large one and a last block that takes its format from them, so that the file is read line
+    // by line and the large block in runs: of the ends of the small blocks only a few are known.
+    const std::string smallThenLarge =
+        Replace(blocks(50, -1, ""), "NUMBER_OF_SETS\t100", "NUMBER_OF_SETS\t1101") + Block5({}, 1000) +
+        Lines({"BEGIN_DATA", "\"t\"\t\"\"\t\"\"\t400\t1\t500\t2\t600\t3", "END_DATA"});
     const std::string bad = "\"s1\"\t\"\"\t\"\"\t400\t0.5\t500\tabc";
     const std::string laterBad = Replace(blocks(50, 45, bad), "\"s0\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t600",
                                          "\"s0\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t650");
@@ -278,6 +283,7 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
         {"fewer announced than written", Replace(blocks(50, -1, ""), "NUMBER_OF_SETS\t100", "NUMBER_OF_SETS\t75"),
          "", 75},
         {"a block holding a record beyond the sets announced by its end", setsByBlock(), "", 199},
+        {"small blocks, then one read in runs", smallThenLarge, "", 1101},
         {"a file cut inside its last block", blocks(50, -1, "").substr(0, blocks(50, -1, "").size() - 10),
          std::string(kExchangeCutBlock) + std::to_string(8 * 49 + 9)},
         {"a block of no fields after a small one", noFields(2), std::string(kExchangeBadStep) + "13"},
