@@ -70,19 +70,51 @@ inline double SplitAndConvertOnCores(const std::string& file)
 
 inline double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// An exchange file of one sound data block of 1,000 specimens followed by stray END_DATA lines, 10 bytes each:
-// read, with the stray lines passed over.
-inline std::string ExchangeWithStrayEndData(std::size_t strayLines)
+// The format of an exchange data block of three identifiers and three pairs of wavelength and value.
+inline const std::string kExchangeFormat = "NUMBER_OF_FIELDS\t9\r\nBEGIN_DATA_FORMAT\r\n"
+                                           "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\tSPECTRAL_NM\tSPECTRAL_VAL\t"
+                                           "SPECTRAL_NM\tSPECTRAL_VAL\tSPECTRAL_NM\tSPECTRAL_VAL\r\n"
+                                           "END_DATA_FORMAT\r\n";
+
+// An exchange file of one sound data block of 1,000 specimens, announcing 2,000, and room for the lines
+// to follow it.
+inline std::string ExchangeWithOneBlock(std::size_t roomBehind)
 {
-    std::string text = "Kelvandrite\t5.0\r\nNUMBER_OF_SETS\t2000\r\nNUMBER_OF_FIELDS\t9\r\nBEGIN_DATA_FORMAT\r\n"
-                       "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\tSPECTRAL_NM\tSPECTRAL_VAL\tSPECTRAL_NM\tSPECTRAL_VAL\t"
-                       "SPECTRAL_NM\tSPECTRAL_VAL\r\nEND_DATA_FORMAT\r\nBEGIN_DATA\r\n";
+    std::string text = "Kelvandrite\t5.0\r\nNUMBER_OF_SETS\t2000\r\n" + kExchangeFormat + "BEGIN_DATA\r\n";
     for (int i = 0; i < 1000; ++i)
         text += "\"s" + std::to_string(i) + "\"\t\"\"\t\"\"\t400\t0.5\t500\t0.25\t600\t1\r\n";
     text += "END_DATA\r\n";
-    text.reserve(text.size() + 10 * strayLines);
+    text.reserve(text.size() + roomBehind);
+    return text;
+}
+
+// The sound block followed by stray END_DATA lines, 10 bytes each: read, with the stray lines passed over.
+inline std::string ExchangeWithStrayEndData(std::size_t strayLines)
+{
+    std::string text = ExchangeWithOneBlock(10 * strayLines);
     for (std::size_t i = 0; i < strayLines; ++i)
         text += "END_DATA\r\n";
+    return text;
+}
+
+// The sound block followed by empty data blocks of the same format, a BEGIN_DATA and an END_DATA line each
+// (22 bytes): read, each block adding nothing.
+inline std::string ExchangeWithEmptyBlocks(std::size_t blocks)
+{
+    std::string text = ExchangeWithOneBlock(22 * blocks);
+    for (std::size_t i = 0; i < blocks; ++i)
+        text += "BEGIN_DATA\r\nEND_DATA\r\n";
+    return text;
+}
+
+// The sound block followed by empty data blocks of their own format each (about 180 bytes), as a file cut at
+// every block would have them stand alone: read, each block adding nothing.
+inline std::string ExchangeWithEmptyFormattedBlocks(std::size_t blocks)
+{
+    const std::string block = kExchangeFormat + "NUMBER_OF_SETS\t0\r\nBEGIN_DATA\r\nEND_DATA\r\n";
+    std::string text = ExchangeWithOneBlock(block.size() * blocks);
+    for (std::size_t i = 0; i < blocks; ++i)
+        text += block;
     return text;
 }
 

@@ -504,8 +504,9 @@ constexpr std::size_t kSearchBytes = std::size_t{1} << 20;
 
 } // namespace
 
-LineList EndDataLines(std::string_view bytes, unsigned threads)
+LineList EndDataLines(std::string_view bytes, unsigned threads, std::size_t leastRunBytes)
 {
+    const std::size_t gap = leastRunBytes > 0 ? leastRunBytes : kLeastRunBytes;
     // One search finds both BEGIN_DATA, which opens a block, and END_DATA.
     constexpr std::string_view mark = "_DATA";
     constexpr std::string_view kOpens = "BEGIN";
@@ -516,9 +517,9 @@ LineList EndDataLines(std::string_view bytes, unsigned threads)
     // What a piece of the file found. Whether its first END_DATA line follows an opening depends on the pieces
     // before it when none stands before it in the piece.
     struct Found {
-        std::optional<LineSpan> first;  // its first END_DATA line, when no opening stands before it in the piece
-        std::vector<LineSpan> lines;    // its END_DATA lines with an opening since the END_DATA line before
-        bool opensAfterLast = false;    // an opening after its last END_DATA line, or anywhere when it has none
+        std::optional<BlockEnd> first;            // its first END_DATA line, when no opening stands before it
+        std::vector<BlockEnd> lines;              // its END_DATA lines with an opening since the one before
+        std::optional<std::size_t> openingAfterLast; // the first opening after its last END_DATA line, or at all
         bool holdsEndData = false;
     };
     const std::size_t pieces = (bytes.size() + kSearchBytes - 1) / kSearchBytes;
@@ -535,7 +536,8 @@ LineList EndDataLines(std::string_view bytes, unsigned threads)
             std::vector<std::string_view> fields;
             const std::size_t end = std::min(bytes.size(), (i + 1) * kSearchBytes);
             const std::string_view searched = bytes.substr(0, std::min(bytes.size(), end + mark.size() - 1));
-            bool opened = false;
+            std::optional<std::size_t> opening;
+            std::optional<std::size_t> kept; // where the last line kept begins
             std::size_t from = i * kSearchBytes;
             for (;;) {
                 const std::size_t at = Find(searched, mark, from);
@@ -543,37 +545,48 @@ LineList EndDataLines(std::string_view bytes, unsigned threads)
                     break;
                 from = at + 1;
                 if (before(at, kOpens)) {
-                    opened = true;
+                    if (!opening)
+                        opening = at - kOpens.size();
                     continue;
                 }
-                if (!before(at, kEnds) || (!opened && out.holdsEndData))
+                if (!before(at, kEnds) || (!opening && out.holdsEndData))
                     continue; // no END_DATA, or one with no opening since the last: it ends no block
                 const LineSpan line = LineAround(bytes, at - kEnds.size());
                 if (!IsEndDataLine(bytes, line, fields))
                     continue;
-                if (opened)
-                    out.lines.push_back(line);
-                else if (!out.holdsEndData)
-                    out.first = line;
-                opened = false;
+                // A line close behind the last one kept ends a block too small to be read in runs: a file of
+                // millions of blocks keeps a few of their ends for each megabyte.
+                if (!kept || line.begin >= *kept + gap) {
+                    if (opening)
+                        out.lines.push_back({line, *opening});
+                    else if (!out.holdsEndData)
+                        out.first = BlockEnd{line, 0};
+                    kept = line.begin;
+                }
+                opening.reset();
                 out.holdsEndData = true;
                 from = std::max(line.next, at + 1);
             }
-            out.opensAfterLast = opened;
+            out.openingAfterLast = opening;
             return out;
         },
         control);
-    std::vector<std::vector<LineSpan>> lines;
-    bool opened = false;
-    std::size_t last = 0; // where the last line kept begins, plus one
+    std::vector<std::vector<BlockEnd>> lines;
+    std::optional<std::size_t> opening; // the first opening since the last END_DATA line, in the pieces so far
+    std::size_t last = 0;               // where the last line kept begins, plus one
     for (Found& piece : *found) {
-        std::vector<LineSpan>& kept = piece.lines;
-        if (piece.first && opened)
+        std::vector<BlockEnd>& kept = piece.lines;
+        if (piece.first && opening) {
+            piece.first->opening = *opening;
             kept.insert(kept.begin(), *piece.first);
+        }
         // A line across two pieces is found by both.
-        const auto fresh = std::find_if(kept.begin(), kept.end(), [&](const LineSpan& l) { return l.begin >= last; });
+        const auto fresh = std::find_if(kept.begin(), kept.end(), [&](const BlockEnd& l) { return l.begin >= last; });
         kept.erase(kept.begin(), fresh);
-        opened = piece.holdsEndData ? piece.opensAfterLast : opened || piece.opensAfterLast;
+        if (piece.holdsEndData)
+            opening = piece.openingAfterLast;
+        else if (!opening)
+            opening = piece.openingAfterLast;
         if (kept.empty())
             continue;
         last = kept.back().begin + 1;
@@ -582,9 +595,9 @@ LineList EndDataLines(std::string_view bytes, unsigned threads)
     return LineList(std::move(lines));
 }
 
-LineList::LineList(std::vector<std::vector<LineSpan>> pieces) : pieces_(std::move(pieces))
+LineList::LineList(std::vector<std::vector<BlockEnd>> pieces) : pieces_(std::move(pieces))
 {
-    std::erase_if(pieces_, [](const std::vector<LineSpan>& piece) { return piece.empty(); });
+    std::erase_if(pieces_, [](const std::vector<BlockEnd>& piece) { return piece.empty(); });
     firsts_.reserve(pieces_.size());
     for (const auto& piece : pieces_) {
         firsts_.push_back(size_);
@@ -592,7 +605,7 @@ LineList::LineList(std::vector<std::vector<LineSpan>> pieces) : pieces_(std::mov
     }
 }
 
-const LineSpan& LineList::operator[](std::size_t i) const
+const BlockEnd& LineList::operator[](std::size_t i) const
 {
     const auto after = std::upper_bound(firsts_.begin(), firsts_.end(), i);
     const auto piece = static_cast<std::size_t>(after - firsts_.begin()) - 1;

@@ -122,26 +122,35 @@ struct LineSpan {
     std::size_t begin, end, next;
 };
 
+// A line that ends a data block, and where the block's opening was found: the first BEGIN_DATA after the
+// END_DATA line before this one.
+struct BlockEnd : LineSpan {
+    std::size_t opening = 0;
+};
+
 // Lines of a file in file order, kept in the pieces they were found in: a copy into one list would take as much
 // memory again.
 class LineList {
 public:
     LineList() = default;
-    explicit LineList(std::vector<std::vector<LineSpan>> pieces);
+    explicit LineList(std::vector<std::vector<BlockEnd>> pieces);
     std::size_t size() const { return size_; }
-    const LineSpan& operator[](std::size_t i) const;
+    const BlockEnd& operator[](std::size_t i) const;
 
 private:
-    std::vector<std::vector<LineSpan>> pieces_; // none empty
+    std::vector<std::vector<BlockEnd>> pieces_; // none empty
     std::vector<std::size_t> firsts_;           // the index of each piece's first line
     std::size_t size_ = 0;
 };
 
-// The lines of bytes that may end a data block, found on the given threads (0 one per core): those whose first
-// field is END_DATA as the file writes it and that follow a BEGIN_DATA since the END_DATA line before them. A
-// line spelt otherwise is not among them, nor a stray END_DATA line, which ends no block: a file of millions of
-// them is read as one thread reads it, not cut at each.
-LineList EndDataLines(std::string_view bytes, unsigned threads);
+// Lines of bytes that end a data block, found on the given threads (0 one per core): those whose first field is
+// END_DATA as the file writes it and that follow a BEGIN_DATA since the END_DATA line before them. A line spelt
+// otherwise is not among them, nor a stray END_DATA line, which ends no block: a file of millions of them is read
+// as one thread reads it, not cut at each. Of lines closer together than leastRunBytes (0 the usual size, see
+// ReadBlockInRuns) only the first is kept, so that the list stays small beside the file however many blocks it
+// holds: the end of every block large enough to be read in runs is among them, and the file cut after them
+// gives pieces of whole blocks.
+LineList EndDataLines(std::string_view bytes, unsigned threads, std::size_t leastRunBytes = 0);
 
 // The records of a data block read in runs of its lines on the given threads (0 one per core).
 struct BlockRecords {

@@ -241,9 +241,10 @@ private:
     bool pieceFieldCount_ = false, pieceFormat_ = false;
     unsigned pieceColumns_ = 0; // the columns its own format lines named (bits: ids 0-2, start, end, step)
     unsigned inheritedColumns_ = 0; // the columns its data block took from before it
-    std::vector<std::int64_t> pieceSets_;
+    std::uint64_t pieceSets_ = 0; // its NUMBER_OF_SETS values added, at most kMaxImportedSpecimens + 1
+    std::int64_t pieceBeyondSets_ = 0; // the most records read by the end of one of its blocks beyond its sets
     std::optional<std::string> pieceDescription_;
-    int pieceDataBlocks_ = 0;
+    bool pieceEndsWithBlock_ = false; // nothing read after its last data block's END_DATA
     bool pieceIrregular_ = false;
 };
 
@@ -252,7 +253,8 @@ struct PieceOutcome {
     bool regular = false; // read without refusal and without needing anything of the pieces before it
     bool computed = false; // its specimens' colorimetry computed
     std::vector<std::shared_ptr<Specimen>> specimens;
-    std::vector<std::int64_t> sets; // the NUMBER_OF_SETS values, in order
+    std::uint64_t sets = 0;      // its NUMBER_OF_SETS values added
+    std::int64_t beyondSets = 0; // the most records of its own read by the end of a block beyond its own sets
     std::optional<int> illuminant;
     std::optional<std::string> description;
     unsigned inheritedColumns = 0;
@@ -331,6 +333,8 @@ void ExchangeEngine::header()
 {
     if (!piece_)
         return headerLine();
+    pieceEndsWithBlock_ = false;
+    bool block = false;
     const std::string_view word = FieldAt(fields_, 1);
     if (EqualsIgnoreCase(word, "NUMBER_OF_FIELDS"))
         pieceFieldCount_ = true;
@@ -339,14 +343,15 @@ void ExchangeEngine::header()
     else if (EqualsIgnoreCase(word, "BEGIN_DATA_FORMAT"))
         pieceFormat_ = true;
     else if (EqualsIgnoreCase(word, "BEGIN_DATA")) {
-        if (!pieceFieldCount_ || !pieceFormat_ || pieceDataBlocks_ > 0)
+        if (!pieceFieldCount_ || !pieceFormat_)
             pieceIrregular_ = true;
-        inheritedColumns_ = ~pieceColumns_ & 0x3Fu;
-        ++pieceDataBlocks_;
+        // A later block of the piece takes no more from before it than its first block does.
+        inheritedColumns_ |= ~pieceColumns_ & 0x3Fu;
+        block = true;
     } else if (EqualsIgnoreCase(word, "NUMBER_OF_SETS")) {
         const std::int64_t n = headerInteger("NUMBER_OF_SETS");
         if (n > 0)
-            pieceSets_.push_back(n);
+            pieceSets_ = std::min<std::uint64_t>(pieceSets_ + static_cast<std::uint64_t>(n), kMaxImportedSpecimens + 1);
         return;
     } else if (EqualsIgnoreCase(word, "FILE_DESCRIPTOR")) {
         pieceDescription_ = GetQuotedString(line_);
@@ -354,10 +359,12 @@ void ExchangeEngine::header()
     if (pieceIrregular_)
         throw Refusal{};
     headerLine();
-    // What follows a data block's END_DATA belongs to the next block (its header values, say): a piece ends there.
-    if (pieceDataBlocks_ > 0 && !reader_.atEnd()) {
-        pieceIrregular_ = true;
-        throw Refusal{};
+    if (block) {
+        // Read whole, the file reads a block's records only as far as the sets announced before its end: the
+        // piece's reading stands only when its records stay within them (see ReadInPieces).
+        pieceBeyondSets_ = std::max(pieceBeyondSets_, static_cast<std::int64_t>(records_.size()) -
+                                                          static_cast<std::int64_t>(pieceSets_));
+        pieceEndsWithBlock_ = true;
     }
 }
 
@@ -480,13 +487,16 @@ bool ExchangeEngine::gatherRow()
 
 void ExchangeEngine::dataBlock()
 {
-    auto format = std::make_shared<const BlockFormat>(format_);
-    bool ended = readBlockInRuns(*format);
+    // The records share a copy of the format, made for the first of them: a block of none copies nothing.
+    std::shared_ptr<const BlockFormat> format;
+    bool ended = readBlockInRuns(format_);
     while (!ended && gathered() < announced_) {
         if (!gatherRow()) {
             ended = true;
             break;
         }
+        if (!format)
+            format = std::make_shared<const BlockFormat>(format_);
         records_.push_back({format, std::move(row_), rowLine_, rowLineFields_});
     }
     // The announced records are followed by END_DATA (records beyond the announced count are not read); a
@@ -554,8 +564,9 @@ PieceOutcome ExchangeEngine::readPiece(bool first, bool last, const CollectionVi
     } catch (const std::bad_alloc&) {
         return out;
     }
-    // Every piece but the last ends with its data block's END_DATA; the last holds what follows it.
-    if (pieceIrregular_ || pieceDataBlocks_ != (last ? 0 : 1))
+    // Every piece but the last ends with a data block's END_DATA: what follows it belongs to the next block (its
+    // header values, say), which the next piece reads. The last holds what follows the last end found.
+    if (pieceIrregular_ || (!last && !pieceEndsWithBlock_))
         return out;
     try {
         out.specimens.reserve(records_.size());
@@ -578,7 +589,8 @@ PieceOutcome ExchangeEngine::readPiece(bool first, bool last, const CollectionVi
         }
     }
     out.regular = true;
-    out.sets = std::move(pieceSets_);
+    out.sets = pieceSets_;
+    out.beyondSets = pieceBeyondSets_;
     out.illuminant = illuminant_;
     out.description = std::move(pieceDescription_);
     out.inheritedColumns = inheritedColumns_;
@@ -602,7 +614,11 @@ bool ExchangeEngine::readBlockInRuns(const BlockFormat& format)
         ++nextEnd_;
     if (nextEnd_ == endDataLines_.size())
         return false;
-    const LineSpan* end = &endDataLines_[nextEnd_];
+    const BlockEnd* end = &endDataLines_[nextEnd_];
+    // The end found first may close a later block: this one then ends at a line left out of the list, which
+    // keeps the ends of large blocks only, and is read line by line.
+    if (end->opening >= begin)
+        return false;
     // The colorimetry is computed as the records are read, under the viewing the collection gets unless a
     // later block names another illuminant (it is then computed again).
     // Made once for each illuminant, so that a file of many small blocks does not copy the viewing for each.
@@ -628,11 +644,12 @@ bool ExchangeEngine::readBlockInRuns(const BlockFormat& format)
     return true;
 }
 
-// The file cut into pieces of one data block each, read on every core and put together in file order. Nothing
-// when the pieces cannot stand for the whole file (a refusal, a block that takes its format from an earlier
-// one): the file is then read line by line from its start, which finds the same refusal as ever.
-// The pieces end after the file's END_DATA lines that end a block; a line spelt otherwise only leaves two blocks
-// in one piece, which the piece then refuses to read on its own.
+// The file cut into pieces of one or more whole data blocks, read on every core and put together in file order:
+// a few pieces for each megabyte however many blocks it holds, so that what is kept of each piece stays small
+// beside it. Nothing when the pieces cannot stand for the whole file (a refusal, a block that takes its format
+// from an earlier piece): the file is then read line by line from its start, which finds the same refusal as
+// ever. The pieces end after END_DATA lines that end a block (see EndDataLines); a line that looks so and ends
+// none leaves a piece with something after its last block, which the piece then refuses to read on its own.
 std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVersion version,
                                              const TextImportSettings& settings, bool computeColorimetry,
                                              const LineList& endDataLines)
@@ -714,19 +731,19 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
     document->specimens().reserve(total);
     for (Group& group : *read)
         for (auto& p : group.pieces) {
-            for (const std::int64_t n : p.sets) {
-                if (static_cast<std::uint64_t>(n) > kMaxImportedSpecimens - announced)
-                    return std::nullopt;
-                announced += static_cast<std::size_t>(n);
-            }
+            // Each block's records must lie within the sets announced by its end, as the file read whole takes them.
+            if (static_cast<std::int64_t>(document->specimens().size()) + p.beyondSets >
+                static_cast<std::int64_t>(announced))
+                return std::nullopt;
+            if (p.sets > kMaxImportedSpecimens - announced)
+                return std::nullopt;
+            announced += static_cast<std::size_t>(p.sets);
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 if ((p.inheritedColumns >> c & 1u) && columns[c] != 0)
                     return std::nullopt;
                 if (p.columns >> c & 1u)
                     columns[c] = p.columnValues[c];
             }
-            if (p.specimens.size() > announced - document->specimens().size())
-                return std::nullopt;
             for (auto& s : p.specimens)
                 document->specimens().push_back(std::move(s));
             if (p.illuminant)
@@ -780,7 +797,7 @@ TextImportResult RunExchange(std::string_view bytes, const TextImportSettings& s
     LineList endDataLines;
     try {
         if (settings.readerThreads != 1)
-            endDataLines = EndDataLines(bytes, settings.readerThreads);
+            endDataLines = EndDataLines(bytes, settings.readerThreads, leastRunBytes);
         if (auto read = ReadInPieces(bytes, v, settings, computeColorimetry, endDataLines))
             return std::move(*read);
     } catch (const std::bad_alloc&) {

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace kv {
 namespace {
@@ -112,8 +113,21 @@ std::string FieldName(std::size_t k, std::int64_t start, std::int64_t step)
 // writers of this text. A record holds as many values as its count says; a value behind them would be lost.
 std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, std::string& problem, bool& typeKnown)
 {
-    const std::vector<std::string_view> fields = SplitAt(record, kClipboardFieldSeparator);
+    // The fields are taken as far as they are needed, at most the fixed ones and the values a spectrum can
+    // hold: a record may hold millions of fields behind its values, which are looked through and not kept.
+    std::vector<std::string_view> fields;
+    std::string_view rest = record; // behind the fields taken
+    bool ended = false;             // the fields taken end the record
+    const auto take = [&](std::size_t upTo) {
+        while (!ended && fields.size() < upTo) {
+            const std::size_t tab = rest.find(kClipboardFieldSeparator);
+            fields.push_back(rest.substr(0, tab));
+            ended = tab == std::string_view::npos;
+            rest.remove_prefix(ended ? rest.size() : tab + 1);
+        }
+    };
     const auto field = [&](std::size_t k) { return fields[k - 1]; }; // k counts from 1
+    take(kClipboardFixedFields);
     if (fields.size() < kClipboardFixedFields) {
         problem = "it ends after field " + std::to_string(fields.size()) + ", where a record holds " +
                   std::to_string(kClipboardFixedFields) + " fields before its spectral values.";
@@ -149,19 +163,24 @@ std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, 
     if (!problem.empty())
         return nullptr;
     const std::size_t last = kClipboardFixedFields + static_cast<std::size_t>(count);
+    take(last);
     if (fields.size() < last) {
         problem = "it ends after field " + std::to_string(fields.size()) + ", before its field " +
                   std::to_string(fields.size() + 1) + " (" + FieldName(fields.size() + 1, start, step) + "); its " +
                   std::to_string(count) + " spectral values need " + std::to_string(last) + " fields.";
         return nullptr;
     }
-    for (std::size_t k = last + 1; k <= fields.size(); ++k)
-        if (!TrimBlanks(field(k)).empty()) {
-            problem = "its field " + std::to_string(k) + " holds \"" + std::string(TrimBlanks(field(k))) +
-                      "\", behind its " + std::to_string(count) + " spectral values, which end at field " +
-                      std::to_string(last) + ".";
-            return nullptr;
-        }
+    // Behind the values, blank fields only: the first other character is in the field that holds more.
+    const std::size_t more = ended ? std::string_view::npos : rest.find_first_not_of(" \t\r\n");
+    if (more != std::string_view::npos) {
+        const std::size_t tab = rest.rfind(kClipboardFieldSeparator, more);
+        const std::size_t begin = tab == std::string_view::npos ? 0 : tab + 1;
+        const auto k = last + 1 + static_cast<std::size_t>(std::count(rest.begin(), rest.begin() + begin, '\t'));
+        const std::string_view text = TrimBlanks(rest.substr(begin, rest.find(kClipboardFieldSeparator, more) - begin));
+        problem = "its field " + std::to_string(k) + " holds \"" + std::string(text) + "\", behind its " +
+                  std::to_string(count) + " spectral values, which end at field " + std::to_string(last) + ".";
+        return nullptr;
+    }
 
     // A value beyond the range of a double ("1e999") would be pasted as infinity and copied on as "Inf",
     // which no reader takes back: such a record is refused like any other the program cannot hold.
@@ -227,46 +246,63 @@ std::string RecordName(std::size_t number, std::string_view firstField)
     return name;
 }
 
-// Reads the records into a fresh list; the list is handed over only when every record passed. A long text
-// is read over the cores, and once a record is refused no further records are begun; the record named is
-// the first refused in the text's order, as one thread reading from the start would name it.
-ClipboardReadResult ReadRecords(const std::vector<std::string_view>& records, char decimalChar)
+// Reads the records of a text, the parts between its form feeds (n of them part n + 1), into a fresh list; the
+// list is handed over only when every record passed. The records are read in batches, each over the cores when
+// it is long; once a record is refused no further records are begun, and the record named is the first refused
+// in the text's order, as one thread reading from the start would name it. A batch's bookkeeping is all that is
+// kept beside the specimens, so that a text of millions of empty records is refused at its first, in kilobytes.
+ClipboardReadResult ReadRecords(std::string_view text, char decimalChar)
 {
     struct Read {
         std::shared_ptr<Specimen> specimen;
         std::string problem;
         bool typeKnown = false;
     };
-    std::vector<Read> read(records.size());
-    std::atomic<bool> refused{false};
-    ParallelControl control;
-    control.threads = records.size() < 64 ? 1 : 0;
-    control.workersAllocate = true;
-    control.stopRequested = [&refused] { return refused.load(); };
-    ParallelFor(records.size(), [&](std::size_t i) {
-        Read& r = read[i];
-        r.specimen = ReadRecord(records[i], decimalChar, r.problem, r.typeKnown);
-        if (!r.specimen)
-            refused = true;
-    }, control);
-
+    constexpr std::size_t kFirstBatch = 256, kMostBatch = std::size_t{1} << 16;
     ClipboardReadResult result;
     std::vector<std::shared_ptr<Specimen>> fresh;
     std::vector<bool> known;
-    fresh.reserve(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        Read& r = read[i];
-        // Every record before a refused one was begun before it; one left unread is read here all the same.
-        if (!r.specimen && r.problem.empty())
-            r.specimen = ReadRecord(records[i], decimalChar, r.problem, r.typeKnown);
-        if (!r.specimen) {
-            const std::string_view first = records[i].substr(0, records[i].find(kClipboardFieldSeparator));
-            result.error = "Nothing was pasted: " + RecordName(i + 1, first) + " of the clipboard text is not a " +
-                           "readable specimen, since " + r.problem;
-            return result;
+    std::vector<std::string_view> records;
+    std::vector<Read> read;
+    std::size_t before = 0; // the records of the batches before
+    std::optional<std::size_t> at = 0; // where the next record begins; none behind the last
+    for (std::size_t batch = kFirstBatch; at; batch = std::min(4 * batch, kMostBatch)) {
+        records.clear();
+        while (at && records.size() < batch) {
+            const std::size_t end = text.find(kClipboardRecordSeparator, *at);
+            records.push_back(text.substr(*at, end - *at));
+            if (end == std::string_view::npos)
+                at.reset();
+            else
+                at = end + 1;
         }
-        fresh.push_back(std::move(r.specimen));
-        known.push_back(r.typeKnown);
+        read.assign(records.size(), Read{});
+        std::atomic<bool> refused{false};
+        ParallelControl control;
+        control.threads = records.size() < 64 ? 1 : 0;
+        control.workersAllocate = true;
+        control.stopRequested = [&refused] { return refused.load(); };
+        ParallelFor(records.size(), [&](std::size_t i) {
+            Read& r = read[i];
+            r.specimen = ReadRecord(records[i], decimalChar, r.problem, r.typeKnown);
+            if (!r.specimen)
+                refused = true;
+        }, control);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            Read& r = read[i];
+            // Every record before a refused one was begun before it; one left unread is read here all the same.
+            if (!r.specimen && r.problem.empty())
+                r.specimen = ReadRecord(records[i], decimalChar, r.problem, r.typeKnown);
+            if (!r.specimen) {
+                const std::string_view first = records[i].substr(0, records[i].find(kClipboardFieldSeparator));
+                result.error = "Nothing was pasted: " + RecordName(before + i + 1, first) +
+                               " of the clipboard text is not a readable specimen, since " + r.problem;
+                return result;
+            }
+            fresh.push_back(std::move(r.specimen));
+            known.push_back(r.typeKnown);
+        }
+        before += records.size();
     }
     result.specimens = std::move(fresh);
     result.typeWordKnown = std::move(known);
@@ -316,27 +352,29 @@ std::string SpecimenClipboardText(std::span<const std::shared_ptr<Specimen>> spe
 
 ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar)
 {
-    std::vector<std::string_view> records = SplitAt(text, kClipboardRecordSeparator);
     // Behind the last form feed another program may have put a line break. Anything more is a record the
     // clipboard lost the end of: pasting the records before it alone would lose it without a word. A text
     // without any form feed is ordinary text, which holds no record.
-    const std::string_view tail = records.back();
-    records.pop_back();
-    if (!records.empty() && !TrimBlanks(tail).empty()) {
+    const std::size_t lastFeed = text.rfind(kClipboardRecordSeparator);
+    if (lastFeed == std::string_view::npos)
+        return {};
+    const std::string_view tail = text.substr(lastFeed + 1);
+    if (!TrimBlanks(tail).empty()) {
+        const auto records = static_cast<std::size_t>(std::count(text.begin(), text.end(), kClipboardRecordSeparator));
+        const auto fields = static_cast<std::size_t>(std::count(tail.begin(), tail.end(), kClipboardFieldSeparator));
         ClipboardReadResult result;
         result.error = "Nothing was pasted: " +
-                       RecordName(records.size() + 1, tail.substr(0, tail.find(kClipboardFieldSeparator))) +
-                       " of the clipboard text ends in its field " +
-                       std::to_string(SplitAt(tail, kClipboardFieldSeparator).size()) +
+                       RecordName(records + 1, tail.substr(0, tail.find(kClipboardFieldSeparator))) +
+                       " of the clipboard text ends in its field " + std::to_string(fields + 1) +
                        " without the form feed that ends every record: the text was cut short.";
         return result;
     }
-    return ReadRecords(records, decimalChar);
+    return ReadRecords(text.substr(0, lastFeed), decimalChar);
 }
 
 ClipboardReadResult ReadFirstSpecimenClipboardRecord(std::string_view text, char decimalChar)
 {
-    return ReadRecords({text.substr(0, text.find(kClipboardRecordSeparator))}, decimalChar);
+    return ReadRecords(text.substr(0, text.find(kClipboardRecordSeparator)), decimalChar);
 }
 
 std::string ViewingSpecimenRefusal(const Specimen& specimen, ViewingSpecimenField field, bool pasted)

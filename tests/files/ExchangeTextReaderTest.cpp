@@ -255,6 +255,23 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
         return Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t2000"}) + Block5({}, records) +
                Lines({"NUMBER_OF_FIELDS\t0", "BEGIN_DATA", "", "END_DATA"});
     };
+    // Sets announced block by block: one block holds a record more than the sets announced by its end, which
+    // read whole leaves it unread, and the next block announces more than it holds, so that the file as a whole,
+    // or a piece of it that holds both, holds no record beyond its sets.
+    const auto setsByBlock = [] {
+        std::string out = Lines({"Kelvandrite\t5.0"});
+        for (int b = 0; b < 100; ++b) {
+            out += Block5({b == 50 ? "NUMBER_OF_SETS\t1" : "NUMBER_OF_SETS\t2"}, 2);
+            if (b == 50)
+                out += Block5({"NUMBER_OF_SETS\t3"}, 0);
+        }
+        return out;
+    };
+    // Small blocks, a large one and a last block that takes its format from them, so that the file is read line
+    // by line and the large block in runs: of the ends of the small blocks only a few are known.
+    const std::string smallThenLarge =
+        Replace(blocks(50, -1, ""), "NUMBER_OF_SETS\t100", "NUMBER_OF_SETS\t1101") + Block5({}, 1000) +
+        Lines({"BEGIN_DATA", "\"t\"\t\"\"\t\"\"\t400\t1\t500\t2\t600\t3", "END_DATA"});
     const std::string bad = "\"s1\"\t\"\"\t\"\"\t400\t0.5\t500\tabc";
     const std::string laterBad = Replace(blocks(50, 45, bad), "\"s0\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t600",
                                          "\"s0\"\t\"\"\t\"\"\t400\t0.500000\t500\t0.25\t650");
@@ -266,6 +283,8 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
          std::string(kExchangeCutRecord) + std::to_string(8 * 12 + 10)},
         {"fewer announced than written", Replace(blocks(50, -1, ""), "NUMBER_OF_SETS\t100", "NUMBER_OF_SETS\t75"),
          "", 75},
+        {"a block holding a record beyond the sets announced by its end", setsByBlock(), "", 199},
+        {"small blocks, then one read in runs", smallThenLarge, "", 1101},
         {"a file cut inside its last block", blocks(50, -1, "").substr(0, blocks(50, -1, "").size() - 10),
          std::string(kExchangeCutBlock) + std::to_string(8 * 49 + 9)},
         {"a block of no fields after a small one", noFields(2), std::string(kExchangeBadStep) + "13"},
@@ -351,9 +370,11 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
 }
 
 // The file is cut only after the END_DATA lines that end a block, those with a BEGIN_DATA since the END_DATA
-// line before them, wherever the search's own pieces of the file begin and end.
+// line before them, wherever the search's own pieces of the file begin and end; of lines close together, only
+// a few.
 TEST_F(ExchangeReader, OnlyTheEndsOfBlocksCutTheFile)
 {
+    constexpr std::size_t kLeast = 8192;
     std::string text = "Kelvandrite\t5.0\r\n";
     std::vector<std::size_t> ends; // where the lines that end a block begin
     const auto add = [&](const std::string& lines, std::string_view endLine = {}) {
@@ -370,14 +391,30 @@ TEST_F(ExchangeReader, OnlyTheEndsOfBlocksCutTheFile)
     add("BEGIN_DATA\r\nx\r\n", "END_DATA\r\n");
     add(strays);
     add("BEGIN_DATA\r\n" + std::string(2'500'000, '\n'), "END_DATA \"a\"\r\n"); // an opening megabytes before
+    // Of thousands of small blocks only a few ends are kept, but the end of a block after them large enough
+    // to be read in runs is.
+    std::vector<std::size_t> small;
+    for (int i = 0; i < 2000; ++i) {
+        text += "BEGIN_DATA\r\n";
+        small.push_back(text.size());
+        text += "END_DATA\r\n";
+    }
+    add("BEGIN_DATA\r\n" + std::string(2 * kLeast, '\n'), "END_DATA\r\n");
     add("END_DATA_FORMAT\r\nx END_DATA\r\n" + strays);
     add("  BEGIN_DATA\r\nend_data\r\n", "\tEND_DATA");
     for (const unsigned threads : {1u, 4u}) {
-        const exchange::LineList lines = exchange::EndDataLines(text, threads);
+        const exchange::LineList lines = exchange::EndDataLines(text, threads, kLeast);
         std::vector<std::size_t> found;
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            found.push_back(lines[i].begin);
+        std::size_t smallKept = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (std::binary_search(small.begin(), small.end(), lines[i].begin))
+                ++smallKept;
+            else
+                found.push_back(lines[i].begin);
+        }
         EXPECT_EQ(found, ends) << threads << " threads";
+        EXPECT_GE(smallKept, 1u) << threads << " threads";
+        EXPECT_LE(smallKept, 2000 * 22 / kLeast + 2) << threads << " threads";
     }
 }
 

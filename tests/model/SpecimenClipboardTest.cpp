@@ -455,6 +455,9 @@ TEST(SpecimenClipboardTest, NumbersAndWordsAreTakenExactlyOrThePasteIsRefused)
         {"no observer", WithField(grid, 5, ""), "field 5 (the observer) is empty"},
         {"value beyond the count", open + "\t0.5\f", "field 40 holds \"0.5\", behind its 6 spectral values"},
         {"text beyond the count", open + "\t\tnote\f", "field 41 holds \"note\", behind its 6 spectral values"},
+        {"empty fields far beyond the count", open + std::string(100'000, '\t') + " \f", ""},
+        {"text far beyond the count", open + std::string(100'000, '\t') + " note \t\t\f",
+         "field 100039 holds \"note\", behind its 6 spectral values"},
     };
     const std::string good = SpecimenClipboardText(std::vector<std::shared_ptr<Specimen>>{FullSpecimen()});
     for (const auto& c : cases) {
