@@ -139,6 +139,25 @@ private:
     QPointer<WinCollection> window_;
 };
 
+// Counts how often the progress dialog comes up while it lives.
+class ProgressShowings : public QObject {
+public:
+    ProgressShowings() { WinProgressInstance()->installEventFilter(this); }
+    ~ProgressShowings() override
+    {
+        if (WinProgress* progress = WinProgressInstance())
+            progress->removeEventFilter(this);
+    }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shown += event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+};
+
 // The program back in its event loop after the work, with time for anything left in the queue.
 inline void BackInTheEventLoop()
 {
