@@ -9,6 +9,7 @@
 #include "collection/WinProgress.h"
 #include "model/CollectionDocument.h"
 #include "model/Specimen.h"
+#include "SampledSpecimen.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -98,18 +99,9 @@ public:
         window_->setAttribute(Qt::WA_DeleteOnClose, false);
         window_->setDialogs(dialogs_);
         window_->setDocumentTitle(title);
-        for (int i = 0; i < 2; ++i) {
-            auto s = std::make_shared<Specimen>();
-            s->Id1 = "Bystander " + std::to_string(i + 1);
-            s->Type = SpectrumType::Reflective;
-            s->DataStart = 380;
-            s->DataEnd = 780;
-            s->DataInc = 10;
-            s->ResizeSampledData(41);
-            for (auto& v : s->DataOriginal)
-                v = 0.2 + 0.3 * i;
-            window_->addSpecimen(s);
-        }
+        for (int i = 0; i < 2; ++i)
+            window_->addSpecimen(SampledSpecimen("Bystander " + std::to_string(i + 1), SpectrumType::Reflective,
+                                                 [i](double) { return 0.2 + 0.3 * i; }));
         window_->show();
         (void)QTest::qWaitForWindowExposed(window_);
         window_->selectRows({0, 1});

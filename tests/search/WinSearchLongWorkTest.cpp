@@ -1,6 +1,7 @@
 // A search, under the progress dialog when it compares many specimens: a close box and a button clicked
 // while it runs are dropped, never carried out afterwards.
 #include "InputDuringWork.h"
+#include "SampledSpecimen.h"
 #include "StartedApplication.h"
 #include "search/WinSearch.h"
 
@@ -21,16 +22,7 @@ namespace {
 
 std::shared_ptr<Specimen> Flat(const std::string& id, double level)
 {
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = id;
-    s->Type = SpectrumType::Reflective;
-    s->DataStart = 380;
-    s->DataEnd = 780;
-    s->DataInc = 10;
-    s->ResizeSampledData(41);
-    for (auto& v : s->DataOriginal)
-        v = level;
-    return s;
+    return test::SampledSpecimen(id, SpectrumType::Reflective, [level](double) { return level; });
 }
 
 TEST(WinSearchLongWork, InputGivenWhileTheSearchRunsIsDropped)
