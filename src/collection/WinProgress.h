@@ -1,12 +1,13 @@
 #pragma once
-// The one progress dialog that long operations drive: opening a collection file, recalculating a
-// collection, and later copying dropped specimens, spectral calculations and reports.
+// The one progress dialog that long operations drive (opening, importing and recalculating a collection,
+// copying dropped specimens, searches, calculations, reports), and the hold on input that every long
+// operation and every instrument wait keeps (LongWork).
 //
 // Everything runs on the user-interface thread and the operation never returns to the event loop until it
-// has finished. While shown the dialog is modal, so no other window takes input; each change is painted at
-// once instead of waiting for the loop. The one exception is the dialog coming up: a window system maps a
-// new window asynchronously and ignores painting until it reports the window exposed, so Show() waits a
-// moment for that report, handling window-system events other than user input (never timers or sockets).
+// has finished. While shown the dialog is modal; each change is painted at once instead of waiting for the
+// loop. The one exception is the dialog coming up: a window system maps a new window asynchronously and
+// ignores painting until it reports the window exposed, so Show() waits a moment for that report, handling
+// window-system events other than user input (never timers or sockets) under the hold.
 #include "files/CollectionFile.h"
 
 #include <QPointer>
