@@ -1,7 +1,7 @@
 # Installs the Debian 12 packages that building and testing need, when any is missing.
 # Sourced by scripts/run and scripts/test.
 KV_PACKAGES="cmake ninja-build g++ ccache pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-serialport-dev qt6-multimedia-dev qt6-pdf-dev libqt6pdfwidgets6
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-qpa-plugins qt6-serialport-dev qt6-multimedia-dev qt6-pdf-dev libqt6pdfwidgets6
   libgl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev liblcms2-dev
   qt6-image-formats-plugins libgif-dev poppler-utils fonts-urw-base35 qpdf
   fonts-dejavu-core xvfb xauth"

@@ -665,6 +665,8 @@ QWidget* Shell::WindowForFile(const QString& path) const
 QWidget* Shell::OpenCollectionFile(const QString& path, bool refuseSameTitle)
 {
     if (!factory_ || path.isEmpty()) return nullptr;
+    // From the file read to its window shown.
+    const LongWork work;
     if (QWidget* open = WindowForFile(path)) {
         ShowWindow(open);
         return open;
@@ -728,6 +730,9 @@ bool Shell::ImportFile()
 QWidget* Shell::ImportChosenFile(const QString& path)
 {
     if (!factory_) return nullptr;
+    // From the first byte read to the new window shown: reading and recognising a large file takes a good part
+    // of the time.
+    const LongWork work;
     const QString displayName = QFileInfo(path).fileName();
     for (QWidget* w : WindowList())
         if (DisplayedWindowTitle(w).compare(displayName, Qt::CaseInsensitive) == 0) {

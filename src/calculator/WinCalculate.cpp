@@ -366,6 +366,7 @@ void WinCalculate::appendToList(int n, const std::vector<std::shared_ptr<Specime
 {
     if (n < 1 || n > 4 || specimens.empty())
         return;
+    const LongWork work;
     const auto i = static_cast<std::size_t>(n - 1);
     const bool shown = specimens.size() >= kProgressFrom;
     ProgressOperation progress(QStringLiteral("Copying %1 specimens").arg(specimens.size()),
@@ -551,6 +552,8 @@ bool WinCalculate::BtnCalculate_Action()
     if (busy_)
         return false;
     const QScopedValueRollback<bool> busy(busy_, true);
+    // To the results added to the front collection.
+    const LongWork work;
     const CalculationRequest req = request();
     const CalculationPlan plan = PlanCalculation(req);
     if (!plan.ok()) {

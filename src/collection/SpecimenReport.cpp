@@ -413,6 +413,8 @@ void RunSpecimenReport(WinCollection& window)
         &window, QDir(FileDialogFolder(QString::fromStdString(window.document()->fileName())))
                      .filePath(ProposedFileName(window.documentTitle() + QStringLiteral(".pdf"))));
     if (path.isEmpty()) return;
+    // From the first page drawn to the file written.
+    const LongWork work;
 
     std::vector<std::shared_ptr<const Specimen>> specimens;
     for (std::size_t index : rows)

@@ -109,6 +109,7 @@ CollectionReadResult WinCollection::ReadCollectionFile(const QString& path, cons
 
 bool WinCollection::openFile(const QString& path)
 {
+    const LongWork work;
     CollectionReadResult read = ReadCollectionFile(path, document_->viewing());
     if (!read.document) {
         for (const std::string& message : read.messages)
@@ -137,6 +138,7 @@ void WinCollection::attachOpened(const QString& path, CollectionDocument& read)
 
 bool WinCollection::writeDocument(const QString& path, std::int16_t version, bool changeFile)
 {
+    const LongWork work;
     const std::vector<std::size_t>& order = model_->rowOrder();
     const CollectionSaveResult result = changeFile ? SaveCollectionAs(*document_, path.toStdString(), order)
                                                    : SaveCollection(*document_, version, order);
@@ -209,6 +211,7 @@ bool WinCollection::revert()
         QStringLiteral("Do you want to revert to the saved version of the collection \"%1\"?").arg(documentTitle());
     if (!dialogs_->confirm(this, message, QStringLiteral("Your changes will be lost.")))
         return false;
+    const LongWork work;
     CollectionReadSettings settings;
     settings.viewing = document_->viewing();
     settings.drawWithSpecimenColor = AppInstance().CollSpecDrawWithSpecimenColor;

@@ -62,6 +62,8 @@ void WinCollection::attachImported(CollectionDocument& read)
 
 bool WinCollection::importText(const QString& path, const TextImportReader& reader)
 {
+    // From the first byte read to the collection shown: reading a large file takes as long as parsing it.
+    const LongWork work;
     const FileReadResult file = ReadRegularFile(path, kMaxImportFileBytes);
     if (!file.ok()) {
         dialogs_->showMessage(this, QString::fromUtf8(kSpectralFileMissing.data(),

@@ -641,6 +641,8 @@ void WinCollection::viewingSettingsChanged()
 
 void WinCollection::viewingSettingsChanged(bool spectraChanged)
 {
+    // The recalculation and the views shown anew are one piece of work.
+    const LongWork work;
     // No viewing setting changes a spectrum: unless the caller changed the spectra, the spectrum graph is
     // given its curves again only when the recalculation changed how one of the selected is drawn (its
     // colour where it is drawn in its own, the 1-nm data made on its first computation).

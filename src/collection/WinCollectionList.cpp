@@ -441,6 +441,7 @@ void WinCollection::addSpecimens(std::vector<std::shared_ptr<Specimen>> specimen
     std::erase(specimens, nullptr);
     if (specimens.empty())
         return;
+    const LongWork work; // to the new specimens shown and selected
     const std::size_t n = specimens.size();
     const QString message = (dropped ? QStringLiteral("Copying %1 specimens") : QStringLiteral("Pasting %1 specimens")).arg(n);
     // The new specimens belong to no document yet: they are computed over the cores under a copy of the
@@ -556,6 +557,7 @@ bool WinCollection::dropOnList(const QMimeData* mime, int row)
 {
     if (mime == nullptr)
         return false;
+    const LongWork work;
     if (const auto drag = LocalSpecimenDrag(mime)) {
         if (drag->sourceId == specimenSourceId_) {
             // Rows of this list: moved, not copied.

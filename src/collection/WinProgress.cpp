@@ -2,6 +2,7 @@
 
 #include "base/TickClock.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 #include <utility>
 
@@ -41,25 +43,219 @@ std::function<QWidget*()>& AnchorSource()
 // longer only delays the first picture, the work goes on.
 constexpr qint64 kExposeWaitMs = 500;
 
-// Input that reaches the application while the dialog comes up is dropped, and a close box clicked then is
-// refused: the user acts again once the work is done, and no handler of another window runs (nor does a
-// window go) in the middle of the work.
-class InputBlocker : public QObject {
+// ---- Holding input off ----
+
+enum class HoldKind { LongWork, InstrumentWait };
+
+bool InWindow(const QObject* receiver, const QWidget* window)
+{
+    if (!window || !receiver)
+        return false;
+    if (receiver == window->windowHandle())
+        return true;
+    const auto* widget = qobject_cast<const QWidget*>(receiver);
+    return widget && widget->window() == window;
+}
+
+// What the user gives: pointer, keys, wheel, text, shortcuts, and drops from other programs.
+bool IsUserInput(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        return true;
+    default:
+        return event->isInputEvent();
+    }
+}
+
+// What makes a window paint or lay itself out: its own requests, and the window system's reports of a window
+// uncovered, resized or moved.
+bool IsDrawing(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::UpdateRequest:
+    case QEvent::LayoutRequest:
+        return true;
+    case QEvent::Expose:
+    case QEvent::Paint:
+    case QEvent::Resize:
+    case QEvent::Move:
+        return event->spontaneous();
+    default:
+        return false;
+    }
+}
+
+// The one application-wide filter that holds input off, for long work and for the instrument waits alike.
+// It stays installed while any hold is in force; holds nest.
+class InputHoldOff : public QObject {
 public:
-    InputBlocker() { qApp->installEventFilter(this); }
-    ~InputBlocker() override { qApp->removeEventFilter(this); }
-    InputBlocker(const InputBlocker&) = delete;
-    InputBlocker& operator=(const InputBlocker&) = delete;
+    static InputHoldOff& Instance()
+    {
+        static QPointer<InputHoldOff> filter;
+        if (!filter)
+            filter = new InputHoldOff(qApp);
+        return *filter;
+    }
+
+    void begin(HoldKind kind)
+    {
+        if (works_ + waits_ == 0) {
+            modalAtStart_ = QApplication::activeModalWidget();
+            qApp->installEventFilter(this);
+        }
+        ++(kind == HoldKind::LongWork ? works_ : waits_);
+        if (kind == HoldKind::LongWork && works_ == 1 && StartObserver())
+            StartObserver()();
+    }
+
+    void end(HoldKind kind)
+    {
+        if (kind == HoldKind::LongWork && works_ == 1 && !draining_) {
+            // Whatever the window system queued while the work ran is read now, and dropped, while the
+            // filter is still in force; left in the queue it would be carried out once the work is over.
+            draining_ = true;
+            DrainWindowSystem();
+            draining_ = false;
+        }
+        --(kind == HoldKind::LongWork ? works_ : waits_);
+        if (kind == HoldKind::LongWork && works_ == 0)
+            redraw();
+        if (works_ + waits_ == 0)
+            qApp->removeEventFilter(this);
+    }
+
+    bool longWork() const { return works_ > 0; }
+    bool held() const { return works_ + waits_ > 0; }
+
+    static std::function<void()>& StartObserver()
+    {
+        static std::function<void()> observer;
+        return observer;
+    }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (event->type() == QEvent::Close && event->spontaneous()) {
-            event->ignore();
+        // A question that the work itself asks is answered as usual; the windows behind it are blocked.
+        if (question())
+            return false;
+        if (event->type() == QEvent::Close) {
+            // Eaten and ignored: a close that is only eaten still counts as accepted and the window goes.
+            // An instrument wait also refuses the close() that an event handed out during the wait reaches.
+            if (waits_ > 0 || event->spontaneous()) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        }
+        const bool progress = forProgress(receiver);
+        if (IsUserInput(event))
+            return !progress; // only the dialog (its Cancel) takes input
+        if (works_ > 0 && !progress && IsDrawing(event)) {
+            defer(receiver, event);
             return true;
         }
-        return event->isInputEvent() || event->type() == QEvent::Shortcut;
+        return false;
     }
+
+private:
+    explicit InputHoldOff(QObject* parent) : QObject(parent) {}
+
+    static void DrainWindowSystem()
+    {
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        if (!dispatcher)
+            return;
+        constexpr QEventLoop::ProcessEventsFlags kNoTimers =
+            QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+        // A pass over the queue can bring the window system's answers to it; a few passes take them too.
+        for (int pass = 0; pass < 4 && dispatcher->processEvents(kNoTimers); ++pass) {
+        }
+    }
+
+    bool forProgress(const QObject* receiver) const
+    {
+        const WinProgress* progress = ProgressPointer();
+        return progress && progress->isVisible() && InWindow(receiver, progress);
+    }
+
+    // A modal window that came up while input was held off, other than the progress dialog.
+    const QWidget* question() const
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == modalAtStart_ || modal == ProgressPointer())
+            return nullptr;
+        return modal;
+    }
+
+    // Kept to be delivered once the work is over; of several of a kind for one receiver, the last.
+    void defer(QObject* receiver, const QEvent* event)
+    {
+        for (Deferred& d : deferred_)
+            if (d.receiver == receiver && d.event->type() == event->type()) {
+                d.event.reset(event->clone());
+                return;
+            }
+        deferred_.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+    }
+
+    void redraw()
+    {
+        std::vector<Deferred> deferred = std::move(deferred_);
+        deferred_.clear();
+        for (Deferred& d : deferred) {
+            if (!d.receiver)
+                continue;
+            if (d.event->type() == QEvent::Paint) {
+                // A picture the window system asked for: the window paints itself anew.
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->windowHandle() == d.receiver)
+                        top->update();
+                continue;
+            }
+            QCoreApplication::postEvent(d.receiver, d.event.release());
+        }
+    }
+
+    struct Deferred {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+    };
+
+    int works_ = 0;
+    int waits_ = 0;
+    bool draining_ = false;
+    QPointer<QWidget> modalAtStart_;
+    std::vector<Deferred> deferred_;
+};
+
+// One hold in force for a scope.
+class HeldInput {
+public:
+    explicit HeldInput(HoldKind kind) : kind_(kind)
+    {
+        if (OnInterfaceThread())
+            InputHoldOff::Instance().begin(kind_);
+    }
+    ~HeldInput()
+    {
+        if (OnInterfaceThread())
+            InputHoldOff::Instance().end(kind_);
+    }
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+
+    static bool OnInterfaceThread() { return qApp && QThread::currentThread() == qApp->thread(); }
+
+private:
+    HoldKind kind_;
 };
 
 } // namespace
@@ -189,7 +385,11 @@ void WinProgress::waitUntilExposed()
     const auto onScreen = [this, handle] { return handle->isExposed() && testAttribute(Qt::WA_Mapped); };
     if (!handle || onScreen())
         return;
-    InputBlocker blocker;
+    // Input and closes that arrive meanwhile are dropped: nothing of another window runs, nor does a window
+    // go, in the middle of the work (the work or the wait that shows the dialog holds input off already).
+    std::optional<LongWork> work;
+    if (!InputHoldOff::Instance().held())
+        work.emplace();
     QElapsedTimer clock;
     clock.start();
     constexpr QEventLoop::ProcessEventsFlags kNoInputNoTimers =
@@ -262,43 +462,6 @@ WinProgress* WinProgressInstance()
 
 namespace {
 
-// While an instrument is awaited only the progress dialog takes input (its Cancel): everything else is
-// dropped, and every close is refused (a close box, or a close() reached through an event the wait hands
-// out, which then returns false), so no window changes or goes away under the exchange.
-class WaitInputFilter : public QObject {
-public:
-    explicit WaitInputFilter(WinProgress* progress) : progress_(progress) { qApp->installEventFilter(this); }
-    ~WaitInputFilter() override { qApp->removeEventFilter(this); }
-    WaitInputFilter(const WaitInputFilter&) = delete;
-    WaitInputFilter& operator=(const WaitInputFilter&) = delete;
-
-protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override
-    {
-        if (event->type() == QEvent::Close) {
-            // Eaten and ignored: a close that is only eaten still counts as accepted and the window goes.
-            event->ignore();
-            return true;
-        }
-        const bool input = event->isInputEvent() || event->type() == QEvent::Shortcut ||
-                           event->type() == QEvent::ShortcutOverride;
-        return input && !forProgress(receiver);
-    }
-
-private:
-    bool forProgress(QObject* receiver) const
-    {
-        if (!progress_ || !progress_->isVisible())
-            return false;
-        if (receiver == progress_->windowHandle())
-            return true;
-        auto* widget = qobject_cast<QWidget*>(receiver);
-        return widget && widget->window() == progress_;
-    }
-
-    QPointer<WinProgress> progress_;
-};
-
 struct WaitView {
     bool shown = false;
 };
@@ -318,7 +481,7 @@ bool PumpWait(std::int64_t waitedTicks, const std::string& awaited)
     // From the first look on, and all the while the dialog comes up (which hands out the window system's
     // events until it is on screen), only the dialog's Cancel is taken. Timers stay out: a window's polling
     // must not start another exchange with the instrument. Between waits a window takes its input as usual.
-    const WaitInputFilter filter(progress);
+    const HeldInput held(HoldKind::InstrumentWait);
     if (!view.shown && waitedTicks >= kWaitProgressTicks) {
         view.shown = true;
         progress->SetCancellable(true);
@@ -356,6 +519,30 @@ void EndWait()
 void InstallInstrumentWaitProgress()
 {
     InstrumentWait::setPump(PumpWait, EndWait);
+}
+
+// ---- Long work ----
+
+LongWork::LongWork() : held_(HeldInput::OnInterfaceThread())
+{
+    if (held_)
+        InputHoldOff::Instance().begin(HoldKind::LongWork);
+}
+
+LongWork::~LongWork()
+{
+    if (held_)
+        InputHoldOff::Instance().end(HoldKind::LongWork);
+}
+
+bool LongWork::UnderWay()
+{
+    return HeldInput::OnInterfaceThread() && InputHoldOff::Instance().longWork();
+}
+
+void LongWork::SetStartObserver(std::function<void()> observer)
+{
+    InputHoldOff::StartObserver() = std::move(observer);
 }
 
 // ---- One operation ----

@@ -1,12 +1,13 @@
 #pragma once
-// The one progress dialog that long operations drive: opening a collection file, recalculating a
-// collection, and later copying dropped specimens, spectral calculations and reports.
+// The one progress dialog that long operations drive (opening, importing and recalculating a collection,
+// copying dropped specimens, searches, calculations, reports), and the hold on input that every long
+// operation and every instrument wait keeps (LongWork).
 //
 // Everything runs on the user-interface thread and the operation never returns to the event loop until it
-// has finished. While shown the dialog is modal, so no other window takes input; each change is painted at
-// once instead of waiting for the loop. The one exception is the dialog coming up: a window system maps a
-// new window asynchronously and ignores painting until it reports the window exposed, so Show() waits a
-// moment for that report, handling window-system events other than user input (never timers or sockets).
+// has finished. While shown the dialog is modal; each change is painted at once instead of waiting for the
+// loop. The one exception is the dialog coming up: a window system maps a new window asynchronously and
+// ignores painting until it reports the window exposed, so Show() waits a moment for that report, handling
+// window-system events other than user input (never timers or sockets) under the hold.
 #include "files/CollectionFile.h"
 
 #include <QPointer>
@@ -84,12 +85,39 @@ void InstallInstrumentWaitProgress();
 // Ticks a wait lasts before the dialog shows it.
 inline constexpr std::int64_t kWaitProgressTicks = 30;
 
+// Long work under way on the user-interface thread (opening, saving, reverting or importing a collection,
+// recalculating one, a report, a search, a calculation, specimens dropped or pasted in bulk): from the moment
+// the work starts until the outermost scope ends, no window takes input. A click, a key, the wheel, a drop
+// or a window manager's close given meanwhile is dropped (the close refused), never carried out afterwards:
+// the window system keeps it in its queue while the work runs, so the outermost scope reads that queue
+// before it lets go, and drops what it finds. Nor does any window but the progress dialog paint or lay
+// itself out until then: worker threads may be writing the specimens that a graph reads when it paints. A
+// question that the work itself asks (a message box that comes up under the scope) takes its input as usual.
+// The instrument waits hold input off through the same filter.
+class LongWork {
+public:
+    LongWork();
+    ~LongWork();
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+    // Whether long work is under way now.
+    static bool UnderWay();
+    // Called each time the outermost scope begins, as the work starts: tests give the window system input
+    // there, which the work must drop.
+    static void SetStartObserver(std::function<void()> observer);
+
+private:
+    bool held_; // only the user-interface thread's work holds input off
+};
+
 // One long operation shown in the progress dialog: the range, the position 0 and the message are set and
 // the dialog shown when the operation starts; the message is cleared and the dialog hidden when the scope
 // ends, also when the operation ends with an exception, so a modal dialog is never left standing. An
 // operation that runs inside another hands the dialog back to the outer one (its message, range and
 // position) when it ends. An
-// operation too short to need the dialog passes shown = false and the dialog is left alone.
+// operation too short to need the dialog passes shown = false and the dialog is left alone; shown or not,
+// the operation is long work (LongWork) from its start to its end.
 class ProgressOperation {
 public:
     ProgressOperation(const QString& message, std::int64_t maximum, bool shown = true, QWidget* over = nullptr);
@@ -101,6 +129,7 @@ public:
     bool shown() const { return shown_; }
 
 private:
+    LongWork work_;
     bool shown_;
     int outerValue_ = 0; // where the bar stood for the operation this one runs inside
 };

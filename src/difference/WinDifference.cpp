@@ -369,6 +369,7 @@ void UnderProgress(const QString& message, std::size_t count, Work work)
 
 void WinDifference::addReferences(const std::vector<std::shared_ptr<Specimen>>& specimens)
 {
+    const LongWork work; // to the lists shown anew
     std::vector<std::shared_ptr<const Specimen>> given(specimens.begin(), specimens.end());
     UnderProgress(QStringLiteral("Adding %1 references").arg(given.size()), given.size(),
                   [&](const ParallelControl& control) { engine_.addReferences(given, control); });
@@ -377,6 +378,7 @@ void WinDifference::addReferences(const std::vector<std::shared_ptr<Specimen>>& 
 
 void WinDifference::addTests(const std::vector<std::shared_ptr<Specimen>>& specimens)
 {
+    const LongWork work;
     std::vector<std::shared_ptr<const Specimen>> given(specimens.begin(), specimens.end());
     UnderProgress(QStringLiteral("Adding %1 tests").arg(given.size()), given.size(),
                   [&](const ParallelControl& control) { engine_.addTests(given, control); });
@@ -430,6 +432,7 @@ bool WinDifference::dropSpecimens(const QMimeData* mime, int list)
 {
     if (mime == nullptr)
         return false;
+    const LongWork work;
     if (HasSpecimenDrag(mime)) {
         const auto drag = LocalSpecimenDrag(mime);
         if (!drag) {

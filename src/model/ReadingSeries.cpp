@@ -62,7 +62,9 @@ inline void Store(const Running& q, double* b, std::size_t lane)
 // Four readings, in this order, into whole blocks. The readings and the blocks never overlap; saying so lets
 // the compiler run the lanes of a block over whole vector registers. Where the processor has the wider
 // registers, a copy of the loop uses them; without fused multiply-add, every copy gives the same bits.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+// A sanitizer's runtime is not ready when the copy is chosen, before main: sanitized builds keep one loop.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&           \
+    !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void AccumulateBlocks(const double* __restrict x0, const double* __restrict x1, const double* __restrict x2,

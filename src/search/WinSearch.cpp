@@ -624,6 +624,8 @@ int WinSearch::selectedReferenceRow() const
 
 void WinSearch::BtnSearch_Action()
 {
+    // From gathering the collections' specimens to the first match shown.
+    const LongWork work;
     std::vector<SearchSource> sources;
     for (int row = 0; row < collectionRowCount(); ++row) {
         WinCollection* window = collectionAt(row);

@@ -12,6 +12,7 @@
 #include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
 #include "SpotWindowTestSupport.h"
+#include "InputDuringWork.h"
 #include "WindowManagerClose.h"
 
 #include <QApplication>
@@ -215,6 +216,7 @@ public:
     }
     Acquisition Measure() override
     {
+        ++measures;
         const std::int64_t start = Ticks();
         const TickDeadline deadline(600);
         while (!deadline.expired()) {
@@ -229,6 +231,7 @@ public:
         return Acquisition::Refused();
     }
     bool giveUp = false;
+    int measures = 0;
 
 private:
     ManualTicks clock_;
@@ -264,7 +267,12 @@ TEST_F(WaitOnTheTestsClock, NoWindowClosesDuringAWaitAndTheProgressWindowStandsI
 {
     test::WindowManagerClose windowManager(&window);
     int released = 0;
-    auto owned = std::make_unique<WaitingInstrument>(clock, [&] { windowManager.post(); }, released);
+    // The window manager's close also as the window system queues it, with a click on Measure.
+    auto owned = std::make_unique<WaitingInstrument>(clock, [&] {
+        windowManager.post();
+        test::QueueWindowManagerClose(&window);
+        test::QueueClick(window.BtnMeasure);
+    }, released);
     WaitingInstrument* instrument = owned.get();
     window.connectInstrument(std::move(owned));
     window.show();
@@ -308,6 +316,10 @@ TEST_F(WaitOnTheTestsClock, NoWindowClosesDuringAWaitAndTheProgressWindowStandsI
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(beeps, 0);
     EXPECT_EQ(window.readingsTaken(), 0u);
+    instrument->giveUp = true; // a second reading, were the click carried out, ends at once
+    test::BackInTheEventLoop();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(instrument->measures, 1) << "a click given during the wait started another reading";
 
     // Once the wait is over the window closes as usual and lets the instrument go.
     EXPECT_TRUE(window.close());

@@ -1,0 +1,278 @@
+// Input given while a collection window's long work runs is dropped, never carried out afterwards: another
+// window's close box and a button of it clicked while a file is opened, saved, reverted or imported, the
+// collection recalculated, a report made or specimens dropped or pasted. And while the work runs no window
+// but the progress dialog paints.
+#include "CollectionTestSupport.h"
+#include "InputDuringWork.h"
+
+#include "collection/SpecimenListModel.h"
+#include "collection/SpecimenReport.h"
+#include "collection/WinCollection.h"
+#include "collection/WinProgress.h"
+#include "files/CgatsReader.h"
+#include "model/SpecimenClipboard.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace kv {
+namespace {
+
+using test::Bystander;
+using test::FlatSpecimen;
+using test::GivenWhenWorkStarts;
+using test::ScriptedDialogs;
+
+class LongWorkInputTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        test::EnsureApplication();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    // A window on screen whose work the test starts.
+    std::unique_ptr<WinCollection> worker(int specimens)
+    {
+        auto w = std::make_unique<WinCollection>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->setDialogs(dialogs);
+        w->setDocumentTitle(QStringLiteral("Worker"));
+        for (int i = 0; i < specimens; ++i)
+            w->addSpecimen(FlatSpecimen("Patch " + std::to_string(i + 1), 0.05 + 0.9 * (i % 97) / 97.0));
+        w->move(700, 40);
+        w->show();
+        return w;
+    }
+
+    QString saved(int specimens, const QString& name)
+    {
+        auto w = worker(specimens);
+        dialogs->saveAnswers.push_back({dir.filePath(name), CollectionFileKind::Current});
+        EXPECT_TRUE(w->saveAs());
+        return dir.filePath(name);
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+};
+
+// The input the tests give is real: with no work under way, the close brings up the prompt and the click
+// adds the average.
+TEST_F(LongWorkInputTest, TheSameInputGivenOutsideWorkIsCarriedOut)
+{
+    Bystander bystander;
+    bystander.giveInput();
+    test::BackInTheEventLoop();
+    EXPECT_EQ(bystander.prompts(), 1);
+    EXPECT_EQ(bystander.count(), 3u);
+}
+
+TEST_F(LongWorkInputTest, InputGivenWhileTheWorkRunsIsDropped)
+{
+    using Step = std::function<void(LongWorkInputTest&, WinCollection&)>;
+    const Step nothing = [](LongWorkInputTest&, WinCollection&) {};
+    struct Case {
+        const char* work;
+        Step prepare;
+        Step run;
+        // What the work itself did, so that the input is known to have been given while it ran.
+        std::function<void(WinCollection&)> check;
+    };
+    const QString ten = saved(10, QStringLiteral("Ten.kelvandrite"));
+    const Case cases[] = {
+        {"open",
+         nothing,
+         [ten](LongWorkInputTest&, WinCollection& w) { EXPECT_TRUE(w.openFile(ten)); },
+         [](WinCollection& w) { EXPECT_EQ(w.document()->count(), 10u); }},
+        {"save",
+         nothing,
+         [](LongWorkInputTest& t, WinCollection& w) {
+             t.dialogs->saveAnswers.push_back({t.dir.filePath("Saved.kelvandrite"), CollectionFileKind::Current});
+             EXPECT_TRUE(w.saveAs());
+         },
+         [](WinCollection& w) { EXPECT_FALSE(w.listModified()); }},
+        {"revert",
+         [ten](LongWorkInputTest& t, WinCollection& w) {
+             ASSERT_TRUE(w.openFile(ten));
+             w.addSpecimen(FlatSpecimen("Extra", 0.5));
+             w.setListModified();
+             t.dialogs->confirmAnswers.push_back(true);
+         },
+         [](LongWorkInputTest&, WinCollection& w) { EXPECT_TRUE(w.revert()); },
+         [](WinCollection& w) { EXPECT_EQ(w.document()->count(), 10u); }},
+        {"import",
+         nothing,
+         [ten](LongWorkInputTest&, WinCollection& w) {
+             EXPECT_TRUE(w.importText(ten, [](std::string_view, const TextImportSettings&) {
+                 TextImportResult read;
+                 read.document = std::make_unique<CollectionDocument>();
+                 for (int i = 0; i < 3; ++i)
+                     read.document->specimens().push_back(FlatSpecimen("Imported " + std::to_string(i), 0.4));
+                 return read;
+             }));
+         },
+         [](WinCollection& w) { EXPECT_EQ(w.document()->count(), 3u); }},
+        {"recalculation shown",
+         [](LongWorkInputTest&, WinCollection& w) {
+             for (int i = 0; i < 2000; ++i)
+                 w.addSpecimen(FlatSpecimen("More", 0.3));
+         },
+         [](LongWorkInputTest&, WinCollection& w) {
+             w.findChild<QComboBox*>(QStringLiteral("PopObserver"))->setCurrentIndex(1);
+         },
+         [](WinCollection& w) { EXPECT_NE(w.document()->viewing().observer, CodeOf(Observer::Cie1931TwoDegree)); }},
+        {"recalculation too short to show the dialog",
+         nothing,
+         [](LongWorkInputTest&, WinCollection& w) {
+             w.findChild<QComboBox*>(QStringLiteral("PopObserver"))->setCurrentIndex(1);
+         },
+         [](WinCollection& w) { EXPECT_NE(w.document()->viewing().observer, CodeOf(Observer::Cie1931TwoDegree)); }},
+        {"report",
+         nothing,
+         [](LongWorkInputTest& t, WinCollection& w) {
+             const QString pdf = t.dir.filePath("Report.pdf");
+             SetReportFileChooser([pdf](QWidget*, const QString&) { return pdf; });
+             w.selectRows({0, 1, 2});
+             RunSpecimenReport(w);
+             SetReportFileChooser({});
+             EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+         },
+         [](WinCollection&) {}},
+        {"drop",
+         nothing,
+         [](LongWorkInputTest& t, WinCollection& w) {
+             auto source = t.worker(4);
+             auto* list = source->findChild<QTableView*>("LstId");
+             list->selectAll();
+             const std::unique_ptr<QMimeData> mime(
+                 source->specimenModel().mimeData(list->selectionModel()->selectedIndexes()));
+             EXPECT_TRUE(w.dropOnList(mime.get(), 0));
+         },
+         [](WinCollection& w) { EXPECT_EQ(w.document()->count(), 14u); }},
+        {"paste",
+         nothing,
+         [](LongWorkInputTest&, WinCollection& w) {
+             std::vector<std::shared_ptr<Specimen>> pasted{FlatSpecimen("Pasted 1", 0.2),
+                                                           FlatSpecimen("Pasted 2", 0.6)};
+             w.ProcessPasteString(QString::fromStdString(SpecimenClipboardText(pasted, '.')));
+         },
+         [](WinCollection& w) { EXPECT_EQ(w.document()->count(), 12u); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.work);
+        auto w = worker(10);
+        c.prepare(*this, *w);
+        Bystander bystander;
+        {
+            GivenWhenWorkStarts given([&] { bystander.giveInput(); });
+            // Given again as the work comes to show its result (the list refilled or grown), after the part
+            // that the progress dialog shows.
+            bool running = true;
+            QAbstractItemModel* model = &w->specimenModel();
+            const auto giveLate = [&] {
+                if (running)
+                    bystander.giveInput();
+            };
+            const QMetaObject::Connection late[] = {
+                QObject::connect(model, &QAbstractItemModel::modelReset, giveLate),
+                QObject::connect(model, &QAbstractItemModel::rowsInserted, giveLate)};
+            c.run(*this, *w);
+            running = false;
+            for (const auto& connection : late)
+                QObject::disconnect(connection);
+            EXPECT_GE(given.starts, 1) << "no long work was under way";
+        }
+        EXPECT_FALSE(LongWork::UnderWay());
+        EXPECT_FALSE(WinProgressInstance()->isVisible());
+        c.check(*w);
+        test::BackInTheEventLoop();
+        EXPECT_TRUE(bystander.window()->isVisible());
+        EXPECT_EQ(bystander.prompts(), 0) << "a close given during the work brought up the save prompt";
+        EXPECT_EQ(bystander.count(), 2u) << "a click given during the work added a specimen";
+    }
+}
+
+// The window manager's close of the very window whose work runs is refused too, and an unchanged window
+// (one that would close without a question) stays.
+TEST_F(LongWorkInputTest, TheWorkingWindowAndAnUnchangedOneStayOpen)
+{
+    auto w = worker(2500);
+    Bystander unchanged(QStringLiteral("Unchanged"));
+    unchanged.window()->resetListModified();
+    {
+        GivenWhenWorkStarts given([&] {
+            for (int i = 0; i < 3; ++i) {
+                test::QueueWindowManagerClose(unchanged.window());
+                test::QueueWindowManagerClose(w.get());
+            }
+        });
+        w->findChild<QComboBox*>(QStringLiteral("PopIlluminant"))->setCurrentIndex(1);
+        EXPECT_EQ(given.starts, 1);
+    }
+    test::BackInTheEventLoop();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(unchanged.window()->isVisible());
+    EXPECT_TRUE(dialogs->prompts.empty());
+
+    // Once the work is over, the window manager closes the unchanged window at once.
+    test::QueueWindowManagerClose(unchanged.window());
+    test::BackInTheEventLoop();
+    EXPECT_FALSE(unchanged.window()->isVisible());
+}
+
+// Records the paint events of every widget of one window while long work is under way, and after it.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* window)
+    {
+        window->installEventFilter(this);
+        for (QWidget* child : window->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    int duringWork = 0;
+    int after = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++(LongWork::UnderWay() ? duringWork : after);
+        return false;
+    }
+};
+
+// The spectrum graph reads the specimens as it paints, while the recalculation's workers write them: until
+// the work ends, the window only asks to be painted, and is painted once it is over.
+TEST_F(LongWorkInputTest, NoOtherWindowPaintsUntilTheWorkEnds)
+{
+    auto w = worker(2500);
+    w->selectRows({0, 1, 2});
+    test::BackInTheEventLoop();
+    PaintRecorder recorder(w.get());
+    {
+        GivenWhenWorkStarts given([&] {
+            w->update();
+            w->spectrumGraph().update();
+            QWindowSystemInterface::handleExposeEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                w->windowHandle(), QRect(QPoint(), w->size()));
+        });
+        w->findChild<QComboBox*>(QStringLiteral("PopObserver"))->setCurrentIndex(1);
+        EXPECT_EQ(given.starts, 1);
+    }
+    EXPECT_EQ(recorder.duringWork, 0);
+    test::BackInTheEventLoop();
+    EXPECT_GT(recorder.after, 0) << "the window was never painted again";
+}
+
+} // namespace
+} // namespace kv
