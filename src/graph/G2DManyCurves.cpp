@@ -517,13 +517,40 @@ std::uint64_t PointsHash(const std::vector<G2DXY>& points)
     return Folded(Mixed(even), odd);
 }
 
+// Whether a set reads its points from a run rising in X, so that the run's values alone tell whether it is
+// ordered (DrawableInOrder).
+bool ReadsRisingInX(const G2DGroup& set)
+{
+    const G2DSampledPoints& read = set.Samples;
+    return set.Coordinates.empty() && read.runs && !set.JoinEnds && read.dx > 0.0;
+}
+
+// For a set that ReadsRisingInX, from the values of its run: whether every one of its n points (n > 0) can
+// be drawn and its X is finite, so that its points are ordered.
+bool DrawableInOrder(const G2DSampledPoints& read, std::span<const double> run, std::size_t n)
+{
+    // X rises with k (a float rounding keeps the order) and is finite at both ends, so everywhere: on a
+    // logarithmic scale the first X is then above 0.
+    const bool finiteX = std::isfinite(read.XAt(0)) && std::isfinite(read.XAt(n - 1));
+    const double* values = run.data() + read.first;
+    const double multiplier = read.multiplier;
+    const bool logV = read.logV;
+    bool drawable = true;
+    for (std::size_t j = 0; j < n; ++j) {
+        // A point is drawn where its float value is finite, and on a logarithmic scale above 0.
+        const auto y = static_cast<float>(values[j] * multiplier);
+        drawable &= std::isfinite(y) && (!logV || y > 0.0f);
+    }
+    return finiteX && drawable;
+}
+
 // For a set that reads its points rising in X: whether every point can be drawn (ordered is then set), and
 // a fingerprint of the points, from the values and how they are read, without making the points. Nothing
 // for any other set, whose points are then made and surveyed one by one.
 std::optional<std::uint64_t> SurveyRead(const G2DGroup& set, bool& ordered)
 {
     const G2DSampledPoints& read = set.Samples;
-    if (!set.Coordinates.empty() || !read.runs || set.JoinEnds || !(read.dx > 0.0)) {
+    if (!ReadsRisingInX(set)) {
         return std::nullopt;
     }
     thread_local std::vector<double> scratch;
@@ -532,13 +559,8 @@ std::optional<std::uint64_t> SurveyRead(const G2DGroup& set, bool& ordered)
     if (n == 0) {
         return std::nullopt;
     }
-    // X rises with k (a float rounding keeps the order) and is finite at both ends, so everywhere: on a
-    // logarithmic scale the first X is then above 0.
-    ordered = std::isfinite(read.XAt(0)) && std::isfinite(read.XAt(n - 1));
+    ordered = DrawableInOrder(read, run, n);
     const double* values = run.data() + read.first;
-    const double multiplier = read.multiplier;
-    const bool logV = read.logV;
-    bool drawable = true;
     std::uint64_t even = 0x243f6a8885a308d3ULL, odd = 0x13198a2e03707344ULL;
     constexpr std::uint64_t k = 0x9e3779b97f4a7c15ULL;
     std::size_t i = 0;
@@ -551,12 +573,6 @@ std::optional<std::uint64_t> SurveyRead(const G2DGroup& set, bool& ordered)
     if (i < n) {
         even = (even ^ BitsOf(values[i])) * k;
     }
-    for (std::size_t j = 0; j < n; ++j) {
-        // A point is drawn where its float value is finite, and on a logarithmic scale above 0.
-        const auto y = static_cast<float>(values[j] * multiplier);
-        drawable &= std::isfinite(y) && (!logV || y > 0.0f);
-    }
-    ordered = ordered && drawable;
     std::uint64_t h = Folded(Mixed(even), odd);
     for (const double v : {read.x0, read.dx, read.multiplier}) {
         h = Folded(h, BitsOf(v));
@@ -706,8 +722,9 @@ std::pair<std::size_t, std::size_t> PointsAbout(std::size_t n, const XOf& xOf, c
 class StripePoints {
 public:
     // Points [first, end) are read. Values a run makes when asked are written into scratch, which must
-    // outlive these points.
-    StripePoints(const G2DGroup& set, std::size_t first, std::size_t end, std::vector<double>& scratch)
+    // outlive these points; made, where not empty, holds the whole run made already.
+    StripePoints(const G2DGroup& set, std::size_t first, std::size_t end, std::vector<double>& scratch,
+                 std::span<const double> made = {})
     {
         if (!set.Coordinates.empty()) {
             held_ = set.Coordinates.data();
@@ -716,8 +733,9 @@ public:
         }
         read_ = &set.Samples;
         const std::span<const double> run =
-            read_->runs ? read_->runs->RunPart(read_->index, scratch, read_->first + first, read_->first + end)
-                        : std::span<const double>();
+            !made.empty() ? made
+            : read_->runs ? read_->runs->RunPart(read_->index, scratch, read_->first + first, read_->first + end)
+                          : std::span<const double>();
         values_ = run.data() + std::min(read_->first, run.size());
         end_ = read_->first >= run.size() ? 0 : std::min({end, read_->count, run.size() - read_->first});
     }
@@ -759,8 +777,10 @@ private:
 // Points of a curve passed over together where everything about them is written already.
 constexpr std::size_t kStretch = 8;
 
+// A set not surveyed yet is surveyed here from the values made to draw it, which are then made once: only
+// where the sets are drawn whole (once), each set by one thread.
 void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastMap& map,
-                const G2DMarkerSprites& sprites, std::span<const StripedSet> sets, int from, int to,
+                const G2DMarkerSprites& sprites, std::span<StripedSet> sets, int from, int to,
                 bool once = false)
 {
     std::vector<G2DXY> buffer;
@@ -771,11 +791,21 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
     }
     WrittenPixels* const written = record ? &*record : nullptr;
     for (std::size_t n = 0; n < sets.size(); ++n) {
-        const StripedSet& s = once ? sets[sets.size() - 1 - n] : sets[n];
+        StripedSet& s = once ? sets[sets.size() - 1 - n] : sets[n];
         // Segments wholly left or right of the stripe are passed over before any pixel arithmetic.
         const double reach = std::max(s.halfWidth * 1.5, 1.0) + 2.0;
         const double left = from - reach, right = to + reach;
         const G2DGroup& set = *s.set;
+        std::span<const double> made; // the whole run, made to survey the set
+        if (once && !s.surveyed) {
+            s.surveyed = true;
+            if (ReadsRisingInX(set) && set.Samples.Size() > 0) {
+                made = set.Samples.runs->Run(set.Samples.index, scratch);
+                s.ordered = DrawableInOrder(set.Samples, made, set.Samples.Size());
+            } else {
+                s.ordered = OrderedInX(set, HeldOrRead(set, buffer));
+            }
+        }
         std::size_t first = 0, end = set.CompactSize();
         if (s.ordered) {
             const double markerReach = s.markers ? s.stamp.reach + 1.0 : 0.0;
@@ -791,7 +821,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 continue;
             }
         }
-        const StripePoints points(set, first, end, scratch);
+        const StripePoints points(set, first, end, scratch, made);
         end = points.end();
         if (first >= end) {
             continue;
@@ -952,7 +982,7 @@ std::uint64_t LayerKey(const std::vector<std::uint64_t>& fingerprints, const Fas
 // written already (most of them, where a million curves lie over one another) is passed over. Each pixel
 // then takes what the last run that wrote it wrote.
 void DrawLinesInRuns(QImage& layer, const DataWindow& window, const FastMap& map, const G2DMarkerSprites& sprites,
-                     const std::vector<StripedSet>& sets, int threads)
+                     std::vector<StripedSet>& sets, int threads)
 {
     // A few tens of megabytes of pictures at most.
     const double pictureBytes = 4.0 * layer.width() * static_cast<double>(layer.height());
@@ -973,7 +1003,7 @@ void DrawLinesInRuns(QImage& layer, const DataWindow& window, const FastMap& map
     }
     InRanges(runs, static_cast<int>(runs), [&](std::size_t from, std::size_t to) {
         for (std::size_t r = from; r < to; ++r) {
-            const std::span<const StripedSet> run(sets.data() + sets.size() * r / runs,
+            const std::span<StripedSet> run(sets.data() + sets.size() * r / runs,
                                                   sets.size() * (r + 1) / runs - sets.size() * r / runs);
             DrawStripe(r == 0 ? layer : pictures[r], bits[r], window, map, sprites, run, 0, layer.width(), true);
         }
@@ -1005,7 +1035,7 @@ std::vector<QRgb> LineColours(const std::vector<StripedSet>& sets)
 }
 
 void DrawStripes(QImage& image, const Graph2D& graph, const DataWindow& window, const FastMap& map,
-                 const G2DMarkerSprites& sprites, const std::vector<StripedSet>& sets, int threads)
+                 const G2DMarkerSprites& sprites, std::vector<StripedSet>& sets, int threads)
 {
     auto* bits = reinterpret_cast<QRgb*>(image.bits());
     if (threads == 1) {
@@ -1053,10 +1083,11 @@ bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, 
     FingerprintStriped(sets, fingerprints, threads);
     const std::uint64_t key = LayerKey(fingerprints, map, window, image.size());
     if (layer->pixels.isNull() || layer->key != key || layer->pixels.size() != image.size()) {
-        SurveyStriped(sets, threads);
+        // The sets are surveyed as their lines are drawn, from the values made to draw them.
         layer->key = 0;
         layer->pixels = QImage(image.size(), QImage::Format_ARGB32);
         if (layer->pixels.isNull()) {
+            SurveyStriped(sets, threads);
             DrawStripes(image, graph, window, map, sprites, sets, threads);
             return true;
         }
