@@ -353,8 +353,9 @@ private:
     // The views of a selection worked out once: its specimen indices in row order.
     void showSelectionViews(const std::vector<std::size_t>& selected, GraphsToUpdate graphs);
     void showAverages(const std::vector<std::size_t>& selected);
-    void updateSpectrumGraph(std::vector<ListedSpecimen>& rows);
-    void updateChromaticityGraph(std::vector<ListedSpecimen> rows);
+    // With blank curves or points made beforehand (see UpdateSpectrumGraph, UpdateChromaticityGraph).
+    void updateSpectrumGraph(std::vector<ListedSpecimen>& rows, std::vector<G2DGroup>&& blank);
+    void updateChromaticityGraph(std::vector<ListedSpecimen> rows, std::vector<G2DPoint>&& blank);
     std::vector<ListedSpecimen> listedSpecimens() const;
     std::vector<ListedSpecimen> listedSpecimens(const std::vector<std::size_t>& selected) const;
     std::vector<std::shared_ptr<Specimen>> selectedSpecimens() const;
