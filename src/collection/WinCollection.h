@@ -419,6 +419,8 @@ private:
     void setEditLock(bool unlocked);
     void selectionChanged();
     void selectionChanged(GraphsToUpdate graphs);
+    // The same for the selection's specimen indices in row order, found already.
+    void selectionChanged(const std::vector<std::size_t>& selected, GraphsToUpdate graphs);
     // Fills the information fields and line controls from a specimen; none empties the fields.
     void showInformation(const std::shared_ptr<Specimen>& specimen);
     void refreshAfterDocumentChange();

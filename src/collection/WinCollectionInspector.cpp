@@ -713,7 +713,8 @@ void WinCollection::viewingSettingsChanged(bool spectraChanged)
             SpectrumGraph->Redraw();
         }
     }
-    selectionChanged(graphs);
+    // The recalculation took no input: the rows selected are those found before it.
+    selectionChanged(selected, graphs);
 }
 
 void WinCollection::syncColumnContext()
