@@ -100,12 +100,13 @@ public:
     // Whether every pixel the segment from a to b and the square at b could write has been written
     // (so that, written once, they would change nothing): a box about both ends, as far as the line
     // reaches.
-    bool Covered(QPointF a, QPointF b) const
+    // Ends known only to within slack pixels widen the box by as much.
+    bool Covered(QPointF a, QPointF b, double slack = 0.0) const
     {
         // A segment's pixels lie within h of it across its main direction and the square's within half
         // the width: h is at most the larger by the square root of 2. Pixel centres are half a pixel in.
         // A little more, for bounds that came through a logarithm.
-        const double reach = std::max(0.5, half_ * 1.4143) + 0.5 + 1.0e-3;
+        const double reach = std::max(0.5, half_ * 1.4143) + 0.5 + 1.0e-3 + slack;
         const double left = std::min(a.x(), b.x()) - reach, right = std::max(a.x(), b.x()) + reach;
         const double top = std::min(a.y(), b.y()) - reach, bottom = std::max(a.y(), b.y()) + reach;
         if (written_ == nullptr || !(left > -1.0e6 && right < 1.0e6 && top > -1.0e6 && bottom < 1.0e6)) {
@@ -258,13 +259,52 @@ struct FastMap {
           dwH(g.WindowMaxH[1] - g.WindowMinH[1]), vMinV(g.ViewportMinV[1]),
           dvV(g.ViewportMaxV[1] - g.ViewportMinV[1]), wMinV(g.WindowMinV[1]),
           dwV(g.WindowMaxV[1] - g.WindowMinV[1]), bottom(static_cast<double>(g.OffscreenPicture.height() - 1)),
-          usable(dwH != 0.0 && dwV != 0.0)
+          usable(dwH != 0.0 && dwV != 0.0), perH(1.0 / dwH), perV(1.0 / dwV)
     {
     }
-    QPointF operator()(double x, double y) const
+    double X(double x) const { return vMinH + (dvH * (x - wMinH)) / dwH; }
+    double Y(double y) const { return bottom - (vMinV + (dvV * (y - wMinV)) / dwV); }
+    QPointF operator()(double x, double y) const { return {X(x), Y(y)}; }
+    // Where the map puts a point, to within kNearSlack pixels anywhere a box is looked up (within a
+    // million pixels of the picture), without the divisions: for the bounds of a stretch of points.
+    static constexpr double kNearSlack = 1.0e-6;
+    QPointF Near(double x, double y) const
     {
-        return {vMinH + (dvH * (x - wMinH)) / dwH, bottom - (vMinV + (dvV * (y - wMinV)) / dwV)};
+        return {vMinH + dvH * (x - wMinH) * perH, bottom - (vMinV + dvV * (y - wMinV) * perV)};
     }
+    double perH, perV;
+};
+
+// The X of each point of sets read on one grid, and where the map puts it: the spectra of a selection
+// share their grid, whose points are then placed once for them all.
+class GridColumns {
+public:
+    // Makes the table of the grid set reads its first n points on, unless it is the table held.
+    void For(const G2DSampledPoints& read, std::size_t n, const FastMap& map)
+    {
+        if (!(held_ && read.x0 == x0_ && read.dx == dx_ && read.logH == logH_)) {
+            held_ = true;
+            x0_ = read.x0;
+            dx_ = read.dx;
+            logH_ = read.logH;
+            x_.clear();
+            mapped_.clear();
+        }
+        while (x_.size() < n) {
+            const float x = read.XAt(x_.size());
+            x_.push_back(x);
+            mapped_.push_back(map.X(x));
+        }
+    }
+    const float* X() const { return x_.data(); }
+    const double* Mapped() const { return mapped_.data(); }
+
+private:
+    bool held_ = false;
+    double x0_ = 0.0, dx_ = 0.0;
+    bool logH_ = false;
+    std::vector<float> x_;
+    std::vector<double> mapped_;
 };
 
 }  // namespace
@@ -739,7 +779,27 @@ public:
         values_ = run.data() + std::min(read_->first, run.size());
         end_ = read_->first >= run.size() ? 0 : std::min({end, read_->count, run.size() - read_->first});
     }
-    G2DXY at(std::size_t i) const { return held_ != nullptr ? held_[i] : G2DXY{read_->XAt(i), Y(values_[i])}; }
+    // Points read from values take their X from the table of their grid, made to cover every point read.
+    void UseGrid(GridColumns& grid, const FastMap& map)
+    {
+        if (read_ == nullptr) {
+            return;
+        }
+        grid.For(*read_, end_, map);
+        gridX_ = grid.X();
+        mappedX_ = grid.Mapped();
+    }
+    G2DXY at(std::size_t i) const
+    {
+        return held_ != nullptr ? held_[i] : G2DXY{gridX_ != nullptr ? gridX_[i] : read_->XAt(i), Y(values_[i])};
+    }
+    float X(std::size_t i) const { return held_ != nullptr ? held_[i].X : gridX_ != nullptr ? gridX_[i] : read_->XAt(i); }
+    // map(at(i).X, at(i).Y), to the last bit.
+    QPointF Mapped(std::size_t i, const FastMap& map) const
+    {
+        const G2DXY p = at(i);
+        return {mappedX_ != nullptr ? mappedX_[i] : map.X(p.X), map.Y(p.Y)};
+    }
     std::size_t end() const { return end_; }
     // The least and the greatest Y of points [from, to].
     std::pair<float, float> YRange(std::size_t from, std::size_t to) const
@@ -772,6 +832,8 @@ private:
     const G2DSampledPoints* read_ = nullptr;
     const double* values_ = nullptr;
     std::size_t end_ = 0;
+    const float* gridX_ = nullptr;
+    const double* mappedX_ = nullptr;
 };
 
 // Points of a curve passed over together where everything about them is written already.
@@ -785,6 +847,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
 {
     std::vector<G2DXY> buffer;
     std::vector<double> scratch; // values a run makes, curve after curve
+    GridColumns grid;
     std::optional<WrittenPixels> record;
     if (once) {
         record.emplace(image.size());
@@ -821,8 +884,9 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 continue;
             }
         }
-        const StripePoints points(set, first, end, scratch, made);
+        StripePoints points(set, first, end, scratch, made);
         end = points.end();
+        points.UseGrid(grid, map);
         if (first >= end) {
             continue;
         }
@@ -835,7 +899,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
             };
             const G2DXY start = points.at(first);
             bool lastInside = inside(start);
-            QPointF last = lastInside ? map(start.X, start.Y) : QPointF();
+            QPointF last = lastInside ? points.Mapped(first, map) : QPointF();
             if (first == 0 && lastInside && !line.Covered(last, last)) {
                 line.Dot(last);
             }
@@ -845,11 +909,12 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 if (written != nullptr && (i - first - 1) % kStretch == 0) {
                     const std::size_t stop = std::min(i - 1 + kStretch, end - 1);
                     const auto [low, high] = points.YRange(i - 1, stop);
-                    if (line.Covered(map(points.at(i - 1).X, low), map(points.at(stop).X, high))) {
+                    if (line.Covered(map.Near(points.X(i - 1), low), map.Near(points.X(stop), high),
+                                     FastMap::kNearSlack)) {
                         const G2DXY q = points.at(stop);
                         lastInside = inside(q);
                         if (lastInside) {
-                            last = map(q.X, q.Y);
+                            last = points.Mapped(stop, map);
                         }
                         i = stop;
                         continue;
@@ -860,14 +925,14 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 QPointF a, b;
                 if (lastInside && here) {
                     a = last;
-                    b = map(p.X, p.Y);
+                    b = points.Mapped(i, map);
                     last = b;
                 } else {
                     const G2DXY q = points.at(i - 1);
                     double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
                     const bool drawn = window.Clip(q.X, q.Y, p.X, p.Y, cx1, cy1, cx2, cy2);
                     if (here) {
-                        last = map(p.X, p.Y);
+                        last = points.Mapped(i, map);
                     }
                     lastInside = here;
                     if (!drawn) {
