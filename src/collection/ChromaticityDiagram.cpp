@@ -77,6 +77,11 @@ void SetUpChromaticityDiagram(Graph2D& graph, ChromaticityPlane plane, const QIm
 
 void UpdateChromaticityGraph(Graph2D& graph, const ChromaticityInput& input)
 {
+    UpdateChromaticityGraph(graph, input, std::vector<G2DPoint>());
+}
+
+void UpdateChromaticityGraph(Graph2D& graph, const ChromaticityInput& input, std::vector<G2DPoint>&& blank)
+{
     const bool xy = input.plane == ChromaticityPlane::xy;
     // The points of the last selection are overwritten in place: a million points are some 200 MB,
     // which would otherwise be given back and taken again.
@@ -115,6 +120,9 @@ void UpdateChromaticityGraph(Graph2D& graph, const ChromaticityInput& input)
     // Storage much larger than the new selection needs is given back (a single row after Select All).
     if (shown.size() < group.Group.capacity() / 2)
         std::vector<G2DPoint>().swap(group.Group);
+    if (group.Group.capacity() < shown.size() && blank.size() == shown.size())
+        group.Group = std::move(blank);
+    std::vector<G2DPoint>().swap(blank);
     group.Group.resize(shown.size());
     G2DPoint point;
     point.Size = kMarkerSize;

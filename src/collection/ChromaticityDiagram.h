@@ -16,6 +16,7 @@ namespace kv {
 
 class Graph2D;
 struct G2DGroup;
+struct G2DPoint;
 
 enum class ChromaticityPlane {
     AStarBStar, // CIELAB a*, b* from -128 to 127
@@ -44,6 +45,11 @@ void SetUpChromaticityDiagram(Graph2D& graph, ChromaticityPlane plane, const QIm
 // first identifier. In the x, y plane the spectral locus is the diagram's one region, and every selected
 // specimen but an observer response is plotted.
 void UpdateChromaticityGraph(Graph2D& graph, const ChromaticityInput& input);
+// The same, the points placed in blank: points as G2DPoint{} makes them, made beforehand (a million are
+// some 180 MB, whose memory another thread can make ready while the caller does other work). They serve
+// where the diagram's points of the last selection have too little room and there are as many as the
+// points placed, and are let go otherwise.
+void UpdateChromaticityGraph(Graph2D& graph, const ChromaticityInput& input, std::vector<G2DPoint>&& blank);
 
 // The spectral locus from 380 nm to 780 nm closed by the purple line, as a region of the x, y plane.
 G2DGroup SpectralLocus(int observer, Colour32 colour, double lineWidth);

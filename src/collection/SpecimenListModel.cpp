@@ -474,7 +474,9 @@ std::vector<int> SelectedRowsOf(const QItemSelectionModel& selection)
         for (int row = range.top(); row <= range.bottom(); ++row)
             into.push_back(row);
     }
-    std::sort(rows.begin(), rows.end());
+    // Rows of one range, the usual selection (Select All among them), come in order already.
+    if (!std::is_sorted(rows.begin(), rows.end()))
+        std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     if (!partly.empty()) {
         std::sort(partly.begin(), partly.end());

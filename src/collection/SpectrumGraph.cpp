@@ -426,6 +426,11 @@ void SetSpectrumGraphVAxis(Graph2D& graph, int YAxisScaling, const SpectrumAxisS
 
 void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
 {
+    UpdateSpectrumGraph(graph, input, std::vector<G2DGroup>());
+}
+
+void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input, std::vector<G2DGroup>&& blank)
+{
     const SpectrumGraphSettings& settings = input.settings;
     const int zoomStep = graph.MagnificationIndex;
     const std::vector<RowFacts> facts = GatherRows(input.rows);
@@ -466,7 +471,8 @@ void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input)
     // built on all cores; what every curve shares, and a name that needs storage of its own, are given
     // here.
     graph.ReplaceAllGroups({});
-    std::vector<G2DGroup> curves(planned.size());
+    std::vector<G2DGroup> curves = blank.size() == planned.size() ? std::move(blank) : std::vector<G2DGroup>(planned.size());
+    std::vector<G2DGroup>().swap(blank);
     const auto runs = std::make_shared<SpecimenRuns>(planned.size());
     ParallelControl control;
     control.threads = planned.size() < kReadAlone ? 1 : 0;

@@ -29,6 +29,7 @@ namespace kv {
 class App;
 class Graph2D;
 class Specimen;
+struct G2DGroup;
 
 // One row of the specimen list as the graphs see it: the row's specimen and whether the row is selected.
 // Rows are handed over in list order; the curves and points follow that order.
@@ -94,6 +95,10 @@ void SetSpectrumGraphVAxis(Graph2D& graph, int YAxisScaling, const SpectrumAxisS
 // drawn over the measured range only, and a specimen without 1-nm data (a step of 20 nm) is drawn from
 // its samples.
 void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input);
+// The same, the curves built in blank: groups as G2DGroup{} makes them, made beforehand (a million are
+// some 360 MB, whose memory another thread can make ready while the caller does other work). They serve
+// where there are as many as the curves built, and are let go otherwise.
+void UpdateSpectrumGraph(Graph2D& graph, const SpectrumGraphInput& input, std::vector<G2DGroup>&& blank);
 
 // Gives the curves UpdateSpectrumGraph last built from these rows the colours their specimens are drawn
 // in now, and nothing else: for a change that recoloured the selection and left every curve where it was

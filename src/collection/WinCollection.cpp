@@ -296,7 +296,11 @@ void WinCollection::selectionChanged()
 
 void WinCollection::selectionChanged(GraphsToUpdate graphs)
 {
-    const std::vector<std::size_t> selected = selectedSpecimenIndices();
+    selectionChanged(selectedSpecimenIndices(), graphs);
+}
+
+void WinCollection::selectionChanged(const std::vector<std::size_t>& selected, GraphsToUpdate graphs)
+{
     const std::size_t n = selected.size();
     ColorPatch1->setVisible(n <= 2);
     GrpDifferences->setVisible(n == 2);

@@ -353,8 +353,9 @@ private:
     // The views of a selection worked out once: its specimen indices in row order.
     void showSelectionViews(const std::vector<std::size_t>& selected, GraphsToUpdate graphs);
     void showAverages(const std::vector<std::size_t>& selected);
-    void updateSpectrumGraph(std::vector<ListedSpecimen>& rows);
-    void updateChromaticityGraph(std::vector<ListedSpecimen> rows);
+    // With blank curves or points made beforehand (see UpdateSpectrumGraph, UpdateChromaticityGraph).
+    void updateSpectrumGraph(std::vector<ListedSpecimen>& rows, std::vector<G2DGroup>&& blank);
+    void updateChromaticityGraph(std::vector<ListedSpecimen> rows, std::vector<G2DPoint>&& blank);
     std::vector<ListedSpecimen> listedSpecimens() const;
     std::vector<ListedSpecimen> listedSpecimens(const std::vector<std::size_t>& selected) const;
     std::vector<std::shared_ptr<Specimen>> selectedSpecimens() const;
@@ -418,6 +419,8 @@ private:
     void setEditLock(bool unlocked);
     void selectionChanged();
     void selectionChanged(GraphsToUpdate graphs);
+    // The same for the selection's specimen indices in row order, found already.
+    void selectionChanged(const std::vector<std::size_t>& selected, GraphsToUpdate graphs);
     // Fills the information fields and line controls from a specimen; none empties the fields.
     void showInformation(const std::shared_ptr<Specimen>& specimen);
     void refreshAfterDocumentChange();

@@ -11,6 +11,8 @@
 #include "collection/SpecimenListModel.h"
 #include "collection/WinProgress.h"
 #include "collection/WinRGBPrimaries.h"
+#include "graph/G2DGroup.h"
+#include "graph/G2DPoint.h"
 #include "graph/Graph2D.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
@@ -36,6 +38,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <new>
+#include <system_error>
 #include <utility>
 
 namespace kv {
@@ -502,8 +507,51 @@ void WinCollection::showSelectionViews()
     showSelectionViews(selectedSpecimenIndices(), GraphsToUpdate{});
 }
 
+namespace {
+
+// A large selection's curves and points are built in blank storage made meanwhile on a thread of its own,
+// while this thread works out the inspector's averages and reads the rows: the memory of a million
+// curves and points (some 550 MB) is otherwise made ready page by page here, before anything is drawn.
+constexpr std::size_t kMadeAheadFrom = 20000;
+
+template <class T>
+std::future<std::vector<T>> MadeAhead(std::size_t count)
+{
+    try {
+        return std::async(std::launch::async, [count] {
+            try {
+                return std::vector<T>(count);
+            } catch (const std::bad_alloc&) {
+                return std::vector<T>(); // made where it is needed, as without storage made ahead
+            }
+        });
+    } catch (const std::system_error&) {
+        return {}; // no thread to be had
+    }
+}
+
+template <class T>
+std::vector<T> Taken(std::future<std::vector<T>>& ahead)
+{
+    return ahead.valid() ? ahead.get() : std::vector<T>();
+}
+
+} // namespace
+
 void WinCollection::showSelectionViews(const std::vector<std::size_t>& selected, GraphsToUpdate graphs)
 {
+    // Only where the graphs hold little now, so that the last selection's curves or points and the new
+    // ones are never both large.
+    std::future<std::vector<G2DGroup>> curves;
+    std::future<std::vector<G2DPoint>> points;
+    const std::size_t n = selected.size();
+    if (n >= kMadeAheadFrom) {
+        if (graphs.spectra && SpectrumGraph->graph().DataGroups.size() < n / 2)
+            curves = MadeAhead<G2DGroup>(n);
+        const std::vector<G2DGroup>& held = GraphChromaticity->graph().DataGroups;
+        if (graphs.chromaticity && (held.empty() || held.back().Group.capacity() < n / 2))
+            points = MadeAhead<G2DPoint>(n);
+    }
     if (selected.size() == 1) {
         showColorValues(selected.front());
     } else if (selected.size() == 2) {
@@ -520,9 +568,9 @@ void WinCollection::showSelectionViews(const std::vector<std::size_t>& selected,
     // Both graphs draw the same rows: gathered once for a selection of any size.
     std::vector<ListedSpecimen> rows = listedSpecimens(selected);
     if (graphs.spectra)
-        updateSpectrumGraph(rows);
+        updateSpectrumGraph(rows, Taken(curves));
     if (graphs.chromaticity)
-        updateChromaticityGraph(std::move(rows));
+        updateChromaticityGraph(std::move(rows), Taken(points));
 }
 
 // ---- Graphs ------------------------------------------------------------------------------------------
@@ -580,30 +628,30 @@ SpectrumGraphSettings WinCollection::spectrumGraphSettings() const
 void WinCollection::updateSpectrumGraph()
 {
     std::vector<ListedSpecimen> rows = listedSpecimens();
-    updateSpectrumGraph(rows);
+    updateSpectrumGraph(rows, std::vector<G2DGroup>());
 }
 
-void WinCollection::updateSpectrumGraph(std::vector<ListedSpecimen>& rows)
+void WinCollection::updateSpectrumGraph(std::vector<ListedSpecimen>& rows, std::vector<G2DGroup>&& blank)
 {
     SpectrumGraphInput input{std::move(rows), spectrumGraphSettings(), SpectrumAxisSettingsFrom(AppInstance()),
                              spectrumBackground_};
-    UpdateSpectrumGraph(SpectrumGraph->graph(), input);
+    UpdateSpectrumGraph(SpectrumGraph->graph(), input, std::move(blank));
     rows = std::move(input.rows);
     SpectrumGraph->Redraw();
 }
 
 void WinCollection::updateChromaticityGraph()
 {
-    updateChromaticityGraph(listedSpecimens());
+    updateChromaticityGraph(listedSpecimens(), std::vector<G2DPoint>());
 }
 
-void WinCollection::updateChromaticityGraph(std::vector<ListedSpecimen> rows)
+void WinCollection::updateChromaticityGraph(std::vector<ListedSpecimen> rows, std::vector<G2DPoint>&& blank)
 {
     ChromaticityInput input;
     input.rows = std::move(rows);
     input.RelCalculate = document_->viewing().relative;
     input.decimalChar = AppInstance().DecimalChar;
-    UpdateChromaticityGraph(GraphChromaticity->graph(), input);
+    UpdateChromaticityGraph(GraphChromaticity->graph(), input, std::move(blank));
     GraphChromaticity->Redraw();
 }
 
@@ -667,7 +715,8 @@ void WinCollection::viewingSettingsChanged(bool spectraChanged)
             SpectrumGraph->Redraw();
         }
     }
-    selectionChanged(graphs);
+    // The recalculation took no input: the rows selected are those found before it.
+    selectionChanged(selected, graphs);
 }
 
 void WinCollection::syncColumnContext()

@@ -100,12 +100,13 @@ public:
     // Whether every pixel the segment from a to b and the square at b could write has been written
     // (so that, written once, they would change nothing): a box about both ends, as far as the line
     // reaches.
-    bool Covered(QPointF a, QPointF b) const
+    // Ends known only to within slack pixels widen the box by as much.
+    bool Covered(QPointF a, QPointF b, double slack = 0.0) const
     {
         // A segment's pixels lie within h of it across its main direction and the square's within half
         // the width: h is at most the larger by the square root of 2. Pixel centres are half a pixel in.
         // A little more, for bounds that came through a logarithm.
-        const double reach = std::max(0.5, half_ * 1.4143) + 0.5 + 1.0e-3;
+        const double reach = std::max(0.5, half_ * 1.4143) + 0.5 + 1.0e-3 + slack;
         const double left = std::min(a.x(), b.x()) - reach, right = std::max(a.x(), b.x()) + reach;
         const double top = std::min(a.y(), b.y()) - reach, bottom = std::max(a.y(), b.y()) + reach;
         if (written_ == nullptr || !(left > -1.0e6 && right < 1.0e6 && top > -1.0e6 && bottom < 1.0e6)) {
@@ -258,13 +259,52 @@ struct FastMap {
           dwH(g.WindowMaxH[1] - g.WindowMinH[1]), vMinV(g.ViewportMinV[1]),
           dvV(g.ViewportMaxV[1] - g.ViewportMinV[1]), wMinV(g.WindowMinV[1]),
           dwV(g.WindowMaxV[1] - g.WindowMinV[1]), bottom(static_cast<double>(g.OffscreenPicture.height() - 1)),
-          usable(dwH != 0.0 && dwV != 0.0)
+          usable(dwH != 0.0 && dwV != 0.0), perH(1.0 / dwH), perV(1.0 / dwV)
     {
     }
-    QPointF operator()(double x, double y) const
+    double X(double x) const { return vMinH + (dvH * (x - wMinH)) / dwH; }
+    double Y(double y) const { return bottom - (vMinV + (dvV * (y - wMinV)) / dwV); }
+    QPointF operator()(double x, double y) const { return {X(x), Y(y)}; }
+    // Where the map puts a point, to within kNearSlack pixels anywhere a box is looked up (within a
+    // million pixels of the picture), without the divisions: for the bounds of a stretch of points.
+    static constexpr double kNearSlack = 1.0e-6;
+    QPointF Near(double x, double y) const
     {
-        return {vMinH + (dvH * (x - wMinH)) / dwH, bottom - (vMinV + (dvV * (y - wMinV)) / dwV)};
+        return {vMinH + dvH * (x - wMinH) * perH, bottom - (vMinV + dvV * (y - wMinV) * perV)};
     }
+    double perH, perV;
+};
+
+// The X of each point of sets read on one grid, and where the map puts it: the spectra of a selection
+// share their grid, whose points are then placed once for them all.
+class GridColumns {
+public:
+    // Makes the table of the grid set reads its first n points on, unless it is the table held.
+    void For(const G2DSampledPoints& read, std::size_t n, const FastMap& map)
+    {
+        if (!(held_ && read.x0 == x0_ && read.dx == dx_ && read.logH == logH_)) {
+            held_ = true;
+            x0_ = read.x0;
+            dx_ = read.dx;
+            logH_ = read.logH;
+            x_.clear();
+            mapped_.clear();
+        }
+        while (x_.size() < n) {
+            const float x = read.XAt(x_.size());
+            x_.push_back(x);
+            mapped_.push_back(map.X(x));
+        }
+    }
+    const float* X() const { return x_.data(); }
+    const double* Mapped() const { return mapped_.data(); }
+
+private:
+    bool held_ = false;
+    double x0_ = 0.0, dx_ = 0.0;
+    bool logH_ = false;
+    std::vector<float> x_;
+    std::vector<double> mapped_;
 };
 
 }  // namespace
@@ -517,13 +557,40 @@ std::uint64_t PointsHash(const std::vector<G2DXY>& points)
     return Folded(Mixed(even), odd);
 }
 
+// Whether a set reads its points from a run rising in X, so that the run's values alone tell whether it is
+// ordered (DrawableInOrder).
+bool ReadsRisingInX(const G2DGroup& set)
+{
+    const G2DSampledPoints& read = set.Samples;
+    return set.Coordinates.empty() && read.runs && !set.JoinEnds && read.dx > 0.0;
+}
+
+// For a set that ReadsRisingInX, from the values of its run: whether every one of its n points (n > 0) can
+// be drawn and its X is finite, so that its points are ordered.
+bool DrawableInOrder(const G2DSampledPoints& read, std::span<const double> run, std::size_t n)
+{
+    // X rises with k (a float rounding keeps the order) and is finite at both ends, so everywhere: on a
+    // logarithmic scale the first X is then above 0.
+    const bool finiteX = std::isfinite(read.XAt(0)) && std::isfinite(read.XAt(n - 1));
+    const double* values = run.data() + read.first;
+    const double multiplier = read.multiplier;
+    const bool logV = read.logV;
+    bool drawable = true;
+    for (std::size_t j = 0; j < n; ++j) {
+        // A point is drawn where its float value is finite, and on a logarithmic scale above 0.
+        const auto y = static_cast<float>(values[j] * multiplier);
+        drawable &= std::isfinite(y) && (!logV || y > 0.0f);
+    }
+    return finiteX && drawable;
+}
+
 // For a set that reads its points rising in X: whether every point can be drawn (ordered is then set), and
 // a fingerprint of the points, from the values and how they are read, without making the points. Nothing
 // for any other set, whose points are then made and surveyed one by one.
 std::optional<std::uint64_t> SurveyRead(const G2DGroup& set, bool& ordered)
 {
     const G2DSampledPoints& read = set.Samples;
-    if (!set.Coordinates.empty() || !read.runs || set.JoinEnds || !(read.dx > 0.0)) {
+    if (!ReadsRisingInX(set)) {
         return std::nullopt;
     }
     thread_local std::vector<double> scratch;
@@ -532,13 +599,8 @@ std::optional<std::uint64_t> SurveyRead(const G2DGroup& set, bool& ordered)
     if (n == 0) {
         return std::nullopt;
     }
-    // X rises with k (a float rounding keeps the order) and is finite at both ends, so everywhere: on a
-    // logarithmic scale the first X is then above 0.
-    ordered = std::isfinite(read.XAt(0)) && std::isfinite(read.XAt(n - 1));
+    ordered = DrawableInOrder(read, run, n);
     const double* values = run.data() + read.first;
-    const double multiplier = read.multiplier;
-    const bool logV = read.logV;
-    bool drawable = true;
     std::uint64_t even = 0x243f6a8885a308d3ULL, odd = 0x13198a2e03707344ULL;
     constexpr std::uint64_t k = 0x9e3779b97f4a7c15ULL;
     std::size_t i = 0;
@@ -551,12 +613,6 @@ std::optional<std::uint64_t> SurveyRead(const G2DGroup& set, bool& ordered)
     if (i < n) {
         even = (even ^ BitsOf(values[i])) * k;
     }
-    for (std::size_t j = 0; j < n; ++j) {
-        // A point is drawn where its float value is finite, and on a logarithmic scale above 0.
-        const auto y = static_cast<float>(values[j] * multiplier);
-        drawable &= std::isfinite(y) && (!logV || y > 0.0f);
-    }
-    ordered = ordered && drawable;
     std::uint64_t h = Folded(Mixed(even), odd);
     for (const double v : {read.x0, read.dx, read.multiplier}) {
         h = Folded(h, BitsOf(v));
@@ -706,8 +762,9 @@ std::pair<std::size_t, std::size_t> PointsAbout(std::size_t n, const XOf& xOf, c
 class StripePoints {
 public:
     // Points [first, end) are read. Values a run makes when asked are written into scratch, which must
-    // outlive these points.
-    StripePoints(const G2DGroup& set, std::size_t first, std::size_t end, std::vector<double>& scratch)
+    // outlive these points; made, where not empty, holds the whole run made already.
+    StripePoints(const G2DGroup& set, std::size_t first, std::size_t end, std::vector<double>& scratch,
+                 std::span<const double> made = {})
     {
         if (!set.Coordinates.empty()) {
             held_ = set.Coordinates.data();
@@ -716,12 +773,33 @@ public:
         }
         read_ = &set.Samples;
         const std::span<const double> run =
-            read_->runs ? read_->runs->RunPart(read_->index, scratch, read_->first + first, read_->first + end)
-                        : std::span<const double>();
+            !made.empty() ? made
+            : read_->runs ? read_->runs->RunPart(read_->index, scratch, read_->first + first, read_->first + end)
+                          : std::span<const double>();
         values_ = run.data() + std::min(read_->first, run.size());
         end_ = read_->first >= run.size() ? 0 : std::min({end, read_->count, run.size() - read_->first});
     }
-    G2DXY at(std::size_t i) const { return held_ != nullptr ? held_[i] : G2DXY{read_->XAt(i), Y(values_[i])}; }
+    // Points read from values take their X from the table of their grid, made to cover every point read.
+    void UseGrid(GridColumns& grid, const FastMap& map)
+    {
+        if (read_ == nullptr) {
+            return;
+        }
+        grid.For(*read_, end_, map);
+        gridX_ = grid.X();
+        mappedX_ = grid.Mapped();
+    }
+    G2DXY at(std::size_t i) const
+    {
+        return held_ != nullptr ? held_[i] : G2DXY{gridX_ != nullptr ? gridX_[i] : read_->XAt(i), Y(values_[i])};
+    }
+    float X(std::size_t i) const { return held_ != nullptr ? held_[i].X : gridX_ != nullptr ? gridX_[i] : read_->XAt(i); }
+    // map(at(i).X, at(i).Y), to the last bit.
+    QPointF Mapped(std::size_t i, const FastMap& map) const
+    {
+        const G2DXY p = at(i);
+        return {mappedX_ != nullptr ? mappedX_[i] : map.X(p.X), map.Y(p.Y)};
+    }
     std::size_t end() const { return end_; }
     // The least and the greatest Y of points [from, to].
     std::pair<float, float> YRange(std::size_t from, std::size_t to) const
@@ -754,28 +832,43 @@ private:
     const G2DSampledPoints* read_ = nullptr;
     const double* values_ = nullptr;
     std::size_t end_ = 0;
+    const float* gridX_ = nullptr;
+    const double* mappedX_ = nullptr;
 };
 
 // Points of a curve passed over together where everything about them is written already.
 constexpr std::size_t kStretch = 8;
 
+// A set not surveyed yet is surveyed here from the values made to draw it, which are then made once: only
+// where the sets are drawn whole (once), each set by one thread.
 void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastMap& map,
-                const G2DMarkerSprites& sprites, std::span<const StripedSet> sets, int from, int to,
+                const G2DMarkerSprites& sprites, std::span<StripedSet> sets, int from, int to,
                 bool once = false)
 {
     std::vector<G2DXY> buffer;
     std::vector<double> scratch; // values a run makes, curve after curve
+    GridColumns grid;
     std::optional<WrittenPixels> record;
     if (once) {
         record.emplace(image.size());
     }
     WrittenPixels* const written = record ? &*record : nullptr;
     for (std::size_t n = 0; n < sets.size(); ++n) {
-        const StripedSet& s = once ? sets[sets.size() - 1 - n] : sets[n];
+        StripedSet& s = once ? sets[sets.size() - 1 - n] : sets[n];
         // Segments wholly left or right of the stripe are passed over before any pixel arithmetic.
         const double reach = std::max(s.halfWidth * 1.5, 1.0) + 2.0;
         const double left = from - reach, right = to + reach;
         const G2DGroup& set = *s.set;
+        std::span<const double> made; // the whole run, made to survey the set
+        if (once && !s.surveyed) {
+            s.surveyed = true;
+            if (ReadsRisingInX(set) && set.Samples.Size() > 0) {
+                made = set.Samples.runs->Run(set.Samples.index, scratch);
+                s.ordered = DrawableInOrder(set.Samples, made, set.Samples.Size());
+            } else {
+                s.ordered = OrderedInX(set, HeldOrRead(set, buffer));
+            }
+        }
         std::size_t first = 0, end = set.CompactSize();
         if (s.ordered) {
             const double markerReach = s.markers ? s.stamp.reach + 1.0 : 0.0;
@@ -791,8 +884,9 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 continue;
             }
         }
-        const StripePoints points(set, first, end, scratch);
+        StripePoints points(set, first, end, scratch, made);
         end = points.end();
+        points.UseGrid(grid, map);
         if (first >= end) {
             continue;
         }
@@ -805,7 +899,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
             };
             const G2DXY start = points.at(first);
             bool lastInside = inside(start);
-            QPointF last = lastInside ? map(start.X, start.Y) : QPointF();
+            QPointF last = lastInside ? points.Mapped(first, map) : QPointF();
             if (first == 0 && lastInside && !line.Covered(last, last)) {
                 line.Dot(last);
             }
@@ -815,11 +909,12 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 if (written != nullptr && (i - first - 1) % kStretch == 0) {
                     const std::size_t stop = std::min(i - 1 + kStretch, end - 1);
                     const auto [low, high] = points.YRange(i - 1, stop);
-                    if (line.Covered(map(points.at(i - 1).X, low), map(points.at(stop).X, high))) {
+                    if (line.Covered(map.Near(points.X(i - 1), low), map.Near(points.X(stop), high),
+                                     FastMap::kNearSlack)) {
                         const G2DXY q = points.at(stop);
                         lastInside = inside(q);
                         if (lastInside) {
-                            last = map(q.X, q.Y);
+                            last = points.Mapped(stop, map);
                         }
                         i = stop;
                         continue;
@@ -830,14 +925,14 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                 QPointF a, b;
                 if (lastInside && here) {
                     a = last;
-                    b = map(p.X, p.Y);
+                    b = points.Mapped(i, map);
                     last = b;
                 } else {
                     const G2DXY q = points.at(i - 1);
                     double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
                     const bool drawn = window.Clip(q.X, q.Y, p.X, p.Y, cx1, cy1, cx2, cy2);
                     if (here) {
-                        last = map(p.X, p.Y);
+                        last = points.Mapped(i, map);
                     }
                     lastInside = here;
                     if (!drawn) {
@@ -952,7 +1047,7 @@ std::uint64_t LayerKey(const std::vector<std::uint64_t>& fingerprints, const Fas
 // written already (most of them, where a million curves lie over one another) is passed over. Each pixel
 // then takes what the last run that wrote it wrote.
 void DrawLinesInRuns(QImage& layer, const DataWindow& window, const FastMap& map, const G2DMarkerSprites& sprites,
-                     const std::vector<StripedSet>& sets, int threads)
+                     std::vector<StripedSet>& sets, int threads)
 {
     // A few tens of megabytes of pictures at most.
     const double pictureBytes = 4.0 * layer.width() * static_cast<double>(layer.height());
@@ -973,7 +1068,7 @@ void DrawLinesInRuns(QImage& layer, const DataWindow& window, const FastMap& map
     }
     InRanges(runs, static_cast<int>(runs), [&](std::size_t from, std::size_t to) {
         for (std::size_t r = from; r < to; ++r) {
-            const std::span<const StripedSet> run(sets.data() + sets.size() * r / runs,
+            const std::span<StripedSet> run(sets.data() + sets.size() * r / runs,
                                                   sets.size() * (r + 1) / runs - sets.size() * r / runs);
             DrawStripe(r == 0 ? layer : pictures[r], bits[r], window, map, sprites, run, 0, layer.width(), true);
         }
@@ -1005,7 +1100,7 @@ std::vector<QRgb> LineColours(const std::vector<StripedSet>& sets)
 }
 
 void DrawStripes(QImage& image, const Graph2D& graph, const DataWindow& window, const FastMap& map,
-                 const G2DMarkerSprites& sprites, const std::vector<StripedSet>& sets, int threads)
+                 const G2DMarkerSprites& sprites, std::vector<StripedSet>& sets, int threads)
 {
     auto* bits = reinterpret_cast<QRgb*>(image.bits());
     if (threads == 1) {
@@ -1053,10 +1148,11 @@ bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, 
     FingerprintStriped(sets, fingerprints, threads);
     const std::uint64_t key = LayerKey(fingerprints, map, window, image.size());
     if (layer->pixels.isNull() || layer->key != key || layer->pixels.size() != image.size()) {
-        SurveyStriped(sets, threads);
+        // The sets are surveyed as their lines are drawn, from the values made to draw them.
         layer->key = 0;
         layer->pixels = QImage(image.size(), QImage::Format_ARGB32);
         if (layer->pixels.isNull()) {
+            SurveyStriped(sets, threads);
             DrawStripes(image, graph, window, map, sprites, sets, threads);
             return true;
         }

@@ -4,6 +4,7 @@
 #include "collection/ChromaticityDiagram.h"
 #include "colour/ReferenceTables.h"
 #include "graph/G2DGroup.h"
+#include "graph/G2DPoint.h"
 #include "graph/Graph2D.h"
 #include "model/CollectionDocument.h"
 #include "model/Specimen.h"
@@ -140,6 +141,35 @@ TEST_F(DiagramFixture, ASpecimenThatIsNotComputedIsNoPointInEitherPlane)
         const auto& points = graph.DataGroups.back().Group;
         ASSERT_EQ(points.size(), 1u) << "no point at a* = b* = 0 (or x = y = 0) for the 6-nm specimen";
         EXPECT_EQ(points[0].Name, "grey");
+    }
+}
+
+// Blank points made beforehand (as the window makes them for a large new selection on another thread)
+// give the points placed without them, as many as there are points or not, whatever the diagram held.
+TEST_F(DiagramFixture, PointsPlacedInBlankMadeBeforehandAreThosePlacedWithout)
+{
+    std::vector<SpecimenPtr> specimens;
+    for (int i = 0; i < 3000; ++i)
+        specimens.push_back(At(SpectrumType::Reflective, i % 200 - 100.0, i % 170 - 85.0, "row " + std::to_string(i),
+                               Colour32::fromRgb(i % 256, 40, 200)));
+    specimens[5]->Type = SpectrumType::EmissiveLight; // not plotted in the a*, b* plane
+    Graph2D fresh;
+    SetUpChromaticityDiagram(fresh, ChromaticityPlane::AStarBStar, QImage(), 1920);
+    UpdateChromaticityGraph(fresh, ChromaticityInput{AllSelected(specimens)});
+    const std::vector<G2DPoint>& expected = fresh.DataGroups.back().Group;
+    ASSERT_EQ(expected.size(), 2999u);
+    struct Case {
+        std::size_t before; // points the diagram held
+        std::size_t blank;
+    };
+    for (const Case& k : {Case{1, 2999}, Case{1, 3000}, Case{1, 2998}, Case{0, 2999}, Case{2999, 2999}, Case{1, 0}}) {
+        SCOPED_TRACE(std::to_string(k.before) + " before, blank " + std::to_string(k.blank));
+        SetUpChromaticityDiagram(graph, ChromaticityPlane::AStarBStar, QImage(), 1920);
+        const std::vector<SpecimenPtr> held(specimens.begin() + 1, specimens.begin() + 1 + static_cast<std::ptrdiff_t>(k.before));
+        UpdateChromaticityGraph(graph, ChromaticityInput{AllSelected(held)});
+        UpdateChromaticityGraph(graph, ChromaticityInput{AllSelected(specimens)}, std::vector<G2DPoint>(k.blank));
+        ASSERT_EQ(graph.DataGroups.size(), 1u);
+        EXPECT_TRUE(graph.DataGroups.back().Group == expected);
     }
 }
 

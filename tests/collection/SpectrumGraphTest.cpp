@@ -19,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -870,6 +871,36 @@ TEST_F(SpectrumGraphFixture, GridOverALargeSelectionLooksAsDrawnAnew)
     ShowSpectrumGrid(graph, false);
     Draw(AllSelected(specimens), Percent());
     EXPECT_TRUE(rendered(graph) == bare);
+}
+
+// Blank curves made beforehand (as the window makes them for a large new selection on another thread)
+// give the curves built without them; as many as there are curves or not.
+TEST_F(SpectrumGraphFixture, CurvesBuiltInBlankMadeBeforehandAreThoseBuiltWithout)
+{
+    const std::vector<SpecimenPtr> specimens = VariedSpecimens(300);
+    // A graph of its own for each: one row drawn first, as a click leaves the graph, then every row.
+    const auto drawn = [&](std::optional<std::size_t> blank) {
+        Graph2D g;
+        g.SetCanvasSize(500, 240);
+        SetUpSpectrumGraph(g, settings, Percent(), app, Colour32::fromRgb(240, 240, 240), QImage(), 1920);
+        UpdateSpectrumGraph(g, SpectrumGraphInput{AllSelected({specimens[7]}), settings, Percent(), QImage()});
+        const SpectrumGraphInput all{AllSelected(specimens), settings, Percent(), QImage()};
+        if (blank)
+            UpdateSpectrumGraph(g, all, std::vector<G2DGroup>(*blank));
+        else
+            UpdateSpectrumGraph(g, all);
+        EXPECT_EQ(g.DataGroups.size(), specimens.size());
+        EXPECT_EQ(g.DataGroups.back().Name, specimens.back()->Id1);
+        return Rendered(g);
+    };
+    // The first drawing of a look leaves its markers to QPainter (the sprites are kept for later ones): a
+    // drawing beforehand makes every drawing compared here a later one.
+    drawn(std::nullopt);
+    const QImage without = drawn(std::nullopt);
+    for (const std::size_t blank : {std::size_t{300}, std::size_t{299}, std::size_t{301}}) {
+        SCOPED_TRACE(blank);
+        EXPECT_TRUE(drawn(blank) == without);
+    }
 }
 
 // A large selection redrawn after each change the user can make looks as the same selection drawn by a

@@ -342,6 +342,15 @@ public:
     std::size_t RunSize(std::size_t index) const override { return runs[index].size(); }
 };
 
+// Runs that tell what their values are made from, as the specimens of a spectrum graph do: a curve is then
+// fingerprinted without its values being made, and surveyed as its line is drawn.
+class FingerprintedRuns : public HeldRuns {
+public:
+    std::optional<std::uint64_t> RunFingerprint(std::size_t index) const override {
+        return Fingerprint(runs[index], std::span<const std::int64_t>());
+    }
+};
+
 // Curves that read their points from values (evenly spaced, some starting inside their run, some with a
 // value of 0 that a logarithmic scale cannot show), and the same curves with the points they give held.
 struct ReadAndHeld {
@@ -349,8 +358,9 @@ struct ReadAndHeld {
     std::vector<G2DGroup> read, held;
 };
 
-ReadAndHeld CurvesReadAndHeld(int count, bool markers) {
+ReadAndHeld CurvesReadAndHeld(int count, bool markers, bool fingerprinted = false) {
     ReadAndHeld c;
+    if (fingerprinted) c.values = std::make_shared<FingerprintedRuns>();
     for (int i = 0; i < count; ++i) {
         std::vector<double> run(120);
         for (std::size_t k = 0; k < run.size(); ++k)
@@ -402,13 +412,15 @@ TEST(G2DCompactSets, CurvesReadFromValuesDrawAsTheirPointsHeld) {
         bool markers;  // markers blend, so many marked curves are drawn in stripes; bare lines in runs
         bool logV;
         int threads;
+        bool fingerprinted = false;  // runs that tell what they are made from
     };
     for (const Case& k : {Case{6, true, false, 0}, Case{6, false, true, 0}, Case{700, false, false, 0},
                           Case{700, false, true, 0}, Case{700, false, false, 1}, Case{700, true, false, 0},
-                          Case{700, true, true, 3}}) {
-        const ReadAndHeld curves = CurvesReadAndHeld(k.count, k.markers);
+                          Case{700, true, true, 3}, Case{700, false, false, 0, true}, Case{700, false, true, 0, true},
+                          Case{700, false, true, 1, true}, Case{700, true, true, 3, true}}) {
+        const ReadAndHeld curves = CurvesReadAndHeld(k.count, k.markers, k.fingerprinted);
         const std::string what = std::to_string(k.count) + (k.markers ? " marked" : " bare") + (k.logV ? " log" : "") +
-                                 " threads " + std::to_string(k.threads);
+                                 " threads " + std::to_string(k.threads) + (k.fingerprinted ? " fingerprinted" : "");
         // Markers' sprites are kept from one drawing to the next (the first drawing of a look leaves its
         // first markers to QPainter): a drawing beforehand makes every drawing compared here a later one.
         Drawn(curves.held, k.logV, k.threads);
