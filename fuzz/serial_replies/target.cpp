@@ -2,6 +2,7 @@
 // its bounds and hands back a result or a refusal.
 #include "../FuzzInput.h"
 
+#include "base/NumberParse.h"
 #include "instruments/PRxxxReplies.h"
 #include "instruments/SpectrolinoReplies.h"
 #include "instruments/XTHReplies.h"
@@ -32,9 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const kv::PRListCounts counts = kv::ParsePRListCounts(text);
     Require(counts.accessories >= 0 && counts.accessories <= kv::kPRMaxListCount, "a bounded accessory count");
-    Require(kv::ParsePRNamesByCode(text, counts.accessories).size() == static_cast<std::size_t>(counts.accessories),
-            "one name per code");
-    kv::ParsePRDirectory(text);
+    const auto names = kv::ParsePRNamesByCode(text, counts.accessories);
+    Require(!names || names->size() == static_cast<std::size_t>(counts.accessories), "one name per code");
+    if (const auto files = kv::ParsePRDirectory(text))
+        for (const kv::PRStoredFile& file : *files) {
+            const kv::WholeNumberRead listed = kv::ParseWholeNumber(file.count);
+            Require(listed.ok() && listed.value >= 0, "every listed count a whole number of measurements");
+        }
     kv::ParsePRFileListing(text, 100);
 
     kv::SpectrolinoSerialNumber(text);
