@@ -1,5 +1,6 @@
 #include "instruments/PRxxxReplies.h"
 
+#include "base/NumberParse.h"
 #include "instruments/ReplyFields.h"
 
 #include <algorithm>
@@ -94,8 +95,9 @@ std::optional<std::vector<PRStoredFile>> ParsePRDirectory(std::string_view reply
     for (const std::string_view piece : Pieces(rest, "\n")) {
         if (Trimmed(piece).empty())
             continue;
+        // The count is read again, as it stands, when the file is imported: the whole text must be the number.
         const std::string_view count = AfterFirstComma(piece);
-        if (const std::optional<std::int64_t> n = FieldWholeNumber(count); !n || *n < 0)
+        if (const WholeNumberRead n = ParseWholeNumber(count); !n.ok() || n.value < 0)
             return std::nullopt;
         files.push_back({std::string(Trimmed(Piece(piece, ",", 1))), std::string(count)});
     }

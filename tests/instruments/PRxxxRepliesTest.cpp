@@ -260,7 +260,8 @@ TEST(PRxxxReplies, WholeNumberFieldsReadOnTheirDigitsOrRefuseTheReply)
     EXPECT_EQ((*listed)[0].count, "9007199254740993");
     EXPECT_EQ((*listed)[1].count, "20.0");
     EXPECT_EQ((*listed)[2].count, "007");
-    for (const char* line : {"LAMP1,2.5", "LAMP1,-2", "LAMP1,x", "LAMP1,", "LAMP1", "LAMP1,18446744073709551616"}) {
+    for (const char* line : {"LAMP1,2.5", "LAMP1,-2", "LAMP1,x", "LAMP1,", "LAMP1", "LAMP1,18446744073709551616",
+                             "LAMP1,2\r\xff"}) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(ParsePRDirectory(test::Cat("D411\r\n00000\r\nTILE,1\r\n", line, "\r\n>")));
     }
