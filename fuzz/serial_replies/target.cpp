@@ -30,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a measurement holds 1 to 401 values");
     for (const double v : measurement.values)
         Require(std::isfinite(v), "a measurement holds finite numbers only");
+    Require(!measurement.ok || (header.statusValid && header.status == 0 && header.accessoryValid),
+            "a measurement only from a whole status 0 and a whole accessory code");
 
     const kv::PRListCounts counts = kv::ParsePRListCounts(text);
     Require(counts.accessories >= 0 && counts.accessories <= kv::kPRMaxListCount, "a bounded accessory count");
@@ -42,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     kv::ParsePRFileListing(text, 100);
 
-    kv::SpectrolinoSerialNumber(text);
+    const std::string spectrolinoSerial = kv::SpectrolinoSerialNumber(text);
+    Require(spectrolinoSerial.empty() || kv::ParseWholeNumber(spectrolinoSerial).ok(), "a serial number in digits");
     kv::SpectrolinoFilterCode(text);
     kv::SpectrolinoStatus(text);
     kv::SpectrolinoSpectrum(text);
