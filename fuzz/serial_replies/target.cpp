@@ -2,6 +2,7 @@
 // its bounds and hands back a result or a refusal.
 #include "../FuzzInput.h"
 
+#include "base/NumberParse.h"
 #include "instruments/PRxxxReplies.h"
 #include "instruments/SpectrolinoReplies.h"
 #include "instruments/XTHReplies.h"
@@ -29,15 +30,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a measurement holds 1 to 401 values");
     for (const double v : measurement.values)
         Require(std::isfinite(v), "a measurement holds finite numbers only");
+    Require(!measurement.ok || (header.statusValid && header.status == 0 && header.accessoryValid),
+            "a measurement only from a whole status 0 and a whole accessory code");
 
     const kv::PRListCounts counts = kv::ParsePRListCounts(text);
     Require(counts.accessories >= 0 && counts.accessories <= kv::kPRMaxListCount, "a bounded accessory count");
-    Require(kv::ParsePRNamesByCode(text, counts.accessories).size() == static_cast<std::size_t>(counts.accessories),
-            "one name per code");
-    kv::ParsePRDirectory(text);
+    const auto names = kv::ParsePRNamesByCode(text, counts.accessories);
+    Require(!names || names->size() == static_cast<std::size_t>(counts.accessories), "one name per code");
+    if (const auto files = kv::ParsePRDirectory(text))
+        for (const kv::PRStoredFile& file : *files) {
+            const kv::WholeNumberRead listed = kv::ParseWholeNumber(file.count);
+            Require(listed.ok() && listed.value >= 0, "every listed count a whole number of measurements");
+        }
     kv::ParsePRFileListing(text, 100);
 
-    kv::SpectrolinoSerialNumber(text);
+    const std::string spectrolinoSerial = kv::SpectrolinoSerialNumber(text);
+    Require(spectrolinoSerial.empty() || kv::ParseWholeNumber(spectrolinoSerial).ok(), "a serial number in digits");
     kv::SpectrolinoFilterCode(text);
     kv::SpectrolinoStatus(text);
     kv::SpectrolinoSpectrum(text);

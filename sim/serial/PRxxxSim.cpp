@@ -163,6 +163,8 @@ void PRxxxSim::answer(const std::string& command)
             reading = it->second;
         if (reading.silent)
             return;
+        if (const auto it = replies.find(n); it != replies.end())
+            return reply(command, echo + it->second, readingTicks);
         const double level = levels.empty() ? 1.0 : levels[static_cast<std::size_t>(n) % levels.size()];
         return reply(command, echo + SpectrumReply(reading.status, reading.accessory < 0 ? mountedAccessory : reading.accessory,
                                                    reading.step == 0 ? step : reading.step, level, reading.last,

@@ -70,6 +70,8 @@ public:
     std::vector<double> levels{0.50, 0.52, 0.48, 0.50};
     // Departures of single "M5" readings, by their number from 0.
     std::map<int, PRSimReading> readings;
+    // Single "M5" readings answered with this text (after the echo) instead, to serve a malformed reply.
+    std::map<int, std::string> replies;
     // The stored files ("D411", "D412,", "R5,"). A recall of a record the memory does not hold is answered
     // as a measurement.
     std::vector<PRSimFile> memory{

@@ -143,8 +143,12 @@ SerialOutcome PRxxx::queryAccessories()
         return outcome;
     if (SerialOutcome outcome = command("D117", queryTicks_, &apertures); !outcome.ok)
         return outcome;
-    accessoryNames_ = ParsePRNamesByCode(accessories, counts.accessories);
-    apertureNames_ = ParsePRNamesByCode(apertures, counts.apertures);
+    auto accessoryNames = ParsePRNamesByCode(accessories, counts.accessories);
+    auto apertureNames = ParsePRNamesByCode(apertures, counts.apertures);
+    if (!accessoryNames || !apertureNames)
+        return SerialOutcome::Failure(kPRNoDataMessage);
+    accessoryNames_ = std::move(*accessoryNames);
+    apertureNames_ = std::move(*apertureNames);
     // The list follows the reply's line order, which is also the order of the "SF" indices.
     apertureList_.clear();
     const std::string_view cut = CutAt(apertures, "00000,");
@@ -261,6 +265,8 @@ SerialCalibration PRxxx::calibrate(bool reflective, const SerialCalibrationSetti
             return fail(kPRNoDataMessage);
         if (header.status != 0)
             return fail(PRErrorMessage(header.status));
+        if (!header.accessoryValid)
+            return fail(kPRNoDataMessage);
         if (k == 0) {
             if (!EqualsNoCase(accessoryName(header.accessoryCode), "MS-75"))
                 return fail(reflective ? kPRReflectiveLensMessage : kPRTransmissiveLensMessage);

@@ -1,5 +1,6 @@
 #include "instruments/PRxxxReplies.h"
 
+#include "base/NumberParse.h"
 #include "instruments/ReplyFields.h"
 
 #include <algorithm>
@@ -21,25 +22,29 @@ std::string PRLine2Field2(std::string_view reply)
 PRListCounts ParsePRListCounts(std::string_view reply)
 {
     PRListCounts counts;
-    counts.accessories = FieldInteger(Piece(reply, ",", 2));
-    counts.apertures = FieldInteger(Piece(reply, ",", 3));
-    counts.valid = counts.accessories >= 0 && counts.accessories <= kPRMaxListCount && counts.apertures >= 0 &&
-                   counts.apertures <= kPRMaxListCount;
-    if (!counts.valid)
-        counts.accessories = counts.apertures = 0;
+    const auto accessories = FieldWholeNumber(Piece(reply, ",", 2));
+    const auto apertures = FieldWholeNumber(Piece(reply, ",", 3));
+    const auto listable = [](const std::optional<std::int64_t>& n) { return n && *n >= 0 && *n <= kPRMaxListCount; };
+    counts.valid = listable(accessories) && listable(apertures);
+    if (counts.valid) {
+        counts.accessories = *accessories;
+        counts.apertures = *apertures;
+    }
     return counts;
 }
 
-std::vector<std::string> ParsePRNamesByCode(std::string_view reply, std::int64_t count)
+std::optional<std::vector<std::string>> ParsePRNamesByCode(std::string_view reply, std::int64_t count)
 {
     count = std::clamp<std::int64_t>(count, 0, kPRMaxListCount);
     std::vector<std::string> names(static_cast<std::size_t>(count));
     const std::string_view cut = CutAt(reply, "00000,");
     for (std::int64_t i = 1; i <= count; ++i) {
         const std::string_view line = Piece(cut, "\n", static_cast<int>(i));
-        const std::int64_t code = FieldInteger(Piece(line, ",", 2));
-        if (code >= 0 && code < count)
-            names[static_cast<std::size_t>(code)] = std::string(Trimmed(Piece(line, ",", 3)));
+        const std::optional<std::int64_t> code = FieldWholeNumber(Piece(line, ",", 2));
+        if (!code)
+            return std::nullopt;
+        if (*code >= 0 && *code < count)
+            names[static_cast<std::size_t>(*code)] = std::string(Trimmed(Piece(line, ",", 3)));
     }
     return names;
 }
@@ -90,7 +95,11 @@ std::optional<std::vector<PRStoredFile>> ParsePRDirectory(std::string_view reply
     for (const std::string_view piece : Pieces(rest, "\n")) {
         if (Trimmed(piece).empty())
             continue;
-        files.push_back({std::string(Trimmed(Piece(piece, ",", 1))), std::string(AfterFirstComma(piece))});
+        // The count is read again, as it stands, when the file is imported: the whole text must be the number.
+        const std::string_view count = AfterFirstComma(piece);
+        if (const WholeNumberRead n = ParseWholeNumber(count); !n.ok() || n.value < 0)
+            return std::nullopt;
+        files.push_back({std::string(Trimmed(Piece(piece, ",", 1))), std::string(count)});
     }
     return files;
 }
@@ -128,21 +137,24 @@ PRSpectrumHeader ParsePRSpectrumHeader(std::string_view reply)
 {
     PRSpectrumHeader header;
     const std::string_view line2 = Piece(reply, "\r\n", 2);
-    const std::string_view statusField = Piece(line2, ",", 1);
-    header.statusValid = FieldIsNumber(statusField);
-    header.status = FieldInteger(statusField);
-    header.accessoryCode = FieldInteger(Piece(line2, ",", 2));
+    const std::optional<std::int64_t> status = FieldWholeNumber(Piece(line2, ",", 1));
+    header.statusValid = status.has_value();
+    header.status = status.value_or(0);
+    const std::optional<std::int64_t> accessory = FieldWholeNumber(Piece(line2, ",", 2));
+    header.accessoryValid = accessory.has_value();
+    header.accessoryCode = accessory.value_or(0);
 
-    // A missing or non-numeric second wavelength reads as 0, which gives a step below 1: no spectrum.
-    const double step = FieldNumber(Trimmed(Piece(Piece(reply, "\r\n", 4), ",", 1))) - 380.0;
-    header.step = std::isfinite(step) ? static_cast<std::int64_t>(std::clamp(std::trunc(step), -1e9, 1e9)) : 0;
+    // A second wavelength that is no whole number gives step 0, a step below 1: no spectrum.
+    const std::optional<std::int64_t> second = FieldWholeNumber(Piece(Piece(reply, "\r\n", 4), ",", 1));
+    header.step = second ? std::clamp<std::int64_t>(*second, -1'000'000'000, 1'000'000'000) - 380 : 0;
 
     std::string_view body = reply;
     if (!body.empty() && body.back() == '>')
         body.remove_suffix(1);
     const std::size_t blank = body.rfind(' ');
     const std::string_view last = blank == std::string_view::npos ? body : body.substr(blank + 1);
-    header.lastWavelength = FieldNumber(Trimmed(Piece(last, ",", 1)));
+    const std::optional<std::int64_t> lastWavelength = FieldWholeNumber(Piece(last, ",", 1));
+    header.lastWavelength = lastWavelength ? static_cast<double>(*lastWavelength) : std::nan("");
     return header;
 }
 
@@ -195,6 +207,10 @@ PRMeasurement ParsePRMeasurement(std::string_view reply)
     }
     if (header.status != 0) {
         measurement.message = PRErrorMessage(header.status);
+        return measurement;
+    }
+    if (!header.accessoryValid) {
+        measurement.message = kPRNoDataMessage;
         return measurement;
     }
     const std::int64_t n = PRPointCountToLast(header.lastWavelength, header.step);

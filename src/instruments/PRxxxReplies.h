@@ -37,15 +37,16 @@ PRListCounts ParsePRListCounts(std::string_view reply);
 
 // "D116" and "D117": LF lines 1 to count of the reply cut at "00000,"; field 2 the code, field 3 the
 // name. Codes outside 0 .. count-1 are left out: the names stay without one. A later line with the same
-// code replaces the earlier name.
-std::vector<std::string> ParsePRNamesByCode(std::string_view reply, std::int64_t count);
+// code replaces the earlier name. A line whose code is no whole number (a reply shorter than its count
+// among them) refuses the reply: nothing.
+std::optional<std::vector<std::string>> ParsePRNamesByCode(std::string_view reply, std::int64_t count);
 
 struct PRStoredFile {
     std::string name;
     std::string count; // the number of measurements as the instrument lists it
 };
-// "D411": the stored files, or nothing when the status line is not exactly "00000". Blank lines (the line
-// end before the prompt) give no file.
+// "D411": the stored files, or nothing when the status line is not exactly "00000" or a file's count is no
+// whole number of measurements. Blank lines (the line end before the prompt) give no file.
 std::optional<std::vector<PRStoredFile>> ParsePRDirectory(std::string_view reply);
 
 struct PRStoredMeasurement {
@@ -65,11 +66,12 @@ std::string ParsePRCurrentSetup(std::string_view reply);
 
 // The header of a spectrum reply ("M5", "R5,").
 struct PRSpectrumHeader {
-    bool statusValid = false;     // line 2 begins with a number
+    bool statusValid = false;     // line 2 begins with a whole number
     std::int64_t status = 0;      // that number; 0 is success, negative codes have texts
+    bool accessoryValid = false;  // comma field 2 of line 2 is a whole number
     std::int64_t accessoryCode = 0;
-    std::int64_t step = 0;        // nm: the second wavelength (line 4, field 1) - 380, truncated
-    double lastWavelength = 0.0;  // the wavelength of the last row
+    std::int64_t step = 0;        // nm: the second wavelength (line 4, field 1) - 380; 0 when it is no whole number
+    double lastWavelength = 0.0;  // the wavelength of the last row; NaN when it is no whole number
 };
 PRSpectrumHeader ParsePRSpectrumHeader(std::string_view reply);
 

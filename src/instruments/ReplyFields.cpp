@@ -3,8 +3,6 @@
 #include "base/NumberParse.h"
 
 #include <cctype>
-#include <cmath>
-#include <limits>
 
 namespace kv {
 
@@ -81,16 +79,14 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 
 double FieldNumber(std::string_view field) { return LeadingNumber(field); }
 
-std::int64_t FieldInteger(std::string_view field)
+std::optional<std::int64_t> FieldWholeNumber(std::string_view field)
 {
-    const double value = std::trunc(LeadingNumber(field));
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9.2e18)
-        return std::numeric_limits<std::int64_t>::max();
-    if (value <= -9.2e18)
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(value);
+    field = Trimmed(field);
+    field = field.substr(0, field.find_first_of("\r\n"));
+    const WholeNumberRead read = ParseWholeNumber(field, '.');
+    if (!read.ok())
+        return std::nullopt;
+    return read.value;
 }
 
 bool FieldIsNumber(std::string_view field) { return IsNumeric(field, '.'); }

@@ -3,6 +3,7 @@
 // counted from 1 and a piece beyond the last is empty text, so a parser states what it needs and tests
 // that it got it.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,8 +23,11 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 // A field read as a number: the leading decimal number, 0 when there is none.
 double FieldNumber(std::string_view field);
-// FieldNumber truncated toward zero; NaN gives 0, values beyond the 64-bit range are clamped.
-std::int64_t FieldInteger(std::string_view field);
+// A field that must hold a whole number, read on its digits (ParseWholeNumber): blanks around it and
+// anything from the end of its line on (the prompt after a reply's last field) aside, it must be one
+// number, without a fraction and within 64 bits ("12", "012", "+12", "12.0" read as 12). Nothing when
+// it is not: the reply is garbled, never a truncated or a zero value.
+std::optional<std::int64_t> FieldWholeNumber(std::string_view field);
 // True when the field (blanks around it aside) is one number and nothing else.
 bool FieldIsNumber(std::string_view field);
 

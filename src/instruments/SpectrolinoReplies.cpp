@@ -22,16 +22,20 @@ std::string SpectrolinoSerialNumber(std::string_view answer)
 {
     if (!SpectrolinoAccepted(answer, ": 182 83 112 101 99 116 114 111 108 105 110 111 0"))
         return {};
-    const std::int64_t low = FieldInteger(Piece(answer, " ", 30));
-    const std::int64_t high = FieldInteger(Piece(answer, " ", 31));
-    return std::to_string(high * 65536 + low);
+    const std::optional<std::int64_t> low = FieldWholeNumber(Piece(answer, " ", 30));
+    const std::optional<std::int64_t> high = FieldWholeNumber(Piece(answer, " ", 31));
+    std::int64_t serial = 0;
+    if (!low || !high || __builtin_mul_overflow(*high, std::int64_t{65536}, &serial) ||
+        __builtin_add_overflow(serial, *low, &serial))
+        return {};
+    return std::to_string(serial);
 }
 
 std::optional<std::int64_t> SpectrolinoFilterCode(std::string_view answer)
 {
     if (!SpectrolinoAccepted(answer, ": 11"))
         return std::nullopt;
-    return FieldInteger(Piece(answer, " ", 7));
+    return FieldWholeNumber(Piece(answer, " ", 7));
 }
 
 std::string_view SpectrolinoFilterName(std::int64_t code)
@@ -61,7 +65,8 @@ std::int64_t SpectrolinoStatus(std::string_view answer)
     const std::size_t at = shortened.find(": 18");
     if (at == std::string::npos)
         return 0;
-    return FieldInteger(Piece(std::string_view(shortened).substr(at, 8), " ", 3));
+    // A status that is no whole number is garbled: no measurement waiting, as without ": 18".
+    return FieldWholeNumber(Piece(std::string_view(shortened).substr(at, 8), " ", 3)).value_or(0);
 }
 
 std::optional<std::array<double, kSpectrolinoValues>> SpectrolinoSpectrum(std::string_view answer)

@@ -316,6 +316,8 @@ public:
         const PRSpectrumHeader header = ParsePRSpectrumHeader(reply);
         if (header.statusValid && header.status != 0)
             return Acquisition::Refused(QString::fromStdString(PRErrorMessage(header.status)));
+        if (!header.accessoryValid)
+            return Acquisition::Refused(QString::fromLatin1(kPRNoDataMessage));
         const QString lens = QString::fromStdString(device_->accessoryName(header.accessoryCode));
         if (lens.isEmpty())
             return Acquisition::Refused(QStringLiteral("The instrument reports an accessory it did not list (code %1).")

@@ -116,16 +116,23 @@ int PRxxxMemoryImport::Run(const std::vector<PRImportFile>& files)
 PRxxxMemoryImport::FileEnd PRxxxMemoryImport::ReadFile(const PRImportFile& file, PRImportedCollection& out)
 {
     const QString name = Q(file.name);
+    const auto notListed = [&] {
+        out.title = QString(); // nothing made
+        Say(QStringLiteral("The instrument did not list the measurements of %1: the file is not imported.").arg(name));
+        return FileEnd::Done;
+    };
     // The count as the directory gives it, for the messages; the program reads no more than its own bound.
-    const std::int64_t listed = std::max<std::int64_t>(ParseInteger(file.count), 0);
+    // One that is no whole number of measurements is no count at all, never a truncated one.
+    const WholeNumberRead listedCount = ParseWholeNumber(file.count);
+    if (!listedCount.ok() || listedCount.value < 0)
+        return notListed();
+    const std::int64_t listed = listedCount.value;
     const std::int64_t asked = std::min(listed, kPRMaxFileMeasurements);
     std::vector<PRStoredMeasurement> records;
     if (const SerialOutcome o = device_.queryFileListing(file.name, asked, records); !o.ok) {
+        if (o.message == kPRNoDataMessage)
+            return notListed();
         out.title = QString(); // nothing made
-        if (o.message == kPRNoDataMessage) {
-            Say(QStringLiteral("The instrument did not list the measurements of %1: the file is not imported.").arg(name));
-            return FileEnd::Done;
-        }
         Say(Q(o.message));
         return FileEnd::Stop;
     }
@@ -160,7 +167,7 @@ PRxxxMemoryImport::FileEnd PRxxxMemoryImport::ReadFile(const PRImportFile& file,
         const std::int64_t step = header.step;
         const std::int64_t n = step >= 1 && step <= 400 ? PRPointCount(step) : 0;
         std::vector<double> values(static_cast<std::size_t>(n));
-        if (n < 2 || ParsePRSpectrumRows(reply, n, values) < n) {
+        if (n < 2 || !header.statusValid || !header.accessoryValid || ParsePRSpectrumRows(reply, n, values) < n) {
             Say(where + QStringLiteral(" is not imported: the instrument's reply holds no whole spectrum."));
             continue;
         }

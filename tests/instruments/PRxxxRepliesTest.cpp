@@ -45,11 +45,11 @@ TEST(PRxxxReplies, SpectrumRepliesGoodShortGarbledAndStray)
         {"good, 4 nm", Spectrum(0, 2, 4), true, 0, 2, 4, 101},
         {"good, 1 nm", Spectrum(0, 0, 1), true, 0, 0, 1, 401},
         {"good, 3 nm ends at 779", Spectrum(0, 0, 3), true, 0, 0, 3, 134},
-        {"error status", "M5\r\n-0008,0,0\r\n>", true, -8, 0, -380, 0},
+        {"error status", "M5\r\n-0008,0,0\r\n>", true, -8, 0, 0, 0},
         {"short", shortReply, true, 0, 0, 4, 50},
         {"garbled row", garbled, true, 0, 0, 4, 10},
         {"stray line ahead", test::Cat("junk\r\n", Spectrum(0, 0, 4)), false, 0, 0, 0, 0},
-        {"no spectrum", "M5\r\n00000,0\r\n>", true, 0, 0, -380, 0},
+        {"no spectrum", "M5\r\n00000,0\r\n>", true, 0, 0, 0, 0},
         {"second wavelength 380.9", "M5\r\n00000,0\r\n 380,1.000e+00\r\n 380.9,1.000e+00\r\n>", true, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -140,10 +140,11 @@ TEST(PRxxxReplies, QueriesAndListings)
     // A code outside the list leaves the names alone; a repeated code keeps the later name.
     const auto names = ParsePRNamesByCode(
         "D116\r\n00000,1,SL-1X,x\r\n00000,7,FAR,x\r\n00000,1,MS-75,x\r\n>", 3);
-    ASSERT_EQ(names.size(), 3u);
-    EXPECT_EQ(names[0], "");
-    EXPECT_EQ(names[1], "MS-75");
-    EXPECT_EQ(names[2], "");
+    ASSERT_TRUE(names);
+    ASSERT_EQ(names->size(), 3u);
+    EXPECT_EQ((*names)[0], "");
+    EXPECT_EQ((*names)[1], "MS-75");
+    EXPECT_EQ((*names)[2], "");
 
     const auto files = ParsePRDirectory("D411\r\n00000\r\nLAMP1,2\r\nTILE, 1\r\n>");
     ASSERT_TRUE(files);
@@ -164,6 +165,106 @@ TEST(PRxxxReplies, QueriesAndListings)
     EXPECT_TRUE(PRApertureAccepted("SF3\r\n00000\r\n>"));
     EXPECT_FALSE(PRApertureAccepted("SF3\r\n-0007\r\n>"));
     EXPECT_EQ(ParsePRCurrentSetup("D602\r\n00000,CR-250,1\r\n>"), "CR-250");
+}
+
+// Every whole-number field of a reply is read on its digits: a fraction however small, letters, an empty
+// field or a value beyond 64 bits refuses the reply; the spellings an instrument may use still read.
+TEST(PRxxxReplies, WholeNumberFieldsReadOnTheirDigitsOrRefuseTheReply)
+{
+    struct CountCase {
+        const char* fields;
+        bool valid;
+        std::int64_t accessories, apertures;
+    };
+    const CountCase counts[] = {
+        {"00000,3,2", true, 3, 2},
+        {"00000, 03,2.0", true, 3, 2},
+        {"00000,3.5,2", false, 0, 0},
+        {"00000,2.0000000000000001,2", false, 0, 0},
+        {"00000,3,2x", false, 0, 0},
+        {"00000,3", false, 0, 0},
+        {"00000,18446744073709551619,2", false, 0, 0},
+    };
+    for (const CountCase& c : counts) {
+        SCOPED_TRACE(c.fields);
+        const PRListCounts read = ParsePRListCounts(test::Cat("D112\r\n", c.fields, "\r\n>"));
+        EXPECT_EQ(read.valid, c.valid);
+        EXPECT_EQ(read.accessories, c.accessories);
+        EXPECT_EQ(read.apertures, c.apertures);
+    }
+
+    const auto names = ParsePRNamesByCode("D116\r\n00000,0,MS-75,x\r\n00000, 1.0,SL-1X,x\r\n>", 2);
+    ASSERT_TRUE(names);
+    EXPECT_EQ(*names, (std::vector<std::string>{"MS-75", "SL-1X"}));
+    for (const char* second : {"00000,1.5,SL-1X,x\r\n", "00000,,SL-1X,x\r\n", "00000,1x,SL-1X,x\r\n",
+                               "00000,18446744073709551617,SL-1X,x\r\n", ""}) {
+        SCOPED_TRACE(second);
+        EXPECT_FALSE(ParsePRNamesByCode(test::Cat("D116\r\n00000,0,MS-75,x\r\n", second, ">"), 2));
+    }
+
+    struct HeaderCase {
+        const char* name;
+        const char* line2;
+        const char* second; // the wavelength of the second row
+        bool statusValid;
+        std::int64_t status;
+        bool accessoryValid;
+        std::int64_t accessory;
+        std::int64_t step;
+    };
+    const HeaderCase headers[] = {
+        {"as the instrument writes it", "00000,2,0,1.000e+00", " 384", true, 0, true, 2, 4},
+        {"an error", "-0008,0,0", " 384", true, -8, true, 0, 4},
+        {"a status with a fraction", "0.5,2,0", " 384", false, 0, true, 2, 4},
+        {"a status beyond 64 bits", "99999999999999999999,2,0", " 384", false, 0, true, 2, 4},
+        {"an accessory code beyond a double", "00000,9007199254740993,0", " 384", true, 0, true, 9007199254740993, 4},
+        {"an accessory code with a fraction", "00000,2.5,0", " 384", true, 0, false, 0, 4},
+        {"an accessory code with letters", "00000,2x,0", " 384", true, 0, false, 0, 4},
+        {"no accessory code", "00000", " 384", true, 0, false, 0, 4},
+        {"a second wavelength with a fraction", "00000,2,0", " 384.5", true, 0, true, 2, 0},
+        {"a second wavelength written 384.0", "00000,2,0", " 384.0", true, 0, true, 2, 4},
+        {"a second wavelength beyond 64 bits", "00000,2,0", " 99999999999999999999", true, 0, true, 2, 0},
+    };
+    for (const HeaderCase& c : headers) {
+        SCOPED_TRACE(c.name);
+        const PRSpectrumHeader header =
+            ParsePRSpectrumHeader(test::Cat("M5\r\n", c.line2, "\r\n 380,1.000e+00\r\n", c.second, ",1.000e+00\r\n>"));
+        EXPECT_EQ(header.statusValid, c.statusValid);
+        if (c.statusValid) {
+            EXPECT_EQ(header.status, c.status);
+        }
+        EXPECT_EQ(header.accessoryValid, c.accessoryValid);
+        if (c.accessoryValid) {
+            EXPECT_EQ(header.accessoryCode, c.accessory);
+        }
+        EXPECT_EQ(header.step, c.step);
+    }
+
+    // A measurement whose status, accessory code or last wavelength is no whole number is no measurement.
+    const std::string good = Spectrum(0, 2, 4);
+    ASSERT_TRUE(ParsePRMeasurement(good).ok);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"00000,2,", "0.5,2,"}, {"00000,2,", "00000,2.5,"}, {" 780,", " 780.5,"}, {" 780,", " 780x,"}}) {
+        SCOPED_TRACE(to);
+        std::string reply = good;
+        reply.replace(reply.find(from), from.size(), to);
+        const PRMeasurement m = ParsePRMeasurement(reply);
+        EXPECT_FALSE(m.ok);
+        EXPECT_EQ(m.message, kPRNoDataMessage);
+    }
+
+    // The directory's counts: as listed when whole, the whole directory refused otherwise.
+    const auto listed = ParsePRDirectory("D411\r\n00000\r\nLAMP1,9007199254740993\r\nTILE, 20.0\r\nB,007\r\n>");
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 3u);
+    EXPECT_EQ((*listed)[0].count, "9007199254740993");
+    EXPECT_EQ((*listed)[1].count, "20.0");
+    EXPECT_EQ((*listed)[2].count, "007");
+    for (const char* line : {"LAMP1,2.5", "LAMP1,-2", "LAMP1,x", "LAMP1,", "LAMP1", "LAMP1,18446744073709551616",
+                             "LAMP1,2\r\xff"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(ParsePRDirectory(test::Cat("D411\r\n00000\r\nTILE,1\r\n", line, "\r\n>")));
+    }
 }
 
 TEST(PRxxxReplies, ErrorMessages)

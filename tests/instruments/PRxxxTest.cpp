@@ -211,6 +211,13 @@ struct CalibrationFault {
     int measurements; // "M5" commands sent before the run stopped
 };
 
+// The simulator's spectrum reply through the MS-75 lens with one piece of it written otherwise.
+std::string Edited(const PRxxxSim& d, std::string_view from, std::string_view to)
+{
+    std::string reply = PRxxxSim::SpectrumReply(0, 0, d.step, 1.0);
+    return reply.replace(reply.find(from), from.size(), to);
+}
+
 TEST_F(PRxxxTest, EveryCalibrationFaultGivesItsMessageAndLeavesTheOldReference)
 {
     const std::vector<CalibrationFault> faults = {
@@ -224,6 +231,15 @@ TEST_F(PRxxxTest, EveryCalibrationFaultGivesItsMessageAndLeavesTheOldReference)
         {"short reply", [](PRxxxSim& d) { d.injectFault(SimFault::Short, "M5"); }, kPRNoDataMessage, 1},
         {"garbled reply", [](PRxxxSim& d) { d.injectFault(SimFault::Garbled, "M5"); }, kPRNoDataMessage, 1},
         {"silent instrument", [](PRxxxSim& d) { d.injectFault(SimFault::Silent, "M5"); }, kPRNoAnswerMessage, 1},
+        // A whole-number field holding a fraction is a garbled reply, never a truncated number.
+        {"status with a fraction", [](PRxxxSim& d) { d.replies[0] = Edited(d, "00000,", "0.5,"); },
+         kPRNoDataMessage, 1},
+        {"accessory code with a fraction", [](PRxxxSim& d) { d.replies[0] = Edited(d, "00000,0,", "00000,0.5,"); },
+         kPRNoDataMessage, 1},
+        {"accessory code with a fraction in reading 3",
+         [](PRxxxSim& d) { d.replies[2] = Edited(d, "00000,0,", "00000,0.5,"); }, kPRNoDataMessage, 3},
+        {"second wavelength with a fraction", [](PRxxxSim& d) { d.replies[0] = Edited(d, " 384,", " 384.5,"); },
+         kPRNoDataMessage, 1},
     };
     const Specimen old = OldReference();
     for (const auto& fault : faults) {

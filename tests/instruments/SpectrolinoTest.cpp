@@ -26,7 +26,6 @@ TEST(SpectrolinoReplies, AnswersStatusAndSpectrum)
         id += " 0";
     id += " 1234 2\r\n"; // fields 30 and 31
     EXPECT_EQ(SpectrolinoSerialNumber(id), "132306");
-    EXPECT_EQ(SpectrolinoSerialNumber(": 182 83 112 101 99 116 114 111 108 105 110 111 0\r\n"), "0");
     EXPECT_EQ(SpectrolinoSerialNumber(": 182 83 112 101 99 116 114 111 108 105 110 112 0 1 2\r\n"), "");
 
     EXPECT_EQ(SpectrolinoFilterCode(": 11 1 0 0 0 5 0\r\n"), 5);
@@ -48,6 +47,65 @@ TEST(SpectrolinoReplies, AnswersStatusAndSpectrum)
     EXPECT_FALSE(SpectrolinoSpectrum(test::Cat(spectrum.substr(0, spectrum.size() - 5), "\r\n"))); // short
     EXPECT_FALSE(SpectrolinoSpectrum(": 185 9 0 1 2 # 4\r\n"));                          // garbled
     EXPECT_FALSE(SpectrolinoSpectrum(": 31 0\r\n"));
+}
+
+// The whole-number fields of the answers are read on their digits: a fraction, letters, an empty field or a
+// value beyond 64 bits refuses the answer; the spellings the instrument may use ("02", "+5", "5.0") still read.
+TEST(SpectrolinoReplies, WholeNumberFieldsReadOnTheirDigitsOrRefuseTheAnswer)
+{
+    const auto identity = [](std::string_view low, std::string_view high) {
+        std::string id = ": 182 83 112 101 99 116 114 111 108 105 110 111 0";
+        for (int field = 15; field <= 29; ++field)
+            id += " 0";
+        return test::Cat(id, " ", low, " ", high, "\r\n");
+    };
+    struct SerialCase {
+        const char* low;
+        const char* high;
+        const char* serial; // empty: refused
+    };
+    const SerialCase serials[] = {
+        {"1234", "2", "132306"},
+        {"01234", "+2", "132306"},
+        {"1234.0", "2", "132306"},
+        {"9007199254740993", "0", "9007199254740993"},    // beyond a double's whole numbers
+        {"65535", "140737488355327", "9223372036854775807"}, // the largest a serial can be
+        {"0", "140737488355328", ""},                      // high x 65536 beyond 64 bits
+        {"9223372036854775807", "1", ""},
+        {"9223372036854775808", "0", ""},
+        {"1234.5", "2", ""},
+        {"1234", "2.0000000000000001", ""},
+        {"12a", "2", ""},
+    };
+    for (const SerialCase& c : serials)
+        EXPECT_EQ(SpectrolinoSerialNumber(identity(c.low, c.high)), c.serial) << c.low << " " << c.high;
+    EXPECT_EQ(SpectrolinoSerialNumber(": 182 83 112 101 99 116 114 111 108 105 110 111 0\r\n"), "")
+        << "no serial fields: no serial, not serial 0";
+
+    struct CodeCase {
+        const char* answer;
+        std::optional<std::int64_t> code;
+    };
+    const CodeCase filters[] = {
+        {": 11 1 0 0 0 5 0\r\n", 5},
+        {": 11 1 0 0 0 05\r\n", 5},
+        {": 11 1 0 0 0 9007199254740993 0\r\n", 9007199254740993},
+        {": 11 1 0 0 0 5.5 0\r\n", std::nullopt},
+        {": 11 1 0 0 0 3.0000000000000001 0\r\n", std::nullopt},
+        {": 11 1 0 0 0 99999999999999999999 0\r\n", std::nullopt},
+        {": 11 1 0 0 0 x 0\r\n", std::nullopt},
+        {": 11 1 0 0 0\r\n", std::nullopt},
+    };
+    for (const CodeCase& c : filters)
+        EXPECT_EQ(SpectrolinoFilterCode(c.answer), c.code) << c.answer;
+
+    // A status that is no whole number is no measurement waiting, as an answer without ": 18" is.
+    const CodeCase statuses[] = {
+        {": 18 1 0\r\n", 1},   {": 18 01 0\r\n", 1},  {": 18 1.0\r\n", 1}, {": 18 1\r\n", 1},
+        {": 18 1.5\r\n", 0},   {": 18 1x 0\r\n", 0},  {": 18 \r\n", 0},
+    };
+    for (const CodeCase& c : statuses)
+        EXPECT_EQ(SpectrolinoStatus(c.answer), c.code) << c.answer;
 }
 
 class SpectrolinoTest : public ::testing::Test {

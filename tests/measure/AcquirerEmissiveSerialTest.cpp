@@ -59,6 +59,25 @@ TEST_F(EmissivePRSim, ValuesAsReceivedOnTheReplysGrid)
     EXPECT_EQ(device.measurementsTaken(), 2) << "the held reply is not measured again";
 }
 
+// An accessory code is read on its digits: one with a fraction is a garbled reply, not the lens of its
+// whole part; "1.0" is lens 1.
+TEST_F(EmissivePRSim, AnAccessoryCodeWithAFractionIsNoReading)
+{
+    auto a = MakeEmissivePRAcquirer(EmissiveWindow::Light, &pr);
+    for (const auto& [code, message] : std::vector<std::pair<std::string, QString>>{
+             {"1.5", QString::fromLatin1(kPRNoDataMessage)}, {"1.0000000000000001", QString::fromLatin1(kPRNoDataMessage)},
+             {"1x", QString::fromLatin1(kPRNoDataMessage)}, {"1.0", QString()}}) {
+        SCOPED_TRACE(code);
+        std::string reply = sim::PRxxxSim::SpectrumReply(0, 1, 4, 1.0); // through the "cr-250" lens
+        reply.replace(0, 7, "00000," + code);
+        const int n = device.measurementsTaken();
+        device.configure([&] { device.replies[n] = reply; });
+        const Acquisition r = a->Measure();
+        EXPECT_EQ(r.kind, message.isEmpty() ? Kind::Reading : Kind::Refused) << r.message.toStdString();
+        EXPECT_EQ(r.message, message);
+    }
+}
+
 TEST_F(EmissivePRSim, RefusalsPerWindowChangeNothing)
 {
     const QString light = QString::fromLatin1(kPRLightLensMessage);

@@ -174,6 +174,10 @@ TEST_F(PRImportReplies, AMalformedRecordIsSkippedWithAMessage)
     std::string shortRows = whole.substr(0, whole.size() / 2) + ">";
     std::string garbled = whole;
     garbled.replace(garbled.find(" 500,") + 6, 3, "#.#");
+    const auto edited = [&whole](std::string_view from, std::string_view to) {
+        std::string reply = whole;
+        return reply.replace(reply.find(from), from.size(), to);
+    };
     struct Case {
         const char* what;
         std::string reply;
@@ -185,7 +189,10 @@ TEST_F(PRImportReplies, AMalformedRecordIsSkippedWithAMessage)
                           {"too few rows", shortRows},
                           {"a value that is no number", garbled},
                           {"a value past a double's range",
-                           sim::PRxxxSim::SpectrumReply(0, 2, 10, 1.0, 780, /*overflow=*/true)}};
+                           sim::PRxxxSim::SpectrumReply(0, 2, 10, 1.0, 780, /*overflow=*/true)},
+                          {"a status with a fraction", edited("00000,", "0.5,")},
+                          {"an accessory code with a fraction", edited("00000,2,", "00000,2.5,")},
+                          {"a second wavelength with a fraction", edited(" 390,", " 390.5,")}};
     for (const Case& c : cases) {
         run = ImportRun();
         auto& made = Import({{"A.mea", {PRSimStored("1", "1-2-2026 8:00:00", 2, 10, 1.0), Reply("2", c.reply),
@@ -235,6 +242,45 @@ TEST_F(PRImportReplies, CountMessagesSayWhoLeftMeasurementsOut)
     Import({{"LONG.mea", many, 0}}, {{"LONG.mea", "10001"}});
     ASSERT_FALSE(run.messages.empty());
     EXPECT_EQ(run.messages[0], QStringLiteral("LONG.mea lists 10001 measurements; only the first 10000 are imported."));
+}
+
+// A listed count is read on its digits: exact beyond a double's whole numbers, and a count that is no whole
+// number reads nothing rather than a truncated count.
+TEST_F(PRImportReplies, ListedCountsAreReadOnTheirDigits)
+{
+    const std::vector<PRSimFile> memory = {{"A.mea",
+                                            {PRSimStored("1", "1-2-2026 8:00:00", 2), PRSimStored("2", "1-2-2026 8:00:00", 2),
+                                             PRSimStored("3", "1-2-2026 8:00:00", 2)},
+                                            0}};
+    struct Case {
+        const char* count;
+        std::size_t collections, specimens;
+        QString message; // empty: none
+    };
+    const Case cases[] = {
+        {"3.0", 1, 3, {}},
+        {"+03", 1, 3, {}},
+        {"9007199254740993", 1, 3, QStringLiteral("A.mea lists 9007199254740993 measurements; the instrument gave 3.")},
+        {"2.5", 0, 0, QStringLiteral("The instrument did not list the measurements of A.mea: the file is not imported.")},
+        {"2.0000000000000001", 0, 0,
+         QStringLiteral("The instrument did not list the measurements of A.mea: the file is not imported.")},
+        {"-2", 0, 0, QStringLiteral("The instrument did not list the measurements of A.mea: the file is not imported.")},
+        {"99999999999999999999", 0, 0,
+         QStringLiteral("The instrument did not list the measurements of A.mea: the file is not imported.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        run = ImportRun();
+        const auto& made = Import(memory, {{"A.mea", c.count}});
+        ASSERT_EQ(made.size(), c.collections);
+        if (c.collections > 0) {
+            EXPECT_EQ(made[0].specimens.size(), c.specimens);
+        }
+        ASSERT_EQ(run.messages.size(), c.message.isEmpty() ? 0u : 1u);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(run.messages[0], c.message);
+        }
+    }
 }
 
 TEST_F(PRImportReplies, ReferencesDivideByWavelengthAndNeverGiveInfinity)
