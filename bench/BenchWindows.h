@@ -2,6 +2,7 @@
 // What the benchmarks of shown windows share: the application, the time a graph's canvas spends painting
 // wherever the paint happens (a shown window paints its graphs while it handles the events after a
 // command), and File > Import as the user meets it.
+#include "BenchCollectionFile.h"
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "collection/WinCollection.h"
@@ -12,15 +13,24 @@
 #include "graph/widgets/Graph2DView.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QObject>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <functional>
+#include <thread>
 #include <map>
 #include <utility>
 #include <vector>
@@ -54,16 +64,103 @@ private:
     bool inside_ = false;
 };
 
+// The offscreen platform with one screen as the program is timed on (tools/time-window.sh): 1600 x 1000
+// pixels at 96 dots an inch and a device pixel ratio of 1. The platform's own screen of 800 x 600 would be
+// smaller than a collection window at its default size.
+inline std::string OffscreenPlatformWithScreen()
+{
+    const std::string path = "/tmp/kv-bench-screen-" + std::to_string(QCoreApplication::applicationPid()) + ".json";
+    std::ofstream(path) << R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": false, "screens": [)"
+                        << R"({"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
+                        << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    return "offscreen:configfile=" + path;
+}
+
 // The application the window benchmarks need, made once (on the offscreen platform unless one is set).
 inline QApplication& WindowApplication()
 {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(OffscreenPlatformWithScreen()));
     static QApplication* app = new QApplication(argc, argv);
     return *app;
+}
+
+// The processor seconds of the whole process (every thread) so far.
+inline double ProcessorSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Counts the events the application delivers, so that a benchmark knows when the program has nothing
+// left to do.
+class EventCount : public QObject {
+public:
+    EventCount() { QCoreApplication::instance()->installEventFilter(this); }
+    std::uint64_t events = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        ++events;
+        return false;
+    }
+};
+
+// Handles the application's events, posted ones and timers included, until none has come for quiet
+// seconds, and gives the time the last of them was handled: the end of a command as the user waits for it
+// (its handler, the selection's and the model's signals, the timers they start, the paints of the window
+// into its backing store and their flush). tools/time-window.sh times the program itself the same way, to
+// its last processor time.
+inline std::chrono::steady_clock::time_point ProcessEventsUntilIdle(double quiet = 0.25)
+{
+    static EventCount* count = new EventCount();
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    for (;;) {
+        const std::uint64_t before = count->events;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents();
+        const auto now = std::chrono::steady_clock::now();
+        if (count->events != before)
+            last = now;
+        if (std::chrono::duration<double>(now - start).count() > 600.0) {
+            std::fprintf(stderr, "the window never came to rest: events go on 600 s after the command\n");
+            std::exit(2);
+        }
+        if (count->events != before)
+            continue;
+        if (std::chrono::duration<double>(now - last).count() >= quiet)
+            return last;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// A key given through the window system to the window holding widget (the keyboard's focus decides where
+// it goes, and the window's shortcuts see it first), as a key on the keyboard arrives.
+inline void KeyThroughWindowSystem(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(widget.window()->windowHandle(), key, modifiers);
+}
+
+// A click of the left button at a point of widget, through the window system.
+inline void ClickThroughWindowSystem(QWidget& widget, QPoint at)
+{
+    QTest::mouseClick(widget.window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget.mapTo(widget.window(), at));
+}
+
+// Shows a top-level window and makes it the active one, as the window system does with a window that
+// opens; its events handled until it is idle.
+inline void ShowActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window);
+    ProcessEventsUntilIdle();
 }
 
 // The application as the program starts it: reference tables built, program-wide settings at their
@@ -100,6 +197,49 @@ inline std::unique_ptr<WinCollection> ShownCollection(std::vector<std::shared_pt
     window->show();
     QApplication::processEvents();
     return window;
+}
+
+// A collection window on a file of the generator's first n reflective specimens (380-780 nm at 10 nm), opened
+// as File > Open opens it and shown at its default size, the active window: the file and the window
+// tools/time-window.sh times the program itself on. A caller that keeps the window to the end of the
+// process releases it: destroying it during the destruction of statics would run Qt's clean-up after its own
+// globals are gone.
+inline std::unique_ptr<WinCollection> OpenedCollection(std::size_t n,
+                                                       const std::function<void(WinCollection&)>& beforeShown = {})
+{
+    StartedApplication();
+    static QTemporaryDir dir;
+    const CollectionEncoding encoded = SpecimenCollectionFile(n, k380To780);
+    const QString path = dir.filePath(QStringLiteral("large%1.kelvandrite").arg(n));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            f.write(encoded.bytes.data(), static_cast<qint64>(encoded.bytes.size())) !=
+                static_cast<qint64>(encoded.bytes.size())) {
+            std::fprintf(stderr, "could not write the collection file %s\n", qPrintable(path));
+            std::exit(2);
+        }
+    }
+    auto window = std::make_unique<WinCollection>();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->openFile(path);
+    if (window->document()->count() != n) {
+        std::fprintf(stderr, "the collection file of %zu specimens opened with %zu\n", n, window->document()->count());
+        std::exit(2);
+    }
+    QFile::remove(path);
+    if (beforeShown)
+        beforeShown(*window);
+    ShowActive(*window);
+    return window;
+}
+
+// A click on the first row a list shows: one row selected and the list focused, as the user starts.
+inline void ClickFirstRow(QTableView& list)
+{
+    const QRect row = list.visualRect(list.model()->index(list.rowAt(0), 1));
+    ClickThroughWindowSystem(*list.viewport(), row.center());
+    ProcessEventsUntilIdle();
 }
 
 // Runs a benchmark of a user's operation at two sizes, each once per repetition (KV_BENCH_REPEATS

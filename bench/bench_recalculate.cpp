@@ -18,7 +18,9 @@
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
 #include "model/Recalculate.h"
+#include "settings/AppSettings.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTableView>
 
@@ -115,39 +117,53 @@ BENCHMARK(BM_RecalculateAfterIlluminantChange)->Apply([](benchmark::internal::Be
     bench::AtTwoSizes(b, Smaller(), Larger());
 });
 
-// The user's path: another illuminant chosen in the window's popup with every row selected, until the
-// window has painted both graphs again. The curves are drawn in their line colours (first argument 0),
-// which no illuminant changes, or in the specimens' own colours (1), which every curve changes with; the
-// second argument is the number of specimens.
+// The user's path: the collection file opened in a window shown at its default size, a click on the list and
+// Ctrl+A, then another illuminant chosen in the Colorimetry page's popup (opened with a click, the next
+// illuminant marked with the arrow key), timed from Return until the window has handled and painted all
+// that follows (the recalculation, the list, the inspector and both graphs), every key and click given
+// through the window system. The curves are drawn in their line colours (first argument 0), which no
+// illuminant changes, or in the specimens' own colours (1; the preference "Draw with specimen colour" as the
+// file is opened), which every curve changes with; the second argument is the number of specimens.
 void BM_IlluminantChosenInTheWindow(benchmark::State& state)
 {
     bench::WindowApplication();
     const auto n = static_cast<std::size_t>(state.range(1));
-    // Computed as opening a collection computes them (with their 1-nm data, as the graph draws them).
-    auto window = bench::ShownCollection(bench::MakeSpecimens(n, bench::k380To780));
+    const bool ownColours = state.range(0) == 1;
+    const bool preference = AppInstance().CollSpecDrawWithSpecimenColor;
+    AppInstance().CollSpecDrawWithSpecimenColor = ownColours;
+    auto window = bench::OpenedCollection(n);
+    AppInstance().CollSpecDrawWithSpecimenColor = preference;
     bench::PaintTimer spectrum(window->spectrumGraph()), ab(window->chromaticityGraph());
-    for (const auto& s : window->document()->specimens())
-        s->DrawWithSpecColor = state.range(0) == 1;
-    window->findChild<QTableView*>("LstId")->selectAll();
-    QApplication::processEvents();
-    // The user has seen the selection's graphs before choosing another illuminant.
-    window->spectrumGraph().CanGraph()->repaint();
-    window->chromaticityGraph().CanGraph()->repaint();
+    auto& list = *window->findChild<QTableView*>("LstId");
+    bench::ClickFirstRow(list);
+    bench::KeyThroughWindowSystem(list, Qt::Key_A, Qt::ControlModifier);
+    bench::ProcessEventsUntilIdle();
     auto* illuminant = window->findChild<QComboBox*>("PopIlluminant");
     std::vector<std::pair<double, double>> before;
     for (const auto& s : window->document()->specimens())
         before.emplace_back(s->astar, s->bstar);
-    double seconds = 0.0;
+    double seconds = 0.0, processor = 0.0;
     std::uint64_t spectrumRenderings = 0;
+    int chosen = illuminant->currentIndex();
     for (auto _ : state) {
+        bench::ClickThroughWindowSystem(*illuminant, illuminant->rect().center());
+        bench::ProcessEventsUntilIdle();
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr) {
+            bench::FailGuard(state, "a click on the illuminant popup did not open it");
+            return;
+        }
+        const bool forward = chosen + 1 < illuminant->count();
+        bench::KeyThroughWindowSystem(*popup, forward ? Qt::Key_Down : Qt::Key_Up);
+        bench::ProcessEventsUntilIdle();
+        chosen += forward ? 1 : -1;
         const std::uint64_t renderedBefore = window->spectrumGraph().graph().Renderings;
         spectrum.seconds = ab.seconds = 0.0;
+        const double processorBefore = bench::ProcessorSeconds();
         const auto start = std::chrono::steady_clock::now();
-        illuminant->setCurrentIndex((illuminant->currentIndex() + 1) % illuminant->count());
-        QApplication::processEvents();
-        window->spectrumGraph().CanGraph()->repaint();
-        window->chromaticityGraph().CanGraph()->repaint();
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        bench::KeyThroughWindowSystem(*popup, Qt::Key_Return);
+        seconds = std::chrono::duration<double>(bench::ProcessEventsUntilIdle() - start).count();
+        processor = bench::ProcessorSeconds() - processorBefore;
         state.SetIterationTime(seconds);
         spectrumRenderings = window->spectrumGraph().graph().Renderings - renderedBefore;
     }
@@ -155,8 +171,11 @@ void BM_IlluminantChosenInTheWindow(benchmark::State& state)
     state.counters["without_paint_s"] = seconds - spectrum.seconds - ab.seconds;
     state.counters["spectrum_paint_s"] = spectrum.seconds;
     state.counters["ab_paint_s"] = ab.seconds;
+    state.counters["processor_s"] = processor;
     // 0 where no curve changed.
     state.counters["spectrum_renderings"] = static_cast<double>(spectrumRenderings);
+    if (illuminant->currentIndex() != chosen)
+        bench::FailGuard(state, "the illuminant marked in the popup was not chosen");
     // Every selected specimen has its curve, recomputed under the new illuminant.
     if (window->spectrumGraph().graph().DataGroups.size() != n)
         bench::FailGuard(state, "the spectrum graph does not hold every selected curve");

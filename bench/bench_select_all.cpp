@@ -71,32 +71,17 @@ double HeapInUseMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.
 
 double PeakGrowthMb(double rssBeforeKb) { return (StatusKb("VmHWM") - rssBeforeKb) / 1024.0; }
 
-// The collection window on a file of n reflective specimens, opened and shown once per run at its default size.
+// The collection window on the file of n reflective specimens, opened and shown once per run.
 kv::WinCollection& Window(std::size_t n)
 {
-    // Kept to the end of the process, like the application: destroying a window after the benchmarks, during
-    // the destruction of statics, would run Qt's clean-up after its own globals are gone.
     static std::map<std::size_t, kv::WinCollection*> windows;
     kv::WinCollection*& window = windows[n];
-    if (window)
-        return *window;
-    static QTemporaryDir dir;
-    kv::CollectionDocument doc;
-    doc.specimens() = kv::bench::MakeSpecimens(n, kv::bench::k380To730);
-    const kv::CollectionEncoding encoded = kv::EncodeCollection(doc, kv::kCollectionVersion50);
-    const QString path = dir.filePath(QStringLiteral("large%1.kelvandrite").arg(n));
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(encoded.bytes.data(), static_cast<qint64>(encoded.bytes.size()));
-    f.close();
-    window = new kv::WinCollection();
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->openFile(path);
-    // Line colours are not kept in the file: each curve gets its own here, as the user sets them, so that
-    // the picture shows which curves were drawn.
-    kv::bench::ColourEachSpecimen(window->document()->specimens());
-    window->show();
-    QApplication::processEvents();
+    if (!window)
+        window = kv::bench::OpenedCollection(n, [](kv::WinCollection& w) {
+                     // Line colours are not kept in the file: each curve gets its own here, as the user sets
+                     // them, so that the picture shows which curves were drawn.
+                     kv::bench::ColourEachSpecimen(w.document()->specimens());
+                 }).release();
     return *window;
 }
 
@@ -195,7 +180,7 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
     kv::Graph2D& spectrum = window.spectrumGraph().graph();
     kv::Graph2D& ab = window.chromaticityGraph().graph();
     double growth = 0.0, retained = 0.0, heap = 0.0;
-    double select = 0.0, events = 0.0;
+    double select = 0.0, events = 0.0, processor = 0.0;
     // The timers stay with their window, which stays to the end of the process.
     static std::map<std::size_t, std::pair<kv::bench::PaintTimer*, kv::bench::PaintTimer*>> timers;
     if (timers.count(n) == 0)
@@ -205,26 +190,22 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
     double total = 0.0;
     std::uint64_t spectrumRenderings = 0, abRenderings = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        list.clearSelection();
-        ShowGraphs(window);
+        kv::bench::ClickFirstRow(list);
         const std::uint64_t spectrumBeforeCount = spectrum.Renderings, abBeforeCount = ab.Renderings;
         const double rss = StatusKb("VmRSS");
         const double heapBefore = HeapInUseMb();
         ResetPeak();
-        state.ResumeTiming();
         spectrumTimer.seconds = abTimer.seconds = 0.0;
+        // Ctrl+A as the keyboard gives it, to the end of the window's handling and painting: the list's own
+        // Select All, the selection's signals to the graphs and the inspector, the paints of the window.
+        const double processorBefore = kv::bench::ProcessorSeconds();
         const Clock::time_point t0 = Clock::now();
-        list.selectAll();
+        kv::bench::KeyThroughWindowSystem(list, Qt::Key_A, Qt::ControlModifier);
         const Clock::time_point t1 = Clock::now();
-        QApplication::processEvents();
-        const Clock::time_point t2 = Clock::now();
-        window.spectrumGraph().CanGraph()->repaint();
-        window.chromaticityGraph().CanGraph()->repaint();
-        // Paints without a change of data cost nothing: the picture is not rendered again.
-        window.spectrumGraph().CanGraph()->repaint();
-        state.PauseTiming();
-        total = Seconds(t0, Clock::now());
+        const Clock::time_point t2 = kv::bench::ProcessEventsUntilIdle();
+        processor = kv::bench::ProcessorSeconds() - processorBefore;
+        total = Seconds(t0, t2);
+        state.SetIterationTime(total);
         select = Seconds(t0, t1);
         events = Seconds(t1, t2); // with the paints of both graphs
         growth = PeakGrowthMb(rss);
@@ -232,8 +213,12 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
         heap = HeapInUseMb() - heapBefore;
         spectrumRenderings = spectrum.Renderings - spectrumBeforeCount;
         abRenderings = ab.Renderings - abBeforeCount;
-        state.ResumeTiming();
     }
+    qsizetype selectedRows = 0;
+    for (const QItemSelectionRange& range : list.selectionModel()->selection())
+        selectedRows += range.height();
+    if (selectedRows != static_cast<qsizetype>(n))
+        kv::bench::FailGuard(state, "bench_select_all: Ctrl+A did not select every row");
     CheckDrawn(state, window, n);
     kv::bench::ReportGrowth(state, "select all", total, Smaller(), Larger());
     if (state.range(0) == Larger()) {
@@ -247,6 +232,7 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
     }
     state.counters["select_s"] = select;
     state.counters["events_s"] = events;
+    state.counters["processor_s"] = processor;
     state.counters["spectrum_paint_s"] = spectrumTimer.seconds;
     state.counters["ab_paint_s"] = abTimer.seconds;
     state.counters["spectrum_renderings"] = static_cast<double>(spectrumRenderings);
@@ -308,11 +294,8 @@ void BM_RenderBothGraphsAlone(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SelectAllWithGraphs)
-    ->Arg(Smaller())
-    ->Arg(Larger())
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(static_cast<int>(kv::bench::SpecimenCount("KV_BENCH_REPEATS", 1)));
+BENCHMARK(BM_SelectAllWithGraphs)->Apply([](benchmark::internal::Benchmark* b) {
+    kv::bench::AtTwoSizes(b, Smaller(), Larger());
+});
 BENCHMARK(BM_ShiftPageDownOver200Rows)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RenderBothGraphsAlone)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -5,9 +5,7 @@
 //
 // The spectra are sampled at 10 nm from 380 nm to 780 nm (the grid of the window benchmarks), or to 730 nm
 // when the third argument says so. The file is written in the program's own format (version 50).
-#include "BenchSpectra.h"
-#include "files/CollectionFile.h"
-#include "model/CollectionDocument.h"
+#include "BenchCollectionFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +24,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: the count must be a positive number and the grid end 730 or 780\n", argv[0]);
         return 2;
     }
-    kv::CollectionDocument doc;
-    doc.specimens() = kv::bench::MakeSpecimens(static_cast<std::size_t>(count),
-                                               end == "730" ? kv::bench::k380To730 : kv::bench::k380To780);
-    const kv::CollectionEncoding encoded = kv::EncodeCollection(doc, kv::kCollectionVersion50);
+    const kv::CollectionEncoding encoded = kv::bench::SpecimenCollectionFile(
+        static_cast<std::size_t>(count), end == "730" ? kv::bench::k380To730 : kv::bench::k380To780);
     if (encoded.bytes.empty()) {
         std::fprintf(stderr, "%s: %s\n", argv[0], encoded.error.c_str());
         return 1;
