@@ -234,10 +234,13 @@ inline std::unique_ptr<WinCollection> OpenedCollection(std::size_t n,
     return window;
 }
 
-// A click on the first row a list shows: one row selected and the list focused, as the user starts.
-inline void ClickFirstRow(QTableView& list)
+// A click on a row in the middle of what a list shows (a row at the top may be half scrolled out, and a
+// click on its upper half would land on the heading and sort the list): one row selected and the list
+// focused, as the user starts.
+inline void ClickShownRow(QTableView& list)
 {
-    const QRect row = list.visualRect(list.model()->index(list.rowAt(0), 1));
+    const int shown = list.rowAt(list.viewport()->height() / 2);
+    const QRect row = list.visualRect(list.model()->index(shown >= 0 ? shown : 0, 1));
     ClickThroughWindowSystem(*list.viewport(), row.center());
     ProcessEventsUntilIdle();
 }

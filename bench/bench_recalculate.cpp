@@ -1,15 +1,16 @@
 // Recalculating a large collection after its illuminant changed: as the user meets it, the illuminant
-// chosen in a shown collection window with every row selected (the recalculation under the progress
-// display, the list, the inspector and both graphs redrawn); beside it the recalculation alone on every
+// chosen in the Colorimetry popup of a collection window opened from a file and shown at its default size,
+// with every row selected (the recalculation under the progress display, the list, the inspector and both
+// graphs redrawn), every key and click through the window system; beside it the recalculation alone on every
 // core and on one thread (each from D65 to illuminant A), and the tristimulus integration alone over the
 // same spectra.
 //
 // Each runs at 10,000 and 100,000 specimens and reports the growth between them (KV_BENCH_SPECIMENS sets
 // the larger size, 1000000 for the full-size figure, the smaller a tenth of it); KV_BENCH_REPEATS repeats
 // each size. Goals: the recalculation at 500,000 specimens a second at least (1,000,000 under 2 s), the
-// user's path at 100,000 within 0.5 s. Counters: cores, seconds (every core), seconds_one_thread, speed_up,
-// specimens_per_second, ratio_to_tristimulus (one thread's recalculation over one XYZFromSpectrum per
-// specimen).
+// user's path at 100,000 within 0.25 s and at 1,000,000 within 1.5 s. Counters: cores, seconds (every
+// core), seconds_one_thread, speed_up, specimens_per_second, ratio_to_tristimulus (one thread's
+// recalculation over one XYZFromSpectrum per specimen); of the user's path, processor_s (every thread).
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
@@ -135,7 +136,7 @@ void BM_IlluminantChosenInTheWindow(benchmark::State& state)
     AppInstance().CollSpecDrawWithSpecimenColor = preference;
     bench::PaintTimer spectrum(window->spectrumGraph()), ab(window->chromaticityGraph());
     auto& list = *window->findChild<QTableView*>("LstId");
-    bench::ClickFirstRow(list);
+    bench::ClickShownRow(list);
     bench::KeyThroughWindowSystem(list, Qt::Key_A, Qt::ControlModifier);
     bench::ProcessEventsUntilIdle();
     auto* illuminant = window->findChild<QComboBox*>("PopIlluminant");

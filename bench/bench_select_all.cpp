@@ -1,9 +1,14 @@
-// Select All in the collection window as the user meets it: the window shown at its default size with both
-// graphs (the spectrum graph and the a*b* diagram), 10,000 and 100,000 reflective specimens of varied shapes
-// on the 380-730 nm grid of reflectance spectrophotometers (KV_BENCH_SPECIMENS sets the larger count, the
-// smaller is a tenth of it), opened from a file, with the growth between the sizes; KV_BENCH_REPEATS repeats
-// each size. Goal: 100,000 within 0.5 s. The run times the command and the paints that follow it, and reports apart the selection itself,
-// the events it queues, each graph's paint and how many renderings each graph made. It then checks that
+// Select All in the collection window as the user meets it: the window shown at its default size (1020 x 779)
+// with both graphs (the spectrum graph and the a*b* diagram), 10,000 and 100,000 reflective specimens of
+// varied shapes on the 380-780 nm grid at 10 nm (KV_BENCH_SPECIMENS sets the larger count, the smaller is a
+// tenth of it), opened from a file, with the growth between the sizes; KV_BENCH_REPEATS repeats each size.
+// Goal: 100,000 within 0.25 s, 1,000,000 within 1.5 s. As the user gives it: a click on a row of the list,
+// then Ctrl+A, both through the window system, timed until the window has handled every event that follows
+// and painted (the same file and steps tools/time-window.sh times in the program itself, to its last
+// processor time). The run reports apart the key's own handling (the selection and its signals) and the
+// events after it, each graph's paint, how many renderings each graph made, the processor seconds of every
+// thread ("processor_s"), and the first Select All after the file opened ("first_s"), which costs more than
+// the later ones. It then checks that
 // the curves and points were drawn: the pixels of each plot area that changed against the picture with
 // nothing selected, and the points that fall inside the a*b* diagram; a run that drew less than its data
 // must cover fails. Beside it, as the floor, the two graphs render the same selection without the window
@@ -190,7 +195,7 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
     double total = 0.0;
     std::uint64_t spectrumRenderings = 0, abRenderings = 0;
     for (auto _ : state) {
-        kv::bench::ClickFirstRow(list);
+        kv::bench::ClickShownRow(list);
         const std::uint64_t spectrumBeforeCount = spectrum.Renderings, abBeforeCount = ab.Renderings;
         const double rss = StatusKb("VmRSS");
         const double heapBefore = HeapInUseMb();
@@ -220,6 +225,9 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
     if (selectedRows != static_cast<qsizetype>(n))
         kv::bench::FailGuard(state, "bench_select_all: Ctrl+A did not select every row");
     CheckDrawn(state, window, n);
+    static std::map<std::size_t, double> first;
+    first.emplace(n, total);
+    state.counters["first_s"] = first[n];
     kv::bench::ReportGrowth(state, "select all", total, Smaller(), Larger());
     if (state.range(0) == Larger()) {
         // At a million specimens the selection may add at most 1.5 GB to the open collection.
