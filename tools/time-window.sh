@@ -10,14 +10,18 @@
 # of the program, in the specimens' own colours (the preference "Draw with specimen colour", which the
 # program applies to every specimen it opens).
 #
-#   tools/time-window.sh [-n COUNT] [-r RUNS] [-b BUILD] [-c line|own|both] [-k]
+#   tools/time-window.sh [-n COUNT] [-r RUNS] [-b BUILD] [-c line|own|both|none] [-s] [-k]
 #
 #   -n COUNT  specimens in the file (default 1000000); the file is written once, in /tmp, and kept
 #   -r RUNS   how many times each step is timed in one start of the program (default 2)
 #   -b BUILD  the build folder holding src/app/Kelvandrite and bench/write_bench_collection
 #             (default build/test of this checkout; configure it with the benchmarks, then
 #             cmake --build BUILD --target kelvandrite write_bench_collection)
-#   -c WHICH  the colourings to time (default both)
+#   -c WHICH  the colourings to time (default both; none for the search alone)
+#   -s        also the spectral search, in a start of its own: ten rows of the list copied (a click, Shift+Down
+#             nine times, Ctrl+C), the Spectral Search window opened from the Tools window, the ten pasted
+#             into its reference list (a click, Ctrl+V), and a click on Search timed: COUNT candidates against
+#             ten references
 #   -k        keep a picture of the screen after each step beside the file (.xwd, XWD format)
 #
 # Prints one line a step: the step, the seconds from the key to the last processor time, the processor
@@ -30,13 +34,15 @@ count=1000000
 runs=2
 build="$root/build/test"
 colourings="both"
+search=""
 keep=""
-while getopts "n:r:b:c:k" option; do
+while getopts "n:r:b:c:sk" option; do
   case "$option" in
     n) count="$OPTARG" ;;
     r) runs="$OPTARG" ;;
     b) build="$OPTARG" ;;
     c) colourings="$OPTARG" ;;
+    s) search=1 ;;
     k) keep=1 ;;
     *) sed -n '2,25p' "$0"; exit 2 ;;
   esac
@@ -50,8 +56,9 @@ done
 [ -x "$generator" ] || { echo "No $generator (build the target write_bench_collection)"; exit 2; }
 case "$colourings" in
   both) colourings="line own" ;;
+  none) colourings="" ;;
   line | own) ;;
-  *) echo "-c takes line, own or both"; exit 2 ;;
+  *) echo "-c takes line, own, both or none"; exit 2 ;;
 esac
 
 file="/tmp/kv-time-window-$count.kelvandrite"
@@ -113,13 +120,15 @@ timed_key() {
   local step="$1"
   shift
   local before_load rss0
+  local start=(key "$@")
+  [ "$1" = click ] && start=(click 1)
   before_load="$(load)"
   rss0="$(rss_kb)"
   read_ticks
   local ticks0="$now_ticks"
   micros
   local t0="$now_us"
-  xdotool key "$@"
+  xdotool "${start[@]}"
   wait_idle 1000 "$ticks0" || { echo "The program ended during $step"; exit 1; }
   awk -v step="$step" -v n="$count" -v a="$last_us" -v b="$t0" -v u="$used" -v r0="$rss0" -v r1="$(rss_kb)" \
     -v l="$before_load" -v tck="$(getconf CLK_TCK)" \
@@ -144,10 +153,12 @@ done
 [ -s "$work/display" ] || { echo "The virtual X server did not start: $(cat "$work/xvfb.log")"; exit 1; }
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 
-for colouring in $colourings; do
-  # Settings of its own for each start: the window at its default size, the preferences at their defaults
-  # but for the colouring of the curves.
-  config="$work/config-$colouring"
+# Starts the program on the file with settings of its own (the window at its default size, the preferences
+# at their defaults but for the colouring of the curves, line or own) and waits until the collection window
+# is shown and the program idle; sets pid and window.
+start_program() {
+  local colouring="$1"
+  config="$work/config-$colouring-$RANDOM"
   mkdir -p "$config"
   if [ "$colouring" = own ]; then
     printf 'COLLECTION_DRAW_WITH_SPECIMEN_COLOR\t"TRUE"\n' >"$config/Kelvandrite 5 Preferences"
@@ -158,28 +169,43 @@ for colouring in $colourings; do
   opened="$now_us"
   # Opened: the collection window shown (named after the file) and the program idle for 2 s. The window is
   # looked up again then, as windows shown during the opening may have gone.
-  window=""
-  for _ in $(seq 1 600); do
-    window="$(xdotool search --all --onlyvisible --pid "$pid" --name "^$(basename "$file" .kelvandrite)\$" 2>/dev/null | head -n 1)"
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "The program ended: $(cat "$work/program-$colouring.log")"; exit 1; }
-    sleep 0.2
-  done
-  [ -n "$window" ] || { echo "The collection window did not appear"; exit 1; }
+  window="$(find_window "^$(basename "$file" .kelvandrite)\$")" || { echo "The collection window did not appear"; exit 1; }
   read_ticks
   wait_idle 2000 "$now_ticks"
-  window="$(xdotool search --all --onlyvisible --pid "$pid" --name "^$(basename "$file" .kelvandrite)\$" 2>/dev/null | head -n 1)"
+  window="$(find_window "^$(basename "$file" .kelvandrite)\$")"
   geometry="$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')"
   awk -v a="$last_us" -v b="$opened" -v g="$geometry" -v c="$colouring" \
     'BEGIN { printf "Opened in %.2f s (curves in %s colours), window %s\n", (a - b) / 1e6, c == "own" ? "the specimens own" : "line", g }'
   [ "$geometry" = 1020x779 ] || echo "Warning: the window is not at its default size 1020x779"
+}
+stop_program() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+}
+# The program's shown window of that name (a regular expression), waited for.
+find_window() {
+  local found=""
+  for _ in $(seq 1 600); do
+    found="$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)"
+    [ -n "$found" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "The program ended: $(cat "$work"/program-*.log)" >&2; return 1; }
+    sleep 0.2
+  done
+  [ -n "$found" ] && echo "$found"
+}
+idle() {
+  read_ticks
+  wait_idle 1000 "$now_ticks"
+}
 
+for colouring in $colourings; do
+  start_program "$colouring"
   for run in $(seq 1 "$runs"); do
     # A click on a row of the list: one row selected, the list focused.
     click_at 120 400
     rest_pointer
-    read_ticks
-    wait_idle 1000 "$now_ticks"
+    idle
     timed_key "Select All ($colouring colours)" ctrl+a
     # The Illuminant popup opened with a click, the next illuminant (or back the previous one) picked with
     # the arrow key, and Return timed.
@@ -190,7 +216,36 @@ for colouring in $colourings; do
     sleep 0.3
     timed_key "Illuminant ($colouring colours)" Return
   done
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=""
+  stop_program
 done
+
+if [ -n "$search" ]; then
+  start_program line
+  collection="$window"
+  # Ten rows copied from the list.
+  click_at 120 400
+  rest_pointer
+  idle
+  xdotool key --repeat 9 --delay 50 shift+Down
+  idle
+  xdotool key ctrl+c
+  idle
+  # Spectral Search, the last but one button of the Tools window.
+  tools="$(find_window '^Tools$')" || exit 1
+  xdotool mousemove --window "$tools" 74 217 click 1
+  window="$(find_window '^Search$')" || { echo "The search window did not open"; exit 1; }
+  idle
+  # Its reference list clicked and the rows pasted into it.
+  click_at 430 440
+  rest_pointer
+  idle
+  xdotool key ctrl+v
+  idle
+  for run in $(seq 1 "$runs"); do
+    xdotool mousemove --window "$window" 570 $((631 + 20))
+    timed_key "Search, 10 references" click
+    rest_pointer
+    idle
+  done
+  stop_program
+fi
