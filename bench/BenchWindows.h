@@ -2,7 +2,6 @@
 // What the benchmarks of shown windows share: the application, the time a graph's canvas spends painting
 // wherever the paint happens (a shown window paints its graphs while it handles the events after a
 // command), and File > Import as the user meets it.
-#include "BenchCollectionFile.h"
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "collection/WinCollection.h"
@@ -18,7 +17,6 @@
 #include <QFile>
 #include <QObject>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -76,14 +74,23 @@ inline std::string OffscreenPlatformWithScreen()
     return "offscreen:configfile=" + path;
 }
 
+// The offscreen platform with its screen unless the environment names another.
+inline void ChooseWindowPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(OffscreenPlatformWithScreen()));
+}
+
 // The application the window benchmarks need, made once (on the offscreen platform unless one is set).
 inline QApplication& WindowApplication()
 {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")
-        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(OffscreenPlatformWithScreen()));
+    // The program's own application, where a benchmark of the program made it first (BenchProgram.h).
+    if (auto* made = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *made;
+    ChooseWindowPlatform();
     static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
@@ -196,41 +203,6 @@ inline std::unique_ptr<WinCollection> ShownCollection(std::vector<std::shared_pt
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
     QApplication::processEvents();
-    return window;
-}
-
-// A collection window on a file of the generator's first n reflective specimens (380-780 nm at 10 nm), opened
-// as File > Open opens it and shown at its default size, the active window: the file and the window
-// tools/time-window.sh times the program itself on. A caller that keeps the window to the end of the
-// process releases it: destroying it during the destruction of statics would run Qt's clean-up after its own
-// globals are gone.
-inline std::unique_ptr<WinCollection> OpenedCollection(std::size_t n,
-                                                       const std::function<void(WinCollection&)>& beforeShown = {})
-{
-    StartedApplication();
-    static QTemporaryDir dir;
-    const CollectionEncoding encoded = SpecimenCollectionFile(n, k380To780);
-    const QString path = dir.filePath(QStringLiteral("large%1.kelvandrite").arg(n));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            f.write(encoded.bytes.data(), static_cast<qint64>(encoded.bytes.size())) !=
-                static_cast<qint64>(encoded.bytes.size())) {
-            std::fprintf(stderr, "could not write the collection file %s\n", qPrintable(path));
-            std::exit(2);
-        }
-    }
-    auto window = std::make_unique<WinCollection>();
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->openFile(path);
-    if (window->document()->count() != n) {
-        std::fprintf(stderr, "the collection file of %zu specimens opened with %zu\n", n, window->document()->count());
-        std::exit(2);
-    }
-    QFile::remove(path);
-    if (beforeShown)
-        beforeShown(*window);
-    ShowActive(*window);
     return window;
 }
 

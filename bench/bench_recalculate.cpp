@@ -13,6 +13,7 @@
 // recalculation over one XYZFromSpectrum per specimen); of the user's path, processor_s (every thread).
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
+#include "BenchProgram.h"
 #include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
 #include "colour/Tristimulus.h"
@@ -127,12 +128,12 @@ BENCHMARK(BM_RecalculateAfterIlluminantChange)->Apply([](benchmark::internal::Be
 // file is opened), which every curve changes with; the second argument is the number of specimens.
 void BM_IlluminantChosenInTheWindow(benchmark::State& state)
 {
-    bench::WindowApplication();
+    bench::ProgramShell();
     const auto n = static_cast<std::size_t>(state.range(1));
     const bool ownColours = state.range(0) == 1;
     const bool preference = AppInstance().CollSpecDrawWithSpecimenColor;
     AppInstance().CollSpecDrawWithSpecimenColor = ownColours;
-    auto window = bench::OpenedCollection(n);
+    WinCollection* window = &bench::OpenedCollection(n);
     AppInstance().CollSpecDrawWithSpecimenColor = preference;
     bench::PaintTimer spectrum(window->spectrumGraph()), ab(window->chromaticityGraph());
     auto& list = *window->findChild<QTableView*>("LstId");
@@ -195,7 +196,7 @@ void BM_IlluminantChosenInTheWindow(benchmark::State& state)
         bench::ReportGoal(state, state.range(0) == 0 ? "Illuminant chosen, line colours" : "Illuminant chosen, specimens' colours",
                           goal.words, bench::SecondsText(seconds), seconds <= goal.seconds);
     }
-    window->hide(); // not closed: closing would ask about the unsaved recalculation
+    delete window; // not closed: closing would ask about the unsaved recalculation
 }
 BENCHMARK(BM_IlluminantChosenInTheWindow)->Apply([](benchmark::internal::Benchmark* b) {
     for (const std::int64_t colours : {0, 1})

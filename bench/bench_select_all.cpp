@@ -18,6 +18,7 @@
 // afterwards ("heap_growth_MB"), which counts the graphs' storage however the heap reuses memory.
 #include "BenchGoal.h"
 #include "BenchPixels.h"
+#include "BenchProgram.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "collection/WinCollection.h"
@@ -71,8 +72,13 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// Megabytes the heap has handed out and not taken back.
-double HeapInUseMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+// Megabytes the heap has handed out and not taken back: from its arenas and, for large blocks, straight from
+// the system (which blocks go which way follows the heap's history, not the program's needs).
+double HeapInUseMb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
 
 double PeakGrowthMb(double rssBeforeKb) { return (StatusKb("VmHWM") - rssBeforeKb) / 1024.0; }
 
@@ -81,12 +87,13 @@ kv::WinCollection& Window(std::size_t n)
 {
     static std::map<std::size_t, kv::WinCollection*> windows;
     kv::WinCollection*& window = windows[n];
-    if (!window)
-        window = kv::bench::OpenedCollection(n, [](kv::WinCollection& w) {
-                     // Line colours are not kept in the file: each curve gets its own here, as the user sets
-                     // them, so that the picture shows which curves were drawn.
-                     kv::bench::ColourEachSpecimen(w.document()->specimens());
-                 }).release();
+    if (!window) {
+        window = &kv::bench::OpenedCollection(n);
+        // Line colours are not kept in the file: each curve gets its own here, as the user sets them, so
+        // that the picture shows which curves were drawn.
+        kv::bench::ColourEachSpecimen(window->document()->specimens());
+        kv::bench::ProcessEventsUntilIdle();
+    }
     return *window;
 }
 
@@ -178,7 +185,7 @@ void CheckDrawn(benchmark::State& state, kv::WinCollection& window, std::size_t 
 
 void BM_SelectAllWithGraphs(benchmark::State& state)
 {
-    kv::bench::WindowApplication();
+    kv::bench::ProgramShell();
     const auto n = static_cast<std::size_t>(state.range(0));
     kv::WinCollection& window = Window(n);
     QTableView& list = List(window);
@@ -252,7 +259,7 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
 
 void BM_ShiftPageDownOver200Rows(benchmark::State& state)
 {
-    kv::bench::WindowApplication();
+    kv::bench::ProgramShell();
     kv::WinCollection& window = Window(Specimens());
     QTableView& list = List(window);
     list.setFocus();
@@ -278,7 +285,7 @@ void BM_ShiftPageDownOver200Rows(benchmark::State& state)
 // paints; on one thread (argument 1) and on as many as the drawing takes (argument 0).
 void BM_RenderBothGraphsAlone(benchmark::State& state)
 {
-    kv::bench::WindowApplication();
+    kv::bench::ProgramShell();
     kv::WinCollection& window = Window(Specimens());
     List(window).selectAll();
     ShowGraphs(window);
