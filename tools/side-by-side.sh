@@ -5,7 +5,7 @@
 # window benchmark on the same file, in turn for ROUNDS rounds so that a change of the machine's load falls on
 # both alike, with the load before each.
 #
-#   tools/side-by-side.sh [-n COUNT] [-k ROUNDS] [-r RUNS] [-b BUILD] [-x]
+#   tools/side-by-side.sh [-n COUNT] [-k ROUNDS] [-r RUNS] [-b BUILD] [-o]
 #
 #   -n COUNT   specimens (default 100000; the benchmarks also run a tenth of it, as they always do)
 #   -k ROUNDS  rounds (default 1)
@@ -13,7 +13,8 @@
 #              which the benchmark's first run also times)
 #   -b BUILD   the build folder (default build/test), with the targets kelvandrite, write_bench_collection,
 #              bench_select_all and bench_recalculate built
-#   -x         the benchmarks also on a virtual X display (Xvfb, the xcb platform) beside the offscreen one
+#   -o         the benchmarks also on the offscreen platform, beside the virtual X display of their own (Xvfb)
+#              that they start where Xvfb is at hand
 #
 # Each line gives the wall time and the processor seconds of the whole process ("processor"); the closing
 # table gives for each step and side the least and the median of the rounds, and the benchmark's least over
@@ -24,14 +25,14 @@ count=100000
 rounds=1
 runs=1
 build="$root/build/test"
-xcb=""
-while getopts "n:k:r:b:x" option; do
+offscreen=""
+while getopts "n:k:r:b:o" option; do
   case "$option" in
     n) count="$OPTARG" ;;
     k) rounds="$OPTARG" ;;
     r) runs="$OPTARG" ;;
     b) build="$OPTARG" ;;
-    x) xcb=1 ;;
+    o) offscreen=1 ;;
     *) sed -n '2,20p' "$0"; exit 2 ;;
   esac
 done
@@ -79,9 +80,9 @@ for round in $(seq 1 "$rounds"); do
   # "Select All (line colours)    100000    0.610 s  processor    1.63 s ..."
   awk '/^Select All \(/ { printf "program|%s %s %s %s|%s|%s\n", $1, $2, $3, $4, $6, $9 }
        /^Illuminant \(/ { printf "program|%s %s %s|%s|%s\n", $1, $2, $3, $5, $8 }' "$out/program.txt" >>"$out/figures"
-  for side in offscreen ${xcb:+xcb}; do
+  for side in benchmark ${offscreen:+offscreen}; do
     launcher=()
-    [ "$side" = xcb ] && launcher=(env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24")
+    [ "$side" = offscreen ] && launcher=(env QT_QPA_PLATFORM=offscreen)
     bench "$side" bench_select_all 'BM_SelectAllWithGraphs' "${launcher[@]}"
     bench "$side" bench_recalculate 'BM_IlluminantChosenInTheWindow' "${launcher[@]}"
   done
@@ -91,7 +92,7 @@ python3 - "$out/figures" <<'EOF'
 import statistics, sys
 rows = [l.strip().split("|") for l in open(sys.argv[1]) if l.strip()]
 steps = sorted({r[1] for r in rows})
-sides = [s for s in ("program", "offscreen", "xcb") if any(r[0] == s for r in rows)]
+sides = [s for s in ("program", "benchmark", "offscreen") if any(r[0] == s for r in rows)]
 print("%-28s %-10s %9s %9s %11s %14s" % ("step", "side", "least s", "median s", "processor s", "least/program"))
 for step in steps:
     least = {}
