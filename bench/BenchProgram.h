@@ -8,6 +8,7 @@
 // environment names no platform, the program runs on a virtual X display of the benchmark's own, as the
 // script runs it, so that its paints reach a window system and wait for it as they do on screen.
 #include "BenchCollectionFile.h"
+#include "BenchDisplay.h"
 #include "BenchWindows.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/KvApplication.h"
@@ -18,54 +19,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
 namespace kv::bench {
-
-// Starts Xvfb on a display of its own, 1600 x 1000 as tools/time-window.sh gives the program, ended when this
-// process ends; gives the display (":N"), or nothing when Xvfb could not be started.
-inline std::string StartVirtualDisplay()
-{
-    int ready[2];
-    if (pipe2(ready, O_CLOEXEC) != 0)
-        return {};
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(1);
-        // Descriptor 3 is where Xvfb writes its display number; dup2 clears close-on-exec.
-        if (ready[1] == 3)
-            fcntl(3, F_SETFD, 0);
-        else
-            dup2(ready[1], 3);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-    std::string number;
-    if (pid > 0) {
-        pollfd p{ready[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, 30000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
-            number += c;
-    }
-    close(ready[0]);
-    return number.empty() ? std::string() : ":" + number;
-}
 
 // The application and the started shell, made once and kept to the end of the process.
 inline Shell& ProgramShell()
@@ -74,7 +32,7 @@ inline Shell& ProgramShell()
         static QTemporaryDir settings;
         qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            const std::string display = StartVirtualDisplay();
+            const std::string display = StartXvfb(30).display;
             if (!display.empty()) {
                 qputenv("DISPLAY", QByteArray::fromStdString(display));
                 qputenv("QT_QPA_PLATFORM", "xcb");

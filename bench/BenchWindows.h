@@ -36,6 +36,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 namespace kv::bench {
 
 // Stands first among the canvas's event filters and hands each paint on to the graph view's own, timing it.
@@ -65,12 +67,17 @@ private:
 // The offscreen platform with one screen as the program is timed on (tools/time-window.sh): 1600 x 1000
 // pixels at 96 dots an inch and a device pixel ratio of 1. The platform's own screen of 800 x 600 would be
 // smaller than a collection window at its default size.
+// The file is read as the application is made and removed at the end of the process.
 inline std::string OffscreenPlatformWithScreen()
 {
-    const std::string path = "/tmp/kv-bench-screen-" + std::to_string(QCoreApplication::applicationPid()) + ".json";
-    std::ofstream(path) << R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": false, "screens": [)"
-                        << R"({"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
-                        << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    static const std::string path = [] {
+        std::string name = "/tmp/kv-bench-screen-" + std::to_string(QCoreApplication::applicationPid()) + ".json";
+        std::ofstream(name) << R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": false, "screens": [)"
+                            << R"({"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
+                            << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+        std::atexit([] { std::remove(("/tmp/kv-bench-screen-" + std::to_string(getpid()) + ".json").c_str()); });
+        return name;
+    }();
     return "offscreen:configfile=" + path;
 }
 
