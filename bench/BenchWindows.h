@@ -126,29 +126,37 @@ protected:
 };
 
 // Handles the application's events, posted ones and timers included, until none has come for quiet
-// seconds, and gives the time the last of them was handled: the end of a command as the user waits for it
-// (its handler, the selection's and the model's signals, the timers they start, the paints of the window
-// into its backing store and their flush). tools/time-window.sh times the program itself the same way, to
-// its last processor time.
+// seconds, and gives the time the last of them that did any work was handled: the end of a command as the
+// user waits for it (its handler, the selection's and the model's signals, the timers they start, the
+// paints of the window into its backing store and their flush). Events that cost next to no processor time
+// (under a millisecond between them), such as a widget's timer that finds nothing to do, do not end the
+// command later: tools/time-window.sh times the program itself the same way, to its last processor time.
 inline std::chrono::steady_clock::time_point ProcessEventsUntilIdle(double quiet = 0.25)
 {
     static EventCount* count = new EventCount();
     const auto start = std::chrono::steady_clock::now();
     auto last = start;
+    auto lastEvent = start;
     for (;;) {
         const std::uint64_t before = count->events;
+        const double processorBefore = ProcessorSeconds();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents();
         const auto now = std::chrono::steady_clock::now();
-        if (count->events != before)
-            last = now;
+        const bool handled = count->events != before;
+        if (handled) {
+            lastEvent = now;
+            if (ProcessorSeconds() - processorBefore >= 0.001)
+                last = now;
+        }
         if (std::chrono::duration<double>(now - start).count() > 600.0) {
             std::fprintf(stderr, "the window never came to rest: events go on 600 s after the command\n");
             std::exit(2);
         }
-        if (count->events != before)
+        if (handled)
             continue;
-        if (std::chrono::duration<double>(now - last).count() >= quiet)
+        if (std::chrono::duration<double>(now - lastEvent).count() >= quiet ||
+            std::chrono::duration<double>(now - last).count() >= 10.0 * quiet)
             return last;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
