@@ -124,8 +124,8 @@ BENCHMARK(BM_RecalculateAfterIlluminantChange)->Apply([](benchmark::internal::Be
 // illuminant marked with the arrow key), timed from Return until the window has handled and painted all
 // that follows (the recalculation, the list, the inspector and both graphs), every key and click given
 // through the window system. The curves are drawn in their line colours (first argument 0), which no
-// illuminant changes, or in the specimens' own colours (1; the preference "Draw with specimen colour" as the
-// file is opened), which every curve changes with; the second argument is the number of specimens.
+// illuminant changes, or in the specimens' own colours (1; the Spectral Graph preference "Specimen colour" as
+// the file is opened), which every curve changes with; the second argument is the number of specimens.
 void BM_IlluminantChosenInTheWindow(benchmark::State& state)
 {
     bench::ProgramShell();

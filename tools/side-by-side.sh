@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The program itself and its window benchmarks, side by side in one run on the same build: Select All and the
 # illuminant chosen (curves in line colours and in the specimens' own colours) at COUNT specimens, the program
-# driven through the window system (tools/time-window.sh), then bench_select_all and bench_recalculate's
-# window benchmark on the same file, in turn for ROUNDS rounds so that a change of the machine's load falls on
-# both alike, with the load before each.
+# driven through the window system (tools/time-window.sh) and bench_select_all and bench_recalculate's window
+# benchmark on the same file, in turn for ROUNDS rounds (the program first in odd rounds, the benchmarks in
+# even ones) so that a change of the machine's load falls on both alike, with the load before each.
 #
 #   tools/side-by-side.sh [-n COUNT] [-k ROUNDS] [-r RUNS] [-b BUILD] [-o]
 #
@@ -74,18 +74,33 @@ bench() { # bench <side> <program> <filter> [launcher...]
   rm -f "$out/$name.json"
 }
 
-for round in $(seq 1 "$rounds"); do
-  echo "== Round $round of $rounds: the program, $(date -u +%H:%M) UTC"
+program() {
+  echo "== The program, $(date -u +%H:%M) UTC"
   "$root/tools/time-window.sh" -n "$count" -r "$runs" -b "$build" | tee "$out/program.txt" || exit 1
   # "Select All (line colours)    100000    0.610 s  processor    1.63 s ..."
   awk '/^Select All \(/ { printf "program|%s %s %s %s|%s|%s\n", $1, $2, $3, $4, $6, $9 }
        /^Illuminant \(/ { printf "program|%s %s %s|%s|%s\n", $1, $2, $3, $5, $8 }' "$out/program.txt" >>"$out/figures"
+}
+benchmarks() {
   for side in benchmark ${offscreen:+offscreen}; do
     launcher=()
     [ "$side" = offscreen ] && launcher=(env QT_QPA_PLATFORM=offscreen)
     bench "$side" bench_select_all 'BM_SelectAllWithGraphs' "${launcher[@]}"
     bench "$side" bench_recalculate 'BM_IlluminantChosenInTheWindow' "${launcher[@]}"
   done
+}
+
+# The program first in odd rounds, the benchmarks first in even ones, so that a load that rises or falls
+# through the run favours neither.
+for round in $(seq 1 "$rounds"); do
+  echo "== Round $round of $rounds"
+  if [ $((round % 2)) = 1 ]; then
+    program
+    benchmarks
+  else
+    benchmarks
+    program
+  fi
 done
 echo "== $count specimens, $rounds round(s), load now $(load)"
 python3 - "$out/figures" <<'EOF'

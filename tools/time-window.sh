@@ -7,12 +7,13 @@
 # Each step is timed from its key to the last processor time of the program: /proc/PID/stat's utime+stime
 # is read every few milliseconds until it has not grown for a second, and the time of its last growth after
 # the key is the step's time. It does that for the curves drawn in line colours and again, in a second start
-# of the program, in the specimens' own colours (the preference "Draw with specimen colour", which the
+# of the program, in the specimens' own colours (the Spectral Graph preference "Specimen colour", which the
 # program applies to every specimen it opens).
 #
 #   tools/time-window.sh [-n COUNT] [-r RUNS] [-b BUILD] [-c line|own|both|none] [-s] [-k]
 #
-#   -n COUNT  specimens in the file (default 1000000); the file is written once, in /tmp, and kept
+#   -n COUNT  specimens in the file (default 1000000); the file is written once, in /tmp, and kept (delete
+#             /tmp/kv-time-window-COUNT.kelvandrite to have it written again)
 #   -r RUNS   how many times each step is timed in one start of the program (default 2)
 #   -b BUILD  the build folder holding src/app/Kelvandrite and bench/write_bench_collection
 #             (default build/test of this checkout; configure it with the benchmarks, then
@@ -44,7 +45,7 @@ while getopts "n:r:b:c:sk" option; do
     c) colourings="$OPTARG" ;;
     s) search=1 ;;
     k) keep=1 ;;
-    *) sed -n '2,25p' "$0"; exit 2 ;;
+    *) sed -n '2,31p' "$0"; exit 2 ;;
   esac
 done
 program="$build/src/app/Kelvandrite"
@@ -144,7 +145,11 @@ click_at() { xdotool mousemove --window "$window" "$1" $(($2 + 20)) click 1; }
 rest_pointer() { xdotool mousemove --window "$window" 1015 775; } # the window's background: no tooltip
 
 echo "Program $program; file $file ($count specimens); load $(load)"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -fbdir "$work" -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# The server's screen in a file only when pictures are kept: a screen in a mapped file costs the server
+# more at every paint, and the program waits for the server.
+fbdir=()
+[ -n "$keep" ] && fbdir=(-fbdir "$work")
+Xvfb -displayfd 3 -screen 0 1600x1000x24 "${fbdir[@]}" -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 1 300); do
   [ -s "$work/display" ] && break
