@@ -36,4 +36,13 @@ inline RepeatedRecords MakeRepeatedRecords(std::size_t n)
     return r;
 }
 
+// The generator's first n reflective specimens on the grid as a collection file of the program's own format
+// (version 50): the file the window benchmarks open, and tools/time-window.sh opens in the program itself.
+inline CollectionEncoding SpecimenCollectionFile(std::size_t n, Grid grid)
+{
+    CollectionDocument doc;
+    doc.specimens() = MakeSpecimens(n, grid);
+    return EncodeCollection(doc, kCollectionVersion50);
+}
+
 } // namespace kv::bench

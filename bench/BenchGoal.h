@@ -28,7 +28,7 @@ inline void ReportGoal(benchmark::State& state, const std::string& what, const s
     std::exit(1);
 }
 
-// The goal of a command on a shown window over n specimens: 0.5 s at 100,000, 2 s at 1,000,000 (between,
+// The goal of a command on a shown window over n specimens: 0.25 s at 100,000, 1.5 s at 1,000,000 (between,
 // the limit for the larger). Its words for the label, and the limit.
 struct WindowGoal {
     std::string words;
@@ -37,8 +37,8 @@ struct WindowGoal {
 inline WindowGoal WindowGoalFor(std::size_t n)
 {
     if (n > 100000)
-        return {"1,000,000 specimens within 2 s", 2.0};
-    return {"100,000 specimens within 0.5 s", 0.5};
+        return {"1,000,000 specimens within 1.5 s", 1.5};
+    return {"100,000 specimens within 0.25 s", 0.25};
 }
 
 // Seconds as "0.123 s", or "1.23 ms" below a tenth of a second.

@@ -12,21 +12,31 @@
 #include "graph/widgets/Graph2DView.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QObject>
 #include <QTableView>
+#include <QTest>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <functional>
+#include <thread>
 #include <map>
 #include <utility>
 #include <vector>
 #include <cstddef>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 namespace kv::bench {
 
@@ -54,16 +64,125 @@ private:
     bool inside_ = false;
 };
 
+// The offscreen platform with one screen as the program is timed on (tools/time-window.sh): 1600 x 1000
+// pixels at 96 dots an inch and a device pixel ratio of 1. The platform's own screen of 800 x 600 would be
+// smaller than a collection window at its default size.
+// The file is read as the application is made and removed at the end of the process.
+inline std::string OffscreenPlatformWithScreen()
+{
+    static const std::string path = [] {
+        std::string name = "/tmp/kv-bench-screen-" + std::to_string(QCoreApplication::applicationPid()) + ".json";
+        std::ofstream(name) << R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": false, "screens": [)"
+                            << R"({"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
+                            << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+        std::atexit([] { std::remove(("/tmp/kv-bench-screen-" + std::to_string(getpid()) + ".json").c_str()); });
+        return name;
+    }();
+    return "offscreen:configfile=" + path;
+}
+
+// The offscreen platform with its screen unless the environment names another.
+inline void ChooseWindowPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(OffscreenPlatformWithScreen()));
+}
+
 // The application the window benchmarks need, made once (on the offscreen platform unless one is set).
 inline QApplication& WindowApplication()
 {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's own application, where a benchmark of the program made it first (BenchProgram.h).
+    if (auto* made = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *made;
+    ChooseWindowPlatform();
     static QApplication* app = new QApplication(argc, argv);
     return *app;
+}
+
+// The processor seconds of the whole process (every thread) so far.
+inline double ProcessorSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Counts the events the application delivers, so that a benchmark knows when the program has nothing
+// left to do.
+class EventCount : public QObject {
+public:
+    EventCount() { QCoreApplication::instance()->installEventFilter(this); }
+    std::uint64_t events = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        ++events;
+        return false;
+    }
+};
+
+// Handles the application's events, posted ones and timers included, until none has come for quiet
+// seconds, and gives the time the last of them that did any work was handled: the end of a command as the
+// user waits for it (its handler, the selection's and the model's signals, the timers they start, the
+// paints of the window into its backing store and their flush). Events that cost next to no processor time
+// (under a millisecond between them), such as a widget's timer that finds nothing to do, do not end the
+// command later: tools/time-window.sh times the program itself the same way, to its last processor time.
+inline std::chrono::steady_clock::time_point ProcessEventsUntilIdle(double quiet = 0.25)
+{
+    static EventCount* count = new EventCount();
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    auto lastEvent = start;
+    for (;;) {
+        const std::uint64_t before = count->events;
+        const double processorBefore = ProcessorSeconds();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents();
+        const auto now = std::chrono::steady_clock::now();
+        const bool handled = count->events != before;
+        if (handled) {
+            lastEvent = now;
+            if (ProcessorSeconds() - processorBefore >= 0.001)
+                last = now;
+        }
+        if (std::chrono::duration<double>(now - start).count() > 600.0) {
+            std::fprintf(stderr, "the window never came to rest: events go on 600 s after the command\n");
+            std::exit(2);
+        }
+        if (handled)
+            continue;
+        if (std::chrono::duration<double>(now - lastEvent).count() >= quiet ||
+            std::chrono::duration<double>(now - last).count() >= 10.0 * quiet)
+            return last;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// A key given through the window system to the window holding widget (the keyboard's focus decides where
+// it goes, and the window's shortcuts see it first), as a key on the keyboard arrives.
+inline void KeyThroughWindowSystem(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(widget.window()->windowHandle(), key, modifiers);
+}
+
+// A click of the left button at a point of widget, through the window system.
+inline void ClickThroughWindowSystem(QWidget& widget, QPoint at)
+{
+    QTest::mouseClick(widget.window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget.mapTo(widget.window(), at));
+}
+
+// Shows a top-level window and makes it the active one, as the window system does with a window that
+// opens; its events handled until it is idle.
+inline void ShowActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window);
+    ProcessEventsUntilIdle();
 }
 
 // The application as the program starts it: reference tables built, program-wide settings at their
@@ -100,6 +219,17 @@ inline std::unique_ptr<WinCollection> ShownCollection(std::vector<std::shared_pt
     window->show();
     QApplication::processEvents();
     return window;
+}
+
+// A click on a row in the middle of what a list shows (a row at the top may be half scrolled out, and a
+// click on its upper half would land on the heading and sort the list): one row selected and the list
+// focused, as the user starts.
+inline void ClickShownRow(QTableView& list)
+{
+    const int shown = list.rowAt(list.viewport()->height() / 2);
+    const QRect row = list.visualRect(list.model()->index(shown >= 0 ? shown : 0, 1));
+    ClickThroughWindowSystem(*list.viewport(), row.center());
+    ProcessEventsUntilIdle();
 }
 
 // Runs a benchmark of a user's operation at two sizes, each once per repetition (KV_BENCH_REPEATS

@@ -1,24 +1,28 @@
 // Recalculating a large collection after its illuminant changed: as the user meets it, the illuminant
-// chosen in a shown collection window with every row selected (the recalculation under the progress
-// display, the list, the inspector and both graphs redrawn); beside it the recalculation alone on every
+// chosen in the Colorimetry popup of a collection window opened from a file and shown at its default size,
+// with every row selected (the recalculation under the progress display, the list, the inspector and both
+// graphs redrawn), every key and click through the window system; beside it the recalculation alone on every
 // core and on one thread (each from D65 to illuminant A), and the tristimulus integration alone over the
 // same spectra.
 //
 // Each runs at 10,000 and 100,000 specimens and reports the growth between them (KV_BENCH_SPECIMENS sets
 // the larger size, 1000000 for the full-size figure, the smaller a tenth of it); KV_BENCH_REPEATS repeats
 // each size. Goals: the recalculation at 500,000 specimens a second at least (1,000,000 under 2 s), the
-// user's path at 100,000 within 0.5 s. Counters: cores, seconds (every core), seconds_one_thread, speed_up,
-// specimens_per_second, ratio_to_tristimulus (one thread's recalculation over one XYZFromSpectrum per
-// specimen).
+// user's path at 100,000 within 0.25 s and at 1,000,000 within 1.5 s. Counters: cores, seconds (every
+// core), seconds_one_thread, speed_up, specimens_per_second, ratio_to_tristimulus (one thread's
+// recalculation over one XYZFromSpectrum per specimen); of the user's path, processor_s (every thread).
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
+#include "BenchProgram.h"
 #include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
 #include "colour/Tristimulus.h"
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
 #include "model/Recalculate.h"
+#include "settings/AppSettings.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTableView>
 
@@ -115,39 +119,53 @@ BENCHMARK(BM_RecalculateAfterIlluminantChange)->Apply([](benchmark::internal::Be
     bench::AtTwoSizes(b, Smaller(), Larger());
 });
 
-// The user's path: another illuminant chosen in the window's popup with every row selected, until the
-// window has painted both graphs again. The curves are drawn in their line colours (first argument 0),
-// which no illuminant changes, or in the specimens' own colours (1), which every curve changes with; the
-// second argument is the number of specimens.
+// The user's path: the collection file opened in a window shown at its default size, a click on the list and
+// Ctrl+A, then another illuminant chosen in the Colorimetry page's popup (opened with a click, the next
+// illuminant marked with the arrow key), timed from Return until the window has handled and painted all
+// that follows (the recalculation, the list, the inspector and both graphs), every key and click given
+// through the window system. The curves are drawn in their line colours (first argument 0), which no
+// illuminant changes, or in the specimens' own colours (1; the Spectral Graph preference "Specimen colour" as
+// the file is opened), which every curve changes with; the second argument is the number of specimens.
 void BM_IlluminantChosenInTheWindow(benchmark::State& state)
 {
-    bench::WindowApplication();
+    bench::ProgramShell();
     const auto n = static_cast<std::size_t>(state.range(1));
-    // Computed as opening a collection computes them (with their 1-nm data, as the graph draws them).
-    auto window = bench::ShownCollection(bench::MakeSpecimens(n, bench::k380To780));
+    const bool ownColours = state.range(0) == 1;
+    const bool preference = AppInstance().CollSpecDrawWithSpecimenColor;
+    AppInstance().CollSpecDrawWithSpecimenColor = ownColours;
+    WinCollection* window = &bench::OpenedCollection(n);
+    AppInstance().CollSpecDrawWithSpecimenColor = preference;
     bench::PaintTimer spectrum(window->spectrumGraph()), ab(window->chromaticityGraph());
-    for (const auto& s : window->document()->specimens())
-        s->DrawWithSpecColor = state.range(0) == 1;
-    window->findChild<QTableView*>("LstId")->selectAll();
-    QApplication::processEvents();
-    // The user has seen the selection's graphs before choosing another illuminant.
-    window->spectrumGraph().CanGraph()->repaint();
-    window->chromaticityGraph().CanGraph()->repaint();
+    auto& list = *window->findChild<QTableView*>("LstId");
+    bench::ClickShownRow(list);
+    bench::KeyThroughWindowSystem(list, Qt::Key_A, Qt::ControlModifier);
+    bench::ProcessEventsUntilIdle();
     auto* illuminant = window->findChild<QComboBox*>("PopIlluminant");
     std::vector<std::pair<double, double>> before;
     for (const auto& s : window->document()->specimens())
         before.emplace_back(s->astar, s->bstar);
-    double seconds = 0.0;
+    double seconds = 0.0, processor = 0.0;
     std::uint64_t spectrumRenderings = 0;
+    int chosen = illuminant->currentIndex();
     for (auto _ : state) {
+        bench::ClickThroughWindowSystem(*illuminant, illuminant->rect().center());
+        bench::ProcessEventsUntilIdle();
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr) {
+            bench::FailGuard(state, "a click on the illuminant popup did not open it");
+            return;
+        }
+        const bool forward = chosen + 1 < illuminant->count();
+        bench::KeyThroughWindowSystem(*popup, forward ? Qt::Key_Down : Qt::Key_Up);
+        bench::ProcessEventsUntilIdle();
+        chosen += forward ? 1 : -1;
         const std::uint64_t renderedBefore = window->spectrumGraph().graph().Renderings;
         spectrum.seconds = ab.seconds = 0.0;
+        const double processorBefore = bench::ProcessorSeconds();
         const auto start = std::chrono::steady_clock::now();
-        illuminant->setCurrentIndex((illuminant->currentIndex() + 1) % illuminant->count());
-        QApplication::processEvents();
-        window->spectrumGraph().CanGraph()->repaint();
-        window->chromaticityGraph().CanGraph()->repaint();
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        bench::KeyThroughWindowSystem(*popup, Qt::Key_Return);
+        seconds = std::chrono::duration<double>(bench::ProcessEventsUntilIdle() - start).count();
+        processor = bench::ProcessorSeconds() - processorBefore;
         state.SetIterationTime(seconds);
         spectrumRenderings = window->spectrumGraph().graph().Renderings - renderedBefore;
     }
@@ -155,8 +173,11 @@ void BM_IlluminantChosenInTheWindow(benchmark::State& state)
     state.counters["without_paint_s"] = seconds - spectrum.seconds - ab.seconds;
     state.counters["spectrum_paint_s"] = spectrum.seconds;
     state.counters["ab_paint_s"] = ab.seconds;
+    state.counters["processor_s"] = processor;
     // 0 where no curve changed.
     state.counters["spectrum_renderings"] = static_cast<double>(spectrumRenderings);
+    if (illuminant->currentIndex() != chosen)
+        bench::FailGuard(state, "the illuminant marked in the popup was not chosen");
     // Every selected specimen has its curve, recomputed under the new illuminant.
     if (window->spectrumGraph().graph().DataGroups.size() != n)
         bench::FailGuard(state, "the spectrum graph does not hold every selected curve");
@@ -175,7 +196,7 @@ void BM_IlluminantChosenInTheWindow(benchmark::State& state)
         bench::ReportGoal(state, state.range(0) == 0 ? "Illuminant chosen, line colours" : "Illuminant chosen, specimens' colours",
                           goal.words, bench::SecondsText(seconds), seconds <= goal.seconds);
     }
-    window->hide(); // not closed: closing would ask about the unsaved recalculation
+    delete window; // not closed: closing would ask about the unsaved recalculation
 }
 BENCHMARK(BM_IlluminantChosenInTheWindow)->Apply([](benchmark::internal::Benchmark* b) {
     for (const std::int64_t colours : {0, 1})

@@ -1,9 +1,14 @@
-// Select All in the collection window as the user meets it: the window shown at its default size with both
-// graphs (the spectrum graph and the a*b* diagram), 10,000 and 100,000 reflective specimens of varied shapes
-// on the 380-730 nm grid of reflectance spectrophotometers (KV_BENCH_SPECIMENS sets the larger count, the
-// smaller is a tenth of it), opened from a file, with the growth between the sizes; KV_BENCH_REPEATS repeats
-// each size. Goal: 100,000 within 0.5 s. The run times the command and the paints that follow it, and reports apart the selection itself,
-// the events it queues, each graph's paint and how many renderings each graph made. It then checks that
+// Select All in the collection window as the user meets it: the window shown at its default size (1020 x 779)
+// with both graphs (the spectrum graph and the a*b* diagram), 10,000 and 100,000 reflective specimens of
+// varied shapes on the 380-780 nm grid at 10 nm (KV_BENCH_SPECIMENS sets the larger count, the smaller is a
+// tenth of it), opened from a file, with the growth between the sizes; KV_BENCH_REPEATS repeats each size.
+// Goal: 100,000 within 0.25 s, 1,000,000 within 1.5 s. As the user gives it: a click on a row of the list,
+// then Ctrl+A, both through the window system, timed until the window has handled every event that follows
+// and painted (the same file and steps tools/time-window.sh times in the program itself, to its last
+// processor time). The run reports apart the key's own handling (the selection and its signals) and the
+// events after it, each graph's paint, how many renderings each graph made, the processor seconds of every
+// thread ("processor_s"), and the first Select All after the file opened ("first_s"), which costs more than
+// the later ones. It then checks that
 // the curves and points were drawn: the pixels of each plot area that changed against the picture with
 // nothing selected, the points that fall inside the a*b* diagram, and each graph's picture against the
 // curves and markers its data give (every one on top must show, BenchPixels.h); a run that drew less than
@@ -14,6 +19,7 @@
 // afterwards ("heap_growth_MB"), which counts the graphs' storage however the heap reuses memory.
 #include "BenchGoal.h"
 #include "BenchPixels.h"
+#include "BenchProgram.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
 #include "collection/WinCollection.h"
@@ -67,37 +73,28 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// Megabytes the heap has handed out and not taken back.
-double HeapInUseMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+// Megabytes the heap has handed out and not taken back: from its arenas and, for large blocks, straight from
+// the system (which blocks go which way follows the heap's history, not the program's needs).
+double HeapInUseMb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
 
 double PeakGrowthMb(double rssBeforeKb) { return (StatusKb("VmHWM") - rssBeforeKb) / 1024.0; }
 
-// The collection window on a file of n reflective specimens, opened and shown once per run at its default size.
+// The collection window on the file of n reflective specimens, opened and shown once per run.
 kv::WinCollection& Window(std::size_t n)
 {
-    // Kept to the end of the process, like the application: destroying a window after the benchmarks, during
-    // the destruction of statics, would run Qt's clean-up after its own globals are gone.
     static std::map<std::size_t, kv::WinCollection*> windows;
     kv::WinCollection*& window = windows[n];
-    if (window)
-        return *window;
-    static QTemporaryDir dir;
-    kv::CollectionDocument doc;
-    doc.specimens() = kv::bench::MakeSpecimens(n, kv::bench::k380To730);
-    const kv::CollectionEncoding encoded = kv::EncodeCollection(doc, kv::kCollectionVersion50);
-    const QString path = dir.filePath(QStringLiteral("large%1.kelvandrite").arg(n));
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(encoded.bytes.data(), static_cast<qint64>(encoded.bytes.size()));
-    f.close();
-    window = new kv::WinCollection();
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->openFile(path);
-    // Line colours are not kept in the file: each curve gets its own here, as the user sets them, so that
-    // the picture shows which curves were drawn.
-    kv::bench::ColourEachSpecimen(window->document()->specimens());
-    window->show();
-    QApplication::processEvents();
+    if (!window) {
+        window = &kv::bench::OpenedCollection(n);
+        // Line colours are not kept in the file: each curve gets its own here, as the user sets them, so
+        // that the picture shows which curves were drawn.
+        kv::bench::ColourEachSpecimen(window->document()->specimens());
+        kv::bench::ProcessEventsUntilIdle();
+    }
     return *window;
 }
 
@@ -190,14 +187,14 @@ void CheckDrawn(benchmark::State& state, kv::WinCollection& window, std::size_t 
 
 void BM_SelectAllWithGraphs(benchmark::State& state)
 {
-    kv::bench::WindowApplication();
+    kv::bench::ProgramShell();
     const auto n = static_cast<std::size_t>(state.range(0));
     kv::WinCollection& window = Window(n);
     QTableView& list = List(window);
     kv::Graph2D& spectrum = window.spectrumGraph().graph();
     kv::Graph2D& ab = window.chromaticityGraph().graph();
     double growth = 0.0, retained = 0.0, heap = 0.0;
-    double select = 0.0, events = 0.0;
+    double select = 0.0, events = 0.0, processor = 0.0;
     // The timers stay with their window, which stays to the end of the process.
     static std::map<std::size_t, std::pair<kv::bench::PaintTimer*, kv::bench::PaintTimer*>> timers;
     if (timers.count(n) == 0)
@@ -207,26 +204,22 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
     double total = 0.0;
     std::uint64_t spectrumRenderings = 0, abRenderings = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        list.clearSelection();
-        ShowGraphs(window);
+        kv::bench::ClickShownRow(list);
         const std::uint64_t spectrumBeforeCount = spectrum.Renderings, abBeforeCount = ab.Renderings;
         const double rss = StatusKb("VmRSS");
         const double heapBefore = HeapInUseMb();
         ResetPeak();
-        state.ResumeTiming();
         spectrumTimer.seconds = abTimer.seconds = 0.0;
+        // Ctrl+A as the keyboard gives it, to the end of the window's handling and painting: the list's own
+        // Select All, the selection's signals to the graphs and the inspector, the paints of the window.
+        const double processorBefore = kv::bench::ProcessorSeconds();
         const Clock::time_point t0 = Clock::now();
-        list.selectAll();
+        kv::bench::KeyThroughWindowSystem(list, Qt::Key_A, Qt::ControlModifier);
         const Clock::time_point t1 = Clock::now();
-        QApplication::processEvents();
-        const Clock::time_point t2 = Clock::now();
-        window.spectrumGraph().CanGraph()->repaint();
-        window.chromaticityGraph().CanGraph()->repaint();
-        // Paints without a change of data cost nothing: the picture is not rendered again.
-        window.spectrumGraph().CanGraph()->repaint();
-        state.PauseTiming();
-        total = Seconds(t0, Clock::now());
+        const Clock::time_point t2 = kv::bench::ProcessEventsUntilIdle();
+        processor = kv::bench::ProcessorSeconds() - processorBefore;
+        total = Seconds(t0, t2);
+        state.SetIterationTime(total);
         select = Seconds(t0, t1);
         events = Seconds(t1, t2); // with the paints of both graphs
         growth = PeakGrowthMb(rss);
@@ -234,9 +227,16 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
         heap = HeapInUseMb() - heapBefore;
         spectrumRenderings = spectrum.Renderings - spectrumBeforeCount;
         abRenderings = ab.Renderings - abBeforeCount;
-        state.ResumeTiming();
     }
+    qsizetype selectedRows = 0;
+    for (const QItemSelectionRange& range : list.selectionModel()->selection())
+        selectedRows += range.height();
+    if (selectedRows != static_cast<qsizetype>(n))
+        kv::bench::FailGuard(state, "bench_select_all: Ctrl+A did not select every row");
     CheckDrawn(state, window, n);
+    static std::map<std::size_t, double> first;
+    first.emplace(n, total);
+    state.counters["first_s"] = first[n];
     kv::bench::ReportGrowth(state, "select all", total, Smaller(), Larger());
     if (state.range(0) == Larger()) {
         // At a million specimens the selection may add at most 1.5 GB to the open collection.
@@ -249,6 +249,7 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
     }
     state.counters["select_s"] = select;
     state.counters["events_s"] = events;
+    state.counters["processor_s"] = processor;
     state.counters["spectrum_paint_s"] = spectrumTimer.seconds;
     state.counters["ab_paint_s"] = abTimer.seconds;
     state.counters["spectrum_renderings"] = static_cast<double>(spectrumRenderings);
@@ -260,7 +261,7 @@ void BM_SelectAllWithGraphs(benchmark::State& state)
 
 void BM_ShiftPageDownOver200Rows(benchmark::State& state)
 {
-    kv::bench::WindowApplication();
+    kv::bench::ProgramShell();
     kv::WinCollection& window = Window(Specimens());
     QTableView& list = List(window);
     list.setFocus();
@@ -286,7 +287,7 @@ void BM_ShiftPageDownOver200Rows(benchmark::State& state)
 // paints; on one thread (argument 1) and on as many as the drawing takes (argument 0).
 void BM_RenderBothGraphsAlone(benchmark::State& state)
 {
-    kv::bench::WindowApplication();
+    kv::bench::ProgramShell();
     kv::WinCollection& window = Window(Specimens());
     List(window).selectAll();
     ShowGraphs(window);
@@ -310,11 +311,8 @@ void BM_RenderBothGraphsAlone(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SelectAllWithGraphs)
-    ->Arg(Smaller())
-    ->Arg(Larger())
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(static_cast<int>(kv::bench::SpecimenCount("KV_BENCH_REPEATS", 1)));
+BENCHMARK(BM_SelectAllWithGraphs)->Apply([](benchmark::internal::Benchmark* b) {
+    kv::bench::AtTwoSizes(b, Smaller(), Larger());
+});
 BENCHMARK(BM_ShiftPageDownOver200Rows)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RenderBothGraphsAlone)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);

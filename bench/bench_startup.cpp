@@ -5,6 +5,7 @@
 // The two start in turns, after one start of each that fills the system's caches; the figures are medians.
 // Each program reports its first exposed window itself (KELVANDRITE_STARTUP_TRACE); a program that shows no
 // window fails the benchmark.
+#include "BenchDisplay.h"
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
 
@@ -43,35 +44,9 @@ class VirtualDisplay {
 public:
     VirtualDisplay()
     {
-        int ready[2];
-        if (pipe2(ready, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 3); // dup2 clears close-on-exec
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        std::string program = "Xvfb", fd = "-displayfd", three = "3", screen = "-screen", zero = "0",
-                    size = "1600x1000x24", reset = "-noreset", listen = "-nolisten", tcp = "tcp";
-        char* argv[] = {program.data(), fd.data(), three.data(), screen.data(), zero.data(), size.data(),
-                        reset.data(), listen.data(), tcp.data(), nullptr};
-        const bool started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv, environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(ready[1]);
-        if (!started) {
-            pid_ = 0;
-            close(ready[0]);
-            return;
-        }
-        // Xvfb writes its display number once it accepts clients.
-        std::string number;
-        pollfd p{ready[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, kTimeoutSeconds * 1000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(ready[0]);
-        if (!number.empty())
-            display = ":" + number;
+        const kv::bench::StartedXvfb started = kv::bench::StartXvfb(kTimeoutSeconds);
+        pid_ = started.pid;
+        display = started.display;
     }
     ~VirtualDisplay()
     {
