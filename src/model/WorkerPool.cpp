@@ -42,23 +42,34 @@ void RunSlot(Job& job, unsigned slot)
 
 class Pool {
 public:
+    static Pool& Instance()
+    {
+        static Pool pool;
+        return pool;
+    }
+    // The pool, or nothing once it has ended.
     static Pool* Shared()
     {
         if (gPoolGone.load(std::memory_order_acquire))
             return nullptr;
-        static Pool pool;
-        return &pool;
+        return &Instance();
     }
 
-    ~Pool()
+    ~Pool() { End(); }
+
+    // Every run handed over is finished by the threads, which then end; later runs are done on their
+    // callers.
+    void End()
     {
         gPoolGone.store(true, std::memory_order_release);
+        std::vector<std::thread> threads;
         {
             const std::lock_guard lock(mutex_);
             quitting_ = true;
+            threads.swap(threads_);
         }
         work_.notify_all();
-        for (std::thread& thread : threads_) {
+        for (std::thread& thread : threads) {
             // The program ended from inside a run: that thread cannot wait for itself.
             if (thread.get_id() == std::this_thread::get_id())
                 thread.detach();
@@ -142,14 +153,19 @@ private:
                 return;
             std::shared_ptr<Job> job = queue_.front();
             unsigned slot = 0;
+            bool have = false;
             {
                 const std::lock_guard jobLock(job->mutex);
-                slot = job->begun++;
+                have = job->begun < job->slotCount;
+                if (have)
+                    slot = job->begun++;
                 if (job->begun >= job->slotCount) {
                     job->queued = false;
                     queue_.pop_front();
                 }
             }
+            if (!have)
+                continue;
             lock.unlock();
             RunSlot(*job, slot);
             job.reset();
@@ -200,11 +216,10 @@ PoolRun::~PoolRun()
 unsigned PoolRun::Withdraw()
 {
     unsigned withdrawn = 0;
-    if (Pool* pool = handed_ ? Pool::Shared() : nullptr) {
-        pool->Take(*job_, withdrawn, true);
+    if (handed_) {
+        Pool::Instance().Take(*job_, withdrawn, true);
         return withdrawn;
     }
-    // Never handed over, or the pool is gone (its threads ran every slot they had before they ended).
     const std::lock_guard lock(job_->mutex);
     withdrawn = job_->slotCount - job_->begun;
     job_->slotCount = job_->begun;
@@ -215,8 +230,8 @@ void PoolRun::Finish()
 {
     for (;;) {
         unsigned slot = 0;
-        if (Pool* pool = handed_ ? Pool::Shared() : nullptr) {
-            if (!pool->Take(*job_, slot, false))
+        if (handed_) {
+            if (!Pool::Instance().Take(*job_, slot, false))
                 break;
         } else {
             const std::lock_guard lock(job_->mutex);
@@ -241,6 +256,12 @@ void PoolRun::Wait()
     const std::lock_guard lock(job_->mutex);
     if (job_->failure)
         std::rethrow_exception(std::exchange(job_->failure, nullptr));
+}
+
+void EndWorkerPool()
+{
+    if (!gPoolGone.load(std::memory_order_acquire))
+        Pool::Instance().End();
 }
 
 void RunOnThreads(unsigned count, const std::function<void(unsigned)>& task)

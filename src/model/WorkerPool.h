@@ -64,4 +64,9 @@ private:
 // the pool. Returns when every task has finished; the first exception a task threw is thrown again here.
 void RunOnThreads(unsigned count, const std::function<void(unsigned)>& task);
 
+// Ends the pool's threads once the runs handed to them are done; later runs are done on their callers.
+// The program calls it before Qt is taken down, so that the threads end while all they used still
+// exists; otherwise they end when the program's static objects are destroyed.
+void EndWorkerPool();
+
 } // namespace kv

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <numeric>
@@ -227,6 +228,36 @@ TEST(WorkerPoolTest, AWithdrawnRunBeginsNoFurtherSlotAndFinishDoesTheRestHere)
         for (const auto& d : done)
             EXPECT_EQ(d.load(), 1);
     }
+}
+
+TEST(WorkerPoolDeathTest, AfterThePoolHasEndedRunsAreDoneOnTheirCallers)
+{
+    // In a process of its own: the pool of this one serves the other tests.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ParallelControl four;
+            four.threads = 4;
+            ParallelFor(1000, [](std::size_t) {}, four);
+            const std::size_t before = ProcessThreads();
+            EndWorkerPool();
+            const bool ended = ProcessThreads() + 4 <= before;
+            const auto caller = std::this_thread::get_id();
+            bool elsewhere = false;
+            const auto squares = ParallelMap<std::uint64_t>(
+                1000,
+                [&](std::size_t i) {
+                    elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                    return i * i;
+                },
+                four);
+            RunOnThreads(4, [&](unsigned) { elsewhere = elsewhere || std::this_thread::get_id() != caller; });
+            bool right = squares && squares->size() == 1000;
+            for (std::size_t i = 0; right && i < squares->size(); ++i)
+                right = (*squares)[i] == i * i;
+            std::exit(ended && !elsewhere && right ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
