@@ -3,6 +3,7 @@
 #include "app/StartupTrace.h"
 #include "instruments/I1Pro.h"
 #include "measure/WinInstrument.h"
+#include "model/WorkerPool.h"
 #include "settings/AppSettings.h"
 
 #include <QElapsedTimer>
@@ -15,6 +16,13 @@ int main(int argc, char* argv[])
     QElapsedTimer clock;
     clock.start();
     kv::KvApplication app(argc, argv);
+    // The worker threads end after the windows and before Qt, while all they drew with still exists.
+    struct PoolEnd {
+        PoolEnd() = default;
+        PoolEnd(const PoolEnd&) = delete;
+        PoolEnd& operator=(const PoolEnd&) = delete;
+        ~PoolEnd() { kv::EndWorkerPool(); }
+    } poolEnd;
     QApplication::setApplicationName(QStringLiteral("Kelvandrite"));
     QApplication::setOrganizationName(QStringLiteral("Kelvandrite"));
     QApplication::setApplicationVersion(QString::fromLatin1(kv::kShortVersion));

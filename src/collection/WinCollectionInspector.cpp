@@ -17,6 +17,7 @@
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
 #include "model/ParallelMap.h"
+#include "model/WorkerPool.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -38,7 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
+#include <optional>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -514,26 +515,39 @@ namespace {
 // curves and points (some 550 MB) is otherwise made ready page by page here, before anything is drawn.
 constexpr std::size_t kMadeAheadFrom = 20000;
 
+// Blank storage for `count` elements made on a thread of the program's pool; taken whole, or made here
+// when no thread of the pool came to it first.
 template <class T>
-std::future<std::vector<T>> MadeAhead(std::size_t count)
-{
-    try {
-        return std::async(std::launch::async, [count] {
-            try {
-                return std::vector<T>(count);
-            } catch (const std::bad_alloc&) {
-                return std::vector<T>(); // made where it is needed, as without storage made ahead
-            }
-        });
-    } catch (const std::system_error&) {
-        return {}; // no thread to be had
+class MadeAhead {
+public:
+    explicit MadeAhead(std::size_t count)
+        : run_(1, [this, count](unsigned) {
+              try {
+                  made_ = std::vector<T>(count);
+              } catch (const std::bad_alloc&) {
+                  made_ = std::vector<T>(); // made where it is needed, as without storage made ahead
+              }
+          })
+    {
     }
-}
+    MadeAhead(const MadeAhead&) = delete;
+    MadeAhead& operator=(const MadeAhead&) = delete;
+
+    std::vector<T> Taken()
+    {
+        run_.Finish();
+        return std::move(made_);
+    }
+
+private:
+    std::vector<T> made_; // before run_: there before the storage is made, and kept until it is
+    PoolRun run_;
+};
 
 template <class T>
-std::vector<T> Taken(std::future<std::vector<T>>& ahead)
+std::vector<T> Taken(std::optional<MadeAhead<T>>& ahead)
 {
-    return ahead.valid() ? ahead.get() : std::vector<T>();
+    return ahead ? ahead->Taken() : std::vector<T>();
 }
 
 } // namespace
@@ -542,15 +556,15 @@ void WinCollection::showSelectionViews(const std::vector<std::size_t>& selected,
 {
     // Only where the graphs hold little now, so that the last selection's curves or points and the new
     // ones are never both large.
-    std::future<std::vector<G2DGroup>> curves;
-    std::future<std::vector<G2DPoint>> points;
+    std::optional<MadeAhead<G2DGroup>> curves;
+    std::optional<MadeAhead<G2DPoint>> points;
     const std::size_t n = selected.size();
     if (n >= kMadeAheadFrom) {
         if (graphs.spectra && SpectrumGraph->graph().DataGroups.size() < n / 2)
-            curves = MadeAhead<G2DGroup>(n);
+            curves.emplace(n);
         const std::vector<G2DGroup>& held = GraphChromaticity->graph().DataGroups;
         if (graphs.chromaticity && (held.empty() || held.back().Group.capacity() < n / 2))
-            points = MadeAhead<G2DPoint>(n);
+            points.emplace(n);
     }
     if (selected.size() == 1) {
         showColorValues(selected.front());

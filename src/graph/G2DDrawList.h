@@ -14,6 +14,7 @@
 
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
+#include "model/WorkerPool.h"
 
 class QPainter;
 
@@ -98,7 +99,8 @@ bool DrawLineDirect(QImage& image, const DataWindow& window, const G2DGroup& set
 bool DrawStriped(QImage& image, const Graph2D& graph, const DataWindow& window, const std::vector<G2DGroup>& list,
                  G2DMarkerSprites& sprites, G2DCurveLayer* layer);
 
-// Runs work(from, to) over [0, count) cut into as many ranges as threads, each range on its own thread.
+// Runs work(from, to) over [0, count) cut into as many ranges as threads, each range by one thread (the
+// calling thread and threads of the program's pool).
 template <class Work>
 inline void InRanges(std::size_t count, int threads, const Work& work)
 {
@@ -107,14 +109,7 @@ inline void InRanges(std::size_t count, int threads, const Work& work)
         work(std::size_t{0}, count);
         return;
     }
-    std::vector<std::thread> workers;
-    workers.reserve(n);
-    for (std::size_t t = 0; t < n; ++t) {
-        workers.emplace_back([&work, count, n, t] { work(count * t / n, count * (t + 1) / n); });
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
+    RunOnThreads(static_cast<unsigned>(n), [&work, count, n](unsigned t) { work(count * t / n, count * (t + 1) / n); });
 }
 
 }  // namespace g2d

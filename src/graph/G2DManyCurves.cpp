@@ -1108,16 +1108,12 @@ void DrawStripes(QImage& image, const Graph2D& graph, const DataWindow& window, 
         return;
     }
     const QRect data = graph.DataRectPixels().toAlignedRect().intersected(image.rect());
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<std::size_t>(threads));
-    for (int t = 0; t < threads; ++t) {
+    RunOnThreads(static_cast<unsigned>(threads), [&](unsigned stripe) {
+        const int t = static_cast<int>(stripe);
         const int from = t == 0 ? 0 : data.left() + data.width() * t / threads;
         const int to = t == threads - 1 ? image.width() : data.left() + data.width() * (t + 1) / threads;
-        workers.emplace_back([&, from, to] { DrawStripe(image, bits, window, map, sprites, sets, from, to); });
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
+        DrawStripe(image, bits, window, map, sprites, sets, from, to);
+    });
 }
 
 }  // namespace

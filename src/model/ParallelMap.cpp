@@ -1,5 +1,7 @@
 #include "model/ParallelMap.h"
 
+#include "model/WorkerPool.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -96,8 +98,13 @@ ParallelOutcome ParallelFor(std::size_t count, const std::function<void(std::siz
     const unsigned wanted = ParallelThreadCount(control.threads);
     const std::size_t chunk = ChunkSize(count, wanted);
     const std::size_t chunks = (count + chunk - 1) / chunk;
-    const auto threads = static_cast<unsigned>(std::min<std::size_t>(wanted, chunks));
-    if (threads <= 1 || count < kFewestForThreads)
+    const auto asked = static_cast<unsigned>(std::min<std::size_t>(wanted, chunks));
+    // A run inside another run's item is done here, by the thread of the pool that has the item.
+    if (asked <= 1 || count < kFewestForThreads || OnPoolThread())
+        return RunHere(count, work, control);
+    // Fewer threads when no more can be had: the threads there are do all the work.
+    const unsigned threads = PoolThreadsFor(asked);
+    if (threads == 0)
         return RunHere(count, work, control);
     const HeapPadding padding(control.workersAllocate);
 
@@ -138,18 +145,8 @@ ParallelOutcome ParallelFor(std::size_t count, const std::function<void(std::siz
         changed.notify_one();
     };
 
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    try {
-        for (unsigned t = 0; t < threads; ++t)
-            pool.emplace_back(worker);
-    } catch (...) {
-        // No thread to be had: the threads already running do all the work.
-        const std::lock_guard lock(mutex);
-        running -= threads - static_cast<unsigned>(pool.size());
-        if (pool.empty())
-            return RunHere(count, work, control);
-    }
+    PoolRun run(threads, [&](unsigned) { worker(); });
+    bool withdrawn = false;
 
     ParallelOutcome outcome;
     std::size_t reported = 0;
@@ -159,6 +156,14 @@ ParallelOutcome ParallelFor(std::size_t count, const std::function<void(std::siz
         changed.wait_for(lock, std::chrono::milliseconds(20));
         const std::size_t now = done;
         lock.unlock();
+        // Once no further chunk will be begun, threads of the pool still busy with another run need not
+        // come to this one only to find it over.
+        if (!withdrawn && (stop || nextChunk.load(std::memory_order_relaxed) >= chunks)) {
+            withdrawn = true;
+            const unsigned never = run.Withdraw();
+            const std::lock_guard counted(mutex);
+            running -= never;
+        }
         // The caller's functions run without the lock, so that workers never wait for the display.
         if (!callerFailure) {
             try {
@@ -175,8 +180,8 @@ ParallelOutcome ParallelFor(std::size_t count, const std::function<void(std::siz
         lock.lock();
     }
     lock.unlock();
-    for (auto& thread : pool)
-        thread.join();
+    run.Withdraw();
+    run.Wait(); // the workers' own exceptions are caught in worker and kept in failure
     if (failure)
         std::rethrow_exception(failure);
     if (callerFailure)
