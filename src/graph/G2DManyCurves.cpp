@@ -836,8 +836,12 @@ private:
     const double* mappedX_ = nullptr;
 };
 
-// Points of a curve passed over together where everything about them is written already.
+// Points of a curve passed over together where everything about them is written already. Where a
+// stretch was written whole, the next is tried twice as long, up to kLongestStretch: under a large
+// selection most of a curve lies where earlier curves wrote every pixel, and one check of a long stretch
+// there does the work of several short ones. A long stretch not written whole is tried again short.
 constexpr std::size_t kStretch = 8;
+constexpr std::size_t kLongestStretch = 64;
 
 // A set not surveyed yet is surveyed here from the values made to draw it, which are then made once: only
 // where the sets are drawn whole (once), each set by one thread.
@@ -903,22 +907,35 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
             if (first == 0 && lastInside && !line.Covered(last, last)) {
                 line.Dot(last);
             }
+            std::size_t check = first + 1, stretch = kStretch;
             for (std::size_t i = first + 1; i < end; ++i) {
                 // Written once, a stretch of points whose box is written whole already changes nothing:
                 // the walk resumes at its last point as if it had gone through it.
-                if (written != nullptr && (i - first - 1) % kStretch == 0) {
-                    const std::size_t stop = std::min(i - 1 + kStretch, end - 1);
-                    const auto [low, high] = points.YRange(i - 1, stop);
-                    if (line.Covered(map.Near(points.X(i - 1), low), map.Near(points.X(stop), high),
-                                     FastMap::kNearSlack)) {
+                if (written != nullptr && i == check) {
+                    std::size_t stop = 0;
+                    bool covered = false;
+                    for (;;) {
+                        stop = std::min(i - 1 + stretch, end - 1);
+                        const auto [low, high] = points.YRange(i - 1, stop);
+                        covered = line.Covered(map.Near(points.X(i - 1), low), map.Near(points.X(stop), high),
+                                               FastMap::kNearSlack);
+                        if (covered || stretch == kStretch) {
+                            break;
+                        }
+                        stretch = kStretch;
+                    }
+                    if (covered) {
                         const G2DXY q = points.at(stop);
                         lastInside = inside(q);
                         if (lastInside) {
                             last = points.Mapped(stop, map);
                         }
                         i = stop;
+                        check = stop + 1;
+                        stretch = std::min(stretch * 2, kLongestStretch);
                         continue;
                     }
+                    check = i + kStretch;
                 }
                 const G2DXY p = points.at(i);
                 const bool here = inside(p);

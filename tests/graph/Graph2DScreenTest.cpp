@@ -455,6 +455,31 @@ TEST(G2DCompactSets, AWideLineAtTheEdgeOfCurvesDrawnOverItStillShowsBeyondThem) 
     EXPECT_EQ(kept.pixel(150, 140), qRgb(0, 0, 255));
 }
 
+TEST(G2DCompactSets, ACurveLeavingCurvesDrawnOverItShowsWhereItLeavesThem) {
+    test::EnsureApplication();
+    // A red curve of many points along the middle of a band of thin curves drawn over it, rising out of
+    // the band at 70 and running on above it: long stretches of it lie where the band wrote every pixel,
+    // and the stretch where it leaves must still be drawn.
+    G2DGroup red = Curve("red", 0, Colour32::fromRgb(255, 0, 0), 0, 100);
+    red.Coordinates.clear();
+    for (int k = 0; k <= 200; ++k) red.AddCoordinates(k / 2.0, k < 140 ? 50.0 : 80.0);
+    std::vector<G2DGroup> curves{red};
+    for (int i = 0; i <= 1300; ++i)
+        curves.push_back(Curve("band", 40.0 + 20.0 * i / 1300.0, Colour32::fromRgb(0, 0, 255), 0, 100));
+    for (int threads : {1, 0}) {
+        G2DCurveLayer layer;
+        const QImage kept = Drawn(curves, false, threads, &layer);
+        EXPECT_TRUE(kept == Drawn(curves, false, threads)) << threads;
+        // World 80 is about pixel row 90; from world 70 (column 190) to 100 (column 250) the red line
+        // runs there alone.
+        int red = 0;
+        for (int y = 85; y <= 95; ++y)
+            for (int x = 195; x <= 245; ++x) red += kept.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+        EXPECT_GE(red, 2 * 51) << threads;
+        EXPECT_EQ(kept.pixel(150, 150), qRgb(0, 0, 255)) << threads << ": the band lies over the red line";
+    }
+}
+
 TEST(G2DCompactSets, ARunShorterThanItsCurveIsReadAsItStands) {
     test::EnsureApplication();
     ReadAndHeld curves = CurvesReadAndHeld(700, false);
