@@ -8,7 +8,7 @@
 // environment names no platform, the program runs on a virtual X display of the benchmark's own, as the
 // script runs it, so that its paints reach a window system and wait for it as they do on screen.
 #include "BenchCollectionFile.h"
-#include "BenchDisplay.h"
+#include "VirtualDisplay.h"
 #include "BenchWindows.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/KvApplication.h"

@@ -5,7 +5,7 @@
 // The two start in turns, after one start of each that fills the system's caches; the figures are medians.
 // Each program reports its first exposed window itself (KELVANDRITE_STARTUP_TRACE); a program that shows no
 // window fails the benchmark.
-#include "BenchDisplay.h"
+#include "VirtualDisplay.h"
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
 
@@ -44,7 +44,7 @@ class VirtualDisplay {
 public:
     VirtualDisplay()
     {
-        const kv::bench::StartedXvfb started = kv::bench::StartXvfb(kTimeoutSeconds);
+        const kv::StartedXvfb started = kv::StartXvfb(kTimeoutSeconds);
         pid_ = started.pid;
         display = started.display;
     }

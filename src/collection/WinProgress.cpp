@@ -5,6 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QExposeEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -75,7 +76,8 @@ bool IsUserInput(const QEvent* event)
 }
 
 // What makes a window paint or lay itself out: its own requests, and the window system's reports of a window
-// uncovered, resized or moved.
+// uncovered, resized or moved. A paint event from the window system is let through: a widget's window ignores
+// it, and the window system then reports the same region as exposed, which is held.
 bool IsDrawing(const QEvent* event)
 {
     switch (event->type()) {
@@ -83,13 +85,22 @@ bool IsDrawing(const QEvent* event)
     case QEvent::LayoutRequest:
         return true;
     case QEvent::Expose:
-    case QEvent::Paint:
     case QEvent::Resize:
     case QEvent::Move:
         return event->spontaneous();
     default:
         return false;
     }
+}
+
+// The region an expose event reports. Its accessor is deprecated in favour of paint events, which widget
+// windows do not take; the member is reached through a class of our own derived from the event.
+const QRegion& ExposedRegion(const QExposeEvent& event)
+{
+    struct Access : QExposeEvent {
+        static const QRegion& Of(const QExposeEvent& exposed) { return exposed.*(&Access::m_region); }
+    };
+    return Access::Of(event);
 }
 
 // The one application-wide filter that holds input off, for long work and for the instrument waits alike.
@@ -195,12 +206,19 @@ private:
         return modal;
     }
 
-    // Kept to be delivered once the work is over; of several of a kind for one receiver, the last.
+    // Kept to be delivered once the work is over; of several of a kind for one receiver, the last, but for
+    // the reports of a window uncovered: those add up, as each names only the part it uncovered (a popup
+    // that closed, then the progress dialog).
     void defer(QObject* receiver, const QEvent* event)
     {
         for (Deferred& d : deferred_)
             if (d.receiver == receiver && d.event->type() == event->type()) {
-                d.event.reset(event->clone());
+                if (event->type() == QEvent::Expose)
+                    d.event = std::make_unique<QExposeEvent>(
+                        ExposedRegion(static_cast<const QExposeEvent&>(*d.event)) |
+                        ExposedRegion(static_cast<const QExposeEvent&>(*event)));
+                else
+                    d.event.reset(event->clone());
                 return;
             }
         deferred_.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
@@ -213,13 +231,6 @@ private:
         for (Deferred& d : deferred) {
             if (!d.receiver)
                 continue;
-            if (d.event->type() == QEvent::Paint) {
-                // A picture the window system asked for: the window paints itself anew.
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (top->windowHandle() == d.receiver)
-                        top->update();
-                continue;
-            }
             QCoreApplication::postEvent(d.receiver, d.event.release());
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
-// A virtual X display of a benchmark's own (Xvfb at 1600 x 1000, the screen tools/time-window.sh gives the
-// program), for the benchmarks that run the program or its windows as on screen.
+// A virtual X display of a program's own (Xvfb at 1600 x 1000, the screen tools/time-window.sh gives the
+// program), for the benchmarks that run the program or its windows as on screen and the tests that read back
+// what the windows left on it.
 #include <csignal>
 #include <string>
 
@@ -11,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace kv::bench {
+namespace kv {
 
 struct StartedXvfb {
     pid_t pid = 0;
@@ -61,4 +62,4 @@ inline StartedXvfb StartXvfb(int timeoutSeconds)
     return started;
 }
 
-} // namespace kv::bench
+} // namespace kv
