@@ -1,6 +1,8 @@
 #include "instruments/I1Pro.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace kv {
@@ -287,9 +289,24 @@ InstrumentResult ConnectI1Device(I1Library& lib, const I1DeviceEntry& device, QS
     return r;
 }
 
+std::int64_t CalibrationExpiryMinutes(const QString& seconds)
+{
+    const QString text = seconds.trimmed();
+    bool whole = false;
+    std::int64_t count = text.toLongLong(&whole);
+    if (!whole) {
+        bool number = false;
+        const double value = text.toDouble(&number);
+        // Beyond 2^62 seconds a calibration never expires in any sense a user sees.
+        constexpr double kLongest = 4611686018427387904.0;
+        count = number && std::isfinite(value) ? static_cast<std::int64_t>(std::clamp(value, 0.0, kLongest)) : 0;
+    }
+    return std::max<std::int64_t>(count, 0) / 60;
+}
+
 QString CalibrationExpiryText(const QString& seconds)
 {
-    return QStringLiteral("Expires in %1 min.").arg(static_cast<std::int64_t>(seconds.trimmed().toDouble()) / 60);
+    return QStringLiteral("Expires in %1 min.").arg(CalibrationExpiryMinutes(seconds));
 }
 
 void ResetI1ProLibrary(const QString& folder)

@@ -339,7 +339,7 @@ void InstrumentSession::RefreshExpiry()
     if (app_.InstrumentName == "i1Pro3(LA)" && i1Pro3_) {
         QString seconds;
         i1Pro3_->GetOption(app_.i1Pro3Device, QStringLiteral("TimeUntilCalibrationExpire"), seconds);
-        expireMinutes = seconds.toLongLong() / 60;
+        expireMinutes = CalibrationExpiryMinutes(seconds);
     }
     expiryText = QStringLiteral("Expires in %1 min.").arg(expireMinutes);
 }

@@ -187,6 +187,22 @@ TEST(I1Pro3Expiry, MinutesTruncated)
 {
     EXPECT_EQ(CalibrationExpiryText(QStringLiteral("3599")), QStringLiteral("Expires in 59 min."));
     EXPECT_EQ(CalibrationExpiryText(QStringLiteral("60")), QStringLiteral("Expires in 1 min."));
+    const struct {
+        const char* seconds;
+        std::int64_t minutes;
+    } cases[] = {
+        {"3599.0", 59},                                 // a decimal number: its whole seconds
+        {" 1799 ", 29},                                 // spaces around
+        {"9007199254740993", 150119987579016},          // above 2^53: read exactly, not through a double
+        {"9223372036854775807", 153722867280912930},    // the largest whole number
+        {"1e3", 16},
+        {"-120", 0},
+        {"", 0},
+        {"soon", 0},
+        {"nan", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CalibrationExpiryMinutes(QString::fromLatin1(c.seconds)), c.minutes) << c.seconds;
 }
 
 TEST_F(I1ProSim, QuitResetsTheLibrary)
