@@ -77,7 +77,7 @@ bool IsUserInput(const QEvent* event)
 
 // What makes a window paint or lay itself out: its own requests, and the window system's reports of a window
 // uncovered, resized or moved. A paint event from the window system is let through: a widget's window ignores
-// it, and the window system then reports the same region as exposed, which is held.
+// it, and a paint left unhandled comes back from the platform as the same region exposed, which is held.
 bool IsDrawing(const QEvent* event)
 {
     switch (event->type()) {
