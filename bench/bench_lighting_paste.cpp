@@ -1,15 +1,21 @@
 // Pasting 1,000 light sources into the lighting window, against their CIE 13.3 and TM-30 colorimetry
-// alone in the same run. The paste reads the records through the checked codec, computes each source,
-// keeps the window's own copy and lists it; the display is built once, for the last source, so the
-// paste should cost little beyond the colorimetry (target: ratio at most 1.2). The colorimetry alone runs on
-// as many threads as the paste's own.
+// alone in the same run. The paste is the user's: the text on the clipboard, Edit > Paste of the window.
+// It reads the records through the checked codec, computes each source, keeps the window's own copy and
+// lists it; the display is built once, for the last source, so the paste should cost little beyond the
+// colorimetry (target: ratio at most 1.2). The colorimetry alone computes the same records, as the codec
+// hands them over, exactly as the paste computes them, on as many threads as the paste's own.
 #include "BenchGoal.h"
 #include "colour/ReferenceTables.h"
+#include "collection/MenuBar.h"
+#include "lighting/LightingExchange.h"
 #include "lighting/WinLighting.h"
 #include "model/ParallelMap.h"
 #include "model/SpecimenClipboard.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMenuBar>
 
 #include <benchmark/benchmark.h>
 
@@ -59,28 +65,28 @@ void BM_PasteLightSources(benchmark::State& state)
 {
     Application();
     const auto lamps = Lamps();
-    const QString text = QString::fromStdString(SpecimenClipboardText(lamps));
+    const std::string text = SpecimenClipboardText(lamps);
+    QApplication::clipboard()->setText(QString::fromStdString(text));
     WinLighting window;
-    const Spectrum401 illuminant = window.currentIlluminant();
-    const RGBMatrix rgb{};
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QAction* paste = FindMenuItem(window.menuBar(), QStringLiteral("EditPaste"));
+    if (paste == nullptr) kv::bench::FailGuard(state, "the window has no Edit > Paste");
+    RunMenuEnabling(window.menuBar());
+    // The records as the codec hands them over, to be computed afresh in each run.
+    const ClipboardReadResult records = ReadSpecimenClipboardText(text);
+    if (!records.ok() || records.specimens.size() != lamps.size())
+        kv::bench::FailGuard(state, "the clipboard text does not read back");
+    const LightingPasteConditions conditions = window.pasteConditions();
     double pasteSeconds = 0, colorimetrySeconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        window.ProcessPasteString(text);
+        paste->trigger();
         const auto t1 = std::chrono::steady_clock::now();
-        // The same sources' colorimetry alone: resampled and computed as the paste computes them, on as
-        // many threads as the paste computes them.
-        ParallelFor(lamps.size(), [&](std::size_t i) {
-            const auto& lamp = lamps[i];
-            Specimen s;
-            s.Type = lamp->Type;
-            s.DataOriginal = lamp->DataOriginal;
-            s.DataStart = lamp->DataStart;
-            s.DataEnd = lamp->DataEnd;
-            s.DataInc = lamp->DataInc;
-            s.NumData = lamp->NumData;
-            benchmark::DoNotOptimize(
-                s.ComputeColorimetry(0, illuminant, false, nullptr, false, nullptr, 0, 0, 0, 0, rgb, 1.0, 0));
+        // The same sources' colorimetry alone: each record computed as the paste computes it, on as many
+        // threads as the paste computes them.
+        ParallelFor(records.specimens.size(), [&](std::size_t i) {
+            Specimen s = *records.specimens[i];
+            benchmark::DoNotOptimize(ComputePastedLightSource(s, conditions));
         });
         const auto t2 = std::chrono::steady_clock::now();
         pasteSeconds += std::chrono::duration<double>(t1 - t0).count();

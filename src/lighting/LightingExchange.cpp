@@ -79,6 +79,29 @@ std::string CRIExportText(std::span<const std::shared_ptr<Specimen>> sources, bo
     return out;
 }
 
+bool ComputePastedLightSource(Specimen& s, const LightingPasteConditions& c)
+{
+    if (!s.ComputeColorimetry(s.observer, c.illuminant, false, nullptr, false, nullptr, s.CIECAM02La,
+                              s.CIECAM02ccoef, s.CIECAM02Nc, s.CIECAM02F, c.xyzToRgb, c.invGamma, c.compand))
+        return false;
+    // A lamp's chromaticity and temperature are those of the 2 degree observer, whichever observer the
+    // record carries for the rest of its colorimetry.
+    const XYZ xyz = ComputeEmissiveXYZ(s.Copy1nm(), 0);
+    s.Xt = xyz.X;
+    s.Yt = xyz.Y;
+    s.Zt = xyz.Z;
+    const double sum = xyz.X + xyz.Y + xyz.Z;
+    const Chromaticity xy = sum > 0 ? XYZtoxy(xyz.X, xyz.Y, xyz.Z) : Chromaticity{};
+    s.xc = xy.x;
+    s.yc = xy.y;
+    const double d = xyz.X + 15.0 * xyz.Y + 3.0 * xyz.Z;
+    s.uprime = sum > 0 && d > 0 ? 4.0 * xyz.X / d : 0.0;
+    s.vprime = sum > 0 && d > 0 ? 9.0 * xyz.Y / d : 0.0;
+    double t = -1.0;
+    s.CCT = sum > 0 && CCTRobertson(xy.x, xy.y, t) ? t : -1.0;
+    return true;
+}
+
 PastedLightSources ReadPastedLightSources(std::string_view text, const LightingPasteConditions& c)
 {
     PastedLightSources result;
@@ -96,28 +119,7 @@ PastedLightSources ReadPastedLightSources(std::string_view text, const LightingP
         else ++result.skipped;
     }
     // Each lamp is computed on its own, over the cores; the conditions are copied into the work.
-    const auto compute = [c](Specimen& s) {
-        if (!s.ComputeColorimetry(s.observer, c.illuminant, false, nullptr, false, nullptr, s.CIECAM02La,
-                                  s.CIECAM02ccoef, s.CIECAM02Nc, s.CIECAM02F, c.xyzToRgb, c.invGamma, c.compand))
-            return false;
-        // A lamp's chromaticity and temperature are those of the 2 degree observer, whichever observer
-        // the record carries for the rest of its colorimetry.
-        const XYZ xyz = ComputeEmissiveXYZ(s.Copy1nm(), 0);
-        s.Xt = xyz.X;
-        s.Yt = xyz.Y;
-        s.Zt = xyz.Z;
-        const double sum = xyz.X + xyz.Y + xyz.Z;
-        const Chromaticity xy = sum > 0 ? XYZtoxy(xyz.X, xyz.Y, xyz.Z) : Chromaticity{};
-        s.xc = xy.x;
-        s.yc = xy.y;
-        const double d = xyz.X + 15.0 * xyz.Y + 3.0 * xyz.Z;
-        s.uprime = sum > 0 && d > 0 ? 4.0 * xyz.X / d : 0.0;
-        s.vprime = sum > 0 && d > 0 ? 9.0 * xyz.Y / d : 0.0;
-        double t = -1.0;
-        s.CCT = sum > 0 && CCTRobertson(xy.x, xy.y, t) ? t : -1.0;
-        return true;
-    };
-    ComputeSpecimens(lamps, compute);
+    ComputeSpecimens(lamps, [c](Specimen& s) { return ComputePastedLightSource(s, c); });
     for (auto& lamp : lamps) {
         if (lamp->ResultsAvailable) result.sources.push_back(std::move(lamp));
         else ++result.unevaluated;

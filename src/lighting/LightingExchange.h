@@ -41,10 +41,13 @@ struct PastedLightSources {
     std::string error;           // the whole text refused (a record with a bad count or step); nothing read
 };
 
+// Computes one pasted light source under the conditions with its own observer and viewing conditions; its
+// tristimulus values, chromaticity and temperature are then those of the CIE 1931 2 degree observer,
+// whatever the record's observer. False when it cannot be evaluated.
+bool ComputePastedLightSource(Specimen& source, const LightingPasteConditions& conditions);
+
 // Reads specimen clipboard text through the checked codec and keeps the records typed "Emissive-light",
-// each computed under the conditions with its own observer and viewing conditions; its tristimulus
-// values, chromaticity and temperature are then those of the CIE 1931 2 degree observer, whatever the
-// record's observer.
+// each computed with ComputePastedLightSource.
 PastedLightSources ReadPastedLightSources(std::string_view text, const LightingPasteConditions& conditions);
 
 } // namespace kv

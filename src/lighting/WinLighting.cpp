@@ -461,7 +461,7 @@ QString WinLighting::ProcessCopyString()
     return QString::fromStdString(SpecimenClipboardRecord(source(row), AppInstance().DecimalChar));
 }
 
-void WinLighting::ProcessPasteString(const QString& text)
+LightingPasteConditions WinLighting::pasteConditions() const
 {
     const App& app = AppInstance();
     LightingPasteConditions conditions;
@@ -470,7 +470,12 @@ void WinLighting::ProcessPasteString(const QString& text)
     conditions.invGamma = app.MonInvGamma;
     conditions.compand = static_cast<int>(app.MonCompand);
     conditions.decimalChar = app.DecimalChar;
-    const PastedLightSources pasted = ReadPastedLightSources(text.toStdString(), conditions);
+    return conditions;
+}
+
+void WinLighting::ProcessPasteString(const QString& text)
+{
+    const PastedLightSources pasted = ReadPastedLightSources(text.toStdString(), pasteConditions());
     if (!pasted.error.empty()) {
         dialogs_->showMessage(this, QString::fromStdString(pasted.error));
         return;
