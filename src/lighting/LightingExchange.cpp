@@ -3,11 +3,13 @@
 #include "base/FormatMask.h"
 #include "colour/CCT.h"
 #include "colour/ColourSpaces.h"
+#include "colour/ReferenceTables.h"
 #include "colour/Tristimulus.h"
-#include "model/Recalculate.h"
 #include "model/SpecimenClipboard.h"
 
 #include <cmath>
+#include <exception>
+#include <utility>
 
 namespace kv {
 namespace {
@@ -104,24 +106,36 @@ bool ComputePastedLightSource(Specimen& s, const LightingPasteConditions& c)
 
 PastedLightSources ReadPastedLightSources(std::string_view text, const LightingPasteConditions& c)
 {
+    BuildReferenceTables(); // read-only from here on, by every thread
+    // Each lamp is computed by the thread that read it and left as a copy would leave it, while the rest
+    // of the text is read: the conditions are copied into the work.
+    const auto work = [c](Specimen& s, bool typeWordKnown) {
+        if (!typeWordKnown || s.Type != SpectrumType::EmissiveLight) return;
+        bool ok = false;
+        try {
+            ok = ComputePastedLightSource(s, c);
+            if (ok) {
+                Specimen own;
+                MoveSpecimen(std::move(s), own);
+                s = std::move(own);
+            }
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (!ok) s.ResultsAvailable = false;
+    };
     PastedLightSources result;
-    ClipboardReadResult read = ReadSpecimenClipboardText(text, c.decimalChar);
+    ClipboardReadResult read = ReadSpecimenClipboardText(text, c.decimalChar, work);
     if (!read.ok()) {
         result.error = read.error;
         return result;
     }
-    std::vector<std::shared_ptr<Specimen>> lamps;
-    lamps.reserve(read.specimens.size());
+    result.sources.reserve(read.specimens.size());
     for (std::size_t i = 0; i < read.specimens.size(); ++i) {
         std::shared_ptr<Specimen>& s = read.specimens[i];
         const bool known = i < read.typeWordKnown.size() && read.typeWordKnown[i];
-        if (known && s->Type == SpectrumType::EmissiveLight) lamps.push_back(std::move(s));
-        else ++result.skipped;
-    }
-    // Each lamp is computed on its own, over the cores; the conditions are copied into the work.
-    ComputeSpecimens(lamps, [c](Specimen& s) { return ComputePastedLightSource(s, c); });
-    for (auto& lamp : lamps) {
-        if (lamp->ResultsAvailable) result.sources.push_back(std::move(lamp));
+        if (!known || s->Type != SpectrumType::EmissiveLight) ++result.skipped;
+        else if (s->ResultsAvailable) result.sources.push_back(std::move(s));
         else ++result.unevaluated;
     }
     return result;

@@ -12,7 +12,6 @@
 #include "lighting/LightingExchange.h"
 #include "lighting/TM30Report.h"
 #include "pdf/gPDF.h"
-#include "model/ParallelMap.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
 
@@ -475,24 +474,14 @@ LightingPasteConditions WinLighting::pasteConditions() const
 
 void WinLighting::ProcessPasteString(const QString& text)
 {
-    const PastedLightSources pasted = ReadPastedLightSources(text.toStdString(), pasteConditions());
+    PastedLightSources pasted = ReadPastedLightSources(text.toStdString(), pasteConditions());
     if (!pasted.error.empty()) {
         dialogs_->showMessage(this, QString::fromStdString(pasted.error));
         return;
     }
     if (!pasted.sources.empty()) {
-        // The pasted sources belong to no window: the window's own copies are made over the cores.
-        ParallelControl control;
-        control.threads = pasted.sources.size() < 100 ? 1 : 0;
-        control.workersAllocate = true;
-        appendOwnSources(*ParallelMap<std::shared_ptr<Specimen>>(
-            pasted.sources.size(),
-            [&sources = pasted.sources](std::size_t i) {
-                auto copy = std::make_shared<Specimen>();
-                CopySpecimen(*sources[i], *copy);
-                return copy;
-            },
-            control));
+        // The pasted sources belong to no one else and come as the window's own copies.
+        appendOwnSources(std::move(pasted.sources));
         showLastSource();
     }
     if (pasted.unevaluated > 0)
