@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDate>
@@ -35,6 +36,7 @@
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <string_view>
 
 namespace kv {
 namespace {
@@ -474,7 +476,10 @@ LightingPasteConditions WinLighting::pasteConditions() const
 
 void WinLighting::ProcessPasteString(const QString& text)
 {
-    PastedLightSources pasted = ReadPastedLightSources(text.toStdString(), pasteConditions());
+    // The records are read from the text's UTF-8 bytes as they are made, without a copy of them.
+    const QByteArray bytes = text.toUtf8();
+    PastedLightSources pasted = ReadPastedLightSources(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), pasteConditions());
     if (!pasted.error.empty()) {
         dialogs_->showMessage(this, QString::fromStdString(pasted.error));
         return;
