@@ -1,15 +1,24 @@
 // Pasting 1,000 light sources into the lighting window, against their CIE 13.3 and TM-30 colorimetry
-// alone in the same run. The paste reads the records through the checked codec, computes each source,
-// keeps the window's own copy and lists it; the display is built once, for the last source, so the
-// paste should cost little beyond the colorimetry (target: ratio at most 1.2). The colorimetry alone runs on
-// as many threads as the paste's own.
+// alone in the same run. The paste is the user's: the text on the clipboard, Edit > Paste of the shown
+// window, until the window has painted what the paste changed. It reads the records through the checked
+// codec, computes each source, keeps the window's own copy and lists it; the display is built once, for the
+// last source, so the paste should cost little beyond the colorimetry (target: ratio at most 1.2). The
+// colorimetry alone computes the same records, as the codec hands them over, exactly as the paste computes
+// them, on as many threads as the paste's own.
 #include "BenchGoal.h"
 #include "colour/ReferenceTables.h"
+#include "collection/MenuBar.h"
+#include "lighting/LightingExchange.h"
+#include "graph/Graph2D.h"
+#include "graph/widgets/Graph2DView.h"
 #include "lighting/WinLighting.h"
 #include "model/ParallelMap.h"
 #include "model/SpecimenClipboard.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMenuBar>
 
 #include <benchmark/benchmark.h>
 
@@ -59,35 +68,45 @@ void BM_PasteLightSources(benchmark::State& state)
 {
     Application();
     const auto lamps = Lamps();
-    const QString text = QString::fromStdString(SpecimenClipboardText(lamps));
+    const std::string text = SpecimenClipboardText(lamps);
+    QApplication::clipboard()->setText(QString::fromStdString(text));
     WinLighting window;
-    const Spectrum401 illuminant = window.currentIlluminant();
-    const RGBMatrix rgb{};
-    double pasteSeconds = 0, colorimetrySeconds = 0;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QApplication::processEvents();
+    const std::vector<Graph2DView*> graphs{window.GraphSource, window.GraphCSF, window.GraphCV,
+                                           window.GraphLCS,    window.GraphLHS, window.GraphLCF};
+    QAction* paste = FindMenuItem(window.menuBar(), QStringLiteral("EditPaste"));
+    if (paste == nullptr) kv::bench::FailGuard(state, "the window has no Edit > Paste");
+    RunMenuEnabling(window.menuBar());
+    // The records as the codec hands them over, to be computed afresh in each run.
+    const ClipboardReadResult records = ReadSpecimenClipboardText(text);
+    if (!records.ok() || records.specimens.size() != lamps.size())
+        kv::bench::FailGuard(state, "the clipboard text does not read back");
+    const LightingPasteConditions conditions = window.pasteConditions();
+    double pasteSeconds = 0, paintSeconds = 0, colorimetrySeconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        window.ProcessPasteString(text);
+        paste->trigger();
+        const auto handled = std::chrono::steady_clock::now();
+        QApplication::processEvents(); // the list, the values and the six graphs painted
         const auto t1 = std::chrono::steady_clock::now();
-        // The same sources' colorimetry alone: resampled and computed as the paste computes them, on as
-        // many threads as the paste computes them.
-        ParallelFor(lamps.size(), [&](std::size_t i) {
-            const auto& lamp = lamps[i];
-            Specimen s;
-            s.Type = lamp->Type;
-            s.DataOriginal = lamp->DataOriginal;
-            s.DataStart = lamp->DataStart;
-            s.DataEnd = lamp->DataEnd;
-            s.DataInc = lamp->DataInc;
-            s.NumData = lamp->NumData;
-            benchmark::DoNotOptimize(
-                s.ComputeColorimetry(0, illuminant, false, nullptr, false, nullptr, 0, 0, 0, 0, rgb, 1.0, 0));
+        // The same sources' colorimetry alone: each record computed as the paste computes it, on as many
+        // threads as the paste computes them.
+        ParallelFor(records.specimens.size(), [&](std::size_t i) {
+            Specimen s = *records.specimens[i];
+            benchmark::DoNotOptimize(ComputePastedLightSource(s, conditions));
         });
         const auto t2 = std::chrono::steady_clock::now();
         pasteSeconds += std::chrono::duration<double>(t1 - t0).count();
+        paintSeconds += std::chrono::duration<double>(t1 - handled).count();
         colorimetrySeconds += std::chrono::duration<double>(t2 - t1).count();
         state.PauseTiming();
         if (window.sourceCount() != kSources) kv::bench::FailGuard(state, "the paste did not add every source");
+        for (Graph2DView* view : graphs)
+            if (view->graph().NeedsRedrawing) kv::bench::FailGuard(state, "a graph was not drawn after the paste");
         window.Clear();
+        QApplication::processEvents();
         state.ResumeTiming();
     }
     state.counters["sources_per_s"] =
@@ -95,6 +114,9 @@ void BM_PasteLightSources(benchmark::State& state)
     state.counters["colorimetry_per_s"] =
         benchmark::Counter(static_cast<double>(kSources) * state.iterations() / colorimetrySeconds);
     state.counters["ratio"] = benchmark::Counter(pasteSeconds / colorimetrySeconds);
+    // Beside it, the handler's own share and the painting that follows it.
+    state.counters["handler_ratio"] = benchmark::Counter((pasteSeconds - paintSeconds) / colorimetrySeconds);
+    state.counters["paint_ms"] = benchmark::Counter(1000.0 * paintSeconds / static_cast<double>(state.iterations()));
     kv::bench::ReportGoal(state, "Paste of light sources", "at most 1.2 times their colorimetry alone",
                           kv::bench::RatioText(pasteSeconds / colorimetrySeconds),
                           pasteSeconds / colorimetrySeconds <= 1.2);

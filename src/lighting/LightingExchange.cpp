@@ -3,11 +3,13 @@
 #include "base/FormatMask.h"
 #include "colour/CCT.h"
 #include "colour/ColourSpaces.h"
+#include "colour/ReferenceTables.h"
 #include "colour/Tristimulus.h"
-#include "model/Recalculate.h"
 #include "model/SpecimenClipboard.h"
 
 #include <cmath>
+#include <exception>
+#include <utility>
 
 namespace kv {
 namespace {
@@ -79,47 +81,61 @@ std::string CRIExportText(std::span<const std::shared_ptr<Specimen>> sources, bo
     return out;
 }
 
+bool ComputePastedLightSource(Specimen& s, const LightingPasteConditions& c)
+{
+    if (!s.ComputeColorimetry(s.observer, c.illuminant, false, nullptr, false, nullptr, s.CIECAM02La,
+                              s.CIECAM02ccoef, s.CIECAM02Nc, s.CIECAM02F, c.xyzToRgb, c.invGamma, c.compand))
+        return false;
+    // A lamp's chromaticity and temperature are those of the 2 degree observer, whichever observer the
+    // record carries for the rest of its colorimetry.
+    const XYZ xyz = ComputeEmissiveXYZ(s.Copy1nm(), 0);
+    s.Xt = xyz.X;
+    s.Yt = xyz.Y;
+    s.Zt = xyz.Z;
+    const double sum = xyz.X + xyz.Y + xyz.Z;
+    const Chromaticity xy = sum > 0 ? XYZtoxy(xyz.X, xyz.Y, xyz.Z) : Chromaticity{};
+    s.xc = xy.x;
+    s.yc = xy.y;
+    const double d = xyz.X + 15.0 * xyz.Y + 3.0 * xyz.Z;
+    s.uprime = sum > 0 && d > 0 ? 4.0 * xyz.X / d : 0.0;
+    s.vprime = sum > 0 && d > 0 ? 9.0 * xyz.Y / d : 0.0;
+    double t = -1.0;
+    s.CCT = sum > 0 && CCTRobertson(xy.x, xy.y, t) ? t : -1.0;
+    return true;
+}
+
 PastedLightSources ReadPastedLightSources(std::string_view text, const LightingPasteConditions& c)
 {
+    BuildReferenceTables(); // read-only from here on, by every thread
+    // Each lamp is computed by the thread that read it and left as a copy would leave it, while the rest
+    // of the text is read: the conditions are copied into the work.
+    const auto work = [c](Specimen& s, bool typeWordKnown) {
+        if (!typeWordKnown || s.Type != SpectrumType::EmissiveLight) return;
+        bool ok = false;
+        try {
+            ok = ComputePastedLightSource(s, c);
+            if (ok) {
+                Specimen own;
+                MoveSpecimen(std::move(s), own);
+                s = std::move(own);
+            }
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (!ok) s.ResultsAvailable = false;
+    };
     PastedLightSources result;
-    ClipboardReadResult read = ReadSpecimenClipboardText(text, c.decimalChar);
+    ClipboardReadResult read = ReadSpecimenClipboardText(text, c.decimalChar, work);
     if (!read.ok()) {
         result.error = read.error;
         return result;
     }
-    std::vector<std::shared_ptr<Specimen>> lamps;
-    lamps.reserve(read.specimens.size());
+    result.sources.reserve(read.specimens.size());
     for (std::size_t i = 0; i < read.specimens.size(); ++i) {
         std::shared_ptr<Specimen>& s = read.specimens[i];
         const bool known = i < read.typeWordKnown.size() && read.typeWordKnown[i];
-        if (known && s->Type == SpectrumType::EmissiveLight) lamps.push_back(std::move(s));
-        else ++result.skipped;
-    }
-    // Each lamp is computed on its own, over the cores; the conditions are copied into the work.
-    const auto compute = [c](Specimen& s) {
-        if (!s.ComputeColorimetry(s.observer, c.illuminant, false, nullptr, false, nullptr, s.CIECAM02La,
-                                  s.CIECAM02ccoef, s.CIECAM02Nc, s.CIECAM02F, c.xyzToRgb, c.invGamma, c.compand))
-            return false;
-        // A lamp's chromaticity and temperature are those of the 2 degree observer, whichever observer
-        // the record carries for the rest of its colorimetry.
-        const XYZ xyz = ComputeEmissiveXYZ(s.Copy1nm(), 0);
-        s.Xt = xyz.X;
-        s.Yt = xyz.Y;
-        s.Zt = xyz.Z;
-        const double sum = xyz.X + xyz.Y + xyz.Z;
-        const Chromaticity xy = sum > 0 ? XYZtoxy(xyz.X, xyz.Y, xyz.Z) : Chromaticity{};
-        s.xc = xy.x;
-        s.yc = xy.y;
-        const double d = xyz.X + 15.0 * xyz.Y + 3.0 * xyz.Z;
-        s.uprime = sum > 0 && d > 0 ? 4.0 * xyz.X / d : 0.0;
-        s.vprime = sum > 0 && d > 0 ? 9.0 * xyz.Y / d : 0.0;
-        double t = -1.0;
-        s.CCT = sum > 0 && CCTRobertson(xy.x, xy.y, t) ? t : -1.0;
-        return true;
-    };
-    ComputeSpecimens(lamps, compute);
-    for (auto& lamp : lamps) {
-        if (lamp->ResultsAvailable) result.sources.push_back(std::move(lamp));
+        if (!known || s->Type != SpectrumType::EmissiveLight) ++result.skipped;
+        else if (s->ResultsAvailable) result.sources.push_back(std::move(s));
         else ++result.unevaluated;
     }
     return result;

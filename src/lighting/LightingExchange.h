@@ -35,16 +35,21 @@ struct LightingPasteConditions {
 };
 
 struct PastedLightSources {
-    std::vector<std::shared_ptr<Specimen>> sources; // emissive light sources, computed, in record order
+    // Emissive light sources, computed, in record order, each as the holder keeps its own copy: what
+    // CopySpecimen carries into a new specimen, nothing of the record's viewing settings and working data.
+    std::vector<std::shared_ptr<Specimen>> sources;
     std::size_t skipped = 0;     // records of another spectrum type, or with a type word not the program's
     std::size_t unevaluated = 0; // light sources whose spectrum does not reach the 1-nm grid
     std::string error;           // the whole text refused (a record with a bad count or step); nothing read
 };
 
+// Computes one pasted light source under the conditions with its own observer and viewing conditions; its
+// tristimulus values, chromaticity and temperature are then those of the CIE 1931 2 degree observer,
+// whatever the record's observer. False when it cannot be evaluated.
+bool ComputePastedLightSource(Specimen& source, const LightingPasteConditions& conditions);
+
 // Reads specimen clipboard text through the checked codec and keeps the records typed "Emissive-light",
-// each computed under the conditions with its own observer and viewing conditions; its tristimulus
-// values, chromaticity and temperature are then those of the CIE 1931 2 degree observer, whatever the
-// record's observer.
+// each computed with ComputePastedLightSource and made the holder's own copy by the thread that read it.
 PastedLightSources ReadPastedLightSources(std::string_view text, const LightingPasteConditions& conditions);
 
 } // namespace kv

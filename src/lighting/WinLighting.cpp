@@ -12,12 +12,12 @@
 #include "lighting/LightingExchange.h"
 #include "lighting/TM30Report.h"
 #include "pdf/gPDF.h"
-#include "model/ParallelMap.h"
 #include "model/SpecimenClipboard.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDate>
@@ -36,6 +36,7 @@
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <string_view>
 
 namespace kv {
 namespace {
@@ -461,7 +462,7 @@ QString WinLighting::ProcessCopyString()
     return QString::fromStdString(SpecimenClipboardRecord(source(row), AppInstance().DecimalChar));
 }
 
-void WinLighting::ProcessPasteString(const QString& text)
+LightingPasteConditions WinLighting::pasteConditions() const
 {
     const App& app = AppInstance();
     LightingPasteConditions conditions;
@@ -470,24 +471,22 @@ void WinLighting::ProcessPasteString(const QString& text)
     conditions.invGamma = app.MonInvGamma;
     conditions.compand = static_cast<int>(app.MonCompand);
     conditions.decimalChar = app.DecimalChar;
-    const PastedLightSources pasted = ReadPastedLightSources(text.toStdString(), conditions);
+    return conditions;
+}
+
+void WinLighting::ProcessPasteString(const QString& text)
+{
+    // The records are read from the text's UTF-8 bytes as they are made, without a copy of them.
+    const QByteArray bytes = text.toUtf8();
+    PastedLightSources pasted = ReadPastedLightSources(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), pasteConditions());
     if (!pasted.error.empty()) {
         dialogs_->showMessage(this, QString::fromStdString(pasted.error));
         return;
     }
     if (!pasted.sources.empty()) {
-        // The pasted sources belong to no window: the window's own copies are made over the cores.
-        ParallelControl control;
-        control.threads = pasted.sources.size() < 100 ? 1 : 0;
-        control.workersAllocate = true;
-        appendOwnSources(*ParallelMap<std::shared_ptr<Specimen>>(
-            pasted.sources.size(),
-            [&sources = pasted.sources](std::size_t i) {
-                auto copy = std::make_shared<Specimen>();
-                CopySpecimen(*sources[i], *copy);
-                return copy;
-            },
-            control));
+        // The pasted sources belong to no one else and come as the window's own copies.
+        appendOwnSources(std::move(pasted.sources));
         showLastSource();
     }
     if (pasted.unevaluated > 0)

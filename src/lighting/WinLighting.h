@@ -5,6 +5,7 @@
 // given; every value shown is one the specimen already carries.
 #include "collection/ClipboardListBoxes.h"
 #include "colour/Grid.h"
+#include "lighting/LightingExchange.h"
 #include "model/Specimen.h"
 
 #include <QImage>
@@ -81,6 +82,8 @@ public:
     void selectRow(int row);
     // The collection illuminant when the window opened; pasted sources are computed under it.
     const Spectrum401& currentIlluminant() const { return currentIlluminant_; }
+    // How a paste computes its sources now: the window's illuminant and the monitor's RGB model.
+    LightingPasteConditions pasteConditions() const;
 
     // ---- Clipboard (Edit > Copy and Paste of the source list) ----
     // The selected source as one specimen clipboard record; the empty text with no selected source.

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace kv {
 namespace {
@@ -524,64 +525,79 @@ std::size_t Specimen::Footprint() const
     return bytes;
 }
 
-void CopySpecimen(const Specimen& source, Specimen& target)
+namespace {
+
+// What CopySpecimen carries, taken from the source as it is given: copied from a source that stays, moved
+// out of one that is given up.
+template <class Source>
+void TransferSpecimen(Source&& source, Specimen& t)
 {
-    if (&source == &target)
-        return;
-    Specimen& t = target;
     const Specimen& s = source;
+    const auto take = [&](auto... members) { ((t.*members = static_cast<Source&&>(source).*members), ...); };
 
-    t.Id1 = s.Id1, t.Id2 = s.Id2, t.Id3 = s.Id3;
-    t.Material = s.Material, t.Manufacturer = s.Manufacturer, t.Model = s.Model;
-    t.SerialNumber = s.SerialNumber, t.ProductionDate = s.ProductionDate, t.Surface = s.Surface;
-    t.Originator = s.Originator, t.Note = s.Note, t.Instrument = s.Instrument, t.InstrSerNum = s.InstrSerNum;
-    t.Type = s.Type;
-    t.Filter = s.Filter, t.Geometry = s.Geometry, t.Aperture = s.Aperture, t.Reference = s.Reference;
-    t.InstrIlluminant = s.InstrIlluminant, t.Backing = s.Backing;
-    t.NMeasurements = s.NMeasurements;
-    t.AcquireDate = s.AcquireDate, t.AcquireNote = s.AcquireNote;
-    t.DataStart = s.DataStart, t.DataEnd = s.DataEnd, t.DataInc = s.DataInc, t.NumData = s.NumData;
+    take(&Specimen::Id1, &Specimen::Id2, &Specimen::Id3);
+    take(&Specimen::Material, &Specimen::Manufacturer, &Specimen::Model);
+    take(&Specimen::SerialNumber, &Specimen::ProductionDate, &Specimen::Surface);
+    take(&Specimen::Originator, &Specimen::Note, &Specimen::Instrument, &Specimen::InstrSerNum);
+    take(&Specimen::Type);
+    take(&Specimen::Filter, &Specimen::Geometry, &Specimen::Aperture, &Specimen::Reference);
+    take(&Specimen::InstrIlluminant, &Specimen::Backing);
+    take(&Specimen::NMeasurements);
+    take(&Specimen::AcquireDate, &Specimen::AcquireNote);
+    take(&Specimen::DataStart, &Specimen::DataEnd, &Specimen::DataInc, &Specimen::NumData);
 
-    t.DataOriginal = s.DataOriginal;
-    t.DataMax = s.DataMax;
-    t.DataMin = s.DataMin;
-    t.DataStdDev = s.DataStdDev;
+    take(&Specimen::DataOriginal, &Specimen::DataMax, &Specimen::DataMin, &Specimen::DataStdDev);
 
     // The target's visible-range samples stay; where they do not give the source's 1-nm spectrum, the
-    // target holds that spectrum.
+    // target holds that spectrum. (The source's is read from its own visible-range samples or the spectrum
+    // it holds, neither of which is taken above.)
     Spectrum401 fromSource, fromTarget;
     const Spectrum401& given = s.Read1nm(fromSource);
     t.Data1nmHeld.reset();
     if (std::memcmp(given.data(), t.Read1nm(fromTarget).data(), sizeof given) != 0)
         t.Data1nmHeld.hold(given);
-    t.TMSPDRef = s.TMSPDRef, t.TMSPDTst = s.TMSPDTst;
-    t.TMRfces = s.TMRfces, t.TMdEJab = s.TMdEJab;
-    t.TMhbinaref = s.TMhbinaref, t.TMhbinbref = s.TMhbinbref;
-    t.TMhbinatest = s.TMhbinatest, t.TMhbinbtest = s.TMhbinbtest;
-    t.TMxref = s.TMxref, t.TMyref = s.TMyref, t.TMxtst = s.TMxtst, t.TMytst = s.TMytst;
-    t.TMrcs = s.TMrcs, t.TMrhs = s.TMrhs, t.TMlcf = s.TMlcf;
-    t.CRIR = s.CRIR, t.CRIdEab = s.CRIdEab;
+    take(&Specimen::TMSPDRef, &Specimen::TMSPDTst);
+    take(&Specimen::TMRfces, &Specimen::TMdEJab);
+    take(&Specimen::TMhbinaref, &Specimen::TMhbinbref, &Specimen::TMhbinatest, &Specimen::TMhbinbtest);
+    take(&Specimen::TMxref, &Specimen::TMyref, &Specimen::TMxtst, &Specimen::TMytst);
+    take(&Specimen::TMrcs, &Specimen::TMrhs, &Specimen::TMlcf);
+    take(&Specimen::CRIR, &Specimen::CRIdEab);
 
-    t.Xt = s.Xt, t.Yt = s.Yt, t.Zt = s.Zt, t.xc = s.xc, t.yc = s.yc, t.SumSpectrum = s.SumSpectrum;
-    t.Lstar = s.Lstar, t.astar = s.astar, t.bstar = s.bstar, t.Cstarab = s.Cstarab, t.hab = s.hab;
-    t.ustar = s.ustar, t.vstar = s.vstar, t.Cstaruv = s.Cstaruv, t.huv = s.huv, t.suv = s.suv;
-    t.JCAM02 = s.JCAM02, t.CCAM02 = s.CCAM02, t.HCAM02 = s.HCAM02, t.aCAM02 = s.aCAM02, t.bCAM02 = s.bCAM02;
-    t.domwave = s.domwave, t.pe = s.pe, t.Photometric = s.Photometric, t.Radiometric = s.Radiometric;
-    t.TMRf = s.TMRf, t.TMRg = s.TMRg, t.TMSPDRefMax = s.TMSPDRefMax, t.TMSPDTstMax = s.TMSPDTstMax;
-    t.uprime = s.uprime, t.vprime = s.vprime;
-    t.CRI8 = s.CRI8, t.CRI14 = s.CRI14, t.CCT = s.CCT, t.duv = s.duv;
-    t.Vdens = s.Vdens, t.ISO1dens = s.ISO1dens, t.ISO2dens = s.ISO2dens;
-    t.AdensR = s.AdensR, t.AdensG = s.AdensG, t.AdensB = s.AdensB;
-    t.EdensR = s.EdensR, t.EdensG = s.EdensG, t.EdensB = s.EdensB;
-    t.IdensR = s.IdensR, t.IdensG = s.IdensG, t.IdensB = s.IdensB;
-    t.MdensR = s.MdensR, t.MdensG = s.MdensG, t.MdensB = s.MdensB;
-    t.TdensR = s.TdensR, t.TdensG = s.TdensG, t.TdensB = s.TdensB;
-    t.observer = s.observer;
-    t.Xn = s.Xn, t.Yn = s.Yn, t.Zn = s.Zn;
+    take(&Specimen::Xt, &Specimen::Yt, &Specimen::Zt, &Specimen::xc, &Specimen::yc, &Specimen::SumSpectrum);
+    take(&Specimen::Lstar, &Specimen::astar, &Specimen::bstar, &Specimen::Cstarab, &Specimen::hab);
+    take(&Specimen::ustar, &Specimen::vstar, &Specimen::Cstaruv, &Specimen::huv, &Specimen::suv);
+    take(&Specimen::JCAM02, &Specimen::CCAM02, &Specimen::HCAM02, &Specimen::aCAM02, &Specimen::bCAM02);
+    take(&Specimen::domwave, &Specimen::pe, &Specimen::Photometric, &Specimen::Radiometric);
+    take(&Specimen::TMRf, &Specimen::TMRg, &Specimen::TMSPDRefMax, &Specimen::TMSPDTstMax);
+    take(&Specimen::uprime, &Specimen::vprime);
+    take(&Specimen::CRI8, &Specimen::CRI14, &Specimen::CCT, &Specimen::duv);
+    take(&Specimen::Vdens, &Specimen::ISO1dens, &Specimen::ISO2dens);
+    take(&Specimen::AdensR, &Specimen::AdensG, &Specimen::AdensB);
+    take(&Specimen::EdensR, &Specimen::EdensG, &Specimen::EdensB);
+    take(&Specimen::IdensR, &Specimen::IdensG, &Specimen::IdensB);
+    take(&Specimen::MdensR, &Specimen::MdensG, &Specimen::MdensB);
+    take(&Specimen::TdensR, &Specimen::TdensG, &Specimen::TdensB);
+    take(&Specimen::observer);
+    take(&Specimen::Xn, &Specimen::Yn, &Specimen::Zn);
 
-    t.SpecColor = s.SpecColor;
-    t.SpotColor = s.SpotColor;
-    t.ResultsAvailable = s.ResultsAvailable; // the results came with the copy
+    take(&Specimen::SpecColor, &Specimen::SpotColor);
+    take(&Specimen::ResultsAvailable); // the results came with the copy
+}
+
+} // namespace
+
+void CopySpecimen(const Specimen& source, Specimen& target)
+{
+    if (&source == &target)
+        return;
+    TransferSpecimen(source, target);
+}
+
+void MoveSpecimen(Specimen&& source, Specimen& target)
+{
+    if (&source == &target)
+        return;
+    TransferSpecimen(std::move(source), target);
 }
 
 } // namespace kv

@@ -211,5 +211,8 @@ private:
 // data, display flags and Data1nmAvailable, so its next ComputeColorimetry recomputes them. ResultsAvailable
 // comes with the results. Copying a specimen onto itself changes nothing.
 void CopySpecimen(const Specimen& source, Specimen& target);
+// The same from a source given up: what CopySpecimen would copy is moved out of it instead, so that the
+// target ends exactly as the copy would leave it and the source with some of its arrays and texts empty.
+void MoveSpecimen(Specimen&& source, Specimen& target);
 
 } // namespace kv

@@ -251,7 +251,8 @@ std::string RecordName(std::size_t number, std::string_view firstField)
 // it is long; once a record is refused no further records are begun, and the record named is the first refused
 // in the text's order, as one thread reading from the start would name it. A batch's bookkeeping is all that is
 // kept beside the specimens, so that a text of millions of empty records is refused at its first, in kilobytes.
-ClipboardReadResult ReadRecords(std::string_view text, char decimalChar)
+// The work, if any, is done on each specimen by the thread that read it, so that it needs no run of its own.
+ClipboardReadResult ReadRecords(std::string_view text, char decimalChar, const ClipboardRecordWork& work = {})
 {
     struct Read {
         std::shared_ptr<Specimen> specimen;
@@ -279,7 +280,9 @@ ClipboardReadResult ReadRecords(std::string_view text, char decimalChar)
         read.assign(records.size(), Read{});
         std::atomic<bool> refused{false};
         ParallelControl control;
-        control.threads = records.size() < 64 ? 1 : 0;
+        // A few records are read faster on one thread than threads can be started; work done on each may weigh
+        // far more than its reading, and is spread whenever the pool would spread it.
+        control.threads = !work && records.size() < 64 ? 1 : 0;
         control.workersAllocate = true;
         control.stopRequested = [&refused] { return refused.load(); };
         ParallelFor(records.size(), [&](std::size_t i) {
@@ -287,12 +290,17 @@ ClipboardReadResult ReadRecords(std::string_view text, char decimalChar)
             r.specimen = ReadRecord(records[i], decimalChar, r.problem, r.typeKnown);
             if (!r.specimen)
                 refused = true;
+            else if (work)
+                work(*r.specimen, r.typeKnown);
         }, control);
         for (std::size_t i = 0; i < records.size(); ++i) {
             Read& r = read[i];
             // Every record before a refused one was begun before it; one left unread is read here all the same.
-            if (!r.specimen && r.problem.empty())
+            if (!r.specimen && r.problem.empty()) {
                 r.specimen = ReadRecord(records[i], decimalChar, r.problem, r.typeKnown);
+                if (r.specimen && work)
+                    work(*r.specimen, r.typeKnown);
+            }
             if (!r.specimen) {
                 const std::string_view first = records[i].substr(0, records[i].find(kClipboardFieldSeparator));
                 result.error = "Nothing was pasted: " + RecordName(before + i + 1, first) +
@@ -352,6 +360,11 @@ std::string SpecimenClipboardText(std::span<const std::shared_ptr<Specimen>> spe
 
 ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar)
 {
+    return ReadSpecimenClipboardText(text, decimalChar, {});
+}
+
+ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar, const ClipboardRecordWork& work)
+{
     // Behind the last form feed another program may have put a line break. Anything more is a record the
     // clipboard lost the end of: pasting the records before it alone would lose it without a word. A text
     // without any form feed is ordinary text, which holds no record.
@@ -369,7 +382,7 @@ ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decima
                        " without the form feed that ends every record: the text was cut short.";
         return result;
     }
-    return ReadRecords(text.substr(0, lastFeed), decimalChar);
+    return ReadRecords(text.substr(0, lastFeed), decimalChar, work);
 }
 
 ClipboardReadResult ReadFirstSpecimenClipboardRecord(std::string_view text, char decimalChar)

@@ -15,6 +15,7 @@
 #include "model/Specimen.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -57,6 +58,15 @@ struct ClipboardReadResult {
 // record and the field; only an integer field may be empty, and then reads 0. A type word that is not
 // recognised leaves type 0. The specimens carry their sampled data only; the holder computes them.
 ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar = '.');
+
+// Work on each specimen as it is read, by the thread that read it while other threads read the records
+// around it: given the specimen and whether its record's type word is one of the program's. The work is
+// done before the text is known to be readable as a whole; when a record is refused, the specimens are
+// dropped with the work done on them. It may touch nothing but the specimen it is given and read-only
+// values it holds; an exception it throws ends the reading and reaches the caller.
+using ClipboardRecordWork = std::function<void(Specimen& specimen, bool typeWordKnown)>;
+// ReadSpecimenClipboardText, each specimen handed over with the work done on it.
+ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar, const ClipboardRecordWork& work);
 
 // Reads the first record of a text only: up to its first form feed, or the whole text when it holds
 // none. The same checks apply; the result holds one specimen or an error.

@@ -1,6 +1,7 @@
 // The lighting window: its own copies of the sources, what Clear leaves, menu states, copy and paste,
 // drops from collections, the CRI export through the safe writer, and the single instance.
 #include "LightingTestSupport.h"
+#include "SpecimenBits.h"
 
 #include "collection/MenuBar.h"
 #include "collection/SpecimenMime.h"
@@ -249,36 +250,48 @@ TEST_F(WinLightingTest, CopyAndPasteRoundTripAddsOnlyLightSources)
 TEST_F(WinLightingTest, APasteOfManyLampsListsEachInTheOrderOfTheText)
 {
     window->Src_Add_Specimen(*Lamp(0, "first"));
-    std::vector<std::shared_ptr<Specimen>> lamps;
-    for (int i = 0; i < 300; ++i)
-        lamps.push_back(Lamp(7 + i % 12, "Lamp " + std::to_string(i)));
-    const std::string text = SpecimenClipboardText(lamps);
+    // Lamps of both observers, with a few records of other types and one lamp beyond the visible among them.
+    std::vector<std::shared_ptr<Specimen>> records;
+    for (int i = 0; i < 300; ++i) {
+        auto s = test::LampOf(gIlluminantSPD[static_cast<std::size_t>(7 + i % 12)], "Lamp " + std::to_string(i),
+                              i % 3 == 0 ? 1 : 0);
+        if (i % 41 == 5) s->Type = SpectrumType::Reflective;
+        if (i == 123) {
+            s->DataStart = 800;
+            s->DataEnd = 900;
+            s->DataInc = 10;
+            s->ResizeSampledData(11);
+        }
+        records.push_back(std::move(s));
+    }
+    const std::string text = SpecimenClipboardText(records);
     QApplication::clipboard()->setText(QString::fromStdString(text));
     QAction* paste = FindMenuItem(window->menuBar(), QStringLiteral("EditPaste"));
     ASSERT_NE(paste, nullptr);
     RunMenuEnabling(window->menuBar());
     paste->trigger();
 
-    LightingPasteConditions conditions;
-    conditions.illuminant = window->currentIlluminant();
-    conditions.xyzToRgb = AppInstance().MonXYZtoRGB;
-    conditions.invGamma = AppInstance().MonInvGamma;
-    conditions.compand = static_cast<int>(AppInstance().MonCompand);
-    const PastedLightSources read = ReadPastedLightSources(text, conditions);
-    ASSERT_EQ(read.sources.size(), lamps.size());
-    ASSERT_EQ(window->sourceCount(), 1 + static_cast<int>(lamps.size()));
-    for (int i = 0; i < static_cast<int>(lamps.size()); ++i) {
-        const Specimen& source = window->source(1 + i);
-        const Specimen& expected = *read.sources[static_cast<std::size_t>(i)];
-        ASSERT_EQ(source.Id1, "Lamp " + std::to_string(i));
-        EXPECT_EQ(window->LstTestSrc->model()->index(1 + i, 0).data().toString().toStdString(), source.Id1);
-        EXPECT_EQ(source.DataOriginal, expected.DataOriginal);
-        EXPECT_EQ(source.TMRf, expected.TMRf);
-        EXPECT_EQ(source.CRI8, expected.CRI8);
-        EXPECT_EQ(source.CCT, expected.CCT);
+    // What one record after the other gives, each lamp computed alone and then copied as a window keeps it.
+    const ClipboardReadResult read = ReadSpecimenClipboardText(text);
+    ASSERT_TRUE(read.ok()) << read.error;
+    std::vector<Specimen> expected;
+    for (const auto& s : read.specimens) {
+        if (s->Type != SpectrumType::EmissiveLight || !ComputePastedLightSource(*s, window->pasteConditions()))
+            continue;
+        expected.emplace_back();
+        CopySpecimen(*s, expected.back());
     }
-    EXPECT_EQ(window->selectedRow(), static_cast<int>(lamps.size()));
+    ASSERT_EQ(expected.size(), 300u - 8u - 1u);
+    ASSERT_EQ(window->sourceCount(), 1 + static_cast<int>(expected.size()));
+    for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
+        const Specimen& source = window->source(1 + i);
+        EXPECT_EQ(window->LstTestSrc->model()->index(1 + i, 0).data().toString().toStdString(), source.Id1);
+        ASSERT_TRUE(test::SameSpecimenBits(source, expected[static_cast<std::size_t>(i)])) << "row " << 1 + i;
+    }
+    EXPECT_EQ(window->selectedRow(), static_cast<int>(expected.size()));
     EXPECT_EQ(window->LstTestSrc->model()->rowCount(), window->sourceCount());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].startsWith(QStringLiteral("1 of the pasted light sources could not be evaluated")));
 }
 
 TEST_F(WinLightingTest, EditMenuAndADropOnTheListReachTheWindow)

@@ -3,6 +3,8 @@
 #include "model/ParallelMap.h"
 #include "model/Recalculate.h"
 
+#include "SpecimenBits.h"
+
 #include "colour/ReferenceTables.h"
 
 #include <gtest/gtest.h>
@@ -150,52 +152,6 @@ std::vector<std::shared_ptr<Specimen>> Copies(const std::vector<std::shared_ptr<
     return to;
 }
 
-// Every value a specimen stores, compared by its bits: NaN results and the sign of a zero count too.
-::testing::AssertionResult SameBits(const Specimen& a, const Specimen& b)
-{
-    static constexpr double Specimen::*kDoubles[] = {
-        &Specimen::MaxVal1nm, &Specimen::NmMax1nm, &Specimen::MaxVal, &Specimen::NmMax, &Specimen::MinVal,
-        &Specimen::Mean, &Specimen::SDev, &Specimen::SumSpectrum, &Specimen::Radiometric, &Specimen::Photometric,
-        &Specimen::CIECAM02La, &Specimen::CIECAM02ccoef, &Specimen::CIECAM02Nc, &Specimen::CIECAM02F,
-        &Specimen::Xt, &Specimen::Yt, &Specimen::Zt, &Specimen::Xn, &Specimen::Yn, &Specimen::Zn, &Specimen::xc,
-        &Specimen::yc, &Specimen::uprime, &Specimen::vprime, &Specimen::Lstar, &Specimen::astar, &Specimen::bstar,
-        &Specimen::Cstarab, &Specimen::hab, &Specimen::ustar, &Specimen::vstar, &Specimen::Cstaruv, &Specimen::huv,
-        &Specimen::suv, &Specimen::domwave, &Specimen::pe, &Specimen::CCT, &Specimen::duv, &Specimen::JCAM02,
-        &Specimen::CCAM02, &Specimen::HCAM02, &Specimen::aCAM02, &Specimen::bCAM02, &Specimen::AdensR,
-        &Specimen::AdensG, &Specimen::AdensB, &Specimen::EdensR, &Specimen::EdensG, &Specimen::EdensB,
-        &Specimen::IdensR, &Specimen::IdensG, &Specimen::IdensB, &Specimen::MdensR, &Specimen::MdensG,
-        &Specimen::MdensB, &Specimen::TdensR, &Specimen::TdensG, &Specimen::TdensB, &Specimen::Vdens,
-        &Specimen::ISO1dens, &Specimen::ISO2dens, &Specimen::CIEWI, &Specimen::CIETI, &Specimen::SNI,
-        &Specimen::CRI8, &Specimen::CRI14, &Specimen::TMRf, &Specimen::TMRg, &Specimen::TMSPDRefMax,
-        &Specimen::TMSPDTstMax};
-    static constexpr std::vector<double> Specimen::*kArrays[] = {
-        &Specimen::DataOriginal, &Specimen::DataMax, &Specimen::DataMin, &Specimen::DataStdDev,
-        &Specimen::DataVOriginal, &Specimen::Data1nmRel, &Specimen::Data1nmRef, &Specimen::CRIR,
-        &Specimen::CRIdEab, &Specimen::TMRfces, &Specimen::TMdEJab, &Specimen::TMhbinaref, &Specimen::TMhbinbref,
-        &Specimen::TMhbinatest, &Specimen::TMhbinbtest, &Specimen::TMxref, &Specimen::TMyref, &Specimen::TMxtst,
-        &Specimen::TMytst, &Specimen::TMrcs, &Specimen::TMrhs, &Specimen::TMlcf, &Specimen::TMSPDRef,
-        &Specimen::TMSPDTst};
-    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-    for (std::size_t k = 0; k < std::size(kDoubles); ++k)
-        if (bits(a.*kDoubles[k]) != bits(b.*kDoubles[k]))
-            return ::testing::AssertionFailure() << a.Id1 << ": value " << k << " is " << a.*kDoubles[k] << " and "
-                                                 << b.*kDoubles[k];
-    for (std::size_t k = 0; k < std::size(kArrays); ++k) {
-        const auto& x = a.*kArrays[k];
-        const auto& y = b.*kArrays[k];
-        if (x.size() != y.size() || (!x.empty() && std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) != 0))
-            return ::testing::AssertionFailure() << a.Id1 << ": array " << k << " differs";
-    }
-    if (std::memcmp(a.Copy1nm().data(), b.Copy1nm().data(), sizeof(Spectrum401)) != 0)
-        return ::testing::AssertionFailure() << a.Id1 << ": the 1-nm data differ";
-    if (a.observer != b.observer || a.IlluminantIndex != b.IlluminantIndex || a.SpecColor != b.SpecColor ||
-        a.RGBClipped != b.RGBClipped || a.CIEWIAvailable != b.CIEWIAvailable ||
-        a.ResultsAvailable != b.ResultsAvailable || a.Data1nmAvailable != b.Data1nmAvailable ||
-        a.DataVStart != b.DataVStart || a.DataVEnd != b.DataVEnd || a.DataVNumData != b.DataVNumData)
-        return ::testing::AssertionFailure() << a.Id1 << ": a code or flag differs";
-    return ::testing::AssertionSuccess();
-}
-
 class BulkColorimetryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildReferenceTables(); }
@@ -255,7 +211,7 @@ TEST_F(BulkColorimetryTest, EveryThreadCountGivesTheBitsOfOneThread)
         EXPECT_GT(a.failed, 0u) << "the 7-nm specimens are never computed";
         for (std::size_t i = 0; i < one.size(); ++i)
             if (one[i]) {
-                ASSERT_TRUE(SameBits(*one[i], *many[i])) << "round " << round;
+                ASSERT_TRUE(test::SameSpecimenBits(*one[i], *many[i])) << "round " << round;
             }
         ++round;
     }
@@ -269,7 +225,7 @@ TEST_F(BulkColorimetryTest, EveryThreadCountGivesTheBitsOfOneThread)
     ComputeSpecimens(readMany, asRead);
     for (std::size_t i = 0; i < readOne.size(); ++i)
         if (readOne[i]) {
-            ASSERT_TRUE(SameBits(*readOne[i], *readMany[i]));
+            ASSERT_TRUE(test::SameSpecimenBits(*readOne[i], *readMany[i]));
         }
 }
 
@@ -295,7 +251,7 @@ TEST_F(BulkColorimetryTest, AStoppedRecalculationLeavesTheCollectionAsItWas)
     EXPECT_LT(progressed, collection.size() - 1);
     for (std::size_t i = 0; i < collection.size(); ++i)
         if (collection[i]) {
-            ASSERT_TRUE(SameBits(*collection[i], *before[i]));
+            ASSERT_TRUE(test::SameSpecimenBits(*collection[i], *before[i]));
         }
 
     // Asked but never stopped, the run is an ordinary recalculation.
@@ -306,7 +262,7 @@ TEST_F(BulkColorimetryTest, AStoppedRecalculationLeavesTheCollectionAsItWas)
     EXPECT_EQ(whole.computed, RecalculateCollection(plain, viewings[3]).computed);
     for (std::size_t i = 0; i < collection.size(); ++i)
         if (collection[i]) {
-            ASSERT_TRUE(SameBits(*collection[i], *plain[i]));
+            ASSERT_TRUE(test::SameSpecimenBits(*collection[i], *plain[i]));
         }
 }
 
@@ -333,7 +289,7 @@ TEST_F(BulkColorimetryTest, AFailingSpecimenIsMarkedNotComputedAndTheOthersAreUn
             ++failed;
             alone[i]->ResultsAvailable = false;
         }
-        ASSERT_TRUE(SameBits(*collection[i], *alone[i]));
+        ASSERT_TRUE(test::SameSpecimenBits(*collection[i], *alone[i]));
     }
     EXPECT_EQ(result.failed, failed + 1);
     EXPECT_EQ(result.computed, alone.size() - 1 - result.failed);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <string>
 #include <vector>
@@ -361,6 +362,21 @@ TEST(SpecimenClipboardTest, ALongTextIsReadAsRecordByRecordAndRefusedAtItsFirstB
         EXPECT_EQ(read.specimens[i]->DataOriginal, alone.specimens[0]->DataOriginal);
         EXPECT_EQ(read.typeWordKnown[i], alone.typeWordKnown[0]) << i;
     }
+    // Work on each specimen as it is read: done once on every one, which comes with it in the text's order.
+    std::atomic<int> calls{0};
+    const ClipboardRecordWork work = [&calls](Specimen& s, bool typeWordKnown) {
+        ++calls;
+        s.Note += typeWordKnown ? "known" : "unknown";
+    };
+    const auto worked = ReadSpecimenClipboardText(joined(records), '.', work);
+    ASSERT_TRUE(worked.ok()) << worked.error;
+    EXPECT_EQ(calls.load(), static_cast<int>(records.size()));
+    ASSERT_EQ(worked.specimens.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(worked.specimens[i]->Id1, read.specimens[i]->Id1);
+        EXPECT_EQ(worked.specimens[i]->Note, read.typeWordKnown[i] ? "known" : "unknown") << i;
+        EXPECT_EQ(worked.typeWordKnown[i], read.typeWordKnown[i]) << i;
+    }
 
     const std::string bad = GridRecord("4", "380", "780", "0", "41", 41); // a step of 0 nm
     for (const std::size_t first : {std::size_t{0}, std::size_t{1700}, std::size_t{2999}}) {
@@ -374,6 +390,9 @@ TEST(SpecimenClipboardTest, ALongTextIsReadAsRecordByRecordAndRefusedAtItsFirstB
         EXPECT_NE(refused.error.find("record " + std::to_string(first + 1) + " (\"Bad\")"), std::string::npos)
             << refused.error;
         EXPECT_NE(refused.error.find("step is 0 nm"), std::string::npos) << refused.error;
+        const auto refusedWithWork = ReadSpecimenClipboardText(joined(damaged), '.', work);
+        EXPECT_EQ(refusedWithWork.error, refused.error);
+        EXPECT_TRUE(refusedWithWork.specimens.empty());
     }
 }
 

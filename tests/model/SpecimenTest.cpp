@@ -17,6 +17,8 @@
 
 #include "model/SrgbFixture.h"
 
+#include "SpecimenBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -679,6 +681,52 @@ TEST_F(SpecimenTest, CopyOntoAComputedSpecimenBringsTheSourcesOneNanometreData)
     CopySpecimen(source, same);
     EXPECT_EQ(same.Data1nmHeld.get(), nullptr);
     EXPECT_EQ(same.Footprint(), source.Footprint());
+}
+
+TEST_F(SpecimenTest, AMoveLeavesTheTargetAsACopyWould)
+{
+    Specimen lamp; // a light source sampled every 5 nm, with its rendering and TM-30 arrays
+    Fill(lamp, SpectrumType::EmissiveLight, 380, 780, 5, [](double w) { return 0.2 + std::exp(-std::pow((w - 600.0) / 60.0, 2)); });
+    lamp.Id1 = "A lamp with a name longer than the in-place text buffer";
+    lamp.Note = "pasted";
+    ASSERT_TRUE(Compute(lamp, 0, gIlluminantSPD[kD65]));
+    ASSERT_FALSE(lamp.TMRfces.empty());
+
+    Specimen held; // a reflectance with readings' spread and a 1-nm spectrum set by hand
+    Fill(held, SpectrumType::Reflective, 380, 780, 10, Greenish);
+    ASSERT_TRUE(held.ResizeSampledData(41, true));
+    held.DataStdDev[3] = 0.01;
+    held.SpotColor = Colour32::fromRgb(10, 20, 30);
+    ASSERT_TRUE(Compute(held, 1, gIlluminantSPD[kD65]));
+    held.Edit1nm()[100] = 0.75;
+
+    Specimen owner; // a target with settings, statistics and working data of its own
+    Fill(owner, SpectrumType::Reflective, 380, 780, 10, Greenish);
+    owner.IlluminantIndex = 7;
+    owner.DrawWithSpecColor = true;
+    ASSERT_TRUE(Compute(owner, 0, gIlluminantSPD[kIllA]));
+
+    struct Case {
+        const char* what;
+        const Specimen& source;
+        const Specimen& target;
+    };
+    const Specimen fresh;
+    for (const Case& c : {Case{"lamp into a new specimen", lamp, fresh}, Case{"lamp onto a computed specimen", lamp, owner},
+                          Case{"held spectrum into a new specimen", held, fresh},
+                          Case{"held spectrum onto the same samples", held, owner},
+                          Case{"samples onto the same samples", owner, owner}}) {
+        Specimen copied = c.target;
+        CopySpecimen(c.source, copied);
+        Specimen moved = c.target;
+        Specimen givenUp = c.source;
+        MoveSpecimen(std::move(givenUp), moved);
+        EXPECT_TRUE(test::SameSpecimenBits(moved, copied)) << c.what;
+        EXPECT_EQ(moved.Footprint(), copied.Footprint()) << c.what;
+    }
+    Specimen self = lamp;
+    MoveSpecimen(std::move(self), self);
+    EXPECT_TRUE(test::SameSpecimenBits(self, lamp)) << "a move onto itself changes nothing";
 }
 
 TEST_F(SpecimenTest, CopyOntoItselfChangesNothing)
