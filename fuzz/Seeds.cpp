@@ -201,6 +201,9 @@ void ClipboardAndDragSeeds()
     Write("clipboard_text", "point", "." + kv::SpecimenClipboardText(specimens, '.'));
     Write("clipboard_text", "comma", "," + kv::SpecimenClipboardText(specimens, ','));
     Write("clipboard_text", "one", "." + kv::SpecimenClipboardRecord(*specimens[1], '.'));
+    // The lighting window's paste reads the same records: a lamp among others.
+    Write("light_paste", "point", "." + kv::SpecimenClipboardText(specimens, '.'));
+    Write("light_paste", "lamp", "," + kv::SpecimenClipboardRecord(*specimens[1], ','));
     // Texts the reader refuses: a record cut before its form feed, whole numbers that are not whole, an
     // observer it does not know, a value behind the count.
     const std::string text = kv::SpecimenClipboardText(specimens, '.');
