@@ -250,18 +250,26 @@ TEST_F(WinLightingTest, CopyAndPasteRoundTripAddsOnlyLightSources)
 TEST_F(WinLightingTest, APasteOfManyLampsListsEachInTheOrderOfTheText)
 {
     window->Src_Add_Specimen(*Lamp(0, "first"));
-    // Lamps of both observers, with a few records of other types and one lamp beyond the visible among them.
+    // Lamps of both observers, with a few records of other types and a few lamps the 1-nm grid cannot be had
+    // from among them: those are counted as not evaluated, never listed with a spectrum of zeros.
+    struct Unusable { int record; std::int64_t start, end, step; };
+    constexpr Unusable kUnusable[] = {
+        {123, 800, 900, 10}, // beyond the visible
+        {200, 380, 780, 20}, // a step the interpolation does not take
+        {250, 770, 800, 5},  // too few samples within the visible to interpolate
+    };
     std::vector<std::shared_ptr<Specimen>> records;
     for (int i = 0; i < 300; ++i) {
         auto s = test::LampOf(gIlluminantSPD[static_cast<std::size_t>(7 + i % 12)], "Lamp " + std::to_string(i),
                               i % 3 == 0 ? 1 : 0);
         if (i % 41 == 5) s->Type = SpectrumType::Reflective;
-        if (i == 123) {
-            s->DataStart = 800;
-            s->DataEnd = 900;
-            s->DataInc = 10;
-            s->ResizeSampledData(11);
-        }
+        for (const Unusable& u : kUnusable)
+            if (i == u.record) {
+                s->DataStart = u.start;
+                s->DataEnd = u.end;
+                s->DataInc = u.step;
+                s->ResizeSampledData((u.end - u.start) / u.step + 1);
+            }
         records.push_back(std::move(s));
     }
     const std::string text = SpecimenClipboardText(records);
@@ -281,7 +289,7 @@ TEST_F(WinLightingTest, APasteOfManyLampsListsEachInTheOrderOfTheText)
         expected.emplace_back();
         CopySpecimen(*s, expected.back());
     }
-    ASSERT_EQ(expected.size(), 300u - 8u - 1u);
+    ASSERT_EQ(expected.size(), 300u - 8u - std::size(kUnusable));
     ASSERT_EQ(window->sourceCount(), 1 + static_cast<int>(expected.size()));
     for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
         const Specimen& source = window->source(1 + i);
@@ -291,7 +299,7 @@ TEST_F(WinLightingTest, APasteOfManyLampsListsEachInTheOrderOfTheText)
     EXPECT_EQ(window->selectedRow(), static_cast<int>(expected.size()));
     EXPECT_EQ(window->LstTestSrc->model()->rowCount(), window->sourceCount());
     ASSERT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_TRUE(dialogs->messages[0].startsWith(QStringLiteral("1 of the pasted light sources could not be evaluated")));
+    EXPECT_TRUE(dialogs->messages[0].startsWith(QStringLiteral("3 of the pasted light sources could not be evaluated")));
 }
 
 TEST_F(WinLightingTest, EditMenuAndADropOnTheListReachTheWindow)
