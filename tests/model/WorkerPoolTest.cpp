@@ -110,17 +110,22 @@ TEST(WorkerPoolTest, WorkThatAsksForThreadsInsideARunIsDoneWhereItRuns)
             const auto here = std::this_thread::get_id();
             ParallelControl inner;
             inner.threads = all;
-            inner.progress = [&](std::size_t, std::size_t) { elsewhere = elsewhere || std::this_thread::get_id() != here; };
+            inner.progress = [&](std::size_t, std::size_t) {
+                if (std::this_thread::get_id() != here)
+                    elsewhere = true;
+            };
             const auto squares = ParallelMap<std::uint64_t>(
                 1000,
                 [&](std::size_t k) {
-                    elsewhere = elsewhere || std::this_thread::get_id() != here;
+                    if (std::this_thread::get_id() != here)
+                        elsewhere = true;
                     return k * k + i;
                 },
                 inner);
             std::vector<std::uint64_t> parts(all);
             RunOnThreads(all, [&](unsigned t) {
-                elsewhere = elsewhere || std::this_thread::get_id() != here;
+                if (std::this_thread::get_id() != here)
+                    elsewhere = true;
                 parts[t] = t;
             });
             sums[i] = std::accumulate(squares->begin(), squares->end(), std::uint64_t{0}) +
@@ -243,15 +248,19 @@ TEST(WorkerPoolDeathTest, AfterThePoolHasEndedRunsAreDoneOnTheirCallers)
             EndWorkerPool();
             const bool ended = ProcessThreads() + 4 <= before;
             const auto caller = std::this_thread::get_id();
-            bool elsewhere = false;
+            std::atomic<bool> elsewhere{false};
             const auto squares = ParallelMap<std::uint64_t>(
                 1000,
                 [&](std::size_t i) {
-                    elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                    if (std::this_thread::get_id() != caller)
+                        elsewhere = true;
                     return i * i;
                 },
                 four);
-            RunOnThreads(4, [&](unsigned) { elsewhere = elsewhere || std::this_thread::get_id() != caller; });
+            RunOnThreads(4, [&](unsigned) {
+                if (std::this_thread::get_id() != caller)
+                    elsewhere = true;
+            });
             bool right = squares && squares->size() == 1000;
             for (std::size_t i = 0; right && i < squares->size(); ++i)
                 right = (*squares)[i] == i * i;
