@@ -146,6 +146,10 @@ ParallelOutcome ParallelFor(std::size_t count, const std::function<void(std::siz
     };
 
     PoolRun run(threads, [&](unsigned) { worker(); });
+    // The pool may have ended since its threads were counted (the program closing on another thread): no
+    // thread would come, and the work is done here.
+    if (!run.Handed())
+        return RunHere(count, work, control);
     bool withdrawn = false;
 
     ParallelOutcome outcome;

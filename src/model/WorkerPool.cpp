@@ -92,11 +92,14 @@ public:
         return std::min(target, static_cast<unsigned>(threads_.size()));
     }
 
-    void Submit(const std::shared_ptr<Job>& job, unsigned slotCount)
+    // False once the pool is ending: its threads may be gone, and the run is left to its caller.
+    bool Submit(const std::shared_ptr<Job>& job, unsigned slotCount)
     {
         unsigned threads = 0;
         {
             const std::lock_guard lock(mutex_);
+            if (quitting_)
+                return false;
             queue_.push_back(job);
             job->queued = true;
             threads = static_cast<unsigned>(threads_.size());
@@ -107,6 +110,7 @@ public:
             for (unsigned s = 0; s < slotCount; ++s)
                 work_.notify_one();
         }
+        return true;
     }
 
     // The next slot of the job no thread has begun, taken by the calling thread; false when there is none.
@@ -201,10 +205,8 @@ PoolRun::PoolRun(unsigned slotCount, std::function<void(unsigned)> body) : job_(
     job_->slotCount = slotCount;
     if (slotCount == 0 || PoolThreadsFor(1) == 0)
         return;
-    if (Pool* pool = Pool::Shared()) {
-        pool->Submit(job_, slotCount);
-        handed_ = true;
-    }
+    if (Pool* pool = Pool::Shared())
+        handed_ = pool->Submit(job_, slotCount);
 }
 
 PoolRun::~PoolRun()

@@ -26,7 +26,7 @@ bool OnPoolThread();
 unsigned PoolThreadsFor(unsigned wanted);
 
 // body(0) ... body(slots - 1) handed to the pool's threads. A run that could not be handed over (no thread
-// to be had, or made on a thread of the pool) is left whole to Finish on the calling thread.
+// to be had, the pool ending, or made on a thread of the pool) is left whole to Finish on the calling thread.
 class PoolRun {
 public:
     PoolRun(unsigned slotCount, std::function<void(unsigned)> body);
@@ -42,6 +42,8 @@ public:
     void Finish();
     // Waits for the slots begun (call after Withdraw); the first exception a slot threw is thrown again.
     void Wait();
+    // Whether the pool took the run: a run it did not take is begun by no thread but the caller's, in Finish.
+    bool Handed() const { return handed_; }
 
     struct Job {
         std::function<void(unsigned)> body;

@@ -261,7 +261,16 @@ TEST(WorkerPoolDeathTest, AfterThePoolHasEndedRunsAreDoneOnTheirCallers)
                 if (std::this_thread::get_id() != caller)
                     elsewhere = true;
             });
-            bool right = squares && squares->size() == 1000;
+            // A run made now is not the pool's: Finish does every slot of it here.
+            std::vector<int> slots(3, 0);
+            PoolRun late(3, [&](unsigned s) {
+                ++slots[s];
+                if (std::this_thread::get_id() != caller)
+                    elsewhere = true;
+            });
+            const bool lateKept = !late.Handed();
+            late.Finish();
+            bool right = lateKept && slots == std::vector<int>(3, 1) && squares && squares->size() == 1000;
             for (std::size_t i = 0; right && i < squares->size(); ++i)
                 right = (*squares)[i] == i * i;
             std::exit(ended && !elsewhere && right ? 0 : 1);
