@@ -19,6 +19,8 @@
 #include <QtTest/QTest>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -124,6 +126,14 @@ public:
     {
         QueueWindowManagerClose(window_);
         QueueClick(appendAverage());
+    }
+
+    // Back in the event loop after the work: neither the close nor the click given during it was carried out.
+    void expectUntouched() const
+    {
+        EXPECT_TRUE(window_ && window_->isVisible()) << "a close given during the work closed the window";
+        EXPECT_EQ(prompts(), 0) << "a close given during the work brought up the save prompt";
+        EXPECT_EQ(count(), 2u) << "a click given during the work added a specimen";
     }
 
 private:

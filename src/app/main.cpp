@@ -7,6 +7,7 @@
 #include "settings/AppSettings.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <memory>
@@ -17,12 +18,7 @@ int main(int argc, char* argv[])
     clock.start();
     kv::KvApplication app(argc, argv);
     // The worker threads end after the windows and before Qt, while all they drew with still exists.
-    struct PoolEnd {
-        PoolEnd() = default;
-        PoolEnd(const PoolEnd&) = delete;
-        PoolEnd& operator=(const PoolEnd&) = delete;
-        ~PoolEnd() { kv::EndWorkerPool(); }
-    } poolEnd;
+    const auto poolEnd = qScopeGuard([] { kv::EndWorkerPool(); });
     QApplication::setApplicationName(QStringLiteral("Kelvandrite"));
     QApplication::setOrganizationName(QStringLiteral("Kelvandrite"));
     QApplication::setApplicationVersion(QString::fromLatin1(kv::kShortVersion));

@@ -366,7 +366,6 @@ void WinCalculate::appendToList(int n, const std::vector<std::shared_ptr<Specime
 {
     if (n < 1 || n > 4 || specimens.empty())
         return;
-    const LongWork work;
     const auto i = static_cast<std::size_t>(n - 1);
     const bool shown = specimens.size() >= kProgressFrom;
     ProgressOperation progress(QStringLiteral("Copying %1 specimens").arg(specimens.size()),

@@ -398,9 +398,6 @@ bool RecolouredOnly(const StripedLook& look, const StripedLook& last)
     return same == last;
 }
 
-// Prepares the sets for striped drawing: false when any visible set needs the painter (a see-through
-// line, pair lines, points in full form, markers the sprites cannot paint, or markers that could be cut by
-// the picture's edge). Whether each set is ordered is left to SurveyStriped.
 StripedLook StripedLookOf(const G2DGroup& set)
 {
     return {set.Connect, set.LineColor, set.LineOpacity, set.LineWidth, LookOf(set, G2DXY{})};
@@ -421,6 +418,10 @@ bool NeedsPainter(const G2DGroup& set, std::size_t listSize)
     return !set.IsCompact() || (set.Pair && set.PairGroup >= 0 && set.PairGroup < static_cast<std::int64_t>(listSize));
 }
 
+// Prepares the sets for striped drawing: false when any visible set needs the painter (a see-through
+// line, pair lines, points in full form, markers the sprites cannot paint, or markers that could be cut by
+// the picture's edge). Whether each set is ordered is left to SurveyStriped, or to the drawing of a layer's
+// lines, which surveys each set from the values it makes to draw it.
 bool PrepareStriped(const Graph2D& graph, const std::vector<G2DGroup>& list, G2DMarkerSprites& sprites,
                     QRect picture, int threads, std::vector<StripedSet>& out)
 {

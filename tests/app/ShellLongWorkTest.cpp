@@ -104,10 +104,8 @@ TEST(ShellLongWork, InputGivenWhileAFileIsOpenedOrImportedIsDropped)
             ASSERT_NE(window, nullptr) << messages.value(0).toStdString();
             test::BackInTheEventLoop();
             EXPECT_TRUE(window->isVisible());
-            EXPECT_TRUE(changed.window()->isVisible());
+            changed.expectUntouched();
             EXPECT_TRUE(unchanged.window()->isVisible()) << "a close given during the work closed the window";
-            EXPECT_EQ(changed.prompts(), 0);
-            EXPECT_EQ(changed.count(), 2u);
         }
         EXPECT_TRUE(messages.isEmpty());
     }

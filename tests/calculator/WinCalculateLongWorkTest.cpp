@@ -83,9 +83,7 @@ TEST(WinCalculateLongWork, InputGivenWhileTheCalculatorWorksIsDropped)
         c.check();
         test::BackInTheEventLoop();
         EXPECT_TRUE(calc->isVisible());
-        EXPECT_TRUE(bystander.window()->isVisible());
-        EXPECT_EQ(bystander.prompts(), 0);
-        EXPECT_EQ(bystander.count(), 2u);
+        bystander.expectUntouched();
     }
     EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
     delete WinCalculateIfOpen();

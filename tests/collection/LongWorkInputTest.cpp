@@ -196,9 +196,7 @@ TEST_F(LongWorkInputTest, InputGivenWhileTheWorkRunsIsDropped)
         EXPECT_FALSE(WinProgressInstance()->isVisible());
         c.check(*w);
         test::BackInTheEventLoop();
-        EXPECT_TRUE(bystander.window()->isVisible());
-        EXPECT_EQ(bystander.prompts(), 0) << "a close given during the work brought up the save prompt";
-        EXPECT_EQ(bystander.count(), 2u) << "a click given during the work added a specimen";
+        bystander.expectUntouched();
     }
 }
 

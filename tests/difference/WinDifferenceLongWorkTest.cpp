@@ -72,9 +72,7 @@ TEST(WinDifferenceLongWork, InputGivenWhileDroppedSpecimensAreComputedIsDropped)
         EXPECT_EQ(after, before + c.rows.size());
         test::BackInTheEventLoop();
         EXPECT_TRUE(window.isVisible());
-        EXPECT_TRUE(bystander.window()->isVisible());
-        EXPECT_EQ(bystander.prompts(), 0);
-        EXPECT_EQ(bystander.count(), 2u);
+        bystander.expectUntouched();
     }
     EXPECT_TRUE(dialogs->messages.empty());
 }

@@ -65,9 +65,7 @@ TEST(WinSearchLongWork, InputGivenWhileTheSearchRunsIsDropped)
         EXPECT_GT(search->resultRowCount(), 0);
         test::BackInTheEventLoop();
         EXPECT_TRUE(search->isVisible());
-        EXPECT_TRUE(bystander.window()->isVisible());
-        EXPECT_EQ(bystander.prompts(), 0);
-        EXPECT_EQ(bystander.count(), 2u);
+        bystander.expectUntouched();
         delete WinSearchIfOpen();
         delete searched;
     }
