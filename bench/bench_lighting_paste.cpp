@@ -7,6 +7,7 @@
 // them, on as many threads as the paste's own. The window must then list every source, each carrying its
 // record's results as computed alone, bit for bit, and the paste must say nothing.
 #include "BenchGoal.h"
+#include "BenchSpectra.h"
 #include "colour/ReferenceTables.h"
 #include "collection/MenuBar.h"
 #include "lighting/LightingExchange.h"
@@ -23,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -47,7 +49,8 @@ QApplication& Application()
     return *app;
 }
 
-// Lamps from the fluorescent and LED illuminants, sampled every 5 nm, each a little brighter than the last.
+// Lamps from the fluorescent and LED illuminants, sampled every 5 nm, each a little brighter than the last:
+// relative distributions whose peak lies between 0.5 and 1, as the benchmarks' emissive data are, checked.
 std::vector<std::shared_ptr<Specimen>> Lamps()
 {
     BuildReferenceTables();
@@ -61,7 +64,11 @@ std::vector<std::shared_ptr<Specimen>> Lamps()
         s->DataEnd = 780;
         s->DataInc = 5;
         s->ResizeSampledData(81);
-        for (std::size_t k = 0; k < 81; ++k) s->DataOriginal[k] = spd[k * 5] * (1.0 + 0.001 * i);
+        double peak = 0.0;
+        for (std::size_t k = 0; k < 81; ++k) peak = std::max(peak, spd[k * 5]);
+        const double level = (0.5 + 0.5 * i / kSources) / peak;
+        for (std::size_t k = 0; k < 81; ++k) s->DataOriginal[k] = spd[k * 5] * level;
+        kv::bench::RequireInRange(*s, s->DataOriginal, "DataOriginal");
         lamps.push_back(std::move(s));
     }
     return lamps;
