@@ -8,6 +8,7 @@
 // record's results as computed alone, bit for bit, and the paste must say nothing.
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
+#include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
 #include "collection/MenuBar.h"
 #include "lighting/LightingExchange.h"
@@ -37,17 +38,6 @@ namespace {
 using namespace kv;
 
 constexpr int kSources = 1000;
-
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_lighting_paste";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // Lamps from the fluorescent and LED illuminants, sampled every 5 nm, each a little brighter than the last:
 // relative distributions whose peak lies between 0.5 and 1, as the benchmarks' emissive data are, checked.
@@ -115,7 +105,8 @@ bool SameResults(const Specimen& listed, const Specimen& alone)
 
 void BM_PasteLightSources(benchmark::State& state)
 {
-    Application();
+    // The window benchmarks' application, on the screen the program is timed on.
+    kv::bench::WindowApplication();
     const auto lamps = Lamps();
     const std::string text = SpecimenClipboardText(lamps);
     QApplication::clipboard()->setText(QString::fromStdString(text));
