@@ -31,7 +31,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -81,6 +83,32 @@ double RecalculationSeconds(const std::vector<std::shared_ptr<Specimen>>& specim
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Each specimen's X and Z as it holds them now.
+std::vector<std::pair<double, double>> XAndZ(const std::vector<std::shared_ptr<Specimen>>& specimens)
+{
+    std::vector<std::pair<double, double>> values;
+    values.reserve(specimens.size());
+    for (const auto& s : specimens)
+        values.emplace_back(s->Xt, s->Zt);
+    return values;
+}
+
+// Stops the benchmark unless every specimen was computed again under the other illuminant: its X and Z no
+// longer those it had under D65 (no illuminant of another colour leaves both alone) and, where given, the
+// same, bit for bit, as another run's.
+void RequireRecalculated(benchmark::State& state, const std::vector<std::shared_ptr<Specimen>>& specimens,
+                         const std::vector<std::pair<double, double>>& underD65,
+                         const std::vector<std::pair<double, double>>* sameAs, const char* run)
+{
+    for (std::size_t i = 0; i < specimens.size(); ++i) {
+        const Specimen& s = *specimens[i];
+        const std::pair<double, double> now{s.Xt, s.Zt};
+        if (!s.ResultsAvailable || now == underD65[i] || (sameAs != nullptr && now != (*sameAs)[i]))
+            bench::FailGuard(state, std::string("the recalculation ") + run + " left specimen " + std::to_string(i) +
+                                        " without its results under the new illuminant");
+    }
+}
+
 void BM_RecalculateAfterIlluminantChange(benchmark::State& state)
 {
     const auto& specimens = Collection(static_cast<std::size_t>(state.range(0)));
@@ -88,6 +116,7 @@ void BM_RecalculateAfterIlluminantChange(benchmark::State& state)
     std::size_t progressCalls = 0, computed = 0;
     double seconds = 0.0, single = 0.0;
     const CollectionViewing before = viewing;
+    const std::vector<std::pair<double, double>> underD65 = XAndZ(specimens);
     for (auto _ : state) {
         // Both runs change the same illuminant to the same other one: the collection is brought back to
         // D65 (untimed) between them.
@@ -96,8 +125,13 @@ void BM_RecalculateAfterIlluminantChange(benchmark::State& state)
         state.SetIterationTime(seconds);
         if (computed != specimens.size())
             kv::bench::FailGuard(state, "a specimen could not be computed");
+        RequireRecalculated(state, specimens, underD65, nullptr, "on every core");
+        const std::vector<std::pair<double, double>> everyCore = XAndZ(specimens);
         RecalculationSeconds(specimens, before, 0, progressCalls, computed);
         single = RecalculationSeconds(specimens, viewing, 1, progressCalls, computed);
+        if (computed != specimens.size())
+            kv::bench::FailGuard(state, "a specimen could not be computed on one thread");
+        RequireRecalculated(state, specimens, underD65, &everyCore, "on one thread");
         RecalculationSeconds(specimens, before, 0, progressCalls, computed);
     }
     state.counters["specimens"] = static_cast<double>(specimens.size());
