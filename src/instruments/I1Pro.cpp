@@ -304,11 +304,6 @@ std::int64_t CalibrationExpiryMinutes(const QString& seconds)
     return std::max<std::int64_t>(count, 0) / 60;
 }
 
-QString CalibrationExpiryText(const QString& seconds)
-{
-    return QStringLiteral("Expires in %1 min.").arg(CalibrationExpiryMinutes(seconds));
-}
-
 void ResetI1ProLibrary(const QString& folder)
 {
     I1Library lib(I1Library::Model::I1Pro, folder);

@@ -86,9 +86,8 @@ InstrumentResult ConnectI1Device(I1Library& lib, const I1DeviceEntry& device, QS
 
 // The whole minutes left of a calibration from the seconds the i1Pro3 reports under
 // "TimeUntilCalibrationExpire": a whole number read exactly, a decimal one ("3599.0") by its whole seconds; 0
-// for what is no number or is below zero. And the text "Expires in N min." of them.
+// for what is no number or is below zero.
 std::int64_t CalibrationExpiryMinutes(const QString& seconds);
-QString CalibrationExpiryText(const QString& seconds);
 
 // i1Pro calibrations by measurement mode: each sets its options, calibrates, and fails at the first call
 // that does not return 0, with that code's wording.

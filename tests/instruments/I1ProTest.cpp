@@ -185,12 +185,12 @@ TEST_F(I1ProSim, DiscoveryAndConnection)
 
 TEST(I1Pro3Expiry, MinutesTruncated)
 {
-    EXPECT_EQ(CalibrationExpiryText(QStringLiteral("3599")), QStringLiteral("Expires in 59 min."));
-    EXPECT_EQ(CalibrationExpiryText(QStringLiteral("60")), QStringLiteral("Expires in 1 min."));
     const struct {
         const char* seconds;
         std::int64_t minutes;
     } cases[] = {
+        {"3599", 59},
+        {"60", 1},
         {"3599.0", 59},                                 // a decimal number: its whole seconds
         {" 1799 ", 29},                                 // spaces around
         {"9007199254740993", 150119987579016},          // above 2^53: read exactly, not through a double
