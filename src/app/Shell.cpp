@@ -203,6 +203,13 @@ void Shell::Start()
     awaitingFirstPaint_ = {start, tools};
 }
 
+void Shell::StartWith(const QStringList& arguments)
+{
+    Start();
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith(QLatin1Char('-'))) OpenDocument(arguments[i]);
+}
+
 void Shell::NoteFirstPaint(const QWidget* window)
 {
     std::erase_if(awaitingFirstPaint_, [window](const QPointer<QWidget>& w) {

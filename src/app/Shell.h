@@ -62,6 +62,9 @@ public:
     // and shows the start window and the tool palette. The rest, which shows nothing, follows once those
     // windows have painted (FinishStart).
     void Start();
+    // Start-up as the program makes it from its command line: Start, then each document named (every
+    // argument after the program's name that is not an option) opened as if the system had handed it over.
+    void StartWith(const QStringList& arguments);
     // The part of start-up that shows nothing: builds the about window, hidden and centred. Runs once, after
     // the first windows have painted, or earlier when the About command asks for its window.
     void FinishStart();

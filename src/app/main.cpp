@@ -8,7 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
-#include <QStringList>
 
 #include <memory>
 
@@ -34,10 +33,7 @@ int main(int argc, char* argv[])
     // The i1Pro library wants its global reset when the program ends.
     hooks.resetInstrumentLibrary = [] { kv::ResetI1ProLibrary(kv::InstrumentLibraryFolder(kv::AppInstance())); };
     kv::Shell shell(kv::MakeWinCollectionFactory(), hooks);
-    shell.Start();
     // Documents named on the command line are the documents the system hands to the program.
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        if (!arguments[i].startsWith(QLatin1Char('-'))) shell.OpenDocument(arguments[i]);
+    shell.StartWith(QApplication::arguments());
     return app.exec();
 }

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
+#include <QtGui/private/qwindow_p.h>
 
 #include <algorithm>
 #include <limits>
@@ -103,6 +104,18 @@ const QRegion& ExposedRegion(const QExposeEvent& event)
     return Access::Of(event);
 }
 
+// A close that the program itself asks for (QWidget::close(), QWindow::close()). Qt hands it on as the
+// window system's own, spontaneous close, while the window is marked as being closed by the program; a
+// window manager's close comes without that mark.
+bool ClosedByProgram(const QObject* receiver)
+{
+    const QWindow* window = qobject_cast<const QWindow*>(receiver);
+    if (!window)
+        if (const auto* widget = qobject_cast<const QWidget*>(receiver))
+            window = widget->window()->windowHandle();
+    return window && qt_window_private(const_cast<QWindow*>(window))->inClose;
+}
+
 // The one application-wide filter that holds input off, for long work and for the instrument waits alike.
 // It stays installed while any hold is in force; holds nest.
 class InputHoldOff : public QObject {
@@ -159,8 +172,10 @@ protected:
             return false;
         if (event->type() == QEvent::Close) {
             // Eaten and ignored: a close that is only eaten still counts as accepted and the window goes.
-            // An instrument wait also refuses the close() that an event handed out during the wait reaches.
-            if (waits_ > 0 || event->spontaneous()) {
+            // An instrument wait also refuses the close() that an event handed out during the wait reaches;
+            // long work refuses only the window manager's (the work may close a window, the start window
+            // when a collection opens).
+            if (waits_ > 0 || (event->spontaneous() && !ClosedByProgram(receiver))) {
                 event->ignore();
                 return true;
             }
