@@ -467,6 +467,8 @@ void WinCollection::addSpecimens(std::vector<std::shared_ptr<Specimen>> specimen
         };
         ComputeSpecimens(specimens, [&viewing](Specimen& s) { return ComputeAsAdded(s, viewing); }, control);
         append(0, dropped ? n - 1 : n);
+        if (dropped)
+            progress.takeDown();
     }
     if (dropped)
         append(n - 1, n);

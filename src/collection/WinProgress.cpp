@@ -3,7 +3,9 @@
 #include "base/TickClock.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QExposeEvent>
 #include <QLabel>
@@ -14,8 +16,12 @@
 #include <QThread>
 #include <QWindow>
 #include <QtGui/private/qwindow_p.h>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -116,6 +122,12 @@ bool ClosedByProgram(const QObject* receiver)
     return window && qt_window_private(const_cast<QWindow*>(window))->inClose;
 }
 
+bool IsModalWindow(const QObject* receiver)
+{
+    const auto* widget = qobject_cast<const QWidget*>(receiver);
+    return widget && widget->isWindow() && widget->isModal();
+}
+
 // The one application-wide filter that holds input off, for long work and for the instrument waits alike.
 // It stays installed while any hold is in force; holds nest.
 class InputHoldOff : public QObject {
@@ -142,20 +154,38 @@ public:
     void end(HoldKind kind)
     {
         if (kind == HoldKind::LongWork && works_ == 1 && !draining_) {
-            // Whatever the window system queued while the work ran is read now, and dropped, while the
-            // filter is still in force; left in the queue it would be carried out once the work is over.
             draining_ = true;
-            DrainWindowSystem();
+            finishWork(!released_);
+            released_ = false;
             draining_ = false;
         }
         --(kind == HoldKind::LongWork ? works_ : waits_);
-        if (kind == HoldKind::LongWork && works_ == 0)
-            redraw();
         if (works_ + waits_ == 0)
             qApp->removeEventFilter(this);
     }
 
-    bool longWork() const { return works_ > 0; }
+    // The dialog stays up when its last operation ends while the work goes on, and goes when the work ends.
+    void keepProgressToEnd() { progressPending_ = true; }
+    void progressShown()
+    {
+        progressPending_ = false;
+        released_ = false;
+    }
+    // The dialog goes before the work is over, as if the work ended there: what was given until then is
+    // dropped, and what is given from then on is left for after the work, which reads no more input.
+    void releaseNow()
+    {
+        if (works_ == 0 || draining_)
+            return;
+        progressPending_ = true;
+        draining_ = true;
+        finishWork(true);
+        draining_ = false;
+        released_ = true;
+    }
+
+    // The work itself, not its end, when the windows catch up.
+    bool longWork() const { return works_ > 0 && !draining_; }
     bool held() const { return works_ + waits_ > 0; }
 
     static std::function<void()>& StartObserver()
@@ -167,6 +197,11 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        // A question that the work asks once the dialog's last operation is over stands alone: the dialog,
+        // kept on top for the end of the work, would hide it.
+        if (event->type() == QEvent::Show && progressPending_ && IsModalWindow(receiver) &&
+            receiver != ProgressPointer())
+            takeDownProgress();
         // A question that the work itself asks is answered as usual; the windows behind it are blocked.
         if (question())
             return false;
@@ -184,7 +219,7 @@ protected:
         const bool progress = forProgress(receiver);
         if (IsUserInput(event))
             return !progress; // only the dialog (its Cancel) takes input
-        if (works_ > 0 && !progress && IsDrawing(event)) {
+        if (works_ > 0 && !progress && !redrawing_ && IsDrawing(event)) {
             defer(receiver, event);
             return true;
         }
@@ -199,11 +234,128 @@ private:
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
         if (!dispatcher)
             return;
-        constexpr QEventLoop::ProcessEventsFlags kNoTimers =
-            QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
         // A pass over the queue can bring the window system's answers to it; a few passes take them too.
         for (int pass = 0; pass < 4 && dispatcher->processEvents(kNoTimers); ++pass) {
         }
+    }
+
+    // The end of the outermost long work, in the order the user sees it: what was given while it ran is read
+    // and dropped; the windows lay themselves out and paint what the work changed, still under the dialog;
+    // a round trip to the window system then takes what it had been given up to that moment, to be dropped
+    // as well; last the dialog goes, the windows beneath show their picture where it stood at once, and the
+    // hold ends with it, so that input given from the moment the dialog is gone is taken.
+    // Once the dialog has gone early (releaseNow), the input given since is the user's, left in the queue.
+    void finishWork(bool dropGiven)
+    {
+        if (dropGiven)
+            DrainWindowSystem();
+        redrawing_ = true;
+        redrawNow();
+        if (dropGiven)
+            SyncWithWindowSystem();
+        redrawing_ = false;
+        takeDownProgress();
+    }
+
+    // Reads what the window system had been given up to now: on X, whatever the server received before it
+    // answers a request sent now is in the program's queue once the answer is; elsewhere the queue is all
+    // there is.
+    static void SyncWithWindowSystem()
+    {
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        WinProgress* progress = WinProgressInstance();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection) {
+            DrainWindowSystem();
+            return;
+        }
+        ServerMark mark(connection, static_cast<xcb_window_t>(progress->winId()));
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        QElapsedTimer clock;
+        clock.start();
+        while (!mark.seen() && dispatcher && clock.elapsed() < kServerAnswerWaitMs) {
+            dispatcher->processEvents(kNoTimers);
+            if (!mark.seen())
+                QThread::msleep(1);
+        }
+        // What came with the answer is read too.
+        DrainWindowSystem();
+    }
+
+    // A mark the server sends back: a property of the program's own window changed by nothing (which the
+    // server reports all the same), looked for among the events as they are read.
+    class ServerMark : public QAbstractNativeEventFilter {
+    public:
+        ServerMark(xcb_connection_t* connection, xcb_window_t window) : window_(window)
+        {
+            static const xcb_atom_t atom = [connection] {
+                static constexpr char kName[] = "_KELVANDRITE_INPUT_MARK";
+                xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                    connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+                xcb_atom_t made = XCB_ATOM_NONE;
+                if (reply)
+                    made = reply->atom;
+                std::free(reply);
+                return made;
+            }();
+            atom_ = atom;
+            if (atom_ == XCB_ATOM_NONE || window_ == XCB_WINDOW_NONE) {
+                seen_ = true; // no mark to wait for: the queue as read is all there is
+                return;
+            }
+            qApp->installNativeEventFilter(this);
+            xcb_change_property(connection, XCB_PROP_MODE_APPEND, window_, atom_, XCB_ATOM_CARDINAL, 32, 0, nullptr);
+            xcb_flush(connection);
+        }
+        ~ServerMark() override { qApp->removeNativeEventFilter(this); }
+        bool seen() const { return seen_; }
+
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+        {
+            if (seen_ || type != "xcb_generic_event_t")
+                return false;
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                return false;
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (notify->window != window_ || notify->atom != atom_)
+                return false;
+            seen_ = true;
+            return true;
+        }
+
+    private:
+        xcb_window_t window_;
+        xcb_atom_t atom_ = XCB_ATOM_NONE;
+        bool seen_ = false;
+    };
+
+    // The dialog goes, when the work is over or a question of the work comes up, and every window it
+    // stood over shows its own picture there at once, before anything else is handled: the window
+    // system would otherwise leave the dialog's pixels until each window beneath repaints.
+    void takeDownProgress()
+    {
+        if (!progressPending_)
+            return;
+        progressPending_ = false;
+        WinProgress* progress = ProgressPointer();
+        if (!progress || !progress->isVisible())
+            return;
+        const QRect stood = progress->frameGeometry();
+        // Down first, so the emptied message is never painted.
+        progress->Hide();
+        progress->SetMessage(QString());
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == progress || !w->isVisible() || !w->windowHandle() || !w->windowHandle()->isExposed())
+                continue;
+            QBackingStore* store = w->backingStore();
+            const QRegion beneath = QRegion(QRect(w->mapFromGlobal(stood.topLeft()), stood.size())) & w->rect();
+            if (store && !beneath.isEmpty())
+                store->flush(beneath, w->windowHandle());
+        }
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr)
+            xcb_flush(connection);
     }
 
     bool forProgress(const QObject* receiver) const
@@ -239,14 +391,21 @@ private:
         deferred_.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
     }
 
-    void redraw()
+    // The windows catch up on what they were kept from: layouts first, since they move what is painted,
+    // then the paints, each delivered now rather than queued, so that the windows are whole before the
+    // dialog goes. Nothing else that the work queued (timers, calls) runs here.
+    void redrawNow()
     {
         std::vector<Deferred> deferred = std::move(deferred_);
         deferred_.clear();
-        for (Deferred& d : deferred) {
-            if (!d.receiver)
-                continue;
-            QCoreApplication::postEvent(d.receiver, d.event.release());
+        std::stable_partition(deferred.begin(), deferred.end(),
+                              [](const Deferred& d) { return d.event->type() == QEvent::LayoutRequest; });
+        for (Deferred& d : deferred)
+            if (d.receiver)
+                QCoreApplication::sendEvent(d.receiver, d.event.get());
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         }
     }
 
@@ -255,9 +414,18 @@ private:
         std::unique_ptr<QEvent> event;
     };
 
+    static constexpr QEventLoop::ProcessEventsFlags kNoTimers =
+        QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+    // How long the end of the work waits for the window system's answer; a server that answers later only
+    // lets input through that was given in the last moments of the work.
+    static constexpr qint64 kServerAnswerWaitMs = 5000;
+
     int works_ = 0;
     int waits_ = 0;
     bool draining_ = false;
+    bool redrawing_ = false;
+    bool progressPending_ = false;
+    bool released_ = false;
     QPointer<QWidget> modalAtStart_;
     std::vector<Deferred> deferred_;
 };
@@ -602,13 +770,25 @@ ProgressOperation::ProgressOperation(const QString& message, std::int64_t maximu
     progress->SetMaximum(ClampToInt(maximum));
     progress->SetValue(0);
     progress->SetMessage(message);
+    InputHoldOff::Instance().progressShown();
     progress->Show(over);
 }
 
 ProgressOperation::~ProgressOperation()
 {
-    if (!shown_)
-        return;
+    if (shown_)
+        leaveDialog(false);
+}
+
+void ProgressOperation::takeDown()
+{
+    if (shown_)
+        leaveDialog(true);
+    shown_ = false;
+}
+
+void ProgressOperation::leaveDialog(bool now)
+{
     auto& operations = ShownOperations();
     std::size_t depth = operations.size();
     for (std::size_t i = operations.size(); i-- > 0;)
@@ -626,7 +806,16 @@ ProgressOperation::~ProgressOperation()
         progress->RefreshNow();
         return;
     }
-    // Down first, so the emptied message is never painted.
+    if (now && LongWork::UnderWay()) {
+        InputHoldOff::Instance().releaseNow();
+        return;
+    }
+    // The work goes on to its end with the dialog standing, and only then takes input again: the dialog
+    // goes when the hold ends, so that the user never sees the program idle while it drops a click.
+    if (LongWork::UnderWay()) {
+        InputHoldOff::Instance().keepProgressToEnd();
+        return;
+    }
     progress->Hide();
     progress->SetMessage(QString());
 }

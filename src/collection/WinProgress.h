@@ -90,9 +90,12 @@ inline constexpr std::int64_t kWaitProgressTicks = 30;
 // the work starts until the outermost scope ends, no window takes input. A click, a key, the wheel, a drop
 // or a window manager's close given meanwhile is dropped (the close refused), never carried out afterwards:
 // the window system keeps it in its queue while the work runs, so the outermost scope reads that queue
-// before it lets go, and drops what it finds. Nor does any window but the progress dialog paint or lay
-// itself out until then: worker threads may be writing the specimens that a graph reads when it paints. A
-// question that the work itself asks (a message box that comes up under the scope) takes its input as usual.
+// before it lets go, and drops what it finds, after a round trip to the window system that brings what it was
+// given in the last moments of the work. Nor does any window but the progress dialog paint or lay itself out
+// until then: worker threads may be writing the specimens that a graph reads when it paints. The windows
+// paint what the work changed as it ends, still under the dialog; the dialog goes last, the windows beneath
+// show their picture where it stood at once, and input given from that moment on is taken. A question that
+// the work itself asks (a message box that comes up under the scope) takes its input as usual.
 // The instrument waits hold input off through the same filter.
 class LongWork {
 public:
@@ -112,8 +115,9 @@ private:
 };
 
 // One long operation shown in the progress dialog: the range, the position 0 and the message are set and
-// the dialog shown when the operation starts; the message is cleared and the dialog hidden when the scope
-// ends, also when the operation ends with an exception, so a modal dialog is never left standing. An
+// the dialog shown when the operation starts; the message is cleared and the dialog hidden when the long
+// work it belongs to ends (the scope's own end, or the outermost LongWork's), also when it ends with an
+// exception, so a modal dialog is never left standing. An
 // operation that runs inside another hands the dialog back to the outer one (its message, range and
 // position) when it ends. An
 // operation too short to need the dialog passes shown = false and the dialog is left alone; shown or not,
@@ -127,8 +131,14 @@ public:
 
     void advance(std::int64_t value);
     bool shown() const { return shown_; }
+    // The dialog goes now, before the work that holds the operation is over: what was given until now is
+    // dropped, what is given from now on is taken once the work is over (which reads no more input meanwhile).
+    // Without it the dialog stands until the outermost long work ends.
+    void takeDown();
 
 private:
+    void leaveDialog(bool now);
+
     LongWork work_;
     bool shown_;
     int outerValue_ = 0; // where the bar stood for the operation this one runs inside

@@ -176,11 +176,15 @@ TEST_F(LongWorkInputTest, InputGivenWhileTheWorkRunsIsDropped)
         {
             GivenWhenWorkStarts given([&] { bystander.giveInput(); });
             // Given again as the work comes to show its result (the list refilled or grown), after the part
-            // that the progress dialog shows.
+            // that the progress bar shows, while the dialog still stands (or none was shown): once the dialog
+            // has gone, what the user gives is taken (a drop adds its last copy then).
             bool running = true;
+            bool dialogSeen = false;
             QAbstractItemModel* model = &w->specimenModel();
             const auto giveLate = [&] {
-                if (running)
+                const bool dialog = WinProgressInstance()->isVisible();
+                dialogSeen = dialogSeen || dialog;
+                if (running && (dialog || !dialogSeen))
                     bystander.giveInput();
             };
             const QMetaObject::Connection late[] = {
@@ -202,6 +206,40 @@ TEST_F(LongWorkInputTest, InputGivenWhileTheWorkRunsIsDropped)
 
 // The window manager's close of the very window whose work runs is refused too, and an unchanged window
 // (one that would close without a question) stays.
+// A drop's dialog goes before its last copy joins the list; what the user gives from then on is the user's
+// again, carried out once the drop is over, while what was given under the dialog is dropped.
+TEST_F(LongWorkInputTest, InputGivenOnceADropsDialogHasGoneIsCarriedOutAfterTheDrop)
+{
+    auto w = worker(10);
+    auto source = worker(4);
+    auto* list = source->findChild<QTableView*>("LstId");
+    list->selectAll();
+    const std::unique_ptr<QMimeData> mime(source->specimenModel().mimeData(list->selectionModel()->selectedIndexes()));
+    Bystander under(QStringLiteral("Under the dialog"));
+    Bystander after(QStringLiteral("After the dialog"));
+    int givenAfter = 0;
+    const QMetaObject::Connection rows =
+        QObject::connect(&w->specimenModel(), &QAbstractItemModel::rowsInserted, [&] {
+            if (WinProgressInstance()->isVisible()) {
+                under.giveInput();
+            } else {
+                after.giveInput();
+                ++givenAfter;
+            }
+        });
+    {
+        GivenWhenWorkStarts given([&] { under.giveInput(); });
+        EXPECT_TRUE(w->dropOnList(mime.get(), 0));
+    }
+    QObject::disconnect(rows);
+    EXPECT_EQ(givenAfter, 1) << "the last copy did not join the list after the dialog went";
+    EXPECT_EQ(w->document()->count(), 14u);
+    test::BackInTheEventLoop();
+    under.expectUntouched();
+    EXPECT_EQ(after.prompts(), 1) << "a close given after the dialog went was dropped";
+    EXPECT_EQ(after.count(), 3u) << "a click given after the dialog went was dropped";
+}
+
 TEST_F(LongWorkInputTest, TheWorkingWindowAndAnUnchangedOneStayOpen)
 {
     auto w = worker(2500);
