@@ -193,6 +193,11 @@ public:
         static std::function<void()> observer;
         return observer;
     }
+    static std::function<void()>& EndObserver()
+    {
+        static std::function<void()> observer;
+        return observer;
+    }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
@@ -247,6 +252,8 @@ private:
     // Once the dialog has gone early (releaseNow), the input given since is the user's, left in the queue.
     void finishWork(bool dropGiven)
     {
+        if (EndObserver())
+            EndObserver()();
         if (dropGiven)
             DrainWindowSystem();
         redrawing_ = true;
@@ -737,6 +744,11 @@ bool LongWork::UnderWay()
 void LongWork::SetStartObserver(std::function<void()> observer)
 {
     InputHoldOff::StartObserver() = std::move(observer);
+}
+
+void LongWork::SetEndObserver(std::function<void()> observer)
+{
+    InputHoldOff::EndObserver() = std::move(observer);
 }
 
 // ---- One operation ----

@@ -109,6 +109,9 @@ public:
     // Called each time the outermost scope begins, as the work starts: tests give the window system input
     // there, which the work must drop.
     static void SetStartObserver(std::function<void()> observer);
+    // Called as the outermost scope comes to its end, before it reads what the window system was given:
+    // tests give input there, in the last moments of the work, which must be dropped too.
+    static void SetEndObserver(std::function<void()> observer);
 
 private:
     bool held_; // only the user-interface thread's work holds input off

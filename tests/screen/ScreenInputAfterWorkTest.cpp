@@ -1,0 +1,237 @@
+// The end of long work as the X server sees it. A user picks another illuminant for a large collection with
+// every specimen selected; the collection is recalculated under the progress dialog. Input given through the
+// server (XTEST: the pointer, a button, a key; a window manager's close) from the moment the dialog goes is
+// taken, at any delay; input given in the last moments of the work is dropped; and the screen, read back from
+// the server as the work hands back, already shows the window as it draws itself: nothing of the dialog, the
+// closed popup list or the old viewing heading is left.
+#include "SampledSpecimen.h"
+#include "ScreenApplication.h"
+#include "display/XInput.h"
+
+#include "collection/WinCollection.h"
+#include "collection/WinProgress.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+using test::ScreenApplication;
+
+// Large enough that the recalculation and what follows it take hundreds of milliseconds.
+constexpr int kSpecimens = 300000;
+
+// Another window of the program, where the user clicks a button, types a key and clicks the close box.
+class OtherWindow : public QWidget {
+public:
+    explicit OtherWindow(const QPoint& at)
+    {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        setWindowTitle(QStringLiteral("Other"));
+        auto* layout = new QVBoxLayout(this);
+        button = new QPushButton(QStringLiteral("Press"), this);
+        button->setFocusPolicy(Qt::NoFocus); // the line keeps the keyboard
+        line = new QLineEdit(this);
+        layout->addWidget(button);
+        layout->addWidget(line);
+        connect(button, &QPushButton::clicked, this, [this] { ++clicks; });
+        move(at);
+        resize(240, 120);
+        show();
+        (void)QTest::qWaitForWindowExposed(this);
+        line->setFocus();
+    }
+    // Where a user aims, on the screen.
+    QPoint buttonAt() const { return button->mapToGlobal(button->rect().center()); }
+    QPoint lineAt() const { return line->mapToGlobal(line->rect().center()); }
+
+    QPushButton* button = nullptr;
+    QLineEdit* line = nullptr;
+    int clicks = 0;
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closes;
+        event->ignore(); // stays, so that every case finds it
+    }
+};
+
+QImage OnScreen(const QRect& global)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels of the window the screen shows otherwise than the window draws them now.
+int DifferingFromItsDrawing(QWidget* window)
+{
+    const QImage screen = OnScreen(QRect(window->mapToGlobal(QPoint()), window->size()));
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != drawn.size())
+        return window->width() * window->height();
+    int differing = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            differing += screen.pixel(x, y) != drawn.pixel(x, y) ? 1 : 0;
+    return differing;
+}
+
+// As in the other screen test: a list box that repaints alone draws its frame's corner pixel otherwise.
+constexpr int kStrayPixels = 4;
+
+class ScreenInputAfterWorkTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        if (ScreenApplication().empty())
+            return;
+        worker_ = new WinCollection();
+        worker_->setAttribute(Qt::WA_DeleteOnClose, false);
+        std::vector<std::shared_ptr<Specimen>> specimens;
+        specimens.reserve(kSpecimens);
+        for (int i = 0; i < kSpecimens; ++i) {
+            const double level = 0.05 + 0.9 * (i % 97) / 97.0;
+            specimens.push_back(test::SampledSpecimen("Patch " + std::to_string(i), SpectrumType::Reflective,
+                                                      [level, i](double nm) {
+                                                          return level + 0.04 * std::sin(nm / 40.0 + i % 13);
+                                                      }));
+        }
+        worker_->addNewSpecimens(std::move(specimens));
+        worker_->move(40, 40);
+        worker_->show();
+        (void)QTest::qWaitForWindowExposed(worker_);
+        other_ = new OtherWindow(QPoint(1200, 60));
+    }
+    static void TearDownTestSuite()
+    {
+        delete other_;
+        delete worker_;
+        other_ = nullptr;
+        worker_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(ScreenApplication().empty()) << "Xvfb could not be started (scripts/deps.sh installs it)";
+        ASSERT_NE(worker_, nullptr);
+        user_ = std::make_unique<test::XUser>(ScreenApplication());
+        ASSERT_TRUE(user_->ok()) << "no XTEST on the virtual display";
+        other_->clicks = 0;
+        other_->closes = 0;
+        other_->line->clear();
+        other_->line->setFocus();
+        // Every row selected: a click on a row, then Ctrl+A.
+        worker_->activateWindow();
+        auto* rows = worker_->findChild<QTableView*>(QStringLiteral("LstId"));
+        ASSERT_NE(rows, nullptr);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(2, 0)).center());
+        QTest::keyClick(rows, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(rows->selectionModel()->selectedRows().size(), kSpecimens);
+        ASSERT_TRUE(test::HandledAllTheServerSent(worker_));
+    }
+
+    // Chooses the next (or, at the end of the list, the previous) illuminant in the Colorimetry page's popup
+    // list as a user does: a click opens the list, an arrow key and Return pick. The collection is recalculated
+    // before this returns.
+    void chooseAnotherIlluminant()
+    {
+        auto* illuminant = worker_->findChild<QComboBox*>(QStringLiteral("PopIlluminant"));
+        ASSERT_NE(illuminant, nullptr);
+        ASSERT_TRUE(illuminant->isVisible());
+        const int before = illuminant->currentIndex();
+        QTest::mouseClick(illuminant, Qt::LeftButton);
+        QWidget* list = illuminant->view()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+        ASSERT_TRUE(test::HandledAllTheServerSent(worker_));
+        QTest::keyClick(illuminant->view(), before + 1 < illuminant->count() ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(illuminant->view(), Qt::Key_Return);
+        ASSERT_NE(illuminant->currentIndex(), before) << "no other illuminant was chosen";
+    }
+
+    // The user clicks the other window's button (which a window manager answers by giving that window the
+    // keyboard), types a key into its line and clicks its close box.
+    static void GiveEverything(test::XUser& user)
+    {
+        const QPoint button = other_->buttonAt();
+        const QPoint line = other_->lineAt();
+        user.click(button.x(), button.y());
+        user.focus(static_cast<xcb_window_t>(other_->winId()));
+        user.key('q', line.x(), line.y());
+        user.close(static_cast<xcb_window_t>(other_->winId()));
+    }
+
+    static WinCollection* worker_;
+    static OtherWindow* other_;
+    std::unique_ptr<test::XUser> user_;
+};
+
+WinCollection* ScreenInputAfterWorkTest::worker_ = nullptr;
+OtherWindow* ScreenInputAfterWorkTest::other_ = nullptr;
+
+// Given 0, 20, 50 or 100 ms after the server unmapped the progress dialog, every click, key and close is
+// carried out; and as the work hands back, the screen shows the window whole.
+TEST_F(ScreenInputAfterWorkTest, InputFromTheMomentTheDialogGoesIsTakenAndTheScreenIsWhole)
+{
+    WinProgress* progress = WinProgressInstance();
+    const auto dialog = static_cast<xcb_window_t>(progress->winId());
+    for (const int delay : {0, 20, 50, 100}) {
+        SCOPED_TRACE("given " + std::to_string(delay) + " ms after the dialog went");
+        other_->clicks = 0;
+        other_->closes = 0;
+        other_->line->clear();
+        user_->whenUnmapped(dialog, delay, GiveEverything);
+        chooseAnotherIlluminant();
+        if (delay == 0) {
+            // Read as the work hands back, before the event loop has handled anything.
+            EXPECT_LE(DifferingFromItsDrawing(worker_), kStrayPixels)
+                << "the screen still showed what the work left (the dialog, the list, the old values)";
+        }
+        ASSERT_TRUE(user_->waitDone(10000)) << "no progress dialog came and went";
+        ASSERT_TRUE(test::HandledAllTheServerSent(worker_));
+        EXPECT_EQ(other_->clicks, 1) << "the click was dropped";
+        EXPECT_EQ(other_->line->text(), QStringLiteral("q")) << "the key was dropped";
+        EXPECT_EQ(other_->closes, 1) << "the close was dropped";
+    }
+}
+
+// Input given in the last moments of the work, through the server, before the work's end reads what it was
+// given: dropped, however little of it the program had read yet.
+TEST_F(ScreenInputAfterWorkTest, InputGivenAsTheWorkEndsIsDropped)
+{
+    int given = 0;
+    LongWork::SetEndObserver([&] {
+        GiveEverything(*user_);
+        ++given;
+    });
+    chooseAnotherIlluminant();
+    LongWork::SetEndObserver({});
+    ASSERT_EQ(given, 1);
+    ASSERT_TRUE(test::HandledAllTheServerSent(worker_));
+    EXPECT_EQ(other_->clicks, 0) << "a click given during the work was carried out";
+    EXPECT_TRUE(other_->line->text().isEmpty()) << "a key given during the work was carried out";
+    EXPECT_EQ(other_->closes, 0) << "a close given during the work was carried out";
+}
+
+} // namespace
+} // namespace kv
