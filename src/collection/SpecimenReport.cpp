@@ -434,30 +434,29 @@ void RunSpecimenReport(WinCollection& window)
                      window.spectrumBackground_);
     settings.spectrumPicture = [&](const std::shared_ptr<const Specimen>& specimen) { return (*pictures)(specimen); };
 
-    WinProgress* progress = WinProgressInstance();
-    progress->SetMessage(QStringLiteral("Creating report for %1 specimens.").arg(specimens.size()));
-    progress->SetMaximum(static_cast<int>(specimens.size()) - 1);
-    progress->SetValue(0);
-    progress->RefreshNow();
-    progress->Show();
-    gPDF pdf;
-    // A page takes a millisecond or two: painting the dialog for each would cost as much as the pages. It
-    // is painted when a page begins at least a frame's time after the last painting, and for the last page.
-    QElapsedTimer sincePainted;
-    sincePainted.start();
-    const int lastPage = static_cast<int>(specimens.size()) - 1;
-    DrawSpecimenReport(pdf, specimens, settings, [&](int page) {
-        if (page != 0 && page != lastPage && sincePainted.elapsed() < kProgressFrameMs) return;
-        progress->SetMessage(QStringLiteral("Page %1 of %2").arg(page + 1).arg(specimens.size()));
-        progress->SetValue(page);
-        progress->RefreshNow();
-        sincePainted.restart();
-    });
-    pictures.reset();
-    window.updateSpectrumGraph();
-    const std::optional<QString> error = pdf.Output(path);
-    progress->SetMessage(QString());
-    progress->Hide();
+    std::optional<QString> error;
+    {
+        // The dialog stands until the report is written, and goes as the work ends.
+        ProgressOperation operation(QStringLiteral("Creating report for %1 specimens.").arg(specimens.size()),
+                                    static_cast<std::int64_t>(specimens.size()) - 1, true, &window);
+        WinProgress* progress = WinProgressInstance();
+        gPDF pdf;
+        // A page takes a millisecond or two: painting the dialog for each would cost as much as the pages. It
+        // is painted when a page begins at least a frame's time after the last painting, and for the last page.
+        QElapsedTimer sincePainted;
+        sincePainted.start();
+        const int lastPage = static_cast<int>(specimens.size()) - 1;
+        DrawSpecimenReport(pdf, specimens, settings, [&](int page) {
+            if (page != 0 && page != lastPage && sincePainted.elapsed() < kProgressFrameMs) return;
+            progress->SetMessage(QStringLiteral("Page %1 of %2").arg(page + 1).arg(specimens.size()));
+            progress->SetValue(page);
+            progress->RefreshNow();
+            sincePainted.restart();
+        });
+        pictures.reset();
+        window.updateSpectrumGraph();
+        error = pdf.Output(path);
+    }
     if (error)
         window.dialogs().showMessage(&window, QStringLiteral("** Error ** The report could not be written to ") +
                                                   path + QStringLiteral(": ") + *error);

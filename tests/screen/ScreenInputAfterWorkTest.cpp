@@ -4,12 +4,17 @@
 // taken, at any delay; input given in the last moments of the work is dropped; and the screen, read back from
 // the server as the work hands back, already shows the window as it draws itself: nothing of the dialog, the
 // closed popup list or the old viewing heading is left.
+#include "InputDuringWork.h"
 #include "SampledSpecimen.h"
 #include "ScreenApplication.h"
 #include "display/XInput.h"
 
+#include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
+#include "files/CgatsReader.h"
+#include "files/CollectionFile.h"
+#include "model/CollectionDocument.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,6 +24,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
@@ -26,7 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -213,6 +221,76 @@ TEST_F(ScreenInputAfterWorkTest, InputFromTheMomentTheDialogGoesIsTakenAndTheScr
         EXPECT_EQ(other_->line->text(), QStringLiteral("q")) << "the key was dropped";
         EXPECT_EQ(other_->closes, 1) << "the close was dropped";
     }
+}
+
+// The other long operations of a collection window hand back the same way: a click given the moment the
+// dialog goes is carried out.
+TEST_F(ScreenInputAfterWorkTest, AClickTheMomentTheDialogGoesIsTakenAfterEveryLongOperation)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A collection file large enough to show the dialog as it opens.
+    const QString file = dir.filePath(QStringLiteral("Saved.kelvandrite"));
+    {
+        CollectionDocument document;
+        for (int i = 0; i < 5000; ++i)
+            document.specimens().push_back(test::SampledSpecimen(
+                "Saved " + std::to_string(i), SpectrumType::Reflective, [i](double) { return 0.1 + 0.8 * (i % 9) / 9.0; }));
+        std::vector<std::size_t> order(document.count());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        ASSERT_TRUE(SaveCollectionAs(document, file.toStdString(), order).written);
+    }
+    const QString report = dir.filePath(QStringLiteral("Report.pdf"));
+    SetReportFileChooser([report](QWidget*, const QString&) { return report; });
+    struct Case {
+        const char* work;
+        std::function<void(WinCollection&)> run;
+    };
+    const Case cases[] = {
+        {"open", [&](WinCollection& w) { EXPECT_TRUE(w.openFile(file)); }},
+        {"import",
+         [&](WinCollection& w) {
+             EXPECT_TRUE(w.importText(file, [](std::string_view, const TextImportSettings&) {
+                 TextImportResult read;
+                 read.document = std::make_unique<CollectionDocument>();
+                 for (int i = 0; i < 3; ++i)
+                     read.document->specimens().push_back(test::SampledSpecimen(
+                         "Imported " + std::to_string(i), SpectrumType::Reflective, [](double) { return 0.4; }));
+                 return read;
+             }));
+         }},
+        {"report",
+         [](WinCollection& w) {
+             w.selectRows({0, 1, 2});
+             RunSpecimenReport(w);
+         }},
+    };
+    const auto dialog = static_cast<xcb_window_t>(WinProgressInstance()->winId());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.work);
+        WinCollection window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        // A question would wait for an answer: none comes up in a case that goes right.
+        auto dialogs = std::make_shared<test::PromptCounter>();
+        window.setDialogs(dialogs);
+        for (int i = 0; i < 5; ++i)
+            window.addSpecimen(test::SampledSpecimen("Own " + std::to_string(i), SpectrumType::Reflective,
+                                                     [i](double) { return 0.2 + 0.1 * i; }));
+        window.move(60, 60);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        other_->clicks = 0;
+        user_->whenUnmapped(dialog, 0, [](test::XUser& user) {
+            const QPoint button = other_->buttonAt();
+            user.click(button.x(), button.y());
+        });
+        c.run(window);
+        ASSERT_TRUE(user_->waitDone(10000)) << "no progress dialog came and went";
+        ASSERT_TRUE(test::HandledAllTheServerSent(&window));
+        EXPECT_EQ(other_->clicks, 1) << "the click was dropped";
+        EXPECT_EQ(dialogs->prompts, 0);
+    }
+    SetReportFileChooser({});
 }
 
 // Input given in the last moments of the work, through the server, before the work's end reads what it was
