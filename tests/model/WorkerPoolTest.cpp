@@ -246,7 +246,14 @@ TEST(WorkerPoolDeathTest, AfterThePoolHasEndedRunsAreDoneOnTheirCallers)
             ParallelFor(1000, [](std::size_t) {}, four);
             const std::size_t before = ProcessThreads();
             EndWorkerPool();
-            const bool ended = ProcessThreads() + 4 <= before;
+            // A joined thread is still listed for a moment while the system takes it down: the list is
+            // looked at until it shrinks, for far longer than any load makes that moment.
+            bool ended = false;
+            for (int look = 0; look < 10000 && !ended; ++look) {
+                ended = ProcessThreads() + 4 <= before;
+                if (!ended)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             const auto caller = std::this_thread::get_id();
             std::atomic<bool> elsewhere{false};
             const auto squares = ParallelMap<std::uint64_t>(
