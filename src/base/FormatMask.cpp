@@ -73,6 +73,7 @@ NumberMask::NumberMask(std::string_view m) {
     bool seenPoint = false;
     bool seenDigit = false;
     bool seenSign = false;
+    bool seenIntPlace = false;
     bool firstIntZero = false;
     int lastFracZero = 0;  // 1-based position of the rightmost forced decimal
     for (std::size_t i = 0; i < m.size(); ++i) {
@@ -83,12 +84,14 @@ NumberMask::NumberMask(std::string_view m) {
         }
         if (IsDigitPlaceholder(c)) {
             seenDigit = true;
+            // The digits are written where the first integer place stands (or the point, when it comes
+            // first): the other places only count, and are kept as no token of their own.
             if (seenPoint) {
-                tokens_.push_back({Kind::FracDigit, c});
                 ++fracMax_;
                 if (c == '0') lastFracZero = fracMax_;
             } else {
-                tokens_.push_back({Kind::IntDigit, c});
+                if (!seenIntPlace) tokens_.push_back({Kind::IntDigit, c});
+                seenIntPlace = true;
                 if (c == '0') firstIntZero = true;
                 if (firstIntZero) ++intForced_;
             }
@@ -225,8 +228,6 @@ void NumberMask::AppendTo(std::string& out, double value, char decimalChar) cons
                 *p++ = decimalChar;
                 for (int i = 0; i < fracCount; ++i) *p++ = d.at(fracFirst + i);
             }
-            break;
-        case Kind::FracDigit:
             break;
         case Kind::Exponent: {
             *p++ = t.ch;

@@ -40,7 +40,7 @@ public:
     std::string Format(double value, char decimalChar = '.') const;
 
 private:
-    enum class Kind : unsigned char { Literal, Sign, IntDigit, Point, FracDigit, Exponent, Percent };
+    enum class Kind : unsigned char { Literal, Sign, IntDigit, Point, Exponent, Percent };
     struct Token {
         Kind kind;
         char ch = 0;  // the literal, the sign character, or the exponent letter
