@@ -2,9 +2,8 @@
 // other windows (a popup list, the progress dialog) cover parts of a window and uncover them again, and the
 // window system reports those parts exposed. Read back from the server, the screen must show the window as
 // the window itself draws it, also where long work held its painting off.
-#include "StartedApplication.h"
 #include "SampledSpecimen.h"
-#include "display/VirtualDisplay.h"
+#include "ScreenApplication.h"
 
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
@@ -28,22 +27,6 @@
 
 namespace kv {
 namespace {
-
-// The application on the virtual display, started once for the test program (the platform is chosen when
-// the application is made). Empty when the server could not be started.
-std::string ScreenApplication()
-{
-    static const std::string display = [] {
-        const StartedXvfb started = StartXvfb(30);
-        if (started.display.empty())
-            return std::string();
-        qputenv("DISPLAY", QByteArray::fromStdString(started.display));
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        test::EnsureStartedApplication();
-        return started.display;
-    }();
-    return display;
-}
 
 QImage OnScreen(const QRect& global)
 {
@@ -99,7 +82,7 @@ class ScreenAfterWorkTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        ASSERT_FALSE(ScreenApplication().empty()) << "Xvfb could not be started (scripts/deps.sh installs it)";
+        ASSERT_FALSE(test::ScreenApplication().empty()) << "Xvfb could not be started (scripts/deps.sh installs it)";
     }
 };
 
