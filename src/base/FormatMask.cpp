@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace kv {
@@ -65,6 +67,54 @@ void RoundToDigits(Decimal& d, int keep) {
         }
     }
     while (d.size > 0 && d.ds[d.size - 1] == '0') --d.size;
+}
+
+// The digits and point of |value| rounded to `digits` significant digits (at most seven), the same as
+// RoundToDigits makes of its shortest text, found without writing that text (which costs most of a number's
+// writing): the value scaled by a power of ten that a double holds exactly, in one rounding, then rounded as a
+// whole number. The shortest text lies within half a unit in the last place of the value, and the scaling errs
+// by as little again; so the two roundings part only for a value within a few such units of a tie, and a value
+// within a ten-millionth of a tie is left to the text, as are zero and values beyond the powers of ten a double
+// holds exactly (below 1E-16 or above 1E28). False when left.
+bool RoundedWithoutText(double value, int digits, Decimal& d) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMostPower = 22;
+    if (digits < 1 || digits > 7 || value == 0.0) return false;
+    const double a = std::fabs(value);
+    const double low = kPowers[digits - 1], high = kPowers[digits];
+    // a = m x 10^-k with m in [10^(digits-1), 10^digits): k from the binary exponent, one off at most.
+    int binary = 0;
+    std::frexp(a, &binary);
+    int k = digits - 1 - static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
+    const auto scaled = [a](int power) {
+        if (power > kMostPower || power < -kMostPower) return std::numeric_limits<double>::quiet_NaN();
+        return power >= 0 ? a * kPowers[power] : a / kPowers[-power];
+    };
+    double m = scaled(k);
+    if (m >= high)
+        m = scaled(--k);
+    else if (m < low)
+        m = scaled(++k);
+    if (!(m >= low && m < high)) return false;
+    double whole = std::floor(m);
+    const double fraction = m - whole;
+    if (std::fabs(fraction - 0.5) < 1e-7) return false;
+    if (fraction > 0.5) whole += 1.0;
+    int exponent = digits - 1 - k;
+    if (whole >= high) {  // 9.9999996 rounds to 10.00000: the next power of ten
+        whole = low;
+        ++exponent;
+    }
+    auto n = static_cast<std::uint64_t>(whole);
+    for (int i = digits - 1; i >= 0; --i) {
+        d.ds[i] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    d.size = digits;
+    while (d.size > 0 && d.ds[d.size - 1] == '0') --d.size;
+    d.point = exponent + 1;
+    return true;
 }
 
 }  // namespace
@@ -142,13 +192,14 @@ void NumberMask::AppendTo(std::string& out, double value, char decimalChar) cons
     }
 
     Decimal d;
-    ToDecimal(value, d);
+    const bool rounded = scientific_ && !percent_ && RoundedWithoutText(value, 1 + fracMax_, d);
+    if (!rounded) ToDecimal(value, d);
     if (percent_ && !d.isZero()) d.point += 2;
 
     int exponent = 0;
     int fracFirst = 0;  // the index of the first decimal among the digits
     if (scientific_) {
-        RoundToDigits(d, 1 + fracMax_);
+        if (!rounded) RoundToDigits(d, 1 + fracMax_);
         exponent = d.isZero() ? 0 : d.point - 1;
         fracFirst = 1;
     } else {

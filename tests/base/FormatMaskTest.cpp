@@ -239,11 +239,18 @@ std::vector<double> AwkwardValues() {
             values.push_back(std::stod(text + "e300"));
         }
     std::mt19937_64 random(20240611);
-    for (int i = 0; i < 50000; ++i) {
+    for (int i = 0; i < 30000; ++i) {
         values.push_back(std::bit_cast<double>(random()));  // any bit pattern: every exponent, NaN and Inf too
-        // Seven or eight significant digits near a tie, as measured values are written.
-        const double mantissa = static_cast<double>(random() % 90000000 + 10000000) + 0.5;
-        values.push_back(mantissa * std::pow(10.0, static_cast<int>(random() % 40) - 30));
+        // Ties at the eighth and the ninth significant digit, as measured values are written, and the doubles
+        // either side of them.
+        const double power = std::pow(10.0, static_cast<int>(random() % 50) - 35);
+        const double tie8 = static_cast<double>((random() % 9000000 + 1000000) * 10 + 5) * power;
+        const double tie9 = (static_cast<double>(random() % 90000000 + 10000000) + 0.5) * power;
+        for (const double tie : {tie8, tie9}) {
+            values.push_back(tie);
+            values.push_back(std::nextafter(tie, 0.0));
+            values.push_back(std::nextafter(tie, std::numeric_limits<double>::infinity()));
+        }
         values.push_back(std::ldexp(static_cast<double>(random() >> 11), -53));  // a factor in [0, 1)
     }
     const std::size_t positive = values.size();
