@@ -26,11 +26,11 @@ namespace kv {
 QByteArray SpecimenTextBytes(const std::vector<std::shared_ptr<Specimen>>& specimens, char decimalChar,
                              const QString& message, QWidget* over = nullptr);
 
-// How many fields (each value one, each record's fixed fields 33) a text must hold to be long work: about
-// half a second's writing on the machine the program was timed on, where the 10-nm reflectance of 1,000,000
-// specimens (74,000,000 fields) took about 0.9 s from the key to the clipboard. Tests lower it, to see long
-// work with a handful of specimens; 0 restores it.
-inline constexpr std::size_t kLongSpecimenTextFields = 40'000'000;
+// How many fields (each value one, each record's fixed fields 33) a text must hold to be long work: about half
+// a second's writing on the machine the program was timed on (15 cores, quiet), where Ctrl+C on 500,000
+// specimens of 41 values (37,000,000 fields) had the text on the clipboard in 0.28 s and on 1,000,000 in
+// 0.50 s. Tests lower it, to see long work with a handful of specimens; 0 restores it.
+inline constexpr std::size_t kLongSpecimenTextFields = 70'000'000;
 void SetLongSpecimenTextFields(std::size_t fields);
 
 } // namespace kv
