@@ -329,10 +329,6 @@ ClipboardReadResult ReadRecords(std::string_view text, char decimalChar, const C
     return result;
 }
 
-} // namespace
-
-namespace {
-
 // The values a record writes.
 std::size_t WrittenValues(const Specimen& s)
 {

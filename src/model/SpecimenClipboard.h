@@ -37,9 +37,9 @@ std::string SpecimenClipboardRecord(const Specimen& specimen, char decimalChar =
 std::string SpecimenClipboardText(std::span<const std::shared_ptr<Specimen>> specimens, char decimalChar = '.');
 
 // Where WriteSpecimenClipboardText puts the text: room for `size` bytes, keeping the bytes already there
-// (as a byte array's resize does). Called on the calling thread, first with room enough for the text,
-// then, when the text took less, with the text's own size; never for an empty text. The window layer gives its own byte array, so
-// that the text is never copied again.
+// (as a byte array's resize does). Called on the calling thread, first with room enough for the text, then,
+// when the text took less, with the text's own size; never for an empty text. The window layer gives its own
+// byte array, so that the text is never copied again.
 using ClipboardTextStorage = std::function<char*(std::size_t size)>;
 // Work on the text of a run of consecutive records, by the thread that wrote it, before the run goes to the
 // storage; it may rewrite the run. A run begins with a record and ends with its form feed.
