@@ -49,6 +49,16 @@ inline void QueueClick(QWidget* widget)
                                                        Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
+// A key pressed and released in the window that has the keyboard.
+inline void QueueKey(QWidget* window, Qt::Key key)
+{
+    using Delivery = QWindowSystemInterface::AsynchronousDelivery;
+    QWindowSystemInterface::handleKeyEvent<Delivery>(window->window()->windowHandle(), QEvent::KeyPress, key,
+                                                     Qt::NoModifier);
+    QWindowSystemInterface::handleKeyEvent<Delivery>(window->window()->windowHandle(), QEvent::KeyRelease, key,
+                                                     Qt::NoModifier);
+}
+
 // Gives input each time long work starts, for as long as it lives.
 class GivenWhenWorkStarts {
 public:

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs every benchmark once, as the README's table is made: each bench_* program of the build at its own sizes
 # with KV_BENCH_REPEATS repeats (3 unless set), then the window and file benchmarks that have a 1,000,000 size
-# (bench_collection_file, bench_recalculate, bench_select_all) with KV_BENCH_SPECIMENS=1000000, one run each,
-# and last the program itself through the window system (tools/side-by-side.sh at 100,000 and 1,000,000),
-# so that each window figure stands beside the program's own. Run it on a quiet machine: the load is printed
-# before and after each program, and a run whose load exceeds the cores' count says so.
+# (bench_collection_file, bench_recalculate, bench_select_all, bench_copy) with KV_BENCH_SPECIMENS=1000000, one
+# run each, and last the program itself through the window system (tools/side-by-side.sh at 100,000 and
+# 1,000,000), so that each window figure stands beside the program's own. Run it on a quiet machine: the load
+# is printed before and after each program, and a run whose load exceeds the cores' count says so.
 #
 #   tools/bench-figures.sh [-b BUILD] [-o FOLDER] [-s]
 #
@@ -86,7 +86,7 @@ echo "Benchmarks of $build, KV_BENCH_REPEATS=$KV_BENCH_REPEATS, $cores cores; re
 for program in "$build"/bench/bench_*; do
   [ -x "$program" ] && [ -f "$program" ] && run "$(basename "$program")"
 done
-for name in bench_collection_file bench_recalculate bench_select_all; do
+for name in bench_collection_file bench_recalculate bench_select_all bench_copy; do
   run "$name" KV_BENCH_SPECIMENS=1000000 KV_BENCH_REPEATS=1
 done
 if [ -n "$side" ]; then

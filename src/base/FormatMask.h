@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -28,6 +29,31 @@ namespace kv {
 // value that rounds to zero is written without a minus sign. No digit grouping is ever written.
 // NaN and infinities are written "NaN", "Inf" and "-Inf".
 std::string FormatMask(double value, std::string_view mask, char decimalChar = '.');
+
+// A mask read once, for a writer that puts many numbers through the same mask (a clipboard text of millions
+// of values): each number is appended to the text in place, exactly as FormatMask writes it, without
+// reading the mask again or allocating beyond the text's own growth. FormatMask is this class used once.
+class NumberMask {
+public:
+    explicit NumberMask(std::string_view mask);
+    void AppendTo(std::string& out, double value, char decimalChar = '.') const;
+    std::string Format(double value, char decimalChar = '.') const;
+
+private:
+    enum class Kind : unsigned char { Literal, Sign, IntDigit, Point, Exponent, Percent };
+    struct Token {
+        Kind kind;
+        char ch = 0;  // the literal, the sign character, or the exponent letter
+    };
+    std::vector<Token> tokens_;
+    int intForced_ = 0;   // integer digits always written
+    int fracMin_ = 0;     // decimals always written
+    int fracMax_ = 0;     // decimals at most
+    bool scientific_ = false;
+    char expSign_ = 0;    // '+' always signed, '-' or 0 minus only
+    int expForced_ = 1;   // exponent digits always written
+    bool percent_ = false;
+};
 
 // Input masks of text fields: each "9" admits one optional digit and "." the decimal separator
 // (decimalChar or "."); any other mask character must be typed as it stands. "9999.9999" takes at most

@@ -1,5 +1,7 @@
 #include "collection/ClipboardListBoxes.h"
 
+#include "collection/SpecimenMime.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -35,8 +37,7 @@ bool CopyFromFront()
     auto* owner = dynamic_cast<Owner*>(FrontCopyWindow());
     if (owner == nullptr || !owner->OffersCopy())
         return false;
-    const QString text = owner->ProcessCopyString();
-    QApplication::clipboard()->setText(text);
+    QApplication::clipboard()->setMimeData(MakeTextMimeData(owner->ProcessCopyUtf8()));
     return true;
 }
 

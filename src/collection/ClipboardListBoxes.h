@@ -2,10 +2,13 @@
 // The list boxes that take part in Edit > Copy and Edit > Paste. Each routes the command to the window
 // that owns it: Copy asks the front document window for its text and puts that text on the clipboard;
 // Paste hands the clipboard's text to that window unchanged. The list never looks into the text, and its
-// own rows and selection play no part: which list of the window is meant is the window's business.
+// own rows and selection play no part: which list of the window is meant is the window's business. The text
+// goes on the clipboard as UTF-8 bytes of the type text/plain, which the program's own windows and other
+// programs read as the same text that Qt's setText would give them.
 //
 // A command reaches a list only while it has the keyboard focus; the shell's Edit menu calls
 // DispatchEditCopy / DispatchEditPaste, which hand it to the focused list.
+#include <QByteArray>
 #include <QListWidget>
 #include <QString>
 #include <QTableView>
@@ -24,6 +27,9 @@ class ClipboardOwner {
 public:
     virtual ~ClipboardOwner() = default;
     virtual QString ProcessCopyString() = 0;
+    // The copy's text as the UTF-8 bytes that go on the clipboard: a window whose text may be large writes
+    // the bytes itself rather than a QString of twice their size.
+    virtual QByteArray ProcessCopyUtf8() { return ProcessCopyString().toUtf8(); }
     virtual void ProcessPasteString(const QString& text) = 0;
     // False while the window has no text to offer (Copy then leaves the clipboard alone).
     virtual bool OffersCopy() const { return true; }

@@ -1,6 +1,7 @@
 #include "collection/SpecimenListModel.h"
 
 #include "collection/SpecimenMime.h"
+#include "collection/SpecimenTextBytes.h"
 #include "files/SpecimenSwatch.h"
 #include "model/ParallelMap.h"
 #include "model/SpecimenClipboard.h"
@@ -427,7 +428,8 @@ QMimeData* SpecimenListModel::mimeData(const QModelIndexList& indexes) const
     // written from are held until then.
     return MakeSpecimenMimeDataWritingText(dragSourceId_, indices,
                                            [specimens = std::move(specimens), decimalChar = context_.decimalChar] {
-                                               return Str(SpecimenClipboardText(specimens, decimalChar));
+                                               return SpecimenTextBytes(specimens, decimalChar,
+                                                                        QStringLiteral("Copying %1 specimens as text"));
                                            });
 }
 

@@ -96,7 +96,7 @@ const QString& PlainText()
 
 class DeferredTextMimeData : public QMimeData {
 public:
-    explicit DeferredTextMimeData(std::function<QString()> text) : write_(std::move(text)) {}
+    explicit DeferredTextMimeData(std::function<QByteArray()> text) : write_(std::move(text)) {}
 
     bool hasFormat(const QString& mimeType) const override
     {
@@ -123,18 +123,25 @@ protected:
     }
 
 private:
-    mutable std::function<QString()> write_;
-    mutable QString text_;
+    mutable std::function<QByteArray()> write_;
+    mutable QByteArray text_; // UTF-8: QMimeData converts it to a QString only for a reader asking for one
 };
 
 } // namespace
 
 QMimeData* MakeSpecimenMimeDataWritingText(std::uint64_t sourceId, const std::vector<std::size_t>& indices,
-                                            std::function<QString()> clipboardText)
+                                            std::function<QByteArray()> clipboardText)
 {
     auto* mime = new DeferredTextMimeData(std::move(clipboardText));
     SpecimenDragData data{QCoreApplication::applicationPid(), sourceId, indices};
     mime->setData(QString::fromLatin1(kSpecimenMimeType), EncodeSpecimenDrag(data));
+    return mime;
+}
+
+QMimeData* MakeTextMimeData(const QByteArray& utf8)
+{
+    auto* mime = new QMimeData;
+    mime->setData(PlainText(), utf8);
     return mime;
 }
 

@@ -43,9 +43,12 @@ QMimeData* MakeSpecimenMimeData(std::uint64_t sourceId, const std::vector<std::s
                                 const QString& clipboardText);
 // The same with the text form written only when a receiver first asks for it: a drop within the program
 // reads the private form alone, and the text of many specimens takes long to write. The drag data offer
-// the text form all the same.
+// the text form all the same; it is written as UTF-8 bytes.
 QMimeData* MakeSpecimenMimeDataWritingText(std::uint64_t sourceId, const std::vector<std::size_t>& indices,
-                                            std::function<QString()> clipboardText);
+                                            std::function<QByteArray()> clipboardText);
+// Mime data of plain text given as UTF-8 bytes, which are kept as they are: text() reads them as UTF-8, and
+// the window system hands them to other programs without another copy.
+QMimeData* MakeTextMimeData(const QByteArray& utf8);
 // The private form of mime data, when it carries one that began in this process.
 std::optional<SpecimenDragData> LocalSpecimenDrag(const QMimeData* mime);
 bool HasSpecimenDrag(const QMimeData* mime);

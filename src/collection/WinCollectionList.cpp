@@ -7,6 +7,7 @@
 #include "base/NumberParse.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/SpecimenMime.h"
+#include "collection/SpecimenTextBytes.h"
 #include "collection/WinProgress.h"
 #include "files/SpecimenSwatch.h"
 #include "model/IsoDate.h"
@@ -130,6 +131,15 @@ bool OwnCodecInForce()
 {
     const auto* read = WinCollection::specimenTextCodec().read.target<ReadFunction>();
     return read != nullptr && *read == &ReadOwnText;
+}
+
+using WriteFunction = QString (*)(const std::vector<std::shared_ptr<Specimen>>&);
+
+// True when the codec in force writes the program's own text form, which is then written as bytes.
+bool OwnWriterInForce()
+{
+    const auto* write = WinCollection::specimenTextCodec().write.target<WriteFunction>();
+    return write != nullptr && *write == &WriteOwnText;
 }
 
 // Specimens of a clipboard text: the program's own text form, whose reader refuses a bad record with its
@@ -430,10 +440,15 @@ bool WinCollection::OffersCopy() const
 
 QString WinCollection::ProcessCopyString()
 {
-    std::vector<std::shared_ptr<Specimen>> specimens;
-    for (std::size_t index : selectedSpecimenIndices())
-        specimens.push_back(document_->specimen(index));
-    return WriteSpecimens(specimens);
+    return WriteSpecimens(selectedSpecimens());
+}
+
+QByteArray WinCollection::ProcessCopyUtf8()
+{
+    const std::vector<std::shared_ptr<Specimen>> specimens = selectedSpecimens();
+    if (!OwnWriterInForce())
+        return WriteSpecimens(specimens).toUtf8();
+    return SpecimenTextBytes(specimens, DecimalChar(), QStringLiteral("Copying %1 specimens to the clipboard"), this);
 }
 
 void WinCollection::addSpecimens(std::vector<std::shared_ptr<Specimen>> specimens, bool dropped)

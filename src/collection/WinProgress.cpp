@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <QtGui/private/qwindow_p.h>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -242,6 +243,10 @@ private:
         // A pass over the queue can bring the window system's answers to it; a few passes take them too.
         for (int pass = 0; pass < 4 && dispatcher->processEvents(kNoTimers); ++pass) {
         }
+        // Input left in the queue by a pass that took none (the dialog coming up) is handed out only once the
+        // event loop is woken again, which the input itself no longer does: it is taken from the queue here.
+        for (int pass = 0; pass < 4 && QWindowSystemInterface::windowSystemEventsQueued() > 0; ++pass)
+            QWindowSystemInterface::sendWindowSystemEvents(kNoTimers);
     }
 
     // The end of the outermost long work, in the order the user sees it: what was given while it ran is read

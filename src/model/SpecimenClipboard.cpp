@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace kv {
@@ -32,8 +33,15 @@ constexpr std::string Specimen::* kMiddleTexts[] = {
 
 void AppendText(std::string& out, std::string_view field)
 {
-    for (const char c : field)
-        out += (c == kClipboardFieldSeparator || c == kClipboardRecordSeparator) ? ' ' : c;
+    // Taken in spans between the characters replaced: a text field is most often copied whole.
+    for (std::size_t from = 0;;) {
+        const std::size_t at = field.find_first_of("\t\f", from);
+        out.append(field.substr(from, at - from));
+        if (at == std::string_view::npos)
+            break;
+        out += ' ';
+        from = at + 1;
+    }
     out += kClipboardFieldSeparator;
 }
 
@@ -41,13 +49,17 @@ void AppendText(std::string& out, std::string_view field)
 // a double holds must not come back as a neighbouring number.
 void AppendInteger(std::string& out, std::int64_t value)
 {
-    out += std::to_string(value);
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr);
     out += kClipboardFieldSeparator;
 }
 
 void AppendReal(std::string& out, double value, char decimalChar)
 {
-    out += FormatMask(value, kRealMask, decimalChar);
+    // Read once for every record: a copy of many specimens writes millions of values.
+    static const NumberMask mask(kRealMask);
+    mask.AppendTo(out, value, decimalChar);
     out += kClipboardFieldSeparator;
 }
 
@@ -317,12 +329,15 @@ ClipboardReadResult ReadRecords(std::string_view text, char decimalChar, const C
     return result;
 }
 
-} // namespace
-
-std::string SpecimenClipboardRecord(const Specimen& s, char decimalChar)
+// The values a record writes.
+std::size_t WrittenValues(const Specimen& s)
 {
-    std::string out;
-    out.reserve(400 + 14 * s.DataOriginal.size());
+    return static_cast<std::size_t>(
+        std::clamp<std::int64_t>(s.NumData, 0, static_cast<std::int64_t>(s.DataOriginal.size())));
+}
+
+void AppendRecord(std::string& out, const Specimen& s, char decimalChar)
+{
     AppendText(out, s.Id1);
     AppendText(out, s.Id2);
     AppendText(out, s.Id3);
@@ -341,11 +356,70 @@ std::string SpecimenClipboardRecord(const Specimen& s, char decimalChar)
     AppendInteger(out, s.DataEnd);
     AppendInteger(out, s.DataInc);
     // The count written is the number of values written, so that a reader never looks for more.
-    const std::int64_t count = std::min<std::int64_t>(s.NumData, static_cast<std::int64_t>(s.DataOriginal.size()));
-    AppendInteger(out, std::max<std::int64_t>(count, 0));
-    for (std::int64_t j = 0; j < count; ++j)
-        AppendReal(out, s.DataOriginal[static_cast<std::size_t>(j)], decimalChar);
+    const std::size_t count = WrittenValues(s);
+    AppendInteger(out, static_cast<std::int64_t>(count));
+    for (std::size_t j = 0; j < count; ++j)
+        AppendReal(out, s.DataOriginal[j], decimalChar);
     out.back() = kClipboardRecordSeparator;
+}
+
+// The room a record takes at most, field by field as AppendRecord writes them, each with its separator:
+// exactly for all but a few reals, so that records written where their room begins rarely need moving.
+// A room too small (the real form changed without it) costs time, never a byte: the text is then laid
+// out afresh.
+std::size_t IntegerRoom(std::int64_t value)
+{
+    std::size_t room = value < 0 ? 3 : 2; // the sign, the first digit and the separator
+    for (std::uint64_t rest = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+         rest >= 10; rest /= 10)
+        ++room;
+    return room;
+}
+
+// A real of the form "0.000000E-00": eight characters of mantissa, the letter and two exponent digits, with
+// one more for a minus sign, one for the exponent's minus below 1 (where rounding may still reach 1), and
+// one for a third exponent digit beyond 9E99 or below 1E-99. Zero is "0.000000E00"; not-a-number and the
+// infinities take less than any of these.
+std::size_t RealRoom(double v)
+{
+    if (v == 0.0)
+        return 12;
+    const double a = std::fabs(v);
+    std::size_t room = std::signbit(v) ? 13 : 12;
+    if (!(a >= 1.0))
+        ++room;
+    if (!(a >= 1e-99 && a < 9e99))
+        ++room;
+    return room;
+}
+
+std::size_t RecordRoom(const Specimen& s)
+{
+    std::size_t room = s.Id1.size() + s.Id2.size() + s.Id3.size() + 3;
+    room += SpectrumTypeWord(static_cast<int>(s.Type)).size() + 1;
+    room += (s.observer == 0 ? kObserver1931 : kObserver1964).size() + 1;
+    room += IntegerRoom(s.IlluminantIndex);
+    for (const double v : {s.CIECAM02La, s.CIECAM02ccoef, s.CIECAM02Nc, s.CIECAM02F})
+        room += RealRoom(v);
+    for (const auto member : kMiddleTexts)
+        room += (s.*member).size() + 1;
+    room += IntegerRoom(s.NMeasurements);
+    room += s.AcquireNote.size() + 1;
+    room += IntegerRoom(s.DataStart) + IntegerRoom(s.DataEnd) + IntegerRoom(s.DataInc);
+    const std::size_t count = WrittenValues(s);
+    room += IntegerRoom(static_cast<std::int64_t>(count));
+    for (std::size_t j = 0; j < count; ++j)
+        room += RealRoom(s.DataOriginal[j]);
+    return room;
+}
+
+} // namespace
+
+std::string SpecimenClipboardRecord(const Specimen& s, char decimalChar)
+{
+    std::string out;
+    out.reserve(RecordRoom(s));
+    AppendRecord(out, s, decimalChar);
     return out;
 }
 
@@ -354,8 +428,114 @@ std::string SpecimenClipboardText(std::span<const std::shared_ptr<Specimen>> spe
     std::string text;
     for (const auto& s : specimens)
         if (s)
-            text += SpecimenClipboardRecord(*s, decimalChar);
+            AppendRecord(text, *s, decimalChar);
     return text;
+}
+
+bool WriteSpecimenClipboardText(std::span<const std::shared_ptr<Specimen>> specimens, char decimalChar,
+                                const ClipboardTextStorage& storage, const ParallelControl& control,
+                                const ClipboardRunWork& runWork)
+{
+    // The records are written in runs of consecutive records, each run by one thread into a text of its own
+    // and then into the storage where the run's room begins; the rooms are measured first. Runs are long
+    // enough that a thread spends its time writing rather than taking the next, and short enough that each
+    // run's text comes from the thread's own heap (a block of over 128 KB is mapped for it alone, and every
+    // block unmapped stops all the program's threads to flush their address translations). How many records
+    // make a run is taken from a sample of them.
+    constexpr std::size_t kRunBytes = 64 * 1024;
+    constexpr std::size_t kSampled = 64;
+    const std::size_t count = specimens.size();
+    std::size_t sampledRoom = 0, sampled = 0;
+    for (std::size_t k = 0; k < std::min(count, kSampled); ++k)
+        if (const auto& s = specimens[k * count / std::min(count, kSampled)]) {
+            sampledRoom += RecordRoom(*s);
+            ++sampled;
+        }
+    const std::size_t perRun =
+        sampled == 0 ? 4096 : std::clamp<std::size_t>(kRunBytes * sampled / std::max<std::size_t>(sampledRoom, 1), 1, 4096);
+    const std::size_t runCount = (count + perRun - 1) / perRun;
+    const auto records = [&](std::size_t r) { return specimens.subspan(r * perRun, std::min(perRun, count - r * perRun)); };
+
+    struct Run {
+        std::size_t room = 0;    // at most what its records take
+        std::size_t at = 0;      // where its room begins in the storage
+        std::size_t size = 0;    // what its records took
+        std::string apart;       // its text, when it outgrew its room
+    };
+    std::vector<Run> runs(runCount);
+    ParallelControl measuring;
+    measuring.threads = control.threads;
+    ParallelFor(runCount, [&](std::size_t r) {
+        for (const auto& s : records(r))
+            if (s)
+                runs[r].room += RecordRoom(*s);
+    }, measuring);
+    std::size_t room = 0;
+    for (Run& run : runs) {
+        run.at = room;
+        room += run.room;
+    }
+    char* text = room == 0 ? nullptr : storage(room);
+    if (room != 0 && text == nullptr)
+        return false;
+
+    ParallelControl writing = control;
+    writing.workersAllocate = true;
+    if (control.progress)
+        writing.progress = [&](std::size_t done, std::size_t) {
+            control.progress(std::min(count, done * perRun), count);
+        };
+    const ParallelOutcome written = ParallelFor(runCount, [&](std::size_t r) {
+        Run& run = runs[r];
+        std::string part;
+        part.reserve(run.room);
+        for (const auto& s : records(r))
+            if (s)
+                AppendRecord(part, *s, decimalChar);
+        if (runWork && !part.empty())
+            runWork(part);
+        run.size = part.size();
+        if (run.size <= run.room)
+            std::copy(part.begin(), part.end(), text + run.at);
+        else
+            run.apart = std::move(part);
+    }, writing);
+    if (written.stopped)
+        return false;
+
+    std::size_t size = 0;
+    bool outgrown = false;
+    for (const Run& run : runs) {
+        size += run.size;
+        outgrown = outgrown || run.size > run.room;
+    }
+    if (outgrown) {
+        // Laid out afresh from texts of their own: the runs' rooms no longer say where each begins.
+        for (Run& run : runs)
+            if (run.size <= run.room)
+                run.apart.assign(text + run.at, run.size);
+        text = storage(size);
+        if (text == nullptr)
+            return false;
+        std::size_t at = 0;
+        for (Run& run : runs) {
+            std::copy(run.apart.begin(), run.apart.end(), text + at);
+            at += run.size;
+            std::string().swap(run.apart);
+        }
+        return true;
+    }
+    // Each run moves towards the beginning by the room the runs before it left unused, in order, so that
+    // none overwrites a run not yet moved; with rooms that are exact nothing moves at all.
+    std::size_t at = 0;
+    for (const Run& run : runs) {
+        if (run.at != at)
+            std::memmove(text + at, text + run.at, run.size);
+        at += run.size;
+    }
+    if (size != room)
+        storage(size);
+    return true;
 }
 
 ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar)

@@ -12,6 +12,7 @@
 //    30 DataStart  31 DataEnd  32 DataInc  33 NumData      34 .. 33 + NumData  the sampled values
 // Integers are plain decimal digits, written and read exactly; reals are written "0.000000E-00" (seven significant digits) with
 // the locale's decimal separator, and read with either that separator or a point.
+#include "model/ParallelMap.h"
 #include "model/Specimen.h"
 
 #include <cstddef>
@@ -34,6 +35,25 @@ std::string SpecimenClipboardRecord(const Specimen& specimen, char decimalChar =
 
 // The records of the specimens in the order given; the empty text for none. Null entries are skipped.
 std::string SpecimenClipboardText(std::span<const std::shared_ptr<Specimen>> specimens, char decimalChar = '.');
+
+// Where WriteSpecimenClipboardText puts the text: room for `size` bytes, keeping the bytes already there
+// (as a byte array's resize does). Called on the calling thread, first with room enough for the text, then,
+// when the text took less, with the text's own size; never for an empty text. The window layer gives its own
+// byte array, so that the text is never copied again.
+using ClipboardTextStorage = std::function<char*(std::size_t size)>;
+// Work on the text of a run of consecutive records, by the thread that wrote it, before the run goes to the
+// storage; it may rewrite the run. A run begins with a record and ends with its form feed.
+using ClipboardRunWork = std::function<void(std::string& run)>;
+
+// SpecimenClipboardText's bytes, written over the cores straight into the storage: the records in runs of
+// consecutive ones, each run by one thread, so that beside the text itself only a few runs stand in memory.
+// The bytes are the same whatever the number of threads. The progress counts the records written (null
+// entries included) against all; a stop requested while the records are written ends the writing and gives
+// false, and so does a storage that gives no room. The work on each run, when given, may touch nothing but
+// the run; a run it makes longer costs a copy of the whole text.
+bool WriteSpecimenClipboardText(std::span<const std::shared_ptr<Specimen>> specimens, char decimalChar,
+                                const ClipboardTextStorage& storage, const ParallelControl& control = {},
+                                const ClipboardRunWork& runWork = {});
 
 // What a reader got from a clipboard text: the specimens of every record, or, when a record is refused,
 // no specimen at all and the message that says why.

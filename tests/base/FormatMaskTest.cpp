@@ -1,8 +1,14 @@
 #include "base/FormatMask.h"
 
+#include "FormatMaskByStrings.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -171,6 +177,114 @@ TEST(FormatMaskTest, LiteralsKeepTheirPlace) {
     EXPECT_EQ(FormatMask(-6504, "CCT #### K"), "CCT -6504 K");
     EXPECT_EQ(FormatMask(0.25, "(0.0%)"), "(25.0%)");
     EXPECT_EQ(FormatMask(5, "\\#0"), "#5");
+}
+
+// Values where writing a number can go wrong: ties at the last written digit and just beside them, runs of
+// nines that carry into the next power of ten (9.9999995 is written 1.000000E01), every power of ten and its
+// neighbouring doubles, the subnormals and the ends of the range, negative zero, and doubles of every bit
+// pattern. Each is taken with both signs.
+std::vector<double> AwkwardValues() {
+    std::vector<double> values = {0.0,
+                                  1.0,
+                                  0.5,
+                                  1.2345675,
+                                  1.2345665,
+                                  1.23456749999,
+                                  1.2345675000001,
+                                  2.5000005e-10,
+                                  1.0000005,
+                                  9.9999995,
+                                  9.99999949999,
+                                  0.99999995,
+                                  99999995.0,
+                                  999999.95,
+                                  9.9999995e-5,
+                                  9.9999995e99,
+                                  9.9999995e307,
+                                  0.125,
+                                  2.675,
+                                  1.0 / 3.0,
+                                  2.0 / 3.0,
+                                  95.047,
+                                  108.883,
+                                  0.1,
+                                  0.3127,
+                                  128.0 / 255.0,
+                                  12.00004,
+                                  1234567.125,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::nextafter(std::numeric_limits<double>::min(), 0.0),
+                                  std::numeric_limits<double>::epsilon(),
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity()};
+    for (int e = -324; e <= 308; ++e) {
+        const double p = std::pow(10.0, e);
+        values.push_back(p);
+        values.push_back(std::nextafter(p, 0.0));
+        values.push_back(std::nextafter(p, std::numeric_limits<double>::infinity()));
+        values.push_back(9.9999995 * p);
+        values.push_back(1.2345675 * p);
+        values.push_back(5.0000005 * p);
+    }
+    // Ties at each of the first seventeen digits, as decimal text reads them.
+    for (int digits = 1; digits <= 17; ++digits)
+        for (const char* lead : {"1", "2", "9", "4"}) {
+            std::string text = "0.";
+            for (int k = 0; k < digits; ++k) text += lead;
+            text += '5';
+            values.push_back(std::stod(text));
+            values.push_back(std::stod(text + "e-300"));
+            values.push_back(std::stod(text + "e300"));
+        }
+    std::mt19937_64 random(20240611);
+    for (int i = 0; i < 30000; ++i) {
+        values.push_back(std::bit_cast<double>(random()));  // any bit pattern: every exponent, NaN and Inf too
+        // Ties at the eighth and the ninth significant digit, as measured values are written, and the doubles
+        // either side of them.
+        const double power = std::pow(10.0, static_cast<int>(random() % 50) - 35);
+        const double tie8 = static_cast<double>((random() % 9000000 + 1000000) * 10 + 5) * power;
+        const double tie9 = (static_cast<double>(random() % 90000000 + 10000000) + 0.5) * power;
+        for (const double tie : {tie8, tie9}) {
+            values.push_back(tie);
+            values.push_back(std::nextafter(tie, 0.0));
+            values.push_back(std::nextafter(tie, std::numeric_limits<double>::infinity()));
+        }
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), -53));  // a factor in [0, 1)
+    }
+    const std::size_t positive = values.size();
+    for (std::size_t i = 0; i < positive; ++i) values.push_back(-values[i]);
+    return values;
+}
+
+TEST(FormatMaskTest, WritesWhatTheRulesWrittenDigitStringByDigitStringWrite) {
+    // The masks of the program, the clipboard's real numbers first, and masks whose parts meet in odd ways.
+    std::vector<std::string> masks = {"0.000000E-00", "0.0#######E-##", "0.00000000E+", "-0.00e-0", "00.0E+000",
+                                      "-0%",          "(0.0%)",         "CCT #### K",   "\\-00",    "x"};
+    for (const MaskCase& c : kMaskCases) masks.emplace_back(c.mask);
+    const std::vector<double> values = AwkwardValues();
+    std::size_t compared = 0;
+    for (const std::string& mask : masks) {
+        // The whole table for the clipboard's mask, a stride through it for the others.
+        const std::size_t stride = mask == "0.000000E-00" ? 1 : 97;
+        const NumberMask prepared(mask);
+        for (const char decimalChar : {'.', ','}) {
+            std::string appended = "before";
+            for (std::size_t i = 0; i < values.size(); i += stride) {
+                const double v = values[i];
+                const std::string expected = test::strings::FormatMaskByStrings(v, mask, decimalChar);
+                ASSERT_EQ(FormatMask(v, mask, decimalChar), expected)
+                    << "mask \"" << mask << "\" value bits " << std::bit_cast<std::uint64_t>(v) << " separator "
+                    << decimalChar;
+                appended.resize(6);
+                prepared.AppendTo(appended, v, decimalChar);
+                ASSERT_EQ(appended, "before" + expected) << "appended through \"" << mask << "\"";
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000000u);
 }
 
 struct InputCase {

@@ -5,14 +5,22 @@
 #include "CollectionTestSupport.h"
 #include "InputDuringWork.h"
 
+#include "collection/ClipboardListBoxes.h"
+#include "collection/MenuBar.h"
 #include "collection/SpecimenListModel.h"
+#include "collection/SpecimenTextBytes.h"
 #include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
 #include "files/CgatsReader.h"
 #include "model/SpecimenClipboard.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QMenuBar>
+#include <QScopeGuard>
+#include <QTest>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMimeData>
@@ -264,6 +272,90 @@ TEST_F(LongWorkInputTest, TheWorkingWindowAndAnUnchangedOneStayOpen)
     test::QueueWindowManagerClose(unchanged.window());
     test::BackInTheEventLoop();
     EXPECT_FALSE(unchanged.window()->isVisible());
+}
+
+// Edit > Copy of many rows, and the text of a drag that another program asks for, are long work: a Delete, a
+// click and a close given while the text is written are dropped, and the progress dialog says what is done.
+// A copy of a few rows is over before anything could be given and neither holds input nor shows the dialog.
+TEST_F(LongWorkInputTest, ALongCopyDropsInputGivenMeanwhile)
+{
+    auto w = std::make_unique<WinCollection>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->setDialogs(dialogs);
+    QMenuBar* bar = BuildMenuBar();
+    RunMenuEnabling(bar);
+    w->installMenuBar(bar);
+    for (int i = 0; i < 10; ++i)
+        w->addSpecimen(FlatSpecimen("Patch " + std::to_string(i + 1), 0.05 + 0.09 * i));
+    w->setListModified();
+    w->move(700, 40);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::setActiveWindow(w.get());
+    SetFrontCopyWindowProvider([&w] { return static_cast<QWidget*>(w.get()); });
+    auto* list = w->findChild<QTableView*>(QStringLiteral("LstId"));
+    list->setFocus();
+    QTest::keyClick(w->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(w->selectedSpecimenIndices().size(), 10u);
+    const std::string records = SpecimenClipboardText(w->document()->specimens());
+
+    // The text of ten rows taken for long, as that of a million is.
+    SetLongSpecimenTextFields(1);
+    const auto restore = qScopeGuard([] { SetLongSpecimenTextFields(0); SetFrontCopyWindowProvider({}); });
+    using Give = std::function<QByteArray()>;
+    const struct {
+        const char* what;
+        Give give;
+    } cases[] = {
+        {"Ctrl+C",
+         [&] {
+             QTest::keyClick(w->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+             return QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain"));
+         }},
+        {"the text of a drag",
+         [&] {
+             const std::unique_ptr<QMimeData> drag(w->specimenModel().mimeData(list->selectionModel()->selectedIndexes()));
+             return drag->data(QStringLiteral("text/plain"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        Bystander bystander;
+        QApplication::setActiveWindow(w.get());
+        list->setFocus();
+        test::ProgressShowings showings;
+        QByteArray text;
+        {
+            GivenWhenWorkStarts given([&] {
+                test::QueueKey(w.get(), Qt::Key_Delete);
+                bystander.giveInput();
+            });
+            text = c.give();
+            EXPECT_EQ(given.starts, 1) << "the text was not written as long work";
+        }
+        EXPECT_EQ(text.toStdString(), records);
+        EXPECT_EQ(showings.shown, 1);
+        EXPECT_FALSE(WinProgressInstance()->isVisible());
+        test::BackInTheEventLoop();
+        bystander.expectUntouched();
+        EXPECT_TRUE(dialogs->confirmations.empty()) << "the Delete given during the copy asked to delete";
+        EXPECT_EQ(w->document()->count(), 10u);
+    }
+
+    SetLongSpecimenTextFields(0);
+    QApplication::setActiveWindow(w.get());
+    test::ProgressShowings showings;
+    GivenWhenWorkStarts given([] {});
+    QTest::keyClick(w->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")).toStdString(), records);
+    EXPECT_EQ(given.starts, 0) << "a copy of ten rows held input off";
+    EXPECT_EQ(showings.shown, 0) << "a copy of ten rows brought up the progress dialog";
+
+    // The Delete given as above, with no work under way, asks to delete.
+    test::QueueKey(w.get(), Qt::Key_Delete);
+    test::BackInTheEventLoop();
+    EXPECT_EQ(dialogs->confirmations.size(), 1u);
 }
 
 // Records the paint events of every widget of one window while long work is under way, and after it.

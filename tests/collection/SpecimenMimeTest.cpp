@@ -52,7 +52,7 @@ TEST(SpecimenMime, TextFormIsWrittenOnceWhenFirstAskedFor)
     int written = 0;
     std::unique_ptr<QMimeData> mime(MakeSpecimenMimeDataWritingText(3, {1, 4}, [&written] {
         ++written;
-        return QStringLiteral("r\u00e9cords");
+        return QStringLiteral("r\u00e9cords").toUtf8();
     }));
     EXPECT_TRUE(mime->hasText());
     EXPECT_TRUE(mime->formats().contains(QStringLiteral("text/plain")));

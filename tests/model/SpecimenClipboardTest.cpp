@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -176,6 +178,133 @@ TEST(SpecimenClipboardTest, RecordLayout)
     EXPECT_EQ(CountOf(bare, '\t'), 32u);
     EXPECT_EQ(bare.substr(bare.size() - 3), "\t0\f");
     EXPECT_EQ(SpecimenClipboardText(std::vector<std::shared_ptr<Specimen>>{}), "");
+}
+
+// Records of every width a field can take: reals at the edges of the real form's widths (zero and negative
+// zero, either side of 1 where rounding reaches it, beyond 9E99 and below 1E-99 where a third exponent digit
+// comes, subnormals, the largest doubles, not-a-number and the infinities), whole numbers of every length and
+// sign, texts holding separators, counts beyond the values held, no values, and null entries between.
+std::vector<std::shared_ptr<Specimen>> VariedSpecimens(std::size_t n)
+{
+    const double edges[] = {0.0, -0.0, 1.0, 0.99999996, 0.99999994, -0.99999996, 9.9999995e99, 9e99, 8.9999e99,
+                            1e-99, 9.9999996e-100, 9.99999e-100, -1e-300, 5e-324, 1.7976931348623157e308,
+                            -1.7976931348623157e308, std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            0.5, -123.4567, 0.1234565, 63.66198};
+    const std::int64_t wholes[] = {0, 7, -1, 380, 1234567890123, std::numeric_limits<std::int64_t>::max(),
+                                   std::numeric_limits<std::int64_t>::min()};
+    std::vector<std::shared_ptr<Specimen>> list;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % 7 == 3) {
+            list.push_back(nullptr);
+            continue;
+        }
+        auto s = FullSpecimen();
+        s->Id1 = "Patch " + std::to_string(i) + (i % 5 == 0 ? "\tand\fmore" : "");
+        s->Note = std::string(i % 300, 'n');
+        s->IlluminantIndex = static_cast<int>(wholes[i % 7] % 31);
+        s->NMeasurements = wholes[(i / 7) % 7];
+        s->DataStart = wholes[(i + 3) % 7];
+        s->CIECAM02La = edges[i % std::size(edges)];
+        s->CIECAM02F = edges[(i * 7 + 1) % std::size(edges)];
+        s->ResizeSampledData(static_cast<std::int64_t>(i % 61));
+        for (std::size_t k = 0; k < s->DataOriginal.size(); ++k)
+            s->DataOriginal[k] = k % 3 == 0 ? edges[(i + k) % std::size(edges)] : 0.001 * static_cast<double>((i * 31 + k) % 1000);
+        if (i % 11 == 0)
+            s->NumData += 4; // a count beyond the values held: the values held are written
+        list.push_back(std::move(s));
+    }
+    return list;
+}
+
+TEST(SpecimenClipboardTest, TextWrittenOverTheCoresIsTheOneThreadText)
+{
+    const auto specimens = VariedSpecimens(20000); // records of every size in many runs
+    // Work on each run that leaves it as it is, makes it longer than its room, or shorter.
+    struct Work {
+        const char* what;
+        ClipboardRunWork work;
+        std::function<std::string(const std::string&)> same; // the same change made to the whole text
+    };
+    const auto replaced = [](std::string text, char from, std::string_view to) {
+        std::string out;
+        for (const char c : text)
+            c == from ? out.append(to) : out.append(1, c);
+        return out;
+    };
+    // Far longer than any room left over: each record's "Patch" gains a hundred characters.
+    const std::string longer = "P" + std::string(100, '+');
+    const Work works[] = {
+        {"none", {}, [](const std::string& text) { return text; }},
+        {"longer", [&](std::string& run) { run = replaced(run, 'P', longer); },
+         [&](const std::string& text) { return replaced(text, 'P', longer); }},
+        {"shorter", [&](std::string& run) { run = replaced(run, 'E', ""); },
+         [&](const std::string& text) { return replaced(text, 'E', ""); }},
+    };
+    for (const char decimal : {'.', ','}) {
+        const std::string oneThread = SpecimenClipboardText(specimens, decimal);
+        std::string records;
+        for (const auto& s : specimens)
+            if (s)
+                records += SpecimenClipboardRecord(*s, decimal);
+        ASSERT_EQ(oneThread, records) << "the text is its records one after the other";
+        for (const Work& w : works)
+            for (const unsigned threads : {1u, 0u}) {
+                SCOPED_TRACE(std::string(w.what) + " on " + std::to_string(threads) + " threads, separator " + decimal);
+                std::string text;
+                ParallelControl control;
+                control.threads = threads;
+                std::size_t reached = 0;
+                control.progress = [&](std::size_t done, std::size_t total) {
+                    EXPECT_EQ(total, specimens.size());
+                    EXPECT_GE(done, reached);
+                    reached = done;
+                };
+                ASSERT_TRUE(WriteSpecimenClipboardText(specimens, decimal, [&](std::size_t size) {
+                    text.resize(size);
+                    return text.data();
+                }, control, w.work));
+                EXPECT_TRUE(text == w.same(oneThread)) << "the texts part at byte "
+                    << std::mismatch(text.begin(), text.end(), w.same(oneThread).begin(), w.same(oneThread).end()).first - text.begin();
+                EXPECT_EQ(reached, specimens.size());
+            }
+    }
+}
+
+TEST(SpecimenClipboardTest, TextWrittenOverTheCoresTakesTheRoomOfTheTextAlone)
+{
+    // Measured values below 1 and viewing conditions such as a collection holds: the room asked for is the
+    // text's own size, so that a copy of many specimens holds the text once.
+    std::vector<std::shared_ptr<Specimen>> specimens;
+    for (int i = 0; i < 5000; ++i) {
+        auto s = FullSpecimen();
+        s->ResizeSampledData(41);
+        for (std::size_t k = 0; k < 41; ++k)
+            s->DataOriginal[k] = 0.003 + 0.9 * static_cast<double>((i * 41 + static_cast<int>(k)) % 997) / 997.0;
+        specimens.push_back(std::move(s));
+    }
+    std::vector<std::size_t> asked;
+    std::string text;
+    ASSERT_TRUE(WriteSpecimenClipboardText(specimens, ',', [&](std::size_t size) {
+        asked.push_back(size);
+        text.resize(size);
+        return text.data();
+    }));
+    EXPECT_EQ(text, SpecimenClipboardText(specimens, ','));
+    EXPECT_EQ(asked, std::vector<std::size_t>{text.size()});
+
+    // No record, no room asked; a stop, or a storage without room, gives no text.
+    EXPECT_TRUE(WriteSpecimenClipboardText(std::vector<std::shared_ptr<Specimen>>(3), '.', [&](std::size_t) -> char* {
+        ADD_FAILURE() << "room asked for no record";
+        return nullptr;
+    }));
+    ParallelControl stop;
+    stop.stopRequested = [] { return true; };
+    EXPECT_FALSE(WriteSpecimenClipboardText(specimens, '.', [&](std::size_t size) {
+        text.resize(size);
+        return text.data();
+    }, stop));
+    EXPECT_FALSE(WriteSpecimenClipboardText(specimens, '.', [](std::size_t) -> char* { return nullptr; }));
 }
 
 TEST(SpecimenClipboardTest, SeparatorsInsideFieldsDoNotSplitRecords)

@@ -28,8 +28,6 @@
 namespace kv {
 namespace {
 
-using test::ScreenApplication;
-
 QImage OnScreen(const QRect& global)
 {
     return QGuiApplication::primaryScreen()
@@ -84,7 +82,7 @@ class ScreenAfterWorkTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        ASSERT_FALSE(ScreenApplication().empty()) << "Xvfb could not be started (scripts/deps.sh installs it)";
+        ASSERT_FALSE(test::ScreenApplication().empty()) << "Xvfb could not be started (scripts/deps.sh installs it)";
     }
 };
 

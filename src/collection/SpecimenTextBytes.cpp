@@ -1,0 +1,88 @@
+#include "collection/SpecimenTextBytes.h"
+
+#include "base/TextLines.h"
+#include "collection/WinProgress.h"
+#include "model/ParallelMap.h"
+#include "model/SpecimenClipboard.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
+
+namespace kv {
+
+namespace {
+
+std::size_t& LongFrom()
+{
+    static std::size_t fields = kLongSpecimenTextFields;
+    return fields;
+}
+
+// The fields the text of the specimens holds, from a sample of them: looking at every specimen of a million
+// would take longer than some copies.
+std::size_t EstimatedFields(const std::vector<std::shared_ptr<Specimen>>& specimens)
+{
+    constexpr std::size_t kSampled = 64;
+    const std::size_t n = specimens.size();
+    const std::size_t sampled = std::min(n, kSampled);
+    std::size_t fields = 0;
+    for (std::size_t k = 0; k < sampled; ++k)
+        if (const auto& s = specimens[k * n / sampled])
+            fields += kClipboardFixedFields + static_cast<std::size_t>(std::max<std::int64_t>(s->NumData, 0));
+    return sampled == 0 ? 0 : fields / sampled * n;
+}
+
+// A run that is no UTF-8 made as Qt's conversion of the whole text makes it: each byte of no character
+// replaced as Qt replaces it. A run begins where a record begins, behind a form feed or at the start of the
+// text, where no sequence of bytes can begin that ends in another run, so each run is converted alone; a
+// byte-order mark at a run's start is kept here, since only the text's very first is dropped.
+void AsQtConvertsIt(std::string& run)
+{
+    if (IsValidUtf8(run))
+        return;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QByteArray converted = QString(decoder(QByteArrayView(run.data(), static_cast<qsizetype>(run.size())))).toUtf8();
+    run.assign(converted.constData(), static_cast<std::size_t>(converted.size()));
+}
+
+} // namespace
+
+void SetLongSpecimenTextFields(std::size_t fields)
+{
+    LongFrom() = fields == 0 ? kLongSpecimenTextFields : fields;
+}
+
+QByteArray SpecimenTextBytes(const std::vector<std::shared_ptr<Specimen>>& specimens, char decimalChar,
+                             const QString& message, QWidget* over)
+{
+    std::optional<ProgressOperation> progress;
+    const std::size_t n = specimens.size();
+    if (EstimatedFields(specimens) >= LongFrom())
+        progress.emplace(message.arg(n), static_cast<std::int64_t>(n), true, over);
+    ParallelControl control;
+    if (progress)
+        control.progress = [&progress](std::size_t done, std::size_t) {
+            progress->advance(static_cast<std::int64_t>(done));
+        };
+    QByteArray bytes;
+    // Made at the size first asked for, not grown as a byte array grows, which would take room for more.
+    const bool written = WriteSpecimenClipboardText(specimens, decimalChar, [&bytes](std::size_t size) {
+        if (bytes.isEmpty())
+            bytes = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
+        else
+            bytes.resize(static_cast<qsizetype>(size));
+        return bytes.data();
+    }, control, &AsQtConvertsIt);
+    if (!written)
+        return {};
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    // The room the writing asked for beyond the text, if any, goes back.
+    if (bytes.capacity() > bytes.size())
+        bytes.squeeze();
+    return bytes;
+}
+
+} // namespace kv

@@ -1,0 +1,36 @@
+#pragma once
+// The specimens' clipboard text (model/SpecimenClipboard.h) as the bytes that Edit > Copy puts on the clipboard
+// and a drag hands to another program: UTF-8, written over the cores straight into the byte array handed on,
+// so that the text of a million specimens stands in memory once and never as UTF-16. They are the bytes that
+// Qt's conversion of the whole text would give: a text field holding bytes that are no UTF-8 (a name read
+// from an old collection file) has each of them replaced as Qt replaces it, and a byte-order mark at the very
+// start of the text is dropped.
+//
+// A text that takes long to write is long work: it holds input off (what is given meanwhile is dropped) and
+// shows the progress dialog with the message given, its "%1" the number of specimens. A text written in
+// a fraction of a second does neither, so that a copy of a few rows neither flashes a dialog nor loses a key
+// typed straight after it.
+#include "model/Specimen.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace kv {
+
+QByteArray SpecimenTextBytes(const std::vector<std::shared_ptr<Specimen>>& specimens, char decimalChar,
+                             const QString& message, QWidget* over = nullptr);
+
+// How many fields (each value one, each record's fixed fields 33) a text must hold to be long work: about half
+// a second's writing on the machine the program was timed on (15 cores, quiet), where Ctrl+C on 500,000
+// specimens of 41 values (37,000,000 fields) had the text on the clipboard in 0.28 s and on 1,000,000 in
+// 0.50 s. Tests lower it, to see long work with a handful of specimens; 0 restores it.
+inline constexpr std::size_t kLongSpecimenTextFields = 70'000'000;
+void SetLongSpecimenTextFields(std::size_t fields);
+
+} // namespace kv

@@ -1,0 +1,212 @@
+// Edit > Copy of a collection window's rows as the user gives it: a click on a row, Ctrl+A and Ctrl+C through
+// the window system to the shown window. The clipboard holds the records of the rows in the order the list
+// shows them as text/plain bytes, each record the one its specimen gives alone, made over the cores into the
+// bytes that the copy's text converted by Qt used to give other programs; the program's own windows paste them
+// back, and a drag carries the same text.
+#include "CollectionTestSupport.h"
+
+#include "collection/ClipboardListBoxes.h"
+#include "collection/MenuBar.h"
+#include "collection/SpecimenListModel.h"
+#include "collection/WinCollection.h"
+#include "model/ParallelMap.h"
+#include "model/SpecimenClipboard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+// Specimens unlike their neighbours: names that sort otherwise than they were added, values below and above 1,
+// negative and zero, a few texts in every field, and spectra of different lengths.
+std::shared_ptr<Specimen> VariedSpecimen(int i)
+{
+    auto s = test::Sampled10nm("Patch " + std::to_string((i * 7919 + 5000) % 10007), SpectrumType::Reflective,
+                               [i](double nm) { return 0.001 * ((i * 37 + static_cast<int>(nm)) % 1300) - 0.05; });
+    s->Id2 = i % 3 == 0 ? "second \xC3\xA9" : "";
+    s->Note = std::string(static_cast<std::size_t>(i % 40), 'n');
+    s->Material = "Paper";
+    s->Instrument = "Spectro";
+    s->NMeasurements = i % 5;
+    s->CIECAM02La = 20.0 + i;
+    if (i % 4 == 1) { // 5 nm from 400 to 700 nm
+        s->DataStart = 400;
+        s->DataEnd = 700;
+        s->DataInc = 5;
+        s->ResizeSampledData(61);
+        for (std::size_t k = 0; k < 61; ++k)
+            s->DataOriginal[k] = 0.5 + 0.001 * static_cast<double>((i + static_cast<int>(k)) % 500);
+    }
+    return s;
+}
+
+std::vector<std::string> Records(const QByteArray& text)
+{
+    std::vector<std::string> records;
+    qsizetype from = 0;
+    for (qsizetype feed; (feed = text.indexOf('\f', from)) >= 0; from = feed + 1)
+        records.emplace_back(text.constData() + from, static_cast<std::size_t>(feed + 1 - from));
+    if (from != text.size())
+        records.emplace_back("(a record cut short)");
+    return records;
+}
+
+class WinCollectionCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::EnsureApplication();
+        WinCollection::SetSpecimenTextCodec(WinCollection::defaultSpecimenTextCodec());
+        dialogs = std::make_shared<test::ScriptedDialogs>();
+    }
+    void TearDown() override { SetFrontCopyWindowProvider({}); }
+
+    // A window as the shell makes it: its menu bar's commands without a handler disabled (so that Ctrl+A
+    // reaches the list), shown and in front.
+    std::unique_ptr<WinCollection> shownWindow(const std::vector<std::shared_ptr<Specimen>>& specimens)
+    {
+        auto w = std::make_unique<WinCollection>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->setDialogs(dialogs);
+        QMenuBar* bar = BuildMenuBar();
+        RunMenuEnabling(bar);
+        w->installMenuBar(bar);
+        for (const auto& s : specimens)
+            w->addSpecimen(s);
+        w->setListModified();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        bringToFront(*w);
+        return w;
+    }
+
+    void bringToFront(WinCollection& w)
+    {
+        QApplication::setActiveWindow(&w);
+        w.activateWindow();
+        SetFrontCopyWindowProvider([&w] { return static_cast<QWidget*>(&w); });
+        QApplication::processEvents();
+    }
+
+    static QTableView* List(WinCollection& w) { return w.findChild<QTableView*>("LstId"); }
+
+    static void ClickRow(WinCollection& w, int row)
+    {
+        QTableView* list = List(w);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(w.specimenModel().index(row, 1)).center());
+    }
+
+    static void ClickHeading(WinCollection& w, int column)
+    {
+        QHeaderView* header = List(w)->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                 header->height() / 2));
+    }
+
+    static void Keys(WinCollection& w, Qt::Key key)
+    {
+        QTest::keyClick(w.windowHandle(), key, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+
+    static std::vector<std::shared_ptr<Specimen>> Rows(WinCollection& w)
+    {
+        std::vector<std::shared_ptr<Specimen>> rows;
+        for (const std::size_t index : w.specimenModel().rowOrder())
+            rows.push_back(w.document()->specimen(index));
+        return rows;
+    }
+
+    static QByteArray ClipboardBytes()
+    {
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        return mime != nullptr && mime->hasText() ? mime->data(QStringLiteral("text/plain")) : QByteArray();
+    }
+
+    std::shared_ptr<test::ScriptedDialogs> dialogs;
+};
+
+// Enough rows that the text is written by several threads, in the order a click on the name heading sorted
+// them; every record is its own row's, and pasted into another window the records bring the same specimens.
+TEST_F(WinCollectionCopy, EveryRowIsCopiedInTheOrderShownAndPastesBack)
+{
+    std::vector<std::shared_ptr<Specimen>> specimens;
+    for (int i = 0; i < 3000; ++i)
+        specimens.push_back(VariedSpecimen(i));
+    auto w = shownWindow(specimens);
+    ClickHeading(*w, 1);
+    const std::vector<std::shared_ptr<Specimen>> rows = Rows(*w);
+    ASSERT_NE(rows.front().get(), specimens.front().get()) << "the list shows another order than the collection's";
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    ClickRow(*w, 5);
+    Keys(*w, Qt::Key_A);
+    ASSERT_EQ(w->selectedSpecimenIndices().size(), specimens.size());
+    Keys(*w, Qt::Key_C);
+    const QByteArray bytes = ClipboardBytes();
+    const std::vector<std::string> records = Records(bytes);
+    ASSERT_EQ(records.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(records[i], SpecimenClipboardRecord(*rows[i])) << "row " << i;
+    // What a reader of the clipboard's text gets: the records read as UTF-8, the texts with their accents.
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(bytes));
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("second \u00e9")));
+
+    // A drag of the rows carries the same bytes as its text.
+    const std::unique_ptr<QMimeData> drag(w->specimenModel().mimeData(List(*w)->selectionModel()->selectedIndexes()));
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->data(QStringLiteral("text/plain")), bytes);
+    EXPECT_EQ(drag->text(), QString::fromUtf8(bytes));
+
+    // Ctrl+V in another window adds the rows' specimens in the same order.
+    auto other = shownWindow({});
+    Keys(*other, Qt::Key_V);
+    ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().toStdString();
+    ASSERT_EQ(other->document()->count(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(SpecimenClipboardRecord(*other->document()->specimen(i)), records[i]) << "pasted row " << i;
+}
+
+// The bytes the program gave other programs when the copy was a QString converted by Qt: a text field holding
+// bytes that are no UTF-8 (as a name read from an old collection file may) has them replaced as Qt replaces
+// them, and the byte-order mark that begins the very first record is dropped, while one beginning a later
+// record stays. Among records written by several threads, with one at the start of each run of records.
+TEST_F(WinCollectionCopy, BytesAreThoseOfTheTextConvertedByQt)
+{
+    std::vector<std::shared_ptr<Specimen>> specimens;
+    for (int i = 0; i < 3000; ++i) {
+        auto s = VariedSpecimen(i);
+        if (i % 97 == 0)
+            s->Id1 = "\xEF\xBB\xBF" + s->Id1;
+        if (i % 89 == 0)
+            s->Note = "caf\xE9 \xC3\x28 \xED\xA0\x80 \xF4\x90\x80\x80 end";
+        specimens.push_back(std::move(s));
+    }
+    auto w = shownWindow(specimens);
+    ClickRow(*w, 0);
+    Keys(*w, Qt::Key_A);
+    Keys(*w, Qt::Key_C);
+    const QByteArray asQtGaveThem = QString::fromStdString(SpecimenClipboardText(Rows(*w))).toUtf8();
+    ASSERT_TRUE(asQtGaveThem.startsWith("Patch")) << "the first mark is dropped";
+    ASSERT_TRUE(asQtGaveThem.contains("\f\xEF\xBB\xBFPatch")) << "later marks stay";
+    const QByteArray bytes = ClipboardBytes();
+    EXPECT_EQ(bytes.size(), asQtGaveThem.size());
+    EXPECT_TRUE(bytes == asQtGaveThem);
+}
+
+} // namespace
+} // namespace kv
