@@ -49,6 +49,15 @@ inline void QueueClick(QWidget* widget)
                                                        Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
+// A key pressed and released in a window: it goes to the widget that has the window's focus.
+inline void QueueKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWindow* handle = window->window()->windowHandle();
+    using Delivery = QWindowSystemInterface::AsynchronousDelivery;
+    QWindowSystemInterface::handleKeyEvent<Delivery>(handle, QEvent::KeyPress, key, modifiers);
+    QWindowSystemInterface::handleKeyEvent<Delivery>(handle, QEvent::KeyRelease, key, modifiers);
+}
+
 // Gives input each time long work starts, for as long as it lives.
 class GivenWhenWorkStarts {
 public:

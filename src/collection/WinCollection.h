@@ -30,6 +30,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -231,6 +232,22 @@ public:
     void deleteSpecimens();
     // Clears the selection; a list with rows then selects its last row.
     void deselectAll();
+    // The list's commands whose work grows with its rows hold input at any size, and show the progress
+    // dialog from these counts on: where the command, with the paint that follows it, comes near half a
+    // second on a busy machine (the delay after which the dialog shows an instrument wait), so that a list of
+    // everyday size never flashes it. Select All and a sort cost in proportion to the rows they select or
+    // carry along into their new order (the inspector and both graphs show them anew), a move to the rows
+    // moved; a deletion costs a tenth of a microsecond a row of the list, so that only the largest lists
+    // come near the delay.
+    static constexpr std::size_t kSelectAllProgressFrom = 50000; // rows
+    static constexpr std::size_t kSortProgressFrom = 50000;      // selected rows
+    static constexpr std::size_t kMoveProgressFrom = 100000;     // rows moved
+    static constexpr std::size_t kDeleteProgressFrom = 1000000;  // rows of the list
+    // Select All (Ctrl+A in the list): every row selected and shown.
+    void selectAllSpecimens();
+    // Sorts the rows by a column (0: back into the collection's order), the selection kept; the heading
+    // clicks and Unsort.
+    void sortList(int column, Qt::SortOrder order);
     // Selects the rows (only them) and shows the selection.
     void selectRows(const std::vector<int>& rows);
     // A drop on the specimen list before `row`: rows of this list move there; specimens dragged from

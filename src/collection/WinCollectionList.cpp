@@ -211,9 +211,14 @@ public:
             if (watched == w.LstId) {
                 // Backspace and the delete key ask to delete; every other key (letters included) is the
                 // list's own.
-                const int key = static_cast<QKeyEvent*>(event)->key();
+                const auto* press = static_cast<QKeyEvent*>(event);
+                const int key = press->key();
                 if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
                     w.promptDeleteSpecimens();
+                    return true;
+                }
+                if (press->matches(QKeySequence::SelectAll)) {
+                    w.selectAllSpecimens();
                     return true;
                 }
             }
@@ -382,6 +387,24 @@ void WinCollection::deselectAll()
     LstId->clearSelection();
 }
 
+void WinCollection::selectAllSpecimens()
+{
+    const auto rows = static_cast<std::size_t>(model_->rowCount());
+    // To the inspector and both graphs showing every row.
+    const ProgressOperation progress(QStringLiteral("Selecting %1 specimens").arg(rows), 1,
+                                     rows >= kSelectAllProgressFrom, this);
+    LstId->selectAll();
+}
+
+void WinCollection::sortList(int column, Qt::SortOrder order)
+{
+    const std::size_t selected = SelectedRowsOf(*LstId->selectionModel()).size();
+    // To the selected rows shown in their new order.
+    const ProgressOperation progress(QStringLiteral("Sorting %1 specimens").arg(model_->rowCount()), 1,
+                                     selected >= kSortProgressFrom, this);
+    model_->sort(column, order);
+}
+
 // ---- Deleting -------------------------------------------------------------------------------------
 
 bool WinCollection::promptDeleteSpecimens()
@@ -400,9 +423,13 @@ bool WinCollection::promptDeleteSpecimens()
 
 void WinCollection::deleteSpecimens()
 {
+    std::vector<std::size_t> selected = selectedSpecimenIndices();
+    // To the last remaining row shown as the selection.
+    const ProgressOperation progress(QStringLiteral("Deleting %1 specimens").arg(selected.size()), 1,
+                                     static_cast<std::size_t>(model_->rowCount()) >= kDeleteProgressFrom, this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     updateInProgress_ = true;
-    model_->removeSpecimens(selectedSpecimenIndices());
+    model_->removeSpecimens(std::move(selected));
     updateInProgress_ = false;
     updateCount();
     if (model_->rowCount() > 0)
@@ -562,18 +589,24 @@ bool WinCollection::dropOnList(const QMimeData* mime, int row)
         if (drag->sourceId == specimenSourceId_) {
             // Rows of this list: moved, not copied.
             const auto rows = model_->rowsOfSpecimens(drag->indices);
-            if (!rows)
+            if (!rows || rows->empty())
                 return false;
+            const ProgressOperation progress(QStringLiteral("Moving %1 specimens").arg(rows->size()), 1,
+                                             rows->size() >= kMoveProgressFrom, this);
             std::vector<int> moved;
             {
-                // The views are shown once, below, for the rows as they are selected there.
+                // The views are shown once, below, for the rows as they are selected there. The selection
+                // is let go of before the move and made again after it: carried through the move, each of its
+                // rows would be followed on its own, at a cost that grows faster than the rows.
                 const QScopedValueRollback<bool> keep(reselectingShownRows_, true);
+                const QScopedValueRollback<bool> hold(updateInProgress_, true);
+                LstId->selectionModel()->clearSelection();
                 moved = model_->moveRowsTo(*rows, row);
+                selectRows(moved);
             }
             if (moved.empty())
                 return false;
             setListModified();
-            selectRows(moved);
             showSelectionViews();
             return true;
         }
