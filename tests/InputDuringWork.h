@@ -150,7 +150,8 @@ private:
     QPointer<WinCollection> window_;
 };
 
-// Counts how often the progress dialog comes up while it lives.
+// Counts how often the progress dialog comes up while it lives, with the bar's range the first time and how
+// often the bar was painted while it was up.
 class ProgressShowings : public QObject {
 public:
     ProgressShowings() { WinProgressInstance()->installEventFilter(this); }
@@ -160,11 +161,16 @@ public:
             progress->removeEventFilter(this);
     }
     int shown = 0;
+    int firstMaximum = -1;
+    int barRepaints = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        shown += event->type() == QEvent::Show ? 1 : 0;
+        if (event->type() == QEvent::Show && shown++ == 0)
+            firstMaximum = WinProgressInstance()->maximum();
+        if (event->type() == QEvent::Hide)
+            barRepaints += WinProgressInstance()->barRepaints();
         return false;
     }
 };

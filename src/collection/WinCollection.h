@@ -280,7 +280,8 @@ private:
     void setUpSpecimenList();
     void addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> specimens);
     // Computes new specimens over the cores (under the progress dialog when dropped or many), appends them
-    // and their rows at once, marks the collection modified and selects the last.
+    // and their rows at once, marks the collection modified and selects the last. Dropped specimens are
+    // another window's: copies of them are added.
     void addSpecimens(std::vector<std::shared_ptr<Specimen>> specimens, bool dropped);
     // Copies of specimens dragged from another window, appended under the progress dialog.
     void addDroppedSpecimens(const std::vector<std::shared_ptr<Specimen>>& sources);

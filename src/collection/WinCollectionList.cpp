@@ -474,7 +474,9 @@ void WinCollection::addSpecimens(std::vector<std::shared_ptr<Specimen>> specimen
     // The new specimens belong to no document yet: they are computed over the cores under a copy of the
     // viewing settings, then join the collection and its list in one insertion. Dropped specimens are
     // copied under the progress dialog, which goes down before the last copy joins; the last then brings
-    // the views up to date once, as its selection does for a paste.
+    // the views up to date once, as its selection does for a paste. The copies themselves are taken under
+    // the dialog too, on this thread, which owns the source's document: they take longer than computing
+    // them, and a dialog that came up only after them would leave a long drop looking frozen.
     const CollectionViewing viewing = DetachedViewing(document_->viewing());
     auto& list = document_->specimens();
     const auto append = [&](std::size_t from, std::size_t to) {
@@ -486,11 +488,20 @@ void WinCollection::addSpecimens(std::vector<std::shared_ptr<Specimen>> specimen
         model_->appendLastSpecimens(to - from);
     };
     {
-        ProgressOperation progress(message, static_cast<std::int64_t>(n), dropped || n >= kBulkProgressFrom);
+        // A drop's bar runs over the copies, then over the computing.
+        const std::size_t copying = dropped ? n : 0;
+        ProgressOperation progress(message, static_cast<std::int64_t>(copying + n), dropped || n >= kBulkProgressFrom);
+        for (std::size_t i = 0; i < copying; ++i) {
+            // An independent copy: the source keeps its specimen as it is.
+            auto copy = std::make_shared<Specimen>();
+            CopySpecimen(*specimens[i], *copy);
+            specimens[i] = std::move(copy);
+            progress.advance(static_cast<std::int64_t>(i + 1));
+        }
         const std::size_t shownMost = dropped ? n - 1 : n;
         ParallelControl control;
-        control.progress = [&progress, shownMost](std::size_t done, std::size_t) {
-            progress.advance(static_cast<std::int64_t>(std::min(done, shownMost)));
+        control.progress = [&progress, copying, shownMost](std::size_t done, std::size_t) {
+            progress.advance(static_cast<std::int64_t>(copying + std::min(done, shownMost)));
         };
         ComputeSpecimens(specimens, [&viewing](Specimen& s) { return ComputeAsAdded(s, viewing); }, control);
         append(0, dropped ? n - 1 : n);
@@ -636,18 +647,8 @@ bool WinCollection::dropOnList(const QMimeData* mime, int row)
 
 void WinCollection::addDroppedSpecimens(const std::vector<std::shared_ptr<Specimen>>& sources)
 {
-    if (sources.empty())
-        return;
-    // Independent copies, each computed under this window's settings: the source keeps its specimens as
-    // they are. The copies are taken here, on the thread that owns the source's document.
-    std::vector<std::shared_ptr<Specimen>> copies;
-    copies.reserve(sources.size());
-    for (const auto& source : sources) {
-        auto copy = std::make_shared<Specimen>();
-        CopySpecimen(*source, *copy);
-        copies.push_back(std::move(copy));
-    }
-    addSpecimens(std::move(copies), true);
+    // Independent copies, each computed under this window's settings.
+    addSpecimens(sources, true);
 }
 
 bool WinCollection::dropOnViewingField(const QMimeData* mime, int field)

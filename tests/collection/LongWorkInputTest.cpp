@@ -13,6 +13,8 @@
 #include "model/SpecimenClipboard.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMimeData>
@@ -198,6 +200,39 @@ TEST_F(LongWorkInputTest, InputGivenWhileTheWorkRunsIsDropped)
         test::BackInTheEventLoop();
         bystander.expectUntouched();
     }
+}
+
+// Specimens dropped from another window are copied under the progress dialog, which comes up before the
+// first copy is taken: its bar runs over the copies, then over their computing.
+TEST_F(LongWorkInputTest, DroppedSpecimensAreCopiedUnderTheDialog)
+{
+    auto source = worker(300);
+    auto w = worker(2);
+    auto* sourceList = source->findChild<QTableView*>("LstId");
+    sourceList->selectAll();
+    const std::unique_ptr<QMimeData> mime(source->specimenModel().mimeData(sourceList->selectionModel()->selectedIndexes()));
+    QWidget* target = w->findChild<QTableView*>("LstId")->viewport();
+    const QPoint at(20, 20);
+    Bystander bystander;
+    test::ProgressShowings dialog;
+    {
+        GivenWhenWorkStarts given([&] {
+            bystander.giveInput();
+            test::QueueWindowManagerClose(w.get());
+        });
+        // As the window system delivers a drag that ends on the list.
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        EXPECT_EQ(given.starts, 1);
+    }
+    EXPECT_EQ(dialog.firstMaximum, 2 * 300) << "the dialog came up after the copies were taken";
+    EXPECT_GT(dialog.barRepaints, 0);
+    EXPECT_EQ(w->document()->count(), 302u);
+    test::BackInTheEventLoop();
+    EXPECT_TRUE(w->isVisible());
+    bystander.expectUntouched();
 }
 
 // The window manager's close of the very window whose work runs is refused too, and an unchanged window
