@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,6 +55,11 @@ class WinLighting : public QMainWindow, public LightingClipboardOwner {
 public:
     static constexpr int kWidth = 955;
     static constexpr int kHeight = 720;
+    // Sources pasted or dropped hold input at any count, and show the progress dialog from these counts
+    // on: where a paste (each lamp read and computed, TM-30 and all) or a drop (each lamp copied) comes near
+    // half a second on a busy machine.
+    static constexpr std::int64_t kPasteProgressFrom = 2000;
+    static constexpr std::size_t kDropProgressFrom = 5000;
 
     explicit WinLighting(std::shared_ptr<LightingDialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~WinLighting() override;
