@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +48,11 @@ class WinSearch : public QMainWindow, public SearchClipboardOwner {
 public:
     static constexpr int kWidth = 952;
     static constexpr int kHeight = 661;
+    // References dropped or pasted hold input at any count, and show the progress dialog from these counts
+    // on: where a drop (each reference copied, computed and listed) or a paste (each record read as well)
+    // comes near half a second on a busy machine.
+    static constexpr std::size_t kDropProgressFrom = 5000;
+    static constexpr std::int64_t kPasteProgressFrom = 10000;
 
     // Where the window meets the user outside itself; tests replace them.
     struct Hooks {
