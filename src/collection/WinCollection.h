@@ -233,15 +233,15 @@ public:
     // Clears the selection; a list with rows then selects its last row.
     void deselectAll();
     // The list's commands whose work grows with its rows hold input at any size, and show the progress
-    // dialog from these counts on: where the command, with the paint that follows it, comes near half a
-    // second on a busy machine (the delay after which the dialog shows an instrument wait), so that a list of
-    // everyday size never flashes it. Select All and a sort cost in proportion to the rows they select or
-    // carry along into their new order (the inspector and both graphs show them anew), a move to the rows
-    // moved; a deletion costs a tenth of a microsecond a row of the list, so that only the largest lists
-    // come near the delay.
+    // dialog from these counts on: below a sixth of a second with the paint that follows, as measured on 15
+    // cores under the load of a shared build, so that a machine three times as busy still shows the dialog
+    // for every run past half a second (the delay after which it shows an instrument wait), and a list of
+    // everyday size never flashes it. Select All, a sort and a move cost about 1.5-2 microseconds a row they
+    // select, carry along into their new order or move (the inspector and both graphs show those rows
+    // anew); a deletion a tenth of a microsecond a row of the list, so that only the largest lists show it.
     static constexpr std::size_t kSelectAllProgressFrom = 50000; // rows
     static constexpr std::size_t kSortProgressFrom = 50000;      // selected rows
-    static constexpr std::size_t kMoveProgressFrom = 100000;     // rows moved
+    static constexpr std::size_t kMoveProgressFrom = 50000;      // rows moved
     static constexpr std::size_t kDeleteProgressFrom = 1000000;  // rows of the list
     // Select All (Ctrl+A in the list): every row selected and shown.
     void selectAllSpecimens();

@@ -48,11 +48,12 @@ public:
     static constexpr int kDesignHeight = 560;
     static constexpr int kMinimumWidth = 942;
     static constexpr int kMinimumHeight = 563;
-    // Specimens pasted or dropped hold input at any count, and show the progress dialog from these counts
-    // on: where a paste (each record read, computed and copied into the group) or a drop (each specimen
-    // copied) comes near half a second on a busy machine.
-    static constexpr std::int64_t kPasteProgressFrom = 20000;
-    static constexpr std::size_t kDropProgressFrom = 50000;
+    // Specimens pasted or dropped hold input at any count, and show the progress dialog from these counts on, where
+    // they come to a sixth of a second as the collection window's list commands do: a paste costs about 10
+    // microseconds a record (read and computed over the cores, then copied into the group), a drop about 4 (each
+    // specimen copied).
+    static constexpr std::int64_t kPasteProgressFrom = 10000;
+    static constexpr std::size_t kDropProgressFrom = 20000;
 
     explicit WinGraph2D(std::shared_ptr<CollectionDialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~WinGraph2D() override;

@@ -48,9 +48,10 @@ class WinSearch : public QMainWindow, public SearchClipboardOwner {
 public:
     static constexpr int kWidth = 952;
     static constexpr int kHeight = 661;
-    // References dropped or pasted hold input at any count, and show the progress dialog from these counts
-    // on: where a drop (each reference copied, computed and listed) or a paste (each record read as well)
-    // comes near half a second on a busy machine.
+    // References dropped or pasted hold input at any count, and show the progress dialog from these counts on,
+    // where they come to a sixth of a second as the collection window's list commands do: a drop costs about 20
+    // microseconds a reference (copied, computed and listed), a paste about 9 (read, copied and computed over the
+    // cores, then listed).
     static constexpr std::size_t kDropProgressFrom = 5000;
     static constexpr std::int64_t kPasteProgressFrom = 10000;
 
