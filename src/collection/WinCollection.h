@@ -243,6 +243,9 @@ public:
     static constexpr std::size_t kSortProgressFrom = 50000;      // selected rows
     static constexpr std::size_t kMoveProgressFrom = 50000;      // rows moved
     static constexpr std::size_t kDeleteProgressFrom = 1000000;  // rows of the list
+    // Adding fewer specimens than this (pasted, or the results of a calculation) is over before a progress
+    // display could be read; a drop of any count shows it.
+    static constexpr std::size_t kAddProgressFrom = 2000;
     // Select All (Ctrl+A in the list): every row selected and shown.
     void selectAllSpecimens();
     // Sorts the rows by a column (0: back into the collection's order), the selection kept; the heading
@@ -279,6 +282,9 @@ private:
     friend void RunSpecimenReport(WinCollection& window);
     void setUpSpecimenList();
     void addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> specimens);
+    // Reads specimen text (pasted or dropped) and adds its specimens; says why when it adds none: a record
+    // it refuses, or the given words for a text without records.
+    bool addSpecimensOfText(const QString& text, const QString& noRecord);
     // Computes new specimens over the cores (under the progress dialog when dropped or many), appends them
     // and their rows at once, marks the collection modified and selects the last. Dropped specimens are
     // another window's: copies of them are added.

@@ -41,9 +41,6 @@ namespace kv {
 
 namespace {
 
-// Adding fewer specimens than this is over before a progress display could be read.
-constexpr std::size_t kBulkProgressFrom = 2000;
-
 QString Str(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -133,8 +130,8 @@ bool OwnCodecInForce()
 }
 
 // Specimens of a clipboard text: the program's own text form, whose reader refuses a bad record with its
-// message, or the records of a codec installed in its place.
-ClipboardReadResult ReadSpecimens(const QString& text)
+// message and tells how far it has come, or the records of a codec installed in its place.
+ClipboardReadResult ReadSpecimens(const QString& text, const ClipboardReadProgress& progress = {})
 {
     const auto& codec = WinCollection::specimenTextCodec();
     if (!OwnCodecInForce()) {
@@ -146,7 +143,7 @@ ClipboardReadResult ReadSpecimens(const QString& text)
                 result.specimens.push_back(std::move(specimen));
         return result;
     }
-    return ReadSpecimenClipboardText(text.toStdString(), DecimalChar());
+    return ReadSpecimenClipboardText(text.toStdString(), DecimalChar(), {}, progress);
 }
 
 ClipboardReadResult ReadViewing(const QString& text, ViewingSpecimenField field)
@@ -490,7 +487,7 @@ void WinCollection::addSpecimens(std::vector<std::shared_ptr<Specimen>> specimen
     {
         // A drop's bar runs over the copies, then over the computing.
         const std::size_t copying = dropped ? n : 0;
-        ProgressOperation progress(message, static_cast<std::int64_t>(copying + n), dropped || n >= kBulkProgressFrom);
+        ProgressOperation progress(message, static_cast<std::int64_t>(copying + n), dropped || n >= kAddProgressFrom);
         for (std::size_t i = 0; i < copying; ++i) {
             // An independent copy: the source keeps its specimen as it is.
             auto copy = std::make_shared<Specimen>();
@@ -523,22 +520,39 @@ void WinCollection::addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> sp
     addSpecimens(std::move(specimens), false);
 }
 
-void WinCollection::ProcessPasteString(const QString& text)
+bool WinCollection::addSpecimensOfText(const QString& text, const QString& noRecord)
 {
-    ClipboardReadResult read = ReadSpecimens(text);
+    // From the text's first byte read to the new specimens shown: the records are read under the dialog
+    // that their computing then takes over, and a refusal is said once it is down.
+    const LongWork work;
+    ClipboardReadResult read;
+    bool added = false;
+    {
+        const auto records = static_cast<std::size_t>(text.count(QChar(kClipboardRecordSeparator)));
+        ProgressOperation progress(QStringLiteral("Pasting %1 specimens").arg(records), static_cast<std::int64_t>(records),
+                                   records >= kAddProgressFrom, this);
+        read = ReadSpecimens(text, [&progress](std::size_t done) { progress.advance(static_cast<std::int64_t>(done)); });
+        added = read.ok() && !read.specimens.empty();
+        if (added)
+            addPastedSpecimens(std::move(read.specimens));
+    }
     if (!read.ok()) {
         // One bad record refuses the whole text: nothing is added.
         dialogs_->showMessage(this, Str(read.error));
-        return;
+        return false;
     }
-    if (read.specimens.empty()) {
+    if (!added) {
         // Text without a specimen record: say so rather than leave the user wondering.
-        dialogs_->showMessage(this, QStringLiteral("Nothing was pasted: the clipboard text holds no specimen record."));
-        return;
+        dialogs_->showMessage(this, noRecord);
+        return false;
     }
-    enableSaveAs_ = true;
-    addPastedSpecimens(std::move(read.specimens));
-    updateMenuItems();
+    return true;
+}
+
+void WinCollection::ProcessPasteString(const QString& text)
+{
+    if (addSpecimensOfText(text, QStringLiteral("Nothing was pasted: the clipboard text holds no specimen record.")))
+        updateMenuItems();
 }
 
 void WinCollection::setViewingSpecimen(std::shared_ptr<Specimen> specimen, int field)
@@ -632,17 +646,7 @@ bool WinCollection::dropOnList(const QMimeData* mime, int row)
     if (!mime->hasText())
         return false;
     // Specimen records from another program (or another running copy of this one).
-    ClipboardReadResult read = ReadSpecimens(mime->text());
-    if (!read.ok()) {
-        dialogs_->showMessage(this, Str(read.error));
-        return false;
-    }
-    if (read.specimens.empty()) {
-        dialogs_->showMessage(this, QStringLiteral("The dropped text holds no specimen."));
-        return false;
-    }
-    addPastedSpecimens(std::move(read.specimens));
-    return true;
+    return addSpecimensOfText(mime->text(), QStringLiteral("The dropped text holds no specimen."));
 }
 
 void WinCollection::addDroppedSpecimens(const std::vector<std::shared_ptr<Specimen>>& sources)

@@ -5,6 +5,7 @@
 #include "CollectionTestSupport.h"
 #include "InputDuringWork.h"
 
+#include "collection/MenuBar.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
@@ -12,14 +13,19 @@
 #include "files/CgatsReader.h"
 #include "model/SpecimenClipboard.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +239,51 @@ TEST_F(LongWorkInputTest, DroppedSpecimensAreCopiedUnderTheDialog)
     test::BackInTheEventLoop();
     EXPECT_TRUE(w->isVisible());
     bystander.expectUntouched();
+}
+
+// A paste of many records is read under the progress dialog, which their computing then takes over: a record
+// refused at the end of the text is found with the dialog up, and said once it is down.
+TEST_F(LongWorkInputTest, ManyPastedRecordsAreReadUnderTheDialog)
+{
+    auto w = worker(2);
+    w->installMenuBar(BuildMenuBar());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->findChild<QTableView*>("LstId")->setFocus();
+    std::vector<std::shared_ptr<Specimen>> many;
+    for (std::size_t i = 0; i < WinCollection::kAddProgressFrom; ++i)
+        many.push_back(FlatSpecimen("Pasted " + std::to_string(i), 0.1 + 0.0004 * static_cast<double>(i)));
+    const std::string good = SpecimenClipboardText(many, '.');
+    const std::string cut = good + SpecimenClipboardRecord(*FlatSpecimen("Cut short", 0.5), '.').substr(0, 60) + '\f';
+    struct Case {
+        const char* text;
+        std::string clipboard;
+        std::size_t added;
+        std::size_t messages;
+    };
+    for (const Case& c : {Case{"read whole", good, many.size(), 0}, Case{"refused at its last record", cut, 0, 1}}) {
+        SCOPED_TRACE(c.text);
+        const std::size_t before = w->document()->count();
+        dialogs->messages.clear();
+        QApplication::clipboard()->setText(QString::fromStdString(c.clipboard));
+        Bystander bystander;
+        test::ProgressShowings dialog;
+        {
+            GivenWhenWorkStarts given([&] { bystander.giveInput(); });
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+            QAction* paste = FindMenuItem(w->menuBar(), QStringLiteral("EditPaste"));
+            ASSERT_TRUE(paste->isEnabled());
+            paste->trigger();
+            EXPECT_EQ(given.starts, 1);
+        }
+        EXPECT_GE(dialog.shown, 1) << "the records were read before the dialog came up";
+        EXPECT_GT(dialog.barRepaints, 0);
+        EXPECT_EQ(w->document()->count(), before + c.added);
+        EXPECT_EQ(dialogs->messages.size(), c.messages);
+        test::BackInTheEventLoop();
+        bystander.expectUntouched();
+    }
 }
 
 // The window manager's close of the very window whose work runs is refused too, and an unchanged window
