@@ -529,8 +529,8 @@ bool WinCollection::addSpecimensOfText(const QString& text, const QString& noRec
     bool added = false;
     {
         const auto records = static_cast<std::size_t>(text.count(QChar(kClipboardRecordSeparator)));
-        ProgressOperation progress(QStringLiteral("Pasting %1 specimens").arg(records), static_cast<std::int64_t>(records),
-                                   records >= kAddProgressFrom, this);
+        ProgressOperation progress(QStringLiteral("Pasting %1 specimens").arg(records),
+                                   static_cast<std::int64_t>(records), records >= kAddProgressFrom, this);
         read = ReadSpecimens(text, [&progress](std::size_t done) { progress.advance(static_cast<std::int64_t>(done)); });
         added = read.ok() && !read.specimens.empty();
         if (added)

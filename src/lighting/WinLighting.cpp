@@ -373,8 +373,7 @@ void WinLighting::AddSources(const std::vector<std::shared_ptr<Specimen>>& speci
 {
     // From the first copy to the last source shown.
     ProgressOperation progress(QStringLiteral("Copying %1 light sources").arg(specimens.size()),
-                                     static_cast<std::int64_t>(specimens.size()),
-                                     specimens.size() >= kDropProgressFrom, this);
+                               static_cast<std::int64_t>(specimens.size()), specimens.size() >= kDropProgressFrom, this);
     std::vector<std::shared_ptr<Specimen>> copies;
     copies.reserve(specimens.size());
     for (const auto& specimen : specimens) {

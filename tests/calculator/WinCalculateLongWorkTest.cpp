@@ -148,8 +148,11 @@ TEST(WinCalculateLongWork, TheDialogComesUpBeforeTheSpectraAreRead)
         ListOperation op;
         bool secondList;
     };
-    for (const Case& c : {Case{"Normalize", ListOperation::Normalize, false}, Case{"Scale by", ListOperation::ScaleBy, false},
-                          Case{"Average by rows", ListOperation::RowAverage2, true}, Case{"Divide", ListOperation::Divide, true}}) {
+    const Case cases[] = {{"Normalize", ListOperation::Normalize, false},
+                          {"Scale by", ListOperation::ScaleBy, false},
+                          {"Average by rows", ListOperation::RowAverage2, true},
+                          {"Divide", ListOperation::Divide, true}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         calc->clearFrom(1);
         const std::unique_ptr<QMimeData> mime(MakeSpecimenMimeData(paints.specimenSourceId(), withSix, QString()));

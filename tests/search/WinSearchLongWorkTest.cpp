@@ -89,9 +89,11 @@ TEST(WinSearchLongWork, InputGivenWhileReferencesArePastedOrDroppedIsDropped)
     WinSearch::SetDefaultHooks({[](QWidget*, const QString&) {}, [](QWidget*, const QString&) { return QString(); }});
     WinCollection paints(std::make_shared<CollectionDocument>());
     paints.setAttribute(Qt::WA_DeleteOnClose, false);
-    const auto most = std::max<std::size_t>(static_cast<std::size_t>(WinSearch::kPasteProgressFrom), WinSearch::kDropProgressFrom);
+    const auto most =
+        std::max<std::size_t>(static_cast<std::size_t>(WinSearch::kPasteProgressFrom), WinSearch::kDropProgressFrom);
     for (std::size_t i = 0; i < most; ++i)
-        paints.addSpecimen(Flat(std::string(1, 'P').append(std::to_string(i)), 0.1 + 0.8 * static_cast<double>(i % 101) / 101.0));
+        paints.addSpecimen(Flat(std::string(1, 'P').append(std::to_string(i)),
+                                0.1 + 0.8 * static_cast<double>(i % 101) / 101.0));
     WinSearch* search = WinSearchInstance();
     search->setAttribute(Qt::WA_DeleteOnClose, false);
     search->installMenuBar(BuildMenuBar(nullptr));
