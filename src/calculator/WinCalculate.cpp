@@ -577,7 +577,7 @@ bool WinCalculate::BtnCalculate_Action()
     const LongWork work;
     const CalculationRequest req = request();
     // What the lists and the controls decide is refused at once, before the progress dialog; what the
-    // spectra rule out takes reading them all, which is part of the work the dialog shows.
+    // spectra rule out takes reading them all, work that the dialog shows.
     const CalculationPlan plan = PlanCalculationShape(req);
     if (!plan.ok()) {
         refuse(Str(plan.refusal), plan.refusal == kWavelengthRangeMessage || plan.refusal == kScaleFactorMessage);

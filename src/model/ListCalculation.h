@@ -80,7 +80,7 @@ struct CalculationPlan {
 };
 
 CalculationPlan PlanCalculation(const CalculationRequest& request);
-// The part of the plan that the lists' lengths and types and the controls decide, without reading a
+// The plan as far as the lists' lengths and types and the controls decide it, without reading a
 // spectrum: cheap enough to be asked before a progress display comes up. RunCalculation makes the rest of
 // PlanCalculation's checks itself before it makes any result.
 CalculationPlan PlanCalculationShape(const CalculationRequest& request);
