@@ -49,14 +49,13 @@ inline void QueueClick(QWidget* widget)
                                                        Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
-// A key pressed and released in the window that has the keyboard.
-inline void QueueKey(QWidget* window, Qt::Key key)
+// A key pressed and released in a window: it goes to the widget that has the window's focus.
+inline void QueueKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
+    QWindow* handle = window->window()->windowHandle();
     using Delivery = QWindowSystemInterface::AsynchronousDelivery;
-    QWindowSystemInterface::handleKeyEvent<Delivery>(window->window()->windowHandle(), QEvent::KeyPress, key,
-                                                     Qt::NoModifier);
-    QWindowSystemInterface::handleKeyEvent<Delivery>(window->window()->windowHandle(), QEvent::KeyRelease, key,
-                                                     Qt::NoModifier);
+    QWindowSystemInterface::handleKeyEvent<Delivery>(handle, QEvent::KeyPress, key, modifiers);
+    QWindowSystemInterface::handleKeyEvent<Delivery>(handle, QEvent::KeyRelease, key, modifiers);
 }
 
 // Gives input each time long work starts, for as long as it lives.
@@ -151,7 +150,8 @@ private:
     QPointer<WinCollection> window_;
 };
 
-// Counts how often the progress dialog comes up while it lives.
+// Counts how often the progress dialog comes up while it lives, with the bar's range the first time and how
+// often the bar was painted while it was up.
 class ProgressShowings : public QObject {
 public:
     ProgressShowings() { WinProgressInstance()->installEventFilter(this); }
@@ -161,11 +161,16 @@ public:
             progress->removeEventFilter(this);
     }
     int shown = 0;
+    int firstMaximum = -1;
+    int barRepaints = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        shown += event->type() == QEvent::Show ? 1 : 0;
+        if (event->type() == QEvent::Show && shown++ == 0)
+            firstMaximum = WinProgressInstance()->maximum();
+        if (event->type() == QEvent::Hide)
+            barRepaints += WinProgressInstance()->barRepaints();
         return false;
     }
 };

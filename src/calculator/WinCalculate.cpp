@@ -435,8 +435,40 @@ void WinCalculate::ProcessPasteString(const QString& text)
 {
     if (selectedList_ < 1 || selectedList_ > 4 || busy_)
         return;
-    const App& app = AppInstance();
-    ClipboardReadResult read = ReadSpecimenClipboardText(text.toStdString(), app.DecimalChar);
+    // From the text's first byte read to the last row listed; a refusal is said once the dialog is down.
+    const LongWork work;
+    const auto i = static_cast<std::size_t>(selectedList_ - 1);
+    ClipboardReadResult read;
+    {
+        const auto records = static_cast<std::int64_t>(text.count(QChar(kClipboardRecordSeparator)));
+        ProgressOperation progress(QStringLiteral("Pasting %1 specimens").arg(records), records,
+                                   records >= kPasteProgressFrom, this);
+        // Each specimen is computed under the conditions its own record carries, and keeps them, by the
+        // thread that read it.
+        BuildReferenceTables(); // read-only from here on, by every thread
+        const App& app = AppInstance();
+        const RGBMatrix monitor = app.MonXYZtoRGB;
+        const double invGamma = app.MonInvGamma;
+        const auto compand = static_cast<int>(app.MonCompand);
+        const auto compute = [monitor, invGamma, compand](Specimen& s, bool) {
+            const auto row = static_cast<std::size_t>(std::clamp(s.IlluminantIndex, 0, kIlluminantRows - 1));
+            s.ComputeColorimetry(s.observer, gIlluminantSPD[row], false, nullptr, false, nullptr, s.CIECAM02La,
+                                 s.CIECAM02ccoef, s.CIECAM02Nc, s.CIECAM02F, monitor, invGamma, compand);
+        };
+        read = ReadSpecimenClipboardText(text.toStdString(), app.DecimalChar, compute, [&progress](std::size_t done) {
+            progress.advance(static_cast<std::int64_t>(done));
+        });
+        if (read.ok() && !read.specimens.empty()) {
+            // One insertion for all the rows: the list is not laid out again row by row.
+            QList<QStandardItem*> rows;
+            rows.reserve(static_cast<qsizetype>(read.specimens.size()));
+            for (auto& s : read.specimens) {
+                rows.push_back(new QStandardItem(Str(s->Id1)));
+                lists_[i].push_back(std::move(s));
+            }
+            models_[i]->invisibleRootItem()->appendRows(rows);
+        }
+    }
     if (!read.ok()) {
         hooks().showMessage(this, Str(read.error)); // one bad record: nothing is pasted
         return;
@@ -444,16 +476,6 @@ void WinCalculate::ProcessPasteString(const QString& text)
     if (read.specimens.empty()) {
         hooks().showMessage(this, QStringLiteral("Nothing was pasted: the clipboard text holds no specimen record."));
         return;
-    }
-    const auto i = static_cast<std::size_t>(selectedList_ - 1);
-    for (auto& s : read.specimens) {
-        // Each specimen is computed under the conditions its own record carries, and keeps them.
-        const auto row = static_cast<std::size_t>(std::clamp(s->IlluminantIndex, 0, kIlluminantRows - 1));
-        s->ComputeColorimetry(s->observer, gIlluminantSPD[row], false, nullptr, false, nullptr, s->CIECAM02La,
-                              s->CIECAM02ccoef, s->CIECAM02Nc, s->CIECAM02F, app.MonXYZtoRGB, app.MonInvGamma,
-                              static_cast<int>(app.MonCompand));
-        models_[i]->appendRow(new QStandardItem(Str(s->Id1)));
-        lists_[i].push_back(std::move(s));
     }
     listFilled(selectedList_);
 }
@@ -554,7 +576,9 @@ bool WinCalculate::BtnCalculate_Action()
     // To the results added to the front collection.
     const LongWork work;
     const CalculationRequest req = request();
-    const CalculationPlan plan = PlanCalculation(req);
+    // What the lists and the controls decide is refused at once, before the progress dialog; what the
+    // spectra rule out takes reading them all, work that the dialog shows.
+    const CalculationPlan plan = PlanCalculationShape(req);
     if (!plan.ok()) {
         refuse(Str(plan.refusal), plan.refusal == kWavelengthRangeMessage || plan.refusal == kScaleFactorMessage);
         return false;

@@ -14,6 +14,8 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +36,10 @@ class WinCalculate : public QMainWindow, public CalculateClipboardOwner {
 public:
     static constexpr int kWidth = 1090;
     static constexpr int kHeight = 240;
+    // A paste into a list holds input at any count, and shows the progress dialog from this count of records on,
+    // where it comes to a sixth of a second as the collection window's list commands do: it costs about 3.5
+    // microseconds a record (read and computed over the cores, then listed).
+    static constexpr std::int64_t kPasteProgressFrom = 20000;
 
     struct Hooks {
         std::function<void(QWidget* parent, const QString& text)> showMessage;

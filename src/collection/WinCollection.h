@@ -30,6 +30,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -234,6 +235,25 @@ public:
     void deleteSpecimens();
     // Clears the selection; a list with rows then selects its last row.
     void deselectAll();
+    // The list's commands whose work grows with its rows hold input at any size, and show the progress
+    // dialog from these counts on: below a sixth of a second with the paint that follows, as measured on 15
+    // cores under the load of a shared build, so that a machine three times as busy still shows the dialog
+    // for every run past half a second (the delay after which it shows an instrument wait), and a list of
+    // everyday size never flashes it. Select All, a sort and a move cost about 1.5-2 microseconds a row they
+    // select, carry along into their new order or move (the inspector and both graphs show those rows
+    // anew); a deletion a tenth of a microsecond a row of the list, so that only the largest lists show it.
+    static constexpr std::size_t kSelectAllProgressFrom = 50000; // rows
+    static constexpr std::size_t kSortProgressFrom = 50000;      // selected rows
+    static constexpr std::size_t kMoveProgressFrom = 50000;      // rows moved
+    static constexpr std::size_t kDeleteProgressFrom = 1000000;  // rows of the list
+    // Adding fewer specimens than this (pasted, or the results of a calculation) is over before a progress
+    // display could be read; a drop of any count shows it.
+    static constexpr std::size_t kAddProgressFrom = 2000;
+    // Select All (Ctrl+A in the list): every row selected and shown.
+    void selectAllSpecimens();
+    // Sorts the rows by a column (0: back into the collection's order), the selection kept; the heading
+    // clicks and Unsort.
+    void sortList(int column, Qt::SortOrder order);
     // Selects the rows (only them) and shows the selection.
     void selectRows(const std::vector<int>& rows);
     // A drop on the specimen list before `row`: rows of this list move there; specimens dragged from
@@ -265,8 +285,12 @@ private:
     friend void RunSpecimenReport(WinCollection& window);
     void setUpSpecimenList();
     void addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> specimens);
+    // Reads specimen text (pasted or dropped) and adds its specimens; says why when it adds none: a record
+    // it refuses, or the given words for a text without records.
+    bool addSpecimensOfText(const QString& text, const QString& noRecord);
     // Computes new specimens over the cores (under the progress dialog when dropped or many), appends them
-    // and their rows at once, marks the collection modified and selects the last.
+    // and their rows at once, marks the collection modified and selects the last. Dropped specimens are
+    // another window's: copies of them are added.
     void addSpecimens(std::vector<std::shared_ptr<Specimen>> specimens, bool dropped);
     // Copies of specimens dragged from another window, appended under the progress dialog.
     void addDroppedSpecimens(const std::vector<std::shared_ptr<Specimen>>& sources);

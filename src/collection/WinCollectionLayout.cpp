@@ -239,7 +239,7 @@ void WinCollection::createControls()
         sortedOrder_ = order;
         header->setSortIndicatorShown(true);
         header->setSortIndicator(column, order);
-        model_->sort(column, order);
+        sortList(column, order);
         setListModified();
     });
 
@@ -604,7 +604,7 @@ void WinCollection::createListColumnsPage()
         if (updating_)
             return;
         LstId->horizontalHeader()->setSortIndicatorShown(false);
-        model_->unsort();
+        sortList(0, Qt::AscendingOrder); // the rows back in the collection's order
     });
     place(MakeSeparator(p2), "Separator11", 816, 349, 190, 4, TR, o);
     PopNCol = place(MakePopup(p2, {"0", "1", "2", "3", "4", "5", "6", "7", "8"}, -1), "PopNCol", 953, 365, 50, 18, TR,

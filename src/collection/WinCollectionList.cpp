@@ -42,9 +42,6 @@ namespace kv {
 
 namespace {
 
-// Adding fewer specimens than this is over before a progress display could be read.
-constexpr std::size_t kBulkProgressFrom = 2000;
-
 QString Str(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -143,8 +140,8 @@ bool OwnWriterInForce()
 }
 
 // Specimens of a clipboard text: the program's own text form, whose reader refuses a bad record with its
-// message, or the records of a codec installed in its place.
-ClipboardReadResult ReadSpecimens(const QString& text)
+// message and tells how far it has come, or the records of a codec installed in its place.
+ClipboardReadResult ReadSpecimens(const QString& text, const ClipboardReadProgress& progress = {})
 {
     const auto& codec = WinCollection::specimenTextCodec();
     if (!OwnCodecInForce()) {
@@ -156,7 +153,7 @@ ClipboardReadResult ReadSpecimens(const QString& text)
                 result.specimens.push_back(std::move(specimen));
         return result;
     }
-    return ReadSpecimenClipboardText(text.toStdString(), DecimalChar());
+    return ReadSpecimenClipboardText(text.toStdString(), DecimalChar(), {}, progress);
 }
 
 ClipboardReadResult ReadViewing(const QString& text, ViewingSpecimenField field)
@@ -221,9 +218,14 @@ public:
             if (watched == w.LstId) {
                 // Backspace and the delete key ask to delete; every other key (letters included) is the
                 // list's own.
-                const int key = static_cast<QKeyEvent*>(event)->key();
+                const auto* press = static_cast<QKeyEvent*>(event);
+                const int key = press->key();
                 if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
                     w.promptDeleteSpecimens();
+                    return true;
+                }
+                if (press->matches(QKeySequence::SelectAll)) {
+                    w.selectAllSpecimens();
                     return true;
                 }
             }
@@ -392,6 +394,24 @@ void WinCollection::deselectAll()
     LstId->clearSelection();
 }
 
+void WinCollection::selectAllSpecimens()
+{
+    const auto rows = static_cast<std::size_t>(model_->rowCount());
+    // To the inspector and both graphs showing every row.
+    const ProgressOperation progress(QStringLiteral("Selecting %1 specimens").arg(rows), 1,
+                                     rows >= kSelectAllProgressFrom, this);
+    LstId->selectAll();
+}
+
+void WinCollection::sortList(int column, Qt::SortOrder order)
+{
+    const std::size_t selected = SelectedRowsOf(*LstId->selectionModel()).size();
+    // To the selected rows shown in their new order.
+    const ProgressOperation progress(QStringLiteral("Sorting %1 specimens").arg(model_->rowCount()), 1,
+                                     selected >= kSortProgressFrom, this);
+    model_->sort(column, order);
+}
+
 // ---- Deleting -------------------------------------------------------------------------------------
 
 bool WinCollection::promptDeleteSpecimens()
@@ -410,9 +430,13 @@ bool WinCollection::promptDeleteSpecimens()
 
 void WinCollection::deleteSpecimens()
 {
+    std::vector<std::size_t> selected = selectedSpecimenIndices();
+    // To the last remaining row shown as the selection.
+    const ProgressOperation progress(QStringLiteral("Deleting %1 specimens").arg(selected.size()), 1,
+                                     static_cast<std::size_t>(model_->rowCount()) >= kDeleteProgressFrom, this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     updateInProgress_ = true;
-    model_->removeSpecimens(selectedSpecimenIndices());
+    model_->removeSpecimens(std::move(selected));
     updateInProgress_ = false;
     updateCount();
     if (model_->rowCount() > 0)
@@ -462,7 +486,9 @@ void WinCollection::addSpecimens(std::vector<std::shared_ptr<Specimen>> specimen
     // The new specimens belong to no document yet: they are computed over the cores under a copy of the
     // viewing settings, then join the collection and its list in one insertion. Dropped specimens are
     // copied under the progress dialog, which goes down before the last copy joins; the last then brings
-    // the views up to date once, as its selection does for a paste.
+    // the views up to date once, as its selection does for a paste. The copies themselves are taken under
+    // the dialog too, on this thread, which owns the source's document: they take longer than computing
+    // them, and a dialog that came up only after them would leave a long drop looking frozen.
     const CollectionViewing viewing = DetachedViewing(document_->viewing());
     auto& list = document_->specimens();
     const auto append = [&](std::size_t from, std::size_t to) {
@@ -474,11 +500,20 @@ void WinCollection::addSpecimens(std::vector<std::shared_ptr<Specimen>> specimen
         model_->appendLastSpecimens(to - from);
     };
     {
-        ProgressOperation progress(message, static_cast<std::int64_t>(n), dropped || n >= kBulkProgressFrom);
+        // A drop's bar runs over the copies, then over the computing.
+        const std::size_t copying = dropped ? n : 0;
+        ProgressOperation progress(message, static_cast<std::int64_t>(copying + n), dropped || n >= kAddProgressFrom);
+        for (std::size_t i = 0; i < copying; ++i) {
+            // An independent copy: the source keeps its specimen as it is.
+            auto copy = std::make_shared<Specimen>();
+            CopySpecimen(*specimens[i], *copy);
+            specimens[i] = std::move(copy);
+            progress.advance(static_cast<std::int64_t>(i + 1));
+        }
         const std::size_t shownMost = dropped ? n - 1 : n;
         ParallelControl control;
-        control.progress = [&progress, shownMost](std::size_t done, std::size_t) {
-            progress.advance(static_cast<std::int64_t>(std::min(done, shownMost)));
+        control.progress = [&progress, copying, shownMost](std::size_t done, std::size_t) {
+            progress.advance(static_cast<std::int64_t>(copying + std::min(done, shownMost)));
         };
         ComputeSpecimens(specimens, [&viewing](Specimen& s) { return ComputeAsAdded(s, viewing); }, control);
         append(0, dropped ? n - 1 : n);
@@ -502,22 +537,39 @@ void WinCollection::addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> sp
     addSpecimens(std::move(specimens), false);
 }
 
-void WinCollection::ProcessPasteString(const QString& text)
+bool WinCollection::addSpecimensOfText(const QString& text, const QString& noRecord)
 {
-    ClipboardReadResult read = ReadSpecimens(text);
+    // From the text's first byte read to the new specimens shown: the records are read under the dialog
+    // that their computing then takes over, and a refusal is said once it is down.
+    const LongWork work;
+    ClipboardReadResult read;
+    bool added = false;
+    {
+        const auto records = static_cast<std::size_t>(text.count(QChar(kClipboardRecordSeparator)));
+        ProgressOperation progress(QStringLiteral("Pasting %1 specimens").arg(records),
+                                   static_cast<std::int64_t>(records), records >= kAddProgressFrom, this);
+        read = ReadSpecimens(text, [&progress](std::size_t done) { progress.advance(static_cast<std::int64_t>(done)); });
+        added = read.ok() && !read.specimens.empty();
+        if (added)
+            addPastedSpecimens(std::move(read.specimens));
+    }
     if (!read.ok()) {
         // One bad record refuses the whole text: nothing is added.
         dialogs_->showMessage(this, Str(read.error));
-        return;
+        return false;
     }
-    if (read.specimens.empty()) {
+    if (!added) {
         // Text without a specimen record: say so rather than leave the user wondering.
-        dialogs_->showMessage(this, QStringLiteral("Nothing was pasted: the clipboard text holds no specimen record."));
-        return;
+        dialogs_->showMessage(this, noRecord);
+        return false;
     }
-    enableSaveAs_ = true;
-    addPastedSpecimens(std::move(read.specimens));
-    updateMenuItems();
+    return true;
+}
+
+void WinCollection::ProcessPasteString(const QString& text)
+{
+    if (addSpecimensOfText(text, QStringLiteral("Nothing was pasted: the clipboard text holds no specimen record.")))
+        updateMenuItems();
 }
 
 void WinCollection::setViewingSpecimen(std::shared_ptr<Specimen> specimen, int field)
@@ -579,18 +631,24 @@ bool WinCollection::dropOnList(const QMimeData* mime, int row)
         if (drag->sourceId == specimenSourceId_) {
             // Rows of this list: moved, not copied.
             const auto rows = model_->rowsOfSpecimens(drag->indices);
-            if (!rows)
+            if (!rows || rows->empty())
                 return false;
+            const ProgressOperation progress(QStringLiteral("Moving %1 specimens").arg(rows->size()), 1,
+                                             rows->size() >= kMoveProgressFrom, this);
             std::vector<int> moved;
             {
-                // The views are shown once, below, for the rows as they are selected there.
+                // The views are shown once, below, for the rows as they are selected there. The selection
+                // is let go of before the move and made again after it: carried through the move, each of its
+                // rows would be followed on its own, at a cost that grows faster than the rows.
                 const QScopedValueRollback<bool> keep(reselectingShownRows_, true);
+                const QScopedValueRollback<bool> hold(updateInProgress_, true);
+                LstId->selectionModel()->clearSelection();
                 moved = model_->moveRowsTo(*rows, row);
+                selectRows(moved);
             }
             if (moved.empty())
                 return false;
             setListModified();
-            selectRows(moved);
             showSelectionViews();
             return true;
         }
@@ -605,33 +663,13 @@ bool WinCollection::dropOnList(const QMimeData* mime, int row)
     if (!mime->hasText())
         return false;
     // Specimen records from another program (or another running copy of this one).
-    ClipboardReadResult read = ReadSpecimens(mime->text());
-    if (!read.ok()) {
-        dialogs_->showMessage(this, Str(read.error));
-        return false;
-    }
-    if (read.specimens.empty()) {
-        dialogs_->showMessage(this, QStringLiteral("The dropped text holds no specimen."));
-        return false;
-    }
-    addPastedSpecimens(std::move(read.specimens));
-    return true;
+    return addSpecimensOfText(mime->text(), QStringLiteral("The dropped text holds no specimen."));
 }
 
 void WinCollection::addDroppedSpecimens(const std::vector<std::shared_ptr<Specimen>>& sources)
 {
-    if (sources.empty())
-        return;
-    // Independent copies, each computed under this window's settings: the source keeps its specimens as
-    // they are. The copies are taken here, on the thread that owns the source's document.
-    std::vector<std::shared_ptr<Specimen>> copies;
-    copies.reserve(sources.size());
-    for (const auto& source : sources) {
-        auto copy = std::make_shared<Specimen>();
-        CopySpecimen(*source, *copy);
-        copies.push_back(std::move(copy));
-    }
-    addSpecimens(std::move(copies), true);
+    // Independent copies, each computed under this window's settings.
+    addSpecimens(sources, true);
 }
 
 bool WinCollection::dropOnViewingField(const QMimeData* mime, int field)

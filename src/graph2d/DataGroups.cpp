@@ -25,7 +25,8 @@ double AxisCoordinate(const Specimen& specimen, std::size_t position, int quanti
 }
 
 std::unique_ptr<DataGroup> MakeDataGroup(const std::string& name, std::span<const std::shared_ptr<Specimen>> specimens,
-                                         const NewGroupLook& look, int horizontalQuantity, int verticalQuantity)
+                                         const NewGroupLook& look, int horizontalQuantity, int verticalQuantity,
+                                         const std::function<void(std::size_t copied)>& progress)
 {
     auto group = std::make_unique<DataGroup>();
     group->set.Name = name;
@@ -65,6 +66,8 @@ std::unique_ptr<DataGroup> MakeDataGroup(const std::string& name, std::span<cons
             point.FillColor = copy.SpecColor;
             point.Name = copy.Id1;
             plot.Group.push_back(point);
+            if (progress)
+                progress(plot.Group.size());
         }
     } catch (const std::bad_alloc&) {
         return nullptr;

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -53,9 +54,11 @@ struct NewGroupLook {
 double AxisCoordinate(const Specimen& specimen, std::size_t position, int quantity);
 
 // Builds a group of copies of the given specimens (null entries are skipped) with one point each, placed
-// by the two axis quantities. Nothing when storage for the copies cannot be had.
+// by the two axis quantities. Nothing when storage for the copies cannot be had. The progress, when given,
+// is told the specimens copied so far.
 std::unique_ptr<DataGroup> MakeDataGroup(const std::string& name, std::span<const std::shared_ptr<Specimen>> specimens,
-                                         const NewGroupLook& look, int horizontalQuantity, int verticalQuantity);
+                                         const NewGroupLook& look, int horizontalQuantity, int verticalQuantity,
+                                         const std::function<void(std::size_t copied)>& progress = {});
 
 class DataGroupList : public QAbstractTableModel {
     Q_OBJECT

@@ -17,8 +17,11 @@
 
 #include <QMainWindow>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QButtonGroup;
@@ -45,6 +48,12 @@ public:
     static constexpr int kDesignHeight = 560;
     static constexpr int kMinimumWidth = 942;
     static constexpr int kMinimumHeight = 563;
+    // Specimens pasted or dropped hold input at any count, and show the progress dialog from these counts on, where
+    // they come to a sixth of a second as the collection window's list commands do: a paste costs about 10
+    // microseconds a record (read and computed over the cores, then copied into the group), a drop about 4 (each
+    // specimen copied).
+    static constexpr std::int64_t kPasteProgressFrom = 10000;
+    static constexpr std::size_t kDropProgressFrom = 20000;
 
     explicit WinGraph2D(std::shared_ptr<CollectionDialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~WinGraph2D() override;
@@ -167,7 +176,12 @@ private:
     void GroupSelected();
     void LoadGroupPage(int row);
     void RefillPairPopup();
-    bool AddGroup(std::vector<std::shared_ptr<Specimen>> specimens);
+    // A new group of copies of the specimens, named after its row to be; nothing when storage for the
+    // copies cannot be had. The progress is told the specimens copied so far.
+    std::unique_ptr<DataGroup> MakeGroup(std::span<const std::shared_ptr<Specimen>> specimens,
+                                         const std::function<void(std::size_t)>& progress);
+    // Appends the group as the last row, selected, and shows it; says so when no group could be made.
+    bool ShowNewGroup(std::unique_ptr<DataGroup> group);
     void EnableMenuItems(QMenuBar& bar);
     // Applies f to the selected group's plotted set and redraws; nothing without a selected group or
     // while the page is being loaded from a group.

@@ -6,6 +6,7 @@
 #include "collection/CollectionDialogs.h"
 #include "collection/CollectionWidgets.h"
 #include "collection/SpecimenMime.h"
+#include "collection/WinProgress.h"
 #include "colour/RGBSpaces.h"
 #include "colour/ReferenceTables.h"
 #include "graph/Graph2D.h"
@@ -129,11 +130,15 @@ void WinGraph2D::RefillPairPopup()
 
 // ---- New groups ----------------------------------------------------------------------------------------
 
-bool WinGraph2D::AddGroup(std::vector<std::shared_ptr<Specimen>> specimens)
+std::unique_ptr<DataGroup> WinGraph2D::MakeGroup(std::span<const std::shared_ptr<Specimen>> specimens,
+                                                 const std::function<void(std::size_t)>& progress)
 {
-    if (specimens.empty()) return false;
     const std::string name = "Untitled-" + std::to_string(groups_.count());
-    std::unique_ptr<DataGroup> group = MakeDataGroup(name, specimens, newGroupLook(), hAxis_, vAxis_);
+    return MakeDataGroup(name, specimens, newGroupLook(), hAxis_, vAxis_, progress);
+}
+
+bool WinGraph2D::ShowNewGroup(std::unique_ptr<DataGroup> group)
+{
     if (!group) {
         dialogs_->showMessage(this, QString::fromLatin1(kSpecimenStorageMessage));
         return false;
@@ -168,6 +173,8 @@ bool WinGraph2D::canAcceptDrop(const QMimeData* mime) const
 bool WinGraph2D::dropSpecimens(const QMimeData* mime)
 {
     if (mime == nullptr) return false;
+    // From the drop to the new group listed; a refusal is said once the progress dialog is down.
+    const LongWork work;
     if (const auto drag = LocalSpecimenDrag(mime)) {
         // The drag names its own collection window, so specimens of any open collection can be dropped,
         // the front one or not.
@@ -177,7 +184,16 @@ bool WinGraph2D::dropSpecimens(const QMimeData* mime)
             dialogs_->showMessage(this, resolved.error);
             return false;
         }
-        const bool added = AddGroup(resolved.specimens);
+        const std::size_t n = resolved.specimens.size();
+        if (n == 0) return false;
+        std::unique_ptr<DataGroup> group;
+        {
+            ProgressOperation progress(QStringLiteral("Copying %1 specimens").arg(n), static_cast<std::int64_t>(n),
+                                       n >= kDropProgressFrom, this);
+            group = MakeGroup(resolved.specimens,
+                              [&progress](std::size_t copied) { progress.advance(static_cast<std::int64_t>(copied)); });
+        }
+        const bool added = ShowNewGroup(std::move(group));
         if (added) LstGraphSets->setFocus(Qt::OtherFocusReason);
         return added;
     }
@@ -190,8 +206,34 @@ bool WinGraph2D::dropSpecimens(const QMimeData* mime)
 
 void WinGraph2D::ProcessPasteString(const QString& text)
 {
+    // From the text's first byte read to the new group listed; a refusal is said once the dialog is down.
+    const LongWork work;
     const App& app = AppInstance();
-    ClipboardReadResult read = ReadSpecimenClipboardText(text.toStdString(), app.DecimalChar);
+    ClipboardReadResult read;
+    std::unique_ptr<DataGroup> group;
+    {
+        // Each record is read, then copied into the group: the bar runs over both.
+        const auto records = static_cast<std::int64_t>(text.count(QChar(kClipboardRecordSeparator)));
+        ProgressOperation progress(QStringLiteral("Pasting %1 specimens").arg(records), 2 * records,
+                                   records >= kPasteProgressFrom, this);
+        // Each record is computed under its own observer, illuminant and viewing conditions, its display
+        // colour following the monitor, by the thread that read it.
+        BuildReferenceTables(); // read-only from here on, by every thread
+        const MonitorRgb monitor = MonitorFromApp();
+        const auto compute = [monitor](Specimen& s, bool) {
+            const auto row = static_cast<std::size_t>(std::clamp<std::int64_t>(s.IlluminantIndex, 0, kIlluminantRows - 1));
+            s.ComputeColorimetry(s.observer, gIlluminantSPD[row], false, nullptr, false, nullptr, s.CIECAM02La,
+                                 s.CIECAM02ccoef, s.CIECAM02Nc, s.CIECAM02F, monitor.matrix, monitor.invGamma,
+                                 monitor.compand);
+        };
+        read = ReadSpecimenClipboardText(text.toStdString(), app.DecimalChar, compute, [&progress](std::size_t done) {
+            progress.advance(static_cast<std::int64_t>(done));
+        });
+        if (read.ok() && !read.specimens.empty())
+            group = MakeGroup(read.specimens, [&progress, records](std::size_t copied) {
+                progress.advance(records + static_cast<std::int64_t>(copied));
+            });
+    }
     if (!read.ok()) {
         dialogs_->showMessage(this, Str(read.error));
         return;
@@ -200,17 +242,7 @@ void WinGraph2D::ProcessPasteString(const QString& text)
         dialogs_->showMessage(this, QStringLiteral("The pasted text holds no specimen."));
         return;
     }
-    // Each record is computed under its own observer, illuminant and viewing conditions; its display
-    // colour follows the monitor.
-    BuildReferenceTables();
-    const MonitorRgb monitor = MonitorFromApp();
-    for (const std::shared_ptr<Specimen>& s : read.specimens) {
-        const auto row = static_cast<std::size_t>(std::clamp<std::int64_t>(s->IlluminantIndex, 0, kIlluminantRows - 1));
-        s->ComputeColorimetry(s->observer, gIlluminantSPD[row], false, nullptr, false, nullptr, s->CIECAM02La,
-                              s->CIECAM02ccoef, s->CIECAM02Nc, s->CIECAM02F, monitor.matrix, monitor.invGamma,
-                              monitor.compand);
-    }
-    AddGroup(std::move(read.specimens));
+    ShowNewGroup(std::move(group));
 }
 
 // ---- Group list ----------------------------------------------------------------------------------------

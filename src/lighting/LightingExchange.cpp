@@ -104,7 +104,8 @@ bool ComputePastedLightSource(Specimen& s, const LightingPasteConditions& c)
     return true;
 }
 
-PastedLightSources ReadPastedLightSources(std::string_view text, const LightingPasteConditions& c)
+PastedLightSources ReadPastedLightSources(std::string_view text, const LightingPasteConditions& c,
+                                          const ClipboardReadProgress& progress)
 {
     BuildReferenceTables(); // read-only from here on, by every thread
     // Each lamp is computed by the thread that read it and left as a copy would leave it, while the rest
@@ -125,7 +126,7 @@ PastedLightSources ReadPastedLightSources(std::string_view text, const LightingP
         if (!ok) s.ResultsAvailable = false;
     };
     PastedLightSources result;
-    ClipboardReadResult read = ReadSpecimenClipboardText(text, c.decimalChar, work);
+    ClipboardReadResult read = ReadSpecimenClipboardText(text, c.decimalChar, work, progress);
     if (!read.ok()) {
         result.error = read.error;
         return result;

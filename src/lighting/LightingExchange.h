@@ -4,6 +4,7 @@
 #include "colour/Grid.h"
 #include "colour/RGBSpaces.h"
 #include "model/Specimen.h"
+#include "model/SpecimenClipboard.h"
 
 #include <cstddef>
 #include <memory>
@@ -50,6 +51,8 @@ bool ComputePastedLightSource(Specimen& source, const LightingPasteConditions& c
 
 // Reads specimen clipboard text through the checked codec and keeps the records typed "Emissive-light",
 // each computed with ComputePastedLightSource and made the holder's own copy by the thread that read it.
-PastedLightSources ReadPastedLightSources(std::string_view text, const LightingPasteConditions& conditions);
+// The progress, when given, is told the records read and computed so far, on the calling thread.
+PastedLightSources ReadPastedLightSources(std::string_view text, const LightingPasteConditions& conditions,
+                                          const ClipboardReadProgress& progress = {});
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
 #include "collection/SpecimenMime.h"
+#include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
 #include "files/SafeWrite.h"
 #include "graph/G2DGroup.h"
@@ -370,11 +371,16 @@ void WinLighting::showLastSource()
 
 void WinLighting::AddSources(const std::vector<std::shared_ptr<Specimen>>& specimens)
 {
+    // From the first copy to the last source shown.
+    ProgressOperation progress(QStringLiteral("Copying %1 light sources").arg(specimens.size()),
+                               static_cast<std::int64_t>(specimens.size()), specimens.size() >= kDropProgressFrom, this);
     std::vector<std::shared_ptr<Specimen>> copies;
+    copies.reserve(specimens.size());
     for (const auto& specimen : specimens) {
         if (!specimen) continue;
         copies.push_back(std::make_shared<Specimen>());
         CopySpecimen(*specimen, *copies.back());
+        progress.advance(static_cast<std::int64_t>(copies.size()));
     }
     if (copies.empty()) return;
     appendOwnSources(std::move(copies));
@@ -476,18 +482,28 @@ LightingPasteConditions WinLighting::pasteConditions() const
 
 void WinLighting::ProcessPasteString(const QString& text)
 {
-    // The records are read from the text's UTF-8 bytes as they are made, without a copy of them.
-    const QByteArray bytes = text.toUtf8();
-    PastedLightSources pasted = ReadPastedLightSources(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), pasteConditions());
+    // From the text's first byte read to the last source shown; a refusal is said once the dialog is down.
+    const LongWork work;
+    PastedLightSources pasted;
+    {
+        const auto records = static_cast<std::int64_t>(text.count(QChar(kClipboardRecordSeparator)));
+        ProgressOperation progress(QStringLiteral("Pasting %1 light sources").arg(records), records,
+                                         records >= kPasteProgressFrom, this);
+        // The records are read from the text's UTF-8 bytes as they are made, without a copy of them.
+        const QByteArray bytes = text.toUtf8();
+        pasted = ReadPastedLightSources(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                        pasteConditions(), [&progress](std::size_t read) {
+                                            progress.advance(static_cast<std::int64_t>(read));
+                                        });
+        if (pasted.error.empty() && !pasted.sources.empty()) {
+            // The pasted sources belong to no one else and come as the window's own copies.
+            appendOwnSources(std::move(pasted.sources));
+            showLastSource();
+        }
+    }
     if (!pasted.error.empty()) {
         dialogs_->showMessage(this, QString::fromStdString(pasted.error));
         return;
-    }
-    if (!pasted.sources.empty()) {
-        // The pasted sources belong to no one else and come as the window's own copies.
-        appendOwnSources(std::move(pasted.sources));
-        showLastSource();
     }
     if (pasted.unevaluated > 0)
         dialogs_->showMessage(this, QStringLiteral("%1 of the pasted light sources could not be evaluated: their "
@@ -498,6 +514,7 @@ void WinLighting::ProcessPasteString(const QString& text)
 bool WinLighting::dropOnList(const QMimeData* mime)
 {
     if (mime == nullptr) return false;
+    const LongWork work; // to the dropped sources shown
     if (const auto drag = LocalSpecimenDrag(mime)) {
         const ResolvedDrag resolved = ResolveSpecimenDrag(*drag);
         if (!resolved.ok()) {

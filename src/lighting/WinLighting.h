@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,6 +55,11 @@ class WinLighting : public QMainWindow, public LightingClipboardOwner {
 public:
     static constexpr int kWidth = 955;
     static constexpr int kHeight = 720;
+    // Sources pasted or dropped hold input at any count, and show the progress dialog from these counts on, where
+    // they come to a sixth of a second as the collection window's list commands do: a paste costs about 30
+    // microseconds a lamp (read and computed, TM-30 and all, over the cores), a drop about 10 (each lamp copied).
+    static constexpr std::int64_t kPasteProgressFrom = 5000;
+    static constexpr std::size_t kDropProgressFrom = 10000;
 
     explicit WinLighting(std::shared_ptr<LightingDialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~WinLighting() override;

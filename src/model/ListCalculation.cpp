@@ -19,11 +19,14 @@ using Operands = std::array<std::vector<std::optional<GridSpectrum>>, kCalculato
 
 Operands OperandsOf(const CalculationRequest& request)
 {
+    // Each operand is made from its own specimen alone, over the cores for long lists: a specimen's 1-nm
+    // spectrum is interpolated from its samples where it is read.
     Operands operands;
     for (std::size_t m = 0; m < operands.size(); ++m) {
-        operands[m].reserve(request.lists[m].size());
-        for (const auto& s : request.lists[m])
-            operands[m].push_back(s ? GridSpectrumOf(*s) : std::nullopt);
+        const auto& list = request.lists[m];
+        operands[m] = std::move(*ParallelMap<std::optional<GridSpectrum>>(list.size(), [&list](std::size_t i) {
+            return list[i] ? GridSpectrumOf(*list[i]) : std::nullopt;
+        }));
     }
     return operands;
 }
@@ -343,6 +346,11 @@ CalculationPlan PlanWith(const CalculationRequest& request, const Operands& oper
 CalculationPlan PlanCalculation(const CalculationRequest& request)
 {
     return PlanWith(request, OperandsOf(request));
+}
+
+CalculationPlan PlanCalculationShape(const CalculationRequest& request)
+{
+    return PlanShape(request);
 }
 
 namespace {

@@ -80,6 +80,10 @@ struct CalculationPlan {
 };
 
 CalculationPlan PlanCalculation(const CalculationRequest& request);
+// The plan as far as the lists' lengths and types and the controls decide it, without reading a
+// spectrum: cheap enough to be asked before a progress display comes up. RunCalculation makes the rest of
+// PlanCalculation's checks itself before it makes any result.
+CalculationPlan PlanCalculationShape(const CalculationRequest& request);
 
 struct CalculationResult {
     std::vector<std::shared_ptr<Specimen>> specimens; // in the order they are to be added

@@ -264,7 +264,8 @@ std::string RecordName(std::size_t number, std::string_view firstField)
 // in the text's order, as one thread reading from the start would name it. A batch's bookkeeping is all that is
 // kept beside the specimens, so that a text of millions of empty records is refused at its first, in kilobytes.
 // The work, if any, is done on each specimen by the thread that read it, so that it needs no run of its own.
-ClipboardReadResult ReadRecords(std::string_view text, char decimalChar, const ClipboardRecordWork& work = {})
+ClipboardReadResult ReadRecords(std::string_view text, char decimalChar, const ClipboardRecordWork& work = {},
+                                const ClipboardReadProgress& progress = {})
 {
     struct Read {
         std::shared_ptr<Specimen> specimen;
@@ -297,6 +298,8 @@ ClipboardReadResult ReadRecords(std::string_view text, char decimalChar, const C
         control.threads = !work && records.size() < 64 ? 1 : 0;
         control.workersAllocate = true;
         control.stopRequested = [&refused] { return refused.load(); };
+        if (progress)
+            control.progress = [&progress, before](std::size_t done, std::size_t) { progress(before + done); };
         ParallelFor(records.size(), [&](std::size_t i) {
             Read& r = read[i];
             r.specimen = ReadRecord(records[i], decimalChar, r.problem, r.typeKnown);
@@ -545,6 +548,12 @@ ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decima
 
 ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar, const ClipboardRecordWork& work)
 {
+    return ReadSpecimenClipboardText(text, decimalChar, work, {});
+}
+
+ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar, const ClipboardRecordWork& work,
+                                              const ClipboardReadProgress& progress)
+{
     // Behind the last form feed another program may have put a line break. Anything more is a record the
     // clipboard lost the end of: pasting the records before it alone would lose it without a word. A text
     // without any form feed is ordinary text, which holds no record.
@@ -562,7 +571,7 @@ ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decima
                        " without the form feed that ends every record: the text was cut short.";
         return result;
     }
-    return ReadRecords(text.substr(0, lastFeed), decimalChar, work);
+    return ReadRecords(text.substr(0, lastFeed), decimalChar, work, progress);
 }
 
 ClipboardReadResult ReadFirstSpecimenClipboardRecord(std::string_view text, char decimalChar)

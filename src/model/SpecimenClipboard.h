@@ -87,6 +87,11 @@ ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decima
 using ClipboardRecordWork = std::function<void(Specimen& specimen, bool typeWordKnown)>;
 // ReadSpecimenClipboardText, each specimen handed over with the work done on it.
 ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar, const ClipboardRecordWork& work);
+// How far the reading has come, told on the calling thread while it goes on, for a progress display: the
+// records read (with the work done on them) so far, growing, never more than the text's form feeds.
+using ClipboardReadProgress = std::function<void(std::size_t recordsRead)>;
+ClipboardReadResult ReadSpecimenClipboardText(std::string_view text, char decimalChar, const ClipboardRecordWork& work,
+                                              const ClipboardReadProgress& progress);
 
 // Reads the first record of a text only: up to its first form feed, or the whole text when it holds
 // none. The same checks apply; the result holds one specimen or an error.

@@ -86,6 +86,23 @@ MonitorModel Monitor()
 
 QImage SwatchOf(const Specimen& s) { return MakeColorBoxPicture(s, Monitor()); }
 
+// The viewing settings the search computes its references under, as plain values a worker thread can take.
+struct ReferenceConditions {
+    int observer = 0;
+    Spectrum401 illuminant{};
+    RGBMatrix rgbMatrix{};
+    double invGamma = 0.0;
+};
+
+// The search's own copy of a reference, computed under its settings: computing the reference must not
+// change what its collection shows.
+void MakeReference(const Specimen& source, Specimen& copy, const ReferenceConditions& c)
+{
+    CopySpecimen(source, copy);
+    copy.ComputeColorimetry(c.observer, c.illuminant, false, nullptr, false, nullptr, 200.0, 0.69, 1.0, 1.0,
+                            c.rgbMatrix, c.invGamma, 0);
+}
+
 
 // A reference list that takes specimens dropped from collection windows.
 class ReferenceList : public CustomListBoxSearch {
@@ -530,16 +547,19 @@ void WinSearch::setCollectionChecked(int row, bool checked)
 
 void WinSearch::addReferences(const std::vector<std::shared_ptr<Specimen>>& specimens)
 {
+    // From the first copy to the last reference listed.
+    ProgressOperation progress(QStringLiteral("Copying %1 references").arg(specimens.size()),
+                               static_cast<std::int64_t>(specimens.size()), specimens.size() >= kDropProgressFrom,
+                               this);
     const QScopedValueRollback<bool> guard(updating_, true);
+    const ReferenceConditions conditions{observer_, illuminant_, rgbMatrix_, invGamma_};
+    std::int64_t done = 0;
     for (const auto& source : specimens) {
+        progress.advance(++done);
         if (!source)
             continue;
-        // The search works on its own copy: computing the reference under the search's viewing settings
-        // must not change what its collection shows.
         auto copy = std::make_shared<Specimen>();
-        CopySpecimen(*source, *copy);
-        copy->ComputeColorimetry(observer_, illuminant_, false, nullptr, false, nullptr, 200.0, 0.69, 1.0, 1.0,
-                                 rgbMatrix_, invGamma_, 0);
+        MakeReference(*source, *copy, conditions);
         references_.push_back(copy);
         addReferenceRow(*copy);
     }
@@ -559,6 +579,7 @@ bool WinSearch::dropOnReferences(const QMimeData* mime)
 {
     if (mime == nullptr)
         return false;
+    const LongWork work; // to the dropped references listed
     if (const auto drag = LocalSpecimenDrag(mime)) {
         const ResolvedDrag resolved = ResolveSpecimenDrag(*drag);
         if (!resolved.ok()) {
@@ -578,7 +599,35 @@ bool WinSearch::dropOnReferences(const QMimeData* mime)
 
 void WinSearch::ProcessPasteString(const QString& text)
 {
-    const ClipboardReadResult read = ReadSpecimenClipboardText(text.toStdString(), AppInstance().DecimalChar);
+    // From the text's first byte read to the last reference listed; a refusal is said once the dialog is
+    // down.
+    const LongWork work;
+    ClipboardReadResult read;
+    {
+        // Each record is read and made a reference, then listed: the bar runs over both.
+        const auto records = static_cast<std::int64_t>(text.count(QChar(kClipboardRecordSeparator)));
+        ProgressOperation progress(QStringLiteral("Pasting %1 references").arg(records), 2 * records,
+                                   records >= kPasteProgressFrom, this);
+        // Each reference is made by the thread that read its record, as a drop makes it from a specimen.
+        BuildReferenceTables(); // read-only from here on, by every thread
+        const ReferenceConditions conditions{observer_, illuminant_, rgbMatrix_, invGamma_};
+        const auto reference = [conditions](Specimen& s, bool) {
+            Specimen own;
+            MakeReference(s, own, conditions);
+            s = std::move(own);
+        };
+        read = ReadSpecimenClipboardText(text.toStdString(), AppInstance().DecimalChar, reference,
+                                         [&progress](std::size_t done) { progress.advance(static_cast<std::int64_t>(done)); });
+        if (read.ok()) {
+            const QScopedValueRollback<bool> guard(updating_, true);
+            std::int64_t listed = records;
+            for (auto& own : read.specimens) {
+                references_.push_back(std::move(own));
+                addReferenceRow(*references_.back());
+                progress.advance(++listed);
+            }
+        }
+    }
     if (!read.ok()) {
         hooks().showMessage(this, Str(read.error));
         return;
@@ -587,7 +636,7 @@ void WinSearch::ProcessPasteString(const QString& text)
         hooks().showMessage(this, QStringLiteral("Nothing was pasted: the clipboard text holds no specimen record."));
         return;
     }
-    addReferences(read.specimens);
+    updateMenuItems();
 }
 
 QString WinSearch::ProcessCopyString()

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +48,12 @@ class WinSearch : public QMainWindow, public SearchClipboardOwner {
 public:
     static constexpr int kWidth = 952;
     static constexpr int kHeight = 661;
+    // References dropped or pasted hold input at any count, and show the progress dialog from these counts on,
+    // where they come to a sixth of a second as the collection window's list commands do: a drop costs about 20
+    // microseconds a reference (copied, computed and listed), a paste about 9 (read, copied and computed over the
+    // cores, then listed).
+    static constexpr std::size_t kDropProgressFrom = 5000;
+    static constexpr std::int64_t kPasteProgressFrom = 10000;
 
     // Where the window meets the user outside itself; tests replace them.
     struct Hooks {

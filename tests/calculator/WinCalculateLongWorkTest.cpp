@@ -8,14 +8,21 @@
 #include "collection/FrontCollection.h"
 #include "collection/SpecimenMime.h"
 #include "collection/WinCollection.h"
+#include "collection/MenuBar.h"
 #include "collection/WinProgress.h"
+#include "model/SpecimenClipboard.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <numeric>
 
@@ -37,6 +44,7 @@ TEST(WinCalculateLongWork, InputGivenWhileTheCalculatorWorksIsDropped)
     SetFrontCollectionProvider([&paints](bool) -> WinCollection* { return &paints; });
     WinCalculate* calc = WinCalculateInstance();
     calc->setAttribute(Qt::WA_DeleteOnClose, false);
+    calc->installMenuBar(BuildMenuBar(nullptr));
     calc->show();
     std::vector<std::size_t> all(60);
     std::iota(all.begin(), all.end(), std::size_t{0});
@@ -66,6 +74,20 @@ TEST(WinCalculateLongWork, InputGivenWhileTheCalculatorWorksIsDropped)
          },
          // Each specimen of list 1 divided by each of list 2.
          [&] { EXPECT_EQ(paints.document()->count(), 60u + 60u * 60u); }},
+        {"pasting into list 1",
+         [&] {
+             calc->clearFrom(1);
+             std::vector<std::shared_ptr<Specimen>> pasted;
+             for (std::int64_t i = 0; i < WinCalculate::kPasteProgressFrom; ++i)
+                 pasted.push_back(paints.document()->specimen(static_cast<std::size_t>(i % 60)));
+             QApplication::clipboard()->setText(QString::fromStdString(SpecimenClipboardText(pasted)));
+             calc->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(calc));
+             calc->Lst[0]->setFocus();
+             RunMenuEnabling(calc->menuBar()); // as the menu does before it opens
+             FindMenuItem(calc->menuBar(), QStringLiteral("EditPaste"))->trigger();
+         },
+         [&] { EXPECT_EQ(calc->listRowCount(1), WinCalculate::kPasteProgressFrom); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.work);
@@ -80,12 +102,78 @@ TEST(WinCalculateLongWork, InputGivenWhileTheCalculatorWorksIsDropped)
             EXPECT_EQ(given.starts, 1);
         }
         EXPECT_GE(dialog.shown, 1);
+        EXPECT_GT(dialog.barRepaints, 0) << "the bar never moved";
         c.check();
         test::BackInTheEventLoop();
         EXPECT_TRUE(calc->isVisible());
         bystander.expectUntouched();
     }
     EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+    delete WinCalculateIfOpen();
+    SetFrontCollectionProvider({});
+}
+
+// The progress dialog comes up as a calculation starts, before the spectra of the lists are read: a
+// specimen whose samples cannot be brought onto the 1-nm grid is found under the dialog, and refused once
+// it is down, whatever the operation.
+TEST(WinCalculateLongWork, TheDialogComesUpBeforeTheSpectraAreRead)
+{
+    test::EnsureStartedApplication();
+    std::vector<QString> messages;
+    WinCalculate::SetDefaultHooks({[&](QWidget*, const QString& text) { messages.push_back(text); }, [] {}});
+    WinCollection paints(std::make_shared<CollectionDocument>());
+    paints.setAttribute(Qt::WA_DeleteOnClose, false);
+    constexpr std::size_t kGood = 60;
+    for (std::size_t i = 0; i < kGood; ++i)
+        paints.addSpecimen(test::SampledSpecimen(std::string(1, 'P').append(std::to_string(i)), SpectrumType::Reflective,
+                                                 [i](double) { return 0.1 + 0.01 * static_cast<double>(i); }));
+    // Sampled every 6 nm: no 1-nm spectrum can be made from it.
+    auto six = std::make_shared<Specimen>();
+    six->Id1 = "Six";
+    six->Type = SpectrumType::Reflective;
+    six->DataStart = 380;
+    six->DataEnd = 776;
+    six->DataInc = 6;
+    six->ResizeSampledData(67);
+    std::fill(six->DataOriginal.begin(), six->DataOriginal.end(), 0.5);
+    paints.addSpecimen(six);
+    SetFrontCollectionProvider([&paints](bool) -> WinCollection* { return &paints; });
+    WinCalculate* calc = WinCalculateInstance();
+    calc->setAttribute(Qt::WA_DeleteOnClose, false);
+    calc->show();
+    std::vector<std::size_t> withSix(kGood + 1);
+    std::iota(withSix.begin(), withSix.end(), std::size_t{0});
+    struct Case {
+        const char* operation;
+        ListOperation op;
+        bool secondList;
+    };
+    const Case cases[] = {{"Normalize", ListOperation::Normalize, false},
+                          {"Scale by", ListOperation::ScaleBy, false},
+                          {"Average by rows", ListOperation::RowAverage2, true},
+                          {"Divide", ListOperation::Divide, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        calc->clearFrom(1);
+        const std::unique_ptr<QMimeData> mime(MakeSpecimenMimeData(paints.specimenSourceId(), withSix, QString()));
+        ASSERT_TRUE(calc->dropOnList(1, mime.get()));
+        if (c.secondList) {
+            const std::unique_ptr<QMimeData> good(MakeSpecimenMimeData(paints.specimenSourceId(), {0}, QString()));
+            ASSERT_TRUE(calc->dropOnList(2, c.op == ListOperation::Divide ? good.get() : mime.get()));
+        }
+        calc->chooseOperation(c.op);
+        calc->chooseNormalization(NormalizeBy::Maximum);
+        calc->setValueText(QStringLiteral("2"));
+        messages.clear();
+        test::ProgressShowings dialog;
+        QTest::mouseClick(calc->BtnCalculate, Qt::LeftButton);
+        EXPECT_GE(dialog.shown, 1) << "the spectra were read before the dialog came up";
+        EXPECT_FALSE(WinProgressInstance()->isVisible());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages.front().startsWith(QStringLiteral("\"Six\" (List 1, row 61) has no 1-nm data")))
+            << messages.front().toStdString();
+        EXPECT_EQ(paints.document()->count(), kGood + 1) << "nothing is added";
+    }
     delete WinCalculateIfOpen();
     SetFrontCollectionProvider({});
 }

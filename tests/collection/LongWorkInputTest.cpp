@@ -15,17 +15,20 @@
 #include "files/CgatsReader.h"
 #include "model/SpecimenClipboard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QMenuBar>
-#include <QScopeGuard>
-#include <QTest>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +210,84 @@ TEST_F(LongWorkInputTest, InputGivenWhileTheWorkRunsIsDropped)
         EXPECT_FALSE(LongWork::UnderWay());
         EXPECT_FALSE(WinProgressInstance()->isVisible());
         c.check(*w);
+        test::BackInTheEventLoop();
+        bystander.expectUntouched();
+    }
+}
+
+// Specimens dropped from another window are copied under the progress dialog, which comes up before the
+// first copy is taken: its bar runs over the copies, then over their computing.
+TEST_F(LongWorkInputTest, DroppedSpecimensAreCopiedUnderTheDialog)
+{
+    auto source = worker(300);
+    auto w = worker(2);
+    auto* sourceList = source->findChild<QTableView*>("LstId");
+    sourceList->selectAll();
+    const std::unique_ptr<QMimeData> mime(source->specimenModel().mimeData(sourceList->selectionModel()->selectedIndexes()));
+    QWidget* target = w->findChild<QTableView*>("LstId")->viewport();
+    const QPoint at(20, 20);
+    Bystander bystander;
+    test::ProgressShowings dialog;
+    {
+        GivenWhenWorkStarts given([&] {
+            bystander.giveInput();
+            test::QueueWindowManagerClose(w.get());
+        });
+        // As the window system delivers a drag that ends on the list.
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        EXPECT_EQ(given.starts, 1);
+    }
+    EXPECT_EQ(dialog.firstMaximum, 2 * 300) << "the dialog came up after the copies were taken";
+    EXPECT_GT(dialog.barRepaints, 0);
+    EXPECT_EQ(w->document()->count(), 302u);
+    test::BackInTheEventLoop();
+    EXPECT_TRUE(w->isVisible());
+    bystander.expectUntouched();
+}
+
+// A paste of many records is read under the progress dialog, which their computing then takes over: a record
+// refused at the end of the text is found with the dialog up, and said once it is down.
+TEST_F(LongWorkInputTest, ManyPastedRecordsAreReadUnderTheDialog)
+{
+    auto w = worker(2);
+    w->installMenuBar(BuildMenuBar());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->findChild<QTableView*>("LstId")->setFocus();
+    std::vector<std::shared_ptr<Specimen>> many;
+    for (std::size_t i = 0; i < WinCollection::kAddProgressFrom; ++i)
+        many.push_back(FlatSpecimen("Pasted " + std::to_string(i), 0.1 + 0.0004 * static_cast<double>(i)));
+    const std::string good = SpecimenClipboardText(many, '.');
+    const std::string cut = good + SpecimenClipboardRecord(*FlatSpecimen("Cut short", 0.5), '.').substr(0, 60) + '\f';
+    struct Case {
+        const char* text;
+        std::string clipboard;
+        std::size_t added;
+        std::size_t messages;
+    };
+    for (const Case& c : {Case{"read whole", good, many.size(), 0}, Case{"refused at its last record", cut, 0, 1}}) {
+        SCOPED_TRACE(c.text);
+        const std::size_t before = w->document()->count();
+        dialogs->messages.clear();
+        QApplication::clipboard()->setText(QString::fromStdString(c.clipboard));
+        Bystander bystander;
+        test::ProgressShowings dialog;
+        {
+            GivenWhenWorkStarts given([&] { bystander.giveInput(); });
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+            QAction* paste = FindMenuItem(w->menuBar(), QStringLiteral("EditPaste"));
+            ASSERT_TRUE(paste->isEnabled());
+            paste->trigger();
+            EXPECT_EQ(given.starts, 1);
+        }
+        EXPECT_GE(dialog.shown, 1) << "the records were read before the dialog came up";
+        EXPECT_GT(dialog.barRepaints, 0);
+        EXPECT_EQ(w->document()->count(), before + c.added);
+        EXPECT_EQ(dialogs->messages.size(), c.messages);
         test::BackInTheEventLoop();
         bystander.expectUntouched();
     }

@@ -187,13 +187,14 @@ TEST_F(WinProgressTest, CopyingDroppedSpecimensShowsTheDialogUntilTheLastCopy)
 
         ASSERT_EQ(recorder.shown.size(), 1u) << c.message;
         EXPECT_EQ(recorder.shown[0].message, c.message);
-        EXPECT_EQ(recorder.shown[0].maximum, n);
+        // The bar runs over the copies, then over their computing.
+        EXPECT_EQ(recorder.shown[0].maximum, 2 * n);
         EXPECT_EQ(recorder.shown[0].value, 0);
         EXPECT_TRUE(recorder.shown[0].modal);
         // Down before the last copy is added, so the bar never reaches its maximum.
         ASSERT_EQ(rowsAtHide.size(), 1u) << c.message;
         EXPECT_EQ(rowsAtHide[0], before + n - 1) << c.message;
-        EXPECT_EQ(progress->value(), n - 1) << c.message;
+        EXPECT_EQ(progress->value(), 2 * n - 1) << c.message;
         EXPECT_FALSE(progress->isVisible());
         EXPECT_TRUE(progress->message().isEmpty());
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kv {
@@ -506,6 +507,19 @@ TEST(SpecimenClipboardTest, ALongTextIsReadAsRecordByRecordAndRefusedAtItsFirstB
         EXPECT_EQ(worked.specimens[i]->Note, read.typeWordKnown[i] ? "known" : "unknown") << i;
         EXPECT_EQ(worked.typeWordKnown[i], read.typeWordKnown[i]) << i;
     }
+    // How far the reading has come, told on the reading's own thread as it goes, up to the last record.
+    std::vector<std::size_t> told;
+    bool toldElsewhere = false;
+    const auto caller = std::this_thread::get_id();
+    const auto followed = ReadSpecimenClipboardText(joined(records), '.', work, [&](std::size_t done) {
+        toldElsewhere = toldElsewhere || std::this_thread::get_id() != caller;
+        told.push_back(done);
+    });
+    ASSERT_TRUE(followed.ok()) << followed.error;
+    EXPECT_FALSE(toldElsewhere);
+    ASSERT_GT(told.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), records.size());
 
     const std::string bad = GridRecord("4", "380", "780", "0", "41", 41); // a step of 0 nm
     for (const std::size_t first : {std::size_t{0}, std::size_t{1700}, std::size_t{2999}}) {

@@ -7,14 +7,24 @@
 
 #include "collection/SpecimenMime.h"
 #include "collection/WinCollection.h"
+#include "collection/MenuBar.h"
 #include "collection/WinProgress.h"
+#include "model/SpecimenClipboard.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace kv {
@@ -69,6 +79,84 @@ TEST(WinSearchLongWork, InputGivenWhileTheSearchRunsIsDropped)
         delete WinSearchIfOpen();
         delete searched;
     }
+}
+
+// References pasted or dropped in bulk are long work under the progress dialog, which runs over the records
+// read and computed or the specimens copied, and then over the rows listed.
+TEST(WinSearchLongWork, InputGivenWhileReferencesArePastedOrDroppedIsDropped)
+{
+    test::EnsureStartedApplication();
+    WinSearch::SetDefaultHooks({[](QWidget*, const QString&) {}, [](QWidget*, const QString&) { return QString(); }});
+    WinCollection paints(std::make_shared<CollectionDocument>());
+    paints.setAttribute(Qt::WA_DeleteOnClose, false);
+    const auto most =
+        std::max<std::size_t>(static_cast<std::size_t>(WinSearch::kPasteProgressFrom), WinSearch::kDropProgressFrom);
+    for (std::size_t i = 0; i < most; ++i)
+        paints.addSpecimen(Flat(std::string(1, 'P').append(std::to_string(i)),
+                                0.1 + 0.8 * static_cast<double>(i % 101) / 101.0));
+    WinSearch* search = WinSearchInstance();
+    search->setAttribute(Qt::WA_DeleteOnClose, false);
+    search->installMenuBar(BuildMenuBar(nullptr));
+    search->show();
+    auto* references = search->findChild<QTableView*>(QStringLiteral("LstReference"));
+    ASSERT_NE(references, nullptr);
+    const auto first = [](std::size_t n) {
+        std::vector<std::size_t> rows(n);
+        for (std::size_t i = 0; i < n; ++i)
+            rows[i] = i;
+        return rows;
+    };
+    struct Case {
+        const char* work;
+        std::size_t references;
+        std::function<void()> give;
+    };
+    const Case cases[] = {
+        {"Edit > Paste in the reference list", static_cast<std::size_t>(WinSearch::kPasteProgressFrom),
+         [&] {
+             std::vector<std::shared_ptr<Specimen>> pasted;
+             for (std::size_t i = 0; i < static_cast<std::size_t>(WinSearch::kPasteProgressFrom); ++i)
+                 pasted.push_back(paints.document()->specimen(i));
+             QApplication::clipboard()->setText(QString::fromStdString(SpecimenClipboardText(pasted)));
+             search->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(search));
+             references->setFocus();
+             RunMenuEnabling(search->menuBar()); // as the menu does before it opens
+             FindMenuItem(search->menuBar(), QStringLiteral("EditPaste"))->trigger();
+         }},
+        {"a drop from a collection", WinSearch::kDropProgressFrom,
+         [&] {
+             const std::unique_ptr<QMimeData> mime(
+                 MakeSpecimenMimeData(paints.specimenSourceId(), first(WinSearch::kDropProgressFrom), QString()));
+             // As the window system delivers a drag that ends on the reference list.
+             QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(references->viewport(), &enter);
+             QDropEvent drop(QPointF(20, 20), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(references->viewport(), &drop);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.work);
+        search->BtnClear_Action();
+        test::Bystander bystander;
+        test::ProgressShowings dialog;
+        {
+            test::GivenWhenWorkStarts given([&] {
+                bystander.giveInput();
+                test::QueueWindowManagerClose(search);
+            });
+            c.give();
+            EXPECT_EQ(given.starts, 1) << "no long work was under way";
+        }
+        EXPECT_EQ(search->references().size(), c.references);
+        EXPECT_EQ(references->model()->rowCount(), static_cast<int>(c.references));
+        EXPECT_GE(dialog.shown, 1) << "the progress dialog never came up";
+        EXPECT_GT(dialog.barRepaints, 0) << "the bar never moved";
+        test::BackInTheEventLoop();
+        EXPECT_TRUE(search->isVisible()) << "a close given during the work closed the window";
+        bystander.expectUntouched();
+    }
+    delete WinSearchIfOpen();
 }
 
 } // namespace
