@@ -28,37 +28,8 @@
 namespace kv {
 namespace {
 
-QImage OnScreen(const QRect& global)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-QImage AsDrawn(QWidget* window, const QRect& local)
-{
-    return window->grab(local).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// How many pixels of the part of the window at `local` the screen shows otherwise than the window draws them.
-int Differing(QWidget* window, const QRect& local)
-{
-    const QImage screen = OnScreen(QRect(window->mapToGlobal(local.topLeft()), local.size()));
-    const QImage drawn = AsDrawn(window, local);
-    if (screen.size() != drawn.size())
-        return local.width() * local.height();
-    int differing = 0;
-    for (int y = 0; y < screen.height(); ++y)
-        for (int x = 0; x < screen.width(); ++x)
-            differing += screen.pixel(x, y) != drawn.pixel(x, y) ? 1 : 0;
-    return differing;
-}
-
-// A list box that repaints alone draws the corner pixel of its frame otherwise than the whole window draws
-// it (the Properties page's two boxes do when the illuminant changes, hold or no hold): a few single pixels
-// are allowed. A window left unpainted where a popup list or a dialog stood differs in thousands.
-constexpr int kStrayPixels = 4;
+using test::Differing;
+using test::kStrayPixels;
 
 // Handles events until the screen shows the part as the window draws it, for at most a generous while: a
 // window system that has not yet shown a paint is waited for; a part never repainted stays differing.

@@ -83,30 +83,8 @@ protected:
     }
 };
 
-QImage OnScreen(const QRect& global)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-// How many pixels of the window the screen shows otherwise than the window draws them now.
-int DifferingFromItsDrawing(QWidget* window)
-{
-    const QImage screen = OnScreen(QRect(window->mapToGlobal(QPoint()), window->size()));
-    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (screen.size() != drawn.size())
-        return window->width() * window->height();
-    int differing = 0;
-    for (int y = 0; y < screen.height(); ++y)
-        for (int x = 0; x < screen.width(); ++x)
-            differing += screen.pixel(x, y) != drawn.pixel(x, y) ? 1 : 0;
-    return differing;
-}
-
-// As in the other screen test: a list box that repaints alone draws its frame's corner pixel otherwise.
-constexpr int kStrayPixels = 4;
+using test::Differing;
+using test::kStrayPixels;
 
 class ScreenInputAfterWorkTest : public ::testing::Test {
 public:
@@ -212,7 +190,7 @@ TEST_F(ScreenInputAfterWorkTest, InputFromTheMomentTheDialogGoesIsTakenAndTheScr
         chooseAnotherIlluminant();
         if (delay == 0) {
             // Read as the work hands back, before the event loop has handled anything.
-            EXPECT_LE(DifferingFromItsDrawing(worker_), kStrayPixels)
+            EXPECT_LE(Differing(worker_, worker_->rect()), kStrayPixels)
                 << "the screen still showed what the work left (the dialog, the list, the old values)";
         }
         ASSERT_TRUE(user_->waitDone(10000)) << "no progress dialog came and went";
