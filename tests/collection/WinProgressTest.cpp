@@ -9,6 +9,7 @@
 #include "files/CgatsReader.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -226,6 +227,32 @@ TEST_F(WinProgressTest, AnOperationThatFailsStillHidesTheDialog)
     } catch (const std::runtime_error&) {
     }
     EXPECT_FALSE(progress->isVisible()) << "a modal dialog left up would take every window's input";
+    EXPECT_TRUE(progress->message().isEmpty());
+}
+
+// Once its operation is over the dialog stands until the work ends, but not over a question the work asks
+// then (a refusal said once the reading is done): the question stands alone, and the dialog never returns.
+TEST_F(WinProgressTest, AQuestionAfterTheOperationStandsWithoutTheDialog)
+{
+    bool dialogUpAtTheQuestion = true;
+    {
+        const LongWork work;
+        {
+            ProgressOperation operation(QStringLiteral("Reading"), 10);
+            operation.advance(10);
+        }
+        EXPECT_TRUE(progress->isVisible()) << "the dialog went before the work was over";
+        QDialog question;
+        question.setModal(true);
+        QTimer::singleShot(0, &question, [&] {
+            dialogUpAtTheQuestion = progress->isVisible();
+            question.accept();
+        });
+        question.exec();
+        EXPECT_FALSE(progress->isVisible());
+    }
+    EXPECT_FALSE(dialogUpAtTheQuestion) << "the dialog stood over the question";
+    EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(progress->message().isEmpty());
 }
 
