@@ -624,6 +624,10 @@ void WinProgress::Show(QWidget* over)
             create();
         windowHandle()->setTransientParent(front->windowHandle());
     }
+    // The window that has the keyboard gets it back when the dialog goes, as a window manager gives it back
+    // to the window a transient dialog stood over (with none, or on some platforms, nothing would).
+    if (QWidget* active = QApplication::activeWindow(); active && active != this)
+        returnKeyboardTo_ = active;
     show();
     raise();
     activateWindow();
@@ -633,7 +637,11 @@ void WinProgress::Show(QWidget* over)
 
 void WinProgress::Hide()
 {
+    const bool hadKeyboard = isActiveWindow();
     hide();
+    const QPointer<QWidget> back = std::exchange(returnKeyboardTo_, nullptr);
+    if (hadKeyboard && back && back->isVisible() && !QApplication::activeModalWidget())
+        back->activateWindow();
 }
 
 void WinProgress::RefreshNow()

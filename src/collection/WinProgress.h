@@ -67,6 +67,7 @@ private:
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* TxtMessage = nullptr;
     QPushButton* BtnCancel = nullptr;
+    QPointer<QWidget> returnKeyboardTo_;
     bool cancellable_ = false;
     bool cancelPressed_ = false;
     QString message_;
