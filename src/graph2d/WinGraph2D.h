@@ -48,12 +48,14 @@ public:
     static constexpr int kDesignHeight = 560;
     static constexpr int kMinimumWidth = 942;
     static constexpr int kMinimumHeight = 563;
-    // Specimens pasted or dropped hold input at any count, and show the progress dialog from these counts on, where
-    // they come to a sixth of a second as the collection window's list commands do: a paste costs about 10
-    // microseconds a record (read and computed over the cores, then copied into the group), a drop about 4 (each
-    // specimen copied).
+    // Specimens pasted or dropped hold input at any count, and show the progress dialog from these counts on: a
+    // paste costs about 10 microseconds a record (read and computed over the cores, then copied into the group),
+    // so it shows from where it comes to a sixth of a second, as the collection window's list commands do. A drop
+    // costs about 3 to 4 (each specimen copied), and the dialog itself a quarter of a second here (the window
+    // loses the keyboard to it and draws its graph anew for that): it shows from where the drop nears half a
+    // second, so that a drop of 100,000 is not made twice as slow by the sign that it is slow.
     static constexpr std::int64_t kPasteProgressFrom = 10000;
-    static constexpr std::size_t kDropProgressFrom = 20000;
+    static constexpr std::size_t kDropProgressFrom = 130000;
 
     explicit WinGraph2D(std::shared_ptr<CollectionDialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~WinGraph2D() override;
