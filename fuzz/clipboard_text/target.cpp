@@ -1,11 +1,15 @@
-// The specimen clipboard reader, over pasted text: every record accepted whole, or none with a message.
-// The first byte chooses the decimal separator, as the user's convention would.
+// The specimen clipboard reader, over pasted text: every record accepted whole, or none with a message; read
+// with its progress told, the same result, the progress growing and never beyond the text's form feeds. The
+// records read are written again over the cores as a copy writes them: the same bytes as one record after
+// another. The first byte chooses the decimal separator, as the user's convention would.
 #include "../FuzzInput.h"
 
 #include "colour/ReferenceTables.h"
 #include "model/SpecimenClipboard.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -32,6 +36,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const kv::ClipboardReadResult again = kv::ReadSpecimenClipboardText(kv::SpecimenClipboardRecord(*s, decimalChar), decimalChar);
         Require(again.ok() && again.specimens.size() == 1, "a copied record pastes again");
     }
+    std::size_t told = 0;
+    bool grew = true;
+    const kv::ClipboardReadResult followed =
+        kv::ReadSpecimenClipboardText(text, decimalChar, {}, [&](std::size_t read) {
+            grew = grew && read >= told;
+            told = read;
+        });
+    Require(grew, "the progress never goes back");
+    Require(told <= static_cast<std::size_t>(std::count(text.begin(), text.end(), '\f')),
+            "the progress counts no more records than the text holds");
+    Require(followed.ok() == all.ok() && followed.error == all.error && followed.specimens.size() == all.specimens.size(),
+            "the reading with its progress told reads the same");
+
+    std::string written;
+    const bool wrote = kv::WriteSpecimenClipboardText(all.specimens, decimalChar, [&written](std::size_t room) {
+        written.resize(room);
+        return written.data();
+    });
+    const std::string oneByOne = kv::SpecimenClipboardText(all.specimens, decimalChar);
+    Require(oneByOne.empty() || wrote, "a text of records is written");
+    Require(written == oneByOne, "the text written over the cores is the records one after another");
+
     kv::ReadViewingSpecimen(text, kv::ViewingSpecimenField::CustomIlluminant, decimalChar);
     kv::ReadViewingSpecimen(text, kv::ViewingSpecimenField::RelativeReference, decimalChar);
     return 0;

@@ -123,6 +123,13 @@ bool ClosedByProgram(const QObject* receiver)
     return window && qt_window_private(const_cast<QWindow*>(window))->inClose;
 }
 
+// Qt's connection to the X server; none on another window system.
+xcb_connection_t* XConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 bool IsModalWindow(const QObject* receiver)
 {
     const auto* widget = qobject_cast<const QWidget*>(receiver);
@@ -274,14 +281,13 @@ private:
     // there is.
     static void SyncWithWindowSystem()
     {
-        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        WinProgress* progress = WinProgressInstance();
-        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        xcb_connection_t* connection = XConnection();
         if (!connection) {
             DrainWindowSystem();
             return;
         }
-        ServerMark mark(connection, static_cast<xcb_window_t>(progress->winId()));
+        // The mark goes on the dialog's own window, made once and kept for the program's life.
+        ServerMark mark(connection, static_cast<xcb_window_t>(WinProgressInstance()->winId()));
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
         QElapsedTimer clock;
         clock.start();
@@ -365,8 +371,7 @@ private:
             if (store && !beneath.isEmpty())
                 store->flush(beneath, w->windowHandle());
         }
-        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr)
+        if (xcb_connection_t* connection = XConnection())
             xcb_flush(connection);
     }
 
