@@ -599,7 +599,7 @@ CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
     handle->installMenuBar(CreateMenuBar(window));
 
     // A collection window that opens closes the start window.
-    if (WinStart* start = WinStartIfOpen(); start && start->isVisible()) start->close();
+    if (WinStart* start = WinStartIfOpen(); start && start->isVisible()) CloseByProgram(start);
 
     // The window's frame (its title bar) counts: before the window is shown, the style's title bar height.
     const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);

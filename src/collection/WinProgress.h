@@ -8,6 +8,7 @@
 // loop. The one exception is the dialog coming up: a window system maps a new window asynchronously and
 // ignores painting until it reports the window exposed, so Show() waits a moment for that report, handling
 // window-system events other than user input (never timers or sockets) under the hold.
+#include "collection/InputHold.h"
 #include "files/CollectionFile.h"
 
 #include <QPointer>
@@ -36,7 +37,12 @@ public:
     // Shows the dialog centred on the window that started the work (over, else the window that the anchor
     // source names, else the active window), painted before the work goes on.
     void Show(QWidget* over = nullptr);
+    // Hides the dialog; the window that had the keyboard before it came up gets it back.
     void Hide();
+    // Hides the dialog and notes whether it had the keyboard; GiveKeyboardBack then gives it back, or not
+    // (a question of the work that comes up in its place takes it).
+    void TakeDown();
+    void GiveKeyboardBack(bool give);
     // Paints the whole dialog at once.
     void RefreshNow();
 
@@ -68,6 +74,7 @@ private:
     QLabel* TxtMessage = nullptr;
     QPushButton* BtnCancel = nullptr;
     QPointer<QWidget> returnKeyboardTo_;
+    bool hadKeyboard_ = false;
     bool cancellable_ = false;
     bool cancelPressed_ = false;
     QString message_;
@@ -77,6 +84,8 @@ private:
 
 // The one progress dialog, built (hidden) on first use and kept until the program quits.
 WinProgress* WinProgressInstance();
+// The dialog if it has been built, else nullptr.
+WinProgress* WinProgressIfMade();
 
 // Instrument waits (see InstrumentWait) shown in the progress dialog: once a wait has lasted about half a
 // second the dialog says what is awaited and offers Cancel; from the first look at the deadline on, the
@@ -85,38 +94,6 @@ WinProgress* WinProgressInstance();
 void InstallInstrumentWaitProgress();
 // Ticks a wait lasts before the dialog shows it.
 inline constexpr std::int64_t kWaitProgressTicks = 30;
-
-// Long work under way on the user-interface thread (opening, saving, reverting or importing a collection,
-// recalculating one, a report, a search, a calculation, specimens dropped or pasted in bulk): from the moment
-// the work starts until the outermost scope ends, no window takes input. A click, a key, the wheel, a drop
-// or a window manager's close given meanwhile is dropped (the close refused), never carried out afterwards:
-// the window system keeps it in its queue while the work runs, so the outermost scope reads that queue
-// before it lets go, and drops what it finds, after a round trip to the window system that brings what it was
-// given in the last moments of the work. Nor does any window but the progress dialog paint or lay itself out
-// until then: worker threads may be writing the specimens that a graph reads when it paints. The windows
-// paint what the work changed as it ends, still under the dialog; the dialog goes last, the windows beneath
-// show their picture where it stood at once, and input given from that moment on is taken. A question that
-// the work itself asks (a message box that comes up under the scope) takes its input as usual.
-// The instrument waits hold input off through the same filter.
-class LongWork {
-public:
-    LongWork();
-    ~LongWork();
-    LongWork(const LongWork&) = delete;
-    LongWork& operator=(const LongWork&) = delete;
-
-    // Whether long work is under way now.
-    static bool UnderWay();
-    // Called each time the outermost scope begins, as the work starts: tests give the window system input
-    // there, which the work must drop.
-    static void SetStartObserver(std::function<void()> observer);
-    // Called as the outermost scope comes to its end, before it reads what the window system was given:
-    // tests give input there, in the last moments of the work, which must be dropped too.
-    static void SetEndObserver(std::function<void()> observer);
-
-private:
-    bool held_; // only the user-interface thread's work holds input off
-};
 
 // One long operation shown in the progress dialog: the range, the position 0 and the message are set and
 // the dialog shown when the operation starts; the message is cleared and the dialog hidden when the long

@@ -3,6 +3,7 @@
 // collection made by long work (the PR-xxx import's).
 #include "ShellTestSupport.h"
 #include "../files/CgatsFixtures.h"
+#include "SampledSpecimen.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
 #include "app/ToolWindows.h"
@@ -16,7 +17,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileOpenEvent>
+#include <QEventLoop>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -41,6 +45,43 @@ void ClickButton(QWidget* window, const char* name)
     ASSERT_NE(button, nullptr) << name;
     ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Where a click on the item lands: the middle of its place in the bar or the menu.
+QPoint Middle(QWidget* where, QAction* item)
+{
+    if (auto* bar = qobject_cast<QMenuBar*>(where))
+        return bar->actionGeometry(item).center();
+    return static_cast<QMenu*>(where)->actionGeometry(item).center();
+}
+
+QAction* ItemNamed(QWidget* where, const QString& name)
+{
+    for (QAction* item : where->actions())
+        if (item->objectName() == name || (item->menu() && item->menu()->objectName() == name))
+            return item;
+    return nullptr;
+}
+
+// Opens the menus of a path in the start window's bar as the user does: a click on the menu's title in the
+// bar, the pointer resting on a submenu's item until the submenu opens. Returns the menu that holds the
+// path's last item, open, or nullptr.
+QMenu* OpenMenusOf(QMenuBar* bar, const QStringList& path)
+{
+    QWidget* where = bar;
+    for (qsizetype k = 0; k + 1 < path.size(); ++k) {
+        QAction* item = ItemNamed(where, path[k]);
+        if (!item || !item->menu())
+            return nullptr;
+        if (k == 0)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, Middle(bar, item));
+        else
+            QTest::mouseMove(where, Middle(where, item));
+        if (!QTest::qWaitFor([item] { return item->menu()->isVisible(); }))
+            return nullptr;
+        where = item->menu();
+    }
+    return static_cast<QMenu*>(where);
 }
 
 class ShellStartWindow : public ::testing::Test {
@@ -129,6 +170,89 @@ TEST_F(ShellStartWindow, EveryOpeningOfACollectionWindowClosesTheShownStartWindo
             ASSERT_NE(front, nullptr) << messages.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(front->isVisible());
             EXPECT_FALSE(start && start->isVisible()) << "the start window stayed open beside the collection";
+        }
+        test::DeleteTopLevelWindows();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// The start window that a collection window closes goes only once the event loop that delivered the click
+// has control back: its menu's (or its button's) code that carried the click out is still on the call
+// stack while the collection opens. Deleted sooner, the menu writes into freed memory as it returns.
+TEST_F(ShellStartWindow, AStartWindowClosedByItsOwnCommandIsDeletedOnceTheClickHasBeenHandled)
+{
+    struct Case {
+        const char* how;
+        QStringList menuPath; // empty: the start window's Open button
+        bool import;
+    };
+    // A collection large enough that its opening shows the progress dialog.
+    {
+        CollectionDocument document;
+        for (int i = 0; i < 5000; ++i)
+            document.specimens().push_back(test::SampledSpecimen("Patch " + std::to_string(i),
+                                                                 SpectrumType::Reflective,
+                                                                 [i](double) { return 0.2 + 0.0001 * i; }));
+        ASSERT_TRUE(SaveCollectionAs(document, collectionFile.toStdString(), {}).written);
+    }
+    const Case cases[] = {
+        {"File > Import > File...", {"FileMenu", "FileImport", "ImportFile"}, true},
+        {"File > Open...", {"FileMenu", "FileOpen"}, false},
+        {"the start window's Open an Existing Collection button", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        {
+            Shell shell(MakeWinCollectionFactory(), hooks());
+            shell.Start();
+            QPointer<WinStart> start = WinStartIfOpen();
+            ASSERT_TRUE(start && start->isVisible());
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(start));
+            choices.push_back(c.import ? importFile : collectionFile);
+            int workEnds = 0;
+            int endsWithoutTheStartWindow = 0;
+            SetWorkEndPhaseObserver([&](WorkEndPhase phase) {
+                if (phase != WorkEndPhase::HoldEnded)
+                    return;
+                ++workEnds;
+                endsWithoutTheStartWindow += start ? 0 : 1;
+            });
+            bool handled = false;
+            bool thereWhenHandled = false;
+            QEventLoop loop;
+            QObject::connect(start.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+            // The click is given from the event loop, as the user's is.
+            QTimer::singleShot(0, &loop, [&] {
+                QWidget* target = nullptr;
+                QPoint at;
+                if (c.menuPath.isEmpty()) {
+                    target = start->findChild<QToolButton*>(QStringLiteral("BvlOpenExisting"));
+                    at = target ? target->rect().center() : QPoint();
+                } else if (QMenu* menu = OpenMenusOf(BarOf(start), c.menuPath)) {
+                    target = menu;
+                    at = Middle(menu, ItemNamed(menu, c.menuPath.back()));
+                    QTest::mouseMove(menu, at);
+                }
+                if (!target)
+                    return loop.quit();
+                QTest::mousePress(target, Qt::LeftButton, {}, at);
+                QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+                handled = true;
+                thereWhenHandled = !start.isNull();
+            });
+            // Bounded only so that a start window never deleted fails the test rather than hanging it.
+            QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+            loop.exec();
+            SetWorkEndPhaseObserver({});
+
+            ASSERT_TRUE(handled) << "the click could not be given";
+            const QWidget* front = shell.GetFrontDocWindow();
+            ASSERT_NE(front, nullptr) << messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(front->isVisible());
+            EXPECT_GE(workEnds, 1) << "the opening was not long work";
+            EXPECT_EQ(endsWithoutTheStartWindow, 0) << "the start window was deleted inside the work";
+            EXPECT_TRUE(thereWhenHandled) << "the start window was deleted while its own code handled the click";
+            EXPECT_TRUE(start.isNull()) << "the start window was never deleted";
         }
         test::DeleteTopLevelWindows();
     }

@@ -1,6 +1,7 @@
 // The one progress dialog, as the opening of a collection file, the recalculation of a collection and the
 // copying of specimens dropped from another window drive it.
 #include "CollectionTestSupport.h"
+#include "InputDuringWork.h"
 #include "WindowManagerClose.h"
 
 #include "collection/WinCollection.h"
@@ -254,6 +255,51 @@ TEST_F(WinProgressTest, AQuestionAfterTheOperationStandsWithoutTheDialog)
     EXPECT_FALSE(dialogUpAtTheQuestion) << "the dialog stood over the question";
     EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(progress->message().isEmpty());
+}
+
+// A question that takes the dialog down (a refusal once a paste's records are read) ends the hold as the
+// dialog's going does: input given under the dialog is dropped, the question has the keyboard, and input
+// given once it is answered, while the work goes on to its end, is carried out after the work. The same
+// holds for a question asked in work too short to show the dialog.
+TEST_F(WinProgressTest, InputGivenOnceAQuestionOfTheWorkIsAnsweredIsCarriedOut)
+{
+    for (const bool dialogShown : {true, false}) {
+        SCOPED_TRACE(dialogShown ? "the dialog shown" : "no dialog");
+        test::Bystander under(QStringLiteral("Under the dialog"));
+        test::Bystander after(QStringLiteral("After the question"));
+        const auto worker = makeWindow(3);
+        worker->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(worker.get()));
+        worker->activateWindow();
+        test::BackInTheEventLoop();
+        QWidget* activeAtQuestion = nullptr;
+        QDialog question;
+        question.setModal(true);
+        {
+            const LongWork work;
+            {
+                ProgressOperation operation(QStringLiteral("Reading"), 10, dialogShown, worker.get());
+                under.giveInput();
+                operation.advance(10);
+            }
+            QTimer::singleShot(0, &question, [&] {
+                // The question is answered once it has the keyboard, and the window system has handed out
+                // whatever it had queued.
+                (void)QTest::qWaitForWindowActive(&question);
+                test::BackInTheEventLoop();
+                activeAtQuestion = QApplication::activeWindow();
+                question.accept();
+            });
+            question.exec();
+            after.giveInput();
+        }
+        test::BackInTheEventLoop();
+        EXPECT_EQ(activeAtQuestion, &question) << "the question did not have the keyboard";
+        under.expectUntouched();
+        EXPECT_EQ(after.prompts(), 1) << "a close given once the question was answered was dropped";
+        EXPECT_EQ(after.count(), 3u) << "a click given once the question was answered was dropped";
+        EXPECT_FALSE(progress->isVisible());
+    }
 }
 
 TEST_F(WinProgressTest, TheBarIsRepaintedAsItVisiblyAdvances)

@@ -77,6 +77,18 @@ public:
         xcb_test_fake_input(connection_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, root_, 0, 0, 0);
         sync();
     }
+    // The server handles this connection's requests alone until ungrabServer(): what another client (the
+    // program) asks meanwhile waits.
+    void grabServer()
+    {
+        xcb_grab_server(connection_);
+        sync();
+    }
+    void ungrabServer()
+    {
+        xcb_ungrab_server(connection_);
+        sync();
+    }
     // What a window manager sends when the user clicks a window's close box.
     void close(xcb_window_t window)
     {

@@ -31,11 +31,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kv {
@@ -155,17 +159,27 @@ public:
         ASSERT_NE(illuminant->currentIndex(), before) << "no other illuminant was chosen";
     }
 
+    // Where the user aims in the other window, read on the program's own thread.
+    struct Aim {
+        QPoint button;
+        QPoint line;
+        xcb_window_t window;
+    };
+    static Aim AimAtOther()
+    {
+        return {other_->buttonAt(), other_->lineAt(), static_cast<xcb_window_t>(other_->winId())};
+    }
+
     // The user clicks the other window's button (which a window manager answers by giving that window the
     // keyboard), types a key into its line and clicks its close box.
-    static void GiveEverything(test::XUser& user)
+    static void GiveEverything(test::XUser& user, const Aim& aim)
     {
-        const QPoint button = other_->buttonAt();
-        const QPoint line = other_->lineAt();
-        user.click(button.x(), button.y());
-        user.focus(static_cast<xcb_window_t>(other_->winId()));
-        user.key('q', line.x(), line.y());
-        user.close(static_cast<xcb_window_t>(other_->winId()));
+        user.click(aim.button.x(), aim.button.y());
+        user.focus(aim.window);
+        user.key('q', aim.line.x(), aim.line.y());
+        user.close(aim.window);
     }
+    static void GiveEverything(test::XUser& user) { GiveEverything(user, AimAtOther()); }
 
     static WinCollection* worker_;
     static OtherWindow* other_;
@@ -186,7 +200,7 @@ TEST_F(ScreenInputAfterWorkTest, InputFromTheMomentTheDialogGoesIsTakenAndTheScr
         other_->clicks = 0;
         other_->closes = 0;
         other_->line->clear();
-        user_->whenUnmapped(dialog, delay, GiveEverything);
+        user_->whenUnmapped(dialog, delay, [aim = AimAtOther()](test::XUser& user) { GiveEverything(user, aim); });
         chooseAnotherIlluminant();
         if (delay == 0) {
             // Read as the work hands back, before the event loop has handled anything.
@@ -258,8 +272,7 @@ TEST_F(ScreenInputAfterWorkTest, AClickTheMomentTheDialogGoesIsTakenAfterEveryLo
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         other_->clicks = 0;
-        user_->whenUnmapped(dialog, 0, [](test::XUser& user) {
-            const QPoint button = other_->buttonAt();
+        user_->whenUnmapped(dialog, 0, [button = other_->buttonAt()](test::XUser& user) {
             user.click(button.x(), button.y());
         });
         c.run(window);
@@ -273,20 +286,55 @@ TEST_F(ScreenInputAfterWorkTest, AClickTheMomentTheDialogGoesIsTakenAfterEveryLo
 
 // Input given in the last moments of the work, through the server, before the work's end reads what it was
 // given: dropped, however little of it the program had read yet.
+// Input given through the server in the last moments of the work is dropped. Given as the work comes to its
+// end, the reading of the queue finds it. Given once the queue has been read and the windows have painted,
+// only the round trip to the server brings it in: the user's connection holds the server (a grab) from the
+// moment the round trip starts and gives the input while it holds it, once the program has gone on to take
+// the dialog down or has had ample time to. A program that waits for the server's answer to its own request
+// meets the input first; one that did not wait would already have let go.
 TEST_F(ScreenInputAfterWorkTest, InputGivenAsTheWorkEndsIsDropped)
 {
-    int given = 0;
-    LongWork::SetEndObserver([&] {
-        GiveEverything(*user_);
-        ++given;
-    });
-    chooseAnotherIlluminant();
-    LongWork::SetEndObserver({});
-    ASSERT_EQ(given, 1);
-    ASSERT_TRUE(test::HandledAllTheServerSent(worker_));
-    EXPECT_EQ(other_->clicks, 0) << "a click given during the work was carried out";
-    EXPECT_TRUE(other_->line->text().isEmpty()) << "a key given during the work was carried out";
-    EXPECT_EQ(other_->closes, 0) << "a close given during the work was carried out";
+    for (const WorkEndPhase at : {WorkEndPhase::Drain, WorkEndPhase::RoundTrip}) {
+        SCOPED_TRACE(at == WorkEndPhase::Drain ? "before the queue is read" : "during the round trip");
+        int given = 0;
+        std::thread giver;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool wentOn = false;
+        SetWorkEndPhaseObserver([&](WorkEndPhase phase) {
+            if (phase == at && at == WorkEndPhase::Drain) {
+                GiveEverything(*user_);
+                ++given;
+            } else if (phase == at) {
+                user_->grabServer();
+                giver = std::thread([&, aim = AimAtOther()] {
+                    {
+                        std::unique_lock<std::mutex> lock(mutex);
+                        changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return wentOn; });
+                    }
+                    GiveEverything(*user_, aim);
+                    user_->ungrabServer();
+                });
+                ++given;
+            } else if (phase == WorkEndPhase::DialogDown) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                wentOn = true;
+                changed.notify_all();
+            }
+        });
+        chooseAnotherIlluminant();
+        if (giver.joinable())
+            giver.join();
+        SetWorkEndPhaseObserver({});
+        ASSERT_EQ(given, 1);
+        ASSERT_TRUE(test::HandledAllTheServerSent(worker_));
+        EXPECT_EQ(other_->clicks, 0) << "a click given during the work was carried out";
+        EXPECT_TRUE(other_->line->text().isEmpty()) << "a key given during the work was carried out";
+        EXPECT_EQ(other_->closes, 0) << "a close given during the work was carried out";
+        other_->clicks = 0;
+        other_->closes = 0;
+        other_->line->clear();
+    }
 }
 
 } // namespace

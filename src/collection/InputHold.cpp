@@ -1,0 +1,555 @@
+#include "collection/InputHold.h"
+
+#include "collection/WinProgress.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QBackingStore>
+#include <QElapsedTimer>
+#include <QExposeEvent>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+#if defined(KV_WITH_XCB) && QT_CONFIG(xcb)
+#define KV_X_ROUND_TRIP 1
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <cstdlib>
+#endif
+
+#include <algorithm>
+#include <utility>
+
+namespace kv {
+namespace {
+
+// What the user gives: pointer, keys, wheel, text, shortcuts, and drops from other programs.
+bool IsUserInput(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        return true;
+    default:
+        return event->isInputEvent();
+    }
+}
+
+// What makes a window paint or lay itself out: its own requests, and the window system's reports of a window
+// uncovered, resized or moved. A paint event from the window system is let through: a widget's window ignores
+// it, and a paint left unhandled comes back from the platform as the same region exposed, which is held.
+bool IsDrawing(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::UpdateRequest:
+    case QEvent::LayoutRequest:
+        return true;
+    case QEvent::Expose:
+    case QEvent::Resize:
+    case QEvent::Move:
+        return event->spontaneous();
+    default:
+        return false;
+    }
+}
+
+// The region an expose event reports. Its accessor is deprecated in favour of paint events, which widget
+// windows do not take; the member is reached through a class of our own derived from the event.
+const QRegion& ExposedRegion(const QExposeEvent& event)
+{
+    struct Access : QExposeEvent {
+        static const QRegion& Of(const QExposeEvent& exposed) { return exposed.*(&Access::m_region); }
+    };
+    return Access::Of(event);
+}
+
+bool InWindow(const QObject* receiver, const QWidget* window)
+{
+    if (!window || !receiver)
+        return false;
+    if (receiver == window->windowHandle())
+        return true;
+    const auto* widget = qobject_cast<const QWidget*>(receiver);
+    return widget && widget->window() == window;
+}
+
+bool IsModalWindow(const QObject* receiver)
+{
+    const auto* widget = qobject_cast<const QWidget*>(receiver);
+    return widget && widget->isWindow() && widget->isModal();
+}
+
+bool OnInterfaceThread()
+{
+    return qApp && QThread::currentThread() == qApp->thread();
+}
+
+std::function<void()>& StartObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+std::function<void()>& EndObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+std::function<void(WorkEndPhase)>& PhaseObserver()
+{
+    static std::function<void(WorkEndPhase)> observer;
+    return observer;
+}
+
+void Enter(WorkEndPhase phase)
+{
+    if (PhaseObserver())
+        PhaseObserver()(phase);
+}
+
+constexpr QEventLoop::ProcessEventsFlags kNoTimers = QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+
+// Reads what the window system has queued for the program; the hold drops the input among it. A pass over
+// the queue can bring the window system's answers to it, so a few passes are made. Each pass first wakes
+// the dispatcher: input that a pass excluding input (the dialog coming up) left queued is handed out only
+// once the dispatcher is woken, which the input itself no longer does.
+void DrainWindowSystem()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return;
+    for (int pass = 0; pass < 4; ++pass) {
+        dispatcher->wakeUp();
+        if (!dispatcher->processEvents(kNoTimers) && pass > 0)
+            break;
+    }
+}
+
+#ifdef KV_X_ROUND_TRIP
+// Qt's connection to the X server; none on another window system.
+xcb_connection_t* XConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// A mark the server sends back: a property of the program's own window changed by nothing (which the server
+// reports all the same), looked for among the events as they are read. Whatever the server received before
+// it is in the program's queue once the mark is.
+class ServerMark : public QAbstractNativeEventFilter {
+public:
+    ServerMark(xcb_connection_t* connection, xcb_window_t window) : window_(window)
+    {
+        static const xcb_atom_t atom = [connection] {
+            static constexpr char kName[] = "_KELVANDRITE_INPUT_MARK";
+            xcb_intern_atom_reply_t* reply =
+                xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+            xcb_atom_t made = XCB_ATOM_NONE;
+            if (reply)
+                made = reply->atom;
+            std::free(reply);
+            return made;
+        }();
+        atom_ = atom;
+        if (atom_ == XCB_ATOM_NONE || window_ == XCB_WINDOW_NONE) {
+            seen_ = true; // no mark to wait for: the queue as read is all there is
+            return;
+        }
+        qApp->installNativeEventFilter(this);
+        xcb_change_property(connection, XCB_PROP_MODE_APPEND, window_, atom_, XCB_ATOM_CARDINAL, 32, 0, nullptr);
+        xcb_flush(connection);
+    }
+    ~ServerMark() override { qApp->removeNativeEventFilter(this); }
+    ServerMark(const ServerMark&) = delete;
+    ServerMark& operator=(const ServerMark&) = delete;
+    bool seen() const { return seen_; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (seen_ || type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notify->window != window_ || notify->atom != atom_)
+            return false;
+        seen_ = true;
+        return true;
+    }
+
+private:
+    xcb_window_t window_;
+    xcb_atom_t atom_ = XCB_ATOM_NONE;
+    bool seen_ = false;
+};
+
+// How long the end of the work waits for the server's answer; a server that answers later only lets input
+// through that was given in the last moments of the work.
+constexpr qint64 kServerAnswerWaitMs = 5000;
+#endif
+
+// Reads what the window system had been given up to now: on X, a round trip to the server; elsewhere the
+// queue as it stands is all there is.
+void RoundTrip()
+{
+#ifdef KV_X_ROUND_TRIP
+    if (xcb_connection_t* connection = XConnection()) {
+        // The mark goes on the dialog's own window, made once and kept for the program's life.
+        ServerMark mark(connection, static_cast<xcb_window_t>(WinProgressInstance()->winId()));
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        QElapsedTimer clock;
+        clock.start();
+        while (!mark.seen() && dispatcher && clock.elapsed() < kServerAnswerWaitMs) {
+            dispatcher->processEvents(kNoTimers);
+            if (!mark.seen())
+                QThread::msleep(1);
+        }
+    }
+#endif
+    // What came with the answer is read too.
+    DrainWindowSystem();
+}
+
+// Sends what the program drew to the window system now, rather than when the event loop next runs.
+void FlushToWindowSystem()
+{
+#ifdef KV_X_ROUND_TRIP
+    if (xcb_connection_t* connection = XConnection())
+        xcb_flush(connection);
+#endif
+}
+
+} // namespace
+
+// ---- The filter ----
+
+class InputHold::Filter : public QObject {
+public:
+    explicit Filter(InputHold& hold) : hold_(hold) {}
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override { return hold_.filter(receiver, event); }
+
+private:
+    InputHold& hold_;
+};
+
+struct InputHold::Deferred {
+    QPointer<QObject> receiver;
+    std::unique_ptr<QEvent> event;
+};
+
+InputHold::InputHold() = default;
+InputHold::~InputHold() = default;
+
+InputHold& InputHold::Instance()
+{
+    static InputHold hold;
+    return hold;
+}
+
+bool InputHold::longWork() const
+{
+    return works_ > 0 && stage_ != Stage::Ending;
+}
+
+bool InputHold::held() const
+{
+    return works_ + waits_ > 0;
+}
+
+void InputHold::begin(Kind kind)
+{
+    if (works_ + waits_ == 0) {
+        modalAtStart_ = QApplication::activeModalWidget();
+        if (!filter_)
+            filter_ = std::make_unique<Filter>(*this);
+        qApp->installEventFilter(filter_.get());
+    }
+    ++(kind == Kind::LongWork ? works_ : waits_);
+    if (kind == Kind::LongWork && works_ == 1) {
+        stage_ = Stage::Working;
+        if (StartObserver())
+            StartObserver()();
+    }
+}
+
+void InputHold::end(Kind kind)
+{
+    if (kind == Kind::LongWork && works_ == 1 && stage_ != Stage::Ending)
+        finish();
+    --(kind == Kind::LongWork ? works_ : waits_);
+    if (works_ == 0)
+        stage_ = Stage::Working;
+    if (works_ + waits_ == 0) {
+        if (filter_)
+            qApp->removeEventFilter(filter_.get());
+        giveBackDeletes();
+    }
+}
+
+void InputHold::dialogShown()
+{
+    dialogToEnd_ = false;
+    if (stage_ == Stage::Released)
+        stage_ = Stage::Working; // shown again: what is given under it is dropped again
+}
+
+void InputHold::keepDialogToEnd()
+{
+    dialogToEnd_ = true;
+}
+
+void InputHold::releaseNow()
+{
+    if (works_ == 0 || stage_ != Stage::Working)
+        return;
+    dialogToEnd_ = true;
+    finish();
+}
+
+// The end of the outermost long work, in the order the user sees it, also when the dialog goes before the
+// work is over (a release). Until the first end, what the window system was given is dropped: it is read
+// from its queue, then the windows paint, then a round trip brings what the window system was given up to
+// then, dropped too. An end after a release reads nothing: what was given since is the user's, and stays
+// queued for the event loop. Last the dialog goes, the windows beneath show their picture where it stood,
+// the keyboard goes back, and the hold ends, or stays only to keep the rest of the work from the windows.
+void InputHold::finish()
+{
+    const bool dropGiven = stage_ == Stage::Working;
+    stage_ = Stage::Ending;
+    if (EndObserver())
+        EndObserver()();
+
+    Enter(WorkEndPhase::Drain);
+    if (dropGiven)
+        DrainWindowSystem();
+
+    Enter(WorkEndPhase::Paint);
+    painting_ = true;
+    paintNow();
+
+    Enter(WorkEndPhase::RoundTrip);
+    if (dropGiven)
+        RoundTrip();
+
+    Enter(WorkEndPhase::DialogDown);
+    const QRect stood = dialogDown();
+
+    Enter(WorkEndPhase::BackingStores);
+    showBeneath(stood);
+
+    Enter(WorkEndPhase::KeyboardBack);
+    if (WinProgress* progress = WinProgressIfMade())
+        progress->GiveKeyboardBack(!stood.isNull());
+
+    Enter(WorkEndPhase::HoldEnded);
+    painting_ = false;
+    stage_ = Stage::Released;
+}
+
+// A question that the work asks while the dialog shows no operation of its own (once the operation is over,
+// as a refusal, or in work too short to show the dialog) ends the hold as the dialog's going does: the
+// question stands alone, and what the user gives once it is answered is carried out after the work. Nothing
+// is read from the window system here: what was given before the question is handed out while it is up,
+// to windows that the question blocks, which drop it. The question takes the keyboard: no window behind it
+// is activated over it.
+void InputHold::questionShows()
+{
+    if (works_ == 0 || stage_ != Stage::Working || (dialogUp() && !dialogToEnd_))
+        return;
+    stage_ = Stage::Released;
+    showBeneath(dialogDown());
+    if (WinProgress* progress = WinProgressIfMade())
+        progress->GiveKeyboardBack(false);
+}
+
+bool InputHold::dialogUp() const
+{
+    const WinProgress* progress = WinProgressIfMade();
+    return progress && progress->isVisible();
+}
+
+bool InputHold::forDialog(const QObject* receiver) const
+{
+    return dialogUp() && InWindow(receiver, WinProgressIfMade());
+}
+
+// A modal window that came up while input was held off, other than the progress dialog.
+const QWidget* InputHold::question() const
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == modalAtStart_ || modal == WinProgressIfMade())
+        return nullptr;
+    return modal;
+}
+
+bool InputHold::filter(QObject* receiver, QEvent* event)
+{
+    // Nothing is deleted while the hold is in force: the code of what goes (a window that the work closed,
+    // with its menus) may be on the call stack below the work. It is deleted once the event loop that
+    // delivered the input has it back.
+    if (event->type() == QEvent::DeferredDelete) {
+        if (std::find(heldDeletes_.begin(), heldDeletes_.end(), receiver) == heldDeletes_.end())
+            heldDeletes_.emplace_back(receiver);
+        return true;
+    }
+    if (event->type() == QEvent::Show && IsModalWindow(receiver) && receiver != WinProgressIfMade())
+        questionShows();
+    // A question that the work itself asks is answered as usual; the windows behind it are blocked. The end's
+    // own reading of the window system's queue drops everything.
+    if (stage_ != Stage::Ending && question())
+        return false;
+    if (event->type() == QEvent::Close) {
+        // Eaten and ignored: a close that is only eaten still counts as accepted and the window goes. An
+        // instrument wait refuses every close, also a close() that an event handed out during the wait
+        // reaches; long work refuses the window manager's, not the program's own.
+        if (waits_ > 0 || (event->spontaneous() && programCloses_ == 0)) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+    const bool dialog = forDialog(receiver);
+    if (IsUserInput(event))
+        return !dialog; // only the dialog (its Cancel) takes input
+    if (works_ > 0 && !dialog && !painting_ && IsDrawing(event)) {
+        defer(receiver, event);
+        return true;
+    }
+    return false;
+}
+
+// Kept to be delivered once the work is over; of several of a kind for one receiver, the last, but for the
+// reports of a window uncovered: those add up, as each names only the part it uncovered (a popup that
+// closed, then the progress dialog).
+void InputHold::defer(QObject* receiver, const QEvent* event)
+{
+    for (Deferred& d : deferred_)
+        if (d.receiver == receiver && d.event->type() == event->type()) {
+            if (event->type() == QEvent::Expose)
+                d.event = std::make_unique<QExposeEvent>(ExposedRegion(static_cast<const QExposeEvent&>(*d.event)) |
+                                                         ExposedRegion(static_cast<const QExposeEvent&>(*event)));
+            else
+                d.event.reset(event->clone());
+            return;
+        }
+    deferred_.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+}
+
+// The windows catch up on what they were kept from: layouts first, since they move what is painted, then the
+// paints, each delivered now rather than queued, so that the windows are whole before the dialog goes.
+// Nothing else that the work queued (timers, calls) runs here.
+void InputHold::paintNow()
+{
+    std::vector<Deferred> deferred = std::move(deferred_);
+    deferred_.clear();
+    std::stable_partition(deferred.begin(), deferred.end(),
+                          [](const Deferred& d) { return d.event->type() == QEvent::LayoutRequest; });
+    for (Deferred& d : deferred)
+        if (d.receiver)
+            QCoreApplication::sendEvent(d.receiver, d.event.get());
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+}
+
+// The dialog goes if it stands for the work's end; where it stood on the screen, or a null rectangle.
+QRect InputHold::dialogDown()
+{
+    if (!std::exchange(dialogToEnd_, false))
+        return {};
+    WinProgress* progress = WinProgressIfMade();
+    if (!progress || !progress->isVisible())
+        return {};
+    const QRect stood = progress->frameGeometry();
+    // Down first, so the emptied message is never painted.
+    progress->TakeDown();
+    progress->SetMessage(QString());
+    return stood;
+}
+
+// Every window the dialog stood over shows its own picture there at once, before anything else is handled:
+// the window system would otherwise leave the dialog's pixels until each window beneath paints.
+void InputHold::showBeneath(const QRect& stood)
+{
+    if (stood.isNull())
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == WinProgressIfMade() || !w->isVisible() || !w->windowHandle() || !w->windowHandle()->isExposed())
+            continue;
+        QBackingStore* store = w->backingStore();
+        const QRegion beneath = QRegion(QRect(w->mapFromGlobal(stood.topLeft()), stood.size())) & w->rect();
+        if (store && !beneath.isEmpty())
+            store->flush(beneath, w->windowHandle());
+    }
+    FlushToWindowSystem();
+}
+
+// The deletes held back go to the event loop again, to be carried out once it has control back from the
+// handler that held them.
+void InputHold::giveBackDeletes()
+{
+    std::vector<QPointer<QObject>> held = std::move(heldDeletes_);
+    heldDeletes_.clear();
+    for (const QPointer<QObject>& object : held)
+        if (object)
+            QCoreApplication::postEvent(object, new QDeferredDeleteEvent());
+}
+
+// ---- Public scopes ----
+
+LongWork::LongWork() : held_(OnInterfaceThread())
+{
+    if (held_)
+        InputHold::Instance().begin(InputHold::Kind::LongWork);
+}
+
+LongWork::~LongWork()
+{
+    if (held_)
+        InputHold::Instance().end(InputHold::Kind::LongWork);
+}
+
+bool LongWork::UnderWay()
+{
+    return OnInterfaceThread() && InputHold::Instance().longWork();
+}
+
+void LongWork::SetStartObserver(std::function<void()> observer)
+{
+    StartObserver() = std::move(observer);
+}
+
+void LongWork::SetEndObserver(std::function<void()> observer)
+{
+    EndObserver() = std::move(observer);
+}
+
+void SetWorkEndPhaseObserver(std::function<void(WorkEndPhase)> observer)
+{
+    PhaseObserver() = std::move(observer);
+}
+
+bool CloseByProgram(QWidget* window)
+{
+    if (!window)
+        return false;
+    InputHold& hold = InputHold::Instance();
+    ++hold.programCloses_;
+    const bool closed = window->close();
+    --hold.programCloses_;
+    return closed;
+}
+
+} // namespace kv

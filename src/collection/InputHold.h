@@ -1,0 +1,131 @@
+#pragma once
+// The hold on input that long work and the instrument waits keep, and the end of long work.
+//
+// Long work runs on the user-interface thread and never returns to the event loop until it has finished.
+// From the moment it starts no window takes input and no window but the progress dialog paints or lays
+// itself out: worker threads may be writing the specimens that a graph reads when it paints. Input given
+// meanwhile stays in the window system's queue; the end of the work reads it and drops it, the windows
+// catch up on what the work changed, and only then does the dialog go and the hold end.
+#include <QPointer>
+#include <QRect>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QEvent;
+class QObject;
+class QWidget;
+
+namespace kv {
+
+// Long work under way on the user-interface thread (opening, saving, reverting or importing a collection,
+// recalculating one, a report, a search, a calculation, a copy, specimens dropped or pasted): from the moment
+// the work starts until the outermost scope ends, no window takes input. A click, a key, the wheel, a drop
+// or a window manager's close given meanwhile is dropped (the close refused), never carried out afterwards.
+// A question that the work itself asks (a message box that comes up under the scope) takes its input as
+// usual. A scope made on another thread holds nothing.
+class LongWork {
+public:
+    LongWork();
+    ~LongWork();
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+    // Whether long work is under way now (and not in its end).
+    static bool UnderWay();
+    // Called each time the outermost scope begins, as the work starts: tests give the window system input
+    // there, which the work must drop.
+    static void SetStartObserver(std::function<void()> observer);
+    // Called as the outermost scope comes to its end, before it reads what the window system was given:
+    // tests give input there, in the last moments of the work, which must be dropped too.
+    static void SetEndObserver(std::function<void()> observer);
+
+private:
+    bool held_; // only the user-interface thread's work holds input off
+};
+
+// The end of the outermost long work, step by step, in the order the user sees it.
+enum class WorkEndPhase {
+    Drain,         // what the window system was given while the work ran is read and dropped
+    Paint,         // the windows lay out and paint what the work changed, still under the dialog
+    RoundTrip,     // the window system hands over what it was given up to now, dropped too
+    DialogDown,    // the progress dialog goes
+    BackingStores, // the windows beneath show their picture where the dialog stood
+    KeyboardBack,  // the window that had the keyboard gets it back
+    HoldEnded,     // input given from here on is carried out
+};
+// Called at the start of each phase (for tests that give input at one of them); none by default.
+void SetWorkEndPhaseObserver(std::function<void(WorkEndPhase)> observer);
+
+// The program's own close of a window. Long work refuses the close a window manager sends, but a window that
+// the work itself closes (the start window when a collection window opens) goes. An instrument wait refuses
+// every close. Returns what QWidget::close() returns.
+bool CloseByProgram(QWidget* window);
+
+// ---- What the progress dialog asks of the hold ----
+
+// The one application-wide filter that holds input off, for long work and for the instrument waits alike.
+// It is installed while any hold is in force; holds nest.
+class InputHold {
+public:
+    enum class Kind { LongWork, InstrumentWait };
+
+    static InputHold& Instance();
+
+    void begin(Kind kind);
+    void end(Kind kind);
+
+    // Whether long work is under way (not in its end), and whether any hold is in force.
+    bool longWork() const;
+    bool held() const;
+
+    // The dialog came up for an operation of the work.
+    void dialogShown();
+    // The dialog's last operation has ended while the work goes on: the dialog stands until the work ends.
+    void keepDialogToEnd();
+    // The dialog goes now, before the work is over, as if the work ended here: what was given until now is
+    // dropped; what is given from now on is left in the queue for after the work, which reads no more input.
+    void releaseNow();
+
+    ~InputHold();
+
+private:
+    InputHold();
+    class Filter;
+    struct Deferred;
+
+    // The end of the work, or an early release of the dialog. The first end drops what was given; an end
+    // after a release leaves the input given since to be carried out.
+    void finish();
+    bool filter(QObject* receiver, QEvent* event);
+    void questionShows();
+    void defer(QObject* receiver, const QEvent* event);
+    void paintNow();
+    QRect dialogDown();
+    void showBeneath(const QRect& stood);
+    void giveBackDeletes();
+    bool dialogUp() const;
+    bool forDialog(const QObject* receiver) const;
+    const QWidget* question() const;
+
+    std::unique_ptr<Filter> filter_;
+    int works_ = 0;
+    int waits_ = 0;
+    int programCloses_ = 0;
+    // Where the outermost long work stands.
+    enum class Stage {
+        Working, // input given is dropped at the end
+        Ending,  // the end's phases run
+        Released // the dialog went before the work's end: input given since is carried out after it
+    } stage_ = Stage::Working;
+    bool painting_ = false;     // the Paint phase: the windows draw what they were kept from
+    bool dialogToEnd_ = false;  // the dialog stands for the work's end, no operation of its own running
+    QPointer<QWidget> modalAtStart_;
+    std::vector<Deferred> deferred_;
+    std::vector<QPointer<QObject>> heldDeletes_;
+
+    friend bool CloseByProgram(QWidget* window);
+};
+
+} // namespace kv
