@@ -8,7 +8,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <optional>
+#include <utility>
 
 namespace kv {
 
@@ -18,6 +18,12 @@ std::size_t& LongFrom()
 {
     static std::size_t fields = kLongSpecimenTextFields;
     return fields;
+}
+
+std::function<void()>& StartObserver()
+{
+    static std::function<void()> observer;
+    return observer;
 }
 
 // The fields the text of the specimens holds, from a sample of them: looking at every specimen of a million
@@ -54,18 +60,26 @@ void SetLongSpecimenTextFields(std::size_t fields)
     LongFrom() = fields == 0 ? kLongSpecimenTextFields : fields;
 }
 
+void SetSpecimenTextStartObserver(std::function<void()> observer)
+{
+    StartObserver() = std::move(observer);
+}
+
 QByteArray SpecimenTextBytes(const std::vector<std::shared_ptr<Specimen>>& specimens, char decimalChar,
                              const QString& message, QWidget* over)
 {
-    std::optional<ProgressOperation> progress;
     const std::size_t n = specimens.size();
-    if (EstimatedFields(specimens) >= LongFrom())
-        progress.emplace(message.arg(n), static_cast<std::int64_t>(n), true, over);
+    // Long work however short: input given while a few rows are written is dropped as that given while a
+    // million are, and a slower machine takes no input for a text that takes long there.
+    ProgressOperation progress(message.arg(n), static_cast<std::int64_t>(n), EstimatedFields(specimens) >= LongFrom(),
+                               over);
     ParallelControl control;
-    if (progress)
+    if (progress.shown())
         control.progress = [&progress](std::size_t done, std::size_t) {
-            progress->advance(static_cast<std::int64_t>(done));
+            progress.advance(static_cast<std::int64_t>(done));
         };
+    if (StartObserver())
+        StartObserver()();
     QByteArray bytes;
     // Made at the size first asked for, not grown as a byte array grows, which would take room for more.
     const bool written = WriteSpecimenClipboardText(specimens, decimalChar, [&bytes](std::size_t size) {

@@ -6,16 +6,17 @@
 // from an old collection file) has each of them replaced as Qt replaces it, and a byte-order mark at the very
 // start of the text is dropped.
 //
-// A text that takes long to write is long work: it holds input off (what is given meanwhile is dropped) and
-// shows the progress dialog with the message given, its "%1" the number of specimens. A text written in
-// a fraction of a second does neither, so that a copy of a few rows neither flashes a dialog nor loses a key
-// typed straight after it.
+// Writing the text is long work at every size: it holds input off from its start to its end (what is given
+// meanwhile is dropped). A text that takes long to write shows the progress dialog too, with the message
+// given, its "%1" the number of specimens; one written in a fraction of a second shows none, so that a
+// copy of a few rows never flashes a dialog.
 #include "model/Specimen.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,11 +27,15 @@ namespace kv {
 QByteArray SpecimenTextBytes(const std::vector<std::shared_ptr<Specimen>>& specimens, char decimalChar,
                              const QString& message, QWidget* over = nullptr);
 
-// How many fields (each value one, each record's fixed fields 33) a text must hold to be long work: about half
+// How many fields (each value one, each record's fixed fields 33) a text must hold to show the dialog: about half
 // a second's writing on the machine the program was timed on (15 cores, quiet), where Ctrl+C on 500,000
 // specimens of 41 values (37,000,000 fields) had the text on the clipboard in 0.28 s and on 1,000,000 in
-// 0.50 s. Tests lower it, to see long work with a handful of specimens; 0 restores it.
+// 0.50 s. Tests lower it, to see the dialog with a handful of specimens; 0 restores it.
 inline constexpr std::size_t kLongSpecimenTextFields = 70'000'000;
 void SetLongSpecimenTextFields(std::size_t fields);
+
+// Called each time a text begins to be written, on the thread that asked for it, before the first byte is
+// written: tests give input there, while the copy runs, which the copy must drop.
+void SetSpecimenTextStartObserver(std::function<void()> observer);
 
 } // namespace kv

@@ -146,8 +146,9 @@ public:
 
     // ---- Clipboard (the owner side of the specimen and inspector lists) ----
     QString ProcessCopyString() override;
-    // The program's own text form written over the cores into the bytes themselves, as long work when it
-    // takes long (SpecimenTextBytes.h); a codec installed in its place writes its own text.
+    // The program's own text form written over the cores into the bytes themselves, as long work at every
+    // size, under the progress dialog when it takes long (SpecimenTextBytes.h); a codec installed in its place
+    // writes its own text.
     QByteArray ProcessCopyUtf8() override;
     void ProcessPasteString(const QString& text) override;
     void ProcessPasteStringCustIllumRef(const QString& text) override;

@@ -4,6 +4,7 @@
 // but the progress dialog paints.
 #include "CollectionTestSupport.h"
 #include "InputDuringWork.h"
+#include "InputFromAnotherThread.h"
 
 #include "collection/ClipboardListBoxes.h"
 #include "collection/MenuBar.h"
@@ -355,9 +356,10 @@ TEST_F(LongWorkInputTest, TheWorkingWindowAndAnUnchangedOneStayOpen)
     EXPECT_FALSE(unchanged.window()->isVisible());
 }
 
-// Edit > Copy of many rows, and the text of a drag that another program asks for, are long work: a Delete, a
-// click and a close given while the text is written are dropped, and the progress dialog says what is done.
-// A copy of a few rows is over before anything could be given and neither holds input nor shows the dialog.
+// Edit > Copy and the text of a drag that another program asks for are long work at every size: a Delete, a
+// click and a close that reach the program while the text is written are dropped, never carried out
+// afterwards. The progress dialog says what is done only where the text takes long; a copy of a few rows
+// shows none.
 TEST_F(LongWorkInputTest, ALongCopyDropsInputGivenMeanwhile)
 {
     auto w = std::make_unique<WinCollection>();
@@ -380,14 +382,21 @@ TEST_F(LongWorkInputTest, ALongCopyDropsInputGivenMeanwhile)
     ASSERT_EQ(w->selectedSpecimenIndices().size(), 10u);
     const std::string records = SpecimenClipboardText(w->document()->specimens());
 
-    // The text of ten rows taken for long, as that of a million is.
-    SetLongSpecimenTextFields(1);
-    const auto restore = qScopeGuard([] { SetLongSpecimenTextFields(0); SetFrontCopyWindowProvider({}); });
+    const auto restore = qScopeGuard([] {
+        SetLongSpecimenTextFields(0);
+        SetSpecimenTextStartObserver({});
+        SetFrontCopyWindowProvider({});
+    });
+    // The Delete goes to the list, which has the window's focus; the close and the click to the bystander.
+    const auto inputFor = [&w](const Bystander& bystander) {
+        return std::vector<test::ReadyInput>{test::ReadyKey(w.get(), Qt::Key_Delete), test::ReadyClose(bystander.window()),
+                                             test::ReadyClick(bystander.appendAverage())};
+    };
     using Give = std::function<QByteArray()>;
     const struct {
         const char* what;
         Give give;
-    } cases[] = {
+    } ways[] = {
         {"Ctrl+C",
          [&] {
              QTest::keyClick(w->windowHandle(), Qt::Key_C, Qt::ControlModifier);
@@ -399,44 +408,53 @@ TEST_F(LongWorkInputTest, ALongCopyDropsInputGivenMeanwhile)
              return drag->data(QStringLiteral("text/plain"));
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        QApplication::clipboard()->setText(QStringLiteral("before"));
-        Bystander bystander;
-        QApplication::setActiveWindow(w.get());
-        list->setFocus();
-        test::ProgressShowings showings;
-        QByteArray text;
-        {
-            GivenWhenWorkStarts given([&] {
-                test::QueueKey(w.get(), Qt::Key_Delete);
-                bystander.giveInput();
+    // Ten rows as they are, and taken for as long as a million rows' text, which shows the dialog.
+    for (const bool dialog : {false, true}) {
+        SetLongSpecimenTextFields(dialog ? 1 : 0);
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(way.what) + (dialog ? ", with the dialog" : ", too short for the dialog"));
+            QApplication::clipboard()->setText(QStringLiteral("before"));
+            dialogs->confirmations.clear();
+            Bystander bystander;
+            test::InputFromAnotherThread input(inputFor(bystander));
+            int written = 0;
+            bool held = false;
+            SetSpecimenTextStartObserver([&] {
+                ++written;
+                held = LongWork::UnderWay();
+                input.giveNow();
             });
-            text = c.give();
-            EXPECT_EQ(given.starts, 1) << "the text was not written as long work";
+            QApplication::setActiveWindow(w.get());
+            list->setFocus();
+            test::ProgressShowings showings;
+            const QByteArray text = way.give();
+            EXPECT_EQ(text.toStdString(), records);
+            ASSERT_EQ(written, 1) << "the text was not written once";
+            EXPECT_TRUE(held) << "the text was written without holding input";
+            EXPECT_EQ(showings.shown, dialog ? 1 : 0);
+            EXPECT_FALSE(WinProgressInstance()->isVisible());
+            EXPECT_FALSE(LongWork::UnderWay());
+            test::BackInTheEventLoop();
+            bystander.expectUntouched();
+            EXPECT_TRUE(dialogs->confirmations.empty()) << "the Delete given during the copy asked to delete";
+            EXPECT_EQ(w->document()->count(), 10u);
+            EXPECT_EQ(input.times, 1);
+            SetSpecimenTextStartObserver({});
         }
-        EXPECT_EQ(text.toStdString(), records);
-        EXPECT_EQ(showings.shown, 1);
-        EXPECT_FALSE(WinProgressInstance()->isVisible());
-        test::BackInTheEventLoop();
-        bystander.expectUntouched();
-        EXPECT_TRUE(dialogs->confirmations.empty()) << "the Delete given during the copy asked to delete";
-        EXPECT_EQ(w->document()->count(), 10u);
     }
 
-    SetLongSpecimenTextFields(0);
+    // The same input given from such a thread with no work under way is carried out: the Delete asks to
+    // delete, the close brings up the save prompt, the click adds the average.
+    dialogs->confirmations.clear();
+    Bystander bystander;
+    test::InputFromAnotherThread input(inputFor(bystander));
     QApplication::setActiveWindow(w.get());
-    test::ProgressShowings showings;
-    GivenWhenWorkStarts given([] {});
-    QTest::keyClick(w->windowHandle(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")).toStdString(), records);
-    EXPECT_EQ(given.starts, 0) << "a copy of ten rows held input off";
-    EXPECT_EQ(showings.shown, 0) << "a copy of ten rows brought up the progress dialog";
-
-    // The Delete given as above, with no work under way, asks to delete.
-    test::QueueKey(w.get(), Qt::Key_Delete);
+    list->setFocus();
+    input.giveNow();
     test::BackInTheEventLoop();
     EXPECT_EQ(dialogs->confirmations.size(), 1u);
+    EXPECT_EQ(bystander.prompts(), 1);
+    EXPECT_EQ(bystander.count(), 3u);
 }
 
 // Records the paint events of every widget of one window while long work is under way, and after it.
