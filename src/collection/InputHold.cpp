@@ -208,10 +208,11 @@ void RoundTrip()
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
         QElapsedTimer clock;
         clock.start();
+        // The answer is a fraction of a millisecond away on a local display: looked for often.
         while (!mark.seen() && dispatcher && clock.elapsed() < kServerAnswerWaitMs) {
             dispatcher->processEvents(kNoTimers);
             if (!mark.seen())
-                QThread::msleep(1);
+                QThread::usleep(50);
         }
     }
 #endif
