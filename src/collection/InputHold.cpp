@@ -109,12 +109,6 @@ std::function<void(WorkEndPhase)>& PhaseObserver()
     return observer;
 }
 
-void Enter(WorkEndPhase phase)
-{
-    if (PhaseObserver())
-        PhaseObserver()(phase);
-}
-
 constexpr QEventLoop::ProcessEventsFlags kNoTimers = QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
 
 // Reads what the window system has queued for the program; the hold drops the input among it. A pass over
@@ -331,30 +325,28 @@ void InputHold::finish()
     if (EndObserver())
         EndObserver()();
 
-    Enter(WorkEndPhase::Drain);
+    enter(WorkEndPhase::Drain);
     if (dropGiven)
         DrainWindowSystem();
 
-    Enter(WorkEndPhase::Paint);
-    painting_ = true;
+    enter(WorkEndPhase::Paint);
     paintNow();
 
-    Enter(WorkEndPhase::RoundTrip);
+    enter(WorkEndPhase::RoundTrip);
     if (dropGiven)
         RoundTrip();
 
-    Enter(WorkEndPhase::DialogDown);
+    enter(WorkEndPhase::DialogDown);
     const QRect stood = dialogDown();
 
-    Enter(WorkEndPhase::BackingStores);
+    enter(WorkEndPhase::BackingStores);
     showBeneath(stood);
 
-    Enter(WorkEndPhase::KeyboardBack);
+    enter(WorkEndPhase::KeyboardBack);
     if (WinProgress* progress = WinProgressIfMade())
         progress->GiveKeyboardBack(!stood.isNull());
 
-    Enter(WorkEndPhase::HoldEnded);
-    painting_ = false;
+    enter(WorkEndPhase::HoldEnded);
     stage_ = Stage::Released;
 }
 
@@ -372,6 +364,19 @@ void InputHold::questionShows()
     showBeneath(dialogDown());
     if (WinProgress* progress = WinProgressIfMade())
         progress->GiveKeyboardBack(false);
+}
+
+void InputHold::enter(WorkEndPhase phase)
+{
+    phase_ = phase;
+    if (PhaseObserver())
+        PhaseObserver()(phase);
+}
+
+// From the end's painting on, the windows draw what they are asked to at once.
+bool InputHold::windowsCatchUp() const
+{
+    return stage_ == Stage::Ending && phase_ >= WorkEndPhase::Paint;
 }
 
 bool InputHold::dialogUp() const
@@ -423,7 +428,7 @@ bool InputHold::filter(QObject* receiver, QEvent* event)
     const bool dialog = forDialog(receiver);
     if (IsUserInput(event))
         return !dialog; // only the dialog (its Cancel) takes input
-    if (works_ > 0 && !dialog && !painting_ && IsDrawing(event)) {
+    if (works_ > 0 && !dialog && !windowsCatchUp() && IsDrawing(event)) {
         defer(receiver, event);
         return true;
     }

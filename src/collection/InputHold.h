@@ -105,6 +105,8 @@ private:
     QRect dialogDown();
     void showBeneath(const QRect& stood);
     void giveBackDeletes();
+    void enter(WorkEndPhase phase);
+    bool windowsCatchUp() const;
     bool dialogUp() const;
     bool forDialog(const QObject* receiver) const;
     const QWidget* question() const;
@@ -119,8 +121,8 @@ private:
         Ending,  // the end's phases run
         Released // the dialog went before the work's end: input given since is carried out after it
     } stage_ = Stage::Working;
-    bool painting_ = false;     // the Paint phase: the windows draw what they were kept from
-    bool dialogToEnd_ = false;  // the dialog stands for the work's end, no operation of its own running
+    WorkEndPhase phase_ = WorkEndPhase::Drain; // while Ending
+    bool dialogToEnd_ = false; // the dialog stands for the work's end, no operation of its own running
     QPointer<QWidget> modalAtStart_;
     std::vector<Deferred> deferred_;
     std::vector<QPointer<QObject>> heldDeletes_;
