@@ -7,6 +7,7 @@
 #include "ShellTestSupport.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
+#include "app/ShellWindows.h"
 #include "app/ToolWindows.h"
 #include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -247,6 +249,22 @@ TEST_F(ShellShortcut, CollectionKeysActOnTheListAndAFieldKeepsItsOwn)
     EXPECT_EQ(field->text(), QStringLiteral("field text"));
     EXPECT_EQ(collection->document()->count(), 20u);
     ClickList(list, 0); // the field's edit ends before the window goes
+}
+
+// The manual's keys in the help window just opened: Ctrl+A selects the whole manual, Ctrl+C copies it.
+TEST_F(ShellShortcut, HelpWindowKeysSelectAndCopyTheManual)
+{
+    WinHelp::SetProgramFolder(QStringLiteral(KV_PROGRAM_DIR));
+    WinHelp* help = WinHelpInstance();
+    Activate(help);
+    ASSERT_TRUE(help->manualLoaded());
+    ASSERT_EQ(QApplication::focusWidget(), help->viewer());
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    Key(Qt::Key_A);
+    EXPECT_TRUE(help->viewer()->textCursor().hasSelection());
+    Key(Qt::Key_C);
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Starting out")));
+    WinHelp::SetProgramFolder(QString());
 }
 
 } // namespace
