@@ -881,13 +881,6 @@ bool Shell::eventFilter(QObject* watched, QEvent* event)
         if (!awaitingFirstPaint_.empty())
             if (auto* w = qobject_cast<QWidget*>(watched)) NoteFirstPaint(w->window());
         break;
-    case QEvent::ShortcutOverride:
-        // Shortcuts act on current enabled states of the application's items; the windows keep their own
-        // items current themselves.
-        if (auto* w = qobject_cast<QWidget*>(watched))
-            for (const QPointer<QMenuBar>& bar : bars_)
-                if (bar && bar->window() == w->window()) EnableApplicationItems(*bar);
-        break;
     default:
         break;
     }

@@ -1,9 +1,18 @@
 #include "collection/MenuBar.h"
 
+#include "collection/WinProgress.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -51,6 +60,101 @@ std::function<void(QMenuBar&)>& ApplicationEnabler()
     static std::function<void(QMenuBar&)> enabler;
     return enabler;
 }
+
+// Every bar built, for finding the bar of the window that takes a key.
+std::vector<QPointer<QMenuBar>>& Bars()
+{
+    static std::vector<QPointer<QMenuBar>> bars;
+    return bars;
+}
+
+// A key as the bar's shortcuts are compared with it: Shift and the keypad left out, so that a key a layout
+// gives with Shift still counts; a bar brought up to date once too often changes nothing.
+QKeyCombination ComparedKey(QKeyCombination key)
+{
+    return QKeyCombination(key.keyboardModifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier), key.key());
+}
+
+bool IsShortcutOf(QMenuBar* bar, QKeyCombination key)
+{
+    const QKeyCombination compared = ComparedKey(key);
+    std::function<bool(const QList<QAction*>&)> search = [&](const QList<QAction*>& actions) {
+        for (QAction* action : actions) {
+            if (QMenu* sub = action->menu()) {
+                if (search(sub->actions())) return true;
+                continue;
+            }
+            for (const QKeySequence& shortcut : action->shortcuts())
+                if (shortcut.count() > 0 && ComparedKey(shortcut[0]) == compared) return true;
+        }
+        return false;
+    };
+    return search(bar->actions());
+}
+
+// Shortcuts act on current enabled states: the window system offers a key to the focused widget (and on to
+// the widgets holding it) as a shortcut override before it looks the key up among the shortcuts, and at the
+// first offer the bars of the window that takes the key are brought up to date as they are before one of
+// their menus opens. A field that takes the key itself (a line edit its Ctrl+V) still does. A key that is no
+// item's shortcut costs a look at the bar only.
+class ShortcutEnabling : public QObject {
+public:
+    explicit ShortcutEnabling(QObject* parent) : QObject(parent) {}
+
+    static void Install()
+    {
+        static QPointer<ShortcutEnabling> filter;
+        if (!filter && qApp) {
+            filter = new ShortcutEnabling(qApp);
+            qApp->installEventFilter(filter);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // The same offer comes again for each widget that holds the one before, while none takes it.
+            if (event != offered_) {
+                offered_ = event;
+                Offered(watched, static_cast<const QKeyEvent&>(*event));
+            }
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+            offered_ = nullptr; // the offer is over; the next key's may be made at the same address
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static void Offered(QObject* watched, const QKeyEvent& key)
+    {
+        // Long work holds input off: the key is dropped, and the windows' states are the work's.
+        if (LongWork::UnderWay()) return;
+        const QWidget* window = nullptr;
+        if (const auto* widget = qobject_cast<const QWidget*>(watched))
+            window = widget->window();
+        std::vector<QPointer<QMenuBar>>& bars = Bars();
+        bars.erase(std::remove_if(bars.begin(), bars.end(), [](const QPointer<QMenuBar>& b) { return b.isNull(); }),
+                   bars.end());
+        // Copied: an enabler may build a bar.
+        const std::vector<QPointer<QMenuBar>> all = bars;
+        for (const QPointer<QMenuBar>& bar : all) {
+            if (!bar) continue;
+            const QWidget* owner = bar->window();
+            const bool taker = window ? owner == window : owner->windowHandle() == watched;
+            if (taker && IsShortcutOf(bar, key.keyCombination())) RunMenuEnabling(bar);
+        }
+    }
+
+    const QEvent* offered_ = nullptr;
+};
 
 } // namespace
 
@@ -119,6 +223,8 @@ QMenuBar* BuildMenuBar(QWidget* parent)
 
     for (QMenu* menu : {file, import, edit, window, help})
         QObject::connect(menu, &QMenu::aboutToShow, bar, [bar] { RunMenuEnabling(bar); });
+    Bars().emplace_back(bar);
+    ShortcutEnabling::Install();
     return bar;
 }
 

@@ -2,6 +2,7 @@
 
 #include "settings/AppSettings.h"
 #include "collection/CollectionWidgets.h"
+#include "collection/MenuBar.h"
 #include "graph/widgets/ColorPatch.h"
 #include "graph/widgets/ColorSelector.h"
 #include "graph/widgets/Graph2DView.h"
@@ -452,8 +453,8 @@ void WinCollection::installMenuBar(QMenuBar* bar)
         connect(actCopy_, &QAction::triggered, this, [this] { editCopy(); });
     if (actPaste_ != nullptr)
         connect(actPaste_, &QAction::triggered, this, [this] { editPaste(); });
-    for (QMenu* menu : bar->findChildren<QMenu*>())
-        connect(menu, &QMenu::aboutToShow, this, &WinCollection::updateMenuItems);
+    // Brought up to date before a menu opens and before a shortcut acts.
+    SetMenuEnabler(bar, [this](QMenuBar&) { updateMenuItems(); });
     updateMenuItems();
 }
 

@@ -518,7 +518,9 @@ bool WinDifference::eventFilter(QObject* watched, QEvent* event)
 
 bool WinDifference::OffersCopy() const
 {
-    return !selectedRows(selectedList_).empty();
+    // Asked before each shortcut: whether anything is selected, without listing 100,000 selected rows.
+    const CustomListBoxDifference* view = selectedList_ == 0 ? LstReference : LstTest;
+    return view->selectionModel()->hasSelection();
 }
 
 QString WinDifference::ProcessCopyString()

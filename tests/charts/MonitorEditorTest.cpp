@@ -3,7 +3,9 @@
 #include "ChartEditorFixtures.h"
 #include "collection/MenuBar.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -14,7 +16,9 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 namespace kv {
 namespace {
@@ -255,6 +259,24 @@ TEST_F(MonitorEditor, SaveAsIsEnabledWhileTheChartHasChangesAndSaves)
               8u);
     RunMenuEnabling(m->menuBar());
     EXPECT_FALSE(saveAs->isEnabled());
+}
+
+// Ctrl+Shift+S in an editor just shown, no menu opened: it saves a changed chart, and once saved the key
+// asks nothing more.
+TEST_F(MonitorEditor, SaveAsKeyFollowsTheChangesOfAnEditorJustShown)
+{
+    m->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == m; }));
+    QTest::mouseClick(m->BtnAddPatches, Qt::LeftButton);
+    ASSERT_TRUE(m->isChartModified());
+    QTest::mouseClick(m->LstPatches->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_EQ(QApplication::focusWidget(), m->LstPatches);
+    dialogs->saves = {dir.filePath(QStringLiteral("first.txt")), dir.filePath(QStringLiteral("second.txt"))};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(m->isChartModified());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("first.txt"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs->saves.size(), 1u) << "an unchanged chart was offered for saving";
 }
 
 TEST_F(MonitorEditor, SheetEditorsShowEveryColumnAtTheirOpeningSize)

@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -389,6 +391,42 @@ TEST_F(WinCollectionFile, RevertReadsTheSavedCollectionAgainOnlyWhenConfirmed)
     auto untitled = makeWindow(1);
     EXPECT_FALSE(untitled->revert()) << "no file to go back to";
     EXPECT_EQ(untitled->document()->count(), 1u);
+}
+
+// Ctrl+S and Ctrl+Shift+S in a window just shown, no menu opened: nothing to save in an empty collection;
+// with a specimen added Ctrl+S saves the untitled collection through Save As, and Ctrl+Shift+S saves it
+// under another name.
+TEST_F(WinCollectionFile, SaveKeysFollowTheCollectionsState)
+{
+    auto w = std::make_unique<WinCollection>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->setDialogs(dialogs);
+    QMenuBar* bar = BuildMenuBar(w.get());
+    RunMenuEnabling(bar); // before the window binds its commands, as the program's bar factory does
+    w->installMenuBar(bar);
+    w->show();
+    w->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == w.get(); }));
+    auto* list = w->findChild<QTableView*>(QStringLiteral("LstId"));
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    const auto key = [list](Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(list, Qt::Key_S, modifiers);
+        QApplication::processEvents();
+    };
+
+    key(Qt::ControlModifier);
+    EXPECT_EQ(dialogs->saveDialogs, 0) << "an empty collection was offered for saving";
+    w->addSpecimen(FlatSpecimen("one", 1));
+    answerSave("Keys.kelvandrite");
+    key(Qt::ControlModifier);
+    EXPECT_EQ(dialogs->saveDialogs, 1);
+    EXPECT_TRUE(QFileInfo::exists(path("Keys.kelvandrite")));
+    answerSave("Keys Again.kelvandrite");
+    key(Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs->saveDialogs, 2);
+    EXPECT_TRUE(QFileInfo::exists(path("Keys Again.kelvandrite")));
 }
 
 TEST_F(WinCollectionFile, MenuItemsFollowTheCollectionsState)

@@ -8,13 +8,17 @@
 #include "graph/widgets/Graph2DView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMenuBar>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +208,27 @@ TEST_F(WinCollectionGraphCommands, GraphItemsAreEnabledByTheFocusedGraph)
         item("FilePrint")->setText("Print...");
         item("FileSaveGraph")->setEnabled(false);
     }
+}
+
+// Ctrl+Shift+P in a window just shown, no menu opened: a click on a graph gives it the key, a click on the
+// list takes it away again.
+TEST_F(WinCollectionGraphCommands, PageSetupKeyFollowsTheGraphClicked)
+{
+    window->show();
+    window->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
+    QWidget* canvas = window->spectrumGraph().CanGraph();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(canvas->width() / 2, canvas->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    QTest::keyClick(canvas, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs->pageSetups, 1);
+
+    auto* list = window->findChild<QTableView*>(QStringLiteral("LstId"));
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(0, 1)).center());
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs->pageSetups, 1) << "the list has no page to set up";
 }
 
 } // namespace

@@ -15,10 +15,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +116,15 @@ public:
         GraphPictureTarget t = pictures.front();
         pictures.pop_front();
         return t;
+    }
+    std::deque<QPageLayout> pageLayouts;
+    std::optional<QPageLayout> pageSetup(QWidget*) override
+    {
+        if (pageLayouts.empty())
+            return std::nullopt;
+        const QPageLayout layout = pageLayouts.front();
+        pageLayouts.pop_front();
+        return layout;
     }
 };
 
@@ -355,6 +368,17 @@ TEST_F(WinDiffGraphChartTest, PrintsIntoAPdfFile)
     broken.setOutputFileName(dir.filePath(QStringLiteral("missing/map.pdf")));
     EXPECT_FALSE(window->printTo(broken));
     EXPECT_FALSE(dialogs->messages.empty());
+}
+
+// Ctrl+Shift+P in the map just shown, no menu opened, asks for the page of its own print.
+TEST_F(WinDiffGraphChartTest, PageSetupKeyReachesTheMapJustShown)
+{
+    window->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.data(); }));
+    dialogs->pageLayouts = {QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(5, 5, 5, 5))};
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+    QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(dialogs->pageLayouts.empty()) << "Page Setup was not asked";
 }
 
 TEST_F(WinDiffGraphChartTest, SurroundColourComesFromTheSwatch)

@@ -3,6 +3,7 @@
 #include "TestApplication.h"
 #include "difference/WinDifference.h"
 
+#include "collection/MenuBar.h"
 #include "collection/SpecimenMime.h"
 #include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,6 +35,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <QFontMetrics>
 #include <QStyle>
 
@@ -490,6 +493,21 @@ TEST_F(WinDifferenceTest, SaveGraphAndPrintActOnTheDifferenceGraph)
     window->filePrint();
     EXPECT_EQ(dialogs->printed, std::vector<const Graph2DView*>{window->graphView()});
     EXPECT_FALSE(window->fileSaveGraph()) << "a cancelled dialog saves nothing";
+}
+
+// Ctrl+P in the window just shown, no menu opened, prints the difference graph.
+TEST_F(WinDifferenceTest, PrintKeyReachesTheWindowJustShown)
+{
+    QMenuBar* bar = BuildMenuBar(window.get());
+    RunMenuEnabling(bar);
+    window->installMenuBar(bar);
+    window->show();
+    window->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
+    QTest::mouseClick(window->LstReference->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_EQ(QApplication::focusWidget(), window->LstReference);
+    QTest::keyClick(window->LstReference, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->printed, std::vector<const Graph2DView*>{window->graphView()});
 }
 
 TEST_F(WinDifferenceTest, BackspaceInAListDeletesItsSelectedRows)

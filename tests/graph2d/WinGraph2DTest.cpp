@@ -34,7 +34,9 @@
 #include <QPageSize>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -533,6 +535,29 @@ TEST_F(WinGraph2DTest, MenusPrintAndPageSetupBelongToThisWindow)
     ASSERT_TRUE(window_->printSetup().PageLayout().has_value());
     EXPECT_EQ(window_->printSetup().PageLayout()->orientation(), QPageLayout::Landscape);
     FindMenuItem(bar, QStringLiteral("FilePrint"))->trigger(); // no collection window open
+    ASSERT_EQ(dialogs_->printedWith.size(), 1u);
+    EXPECT_EQ(dialogs_->printedWith[0], &window_->printSetup());
+}
+
+// Page Setup and Print from their keys in a window just shown, whose bar was brought up to date before the
+// window bound its commands (as the program's bar factory does), with no menu opened.
+TEST_F(WinGraph2DTest, PageSetupAndPrintKeysReachAWindowJustShown)
+{
+    QMenuBar* bar = BuildMenuBar(window_.get());
+    RunMenuEnabling(bar);
+    window_->installMenuBar(bar);
+    window_->show();
+    window_->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window_.get(); }));
+    QTest::mouseClick(window_->LstGraphSets->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_EQ(QApplication::focusWidget(), window_->LstGraphSets);
+
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10));
+    dialogs_->pageSetupAnswers = {a4};
+    QTest::keyClick(window_->LstGraphSets, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(dialogs_->pageSetupAnswers.empty()) << "Page Setup was not asked";
+    ASSERT_TRUE(window_->printSetup().PageLayout().has_value());
+    QTest::keyClick(window_->LstGraphSets, Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(dialogs_->printedWith.size(), 1u);
     EXPECT_EQ(dialogs_->printedWith[0], &window_->printSetup());
 }
