@@ -199,7 +199,7 @@ TEST_F(ShellShortcut, AFieldOfTheGraphWindowKeepsItsOwnPaste)
     Key(Qt::Key_V);
     EXPECT_EQ(groups->model()->rowCount(), 0) << "the field's paste made a group";
     EXPECT_FALSE(field->text().isEmpty());
-    ClickList(groups); // the field's edit ends before the window goes
+    // Taken down with the field still being edited (the fixture deletes the window).
 }
 
 // A collection from Ctrl+N in the start window: Ctrl+V into its list adds the rows, Ctrl+A (the list's own)

@@ -189,6 +189,24 @@ protected:
     Source a_, b_;
 };
 
+// A window taken down while one of its fields is being edited: the field's edit ends as the window goes,
+// and none of the window's handlers runs on what is left of it (the sanitizers report one that does).
+TEST_F(WinGraph2DTest, TakenDownWhileAFieldIsEditedItRunsNothingOfItsOwn)
+{
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    auto* title = window_->findChild<QLineEdit*>(QStringLiteral("FldTitle"));
+    ASSERT_NE(title, nullptr);
+    title->setFocus();
+    QTest::keyClicks(title, QStringLiteral("Edited"));
+    ASSERT_TRUE(title->hasFocus());
+    int edits = 0;
+    QObject::connect(title, &QLineEdit::editingFinished, [&edits] { ++edits; });
+    window_.reset();
+    EXPECT_EQ(edits, 1) << "the field's edit did not end as the window went";
+}
+
 TEST_F(WinGraph2DTest, OpensOnThePreferencesDefaults)
 {
     EXPECT_EQ(window_->windowTitle(), QStringLiteral("Graph 2D"));
