@@ -2,7 +2,8 @@
 // the program's own copy of 300,000 records on the clipboard (KV_BENCH_SPECIMENS sets another count), as
 // Edit > Copy puts it there (UTF-8 bytes of the type text/plain), and Ctrl+V given through the window system
 // to the shown window. Timed from the key to the progress dialog's first paint (dialog_s; goal: within 0.1 s,
-// the dialog comes up as the paste starts) and to the window idle again with every record pasted (paste_s).
+// the dialog comes up as the paste starts) and to the window idle again with every record pasted (paste_s, and
+// the processor seconds of every thread meanwhile, paste_cpu_s).
 // Beside them, the floor: the records read alone from the same bytes on the same threads (read_alone_s).
 // Lamps for the lighting window (380-780 nm at 5 nm, 81 values), reflective spectra for the others (380-780
 // nm at 10 nm); KV_BENCH_REPEATS repeats each window. A run that pastes less than every record, or whose
@@ -42,7 +43,10 @@ using Clock = std::chrono::steady_clock;
 
 std::size_t Records() { return bench::SpecimenCount("KV_BENCH_SPECIMENS", 300000); }
 
-double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
 
 // The records' text as the program's own copy puts it on the clipboard.
 QByteArray Text(SpectrumType type, bench::Grid grid)
@@ -98,19 +102,22 @@ void RunPaste(benchmark::State& state, const char* what, const QByteArray& text,
         const ProgressOperation first(QStringLiteral("Pasting"), 1, true, target.window);
     }
     bench::ProcessEventsUntilIdle(0.05);
-    double dialog = 0.0, paste = 0.0, alone = 0.0;
+    double dialog = 0.0, paste = 0.0, processor = 0.0, alone = 0.0;
     for (auto _ : state) {
         QApplication::clipboard()->setMimeData(MakeTextMimeData(text));
         bench::ProcessEventsUntilIdle(0.05);
         DialogWatch watch;
+        const double p0 = bench::ProcessorSeconds();
         const Clock::time_point t0 = Clock::now();
         bench::KeyThroughWindowSystem(*target.focus, Qt::Key_V, Qt::ControlModifier);
         const Clock::time_point t1 = bench::ProcessEventsUntilIdle();
+        processor = bench::ProcessorSeconds() - p0;
         if (!watch.painted)
             bench::FailGuard(state, std::string("bench_paste_dialog: no progress dialog came up in the ") + what);
         if (target.pasted() != Records())
             bench::FailGuard(state, std::string("bench_paste_dialog: the ") + what + " took " +
-                                        std::to_string(target.pasted()) + " of " + std::to_string(Records()) + " records");
+                                        std::to_string(target.pasted()) + " of " + std::to_string(Records()) +
+                                        " records");
         dialog = Seconds(t0, *watch.painted);
         paste = Seconds(t0, t1);
         state.SetIterationTime(dialog);
@@ -125,6 +132,7 @@ void RunPaste(benchmark::State& state, const char* what, const QByteArray& text,
     }
     state.counters["dialog_s"] = dialog;
     state.counters["paste_s"] = paste;
+    state.counters["paste_cpu_s"] = processor; // every thread's, less open to the machine's load than paste_s
     state.counters["read_alone_s"] = alone;
     state.counters["text_MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
     state.counters["threads"] = static_cast<double>(ParallelThreadCount());
@@ -145,7 +153,8 @@ void BM_PasteIntoLighting(benchmark::State& state)
     const QByteArray text = Text(SpectrumType::EmissiveLight, bench::Grid{380, 780, 5});
     WinLighting window(std::make_shared<FailingLightingDialogs>());
     window.setAttribute(Qt::WA_DeleteOnClose, false);
-    const Target target{&window, window.LstTestSrc, [&window] { return static_cast<std::size_t>(window.sourceCount()); },
+    const Target target{&window, window.LstTestSrc,
+                        [&window] { return static_cast<std::size_t>(window.sourceCount()); },
                         [&window] { window.Clear(); }};
     RunPaste(state, "lighting window", text, target, &ReadAlone);
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The list boxes that take part in Edit > Copy and Edit > Paste. Each routes the command to the window
 // that owns it: Copy asks the front document window for its text and puts that text on the clipboard;
-// Paste hands the clipboard's text to that window unchanged, as the bytes it came as (PastedText.h). The list never looks into the text, and its
-// own rows and selection play no part: which list of the window is meant is the window's business. The text
-// goes on the clipboard as UTF-8 bytes of the type text/plain, which the program's own windows and other
-// programs read as the same text that Qt's setText would give them.
+// Paste hands the clipboard's text to that window unchanged, as the bytes it came as (PastedText.h). The list
+// never looks into the text, and its own rows and selection play no part: which list of the window is meant
+// is the window's business. The text goes on the clipboard as UTF-8 bytes of the type text/plain, which the
+// program's own windows and other programs read as the same text that Qt's setText would give them.
 //
 // A command reaches a list only while it has the keyboard focus; the shell's Edit menu calls
 // DispatchEditCopy / DispatchEditPaste, which hand it to the focused list.
@@ -50,7 +50,10 @@ class LightingClipboardOwner : public virtual ClipboardOwner {};
 class CollectionClipboardOwner : public virtual ClipboardOwner {
 public:
     virtual void ProcessPasteStringCustIllumRef(const QString& text) = 0;
-    virtual void ProcessPasteTextCustIllumRef(const PastedText& text) { ProcessPasteStringCustIllumRef(text.toString()); }
+    virtual void ProcessPasteTextCustIllumRef(const PastedText& text)
+    {
+        ProcessPasteStringCustIllumRef(text.toString());
+    }
 };
 
 // The search window pastes into its reference list and copies the selection of its focused list.

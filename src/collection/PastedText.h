@@ -4,8 +4,9 @@
 // there as UTF-8 bytes of the type text/plain, and for the text of 300,000 specimens a QString of it and
 // its UTF-8 made again took longer than the progress dialog may keep the user waiting. What a window reads
 // is what QMimeData::text() converted back to UTF-8 gave it, byte for byte: the form "text/plain;charset=
-// utf-8" before "text/plain", a byte-order mark at the very start dropped, and each byte that belongs to
-// no UTF-8 character replaced as Qt replaces it.
+// utf-8" before "text/plain", and each byte that belongs to no UTF-8 character replaced as Qt replaces it.
+// A text whose bytes begin with a byte-order mark (which the program's own copy never writes) is read as
+// text() reads it: whether the mark stays depends on what the data hold, which their bytes do not tell.
 //
 // A paste decides whether it shows the progress dialog from the records that the text holds, counted in
 // its bytes, which is quick; the bytes are checked as UTF-8 (and converted where they are not) only when
@@ -32,8 +33,6 @@ public:
     // asked for, so that the window system's transfer of another program's text falls within the paste's
     // own long work; the mime data must last until then.
     static PastedText Of(const QMimeData* mime);
-    // Bytes as they came from elsewhere: a byte-order mark at their start, bytes that are no UTF-8.
-    static PastedText OfBytes(QByteArray bytes);
     // A text read already: its UTF-8, the text unchanged.
     static PastedText OfText(const QString& text);
 
@@ -55,8 +54,7 @@ private:
     mutable const QMimeData* mime_ = nullptr; // the bytes not yet taken from it
     mutable QByteArray bytes_;
     mutable std::optional<QString> text_; // the text itself, when it was given as one
-    mutable bool checked_ = false;
-    mutable qsizetype from_ = 0; // behind the byte-order mark
+    mutable bool checked_ = false; // the bytes are what Qt's conversion gives
 };
 
 // What Qt's conversion of bytes from UTF-8 to a QString and back makes of them: nothing where they are UTF-8

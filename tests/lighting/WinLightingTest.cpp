@@ -308,13 +308,15 @@ TEST_F(WinLightingTest, APasteOfManyLampsListsEachInTheOrderOfTheText)
 TEST_F(WinLightingTest, APasteOfBytesGivesTheTextsOfTheirQString)
 {
     std::string text;
-    for (const char* name : {"Gr\xC3\xBCn", "caf\xE9", "cut \xE2\x82", "\xF4\x90\x80\x80 beyond", "\xEF\xBB\xBFmarked"}) {
+    for (const char* name :
+         {"Gr\xC3\xBCn", "caf\xE9", "cut \xE2\x82", "\xF4\x90\x80\x80 beyond", "\xEF\xBB\xBFmarked"}) {
         auto lamp = Lamp(8, name);
         lamp->Note = "line one\r\nline two \xFF";
         text += SpecimenClipboardRecord(*lamp);
     }
     text += "\r\n";
-    QApplication::clipboard()->setMimeData(MakeTextMimeData(QByteArray(text.data(), static_cast<qsizetype>(text.size()))));
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    QApplication::clipboard()->setMimeData(MakeTextMimeData(bytes));
     const ClipboardReadResult asQString =
         ReadSpecimenClipboardText(QApplication::clipboard()->mimeData()->text().toStdString());
     ASSERT_TRUE(asQString.ok()) << asQString.error;
