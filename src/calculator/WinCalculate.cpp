@@ -421,11 +421,11 @@ bool WinCalculate::dropOnList(int n, const QMimeData* mime)
         appendToList(n, resolved.specimens);
         return !resolved.specimens.empty();
     }
-    if (mime->hasText()) {
+    if (const PastedText text = PastedText::Of(mime)) {
         // Specimen text dropped on a list is pasted into that list, whichever list has the focus.
         const QScopedValueRollback<int> target(selectedList_, n);
         const std::size_t count = lists_[static_cast<std::size_t>(n - 1)].size();
-        ProcessPasteString(mime->text());
+        ProcessPasteText(text);
         return lists_[static_cast<std::size_t>(n - 1)].size() > count;
     }
     return false;
@@ -433,14 +433,21 @@ bool WinCalculate::dropOnList(int n, const QMimeData* mime)
 
 void WinCalculate::ProcessPasteString(const QString& text)
 {
+    ProcessPasteText(PastedText::OfText(text));
+}
+
+void WinCalculate::ProcessPasteText(const PastedText& text)
+{
     if (selectedList_ < 1 || selectedList_ > 4 || busy_)
         return;
-    // From the text's first byte read to the last row listed; a refusal is said once the dialog is down.
+    // From the text's first byte taken to the last row listed; a refusal is said once the dialog is down.
     const LongWork work;
     const auto i = static_cast<std::size_t>(selectedList_ - 1);
     ClipboardReadResult read;
     {
-        const auto records = static_cast<std::int64_t>(text.count(QChar(kClipboardRecordSeparator)));
+        // The dialog comes up as the paste starts, from the records counted in the clipboard's bytes, which
+        // are read under it.
+        const auto records = static_cast<std::int64_t>(text.records());
         ProgressOperation progress(QStringLiteral("Pasting %1 specimens").arg(records), records,
                                    records >= kPasteProgressFrom, this);
         // Each specimen is computed under the conditions its own record carries, and keeps them, by the
@@ -455,7 +462,7 @@ void WinCalculate::ProcessPasteString(const QString& text)
             s.ComputeColorimetry(s.observer, gIlluminantSPD[row], false, nullptr, false, nullptr, s.CIECAM02La,
                                  s.CIECAM02ccoef, s.CIECAM02Nc, s.CIECAM02F, monitor, invGamma, compand);
         };
-        read = ReadSpecimenClipboardText(text.toStdString(), app.DecimalChar, compute, [&progress](std::size_t done) {
+        read = ReadSpecimenClipboardText(text.utf8(), app.DecimalChar, compute, [&progress](std::size_t done) {
             progress.advance(static_cast<std::int64_t>(done));
         });
         if (read.ok() && !read.specimens.empty()) {

@@ -66,6 +66,7 @@ public:
 
     QString ProcessCopyString() override;
     void ProcessPasteString(const QString& text) override;
+    void ProcessPasteText(const PastedText& text) override;
 
     // ---- Operation and Calculate ----
     void chooseOperation(ListOperation op);

@@ -41,24 +41,13 @@ bool CopyFromFront()
     return true;
 }
 
-// The clipboard's text, when it holds any.
-bool ClipboardText(QString& text)
-{
-    const QMimeData* mime = QApplication::clipboard()->mimeData();
-    if (mime == nullptr || !mime->hasText())
-        return false;
-    text = mime->text();
-    return true;
-}
-
 template <class Owner, class Call>
 bool PasteIntoFront(Call call)
 {
     auto* owner = dynamic_cast<Owner*>(FrontCopyWindow());
     if (owner == nullptr)
         return false;
-    QString text;
-    if (ClipboardText(text))
+    if (const PastedText text = PastedText::OfClipboard())
         call(*owner, text);
     return true;
 }
@@ -139,7 +128,7 @@ bool CustomListBoxCollection::EditCopy()
 bool CustomListBoxCollection::EditPaste()
 {
     return PasteIntoFront<CollectionClipboardOwner>(
-        [](CollectionClipboardOwner& owner, const QString& text) { owner.ProcessPasteString(text); });
+        [](CollectionClipboardOwner& owner, const PastedText& text) { owner.ProcessPasteText(text); });
 }
 
 CustomListBoxColllectionInspector::CustomListBoxColllectionInspector(QWidget* parent) : QListWidget(parent)
@@ -155,7 +144,7 @@ bool CustomListBoxColllectionInspector::EditCopy()
 bool CustomListBoxColllectionInspector::EditPaste()
 {
     return PasteIntoFront<CollectionClipboardOwner>(
-        [](CollectionClipboardOwner& owner, const QString& text) { owner.ProcessPasteStringCustIllumRef(text); });
+        [](CollectionClipboardOwner& owner, const PastedText& text) { owner.ProcessPasteTextCustIllumRef(text); });
 }
 
 void CustomListBoxColllectionInspector::focusInEvent(QFocusEvent* event)
@@ -171,7 +160,7 @@ void CustomListBoxColllectionInspector::focusInEvent(QFocusEvent* event)
     bool ClassName::EditCopy() { return CopyFromFront<Owner>(); }                                              \
     bool ClassName::EditPaste()                                                                                \
     {                                                                                                          \
-        return PasteIntoFront<Owner>([](Owner& owner, const QString& text) { owner.ProcessPasteString(text); }); \
+        return PasteIntoFront<Owner>([](Owner& owner, const PastedText& text) { owner.ProcessPasteText(text); }); \
     }
 
 KV_ROUTED_LIST(CustomListBoxCalculate, CalculateClipboardOwner)
@@ -199,10 +188,9 @@ bool CustomListBoxSearch::EditCopy()
 
 bool CustomListBoxSearch::EditPaste()
 {
-    QString text;
-    if (ClipboardText(text) && SearchProvider()) {
+    if (const PastedText text = PastedText::OfClipboard(); text && SearchProvider()) {
         if (SearchClipboardOwner* search = SearchProvider()())
-            search->ProcessPasteString(text);
+            search->ProcessPasteText(text);
     }
     return true;
 }

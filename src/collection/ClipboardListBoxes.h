@@ -1,13 +1,15 @@
 #pragma once
 // The list boxes that take part in Edit > Copy and Edit > Paste. Each routes the command to the window
 // that owns it: Copy asks the front document window for its text and puts that text on the clipboard;
-// Paste hands the clipboard's text to that window unchanged. The list never looks into the text, and its
-// own rows and selection play no part: which list of the window is meant is the window's business. The text
-// goes on the clipboard as UTF-8 bytes of the type text/plain, which the program's own windows and other
-// programs read as the same text that Qt's setText would give them.
+// Paste hands the clipboard's text to that window unchanged, as the bytes it came as (PastedText.h). The list
+// never looks into the text, and its own rows and selection play no part: which list of the window is meant
+// is the window's business. The text goes on the clipboard as UTF-8 bytes of the type text/plain, which the
+// program's own windows and other programs read as the same text that Qt's setText would give them.
 //
 // A command reaches a list only while it has the keyboard focus; the shell's Edit menu calls
 // DispatchEditCopy / DispatchEditPaste, which hand it to the focused list.
+#include "collection/PastedText.h"
+
 #include <QByteArray>
 #include <QListWidget>
 #include <QString>
@@ -31,6 +33,9 @@ public:
     // the bytes itself rather than a QString of twice their size.
     virtual QByteArray ProcessCopyUtf8() { return ProcessCopyString().toUtf8(); }
     virtual void ProcessPasteString(const QString& text) = 0;
+    // The pasted text as it came: a window whose paste may be long reads its UTF-8 bytes itself, under its
+    // progress dialog, rather than a QString of twice their size made before the dialog.
+    virtual void ProcessPasteText(const PastedText& text) { ProcessPasteString(text.toString()); }
     // False while the window has no text to offer (Copy then leaves the clipboard alone).
     virtual bool OffersCopy() const { return true; }
 };
@@ -45,6 +50,10 @@ class LightingClipboardOwner : public virtual ClipboardOwner {};
 class CollectionClipboardOwner : public virtual ClipboardOwner {
 public:
     virtual void ProcessPasteStringCustIllumRef(const QString& text) = 0;
+    virtual void ProcessPasteTextCustIllumRef(const PastedText& text)
+    {
+        ProcessPasteStringCustIllumRef(text.toString());
+    }
 };
 
 // The search window pastes into its reference list and copies the selection of its focused list.
@@ -52,6 +61,7 @@ class SearchClipboardOwner {
 public:
     virtual ~SearchClipboardOwner() = default;
     virtual void ProcessPasteString(const QString& text) = 0;
+    virtual void ProcessPasteText(const PastedText& text) { ProcessPasteString(text.toString()); }
     // The specimen text of the selected row of the search window's focused list; empty when none.
     virtual QString ProcessCopyString() { return {}; }
 };

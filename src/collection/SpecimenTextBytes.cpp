@@ -1,11 +1,9 @@
 #include "collection/SpecimenTextBytes.h"
 
-#include "base/TextLines.h"
+#include "collection/PastedText.h"
 #include "collection/WinProgress.h"
 #include "model/ParallelMap.h"
 #include "model/SpecimenClipboard.h"
-
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <utility>
@@ -46,11 +44,8 @@ std::size_t EstimatedFields(const std::vector<std::shared_ptr<Specimen>>& specim
 // byte-order mark at a run's start is kept here, since only the text's very first is dropped.
 void AsQtConvertsIt(std::string& run)
 {
-    if (IsValidUtf8(run))
-        return;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    const QByteArray converted = QString(decoder(QByteArrayView(run.data(), static_cast<qsizetype>(run.size())))).toUtf8();
-    run.assign(converted.constData(), static_cast<std::size_t>(converted.size()));
+    if (const auto converted = Utf8AsQtConvertsIt(QByteArrayView(run.data(), static_cast<qsizetype>(run.size()))))
+        run.assign(converted->constData(), static_cast<std::size_t>(converted->size()));
 }
 
 } // namespace

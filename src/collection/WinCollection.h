@@ -151,7 +151,9 @@ public:
     // writes its own text.
     QByteArray ProcessCopyUtf8() override;
     void ProcessPasteString(const QString& text) override;
+    void ProcessPasteText(const PastedText& text) override;
     void ProcessPasteStringCustIllumRef(const QString& text) override;
+    void ProcessPasteTextCustIllumRef(const PastedText& text) override;
     bool OffersCopy() const override;
     // Edit > Copy and Edit > Paste of this window's menu bar: the focused inspector list or text field
     // when it takes the command, otherwise the specimen list, wherever the focus is in the window.
@@ -288,7 +290,7 @@ private:
     void addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> specimens);
     // Reads specimen text (pasted or dropped) and adds its specimens; says why when it adds none: a record
     // it refuses, or the given words for a text without records.
-    bool addSpecimensOfText(const QString& text, const QString& noRecord);
+    bool addSpecimensOfText(const PastedText& text, const QString& noRecord);
     // Computes new specimens over the cores (under the progress dialog when dropped or many), appends them
     // and their rows at once, marks the collection modified and selects the last. Dropped specimens are
     // another window's: copies of them are added.

@@ -139,30 +139,37 @@ bool OwnWriterInForce()
     return write != nullptr && *write == &WriteOwnText;
 }
 
-// Specimens of a clipboard text: the program's own text form, whose reader refuses a bad record with its
-// message and tells how far it has come, or the records of a codec installed in its place.
-ClipboardReadResult ReadSpecimens(const QString& text, const ClipboardReadProgress& progress = {})
+// The records of a text that a codec installed in place of the program's own form reads.
+ClipboardReadResult ReadByCodec(const QString& text)
 {
+    ClipboardReadResult result;
     const auto& codec = WinCollection::specimenTextCodec();
-    if (!OwnCodecInForce()) {
-        ClipboardReadResult result;
-        if (!codec.read)
-            return result;
-        for (auto& specimen : codec.read(text))
-            if (specimen)
-                result.specimens.push_back(std::move(specimen));
+    if (!codec.read)
         return result;
-    }
-    return ReadSpecimenClipboardText(text.toStdString(), DecimalChar(), {}, progress);
+    for (auto& specimen : codec.read(text))
+        if (specimen)
+            result.specimens.push_back(std::move(specimen));
+    return result;
 }
 
-ClipboardReadResult ReadViewing(const QString& text, ViewingSpecimenField field)
+// Specimens of a clipboard text: the program's own text form, read from the text's UTF-8 bytes by the reader
+// that refuses a bad record with its message and tells how far it has come, or the records of a codec
+// installed in its place.
+ClipboardReadResult ReadSpecimens(const PastedText& text, const ClipboardReadProgress& progress = {})
+{
+    if (!OwnCodecInForce())
+        return ReadByCodec(text.toString());
+    return ReadSpecimenClipboardText(text.utf8(), DecimalChar(), {}, progress);
+}
+
+ClipboardReadResult ReadViewing(const PastedText& pasted, ViewingSpecimenField field)
 {
     if (OwnCodecInForce())
-        return ReadViewingSpecimen(text.toStdString(), field, DecimalChar());
+        return ReadViewingSpecimen(pasted.utf8(), field, DecimalChar());
     // The first record only: up to the first form feed, or the whole text.
+    const QString text = pasted.toString();
     const qsizetype end = text.indexOf(QChar(12));
-    ClipboardReadResult result = ReadSpecimens(end >= 0 ? text.left(end + 1) : text + QChar(12));
+    ClipboardReadResult result = ReadByCodec(end >= 0 ? text.left(end + 1) : text + QChar(12));
     if (result.specimens.empty()) {
         result.error = "The clipboard holds no specimen.";
         return result;
@@ -537,15 +544,16 @@ void WinCollection::addPastedSpecimens(std::vector<std::shared_ptr<Specimen>> sp
     addSpecimens(std::move(specimens), false);
 }
 
-bool WinCollection::addSpecimensOfText(const QString& text, const QString& noRecord)
+bool WinCollection::addSpecimensOfText(const PastedText& text, const QString& noRecord)
 {
-    // From the text's first byte read to the new specimens shown: the records are read under the dialog
-    // that their computing then takes over, and a refusal is said once it is down.
+    // From the text's first byte taken to the new specimens shown: the records are read under the dialog
+    // that their computing then takes over, and a refusal is said once it is down. The dialog comes up as
+    // the paste starts, from the records counted in the clipboard's bytes.
     const LongWork work;
     ClipboardReadResult read;
     bool added = false;
     {
-        const auto records = static_cast<std::size_t>(text.count(QChar(kClipboardRecordSeparator)));
+        const std::size_t records = text.records();
         ProgressOperation progress(QStringLiteral("Pasting %1 specimens").arg(records),
                                    static_cast<std::int64_t>(records), records >= kAddProgressFrom, this);
         read = ReadSpecimens(text, [&progress](std::size_t done) { progress.advance(static_cast<std::int64_t>(done)); });
@@ -567,6 +575,11 @@ bool WinCollection::addSpecimensOfText(const QString& text, const QString& noRec
 }
 
 void WinCollection::ProcessPasteString(const QString& text)
+{
+    ProcessPasteText(PastedText::OfText(text));
+}
+
+void WinCollection::ProcessPasteText(const PastedText& text)
 {
     if (addSpecimensOfText(text, QStringLiteral("Nothing was pasted: the clipboard text holds no specimen record.")))
         updateMenuItems();
@@ -600,6 +613,11 @@ void WinCollection::setViewingSpecimen(std::shared_ptr<Specimen> specimen, int f
 }
 
 void WinCollection::ProcessPasteStringCustIllumRef(const QString& text)
+{
+    ProcessPasteTextCustIllumRef(PastedText::OfText(text));
+}
+
+void WinCollection::ProcessPasteTextCustIllumRef(const PastedText& text)
 {
     if (selectedList_ != 0 && selectedList_ != 1)
         return;
@@ -660,10 +678,11 @@ bool WinCollection::dropOnList(const QMimeData* mime, int row)
         addDroppedSpecimens(resolved.specimens);
         return true;
     }
-    if (!mime->hasText())
+    const PastedText text = PastedText::Of(mime);
+    if (!text)
         return false;
     // Specimen records from another program (or another running copy of this one).
-    return addSpecimensOfText(mime->text(), QStringLiteral("The dropped text holds no specimen."));
+    return addSpecimensOfText(text, QStringLiteral("The dropped text holds no specimen."));
 }
 
 void WinCollection::addDroppedSpecimens(const std::vector<std::shared_ptr<Specimen>>& sources)
@@ -710,11 +729,12 @@ bool WinCollection::dropOnViewingField(const QMimeData* mime, int field)
         setViewingSpecimen(std::move(specimen), field);
         return true;
     }
-    if (!mime->hasText())
+    const PastedText text = PastedText::Of(mime);
+    if (!text)
         return false;
     const int before = selectedList_;
     selectedList_ = field;
-    ProcessPasteStringCustIllumRef(mime->text());
+    ProcessPasteTextCustIllumRef(text);
     selectedList_ = before;
     return true;
 }

@@ -495,8 +495,8 @@ void WinGraph2D::installMenuBar(QMenuBar* bar)
             line->paste();
             return;
         }
-        if (const QMimeData* mime = QApplication::clipboard()->mimeData(); mime && mime->hasText())
-            ProcessPasteString(mime->text());
+        if (const PastedText text = PastedText::OfClipboard())
+            ProcessPasteText(text);
     });
     if (!bar->property("kvShellCommands").toBool()) {
         if (QAction* close = FindMenuItem(bar, QStringLiteral("FileClose")))

@@ -80,6 +80,7 @@ public:
     // Specimen records become one new group; a text without a record, or with a refused record, adds
     // nothing and says why.
     void ProcessPasteString(const QString& text) override;
+    void ProcessPasteText(const PastedText& text) override;
 
     // ---- Drops on the group list ----
     bool canAcceptDrop(const QMimeData* mime) const;

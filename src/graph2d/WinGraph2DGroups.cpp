@@ -197,23 +197,30 @@ bool WinGraph2D::dropSpecimens(const QMimeData* mime)
         if (added) LstGraphSets->setFocus(Qt::OtherFocusReason);
         return added;
     }
-    if (!mime->hasText()) return false;
+    const PastedText text = PastedText::Of(mime);
+    if (!text) return false;
     // Specimen records from another program or another running copy of this one: read like a paste.
     const std::size_t before = groups_.count();
-    ProcessPasteString(mime->text());
+    ProcessPasteText(text);
     return groups_.count() > before;
 }
 
 void WinGraph2D::ProcessPasteString(const QString& text)
 {
-    // From the text's first byte read to the new group listed; a refusal is said once the dialog is down.
+    ProcessPasteText(PastedText::OfText(text));
+}
+
+void WinGraph2D::ProcessPasteText(const PastedText& text)
+{
+    // From the text's first byte taken to the new group listed; a refusal is said once the dialog is down.
     const LongWork work;
     const App& app = AppInstance();
     ClipboardReadResult read;
     std::unique_ptr<DataGroup> group;
     {
-        // Each record is read, then copied into the group: the bar runs over both.
-        const auto records = static_cast<std::int64_t>(text.count(QChar(kClipboardRecordSeparator)));
+        // Each record is read, then copied into the group: the bar runs over both. The dialog comes up as the
+        // paste starts, from the records counted in the clipboard's bytes, which are read under it.
+        const auto records = static_cast<std::int64_t>(text.records());
         ProgressOperation progress(QStringLiteral("Pasting %1 specimens").arg(records), 2 * records,
                                    records >= kPasteProgressFrom, this);
         // Each record is computed under its own observer, illuminant and viewing conditions, its display
@@ -226,7 +233,7 @@ void WinGraph2D::ProcessPasteString(const QString& text)
                                  s.CIECAM02ccoef, s.CIECAM02Nc, s.CIECAM02F, monitor.matrix, monitor.invGamma,
                                  monitor.compand);
         };
-        read = ReadSpecimenClipboardText(text.toStdString(), app.DecimalChar, compute, [&progress](std::size_t done) {
+        read = ReadSpecimenClipboardText(text.utf8(), app.DecimalChar, compute, [&progress](std::size_t done) {
             progress.advance(static_cast<std::int64_t>(done));
         });
         if (read.ok() && !read.specimens.empty())

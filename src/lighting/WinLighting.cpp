@@ -306,8 +306,7 @@ void WinLighting::installMenuBar(QMenuBar* bar)
         if (OffersCopy()) QApplication::clipboard()->setText(ProcessCopyString());
     });
     BindMenuHandler(bar, QStringLiteral("EditPaste"), [this] {
-        const QMimeData* mime = QApplication::clipboard()->mimeData();
-        if (mime != nullptr && mime->hasText()) ProcessPasteString(mime->text());
+        if (const PastedText text = PastedText::OfClipboard()) ProcessPasteText(text);
     });
     // A bar of the window's own closes the window; the shell's binds Close itself.
     if (!bar->property("kvShellCommands").toBool())
@@ -482,19 +481,23 @@ LightingPasteConditions WinLighting::pasteConditions() const
 
 void WinLighting::ProcessPasteString(const QString& text)
 {
-    // From the text's first byte read to the last source shown; a refusal is said once the dialog is down.
+    ProcessPasteText(PastedText::OfText(text));
+}
+
+void WinLighting::ProcessPasteText(const PastedText& text)
+{
+    // From the text's first byte taken to the last source shown; a refusal is said once the dialog is down.
     const LongWork work;
     PastedLightSources pasted;
     {
-        const auto records = static_cast<std::int64_t>(text.count(QChar(kClipboardRecordSeparator)));
+        // The dialog comes up as the paste starts, from the records counted in the clipboard's bytes; the
+        // bytes are checked as UTF-8 and read under it.
+        const auto records = static_cast<std::int64_t>(text.records());
         ProgressOperation progress(QStringLiteral("Pasting %1 light sources").arg(records), records,
-                                         records >= kPasteProgressFrom, this);
-        // The records are read from the text's UTF-8 bytes as they are made, without a copy of them.
-        const QByteArray bytes = text.toUtf8();
-        pasted = ReadPastedLightSources(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                        pasteConditions(), [&progress](std::size_t read) {
-                                            progress.advance(static_cast<std::int64_t>(read));
-                                        });
+                                   records >= kPasteProgressFrom, this);
+        pasted = ReadPastedLightSources(text.utf8(), pasteConditions(), [&progress](std::size_t read) {
+            progress.advance(static_cast<std::int64_t>(read));
+        });
         if (pasted.error.empty() && !pasted.sources.empty()) {
             // The pasted sources belong to no one else and come as the window's own copies.
             appendOwnSources(std::move(pasted.sources));
@@ -527,9 +530,10 @@ bool WinLighting::dropOnList(const QMimeData* mime)
         AddSources(lamps);
         return !lamps.empty();
     }
-    if (!mime->hasText()) return false;
+    const PastedText text = PastedText::Of(mime);
+    if (!text) return false;
     const int before = sourceCount();
-    ProcessPasteString(mime->text());
+    ProcessPasteText(text);
     return sourceCount() > before;
 }
 

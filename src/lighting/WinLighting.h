@@ -97,6 +97,7 @@ public:
     QString ProcessCopyString() override;
     // Adds each record typed "Emissive-light", computed under the window's illuminant.
     void ProcessPasteString(const QString& text) override;
+    void ProcessPasteText(const PastedText& text) override;
     bool OffersCopy() const override { return selectedRow() >= 0; }
 
     // A drop on the source list: specimens dragged from a collection (the program's drag form), or

@@ -589,9 +589,9 @@ bool WinSearch::dropOnReferences(const QMimeData* mime)
         addReferences(resolved.specimens);
         return !resolved.specimens.empty();
     }
-    if (mime->hasText()) {
+    if (const PastedText text = PastedText::Of(mime)) {
         const std::size_t before = references_.size();
-        ProcessPasteString(mime->text());
+        ProcessPasteText(text);
         return references_.size() > before;
     }
     return false;
@@ -599,13 +599,19 @@ bool WinSearch::dropOnReferences(const QMimeData* mime)
 
 void WinSearch::ProcessPasteString(const QString& text)
 {
-    // From the text's first byte read to the last reference listed; a refusal is said once the dialog is
+    ProcessPasteText(PastedText::OfText(text));
+}
+
+void WinSearch::ProcessPasteText(const PastedText& text)
+{
+    // From the text's first byte taken to the last reference listed; a refusal is said once the dialog is
     // down.
     const LongWork work;
     ClipboardReadResult read;
     {
-        // Each record is read and made a reference, then listed: the bar runs over both.
-        const auto records = static_cast<std::int64_t>(text.count(QChar(kClipboardRecordSeparator)));
+        // Each record is read and made a reference, then listed: the bar runs over both. The dialog comes up
+        // as the paste starts, from the records counted in the clipboard's bytes, which are read under it.
+        const auto records = static_cast<std::int64_t>(text.records());
         ProgressOperation progress(QStringLiteral("Pasting %1 references").arg(records), 2 * records,
                                    records >= kPasteProgressFrom, this);
         // Each reference is made by the thread that read its record, as a drop makes it from a specimen.
@@ -616,7 +622,7 @@ void WinSearch::ProcessPasteString(const QString& text)
             MakeReference(s, own, conditions);
             s = std::move(own);
         };
-        read = ReadSpecimenClipboardText(text.toStdString(), AppInstance().DecimalChar, reference,
+        read = ReadSpecimenClipboardText(text.utf8(), AppInstance().DecimalChar, reference,
                                          [&progress](std::size_t done) { progress.advance(static_cast<std::int64_t>(done)); });
         if (read.ok()) {
             const QScopedValueRollback<bool> guard(updating_, true);

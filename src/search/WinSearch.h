@@ -76,6 +76,7 @@ public:
     // from), or specimen text. False, with a message where there is something to say, when refused.
     bool dropOnReferences(const QMimeData* mime);
     void ProcessPasteString(const QString& text) override;
+    void ProcessPasteText(const PastedText& text) override;
     QString ProcessCopyString() override;
     const std::vector<std::shared_ptr<Specimen>>& references() const { return references_; }
 

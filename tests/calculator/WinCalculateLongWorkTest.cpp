@@ -1,5 +1,6 @@
-// The calculator's long work, copying many dropped specimens into a list and calculating many results: a
-// close box and a button clicked while it runs are dropped, never carried out afterwards.
+// The calculator's long work, copying dropped specimens into a list, pasting into one and calculating, at any
+// count and under the progress dialog when many: a close box and a button clicked while it runs are dropped,
+// never carried out afterwards.
 #include "InputDuringWork.h"
 #include "SampledSpecimen.h"
 #include "StartedApplication.h"
@@ -49,45 +50,53 @@ TEST(WinCalculateLongWork, InputGivenWhileTheCalculatorWorksIsDropped)
     std::vector<std::size_t> all(60);
     std::iota(all.begin(), all.end(), std::size_t{0});
 
+    const auto drop = [&](int list, const std::vector<std::size_t>& rows) {
+        const std::unique_ptr<QMimeData> mime(MakeSpecimenMimeData(paints.specimenSourceId(), rows, QString()));
+        EXPECT_TRUE(calc->dropOnList(list, mime.get()));
+    };
+    const auto paste = [&](std::int64_t records) {
+        calc->clearFrom(1);
+        std::vector<std::shared_ptr<Specimen>> pasted;
+        for (std::int64_t i = 0; i < records; ++i)
+            pasted.push_back(paints.document()->specimen(static_cast<std::size_t>(i % 60)));
+        QApplication::clipboard()->setText(QString::fromStdString(SpecimenClipboardText(pasted)));
+        calc->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(calc));
+        calc->Lst[0]->setFocus();
+        RunMenuEnabling(calc->menuBar()); // as the menu does before it opens
+        FindMenuItem(calc->menuBar(), QStringLiteral("EditPaste"))->trigger();
+    };
+    const auto calculate = [&] {
+        calc->chooseOperation(ListOperation::Divide);
+        QTest::mouseClick(calc->BtnCalculate, Qt::LeftButton);
+    };
+    // At the counts from which the dialog shows, and below them, where the work holds input all the same.
     struct Case {
         const char* work;
         std::function<void()> run;
         std::function<void()> check;
+        bool shown;
     };
     const Case cases[] = {
-        {"copying dropped specimens into list 1",
-         [&] {
-             const std::unique_ptr<QMimeData> mime(MakeSpecimenMimeData(paints.specimenSourceId(), all, QString()));
-             EXPECT_TRUE(calc->dropOnList(1, mime.get()));
-         },
-         [&] { EXPECT_EQ(calc->listRowCount(1), 60); }},
-        {"copying dropped specimens into list 2",
-         [&] {
-             const std::unique_ptr<QMimeData> mime(MakeSpecimenMimeData(paints.specimenSourceId(), all, QString()));
-             EXPECT_TRUE(calc->dropOnList(2, mime.get()));
-         },
-         [&] { EXPECT_EQ(calc->listRowCount(2), 60); }},
-        {"calculating",
-         [&] {
-             calc->chooseOperation(ListOperation::Divide);
-             QTest::mouseClick(calc->BtnCalculate, Qt::LeftButton);
-         },
-         // Each specimen of list 1 divided by each of list 2.
-         [&] { EXPECT_EQ(paints.document()->count(), 60u + 60u * 60u); }},
-        {"pasting into list 1",
+        {"copying dropped specimens into list 1", [&] { drop(1, all); },
+         [&] { EXPECT_EQ(calc->listRowCount(1), 60); }, true},
+        {"copying dropped specimens into list 2", [&] { drop(2, all); },
+         [&] { EXPECT_EQ(calc->listRowCount(2), 60); }, true},
+        // Each specimen of list 1 divided by each of list 2.
+        {"calculating", calculate, [&] { EXPECT_EQ(paints.document()->count(), 60u + 60u * 60u); }, true},
+        {"pasting into list 1", [&] { paste(WinCalculate::kPasteProgressFrom); },
+         [&] { EXPECT_EQ(calc->listRowCount(1), WinCalculate::kPasteProgressFrom); }, true},
+        {"copying a few dropped specimens into list 1",
          [&] {
              calc->clearFrom(1);
-             std::vector<std::shared_ptr<Specimen>> pasted;
-             for (std::int64_t i = 0; i < WinCalculate::kPasteProgressFrom; ++i)
-                 pasted.push_back(paints.document()->specimen(static_cast<std::size_t>(i % 60)));
-             QApplication::clipboard()->setText(QString::fromStdString(SpecimenClipboardText(pasted)));
-             calc->activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(calc));
-             calc->Lst[0]->setFocus();
-             RunMenuEnabling(calc->menuBar()); // as the menu does before it opens
-             FindMenuItem(calc->menuBar(), QStringLiteral("EditPaste"))->trigger();
+             drop(1, {0, 1, 2});
          },
-         [&] { EXPECT_EQ(calc->listRowCount(1), WinCalculate::kPasteProgressFrom); }},
+         [&] { EXPECT_EQ(calc->listRowCount(1), 3); }, false},
+        {"copying a few dropped specimens into list 2", [&] { drop(2, {3, 4}); },
+         [&] { EXPECT_EQ(calc->listRowCount(2), 2); }, false},
+        {"calculating a few", calculate, [&] { EXPECT_EQ(paints.document()->count(), 60u + 60u * 60u + 3u * 2u); },
+         false},
+        {"pasting a few into list 1", [&] { paste(3); }, [&] { EXPECT_EQ(calc->listRowCount(1), 3); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.work);
@@ -101,8 +110,10 @@ TEST(WinCalculateLongWork, InputGivenWhileTheCalculatorWorksIsDropped)
             c.run();
             EXPECT_EQ(given.starts, 1);
         }
-        EXPECT_GE(dialog.shown, 1);
-        EXPECT_GT(dialog.barRepaints, 0) << "the bar never moved";
+        EXPECT_EQ(dialog.shown > 0, c.shown);
+        if (c.shown) {
+            EXPECT_GT(dialog.barRepaints, 0) << "the bar never moved";
+        }
         c.check();
         test::BackInTheEventLoop();
         EXPECT_TRUE(calc->isVisible());

@@ -1,6 +1,6 @@
-// Specimens pasted or dropped on the 2-D graph window in bulk are long work under the progress dialog: a
-// close box and a button clicked while they are read, computed or copied into the new group are dropped,
-// never carried out afterwards.
+// Specimens pasted or dropped on the 2-D graph window are long work at any count, under the progress dialog in
+// bulk: a close box and a button clicked while they are read, computed or copied into the new group are
+// dropped, never carried out afterwards.
 #include "InputDuringWork.h"
 #include "SampledSpecimen.h"
 #include "TestApplication.h"
@@ -65,31 +65,35 @@ TEST(WinGraph2DLongWork, InputGivenWhileSpecimensArePastedOrDroppedIsDropped)
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.installMenuBar(BuildMenuBar(nullptr));
     window.show();
+    const auto paste = [&window](const Specimens& specimens) {
+        QApplication::clipboard()->setText(QString::fromStdString(SpecimenClipboardText(specimens.all())));
+        RunMenuEnabling(window.menuBar()); // as the menu does before it opens
+        FindMenuItem(window.menuBar(), QStringLiteral("EditPaste"))->trigger();
+    };
+    const auto drop = [&window](const Specimens& specimens) {
+        std::vector<std::size_t> all(specimens.all().size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = i;
+        const std::unique_ptr<QMimeData> mime(MakeSpecimenMimeData(specimens.id, all, QString()));
+        // As the window system delivers a drag that ends on the group list.
+        QWidget* target = window.LstGraphSets->viewport();
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+    };
+    // At the counts from which the dialog shows, and below them, where the work holds input all the same.
     struct Case {
         const char* work;
         std::size_t specimens;
         std::function<void(const Specimens&)> give;
+        bool shown;
     };
     const Case cases[] = {
-        {"Edit > Paste", static_cast<std::size_t>(WinGraph2D::kPasteProgressFrom),
-         [&window](const Specimens& specimens) {
-             QApplication::clipboard()->setText(QString::fromStdString(SpecimenClipboardText(specimens.all())));
-             RunMenuEnabling(window.menuBar()); // as the menu does before it opens
-             FindMenuItem(window.menuBar(), QStringLiteral("EditPaste"))->trigger();
-         }},
-        {"a drop from a collection", WinGraph2D::kDropProgressFrom,
-         [&window](const Specimens& specimens) {
-             std::vector<std::size_t> all(specimens.all().size());
-             for (std::size_t i = 0; i < all.size(); ++i)
-                 all[i] = i;
-             const std::unique_ptr<QMimeData> mime(MakeSpecimenMimeData(specimens.id, all, QString()));
-             // As the window system delivers a drag that ends on the group list.
-             QWidget* target = window.LstGraphSets->viewport();
-             QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-             QCoreApplication::sendEvent(target, &enter);
-             QDropEvent drop(QPointF(20, 20), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-             QCoreApplication::sendEvent(target, &drop);
-         }},
+        {"Edit > Paste", static_cast<std::size_t>(WinGraph2D::kPasteProgressFrom), paste, true},
+        {"Edit > Paste of a few", 3, paste, false},
+        {"a drop from a collection", WinGraph2D::kDropProgressFrom, drop, true},
+        {"a drop of a few from a collection", 3, drop, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.work);
@@ -107,8 +111,10 @@ TEST(WinGraph2DLongWork, InputGivenWhileSpecimensArePastedOrDroppedIsDropped)
         }
         ASSERT_EQ(window.groups().count(), before + 1);
         EXPECT_EQ(window.groups().at(before).plot.Group.size(), c.specimens);
-        EXPECT_GE(dialog.shown, 1) << "the progress dialog never came up";
-        EXPECT_GT(dialog.barRepaints, 0) << "the bar never moved";
+        EXPECT_EQ(dialog.shown > 0, c.shown);
+        if (c.shown) {
+            EXPECT_GT(dialog.barRepaints, 0) << "the bar never moved";
+        }
         test::BackInTheEventLoop();
         EXPECT_TRUE(window.isVisible()) << "a close given during the work closed the window";
         bystander.expectUntouched();

@@ -1,6 +1,6 @@
-// Light sources pasted or dropped on the lighting window in bulk are long work under the progress dialog: a
-// close box and a button clicked while they are read, computed or copied are dropped, never carried out
-// afterwards.
+// Light sources pasted or dropped on the lighting window are long work at any count, under the progress dialog
+// in bulk: a close box and a button clicked while they are read, computed or copied are dropped, never carried
+// out afterwards.
 #include "InputDuringWork.h"
 #include "LightingTestSupport.h"
 
@@ -63,31 +63,35 @@ TEST(WinLightingLongWork, InputGivenWhileSourcesArePastedOrDroppedIsDropped)
     WinLighting window(dialogs);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();
+    const auto paste = [&window](const Lamps& lamps) {
+        QApplication::clipboard()->setText(QString::fromStdString(SpecimenClipboardText(lamps.all())));
+        RunMenuEnabling(window.menuBar()); // as the menu does before it opens
+        FindMenuItem(window.menuBar(), QStringLiteral("EditPaste"))->trigger();
+    };
+    const auto drop = [&window](const Lamps& lamps) {
+        std::vector<std::size_t> all(lamps.all().size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = i;
+        const std::unique_ptr<QMimeData> mime(MakeSpecimenMimeData(lamps.id, all, QString()));
+        // As the window system delivers a drag that ends on the source list.
+        QWidget* viewport = window.LstTestSrc->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+    };
+    // At the counts from which the dialog shows, and below them, where the work holds input all the same.
     struct Case {
         const char* work;
         std::size_t sources;
         std::function<void(const Lamps&)> give;
+        bool shown;
     };
     const Case cases[] = {
-        {"Edit > Paste", static_cast<std::size_t>(WinLighting::kPasteProgressFrom),
-         [&window](const Lamps& lamps) {
-             QApplication::clipboard()->setText(QString::fromStdString(SpecimenClipboardText(lamps.all())));
-             RunMenuEnabling(window.menuBar()); // as the menu does before it opens
-             FindMenuItem(window.menuBar(), QStringLiteral("EditPaste"))->trigger();
-         }},
-        {"a drop from a collection", WinLighting::kDropProgressFrom,
-         [&window](const Lamps& lamps) {
-             std::vector<std::size_t> all(lamps.all().size());
-             for (std::size_t i = 0; i < all.size(); ++i)
-                 all[i] = i;
-             const std::unique_ptr<QMimeData> mime(MakeSpecimenMimeData(lamps.id, all, QString()));
-             // As the window system delivers a drag that ends on the source list.
-             QWidget* viewport = window.LstTestSrc->viewport();
-             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-             QCoreApplication::sendEvent(viewport, &enter);
-             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-             QCoreApplication::sendEvent(viewport, &drop);
-         }},
+        {"Edit > Paste", static_cast<std::size_t>(WinLighting::kPasteProgressFrom), paste, true},
+        {"Edit > Paste of a few", 3, paste, false},
+        {"a drop from a collection", WinLighting::kDropProgressFrom, drop, true},
+        {"a drop of a few from a collection", 3, drop, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.work);
@@ -104,8 +108,10 @@ TEST(WinLightingLongWork, InputGivenWhileSourcesArePastedOrDroppedIsDropped)
             EXPECT_EQ(given.starts, 1) << "no long work was under way";
         }
         EXPECT_EQ(window.sourceCount(), static_cast<int>(c.sources));
-        EXPECT_GE(dialog.shown, 1) << "the progress dialog never came up";
-        EXPECT_GT(dialog.barRepaints, 0) << "the bar never moved";
+        EXPECT_EQ(dialog.shown > 0, c.shown);
+        if (c.shown) {
+            EXPECT_GT(dialog.barRepaints, 0) << "the bar never moved";
+        }
         test::BackInTheEventLoop();
         EXPECT_TRUE(window.isVisible()) << "a close given during the work closed the window";
         bystander.expectUntouched();

@@ -302,6 +302,36 @@ TEST_F(WinLightingTest, APasteOfManyLampsListsEachInTheOrderOfTheText)
     EXPECT_TRUE(dialogs->messages[0].startsWith(QStringLiteral("3 of the pasted light sources could not be evaluated")));
 }
 
+// Edit > Paste of the bytes another program put on the clipboard (names in other scripts and names that are
+// no UTF-8, a note with CR LF, CR LF behind the last record): the sources carry the texts that Qt's QString of
+// those bytes held, byte for byte.
+TEST_F(WinLightingTest, APasteOfBytesGivesTheTextsOfTheirQString)
+{
+    std::string text;
+    for (const char* name :
+         {"Gr\xC3\xBCn", "caf\xE9", "cut \xE2\x82", "\xF4\x90\x80\x80 beyond", "\xEF\xBB\xBFmarked"}) {
+        auto lamp = Lamp(8, name);
+        lamp->Note = "line one\r\nline two \xFF";
+        text += SpecimenClipboardRecord(*lamp);
+    }
+    text += "\r\n";
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    QApplication::clipboard()->setMimeData(MakeTextMimeData(bytes));
+    const ClipboardReadResult asQString =
+        ReadSpecimenClipboardText(QApplication::clipboard()->mimeData()->text().toStdString());
+    ASSERT_TRUE(asQString.ok()) << asQString.error;
+    ASSERT_EQ(asQString.specimens.size(), 5u);
+    ASSERT_EQ(asQString.specimens[1]->Id1, "caf\xEF\xBF\xBD");
+    RunMenuEnabling(window->menuBar());
+    FindMenuItem(window->menuBar(), QStringLiteral("EditPaste"))->trigger();
+    ASSERT_EQ(window->sourceCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(window->source(i).Id1, asQString.specimens[static_cast<std::size_t>(i)]->Id1) << "row " << i;
+        EXPECT_EQ(window->source(i).Note, asQString.specimens[static_cast<std::size_t>(i)]->Note) << "row " << i;
+    }
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
 TEST_F(WinLightingTest, EditMenuAndADropOnTheListReachTheWindow)
 {
     window->Src_Add_Specimen(*Lamp(8, "F2"));

@@ -81,8 +81,8 @@ TEST(WinSearchLongWork, InputGivenWhileTheSearchRunsIsDropped)
     }
 }
 
-// References pasted or dropped in bulk are long work under the progress dialog, which runs over the records
-// read and computed or the specimens copied, and then over the rows listed.
+// References pasted or dropped are long work at any count, under the progress dialog in bulk, which runs over
+// the records read and computed or the specimens copied, and then over the rows listed.
 TEST(WinSearchLongWork, InputGivenWhileReferencesArePastedOrDroppedIsDropped)
 {
     test::EnsureStartedApplication();
@@ -106,34 +106,37 @@ TEST(WinSearchLongWork, InputGivenWhileReferencesArePastedOrDroppedIsDropped)
             rows[i] = i;
         return rows;
     };
+    const auto paste = [&](std::size_t n) {
+        std::vector<std::shared_ptr<Specimen>> pasted;
+        for (std::size_t i = 0; i < n; ++i)
+            pasted.push_back(paints.document()->specimen(i));
+        QApplication::clipboard()->setText(QString::fromStdString(SpecimenClipboardText(pasted)));
+        search->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(search));
+        references->setFocus();
+        RunMenuEnabling(search->menuBar()); // as the menu does before it opens
+        FindMenuItem(search->menuBar(), QStringLiteral("EditPaste"))->trigger();
+    };
+    const auto drop = [&](std::size_t n) {
+        const std::unique_ptr<QMimeData> mime(MakeSpecimenMimeData(paints.specimenSourceId(), first(n), QString()));
+        // As the window system delivers a drag that ends on the reference list.
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(references->viewport(), &enter);
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(references->viewport(), &drop);
+    };
+    // At the counts from which the dialog shows, and below them, where the work holds input all the same.
     struct Case {
         const char* work;
         std::size_t references;
-        std::function<void()> give;
+        std::function<void(std::size_t)> give;
+        bool shown;
     };
     const Case cases[] = {
-        {"Edit > Paste in the reference list", static_cast<std::size_t>(WinSearch::kPasteProgressFrom),
-         [&] {
-             std::vector<std::shared_ptr<Specimen>> pasted;
-             for (std::size_t i = 0; i < static_cast<std::size_t>(WinSearch::kPasteProgressFrom); ++i)
-                 pasted.push_back(paints.document()->specimen(i));
-             QApplication::clipboard()->setText(QString::fromStdString(SpecimenClipboardText(pasted)));
-             search->activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(search));
-             references->setFocus();
-             RunMenuEnabling(search->menuBar()); // as the menu does before it opens
-             FindMenuItem(search->menuBar(), QStringLiteral("EditPaste"))->trigger();
-         }},
-        {"a drop from a collection", WinSearch::kDropProgressFrom,
-         [&] {
-             const std::unique_ptr<QMimeData> mime(
-                 MakeSpecimenMimeData(paints.specimenSourceId(), first(WinSearch::kDropProgressFrom), QString()));
-             // As the window system delivers a drag that ends on the reference list.
-             QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-             QCoreApplication::sendEvent(references->viewport(), &enter);
-             QDropEvent drop(QPointF(20, 20), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-             QCoreApplication::sendEvent(references->viewport(), &drop);
-         }},
+        {"Edit > Paste in the reference list", static_cast<std::size_t>(WinSearch::kPasteProgressFrom), paste, true},
+        {"Edit > Paste of a few in the reference list", 3, paste, false},
+        {"a drop from a collection", WinSearch::kDropProgressFrom, drop, true},
+        {"a drop of a few from a collection", 3, drop, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.work);
@@ -145,13 +148,15 @@ TEST(WinSearchLongWork, InputGivenWhileReferencesArePastedOrDroppedIsDropped)
                 bystander.giveInput();
                 test::QueueWindowManagerClose(search);
             });
-            c.give();
+            c.give(c.references);
             EXPECT_EQ(given.starts, 1) << "no long work was under way";
         }
         EXPECT_EQ(search->references().size(), c.references);
         EXPECT_EQ(references->model()->rowCount(), static_cast<int>(c.references));
-        EXPECT_GE(dialog.shown, 1) << "the progress dialog never came up";
-        EXPECT_GT(dialog.barRepaints, 0) << "the bar never moved";
+        EXPECT_EQ(dialog.shown > 0, c.shown);
+        if (c.shown) {
+            EXPECT_GT(dialog.barRepaints, 0) << "the bar never moved";
+        }
         test::BackInTheEventLoop();
         EXPECT_TRUE(search->isVisible()) << "a close given during the work closed the window";
         bystander.expectUntouched();
