@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -250,6 +251,36 @@ TEST_F(ShellShortcut, CollectionKeysActOnTheListAndAFieldKeepsItsOwn)
     EXPECT_EQ(field->text(), QStringLiteral("field text"));
     EXPECT_EQ(collection->document()->count(), 20u);
     ClickList(list, 0); // the field's edit ends before the window goes
+}
+
+// The application's own keys reach it from a window just opened with a bar of its own: Ctrl+, brings up the
+// preferences, and Ctrl+Q quits, closing an unchanged collection without a question.
+TEST_F(ShellShortcut, PreferencesAndQuitKeysActFromAWindowJustOpened)
+{
+    const auto preferencesShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("kv::WinPreferences") && w->isVisible()) return true;
+        return false;
+    };
+    QWidget* graph = OpenFromPalette("BvlGraph2D", "kv::WinGraph2D");
+    ASSERT_NE(graph, nullptr);
+    ASSERT_FALSE(preferencesShown());
+    Key(Qt::Key_Comma);
+    EXPECT_TRUE(preferencesShown()) << "Ctrl+, did not bring up the preferences";
+
+    WinStart* start = WinStartIfOpen();
+    ASSERT_NE(start, nullptr);
+    Activate(start);
+    Key(Qt::Key_N);
+    QPointer<QWidget> collection = shell->GetFrontDocWindow();
+    ASSERT_NE(collection, nullptr);
+    Activate(collection);
+    auto* list = collection->findChild<QTableView*>(QStringLiteral("LstId"));
+    ASSERT_NE(list, nullptr);
+    ClickList(list);
+    Key(Qt::Key_Q);
+    EXPECT_TRUE(collection.isNull() || !collection->isVisible()) << "Ctrl+Q left the collection open";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 
 // The manual's keys in the help window just opened: Ctrl+A selects the whole manual, Ctrl+C copies it.
