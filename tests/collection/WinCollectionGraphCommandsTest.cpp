@@ -212,7 +212,7 @@ TEST_F(WinCollectionGraphCommands, GraphItemsAreEnabledByTheFocusedGraph)
 
 // Ctrl+Shift+P in a window just shown, no menu opened: a click on a graph gives it the key, a click on the
 // list takes it away again.
-TEST_F(WinCollectionGraphCommands, PageSetupKeyFollowsTheGraphClicked)
+TEST_F(WinCollectionGraphCommands, PageSetupAndPrintKeysFollowTheGraphClicked)
 {
     window->show();
     window->windowHandle()->requestActivate();
@@ -222,6 +222,8 @@ TEST_F(WinCollectionGraphCommands, PageSetupKeyFollowsTheGraphClicked)
     ASSERT_EQ(QApplication::focusWidget(), canvas);
     QTest::keyClick(canvas, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(dialogs->pageSetups, 1);
+    QTest::keyClick(canvas, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->printed.size(), 1u) << "Print's key did not print the graph clicked";
 
     auto* list = window->findChild<QTableView*>(QStringLiteral("LstId"));
     ASSERT_NE(list, nullptr);
@@ -229,6 +231,8 @@ TEST_F(WinCollectionGraphCommands, PageSetupKeyFollowsTheGraphClicked)
     ASSERT_EQ(QApplication::focusWidget(), list);
     QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(dialogs->pageSetups, 1) << "the list has no page to set up";
+    QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->printed.size(), 1u) << "the list has no graph to print";
 }
 
 } // namespace
