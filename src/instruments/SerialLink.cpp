@@ -12,6 +12,10 @@ namespace {
 // a fast test clock is honoured, long enough not to spin.
 constexpr int kSliceMs = 2;
 constexpr qint64 kReadBufferBytes = 1 << 20;
+// How long an open refused for the port's lock is tried again: the lock of the port's last user goes a moment
+// after that user closed the port.
+constexpr auto kLockWait = std::chrono::milliseconds(500);
+constexpr auto kLockRetry = std::chrono::milliseconds(5);
 
 } // namespace
 
@@ -23,8 +27,16 @@ bool QtSerialLink::open(const QString& portName, std::int32_t baud)
     // A device that streams without pause must not grow the program: what the port holds for the program
     // is bounded far above any reply, and the rest waits at the line until it is read or dropped.
     port_.setReadBufferSize(kReadBufferBytes);
-    if (!port_.open(QIODevice::ReadWrite))
-        return false;
+    // Qt locks a port with a lock file named after the device, which its last user removes only after it
+    // has closed the port: a port just let go by another program (or a pseudo-terminal whose name was just
+    // given up and given out again) can still be locked for a moment. A refusal that lasts is a refusal.
+    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+    while (!port_.open(QIODevice::ReadWrite)) {
+        if (port_.error() != QSerialPort::PermissionError || std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        port_.clearError();
+        std::this_thread::sleep_for(kLockRetry);
+    }
     if (!port_.setBaudRate(baud)) {
         port_.close();
         return false;
