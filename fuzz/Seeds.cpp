@@ -215,6 +215,15 @@ void ClipboardAndDragSeeds()
     Write("clipboard_text", "observer", "." + WithField(record, 5, "2 degree"));
     Write("clipboard_text", "beyond-count", "." + record.substr(0, record.size() - 1) + "\t0.5\f");
 
+    // A paste's text in each form it comes in (the first byte: text/plain bytes, the charset form, a QString
+    // held): the program's own copy, and texts whose bytes are not all UTF-8 or begin with a byte-order mark.
+    for (const char form : {'\0', '\1', '\2'}) {
+        const std::string tag(1, static_cast<char>('0' + form));
+        Write("pasted_text", "copy" + tag, std::string(1, form) + text);
+        Write("pasted_text", "invalid" + tag, std::string(1, form) + "A1\t\xC3\t\xFF\xFE\r\n\xE2\x82\fB2\xED\xA0\x80\f");
+        Write("pasted_text", "bom" + tag, std::string(1, form) + "\xEF\xBB\xBF" + record);
+    }
+
     const QByteArray drag = kv::EncodeSpecimenDrag({4242, 17, {9, 2, 5, 0}});
     Write("specimen_drag", "four", std::string_view(drag.constData(), static_cast<std::size_t>(drag.size())));
     const QByteArray none = kv::EncodeSpecimenDrag({1, 2, {}});

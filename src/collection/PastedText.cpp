@@ -100,7 +100,9 @@ std::optional<QByteArray> Utf8AsQtConvertsIt(QByteArrayView bytes)
 {
     if (bytes.isValidUtf8())
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Stateless: a character cut short at the very end is replaced, as Qt's conversion of the whole text
+    // replaces it, rather than kept back for bytes that never come.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     return QString(decoder(bytes)).toUtf8();
 }
 

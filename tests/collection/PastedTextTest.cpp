@@ -65,6 +65,7 @@ TEST(PastedText, ReadsTheBytesThatTheQStringOfTheMimeDataGave)
         {"two byte-order marks first", kMark + kMark + "plain\f"},
         {"a byte-order mark first, valid text behind it", kMark + "Gr\xC3\xBCn\f"},
         {"a mark cut short", "\xEF\xBB" + records},
+        {"a character cut short at the very end", records + "\xE2\x82"},
         {"nothing", ""},
     };
     struct Form {
