@@ -14,7 +14,7 @@ constexpr int kSliceMs = 2;
 constexpr qint64 kReadBufferBytes = 1 << 20;
 // How long an open refused for the port's lock is tried again: the lock of the port's last user goes a moment
 // after that user closed the port.
-constexpr auto kLockWait = std::chrono::milliseconds(500);
+constexpr auto kLockWait = std::chrono::milliseconds(2000);
 constexpr auto kLockRetry = std::chrono::milliseconds(5);
 
 } // namespace
