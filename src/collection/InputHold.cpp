@@ -97,12 +97,6 @@ std::function<void()>& StartObserver()
     return observer;
 }
 
-std::function<void()>& EndObserver()
-{
-    static std::function<void()> observer;
-    return observer;
-}
-
 std::function<void(WorkEndPhase)>& PhaseObserver()
 {
     static std::function<void(WorkEndPhase)> observer;
@@ -322,8 +316,6 @@ void InputHold::finish()
 {
     const bool dropGiven = stage_ == Stage::Working;
     stage_ = Stage::Ending;
-    if (EndObserver())
-        EndObserver()();
 
     enter(WorkEndPhase::Drain);
     if (dropGiven)
@@ -535,11 +527,6 @@ bool LongWork::UnderWay()
 void LongWork::SetStartObserver(std::function<void()> observer)
 {
     StartObserver() = std::move(observer);
-}
-
-void LongWork::SetEndObserver(std::function<void()> observer)
-{
-    EndObserver() = std::move(observer);
 }
 
 void SetWorkEndPhaseObserver(std::function<void(WorkEndPhase)> observer)

@@ -37,9 +37,6 @@ public:
     // Called each time the outermost scope begins, as the work starts: tests give the window system input
     // there, which the work must drop.
     static void SetStartObserver(std::function<void()> observer);
-    // Called as the outermost scope comes to its end, before it reads what the window system was given:
-    // tests give input there, in the last moments of the work, which must be dropped too.
-    static void SetEndObserver(std::function<void()> observer);
 
 private:
     bool held_; // only the user-interface thread's work holds input off
@@ -55,7 +52,8 @@ enum class WorkEndPhase {
     KeyboardBack,  // the window that had the keyboard gets it back
     HoldEnded,     // input given from here on is carried out
 };
-// Called at the start of each phase (for tests that give input at one of them); none by default.
+// Called at the start of each phase: tests give input there, in the last moments of the work, which must be
+// dropped too (or, from the hold's end on, carried out). None by default.
 void SetWorkEndPhaseObserver(std::function<void(WorkEndPhase)> observer);
 
 // The program's own close of a window. Long work refuses the close a window manager sends, but a window that
