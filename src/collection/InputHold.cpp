@@ -282,7 +282,6 @@ void InputHold::end(Kind kind)
     if (works_ + waits_ == 0) {
         if (filter_)
             qApp->removeEventFilter(filter_.get());
-        giveBackDeletes();
     }
 }
 
@@ -393,14 +392,6 @@ const QWidget* InputHold::question() const
 
 bool InputHold::filter(QObject* receiver, QEvent* event)
 {
-    // Nothing is deleted while the hold is in force: the code of what goes (a window that the work closed,
-    // with its menus) may be on the call stack below the work. It is deleted once the event loop that
-    // delivered the input has it back.
-    if (event->type() == QEvent::DeferredDelete) {
-        if (std::find(heldDeletes_.begin(), heldDeletes_.end(), receiver) == heldDeletes_.end())
-            heldDeletes_.emplace_back(receiver);
-        return true;
-    }
     if (event->type() == QEvent::Show && IsModalWindow(receiver) && receiver != WinProgressIfMade())
         questionShows();
     // A question that the work itself asks is answered as usual; the windows behind it are blocked. The end's
@@ -494,17 +485,6 @@ void InputHold::showBeneath(const QRect& stood)
     FlushToWindowSystem();
 }
 
-// The deletes held back go to the event loop again, to be carried out once it has control back from the
-// handler that held them.
-void InputHold::giveBackDeletes()
-{
-    std::vector<QPointer<QObject>> held = std::move(heldDeletes_);
-    heldDeletes_.clear();
-    for (const QPointer<QObject>& object : held)
-        if (object)
-            QCoreApplication::postEvent(object, new QDeferredDeleteEvent());
-}
-
 // ---- Public scopes ----
 
 LongWork::LongWork() : held_(OnInterfaceThread())
@@ -539,9 +519,24 @@ bool CloseByProgram(QWidget* window)
     if (!window)
         return false;
     InputHold& hold = InputHold::Instance();
+    // Qt hands a widget's close to its window as an event, and a window that deletes itself on close asks
+    // for its delete from inside that event. Qt carries out such a request at the next pass over the event
+    // queue made outside that event, which can be a pass that the caller's own work makes (the end of long
+    // work reads the window system's queue) while the window's menu or button code is still on the stack.
+    // The delete is asked for here instead, in the caller's own scope: Qt then carries it out only once the
+    // event loop that delivered the caller's input has control back.
+    const QPointer<QWidget> closing(window);
+    const bool deleteOnClose = window->testAttribute(Qt::WA_DeleteOnClose);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
     ++hold.programCloses_;
     const bool closed = window->close();
     --hold.programCloses_;
+    if (closing && deleteOnClose) {
+        if (closed)
+            closing->deleteLater();
+        else
+            closing->setAttribute(Qt::WA_DeleteOnClose, true); // kept open: it still goes when it closes
+    }
     return closed;
 }
 

@@ -58,7 +58,10 @@ void SetWorkEndPhaseObserver(std::function<void(WorkEndPhase)> observer);
 
 // The program's own close of a window. Long work refuses the close a window manager sends, but a window that
 // the work itself closes (the start window when a collection window opens) goes. An instrument wait refuses
-// every close. Returns what QWidget::close() returns.
+// every close. A window that deletes itself on close is deleted once the event loop that delivered the
+// caller's input has control back, never from a pass over the event queue that the caller's code makes (the
+// end of long work): the code of its menu or button may be below the caller on the stack. Returns what
+// QWidget::close() returns.
 bool CloseByProgram(QWidget* window);
 
 // ---- What the progress dialog asks of the hold ----
@@ -102,7 +105,6 @@ private:
     void paintNow();
     QRect dialogDown();
     void showBeneath(const QRect& stood);
-    void giveBackDeletes();
     void enter(WorkEndPhase phase);
     bool windowsCatchUp() const;
     bool dialogUp() const;
@@ -123,7 +125,6 @@ private:
     bool dialogToEnd_ = false; // the dialog stands for the work's end, no operation of its own running
     QPointer<QWidget> modalAtStart_;
     std::vector<Deferred> deferred_;
-    std::vector<QPointer<QObject>> heldDeletes_;
 
     friend bool CloseByProgram(QWidget* window);
 };

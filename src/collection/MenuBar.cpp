@@ -55,6 +55,14 @@ public:
     std::function<void(QMenuBar&)> enabler;
 };
 
+// The holder has no meta-object of its own, so it is told from the bar's other children by its C++ type.
+EnablerHolder* EnablerOf(const QMenuBar& bar)
+{
+    for (QObject* child : bar.children())
+        if (auto* holder = dynamic_cast<EnablerHolder*>(child)) return holder;
+    return nullptr;
+}
+
 std::function<void(QMenuBar&)>& ApplicationEnabler()
 {
     static std::function<void(QMenuBar&)> enabler;
@@ -281,7 +289,7 @@ bool AutoEnables(const QAction* item)
 void SetMenuEnabler(QMenuBar* bar, std::function<void(QMenuBar&)> enabler)
 {
     if (!bar) return;
-    auto* holder = bar->findChild<EnablerHolder*>(QStringLiteral("kvMenuEnabler"), Qt::FindDirectChildrenOnly);
+    EnablerHolder* holder = EnablerOf(*bar);
     if (!holder) holder = new EnablerHolder(bar);
     holder->enabler = std::move(enabler);
     bar->setProperty(kEnablerProperty, true);
@@ -302,7 +310,7 @@ void RunMenuEnabling(QMenuBar* bar)
         }
     };
     walk(bar->actions());
-    if (auto* holder = bar->findChild<EnablerHolder*>(QStringLiteral("kvMenuEnabler"), Qt::FindDirectChildrenOnly))
+    if (EnablerHolder* holder = EnablerOf(*bar))
         if (holder->enabler) holder->enabler(*bar);
     // The application's enabling runs last.
     if (ApplicationEnabler()) ApplicationEnabler()(*bar);
