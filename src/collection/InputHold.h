@@ -5,7 +5,10 @@
 // From the moment it starts no window takes input and no window but the progress dialog paints or lays
 // itself out: worker threads may be writing the specimens that a graph reads when it paints. Input given
 // meanwhile stays in the window system's queue; the end of the work reads it and drops it, the windows
-// catch up on what the work changed, and only then does the dialog go and the hold end.
+// catch up on what the work changed, and only then does the dialog go and the hold end. The hold ends
+// sooner, as if the work ended there, when the dialog goes before the work is over or a question of the
+// work comes up once the dialog shows no running operation: input given after that moment is the user's
+// again and is carried out once the work has returned to the event loop.
 #include <QPointer>
 #include <QRect>
 
@@ -21,10 +24,18 @@ namespace kv {
 
 // Long work under way on the user-interface thread (opening, saving, reverting or importing a collection,
 // recalculating one, a report, a search, a calculation, a copy, specimens dropped or pasted): from the moment
-// the work starts until the outermost scope ends, no window takes input. A click, a key, the wheel, a drop
-// or a window manager's close given meanwhile is dropped (the close refused), never carried out afterwards.
-// A question that the work itself asks (a message box that comes up under the scope) takes its input as
-// usual. A scope made on another thread holds nothing.
+// the work starts until the outermost scope ends, no window takes input.
+// - A click, a key, the wheel, a drop or a window manager's close given meanwhile is dropped (the close
+//   refused) when the work ends, never carried out afterwards. The program's own closes (CloseByProgram) go.
+// - A question that the work asks (a modal window that comes up under the scope) takes its input as usual;
+//   the windows behind it are blocked. Asked while the dialog shows a running operation, it leaves the hold
+//   as it was: what is given once it is answered is dropped with the rest at the work's end.
+// - Asked once the dialog shows no running operation (a refusal after the operation, or in work too short to
+//   show the dialog), the question ends the hold as the dialog's going does: the dialog goes, the question
+//   keeps the keyboard, input given before it is handed to the windows it blocks, which drop it, and what
+//   is given once it is answered is carried out after the work, which reads no more input.
+// - The dialog taken down before the work is over (InputHold::releaseNow) ends the hold the same way.
+// A scope made on another thread holds nothing.
 class LongWork {
 public:
     LongWork();

@@ -177,14 +177,15 @@ TEST_F(ShellStartWindow, EveryOpeningOfACollectionWindowClosesTheShownStartWindo
 }
 
 // The start window that a collection window closes goes only once the event loop that delivered the click
-// has control back: its menu's (or its button's) code that carried the click out is still on the call
-// stack while the collection opens. Deleted sooner, the menu writes into freed memory as it returns.
+// (or the key) has control back: its menu's (or its button's) code that carried the click out is still on
+// the call stack while the collection opens. Deleted sooner, the menu writes into freed memory as it returns.
 TEST_F(ShellStartWindow, AStartWindowClosedByItsOwnCommandIsDeletedOnceTheClickHasBeenHandled)
 {
     struct Case {
         const char* how;
-        QStringList menuPath; // empty: the start window's Open button
+        QStringList menuPath; // empty: the start window's Open button, or the key
         bool import;
+        bool key = false; // File > Open's shortcut key
     };
     // A collection large enough that its opening shows the progress dialog.
     {
@@ -199,6 +200,7 @@ TEST_F(ShellStartWindow, AStartWindowClosedByItsOwnCommandIsDeletedOnceTheClickH
         {"File > Import > File...", {"FileMenu", "FileImport", "ImportFile"}, true},
         {"File > Open...", {"FileMenu", "FileOpen"}, false},
         {"the start window's Open an Existing Collection button", {}, false},
+        {"Ctrl+O", {}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -208,6 +210,8 @@ TEST_F(ShellStartWindow, AStartWindowClosedByItsOwnCommandIsDeletedOnceTheClickH
             QPointer<WinStart> start = WinStartIfOpen();
             ASSERT_TRUE(start && start->isVisible());
             ASSERT_TRUE(QTest::qWaitForWindowExposed(start));
+            start->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(start));
             choices.push_back(c.import ? importFile : collectionFile);
             int workEnds = 0;
             int endsWithoutTheStartWindow = 0;
@@ -223,6 +227,12 @@ TEST_F(ShellStartWindow, AStartWindowClosedByItsOwnCommandIsDeletedOnceTheClickH
             QObject::connect(start.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
             // The click is given from the event loop, as the user's is.
             QTimer::singleShot(0, &loop, [&] {
+                if (c.key) {
+                    QTest::keyClick(start, Qt::Key_O, Qt::ControlModifier);
+                    handled = true;
+                    thereWhenHandled = !start.isNull();
+                    return;
+                }
                 QWidget* target = nullptr;
                 QPoint at;
                 if (c.menuPath.isEmpty()) {
