@@ -8,11 +8,7 @@
 #include "SerialTestSupport.h"
 #include "XTHSim.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLockFile>
-#include <QSerialPort>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -23,30 +19,13 @@
 namespace kv {
 namespace {
 
-// Where Qt keeps the lock of the port: looked for while a port of Qt's own holds it, among the places Qt
-// may choose (the first it can write to).
-QString LockFileOf(const QString& device)
-{
-    QSerialPort port(device);
-    if (!port.open(QIODevice::ReadWrite))
-        return {};
-    const QString name = QStringLiteral("LCK..") + device.mid(QStringLiteral("/dev/").size()).replace(QLatin1Char('/'), QLatin1Char('_'));
-    QString found;
-    for (const QString& dir : {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"), QStringLiteral("/var/spool/locks"),
-                               QStringLiteral("/var/spool/uucp"), QDir::tempPath()})
-        if (found.isEmpty() && QFileInfo::exists(dir + QLatin1Char('/') + name))
-            found = dir + QLatin1Char('/') + name;
-    port.close();
-    return found;
-}
-
 class SerialLinkLockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         test::EnsureCoreApplication();
         ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-        lockFile = LockFileOf(QString::fromStdString(device.portName()));
+        lockFile = test::QtLockFileOf(QString::fromStdString(device.portName()));
         ASSERT_FALSE(lockFile.isEmpty()) << "no lock file was found for " << device.portName();
     }
 
