@@ -68,7 +68,7 @@ TEST(PtyDevice, ALineThatStillCarriesALockIsPassedOver)
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     EXPECT_NE(device.portName(), name) << "a line was served that still carries its last user's lock";
     QtSerialLink link;
-    EXPECT_TRUE(link.open(QString::fromStdString(device.portName()), XTH::kBaud));
+    EXPECT_TRUE(link.open(QString::fromStdString(device.portName()), XTH::kBaud).ok);
     lastUser.unlock();
 }
 
