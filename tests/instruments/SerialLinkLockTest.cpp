@@ -69,6 +69,8 @@ TEST_F(SerialLinkLockTest, APortThatStaysLockedIsRefusedAtOnceNamingThePort)
                                          " is in use by another program. Quit that program, then connect again."));
     EXPECT_GT(tries, 1) << "a lock can be on its way: it is tried again";
     EXPECT_LE(waited, TickClock::kTicksPerSecond * 3 / 10) << "refused within 0.3 s";
+    // A tick at least between two tries: the wait is on the program's clock, not the machine's.
+    EXPECT_LE(tries, waited + 1);
 
     held.unlock();
     tries = 0;
