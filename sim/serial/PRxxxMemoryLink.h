@@ -15,7 +15,11 @@ class PRxxxMemoryLink final : public SerialLink {
 public:
     explicit PRxxxMemoryLink(std::vector<PRSimFile> memory) : memory_(std::move(memory)) {}
 
-    bool open(const QString&, std::int32_t) override { return open_ = true; }
+    SerialOutcome open(const QString&, std::int32_t) override
+    {
+        open_ = true;
+        return SerialOutcome::Success();
+    }
     bool isOpen() const override { return open_; }
     void close() override { open_ = false; }
     void discardInput() override { pending_.clear(); }

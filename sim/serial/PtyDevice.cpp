@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -41,28 +43,117 @@ int Waiting(int fd)
     return n;
 }
 
+// A driver opens the line through QSerialPort, which locks it with a file named after the device
+// ("LCK..pts_7" for /dev/pts/7) in the first of these folders that it can use, and removes that file only
+// after it has closed the device. A pseudo-terminal's number is given out again as soon as nobody holds
+// either end, so a line whose last user has just closed it, in this process or another, can meet that
+// user's lock for a moment. Two rules keep every test clear of it:
+// - a device holds its end of the line until the driver has let go of the other (LetGo below): the number
+//   is free only once the driver's close, lock file and all, is over;
+// - a line that still carries a lock is not served: another number is taken (PtyDevice's constructor).
+bool CarriesLock(const std::string& device)
+{
+    std::string name = device.compare(0, 5, "/dev/") == 0 ? device.substr(5) : device;
+    std::replace(name.begin(), name.end(), '/', '_');
+    name.insert(0, "/LCK..");
+    std::vector<std::string> folders{"/var/lock", "/etc/locks",  "/var/spool/locks", "/var/spool/uucp",
+                                     "/tmp",      "/var/tmp",    "/var/lock/lockdev", "/run/lock"};
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp)
+        folders.emplace_back(tmp);
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const std::string& folder) { return ::access((folder + name).c_str(), F_OK) == 0; });
+}
+
+// True once no one holds the far end of the line: the master end reads as hung up.
+bool FarEndClosed(int master)
+{
+    pollfd p{master, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
+}
+
+// The master ends of lines given up by their devices while a driver still held the far end.
+std::mutex& LingeringMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<int>& Lingering()
+{
+    static std::vector<int> masters;
+    return masters;
+}
+
+// Frees the lines whose drivers have let go since their devices went.
+void ReleaseLetGo()
+{
+    std::lock_guard lock(LingeringMutex());
+    auto& masters = Lingering();
+    masters.erase(std::remove_if(masters.begin(), masters.end(),
+                                 [](int m) {
+                                     if (!FarEndClosed(m))
+                                         return false;
+                                     ::close(m);
+                                     return true;
+                                 }),
+                  masters.end());
+}
+
+// Gives up a device's master end: at once when nobody holds the far end, or else once the driver that
+// holds it has closed it (the next device made or let go looks).
+void LetGo(int master)
+{
+    if (master < 0)
+        return;
+    if (FarEndClosed(master)) {
+        ::close(master);
+        return;
+    }
+    std::lock_guard lock(LingeringMutex());
+    Lingering().push_back(master);
+}
+
+// Lines that carry a lock are passed over, up to this many.
+constexpr int kMaxPassedOver = 16;
+
+// A pseudo-terminal whose name carries no lock: its master end and its name; -1 when none was had.
+int OpenUnlockedPty(std::string& portName)
+{
+    std::vector<int> passedOver;
+    int master = -1;
+    while (master < 0 && static_cast<int>(passedOver.size()) <= kMaxPassedOver) {
+        const int m = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m < 0)
+            break;
+        const char* name = grantpt(m) == 0 && unlockpt(m) == 0 ? ptsname(m) : nullptr;
+        if (!name) {
+            ::close(m);
+            break;
+        }
+        if (CarriesLock(name)) {
+            // Held meanwhile, so that the next try gets another number.
+            passedOver.push_back(m);
+            continue;
+        }
+        master = m;
+        portName = name;
+    }
+    for (const int m : passedOver)
+        ::close(m);
+    return master;
+}
+
 } // namespace
 
 PtyDevice::PtyDevice(std::int32_t baud) : baud_(baud)
 {
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
         wake_[0] = wake_[1] = -1;
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    ReleaseLetGo();
+    master_ = OpenUnlockedPty(portName_);
     if (master_ < 0)
         return;
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
-        ::close(master_);
-        master_ = -1;
-        return;
-    }
-    const char* name = ptsname(master_);
-    if (!name) {
-        ::close(master_);
-        master_ = -1;
-        return;
-    }
-    portName_ = name;
-    slave_ = ::open(name, O_RDWR | O_NOCTTY);
+    slave_ = ::open(portName_.c_str(), O_RDWR | O_NOCTTY);
     if (slave_ >= 0) {
         // Raw from the start: no echo, no line editing, no CR/LF translation.
         termios tio{};
@@ -88,11 +179,11 @@ PtyDevice::~PtyDevice()
     stop();
     if (slave_ >= 0)
         ::close(slave_);
-    if (master_ >= 0)
-        ::close(master_);
+    LetGo(master_);
     for (const int fd : wake_)
         if (fd >= 0)
             ::close(fd);
+    ReleaseLetGo();
 }
 
 void PtyDevice::stop()

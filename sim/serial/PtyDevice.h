@@ -13,6 +13,9 @@
 // reaches the tick it is due, counted from the tick the command arrived, and the clock moves on to that tick
 // as the driver waits: a deadline shorter than the instrument's time passes before the reply, one longer
 // sees it, however busy the machine. On any other clock a reply goes out at once.
+//
+// A device gives its pseudo-terminal up only once the driver has let go of it, and never serves one whose
+// name still carries the lock of its last user: a driver's open meets no lock but its own.
 #include <atomic>
 #include <cstdint>
 #include <deque>

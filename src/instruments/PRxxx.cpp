@@ -66,8 +66,8 @@ SerialOutcome PRxxx::connect(const QString& portName)
         link_->close();
     connected_ = false;
     link_ = makeLink_();
-    if (!link_->open(portName, kBaud))
-        return SerialOutcome::Failure(kPRConnectFailedMessage);
+    if (const SerialOutcome opened = link_->open(portName, kBaud); !opened.ok)
+        return SerialOutcome::Failure(WithCause(kPRConnectFailedMessage, opened.message));
     link_->discardInput();
     sendPaced(std::string_view("\0\0\0\0\0\0", 6), kCharTicks);
     sendPaced("PHOTO", kCharTicks);

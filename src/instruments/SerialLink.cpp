@@ -1,9 +1,17 @@
 #include "instruments/SerialLink.h"
 
+#include <QFile>
 #include <QSerialPortInfo>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -12,14 +20,114 @@ namespace {
 // a fast test clock is honoured, long enough not to spin.
 constexpr int kSliceMs = 2;
 constexpr qint64 kReadBufferBytes = 1 << 20;
-// How long an open refused for the port's lock is tried again: the lock of the port's last user goes a moment
-// after that user closed the port.
-constexpr auto kLockWait = std::chrono::milliseconds(2000);
-constexpr auto kLockRetry = std::chrono::milliseconds(5);
+// The pause between two tries at a port that another program holds.
+constexpr std::int64_t kInUseRetryTicks = 1;
+
+// The device behind a port's name, by the rule QSerialPort documents for its names: a path stays as it is,
+// a short name is a device of /dev.
+QString DevicePath(const QString& portName)
+{
+    if (portName.startsWith(QLatin1Char('/')) || portName.startsWith(QLatin1String("./")) ||
+        portName.startsWith(QLatin1String("../")))
+        return portName;
+    return QStringLiteral("/dev/") + portName;
+}
+
+// The group whose members may read and write the device (dialout for a serial port on Debian); empty when
+// its group may not, or is root's.
+QString GroupThatMayOpen(const QByteArray& path)
+{
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0 || info.st_gid == 0 ||
+        (info.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+        return {};
+    long size = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+    group entry {};
+    group* found = nullptr;
+    while (::getgrgid_r(info.st_gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    return found && found->gr_name ? QString::fromLocal8Bit(found->gr_name) : QString();
+}
+
+// What stands in the way of a port, as the user reads it after the driver's own failure.
+std::string RefusalText(const QString& portName, const PortOpenTry& refused)
+{
+    QString text;
+    switch (refused.result) {
+    case PortOpenTry::Result::NotPermitted:
+        text = QStringLiteral("You do not have permission to use the port %1. ").arg(portName);
+        text += refused.detail.isEmpty()
+                    ? QStringLiteral("Ask your administrator for access to it.")
+                    : QStringLiteral("Ask your administrator to add you to the %1 group, then log out and log in "
+                                     "again.")
+                          .arg(refused.detail);
+        break;
+    case PortOpenTry::Result::InUse:
+        text = QStringLiteral("The port %1 is in use by another program. Quit that program, then connect again.")
+                   .arg(portName);
+        break;
+    case PortOpenTry::Result::NotFound:
+        text = QStringLiteral("The port %1 was not found. Check that the instrument is plugged in and switched on.")
+                   .arg(portName);
+        break;
+    case PortOpenTry::Result::Failed:
+    case PortOpenTry::Result::Opened:
+        text = refused.detail.isEmpty()
+                   ? QStringLiteral("The port %1 could not be opened.").arg(portName)
+                   : QStringLiteral("The port %1 could not be opened (%2).").arg(portName, refused.detail);
+        break;
+    }
+    return text.toStdString();
+}
 
 } // namespace
 
-bool QtSerialLink::open(const QString& portName, std::int32_t baud)
+std::string WithCause(std::string_view failure, const std::string& cause)
+{
+    std::string text(failure);
+    if (!cause.empty()) {
+        text += ' ';
+        text += cause;
+    }
+    return text;
+}
+
+PortOpenTry OpenPort(QSerialPort& port)
+{
+    if (port.open(QIODevice::ReadWrite))
+        return {PortOpenTry::Result::Opened, {}};
+    const QSerialPort::SerialPortError error = port.error();
+    const QString words = port.errorString();
+    port.clearError();
+    if (error == QSerialPort::DeviceNotFoundError)
+        return {PortOpenTry::Result::NotFound, {}};
+    if (error != QSerialPort::PermissionError)
+        return {PortOpenTry::Result::Failed, words};
+    // QSerialPort gives PermissionError for three causes: open(2) refused for the user's rights (EACCES,
+    // EPERM); the device taken for exclusive use by another program (EBUSY, after its TIOCEXCL); and the
+    // lock that Qt keeps for the port ("LCK..ttyUSB0" in the system's lock folder), held by another running
+    // program, which refuses the port before the device is opened at all. Only the first lasts however
+    // long the user waits. Qt's words for them are translated and say nothing reliable, so the system is
+    // asked itself: access(2) with the effective ids (AT_EACCESS) judges the rights as open(2) does, ACLs
+    // and capabilities included, without opening the device (which could disturb a port in another
+    // program's use). A port the user may open and still could not open is held by another program.
+    const QByteArray path = QFile::encodeName(DevicePath(port.portName()));
+    if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
+        if (errno == EACCES || errno == EPERM)
+            return {PortOpenTry::Result::NotPermitted, GroupThatMayOpen(path)};
+        if (errno == ENOENT || errno == ENODEV || errno == ENXIO)
+            return {PortOpenTry::Result::NotFound, {}};
+    }
+    return {PortOpenTry::Result::InUse, {}};
+}
+
+QtSerialLink::QtSerialLink() : opener_(OpenPort) {}
+
+QtSerialLink::QtSerialLink(PortOpener opener) : opener_(std::move(opener)) {}
+
+SerialOutcome QtSerialLink::open(const QString& portName, std::int32_t baud)
 {
     if (port_.isOpen())
         port_.close();
@@ -27,21 +135,26 @@ bool QtSerialLink::open(const QString& portName, std::int32_t baud)
     // A device that streams without pause must not grow the program: what the port holds for the program
     // is bounded far above any reply, and the rest waits at the line until it is read or dropped.
     port_.setReadBufferSize(kReadBufferBytes);
-    // Qt locks a port with a lock file named after the device, which its last user removes only after it
-    // has closed the port: a port just let go by another program (or a pseudo-terminal whose name was just
-    // given up and given out again) can still be locked for a moment. A refusal that lasts is a refusal.
-    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
-    while (!port_.open(QIODevice::ReadWrite)) {
-        if (port_.error() != QSerialPort::PermissionError || std::chrono::steady_clock::now() >= giveUp)
-            return false;
-        port_.clearError();
-        std::this_thread::sleep_for(kLockRetry);
+    // A port that another program holds is tried again for a moment, as its lock may be on its way: that
+    // wait is an instrument wait like any other, on the tick clock and under the caller's InstrumentWait,
+    // so that the windows repaint and Cancel ends it. Every other refusal is final at the first try.
+    const TickDeadline giveUp(kInUseWaitTicks);
+    for (;;) {
+        const PortOpenTry tried = opener_(port_);
+        if (tried.result == PortOpenTry::Result::Opened)
+            break;
+        if (tried.result != PortOpenTry::Result::InUse)
+            return SerialOutcome::Failure(RefusalText(portName, tried));
+        PauseTicks(kInUseRetryTicks);
+        if (giveUp.expired())
+            return SerialOutcome::Failure(RefusalText(portName, tried));
     }
     if (!port_.setBaudRate(baud)) {
         port_.close();
-        return false;
+        return SerialOutcome::Failure(
+            QStringLiteral("The port %1 does not support %2 baud.").arg(portName).arg(baud).toStdString());
     }
-    return true;
+    return SerialOutcome::Success();
 }
 
 bool QtSerialLink::isOpen() const { return port_.isOpen(); }

@@ -18,13 +18,26 @@
 
 namespace kv {
 
+// Outcome of a driver operation: success, or the message the window shows.
+struct SerialOutcome {
+    bool ok = false;
+    std::string message;
+
+    static SerialOutcome Success() { return {true, {}}; }
+    static SerialOutcome Failure(std::string text) { return {false, std::move(text)}; }
+};
+
+// A driver's own failure followed by its cause ("Unable to connect to ... . The port ... is in use ...").
+std::string WithCause(std::string_view failure, const std::string& cause);
+
 class SerialLink {
 public:
     virtual ~SerialLink() = default;
 
     // Opens the device by its name (as ListSerialPorts gives it, or a device path) at the given speed;
-    // no other line setting is changed. An open link is closed first.
-    virtual bool open(const QString& portName, std::int32_t baud) = 0;
+    // no other line setting is changed. An open link is closed first. A refusal names the port and what
+    // stands in the way, in a sentence or two that the driver puts after its own failure.
+    virtual SerialOutcome open(const QString& portName, std::int32_t baud) = 0;
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
     // Drops everything received and not yet read, so that the next reply starts clean.
@@ -38,9 +51,37 @@ public:
     virtual bool waitForInput(const TickDeadline& deadline) = 0;
 };
 
+// One try at opening a port, and what stood in the way when it failed.
+struct PortOpenTry {
+    enum class Result {
+        Opened,
+        NotFound,     // no such device
+        NotPermitted, // the user may not open the device: waiting changes nothing
+        InUse,        // another program holds the port (its lock, or the device taken for its own use)
+        Failed,       // anything else the system refused
+    };
+    Result result = Result::Failed;
+    // NotPermitted: the group whose members may open the device, empty when no group but root's may;
+    // Failed: the system's own words.
+    QString detail;
+};
+// Makes one try at opening `port`, its name set, for reading and writing.
+using PortOpener = std::function<PortOpenTry(QSerialPort& port)>;
+// The system's own try: QSerialPort::open, and the cause of a refusal as the system tells it.
+PortOpenTry OpenPort(QSerialPort& port);
+
 class QtSerialLink final : public SerialLink {
 public:
-    bool open(const QString& portName, std::int32_t baud) override;
+    // A port that another program holds may be on its way to being let go: the lock of a program that
+    // closes the port goes a moment after the port. The open tries it again for this long at most
+    // (a quarter of a second), then refuses it.
+    static constexpr std::int64_t kInUseWaitTicks = 15;
+
+    QtSerialLink(); // opens through OpenPort
+    // Opens through `opener`, which makes each try: tests count the tries and choose their outcome.
+    explicit QtSerialLink(PortOpener opener);
+
+    SerialOutcome open(const QString& portName, std::int32_t baud) override;
     bool isOpen() const override;
     void close() override;
     void discardInput() override;
@@ -50,6 +91,7 @@ public:
     bool waitForInput(const TickDeadline& deadline) override;
 
 private:
+    PortOpener opener_;
     QSerialPort port_;
 };
 
@@ -73,14 +115,5 @@ struct SerialReply {
 // Reads and joins what arrives, starting from `initial`, until complete(text) holds or the deadline passes.
 SerialReply ReadUntil(SerialLink& link, const std::function<bool(std::string_view)>& complete,
                       const TickDeadline& deadline, std::string initial = {});
-
-// Outcome of a driver operation: success, or the message the window shows.
-struct SerialOutcome {
-    bool ok = false;
-    std::string message;
-
-    static SerialOutcome Success() { return {true, {}}; }
-    static SerialOutcome Failure(std::string text) { return {false, std::move(text)}; }
-};
 
 } // namespace kv

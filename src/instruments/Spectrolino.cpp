@@ -15,8 +15,8 @@ SerialOutcome Spectrolino::connect(const QString& portName)
         link_->close();
     link_ = makeLink_();
     mode_ = ModeState::Unknown;
-    if (!link_->open(portName, kBaud))
-        return SerialOutcome::Failure(kSpectrolinoConnectFailedMessage);
+    if (const SerialOutcome opened = link_->open(portName, kBaud); !opened.ok)
+        return SerialOutcome::Failure(WithCause(kSpectrolinoConnectFailedMessage, opened.message));
     if (!expect("; 0", 30, ": 11")) {
         link_->close();
         return SerialOutcome::Failure(kSpectrolinoConnectFailedMessage);

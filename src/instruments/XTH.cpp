@@ -22,8 +22,8 @@ SerialOutcome XTH::connect(const QString& portName, std::string& serialNumber)
     if (link_)
         link_->close();
     link_ = makeLink_();
-    if (!link_->open(portName, kBaud))
-        return SerialOutcome::Failure(kXTHConnectFailedMessage);
+    if (const SerialOutcome opened = link_->open(portName, kBaud); !opened.ok)
+        return SerialOutcome::Failure(WithCause(kXTHConnectFailedMessage, opened.message));
     link_->discardInput();
     link_->write("v\r");
     const InstrumentWait wait(kGettingSerialNumberText);

@@ -388,7 +388,7 @@ void InstrumentSession::Connect()
         std::string serial;
         const SerialOutcome r = xth_->connect(PortName(), serial);
         if (!r.ok || serial.empty()) {
-            Fail(QString::fromLatin1(kXTHConnectFailedMessage), true);
+            Fail(r.ok ? QString::fromLatin1(kXTHConnectFailedMessage) : QString::fromStdString(r.message), true);
             return;
         }
         app_.InstrumentSerialNumber = serial;
@@ -397,8 +397,8 @@ void InstrumentSession::Connect()
         ChooseType(0);
     } else if (name == QLatin1String("Spectrolino")) {
         spectrolino_ = std::make_unique<Spectrolino>(hooks_.serialLink);
-        if (!spectrolino_->connect(PortName()).ok) {
-            Fail(QString::fromLatin1(kSpectrolinoConnectFailedMessage), true);
+        if (const SerialOutcome r = spectrolino_->connect(PortName()); !r.ok) {
+            Fail(QString::fromStdString(r.message), true);
             return;
         }
         app_.InstrumentSerialNumber = spectrolino_->checkDeviceName();
@@ -413,8 +413,8 @@ void InstrumentSession::Connect()
         condition.label = QStringLiteral("A");
     } else if (name == QLatin1String("Photo Research")) {
         pr_ = std::make_unique<PRxxx>(hooks_.serialLink);
-        if (!pr_->connect(PortName()).ok) {
-            Fail(QString::fromLatin1(kPRConnectFailedMessage), true);
+        if (const SerialOutcome r = pr_->connect(PortName()); !r.ok) {
+            Fail(QString::fromStdString(r.message), true);
             return;
         }
         // Each answer shapes what the window offers (the lens and apertures among them): an instrument

@@ -196,16 +196,17 @@ void WinImportPRxxx::say(const QString& text) const
     box.exec();
 }
 
-void WinImportPRxxx::setStatus(const QString& text, bool connected)
+bool WinImportPRxxx::setStatus(const QString& text, bool connected)
 {
     QPalette pal = TxtConnect->palette();
     pal.setColor(QPalette::WindowText, connected ? kGreen : kRed);
     TxtConnect->setPalette(pal);
     TxtConnect->setFont(Bold(QApplication::font()));
     TxtConnect->setText(text);
-    FitWrappedText(TxtConnect, 7);
+    const bool fits = FitWrappedText(TxtConnect, 7);
     // Seen at once: the exchange that follows holds the window up.
     TxtConnect->repaint();
+    return fits;
 }
 
 void WinImportPRxxx::selectionChanged()
@@ -235,10 +236,18 @@ bool WinImportPRxxx::connectToInstrument()
         return false;
     const InstrumentWait wait(kConnectingWaitText);
     // A cancelled wait was the user's choice: the window says no more than that nothing is connected.
+    // A failure too long for the lines beside the button (a port refused with its cause and what the user
+    // can do about it) leaves them saying that the connection failed, and is said whole in a message.
     const auto failed = [this, &wait](const std::string& message) {
-        setStatus(wait.cancelled() ? QString::fromLatin1(kNotConnectedStatus)
-                                   : QString::fromStdString(message.empty() ? kPRNoDataMessage : message),
-                  false);
+        if (wait.cancelled()) {
+            setStatus(QString::fromLatin1(kNotConnectedStatus), false);
+            return false;
+        }
+        const QString text = QString::fromStdString(message.empty() ? kPRNoDataMessage : message);
+        if (!setStatus(text, false)) {
+            setStatus(QString::fromLatin1(kPRConnectFailedMessage), false);
+            say(text);
+        }
         return false;
     };
     const SerialOutcome link = device_.connect(port);

@@ -82,7 +82,8 @@ private:
     bool connectToInstrument();
     void disconnectInstrument(const QString& status);
     void importSelected();
-    void setStatus(const QString& text, bool connected);
+    // False when the text does not fit beside the button whole, even at the smallest size.
+    bool setStatus(const QString& text, bool connected);
     void selectionChanged();
     void say(const QString& text) const;
 

@@ -24,7 +24,7 @@ protected:
     {
         test::EnsureCoreApplication();
         ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-        ASSERT_TRUE(link.open(QString::fromStdString(device.portName()), XTH::kBaud));
+        ASSERT_TRUE(link.open(QString::fromStdString(device.portName()), XTH::kBaud).ok);
     }
 
     sim::DeviceTicks ticks;

@@ -1,44 +1,21 @@
-// Opening a port whose lock its last user has not yet let go. Qt locks a serial port with a lock file named
-// after the device and removes it only after the port is closed; a pseudo-terminal's name is given out again
-// as soon as it is free, so a driver can meet the lock of a port that another program has just closed. An
-// open waits a moment for such a lock, and a lock that stays refuses the open.
+// Opening a port that another program holds. Qt locks a serial port with a lock file named after the device
+// and removes it only after the port is closed, so a port that another program is just letting go can
+// still be locked for a moment: the open tries it again for a moment, on the program's clock, and a lock
+// that stays refuses the open within a moment (0.3 s at most), saying which port is held. Each test's lock is
+// real (a QLockFile on the pseudo-terminal's own lock file, held as another program would hold it); the
+// tries are counted through the link's opener, around the system's own try.
 #include "instruments/SerialLink.h"
 #include "instruments/XTH.h"
 
 #include "SerialTestSupport.h"
 #include "XTHSim.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLockFile>
-#include <QSerialPort>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
-#include <thread>
-
 namespace kv {
 namespace {
-
-// Where Qt keeps the lock of the port: looked for while a port of Qt's own holds it, among the places Qt
-// may choose (the first it can write to).
-QString LockFileOf(const QString& device)
-{
-    QSerialPort port(device);
-    if (!port.open(QIODevice::ReadWrite))
-        return {};
-    const QString name = QStringLiteral("LCK..") + device.mid(QStringLiteral("/dev/").size()).replace(QLatin1Char('/'), QLatin1Char('_'));
-    QString found;
-    for (const QString& dir : {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"), QStringLiteral("/var/spool/locks"),
-                               QStringLiteral("/var/spool/uucp"), QDir::tempPath()})
-        if (found.isEmpty() && QFileInfo::exists(dir + QLatin1Char('/') + name))
-            found = dir + QLatin1Char('/') + name;
-    port.close();
-    return found;
-}
 
 class SerialLinkLockTest : public ::testing::Test {
 protected:
@@ -46,42 +23,59 @@ protected:
     {
         test::EnsureCoreApplication();
         ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-        lockFile = LockFileOf(QString::fromStdString(device.portName()));
+        lockFile = test::QtLockFileOf(port);
         ASSERT_FALSE(lockFile.isEmpty()) << "no lock file was found for " << device.portName();
     }
 
     sim::DeviceTicks ticks;
     sim::XTHSim device;
+    const QString port = QString::fromStdString(device.portName());
     QString lockFile;
+    int tries = 0;
+    std::function<void()> beforeTry;
+    QtSerialLink link{[this](QSerialPort& p) {
+        ++tries;
+        if (beforeTry)
+            beforeTry();
+        return OpenPort(p);
+    }};
 };
 
 TEST_F(SerialLinkLockTest, APortWhoseLockGoesAMomentLaterOpens)
 {
     QLockFile lastUser(lockFile);
     ASSERT_TRUE(lastUser.tryLock(0));
-    std::promise<void> trying;
-    std::thread letGo([&] {
-        trying.get_future().wait();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        lastUser.unlock();
-    });
-    trying.set_value();
-    QtSerialLink link;
-    const bool opened = link.open(QString::fromStdString(device.portName()), XTH::kBaud);
-    letGo.join();
-    EXPECT_TRUE(opened) << "an open met the lock its last user was letting go, and was refused";
+    // The last user lets go between the second try and the third.
+    beforeTry = [&] {
+        if (tries == 3)
+            lastUser.unlock();
+    };
+    const SerialOutcome opened = link.open(port, XTH::kBaud);
+    EXPECT_TRUE(opened.ok) << "an open met the lock its last user was letting go, and was refused: " << opened.message;
     EXPECT_TRUE(link.isOpen());
+    EXPECT_EQ(tries, 3);
 }
 
-TEST_F(SerialLinkLockTest, APortThatStaysLockedIsRefused)
+TEST_F(SerialLinkLockTest, APortThatStaysLockedIsRefusedAtOnceNamingThePort)
 {
-    QLockFile otherProgram(lockFile);
-    ASSERT_TRUE(otherProgram.tryLock(0));
-    QtSerialLink link;
-    EXPECT_FALSE(link.open(QString::fromStdString(device.portName()), XTH::kBaud));
+    QLockFile held(lockFile);
+    ASSERT_TRUE(held.tryLock(0));
+    const std::int64_t start = ticks.now();
+    const SerialOutcome refused = link.open(port, XTH::kBaud);
+    const std::int64_t waited = ticks.now() - start;
+    EXPECT_FALSE(refused.ok);
     EXPECT_FALSE(link.isOpen());
-    otherProgram.unlock();
-    EXPECT_TRUE(link.open(QString::fromStdString(device.portName()), XTH::kBaud)) << "the lock let go";
+    EXPECT_EQ(refused.message, test::Cat("The port ", device.portName(),
+                                         " is in use by another program. Quit that program, then connect again."));
+    EXPECT_GT(tries, 1) << "a lock can be on its way: it is tried again";
+    EXPECT_LE(waited, TickClock::kTicksPerSecond * 3 / 10) << "refused within 0.3 s";
+    // A tick at least between two tries: the wait is on the program's clock, not the machine's.
+    EXPECT_LE(tries, waited + 1);
+
+    held.unlock();
+    tries = 0;
+    EXPECT_TRUE(link.open(port, XTH::kBaud).ok) << "the lock let go";
+    EXPECT_EQ(tries, 1);
 }
 
 } // namespace

@@ -132,11 +132,16 @@ TEST_F(SpectrolinoTest, ConnectAndIdentify)
     device.sendUnasked(": 31 1\r\n");
     EXPECT_TRUE(spectrolino.setReflectiveMode());
 
+    // An instrument that does not answer the handshake is not connected. The port is let go first: held,
+    // it would refuse the second driver before any handshake.
+    spectrolino.disconnect();
+    device.clearLog();
     device.injectFault(SimFault::Silent, "; 0");
     Spectrolino other;
     const SerialOutcome silent = other.connect(QString::fromStdString(device.portName()));
     EXPECT_FALSE(silent.ok);
     EXPECT_EQ(silent.message, kSpectrolinoConnectFailedMessage);
+    EXPECT_EQ(device.log(), Log{"; 0"});
     EXPECT_FALSE(other.isConnected());
 }
 

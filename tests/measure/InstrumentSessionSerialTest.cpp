@@ -27,6 +27,13 @@ protected:
     SerialSessionTest()
     {
         test::EnsureCoreApplication();
+        session = std::make_unique<InstrumentSession>(app, QStringLiteral("/nonexistent-folder"), Hooks());
+        app.MeasSpecSelected = true;
+        app.LightThreshold = 0.08;
+        app.RelSpecimen = std::make_shared<Specimen>();
+    }
+    InstrumentSession::Hooks Hooks()
+    {
         InstrumentSession::Hooks hooks;
         hooks.message = [this](const QString& text) { messages << text; };
         hooks.beep = [this] { ++beeps; };
@@ -34,10 +41,7 @@ protected:
         hooks.windowAvailable = [](const QString&) { return true; };
         hooks.openWindow = [this](const QString& name) { opened << name; };
         hooks.closeWindow = [this](const QString& name) { closed << name; };
-        session = std::make_unique<InstrumentSession>(app, QStringLiteral("/nonexistent-folder"), hooks);
-        app.MeasSpecSelected = true;
-        app.LightThreshold = 0.08;
-        app.RelSpecimen = std::make_shared<Specimen>();
+        return hooks;
     }
     void Choose(const char* name, const std::string& port)
     {
@@ -108,6 +112,40 @@ TEST_F(SerialSessionTest, ASilentSerialInstrumentLeavesTheChoiceOpen)
     EXPECT_TRUE(session->instrumentEnabled);
     EXPECT_EQ(session->connectCaption, QStringLiteral("Connect"));
     EXPECT_FALSE(app.InstrumentConnected);
+}
+
+// The port's own refusal reaches the user after the instrument's: which port, what stands in the way, and
+// what the user can do about it.
+TEST_F(SerialSessionTest, APortTheUserMayNotOpenIsSaidWithItsCause)
+{
+    int tries = 0;
+    InstrumentSession::Hooks hooks = Hooks();
+    hooks.serialLink = [&tries] {
+        return std::make_unique<QtSerialLink>([&tries](QSerialPort&) {
+            ++tries;
+            return PortOpenTry{PortOpenTry::Result::NotPermitted, QStringLiteral("dialout")};
+        });
+    };
+    session = std::make_unique<InstrumentSession>(app, QStringLiteral("/nonexistent-folder"), hooks);
+    for (const char* name : {kXTHConnectFailedMessage, kSpectrolinoConnectFailedMessage, kPRConnectFailedMessage}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        beeps = tries = 0;
+        const char* instrument = name == kXTHConnectFailedMessage          ? "ColorEye XTH"
+                                 : name == kSpectrolinoConnectFailedMessage ? "Spectrolino"
+                                                                            : "Photo Research";
+        Choose(instrument, "ttyUSB0");
+        session->PressConnect();
+        EXPECT_EQ(messages, QStringList{QString::fromLatin1(name) +
+                                        QStringLiteral(" You do not have permission to use the port ttyUSB0. Ask your "
+                                                       "administrator to add you to the dialout group, then log out "
+                                                       "and log in again.")});
+        EXPECT_EQ(tries, 1);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_TRUE(session->instrumentEnabled);
+        EXPECT_EQ(session->connectCaption, QStringLiteral("Connect"));
+        EXPECT_FALSE(app.InstrumentConnected);
+    }
 }
 
 TEST_F(SerialSessionTest, SpectrolinoConnectsWithItsLists)

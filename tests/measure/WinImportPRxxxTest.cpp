@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kv {
 namespace {
 
@@ -29,7 +31,9 @@ protected:
         AppInstance().InstrumentConnected = true; // the measuring windows' instrument, not this window's
         WinImportPRxxxSetup setup;
         setup.extraPorts = {QStringLiteral("memory")};
-        setup.makeLink = [this] {
+        setup.makeLink = [this]() -> std::unique_ptr<SerialLink> {
+            if (portRefusal)
+                return std::make_unique<QtSerialLink>([this](QSerialPort&) { return *portRefusal; });
             auto link = std::make_unique<sim::PRxxxMemoryLink>(memory);
             link->refused = refused;
             return link;
@@ -62,6 +66,7 @@ protected:
                                        {"SECOND.mea", {PRSimStored("1", "3-1-2026 10:00:00", 0),
                                                        PRSimStored("2", "3-1-2026 10:01:00", 0)}, 0}};
     std::set<std::string> refused;
+    std::optional<PortOpenTry> portRefusal; // the port itself refuses each try so
     std::vector<QString> messages;
     std::vector<PRImportedCollection> made;
     std::function<void()> during;
@@ -132,6 +137,21 @@ TEST_F(ImportWindow, AFailedConnectionIsSaidWhole)
     EXPECT_LE(needed.width(), status->width());
     EXPECT_GE(status->font().pointSize(), 7);
     EXPECT_LE(status->geometry().bottom(), window->GrpConnection->height());
+}
+
+// A port refused with its cause says more than the lines beside the button hold: the status says that the
+// connection failed, and a message says it all.
+TEST_F(ImportWindow, APortRefusedWithItsCauseIsSaidWhole)
+{
+    portRefusal = PortOpenTry{PortOpenTry::Result::InUse, {}};
+    Connect();
+    EXPECT_EQ(window->TxtConnect->text(), QString::fromLatin1(kPRConnectFailedMessage));
+    EXPECT_EQ(StatusColour(), QColor(224, 0, 0));
+    EXPECT_EQ(messages, std::vector<QString>{QString::fromLatin1(kPRConnectFailedMessage) +
+                                             QStringLiteral(" The port memory is in use by another program. Quit "
+                                                            "that program, then connect again.")});
+    EXPECT_EQ(window->BtnConnect->text(), QStringLiteral("Connect"));
+    EXPECT_FALSE(window->device().isConnected());
 }
 
 TEST_F(ImportWindow, DisconnectOrCloseMidRunEndsTheRunAndOnlyThisConnection)
