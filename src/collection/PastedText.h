@@ -57,6 +57,11 @@ private:
     mutable bool checked_ = false; // the bytes are what Qt's conversion gives
 };
 
+// Whether mime data hold a text that a paste or a drop takes: what QMimeData::hasText() says (text/plain, or
+// URLs, of which text() makes their text), or the form "text/plain;charset=utf-8" alone, as another program
+// may offer its text: text() reads that form first, though hasText() does not look for it.
+bool HoldsText(const QMimeData* mime);
+
 // What Qt's conversion of bytes from UTF-8 to a QString and back makes of them: nothing where they are UTF-8
 // (they come back as they are), else the bytes with each one that belongs to no character replaced as Qt
 // replaces it. A byte-order mark is kept wherever it stands: QString::fromUtf8 drops only a text's very

@@ -515,10 +515,8 @@ void WinGraph2D::EnableMenuItems(QMenuBar& bar)
         if (QAction* item = FindMenuItem(&bar, QString::fromLatin1(name))) item->setEnabled(true);
     // Nothing of this window can be copied; a line edit copies its own selection through its own keys.
     if (QAction* copy = FindMenuItem(&bar, QStringLiteral("EditCopy"))) copy->setEnabled(false);
-    if (QAction* paste = FindMenuItem(&bar, QStringLiteral("EditPaste"))) {
-        const QMimeData* mime = QApplication::clipboard()->mimeData();
-        paste->setEnabled(mime != nullptr && mime->hasText());
-    }
+    if (QAction* paste = FindMenuItem(&bar, QStringLiteral("EditPaste")))
+        paste->setEnabled(HoldsText(QApplication::clipboard()->mimeData()));
 }
 
 bool WinGraph2D::filePrint()

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -87,6 +88,16 @@ std::vector<std::string> ClipboardNames()
     if (read.ok())
         for (const auto& s : read.specimens) names.push_back(s->Id1);
     return names;
+}
+
+// The records as another program may offer them: UTF-8 in the one form that names its encoding, and no
+// text/plain (QMimeData::hasText() says no text; text() reads them).
+void OfferOnlyInTheUtf8Form(const std::vector<std::shared_ptr<Specimen>>& specimens)
+{
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain;charset=utf-8"), QByteArray::fromStdString(SpecimenClipboardText(specimens)));
+    EXPECT_FALSE(mime->hasText());
+    QApplication::clipboard()->setMimeData(mime);
 }
 
 std::vector<std::shared_ptr<Specimen>> Reflective(const std::string& prefix, int count)
@@ -179,6 +190,48 @@ TEST_F(ShellShortcut, PasteAndCopyKeysReachAWindowJustOpened)
         test::DeleteTopLevelWindows([&c](QWidget* w) { return !w->inherits(c.window); });
         messages.clear();
     }
+}
+
+// Every window that pastes takes another program's text offered only in the form that names its encoding.
+TEST_F(ShellShortcut, PasteKeyTakesATextOfferedOnlyInItsUtf8Form)
+{
+    for (const WindowCase& c : {WindowCase{"BvlGraph2D", "kv::WinGraph2D", "LstGraphSets", false, false},
+                                WindowCase{"BvlLight", "kv::WinLighting", "LstTestSrc", true, false},
+                                WindowCase{"BvlCalculate", "kv::WinCalculate", "Lst1", false, false},
+                                WindowCase{"BvlDifference", "kv::WinDifference", "LstReference", false, false},
+                                WindowCase{"BvlSearch", "kv::WinSearch", "LstReference", false, false}}) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.list);
+        QWidget* window = OpenFromPalette(c.button, c.window);
+        ASSERT_NE(window, nullptr);
+        auto* list = window->findChild<QAbstractItemView*>(QString::fromLatin1(c.list));
+        ASSERT_NE(list, nullptr);
+        ClickList(list);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        const int before = list->model()->rowCount();
+        OfferOnlyInTheUtf8Form(c.lamps ? Lamps("Gr\xC3\xBCn ", 2) : Reflective("Gr\xC3\xBCn ", 2));
+        Key(Qt::Key_V);
+        EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+        EXPECT_GT(list->model()->rowCount(), before) << "nothing was pasted";
+        test::DeleteTopLevelWindows([&c](QWidget* w) { return !w->inherits(c.window); });
+        messages.clear();
+    }
+
+    // A collection from Ctrl+N: the specimens with their names as the bytes gave them.
+    WinStart* start = WinStartIfOpen();
+    ASSERT_NE(start, nullptr);
+    Activate(start);
+    Key(Qt::Key_N);
+    auto* collection = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
+    ASSERT_NE(collection, nullptr);
+    Activate(collection);
+    auto* list = collection->findChild<QTableView*>(QStringLiteral("LstId"));
+    ASSERT_NE(list, nullptr);
+    ClickList(list);
+    OfferOnlyInTheUtf8Form(Reflective("Gr\xC3\xBCn ", 2));
+    Key(Qt::Key_V);
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+    ASSERT_EQ(collection->document()->count(), 2u);
+    EXPECT_EQ(collection->document()->specimens()[1]->Id1, "Gr\xC3\xBCn 1");
 }
 
 // A text field of the graph window keeps its own keys: Ctrl+V pastes into the field, not a group.
