@@ -25,6 +25,11 @@ bool HoldsText(const QMimeData* mime)
     return mime != nullptr && (mime->hasText() || mime->hasFormat(QLatin1String(kUtf8TextForm)));
 }
 
+bool ClipboardMayHoldText(MenuEnabling why)
+{
+    return why != MenuEnabling::BeforeMenuOpens || HoldsText(QApplication::clipboard()->mimeData());
+}
+
 PastedText PastedText::OfClipboard()
 {
     return Of(QApplication::clipboard()->mimeData());

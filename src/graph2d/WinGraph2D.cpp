@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
@@ -502,10 +500,10 @@ void WinGraph2D::installMenuBar(QMenuBar* bar)
         if (QAction* close = FindMenuItem(bar, QStringLiteral("FileClose")))
             connect(close, &QAction::triggered, this, &QWidget::close);
     }
-    SetMenuEnabler(bar, [this](QMenuBar& b) { EnableMenuItems(b); });
+    SetMenuEnabler(bar, [this](QMenuBar& b, MenuEnabling why) { EnableMenuItems(b, why); });
 }
 
-void WinGraph2D::EnableMenuItems(QMenuBar& bar)
+void WinGraph2D::EnableMenuItems(QMenuBar& bar, MenuEnabling why)
 {
     if (QAction* print = FindMenuItem(&bar, QStringLiteral("FilePrint"))) {
         print->setText(QStringLiteral("Print Graph..."));
@@ -516,7 +514,7 @@ void WinGraph2D::EnableMenuItems(QMenuBar& bar)
     // Nothing of this window can be copied; a line edit copies its own selection through its own keys.
     if (QAction* copy = FindMenuItem(&bar, QStringLiteral("EditCopy"))) copy->setEnabled(false);
     if (QAction* paste = FindMenuItem(&bar, QStringLiteral("EditPaste")))
-        paste->setEnabled(HoldsText(QApplication::clipboard()->mimeData()));
+        paste->setEnabled(ClipboardMayHoldText(why));
 }
 
 bool WinGraph2D::filePrint()
