@@ -204,7 +204,10 @@ WinDifference::WinDifference(QWidget* parent) : QMainWindow(parent), dialogs_(st
     }
 }
 
-WinDifference::~WinDifference() = default;
+WinDifference::~WinDifference()
+{
+    DisconnectFieldsFrom(this);
+}
 
 void WinDifference::setDialogs(std::shared_ptr<DifferenceDialogs> dialogs)
 {

@@ -200,10 +200,7 @@ WinGraph2D::WinGraph2D(std::shared_ptr<CollectionDialogs> dialogs, QWidget* pare
 
 WinGraph2D::~WinGraph2D()
 {
-    // A field being edited ends its edit as the widgets below are taken down, when this window is no longer
-    // whole: nothing of it may run then.
-    for (QLineEdit* field : findChildren<QLineEdit*>())
-        field->disconnect(this);
+    DisconnectFieldsFrom(this);
     // The point list's model goes before the views that show it.
     LstSpecimens->setModel(nullptr);
     LstGraphSets->setModel(nullptr);

@@ -193,6 +193,7 @@ WinSearch::WinSearch(QWidget* parent) : QMainWindow(parent)
 
 WinSearch::~WinSearch()
 {
+    DisconnectFieldsFrom(this);
     qApp->removeEventFilter(this);
 }
 
