@@ -8,6 +8,13 @@
 // other) against Ctrl+J (no shortcut); the difference between the two is the enabling.
 // Goal: under 0.1 ms a key. Beside it, the floor that a count of the selected rows would cost (the item
 // selection listing its rows), which the difference window's Copy enabling asked before.
+//
+// The 2-D graph window once more with the clipboard left as the window system holds it, for a run on X
+// (QT_QPA_PLATFORM=xcb, under xvfb-run) while another program owns the clipboard, e.g. after
+// `printf text | xclip -selection clipboard`, and again with that program stopped (kill -STOP), run alone
+// (--benchmark_filter=ClipboardOfTheWindowSystem: the benchmark before it takes the clipboard): a key that
+// asked the owner whether it holds text would cost a round trip to it, or Qt's clipboard timeout of
+// seconds to one that answers no more.
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
@@ -122,6 +129,20 @@ void BM_Graph2DLargeClipboard(benchmark::State& state)
     QApplication::clipboard()->clear();
 }
 BENCHMARK(BM_Graph2DLargeClipboard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Graph2DClipboardOfTheWindowSystem(benchmark::State& state)
+{
+    bench::StartedApplication();
+    auto window = std::make_unique<WinGraph2D>();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    InstallBar(*window, [&window](QMenuBar* bar) { window->installMenuBar(bar); });
+    // Known here without asking anyone: whether this program is the clipboard's owner.
+    const bool ours = QApplication::clipboard()->ownsClipboard();
+    state.counters["clipboard_ours"] = ours ? 1.0 : 0.0;
+    Measure(state, *window, *window->LstGraphSets,
+            std::string("2-D graph, the clipboard ") + (ours ? "this program's" : "as the window system holds it"));
+}
+BENCHMARK(BM_Graph2DClipboardOfTheWindowSystem)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace kv

@@ -170,12 +170,13 @@ void WinHelp::bindMenuCommands(QMenuBar* bar)
     BindMenuHandler(bar, QStringLiteral("EditCopy"), [this] { HTMLViewer1->copy(); });
     BindMenuHandler(bar, QStringLiteral("EditPaste"), [this] { HTMLViewer1->paste(); });
     BindMenuHandler(bar, QStringLiteral("EditSelectAll"), [this] { HTMLViewer1->selectAll(); });
-    SetMenuEnabler(bar, [this](QMenuBar& items) { enableEditItems(items); });
+    SetMenuEnabler(bar, [this](QMenuBar& items, MenuEnabling why) { enableEditItems(items, why); });
     // Copy follows the selection at once, so that its shortcut does too.
-    connect(HTMLViewer1, &QTextEdit::copyAvailable, bar, [this, bar] { enableEditItems(*bar); });
+    connect(HTMLViewer1, &QTextEdit::copyAvailable, bar,
+            [this, bar] { enableEditItems(*bar, MenuEnabling::FromWhatIsKnown); });
 }
 
-void WinHelp::enableEditItems(QMenuBar& bar)
+void WinHelp::enableEditItems(QMenuBar& bar, MenuEnabling why)
 {
     const bool editable = loaded_ && !HTMLViewer1->isReadOnly();
     const auto set = [&bar](const char* name, bool enabled) {
@@ -183,7 +184,8 @@ void WinHelp::enableEditItems(QMenuBar& bar)
     };
     set("EditCut", editable && HTMLViewer1->textCursor().hasSelection());
     set("EditCopy", loaded_ && HTMLViewer1->textCursor().hasSelection());
-    set("EditPaste", editable && HTMLViewer1->canPaste());
+    // The viewer's own question asks the clipboard's owner: only before the menu opens.
+    set("EditPaste", editable && (why != MenuEnabling::BeforeMenuOpens || HTMLViewer1->canPaste()));
     set("EditSelectAll", loaded_);
 }
 

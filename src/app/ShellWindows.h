@@ -1,6 +1,8 @@
 #pragma once
 // The small windows of the shell: the about window and the help window with the user manual. The progress
 // dialog that long operations drive lives with the collection window (collection/WinProgress.h).
+#include "collection/MenuBar.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -54,7 +56,7 @@ public:
 private:
     void loadManual();
     void bindMenuCommands(QMenuBar* bar);
-    void enableEditItems(QMenuBar& bar);
+    void enableEditItems(QMenuBar& bar, MenuEnabling why);
     QTextBrowser* HTMLViewer1 = nullptr;
     QLabel* missing_ = nullptr;
     bool loaded_ = false;

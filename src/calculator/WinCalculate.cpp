@@ -3,6 +3,7 @@
 #include "collection/CollectionWidgets.h"
 #include "collection/FrontCollection.h"
 #include "collection/MenuBar.h"
+#include "collection/PastedText.h"
 #include "collection/SpecimenMime.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
@@ -105,7 +106,7 @@ private:
     template <class E>
     void accept(E* event)
     {
-        if (HasSpecimenDrag(event->mimeData()) || event->mimeData()->hasText())
+        if (HasSpecimenDrag(event->mimeData()) || HoldsText(event->mimeData()))
             event->acceptProposedAction();
         else
             event->ignore();

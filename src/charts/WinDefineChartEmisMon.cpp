@@ -117,6 +117,11 @@ WinDefineChartEmisMon::WinDefineChartEmisMon(QWidget* parent) : ChartEditor(Char
     setChartModified(false);
 }
 
+WinDefineChartEmisMon::~WinDefineChartEmisMon()
+{
+    DisconnectFieldsFrom(this);
+}
+
 void WinDefineChartEmisMon::createControls()
 {
     QMenuBar* bar = BuildMenuBar(this);

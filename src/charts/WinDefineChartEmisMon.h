@@ -21,6 +21,7 @@ class WinDefineChartEmisMon : public ChartEditor {
 
 public:
     explicit WinDefineChartEmisMon(QWidget* parent = nullptr);
+    ~WinDefineChartEmisMon() override;
 
     ChartDefinition chart() const override;
     // "+": a cube or ramp ("Auto" page, samples checked to be 2 to 17 first) or one patch ("Manual").

@@ -92,6 +92,11 @@ WinDefineChartSheet::WinDefineChartSheet(ChartType type, QWidget* parent) : Char
     setChartModified(false);
 }
 
+WinDefineChartSheet::~WinDefineChartSheet()
+{
+    DisconnectFieldsFrom(this);
+}
+
 void WinDefineChartSheet::createControls()
 {
     QWidget* content = SetBackgroundPane(this, QStringLiteral("Content"), QColor(204, 204, 204));

@@ -20,6 +20,7 @@ class WinDefineChartSheet : public ChartEditor {
 
 public:
     WinDefineChartSheet(ChartType type, QWidget* parent = nullptr);
+    ~WinDefineChartSheet() override;
 
     ChartDefinition chart() const override;
     // Add Patches: the array of the "Rectangular" page or the single patch of the "Arbitrary" page.

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -233,6 +234,12 @@ bool FitWrappedText(QLabel* label, int minimumPointSize)
         }
         font.setPointSize(font.pointSize() - 1);
     }
+}
+
+void DisconnectFieldsFrom(QWidget* window)
+{
+    for (QLineEdit* field : window->findChildren<QLineEdit*>())
+        field->disconnect(window);
 }
 
 } // namespace kv

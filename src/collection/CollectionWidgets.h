@@ -66,4 +66,9 @@ bool FitCaptions(QWidget* root, int minimumPixelSize);
 // the text fits.
 bool FitWrappedText(QLabel* label, int minimumPointSize);
 
+// The window's text fields no longer reach the window: a field being edited when the window is taken down
+// ends its edit as the widgets go, when the window is no longer whole, and none of the window's handlers may
+// run on what is left of it. First in the destructor of a window that answers its fields' signals itself.
+void DisconnectFieldsFrom(QWidget* window);
+
 } // namespace kv

@@ -52,7 +52,7 @@ QAction* AddItem(QMenu* menu, const ItemRow& row)
 class EnablerHolder : public QObject {
 public:
     explicit EnablerHolder(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("kvMenuEnabler")); }
-    std::function<void(QMenuBar&)> enabler;
+    std::function<void(QMenuBar&, MenuEnabling)> enabler;
 };
 
 // The holder has no meta-object of its own, so it is told from the bar's other children by its C++ type.
@@ -102,9 +102,10 @@ bool IsShortcutOf(QMenuBar* bar, QKeyCombination key)
 
 // Shortcuts act on current enabled states: the window system offers a key to the focused widget (and on to
 // the widgets holding it) as a shortcut override before it looks the key up among the shortcuts, and at the
-// first offer the bars of the window that takes the key are brought up to date as they are before one of
-// their menus opens. A field that takes the key itself (a line edit its Ctrl+V) still does. A key that is no
-// item's shortcut costs a look at the bar only.
+// first offer the bars of the window that takes the key are brought up to date, from what the program knows:
+// the key never waits on another program (Paste stays enabled without asking the clipboard's owner whether
+// it holds text; the paste finds out). A field that takes the key itself (a line edit its Ctrl+V) still
+// does. A key that is no item's shortcut costs a look at the bar only.
 class ShortcutEnabling : public QObject {
 public:
     explicit ShortcutEnabling(QObject* parent) : QObject(parent) {}
@@ -157,7 +158,8 @@ private:
             if (!bar) continue;
             const QWidget* owner = bar->window();
             const bool taker = window ? owner == window : owner->windowHandle() == watched;
-            if (taker && IsShortcutOf(bar, key.keyCombination())) RunMenuEnabling(bar);
+            if (taker && IsShortcutOf(bar, key.keyCombination()))
+                RunMenuEnabling(bar, MenuEnabling::FromWhatIsKnown);
         }
     }
 
@@ -230,7 +232,8 @@ QMenuBar* BuildMenuBar(QWidget* parent)
     AddItem(help, {"HelpAboutKelvandrite", "About Kelvandrite...", ""})->setMenuRole(QAction::AboutRole);
 
     for (QMenu* menu : {file, import, edit, window, help})
-        QObject::connect(menu, &QMenu::aboutToShow, bar, [bar] { RunMenuEnabling(bar); });
+        QObject::connect(menu, &QMenu::aboutToShow, bar,
+                         [bar] { RunMenuEnabling(bar, MenuEnabling::BeforeMenuOpens); });
     Bars().emplace_back(bar);
     ShortcutEnabling::Install();
     return bar;
@@ -288,6 +291,15 @@ bool AutoEnables(const QAction* item)
 
 void SetMenuEnabler(QMenuBar* bar, std::function<void(QMenuBar&)> enabler)
 {
+    if (!enabler) {
+        SetMenuEnabler(bar, std::function<void(QMenuBar&, MenuEnabling)>());
+        return;
+    }
+    SetMenuEnabler(bar, [enabler = std::move(enabler)](QMenuBar& items, MenuEnabling) { enabler(items); });
+}
+
+void SetMenuEnabler(QMenuBar* bar, std::function<void(QMenuBar&, MenuEnabling)> enabler)
+{
     if (!bar) return;
     EnablerHolder* holder = EnablerOf(*bar);
     if (!holder) holder = new EnablerHolder(bar);
@@ -295,7 +307,7 @@ void SetMenuEnabler(QMenuBar* bar, std::function<void(QMenuBar&)> enabler)
     bar->setProperty(kEnablerProperty, true);
 }
 
-void RunMenuEnabling(QMenuBar* bar)
+void RunMenuEnabling(QMenuBar* bar, MenuEnabling why)
 {
     if (!bar) return;
     std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
@@ -311,7 +323,7 @@ void RunMenuEnabling(QMenuBar* bar)
     };
     walk(bar->actions());
     if (EnablerHolder* holder = EnablerOf(*bar))
-        if (holder->enabler) holder->enabler(*bar);
+        if (holder->enabler) holder->enabler(*bar, why);
     // The application's enabling runs last.
     if (ApplicationEnabler()) ApplicationEnabler()(*bar);
 }

@@ -5,7 +5,10 @@
 //
 // Enabling happens just before a menu opens and before a shortcut is handled: an item that takes part in
 // automatic enabling is enabled while a handler is bound to it in its bar; then the owning window's enabler
-// runs, then the application's.
+// runs, then the application's. Only before a menu opens may an enabler ask what another program holds (the
+// clipboard's owner, whether it offers text), as every program's Edit menu does; before a shortcut acts it
+// enables from what the program knows, since that program may be slow to answer, or not answer at all, and
+// the key would wait on it.
 #include <QString>
 
 #include <functional>
@@ -39,12 +42,18 @@ bool HasMenuHandler(const QAction* item);
 // Whether the item takes part in automatic enabling ("Close Window" does not).
 bool AutoEnables(const QAction* item);
 
-// The window's own enabling, run each time the bar's items are brought up to date.
+// What the bar's items are brought up to date for: a menu about to open, or anything else (a shortcut key, a
+// change in the window), when nothing may wait on another program.
+enum class MenuEnabling { FromWhatIsKnown, BeforeMenuOpens };
+
+// The window's own enabling, run each time the bar's items are brought up to date: one that enables from
+// the window's own state alone, or one told what the enabling is for.
 void SetMenuEnabler(QMenuBar* bar, std::function<void(QMenuBar&)> enabler);
+void SetMenuEnabler(QMenuBar* bar, std::function<void(QMenuBar&, MenuEnabling)> enabler);
 // The application's enabling, run after every window's (installed once by the shell).
 void SetApplicationMenuEnabler(std::function<void(QMenuBar&)> enabler);
 // Automatic enabling, then the window's enabler, then the application's.
-void RunMenuEnabling(QMenuBar* bar);
+void RunMenuEnabling(QMenuBar* bar, MenuEnabling why = MenuEnabling::FromWhatIsKnown);
 
 // Item names of the bar, in menu order (separators included); for tests and look-ups.
 QStringList MenuItemNames(QMenu* menu);

@@ -15,8 +15,20 @@ namespace kv {
 namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+// The form of text that names its encoding, which text() reads before text/plain.
+constexpr char kUtf8TextForm[] = "text/plain;charset=utf-8";
 
 } // namespace
+
+bool HoldsText(const QMimeData* mime)
+{
+    return mime != nullptr && (mime->hasText() || mime->hasFormat(QLatin1String(kUtf8TextForm)));
+}
+
+bool ClipboardMayHoldText(MenuEnabling why)
+{
+    return why != MenuEnabling::BeforeMenuOpens || HoldsText(QApplication::clipboard()->mimeData());
+}
 
 PastedText PastedText::OfClipboard()
 {
@@ -26,7 +38,7 @@ PastedText PastedText::OfClipboard()
 PastedText PastedText::Of(const QMimeData* mime)
 {
     PastedText text;
-    if (mime == nullptr || !mime->hasText())
+    if (!HoldsText(mime))
         return text;
     text.holds_ = true;
     text.mime_ = mime;
@@ -51,7 +63,7 @@ void PastedText::take() const
     // As text() looks for it. Data given as bytes come as they are (the program's own copy); a QString held
     // comes as its UTF-8, and so does the text that the X platform makes of another program's UTF8_STRING,
     // where the other program offers no form with a charset.
-    bytes_ = mime->data(QStringLiteral("text/plain;charset=utf-8"));
+    bytes_ = mime->data(QLatin1String(kUtf8TextForm));
     if (bytes_.isNull())
         bytes_ = mime->data(QStringLiteral("text/plain"));
     // No form as bytes (text() makes its text of something else), or bytes that begin with a byte-order mark,

@@ -11,6 +11,8 @@
 // A paste decides whether it shows the progress dialog from the records that the text holds, counted in
 // its bytes, which is quick; the bytes are checked as UTF-8 (and converted where they are not) only when
 // they are read, under the dialog.
+#include "collection/MenuBar.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -56,6 +58,17 @@ private:
     mutable std::optional<QString> text_; // the text itself, when it was given as one
     mutable bool checked_ = false; // the bytes are what Qt's conversion gives
 };
+
+// Whether mime data hold a text that a paste or a drop takes: what QMimeData::hasText() says (text/plain, or
+// URLs, of which text() makes their text), or the form "text/plain;charset=utf-8" alone, as another program
+// may offer its text: text() reads that form first, though hasText() does not look for it.
+bool HoldsText(const QMimeData* mime);
+
+// Whether Edit > Paste may have a text to paste, for a window's menu enabling. Before a menu opens the
+// clipboard is asked, as every program's Edit menu asks it. At any other time (a shortcut key above all) the
+// answer is yes without asking: only the clipboard's owner knows, it may be another program that is slow to
+// answer or answers never, and a paste of no text does nothing.
+bool ClipboardMayHoldText(MenuEnabling why);
 
 // What Qt's conversion of bytes from UTF-8 to a QString and back makes of them: nothing where they are UTF-8
 // (they come back as they are), else the bytes with each one that belongs to no character replaced as Qt

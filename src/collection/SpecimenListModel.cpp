@@ -1,5 +1,6 @@
 #include "collection/SpecimenListModel.h"
 
+#include "collection/PastedText.h"
 #include "collection/SpecimenMime.h"
 #include "collection/SpecimenTextBytes.h"
 #include "files/SpecimenSwatch.h"
@@ -446,7 +447,7 @@ Qt::DropActions SpecimenListModel::supportedDropActions() const
 
 bool SpecimenListModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const
 {
-    return data != nullptr && static_cast<bool>(dropHandler_) && (HasSpecimenDrag(data) || data->hasText());
+    return data != nullptr && static_cast<bool>(dropHandler_) && (HasSpecimenDrag(data) || HoldsText(data));
 }
 
 bool SpecimenListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,

@@ -151,8 +151,7 @@ WinCollection::~WinCollection()
     // down must not reach a window that is no longer whole.
     delete listEvents_;
     listEvents_ = nullptr;
-    for (QLineEdit* field : findChildren<QLineEdit*>())
-        field->disconnect(this);
+    DisconnectFieldsFrom(this);
     // The graphs outlive the page set-up they were handed.
     SpectrumGraph->SetPrintSetup(nullptr);
     GraphChromaticity->SetPrintSetup(nullptr);

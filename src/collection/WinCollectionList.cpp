@@ -5,6 +5,7 @@
 
 #include "settings/AppSettings.h"
 #include "base/NumberParse.h"
+#include "collection/PastedText.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/SpecimenMime.h"
 #include "collection/SpecimenTextBytes.h"
@@ -248,7 +249,7 @@ public:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (HasSpecimenDrag(drag->mimeData()) || drag->mimeData()->hasText()) {
+            if (HasSpecimenDrag(drag->mimeData()) || HoldsText(drag->mimeData())) {
                 drag->setDropAction(Qt::CopyAction);
                 drag->accept();
             } else {

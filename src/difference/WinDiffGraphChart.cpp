@@ -2,6 +2,7 @@
 
 #include "base/FormatMask.h"
 #include "base/NumberParse.h"
+#include "collection/CollectionWidgets.h"
 #include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
 #include "difference/WinDifference.h"
@@ -127,7 +128,10 @@ WinDiffGraphChart::WinDiffGraphChart(QWidget* parent)
     createControls();
 }
 
-WinDiffGraphChart::~WinDiffGraphChart() = default;
+WinDiffGraphChart::~WinDiffGraphChart()
+{
+    DisconnectFieldsFrom(this);
+}
 
 void WinDiffGraphChart::createControls()
 {

@@ -4,6 +4,7 @@
 #include "base/NumberParse.h"
 #include "base/TextLines.h"
 #include "collection/CollectionWidgets.h"
+#include "collection/PastedText.h"
 #include "collection/SpecimenMime.h"
 #include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
@@ -203,7 +204,10 @@ WinDifference::WinDifference(QWidget* parent) : QMainWindow(parent), dialogs_(st
     }
 }
 
-WinDifference::~WinDifference() = default;
+WinDifference::~WinDifference()
+{
+    DisconnectFieldsFrom(this);
+}
 
 void WinDifference::setDialogs(std::shared_ptr<DifferenceDialogs> dialogs)
 {
@@ -448,7 +452,7 @@ bool WinDifference::dropSpecimens(const QMimeData* mime, int list)
         list == 0 ? addReferences(resolved.specimens) : addTests(resolved.specimens);
         return true;
     }
-    if (!mime->hasText())
+    if (!HoldsText(mime))
         return false;
     const int before = selectedList_;
     selectedList_ = list;
@@ -481,7 +485,7 @@ bool WinDifference::eventFilter(QObject* watched, QEvent* event)
         auto* drag = static_cast<QDropEvent*>(event);
         const QMimeData* mime = drag->mimeData();
         const bool rows = list == 1 && drag->source() == LstTest && !DraggedDifferenceRows(mime).empty();
-        if (rows || HasSpecimenDrag(mime) || mime->hasText()) {
+        if (rows || HasSpecimenDrag(mime) || HoldsText(mime)) {
             drag->setDropAction(rows ? Qt::MoveAction : Qt::CopyAction);
             drag->accept();
             return true;

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
@@ -202,10 +200,7 @@ WinGraph2D::WinGraph2D(std::shared_ptr<CollectionDialogs> dialogs, QWidget* pare
 
 WinGraph2D::~WinGraph2D()
 {
-    // A field being edited ends its edit as the widgets below are taken down, when this window is no longer
-    // whole: nothing of it may run then.
-    for (QLineEdit* field : findChildren<QLineEdit*>())
-        field->disconnect(this);
+    DisconnectFieldsFrom(this);
     // The point list's model goes before the views that show it.
     LstSpecimens->setModel(nullptr);
     LstGraphSets->setModel(nullptr);
@@ -502,10 +497,10 @@ void WinGraph2D::installMenuBar(QMenuBar* bar)
         if (QAction* close = FindMenuItem(bar, QStringLiteral("FileClose")))
             connect(close, &QAction::triggered, this, &QWidget::close);
     }
-    SetMenuEnabler(bar, [this](QMenuBar& b) { EnableMenuItems(b); });
+    SetMenuEnabler(bar, [this](QMenuBar& b, MenuEnabling why) { EnableMenuItems(b, why); });
 }
 
-void WinGraph2D::EnableMenuItems(QMenuBar& bar)
+void WinGraph2D::EnableMenuItems(QMenuBar& bar, MenuEnabling why)
 {
     if (QAction* print = FindMenuItem(&bar, QStringLiteral("FilePrint"))) {
         print->setText(QStringLiteral("Print Graph..."));
@@ -515,10 +510,8 @@ void WinGraph2D::EnableMenuItems(QMenuBar& bar)
         if (QAction* item = FindMenuItem(&bar, QString::fromLatin1(name))) item->setEnabled(true);
     // Nothing of this window can be copied; a line edit copies its own selection through its own keys.
     if (QAction* copy = FindMenuItem(&bar, QStringLiteral("EditCopy"))) copy->setEnabled(false);
-    if (QAction* paste = FindMenuItem(&bar, QStringLiteral("EditPaste"))) {
-        const QMimeData* mime = QApplication::clipboard()->mimeData();
-        paste->setEnabled(mime != nullptr && mime->hasText());
-    }
+    if (QAction* paste = FindMenuItem(&bar, QStringLiteral("EditPaste")))
+        paste->setEnabled(ClipboardMayHoldText(why));
 }
 
 bool WinGraph2D::filePrint()

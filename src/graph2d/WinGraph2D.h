@@ -12,6 +12,7 @@
 // specimen records as text) and from Edit > Paste of specimen records in either list; each drop or paste
 // makes one whole group, or nothing when what came holds no specimen or a record is refused.
 #include "collection/ClipboardListBoxes.h"
+#include "collection/MenuBar.h"
 #include "graph/widgets/Graph2DView.h"
 #include "graph2d/DataGroups.h"
 
@@ -185,7 +186,7 @@ private:
                                          const std::function<void(std::size_t)>& progress);
     // Appends the group as the last row, selected, and shows it; says so when no group could be made.
     bool ShowNewGroup(std::unique_ptr<DataGroup> group);
-    void EnableMenuItems(QMenuBar& bar);
+    void EnableMenuItems(QMenuBar& bar, MenuEnabling why);
     // Applies f to the selected group's plotted set and redraws; nothing without a selected group or
     // while the page is being loaded from a group.
     void EditSelected(const std::function<void(G2DGroup&)>& f);

@@ -5,6 +5,7 @@
 #include "base/NumberParse.h"
 #include "collection/CollectionDialogs.h"
 #include "collection/CollectionWidgets.h"
+#include "collection/PastedText.h"
 #include "collection/SpecimenMime.h"
 #include "collection/WinProgress.h"
 #include "colour/RGBSpaces.h"
@@ -167,7 +168,7 @@ bool WinGraph2D::ShowNewGroup(std::unique_ptr<DataGroup> group)
 
 bool WinGraph2D::canAcceptDrop(const QMimeData* mime) const
 {
-    return mime != nullptr && (HasSpecimenDrag(mime) || mime->hasText());
+    return mime != nullptr && (HasSpecimenDrag(mime) || HoldsText(mime));
 }
 
 bool WinGraph2D::dropSpecimens(const QMimeData* mime)

@@ -2,6 +2,7 @@
 
 #include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
+#include "collection/PastedText.h"
 #include "collection/SpecimenMime.h"
 #include "collection/WinProgress.h"
 #include "colour/ReferenceTables.h"
@@ -545,7 +546,7 @@ bool WinLighting::eventFilter(QObject* watched, QEvent* event)
         case QEvent::DragMove: {
             auto* drag = static_cast<QDropEvent*>(event);
             const QMimeData* mime = drag->mimeData();
-            if (mime != nullptr && (HasSpecimenDrag(mime) || mime->hasText())) {
+            if (mime != nullptr && (HasSpecimenDrag(mime) || HoldsText(mime))) {
                 drag->setDropAction(Qt::CopyAction);
                 drag->accept();
             } else {

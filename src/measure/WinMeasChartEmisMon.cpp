@@ -1,6 +1,7 @@
 #include "measure/WinMeasChartEmisMon.h"
 
 #include "base/NumberParse.h"
+#include "collection/CollectionWidgets.h"
 #include "settings/AppSettings.h"
 
 #include <QCheckBox>
@@ -90,6 +91,11 @@ WinMeasChartEmisMon::WinMeasChartEmisMon(QWidget* parent)
     });
     finishForm();
     showState();
+}
+
+WinMeasChartEmisMon::~WinMeasChartEmisMon()
+{
+    DisconnectFieldsFrom(this);
 }
 
 void WinMeasChartEmisMon::settleFromField()

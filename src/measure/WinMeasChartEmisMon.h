@@ -22,6 +22,7 @@ public:
     static constexpr int kTickMs = 100;
 
     explicit WinMeasChartEmisMon(QWidget* parent = nullptr);
+    ~WinMeasChartEmisMon() override;
 
     // Shows a patch's colour on the display, and takes the display's swatch away when the window closes.
     void setSwatch(ChartRun::Swatch show, std::function<void()> hide);

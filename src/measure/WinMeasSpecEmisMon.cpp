@@ -1,6 +1,7 @@
 #include "measure/WinMeasSpecEmisMon.h"
 
 #include "base/NumberParse.h"
+#include "collection/CollectionWidgets.h"
 #include "measure/AcquirerEmissive.h"
 #include "measure/FormLayout.h"
 #include "measure/WinMonitorSwatch.h"
@@ -148,6 +149,11 @@ WinMeasSpecEmisMon::WinMeasSpecEmisMon(QWidget* parent)
     // Neither button answers until an instrument is handed over.
     BtnMeasure->setEnabled(false);
     BtnStartStop->setEnabled(false);
+}
+
+WinMeasSpecEmisMon::~WinMeasSpecEmisMon()
+{
+    DisconnectFieldsFrom(this);
 }
 
 int WinMeasSpecEmisMon::red() const { return SldRed->value(); }

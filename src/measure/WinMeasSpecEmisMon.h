@@ -18,6 +18,7 @@ public:
     // The reader handed over is the connected instrument's monitor reader; there is none for an instrument
     // this window cannot read, and Start and Measure then say so by name.
     explicit WinMeasSpecEmisMon(QWidget* parent = nullptr);
+    ~WinMeasSpecEmisMon() override;
 
     // The colour on the swatch, 0-255 each.
     int red() const;

@@ -1,4 +1,5 @@
 #include "prefs/WinPreferences.h"
+#include "collection/CollectionWidgets.h"
 #include "collection/FileDialogs.h"
 
 #include "graph/widgets/ColorSelector.h"
@@ -121,7 +122,10 @@ WinPreferences::WinPreferences(App& app, Hooks hooks, QWidget* parent)
     }
 }
 
-WinPreferences::~WinPreferences() = default;
+WinPreferences::~WinPreferences()
+{
+    DisconnectFieldsFrom(this);
+}
 
 void WinPreferences::Build()
 {

@@ -3,6 +3,7 @@
 #include "collection/CollectionWidgets.h"
 #include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
+#include "collection/PastedText.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/SpecimenMime.h"
 #include "collection/WinCollection.h"
@@ -129,7 +130,7 @@ private:
     template <class E>
     void accept(E* event)
     {
-        if (HasSpecimenDrag(event->mimeData()) || event->mimeData()->hasText())
+        if (HasSpecimenDrag(event->mimeData()) || HoldsText(event->mimeData()))
             event->acceptProposedAction();
         else
             event->ignore();
@@ -192,6 +193,7 @@ WinSearch::WinSearch(QWidget* parent) : QMainWindow(parent)
 
 WinSearch::~WinSearch()
 {
+    DisconnectFieldsFrom(this);
     qApp->removeEventFilter(this);
 }
 

@@ -82,7 +82,7 @@ protected:
     static bool ItemEnabled(QWidget* window, const char* itemName)
     {
         auto* bar = window->findChild<QMenuBar*>();
-        RunMenuEnabling(bar);
+        RunMenuEnabling(bar, MenuEnabling::BeforeMenuOpens);
         return FindMenuItem(bar, QString::fromLatin1(itemName))->isEnabled();
     }
 

@@ -1,7 +1,8 @@
 // The menu bar's shortcuts as the user meets them in a window just opened: the window opened from the tool
 // palette (or a collection from the start window), a click in one of its lists, the clipboard filled after
 // the window opened, and the key given to the focused widget, without a menu ever opened. Each shortcut acts
-// on the state the window is in at that moment, and a text field keeps its own keys.
+// on the state the window is in at that moment, asks the clipboard nothing before it acts, and a text field
+// keeps its own keys.
 #include "LampSpecimen.h"
 #include "SampledSpecimen.h"
 #include "ShellTestSupport.h"
@@ -9,6 +10,7 @@
 #include "app/Shell.h"
 #include "app/ShellWindows.h"
 #include "app/ToolWindows.h"
+#include "collection/MenuBar.h"
 #include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
 #include "model/SpecimenClipboard.h"
@@ -17,7 +19,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -30,6 +36,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -87,6 +94,55 @@ std::vector<std::string> ClipboardNames()
     if (read.ok())
         for (const auto& s : read.specimens) names.push_back(s->Id1);
     return names;
+}
+
+// The records as another program may offer them: UTF-8 in the one form that names its encoding, and no
+// text/plain (QMimeData::hasText() says no text; text() reads them).
+void OfferOnlyInTheUtf8Form(const std::vector<std::shared_ptr<Specimen>>& specimens)
+{
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain;charset=utf-8"),
+                  QByteArray::fromStdString(SpecimenClipboardText(specimens)));
+    EXPECT_FALSE(mime->hasText());
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+// Clipboard data that count every question put to them about what they hold: on the window system's
+// clipboard each would go to the program that owns it, which may be slow to answer or answer never.
+class CountedMime : public QMimeData {
+public:
+    explicit CountedMime(std::shared_ptr<int> questions) : questions_(std::move(questions)) {}
+    bool hasFormat(const QString& format) const override
+    {
+        ++*questions_;
+        return QMimeData::hasFormat(format);
+    }
+    QStringList formats() const override
+    {
+        ++*questions_;
+        return QMimeData::formats();
+    }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override
+    {
+        ++*questions_;
+        return QMimeData::retrieveData(format, type);
+    }
+
+private:
+    std::shared_ptr<int> questions_;
+};
+
+// The clipboard holding the specimens' records in data that count the questions put to them.
+std::shared_ptr<int> SetCountedClipboard(const std::vector<std::shared_ptr<Specimen>>& specimens)
+{
+    auto questions = std::make_shared<int>(0);
+    auto* mime = new CountedMime(questions);
+    mime->setText(QString::fromStdString(SpecimenClipboardText(specimens)));
+    QApplication::clipboard()->setMimeData(mime);
+    *questions = 0;
+    return questions;
 }
 
 std::vector<std::shared_ptr<Specimen>> Reflective(const std::string& prefix, int count)
@@ -179,6 +235,136 @@ TEST_F(ShellShortcut, PasteAndCopyKeysReachAWindowJustOpened)
         test::DeleteTopLevelWindows([&c](QWidget* w) { return !w->inherits(c.window); });
         messages.clear();
     }
+}
+
+// Every window that pastes takes another program's text offered only in the form that names its encoding.
+TEST_F(ShellShortcut, PasteKeyTakesATextOfferedOnlyInItsUtf8Form)
+{
+    for (const WindowCase& c : {WindowCase{"BvlGraph2D", "kv::WinGraph2D", "LstGraphSets", false, false},
+                                WindowCase{"BvlLight", "kv::WinLighting", "LstTestSrc", true, false},
+                                WindowCase{"BvlCalculate", "kv::WinCalculate", "Lst1", false, false},
+                                WindowCase{"BvlDifference", "kv::WinDifference", "LstReference", false, false},
+                                WindowCase{"BvlSearch", "kv::WinSearch", "LstReference", false, false}}) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.list);
+        QWidget* window = OpenFromPalette(c.button, c.window);
+        ASSERT_NE(window, nullptr);
+        auto* list = window->findChild<QAbstractItemView*>(QString::fromLatin1(c.list));
+        ASSERT_NE(list, nullptr);
+        ClickList(list);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        const int before = list->model()->rowCount();
+        OfferOnlyInTheUtf8Form(c.lamps ? Lamps("Gr\xC3\xBCn ", 2) : Reflective("Gr\xC3\xBCn ", 2));
+        Key(Qt::Key_V);
+        EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+        EXPECT_GT(list->model()->rowCount(), before) << "nothing was pasted";
+        test::DeleteTopLevelWindows([&c](QWidget* w) { return !w->inherits(c.window); });
+        messages.clear();
+    }
+
+    // A collection from Ctrl+N: the specimens with their names as the bytes gave them.
+    WinStart* start = WinStartIfOpen();
+    ASSERT_NE(start, nullptr);
+    Activate(start);
+    Key(Qt::Key_N);
+    auto* collection = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
+    ASSERT_NE(collection, nullptr);
+    Activate(collection);
+    auto* list = collection->findChild<QTableView*>(QStringLiteral("LstId"));
+    ASSERT_NE(list, nullptr);
+    ClickList(list);
+    OfferOnlyInTheUtf8Form(Reflective("Gr\xC3\xBCn ", 2));
+    Key(Qt::Key_V);
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+    ASSERT_EQ(collection->document()->count(), 2u);
+    EXPECT_EQ(collection->document()->specimens()[1]->Id1, "Gr\xC3\xBCn 1");
+}
+
+// No shortcut key asks the clipboard anything before it acts, in any window (Cut's and Select All's keys,
+// which every bar holds, bring the bar up to date first); the paste that follows reads it.
+TEST_F(ShellShortcut, AShortcutKeyAsksTheClipboardNothing)
+{
+    const auto keys = [](const std::shared_ptr<int>& questions) {
+        for (Qt::Key key : {Qt::Key_X, Qt::Key_A}) {
+            Key(key);
+            EXPECT_EQ(*questions, 0) << "Ctrl+" << QKeySequence(key).toString().toStdString()
+                                     << " asked the clipboard " << *questions << " questions";
+        }
+    };
+    for (const WindowCase& c : {WindowCase{"BvlGraph2D", "kv::WinGraph2D", "LstGraphSets", false, false},
+                                WindowCase{"BvlLight", "kv::WinLighting", "LstTestSrc", true, false},
+                                WindowCase{"BvlCalculate", "kv::WinCalculate", "Lst1", false, false},
+                                WindowCase{"BvlDifference", "kv::WinDifference", "LstReference", false, false},
+                                WindowCase{"BvlSearch", "kv::WinSearch", "LstReference", false, false}}) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.list);
+        QWidget* window = OpenFromPalette(c.button, c.window);
+        ASSERT_NE(window, nullptr);
+        auto* list = window->findChild<QAbstractItemView*>(QString::fromLatin1(c.list));
+        ASSERT_NE(list, nullptr);
+        ClickList(list);
+        const int before = list->model()->rowCount();
+        const std::shared_ptr<int> questions = SetCountedClipboard(c.lamps ? Lamps("lamp ", 2) : Reflective("row ", 2));
+        keys(questions);
+        Key(Qt::Key_V);
+        EXPECT_GT(list->model()->rowCount(), before) << "nothing was pasted";
+        test::DeleteTopLevelWindows([&c](QWidget* w) { return !w->inherits(c.window); });
+    }
+
+    WinStart* start = WinStartIfOpen();
+    ASSERT_NE(start, nullptr);
+    Activate(start);
+    Key(Qt::Key_N);
+    auto* collection = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
+    ASSERT_NE(collection, nullptr);
+    Activate(collection);
+    auto* list = collection->findChild<QTableView*>(QStringLiteral("LstId"));
+    ASSERT_NE(list, nullptr);
+    ClickList(list);
+    keys(SetCountedClipboard(Reflective("row ", 2)));
+    Key(Qt::Key_V);
+    EXPECT_EQ(collection->document()->count(), 2u);
+
+    WinHelp::SetProgramFolder(QStringLiteral(KV_PROGRAM_DIR));
+    WinHelp* help = WinHelpInstance();
+    Activate(help);
+    ASSERT_EQ(QApplication::focusWidget(), help->viewer());
+    keys(SetCountedClipboard(Reflective("row ", 1)));
+    WinHelp::SetProgramFolder(QString());
+}
+
+// The graph window's Edit menu says whether the clipboard holds text when it opens, as it asks then; Paste's
+// key does not ask, so a text copied since the menu closed is pasted all the same.
+TEST_F(ShellShortcut, GraphWindowsEditMenuAsksWhenItOpensAndItsKeyPastesWhatCameSince)
+{
+    QWidget* window = OpenFromPalette("BvlGraph2D", "kv::WinGraph2D");
+    ASSERT_NE(window, nullptr);
+    auto* bar = window->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QMenu* edit = FindMenu(bar, QStringLiteral("EditMenu"));
+    QAction* paste = FindMenuItem(bar, QStringLiteral("EditPaste"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(paste, nullptr);
+    const auto openEditMenu = [&] {
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(edit->menuAction()).center());
+        EXPECT_TRUE(edit->isVisible());
+        const bool enabled = paste->isEnabled();
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QApplication::processEvents();
+        return enabled;
+    };
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(openEditMenu()) << "Paste offered with nothing to paste";
+    OfferOnlyInTheUtf8Form(Reflective("group ", 2));
+    EXPECT_TRUE(openEditMenu()) << "Paste not offered for a text in the form that names its encoding";
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(openEditMenu());
+
+    Activate(window);
+    auto* groups = window->findChild<QAbstractItemView*>(QStringLiteral("LstGraphSets"));
+    ASSERT_NE(groups, nullptr);
+    ClickList(groups);
+    SetClipboard(Reflective("group ", 2));
+    Key(Qt::Key_V);
+    EXPECT_EQ(groups->model()->rowCount(), 1) << "the text copied after the menu closed was not pasted";
 }
 
 // A text field of the graph window keeps its own keys: Ctrl+V pastes into the field, not a group.

@@ -1,7 +1,8 @@
 // The pasted text read as the clipboard's bytes is the text that QMimeData::text() converted back to UTF-8
 // gave, byte for byte, in every form mime data hold text: the program's own copy (UTF-8 bytes), the form
-// that names its charset, a QString, URLs; with names that are no UTF-8, byte-order marks and CR LF. A paste
-// into the collection window through Ctrl+V gives the specimens that the text's QString gave.
+// that names its charset (beside text/plain or alone), a QString, URLs; with names that are no UTF-8,
+// byte-order marks and CR LF. A paste into the collection window through Ctrl+V gives the specimens that the
+// text's QString gave.
 #include "CollectionTestSupport.h"
 
 #include "collection/ClipboardListBoxes.h"
@@ -78,6 +79,12 @@ TEST(PastedText, ReadsTheBytesThatTheQStringOfTheMimeDataGave)
          [](const QByteArray& b) {
              auto* mime = new QMimeData;
              mime->setData(QStringLiteral("text/plain"), "other text\f");
+             mime->setData(QStringLiteral("text/plain;charset=utf-8"), b);
+             return mime;
+         }},
+        {"text/plain;charset=utf-8 alone, as another program may offer it",
+         [](const QByteArray& b) {
+             auto* mime = new QMimeData;
              mime->setData(QStringLiteral("text/plain;charset=utf-8"), b);
              return mime;
          }},
