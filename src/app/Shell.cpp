@@ -113,6 +113,7 @@ Shell::Shell(std::unique_ptr<CollectionWindowFactory> factory, Hooks hooks)
 {
     if (!hooks_.chooseOpenFile) hooks_.chooseOpenFile = DefaultChooseOpenFile;
     if (!hooks_.showMessage) hooks_.showMessage = DefaultShowMessage;
+    if (!hooks_.exitApplication) hooks_.exitApplication = [] { QCoreApplication::exit(0); };
     CurrentShell() = this;
     FileTypes(); // every dialog's types exist before any window can open one
     SetApplicationMenuEnabler([this](QMenuBar& bar) { EnableApplicationItems(bar); });
@@ -311,7 +312,7 @@ void Shell::Quit()
     for (QWidget* w : WindowList())
         if (auto* tools = qobject_cast<WinTools*>(w)) tools->AllowClose();
     Shutdown();
-    QCoreApplication::exit(0);
+    hooks_.exitApplication();
 }
 
 // ---- Menus ----

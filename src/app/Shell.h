@@ -52,6 +52,8 @@ public:
         std::function<void()> resetInstrumentLibrary;
         // Where the window positions are kept; empty means the user's application-data folder.
         QString windowPositionsPath;
+        // Ends the program once every collection has closed at Quit: by default, the event loop's end.
+        std::function<void()> exitApplication;
     };
 
     explicit Shell(std::unique_ptr<CollectionWindowFactory> factory, Hooks hooks = {});

@@ -171,6 +171,8 @@ protected:
         hooks.chooseOpenFile = [](const QString&, const QString&) { return QString(); };
         hooks.showMessage = [this](const QString& text) { messages << text; };
         hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+        // Ending the test program's event loops would end every loop that a later test runs.
+        hooks.exitApplication = [this] { ++exits; };
         shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
         shell->Start();
     }
@@ -183,6 +185,7 @@ protected:
 
     QTemporaryDir dir;
     QStringList messages;
+    int exits = 0;
     std::unique_ptr<Shell> shell;
 };
 
@@ -466,6 +469,7 @@ TEST_F(ShellShortcut, PreferencesAndQuitKeysActFromAWindowJustOpened)
     ClickList(list);
     Key(Qt::Key_Q);
     EXPECT_TRUE(collection.isNull() || !collection->isVisible()) << "Ctrl+Q left the collection open";
+    EXPECT_EQ(exits, 1) << "Ctrl+Q did not end the program";
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 
