@@ -40,7 +40,9 @@ inline long long HeapPeak() { return gHeapPeak.load(); }
 
 } // namespace kv::bench
 
-void* operator new(std::size_t size)
+// Each form out of line, as the library's own: gcc 14 takes a malloc inlined from the replaced new
+// and a free inlined from the replaced delete for a mismatched pair (-Wmismatched-new-delete).
+[[gnu::noinline]] void* operator new(std::size_t size)
 {
     if (void* p = std::malloc(size ? size : 1)) {
         kv::bench::HeapAllocated(p);
@@ -48,12 +50,12 @@ void* operator new(std::size_t size)
     }
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept
 {
     kv::bench::HeapFreed(p);
     std::free(p);
 }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { operator delete(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }

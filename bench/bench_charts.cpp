@@ -48,7 +48,7 @@ void BM_ReadChartFile(benchmark::State& state)
 {
     const std::string text = ChartText(10'000);
     for (auto _ : state) {
-        const kv::ChartReadResult r = kv::ReadChartFile(text, kv::ChartType::Reflective);
+        kv::ChartReadResult r = kv::ReadChartFile(text, kv::ChartType::Reflective);
         if (!r.chart || r.chart->patches.size() != 10'000)
             kv::bench::FailGuard(state, "chart not read whole");
         benchmark::DoNotOptimize(r);

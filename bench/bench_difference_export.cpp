@@ -85,11 +85,11 @@ void BM_ExportDifferences(benchmark::State& state)
         state.ResumeTiming();
         start = std::chrono::steady_clock::now();
         textBytes = 0;
-        const auto counts = WriteDifferenceExport(ExportInputOf(window->engine(), rows), options, '.',
-                                                  [&](std::string_view piece) {
-                                                      textBytes += piece.size();
-                                                      return true;
-                                                  });
+        auto counts = WriteDifferenceExport(ExportInputOf(window->engine(), rows), options, '.',
+                                            [&](std::string_view piece) {
+                                                textBytes += piece.size();
+                                                return true;
+                                            });
         benchmark::DoNotOptimize(counts);
         floor += SecondsSince(start);
     }

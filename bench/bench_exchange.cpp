@@ -123,7 +123,7 @@ void BM_ExchangeExportEveryOption(benchmark::State& state)
     std::size_t bytes = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const kv::ExportText text = kv::WriteExchangeText(doc, doc.specimens(), EveryOption());
+        kv::ExportText text = kv::WriteExchangeText(doc, doc.specimens(), EveryOption());
         exported += Seconds(std::chrono::steady_clock::now() - start);
         bytes = text.bytes ? text.bytes->size() : 0;
         benchmark::DoNotOptimize(text.bytes);

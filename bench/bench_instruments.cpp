@@ -29,7 +29,7 @@ void BM_DirectButtonStatus(benchmark::State& state)
     Sim sim;
     auto* function = reinterpret_cast<std::int64_t (*)(void*)>(sim.library.resolve("I1_GetButtonStatusD"));
     for (auto _ : state) {
-        const bool pressed = function(sim.device) == kv::kI1ButtonPressed;
+        bool pressed = function(sim.device) == kv::kI1ButtonPressed;
         benchmark::DoNotOptimize(pressed);
     }
 }
@@ -41,7 +41,7 @@ void BM_BindingButtonStatus(benchmark::State& state)
     kv::I1Library lib(kv::I1Library::Model::I1Pro, SimFolder());
     for (auto _ : state) {
         bool pressed = false;
-        const kv::InstrumentResult r = lib.GetButtonStatus(sim.device, pressed);
+        kv::InstrumentResult r = lib.GetButtonStatus(sim.device, pressed);
         benchmark::DoNotOptimize(r.ok);
         benchmark::DoNotOptimize(pressed);
     }
@@ -68,7 +68,7 @@ void BM_BindingSpectrum(benchmark::State& state)
     kv::I1Library lib(kv::I1Library::Model::I1Pro, SimFolder());
     std::vector<double> values(36);
     for (auto _ : state) {
-        const kv::InstrumentResult r = lib.GetSpectrum(sim.device, 0, values);
+        kv::InstrumentResult r = lib.GetSpectrum(sim.device, 0, values);
         benchmark::DoNotOptimize(r.ok);
         benchmark::DoNotOptimize(values.data());
     }

@@ -22,15 +22,17 @@ std::atomic<long long> gAllocations{0};
 
 } // namespace
 
-void* operator new(std::size_t size)
+// Each form out of line, as the library's own: gcc 14 takes a malloc inlined from the replaced new
+// and a free inlined from the replaced delete for a mismatched pair (-Wmismatched-new-delete).
+[[gnu::noinline]] void* operator new(std::size_t size)
 {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -87,7 +89,7 @@ void BM_CIE133ColourRendering(benchmark::State& state)
     double ra = 0, r14 = 0, dc = 0;
     std::array<double, kTCSRows> ri{}, dE{};
     TimedWithoutAllocation(state, [&] {
-        const bool all = ColorRenderingIndex(*s.spd, s.cct, s.uPrime, s.vPrime, ra, r14, dc, ri, dE);
+        bool all = ColorRenderingIndex(*s.spd, s.cct, s.uPrime, s.vPrime, ra, r14, dc, ri, dE);
         benchmark::DoNotOptimize(all);
         benchmark::ClobberMemory();
     });
@@ -100,7 +102,7 @@ void BM_TM30(benchmark::State& state)
     const Source s = F2();
     static TM30Result result; // the caller's storage, as a specimen keeps it
     TimedWithoutAllocation(state, [&] {
-        const bool done = ComputeTM30(s.cct, *s.spd, result);
+        bool done = ComputeTM30(s.cct, *s.spd, result);
         benchmark::DoNotOptimize(done);
         benchmark::ClobberMemory();
     });

@@ -32,7 +32,7 @@ void BM_ParsePRSpectrumReply(benchmark::State& state)
     for (auto _ : state) {
         const kv::PRSpectrumHeader header = kv::ParsePRSpectrumHeader(reply);
         const std::int64_t n = kv::PRPointCount(header.step);
-        const std::int64_t read = kv::ParsePRSpectrumRows(reply, n, values);
+        std::int64_t read = kv::ParsePRSpectrumRows(reply, n, values);
         benchmark::DoNotOptimize(read);
         benchmark::DoNotOptimize(values.data());
         if (read != 401 || header.status != 0)

@@ -25,15 +25,17 @@ std::atomic<long long> gAllocations{0};
 
 } // namespace
 
-void* operator new(std::size_t size)
+// Each form out of line, as the library's own: gcc 14 takes a malloc inlined from the replaced new
+// and a free inlined from the replaced delete for a mismatched pair (-Wmismatched-new-delete).
+[[gnu::noinline]] void* operator new(std::size_t size)
 {
     ++gAllocations;
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kv {
 namespace {
@@ -103,8 +105,8 @@ void BM_ReflectivePipeline(benchmark::State& state)
     for (auto _ : state) {
         Specimen& s = specimens[i];
         i = (i + 1) % kSpecimens;
-        const bool ok = s.ComputeColorimetry(0, d65, false, nullptr, false, nullptr, 64.0, 0.69, 1.0, 1.0,
-                                             rgb.matrix, rgb.invGamma, 1);
+        bool ok = s.ComputeColorimetry(0, d65, false, nullptr, false, nullptr, 64.0, 0.69, 1.0, 1.0,
+                                       rgb.matrix, rgb.invGamma, 1);
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(s.Lstar);
         ++calls;
@@ -135,8 +137,8 @@ void BM_ReflectiveFirstComputation(benchmark::State& state)
         Specimen& s = specimens[i];
         i = (i + 1) % kSpecimens;
         s.Data1nmAvailable = false;
-        const bool ok = s.ComputeColorimetry(0, d65, false, nullptr, false, nullptr, 64.0, 0.69, 1.0, 1.0,
-                                             rgb.matrix, rgb.invGamma, 1);
+        bool ok = s.ComputeColorimetry(0, d65, false, nullptr, false, nullptr, 64.0, 0.69, 1.0, 1.0,
+                                       rgb.matrix, rgb.invGamma, 1);
         benchmark::DoNotOptimize(ok);
     }
     state.counters["specimens_per_second"] =

@@ -1,10 +1,22 @@
-# Installs the Debian 12 packages that building and testing need, when any is missing.
-# Sourced by scripts/run and scripts/test.
-KV_PACKAGES="cmake ninja-build g++ ccache pkg-config clang libclang-rt-14-dev
+# Installs the Debian packages that building and testing need, when any is missing: Debian 12 (bookworm) and
+# Debian 13 (trixie) are supported. Sourced by scripts/run and scripts/test.
+KV_PACKAGES="cmake ninja-build g++ ccache pkg-config clang
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-qpa-plugins qt6-serialport-dev qt6-multimedia-dev qt6-pdf-dev libqt6pdfwidgets6
   libgl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev liblcms2-dev
   qt6-image-formats-plugins libgif-dev poppler-utils fonts-urw-base35 qpdf
   fonts-dejavu-core xvfb xauth xdotool xclip libxcb1-dev libxcb-xtest0-dev"
+
+# The sanitizer and fuzzer runtimes come with the clang of the release: clang 14 on bookworm, 19 on trixie.
+kv_release="$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")"
+case "$kv_release" in
+  bookworm) KV_PACKAGES="$KV_PACKAGES libclang-rt-14-dev" ;;
+  trixie) KV_PACKAGES="$KV_PACKAGES libclang-rt-19-dev" ;;
+  *)
+    echo "This is not Debian 12 (bookworm) or 13 (trixie) but '${kv_release:-unknown}': trying the default" \
+      "clang runtime package." >&2
+    KV_PACKAGES="$KV_PACKAGES libclang-rt-dev"
+    ;;
+esac
 
 kv_install_missing() {
   local missing=()

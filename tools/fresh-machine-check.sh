@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
-# Proves the README's two set-up commands on a Debian 12 system that was installed a moment ago: makes a new
-# bookworm root with debootstrap, clones the committed project into it, runs scripts/test there, then
-# scripts/run under a virtual X server, and saves a picture of the screen once the program is up. Each step's
-# time is printed and kept in the log. Run it as root on a Debian machine before a release; CI does not.
+# Proves the README's two set-up commands on a Debian system that was installed a moment ago: makes a new
+# root of the Debian release asked for with debootstrap, clones the committed project into it, runs
+# scripts/test there, then scripts/run under a virtual X server, and saves a picture of the screen once the
+# program is up. Each step's time is printed and kept in the log. Run it as root on a Debian machine before a
+# release; CI does not.
 #
-#   tools/fresh-machine-check.sh [work folder]        (default /var/tmp/kv-fresh; it is emptied first)
+#   tools/fresh-machine-check.sh [bookworm|trixie] [work folder]
+#
+# The release is Debian 12 (bookworm, the default) or Debian 13 (trixie). The work folder is emptied first;
+# by default it is /var/tmp/kv-fresh for bookworm and /var/tmp/kv-fresh-<release> for another release.
 #
 # KV_DEBIAN_MIRROR names the mirror (default: the first one this machine's apt sources name).
+# The root is made by this machine's debootstrap and archive keyring: bookworm's know trixie and its keys.
 # KV_JOBS limits the build and test jobs inside the new root, as it does for scripts/test.
 # Results: <work folder>/log/*.log, <work folder>/start-window.png (or .xwd without ImageMagick).
 set -euo pipefail
 project="$(cd "$(dirname "$0")/.." && pwd)"
-work="${1:-/var/tmp/kv-fresh}"
+release=bookworm
+case "${1:-}" in
+  bookworm | trixie) release="$1"; shift ;;
+  -*) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
+esac
+if [ "$release" = bookworm ]; then
+  work="${1:-/var/tmp/kv-fresh}"
+else
+  work="${1:-/var/tmp/kv-fresh-$release}"
+fi
+work="$(realpath -m "$work")"
 target="$work/root"
 
 [ "$(id -u)" -eq 0 ] || { echo "Run as root: debootstrap and chroot need it." >&2; exit 2; }
@@ -33,9 +48,18 @@ unmount_all() {
 }
 trap unmount_all EXIT
 
-# Leftovers of an earlier run may still be mounted inside the old root.
+mounted_below() { # the mount points inside the root, deepest first
+  awk -v t="$target/" 'index($2 "/", t) == 1 { print $2 }' /proc/self/mounts | sort -r
+}
+# Leftovers of an earlier run may still be mounted inside the old root; the folder is emptied only when
+# nothing is, as emptying it would otherwise reach into this machine's own /dev.
 if [ -d "$target" ]; then
-  for m in dev/shm dev/pts dev sys proc; do umount -l "$target/$m" 2>/dev/null || true; done
+  for m in $(mounted_below); do umount -l "$m" 2>/dev/null || true; done
+  if [ -n "$(mounted_below)" ]; then
+    echo "Still mounted inside $target, which is left as it is:" >&2
+    mounted_below >&2
+    exit 2
+  fi
 fi
 rm -rf "$work"
 mkdir -p "$work/log"
@@ -54,8 +78,14 @@ step() { # step <name> <command...>: runs the command, logs it, prints its time;
   fi
 }
 
-command -v debootstrap >/dev/null || step install-debootstrap apt-get install -y -q debootstrap
-step debootstrap debootstrap bookworm "$target" "$mirror"
+install_debootstrap() { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap; }
+command -v debootstrap >/dev/null || step install-debootstrap install_debootstrap
+[ -e "/usr/share/debootstrap/scripts/$release" ] || {
+  echo "This machine's debootstrap does not know $release: a newer debootstrap is needed." >&2
+  exit 2
+}
+echo "Debian $release from $mirror into $target"
+step debootstrap debootstrap "$release" "$target" "$mirror"
 
 # What a new user has done by now: cloned the project. The clone takes the committed state only.
 step clone git clone -q "$project" "$target/root/kelvandrite"

@@ -6,10 +6,12 @@
 
 #include <QFileOpenEvent>
 #include <QIconEngine>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QVersionNumber>
 
 #include <exception>
 #include <functional>
@@ -41,9 +43,11 @@ public:
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
-        // size is in device pixels here, as the icon asks its engine.
-        QPixmap made = icon().pixmap(size / scale, scale, mode, state);
-        made.setDevicePixelRatio(1.0);
+        // QIcon asks its engine for the size in device pixels up to Qt 6.7, and in device-independent pixels
+        // from Qt 6.8 on (QIcon::pixmap); the Qt the program runs on decides, not the one it was built with.
+        static const bool deviceIndependent = QLibraryInfo::version() >= QVersionNumber(6, 8);
+        QPixmap made = icon().pixmap(deviceIndependent ? size : size / scale, scale, mode, state);
+        if (!deviceIndependent) made.setDevicePixelRatio(1.0);
         return made;
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override { return icon().availableSizes(mode, state); }

@@ -213,7 +213,7 @@ public:
             return Acquisition::Refused(QString::fromLatin1(kPRTransmissiveLensMessage));
         // The reference holds 380-780 nm at most; a reply reaching further would be cut without a word.
         if (ParsePRSpectrumHeader(reply).lastWavelength > 780.0)
-            return Acquisition::Refused(QString::fromLatin1(kPRPast780Message));
+            return Acquisition::Refused(QString::fromLatin1(kPRTransmissionPast780Message));
         if (m.step != grid_.step || m.values.size() != grid_.count)
             return Acquisition::Refused(QString::fromLatin1(kTransmissionGridMessage));
         return {Acquisition::Kind::Reading, {m.values}, {}};

@@ -21,7 +21,7 @@ inline constexpr const char* kNoTransmissionReferenceMessage =
 inline constexpr const char* kTransmissionGridMessage =
     "The light-source reference was measured on other wavelengths: calibrate the instrument for transmissive "
     "measurement again.";
-inline constexpr const char* kPRPast780Message = "The instrument's spectrum runs past 780 nm.";
+inline constexpr const char* kPRTransmissionPast780Message = "The instrument's spectrum runs past 780 nm.";
 
 // Where the division by the reference happens.
 enum class TransmittanceOf {

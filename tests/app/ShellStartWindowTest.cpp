@@ -63,9 +63,11 @@ QAction* ItemNamed(QWidget* where, const QString& name)
     return nullptr;
 }
 
-// Opens the menus of a path in the start window's bar as the user does: a click on the menu's title in the
-// bar, the pointer resting on a submenu's item until the submenu opens. Returns the menu that holds the
-// path's last item, open, or nullptr.
+// Opens the menus of a path in the start window's bar as the user does: the pointer brought onto the menu's
+// title in the bar and a click there, the pointer resting on a submenu's item until the submenu opens.
+// Returns the menu that holds the path's last item, open, or nullptr. (From Qt 6.8 on, a menu takes the
+// pointer's moves and presses only once it has left the place where it stood as the menu opened, and that
+// place is where the window system last put the pointer.)
 QMenu* OpenMenusOf(QMenuBar* bar, const QStringList& path)
 {
     QWidget* where = bar;
@@ -73,9 +75,10 @@ QMenu* OpenMenusOf(QMenuBar* bar, const QStringList& path)
         QAction* item = ItemNamed(where, path[k]);
         if (!item || !item->menu())
             return nullptr;
-        if (k == 0)
+        if (k == 0) {
+            QTest::mouseMove(bar, Middle(bar, item));
             QTest::mouseClick(bar, Qt::LeftButton, {}, Middle(bar, item));
-        else
+        } else
             QTest::mouseMove(where, Middle(where, item));
         if (!QTest::qWaitFor([item] { return item->menu()->isVisible(); }))
             return nullptr;

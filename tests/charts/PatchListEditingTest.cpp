@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 namespace kv {
 namespace {
@@ -201,11 +202,11 @@ QPoint CellCentre(QTableView* view, int row, int column)
 {
     return view->visualRect(view->model()->index(row, column)).center();
 }
+// A click as the window system gives it: the keys held are the application's too (the view reads them from
+// there as well as from the event).
 void Click(QTableView* view, int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    const QPoint at = CellCentre(view, row, column);
-    Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
-    Mouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, modifiers);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, CellCentre(view, row, column));
 }
 
 TEST_F(PatchList, OneClickOpensANameCellAndOnAReflectiveChartMarksIt)

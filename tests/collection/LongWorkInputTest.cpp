@@ -374,7 +374,8 @@ TEST_F(LongWorkInputTest, ALongCopyDropsInputGivenMeanwhile)
     w->move(700, 40);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    QApplication::setActiveWindow(w.get());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     SetFrontCopyWindowProvider([&w] { return static_cast<QWidget*>(w.get()); });
     auto* list = w->findChild<QTableView*>(QStringLiteral("LstId"));
     list->setFocus();
@@ -424,7 +425,8 @@ TEST_F(LongWorkInputTest, ALongCopyDropsInputGivenMeanwhile)
                 held = LongWork::UnderWay();
                 input.giveNow();
             });
-            QApplication::setActiveWindow(w.get());
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
             list->setFocus();
             test::ProgressShowings showings;
             const QByteArray text = way.give();
@@ -448,7 +450,8 @@ TEST_F(LongWorkInputTest, ALongCopyDropsInputGivenMeanwhile)
     dialogs->confirmations.clear();
     Bystander bystander;
     test::InputFromAnotherThread input(inputFor(bystander));
-    QApplication::setActiveWindow(w.get());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     list->setFocus();
     input.giveNow();
     test::BackInTheEventLoop();

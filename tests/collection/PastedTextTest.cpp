@@ -151,7 +151,8 @@ TEST(PastedText, ACollectionPasteGivesTheSpecimensOfTheQStringText)
         w->installMenuBar(bar);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        QApplication::setActiveWindow(w.get());
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         SetFrontCopyWindowProvider([&w] { return static_cast<QWidget*>(w.get()); });
         w->findChild<QTableView*>(QStringLiteral("LstId"))->setFocus();
         QApplication::processEvents();

@@ -94,8 +94,8 @@ protected:
 
     void bringToFront(WinCollection& w)
     {
-        QApplication::setActiveWindow(&w);
         w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         SetFrontCopyWindowProvider([&w] { return static_cast<QWidget*>(&w); });
         QApplication::processEvents();
     }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,8 @@ protected:
     static void Activate(WinCollection& w)
     {
         w.show();
-        QApplication::setActiveWindow(&w);
         w.activateWindow();
-        QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     }
 
     static QTableView* List(WinCollection& w) { return w.findChild<QTableView*>("LstId"); }

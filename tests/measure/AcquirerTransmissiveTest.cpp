@@ -312,7 +312,7 @@ TEST_F(TransmissiveEndToEnd, PRRefusalsLeaveTheSeriesAsItWas)
         {"error status", {-8, -1, 0}, QString::fromStdString(PRErrorMessage(-8))},
         {"other lens", {0, 1, 0}, QString::fromLatin1(kPRTransmissiveLensMessage)},
         {"unlisted accessory", {0, 9, 0}, QStringLiteral("The instrument reports an accessory it did not list (code 9).")},
-        {"past 780 nm", past780, QString::fromLatin1(kPRPast780Message)},
+        {"past 780 nm", past780, QString::fromLatin1(kPRTransmissionPast780Message)},
         {"step unlike the calibration's", {0, -1, 5}, QString::fromLatin1(kTransmissionGridMessage)},
         {"silence", silent, QString::fromLatin1(kPRNoAnswerMessage)},
     };

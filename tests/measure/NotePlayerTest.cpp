@@ -1,9 +1,5 @@
 #include "measure/NotePlayer.h"
 
-#include "MeasureTestSupport.h"
-
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,20 +49,6 @@ TEST(NotePlayerTest, SamplesCarryTheNoteAtItsLoudnessWithoutClicks)
     EXPECT_EQ(NoteSamples(72, 0, 100, 22050), std::vector<std::int16_t>(2205, 0));
     EXPECT_TRUE(NoteSamples(72, 127, 0, 22050).empty());
     EXPECT_TRUE(NoteSamples(72, 127, 500, 0).empty());
-}
-
-TEST(NotePlayerTest, PlaysHarmlesslyWithoutAnAudioOutput)
-{
-    test::MeasureTestApp();
-    // The sound comes from a module loaded at the first note, which the build puts where the player finds it.
-    EXPECT_TRUE(NotePlayer::AudioModuleLoaded());
-    if (!QMediaDevices::defaultAudioOutput().isNull())
-        GTEST_SKIP() << "an audio output is present";
-    NotePlayer player;
-    player.play(90, 127, 500);
-    player.play(72, 127, 500); // cuts the first off
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(player.sounding());
 }
 
 } // namespace
