@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     const kv::PastedText pasted = kv::PastedText::Of(&mime);
-    Require(static_cast<bool>(pasted) == mime.hasText(), "the text is there when the mime data hold one");
+    // The charset form alone counts as text too, though QMimeData::hasText() does not look for it.
+    Require(static_cast<bool>(pasted) == kv::HoldsText(&mime), "the text is there when the mime data hold one");
+    Require(kv::HoldsText(&mime) == (mime.hasText() || data[0] % 3 == 1), "every form that holds text is taken");
     if (!pasted)
         return 0;
     const QByteArray expected = mime.text().toUtf8();
