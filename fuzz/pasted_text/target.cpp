@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     const kv::PastedText pasted = kv::PastedText::Of(&mime);
-    // The charset form alone counts as text too, though QMimeData::hasText() does not look for it.
+    // The charset form alone counts as text too, though the hasText() of Qt 6.4 does not look for it.
     Require(static_cast<bool>(pasted) == kv::HoldsText(&mime), "the text is there when the mime data hold one");
     Require(kv::HoldsText(&mime) == (mime.hasText() || data[0] % 3 == 1), "every form that holds text is taken");
     if (!pasted)

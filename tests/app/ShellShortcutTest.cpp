@@ -97,13 +97,13 @@ std::vector<std::string> ClipboardNames()
 }
 
 // The records as another program may offer them: UTF-8 in the one form that names its encoding, and no
-// text/plain (QMimeData::hasText() says no text; text() reads them).
+// text/plain. text() reads them; hasText() says no text for them in Qt 6.4 (Debian 12), yes in Qt 6.8.
 void OfferOnlyInTheUtf8Form(const std::vector<std::shared_ptr<Specimen>>& specimens)
 {
     auto* mime = new QMimeData;
     mime->setData(QStringLiteral("text/plain;charset=utf-8"),
                   QByteArray::fromStdString(SpecimenClipboardText(specimens)));
-    EXPECT_FALSE(mime->hasText());
+    EXPECT_EQ(mime->formats(), QStringList{QStringLiteral("text/plain;charset=utf-8")});
     QApplication::clipboard()->setMimeData(mime);
 }
 
