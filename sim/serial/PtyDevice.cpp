@@ -50,7 +50,7 @@ int Waiting(int fd)
 // user's lock for a moment. Two rules keep every test clear of it:
 // - a device holds its end of the line until the driver has let go of the other (LetGo below): the number
 //   is free only once the driver's close, lock file and all, is over;
-// - a line that still carries a lock is not served: another number is taken (PtyDevice's constructor).
+// - a line that still carries a lock is not served: another number is taken (OpenFreeLine).
 bool CarriesLock(const std::string& device)
 {
     std::string name = device.compare(0, 5, "/dev/") == 0 ? device.substr(5) : device;
@@ -116,13 +116,40 @@ void LetGo(int master)
 // Lines that carry a lock are passed over, up to this many.
 constexpr int kMaxPassedOver = 16;
 
-// A pseudo-terminal whose name carries no lock: its master end and its name; -1 when none was had.
-int OpenUnlockedPty(std::string& portName)
+// Master ends handed out before any the system gives (OfferLineFirst), under OfferedMutex.
+std::mutex& OfferedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::deque<int>& Offered()
+{
+    static std::deque<int> masters;
+    return masters;
+}
+
+int NextMaster()
+{
+    {
+        std::lock_guard lock(OfferedMutex());
+        if (!Offered().empty()) {
+            const int m = Offered().front();
+            Offered().pop_front();
+            return m;
+        }
+    }
+    return posix_openpt(O_RDWR | O_NOCTTY);
+}
+
+} // namespace
+
+int OpenFreeLine(std::string& portName)
 {
     std::vector<int> passedOver;
     int master = -1;
     while (master < 0 && static_cast<int>(passedOver.size()) <= kMaxPassedOver) {
-        const int m = posix_openpt(O_RDWR | O_NOCTTY);
+        const int m = NextMaster();
         if (m < 0)
             break;
         const char* name = grantpt(m) == 0 && unlockpt(m) == 0 ? ptsname(m) : nullptr;
@@ -143,14 +170,18 @@ int OpenUnlockedPty(std::string& portName)
     return master;
 }
 
-} // namespace
+void OfferLineFirst(int master)
+{
+    std::lock_guard lock(OfferedMutex());
+    Offered().push_back(master);
+}
 
 PtyDevice::PtyDevice(std::int32_t baud) : baud_(baud)
 {
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
         wake_[0] = wake_[1] = -1;
     ReleaseLetGo();
-    master_ = OpenUnlockedPty(portName_);
+    master_ = OpenFreeLine(portName_);
     if (master_ < 0)
         return;
     slave_ = ::open(portName_.c_str(), O_RDWR | O_NOCTTY);

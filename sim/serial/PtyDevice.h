@@ -27,6 +27,15 @@
 
 namespace kv::sim {
 
+// A pseudo-terminal as every device takes its line, and as a test that needs a line of its own must take
+// it: one whose name carries no lock file of a last user. Returns its master end and sets its name; -1 when
+// none was had. The numbers belong to the whole machine, so a line taken any other way may be one whose
+// lock another test process has only just left, or is about to leave.
+int OpenFreeLine(std::string& portName);
+// The master end of a line the system is to be taken to offer next, ahead of any it gives; the line taken
+// (or passed over) owns it. A test makes a line it holds the next on offer, to see what is done with it.
+void OfferLineFirst(int master);
+
 enum class SimFault {
     Silent,  // no reply at all
     Short,   // the first half of the reply, then its last character (the prompt, or the line end)

@@ -1,7 +1,8 @@
 // The simulators' pseudo-terminals and the locks of the drivers that open them. Qt locks a port with a lock
 // file named after the device and removes it just after it has closed the device, and a pseudo-terminal's
 // number is given out again as soon as nobody holds either end: a line handed to a driver must never be one
-// whose last user's lock still stands, whether that user was a test of this process or of another.
+// whose last user's lock still stands, whether that user was a test of this process or of another. These
+// tests run beside copies of themselves: a lock of their own is only ever on a line they hold open.
 #include "instruments/SerialLink.h"
 #include "instruments/XTH.h"
 
@@ -13,22 +14,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 namespace kv {
 namespace {
 
-// The name the next pseudo-terminal asked of the system gets, asked for and given back at once.
+// The name of a line asked for as the devices ask for theirs, and given back at once.
 std::string NextPtyName()
 {
-    const int m = posix_openpt(O_RDWR | O_NOCTTY);
+    std::string name;
+    const int m = sim::OpenFreeLine(name);
     if (m < 0)
         return {};
-    const char* name = grantpt(m) == 0 && unlockpt(m) == 0 ? ptsname(m) : nullptr;
-    const std::string text = name ? name : "";
     ::close(m);
-    return text;
+    return name;
 }
 
 // A test's device often goes before the window that holds its driver. The driver's close comes later and
@@ -50,26 +49,30 @@ TEST(PtyDevice, ALineADriverStillHoldsStaysGivenOutUntilTheDriverHasClosedIt)
     EXPECT_NE(NextPtyName(), name) << "the line was given out again while its driver's lock could still stand";
 }
 
+// A number just given back can still carry its last user's lock. The test makes such a line the next one on
+// offer: a line of its own, which it keeps open throughout so that no other process can be given that
+// number, with a lock on it as its last user would have left.
 TEST(PtyDevice, ALineThatStillCarriesALockIsPassedOver)
 {
     test::EnsureCoreApplication();
-    // The number the next device would get, with the lock of a user that has just closed it.
-    const int probe = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(probe, 0);
-    ASSERT_TRUE(grantpt(probe) == 0 && unlockpt(probe) == 0);
-    const std::string name = ptsname(probe);
+    std::string name;
+    const int held = sim::OpenFreeLine(name);
+    ASSERT_GE(held, 0) << "no pseudo-terminal";
     const QString lockFile = test::QtLockFileOf(QString::fromStdString(name));
-    ::close(probe);
     ASSERT_FALSE(lockFile.isEmpty()) << "no lock file was found for " << name;
     QLockFile lastUser(lockFile);
     ASSERT_TRUE(lastUser.tryLock(0));
+    sim::OfferLineFirst(::dup(held));
 
-    sim::XTHSim device;
-    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-    EXPECT_NE(device.portName(), name) << "a line was served that still carries its last user's lock";
-    QtSerialLink link;
-    EXPECT_TRUE(link.open(QString::fromStdString(device.portName()), XTH::kBaud).ok);
+    {
+        sim::XTHSim device;
+        ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+        EXPECT_NE(device.portName(), name) << "a line was served that still carries its last user's lock";
+        QtSerialLink link;
+        EXPECT_TRUE(link.open(QString::fromStdString(device.portName()), XTH::kBaud).ok);
+    }
     lastUser.unlock();
+    ::close(held);
 }
 
 } // namespace
