@@ -185,7 +185,7 @@ void WinHelp::enableEditItems(QMenuBar& bar, MenuEnabling why)
     set("EditCut", editable && HTMLViewer1->textCursor().hasSelection());
     set("EditCopy", loaded_ && HTMLViewer1->textCursor().hasSelection());
     // The viewer's own question asks the clipboard's owner: only before the menu opens.
-    set("EditPaste", editable && (why != MenuEnabling::BeforeMenuOpens || HTMLViewer1->canPaste()));
+    set("EditPaste", editable && (why != MenuEnabling::BeforeEditMenuOpens || HTMLViewer1->canPaste()));
     set("EditSelectAll", loaded_);
 }
 

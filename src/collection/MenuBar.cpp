@@ -231,9 +231,13 @@ QMenuBar* BuildMenuBar(QWidget* parent)
     AddItem(help, {"HelpPreferences", "Preferences...", "Ctrl+,"})->setMenuRole(QAction::PreferencesRole);
     AddItem(help, {"HelpAboutKelvandrite", "About Kelvandrite...", ""})->setMenuRole(QAction::AboutRole);
 
-    for (QMenu* menu : {file, import, edit, window, help})
+    // Only the Edit menu's items depend on what another program holds (the clipboard's text, for Paste):
+    // the other menus open on what the program knows, and ask nobody.
+    for (QMenu* menu : {file, import, window, help})
         QObject::connect(menu, &QMenu::aboutToShow, bar,
-                         [bar] { RunMenuEnabling(bar, MenuEnabling::BeforeMenuOpens); });
+                         [bar] { RunMenuEnabling(bar, MenuEnabling::FromWhatIsKnown); });
+    QObject::connect(edit, &QMenu::aboutToShow, bar,
+                     [bar] { RunMenuEnabling(bar, MenuEnabling::BeforeEditMenuOpens); });
     Bars().emplace_back(bar);
     ShortcutEnabling::Install();
     return bar;

@@ -5,10 +5,10 @@
 //
 // Enabling happens just before a menu opens and before a shortcut is handled: an item that takes part in
 // automatic enabling is enabled while a handler is bound to it in its bar; then the owning window's enabler
-// runs, then the application's. Only before a menu opens may an enabler ask what another program holds (the
-// clipboard's owner, whether it offers text), as every program's Edit menu does; before a shortcut acts it
-// enables from what the program knows, since that program may be slow to answer, or not answer at all, and
-// the key would wait on it.
+// runs, then the application's. Only before the Edit menu opens may an enabler ask what another program
+// holds (the clipboard's owner, whether it offers text: one question), as every program's Edit menu does;
+// before any other menu opens and before a shortcut acts it enables from what the program knows, since that
+// program may be slow to answer, or not answer at all, and the menu or the key would wait on it.
 #include <QString>
 
 #include <functional>
@@ -42,9 +42,9 @@ bool HasMenuHandler(const QAction* item);
 // Whether the item takes part in automatic enabling ("Close Window" does not).
 bool AutoEnables(const QAction* item);
 
-// What the bar's items are brought up to date for: a menu about to open, or anything else (a shortcut key, a
-// change in the window), when nothing may wait on another program.
-enum class MenuEnabling { FromWhatIsKnown, BeforeMenuOpens };
+// What the bar's items are brought up to date for: the Edit menu about to open, or anything else (another
+// menu, a shortcut key, a change in the window), when nothing may wait on another program.
+enum class MenuEnabling { FromWhatIsKnown, BeforeEditMenuOpens };
 
 // The window's own enabling, run each time the bar's items are brought up to date: one that enables from
 // the window's own state alone, or one told what the enabling is for.

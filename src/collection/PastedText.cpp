@@ -1,11 +1,14 @@
 #include "collection/PastedText.h"
 
+#include "collection/SpecimenMime.h"
 #include "model/SpecimenClipboard.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QStringConverter>
 #include <QStringDecoder>
+#include <QStringView>
 
 #include <cstring>
 #include <utility>
@@ -15,19 +18,82 @@ namespace kv {
 namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-// The form of text that names its encoding, which text() reads before text/plain.
+// The form of text that names its encoding, which text() reads before text/plain, spelt as Qt spells it.
 constexpr char kUtf8TextForm[] = "text/plain;charset=utf-8";
+constexpr char kPlainTextForm[] = "text/plain";
+constexpr char kUrlListForm[] = "text/uri-list";
+
+// A media type's charset parameter ("text/plain; charset=\"UTF-8\"" gives UTF-8), or nothing when the form
+// is not text/plain; an empty name when it names none.
+std::optional<QByteArray> PlainTextCharset(const QString& form)
+{
+    const QList<QStringView> parts = QStringView(form).split(QLatin1Char(';'));
+    if (parts.front().trimmed().compare(QLatin1String(kPlainTextForm), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    QByteArray charset;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QStringView parameter = parts[i].trimmed();
+        const qsizetype equals = parameter.indexOf(QLatin1Char('='));
+        if (equals < 0 ||
+            parameter.first(equals).trimmed().compare(QLatin1String("charset"), Qt::CaseInsensitive) != 0)
+            continue;
+        QStringView value = parameter.sliced(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.sliced(1, value.size() - 2).trimmed();
+        charset = value.toLatin1();
+    }
+    return charset;
+}
+
+bool NamesUtf8(const QByteArray& charset)
+{
+    return QStringConverter::encodingForName(charset.constData()) == QStringConverter::Utf8;
+}
 
 } // namespace
 
+TextForm TextFormIn(const QStringList& formats)
+{
+    // As text() reads them: the UTF-8 form that names its encoding, then text/plain, read as UTF-8. Then the
+    // form of another encoding that the program can decode, and last a list of URLs, of which text() makes
+    // their text.
+    TextForm utf8Named, plain, decoded, urls;
+    for (const QString& form : formats) {
+        if (form == QLatin1String(kUtf8TextForm))
+            return {TextForm::Kind::Utf8, form, {}};
+        if (const std::optional<QByteArray> charset = PlainTextCharset(form)) {
+            if (charset->isEmpty()) {
+                if (plain.kind == TextForm::Kind::None) plain = {TextForm::Kind::Utf8, form, {}};
+            } else if (NamesUtf8(*charset)) {
+                if (utf8Named.kind == TextForm::Kind::None) utf8Named = {TextForm::Kind::Utf8, form, {}};
+            } else if (decoded.kind == TextForm::Kind::None && QStringDecoder(charset->constData()).isValid()) {
+                decoded = {TextForm::Kind::Decoded, form, *charset};
+            }
+        } else if (form == QLatin1String(kUrlListForm) && urls.kind == TextForm::Kind::None) {
+            urls = {TextForm::Kind::Urls, form, {}};
+        }
+    }
+    for (const TextForm* form : {&utf8Named, &plain, &decoded, &urls})
+        if (form->kind != TextForm::Kind::None) return *form;
+    return {};
+}
+
 bool HoldsText(const QMimeData* mime)
 {
-    return mime != nullptr && (mime->hasText() || mime->hasFormat(QLatin1String(kUtf8TextForm)));
+    return mime != nullptr && TextFormIn(mime->formats()).kind != TextForm::Kind::None;
+}
+
+bool OffersSpecimensOrText(const QMimeData* mime)
+{
+    if (mime == nullptr)
+        return false;
+    const QStringList formats = mime->formats();
+    return formats.contains(QLatin1String(kSpecimenMimeType)) || TextFormIn(formats).kind != TextForm::Kind::None;
 }
 
 bool ClipboardMayHoldText(MenuEnabling why)
 {
-    return why != MenuEnabling::BeforeMenuOpens || HoldsText(QApplication::clipboard()->mimeData());
+    return why != MenuEnabling::BeforeEditMenuOpens || HoldsText(QApplication::clipboard()->mimeData());
 }
 
 PastedText PastedText::OfClipboard()
@@ -38,7 +104,10 @@ PastedText PastedText::OfClipboard()
 PastedText PastedText::Of(const QMimeData* mime)
 {
     PastedText text;
-    if (!HoldsText(mime))
+    if (mime == nullptr)
+        return text;
+    text.form_ = TextFormIn(mime->formats());
+    if (text.form_.kind == TextForm::Kind::None)
         return text;
     text.holds_ = true;
     text.mime_ = mime;
@@ -60,19 +129,31 @@ void PastedText::take() const
     const QMimeData* mime = std::exchange(mime_, nullptr);
     if (mime == nullptr)
         return;
-    // As text() looks for it. Data given as bytes come as they are (the program's own copy); a QString held
-    // comes as its UTF-8, and so does the text that the X platform makes of another program's UTF8_STRING,
-    // where the other program offers no form with a charset.
-    bytes_ = mime->data(QLatin1String(kUtf8TextForm));
-    if (bytes_.isNull())
-        bytes_ = mime->data(QStringLiteral("text/plain"));
-    // No form as bytes (text() makes its text of something else), or bytes that begin with a byte-order mark,
-    // which the text keeps when the data hold a QString and drops when they hold bytes: the text itself.
-    if (bytes_.isNull() || bytes_.startsWith(kByteOrderMark)) {
-        text_ = mime->text();
+    // Only the form chosen is asked for. Data given as bytes come as they are (the program's own copy); a
+    // QString held comes as its UTF-8, and so does the text that the X platform makes of another program's
+    // UTF8_STRING or STRING, offered as text/plain.
+    if (form_.kind == TextForm::Kind::Utf8)
+        bytes_ = mime->data(form_.format);
+    if (form_.kind == TextForm::Kind::Decoded) {
+        QStringDecoder decoder(form_.charset.constData(), QStringDecoder::Flag::Stateless);
+        text_ = decoder(mime->data(form_.format));
         bytes_ = text_->toUtf8();
         checked_ = true;
+        return;
     }
+    const bool readByText = form_.format == QLatin1String(kUtf8TextForm) || form_.format == QLatin1String(kPlainTextForm);
+    if (form_.kind == TextForm::Kind::Urls || (readByText && (bytes_.isNull() || bytes_.startsWith(kByteOrderMark)))) {
+        // What text() makes of the data: the URLs' text, or a text whose bytes begin with a byte-order mark,
+        // which the text keeps when the data hold a QString and drops when they hold bytes.
+        text_ = mime->text();
+    } else if (bytes_.startsWith(kByteOrderMark)) {
+        // Another spelling of the UTF-8 form, which text() does not read: its bytes as Qt reads UTF-8.
+        text_ = QString::fromUtf8(bytes_);
+    } else {
+        return;
+    }
+    bytes_ = text_->toUtf8();
+    checked_ = true;
 }
 
 std::size_t PastedText::records() const

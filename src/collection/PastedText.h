@@ -11,11 +11,24 @@
 // A paste decides whether it shows the progress dialog from the records that the text holds, counted in
 // its bytes, which is quick; the bytes are checked as UTF-8 (and converted where they are not) only when
 // they are read, under the dialog.
+//
+// On the window system's clipboard every question about what the data hold goes to the program that owns
+// it, and one that does not answer keeps the program waiting for Qt's clipboard timeout (five seconds) each
+// time. So the clipboard is asked one question before its text is read: the list of its formats, from which
+// the text's form is chosen (TextFormIn). An empty list, as from an owner that does not answer, asks nothing
+// more. Which forms are taken:
+// - text/plain with a charset that names UTF-8, in any spelling ("text/plain;charset=UTF-8",
+//   "text/plain; charset=\"utf-8\"", "text/plain;charset=utf8"), and text/plain itself, read as UTF-8;
+// - text/plain with another charset that QStringDecoder knows (ISO-8859-1, UTF-16 with its byte-order mark),
+//   decoded by it;
+// - text/uri-list, whose text is what QMimeData::text() makes of the URLs.
+// A text offered only with a charset that QStringDecoder does not know is no text.
 #include "collection/MenuBar.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <optional>
@@ -25,15 +38,30 @@ class QMimeData;
 
 namespace kv {
 
+// The form in which mime data hold a text, chosen from their list of formats.
+struct TextForm {
+    enum class Kind {
+        None,    // no text
+        Utf8,    // the bytes are UTF-8
+        Decoded, // the bytes are in `charset`
+        Urls,    // a list of URLs
+    };
+    Kind kind = Kind::None;
+    QString format; // the format asked for, as the list spells it
+    QByteArray charset;
+};
+TextForm TextFormIn(const QStringList& formats);
+
 class PastedText {
 public:
     // No text.
     PastedText() = default;
     // The clipboard's text; no text when it holds none.
     static PastedText OfClipboard();
-    // The text of mime data (a drop's); no text when they hold none. The bytes are taken when they are first
-    // asked for, so that the window system's transfer of another program's text falls within the paste's
-    // own long work; the mime data must last until then.
+    // The text of mime data (a drop's); no text when they hold none. Their formats are asked for once, here;
+    // the bytes of the form chosen are taken when they are first asked for, so that the window system's
+    // transfer of another program's text falls within the paste's own long work; the mime data must last
+    // until then.
     static PastedText Of(const QMimeData* mime);
     // A text read already: its UTF-8, the text unchanged.
     static PastedText OfText(const QString& text);
@@ -53,21 +81,22 @@ private:
     void take() const;
 
     bool holds_ = false;
+    TextForm form_;
     mutable const QMimeData* mime_ = nullptr; // the bytes not yet taken from it
     mutable QByteArray bytes_;
     mutable std::optional<QString> text_; // the text itself, when it was given as one
     mutable bool checked_ = false; // the bytes are what Qt's conversion gives
 };
 
-// Whether mime data hold a text that a paste or a drop takes: what QMimeData::hasText() says (text/plain, or
-// URLs, of which text() makes their text), or the form "text/plain;charset=utf-8" alone, as another program
-// may offer its text: text() reads that form first, though hasText() does not look for it.
+// Whether mime data hold a text that a paste or a drop takes, from one list of their formats.
 bool HoldsText(const QMimeData* mime);
+// Whether a drop offers specimens dragged from a collection, or a text: one list of formats, asked once.
+bool OffersSpecimensOrText(const QMimeData* mime);
 
-// Whether Edit > Paste may have a text to paste, for a window's menu enabling. Before a menu opens the
-// clipboard is asked, as every program's Edit menu asks it. At any other time (a shortcut key above all) the
-// answer is yes without asking: only the clipboard's owner knows, it may be another program that is slow to
-// answer or answers never, and a paste of no text does nothing.
+// Whether Edit > Paste may have a text to paste, for a window's menu enabling. As the Edit menu opens the
+// clipboard is asked, as every program's Edit menu asks it (one list of formats). At any other time (a
+// shortcut key, another menu) the answer is yes without asking: only the clipboard's owner knows, it may be
+// another program that is slow to answer or answers never, and a paste of no text does nothing.
 bool ClipboardMayHoldText(MenuEnabling why);
 
 // What Qt's conversion of bytes from UTF-8 to a QString and back makes of them: nothing where they are UTF-8

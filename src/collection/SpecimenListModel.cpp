@@ -447,7 +447,7 @@ Qt::DropActions SpecimenListModel::supportedDropActions() const
 
 bool SpecimenListModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const
 {
-    return data != nullptr && static_cast<bool>(dropHandler_) && (HasSpecimenDrag(data) || HoldsText(data));
+    return static_cast<bool>(dropHandler_) && OffersSpecimensOrText(data);
 }
 
 bool SpecimenListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,

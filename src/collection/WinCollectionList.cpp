@@ -249,7 +249,7 @@ public:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (HasSpecimenDrag(drag->mimeData()) || HoldsText(drag->mimeData())) {
+            if (OffersSpecimensOrText(drag->mimeData())) {
                 drag->setDropAction(Qt::CopyAction);
                 drag->accept();
             } else {

@@ -452,11 +452,12 @@ bool WinDifference::dropSpecimens(const QMimeData* mime, int list)
         list == 0 ? addReferences(resolved.specimens) : addTests(resolved.specimens);
         return true;
     }
-    if (!HoldsText(mime))
+    const PastedText text = PastedText::Of(mime);
+    if (!text)
         return false;
     const int before = selectedList_;
     selectedList_ = list;
-    ProcessPasteString(mime->text());
+    ProcessPasteString(text.toString());
     selectedList_ = before;
     return true;
 }
@@ -485,7 +486,7 @@ bool WinDifference::eventFilter(QObject* watched, QEvent* event)
         auto* drag = static_cast<QDropEvent*>(event);
         const QMimeData* mime = drag->mimeData();
         const bool rows = list == 1 && drag->source() == LstTest && !DraggedDifferenceRows(mime).empty();
-        if (rows || HasSpecimenDrag(mime) || HoldsText(mime)) {
+        if (rows || OffersSpecimensOrText(mime)) {
             drag->setDropAction(rows ? Qt::MoveAction : Qt::CopyAction);
             drag->accept();
             return true;

@@ -168,7 +168,7 @@ bool WinGraph2D::ShowNewGroup(std::unique_ptr<DataGroup> group)
 
 bool WinGraph2D::canAcceptDrop(const QMimeData* mime) const
 {
-    return mime != nullptr && (HasSpecimenDrag(mime) || HoldsText(mime));
+    return OffersSpecimensOrText(mime);
 }
 
 bool WinGraph2D::dropSpecimens(const QMimeData* mime)

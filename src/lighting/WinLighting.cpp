@@ -546,7 +546,7 @@ bool WinLighting::eventFilter(QObject* watched, QEvent* event)
         case QEvent::DragMove: {
             auto* drag = static_cast<QDropEvent*>(event);
             const QMimeData* mime = drag->mimeData();
-            if (mime != nullptr && (HasSpecimenDrag(mime) || HoldsText(mime))) {
+            if (OffersSpecimensOrText(mime)) {
                 drag->setDropAction(Qt::CopyAction);
                 drag->accept();
             } else {

@@ -130,7 +130,7 @@ private:
     template <class E>
     void accept(E* event)
     {
-        if (HasSpecimenDrag(event->mimeData()) || HoldsText(event->mimeData()))
+        if (OffersSpecimensOrText(event->mimeData()))
             event->acceptProposedAction();
         else
             event->ignore();

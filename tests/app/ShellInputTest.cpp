@@ -86,7 +86,7 @@ protected:
     static bool ItemEnabled(QWidget* window, const char* itemName)
     {
         auto* bar = window->findChild<QMenuBar*>();
-        RunMenuEnabling(bar, MenuEnabling::BeforeMenuOpens);
+        RunMenuEnabling(bar, MenuEnabling::BeforeEditMenuOpens);
         return FindMenuItem(bar, QString::fromLatin1(itemName))->isEnabled();
     }
 

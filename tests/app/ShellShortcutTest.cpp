@@ -5,6 +5,7 @@
 // keeps its own keys.
 #include "LampSpecimen.h"
 #include "SampledSpecimen.h"
+#include "CountedMime.h"
 #include "ShellTestSupport.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
@@ -96,6 +97,8 @@ std::vector<std::string> ClipboardNames()
     return names;
 }
 
+constexpr char kUtf8Form[] = "text/plain;charset=utf-8";
+
 // The records as another program may offer them: UTF-8 in the one form that names its encoding, and no
 // text/plain. text() reads them; hasText() says no text for them in Qt 6.4 (Debian 12), yes in Qt 6.8.
 void OfferOnlyInTheUtf8Form(const std::vector<std::shared_ptr<Specimen>>& specimens)
@@ -107,42 +110,21 @@ void OfferOnlyInTheUtf8Form(const std::vector<std::shared_ptr<Specimen>>& specim
     QApplication::clipboard()->setMimeData(mime);
 }
 
-// Clipboard data that count every question put to them about what they hold: on the window system's
-// clipboard each would go to the program that owns it, which may be slow to answer or answer never.
-class CountedMime : public QMimeData {
-public:
-    explicit CountedMime(std::shared_ptr<int> questions) : questions_(std::move(questions)) {}
-    bool hasFormat(const QString& format) const override
-    {
-        ++*questions_;
-        return QMimeData::hasFormat(format);
-    }
-    QStringList formats() const override
-    {
-        ++*questions_;
-        return QMimeData::formats();
-    }
-
-protected:
-    QVariant retrieveData(const QString& format, QMetaType type) const override
-    {
-        ++*questions_;
-        return QMimeData::retrieveData(format, type);
-    }
-
-private:
-    std::shared_ptr<int> questions_;
-};
-
-// The clipboard holding the specimens' records in data that count the questions put to them.
-std::shared_ptr<int> SetCountedClipboard(const std::vector<std::shared_ptr<Specimen>>& specimens)
+// The clipboard holding the specimens' records in data that count what is asked of them: as a QString, or
+// as the bytes of one form alone (another program's "text/plain;charset=utf-8", say).
+std::shared_ptr<test::MimeQuestions> SetCountedClipboard(const std::vector<std::shared_ptr<Specimen>>& specimens,
+                                                         const char* form = nullptr)
 {
-    auto questions = std::make_shared<int>(0);
-    auto* mime = new CountedMime(questions);
-    mime->setText(QString::fromStdString(SpecimenClipboardText(specimens)));
+    auto asked = std::make_shared<test::MimeQuestions>();
+    auto* mime = new test::CountedMime(asked);
+    const std::string text = SpecimenClipboardText(specimens);
+    if (form)
+        mime->setData(QString::fromLatin1(form), QByteArray::fromStdString(text));
+    else
+        mime->setText(QString::fromStdString(text));
     QApplication::clipboard()->setMimeData(mime);
-    *questions = 0;
-    return questions;
+    *asked = {};
+    return asked;
 }
 
 std::vector<std::shared_ptr<Specimen>> Reflective(const std::string& prefix, int count)
@@ -183,12 +165,29 @@ protected:
         test::DeleteTopLevelWindows();
     }
 
+    // A collection from Ctrl+N in the start window, in front with the keyboard in its specimen list.
+    WinCollection* OpenNewCollection(QTableView*& list)
+    {
+        list = nullptr;
+        WinStart* start = WinStartIfOpen();
+        if (start == nullptr) return nullptr;
+        Activate(start);
+        Key(Qt::Key_N);
+        auto* collection = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
+        if (collection == nullptr) return nullptr;
+        Activate(collection);
+        list = collection->findChild<QTableView*>(QStringLiteral("LstId"));
+        if (list != nullptr) ClickList(list);
+        return collection;
+    }
+
     QTemporaryDir dir;
     QStringList messages;
     int exits = 0;
     std::unique_ptr<Shell> shell;
 };
 
+// The windows of the tool palette that paste into a list, each with that list.
 struct WindowCase {
     const char* button;
     const char* window;
@@ -197,45 +196,71 @@ struct WindowCase {
     bool copies; // the window copies the selected row
 };
 
-// Ctrl+V into the list of the window, then, where the window copies, a click on a pasted row and Ctrl+C.
-void PasteAndCopy(const WindowCase& c, const QStringList& messages)
+const WindowCase kPastingWindows[] = {
+    {"BvlGraph2D", "kv::WinGraph2D", "LstGraphSets", false, false},
+    {"BvlLight", "kv::WinLighting", "LstTestSrc", true, true},
+    {"BvlCalculate", "kv::WinCalculate", "Lst1", false, true},
+    {"BvlDifference", "kv::WinDifference", "LstReference", false, true},
+    {"BvlDifference", "kv::WinDifference", "LstTest", false, true},
+    {"BvlSearch", "kv::WinSearch", "LstReference", false, true},
+};
+
+// The case's window opened from the palette, in front, with a click in its list (which takes the keyboard);
+// the list, or nullptr (with the failure said) when it did not come to be.
+QAbstractItemView* OpenCase(const WindowCase& c)
 {
     QWidget* window = OpenFromPalette(c.button, c.window);
-    ASSERT_NE(window, nullptr);
+    if (window == nullptr) {
+        ADD_FAILURE() << "the palette opened no " << c.window;
+        return nullptr;
+    }
     auto* list = window->findChild<QAbstractItemView*>(QString::fromLatin1(c.list));
-    ASSERT_NE(list, nullptr);
+    if (list == nullptr) {
+        ADD_FAILURE() << c.window << " has no " << c.list;
+        return nullptr;
+    }
     ClickList(list);
-    ASSERT_EQ(QApplication::focusWidget(), list);
-    const int before = list->model()->rowCount();
-    const std::string prefix = std::string(c.list) + " pasted ";
-    SetClipboard(c.lamps ? Lamps(prefix, 3) : Reflective(prefix, 3));
-
-    Key(Qt::Key_V);
-    ASSERT_TRUE(messages.isEmpty()) << messages.front().toStdString();
-    ASSERT_GT(list->model()->rowCount(), before) << "nothing was pasted";
-    if (!c.copies) return;
-
-    // Not the list's own Ctrl+C, which copies the text of its current cell.
-    QApplication::clipboard()->setText(QStringLiteral("before"));
-    ClickList(list, list->model()->rowCount() - 1);
-    ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
-    Key(Qt::Key_C);
-    EXPECT_EQ(ClipboardNames(), std::vector<std::string>{prefix + "2"})
-        << "the clipboard holds " << QApplication::clipboard()->text().left(80).toStdString();
+    if (QApplication::focusWidget() != list) {
+        ADD_FAILURE() << "the click did not give " << c.list << " the keyboard";
+        return nullptr;
+    }
+    return list;
 }
 
+// Takes the case's window down, so that the next case opens it afresh.
+void CloseCase(const WindowCase& c)
+{
+    test::DeleteTopLevelWindows([&c](QWidget* w) { return !w->inherits(c.window); });
+}
+
+std::vector<std::shared_ptr<Specimen>> Pasted(const WindowCase& c, const std::string& prefix, int count)
+{
+    return c.lamps ? Lamps(prefix, count) : Reflective(prefix, count);
+}
+
+// Ctrl+V into the list of each window, then, where the window copies, a click on a pasted row and Ctrl+C.
 TEST_F(ShellShortcut, PasteAndCopyKeysReachAWindowJustOpened)
 {
-    for (const WindowCase& c : {WindowCase{"BvlGraph2D", "kv::WinGraph2D", "LstGraphSets", false, false},
-                                WindowCase{"BvlLight", "kv::WinLighting", "LstTestSrc", true, true},
-                                WindowCase{"BvlCalculate", "kv::WinCalculate", "Lst1", false, true},
-                                WindowCase{"BvlDifference", "kv::WinDifference", "LstReference", false, true},
-                                WindowCase{"BvlDifference", "kv::WinDifference", "LstTest", false, true},
-                                WindowCase{"BvlSearch", "kv::WinSearch", "LstReference", false, true}}) {
+    for (const WindowCase& c : kPastingWindows) {
         SCOPED_TRACE(std::string(c.window) + " " + c.list);
-        PasteAndCopy(c, messages);
-        // The next case opens the window afresh.
-        test::DeleteTopLevelWindows([&c](QWidget* w) { return !w->inherits(c.window); });
+        QAbstractItemView* list = OpenCase(c);
+        ASSERT_NE(list, nullptr);
+        const int before = list->model()->rowCount();
+        const std::string prefix = std::string(c.list) + " pasted ";
+        SetClipboard(Pasted(c, prefix, 3));
+        Key(Qt::Key_V);
+        ASSERT_TRUE(messages.isEmpty()) << messages.front().toStdString();
+        ASSERT_GT(list->model()->rowCount(), before) << "nothing was pasted";
+        if (c.copies) {
+            // Not the list's own Ctrl+C, which copies the text of its current cell.
+            QApplication::clipboard()->setText(QStringLiteral("before"));
+            ClickList(list, list->model()->rowCount() - 1);
+            ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
+            Key(Qt::Key_C);
+            EXPECT_EQ(ClipboardNames(), std::vector<std::string>{prefix + "2"})
+                << "the clipboard holds " << QApplication::clipboard()->text().left(80).toStdString();
+        }
+        CloseCase(c);
         messages.clear();
     }
 }
@@ -243,38 +268,24 @@ TEST_F(ShellShortcut, PasteAndCopyKeysReachAWindowJustOpened)
 // Every window that pastes takes another program's text offered only in the form that names its encoding.
 TEST_F(ShellShortcut, PasteKeyTakesATextOfferedOnlyInItsUtf8Form)
 {
-    for (const WindowCase& c : {WindowCase{"BvlGraph2D", "kv::WinGraph2D", "LstGraphSets", false, false},
-                                WindowCase{"BvlLight", "kv::WinLighting", "LstTestSrc", true, false},
-                                WindowCase{"BvlCalculate", "kv::WinCalculate", "Lst1", false, false},
-                                WindowCase{"BvlDifference", "kv::WinDifference", "LstReference", false, false},
-                                WindowCase{"BvlSearch", "kv::WinSearch", "LstReference", false, false}}) {
+    for (const WindowCase& c : kPastingWindows) {
         SCOPED_TRACE(std::string(c.window) + " " + c.list);
-        QWidget* window = OpenFromPalette(c.button, c.window);
-        ASSERT_NE(window, nullptr);
-        auto* list = window->findChild<QAbstractItemView*>(QString::fromLatin1(c.list));
+        QAbstractItemView* list = OpenCase(c);
         ASSERT_NE(list, nullptr);
-        ClickList(list);
-        ASSERT_EQ(QApplication::focusWidget(), list);
         const int before = list->model()->rowCount();
-        OfferOnlyInTheUtf8Form(c.lamps ? Lamps("Gr\xC3\xBCn ", 2) : Reflective("Gr\xC3\xBCn ", 2));
+        OfferOnlyInTheUtf8Form(Pasted(c, "Gr\xC3\xBCn ", 2));
         Key(Qt::Key_V);
         EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
         EXPECT_GT(list->model()->rowCount(), before) << "nothing was pasted";
-        test::DeleteTopLevelWindows([&c](QWidget* w) { return !w->inherits(c.window); });
+        CloseCase(c);
         messages.clear();
     }
 
-    // A collection from Ctrl+N: the specimens with their names as the bytes gave them.
-    WinStart* start = WinStartIfOpen();
-    ASSERT_NE(start, nullptr);
-    Activate(start);
-    Key(Qt::Key_N);
-    auto* collection = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
+    // A collection: the specimens with their names as the bytes gave them.
+    QTableView* list = nullptr;
+    WinCollection* collection = OpenNewCollection(list);
     ASSERT_NE(collection, nullptr);
-    Activate(collection);
-    auto* list = collection->findChild<QTableView*>(QStringLiteral("LstId"));
     ASSERT_NE(list, nullptr);
-    ClickList(list);
     OfferOnlyInTheUtf8Form(Reflective("Gr\xC3\xBCn ", 2));
     Key(Qt::Key_V);
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
@@ -283,55 +294,147 @@ TEST_F(ShellShortcut, PasteKeyTakesATextOfferedOnlyInItsUtf8Form)
 }
 
 // No shortcut key asks the clipboard anything before it acts, in any window (Cut's and Select All's keys,
-// which every bar holds, bring the bar up to date first); the paste that follows reads it.
-TEST_F(ShellShortcut, AShortcutKeyAsksTheClipboardNothing)
+// which every bar holds, bring the bar up to date first). The paste that follows asks it one question, the
+// list of its formats, before it reads the text, and nothing after.
+TEST_F(ShellShortcut, AShortcutKeyAsksTheClipboardNothingAndAPasteOneQuestion)
 {
-    const auto keys = [](const std::shared_ptr<int>& questions) {
+    const auto keys = [](const std::shared_ptr<test::MimeQuestions>& asked) {
         for (Qt::Key key : {Qt::Key_X, Qt::Key_A}) {
             Key(key);
-            EXPECT_EQ(*questions, 0) << "Ctrl+" << QKeySequence(key).toString().toStdString()
-                                     << " asked the clipboard " << *questions << " questions";
+            EXPECT_EQ(asked->all(), 0) << "Ctrl+" << QKeySequence(key).toString().toStdString()
+                                       << " asked the clipboard " << asked->all() << " questions";
         }
     };
-    for (const WindowCase& c : {WindowCase{"BvlGraph2D", "kv::WinGraph2D", "LstGraphSets", false, false},
-                                WindowCase{"BvlLight", "kv::WinLighting", "LstTestSrc", true, false},
-                                WindowCase{"BvlCalculate", "kv::WinCalculate", "Lst1", false, false},
-                                WindowCase{"BvlDifference", "kv::WinDifference", "LstReference", false, false},
-                                WindowCase{"BvlSearch", "kv::WinSearch", "LstReference", false, false}}) {
-        SCOPED_TRACE(std::string(c.window) + " " + c.list);
-        QWidget* window = OpenFromPalette(c.button, c.window);
-        ASSERT_NE(window, nullptr);
-        auto* list = window->findChild<QAbstractItemView*>(QString::fromLatin1(c.list));
-        ASSERT_NE(list, nullptr);
-        ClickList(list);
-        const int before = list->model()->rowCount();
-        const std::shared_ptr<int> questions = SetCountedClipboard(c.lamps ? Lamps("lamp ", 2) : Reflective("row ", 2));
-        keys(questions);
+    // The text in the form that names its encoding alone, as another program may offer it: whether the
+    // clipboard holds text is then more than one question to Qt (text/plain, URLs, that form).
+    const auto pasteAsksOneQuestion = [](const std::shared_ptr<test::MimeQuestions>& asked) {
         Key(Qt::Key_V);
+        EXPECT_EQ(asked->questionsBeforeRead, 1) << "questions asked before the text was read";
+        EXPECT_EQ(asked->questions, 1) << "questions asked in all";
+        EXPECT_GE(asked->reads, 1) << "the text was never read";
+    };
+    for (const WindowCase& c : kPastingWindows) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.list);
+        QAbstractItemView* list = OpenCase(c);
+        ASSERT_NE(list, nullptr);
+        const int before = list->model()->rowCount();
+        const std::shared_ptr<test::MimeQuestions> asked = SetCountedClipboard(Pasted(c, "row ", 2), kUtf8Form);
+        keys(asked);
+        pasteAsksOneQuestion(asked);
         EXPECT_GT(list->model()->rowCount(), before) << "nothing was pasted";
-        test::DeleteTopLevelWindows([&c](QWidget* w) { return !w->inherits(c.window); });
+        CloseCase(c);
     }
 
-    WinStart* start = WinStartIfOpen();
-    ASSERT_NE(start, nullptr);
-    Activate(start);
-    Key(Qt::Key_N);
-    auto* collection = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
+    QTableView* list = nullptr;
+    WinCollection* collection = OpenNewCollection(list);
     ASSERT_NE(collection, nullptr);
-    Activate(collection);
-    auto* list = collection->findChild<QTableView*>(QStringLiteral("LstId"));
     ASSERT_NE(list, nullptr);
-    ClickList(list);
-    keys(SetCountedClipboard(Reflective("row ", 2)));
-    Key(Qt::Key_V);
+    const std::shared_ptr<test::MimeQuestions> asked = SetCountedClipboard(Reflective("row ", 2), kUtf8Form);
+    keys(asked);
+    pasteAsksOneQuestion(asked);
     EXPECT_EQ(collection->document()->count(), 2u);
 
     WinHelp::SetProgramFolder(QStringLiteral(KV_PROGRAM_DIR));
     WinHelp* help = WinHelpInstance();
     Activate(help);
     ASSERT_EQ(QApplication::focusWidget(), help->viewer());
-    keys(SetCountedClipboard(Reflective("row ", 1)));
+    keys(SetCountedClipboard(Reflective("row ", 1), kUtf8Form));
     WinHelp::SetProgramFolder(QString());
+}
+
+// A clipboard whose owner has stopped answering: the paste asks its one question, gets no formats, and asks
+// nothing more. Nothing is pasted and nothing is said, as for a paste of no text.
+TEST_F(ShellShortcut, APasteFromAnOwnerThatDoesNotAnswerAsksOnceAndPastesNothing)
+{
+    const auto silentClipboard = [] {
+        auto asked = std::make_shared<test::MimeQuestions>();
+        auto* mime = new test::CountedMime(asked);
+        mime->setText(QString::fromStdString(SpecimenClipboardText(Reflective("row ", 2))));
+        mime->stopAnswering();
+        QApplication::clipboard()->setMimeData(mime);
+        *asked = {};
+        return asked;
+    };
+    const WindowCase& graph = kPastingWindows[0];
+    QAbstractItemView* groups = OpenCase(graph);
+    ASSERT_NE(groups, nullptr);
+    std::shared_ptr<test::MimeQuestions> asked = silentClipboard();
+    Key(Qt::Key_V);
+    EXPECT_EQ(asked->questions, 1);
+    EXPECT_EQ(asked->reads, 0);
+    EXPECT_EQ(groups->model()->rowCount(), 0);
+    CloseCase(graph);
+
+    QTableView* list = nullptr;
+    WinCollection* collection = OpenNewCollection(list);
+    ASSERT_NE(collection, nullptr);
+    ASSERT_NE(list, nullptr);
+    asked = silentClipboard();
+    Key(Qt::Key_V);
+    EXPECT_EQ(asked->questions, 1);
+    EXPECT_EQ(asked->reads, 0);
+    EXPECT_EQ(collection->document()->count(), 0u);
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+}
+
+// Opening a menu asks the clipboard nothing, but for the Edit menu of a window whose Paste depends on it,
+// which asks one question (its list of formats), with the text offered as another program may offer it.
+// Each menu is opened with a click on its title, Import with a click on its item in the File menu.
+TEST_F(ShellShortcut, OnlyTheEditMenuAsksTheClipboardAndOnlyOnce)
+{
+    struct MenuCase {
+        const char* menu;
+        const char* submenu; // opened from the menu, which is not counted
+        int questions;       // in the 2-D graph window; every other window's menus ask nothing
+    };
+    const MenuCase menus[] = {
+        {"FileMenu", nullptr, 0}, {"FileMenu", "FileImport", 0}, {"EditMenu", nullptr, 1},
+        {"WindowMenu", nullptr, 0}, {"HelpMenu", nullptr, 0},
+    };
+    const auto openEachMenu = [&menus](QWidget* window, bool graph) {
+        auto* bar = window->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        for (const MenuCase& m : menus) {
+            SCOPED_TRACE(std::string(m.menu) + (m.submenu ? std::string(" > ") + m.submenu : std::string()));
+            Activate(window);
+            QMenu* menu = FindMenu(bar, QString::fromLatin1(m.menu));
+            ASSERT_NE(menu, nullptr);
+            std::shared_ptr<test::MimeQuestions> asked = SetCountedClipboard(Reflective("row ", 1), kUtf8Form);
+            const QPoint title = bar->actionGeometry(menu->menuAction()).center();
+            QTest::mouseMove(bar, title);
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title);
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << "the menu did not open";
+            QMenu* shown = menu;
+            if (m.submenu) {
+                QAction* item = FindMenuItem(bar, QString::fromLatin1(m.submenu));
+                ASSERT_NE(item, nullptr);
+                ASSERT_NE(item->menu(), nullptr);
+                asked = SetCountedClipboard(Reflective("row ", 1), kUtf8Form);
+                const QPoint at = menu->actionGeometry(item).center();
+                QTest::mouseMove(menu, at);
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+                shown = item->menu();
+                ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isVisible(); })) << "the submenu did not open";
+            }
+            EXPECT_EQ(asked->questions, graph ? m.questions : 0);
+            EXPECT_EQ(asked->reads, 0) << "a menu read the clipboard's data";
+            QTest::keyClick(shown, Qt::Key_Escape);
+            if (shown != menu) QTest::keyClick(menu, Qt::Key_Escape);
+            QApplication::processEvents();
+            ASSERT_FALSE(menu->isVisible());
+        }
+    };
+    {
+        SCOPED_TRACE("the 2-D graph window");
+        QWidget* graph = OpenFromPalette("BvlGraph2D", "kv::WinGraph2D");
+        ASSERT_NE(graph, nullptr);
+        openEachMenu(graph, true);
+    }
+    SCOPED_TRACE("a collection window");
+    QTableView* list = nullptr;
+    WinCollection* collection = OpenNewCollection(list);
+    ASSERT_NE(collection, nullptr);
+    openEachMenu(collection, false);
 }
 
 // The graph window's Edit menu says whether the clipboard holds text when it opens, as it asks then; Paste's

@@ -63,7 +63,7 @@ TEST(WinCalculateLongWork, InputGivenWhileTheCalculatorWorksIsDropped)
         calc->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(calc));
         calc->Lst[0]->setFocus();
-        RunMenuEnabling(calc->menuBar(), MenuEnabling::BeforeMenuOpens); // as the menu does before it opens
+        RunMenuEnabling(calc->menuBar(), MenuEnabling::BeforeEditMenuOpens); // as the Edit menu does before it opens
         FindMenuItem(calc->menuBar(), QStringLiteral("EditPaste"))->trigger();
     };
     const auto calculate = [&] {

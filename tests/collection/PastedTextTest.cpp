@@ -4,6 +4,7 @@
 // byte-order marks and CR LF. A paste into the collection window through Ctrl+V gives the specimens that the
 // text's QString gave.
 #include "CollectionTestSupport.h"
+#include "CountedMime.h"
 
 #include "collection/ClipboardListBoxes.h"
 #include "collection/MenuBar.h"
@@ -24,7 +25,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -132,6 +135,88 @@ TEST(PastedText, ReadsTheBytesThatTheQStringOfTheMimeDataGave)
     image.setData(QStringLiteral("image/png"), "png");
     EXPECT_FALSE(PastedText::Of(&image));
     EXPECT_FALSE(PastedText::Of(nullptr));
+}
+
+// Another program may name its text's encoding in any spelling, or offer it in another encoding only. Every
+// spelling of UTF-8 is read as UTF-8, an encoding that QStringDecoder knows is decoded by it, and one it does
+// not know is no text, as a paste of no text is. text/plain beside such a form is read first.
+TEST(PastedText, TakesTheTextInEveryEncodingThatItsFormNames)
+{
+    test::EnsureApplication();
+    const QString text = QStringLiteral("Gr\u00fcn \u00e9cru\f");
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray utf16le("\xFF\xFE", 2), utf16be("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        const char lo = static_cast<char>(c.unicode() & 0xFF), hi = static_cast<char>(c.unicode() >> 8);
+        utf16le.append(lo).append(hi);
+        utf16be.append(hi).append(lo);
+    }
+    struct Offer {
+        std::vector<std::pair<const char*, QByteArray>> forms;
+        std::optional<QString> read; // nothing: no text
+    };
+    const Offer offers[] = {
+        {{{"text/plain;charset=UTF-8", utf8}}, text},
+        {{{"text/plain; charset=utf-8", utf8}}, text},
+        {{{"text/plain;charset=\"utf-8\"", utf8}}, text},
+        {{{"Text/Plain; Charset = \"UTF-8\" ", utf8}}, text},
+        {{{"text/plain;charset=utf8", utf8}}, text},
+        {{{"text/plain;format=flowed;charset=UTF-8", utf8}}, text},
+        {{{"text/plain;charset=ISO-8859-1", text.toLatin1()}}, text},
+        {{{"text/plain;charset=utf-16", utf16le}}, text},
+        {{{"text/plain;charset=UTF-16", utf16be}}, text},
+        {{{"text/plain;charset=x-no-such-encoding", utf8}}, std::nullopt},
+        {{{"text/plain;charset=x-no-such-encoding", "other"}, {"text/plain", utf8}}, text},
+        {{{"text/plain;charset=ISO-8859-1", "other"}, {"text/plain;charset=Utf-8", utf8}}, text},
+        {{{"text/html;charset=utf-8", utf8}}, std::nullopt},
+    };
+    for (const Offer& offer : offers) {
+        SCOPED_TRACE(offer.forms.front().first);
+        QMimeData mime;
+        for (const auto& [form, bytes] : offer.forms) mime.setData(QString::fromLatin1(form), bytes);
+        const PastedText pasted = PastedText::Of(&mime);
+        EXPECT_EQ(static_cast<bool>(pasted), offer.read.has_value());
+        EXPECT_EQ(HoldsText(&mime), offer.read.has_value());
+        if (!offer.read || !pasted) continue;
+        EXPECT_EQ(pasted.toString(), *offer.read);
+        EXPECT_EQ(QByteArray(pasted.utf8().data(), static_cast<qsizetype>(pasted.utf8().size())), offer.read->toUtf8());
+        EXPECT_EQ(pasted.records(), 1u);
+    }
+}
+
+// Mime data whose owner answers the list of formats and nothing more: a paste, a drop check and the
+// question whether they hold text each ask that list once before any data are read, and nothing at all when
+// the list comes back empty, as it does from an owner that does not answer.
+TEST(PastedText, AsksOneListOfFormatsBeforeItReads)
+{
+    test::EnsureApplication();
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "an owner that answers" : "an owner that does not answer");
+        const auto offer = [answers](std::shared_ptr<test::MimeQuestions>& asked) {
+            asked = std::make_shared<test::MimeQuestions>();
+            auto mime = std::make_unique<test::CountedMime>(asked);
+            mime->setData(QStringLiteral("text/plain;charset=utf-8"), "Gr\xC3\xBCn\f");
+            if (!answers) mime->stopAnswering();
+            *asked = {};
+            return mime;
+        };
+        std::shared_ptr<test::MimeQuestions> asked;
+        auto mime = offer(asked);
+        EXPECT_EQ(HoldsText(mime.get()), answers);
+        EXPECT_EQ(asked->questions, 1);
+        *asked = {};
+        EXPECT_EQ(OffersSpecimensOrText(mime.get()), answers);
+        EXPECT_EQ(asked->questions, 1);
+        *asked = {};
+        const PastedText pasted = PastedText::Of(mime.get());
+        EXPECT_EQ(static_cast<bool>(pasted), answers);
+        if (pasted) {
+            EXPECT_EQ(pasted.records(), 1u);
+        }
+        EXPECT_EQ(asked->questions, 1);
+        EXPECT_EQ(asked->reads, answers ? 1 : 0);
+        EXPECT_EQ(asked->questionsBeforeRead, answers ? 1 : -1);
+    }
 }
 
 // Ctrl+V in a shown collection window: the clipboard holds the bytes another program put there, names that

@@ -67,7 +67,7 @@ TEST(WinGraph2DLongWork, InputGivenWhileSpecimensArePastedOrDroppedIsDropped)
     window.show();
     const auto paste = [&window](const Specimens& specimens) {
         QApplication::clipboard()->setText(QString::fromStdString(SpecimenClipboardText(specimens.all())));
-        RunMenuEnabling(window.menuBar(), MenuEnabling::BeforeMenuOpens); // as the menu does before it opens
+        RunMenuEnabling(window.menuBar(), MenuEnabling::BeforeEditMenuOpens); // as the Edit menu does before it opens
         FindMenuItem(window.menuBar(), QStringLiteral("EditPaste"))->trigger();
     };
     const auto drop = [&window](const Specimens& specimens) {

@@ -65,7 +65,7 @@ TEST(WinLightingLongWork, InputGivenWhileSourcesArePastedOrDroppedIsDropped)
     window.show();
     const auto paste = [&window](const Lamps& lamps) {
         QApplication::clipboard()->setText(QString::fromStdString(SpecimenClipboardText(lamps.all())));
-        RunMenuEnabling(window.menuBar(), MenuEnabling::BeforeMenuOpens); // as the menu does before it opens
+        RunMenuEnabling(window.menuBar(), MenuEnabling::BeforeEditMenuOpens); // as the Edit menu does before it opens
         FindMenuItem(window.menuBar(), QStringLiteral("EditPaste"))->trigger();
     };
     const auto drop = [&window](const Lamps& lamps) {

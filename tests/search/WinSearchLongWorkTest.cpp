@@ -114,7 +114,7 @@ TEST(WinSearchLongWork, InputGivenWhileReferencesArePastedOrDroppedIsDropped)
         search->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(search));
         references->setFocus();
-        RunMenuEnabling(search->menuBar(), MenuEnabling::BeforeMenuOpens); // as the menu does before it opens
+        RunMenuEnabling(search->menuBar(), MenuEnabling::BeforeEditMenuOpens); // as the Edit menu does before it opens
         FindMenuItem(search->menuBar(), QStringLiteral("EditPaste"))->trigger();
     };
     const auto drop = [&](std::size_t n) {
