@@ -27,6 +27,12 @@ namespace kv {
 // the work starts until the outermost scope ends, no window takes input.
 // - A click, a key, the wheel, a drop or a window manager's close given meanwhile is dropped (the close
 //   refused) when the work ends, never carried out afterwards. The program's own closes (CloseByProgram) go.
+//   "Meanwhile" ends with the work's last look at the window system (WorkEndPhase::RoundTrip): what the window
+//   system has received by the time it answers that look is dropped. The progress dialog is still on screen
+//   after it, while it is taken down and the windows beneath show their picture and get the keyboard back
+//   (DialogDown to KeyboardBack, about 2 ms; 6 to 10 ms under valgrind). Input given in that gap, a window
+//   manager's close included, is no longer looked for: it stays in the window system's queue and is carried
+//   out once the work has returned to the event loop, as input given after the dialog went is.
 // - A question that the work asks (a modal window that comes up under the scope) takes its input as usual;
 //   the windows behind it are blocked. Asked while the dialog shows a running operation, it leaves the hold
 //   as it was: what is given once it is answered is dropped with the rest at the work's end.
@@ -73,6 +79,13 @@ void SetWorkEndPhaseObserver(std::function<void(WorkEndPhase)> observer);
 // caller's input has control back, never from a pass over the event queue that the caller's code makes (the
 // end of long work): the code of its menu or button may be below the caller on the stack. Returns what
 // QWidget::close() returns.
+//
+// The delete is a deleteLater() made in the caller's scope, and Qt carries that out at the next pass over the
+// queue made at a level shallower than the one it was made at. So the promise holds only for a caller that
+// runs directly from an event loop's delivery of input (a menu item, a button, a key). A caller that is
+// itself run by a pass over the queue nested inside other code (a queued call, a timer, or a question or
+// another event loop run inside such a pass) sees the window deleted by the next pass shallower than its
+// own, which may be one that the code below it on the stack makes. No caller closes a window so today.
 bool CloseByProgram(QWidget* window);
 
 // ---- What the progress dialog asks of the hold ----
