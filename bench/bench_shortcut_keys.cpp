@@ -18,6 +18,7 @@
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
+#include "collection/CollectionDialogs.h"
 #include "collection/MenuBar.h"
 #include "collection/WinCollection.h"
 #include "difference/WinDifference.h"
@@ -25,12 +26,15 @@
 #include "model/SpecimenClipboard.h"
 
 #include <QClipboard>
+#include <QMenu>
+#include <QTest>
 #include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -143,6 +147,100 @@ void BM_Graph2DClipboardOfTheWindowSystem(benchmark::State& state)
             std::string("2-D graph, the clipboard ") + (ours ? "this program's" : "as the window system holds it"));
 }
 BENCHMARK(BM_Graph2DClipboardOfTheWindowSystem)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Takes the message a refused paste shows, which would otherwise wait for a click.
+class SilentDialogs : public QtCollectionDialogs {
+public:
+    void showMessage(QWidget*, const QString&) override {}
+};
+
+// Milliseconds from a click on the menu's title (or, for a submenu, on its item in the open menu) to the
+// menu on screen; the menus are closed again with Escape.
+double MillisecondsToOpen(QMenuBar& bar, QMenu& menu, QMenu* submenu)
+{
+    const QPoint title = bar.actionGeometry(menu.menuAction()).center();
+    QTest::mouseMove(&bar, title);
+    const auto start = std::chrono::steady_clock::now();
+    QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, title);
+    QMenu* shown = &menu;
+    if (submenu) {
+        if (!menu.isVisible()) return -1.0;
+        const QPoint at = menu.actionGeometry(submenu->menuAction()).center();
+        QTest::mouseMove(&menu, at);
+        QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier, at);
+        shown = submenu;
+    }
+    const double ms = shown->isVisible() ? 1000.0 * SecondsSince(start) : -1.0;
+    QTest::keyClick(shown, Qt::Key_Escape);
+    if (shown != &menu) QTest::keyClick(&menu, Qt::Key_Escape);
+    bench::ProcessEventsUntilIdle();
+    return ms;
+}
+
+double MillisecondsToPaste(QWidget& window, QWidget& focus)
+{
+    bench::ShowActive(window);
+    focus.setFocus(Qt::MouseFocusReason);
+    bench::ProcessEventsUntilIdle();
+    const auto start = std::chrono::steady_clock::now();
+    bench::KeyThroughWindowSystem(window, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    return 1000.0 * SecondsSince(start);
+}
+
+// The menus of the 2-D graph window opened, and Ctrl+V given to it and to a collection window, with the
+// clipboard as the window system holds it: run alone on X while another program owns the clipboard, and
+// again with that program stopped (--benchmark_filter=MenusAndPaste). Every menu but Edit asks the owner
+// nothing; the Edit menu and a paste ask it one question, which a stopped owner leaves unanswered for Qt's
+// clipboard timeout (about 5 s), once.
+void BM_Graph2DMenusAndPasteOfTheWindowSystemsClipboard(benchmark::State& state)
+{
+    bench::StartedApplication();
+    const auto silent = std::make_shared<SilentDialogs>();
+    auto graph = std::make_unique<WinGraph2D>(silent);
+    graph->setAttribute(Qt::WA_DeleteOnClose, false);
+    QMenuBar* bar = nullptr;
+    InstallBar(*graph, [&graph, &bar](QMenuBar* b) {
+        graph->installMenuBar(b);
+        bar = b;
+    });
+    bench::ShowActive(*graph);
+    struct Opened {
+        const char* menu;
+        const char* submenu;
+        const char* counter;
+    };
+    const Opened menus[] = {{"FileMenu", nullptr, "file_ms"},     {"FileMenu", "FileImport", "import_ms"},
+                            {"EditMenu", nullptr, "edit_ms"},     {"WindowMenu", nullptr, "window_ms"},
+                            {"HelpMenu", nullptr, "help_ms"}};
+    std::unique_ptr<WinCollection> collection = bench::ShownCollection({});
+    collection->setDialogs(silent);
+    InstallBar(*collection, [&collection](QMenuBar* b) { collection->installMenuBar(b); });
+    auto* list = collection->findChild<QTableView*>(QStringLiteral("LstId"));
+    double others = 0.0;
+    for (auto _ : state) {
+        double slowestOther = 0.0;
+        for (const Opened& m : menus) {
+            QMenu* menu = FindMenu(bar, QString::fromLatin1(m.menu));
+            QAction* sub = m.submenu ? FindMenuItem(bar, QString::fromLatin1(m.submenu)) : nullptr;
+            bench::ShowActive(*graph);
+            const double ms = MillisecondsToOpen(*bar, *menu, sub ? sub->menu() : nullptr);
+            if (ms < 0.0) bench::FailGuard(state, std::string(m.menu) + " did not open");
+            state.counters[m.counter] = ms;
+            if (std::string(m.counter) != "edit_ms") slowestOther = std::max(slowestOther, ms);
+        }
+        others = std::max(others, slowestOther);
+        state.counters["graph_paste_ms"] = MillisecondsToPaste(*graph, *graph->LstGraphSets);
+        state.counters["collection_paste_ms"] = MillisecondsToPaste(*collection, *list);
+        state.SetIterationTime(slowestOther / 1000.0);
+    }
+    bench::ReportGoal(state, "2-D graph, every menu but Edit", "opens in under 50 ms whoever owns the clipboard",
+                      std::to_string(others) + " ms", others < 50.0);
+}
+BENCHMARK(BM_Graph2DMenusAndPasteOfTheWindowSystemsClipboard)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 } // namespace kv
