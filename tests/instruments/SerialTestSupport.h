@@ -9,7 +9,11 @@
 #include <QSerialPort>
 #include <QStringList>
 
+#include <initializer_list>
 #include <string>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
 
 namespace kv::test {
 
@@ -51,5 +55,35 @@ inline QString QtLockFileOf(const QString& device)
     port.close();
     return found;
 }
+
+// Root opens any device whatever its mode, removes any file and takes any line another program keeps for
+// its own use. For the length of a scope the calling thread (and only that thread: capabilities are a
+// thread's own) leaves the given capabilities aside, so that it meets what any user meets.
+class WithoutCapabilities {
+public:
+    explicit WithoutCapabilities(std::initializer_list<int> capabilities)
+    {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        for (const int cap : capabilities)
+            reduced[cap / 32].effective &= ~(1u << (cap % 32));
+        active_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutCapabilities()
+    {
+        if (active_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutCapabilities(const WithoutCapabilities&) = delete;
+    WithoutCapabilities& operator=(const WithoutCapabilities&) = delete;
+
+    bool active() const { return active_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
 
 } // namespace kv::test
