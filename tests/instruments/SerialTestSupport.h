@@ -61,8 +61,12 @@ inline QString QtLockFileOf(const QString& device)
     return found;
 }
 
-// The file name of this program, as a lock file of its own names it and as the system shows its processes.
-inline QString ThisProgramName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
+// The file name of this program as the system shows its processes (and QLockFile looks at them). Asked of
+// the system, as the application object may be one made with no arguments.
+inline QString ThisProgramName()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName();
+}
 
 // A process of this program that does nothing until the scope ends, then is ended: a running program other
 // than this one, to hold a lock written for it. It holds no file of the parent's open (not the test's
