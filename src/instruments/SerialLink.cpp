@@ -1,15 +1,24 @@
 #include "instruments/SerialLink.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSerialPortInfo>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,7 +61,7 @@ QString GroupThatMayOpen(const QByteArray& path)
 }
 
 // What stands in the way of a port, as the user reads it after the driver's own failure.
-std::string RefusalText(const QString& portName, const PortOpenTry& refused)
+QString RefusalText(const QString& portName, const PortOpenTry& refused)
 {
     QString text;
     switch (refused.result) {
@@ -79,7 +88,160 @@ std::string RefusalText(const QString& portName, const PortOpenTry& refused)
                    : QStringLiteral("The port %1 could not be opened (%2).").arg(portName, refused.detail);
         break;
     }
-    return text.toStdString();
+    return text;
+}
+
+// The lock file that QSerialPort keeps for a port, by the rule it follows: "LCK.." and the device's name
+// below /dev with '/' made '_', in the first of its folders that can be read and either holds that file or
+// can be written to. Empty when no folder serves.
+QString LockFilePath(const QString& portName)
+{
+    QString name = DevicePath(portName);
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.prepend(QLatin1String("/LCK.."));
+    for (const QString& folder :
+         {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"), QStringLiteral("/var/spool/locks"),
+          QStringLiteral("/var/spool/uucp"), QStringLiteral("/tmp"), QStringLiteral("/var/tmp"),
+          QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"), QDir::tempPath()}) {
+        const QFileInfo info(folder);
+        if (info.isReadable() && (QFile::exists(folder + name) || info.isWritable()))
+            return folder + name;
+    }
+    return {};
+}
+
+// The user's name for a user id; "user <id>" when the system has none.
+QString UserName(uid_t uid)
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+    passwd entry {};
+    passwd* found = nullptr;
+    while (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    return found && found->pw_name ? QString::fromLocal8Bit(found->pw_name)
+                                   : QStringLiteral("user %1").arg(static_cast<qulonglong>(uid));
+}
+
+// The file name of a process's program, as /proc shows it; empty when the system does not show it (another
+// user's process, or none of that id).
+QString ProgramOf(pid_t pid)
+{
+    char target[4096];
+    const QByteArray link = QByteArrayLiteral("/proc/") + QByteArray::number(pid) + QByteArrayLiteral("/exe");
+    const ssize_t size = ::readlink(link.constData(), target, sizeof target);
+    if (size <= 0 || static_cast<std::size_t>(size) >= sizeof target)
+        return {};
+    QString path = QFile::decodeName(QByteArray(target, static_cast<qsizetype>(size)));
+    // A program replaced on disk while it runs is still the same program.
+    if (path.endsWith(QLatin1String(" (deleted)")))
+        path.chop(10);
+    return QFileInfo(path).fileName();
+}
+
+// The name a process goes by: its program's file name, or failing that the short name the system keeps for
+// every process. Empty when neither can be read.
+QString ProcessName(pid_t pid)
+{
+    if (QString program = ProgramOf(pid); !program.isEmpty())
+        return program;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(comm.readLine()).trimmed();
+}
+
+// Whether the process that wrote a lock still runs, judged as QLockFile judges it, so that a lock Qt takes
+// for stale (and would have removed, had it been allowed) is said as one: a process id that no process has
+// is an ended program's, and so is one whose program is not the one that wrote the lock (the id was given
+// out again after that program ended). A lock that names no program cannot be checked that way.
+bool StillRuns(qint64 id, const QString& appName)
+{
+    if (id > std::numeric_limits<pid_t>::max())
+        return false;
+    const pid_t pid = static_cast<pid_t>(id);
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return false;
+    if (appName.isEmpty())
+        return true;
+    const QString program = ProgramOf(pid);
+    if (program.isEmpty())
+        return true;
+    QFileInfo written(appName);
+    if (written.isSymLink())
+        written.setFile(written.symLinkTarget());
+    return program == written.fileName();
+}
+
+// What holds a port that QSerialPort refused although the user may open it.
+struct PortHold {
+    // Waiting changes nothing: the open is refused at once.
+    bool lasting = false;
+    // What the user reads; empty when nothing holds the port any longer.
+    QString said;
+};
+
+// Looks for what holds the port, in the order QSerialPort meets it: the lock file first, then the device,
+// opened here as QSerialPort has just opened it, with no lock in the way (open(2) alone, no setting
+// changed). A device that opens here is held by nothing now: it is closed again at once, for the next try.
+PortHold ExamineHold(const QString& portName)
+{
+    const QString lockPath = LockFilePath(portName);
+    struct stat lockInfo {};
+    if (!lockPath.isEmpty() && ::stat(QFile::encodeName(lockPath).constData(), &lockInfo) == 0) {
+        const QString owner = UserName(lockInfo.st_uid);
+        const QLockFile lock(lockPath);
+        qint64 pid = 0;
+        QString host;
+        QString appName;
+        if (!lock.getLockInfo(&pid, &host, &appName))
+            // A lock can be read only once its program has finished writing it: tried again for a moment.
+            return {false, QStringLiteral("The port %1 is locked by the file %2, which does not say which "
+                                          "program holds it. If no program is using the port, that file's owner "
+                                          "(%3) or the administrator can remove it; then connect again.")
+                               .arg(portName, lockPath, owner)};
+        if (!host.isEmpty() && host != QSysInfo::machineHostName())
+            return {false, QStringLiteral("The port %1 is in use by a program on the computer %2 (process %3). "
+                                          "Quit that program, then connect again.")
+                               .arg(portName, host)
+                               .arg(pid)};
+        if (pid == QCoreApplication::applicationPid())
+            // Another window's link lets go only when that window disconnects, which no wait here lets happen.
+            return {true, QStringLiteral("The port %1 is in use by another window of this program. Disconnect "
+                                         "the instrument there, then connect again.")
+                              .arg(portName)};
+        if (!StillRuns(pid, appName))
+            // Qt removes such a lock itself where it may, so this one is someone else's to remove.
+            return {true, QStringLiteral("The port %1 is locked by the file %2, left behind by a program that has "
+                                         "ended. That file's owner (%3) or the administrator can remove it; then "
+                                         "connect again.")
+                              .arg(portName, lockPath, owner)};
+        const QString name = ProcessName(static_cast<pid_t>(pid));
+        const QString holder = name.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                                              : QStringLiteral("%1, process %2").arg(name).arg(pid);
+        return {false, QStringLiteral("The port %1 is in use by another program (%2). Quit that program, then "
+                                      "connect again.")
+                           .arg(portName, holder)};
+    }
+    const QByteArray device = QFile::encodeName(DevicePath(portName));
+    int fd = -1;
+    do
+        fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    const int refusal = errno;
+    if (refusal == EBUSY) // taken for the exclusive use of another program (TIOCEXCL)
+        return {false, RefusalText(portName, {PortOpenTry::Result::InUse, {}})};
+    if (refusal == ENOENT || refusal == ENODEV || refusal == ENXIO)
+        return {true, RefusalText(portName, {PortOpenTry::Result::NotFound, {}})};
+    const QString words = QString::fromLocal8Bit(std::strerror(refusal));
+    return {true, RefusalText(portName, {PortOpenTry::Result::Failed, words})};
 }
 
 } // namespace
@@ -112,7 +274,8 @@ PortOpenTry OpenPort(QSerialPort& port)
     // long the user waits. Qt's words for them are translated and say nothing reliable, so the system is
     // asked itself: access(2) with the effective ids (AT_EACCESS) judges the rights as open(2) does, ACLs
     // and capabilities included, without opening the device (which could disturb a port in another
-    // program's use). A port the user may open and still could not open is held by another program.
+    // program's use). A port the user may open and still could not open is held, or refused for a cause
+    // that access(2) does not see; the link looks at which (ExamineHold).
     const QByteArray path = QFile::encodeName(DevicePath(port.portName()));
     if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
         if (errno == EACCES || errno == EPERM)
@@ -120,7 +283,7 @@ PortOpenTry OpenPort(QSerialPort& port)
         if (errno == ENOENT || errno == ENODEV || errno == ENXIO)
             return {PortOpenTry::Result::NotFound, {}};
     }
-    return {PortOpenTry::Result::InUse, {}};
+    return {PortOpenTry::Result::InUse, words};
 }
 
 QtSerialLink::QtSerialLink() : opener_(OpenPort) {}
@@ -137,17 +300,25 @@ SerialOutcome QtSerialLink::open(const QString& portName, std::int32_t baud)
     port_.setReadBufferSize(kReadBufferBytes);
     // A port that another program holds is tried again for a moment, as its lock may be on its way: that
     // wait is an instrument wait like any other, on the tick clock and under the caller's InstrumentWait,
-    // so that the windows repaint and Cancel ends it. Every other refusal is final at the first try.
+    // so that the windows repaint and Cancel ends it. Every other refusal is final at the first try, and so
+    // is a port held by something that a moment cannot change (a lock left behind, this program's own).
     const TickDeadline giveUp(kInUseWaitTicks);
     for (;;) {
         const PortOpenTry tried = opener_(port_);
         if (tried.result == PortOpenTry::Result::Opened)
             break;
         if (tried.result != PortOpenTry::Result::InUse)
-            return SerialOutcome::Failure(RefusalText(portName, tried));
+            return SerialOutcome::Failure(RefusalText(portName, tried).toStdString());
+        PortHold hold = ExamineHold(portName);
+        if (hold.lasting)
+            return SerialOutcome::Failure(hold.said.toStdString());
         PauseTicks(kInUseRetryTicks);
-        if (giveUp.expired())
-            return SerialOutcome::Failure(RefusalText(portName, tried));
+        if (giveUp.expired()) {
+            // Free at the last look and still refused: Qt's own words are all there is to say.
+            if (hold.said.isEmpty())
+                hold.said = RefusalText(portName, {PortOpenTry::Result::Failed, tried.detail});
+            return SerialOutcome::Failure(hold.said.toStdString());
+        }
     }
     if (!port_.setBaudRate(baud)) {
         port_.close();

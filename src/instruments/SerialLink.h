@@ -57,12 +57,13 @@ struct PortOpenTry {
         Opened,
         NotFound,     // no such device
         NotPermitted, // the user may not open the device: waiting changes nothing
-        InUse,        // another program holds the port (its lock, or the device taken for its own use)
+        InUse,        // the user may open the device and still could not: held by another program, or
+                      // refused for a cause that the user's rights do not show; the link looks at which
         Failed,       // anything else the system refused
     };
     Result result = Result::Failed;
     // NotPermitted: the group whose members may open the device, empty when no group but root's may;
-    // Failed: the system's own words.
+    // InUse, Failed: the system's own words.
     QString detail;
 };
 // Makes one try at opening `port`, its name set, for reading and writing.
@@ -72,9 +73,11 @@ PortOpenTry OpenPort(QSerialPort& port);
 
 class QtSerialLink final : public SerialLink {
 public:
-    // A port that another program holds may be on its way to being let go: the lock of a program that
-    // closes the port goes a moment after the port. The open tries it again for this long at most
-    // (a quarter of a second), then refuses it.
+    // A port that another running program holds may be on its way to being let go: the lock of a program
+    // that closes the port goes a moment after the port. The open tries it again for this long at most
+    // (a quarter of a second), then refuses it, naming the holder. A lock left behind by a program that has
+    // ended, or one of this program's own, and a refusal the system gives for any other cause are final at
+    // the first try.
     static constexpr std::int64_t kInUseWaitTicks = 15;
 
     QtSerialLink(); // opens through OpenPort

@@ -1,9 +1,15 @@
-// Opening a port that another program holds. Qt locks a serial port with a lock file named after the device
-// and removes it only after the port is closed, so a port that another program is just letting go can
-// still be locked for a moment: the open tries it again for a moment, on the program's clock, and a lock
-// that stays refuses the open within a moment (0.3 s at most), saying which port is held. Each test's lock is
-// real (a QLockFile on the pseudo-terminal's own lock file, held as another program would hold it); the
-// tries are counted through the link's opener, around the system's own try.
+// Opening a port that something holds. Qt locks a serial port with a lock file named after the device and
+// removes it only after the port is closed, so a port that another program is just letting go can still be
+// locked for a moment: the open tries it again for a moment, on the program's clock, and a lock that stays
+// refuses the open within a moment (0.3 s at most), naming the program that holds it. A lock that no
+// moment changes (left behind by a program that has ended, or this program's own) is refused at the first
+// try, and a refusal with no lock behind it is said in the system's words.
+//
+// Each lock is a file on the test's own pseudo-terminal line, written as QLockFile writes it for a holder
+// of the test's choice (a child that sleeps until the test ends, one that has ended, this process), or a
+// QLockFile this process holds. Most tries stand for Qt's refusal of the lock (PermissionError while the
+// user may open the device), so that the link's own look at the lock is what the test sees; the others are
+// the system's own try. The tries are counted through the link's opener.
 #include "instruments/SerialLink.h"
 #include "instruments/XTH.h"
 
@@ -11,11 +17,18 @@
 #include "XTHSim.h"
 
 #include <QLockFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/ioctl.h>
+
 namespace kv {
 namespace {
+
+using Result = PortOpenTry::Result;
 
 class SerialLinkLockTest : public ::testing::Test {
 protected:
@@ -25,30 +38,47 @@ protected:
         ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
         lockFile = test::QtLockFileOf(port);
         ASSERT_FALSE(lockFile.isEmpty()) << "no lock file was found for " << device.portName();
+        ASSERT_GT(holder.pid(), 0) << "no process to hold a lock";
+    }
+
+    std::string HolderNamed() const
+    {
+        return test::Cat("The port ", device.portName(), " is in use by another program (",
+                         test::ThisProgramName().toStdString(), ", process ", std::to_string(holder.pid()),
+                         "). Quit that program, then connect again.");
+    }
+    std::string LeftBehind(const std::string& owner) const
+    {
+        return test::Cat("The port ", device.portName(), " is locked by the file ", lockFile.toStdString(),
+                         ", left behind by a program that has ended. That file's owner (", owner,
+                         ") or the administrator can remove it; then connect again.");
     }
 
     sim::DeviceTicks ticks;
     sim::XTHSim device;
     const QString port = QString::fromStdString(device.portName());
+    const test::SleepingChild holder; // a running program, other than this one
     QString lockFile;
     int tries = 0;
+    bool refusedAsLocked = false; // each try ends as Qt's refusal of a lock
     std::function<void()> beforeTry;
     QtSerialLink link{[this](QSerialPort& p) {
         ++tries;
         if (beforeTry)
             beforeTry();
-        return OpenPort(p);
+        return refusedAsLocked ? PortOpenTry{Result::InUse, QStringLiteral("Permission error while locking")}
+                               : OpenPort(p);
     }};
 };
 
 TEST_F(SerialLinkLockTest, APortWhoseLockGoesAMomentLaterOpens)
 {
-    QLockFile lastUser(lockFile);
-    ASSERT_TRUE(lastUser.tryLock(0));
+    test::WrittenLock lastUser(lockFile, holder.pid());
+    ASSERT_TRUE(lastUser.written());
     // The last user lets go between the second try and the third.
     beforeTry = [&] {
         if (tries == 3)
-            lastUser.unlock();
+            lastUser.remove();
     };
     const SerialOutcome opened = link.open(port, XTH::kBaud);
     EXPECT_TRUE(opened.ok) << "an open met the lock its last user was letting go, and was refused: " << opened.message;
@@ -56,26 +86,172 @@ TEST_F(SerialLinkLockTest, APortWhoseLockGoesAMomentLaterOpens)
     EXPECT_EQ(tries, 3);
 }
 
-TEST_F(SerialLinkLockTest, APortThatStaysLockedIsRefusedAtOnceNamingThePort)
+TEST_F(SerialLinkLockTest, APortThatStaysLockedIsRefusedWithinAMomentNamingItsHolder)
 {
-    QLockFile held(lockFile);
-    ASSERT_TRUE(held.tryLock(0));
+    test::WrittenLock held(lockFile, holder.pid());
+    ASSERT_TRUE(held.written());
     const std::int64_t start = ticks.now();
     const SerialOutcome refused = link.open(port, XTH::kBaud);
     const std::int64_t waited = ticks.now() - start;
     EXPECT_FALSE(refused.ok);
     EXPECT_FALSE(link.isOpen());
-    EXPECT_EQ(refused.message, test::Cat("The port ", device.portName(),
-                                         " is in use by another program. Quit that program, then connect again."));
+    EXPECT_EQ(refused.message, HolderNamed());
     EXPECT_GT(tries, 1) << "a lock can be on its way: it is tried again";
     EXPECT_LE(waited, TickClock::kTicksPerSecond * 3 / 10) << "refused within 0.3 s";
     // A tick at least between two tries: the wait is on the program's clock, not the machine's.
     EXPECT_LE(tries, waited + 1);
 
-    held.unlock();
+    held.remove();
     tries = 0;
     EXPECT_TRUE(link.open(port, XTH::kBaud).ok) << "the lock let go";
     EXPECT_EQ(tries, 1);
+}
+
+// What the lock says of its holder decides whether a moment can change it, and what the user is told.
+TEST_F(SerialLinkLockTest, ALockSaysWhoHoldsThePortAndOnlyOneThatMayGoIsTriedAgain)
+{
+    struct Case {
+        const char* name;
+        QByteArray lock;
+        std::string said;
+        bool triedAgain;
+    };
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray program = test::ThisProgramName().toUtf8();
+    const QByteArray child = QByteArray::number(holder.pid());
+    const pid_t ended = test::EndedProcessId();
+    ASSERT_GT(ended, 0);
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const std::string me = user->pw_name; // the test writes the lock files
+    const Case cases[] = {
+        {"a running program", child + '\n' + program + '\n' + host + '\n', HolderNamed(), true},
+        {"a running program that names no computer", child + '\n' + program + "\n\n", HolderNamed(), true},
+        {"a program that has ended", QByteArray::number(ended) + '\n' + program + '\n' + host + '\n',
+         LeftBehind(me), false},
+        // Its process id has since been given to another program.
+        {"a program whose id runs another", child + "\nkv-ended-program\n" + host + '\n', LeftBehind(me), false},
+        {"another computer", child + '\n' + program + "\nkv-elsewhere\n",
+         test::Cat("The port ", device.portName(), " is in use by a program on the computer kv-elsewhere (process ",
+                   child.toStdString(), "). Quit that program, then connect again."),
+         true},
+        {"no holder written", QByteArray(),
+         test::Cat("The port ", device.portName(), " is locked by the file ", lockFile.toStdString(),
+                   ", which does not say which program holds it. If no program is using the port, that file's "
+                   "owner (", me, ") or the administrator can remove it; then connect again."),
+         true},
+    };
+    refusedAsLocked = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::WrittenLock lock(lockFile, c.lock);
+        ASSERT_TRUE(lock.written());
+        tries = 0;
+        const std::int64_t start = ticks.now();
+        const SerialOutcome refused = link.open(port, XTH::kBaud);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, c.said);
+        if (c.triedAgain) {
+            EXPECT_GT(tries, 1);
+            EXPECT_LE(ticks.now() - start, TickClock::kTicksPerSecond * 3 / 10);
+        } else {
+            EXPECT_EQ(tries, 1) << "tried again for a lock that no moment lifts";
+        }
+    }
+}
+
+// This program's other window holds the port through Qt's own lock: the system's own try meets it.
+TEST_F(SerialLinkLockTest, APortThisProgramHoldsIsRefusedAtTheFirstTry)
+{
+    QLockFile otherWindow(lockFile);
+    ASSERT_TRUE(otherWindow.tryLock(0));
+    const SerialOutcome refused = link.open(port, XTH::kBaud);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message,
+              test::Cat("The port ", device.portName(),
+                        " is in use by another window of this program. Disconnect the instrument there, then connect "
+                        "again."));
+    EXPECT_EQ(tries, 1);
+}
+
+// With no lock file, what refused the device is asked of the device itself.
+TEST_F(SerialLinkLockTest, ARefusalWithNoLockBehindItIsSaidInTheSystemsWords)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    refusedAsLocked = true;
+    struct Case {
+        QString port;
+        std::string said;
+    };
+    const Case cases[] = {
+        {folder.path(), test::Cat("The port ", folder.path().toStdString(), " could not be opened (Is a directory).")},
+        {folder.filePath(QStringLiteral("gone")),
+         test::Cat("The port ", folder.filePath(QStringLiteral("gone")).toStdString(),
+                   " was not found. Check that the instrument is plugged in and switched on.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port.toStdString());
+        tries = 0;
+        const SerialOutcome refused = link.open(c.port, XTH::kBaud);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, c.said);
+        EXPECT_EQ(tries, 1);
+    }
+}
+
+// Another program took the line for its own use (TIOCEXCL), with no lock of Qt's: the system's own try
+// meets it as a user does (root passes it), and it is tried again as a lock is.
+TEST_F(SerialLinkLockTest, ALineTakenForAnotherProgramsOwnUseIsInUse)
+{
+    struct TakenLine {
+        int fd;
+        ~TakenLine()
+        {
+            if (fd >= 0) {
+                ::ioctl(fd, TIOCNXCL);
+                ::close(fd);
+            }
+        }
+    } const taken{::open(device.portName().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
+    ASSERT_GE(taken.fd, 0);
+    ASSERT_EQ(::ioctl(taken.fd, TIOCEXCL), 0);
+    SerialOutcome refused;
+    {
+        const test::WithoutCapabilities asAnyUser({CAP_SYS_ADMIN});
+        ASSERT_TRUE(asAnyUser.active());
+        refused = link.open(port, XTH::kBaud);
+    }
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, test::Cat("The port ", device.portName(),
+                                         " is in use by another program. Quit that program, then connect again."));
+    EXPECT_GT(tries, 1);
+}
+
+// The case met in use: a program run by the administrator was killed and left its lock, which Qt finds
+// stale and may not remove (another user's file in the shared, sticky lock folder). The system's own try.
+TEST_F(SerialLinkLockTest, ALockLeftBehindThatTheUserMayNotRemoveIsSaidAsOneAtTheFirstTry)
+{
+    const pid_t ended = test::EndedProcessId();
+    ASSERT_GT(ended, 0);
+    const test::WrittenLock leftBehind(lockFile, ended);
+    ASSERT_TRUE(leftBehind.written());
+    constexpr uid_t kOtherUser = 65534;
+    if (::chown(lockFile.toLocal8Bit().constData(), kOtherUser, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "only the administrator can give the lock file to another user";
+    const passwd* other = ::getpwuid(kOtherUser);
+    const std::string owner = other ? other->pw_name : "user 65534";
+    SerialOutcome refused;
+    {
+        const test::WithoutCapabilities asAnyUser({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER});
+        if (!asAnyUser.active())
+            GTEST_SKIP() << "the administrator's rights could not be left aside";
+        refused = link.open(port, XTH::kBaud);
+    }
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, LeftBehind(owner));
+    EXPECT_EQ(tries, 1);
+    EXPECT_TRUE(QFile::exists(lockFile)) << "the lock was someone else's to remove";
 }
 
 } // namespace

@@ -5,11 +5,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QStringList>
+#include <QSysInfo>
 
+#include <initializer_list>
 #include <string>
+
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kv::test {
 
@@ -51,5 +60,119 @@ inline QString QtLockFileOf(const QString& device)
     port.close();
     return found;
 }
+
+// The file name of this program as the system shows its processes (and QLockFile looks at them). Asked of
+// the system, as the application object may be one made with no arguments.
+inline QString ThisProgramName()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName();
+}
+
+// A process of this program that does nothing until the scope ends, then is ended: a running program other
+// than this one, to hold a lock written for it. It holds no file of the parent's open (not the test's
+// pseudo-terminal either), so it keeps no line from being given up.
+class SleepingChild {
+public:
+    SleepingChild() : pid_(::fork())
+    {
+        if (pid_ == 0) {
+            ::syscall(SYS_close_range, 3u, ~0u, 0u);
+            for (;;)
+                ::pause();
+        }
+    }
+    ~SleepingChild()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    SleepingChild(const SleepingChild&) = delete;
+    SleepingChild& operator=(const SleepingChild&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_;
+};
+
+// The process id of a program that has ended: a child that exits at once, waited for.
+inline pid_t EndedProcessId()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    if (pid > 0)
+        ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// A lock file as QLockFile writes it (process id, program, computer, then the machine's and the boot's
+// ids), written for a holder of the test's choice where none is; removed when the scope ends.
+class WrittenLock {
+public:
+    WrittenLock(QString path, qint64 pid, const QString& program = ThisProgramName(),
+                const QString& host = QSysInfo::machineHostName())
+        : WrittenLock(std::move(path), QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + host.toUtf8() +
+                                           '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() +
+                                           '\n')
+    {
+    }
+    WrittenLock(QString path, const QByteArray& contents) : path_(std::move(path))
+    {
+        QFile file(path_);
+        created_ = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        written_ = created_ && file.write(contents) == contents.size();
+    }
+    ~WrittenLock() { remove(); }
+    WrittenLock(const WrittenLock&) = delete;
+    WrittenLock& operator=(const WrittenLock&) = delete;
+
+    bool written() const { return written_; }
+    const QString& path() const { return path_; }
+    // The holder lets go. A file that was there before is not this lock's to remove.
+    void remove()
+    {
+        if (created_)
+            QFile::remove(path_);
+        created_ = written_ = false;
+    }
+
+private:
+    QString path_;
+    bool created_ = false;
+    bool written_ = false;
+};
+
+// Root opens any device whatever its mode, removes any file and takes any line another program keeps for
+// its own use. For the length of a scope the calling thread (and only that thread: capabilities are a
+// thread's own) leaves the given capabilities aside, so that it meets what any user meets.
+class WithoutCapabilities {
+public:
+    explicit WithoutCapabilities(std::initializer_list<int> capabilities)
+    {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        for (const int cap : capabilities)
+            reduced[cap / 32].effective &= ~(1u << (cap % 32));
+        active_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutCapabilities()
+    {
+        if (active_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutCapabilities(const WithoutCapabilities&) = delete;
+    WithoutCapabilities& operator=(const WithoutCapabilities&) = delete;
+
+    bool active() const { return active_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
 
 } // namespace kv::test

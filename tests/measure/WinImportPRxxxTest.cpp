@@ -148,8 +148,8 @@ TEST_F(ImportWindow, APortRefusedWithItsCauseIsSaidWhole)
     EXPECT_EQ(window->TxtConnect->text(), QString::fromLatin1(kPRConnectFailedMessage));
     EXPECT_EQ(StatusColour(), QColor(224, 0, 0));
     EXPECT_EQ(messages, std::vector<QString>{QString::fromLatin1(kPRConnectFailedMessage) +
-                                             QStringLiteral(" The port memory is in use by another program. Quit "
-                                                            "that program, then connect again.")});
+                                             QStringLiteral(" The port memory was not found. Check that the "
+                                                            "instrument is plugged in and switched on.")});
     EXPECT_EQ(window->BtnConnect->text(), QStringLiteral("Connect"));
     EXPECT_FALSE(window->device().isConnected());
 }
