@@ -160,7 +160,7 @@ QString ProcessName(pid_t pid)
 // out again after that program ended). A lock that names no program cannot be checked that way.
 bool StillRuns(qint64 id, const QString& appName)
 {
-    if (id > std::numeric_limits<pid_t>::max())
+    if (id <= 0 || id > std::numeric_limits<pid_t>::max())
         return false;
     const pid_t pid = static_cast<pid_t>(id);
     if (::kill(pid, 0) != 0 && errno == ESRCH)
