@@ -499,16 +499,10 @@ TEST_F(ShellShortcut, AFieldOfTheGraphWindowKeepsItsOwnPaste)
 // selects them all and Ctrl+C copies them; in one of its text fields the same keys are the field's.
 TEST_F(ShellShortcut, CollectionKeysActOnTheListAndAFieldKeepsItsOwn)
 {
-    WinStart* start = WinStartIfOpen();
-    ASSERT_NE(start, nullptr);
-    Activate(start);
-    Key(Qt::Key_N);
-    auto* collection = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
+    QTableView* list = nullptr;
+    WinCollection* collection = OpenNewCollection(list);
     ASSERT_NE(collection, nullptr);
-    Activate(collection);
-    auto* list = collection->findChild<QTableView*>(QStringLiteral("LstId"));
     ASSERT_NE(list, nullptr);
-    ClickList(list);
     ASSERT_EQ(QApplication::focusWidget(), list);
     SetClipboard(Reflective("row ", 20));
 
@@ -560,16 +554,10 @@ TEST_F(ShellShortcut, PreferencesAndQuitKeysActFromAWindowJustOpened)
     Key(Qt::Key_Comma);
     EXPECT_TRUE(preferencesShown()) << "Ctrl+, did not bring up the preferences";
 
-    WinStart* start = WinStartIfOpen();
-    ASSERT_NE(start, nullptr);
-    Activate(start);
-    Key(Qt::Key_N);
-    QPointer<QWidget> collection = shell->GetFrontDocWindow();
+    QTableView* list = nullptr;
+    QPointer<QWidget> collection = OpenNewCollection(list);
     ASSERT_NE(collection, nullptr);
-    Activate(collection);
-    auto* list = collection->findChild<QTableView*>(QStringLiteral("LstId"));
     ASSERT_NE(list, nullptr);
-    ClickList(list);
     Key(Qt::Key_Q);
     EXPECT_TRUE(collection.isNull() || !collection->isVisible()) << "Ctrl+Q left the collection open";
     EXPECT_EQ(exits, 1) << "Ctrl+Q did not end the program";
