@@ -129,28 +129,30 @@ void PastedText::take() const
     const QMimeData* mime = std::exchange(mime_, nullptr);
     if (mime == nullptr)
         return;
-    // Only the form chosen is asked for. Data given as bytes come as they are (the program's own copy); a
-    // QString held comes as its UTF-8, and so does the text that the X platform makes of another program's
-    // UTF8_STRING or STRING, offered as text/plain.
-    if (form_.kind == TextForm::Kind::Utf8)
-        bytes_ = mime->data(form_.format);
-    if (form_.kind == TextForm::Kind::Decoded) {
-        QStringDecoder decoder(form_.charset.constData(), QStringDecoder::Flag::Stateless);
-        text_ = decoder(mime->data(form_.format));
-        bytes_ = text_->toUtf8();
-        checked_ = true;
+    // Only the form chosen is asked for.
+    switch (form_.kind) {
+    case TextForm::Kind::None:
         return;
-    }
-    const bool readByText = form_.format == QLatin1String(kUtf8TextForm) || form_.format == QLatin1String(kPlainTextForm);
-    if (form_.kind == TextForm::Kind::Urls || (readByText && (bytes_.isNull() || bytes_.startsWith(kByteOrderMark)))) {
-        // What text() makes of the data: the URLs' text, or a text whose bytes begin with a byte-order mark,
-        // which the text keeps when the data hold a QString and drops when they hold bytes.
+    case TextForm::Kind::Decoded:
+        text_ = QStringDecoder(form_.charset.constData(), QStringDecoder::Flag::Stateless)(mime->data(form_.format));
+        break;
+    case TextForm::Kind::Urls:
         text_ = mime->text();
-    } else if (bytes_.startsWith(kByteOrderMark)) {
-        // Another spelling of the UTF-8 form, which text() does not read: its bytes as Qt reads UTF-8.
-        text_ = QString::fromUtf8(bytes_);
-    } else {
-        return;
+        break;
+    case TextForm::Kind::Utf8:
+        // Data given as bytes come as they are (the program's own copy); a QString held comes as its UTF-8,
+        // and so does the text that the X platform makes of another program's UTF8_STRING or STRING, offered
+        // as text/plain.
+        bytes_ = mime->data(form_.format);
+        if (!bytes_.startsWith(kByteOrderMark))
+            return;
+        // A byte-order mark first: text() keeps it when the data hold a QString and drops it when they hold
+        // bytes, which their bytes do not tell. Another spelling of the UTF-8 form, which text() does not
+        // read, is read as Qt reads UTF-8 bytes.
+        text_ = form_.format == QLatin1String(kUtf8TextForm) || form_.format == QLatin1String(kPlainTextForm)
+                    ? mime->text()
+                    : QString::fromUtf8(bytes_);
+        break;
     }
     bytes_ = text_->toUtf8();
     checked_ = true;

@@ -111,9 +111,10 @@ void OfferOnlyInTheUtf8Form(const std::vector<std::shared_ptr<Specimen>>& specim
 }
 
 // The clipboard holding the specimens' records in data that count what is asked of them: as a QString, or
-// as the bytes of one form alone (another program's "text/plain;charset=utf-8", say).
+// as the bytes of one form alone (another program's "text/plain;charset=utf-8", say); held by an owner that
+// answers, or by one that has stopped answering.
 std::shared_ptr<test::MimeQuestions> SetCountedClipboard(const std::vector<std::shared_ptr<Specimen>>& specimens,
-                                                         const char* form = nullptr)
+                                                         const char* form = nullptr, bool answers = true)
 {
     auto asked = std::make_shared<test::MimeQuestions>();
     auto* mime = new test::CountedMime(asked);
@@ -122,6 +123,7 @@ std::shared_ptr<test::MimeQuestions> SetCountedClipboard(const std::vector<std::
         mime->setData(QString::fromLatin1(form), QByteArray::fromStdString(text));
     else
         mime->setText(QString::fromStdString(text));
+    if (!answers) mime->stopAnswering();
     QApplication::clipboard()->setMimeData(mime);
     *asked = {};
     return asked;
@@ -346,19 +348,10 @@ TEST_F(ShellShortcut, AShortcutKeyAsksTheClipboardNothingAndAPasteOneQuestion)
 // nothing more. Nothing is pasted and nothing is said, as for a paste of no text.
 TEST_F(ShellShortcut, APasteFromAnOwnerThatDoesNotAnswerAsksOnceAndPastesNothing)
 {
-    const auto silentClipboard = [] {
-        auto asked = std::make_shared<test::MimeQuestions>();
-        auto* mime = new test::CountedMime(asked);
-        mime->setText(QString::fromStdString(SpecimenClipboardText(Reflective("row ", 2))));
-        mime->stopAnswering();
-        QApplication::clipboard()->setMimeData(mime);
-        *asked = {};
-        return asked;
-    };
     const WindowCase& graph = kPastingWindows[0];
     QAbstractItemView* groups = OpenCase(graph);
     ASSERT_NE(groups, nullptr);
-    std::shared_ptr<test::MimeQuestions> asked = silentClipboard();
+    std::shared_ptr<test::MimeQuestions> asked = SetCountedClipboard(Reflective("row ", 2), nullptr, false);
     Key(Qt::Key_V);
     EXPECT_EQ(asked->questions, 1);
     EXPECT_EQ(asked->reads, 0);
@@ -369,7 +362,7 @@ TEST_F(ShellShortcut, APasteFromAnOwnerThatDoesNotAnswerAsksOnceAndPastesNothing
     WinCollection* collection = OpenNewCollection(list);
     ASSERT_NE(collection, nullptr);
     ASSERT_NE(list, nullptr);
-    asked = silentClipboard();
+    asked = SetCountedClipboard(Reflective("row ", 2), nullptr, false);
     Key(Qt::Key_V);
     EXPECT_EQ(asked->questions, 1);
     EXPECT_EQ(asked->reads, 0);
