@@ -488,6 +488,14 @@ void WinCalculate::ProcessPasteText(const PastedText& text)
     listFilled(selectedList_);
 }
 
+bool WinCalculate::OffersCopy() const
+{
+    if (selectedList_ < 1 || selectedList_ > 4)
+        return false;
+    const auto i = static_cast<std::size_t>(selectedList_ - 1);
+    return !lists_[i].empty() && Lst[i]->selectionModel()->hasSelection();
+}
+
 QString WinCalculate::ProcessCopyString()
 {
     if (selectedList_ < 1 || selectedList_ > 4)

@@ -64,6 +64,9 @@ public:
     void setSelectedList(int list);
     void selectListRows(int list, const std::vector<int>& rows);
 
+    // Copy leaves the clipboard alone while the focused list has no specimen selected, as every other
+    // window's Copy of nothing does.
+    bool OffersCopy() const override;
     QString ProcessCopyString() override;
     void ProcessPasteString(const QString& text) override;
     void ProcessPasteText(const PastedText& text) override;

@@ -267,6 +267,31 @@ TEST_F(ShellShortcut, PasteAndCopyKeysReachAWindowJustOpened)
     }
 }
 
+// Ctrl+C in a window's list that holds nothing, just clicked: another program's text stays on the clipboard.
+TEST_F(ShellShortcut, CopyOfAnEmptyListLeavesTheClipboardAsItWas)
+{
+    const QString theirs = QStringLiteral("another program's text");
+    for (const WindowCase& c : kPastingWindows) {
+        if (!c.copies) continue;
+        SCOPED_TRACE(std::string(c.window) + " " + c.list);
+        QAbstractItemView* list = OpenCase(c);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->model()->rowCount(), 0);
+        QApplication::clipboard()->setText(theirs);
+        Key(Qt::Key_C);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), theirs.toStdString());
+        CloseCase(c);
+    }
+
+    QTableView* list = nullptr;
+    ASSERT_NE(OpenNewCollection(list), nullptr);
+    ASSERT_NE(list, nullptr);
+    QApplication::clipboard()->setText(theirs);
+    Key(Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), theirs.toStdString());
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+}
+
 // Every window that pastes takes another program's text offered only in the form that names its encoding.
 TEST_F(ShellShortcut, PasteKeyTakesATextOfferedOnlyInItsUtf8Form)
 {
