@@ -129,6 +129,19 @@ std::deque<int>& Offered()
     return masters;
 }
 
+// The names of the lines passed over, under PassedOverMutex.
+std::mutex& PassedOverMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<std::string>& PassedOverNames()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
 int NextMaster()
 {
     {
@@ -160,6 +173,8 @@ int OpenFreeLine(std::string& portName)
         if (CarriesLock(name)) {
             // Held meanwhile, so that the next try gets another number.
             passedOver.push_back(m);
+            std::lock_guard lock(PassedOverMutex());
+            PassedOverNames().emplace_back(name);
             continue;
         }
         master = m;
@@ -174,6 +189,12 @@ void OfferLineFirst(int master)
 {
     std::lock_guard lock(OfferedMutex());
     Offered().push_back(master);
+}
+
+std::vector<std::string> LinesPassedOver()
+{
+    std::lock_guard lock(PassedOverMutex());
+    return PassedOverNames();
 }
 
 PtyDevice::PtyDevice(std::int32_t baud) : baud_(baud)

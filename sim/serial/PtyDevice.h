@@ -35,6 +35,9 @@ int OpenFreeLine(std::string& portName);
 // The master end of a line the system is to be taken to offer next, ahead of any it gives; the line taken
 // (or passed over) owns it. A test makes a line it holds the next on offer, to see what is done with it.
 void OfferLineFirst(int master);
+// The names of the lines passed over so far in this process for still carrying a lock, oldest first: a
+// test sees which lines were looked at.
+std::vector<std::string> LinesPassedOver();
 
 enum class SimFault {
     Silent,  // no reply at all

@@ -156,7 +156,9 @@ TEST_F(MyiroSim, EventThreeFromAForeignThreadSetsTheFlagAndPostsToTheUiThread)
     QCoreApplication app(argc, nullptr);
     QCoreApplication::processEvents(); // announcements left by earlier tests
     int announced = 0;
-    QObject::connect(MyiroEvents::Instance(), &MyiroEvents::measurementReady, [&] { ++announced; });
+    // The connection ends with the test, before the counter it adds to goes.
+    QObject receiver;
+    QObject::connect(MyiroEvents::Instance(), &MyiroEvents::measurementReady, &receiver, [&] { ++announced; });
     ASSERT_TRUE(myiro.Connect().ok);
     myiro.PrepareToMeasure();
     EXPECT_FALSE(gMYIROMeasurementReady.load());

@@ -11,6 +11,11 @@
 
 #include <QLockFile>
 
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -62,12 +67,17 @@ TEST(PtyDevice, ALineThatStillCarriesALockIsPassedOver)
     ASSERT_FALSE(lockFile.isEmpty()) << "no lock file was found for " << name;
     QLockFile lastUser(lockFile);
     ASSERT_TRUE(lastUser.tryLock(0));
+    const std::size_t earlier = sim::LinesPassedOver().size();
     sim::OfferLineFirst(::dup(held));
 
     {
         sim::XTHSim device;
         ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
         EXPECT_NE(device.portName(), name) << "a line was served that still carries its last user's lock";
+        const std::vector<std::string> passedOver = sim::LinesPassedOver();
+        EXPECT_NE(std::find(passedOver.begin() + static_cast<std::ptrdiff_t>(earlier), passedOver.end(), name),
+                  passedOver.end())
+            << "the line offered first was never looked at";
         QtSerialLink link;
         EXPECT_TRUE(link.open(QString::fromStdString(device.portName()), XTH::kBaud).ok);
     }
