@@ -229,11 +229,12 @@ TEST_F(SerialLinkLockTest, WhatIsNoLockInTheLocksPlaceIsRefusedAtOnceAsWhatItIs)
                  ::close(fd);
              return sized;
          }},
-        {"a link to a device", [](const char* path) { return ::symlink("/dev/zero", path) == 0; }},
         {"a link to nothing", [&](const char* path) { return ::symlink(nowhere.constData(), path) == 0; }},
         {"a folder", [](const char* path) { return ::mkdir(path, 0755) == 0; }},
         // A lock of a running holder, but through a link, which no QLockFile makes.
         {"a link to a file", [&](const char* path) { return ::symlink(aLock.constData(), path) == 0; }},
+        // Last, as nothing could end an open that read it.
+        {"a link to a device", [](const char* path) { return ::symlink("/dev/zero", path) == 0; }},
     };
     struct Opened {
         SerialOutcome outcome;
