@@ -88,6 +88,12 @@ protected:
                          test::ThisProgramName().toStdString(), ", process ", std::to_string(holder.pid()),
                          "). Quit that program, then connect again.");
     }
+    std::string NoHolderSaid(const std::string& owner) const
+    {
+        return test::Cat("The port ", device.portName(), " is locked by the file ", lockFile.toStdString(),
+                         ", which does not say which program holds it. If no program is using the port, that file's "
+                         "owner (", owner, ") or the administrator can remove it; then connect again.");
+    }
     std::string LeftBehind(const std::string& owner) const
     {
         return test::Cat("The port ", device.portName(), " is locked by the file ", lockFile.toStdString(),
@@ -162,9 +168,7 @@ TEST_F(SerialLinkLockTest, ALockSaysWhoHoldsThePortAndOnlyOneThatMayGoIsTriedAga
     const QByteArray child = QByteArray::number(holder.pid());
     const pid_t ended = test::EndedProcessId();
     ASSERT_GT(ended, 0);
-    const passwd* user = ::getpwuid(::geteuid());
-    ASSERT_NE(user, nullptr);
-    const std::string me = user->pw_name; // the test writes the lock files
+    const std::string me = ThisUser(); // the test writes the lock files
     const Case cases[] = {
         {"a running program", child + '\n' + program + '\n' + host + '\n', HolderNamed(), true},
         {"a running program that names no computer", child + '\n' + program + "\n\n", HolderNamed(), true},
@@ -176,11 +180,13 @@ TEST_F(SerialLinkLockTest, ALockSaysWhoHoldsThePortAndOnlyOneThatMayGoIsTriedAga
          test::Cat("The port ", device.portName(), " is in use by a program on the computer kv-elsewhere (process ",
                    child.toStdString(), "). Quit that program, then connect again."),
          true},
-        {"no holder written", QByteArray(),
-         test::Cat("The port ", device.portName(), " is locked by the file ", lockFile.toStdString(),
-                   ", which does not say which program holds it. If no program is using the port, that file's "
-                   "owner (", me, ") or the administrator can remove it; then connect again."),
-         true},
+        // Written by a Qt before 5.10, three lines; and with a carriage return before each line feed.
+        {"three lines", child + '\n' + program + '\n' + host + '\n', HolderNamed(), true},
+        {"lines ended by CR LF", child + "\r\n" + program + "\r\n" + host + "\r\n", HolderNamed(), true},
+        {"no holder written", QByteArray(), NoHolderSaid(me), true},
+        // Still being written (Qt writes it in one go): the process id's line unfinished.
+        {"an unfinished first line", child, NoHolderSaid(me), true},
+        {"a process id that is no number", "42x\n" + program + '\n' + host + '\n', NoHolderSaid(me), true},
     };
     refusedAsLocked = true;
     for (const Case& c : cases) {
