@@ -80,10 +80,12 @@ SmallFileRead ReadSmallFile(const std::string& path, std::size_t bound)
         const int refusal = errno;
         if (refusal == ENOENT || refusal == ENOTDIR) {
             read.result = SmallFileRead::Result::Missing;
-        } else if (refusal == ELOOP) { // a link, which is not followed
+            return read;
+        }
+        struct stat info {};
+        read.owner = ::lstat(path.c_str(), &info) == 0 ? info.st_uid : 0;
+        if (refusal == ELOOP) { // a link, which is not followed
             read.result = SmallFileRead::Result::NotAFile;
-            struct stat info {};
-            read.owner = ::lstat(path.c_str(), &info) == 0 ? info.st_uid : 0;
             read.what = LinkTo(path);
         } else {
             read.result = SmallFileRead::Result::Unreadable;

@@ -49,7 +49,7 @@ struct SmallFileRead {
     Result result = Result::Missing;
     std::string bytes;
     std::string what;
-    uid_t owner = 0; // Read, NotAFile: the file's owner
+    uid_t owner = 0; // all but Missing: the file's owner (a link's own), 0 when that cannot be seen either
     int error = 0;
 };
 SmallFileRead ReadSmallFile(const std::string& path, std::size_t bound);

@@ -241,11 +241,7 @@ PortHold ExamineHold(const QString& portName)
     if (lock.result == SmallFileRead::Result::NotAFile)
         return {true, NotALockText(portName, lockPath, lock.what, lock.owner)};
     if (lock.result != SmallFileRead::Result::Missing) {
-        struct stat lockInfo {};
-        const uid_t ownerId = lock.result == SmallFileRead::Result::Read ? lock.owner
-                              : ::lstat(QFile::encodeName(lockPath).constData(), &lockInfo) == 0 ? lockInfo.st_uid
-                                                                                                 : 0;
-        const QString owner = UserName(ownerId);
+        const QString owner = UserName(lock.owner);
         const std::optional<LockHolder> holder =
             lock.result == SmallFileRead::Result::Read ? ParseLockFile(lock.bytes) : std::nullopt;
         if (!holder)
