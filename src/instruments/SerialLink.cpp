@@ -1,10 +1,11 @@
 #include "instruments/SerialLink.h"
 
+#include "instruments/PortLock.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSerialPortInfo>
 #include <QSysInfo>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -142,16 +144,30 @@ QString ProgramOf(pid_t pid)
     return QFileInfo(path).fileName();
 }
 
+// The short name the system keeps for every process (/proc/<pid>/comm, its program's file name cut to 15
+// bytes), which any user may read where the system shows other users' processes at all; empty when it
+// cannot be read.
+std::optional<std::string> ShortNameOf(pid_t pid)
+{
+    SmallFileRead comm = ReadSmallFile("/proc/" + std::to_string(pid) + "/comm", 64);
+    if (comm.result != SmallFileRead::Result::Read)
+        return std::nullopt;
+    if (!comm.bytes.empty() && comm.bytes.back() == '\n')
+        comm.bytes.pop_back();
+    return std::move(comm.bytes);
+}
+
 // The name a process goes by: its program's file name, or failing that the short name the system keeps for
 // every process. Empty when neither can be read.
 QString ProcessName(pid_t pid)
 {
     if (QString program = ProgramOf(pid); !program.isEmpty())
         return program;
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (!comm.open(QIODevice::ReadOnly))
+    const std::optional<std::string> shortName = ShortNameOf(pid);
+    if (!shortName)
         return {};
-    return QString::fromLocal8Bit(comm.readLine()).trimmed();
+    const std::string_view whole = WholeCharacters(*shortName);
+    return QString::fromUtf8(whole.data(), static_cast<qsizetype>(whole.size())).trimmed();
 }
 
 // Whether the process that wrote a lock still runs, judged as QLockFile judges it, so that a lock Qt takes
@@ -167,13 +183,20 @@ bool StillRuns(qint64 id, const QString& appName)
         return false;
     if (appName.isEmpty())
         return true;
-    const QString program = ProgramOf(pid);
-    if (program.isEmpty())
-        return true;
     QFileInfo written(appName);
     if (written.isSymLink())
         written.setFile(written.symLinkTarget());
-    return program == written.fileName();
+    if (const QString program = ProgramOf(pid); !program.isEmpty())
+        return program == written.fileName();
+    // Another user's process does not show its program. The short name that every process shows is that
+    // program's file name cut at a byte count, so the lock's program name is cut the same way, byte for
+    // byte (the cut may fall inside a UTF-8 character): a different name is a different program.
+    // A process whose short name cannot be read either (hidden from other users) cannot be told apart.
+    const std::optional<std::string> shortName = ShortNameOf(pid);
+    if (!shortName)
+        return true;
+    const QByteArray name = QFile::encodeName(written.fileName());
+    return *shortName == CutAsProcessName(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
 }
 
 // What holds a port that QSerialPort refused although the user may open it.
@@ -184,25 +207,52 @@ struct PortHold {
     QString said;
 };
 
+// The refusal of a port whose lock file is no lock: said as what stands in its place, and who may remove it.
+QString NotALockText(const QString& portName, const QString& lockPath, const std::string& what, uid_t owner)
+{
+    return QStringLiteral("The port %1 is locked by %2, which is not a lock file (%3). That file's owner (%4) or the "
+                          "administrator can remove it; then connect again.")
+        .arg(portName, lockPath, QString::fromStdString(what), UserName(owner));
+}
+
+// Looks at the port's lock file without opening it, before anything (QSerialPort's open included) opens or
+// reads it: what is no lock refuses the port at once, as what it is. Empty when nothing in the lock's place
+// stands in the way of an open.
+QString NoLockInTheWay(const QString& portName)
+{
+    const QString lockPath = LockFilePath(portName);
+    if (lockPath.isEmpty())
+        return {};
+    const LockPlace place = LookAtLockPlace(QFile::encodeName(lockPath).toStdString());
+    if (place.kind != LockPlace::Kind::NotALock)
+        return {};
+    return NotALockText(portName, lockPath, place.what, place.owner);
+}
+
 // Looks for what holds the port, in the order QSerialPort meets it: the lock file first, then the device,
 // opened here as QSerialPort has just opened it, with no lock in the way (open(2) alone, no setting
 // changed). A device that opens here is held by nothing now: it is closed again at once, for the next try.
 PortHold ExamineHold(const QString& portName)
 {
     const QString lockPath = LockFilePath(portName);
-    struct stat lockInfo {};
-    if (!lockPath.isEmpty() && ::stat(QFile::encodeName(lockPath).constData(), &lockInfo) == 0) {
-        const QString owner = UserName(lockInfo.st_uid);
-        const QLockFile lock(lockPath);
-        qint64 pid = 0;
-        QString host;
-        QString appName;
-        if (!lock.getLockInfo(&pid, &host, &appName))
+    const SmallFileRead lock =
+        lockPath.isEmpty() ? SmallFileRead{} : ReadSmallFile(QFile::encodeName(lockPath).toStdString(), kLockFileBound);
+    // Put in the lock's place since the open looked at it.
+    if (lock.result == SmallFileRead::Result::NotAFile)
+        return {true, NotALockText(portName, lockPath, lock.what, lock.owner)};
+    if (lock.result != SmallFileRead::Result::Missing) {
+        const QString owner = UserName(lock.owner);
+        const std::optional<LockHolder> holder =
+            lock.result == SmallFileRead::Result::Read ? ParseLockFile(lock.bytes) : std::nullopt;
+        if (!holder)
             // A lock can be read only once its program has finished writing it: tried again for a moment.
             return {false, QStringLiteral("The port %1 is locked by the file %2, which does not say which "
                                           "program holds it. If no program is using the port, that file's owner "
                                           "(%3) or the administrator can remove it; then connect again.")
                                .arg(portName, lockPath, owner)};
+        const qint64 pid = holder->pid;
+        const QString host = QString::fromStdString(holder->host);
+        const QString appName = QString::fromStdString(holder->program);
         if (!host.isEmpty() && host != QSysInfo::machineHostName())
             return {false, QStringLiteral("The port %1 is in use by a program on the computer %2 (process %3). "
                                           "Quit that program, then connect again.")
@@ -220,11 +270,11 @@ PortHold ExamineHold(const QString& portName)
                                          "connect again.")
                               .arg(portName, lockPath, owner)};
         const QString name = ProcessName(static_cast<pid_t>(pid));
-        const QString holder = name.isEmpty() ? QStringLiteral("process %1").arg(pid)
-                                              : QStringLiteral("%1, process %2").arg(name).arg(pid);
+        const QString holderName = name.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                                                  : QStringLiteral("%1, process %2").arg(name).arg(pid);
         return {false, QStringLiteral("The port %1 is in use by another program (%2). Quit that program, then "
                                       "connect again.")
-                           .arg(portName, holder)};
+                           .arg(portName, holderName)};
     }
     const QByteArray device = QFile::encodeName(DevicePath(portName));
     int fd = -1;
@@ -302,6 +352,11 @@ SerialOutcome QtSerialLink::open(const QString& portName, std::int32_t baud)
     // wait is an instrument wait like any other, on the tick clock and under the caller's InstrumentWait,
     // so that the windows repaint and Cancel ends it. Every other refusal is final at the first try, and so
     // is a port held by something that a moment cannot change (a lock left behind, this program's own).
+    // Each try is preceded by a look at the lock file, as QSerialPort's open reads it and would wait on a
+    // lock file that is no lock: such a file is refused before the first try, or before a later one when
+    // it was put there meanwhile, at once.
+    if (const QString noLock = NoLockInTheWay(portName); !noLock.isEmpty())
+        return SerialOutcome::Failure(noLock.toStdString());
     const TickDeadline giveUp(kInUseWaitTicks);
     for (;;) {
         const PortOpenTry tried = opener_(port_);
@@ -319,6 +374,8 @@ SerialOutcome QtSerialLink::open(const QString& portName, std::int32_t baud)
                 hold.said = RefusalText(portName, {PortOpenTry::Result::Failed, tried.detail});
             return SerialOutcome::Failure(hold.said.toStdString());
         }
+        if (const QString noLock = NoLockInTheWay(portName); !noLock.isEmpty())
+            return SerialOutcome::Failure(noLock.toStdString());
     }
     if (!port_.setBaudRate(baud)) {
         port_.close();

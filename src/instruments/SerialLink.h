@@ -79,6 +79,17 @@ public:
     // ended, or one of this program's own, and a refusal the system gives for any other cause are final at
     // the first try.
     static constexpr std::int64_t kInUseWaitTicks = 15;
+    //
+    // The port's lock file lies in a folder that every user of the machine may write, and QSerialPort's
+    // open reads it through QLockFile, which waits for a writer on a named pipe and reads a file whole,
+    // however large, or a device without end. So before each try the link looks at the lock file without
+    // opening it (lstat, and stat of what a link points to; see PortLock.h), and anything but a small
+    // regular file there refuses the port at once, said as what it is. The link's own read of a lock cannot
+    // wait and never reads past its bound. What the look cannot close: a file put in the lock's place
+    // between the look and QSerialPort's own read, an instant later, is still read by Qt as it reads any
+    // lock, and a named pipe or an endless device put there in that instant holds the open up until
+    // something writes to the pipe or memory runs out. Nothing but Qt's own open can close that gap, as the
+    // lock is Qt's to take.
 
     QtSerialLink(); // opens through OpenPort
     // Opens through `opener`, which makes each try: tests count the tries and choose their outcome.

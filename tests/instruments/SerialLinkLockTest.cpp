@@ -10,6 +10,9 @@
 // QLockFile this process holds. Most tries stand for Qt's refusal of the lock (PermissionError while the
 // user may open the device), so that the link's own look at the lock is what the test sees; the others are
 // the system's own try. The tries are counted through the link's opener.
+//
+// The lock folder is every user's to write, so what lies in a lock's place may be no lock: put there by the
+// test on its own line, and removed when the case ends, however it ends.
 #include "instruments/SerialLink.h"
 #include "instruments/XTH.h"
 
@@ -21,14 +24,52 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 
 namespace kv {
 namespace {
 
 using Result = PortOpenTry::Result;
+
+// Something other than a lock in a lock's place, for the length of a scope: what `place` made there is
+// removed when the scope ends (a folder as a folder, anything else as a name).
+class InLocksPlace {
+public:
+    InLocksPlace(QString path, const std::function<bool(const char*)>& place)
+        : path_(QFile::encodeName(path)), placed_(place(path_.constData()))
+    {
+    }
+    ~InLocksPlace()
+    {
+        struct stat info {};
+        if (placed_ && ::lstat(path_.constData(), &info) == 0)
+            S_ISDIR(info.st_mode) ? ::rmdir(path_.constData()) : ::unlink(path_.constData());
+    }
+    InLocksPlace(const InLocksPlace&) = delete;
+    InLocksPlace& operator=(const InLocksPlace&) = delete;
+
+    bool placed() const { return placed_; }
+
+private:
+    QByteArray path_;
+    bool placed_;
+};
+
+// The user's name of this process's user, who writes the tests' lock files.
+std::string ThisUser()
+{
+    const passwd* user = ::getpwuid(::geteuid());
+    return user ? user->pw_name : "user " + std::to_string(::geteuid());
+}
 
 class SerialLinkLockTest : public ::testing::Test {
 protected:
@@ -46,6 +87,12 @@ protected:
         return test::Cat("The port ", device.portName(), " is in use by another program (",
                          test::ThisProgramName().toStdString(), ", process ", std::to_string(holder.pid()),
                          "). Quit that program, then connect again.");
+    }
+    std::string NoHolderSaid(const std::string& owner) const
+    {
+        return test::Cat("The port ", device.portName(), " is locked by the file ", lockFile.toStdString(),
+                         ", which does not say which program holds it. If no program is using the port, that file's "
+                         "owner (", owner, ") or the administrator can remove it; then connect again.");
     }
     std::string LeftBehind(const std::string& owner) const
     {
@@ -121,9 +168,7 @@ TEST_F(SerialLinkLockTest, ALockSaysWhoHoldsThePortAndOnlyOneThatMayGoIsTriedAga
     const QByteArray child = QByteArray::number(holder.pid());
     const pid_t ended = test::EndedProcessId();
     ASSERT_GT(ended, 0);
-    const passwd* user = ::getpwuid(::geteuid());
-    ASSERT_NE(user, nullptr);
-    const std::string me = user->pw_name; // the test writes the lock files
+    const std::string me = ThisUser(); // the test writes the lock files
     const Case cases[] = {
         {"a running program", child + '\n' + program + '\n' + host + '\n', HolderNamed(), true},
         {"a running program that names no computer", child + '\n' + program + "\n\n", HolderNamed(), true},
@@ -135,11 +180,13 @@ TEST_F(SerialLinkLockTest, ALockSaysWhoHoldsThePortAndOnlyOneThatMayGoIsTriedAga
          test::Cat("The port ", device.portName(), " is in use by a program on the computer kv-elsewhere (process ",
                    child.toStdString(), "). Quit that program, then connect again."),
          true},
-        {"no holder written", QByteArray(),
-         test::Cat("The port ", device.portName(), " is locked by the file ", lockFile.toStdString(),
-                   ", which does not say which program holds it. If no program is using the port, that file's "
-                   "owner (", me, ") or the administrator can remove it; then connect again."),
-         true},
+        // Written by a Qt before 5.10, three lines; and with a carriage return before each line feed.
+        {"three lines", child + '\n' + program + '\n' + host + '\n', HolderNamed(), true},
+        {"lines ended by CR LF", child + "\r\n" + program + "\r\n" + host + "\r\n", HolderNamed(), true},
+        {"no holder written", QByteArray(), NoHolderSaid(me), true},
+        // Still being written (Qt writes it in one go): the process id's line unfinished.
+        {"an unfinished first line", child, NoHolderSaid(me), true},
+        {"a process id that is no number", "42x\n" + program + '\n' + host + '\n', NoHolderSaid(me), true},
     };
     refusedAsLocked = true;
     for (const Case& c : cases) {
@@ -158,6 +205,89 @@ TEST_F(SerialLinkLockTest, ALockSaysWhoHoldsThePortAndOnlyOneThatMayGoIsTriedAga
             EXPECT_EQ(tries, 1) << "tried again for a lock that no moment lifts";
         }
     }
+}
+
+// Whatever lies in a lock's place and is no lock is refused at once, before any try (QSerialPort's open reads
+// the lock and would wait on it: a pipe until a writer comes, a link to /dev/zero until memory runs out),
+// said as what it is. Each open runs on a thread of its own with a deadline far beyond any load, so that an
+// open that waits on a pipe fails the test instead of hanging it: the pipe is then given a writer, which
+// lets the open go on to its end.
+TEST_F(SerialLinkLockTest, WhatIsNoLockInTheLocksPlaceIsRefusedAtOnceAsWhatItIs)
+{
+    const QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QByteArray aLock = QFile::encodeName(elsewhere.filePath(QStringLiteral("LCK..elsewhere")));
+    const test::WrittenLock lockElsewhere(QFile::decodeName(aLock), holder.pid());
+    ASSERT_TRUE(lockElsewhere.written());
+    const QByteArray nowhere = QFile::encodeName(elsewhere.filePath(QStringLiteral("gone")));
+    struct Case {
+        const char* what; // as the refusal says it
+        std::function<bool(const char*)> place;
+        bool pipe = false;
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const char* path) { return ::mkfifo(path, 0644) == 0; }, true},
+        {"a file of 67108864 bytes, larger than any lock",
+         [](const char* path) {
+             const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+             const bool sized = fd >= 0 && ::ftruncate(fd, off_t{64} << 20) == 0; // sparse: no disk taken
+             if (fd >= 0)
+                 ::close(fd);
+             return sized;
+         }},
+        {"a link to nothing", [&](const char* path) { return ::symlink(nowhere.constData(), path) == 0; }},
+        {"a folder", [](const char* path) { return ::mkdir(path, 0755) == 0; }},
+        // A lock of a running holder, but through a link, which no QLockFile makes.
+        {"a link to a file", [&](const char* path) { return ::symlink(aLock.constData(), path) == 0; }},
+        // Last, as nothing could end an open that read it.
+        {"a link to a device", [](const char* path) { return ::symlink("/dev/zero", path) == 0; }},
+    };
+    struct Opened {
+        SerialOutcome outcome;
+        int tries = 0;
+        std::int64_t ticks = 0; // moved while it opened
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const InLocksPlace noLock(lockFile, c.place);
+        ASSERT_TRUE(noLock.placed()) << std::strerror(errno);
+        std::future<Opened> opening = std::async(std::launch::async, [&] {
+            Opened opened;
+            QtSerialLink own([&](QSerialPort& p) {
+                ++opened.tries;
+                return OpenPort(p);
+            });
+            const std::int64_t start = ticks.now();
+            opened.outcome = own.open(port, XTH::kBaud);
+            opened.ticks = ticks.now() - start;
+            return opened;
+        });
+        if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the open waited on " << c.what << " for 10 s";
+            if (!c.pipe) {
+                // Nothing ends that wait (the thread reads without end): the run ends here, as a failure.
+                std::fprintf(stderr, "The open waited on %s in the lock's place for 10 s: stopped.\n", c.what);
+                std::abort();
+            }
+            // Every read of the pipe that waits for a writer gets one, and the end of the file with it.
+            do {
+                const int writer = ::open(lockFile.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer >= 0)
+                    ::close(writer);
+            } while (opening.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
+        }
+        const Opened opened = opening.get();
+        EXPECT_FALSE(opened.outcome.ok);
+        EXPECT_EQ(opened.outcome.message,
+                  test::Cat("The port ", device.portName(), " is locked by ", lockFile.toStdString(),
+                            ", which is not a lock file (", c.what, "). That file's owner (", ThisUser(),
+                            ") or the administrator can remove it; then connect again."));
+        // Refused by the look: no try that could read the file, no pause and no deadline on the clock.
+        EXPECT_EQ(opened.tries, 0);
+        EXPECT_EQ(opened.ticks, 0) << "waited on the program's clock";
+    }
+    EXPECT_FALSE(QFileInfo::exists(lockFile) || QFileInfo(lockFile).isSymLink()) << "left in the lock's place";
+    EXPECT_TRUE(link.open(port, XTH::kBaud).ok) << "the line opens once its lock's place is clear";
 }
 
 // This program's other window holds the port through Qt's own lock: the system's own try meets it.
@@ -252,6 +382,66 @@ TEST_F(SerialLinkLockTest, ALockLeftBehindThatTheUserMayNotRemoveIsSaidAsOneAtTh
     EXPECT_EQ(refused.message, LeftBehind(owner));
     EXPECT_EQ(tries, 1);
     EXPECT_TRUE(QFile::exists(lockFile)) << "the lock was someone else's to remove";
+}
+
+// A user cannot see which program another user's process runs (/proc/<pid>/exe), only the short name that the
+// system shows for every process: a lock whose process id has since been given to another user's program
+// of another name is one left behind, said so at the first try; one whose name is the holder's, cut as the
+// system cuts it, is held. The child is another user's (nobody), and this thread leaves aside the rights by
+// which root sees every process's program and signals every process.
+TEST_F(SerialLinkLockTest, AHolderOfAnotherUserIsJudgedByTheShortNameOfItsProcess)
+{
+    constexpr uid_t kNobody = 65534;
+    const QByteArray program = test::ThisProgramName().toUtf8();
+    // The system cuts a short name at 15 bytes, here inside the "ü".
+    const QByteArray cutInsideACharacter = QStringLiteral("kv-abcdefghijk\u00fc-meter").toUtf8();
+    struct Case {
+        const char* name;
+        QByteArray shortName; // the child's own, empty: this program's as forked
+        QByteArray lockNames; // the program the lock names
+        const char* shown;    // the holder as the refusal names it; null: left behind
+    };
+    const std::string programCut = program.left(15).toStdString();
+    const Case cases[] = {
+        {"a program of another name", {}, "kv-other-program", nullptr},
+        {"the holder, its name cut", {}, program, programCut.c_str()},
+        {"the holder, its name cut inside a character", cutInsideACharacter, cutInsideACharacter, "kv-abcdefghijk"},
+    };
+    refusedAsLocked = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::OtherUsersChild child(kNobody, c.shortName);
+        if (child.pid() <= 0)
+            GTEST_SKIP() << "only the administrator can start a process of another user";
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(child.pid()));
+        ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
+        ASSERT_EQ(comm.readAll(), (c.shortName.isEmpty() ? program : c.shortName).left(15) + '\n')
+            << "the system shows the short name cut as it cuts a program's file name";
+        const test::WrittenLock lock(lockFile, child.pid(), QString::fromUtf8(c.lockNames));
+        ASSERT_TRUE(lock.written());
+        tries = 0;
+        SerialOutcome refused;
+        {
+            const test::WithoutCapabilities asAnotherUser({CAP_SYS_PTRACE, CAP_KILL});
+            ASSERT_TRUE(asAnotherUser.active());
+            char target[256];
+            ASSERT_LT(::readlink(QByteArray("/proc/" + QByteArray::number(child.pid()) + "/exe").constData(), target,
+                                 sizeof target),
+                      0)
+                << "another user's program is in sight";
+            refused = link.open(port, XTH::kBaud);
+        }
+        EXPECT_FALSE(refused.ok);
+        if (c.shown) {
+            EXPECT_EQ(refused.message, test::Cat("The port ", device.portName(), " is in use by another program (",
+                                                 c.shown, ", process ", std::to_string(child.pid()),
+                                                 "). Quit that program, then connect again."));
+            EXPECT_GT(tries, 1) << "a running holder may be letting go";
+        } else {
+            EXPECT_EQ(refused.message, LeftBehind(ThisUser()));
+            EXPECT_EQ(tries, 1) << "tried again for a lock that no moment lifts";
+        }
+    }
 }
 
 } // namespace

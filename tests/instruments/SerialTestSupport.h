@@ -11,11 +11,14 @@
 #include <QStringList>
 #include <QSysInfo>
 
+#include <cerrno>
 #include <initializer_list>
 #include <string>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +98,59 @@ public:
 
 private:
     pid_t pid_;
+};
+
+// A process of another user that does nothing until the scope ends, then is ended: a running program whose
+// program (/proc/<pid>/exe) a user other than root may not see, only the short name that the system shows
+// for every process. That name is this program's, cut by the system as it cuts every program's file name,
+// or `shortName` where given (which the system cuts the same way). Only the administrator can start one:
+// pid() is -1 otherwise.
+class OtherUsersChild {
+public:
+    explicit OtherUsersChild(uid_t user, const QByteArray& shortName = {})
+    {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            char said = 'n';
+            // Asked after the change of user, which clears it: the child goes when the test process goes.
+            if (::setuid(user) == 0 && ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 &&
+                (shortName.isEmpty() || ::prctl(PR_SET_NAME, shortName.constData()) == 0))
+                said = 'y';
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], &said, 1);
+            ::syscall(SYS_close_range, 3u, ~0u, 0u);
+            if (said != 'y')
+                ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char said = 0;
+        ssize_t n = 0;
+        do
+            n = pid_ > 0 ? ::read(ready[0], &said, 1) : 0;
+        while (n < 0 && errno == EINTR);
+        ::close(ready[0]);
+        started_ = n == 1 && said == 'y';
+    }
+    ~OtherUsersChild()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    OtherUsersChild(const OtherUsersChild&) = delete;
+    OtherUsersChild& operator=(const OtherUsersChild&) = delete;
+
+    pid_t pid() const { return started_ ? pid_ : -1; }
+
+private:
+    pid_t pid_ = -1;
+    bool started_ = false;
 };
 
 // The process id of a program that has ended: a child that exits at once, waited for.
