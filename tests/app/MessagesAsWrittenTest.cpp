@@ -36,7 +36,8 @@ TEST(MessagesAsWritten, AFileThatCannotBeReadIsNamedAsItIsNamed)
     const Case cases[] = {
         {"a folder the system hands over", true, true,
          QStringLiteral("** Error ** Unable to open the file \"%1\": Not a regular file").arg(name)},
-        {"a file refused on import", false, false, name + QStringLiteral(": ") + cutBlock + QStringLiteral(" Line 15.")},
+        {"a file refused on import", false, false,
+         name + QStringLiteral(": ") + cutBlock + QStringLiteral(" Line 15.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);

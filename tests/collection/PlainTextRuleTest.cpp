@@ -88,9 +88,8 @@ TEST_F(PlainTextRule, MessageBoxesShowTheirTextAndInformativeTextAsWritten)
     };
 
     Seen fromStatic;
-    EXPECT_EQ(test::AnswerMessageBoxes([&] { QMessageBox::information(nullptr, QStringLiteral("Kelvandrite"), kMarkup); },
-                                       read(fromStatic)),
-              1);
+    const auto information = [] { QMessageBox::information(nullptr, QStringLiteral("Kelvandrite"), kMarkup); };
+    EXPECT_EQ(test::AnswerMessageBoxes(information, read(fromStatic)), 1);
     EXPECT_EQ(fromStatic.box, Qt::PlainText);
     EXPECT_EQ(fromStatic.label, Qt::PlainText);
     EXPECT_EQ(fromStatic.text, kMarkup);
