@@ -1,0 +1,79 @@
+// A port's refusal carries what another user wrote in the port's lock file (the computer's name): the real
+// message box of the window that connects shows it as it is written, never as markup.
+#include "collection/PlainText.h"
+#include "measure/WinImportPRxxx.h"
+
+#include "DeviceTicks.h"
+#include "MeasureTestSupport.h"
+#include "PtyDevice.h"
+#include "SerialTestSupport.h"
+#include "ShownMessageBox.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace kv {
+namespace {
+
+// The master end of the test's own pseudo-terminal line, given back when the test ends.
+struct OwnLine {
+    OwnLine() : master(sim::OpenFreeLine(name)) {}
+    ~OwnLine()
+    {
+        if (master >= 0)
+            ::close(master);
+    }
+    OwnLine(const OwnLine&) = delete;
+    OwnLine& operator=(const OwnLine&) = delete;
+    std::string name;
+    int master;
+};
+
+TEST(RefusalAsWritten, ALockOfAnotherComputerIsNamedAsItsLockNamesIt)
+{
+    test::MeasureTestApp();
+    InstallPlainTextRule(qApp);
+    const sim::DeviceTicks ticks; // the tries for a port in use, on the test's clock
+    const OwnLine line;
+    ASSERT_GE(line.master, 0) << "no pseudo-terminal";
+    const QString port = QString::fromStdString(line.name);
+    const QString host = QStringLiteral("<b>x</b>");
+    const test::SleepingChild holder;
+    ASSERT_GT(holder.pid(), 0);
+    // Removed when the test ends, before the line is given back.
+    const test::WrittenLock lock(test::QtLockFileOf(port), holder.pid(), test::ThisProgramName(), host);
+    ASSERT_TRUE(lock.written()) << lock.path().toStdString();
+
+    WinImportPRxxxSetup setup; // the window's own message box, and the program's own serial link
+    setup.extraPorts = {port};
+    WinImportPRxxx window(std::move(setup));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.PopPort->setCurrentIndex(window.PopPort->findText(port));
+    ASSERT_TRUE(window.BtnConnect->isEnabled());
+
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    Qt::TextFormat labelFormat = Qt::AutoText;
+    EXPECT_EQ(test::AnswerMessageBoxes([&] { QTest::mouseClick(window.BtnConnect, Qt::LeftButton); },
+                                       [&](QMessageBox& box) {
+                                           text = box.text();
+                                           format = box.textFormat();
+                                           if (QLabel* label = test::MessageBoxLabel(box, "qt_msgbox_label"))
+                                               labelFormat = label->textFormat();
+                                       }),
+              1);
+    EXPECT_TRUE(text.contains(QStringLiteral(" on the computer %1 (process %2)").arg(host).arg(holder.pid())))
+        << text.toStdString();
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(labelFormat, Qt::PlainText);
+    EXPECT_FALSE(window.device().isConnected());
+}
+
+} // namespace
+} // namespace kv
