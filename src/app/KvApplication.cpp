@@ -2,6 +2,7 @@
 
 #include "app/Shell.h"
 #include "base/VectorState.h"
+#include "collection/TextFields.h"
 #include "collection/WheelFocus.h"
 
 #include <QFileOpenEvent>
@@ -104,6 +105,7 @@ KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setStyle(new StartupStyle(style()->name()));
     InstallWheelFocusRule(this);
+    InstallTextFieldClipboardRule(this);
 }
 
 void KvApplication::SetFailureReporter(std::function<void(const QString&)> reporter)

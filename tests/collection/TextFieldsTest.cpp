@@ -1,0 +1,377 @@
+// Every kind of text field under the program's rule: its right-click menu asks the clipboard nothing and is
+// Qt's own menu item for item, Paste enabled; its paste keys and its menu's Paste ask one question (the list
+// of formats), read the one form chosen, and insert the text as Qt's own paste inserts it, undone as one step.
+#include "FieldInput.h"
+#include "TestApplication.h"
+#include "collection/TextFields.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+// One kind of field: made in a window, the widget that takes the keyboard and the right-click, its text.
+struct FieldKind {
+    const char* name;
+    std::function<QWidget*(QWidget* parent)> make;
+    std::function<QString(QWidget*)> text;
+    std::function<QWidget*(QWidget*)> clicked; // the widget under the pointer
+    const char* typed;  // typed before the paste
+    const char* pasted; // what the clipboard holds
+};
+
+QWidget* Itself(QWidget* w) { return w; }
+QWidget* ViewportOf(QWidget* w) { return static_cast<QAbstractScrollArea*>(w)->viewport(); }
+QWidget* SpinEdit(QWidget* w) { return w->findChild<QLineEdit*>(); }
+
+const std::vector<FieldKind>& Kinds()
+{
+    static const std::vector<FieldKind> kinds = {
+        {"line edit", [](QWidget* p) { return new QLineEdit(p); },
+         [](QWidget* w) { return static_cast<QLineEdit*>(w)->text(); }, Itself, "ab", "Gr\xC3\xBCn 1"},
+        {"spin box",
+         [](QWidget* p) {
+             auto* s = new QSpinBox(p);
+             s->setRange(0, 100000);
+             return s;
+         },
+         [](QWidget* w) { return static_cast<QSpinBox*>(w)->text(); }, SpinEdit, "1", "42"},
+        {"double spin box",
+         [](QWidget* p) {
+             auto* s = new QDoubleSpinBox(p);
+             s->setRange(0, 100000);
+             s->setDecimals(0);
+             return s;
+         },
+         [](QWidget* w) { return static_cast<QDoubleSpinBox*>(w)->text(); }, SpinEdit, "1", "45"},
+        {"text edit", [](QWidget* p) { return new QTextEdit(p); },
+         [](QWidget* w) { return static_cast<QTextEdit*>(w)->toPlainText(); }, ViewportOf, "ab", "Gr\xC3\xBCn 1"},
+        {"plain text edit", [](QWidget* p) { return new QPlainTextEdit(p); },
+         [](QWidget* w) { return static_cast<QPlainTextEdit*>(w)->toPlainText(); }, ViewportOf, "ab",
+         "Gr\xC3\xBCn 1"},
+        {"editable combo box",
+         [](QWidget* p) {
+             auto* c = new QComboBox(p);
+             c->setEditable(true);
+             return c;
+         },
+         [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); },
+         [](QWidget* w) -> QWidget* { return static_cast<QComboBox*>(w)->lineEdit(); }, "ab", "Gr\xC3\xBCn 1"},
+    };
+    return kinds;
+}
+
+// A menu's items as the user sees them.
+struct Item {
+    QString text;
+    bool separator;
+    bool enabled;
+    QString shortcut;
+    bool operator==(const Item&) const = default;
+};
+std::vector<Item> ItemsOf(const QMenu* menu)
+{
+    std::vector<Item> items;
+    for (const QAction* a : menu->actions())
+        items.push_back({a->text(), a->isSeparator(), a->isEnabled(), a->shortcut().toString()});
+    return items;
+}
+std::string Describe(const std::vector<Item>& items)
+{
+    std::string s;
+    for (const Item& i : items)
+        s += i.separator ? "---\n"
+                         : (i.text + (i.enabled ? " [on]" : " [off]") + (i.shortcut.isEmpty() ? "" : " " + i.shortcut))
+                                   .toStdString() + "\n";
+    return s;
+}
+
+void RemoveRule()
+{
+    delete qApp->findChild<QObject*>(QStringLiteral("kvTextFieldClipboardRule"), Qt::FindDirectChildrenOnly);
+}
+
+class TextFields : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::EnsureApplication();
+        InstallTextFieldClipboardRule(qApp);
+        Fresh();
+    }
+    void TearDown() override
+    {
+        if (QMenu* menu = test::OpenMenu()) menu->close();
+        QApplication::processEvents();
+        window.reset();
+        RemoveRule();
+    }
+
+    // A window of its own for the next field.
+    void Fresh()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(320, 240);
+        new QVBoxLayout(window.get());
+    }
+
+    // The field of that kind, shown in front with the keyboard.
+    QWidget* Make(const FieldKind& kind)
+    {
+        QWidget* field = kind.make(window.get());
+        window->layout()->addWidget(field);
+        // A spin box starts with its value's text: emptied, it holds what is typed.
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) spin->clear();
+        window->show();
+        field->setFocus();
+        Activate();
+        return field;
+    }
+
+    // The window in front with the keyboard again, as the window manager gives it back once a menu closes.
+    void Activate()
+    {
+        window->windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QApplication::processEvents();
+    }
+
+    // The items of the menu that a right-click opens, the menu closed after (Qt's spin box runs its menu in
+    // a loop of its own, so the items are taken as soon as it is up).
+    std::vector<Item> MenuOf(QWidget* clicked)
+    {
+        std::vector<Item> items;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            if (QMenu* menu = test::OpenMenu()) {
+                items = ItemsOf(menu);
+                menu->close();
+            }
+            seen = true;
+        });
+        test::RightClick(clicked);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen; })) << "the menu never came up";
+        QApplication::processEvents();
+        Activate();
+        return items;
+    }
+
+    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<QWidget> window;
+};
+
+// Opening the menu asks the clipboard nothing, and the menu is Qt's own, item for item, in a field left
+// empty and in one with typed text, some of it selected (Undo, Cut, Copy, Delete then enabled).
+TEST_F(TextFields, MenuAsksNothingAndIsQtsOwnMenu)
+{
+    for (const FieldKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        QWidget* field = Make(kind);
+        for (bool typed : {false, true}) {
+            SCOPED_TRACE(typed ? "typed, selected" : "empty");
+            if (typed) {
+                ASSERT_NE(QApplication::focusWidget(), nullptr) << "active " << QApplication::activeWindow();
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(kind.typed));
+                Key(Qt::Key_Left, Qt::ShiftModifier);
+            }
+            // The clipboard holds a text, so that Qt's own menu enables its Paste too.
+            std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(QStringLiteral("x"));
+            const std::vector<Item> ours = MenuOf(kind.clicked(field));
+            EXPECT_EQ(asked->all(), 0) << "the menu asked the clipboard " << asked->all() << " times";
+            ASSERT_FALSE(ours.empty()) << "no menu opened";
+
+            RemoveRule();
+            const std::vector<Item> qts = MenuOf(kind.clicked(field));
+            InstallTextFieldClipboardRule(qApp);
+            EXPECT_EQ(ours, qts) << "ours:\n" << Describe(ours) << "Qt's:\n" << Describe(qts);
+        }
+        Fresh();
+    }
+}
+
+// The clipboard's forms: a QString, and bytes in a charset that is not UTF-8.
+struct FormCase {
+    const char* name;
+    const char* form;
+    QByteArray (*bytes)(const QString&);
+};
+const FormCase kForms[] = {
+    {"plain text", nullptr, nullptr},
+    {"ISO-8859-1", "text/plain;charset=ISO-8859-1", [](const QString& t) { return t.toLatin1(); }},
+};
+
+// The three ways to paste, each into text typed before.
+enum class Way { CtrlV, ShiftInsert, MenuPaste };
+const std::pair<Way, const char*> kWays[] = {
+    {Way::CtrlV, "Ctrl+V"}, {Way::ShiftInsert, "Shift+Insert"}, {Way::MenuPaste, "the menu's Paste"}};
+
+// Each paste asks one question, the list of formats, before it reads, reads the one form chosen, and puts
+// the text where the cursor stands; the field's Ctrl+Z takes the paste back and leaves what was typed.
+TEST_F(TextFields, APasteAsksOneQuestionInsertsTheTextAndIsUndoneAsOneStep)
+{
+    for (const FieldKind& kind : Kinds())
+        for (const FormCase& form : kForms)
+            for (const auto& [way, wayName] : kWays) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + form.name + ", " + wayName);
+                QWidget* field = Make(kind);
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(kind.typed));
+                const QString before = kind.text(field);
+                ASSERT_EQ(before, QString::fromLatin1(kind.typed));
+                const QString pasted = QString::fromUtf8(kind.pasted);
+                std::shared_ptr<test::MimeQuestions> asked =
+                    test::SetCountedText(pasted, form.form, form.bytes ? form.bytes(pasted) : QByteArray());
+                switch (way) {
+                case Way::CtrlV: Key(Qt::Key_V, Qt::ControlModifier); break;
+                case Way::ShiftInsert: Key(Qt::Key_Insert, Qt::ShiftModifier); break;
+                case Way::MenuPaste: {
+                    test::RightClick(kind.clicked(field));
+                    QMenu* menu = test::OpenMenu();
+                    ASSERT_NE(menu, nullptr) << "no menu opened";
+                    QAction* paste = test::MenuItem(menu, QStringLiteral("Paste"));
+                    ASSERT_NE(paste, nullptr);
+                    ASSERT_TRUE(paste->isEnabled());
+                    EXPECT_EQ(asked->all(), 0) << "the menu asked the clipboard";
+                    test::ClickItem(menu, paste);
+                    break;
+                }
+                }
+                EXPECT_EQ(asked->questionsBeforeRead, 1) << "questions asked before the text was read";
+                EXPECT_EQ(asked->questions, 1) << "questions asked in all";
+                EXPECT_EQ(asked->reads, 1) << "forms read";
+                EXPECT_EQ(kind.text(field), before + pasted);
+                Key(Qt::Key_Z, Qt::ControlModifier);
+                EXPECT_EQ(kind.text(field), before) << "Ctrl+Z did not take the paste back alone";
+                Fresh();
+            }
+}
+
+// An owner that has stopped answering: the menu opens at once with Paste enabled, and each paste asks its
+// one question, gets no formats, and changes nothing.
+TEST_F(TextFields, AnOwnerThatDoesNotAnswerIsAskedOnceAndNothingIsPasted)
+{
+    for (const FieldKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        QWidget* field = Make(kind);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(kind.typed));
+        const QString before = kind.text(field);
+        const QString pasted = QString::fromUtf8(kind.pasted);
+        for (Qt::Key key : {Qt::Key_V, Qt::Key_Insert}) {
+            std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(pasted, nullptr, {}, false);
+            Key(key, key == Qt::Key_V ? Qt::ControlModifier : Qt::ShiftModifier);
+            EXPECT_EQ(asked->all(), 1) << "asked " << asked->all() << " times";
+            EXPECT_EQ(kind.text(field), before);
+        }
+        std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(pasted, nullptr, {}, false);
+        test::RightClick(kind.clicked(field));
+        QMenu* menu = test::OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(asked->all(), 0);
+        QAction* paste = test::MenuItem(menu, QStringLiteral("Paste"));
+        ASSERT_NE(paste, nullptr);
+        EXPECT_TRUE(paste->isEnabled());
+        test::ClickItem(menu, paste);
+        EXPECT_EQ(asked->all(), 1);
+        EXPECT_EQ(kind.text(field), before);
+        Fresh();
+    }
+}
+
+// A read-only field's menu is Qt's own, which offers no Paste and asks nothing; its paste keys paste nothing.
+TEST_F(TextFields, AReadOnlyFieldOffersNoPasteAndAsksNothing)
+{
+    for (const FieldKind& kind : Kinds()) {
+        if (std::string(kind.name) == "editable combo box") continue; // a combo box has no read-only state
+        SCOPED_TRACE(kind.name);
+        QWidget* field = Make(kind);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(kind.typed));
+        const QString before = kind.text(field);
+        if (auto* line = qobject_cast<QLineEdit*>(field)) line->setReadOnly(true);
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) spin->setReadOnly(true);
+        if (auto* text = qobject_cast<QTextEdit*>(field)) text->setReadOnly(true);
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) plain->setReadOnly(true);
+        std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(QStringLiteral("7"));
+        // Qt's own spin box menu runs in a loop of its own: its items are taken while it is up.
+        const std::vector<Item> items = MenuOf(kind.clicked(field));
+        ASSERT_FALSE(items.empty()) << "no menu opened";
+        EXPECT_EQ(asked->all(), 0);
+        bool copy = false;
+        for (const Item& item : items) {
+            const QString shown = item.text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+            EXPECT_FALSE(shown == QLatin1String("Paste") && item.enabled) << "Paste offered in a read-only field";
+            copy = copy || shown == QLatin1String("Copy");
+        }
+        EXPECT_TRUE(copy) << Describe(items);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(kind.text(field), before);
+        Fresh();
+    }
+}
+
+// A line edit takes a paste as Qt's own paste takes it: the same text from Ctrl+V here as from Qt's paste()
+// in a twin field, for a text of several lines, over a selection, and where the length limit, a validator
+// or an input mask cut or refuse it.
+TEST_F(TextFields, ALineEditTakesThePasteAsQtsOwnPasteDoes)
+{
+    struct Case {
+        const char* name;
+        const char* typed;
+        const char* pasted;
+        std::function<void(QLineEdit*)> setUp;
+    };
+    const Case cases[] = {
+        {"lines", "ab", "one\ntwo\r\nthree\rfour\n", [](QLineEdit*) {}},
+        {"over a selection", "abcd", "XY", [](QLineEdit* f) { f->setSelection(1, 2); }},
+        {"length limit", "ab", "123456789", [](QLineEdit* f) { f->setMaxLength(6); }},
+        {"validator refuses", "12", "x3", [](QLineEdit* f) { f->setValidator(new QIntValidator(0, 99999, f)); }},
+        {"validator takes", "12", "34", [](QLineEdit* f) { f->setValidator(new QIntValidator(0, 99999, f)); }},
+        {"input mask", "", "12ab34", [](QLineEdit* f) { f->setInputMask(QStringLiteral("999-999")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* field = static_cast<QLineEdit*>(Make(Kinds()[0]));
+        auto* twin = new QLineEdit(window.get());
+        for (QLineEdit* f : {field, twin}) {
+            f->setText(QString::fromLatin1(c.typed));
+            c.setUp(f);
+        }
+        field->setFocus();
+        if (QString::fromLatin1(c.name) != QLatin1String("over a selection")) {
+            field->setCursorPosition(1);
+            twin->setCursorPosition(1);
+        }
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        twin->paste();
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), twin->text());
+        EXPECT_EQ(field->cursorPosition(), twin->cursorPosition());
+        field->undo();
+        twin->undo();
+        EXPECT_EQ(field->text(), twin->text()) << "undone";
+        Fresh();
+    }
+}
+
+} // namespace
+} // namespace kv
