@@ -10,6 +10,7 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTimer>
@@ -156,19 +157,29 @@ protected:
     std::vector<Item> MenuOf(QWidget* clicked)
     {
         std::vector<Item> items;
-        bool seen = false;
+        WithMenu(clicked, [&items](QMenu* menu) { items = ItemsOf(menu); });
+        return items;
+    }
+
+    // Acts on the menu that a right-click opens, while it is up (a click on an item closes it), and closes it
+    // after; false when no menu came up.
+    bool WithMenu(QWidget* clicked, const std::function<void(QMenu*)>& act)
+    {
+        bool seen = false, shown = false;
         QTimer::singleShot(0, [&] {
             if (QMenu* menu = test::OpenMenu()) {
-                items = ItemsOf(menu);
-                menu->close();
+                shown = true;
+                const QPointer<QMenu> open = menu;
+                act(menu);
+                if (open && open->isVisible()) open->close();
             }
             seen = true;
         });
         test::RightClick(clicked);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return seen; })) << "the menu never came up";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen; })) << "the right-click was never taken";
         QApplication::processEvents();
         Activate();
-        return items;
+        return shown;
     }
 
     static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -246,14 +257,14 @@ TEST_F(TextFields, APasteAsksOneQuestionInsertsTheTextAndIsUndoneAsOneStep)
                 case Way::CtrlV: Key(Qt::Key_V, Qt::ControlModifier); break;
                 case Way::ShiftInsert: Key(Qt::Key_Insert, Qt::ShiftModifier); break;
                 case Way::MenuPaste: {
-                    test::RightClick(kind.clicked(field));
-                    QMenu* menu = test::OpenMenu();
-                    ASSERT_NE(menu, nullptr) << "no menu opened";
-                    QAction* paste = test::MenuItem(menu, QStringLiteral("Paste"));
-                    ASSERT_NE(paste, nullptr);
-                    ASSERT_TRUE(paste->isEnabled());
-                    EXPECT_EQ(asked->all(), 0) << "the menu asked the clipboard";
-                    test::ClickItem(menu, paste);
+                    const bool shown = WithMenu(kind.clicked(field), [&asked](QMenu* menu) {
+                        EXPECT_EQ(asked->all(), 0) << "the menu asked the clipboard";
+                        QAction* paste = test::MenuItem(menu, QStringLiteral("Paste"));
+                        ASSERT_NE(paste, nullptr);
+                        ASSERT_TRUE(paste->isEnabled());
+                        test::ClickItem(menu, paste);
+                    });
+                    ASSERT_TRUE(shown) << "no menu opened";
                     break;
                 }
                 }
@@ -284,14 +295,14 @@ TEST_F(TextFields, AnOwnerThatDoesNotAnswerIsAskedOnceAndNothingIsPasted)
             EXPECT_EQ(kind.text(field), before);
         }
         std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(pasted, nullptr, {}, false);
-        test::RightClick(kind.clicked(field));
-        QMenu* menu = test::OpenMenu();
-        ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(asked->all(), 0);
-        QAction* paste = test::MenuItem(menu, QStringLiteral("Paste"));
-        ASSERT_NE(paste, nullptr);
-        EXPECT_TRUE(paste->isEnabled());
-        test::ClickItem(menu, paste);
+        const bool shown = WithMenu(kind.clicked(field), [&asked](QMenu* menu) {
+            EXPECT_EQ(asked->all(), 0);
+            QAction* paste = test::MenuItem(menu, QStringLiteral("Paste"));
+            ASSERT_NE(paste, nullptr);
+            EXPECT_TRUE(paste->isEnabled()) << "Paste not offered";
+            if (paste->isEnabled()) test::ClickItem(menu, paste);
+        });
+        ASSERT_TRUE(shown) << "no menu opened";
         EXPECT_EQ(asked->all(), 1);
         EXPECT_EQ(kind.text(field), before);
         Fresh();
