@@ -41,6 +41,21 @@ inline void RightClick(QWidget* widget, QPoint at = QPoint(-1, -1))
     QApplication::processEvents();
 }
 
+// The menu key, pressed and released in the widget's window, as the X platform gives it: the key, and with
+// its press the request for a context menu, which the window gives to the widget that has the keyboard.
+inline void MenuKey(QWidget* widget)
+{
+    QWindow* window = widget->window()->windowHandle();
+    const QPoint at = widget->rect().center();
+    using Delivery = QWindowSystemInterface::SynchronousDelivery;
+    QWindowSystemInterface::handleKeyEvent<Delivery>(window, QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier);
+    QWindowSystemInterface::handleContextMenuEvent(window, false, widget->mapTo(widget->window(), at),
+                                                   widget->mapToGlobal(at), Qt::NoModifier);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QWindowSystemInterface::handleKeyEvent<Delivery>(window, QEvent::KeyRelease, Qt::Key_Menu, Qt::NoModifier);
+    QApplication::processEvents();
+}
+
 // The menu open in front, or nullptr.
 inline QMenu* OpenMenu()
 {

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -154,16 +155,16 @@ protected:
 
     // The items of the menu that a right-click opens, the menu closed after (Qt's spin box runs its menu in
     // a loop of its own, so the items are taken as soon as it is up).
-    std::vector<Item> MenuOf(QWidget* clicked)
+    std::vector<Item> MenuOf(QWidget* clicked, bool byMenuKey = false)
     {
         std::vector<Item> items;
-        WithMenu(clicked, [&items](QMenu* menu) { items = ItemsOf(menu); });
+        WithMenu(clicked, [&items](QMenu* menu) { items = ItemsOf(menu); }, byMenuKey);
         return items;
     }
 
     // Acts on the menu that a right-click opens, while it is up (a click on an item closes it), and closes it
     // after; false when no menu came up.
-    bool WithMenu(QWidget* clicked, const std::function<void(QMenu*)>& act)
+    bool WithMenu(QWidget* clicked, const std::function<void(QMenu*)>& act, bool byMenuKey = false)
     {
         bool seen = false, shown = false;
         QTimer::singleShot(0, [&] {
@@ -175,7 +176,10 @@ protected:
             }
             seen = true;
         });
-        test::RightClick(clicked);
+        if (byMenuKey)
+            test::MenuKey(clicked);
+        else
+            test::RightClick(clicked);
         EXPECT_TRUE(QTest::qWaitFor([&] { return seen; })) << "the right-click was never taken";
         QApplication::processEvents();
         Activate();
@@ -194,7 +198,8 @@ protected:
 };
 
 // Opening the menu asks the clipboard nothing, and the menu is Qt's own, item for item, in a field left
-// empty and in one with typed text, some of it selected (Undo, Cut, Copy, Delete then enabled).
+// empty and in one with typed text, some of it selected (Undo, Cut, Copy, Delete then enabled); opened with
+// a right-click on the field and with the menu key, which the window gives to the widget with the keyboard.
 TEST_F(TextFields, MenuAsksNothingAndIsQtsOwnMenu)
 {
     for (const FieldKind& kind : Kinds()) {
@@ -207,16 +212,19 @@ TEST_F(TextFields, MenuAsksNothingAndIsQtsOwnMenu)
                 QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(kind.typed));
                 Key(Qt::Key_Left, Qt::ShiftModifier);
             }
-            // The clipboard holds a text, so that Qt's own menu enables its Paste too.
-            std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(QStringLiteral("x"));
-            const std::vector<Item> ours = MenuOf(kind.clicked(field));
-            EXPECT_EQ(asked->all(), 0) << "the menu asked the clipboard " << asked->all() << " times";
-            ASSERT_FALSE(ours.empty()) << "no menu opened";
+            for (bool byMenuKey : {false, true}) {
+                SCOPED_TRACE(byMenuKey ? "the menu key" : "a right-click");
+                // The clipboard holds a text, so that Qt's own menu enables its Paste too.
+                std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(QStringLiteral("x"));
+                const std::vector<Item> ours = MenuOf(kind.clicked(field), byMenuKey);
+                EXPECT_EQ(asked->all(), 0) << "the menu asked the clipboard " << asked->all() << " times";
+                ASSERT_FALSE(ours.empty()) << "no menu opened";
 
-            RemoveRule();
-            const std::vector<Item> qts = MenuOf(kind.clicked(field));
-            InstallTextFieldClipboardRule(qApp);
-            EXPECT_EQ(ours, qts) << "ours:\n" << Describe(ours) << "Qt's:\n" << Describe(qts);
+                RemoveRule();
+                const std::vector<Item> qts = MenuOf(kind.clicked(field), byMenuKey);
+                InstallTextFieldClipboardRule(qApp);
+                EXPECT_EQ(ours, qts) << "ours:\n" << Describe(ours) << "Qt's:\n" << Describe(qts);
+            }
         }
         Fresh();
     }
@@ -337,6 +345,55 @@ TEST_F(TextFields, AReadOnlyFieldOffersNoPasteAndAsksNothing)
         Key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(kind.text(field), before);
         Fresh();
+    }
+}
+
+// An item view's editors, opened with F2 as the user opens them: a text cell's line edit and a number
+// cell's spin box, each with a Ctrl+V that asks one question (the spin box's validator still judging the
+// text) and the menu that asks nothing.
+TEST_F(TextFields, AnItemViewsEditorsAskAsEveryFieldDoes)
+{
+    auto* table = new QTableWidget(1, 2, window.get());
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("ab")));
+    auto* number = new QTableWidgetItem;
+    number->setData(Qt::EditRole, 1.0);
+    table->setItem(0, 1, number);
+    window->layout()->addWidget(table);
+    window->show();
+    table->setFocus();
+    Activate();
+    for (int column : {0, 1}) {
+        SCOPED_TRACE(column == 0 ? "text cell" : "number cell");
+        table->setCurrentCell(0, column);
+        Key(Qt::Key_F2, Qt::NoModifier);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor, table) << "F2 opened no editor";
+        auto* spin = qobject_cast<QAbstractSpinBox*>(editor);
+        QWidget* clicked = spin ? spin->findChild<QLineEdit*>() : editor;
+        ASSERT_NE(clicked, nullptr);
+        std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(QStringLiteral("7"));
+        Key(Qt::Key_End, Qt::NoModifier);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(asked->questionsBeforeRead, 1);
+        EXPECT_EQ(asked->questions, 1);
+        EXPECT_EQ(asked->reads, 1);
+        const QString text = spin ? spin->text() : static_cast<QLineEdit*>(editor)->text();
+        // The spin box's validator refuses a third decimal, as it refuses Qt's own paste of one.
+        EXPECT_EQ(text, column == 0 ? QStringLiteral("ab7") : QStringLiteral("1.00"));
+
+        // Last: the test's platform, which has no window manager, leaves no window active once a menu has
+        // gone, and the view then ends the edit.
+        asked = test::SetCountedText(QStringLiteral("7"));
+        bool pasteOffered = false;
+        ASSERT_TRUE(WithMenu(clicked, [&pasteOffered](QMenu* menu) {
+            const QAction* paste = test::MenuItem(menu, QStringLiteral("Paste"));
+            pasteOffered = paste != nullptr && paste->isEnabled();
+        })) << "no menu opened";
+        EXPECT_EQ(asked->all(), 0);
+        EXPECT_TRUE(pasteOffered);
+        Key(Qt::Key_Escape, Qt::NoModifier);
+        table->setFocus();
     }
 }
 
