@@ -3,6 +3,7 @@
 #include "app/Shell.h"
 #include "base/VectorState.h"
 #include "collection/PlainText.h"
+#include "collection/TextFields.h"
 #include "collection/WheelFocus.h"
 
 #include <QFileOpenEvent>
@@ -106,6 +107,7 @@ KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv)
     setStyle(new StartupStyle(style()->name()));
     InstallWheelFocusRule(this);
     InstallPlainTextRule(this);
+    InstallTextFieldClipboardRule(this);
 }
 
 void KvApplication::SetFailureReporter(std::function<void(const QString&)> reporter)

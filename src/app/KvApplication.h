@@ -1,7 +1,9 @@
 #pragma once
 // The program's QApplication: one handler around all event delivery catches whatever escapes an event
-// handler, shows it and keeps the program running; documents the system hands over reach the shell; a
-// control without the keyboard focus never takes the wheel (collection/WheelFocus.h), in every window.
+// handler, shows it and keeps the program running; documents the system hands over reach the shell; and
+// three rules hold in every window: a control without the keyboard focus never takes the wheel
+// (collection/WheelFocus.h), every label shows its text as written (collection/PlainText.h), and a text
+// field's menu and paste ask the clipboard's owner no more than a window's do (collection/TextFields.h).
 #include <QApplication>
 
 #include <functional>

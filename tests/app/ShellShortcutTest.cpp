@@ -6,6 +6,7 @@
 #include "LampSpecimen.h"
 #include "SampledSpecimen.h"
 #include "CountedMime.h"
+#include "FieldInput.h"
 #include "ShellTestSupport.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -511,6 +513,75 @@ TEST_F(ShellShortcut, AFieldOfTheGraphWindowKeepsItsOwnPaste)
     EXPECT_EQ(groups->model()->rowCount(), 0) << "the field's paste made a group";
     EXPECT_FALSE(field->text().isEmpty());
     // Taken down with the field still being edited (the fixture deletes the window).
+}
+
+// A field of a real window (the Search window's tolerance, the Difference and 2-D graph windows' first field
+// open for typing), clicked as the user clicks it: its right-click menu opens without asking the clipboard,
+// Paste enabled; the menu's Paste and Ctrl+V each ask one question and put the text in the field; with an
+// owner that has stopped answering, Ctrl+V asks once and the field keeps its text.
+TEST_F(ShellShortcut, AWindowsFieldMenuAsksNothingAndItsPasteOneQuestion)
+{
+    struct FieldCase {
+        const char* button;
+        const char* window;
+        const char* field; // nullptr: the first field open for typing that the window shows
+    };
+    const FieldCase cases[] = {
+        {"BvlSearch", "kv::WinSearch", "FldTolerance"},
+        {"BvlDifference", "kv::WinDifference", nullptr},
+        {"BvlGraph2D", "kv::WinGraph2D", nullptr},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.window);
+        QWidget* window = OpenFromPalette(c.button, c.window);
+        ASSERT_NE(window, nullptr);
+        QLineEdit* field = c.field ? window->findChild<QLineEdit*>(QString::fromLatin1(c.field)) : nullptr;
+        if (c.field == nullptr)
+            for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+                if (field == nullptr && edit->isVisible() && edit->isEnabled() && !edit->isReadOnly()) field = edit;
+        ASSERT_NE(field, nullptr);
+        // Scrolled to, as the user scrolls to a field that the window's panel holds out of view.
+        for (QWidget* w = field->parentWidget(); w != nullptr; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) area->ensureWidgetVisible(field);
+        QApplication::processEvents();
+        ASSERT_EQ(window->childAt(field->mapTo(window, field->rect().center())), field) << "the field is out of view";
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isVisible());
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        SCOPED_TRACE(field->objectName().toStdString());
+
+        field->clear();
+        std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(QStringLiteral("2"));
+        test::RightClick(field);
+        QMenu* menu = test::OpenMenu();
+        ASSERT_NE(menu, nullptr) << "no menu opened";
+        EXPECT_EQ(asked->all(), 0) << "the menu asked the clipboard";
+        QAction* paste = test::MenuItem(menu, QStringLiteral("Paste"));
+        ASSERT_NE(paste, nullptr);
+        ASSERT_TRUE(paste->isEnabled());
+        test::ClickItem(menu, paste);
+        EXPECT_EQ(asked->questions, 1);
+        EXPECT_EQ(asked->reads, 1);
+        EXPECT_EQ(field->text(), QStringLiteral("2"));
+
+        Activate(window); // as the window manager gives the keyboard back once the menu has gone
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        field->clear();
+        asked = test::SetCountedText(QStringLiteral("3"));
+        Key(Qt::Key_V);
+        EXPECT_EQ(asked->questionsBeforeRead, 1);
+        EXPECT_EQ(asked->questions, 1);
+        EXPECT_EQ(asked->reads, 1);
+        EXPECT_EQ(field->text(), QStringLiteral("3"));
+
+        asked = test::SetCountedText(QStringLiteral("4"), nullptr, {}, false);
+        Key(Qt::Key_V);
+        EXPECT_EQ(asked->all(), 1);
+        EXPECT_EQ(field->text(), QStringLiteral("3"));
+        EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+        test::DeleteTopLevelWindows([&c](QWidget* w) { return !w->inherits(c.window); });
+    }
 }
 
 // A collection from Ctrl+N in the start window: Ctrl+V into its list adds the rows, Ctrl+A (the list's own)

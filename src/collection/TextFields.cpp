@@ -1,0 +1,367 @@
+#include "collection/TextFields.h"
+
+#include "collection/PastedText.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStyleHints>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace kv {
+namespace {
+
+constexpr char kRuleName[] = "kvTextFieldClipboardRule";
+
+// The items' words are Qt's own, in the contexts Qt translates them in, so that a translated Qt names
+// them as its own menus do.
+constexpr char kLineEditContext[] = "QLineEdit";
+constexpr char kTextControlContext[] = "QWidgetTextControl";
+constexpr char kSpinBoxContext[] = "QAbstractSpinBox";
+
+// A standard key's text after a tab, as Qt's context menus show it.
+QString ShortcutText(std::optional<QKeySequence::StandardKey> key)
+{
+    if (!key || QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) ||
+        !QGuiApplication::styleHints()->showShortcutsInContextMenus())
+        return {};
+    return QLatin1Char('\t') + QKeySequence(*key).toString(QKeySequence::NativeText);
+}
+
+QAction* AddItem(QMenu* menu, const char* context, const char* text, std::optional<QKeySequence::StandardKey> key,
+                 const char* icon, bool enabled, std::function<void()> command)
+{
+    QAction* item = menu->addAction(QCoreApplication::translate(context, text) + ShortcutText(key));
+    item->setEnabled(enabled);
+    if (icon != nullptr) {
+        item->setObjectName(QString::fromLatin1(icon));
+        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon));
+        if (!themed.isNull()) item->setIcon(themed);
+    }
+    QObject::connect(item, &QAction::triggered, menu, std::move(command));
+    return item;
+}
+
+// Qt's own paste into a line edit is an undo step of its own, neither taken back with the typing before it
+// nor with the typing after it. The field ends its step when its cursor moves, which is the one public
+// means of ending it: there and back, quietly, where no selection would be lost.
+void EndLineEditUndoStep(QLineEdit* field)
+{
+    if (field->hasSelectedText() || field->text().isEmpty())
+        return;
+    const QSignalBlocker quiet(field);
+    const int at = field->cursorPosition();
+    field->setCursorPosition(at > 0 ? at - 1 : at + 1);
+    field->setCursorPosition(at);
+}
+
+void PasteInto(QLineEdit* field)
+{
+    if (field->isReadOnly())
+        return;
+    const PastedText pasted = PastedText::OfClipboard();
+    if (!pasted)
+        return;
+    // As Qt pastes: the text as it is, through the field's own insert (its validator, its length limit and
+    // its undo); an empty text only takes the selection away.
+    const QString text = pasted.toString();
+    if (text.isEmpty() && !field->hasSelectedText())
+        return;
+    EndLineEditUndoStep(field);
+    field->insert(text);
+    EndLineEditUndoStep(field);
+}
+
+template <class Edit>
+bool TakesText(const Edit* field)
+{
+    return (field->textInteractionFlags() & Qt::TextEditable) != 0;
+}
+
+template <class Edit>
+void PasteInto(Edit* field)
+{
+    if (!TakesText(field))
+        return;
+    const PastedText pasted = PastedText::OfClipboard();
+    if (!pasted)
+        return;
+    // As Qt pastes a plain text: one fragment, one undo step, in place of the selection.
+    QTextCursor cursor = field->textCursor();
+    cursor.insertFragment(QTextDocumentFragment::fromPlainText(pasted.toString()));
+    field->setTextCursor(cursor);
+    field->ensureCursorVisible();
+}
+
+// The line edit that a spin box edits its value in.
+QLineEdit* EditOf(QAbstractSpinBox* spin)
+{
+    return spin->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The line edit that a paste key given to this widget goes to: the field itself, or the line edit that a
+// spin box or an editable combo box hands its keys to.
+QLineEdit* LineEditTaking(QObject* watched)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(watched))
+        return line;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(watched))
+        return EditOf(spin);
+    if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo->isEditable())
+        return combo->lineEdit();
+    return nullptr;
+}
+
+// Qt's standard menu of an editable line edit, with Paste enabled.
+QMenu* LineEditMenu(QLineEdit* field)
+{
+    auto* menu = new QMenu(field);
+    menu->setObjectName(QStringLiteral("qt_edit_menu"));
+    const QPointer<QLineEdit> f = field;
+    const bool selected = field->hasSelectedText();
+    const bool shown = field->echoMode() == QLineEdit::Normal;
+    AddItem(menu, kLineEditContext, "&Undo", QKeySequence::Undo, "edit-undo", field->isUndoAvailable(),
+            [f] { if (f) f->undo(); });
+    AddItem(menu, kLineEditContext, "&Redo", QKeySequence::Redo, "edit-redo", field->isRedoAvailable(),
+            [f] { if (f) f->redo(); });
+    menu->addSeparator();
+    AddItem(menu, kLineEditContext, "Cu&t", QKeySequence::Cut, "edit-cut", selected && shown,
+            [f] { if (f) f->cut(); });
+    AddItem(menu, kLineEditContext, "&Copy", QKeySequence::Copy, "edit-copy", selected && shown,
+            [f] { if (f) f->copy(); });
+    AddItem(menu, kLineEditContext, "&Paste", QKeySequence::Paste, "edit-paste", true,
+            [f] { if (f) PasteInto(f.data()); });
+    AddItem(menu, kLineEditContext, "Delete", std::nullopt, "edit-delete", selected && !field->text().isEmpty(),
+            [f] { if (f && f->hasSelectedText()) f->del(); });
+    menu->addSeparator();
+    const bool allSelected = selected && field->selectedText().size() == field->text().size();
+    AddItem(menu, kLineEditContext, "Select All", QKeySequence::SelectAll, "edit-select-all",
+            !field->text().isEmpty() && !allSelected, [f] { if (f) f->selectAll(); });
+    return menu;
+}
+
+// Whether a step up or down is open to the spin box, as its own stepEnabled() tells Qt's menu; nullopt for
+// a kind of spin box whose steps its public interface does not tell.
+template <class Spin>
+std::optional<std::pair<bool, bool>> Steps(const QAbstractSpinBox* spin)
+{
+    const auto* typed = qobject_cast<const Spin*>(spin);
+    if (typed == nullptr)
+        return std::nullopt;
+    if (typed->isReadOnly())
+        return std::pair{false, false};
+    if (typed->wrapping())
+        return std::pair{true, true};
+    return std::pair{typed->value() < typed->maximum(), typed->value() > typed->minimum()};
+}
+
+// Qt's standard menu of an editable spin box: its line edit's, its own Select All in place of the line
+// edit's, then its steps.
+QMenu* SpinBoxMenu(QAbstractSpinBox* spin, QLineEdit* edit)
+{
+    std::optional<std::pair<bool, bool>> steps = Steps<QSpinBox>(spin);
+    if (!steps) steps = Steps<QDoubleSpinBox>(spin);
+    if (!steps) return nullptr;
+    QMenu* menu = LineEditMenu(edit);
+    const QPointer<QAbstractSpinBox> s = spin;
+    QAction* lineSelectAll = menu->actions().constLast();
+    auto* selectAll = new QAction(QCoreApplication::translate(kSpinBoxContext, "&Select All"), menu);
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    QObject::connect(selectAll, &QAction::triggered, menu, [s] { if (s) s->selectAll(); });
+    menu->insertAction(lineSelectAll, selectAll);
+    menu->removeAction(lineSelectAll);
+    delete lineSelectAll;
+    menu->addSeparator();
+    AddItem(menu, kSpinBoxContext, "&Step up", std::nullopt, nullptr, steps->first, [s] { if (s) s->stepBy(1); });
+    AddItem(menu, kSpinBoxContext, "Step &down", std::nullopt, nullptr, steps->second,
+            [s] { if (s) s->stepBy(-1); });
+    menu->addSeparator();
+    return menu;
+}
+
+// Qt's standard menu of an editable text edit or plain text edit, with Paste enabled; `link` the address
+// under the pointer, which only a text edit whose links the user may reach offers to copy.
+template <class Edit>
+QMenu* TextEditMenu(Edit* field, const QString& link)
+{
+    const Qt::TextInteractionFlags flags = field->textInteractionFlags();
+    const bool selects =
+        (flags & (Qt::TextEditable | Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse)) != 0;
+    auto* menu = new QMenu(field->viewport());
+    const QPointer<Edit> f = field;
+    const bool selected = field->textCursor().hasSelection();
+    AddItem(menu, kTextControlContext, "&Undo", QKeySequence::Undo, "edit-undo",
+            field->document()->isUndoAvailable(), [f] { if (f) f->undo(); });
+    AddItem(menu, kTextControlContext, "&Redo", QKeySequence::Redo, "edit-redo",
+            field->document()->isRedoAvailable(), [f] { if (f) f->redo(); });
+    menu->addSeparator();
+    AddItem(menu, kTextControlContext, "Cu&t", QKeySequence::Cut, "edit-cut", selected, [f] { if (f) f->cut(); });
+    if (selects)
+        AddItem(menu, kTextControlContext, "&Copy", QKeySequence::Copy, "edit-copy", selected,
+                [f] { if (f) f->copy(); });
+    if (flags & (Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse))
+        AddItem(menu, kTextControlContext, "Copy &Link Location", std::nullopt, "link-copy", !link.isEmpty(),
+                [link] { QGuiApplication::clipboard()->setText(link); });
+    AddItem(menu, kTextControlContext, "&Paste", QKeySequence::Paste, "edit-paste", true,
+            [f] { if (f) PasteInto(f.data()); });
+    AddItem(menu, kTextControlContext, "Delete", std::nullopt, "edit-delete", selected, [f] {
+        if (!f) return;
+        QTextCursor cursor = f->textCursor();
+        cursor.removeSelectedText();
+        f->setTextCursor(cursor);
+    });
+    if (selects) {
+        menu->addSeparator();
+        AddItem(menu, kTextControlContext, "Select All", QKeySequence::SelectAll, "select-all",
+                !field->document()->isEmpty(), [f] { if (f) f->selectAll(); });
+    }
+    return menu;
+}
+
+// The text edit or plain text edit whose menu an event to this widget asks for: the field itself (the menu
+// key) or the field whose viewport it is (the pointer).
+QAbstractScrollArea* TextAreaOf(QWidget* widget)
+{
+    for (QWidget* candidate : {widget, widget->parentWidget()}) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(candidate);
+        if (area == nullptr || (candidate != widget && area->viewport() != widget))
+            continue;
+        if (qobject_cast<QTextEdit*>(area) || qobject_cast<QPlainTextEdit*>(area))
+            return area;
+    }
+    return nullptr;
+}
+
+void Show(QMenu* menu, const QPoint& at)
+{
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}
+
+// Shows the menu that Qt would show for an editable field, without the clipboard's question; false when the
+// event is not for such a field, and Qt goes on as it would.
+bool ShowFieldMenu(QWidget* widget, QContextMenuEvent* event)
+{
+    if (widget->contextMenuPolicy() != Qt::DefaultContextMenu && !TextAreaOf(widget))
+        return false;
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        if (line->isReadOnly()) return false;
+        Show(LineEditMenu(line), event->globalPos());
+        return true;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        // Qt hands the event to the combo box's line edit, whose menu it shows.
+        QLineEdit* line = combo->isEditable() ? combo->lineEdit() : nullptr;
+        if (line == nullptr || line->isReadOnly()) return false;
+        Show(LineEditMenu(line), event->globalPos());
+        return true;
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+        QLineEdit* edit = EditOf(spin);
+        if (edit == nullptr || edit->isReadOnly()) return false;
+        QMenu* menu = SpinBoxMenu(spin, edit);
+        if (menu == nullptr) return false;
+        // Where Qt places a spin box's menu: at the pointer, or for the menu key in the middle of the box.
+        const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                              ? event->globalPos()
+                              : spin->mapToGlobal(QPoint(event->pos().x(), 0)) + QPoint(spin->width() / 2, spin->height() / 2);
+        Show(menu, at);
+        return true;
+    }
+    if (QAbstractScrollArea* area = TextAreaOf(widget)) {
+        if (area->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
+        if (auto* text = qobject_cast<QTextEdit*>(area)) {
+            if (!TakesText(text)) return false;
+            const QPoint inViewport = widget == area ? area->viewport()->mapFrom(area, event->pos()) : event->pos();
+            Show(TextEditMenu(text, text->anchorAt(inViewport)), event->globalPos());
+            return true;
+        }
+        auto* plain = static_cast<QPlainTextEdit*>(area);
+        if (!TakesText(plain)) return false;
+        Show(TextEditMenu(plain, QString()), event->globalPos());
+        return true;
+    }
+    return false;
+}
+
+// Pastes into the editable field that the key was given to; false when the key is not for one.
+bool PasteKey(QObject* watched)
+{
+    if (QLineEdit* line = LineEditTaking(watched)) {
+        if (line->isReadOnly()) return false;
+        PasteInto(line);
+        return true;
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(watched); text && TakesText(text)) {
+        PasteInto(text);
+        return true;
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(watched); plain && TakesText(plain)) {
+        PasteInto(plain);
+        return true;
+    }
+    return false;
+}
+
+class TextFieldFilter final : public QObject {
+public:
+    explicit TextFieldFilter(QObject* parent) : QObject(parent) { setObjectName(QString::fromLatin1(kRuleName)); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ContextMenu:
+            if (watched->isWidgetType() &&
+                ShowFieldMenu(static_cast<QWidget*>(watched), static_cast<QContextMenuEvent*>(event))) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+            // The field took the key before the window's shortcuts (its shortcut override), as Qt's own
+            // fields take it; only its paste is done here.
+            if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) && PasteKey(watched)) {
+                event->accept();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void InstallTextFieldClipboardRule(QCoreApplication* application)
+{
+    if (!application ||
+        application->findChild<QObject*>(QString::fromLatin1(kRuleName), Qt::FindDirectChildrenOnly))
+        return;
+    application->installEventFilter(new TextFieldFilter(application));
+}
+
+} // namespace kv

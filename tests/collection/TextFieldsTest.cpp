@@ -1,0 +1,445 @@
+// Every kind of text field under the program's rule: its right-click menu asks the clipboard nothing and is
+// Qt's own menu item for item, Paste enabled; its paste keys and its menu's Paste ask one question (the list
+// of formats), read the one form chosen, and insert the text as Qt's own paste inserts it, undone as one step.
+#include "FieldInput.h"
+#include "TestApplication.h"
+#include "collection/TextFields.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+// One kind of field: made in a window, the widget that takes the keyboard and the right-click, its text.
+struct FieldKind {
+    const char* name;
+    std::function<QWidget*(QWidget* parent)> make;
+    std::function<QString(QWidget*)> text;
+    std::function<QWidget*(QWidget*)> clicked; // the widget under the pointer
+    const char* typed;  // typed before the paste
+    const char* pasted; // what the clipboard holds
+};
+
+QWidget* Itself(QWidget* w) { return w; }
+QWidget* ViewportOf(QWidget* w) { return static_cast<QAbstractScrollArea*>(w)->viewport(); }
+QWidget* SpinEdit(QWidget* w) { return w->findChild<QLineEdit*>(); }
+
+const std::vector<FieldKind>& Kinds()
+{
+    static const std::vector<FieldKind> kinds = {
+        {"line edit", [](QWidget* p) { return new QLineEdit(p); },
+         [](QWidget* w) { return static_cast<QLineEdit*>(w)->text(); }, Itself, "ab", "Gr\xC3\xBCn 1"},
+        {"spin box",
+         [](QWidget* p) {
+             auto* s = new QSpinBox(p);
+             s->setRange(0, 100000);
+             return s;
+         },
+         [](QWidget* w) { return static_cast<QSpinBox*>(w)->text(); }, SpinEdit, "1", "42"},
+        {"double spin box",
+         [](QWidget* p) {
+             auto* s = new QDoubleSpinBox(p);
+             s->setRange(0, 100000);
+             s->setDecimals(0);
+             return s;
+         },
+         [](QWidget* w) { return static_cast<QDoubleSpinBox*>(w)->text(); }, SpinEdit, "1", "45"},
+        {"text edit", [](QWidget* p) { return new QTextEdit(p); },
+         [](QWidget* w) { return static_cast<QTextEdit*>(w)->toPlainText(); }, ViewportOf, "ab", "Gr\xC3\xBCn 1"},
+        {"plain text edit", [](QWidget* p) { return new QPlainTextEdit(p); },
+         [](QWidget* w) { return static_cast<QPlainTextEdit*>(w)->toPlainText(); }, ViewportOf, "ab",
+         "Gr\xC3\xBCn 1"},
+        {"editable combo box",
+         [](QWidget* p) {
+             auto* c = new QComboBox(p);
+             c->setEditable(true);
+             return c;
+         },
+         [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); },
+         [](QWidget* w) -> QWidget* { return static_cast<QComboBox*>(w)->lineEdit(); }, "ab", "Gr\xC3\xBCn 1"},
+    };
+    return kinds;
+}
+
+// A menu's items as the user sees them.
+struct Item {
+    QString text;
+    bool separator;
+    bool enabled;
+    QString shortcut;
+    bool operator==(const Item&) const = default;
+};
+std::vector<Item> ItemsOf(const QMenu* menu)
+{
+    std::vector<Item> items;
+    for (const QAction* a : menu->actions())
+        items.push_back({a->text(), a->isSeparator(), a->isEnabled(), a->shortcut().toString()});
+    return items;
+}
+std::string Describe(const std::vector<Item>& items)
+{
+    std::string s;
+    for (const Item& i : items)
+        s += i.separator ? "---\n"
+                         : (i.text + (i.enabled ? " [on]" : " [off]") + (i.shortcut.isEmpty() ? "" : " " + i.shortcut))
+                                   .toStdString() + "\n";
+    return s;
+}
+
+void RemoveRule()
+{
+    delete qApp->findChild<QObject*>(QStringLiteral("kvTextFieldClipboardRule"), Qt::FindDirectChildrenOnly);
+}
+
+class TextFields : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::EnsureApplication();
+        InstallTextFieldClipboardRule(qApp);
+        Fresh();
+    }
+    void TearDown() override
+    {
+        if (QMenu* menu = test::OpenMenu()) menu->close();
+        QApplication::processEvents();
+        window.reset();
+        RemoveRule();
+    }
+
+    // A window of its own for the next field.
+    void Fresh()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(320, 240);
+        new QVBoxLayout(window.get());
+    }
+
+    // The field of that kind, shown in front with the keyboard.
+    QWidget* Make(const FieldKind& kind)
+    {
+        QWidget* field = kind.make(window.get());
+        window->layout()->addWidget(field);
+        // A spin box starts with its value's text: emptied, it holds what is typed.
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) spin->clear();
+        window->show();
+        field->setFocus();
+        Activate();
+        return field;
+    }
+
+    // The window in front with the keyboard again, as the window manager gives it back once a menu closes.
+    void Activate()
+    {
+        window->windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QApplication::processEvents();
+    }
+
+    // The items of the menu that a right-click opens, the menu closed after (Qt's spin box runs its menu in
+    // a loop of its own, so the items are taken as soon as it is up).
+    std::vector<Item> MenuOf(QWidget* clicked, bool byMenuKey = false)
+    {
+        std::vector<Item> items;
+        WithMenu(clicked, [&items](QMenu* menu) { items = ItemsOf(menu); }, byMenuKey);
+        return items;
+    }
+
+    // Acts on the menu that a right-click opens, while it is up (a click on an item closes it), and closes it
+    // after; false when no menu came up.
+    bool WithMenu(QWidget* clicked, const std::function<void(QMenu*)>& act, bool byMenuKey = false)
+    {
+        bool seen = false, shown = false;
+        QTimer::singleShot(0, [&] {
+            if (QMenu* menu = test::OpenMenu()) {
+                shown = true;
+                const QPointer<QMenu> open = menu;
+                act(menu);
+                if (open && open->isVisible()) open->close();
+            }
+            seen = true;
+        });
+        if (byMenuKey)
+            test::MenuKey(clicked);
+        else
+            test::RightClick(clicked);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen; })) << "the right-click was never taken";
+        QApplication::processEvents();
+        Activate();
+        return shown;
+    }
+
+    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<QWidget> window;
+};
+
+// Opening the menu asks the clipboard nothing, and the menu is Qt's own, item for item, in a field left
+// empty and in one with typed text, some of it selected (Undo, Cut, Copy, Delete then enabled); opened with
+// a right-click on the field and with the menu key, which the window gives to the widget with the keyboard.
+TEST_F(TextFields, MenuAsksNothingAndIsQtsOwnMenu)
+{
+    for (const FieldKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        QWidget* field = Make(kind);
+        for (bool typed : {false, true}) {
+            SCOPED_TRACE(typed ? "typed, selected" : "empty");
+            if (typed) {
+                ASSERT_NE(QApplication::focusWidget(), nullptr) << "active " << QApplication::activeWindow();
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(kind.typed));
+                Key(Qt::Key_Left, Qt::ShiftModifier);
+            }
+            for (bool byMenuKey : {false, true}) {
+                SCOPED_TRACE(byMenuKey ? "the menu key" : "a right-click");
+                // The clipboard holds a text, so that Qt's own menu enables its Paste too.
+                std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(QStringLiteral("x"));
+                const std::vector<Item> ours = MenuOf(kind.clicked(field), byMenuKey);
+                EXPECT_EQ(asked->all(), 0) << "the menu asked the clipboard " << asked->all() << " times";
+                ASSERT_FALSE(ours.empty()) << "no menu opened";
+
+                RemoveRule();
+                const std::vector<Item> qts = MenuOf(kind.clicked(field), byMenuKey);
+                InstallTextFieldClipboardRule(qApp);
+                EXPECT_EQ(ours, qts) << "ours:\n" << Describe(ours) << "Qt's:\n" << Describe(qts);
+            }
+        }
+        Fresh();
+    }
+}
+
+// The clipboard's forms: a QString, and bytes in a charset that is not UTF-8.
+struct FormCase {
+    const char* name;
+    const char* form;
+    QByteArray (*bytes)(const QString&);
+};
+const FormCase kForms[] = {
+    {"plain text", nullptr, nullptr},
+    {"ISO-8859-1", "text/plain;charset=ISO-8859-1", [](const QString& t) { return t.toLatin1(); }},
+};
+
+// The three ways to paste, each into text typed before.
+enum class Way { CtrlV, ShiftInsert, MenuPaste };
+const std::pair<Way, const char*> kWays[] = {
+    {Way::CtrlV, "Ctrl+V"}, {Way::ShiftInsert, "Shift+Insert"}, {Way::MenuPaste, "the menu's Paste"}};
+
+// Each paste asks one question, the list of formats, before it reads, reads the one form chosen, and puts
+// the text where the cursor stands; the field's Ctrl+Z takes the paste back and leaves what was typed.
+TEST_F(TextFields, APasteAsksOneQuestionInsertsTheTextAndIsUndoneAsOneStep)
+{
+    for (const FieldKind& kind : Kinds())
+        for (const FormCase& form : kForms)
+            for (const auto& [way, wayName] : kWays) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + form.name + ", " + wayName);
+                QWidget* field = Make(kind);
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(kind.typed));
+                const QString before = kind.text(field);
+                ASSERT_EQ(before, QString::fromLatin1(kind.typed));
+                const QString pasted = QString::fromUtf8(kind.pasted);
+                std::shared_ptr<test::MimeQuestions> asked =
+                    test::SetCountedText(pasted, form.form, form.bytes ? form.bytes(pasted) : QByteArray());
+                switch (way) {
+                case Way::CtrlV: Key(Qt::Key_V, Qt::ControlModifier); break;
+                case Way::ShiftInsert: Key(Qt::Key_Insert, Qt::ShiftModifier); break;
+                case Way::MenuPaste: {
+                    const bool shown = WithMenu(kind.clicked(field), [&asked](QMenu* menu) {
+                        EXPECT_EQ(asked->all(), 0) << "the menu asked the clipboard";
+                        QAction* paste = test::MenuItem(menu, QStringLiteral("Paste"));
+                        ASSERT_NE(paste, nullptr);
+                        ASSERT_TRUE(paste->isEnabled());
+                        test::ClickItem(menu, paste);
+                    });
+                    ASSERT_TRUE(shown) << "no menu opened";
+                    break;
+                }
+                }
+                EXPECT_EQ(asked->questionsBeforeRead, 1) << "questions asked before the text was read";
+                EXPECT_EQ(asked->questions, 1) << "questions asked in all";
+                EXPECT_EQ(asked->reads, 1) << "forms read";
+                EXPECT_EQ(kind.text(field), before + pasted);
+                Key(Qt::Key_Z, Qt::ControlModifier);
+                EXPECT_EQ(kind.text(field), before) << "Ctrl+Z did not take the paste back alone";
+                Fresh();
+            }
+}
+
+// An owner that has stopped answering: the menu opens at once with Paste enabled, and each paste asks its
+// one question, gets no formats, and changes nothing.
+TEST_F(TextFields, AnOwnerThatDoesNotAnswerIsAskedOnceAndNothingIsPasted)
+{
+    for (const FieldKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        QWidget* field = Make(kind);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(kind.typed));
+        const QString before = kind.text(field);
+        const QString pasted = QString::fromUtf8(kind.pasted);
+        for (Qt::Key key : {Qt::Key_V, Qt::Key_Insert}) {
+            std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(pasted, nullptr, {}, false);
+            Key(key, key == Qt::Key_V ? Qt::ControlModifier : Qt::ShiftModifier);
+            EXPECT_EQ(asked->all(), 1) << "asked " << asked->all() << " times";
+            EXPECT_EQ(kind.text(field), before);
+        }
+        std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(pasted, nullptr, {}, false);
+        const bool shown = WithMenu(kind.clicked(field), [&asked](QMenu* menu) {
+            EXPECT_EQ(asked->all(), 0);
+            QAction* paste = test::MenuItem(menu, QStringLiteral("Paste"));
+            ASSERT_NE(paste, nullptr);
+            EXPECT_TRUE(paste->isEnabled()) << "Paste not offered";
+            if (paste->isEnabled()) test::ClickItem(menu, paste);
+        });
+        ASSERT_TRUE(shown) << "no menu opened";
+        EXPECT_EQ(asked->all(), 1);
+        EXPECT_EQ(kind.text(field), before);
+        Fresh();
+    }
+}
+
+// A read-only field's menu is Qt's own, which offers no Paste and asks nothing; its paste keys paste nothing.
+TEST_F(TextFields, AReadOnlyFieldOffersNoPasteAndAsksNothing)
+{
+    for (const FieldKind& kind : Kinds()) {
+        if (std::string(kind.name) == "editable combo box") continue; // a combo box has no read-only state
+        SCOPED_TRACE(kind.name);
+        QWidget* field = Make(kind);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(kind.typed));
+        const QString before = kind.text(field);
+        if (auto* line = qobject_cast<QLineEdit*>(field)) line->setReadOnly(true);
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) spin->setReadOnly(true);
+        if (auto* text = qobject_cast<QTextEdit*>(field)) text->setReadOnly(true);
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) plain->setReadOnly(true);
+        std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(QStringLiteral("7"));
+        // Qt's own spin box menu runs in a loop of its own: its items are taken while it is up.
+        const std::vector<Item> items = MenuOf(kind.clicked(field));
+        ASSERT_FALSE(items.empty()) << "no menu opened";
+        EXPECT_EQ(asked->all(), 0);
+        bool copy = false;
+        for (const Item& item : items) {
+            const QString shown = item.text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+            EXPECT_FALSE(shown == QLatin1String("Paste") && item.enabled) << "Paste offered in a read-only field";
+            copy = copy || shown == QLatin1String("Copy");
+        }
+        EXPECT_TRUE(copy) << Describe(items);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(kind.text(field), before);
+        Fresh();
+    }
+}
+
+// An item view's editors, opened with F2 as the user opens them: a text cell's line edit and a number
+// cell's spin box, each with a Ctrl+V that asks one question (the spin box's validator still judging the
+// text) and the menu that asks nothing.
+TEST_F(TextFields, AnItemViewsEditorsAskAsEveryFieldDoes)
+{
+    auto* table = new QTableWidget(1, 2, window.get());
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("ab")));
+    auto* number = new QTableWidgetItem;
+    number->setData(Qt::EditRole, 1.0);
+    table->setItem(0, 1, number);
+    window->layout()->addWidget(table);
+    window->show();
+    table->setFocus();
+    Activate();
+    for (int column : {0, 1}) {
+        SCOPED_TRACE(column == 0 ? "text cell" : "number cell");
+        table->setCurrentCell(0, column);
+        Key(Qt::Key_F2, Qt::NoModifier);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor, table) << "F2 opened no editor";
+        auto* spin = qobject_cast<QAbstractSpinBox*>(editor);
+        QWidget* clicked = spin ? spin->findChild<QLineEdit*>() : editor;
+        ASSERT_NE(clicked, nullptr);
+        std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(QStringLiteral("7"));
+        Key(Qt::Key_End, Qt::NoModifier);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(asked->questionsBeforeRead, 1);
+        EXPECT_EQ(asked->questions, 1);
+        EXPECT_EQ(asked->reads, 1);
+        const QString text = spin ? spin->text() : static_cast<QLineEdit*>(editor)->text();
+        // The spin box's validator refuses a third decimal, as it refuses Qt's own paste of one.
+        EXPECT_EQ(text, column == 0 ? QStringLiteral("ab7") : QStringLiteral("1.00"));
+
+        // Last: the test's platform, which has no window manager, leaves no window active once a menu has
+        // gone, and the view then ends the edit.
+        asked = test::SetCountedText(QStringLiteral("7"));
+        bool pasteOffered = false;
+        ASSERT_TRUE(WithMenu(clicked, [&pasteOffered](QMenu* menu) {
+            const QAction* paste = test::MenuItem(menu, QStringLiteral("Paste"));
+            pasteOffered = paste != nullptr && paste->isEnabled();
+        })) << "no menu opened";
+        EXPECT_EQ(asked->all(), 0);
+        EXPECT_TRUE(pasteOffered);
+        Key(Qt::Key_Escape, Qt::NoModifier);
+        table->setFocus();
+    }
+}
+
+// A line edit takes a paste as Qt's own paste takes it: the same text from Ctrl+V here as from Qt's paste()
+// in a twin field, for a text of several lines, over a selection, and where the length limit, a validator
+// or an input mask cut or refuse it.
+TEST_F(TextFields, ALineEditTakesThePasteAsQtsOwnPasteDoes)
+{
+    struct Case {
+        const char* name;
+        const char* typed;
+        const char* pasted;
+        std::function<void(QLineEdit*)> setUp;
+    };
+    const Case cases[] = {
+        {"lines", "ab", "one\ntwo\r\nthree\rfour\n", [](QLineEdit*) {}},
+        {"over a selection", "abcd", "XY", [](QLineEdit* f) { f->setSelection(1, 2); }},
+        {"length limit", "ab", "123456789", [](QLineEdit* f) { f->setMaxLength(6); }},
+        {"validator refuses", "12", "x3", [](QLineEdit* f) { f->setValidator(new QIntValidator(0, 99999, f)); }},
+        {"validator takes", "12", "34", [](QLineEdit* f) { f->setValidator(new QIntValidator(0, 99999, f)); }},
+        {"input mask", "", "12ab34", [](QLineEdit* f) { f->setInputMask(QStringLiteral("999-999")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* field = static_cast<QLineEdit*>(Make(Kinds()[0]));
+        auto* twin = new QLineEdit(window.get());
+        for (QLineEdit* f : {field, twin}) {
+            f->setText(QString::fromLatin1(c.typed));
+            c.setUp(f);
+        }
+        field->setFocus();
+        if (QString::fromLatin1(c.name) != QLatin1String("over a selection")) {
+            field->setCursorPosition(1);
+            twin->setCursorPosition(1);
+        }
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        twin->paste();
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), twin->text());
+        EXPECT_EQ(field->cursorPosition(), twin->cursorPosition());
+        field->undo();
+        twin->undo();
+        EXPECT_EQ(field->text(), twin->text()) << "undone";
+        Fresh();
+    }
+}
+
+} // namespace
+} // namespace kv
