@@ -26,6 +26,9 @@ public:
 
     // As an owner that has stopped answering looks through Qt: no formats, no data.
     void stopAnswering() { answers_ = false; }
+    // As one that stopped after Qt had its list of formats, which Qt's clipboard on X keeps for as long as
+    // the owner holds the clipboard: the formats it gave, and no data.
+    void stopAnsweringReads() { reads_ = false; }
 
     bool hasFormat(const QString& format) const override
     {
@@ -44,12 +47,13 @@ protected:
         if (asked_->questionsBeforeRead < 0)
             asked_->questionsBeforeRead = asked_->questions;
         ++asked_->reads;
-        return answers_ ? QMimeData::retrieveData(format, type) : QVariant();
+        return answers_ && reads_ ? QMimeData::retrieveData(format, type) : QVariant();
     }
 
 private:
     std::shared_ptr<MimeQuestions> asked_;
     bool answers_ = true;
+    bool reads_ = true;
 };
 
 } // namespace kv::test

@@ -84,9 +84,11 @@ void PasteInto(QLineEdit* field)
     if (!pasted)
         return;
     // As Qt pastes: the text as it is, through the field's own insert (its validator, its length limit and
-    // its undo); an empty text only takes the selection away.
+    // its undo). An empty text changes nothing (Qt's own paste would take the selection away with it): Qt's
+    // clipboard on X keeps the list of forms an owner gave, and an owner that has stopped answering since
+    // then gives an empty text after the timeout, which must not cost the user the text selected.
     const QString text = pasted.toString();
-    if (text.isEmpty() && !field->hasSelectedText())
+    if (text.isEmpty())
         return;
     EndLineEditUndoStep(field);
     field->insert(text);
@@ -107,9 +109,13 @@ void PasteInto(Edit* field)
     const PastedText pasted = PastedText::OfClipboard();
     if (!pasted)
         return;
-    // As Qt pastes a plain text: one fragment, one undo step, in place of the selection.
+    // As Qt pastes a plain text: one fragment, one undo step, in place of the selection; an empty text, as
+    // an owner that has stopped answering gives, changes nothing.
+    const QString text = pasted.toString();
+    if (text.isEmpty())
+        return;
     QTextCursor cursor = field->textCursor();
-    cursor.insertFragment(QTextDocumentFragment::fromPlainText(pasted.toString()));
+    cursor.insertFragment(QTextDocumentFragment::fromPlainText(text));
     field->setTextCursor(cursor);
     field->ensureCursorVisible();
 }

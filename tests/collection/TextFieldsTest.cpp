@@ -317,6 +317,33 @@ TEST_F(TextFields, AnOwnerThatDoesNotAnswerIsAskedOnceAndNothingIsPasted)
     }
 }
 
+// An owner that stopped answering after Qt had its list of formats (which Qt's clipboard on X keeps): the
+// paste asks its question, its read comes back empty, and the text the user had selected stays.
+TEST_F(TextFields, APasteThatReadsNothingLeavesTheSelectedTextAsItWas)
+{
+    for (const FieldKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        QWidget* field = Make(kind);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(kind.typed));
+        Key(Qt::Key_A, Qt::ControlModifier);
+        const QString before = kind.text(field);
+        ASSERT_EQ(before, QString::fromLatin1(kind.typed));
+        for (Qt::Key key : {Qt::Key_V, Qt::Key_Insert}) {
+            auto asked = std::make_shared<test::MimeQuestions>();
+            auto* mime = new test::CountedMime(asked);
+            mime->setText(QString::fromUtf8(kind.pasted));
+            mime->stopAnsweringReads();
+            QApplication::clipboard()->setMimeData(mime);
+            *asked = {};
+            Key(key, key == Qt::Key_V ? Qt::ControlModifier : Qt::ShiftModifier);
+            EXPECT_EQ(asked->questions, 1);
+            EXPECT_GE(asked->reads, 1) << "the text was never read";
+            EXPECT_EQ(kind.text(field), before) << "the paste of nothing took the selected text away";
+        }
+        Fresh();
+    }
+}
+
 // A read-only field's menu is Qt's own, which offers no Paste and asks nothing; its paste keys paste nothing.
 TEST_F(TextFields, AReadOnlyFieldOffersNoPasteAndAsksNothing)
 {
