@@ -79,7 +79,7 @@ protected:
             s.keyboard = QTest::qWaitFor([&shown] {
                 return shown && QApplication::activeWindow() == shown && QApplication::focusWidget() &&
                        shown->isAncestorOf(QApplication::focusWidget());
-            }, 10000);
+            });
             if (!shown)
                 return;
             if (QWindow* keyboard = QGuiApplication::focusWindow())
