@@ -122,6 +122,7 @@ enum class Wait {
     PRConnect,          // the handshake answered, the first query not
     PRCalibrate,        // connected, the white tile's reading never comes
     PRImport,           // connected, a stored measurement stops in the middle of its reply
+    PRImportAfterAMessage, // the same after a measurement refused with a message, the import going on
 };
 
 const char* Name(Wait wait)
@@ -131,6 +132,7 @@ const char* Name(Wait wait)
     case Wait::PRConnect: return "Photo Research, Connect";
     case Wait::PRCalibrate: return "Photo Research, Calibrate";
     case Wait::PRImport: return "Import PR-xxx, Import";
+    case Wait::PRImportAfterAMessage: return "Import PR-xxx, Import after a message";
     }
     return "";
 }
@@ -162,11 +164,16 @@ struct Scene {
         } else {
             pr = std::make_unique<sim::PRxxxSim>();
             port = pr->portName();
-            // The second record of the stored file has no end: the instrument stops in the middle of it.
+            // The last record of the stored file has no end: the instrument stops in the middle of it. Before
+            // it, a record the instrument refuses is said and passed over.
             pr->memory = {{"LAMP1",
                            {sim::PRSimStored("1", "3-1-2026 10:00:00"), sim::PRSimStored("2", "3-1-2026 10:05:00")},
                            0}};
-            pr->memory[0].records[1].reply = "00000,0,4\r\n 380,1.000e+00\r\n";
+            if (wait == Wait::PRImportAfterAMessage) {
+                pr->memory[0].records.push_back(sim::PRSimStored("3", "3-1-2026 10:10:00"));
+                pr->memory[0].records[1].reply = sim::PRxxxSim::SpectrumReply(-8, 0, 4, 0.5);
+            }
+            pr->memory[0].records.back().reply = "00000,0,4\r\n 380,1.000e+00\r\n";
             if (wait == Wait::PRConnect)
                 silence = [this] { pr->injectFault(sim::SimFault::Silent, "D111"); };
             else if (wait == Wait::PRCalibrate)
@@ -175,7 +182,7 @@ struct Scene {
                 silence = [] {}; // the memory itself holds the silence
         }
         if (!port.empty())
-            start = wait == Wait::PRImport ? OpenImport() : OpenInstrument(wait);
+            start = wait == Wait::PRImport || wait == Wait::PRImportAfterAMessage ? OpenImport() : OpenInstrument(wait);
     }
     ~Scene()
     {
@@ -292,20 +299,27 @@ TEST_F(WaitEndsInAMessage, TheMessageStandsInFrontWithTheKeyboardOnceTheProgress
 
 // While the progress window is up, a click on its Cancel ends the wait within 15 ticks (a quarter of a
 // second), where the instrument's own deadline was seconds away, and nothing is said: no message comes up
-// under it or after it.
+// under it or after it. A wait that goes on after a message it brought up shows its progress window again,
+// and that Cancel ends it as well.
 TEST_F(WaitEndsInAMessage, CancelOnTheProgressWindowEndsTheWaitAtOnceSayingNothing)
 {
-    for (const Wait wait : {Wait::PRConnect, Wait::PRCalibrate, Wait::PRImport}) {
-        SCOPED_TRACE(Name(wait));
-        Scene scene(wait);
+    const struct {
+        Wait wait;
+        std::size_t messagesFirst; // answered before the wait is cancelled
+    } cases[] = {{Wait::PRConnect, 0}, {Wait::PRCalibrate, 0}, {Wait::PRImport, 0}, {Wait::PRImportAfterAMessage, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Name(c.wait));
+        Scene scene(c.wait);
         QPushButton* start = scene.start;
         ASSERT_NE(start, nullptr) << "the window did not come to the wait";
         WinProgress* progress = WinProgressInstance();
+        MessageWatch messages;
         std::int64_t cancelledAt = 0;
         int roundsShown = 0;
         Beat beat;
         beat.onBeat = [&] {
-            if (cancelledAt != 0 || !progress->isVisible() || !progress->cancelButton()->isVisible())
+            if (cancelledAt != 0 || messages.seen.size() < c.messagesFirst || !progress->isVisible() ||
+                !progress->cancelButton()->isVisible())
                 return;
             // The user sees the window once it is on screen, a round or two after it was asked up.
             if (++roundsShown < 3)
@@ -313,8 +327,6 @@ TEST_F(WaitEndsInAMessage, CancelOnTheProgressWindowEndsTheWaitAtOnceSayingNothi
             QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
             cancelledAt = ticks.now();
         };
-        MessageWatch messages;
-        messages.onShow = [&beat] { beat.stopped = true; };
         scene.silence();
         beat.start();
         QTest::mouseClick(start, Qt::LeftButton);
@@ -323,7 +335,12 @@ TEST_F(WaitEndsInAMessage, CancelOnTheProgressWindowEndsTheWaitAtOnceSayingNothi
 
         ASSERT_NE(cancelledAt, 0) << "the progress window never offered Cancel";
         EXPECT_LE(ended - cancelledAt, 15);
-        EXPECT_TRUE(messages.seen.empty()) << messages.seen.front().text.toStdString();
+        ASSERT_EQ(messages.seen.size(), c.messagesFirst) << messages.seen.back().text.toStdString();
+        for (const MessageSeen& seen : messages.seen) {
+            EXPECT_TRUE(seen.progressHidden) << "the progress window stood over the message";
+            EXPECT_TRUE(seen.keyboard);
+            EXPECT_TRUE(seen.answeredByReturn);
+        }
         EXPECT_FALSE(progress->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         for (QWidget* w : QApplication::topLevelWidgets())
