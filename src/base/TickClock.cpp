@@ -138,10 +138,16 @@ void TickClock::setAwaitingTickSource(std::function<std::int64_t(std::int64_t)> 
 
 void TickClock::resetTickSource() { Source() = nullptr; }
 
+// A deadline of a cancelled operation is due at once, without a look at the clock: a cancelled wait ends in
+// no time at all, also on a test's clock that counts the looks.
 TickDeadline::TickDeadline(std::int64_t ticksFromNow)
-    : due_(Ticks() + (ticksFromNow > 0 ? ticksFromNow : 0)) {}
+    : due_(InstrumentWait::Cancelled() ? 0 : Ticks() + (ticksFromNow > 0 ? ticksFromNow : 0)) {}
 
 bool TickDeadline::expired() const {
+    // A cancelled operation waits for nothing more: its look awaits no tick, so that a test's clock, which
+    // moves straight on to what a wait awaits, is not moved on to a deadline that nobody waits for any more.
+    if (InstrumentWait::Cancelled())
+        return true;
     const std::int64_t now = TickClock::TicksAwaiting(due_);
     return InstrumentWait::Pulse(now) || now >= due_;
 }

@@ -35,8 +35,9 @@ inline std::int64_t Ticks() { return TickClock::Ticks(); }
 // instrument, and that look is where the user interface gets its turn: inside a scope, the pump that the
 // user interface installs is called every few milliseconds of real time, and at every new tick, with the
 // ticks waited so far, so that a wait of more than about half a second shows what is awaited, repaints and
-// offers Cancel. A cancelled operation's deadlines all read as expired, so each driver gives up as at its
-// own deadline and changes nothing; the scope's owner sees cancelled() and treats the outcome as a refusal.
+// offers Cancel. A cancelled operation's deadlines all read as expired, without a look at the clock, so each
+// driver gives up at once as at its own deadline and changes nothing; the scope's owner sees cancelled() and
+// treats the outcome as a refusal.
 class InstrumentWait {
 public:
     explicit InstrumentWait(std::string awaited);

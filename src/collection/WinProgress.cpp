@@ -269,8 +269,11 @@ WinProgress* WinProgressInstance()
 
 namespace {
 
+// Where the wait's dialog stands. `since` is the tick of the wait from which its half second counts: the
+// wait's start, or the first look after a question of the wait took the dialog down (-1 until that look).
 struct WaitView {
     bool shown = false;
+    std::int64_t since = 0;
 };
 
 constexpr int kWaitBarSteps = 100;
@@ -301,6 +304,68 @@ WaitView& View()
     return view;
 }
 
+// The dialog of a wait leaves the screen: the wait is over, or a question of the wait comes up in its place.
+void WaitDialogDown(bool giveKeyboardBack);
+
+// A message, or any other modal window, that a wait brings up while its dialog shows: the dialog goes first.
+// It stays on top of every window and holds the application modal, so the question would come up beneath
+// it, out of reach, and its Cancel would be blocked by the question. Watched from the dialog's showing to
+// its going, between the wait's looks too, since that is where a window shows its message (the message
+// runs an event loop of its own, or returns at once, with no look at the wait's deadline).
+class QuestionWatch : public QObject {
+public:
+    using QObject::QObject;
+    static void Start()
+    {
+        if (!Instance())
+            Instance() = new QuestionWatch(qApp); // goes with the application
+        qApp->installEventFilter(Instance());
+    }
+    static void Stop()
+    {
+        if (Instance() && qApp)
+            qApp->removeEventFilter(Instance());
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        // The show event comes before the window system is asked to map the window: the dialog is gone from
+        // the screen before the question is on it, and the question takes the keyboard as it comes up.
+        if (event->type() == QEvent::Show && View().shown) {
+            const auto* widget = qobject_cast<const QWidget*>(receiver);
+            if (widget && widget->isWindow() && widget->isModal() && widget != WinProgressIfMade()) {
+                WaitDialogDown(false);
+                View().since = -1;
+            }
+        }
+        return false;
+    }
+
+private:
+    static QPointer<QuestionWatch>& Instance()
+    {
+        static QPointer<QuestionWatch> watch;
+        return watch;
+    }
+};
+
+void WaitDialogDown(bool giveKeyboardBack)
+{
+    WaitView& view = View();
+    if (!view.shown)
+        return;
+    view.shown = false;
+    QuestionWatch::Stop();
+    if (WinProgress* progress = ProgressPointer()) {
+        progress->TakeDown();
+        progress->SetCancellable(false);
+        progress->SetMaximum(100);
+        progress->SetMessage(QString());
+        progress->GiveKeyboardBack(giveKeyboardBack);
+    }
+}
+
 bool PumpWait(std::int64_t waitedTicks, const std::string& awaited)
 {
     WaitView& view = View();
@@ -309,11 +374,14 @@ bool PumpWait(std::int64_t waitedTicks, const std::string& awaited)
     // events until it is on screen), only the dialog's Cancel is taken. Timers stay out: a window's polling
     // must not start another exchange with the instrument. Between waits a window takes its input as usual.
     const WaitHold held;
-    if (!view.shown && waitedTicks >= kWaitProgressTicks) {
+    if (view.since < 0)
+        view.since = waitedTicks; // what follows a question waits its own half second before the dialog shows
+    if (!view.shown && waitedTicks - view.since >= kWaitProgressTicks) {
         view.shown = true;
         progress->SetCancellable(true);
         progress->SetMaximum(kWaitBarSteps);
         progress->SetMessage(QString::fromStdString(awaited));
+        QuestionWatch::Start();
         progress->Show();
     } else if (view.shown && progress->message() != QString::fromStdString(awaited)) {
         progress->SetMessage(QString::fromStdString(awaited));
@@ -329,16 +397,8 @@ bool PumpWait(std::int64_t waitedTicks, const std::string& awaited)
 
 void EndWait()
 {
-    WaitView& view = View();
-    if (!view.shown)
-        return;
-    view.shown = false;
-    if (WinProgress* progress = ProgressPointer()) {
-        progress->SetCancellable(false);
-        progress->SetMaximum(100);
-        progress->SetMessage(QString());
-        progress->Hide();
-    }
+    WaitDialogDown(true);
+    View().since = 0;
 }
 
 } // namespace

@@ -90,7 +90,10 @@ WinProgress* WinProgressIfMade();
 // Instrument waits (see InstrumentWait) shown in the progress dialog: once a wait has lasted about half a
 // second the dialog says what is awaited and offers Cancel; from the first look at the deadline on, the
 // program repaints while it waits and takes no input but that Cancel, so no handler runs in the middle of
-// an exchange with the instrument. Installed once at start-up (and by tests that drive a wait).
+// an exchange with the instrument. A message, or any other modal window, that the wait brings up while the
+// dialog shows takes the dialog's place: the dialog goes before the window shows, so that the window comes up
+// alone in front with the keyboard, and comes back once what the wait does after it has lasted half a second.
+// Installed once at start-up (and by tests that drive a wait).
 void InstallInstrumentWaitProgress();
 // Ticks a wait lasts before the dialog shows it.
 inline constexpr std::int64_t kWaitProgressTicks = 30;

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -192,6 +193,32 @@ TEST(InstrumentWait, OutsideAnOperationAWaitOnlyWaitsInsideCancelReachesEveryDea
     }
     EXPECT_FALSE(InstrumentWait::Cancelled());
     EXPECT_FALSE(TickDeadline(5).expired()) << "the next operation starts afresh";
+    InstrumentWait::setPump({});
+    TickClock::resetTickSource();
+}
+
+// Once cancelled, an operation waits for nothing: its deadlines, old and new, are due without a look at the
+// clock, so that a test's clock, which moves straight on to the tick a look awaits, never runs on to them.
+TEST(InstrumentWait, ACancelledOperationsDeadlinesAwaitNoTick)
+{
+    InstrumentWait::setPump([](std::int64_t, const std::string&) { return true; }); // Cancel at the first turn
+    std::int64_t now = 1;
+    std::vector<std::int64_t> awaited;
+    TickClock::setAwaitingTickSource([&](std::int64_t due) {
+        awaited.push_back(due);
+        return ++now;
+    });
+    {
+        const InstrumentWait operation("Connecting...");
+        const TickDeadline first(600);
+        EXPECT_TRUE(first.expired()) << "cancelled at the first look";
+        awaited.clear();
+        const TickDeadline next(600);
+        EXPECT_TRUE(next.expired());
+        EXPECT_TRUE(first.expired());
+        EXPECT_EQ(next.remaining(), 0);
+        EXPECT_TRUE(awaited.empty()) << "a cancelled operation looked at the clock " << awaited.size() << " times";
+    }
     InstrumentWait::setPump({});
     TickClock::resetTickSource();
 }

@@ -1,0 +1,352 @@
+// An instrument wait that ends in a message: the wait's progress window, which stays on top of every window,
+// goes before the message comes up, so that the message stands in front with the keyboard; while the progress
+// window is up, its Cancel ends the wait at once and nothing is said. Each wait is started by the window's own
+// button, on a simulated line that stops answering.
+#include "measure/WinImportPRxxx.h"
+#include "measure/WinInstrument.h"
+
+#include "base/TickClock.h"
+#include "collection/WinProgress.h"
+#include "model/Specimen.h"
+#include "settings/AppSettings.h"
+
+#include "MeasureTestSupport.h"
+#include "PRxxxSim.h"
+#include "SpectrolinoSim.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace kv {
+namespace {
+
+// Picks the row of that text from a chooser's list, as a user does from its popup: the rows between are never
+// chosen on the way (the instrument list passes instruments whose libraries are missing).
+void Pick(QComboBox* combo, const QString& text)
+{
+    const int row = combo->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    combo->setCurrentIndex(row);
+}
+
+// What the user finds each time a message box of the program comes up: looked at once the box runs, from its
+// own event loop, then answered with Return given to the window that has the keyboard.
+struct MessageSeen {
+    QString text;
+    bool activeModal = false;   // the box is the application's active modal window
+    bool progressHidden = false;
+    bool keyboard = false;      // the box is the active window, its focus widget inside it
+    bool answeredByReturn = false;
+};
+
+class MessageWatch : public QObject {
+public:
+    MessageWatch() { qApp->installEventFilter(this); }
+    ~MessageWatch() override { qApp->removeEventFilter(this); }
+    MessageWatch(const MessageWatch&) = delete;
+    MessageWatch& operator=(const MessageWatch&) = delete;
+
+    std::vector<MessageSeen> seen;
+    std::function<void()> onShow;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(receiver);
+        if (!box || event->type() != QEvent::Show)
+            return false;
+        const QPointer<QMessageBox> shown(box);
+        if (onShow)
+            onShow();
+        QTimer::singleShot(0, box, [this, shown] {
+            MessageSeen s;
+            s.text = shown->text();
+            s.activeModal = QApplication::activeModalWidget() == shown;
+            const WinProgress* progress = WinProgressIfMade();
+            s.progressHidden = !progress || !progress->isVisible();
+            // The window system hands the keyboard over as it reports the box shown, a round or so after it
+            // was asked up; far longer than that means it never will.
+            s.keyboard = QTest::qWaitFor([&shown] {
+                return shown && QApplication::activeWindow() == shown && QApplication::focusWidget() &&
+                       shown->isAncestorOf(QApplication::focusWidget());
+            });
+            if (!shown)
+                return;
+            if (QWindow* keyboard = QGuiApplication::focusWindow())
+                QTest::keyClick(keyboard, Qt::Key_Return);
+            s.answeredByReturn = !shown || !shown->isVisible();
+            if (shown && shown->isVisible())
+                shown->done(QMessageBox::Ok); // a failing test goes on rather than waiting for a user
+            seen.push_back(s);
+        });
+        return false;
+    }
+};
+
+// A posted event that posts itself again whenever it is handled: it runs at every round of the program's
+// event handling, the pumps of a wait included.
+class Beat : public QObject {
+public:
+    std::function<void()> onBeat;
+    bool stopped = false;
+    void start() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        if (stopped)
+            return true;
+        if (onBeat)
+            onBeat();
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+};
+
+// The waits of the program's windows that can end in a message, each on a line of its own that stops
+// answering at the step named.
+enum class Wait {
+    SpectrolinoConnect, // no answer to the first request: "Unable to connect to the Spectrolino."
+    PRConnect,          // the handshake answered, the first query not
+    PRCalibrate,        // connected, the white tile's reading never comes
+    PRImport,           // connected, a stored measurement stops in the middle of its reply
+    PRImportAfterAMessage, // the same after a measurement refused with a message, the import going on
+};
+
+const char* Name(Wait wait)
+{
+    switch (wait) {
+    case Wait::SpectrolinoConnect: return "Spectrolino, Connect";
+    case Wait::PRConnect: return "Photo Research, Connect";
+    case Wait::PRCalibrate: return "Photo Research, Calibrate";
+    case Wait::PRImport: return "Import PR-xxx, Import";
+    case Wait::PRImportAfterAMessage: return "Import PR-xxx, Import after a message";
+    }
+    return "";
+}
+
+// One window brought to the press that starts its wait, on a line of its own. The line answers until
+// `silence` runs.
+struct Scene {
+    App app;
+    std::string port;
+    std::unique_ptr<sim::SpectrolinoSim> spectrolino;
+    std::unique_ptr<sim::PRxxxSim> pr;
+    std::unique_ptr<WinInstrument> instrument;
+    std::unique_ptr<WinImportPRxxx> import;
+    std::function<void()> silence;
+    QPushButton* start = nullptr; // null when the window did not come to the wait
+
+    explicit Scene(Wait wait)
+    {
+        app.MeasSpecSelected = true;
+        app.LightThreshold = 0.08;
+        auto tile = std::make_shared<Specimen>();
+        tile->Edit1nm().fill(0.8);
+        app.PR_RefSpecimen = tile; // no question about the white tile's reference before calibrating
+        app.PR_RefSpecDefined = true;
+        if (wait == Wait::SpectrolinoConnect) {
+            spectrolino = std::make_unique<sim::SpectrolinoSim>();
+            port = spectrolino->portName();
+            silence = [this] { spectrolino->injectFault(sim::SimFault::Silent); };
+        } else {
+            pr = std::make_unique<sim::PRxxxSim>();
+            port = pr->portName();
+            // The last record of the stored file has no end: the instrument stops in the middle of it. Before
+            // it, a record the instrument refuses is said and passed over.
+            pr->memory = {{"LAMP1",
+                           {sim::PRSimStored("1", "3-1-2026 10:00:00"), sim::PRSimStored("2", "3-1-2026 10:05:00")},
+                           0}};
+            if (wait == Wait::PRImportAfterAMessage) {
+                pr->memory[0].records.push_back(sim::PRSimStored("3", "3-1-2026 10:10:00"));
+                pr->memory[0].records[1].reply = sim::PRxxxSim::SpectrumReply(-8, 0, 4, 0.5);
+            }
+            pr->memory[0].records.back().reply = "00000,0,4\r\n 380,1.000e+00\r\n";
+            if (wait == Wait::PRConnect)
+                silence = [this] { pr->injectFault(sim::SimFault::Silent, "D111"); };
+            else if (wait == Wait::PRCalibrate)
+                silence = [this] { pr->configure([this] { pr->readings[pr->measurementsTaken()].silent = true; }); };
+            else
+                silence = [] {}; // the memory itself holds the silence
+        }
+        if (!port.empty())
+            start = wait == Wait::PRImport || wait == Wait::PRImportAfterAMessage ? OpenImport() : OpenInstrument(wait);
+    }
+    ~Scene()
+    {
+        // The windows let go of the line before its device goes.
+        import.reset();
+        instrument.reset();
+    }
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    QPushButton* OpenImport()
+    {
+        const QString portName = QString::fromStdString(port);
+        WinImportPRxxxSetup setup;
+        setup.extraPorts = {portName};
+        setup.chooseType = [](int) { return 1; };
+        setup.titleInUse = [](const QString&) { return false; };
+        setup.makeCollection = [](PRImportedCollection&&) {};
+        import = std::make_unique<WinImportPRxxx>(std::move(setup)); // its own message boxes
+        import->show();
+        import->activateWindow();
+        Pick(import->PopPort, portName);
+        QTest::mouseClick(import->BtnConnect, Qt::LeftButton);
+        if (import->LstDirectory->topLevelItemCount() != 1)
+            return nullptr;
+        import->LstDirectory->topLevelItem(0)->setSelected(true);
+        return import->BtnImport;
+    }
+
+    QPushButton* OpenInstrument(Wait wait)
+    {
+        const QString portName = QString::fromStdString(port);
+        InstrumentSession::Hooks hooks;
+        // The message box as the program makes it for the instrument window.
+        hooks.message = [this](const QString& text) {
+            QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, instrument.get());
+            box.exec();
+        };
+        hooks.windowAvailable = [](const QString&) { return true; };
+        instrument = std::make_unique<WinInstrument>(app, QStringLiteral("/nonexistent-folder"), hooks,
+                                                     QStringList{portName});
+        instrument->show();
+        instrument->activateWindow();
+        auto* connect = instrument->findChild<QPushButton*>(QStringLiteral("BtnConnect"));
+        Pick(instrument->findChild<QComboBox*>(QStringLiteral("PopInstrument")),
+                     wait == Wait::SpectrolinoConnect ? QStringLiteral("Spectrolino") : QStringLiteral("Photo Research"));
+        Pick(instrument->findChild<QComboBox*>(QStringLiteral("PopPort")), portName);
+        if (wait != Wait::PRCalibrate)
+            return connect;
+        QTest::mouseClick(connect, Qt::LeftButton);
+        if (!instrument->session().prxxx() || connect->text() != QLatin1String("Disconnect"))
+            return nullptr;
+        // A shorter wait for the reading than the instrument's minute: the pumps count, not the time.
+        instrument->session().prxxx()->setPromptTicks(300, 600);
+        Pick(instrument->findChild<QComboBox*>(QStringLiteral("PopType")), QStringLiteral("Reflective"));
+        return instrument->findChild<QPushButton*>(QStringLiteral("BtnCalibrate"));
+    }
+};
+
+class WaitEndsInAMessage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::MeasureTestApp();
+        InstallInstrumentWaitProgress();
+    }
+    void TearDown() override { InstrumentWait::setPump({}); }
+
+    sim::DeviceTicks ticks;
+};
+
+// The message of a wait that the progress window showed comes up alone in front: it is the active modal
+// window with the keyboard (Return answers it), and the progress window is gone.
+TEST_F(WaitEndsInAMessage, TheMessageStandsInFrontWithTheKeyboardOnceTheProgressWindowIsGone)
+{
+    const struct {
+        Wait wait;
+        const char* says; // the message begins so
+    } cases[] = {
+        {Wait::SpectrolinoConnect, kSpectrolinoConnectFailedMessage},
+        {Wait::PRConnect, kPRConnectFailedMessage},
+        {Wait::PRCalibrate, kPRNoAnswerMessage},
+        {Wait::PRImport, "Measurement 2 of LAMP1: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Name(c.wait));
+        Scene scene(c.wait);
+        QPushButton* start = scene.start;
+        ASSERT_NE(start, nullptr) << "the window did not come to the wait";
+        ASSERT_TRUE(start->isEnabled());
+        WinProgress* progress = WinProgressInstance();
+        bool progressShown = false;
+        Beat beat;
+        beat.onBeat = [&] { progressShown = progressShown || (progress->isVisible() && progress->cancelButton()->isVisible()); };
+        MessageWatch messages;
+        messages.onShow = [&beat] { beat.stopped = true; };
+        scene.silence();
+        beat.start();
+        QTest::mouseClick(start, Qt::LeftButton);
+        beat.stopped = true;
+
+        EXPECT_TRUE(progressShown) << "the wait never showed its progress window";
+        ASSERT_EQ(messages.seen.size(), 1u);
+        const MessageSeen& seen = messages.seen[0];
+        EXPECT_TRUE(seen.text.startsWith(QLatin1String(c.says))) << seen.text.toStdString();
+        EXPECT_TRUE(seen.progressHidden) << "the progress window stood over the message";
+        EXPECT_TRUE(seen.activeModal);
+        EXPECT_TRUE(seen.keyboard);
+        EXPECT_TRUE(seen.answeredByReturn);
+        EXPECT_FALSE(progress->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// While the progress window is up, a click on its Cancel ends the wait within 15 ticks (a quarter of a
+// second), where the instrument's own deadline was seconds away, and nothing is said: no message comes up
+// under it or after it. A wait that goes on after a message it brought up shows its progress window again,
+// and that Cancel ends it as well.
+TEST_F(WaitEndsInAMessage, CancelOnTheProgressWindowEndsTheWaitAtOnceSayingNothing)
+{
+    const struct {
+        Wait wait;
+        std::size_t messagesFirst; // answered before the wait is cancelled
+    } cases[] = {{Wait::PRConnect, 0}, {Wait::PRCalibrate, 0}, {Wait::PRImport, 0}, {Wait::PRImportAfterAMessage, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Name(c.wait));
+        Scene scene(c.wait);
+        QPushButton* start = scene.start;
+        ASSERT_NE(start, nullptr) << "the window did not come to the wait";
+        WinProgress* progress = WinProgressInstance();
+        MessageWatch messages;
+        std::int64_t cancelledAt = 0;
+        int roundsShown = 0;
+        Beat beat;
+        beat.onBeat = [&] {
+            if (cancelledAt != 0 || messages.seen.size() < c.messagesFirst || !progress->isVisible() ||
+                !progress->cancelButton()->isVisible())
+                return;
+            // The user sees the window once it is on screen, a round or two after it was asked up.
+            if (++roundsShown < 3)
+                return;
+            QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+            cancelledAt = ticks.now();
+        };
+        scene.silence();
+        beat.start();
+        QTest::mouseClick(start, Qt::LeftButton);
+        const std::int64_t ended = ticks.now();
+        beat.stopped = true;
+
+        ASSERT_NE(cancelledAt, 0) << "the progress window never offered Cancel";
+        EXPECT_LE(ended - cancelledAt, 15);
+        ASSERT_EQ(messages.seen.size(), c.messagesFirst) << messages.seen.back().text.toStdString();
+        for (const MessageSeen& seen : messages.seen) {
+            EXPECT_TRUE(seen.progressHidden) << "the progress window stood over the message";
+            EXPECT_TRUE(seen.keyboard);
+            EXPECT_TRUE(seen.answeredByReturn);
+        }
+        EXPECT_FALSE(progress->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible()) << "a message was left standing";
+    }
+}
+
+} // namespace
+} // namespace kv
