@@ -1,6 +1,7 @@
 // Waiting for an instrument that does not answer: the program goes on handing out events, shows what it
 // awaits with a Cancel button once half a second has passed, takes no other input, and Cancel ends the
 // wait as a refusal that changes nothing.
+#include "EventBeat.h"
 #include "measure/WinMeasSpecEmis.h"
 
 #include "base/TickClock.h"
@@ -30,30 +31,7 @@
 namespace kv {
 namespace {
 
-// A posted event that posts itself again whenever it is handled: each beat is one round of the program's
-// event handling, stamped with the tick at which it ran.
-class Beat : public QObject {
-public:
-    std::vector<std::int64_t> at;
-    std::function<void()> onBeat;
-    bool stopped = false;
-
-    void start() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != QEvent::User)
-            return QObject::event(e);
-        if (stopped)
-            return true;
-        at.push_back(Ticks());
-        if (onBeat)
-            onBeat();
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-        return true;
-    }
-};
+using test::Beat;
 
 void Click(QWidget* target)
 {

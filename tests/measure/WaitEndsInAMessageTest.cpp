@@ -2,6 +2,7 @@
 // goes before the message comes up, so that the message stands in front with the keyboard; while the progress
 // window is up, its Cancel ends the wait at once and nothing is said. Each wait is started by the window's own
 // button, on a simulated line that stops answering.
+#include "EventBeat.h"
 #include "measure/WinImportPRxxx.h"
 #include "measure/WinInstrument.h"
 
@@ -93,27 +94,7 @@ protected:
     }
 };
 
-// A posted event that posts itself again whenever it is handled: it runs at every round of the program's
-// event handling, the pumps of a wait included.
-class Beat : public QObject {
-public:
-    std::function<void()> onBeat;
-    bool stopped = false;
-    void start() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != QEvent::User)
-            return QObject::event(e);
-        if (stopped)
-            return true;
-        if (onBeat)
-            onBeat();
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-        return true;
-    }
-};
+using test::Beat;
 
 // The waits of the program's windows that can end in a message, each on a line of its own that stops
 // answering at the step named.
