@@ -169,7 +169,7 @@ TEST_F(PlainTextRule, ABuddyLabelsMnemonicStillMovesTheFocus)
     layout->addWidget(name);
     layout->addWidget(other);
     window.show();
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     other->setFocus();
     ASSERT_TRUE(other->hasFocus());
