@@ -1,5 +1,7 @@
 #include "collection/PlainText.h"
 
+#include "collection/ApplicationRule.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -9,7 +11,7 @@ namespace {
 
 class PlainTextFilter final : public QObject {
 public:
-    explicit PlainTextFilter(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("kvPlainTextRule")); }
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -30,10 +32,7 @@ protected:
 
 void InstallPlainTextRule(QCoreApplication* application)
 {
-    if (!application ||
-        application->findChild<QObject*>(QStringLiteral("kvPlainTextRule"), Qt::FindDirectChildrenOnly))
-        return;
-    application->installEventFilter(new PlainTextFilter(application));
+    InstallApplicationRule<PlainTextFilter>(application, QStringLiteral("kvPlainTextRule"));
 }
 
 } // namespace kv

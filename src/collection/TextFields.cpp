@@ -1,5 +1,6 @@
 #include "collection/TextFields.h"
 
+#include "collection/ApplicationRule.h"
 #include "collection/PastedText.h"
 
 #include <QAbstractSpinBox>
@@ -76,18 +77,23 @@ void EndLineEditUndoStep(QLineEdit* field)
     field->setCursorPosition(at);
 }
 
+// The clipboard's text for a field's paste, read as a window's paste reads it; empty when it holds none. A
+// paste of an empty text changes nothing (Qt's own paste would take the selection away with it): Qt's
+// clipboard on X keeps the list of forms an owner gave, and an owner that has stopped answering since then
+// gives an empty text after the timeout, which must not cost the user the text selected.
+QString TextToPaste()
+{
+    const PastedText pasted = PastedText::OfClipboard();
+    return pasted ? pasted.toString() : QString();
+}
+
 void PasteInto(QLineEdit* field)
 {
     if (field->isReadOnly())
         return;
-    const PastedText pasted = PastedText::OfClipboard();
-    if (!pasted)
-        return;
     // As Qt pastes: the text as it is, through the field's own insert (its validator, its length limit and
-    // its undo). An empty text changes nothing (Qt's own paste would take the selection away with it): Qt's
-    // clipboard on X keeps the list of forms an owner gave, and an owner that has stopped answering since
-    // then gives an empty text after the timeout, which must not cost the user the text selected.
-    const QString text = pasted.toString();
+    // its undo).
+    const QString text = TextToPaste();
     if (text.isEmpty())
         return;
     EndLineEditUndoStep(field);
@@ -106,14 +112,10 @@ void PasteInto(Edit* field)
 {
     if (!TakesText(field))
         return;
-    const PastedText pasted = PastedText::OfClipboard();
-    if (!pasted)
-        return;
-    // As Qt pastes a plain text: one fragment, one undo step, in place of the selection; an empty text, as
-    // an owner that has stopped answering gives, changes nothing.
-    const QString text = pasted.toString();
+    const QString text = TextToPaste();
     if (text.isEmpty())
         return;
+    // As Qt pastes a plain text: one fragment, one undo step, in place of the selection.
     QTextCursor cursor = field->textCursor();
     cursor.insertFragment(QTextDocumentFragment::fromPlainText(text));
     field->setTextCursor(cursor);
@@ -332,7 +334,7 @@ bool PasteKey(QObject* watched)
 
 class TextFieldFilter final : public QObject {
 public:
-    explicit TextFieldFilter(QObject* parent) : QObject(parent) { setObjectName(QString::fromLatin1(kRuleName)); }
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -364,10 +366,7 @@ protected:
 
 void InstallTextFieldClipboardRule(QCoreApplication* application)
 {
-    if (!application ||
-        application->findChild<QObject*>(QString::fromLatin1(kRuleName), Qt::FindDirectChildrenOnly))
-        return;
-    application->installEventFilter(new TextFieldFilter(application));
+    InstallApplicationRule<TextFieldFilter>(application, QString::fromLatin1(kRuleName));
 }
 
 } // namespace kv

@@ -1,5 +1,7 @@
 #include "collection/WheelFocus.h"
 
+#include "collection/ApplicationRule.h"
+
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -21,7 +23,7 @@ bool TakesValueFromWheel(const QObject* object)
 
 class WheelFocusFilter final : public QObject {
 public:
-    explicit WheelFocusFilter(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("kvWheelFocusRule")); }
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -55,10 +57,7 @@ protected:
 
 void InstallWheelFocusRule(QCoreApplication* application)
 {
-    if (!application ||
-        application->findChild<QObject*>(QStringLiteral("kvWheelFocusRule"), Qt::FindDirectChildrenOnly))
-        return;
-    application->installEventFilter(new WheelFocusFilter(application));
+    InstallApplicationRule<WheelFocusFilter>(application, QStringLiteral("kvWheelFocusRule"));
 }
 
 } // namespace kv

@@ -286,62 +286,55 @@ TEST_F(TextFields, APasteAsksOneQuestionInsertsTheTextAndIsUndoneAsOneStep)
             }
 }
 
-// An owner that has stopped answering: the menu opens at once with Paste enabled, and each paste asks its
-// one question, gets no formats, and changes nothing.
+// An owner that has stopped answering, before Qt had its list of formats (none come) or after it (Qt's
+// clipboard on X keeps the list, and the read comes back empty): the menu opens at once with Paste enabled,
+// and each paste asks its one question and changes nothing, the text the user had selected included.
 TEST_F(TextFields, AnOwnerThatDoesNotAnswerIsAskedOnceAndNothingIsPasted)
 {
-    for (const FieldKind& kind : Kinds()) {
-        SCOPED_TRACE(kind.name);
-        QWidget* field = Make(kind);
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(kind.typed));
-        const QString before = kind.text(field);
-        const QString pasted = QString::fromUtf8(kind.pasted);
-        for (Qt::Key key : {Qt::Key_V, Qt::Key_Insert}) {
-            std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(pasted, nullptr, {}, false);
-            Key(key, key == Qt::Key_V ? Qt::ControlModifier : Qt::ShiftModifier);
-            EXPECT_EQ(asked->all(), 1) << "asked " << asked->all() << " times";
-            EXPECT_EQ(kind.text(field), before);
-        }
-        std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(pasted, nullptr, {}, false);
-        const bool shown = WithMenu(kind.clicked(field), [&asked](QMenu* menu) {
-            EXPECT_EQ(asked->all(), 0);
-            QAction* paste = test::MenuItem(menu, QStringLiteral("Paste"));
-            ASSERT_NE(paste, nullptr);
-            EXPECT_TRUE(paste->isEnabled()) << "Paste not offered";
-            if (paste->isEnabled()) test::ClickItem(menu, paste);
-        });
-        ASSERT_TRUE(shown) << "no menu opened";
-        EXPECT_EQ(asked->all(), 1);
-        EXPECT_EQ(kind.text(field), before);
-        Fresh();
-    }
-}
-
-// An owner that stopped answering after Qt had its list of formats (which Qt's clipboard on X keeps): the
-// paste asks its question, its read comes back empty, and the text the user had selected stays.
-TEST_F(TextFields, APasteThatReadsNothingLeavesTheSelectedTextAsItWas)
-{
-    for (const FieldKind& kind : Kinds()) {
-        SCOPED_TRACE(kind.name);
-        QWidget* field = Make(kind);
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(kind.typed));
-        Key(Qt::Key_A, Qt::ControlModifier);
-        const QString before = kind.text(field);
-        ASSERT_EQ(before, QString::fromLatin1(kind.typed));
-        for (Qt::Key key : {Qt::Key_V, Qt::Key_Insert}) {
-            auto asked = std::make_shared<test::MimeQuestions>();
-            auto* mime = new test::CountedMime(asked);
-            mime->setText(QString::fromUtf8(kind.pasted));
-            mime->stopAnsweringReads();
-            QApplication::clipboard()->setMimeData(mime);
-            *asked = {};
-            Key(key, key == Qt::Key_V ? Qt::ControlModifier : Qt::ShiftModifier);
+    struct Owner {
+        const char* name;
+        bool listedItsFormats;
+    };
+    for (const Owner owner : {Owner{"stopped before Qt had its formats", false}, Owner{"stopped after", true}})
+        for (const FieldKind& kind : Kinds()) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + owner.name);
+            QWidget* field = Make(kind);
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(kind.typed));
+            Key(Qt::Key_A, Qt::ControlModifier);
+            const QString before = kind.text(field);
+            ASSERT_EQ(before, QString::fromLatin1(kind.typed));
+            const auto stopped = [&] {
+                auto asked = std::make_shared<test::MimeQuestions>();
+                auto* mime = new test::CountedMime(asked);
+                mime->setText(QString::fromUtf8(kind.pasted));
+                if (owner.listedItsFormats)
+                    mime->stopAnsweringReads();
+                else
+                    mime->stopAnswering();
+                QApplication::clipboard()->setMimeData(mime);
+                *asked = {};
+                return asked;
+            };
+            for (Qt::Key key : {Qt::Key_V, Qt::Key_Insert}) {
+                const std::shared_ptr<test::MimeQuestions> asked = stopped();
+                Key(key, key == Qt::Key_V ? Qt::ControlModifier : Qt::ShiftModifier);
+                EXPECT_EQ(asked->questions, 1);
+                EXPECT_EQ(asked->reads > 0, owner.listedItsFormats) << "read " << asked->reads << " times";
+                EXPECT_EQ(kind.text(field), before) << "the paste of nothing changed the field";
+            }
+            const std::shared_ptr<test::MimeQuestions> asked = stopped();
+            const bool shown = WithMenu(kind.clicked(field), [&asked](QMenu* menu) {
+                EXPECT_EQ(asked->all(), 0);
+                QAction* paste = test::MenuItem(menu, QStringLiteral("Paste"));
+                ASSERT_NE(paste, nullptr);
+                EXPECT_TRUE(paste->isEnabled()) << "Paste not offered";
+                if (paste->isEnabled()) test::ClickItem(menu, paste);
+            });
+            ASSERT_TRUE(shown) << "no menu opened";
             EXPECT_EQ(asked->questions, 1);
-            EXPECT_GE(asked->reads, 1) << "the text was never read";
-            EXPECT_EQ(kind.text(field), before) << "the paste of nothing took the selected text away";
+            EXPECT_EQ(kind.text(field), before) << "the menu's paste of nothing changed the field";
+            Fresh();
         }
-        Fresh();
-    }
 }
 
 // A read-only field's menu is Qt's own, which offers no Paste and asks nothing; its paste keys paste nothing.
