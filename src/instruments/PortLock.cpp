@@ -149,32 +149,28 @@ std::string_view TakeLine(std::string_view& rest, bool& whole)
 
 // A decimal whole number as QByteArray reads it: blanks around it, a sign, digits; nothing else, and
 // nothing beyond a 64-bit integer.
+// A process id as QByteArray::toLongLong reads it (blanks around it, a sign, decimal digits within 64 bits),
+// taken only when above 0: no other names a process.
 std::optional<std::int64_t> ParseProcessId(std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i]))
         ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    if (i < text.size() && text[i] == '+')
+        ++i;
     const std::size_t digits = i;
-    std::uint64_t value = 0;
     constexpr std::uint64_t kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    const std::uint64_t limit = kMax + (negative ? 1 : 0);
+    std::uint64_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         const auto digit = static_cast<std::uint64_t>(text[i] - '0');
-        if (value > (limit - digit) / 10)
+        if (value > (kMax - digit) / 10)
             return std::nullopt;
         value = value * 10 + digit;
     }
-    if (i == digits)
-        return std::nullopt;
     while (i < text.size() && IsBlank(text[i]))
         ++i;
-    if (i != text.size())
+    if (i == digits || i != text.size() || value == 0)
         return std::nullopt;
-    if (negative)
-        return value == kMax + 1 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(value);
     return static_cast<std::int64_t>(value);
 }
 
@@ -188,7 +184,7 @@ std::optional<LockHolder> ParseLockFile(std::string_view text)
     if (!whole)
         return std::nullopt;
     const std::optional<std::int64_t> pid = ParseProcessId(pidLine);
-    if (!pid || *pid <= 0)
+    if (!pid)
         return std::nullopt;
     LockHolder holder;
     holder.pid = *pid;
