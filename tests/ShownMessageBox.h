@@ -20,6 +20,21 @@ inline QLabel* MessageBoxLabel(const QMessageBox& box, const char* name)
     return box.findChild<QLabel*>(QLatin1String(name));
 }
 
+// What a message box shows: its text, and the formats in which the box and its label draw it (Qt's guess,
+// AutoText, when the box has no label).
+struct ShownText {
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    Qt::TextFormat labelFormat = Qt::AutoText;
+};
+inline ShownText TextOf(const QMessageBox& box)
+{
+    ShownText shown{box.text(), box.textFormat(), Qt::AutoText};
+    if (const QLabel* label = MessageBoxLabel(box, "qt_msgbox_label"))
+        shown.labelFormat = label->textFormat();
+    return shown;
+}
+
 // Runs `show`, which shows a modal message box and returns once it is answered; `look` reads the box while
 // it is up. Returns how many boxes came up (each is read and answered in turn).
 inline int AnswerMessageBoxes(const std::function<void()>& show, const std::function<void(QMessageBox&)>& look)

@@ -56,9 +56,7 @@ TEST(MessagesAsWritten, AFileThatCannotBeReadIsNamedAsItIsNamed)
 
         Shell::Hooks hooks; // the messages are the shell's own message boxes
         hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
-        QString shown;
-        Qt::TextFormat format = Qt::AutoText;
-        Qt::TextFormat labelFormat = Qt::AutoText;
+        test::ShownText shown;
         {
             Shell shell(MakeWinCollectionFactory(), hooks);
             shell.Start();
@@ -70,19 +68,12 @@ TEST(MessagesAsWritten, AFileThatCannotBeReadIsNamedAsItIsNamed)
                     EXPECT_EQ(shell.ImportChosenFile(path), nullptr) << "a refused file leaves no window";
                 }
             };
-            EXPECT_EQ(test::AnswerMessageBoxes(open,
-                                               [&](QMessageBox& box) {
-                                                   shown = box.text();
-                                                   format = box.textFormat();
-                                                   if (QLabel* label = test::MessageBoxLabel(box, "qt_msgbox_label"))
-                                                       labelFormat = label->textFormat();
-                                               }),
-                      1);
+            EXPECT_EQ(test::AnswerMessageBoxes(open, [&](QMessageBox& box) { shown = test::TextOf(box); }), 1);
         }
         test::DeleteTopLevelWindows();
-        EXPECT_EQ(shown.toStdString(), c.said.toStdString());
-        EXPECT_EQ(format, Qt::PlainText);
-        EXPECT_EQ(labelFormat, Qt::PlainText);
+        EXPECT_EQ(shown.text.toStdString(), c.said.toStdString());
+        EXPECT_EQ(shown.format, Qt::PlainText);
+        EXPECT_EQ(shown.labelFormat, Qt::PlainText);
     }
 }
 

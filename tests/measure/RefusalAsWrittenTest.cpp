@@ -57,21 +57,14 @@ TEST(RefusalAsWritten, ALockOfAnotherComputerIsNamedAsItsLockNamesIt)
     window.PopPort->setCurrentIndex(window.PopPort->findText(port));
     ASSERT_TRUE(window.BtnConnect->isEnabled());
 
-    QString text;
-    Qt::TextFormat format = Qt::AutoText;
-    Qt::TextFormat labelFormat = Qt::AutoText;
+    test::ShownText shown;
     EXPECT_EQ(test::AnswerMessageBoxes([&] { QTest::mouseClick(window.BtnConnect, Qt::LeftButton); },
-                                       [&](QMessageBox& box) {
-                                           text = box.text();
-                                           format = box.textFormat();
-                                           if (QLabel* label = test::MessageBoxLabel(box, "qt_msgbox_label"))
-                                               labelFormat = label->textFormat();
-                                       }),
+                                       [&](QMessageBox& box) { shown = test::TextOf(box); }),
               1);
-    EXPECT_TRUE(text.contains(QStringLiteral(" on the computer %1 (process %2)").arg(host).arg(holder.pid())))
-        << text.toStdString();
-    EXPECT_EQ(format, Qt::PlainText);
-    EXPECT_EQ(labelFormat, Qt::PlainText);
+    EXPECT_TRUE(shown.text.contains(QStringLiteral(" on the computer %1 (process %2)").arg(host).arg(holder.pid())))
+        << shown.text.toStdString();
+    EXPECT_EQ(shown.format, Qt::PlainText);
+    EXPECT_EQ(shown.labelFormat, Qt::PlainText);
     EXPECT_FALSE(window.device().isConnected());
 }
 
