@@ -22,6 +22,7 @@
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
+#include "collection/MenuBar.h"
 #include "collection/TextFields.h"
 #include "collection/WinCollection.h"
 #include "prefs/WinPreferences.h"
@@ -33,6 +34,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -45,6 +47,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -254,6 +258,15 @@ std::pair<double, qsizetype> TimePaste(const FieldCase& c)
     return {ms, chars};
 }
 
+// The window's bar as the program's factory makes it, which places its fields where the user has them.
+template <class Window>
+void InstallBar(Window& window)
+{
+    QMenuBar* bar = BuildMenuBar(&window);
+    RunMenuEnabling(bar);
+    window.installMenuBar(bar);
+}
+
 // The first spin box of the Preferences window, its page shown with a click on its segment.
 QSpinBox* ShownSpinBox(WinPreferences& preferences)
 {
@@ -273,6 +286,10 @@ void BM_FieldMenusAndPasteOfTheWindowSystemsClipboard(benchmark::State& state)
     InstallTextFieldClipboardRule(&app);
     std::unique_ptr<WinCollection> collection =
         bench::ShownCollection(bench::MakeSpecimens(Specimens(), bench::k380To730));
+    InstallBar(*collection);
+    // At the size the program opens it at: its design, its bar's height added.
+    collection->resize(WinCollection::kDesignWidth,
+                       WinCollection::kDesignHeight + collection->menuBar()->sizeHint().height());
     bench::ShowActive(*collection);
     collection->selectAllSpecimens();
     auto* list = collection->findChild<QTableView*>(QStringLiteral("LstId"));
@@ -286,6 +303,7 @@ void BM_FieldMenusAndPasteOfTheWindowSystemsClipboard(benchmark::State& state)
 
     WinSearch search;
     search.setAttribute(Qt::WA_DeleteOnClose, false);
+    InstallBar(search);
     bench::ShowActive(search);
     auto* tolerance = search.findChild<QLineEdit*>(QStringLiteral("FldTolerance"));
 
@@ -300,6 +318,13 @@ void BM_FieldMenusAndPasteOfTheWindowSystemsClipboard(benchmark::State& state)
         {&search, tolerance, tolerance, Kind::LineEdit, "search_tolerance"},
         {&preferences, spin, spin->findChild<QLineEdit*>(), Kind::SpinBox, "preferences_spin_box"},
     };
+    if (std::getenv("KV_BENCH_SHOW_FIELDS"))
+        for (const FieldCase& c : fields) {
+            // Where the field is in its window, for a tool that right-clicks the program's own windows.
+            const QPoint at = c.clicked->mapTo(c.window, c.clicked->rect().center());
+            std::fprintf(stderr, "%s at %d,%d of a window of %dx%d\n", c.counter.c_str(), at.x(), at.y(),
+                         c.window->width(), c.window->height());
+        }
     for (const FieldCase& c : fields)
         if (!c.clicked->isVisible() || !c.clicked->isEnabled() ||
             (c.kind == Kind::TextEdit && static_cast<QTextEdit*>(c.field)->isReadOnly()))
