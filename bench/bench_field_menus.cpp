@@ -4,8 +4,9 @@
 // 100,000 specimens (KV_BENCH_SPECIMENS sets the count) open and every row selected, the Search window's
 // tolerance (a line edit) and the Preferences window's first spin box. Each field is right-clicked through
 // the window system (the window makes the context menu event as it does for the user's button) and timed
-// from the click to its menu exposed on screen (on X, once the server has mapped it and sent it its first
-// Expose: what tools/popup-time measures from its own button press), beside a menu of the same items
+// from the click to its menu on screen (on X, the server's map of it, seen on a connection of the
+// benchmark's own: where tools/popup-time ends its time from its own button press; elsewhere, the menu
+// exposed), beside a menu of the same items
 // popped up at the same place in the same thread (the baseline: the popup alone). Then Ctrl+V is given
 // through the window system to the description and to the tolerance.
 // Run alone on X (QT_QPA_PLATFORM=xcb, under xvfb-run) while another program owns the clipboard, e.g. after
@@ -31,6 +32,7 @@
 
 #include <QAbstractSpinBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,14 +45,21 @@
 #include <QTextEdit>
 #include <QWindow>
 
+#ifdef KV_BENCH_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kv {
@@ -62,16 +71,83 @@ std::size_t Specimens() { return bench::SpecimenCount("KV_BENCH_SPECIMENS", 1000
 
 QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
-// Handles events until the menu is exposed on screen; false when it is not within a time no load reaches.
-bool UntilExposed(QMenu& menu)
+using Clock = std::chrono::steady_clock;
+
+#ifdef KV_BENCH_XCB
+// The X server's maps of the root window's children, on a connection of the benchmark's own, read by a
+// thread of its own that notes when each popup's map arrived: a popup menu is on screen when the server
+// maps it, which is where tools/popup-time ends its time, so that the two figures measure the same thing
+// (the main thread, busy painting the menu just mapped, would see the map only afterwards).
+class ServerMaps {
+public:
+    ServerMaps()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        connection_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection_)) {
+            xcb_disconnect(connection_);
+            connection_ = nullptr;
+            return;
+        }
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection_);
+        // Lives as long as the process: the connection is never closed under it.
+        std::thread([this] {
+            while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
+                if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+                    reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect)
+                    lastMap_.store(Clock::now().time_since_epoch().count());
+                std::free(event);
+            }
+        }).detach();
+    }
+
+    bool watching() const { return connection_ != nullptr; }
+    // When the last popup was mapped, if after `since`.
+    std::optional<Clock::time_point> mappedAfter(Clock::time_point since) const
+    {
+        const Clock::time_point at{Clock::duration(lastMap_.load())};
+        if (at > since) return at;
+        return std::nullopt;
+    }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    std::atomic<Clock::rep> lastMap_{0};
+};
+#else
+// Without X the menu is on screen once exposed.
+class ServerMaps {
+public:
+    bool watching() const { return false; }
+    std::optional<Clock::time_point> mappedAfter(Clock::time_point) const { return std::nullopt; }
+};
+#endif
+
+ServerMaps& Maps()
+{
+    static ServerMaps* maps = new ServerMaps();
+    return *maps;
+}
+
+// Handles events until the menu is on screen (on X mapped by the server, elsewhere exposed) and gives the
+// milliseconds from `start`; -1 when it is not on screen within a time no load reaches.
+double MillisecondsUntilShown(QMenu& menu, Clock::time_point start)
 {
     QElapsedTimer waited;
     waited.start();
-    while (!(menu.isVisible() && menu.windowHandle() && menu.windowHandle()->isExposed())) {
-        if (waited.elapsed() > 20000) return false;
+    for (;;) {
+        if (Maps().watching()) {
+            if (const auto mapped = Maps().mappedAfter(start); mapped && menu.isVisible())
+                return std::chrono::duration<double, std::milli>(*mapped - start).count();
+        } else if (menu.isVisible() && menu.windowHandle() && menu.windowHandle()->isExposed()) {
+            return 1000.0 * SecondsSince(start);
+        }
+        if (waited.elapsed() > 20000) return -1.0;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
-    return true;
 }
 
 void CloseMenu()
@@ -213,11 +289,11 @@ MenuTimes TimeFieldMenu(benchmark::State& state, const FieldCase& c, bool select
     MenuTimes times;
     QWidget& window = *c.window;
     const QPoint at = c.clicked->mapTo(&window, c.clicked->rect().center());
-    auto start = std::chrono::steady_clock::now();
+    auto start = Clock::now();
     QTest::mousePress(window.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
     QMenu* menu = OpenMenu();
-    if (menu == nullptr || !UntilExposed(*menu)) bench::FailGuard(state, c.counter + ": the menu did not open");
-    times.shownMs = 1000.0 * SecondsSince(start);
+    times.shownMs = menu ? MillisecondsUntilShown(*menu, start) : -1.0;
+    if (times.shownMs < 0.0) bench::FailGuard(state, c.counter + ": the menu did not open");
     QTest::mouseRelease(window.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
     if (const std::string fault = MenuFault(*menu, expected); !fault.empty())
         bench::FailGuard(state, c.counter + (select ? " (text selected)" : "") + ": " + fault);
@@ -226,10 +302,10 @@ MenuTimes TimeFieldMenu(benchmark::State& state, const FieldCase& c, bool select
         item->isSeparator() ? same.addSeparator() : same.addAction(item->text());
     const QPoint where = menu->pos();
     CloseMenu();
-    start = std::chrono::steady_clock::now();
+    start = Clock::now();
     same.popup(where);
-    if (!UntilExposed(same)) bench::FailGuard(state, c.counter + ": the baseline's menu did not open");
-    times.popupMs = 1000.0 * SecondsSince(start);
+    times.popupMs = MillisecondsUntilShown(same, start);
+    if (times.popupMs < 0.0) bench::FailGuard(state, c.counter + ": the baseline's menu did not open");
     same.close();
     bench::ProcessEventsUntilIdle(0.05);
     return times;
@@ -284,6 +360,7 @@ void BM_FieldMenusAndPasteOfTheWindowSystemsClipboard(benchmark::State& state)
 {
     QApplication& app = bench::StartedApplication();
     InstallTextFieldClipboardRule(&app);
+    Maps(); // watching before the first menu
     std::unique_ptr<WinCollection> collection =
         bench::ShownCollection(bench::MakeSpecimens(Specimens(), bench::k380To730));
     InstallBar(*collection);
