@@ -6,9 +6,9 @@
 // the window system (the window makes the context menu event as it does for the user's button) and timed
 // from the click to its menu on screen (on X, the server's map of it, seen on a connection of the
 // benchmark's own: where tools/popup-time ends its time from its own button press; elsewhere, the menu
-// exposed), beside a menu of the same items
-// popped up at the same place in the same thread (the baseline: the popup alone). Then Ctrl+V is given
-// through the window system to the description and to the tolerance.
+// exposed), beside a menu of the same items popped up at the same place in the same thread (the baseline:
+// the popup alone). Then Ctrl+V is given through the window system to the description and to the tolerance.
+// tools/field-menu-time.sh runs the program and this benchmark on one X server for both owners.
 // Run alone on X (QT_QPA_PLATFORM=xcb, under xvfb-run) while another program owns the clipboard, e.g. after
 // `printf 12 | xclip -selection clipboard`, and again with that program stopped (kill -STOP): a menu asks the
 // owner nothing, so it opens as fast as its popup alone whoever owns the clipboard; a paste asks it one
