@@ -50,28 +50,51 @@ QString ShortcutText(std::optional<QKeySequence::StandardKey> key)
     return QLatin1Char('\t') + QKeySequence(*key).toString(QKeySequence::NativeText);
 }
 
+// An item with Qt's words, the icon that Qt's menus ask the theme for (none where `icon` is null) and the
+// object name Qt gives it (none where `name` is null).
 QAction* AddItem(QMenu* menu, const char* context, const char* text, std::optional<QKeySequence::StandardKey> key,
-                 const char* icon, bool enabled, std::function<void()> command)
+                 const char* icon, bool enabled, std::function<void()> command, const char* name = nullptr)
 {
     QAction* item = menu->addAction(QCoreApplication::translate(context, text) + ShortcutText(key));
     item->setEnabled(enabled);
     if (icon != nullptr) {
-        item->setObjectName(QString::fromLatin1(icon));
         const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon));
         if (!themed.isNull()) item->setIcon(themed);
     }
+    if (name != nullptr) item->setObjectName(QString::fromLatin1(name));
     QObject::connect(item, &QAction::triggered, menu, std::move(command));
     return item;
 }
 
+// The length of the text that a line edit edits: with an input mask, its blanks and separators too, which
+// text() leaves out of what it gives.
+int EditedLength(const QLineEdit* field)
+{
+    if (field->inputMask().isEmpty())
+        return field->text().size();
+    return field->inputMethodQuery(Qt::ImSurroundingText).toString().size();
+}
+
+// Whether all of what a line edit edits is selected, as Qt's menu judges it for its Select All.
+bool AllSelected(const QLineEdit* field)
+{
+    return field->hasSelectedText() && field->selectionStart() == 0 && field->selectionEnd() == EditedLength(field);
+}
+
 // Qt's own paste into a line edit is an undo step of its own, neither taken back with the typing before it
-// nor with the typing after it. The field ends its step when its cursor moves, which is the one public
-// means of ending it: there and back, quietly, where no selection would be lost.
+// nor with the typing after it, and so is its menu's Delete. The field ends its step when its cursor moves,
+// which is the one public means of ending it: there and back, quietly, where no selection would be lost
+// (the removal of a selection ends the step before it itself). A field with nothing in it has nowhere to
+// move to: its clear() changes nothing there but ends the step as well.
 void EndLineEditUndoStep(QLineEdit* field)
 {
-    if (field->hasSelectedText() || field->text().isEmpty())
+    if (field->hasSelectedText())
         return;
     const QSignalBlocker quiet(field);
+    if (EditedLength(field) == 0) {
+        field->clear();
+        return;
+    }
     const int at = field->cursorPosition();
     field->setCursorPosition(at > 0 ? at - 1 : at + 1);
     field->setCursorPosition(at);
@@ -161,11 +184,14 @@ QMenu* LineEditMenu(QLineEdit* field)
     AddItem(menu, kLineEditContext, "&Paste", QKeySequence::Paste, "edit-paste", true,
             [f] { if (f) PasteInto(f.data()); });
     AddItem(menu, kLineEditContext, "Delete", std::nullopt, "edit-delete", selected && !field->text().isEmpty(),
-            [f] { if (f && f->hasSelectedText()) f->del(); });
+            [f] {
+                if (!f || !f->hasSelectedText()) return;
+                f->del();
+                EndLineEditUndoStep(f.data());
+            });
     menu->addSeparator();
-    const bool allSelected = selected && field->selectedText().size() == field->text().size();
     AddItem(menu, kLineEditContext, "Select All", QKeySequence::SelectAll, "edit-select-all",
-            !field->text().isEmpty() && !allSelected, [f] { if (f) f->selectAll(); });
+            !field->text().isEmpty() && !AllSelected(field), [f] { if (f) f->selectAll(); });
     return menu;
 }
 
@@ -219,30 +245,35 @@ QMenu* TextEditMenu(Edit* field, const QString& link)
     auto* menu = new QMenu(field->viewport());
     const QPointer<Edit> f = field;
     const bool selected = field->textCursor().hasSelection();
+    // Qt names a text edit's items (for code that looks for them), most by the icons they ask for.
     AddItem(menu, kTextControlContext, "&Undo", QKeySequence::Undo, "edit-undo",
-            field->document()->isUndoAvailable(), [f] { if (f) f->undo(); });
+            field->document()->isUndoAvailable(), [f] { if (f) f->undo(); }, "edit-undo");
     AddItem(menu, kTextControlContext, "&Redo", QKeySequence::Redo, "edit-redo",
-            field->document()->isRedoAvailable(), [f] { if (f) f->redo(); });
+            field->document()->isRedoAvailable(), [f] { if (f) f->redo(); }, "edit-redo");
     menu->addSeparator();
-    AddItem(menu, kTextControlContext, "Cu&t", QKeySequence::Cut, "edit-cut", selected, [f] { if (f) f->cut(); });
+    AddItem(menu, kTextControlContext, "Cu&t", QKeySequence::Cut, "edit-cut", selected, [f] { if (f) f->cut(); },
+            "edit-cut");
     if (selects)
         AddItem(menu, kTextControlContext, "&Copy", QKeySequence::Copy, "edit-copy", selected,
-                [f] { if (f) f->copy(); });
+                [f] { if (f) f->copy(); }, "edit-copy");
     if (flags & (Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse))
-        AddItem(menu, kTextControlContext, "Copy &Link Location", std::nullopt, "link-copy", !link.isEmpty(),
-                [link] { QGuiApplication::clipboard()->setText(link); });
+        AddItem(menu, kTextControlContext, "Copy &Link Location", std::nullopt, nullptr, !link.isEmpty(),
+                [link] { QGuiApplication::clipboard()->setText(link); }, "link-copy");
     AddItem(menu, kTextControlContext, "&Paste", QKeySequence::Paste, "edit-paste", true,
-            [f] { if (f) PasteInto(f.data()); });
-    AddItem(menu, kTextControlContext, "Delete", std::nullopt, "edit-delete", selected, [f] {
-        if (!f) return;
-        QTextCursor cursor = f->textCursor();
-        cursor.removeSelectedText();
-        f->setTextCursor(cursor);
-    });
+            [f] { if (f) PasteInto(f.data()); }, "edit-paste");
+    AddItem(
+        menu, kTextControlContext, "Delete", std::nullopt, "edit-delete", selected,
+        [f] {
+            if (!f) return;
+            QTextCursor cursor = f->textCursor();
+            cursor.removeSelectedText();
+            f->setTextCursor(cursor);
+        },
+        "edit-delete");
     if (selects) {
         menu->addSeparator();
-        AddItem(menu, kTextControlContext, "Select All", QKeySequence::SelectAll, "select-all",
-                !field->document()->isEmpty(), [f] { if (f) f->selectAll(); });
+        AddItem(menu, kTextControlContext, "Select All", QKeySequence::SelectAll, "edit-select-all",
+                !field->document()->isEmpty(), [f] { if (f) f->selectAll(); }, "select-all");
     }
     return menu;
 }
@@ -301,8 +332,9 @@ bool ShowFieldMenu(QWidget* widget, QContextMenuEvent* event)
         if (area->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
         if (auto* text = qobject_cast<QTextEdit*>(area)) {
             if (!TakesText(text)) return false;
-            const QPoint inViewport = widget == area ? area->viewport()->mapFrom(area, event->pos()) : event->pos();
-            Show(TextEditMenu(text, text->anchorAt(inViewport)), event->globalPos());
+            // The link is looked for where the event says, in the viewport's terms as Qt's text edit takes it,
+            // whether the event came to the viewport (the pointer) or to the field (the menu key, at its cursor).
+            Show(TextEditMenu(text, text->anchorAt(event->pos())), event->globalPos());
             return true;
         }
         auto* plain = static_cast<QPlainTextEdit*>(area);

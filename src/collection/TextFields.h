@@ -8,10 +8,11 @@
 // So, in every line edit, spin box, text edit and plain text edit (an editable combo box's line edit and an
 // item view's editor among them), made before or after:
 // - the right-click menu (or the menu key's) of an editable field is Qt's standard menu built without the
-//   question: the same items in the same order with their shortcut texts (a spin box's Step up and Step
-//   down too), each enabled from the field's own state, and Paste enabled because the field is editable,
-//   as the windows' menus enable it from what the program knows. A read-only field's menu, which asks
-//   nothing, stays Qt's own.
+//   question: the same items in the same order with their shortcut texts, icons and object names (a spin
+//   box's Step up and Step down too), each enabled from the field's own state as Qt judges it (a line
+//   edit's input mask counted in its text), doing what Qt's does (a line edit's Delete an undo step of its
+//   own), and Paste enabled because the field is editable, as the windows' menus enable it from what the
+//   program knows. A read-only field's menu, which asks nothing, stays Qt's own.
 // - Ctrl+V, Shift+Insert (QKeySequence::Paste) and that menu's Paste read the clipboard as a window's paste
 //   does (PastedText: one list of formats, then the form chosen) and insert its text with the field's own
 //   insert, so that its validator, its length limit and its undo hold as they do for Qt's paste, which

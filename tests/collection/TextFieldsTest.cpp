@@ -5,20 +5,29 @@
 #include "TestApplication.h"
 #include "collection/TextFields.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,30 +87,98 @@ const std::vector<FieldKind>& Kinds()
     return kinds;
 }
 
-// A menu's items as the user sees them.
+// A menu's items as the user sees them, and as code that looks for them by name finds them.
 struct Item {
     QString text;
     bool separator;
     bool enabled;
     QString shortcut;
+    QString icon; // the name the icon theme was asked for, empty where the item has no icon
+    QString name; // the item's object name
     bool operator==(const Item&) const = default;
 };
 std::vector<Item> ItemsOf(const QMenu* menu)
 {
     std::vector<Item> items;
     for (const QAction* a : menu->actions())
-        items.push_back({a->text(), a->isSeparator(), a->isEnabled(), a->shortcut().toString()});
+        items.push_back({a->text(), a->isSeparator(), a->isEnabled(), a->shortcut().toString(), a->icon().name(),
+                         a->objectName()});
     return items;
 }
 std::string Describe(const std::vector<Item>& items)
 {
     std::string s;
-    for (const Item& i : items)
-        s += i.separator ? "---\n"
-                         : (i.text + (i.enabled ? " [on]" : " [off]") + (i.shortcut.isEmpty() ? "" : " " + i.shortcut))
-                                   .toStdString() + "\n";
+    for (const Item& i : items) {
+        if (i.separator) {
+            s += "---\n";
+            continue;
+        }
+        QString line = i.text + (i.enabled ? QStringLiteral(" [on]") : QStringLiteral(" [off]"));
+        if (!i.shortcut.isEmpty()) line += QLatin1Char(' ') + i.shortcut;
+        if (!i.icon.isEmpty()) line += QStringLiteral(" icon:") + i.icon;
+        if (!i.name.isEmpty()) line += QStringLiteral(" name:") + i.name;
+        s += line.toStdString() + "\n";
+    }
     return s;
 }
+// An item's words without its mnemonic and shortcut.
+QString Shown(const Item& item)
+{
+    return item.text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+}
+bool IsPaste(const Item& item) { return Shown(item) == QLatin1String("Paste"); }
+
+// A menu as the user sees it: its object name (Qt names a line edit's menu) and its items.
+struct MenuSeen {
+    QString name;
+    std::vector<Item> items;
+    bool operator==(const MenuSeen&) const = default;
+};
+std::string Describe(const MenuSeen& menu)
+{
+    return "menu " + menu.name.toStdString() + "\n" + Describe(menu.items);
+}
+
+// What of a field's text is selected as its menu opens: nothing, its last character, all of it.
+enum class Selected { None, End, All };
+
+// An icon theme of the test's own, made current while each test runs, that holds every icon Qt's menus ask
+// for and the names of their items besides, so that an item shows an icon exactly where its theme name was
+// asked for, and the name asked for can be read back from it.
+class IconTheme {
+public:
+    IconTheme()
+        : oldName_(QIcon::themeName()), oldPaths_(QIcon::themeSearchPaths())
+    {
+        const QDir root(dir_.path());
+        EXPECT_TRUE(root.mkpath(QStringLiteral("kv-test/16x16/actions")));
+        QFile index(root.filePath(QStringLiteral("kv-test/index.theme")));
+        EXPECT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=kv-test\nDirectories=16x16/actions\n\n"
+                    "[16x16/actions]\nSize=16\nType=Fixed\n");
+        index.close();
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::darkCyan);
+        for (const char* name : {"edit-undo", "edit-redo", "edit-cut", "edit-copy", "edit-paste", "edit-delete",
+                                 "edit-select-all", "select-all", "link-copy"})
+            EXPECT_TRUE(image.save(root.filePath(QStringLiteral("kv-test/16x16/actions/%1.png").arg(QLatin1String(name)))));
+        QIcon::setThemeSearchPaths({dir_.path()});
+        QIcon::setThemeName(QStringLiteral("kv-test"));
+        EXPECT_TRUE(QIcon::hasThemeIcon(QStringLiteral("edit-select-all")));
+    }
+    ~IconTheme()
+    {
+        QIcon::setThemeName(oldName_);
+        QIcon::setThemeSearchPaths(oldPaths_);
+    }
+    IconTheme(const IconTheme&) = delete;
+    IconTheme& operator=(const IconTheme&) = delete;
+
+private:
+    QTemporaryDir dir_;
+    QString oldName_;
+    QStringList oldPaths_;
+};
 
 void RemoveRule()
 {
@@ -133,9 +210,10 @@ protected:
     }
 
     // The field of that kind, shown in front with the keyboard.
-    QWidget* Make(const FieldKind& kind)
+    QWidget* Make(const FieldKind& kind) { return Make(kind.make); }
+    QWidget* Make(const std::function<QWidget*(QWidget*)>& make)
     {
-        QWidget* field = kind.make(window.get());
+        QWidget* field = make(window.get());
         window->layout()->addWidget(field);
         // A spin box starts with its value's text: emptied, it holds what is typed.
         if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) spin->clear();
@@ -153,18 +231,19 @@ protected:
         QApplication::processEvents();
     }
 
-    // The items of the menu that a right-click opens, the menu closed after (Qt's spin box runs its menu in
-    // a loop of its own, so the items are taken as soon as it is up).
-    std::vector<Item> MenuOf(QWidget* clicked, bool byMenuKey = false)
+    // The menu that a right-click opens (at a point of the widget, its middle when none is given) or the
+    // menu key, taken as soon as it is up (Qt's spin box runs its menu in a loop of its own) and closed after.
+    MenuSeen MenuOf(QWidget* clicked, bool byMenuKey = false, QPoint at = QPoint(-1, -1))
     {
-        std::vector<Item> items;
-        WithMenu(clicked, [&items](QMenu* menu) { items = ItemsOf(menu); }, byMenuKey);
-        return items;
+        MenuSeen seen;
+        WithMenu(clicked, [&seen](QMenu* menu) { seen = {menu->objectName(), ItemsOf(menu)}; }, byMenuKey, at);
+        return seen;
     }
 
     // Acts on the menu that a right-click opens, while it is up (a click on an item closes it), and closes it
     // after; false when no menu came up.
-    bool WithMenu(QWidget* clicked, const std::function<void(QMenu*)>& act, bool byMenuKey = false)
+    bool WithMenu(QWidget* clicked, const std::function<void(QMenu*)>& act, bool byMenuKey = false,
+                  QPoint at = QPoint(-1, -1))
     {
         bool seen = false, shown = false;
         QTimer::singleShot(0, [&] {
@@ -179,11 +258,20 @@ protected:
         if (byMenuKey)
             test::MenuKey(clicked);
         else
-            test::RightClick(clicked);
+            test::RightClick(clicked, at);
         EXPECT_TRUE(QTest::qWaitFor([&] { return seen; })) << "the right-click was never taken";
         QApplication::processEvents();
         Activate();
         return shown;
+    }
+
+    // What is typed into the field with the keyboard, then selected of it.
+    void TypeAndSelect(const QString& typed, Selected selected)
+    {
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << "active " << QApplication::activeWindow();
+        if (!typed.isEmpty()) QTest::keyClicks(QApplication::focusWidget(), typed);
+        if (selected == Selected::End) Key(Qt::Key_Left, Qt::ShiftModifier);
+        if (selected == Selected::All) Key(Qt::Key_A, Qt::ControlModifier);
     }
 
     static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -197,36 +285,182 @@ protected:
     std::unique_ptr<QWidget> window;
 };
 
-// Opening the menu asks the clipboard nothing, and the menu is Qt's own, item for item, in a field left
-// empty and in one with typed text, some of it selected (Undo, Cut, Copy, Delete then enabled); opened with
-// a right-click on the field and with the menu key, which the window gives to the widget with the keyboard.
+// A field's state as its menu opens: the field, made in the window, the widget that is right-clicked and where
+// (its middle when `at` is empty), what is typed into it and then selected, and items that the state
+// enables or disables in Qt's menu (so that the case is sure to be in the state it is named for).
+struct MenuCase {
+    std::string name;
+    std::function<QWidget*(QWidget*)> make;
+    std::function<QWidget*(QWidget*)> clicked;
+    QString typed;
+    Selected selected;
+    std::function<QPoint(QWidget*)> at;
+    std::vector<std::pair<const char*, bool>> qtsItems;
+};
+
+std::vector<MenuCase> MenuCases()
+{
+    std::vector<MenuCase> cases;
+    for (const FieldKind& kind : Kinds()) {
+        const QString typed = QString::fromLatin1(kind.typed);
+        cases.push_back({std::string(kind.name) + ", empty", kind.make, kind.clicked, {}, Selected::None, {}, {}});
+        cases.push_back({std::string(kind.name) + ", typed, its end selected", kind.make, kind.clicked, typed,
+                         Selected::End, {}, {}});
+        cases.push_back({std::string(kind.name) + ", typed, all selected", kind.make, kind.clicked, typed,
+                         Selected::All, {}, {}});
+    }
+    const auto line = [](std::function<void(QLineEdit*)> setUp) {
+        return [setUp](QWidget* parent) -> QWidget* {
+            auto* field = new QLineEdit(parent);
+            setUp(field);
+            return field;
+        };
+    };
+    const auto password = line([](QLineEdit* f) { f->setEchoMode(QLineEdit::Password); });
+    const auto masked = line([](QLineEdit* f) { f->setInputMask(QStringLiteral("999-999")); });
+    cases.push_back({"password, its end selected", password, Itself, QStringLiteral("ab"), Selected::End, {},
+                     {{"Copy", false}, {"Delete", true}}});
+    cases.push_back({"input mask, all selected", masked, Itself, QStringLiteral("12"), Selected::All, {},
+                     {{"Select All", false}}});
+    cases.push_back({"input mask, its end selected", masked, Itself, QStringLiteral("12"), Selected::End, {},
+                     {{"Select All", true}}});
+    const auto spinAtTen = [](bool wraps) {
+        return [wraps](QWidget* parent) -> QWidget* {
+            auto* spin = new QSpinBox(parent);
+            spin->setRange(0, 10);
+            spin->setWrapping(wraps);
+            return spin;
+        };
+    };
+    cases.push_back({"wrapping spin box at its maximum", spinAtTen(true), SpinEdit, QStringLiteral("10"),
+                     Selected::None, {}, {{"Step up", true}}});
+    cases.push_back({"spin box at its maximum", spinAtTen(false), SpinEdit, QStringLiteral("10"), Selected::None, {},
+                     {{"Step up", false}}});
+    // A text edit whose links the user may reach, right-clicked on its link.
+    const auto linked = [](QWidget* parent) -> QWidget* {
+        auto* text = new QTextEdit(parent);
+        text->setHtml(QStringLiteral("<a href=\"https://example.org/\">a link</a> and text"));
+        text->setTextInteractionFlags(Qt::TextEditorInteraction | Qt::LinksAccessibleByMouse);
+        return text;
+    };
+    const auto onTheLink = [](QWidget* w) {
+        auto* text = static_cast<QTextEdit*>(w);
+        QTextCursor cursor(text->document());
+        cursor.setPosition(2);
+        return text->cursorRect(cursor).center();
+    };
+    cases.push_back({"text edit with a link, on its link", linked, ViewportOf, {}, Selected::None, onTheLink,
+                     {{"Copy Link Location", true}}});
+    return cases;
+}
+
+// Opening the menu asks the clipboard nothing, and the menu is Qt's own, item for item (its words, shortcut,
+// icon, object name, enabled or not; its separators; their order), in every state that enables or disables
+// an item: a field left empty, with typed text, its end or all of it selected, in password echo, with an
+// input mask, a spin box at its maximum, wrapping or not, a text edit's link. Paste is enabled by the
+// program's rule, in every field that can be typed in, where Qt's is enabled by what the clipboard holds.
+// Opened with a right-click on the field and with the menu key, which the window gives to the widget with
+// the keyboard.
 TEST_F(TextFields, MenuAsksNothingAndIsQtsOwnMenu)
 {
-    for (const FieldKind& kind : Kinds()) {
-        SCOPED_TRACE(kind.name);
-        QWidget* field = Make(kind);
-        for (bool typed : {false, true}) {
-            SCOPED_TRACE(typed ? "typed, selected" : "empty");
-            if (typed) {
-                ASSERT_NE(QApplication::focusWidget(), nullptr) << "active " << QApplication::activeWindow();
-                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(kind.typed));
-                Key(Qt::Key_Left, Qt::ShiftModifier);
-            }
-            for (bool byMenuKey : {false, true}) {
-                SCOPED_TRACE(byMenuKey ? "the menu key" : "a right-click");
-                // The clipboard holds a text, so that Qt's own menu enables its Paste too.
-                std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(QStringLiteral("x"));
-                const std::vector<Item> ours = MenuOf(kind.clicked(field), byMenuKey);
-                EXPECT_EQ(asked->all(), 0) << "the menu asked the clipboard " << asked->all() << " times";
-                ASSERT_FALSE(ours.empty()) << "no menu opened";
+    const IconTheme theme;
+    for (const MenuCase& c : MenuCases()) {
+        SCOPED_TRACE(c.name);
+        QWidget* field = Make(c.make);
+        TypeAndSelect(c.typed, c.selected);
+        QWidget* clicked = c.clicked(field);
+        const QPoint at = c.at ? c.at(field) : QPoint(-1, -1);
+        for (bool byMenuKey : {false, true}) {
+            SCOPED_TRACE(byMenuKey ? "the menu key" : "a right-click");
+            std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(QStringLiteral("x"));
+            const MenuSeen ours = MenuOf(clicked, byMenuKey, at);
+            EXPECT_EQ(asked->all(), 0) << "the menu asked the clipboard " << asked->all() << " times";
+            ASSERT_FALSE(ours.items.empty()) << "no menu opened";
 
-                RemoveRule();
-                const std::vector<Item> qts = MenuOf(kind.clicked(field), byMenuKey);
-                InstallTextFieldClipboardRule(qApp);
-                EXPECT_EQ(ours, qts) << "ours:\n" << Describe(ours) << "Qt's:\n" << Describe(qts);
+            RemoveRule();
+            MenuSeen expected = MenuOf(clicked, byMenuKey, at);
+            InstallTextFieldClipboardRule(qApp);
+            bool paste = false;
+            for (Item& item : expected.items)
+                if (IsPaste(item)) {
+                    item.enabled = true;
+                    paste = true;
+                }
+            EXPECT_TRUE(paste) << "Qt's menu has no Paste:\n" << Describe(expected);
+            for (const auto& [text, enabled] : c.qtsItems) {
+                const auto item = std::find_if(expected.items.begin(), expected.items.end(),
+                                               [text](const Item& i) { return Shown(i) == QLatin1String(text); });
+                ASSERT_NE(item, expected.items.end()) << text << " not in Qt's menu";
+                EXPECT_EQ(item->enabled, enabled) << text << " in Qt's menu: the case is not in its state";
             }
+            EXPECT_EQ(ours, expected) << "ours:\n" << Describe(ours) << "Qt's:\n" << Describe(expected);
         }
         Fresh();
+    }
+}
+
+// The menu's Delete is an undo step of its own, as Qt's is: after typing, a Delete from the menu and more
+// typing, each Undo takes back one of them in turn and each Redo does it again, as after Qt's own menu's
+// Delete; for a part of the text and for all of it (the field left empty), with an input mask too.
+TEST_F(TextFields, TheMenusDeleteIsAnUndoStepOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        const FieldKind& kind;
+        std::function<void(QWidget*)> setUp;
+        const char* before;
+        Selected selected;
+        const char* after;
+    };
+    const auto none = [](QWidget*) {};
+    const auto masked = [](QWidget* w) { static_cast<QLineEdit*>(w)->setInputMask(QStringLiteral("9999")); };
+    const std::vector<FieldKind>& k = Kinds();
+    const Case cases[] = {
+        {"line edit, its end", k[0], none, "abcd", Selected::End, "XY"},
+        {"line edit, all", k[0], none, "abcd", Selected::All, "XY"},
+        {"input mask, all", k[0], masked, "1234", Selected::All, "56"},
+        {"spin box, its end", k[1], none, "12", Selected::End, "34"},
+        {"double spin box, all", k[2], none, "12", Selected::All, "34"},
+        {"text edit, its end", k[3], none, "abcd", Selected::End, "XY"},
+        {"text edit, all", k[3], none, "abcd", Selected::All, "XY"},
+        {"plain text edit, all", k[4], none, "abcd", Selected::All, "XY"},
+        {"editable combo box, its end", k[5], none, "abcd", Selected::End, "XY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The field's text after each step: typing, the menu's Delete, typing, three Undos, three Redos.
+        const auto steps = [&] {
+            std::vector<QString> texts;
+            QWidget* field = Make([&c](QWidget* parent) {
+                QWidget* made = c.kind.make(parent);
+                c.setUp(made);
+                return made;
+            });
+            TypeAndSelect(QString::fromLatin1(c.before), c.selected);
+            texts.push_back(c.kind.text(field));
+            const bool shown = WithMenu(c.kind.clicked(field), [](QMenu* menu) {
+                QAction* item = test::MenuItem(menu, QStringLiteral("Delete"));
+                ASSERT_NE(item, nullptr);
+                ASSERT_TRUE(item->isEnabled());
+                test::ClickItem(menu, item);
+            });
+            EXPECT_TRUE(shown) << "no menu opened";
+            texts.push_back(c.kind.text(field));
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.after));
+            texts.push_back(c.kind.text(field));
+            for (Qt::Key key : {Qt::Key_Z, Qt::Key_Z, Qt::Key_Z, Qt::Key_Y, Qt::Key_Y, Qt::Key_Y}) {
+                Key(key, Qt::ControlModifier);
+                texts.push_back(c.kind.text(field));
+            }
+            Fresh();
+            return texts;
+        };
+        const std::vector<QString> ours = steps();
+        RemoveRule();
+        const std::vector<QString> qts = steps();
+        InstallTextFieldClipboardRule(qApp);
+        EXPECT_EQ(ours, qts) << "ours: " << QStringList(ours.begin(), ours.end()).join(QStringLiteral(" | ")).toStdString()
+                             << "\nQt's: " << QStringList(qts.begin(), qts.end()).join(QStringLiteral(" | ")).toStdString();
     }
 }
 
@@ -352,7 +586,7 @@ TEST_F(TextFields, AReadOnlyFieldOffersNoPasteAndAsksNothing)
         if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) plain->setReadOnly(true);
         std::shared_ptr<test::MimeQuestions> asked = test::SetCountedText(QStringLiteral("7"));
         // Qt's own spin box menu runs in a loop of its own: its items are taken while it is up.
-        const std::vector<Item> items = MenuOf(kind.clicked(field));
+        const std::vector<Item> items = MenuOf(kind.clicked(field)).items;
         ASSERT_FALSE(items.empty()) << "no menu opened";
         EXPECT_EQ(asked->all(), 0);
         bool copy = false;
@@ -435,6 +669,12 @@ TEST_F(TextFields, ALineEditTakesThePasteAsQtsOwnPasteDoes)
         {"validator refuses", "12", "x3", [](QLineEdit* f) { f->setValidator(new QIntValidator(0, 99999, f)); }},
         {"validator takes", "12", "34", [](QLineEdit* f) { f->setValidator(new QIntValidator(0, 99999, f)); }},
         {"input mask", "", "12ab34", [](QLineEdit* f) { f->setInputMask(QStringLiteral("999-999")); }},
+        // A field emptied by a deletion: the paste is not taken back with it.
+        {"after all was deleted", "ab", "XY",
+         [](QLineEdit* f) {
+             f->selectAll();
+             f->del();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
