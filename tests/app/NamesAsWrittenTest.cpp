@@ -132,6 +132,19 @@ TEST_F(NamesAsWritten, APlaceholderInATitleShowsInTheTitleBar)
     // The file it names opens under the same title.
     EXPECT_EQ(shell->TitleForFile(dir.filePath(QStringLiteral("batch [*] 2.kelvandrite"))),
               QStringLiteral("batch [*] 2 copy"));
+
+    // Runs of placeholders of every length and place, unchanged and changed, as the title bar shows them
+    // and as the program reads the title back.
+    for (const QString& name : {QStringLiteral("x [*]"), QStringLiteral("[*]"), QStringLiteral("a[*][*]b"),
+                                QStringLiteral("[*]x[*]"), QStringLiteral("[*][*][*] end")}) {
+        SCOPED_TRACE(name.toStdString());
+        collection->setDocumentTitle(name);
+        collection->setWindowModified(false);
+        EXPECT_EQ(collection->windowHandle()->title(), name);
+        EXPECT_EQ(DisplayedWindowTitle(collection), name);
+        collection->setWindowModified(true);
+        EXPECT_EQ(collection->windowHandle()->title(), name + QStringLiteral("*"));
+    }
 }
 
 // Save As proposes the title as the file's name, a "/" in it replaced; the name the user takes is the title.
