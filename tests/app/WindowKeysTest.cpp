@@ -9,6 +9,9 @@
 #include "app/ToolWindows.h"
 #include "collection/MenuBar.h"
 #include "collection/WinCollection.h"
+#include "difference/WinDiffGraphChart.h"
+#include "exchange/WinEditData.h"
+#include "exchange/WinExport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace kv {
@@ -90,6 +95,12 @@ const WindowCase kWindows[] = {
      [](Shell& s) { return s.ShowToolWindow(QStringLiteral("WinMeasSpecRefl")); }, true},
     {"measure emissive specimens", "kv::WinMeasSpecEmis",
      [](Shell& s) { return s.ShowToolWindow(QStringLiteral("WinMeasSpecEmis")); }, true},
+    {"measure transmissive specimens", "kv::WinMeasSpecTrans",
+     [](Shell& s) { return s.ShowToolWindow(QStringLiteral("WinMeasSpecTrans")); }, true},
+    {"measure a monitor", "kv::WinMeasSpecEmisMon",
+     [](Shell& s) { return s.ShowToolWindow(QStringLiteral("WinMeasSpecEmisMon")); }, true},
+    {"measure a reflective chart", "kv::WinMeasChartRefl",
+     [](Shell& s) { return s.ShowToolWindow(QStringLiteral("WinMeasChartRefl")); }, true},
     {"import PR-xxx", "kv::WinImportPRxxx", [](Shell& s) { s.ImportPRxxx(); return Shown("kv::WinImportPRxxx"); }, true},
     {"create light source", "kv::WinMakeLightSource",
      [](Shell&) { return ClickPalette("BvlMakeLightSource", "kv::WinMakeLightSource"); }, true},
@@ -108,6 +119,26 @@ const WindowCase kWindows[] = {
          return Shown("kv::WinDefineChartRefl");
      },
      true},
+    {"image from specimens", "kv::WinMakeImageFromSpecimens",
+     [](Shell& s) { return s.ShowToolWindow(QStringLiteral("WinMakeImageFromSpecimens")); }, true},
+    {"export", "kv::WinExport",
+     [](Shell& s) -> QWidget* {
+         auto* front = qobject_cast<WinCollection*>(s.GetFrontDocWindow());
+         if (front == nullptr) return nullptr;
+         ShowExportDialog(*front);
+         return Shown("kv::WinExport");
+     },
+     true},
+    {"data editor", "kv::WinEditData",
+     [](Shell& s) -> QWidget* {
+         auto* front = qobject_cast<WinCollection*>(s.GetFrontDocWindow());
+         if (front == nullptr) return nullptr;
+         OpenSpecimenEditor(*front, nullptr);
+         return Shown("kv::WinEditData");
+     },
+     true},
+    {"difference chart", "kv::WinDiffGraphChart",
+     [](Shell& s) { s.ShowWindow(WinDiffGraphChartInstance()); return Shown("kv::WinDiffGraphChart"); }, true},
     {"preferences", "kv::WinPreferences", [](Shell& s) { s.HelpPreferences(); return Shown("kv::WinPreferences"); },
      true},
     {"graph", "kv::WinGraph2D", [](Shell&) { return ClickPalette("BvlGraph2D", "kv::WinGraph2D"); }, true},
@@ -254,7 +285,11 @@ TEST_F(WindowKeys, QuitKeyEndsTheProgramFromAWindowWithoutTheBar)
 {
     QPointer<WinCollection> collection = NewCollection(false);
     ASSERT_NE(collection, nullptr);
-    QWidget* instrument = OpenCase(kWindows[2]);
+    const auto* instrumentCase = std::find_if(std::begin(kWindows), std::end(kWindows), [](const WindowCase& c) {
+        return std::string(c.name) == "instrument connection";
+    });
+    ASSERT_NE(instrumentCase, std::end(kWindows));
+    QWidget* instrument = OpenCase(*instrumentCase);
     ASSERT_NE(instrument, nullptr);
     PressIn(instrument, Qt::Key_Q);
     EXPECT_EQ(exits, 1);
