@@ -27,6 +27,7 @@
 #include "exchange/WinEditData.h"
 #include "exchange/WinExport.h"
 #include "collection/WinProgress.h"
+#include "collection/WindowTitle.h"
 #include "colour/ReferenceTables.h"
 #include "files/SafeRead.h"
 #include "graph/widgets/ColorPatch.h"
@@ -152,9 +153,7 @@ void Shell::ShowMessage(const QString& text) const
 
 QString DisplayedWindowTitle(const QWidget* window)
 {
-    QString title = window->windowTitle();
-    title.remove(QStringLiteral("[*]"));
-    return title;
+    return UnchangedTitleOf(window->windowTitle());
 }
 
 // ---- Start-up and shut-down ----
@@ -307,7 +306,7 @@ void Shell::Quit()
         if (!w) continue;
         // A question about unsaved changes stands over its own window, brought to the front first.
         ShowWindow(w);
-        if (!w->close()) return; // the user kept a collection open: no quit
+        if (!CloseByProgram(w)) return; // the user kept a collection open: no quit
     }
     for (QWidget* w : WindowList())
         if (auto* tools = qobject_cast<WinTools*>(w)) tools->AllowClose();
@@ -324,7 +323,10 @@ QMenuBar* Shell::CreateMenuBar(QWidget* window)
     // command never runs twice.
     bar->setProperty("kvShellCommands", true);
     BindMenuHandler(bar, QStringLiteral("FileNew"), [this] { FileNew(); });
-    BindMenuHandler(bar, QStringLiteral("FileClose"), [this] { FileClose(); });
+    // Close Window closes the bar's own window: the one in front when its menu or its key is used.
+    BindMenuHandler(bar, QStringLiteral("FileClose"), [this, owner = QPointer<QWidget>(window)] {
+        if (owner) CloseWindow(owner);
+    });
     BindMenuHandler(bar, QStringLiteral("FileOpen"), [this] { FileOpen(); });
     BindMenuHandler(bar, QStringLiteral("HelpHelp"), [this] { HelpHelp(); });
     BindMenuHandler(bar, QStringLiteral("HelpAboutKelvandrite"), [this] { HelpAbout(); });
@@ -354,10 +356,8 @@ void Shell::EnableApplicationItems(QMenuBar& bar)
     set("ImportPRxxx", HasToolWindow(QStringLiteral("WinImportPRxxx")));
     set("FileNew", collections);
     set("FileQuit", true);
-    int open = 0;
-    for (QWidget* w : WindowList())
-        if (w->isVisible() || IsListed(w)) ++open;
-    set("FileClose", open > 0);
+    // The palette stays for the whole run.
+    set("FileClose", qobject_cast<const WinTools*>(bar.window()) == nullptr);
 }
 
 void Shell::RefreshMenus(QWidget* window)
@@ -383,7 +383,8 @@ void Shell::RebuildWindowMenus()
             AddWindowMenuPlaceholder(menu);
         for (const Entry& entry : entries_) {
             if (entry.window.isNull()) continue;
-            QAction* action = menu->addAction(entry.caption);
+            // The title as written: an "&" of its own is no mnemonic.
+            QAction* action = menu->addAction(MenuItemText(entry.caption));
             QPointer<QWidget> target = entry.window;
             connect(action, &QAction::triggered, this, [this, target] {
                 if (target) ShowWindow(target);
@@ -508,8 +509,6 @@ bool Shell::IsListed(const QWidget* window) const
 
 void Shell::CloseThisWindow(QWidget* window)
 {
-    const std::size_t listedAtStart = std::count_if(entries_.begin(), entries_.end(),
-                                                    [](const Entry& e) { return !e.window.isNull(); });
     const auto it = std::find_if(entries_.begin(), entries_.end(),
                                  [window](const Entry& e) { return window && e.window == window; });
     if (it != entries_.end()) {
@@ -518,7 +517,7 @@ void Shell::CloseThisWindow(QWidget* window)
         const std::ptrdiff_t index = it - entries_.begin();
         entries_.erase(it);
         QPointer<QWidget> guard = window;
-        const bool closed = window->close();
+        const bool closed = CloseByProgram(window);
         if (!closed && guard && !IsListed(guard)) {
             // The window refused (the user kept unsaved changes): it stays listed where it was.
             entries_.insert(entries_.begin() + std::min<std::ptrdiff_t>(index, entries_.size()), entry);
@@ -526,12 +525,51 @@ void Shell::CloseThisWindow(QWidget* window)
         RebuildWindowMenus();
         emit windowMenuChanged();
     }
-    if (listedAtStart == 0) {
-        // Nothing is listed: hidden windows left over (such as the about window) are closed.
-        const QList<QWidget*> windows = WindowList();
-        for (qsizetype k = windows.size() - 1; k >= 0; --k)
-            if (!windows[k]->isVisible() && !qobject_cast<WinProgress*>(windows[k])) windows[k]->close();
+}
+
+void Shell::CloseWindow(QWidget* window)
+{
+    if (!window) return;
+    if (IsListed(window)) {
+        CloseThisWindow(window);
+        return;
     }
+    // The window's own close, as its close button gives it (an instrument window lets its port go).
+    CloseByProgram(window);
+}
+
+QWidget* Shell::FrontWindow() const
+{
+    if (QWidget* active = QApplication::activeWindow(); active && IsApplicationWindow(active)) return active;
+    for (QWidget* w : WindowList())
+        if (w->isVisible() && !qobject_cast<WinProgress*>(w)) return w;
+    return nullptr;
+}
+
+void Shell::GiveWindowKeys(QWidget* window)
+{
+    static const char* const kKeysGiven = "kvWindowKeys";
+    // A modal window (a message, a question) and the progress window keep their own keys.
+    if (!IsApplicationWindow(window) || window->property(kKeysGiven).toBool() || window->isModal() ||
+        qobject_cast<WinProgress*>(window))
+        return;
+    window->setProperty(kKeysGiven, true);
+    // A window with the bar takes the keys through its items; the same key twice in one window would be
+    // ambiguous to Qt, and neither would act.
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        if (FindMenuItem(bar, QStringLiteral("FileClose"))) return;
+    const QPointer<QWidget> target(window);
+    auto* close = new QAction(window);
+    close->setObjectName(QStringLiteral("WindowKeyClose"));
+    close->setShortcut(CloseWindowKey());
+    connect(close, &QAction::triggered, this, [this, target] {
+        if (target) CloseWindow(target);
+    });
+    auto* quit = new QAction(window);
+    quit->setObjectName(QStringLiteral("WindowKeyQuit"));
+    quit->setShortcut(QuitKey());
+    connect(quit, &QAction::triggered, this, [this] { Quit(); });
+    window->addActions({close, quit});
 }
 
 // ---- Collection windows ----
@@ -722,7 +760,7 @@ void Shell::OpenDocument(const QString& path)
 
 bool Shell::FileClose()
 {
-    CloseThisWindow(GetFrontDocWindow());
+    CloseWindow(FrontWindow());
     return false;
 }
 
@@ -876,7 +914,10 @@ bool Shell::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Show:
         // Sent before the window is mapped: a place set now is where it first appears.
-        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) PlaceNewWindow(w);
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) {
+            PlaceNewWindow(w);
+            GiveWindowKeys(w);
+        }
         break;
     case QEvent::Paint:
         if (!awaitingFirstPaint_.empty())

@@ -35,7 +35,8 @@ inline constexpr const char* kShortVersion = KV_VERSION_TEXT;
 inline constexpr const char* kFileAlreadyOpen = "This spectral file is already open.";
 inline constexpr const char* kUnknownImportFormat = "Unknown import file format";
 
-// A window's title as the user sees it: without the "[*]" placeholder of the modified mark.
+// A window's title as the user sees it while the window is unchanged: the modified mark's placeholder gone, a
+// "[*]" of the title's own kept.
 QString DisplayedWindowTitle(const QWidget* window);
 
 class Shell : public QObject {
@@ -73,7 +74,7 @@ public:
     // Resets the instrument library and writes the window positions. Runs once; a failure of the reset
     // never keeps the positions from being written.
     void Shutdown();
-    // File > Quit: asks every collection window to close; quits unless one refuses.
+    // File > Quit (Ctrl+Q in every window): asks every collection window to close; quits unless one refuses.
     void Quit();
 
     // ---- Menus ----
@@ -101,9 +102,14 @@ public:
     void ListInWindowMenu(QWidget* window);
     QStringList WindowMenuCaptions() const;
     bool IsListed(const QWidget* window) const;
-    // Removes the window's entry and asks it to close; a window that refuses keeps its entry. With no
-    // window listed, hidden windows are closed.
+    // Removes the window's entry and asks it to close; a window that refuses keeps its entry.
     void CloseThisWindow(QWidget* window);
+    // Close Window (Ctrl+W in every window): that window, and only it, closes as its close button closes it
+    // (a collection asks about unsaved changes; the palette stays). The delete of a window that goes on
+    // close waits until the event loop that delivered the command has control back.
+    void CloseWindow(QWidget* window);
+    // The window in front: the active window, else the first shown in the window list (nullptr: none).
+    QWidget* FrontWindow() const;
 
     // ---- Collection windows ----
     // The place (frame rectangle) of the n-th new collection window: beside the tool palette, each one 10
@@ -133,6 +139,7 @@ public:
     bool FileNew();
     bool FileOpen();
     void OpenDocument(const QString& path);
+    // Close Window for the window in front.
     bool FileClose();
     bool ImportFile();
     // Import of a chosen file (the part of File > Import after the dialog).
@@ -181,6 +188,8 @@ private:
     // A window shown for the first time with no place of its own goes beside the tool palette, never over
     // its buttons.
     void PlaceNewWindow(QWidget* window) const;
+    // A window without the bar is given Close Window's and Quit's keys as it is first shown.
+    void GiveWindowKeys(QWidget* window);
     void ReadPreferencesAtStart();
     void ReadPositionsAtStart();
     QString PositionsPath() const;

@@ -162,9 +162,6 @@ WinHelp::WinHelp(QWidget* parent) : QWidget(parent, Qt::Window)
 
 void WinHelp::bindMenuCommands(QMenuBar* bar)
 {
-    // Close Window closes the manual, as it closes the window in front elsewhere; the shell's own command
-    // would close the collection behind it.
-    ReplaceMenuHandler(bar, QStringLiteral("FileClose"), [this] { close(); });
     // The Edit menu is the viewer's: the manual can be selected and copied, never cut or pasted into.
     BindMenuHandler(bar, QStringLiteral("EditCut"), [this] { HTMLViewer1->cut(); });
     BindMenuHandler(bar, QStringLiteral("EditCopy"), [this] { HTMLViewer1->copy(); });

@@ -168,6 +168,16 @@ private:
 
 } // namespace
 
+QKeySequence CloseWindowKey()
+{
+    return QKeySequence(QStringLiteral("Ctrl+W"));
+}
+
+QKeySequence QuitKey()
+{
+    return QKeySequence(QStringLiteral("Ctrl+Q"));
+}
+
 QAction* AddWindowMenuPlaceholder(QMenu* windowMenu)
 {
     QAction* none = windowMenu->addAction(QStringLiteral("No Collection Open"));
@@ -184,7 +194,7 @@ QMenuBar* BuildMenuBar(QWidget* parent)
     QMenu* file = AddMenu(bar, "FileMenu", "&File");
     for (const ItemRow& row : {ItemRow{"FileNew", "New", "Ctrl+N"}, ItemRow{"FileOpen", "Open...", "Ctrl+O"},
                                ItemRow{"FileOpenRecent", "Open Recent", ""},
-                               ItemRow{"FileClose", "Close Window", "Ctrl+W"},
+                               ItemRow{"FileClose", "Close Window", ""},
                                ItemRow{"UntitledSeparator", "-", ""}, ItemRow{"FileSave", "Save...", "Ctrl+S"},
                                ItemRow{"FileSaveAs", "Save As...", "Ctrl+Shift+S"},
                                ItemRow{"FileSaveGraph", "Save Graph...", ""},
@@ -199,7 +209,10 @@ QMenuBar* BuildMenuBar(QWidget* parent)
             item->menu()->setObjectName(QStringLiteral("FileOpenRecentMenu"));
             item->setVisible(false);
         }
-        if (row.name == QLatin1String("FileClose")) item->setProperty(kNoAutoEnableProperty, true);
+        if (row.name == QLatin1String("FileClose")) {
+            item->setShortcut(CloseWindowKey());
+            item->setProperty(kNoAutoEnableProperty, true);
+        }
     }
     QMenu* import = file->addMenu(QStringLiteral("Import"));
     import->setObjectName(QStringLiteral("FileImport"));
@@ -209,9 +222,11 @@ QMenuBar* BuildMenuBar(QWidget* parent)
     for (const ItemRow& row : {ItemRow{"FileExport", "Export...", ""}, ItemRow{"UntitledSeparator1", "-", ""},
                                ItemRow{"FilePageSetup", "Page Setup...", "Ctrl+Shift+P"},
                                ItemRow{"FilePrint", "Print...", "Ctrl+P"}, ItemRow{"UntitledMenu0", "-", ""},
-                               ItemRow{"FileQuit", "Quit", "Ctrl+Q"}})
+                               ItemRow{"FileQuit", "Quit", ""}})
         AddItem(file, row);
-    FindMenuItem(bar, QStringLiteral("FileQuit"))->setMenuRole(QAction::QuitRole);
+    QAction* quit = FindMenuItem(bar, QStringLiteral("FileQuit"));
+    quit->setShortcut(QuitKey());
+    quit->setMenuRole(QAction::QuitRole);
 
     QMenu* edit = AddMenu(bar, "EditMenu", "Edit");
     for (const ItemRow& row : {ItemRow{"EditCut", "Cut", "Ctrl+X"}, ItemRow{"EditCopy", "Copy", "Ctrl+C"},
@@ -272,15 +287,6 @@ bool BindMenuHandler(QMenuBar* bar, const QString& name, std::function<void()> h
     item->setProperty(kBoundProperty, true);
     QObject::connect(item, &QAction::triggered, item, [handler = std::move(handler)] { handler(); });
     return true;
-}
-
-bool ReplaceMenuHandler(QMenuBar* bar, const QString& name, std::function<void()> handler)
-{
-    QAction* item = FindMenuItem(bar, name);
-    if (!item) return false;
-    // Handlers are connected with the item as their context: this drops them all.
-    QObject::disconnect(item, &QAction::triggered, item, nullptr);
-    return BindMenuHandler(bar, name, std::move(handler));
 }
 
 bool HasMenuHandler(const QAction* item)

@@ -1,7 +1,9 @@
 #pragma once
-// The program's menu bar: File, Edit, Window and Help with named items. Every window gets a bar of its own
-// from this one builder (through Shell::CreateMenuBar in the program), so all bars hold the same items; code finds menus and items by
-// their object names ("FileMenu", "FileSave", "EditCopy"), never by position.
+// The program's menu bar: File, Edit, Window and Help with named items. Each window of the shared bar (the
+// collections, the start window and palette, the about and help windows, the calculator, difference, 2-D
+// graph, lighting, search and metamerism windows) gets a bar of its own from this one builder (through
+// Shell::CreateMenuBar in the program), so all bars hold the same items; code finds menus and items by their
+// object names ("FileMenu", "FileSave", "EditCopy"), never by position.
 //
 // Enabling happens just before a menu opens and before a shortcut is handled: an item that takes part in
 // automatic enabling is enabled while a handler is bound to it in its bar; then the owning window's enabler
@@ -9,6 +11,7 @@
 // holds (the clipboard's owner, whether it offers text: one question), as every program's Edit menu does;
 // before any other menu opens and before a shortcut acts it enables from what the program knows, since that
 // program may be slow to answer, or not answer at all, and the menu or the key would wait on it.
+#include <QKeySequence>
 #include <QString>
 
 #include <functional>
@@ -19,6 +22,11 @@ class QMenuBar;
 class QWidget;
 
 namespace kv {
+
+// The keys of Close Window and Quit. Every window of the program takes them: a window with the bar through
+// its items, a window without one through actions of its own that the shell gives it (Shell).
+QKeySequence CloseWindowKey();
+QKeySequence QuitKey();
 
 // Builds the four menus with their items, captions and shortcuts. No handler is bound.
 QMenuBar* BuildMenuBar(QWidget* parent = nullptr);
@@ -34,9 +42,6 @@ QAction* FindMenuItem(QMenuBar* bar, const QString& name);
 
 // Binds a command to the item of that name; false when the bar has no such item.
 bool BindMenuHandler(QMenuBar* bar, const QString& name, std::function<void()> handler);
-// Binds a command to the item of that name in place of every command bound to it before (a window that
-// answers an item of the shell's bar itself); false when the bar has no such item.
-bool ReplaceMenuHandler(QMenuBar* bar, const QString& name, std::function<void()> handler);
 // True when a handler is bound to the item.
 bool HasMenuHandler(const QAction* item);
 // Whether the item takes part in automatic enabling ("Close Window" does not).

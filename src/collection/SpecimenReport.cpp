@@ -4,6 +4,7 @@
 #include "collection/SpectrumGraph.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
+#include "collection/WindowTitle.h"
 #include "graph/Graph2D.h"
 #include "graph/widgets/Graph2DView.h"
 #include "model/CollectionDocument.h"
@@ -411,7 +412,7 @@ void RunSpecimenReport(WinCollection& window)
     }
     const QString path = FileChooser()(
         &window, QDir(FileDialogFolder(QString::fromStdString(window.document()->fileName())))
-                     .filePath(ProposedFileName(window.documentTitle() + QStringLiteral(".pdf"))));
+                     .filePath(ProposedFileName(FileNameOf(window.documentTitle()) + QStringLiteral(".pdf"))));
     if (path.isEmpty()) return;
     // From the first page drawn to the file written.
     const LongWork work;

@@ -8,6 +8,7 @@
 #include "graph/widgets/Graph2DView.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/WinProgress.h"
+#include "collection/WindowTitle.h"
 #include "colour/ReferenceTables.h"
 #include "files/CollectionFile.h"
 
@@ -410,7 +411,8 @@ void WinCollection::setDocumentTitle(const QString& title)
 
 void WinCollection::updateTitle()
 {
-    setWindowTitle(documentTitle() + QStringLiteral("[*]"));
+    // The title bar shows the title as written, a "[*]" of its own included.
+    setWindowTitle(TitleWithModifiedMark(documentTitle()));
     setWindowModified(listModified_);
     emit documentTitleChanged(documentTitle());
 }

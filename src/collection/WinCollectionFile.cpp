@@ -7,6 +7,7 @@
 #include "graph/widgets/Graph2DView.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/WinProgress.h"
+#include "collection/WindowTitle.h"
 #include "colour/ReferenceTables.h"
 #include "files/CollectionFile.h"
 
@@ -170,7 +171,7 @@ QString WinCollection::proposedSavePath() const
         const QFileInfo info(file);
         name = hasOwnCollectionFile() ? info.fileName() : info.completeBaseName() + extension;
     } else {
-        name = documentTitle() + extension;
+        name = FileNameOf(documentTitle()) + extension; // a "/" in the title would name a folder
     }
     return QDir(FileDialogFolder(file)).filePath(name);
 }

@@ -4,6 +4,7 @@
 #include "collection/FileDialogs.h"
 #include "collection/WinCollection.h"
 #include "collection/SpecimenListModel.h"
+#include "collection/WindowTitle.h"
 #include "settings/AppSettings.h"
 
 #include <QCheckBox>
@@ -353,7 +354,7 @@ void WinExport::exportNow()
             message(text.message);
         return;
     }
-    const QString proposed = ProposedFileName(window->documentTitle() + Str(row.extension));
+    const QString proposed = ProposedFileName(FileNameOf(window->documentTitle()) + Str(row.extension));
     const QString filter = row.extension == ".csv"   ? QStringLiteral("Comma-separated text (*.csv)")
                            : row.extension == ".tsv" ? QStringLiteral("TAB-separated text (*.tsv)")
                                                      : QStringLiteral("Text (*.txt)");

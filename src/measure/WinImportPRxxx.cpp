@@ -2,6 +2,7 @@
 
 #include "base/TickClock.h"
 #include "collection/CollectionWidgets.h"
+#include "collection/WindowTitle.h"
 #include "measure/FormLayout.h"
 #include "measure/InstrumentSession.h"
 #include "measure/WinInstrument.h"
@@ -314,8 +315,7 @@ void WinImportPRxxx::importSelected()
     PRImportHooks hooks;
     hooks.titleInUse = setup_.titleInUse ? setup_.titleInUse : [](const QString& title) {
         for (const QWidget* w : QApplication::topLevelWidgets()) {
-            QString shown = w->windowTitle();
-            shown.remove(QLatin1String("[*]"));
+            const QString shown = UnchangedTitleOf(w->windowTitle());
             if (w->isVisible() && shown.compare(title, Qt::CaseInsensitive) == 0)
                 return true;
         }

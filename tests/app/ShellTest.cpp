@@ -31,6 +31,8 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 #include <QDir>
 #include <QTimer>
 #include <QToolButton>
@@ -149,6 +151,13 @@ protected:
     }
 
     QMenuBar* BarOf(QWidget* w) { return w->findChild<QMenuBar*>(); }
+    // The window brought to the front with the keyboard, as a click on it makes it.
+    static void InFront(QWidget* window)
+    {
+        ShellInstance()->ShowWindow(window);
+        window->windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+    }
     // The window system paints the start window and the palette; the rest of start-up follows at the next
     // pass of the event loop.
     static void PaintFirstWindows()
@@ -342,9 +351,17 @@ TEST_F(ShellTest, NewOpenAndCloseThroughTheCommands)
     EXPECT_EQ(shell->GetFrontDocWindow(), before);
     EXPECT_EQ(AppInstance().mWinID, 4);
 
-    // Close Window closes the front collection, also with a tool window in front of it.
+    // Close Window closes the window in front and only it: with the palette (which stays) in front, no
+    // collection behind it; with the front collection in front, that collection.
     QPointer<QWidget> gone = shell->GetFrontDocWindow();
-    shell->ShowWindow(WinToolsInstance());
+    InFront(WinToolsInstance());
+    shell->FileClose();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(gone.isNull());
+    EXPECT_TRUE(WinToolsInstance()->isVisible());
+    EXPECT_EQ(shell->WindowMenuCaptions().size(), 4);
+    ASSERT_FALSE(gone.isNull());
+    InFront(gone);
     shell->FileClose();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
@@ -370,14 +387,19 @@ TEST_F(ShellTest, WindowThatRefusesToCloseKeepsItsEntry)
     EXPECT_TRUE(WinAboutExists()); // the sweep runs only when nothing was listed
 }
 
-TEST_F(ShellTest, CloseWithNothingListedClosesHiddenWindowsOnly)
+// With no collection open, Close Window closes the window in front (the start window), and never the
+// hidden about window.
+TEST_F(ShellTest, CloseWithNothingListedClosesTheWindowInFrontOnly)
 {
     shell->Start();
     PaintFirstWindows();
     ASSERT_TRUE(WinAboutExists());
-    shell->FileClose(); // no collection: nothing to close but hidden windows
+    ASSERT_NE(WinStartIfOpen(), nullptr);
+    InFront(WinStartIfOpen());
+    shell->FileClose();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(WinAboutExists());
+    EXPECT_EQ(WinStartIfOpen(), nullptr);
+    EXPECT_TRUE(WinAboutExists());
     EXPECT_TRUE(WinToolsInstance()->isVisible());
 }
 

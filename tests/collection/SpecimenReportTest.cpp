@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
@@ -218,6 +219,18 @@ TEST_F(SpecimenReportTest, NoSelectedRowSaysSoBeforeAnyDialog)
     EXPECT_EQ(fileDialogs, 0);
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// The proposed file is named for the collection as its title is written, a "/" (which would name a folder)
+// replaced.
+TEST_F(SpecimenReportTest, TheProposedNameIsTheTitleAsWritten)
+{
+    window->setDocumentTitle(QStringLiteral("<b>BIG</b>"));
+    window->selectRows({0});
+    target.clear(); // the dialog cancelled
+    RunSpecimenReport(*window);
+    ASSERT_EQ(fileDialogs, 1);
+    EXPECT_EQ(QFileInfo(proposedName).fileName(), QStringLiteral("<b>BIG<_b>.pdf"));
 }
 
 TEST_F(SpecimenReportTest, AFailedWriteShowsAnErrorHidesTheProgressAndKeepsTheOldFile)

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace kv {
 namespace {
 
@@ -105,6 +107,25 @@ TEST_F(ExportDialog, PresetsTickTheCombinedGroups)
     const ExchangeQuantities reset = dialog.choice().quantities;
     EXPECT_TRUE(reset.spectrum && reset.ri);
     EXPECT_FALSE(reset.xyz || reset.labch || reset.statusT || reset.icct);
+}
+
+// The proposed file is named for the collection as its title is written, a "/" (which would name a folder)
+// replaced.
+TEST_F(ExportDialog, TheProposedNameIsTheTitleAsWritten)
+{
+    auto window = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->addSpecimen(test::Sampled("r1", SpectrumType::Reflective, 50.0));
+    window->setDocumentTitle(QStringLiteral("<b>BIG</b>"));
+    front = window.get();
+    WinExport dialog;
+    dialog.showFor(window.get());
+    dialog.chooseFormat(ExportFormat::Kelvandrite5);
+    answer.clear(); // the dialog cancelled
+    dialog.BtnExport->click();
+    ASSERT_EQ(proposals.size(), 1);
+    EXPECT_EQ(proposals[0], QStringLiteral("<b>BIG<_b>.txt"));
+    front = nullptr;
 }
 
 TEST_F(ExportDialog, ExportsTheRowsOfTheFrontCollection)

@@ -1,0 +1,301 @@
+// Close Window's and Quit's keys in every kind of window, given as the keyboard gives them to the window in
+// front: Ctrl+W closes that window and only it (never the collection behind it), Ctrl+Q quits from it,
+// asking about unsaved changes as File > Quit asks.
+#include "SampledSpecimen.h"
+#include "ShellTestSupport.h"
+#include "app/CollectionWindowFactory.h"
+#include "app/Shell.h"
+#include "app/ShellWindows.h"
+#include "app/ToolWindows.h"
+#include "collection/MenuBar.h"
+#include "collection/WinCollection.h"
+#include "difference/WinDiffGraphChart.h"
+#include "exchange/WinEditData.h"
+#include "exchange/WinExport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <string>
+
+namespace kv {
+namespace {
+
+// The test platform has no window manager: the window asks for the keyboard as a click on it gives it.
+void Activate(QWidget* window)
+{
+    ShellInstance()->ShowWindow(window);
+    window->windowHandle()->requestActivate();
+    EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+}
+
+// The first shown window of that class, or nullptr.
+QWidget* Shown(const char* className)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits(className) && w->isVisible()) return w;
+    return nullptr;
+}
+
+QWidget* ClickPalette(const char* button, const char* className)
+{
+    auto* bevel = WinToolsInstance()->content()->findChild<QToolButton*>(QString::fromLatin1(button));
+    if (bevel == nullptr) return nullptr;
+    QTest::mouseClick(bevel, Qt::LeftButton);
+    return Shown(className);
+}
+
+// The key given where the keyboard is in the window (the window itself when none of its widgets has it), and
+// the deletes it asked for carried out. QTest's release of Ctrl carries Ctrl, as the window system's does,
+// and Qt keeps that as the keyboard's state until the next input: a release with nothing held ends it, so
+// that no later case (nor test) finds Ctrl held.
+void PressIn(QWidget* window, Qt::Key key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    const QPointer<QWidget> target = focus && focus->window() == window ? focus : window;
+    QTest::keyClick(target, key, Qt::ControlModifier);
+    QTest::keyRelease(target ? target.data() : static_cast<QWidget*>(WinToolsInstance()), Qt::Key_Control,
+                      Qt::NoModifier);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool Gone(const QWidget* window)
+{
+    return window == nullptr || !window->isVisible();
+}
+
+// The windows of each kind, each opened as the user opens it.
+struct WindowCase {
+    const char* name;
+    const char* className;
+    std::function<QWidget*(Shell&)> open;
+    bool closes; // false: the window stays (the palette, which has no close button)
+};
+
+const WindowCase kWindows[] = {
+    {"about", "kv::WinAbout", [](Shell& s) { s.HelpAbout(); return Shown("kv::WinAbout"); }, true},
+    {"help", "kv::WinHelp", [](Shell& s) { s.HelpHelp(); return Shown("kv::WinHelp"); }, true},
+    {"instrument connection", "kv::WinInstrument",
+     [](Shell& s) { return s.ShowToolWindow(QStringLiteral("WinInstrument")); }, true},
+    {"measure reflective specimens", "kv::WinMeasSpecRefl",
+     [](Shell& s) { return s.ShowToolWindow(QStringLiteral("WinMeasSpecRefl")); }, true},
+    {"measure emissive specimens", "kv::WinMeasSpecEmis",
+     [](Shell& s) { return s.ShowToolWindow(QStringLiteral("WinMeasSpecEmis")); }, true},
+    {"measure transmissive specimens", "kv::WinMeasSpecTrans",
+     [](Shell& s) { return s.ShowToolWindow(QStringLiteral("WinMeasSpecTrans")); }, true},
+    {"measure a monitor", "kv::WinMeasSpecEmisMon",
+     [](Shell& s) { return s.ShowToolWindow(QStringLiteral("WinMeasSpecEmisMon")); }, true},
+    {"measure a reflective chart", "kv::WinMeasChartRefl",
+     [](Shell& s) { return s.ShowToolWindow(QStringLiteral("WinMeasChartRefl")); }, true},
+    {"import PR-xxx", "kv::WinImportPRxxx", [](Shell& s) { s.ImportPRxxx(); return Shown("kv::WinImportPRxxx"); }, true},
+    {"create light source", "kv::WinMakeLightSource",
+     [](Shell&) { return ClickPalette("BvlMakeLightSource", "kv::WinMakeLightSource"); }, true},
+    {"define chart", "kv::WinDefineChart", [](Shell&) { return ClickPalette("BvlDefChart", "kv::WinDefineChart"); },
+     true},
+    {"reflective chart editor", "kv::WinDefineChartRefl",
+     [](Shell&) -> QWidget* {
+         QWidget* chooser = ClickPalette("BvlDefChart", "kv::WinDefineChart");
+         if (chooser == nullptr) return nullptr;
+         auto* reflective = chooser->findChild<QAbstractButton*>(QStringLiteral("RdoReflective"));
+         auto* done = chooser->findChild<QAbstractButton*>(QStringLiteral("BtnDone"));
+         if (reflective == nullptr || done == nullptr) return nullptr;
+         // On its circle: the button takes a click on its circle and caption only.
+         QTest::mouseClick(reflective, Qt::LeftButton, Qt::NoModifier, QPoint(8, reflective->height() / 2));
+         QTest::mouseClick(done, Qt::LeftButton);
+         return Shown("kv::WinDefineChartRefl");
+     },
+     true},
+    {"image from specimens", "kv::WinMakeImageFromSpecimens",
+     [](Shell& s) { return s.ShowToolWindow(QStringLiteral("WinMakeImageFromSpecimens")); }, true},
+    {"export", "kv::WinExport",
+     [](Shell& s) -> QWidget* {
+         auto* front = qobject_cast<WinCollection*>(s.GetFrontDocWindow());
+         if (front == nullptr) return nullptr;
+         ShowExportDialog(*front);
+         return Shown("kv::WinExport");
+     },
+     true},
+    {"data editor", "kv::WinEditData",
+     [](Shell& s) -> QWidget* {
+         auto* front = qobject_cast<WinCollection*>(s.GetFrontDocWindow());
+         if (front == nullptr) return nullptr;
+         OpenSpecimenEditor(*front, nullptr);
+         return Shown("kv::WinEditData");
+     },
+     true},
+    {"difference chart", "kv::WinDiffGraphChart",
+     [](Shell& s) { s.ShowWindow(WinDiffGraphChartInstance()); return Shown("kv::WinDiffGraphChart"); }, true},
+    {"preferences", "kv::WinPreferences", [](Shell& s) { s.HelpPreferences(); return Shown("kv::WinPreferences"); },
+     true},
+    {"graph", "kv::WinGraph2D", [](Shell&) { return ClickPalette("BvlGraph2D", "kv::WinGraph2D"); }, true},
+    {"lighting", "kv::WinLighting", [](Shell&) { return ClickPalette("BvlLight", "kv::WinLighting"); }, true},
+    {"calculator", "kv::WinCalculate", [](Shell&) { return ClickPalette("BvlCalculate", "kv::WinCalculate"); }, true},
+    {"difference", "kv::WinDifference", [](Shell&) { return ClickPalette("BvlDifference", "kv::WinDifference"); },
+     true},
+    {"search", "kv::WinSearch", [](Shell&) { return ClickPalette("BvlSearch", "kv::WinSearch"); }, true},
+    {"metamerism", "kv::WinMetamerism", [](Shell&) { return ClickPalette("BvlMetamerism", "kv::WinMetamerism"); },
+     true},
+    {"tool palette", "kv::WinTools", [](Shell&) { return static_cast<QWidget*>(WinToolsInstance()); }, false},
+};
+
+class WindowKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WinHelp::SetProgramFolder(QStringLiteral(KV_PROGRAM_DIR));
+        Shell::Hooks hooks;
+        hooks.chooseOpenFile = [](const QString&, const QString&) { return QString(); };
+        hooks.showMessage = [this](const QString& text) { messages << text; };
+        hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+        // Ending the test program's event loops would end every loop that a later test runs.
+        hooks.exitApplication = [this] { ++exits; };
+        shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
+        shell->Start();
+    }
+
+    void TearDown() override
+    {
+        shell.reset();
+        test::DeleteTopLevelWindows();
+        WinHelp::SetProgramFolder(QString());
+    }
+
+    // A new collection, changed (a specimen added) when asked.
+    WinCollection* NewCollection(bool changed)
+    {
+        shell->FileNew();
+        auto* collection = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
+        if (collection != nullptr && changed)
+            collection->addSpecimen(
+                test::SampledSpecimen("Patch", SpectrumType::Reflective, [](double) { return 0.5; }));
+        return collection;
+    }
+
+    // The case's window opened and in front with the keyboard; nullptr (the failure said) when it did not open.
+    QWidget* OpenCase(const WindowCase& c)
+    {
+        QWidget* window = c.open(*shell);
+        if (window == nullptr || !window->inherits(c.className)) {
+            ADD_FAILURE() << "no " << c.className << " opened";
+            return nullptr;
+        }
+        Activate(window);
+        return window;
+    }
+
+    QTemporaryDir dir;
+    QStringList messages;
+    int exits = 0;
+    std::unique_ptr<Shell> shell;
+};
+
+// Ctrl+W in each kind of window closes it, and the collections behind it stay open, unasked.
+TEST_F(WindowKeys, CloseWindowKeyClosesTheWindowInFrontAndOnlyIt)
+{
+    QPointer<WinCollection> behind = NewCollection(false);
+    ASSERT_NE(behind, nullptr);
+    for (const WindowCase& c : kWindows) {
+        SCOPED_TRACE(c.name);
+        const QPointer<QWidget> window = OpenCase(c);
+        ASSERT_FALSE(window.isNull());
+        const QStringList listed = shell->WindowMenuCaptions(); // Create Light Source opens a collection
+        PressIn(window, Qt::Key_W);
+        if (c.closes)
+            EXPECT_TRUE(Gone(window)) << "Ctrl+W left the window open";
+        else
+            EXPECT_FALSE(Gone(window)) << "Ctrl+W closed a window that stays for the whole run";
+        EXPECT_EQ(shell->WindowMenuCaptions(), listed);
+        if (behind.isNull()) {
+            ADD_FAILURE() << "Ctrl+W closed the collection behind the window";
+            behind = NewCollection(false); // for the next case
+            ASSERT_NE(behind, nullptr);
+        }
+        EXPECT_TRUE(behind->isVisible());
+        EXPECT_EQ(exits, 0);
+        EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+        if (!window.isNull() && c.closes) window->hide();
+    }
+    // The palette's Close Window is greyed, as the palette has no close button.
+    QAction* close = FindMenuItem(WinToolsInstance()->findChild<QMenuBar*>(), QStringLiteral("FileClose"));
+    ASSERT_NE(close, nullptr);
+    RunMenuEnabling(WinToolsInstance()->findChild<QMenuBar*>());
+    EXPECT_FALSE(close->isEnabled());
+
+    // In a collection, the key closes that collection and not the one opened before it.
+    QPointer<WinCollection> front = NewCollection(false);
+    ASSERT_NE(front, nullptr);
+    Activate(front);
+    PressIn(front, Qt::Key_W);
+    EXPECT_TRUE(front.isNull());
+    EXPECT_FALSE(behind.isNull());
+}
+
+// Ctrl+Q in each kind of window asks about the changed collection as Quit asks; kept (Escape, the box's
+// Cancel), the program goes on with every window as it was.
+TEST_F(WindowKeys, QuitKeyAsksAboutUnsavedCollectionsFromEveryWindow)
+{
+    QPointer<WinCollection> changed = NewCollection(true);
+    ASSERT_NE(changed, nullptr);
+    ASSERT_TRUE(changed->isWindowModified());
+    for (const WindowCase& c : kWindows) {
+        SCOPED_TRACE(c.name);
+        const QPointer<QWidget> window = OpenCase(c);
+        ASSERT_FALSE(window.isNull());
+        QStringList asked;
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&asked] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    asked << box->text();
+                    QTest::keyClick(box, Qt::Key_Escape);
+                    return;
+                }
+        });
+        answer.start();
+        PressIn(window, Qt::Key_Q);
+        answer.stop();
+        ASSERT_EQ(asked.size(), 1) << "Ctrl+Q asked " << asked.size() << " questions";
+        EXPECT_TRUE(asked.front().startsWith(QStringLiteral("Do you want to save the changes you made in the collection")))
+            << asked.front().toStdString();
+        EXPECT_EQ(exits, 0) << "the program ended with the collection kept";
+        ASSERT_FALSE(changed.isNull());
+        EXPECT_TRUE(changed->isVisible());
+        EXPECT_FALSE(Gone(window));
+        window->hide();
+    }
+}
+
+// Ctrl+Q in a window without the bar, the collections unchanged: they close unasked and the program ends.
+TEST_F(WindowKeys, QuitKeyEndsTheProgramFromAWindowWithoutTheBar)
+{
+    QPointer<WinCollection> collection = NewCollection(false);
+    ASSERT_NE(collection, nullptr);
+    const auto* instrumentCase = std::find_if(std::begin(kWindows), std::end(kWindows), [](const WindowCase& c) {
+        return std::string(c.name) == "instrument connection";
+    });
+    ASSERT_NE(instrumentCase, std::end(kWindows));
+    QWidget* instrument = OpenCase(*instrumentCase);
+    ASSERT_NE(instrument, nullptr);
+    PressIn(instrument, Qt::Key_Q);
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(Gone(collection));
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+}
+
+} // namespace
+} // namespace kv
