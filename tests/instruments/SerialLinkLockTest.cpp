@@ -29,6 +29,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <memory>
+#include <string_view>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -48,16 +50,30 @@ public:
         : path_(QFile::encodeName(path)), placed_(place(path_.constData()))
     {
     }
-    ~InLocksPlace()
-    {
-        struct stat info {};
-        if (placed_ && ::lstat(path_.constData(), &info) == 0)
-            S_ISDIR(info.st_mode) ? ::rmdir(path_.constData()) : ::unlink(path_.constData());
-    }
+    ~InLocksPlace() { remove(); }
     InLocksPlace(const InLocksPlace&) = delete;
     InLocksPlace& operator=(const InLocksPlace&) = delete;
 
     bool placed() const { return placed_; }
+
+    // An open that waits on a pipe put here is let go first: one waiting for a writer (a read of the lock)
+    // and one waiting for a reader (an open of it for writing) both go on, and the read meets the end of
+    // the file. Then the name goes, so that nothing is left in the lock folder.
+    void remove()
+    {
+        struct stat info {};
+        if (!placed_ || ::lstat(path_.constData(), &info) != 0)
+            return;
+        if (S_ISFIFO(info.st_mode)) {
+            const int reader = ::open(path_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            const int writer = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            for (const int fd : {writer, reader})
+                if (fd >= 0)
+                    ::close(fd);
+        }
+        S_ISDIR(info.st_mode) ? ::rmdir(path_.constData()) : ::unlink(path_.constData());
+        placed_ = false;
+    }
 
 private:
     QByteArray path_;
@@ -99,6 +115,43 @@ protected:
         return test::Cat("The port ", device.portName(), " is locked by the file ", lockFile.toStdString(),
                          ", left behind by a program that has ended. That file's owner (", owner,
                          ") or the administrator can remove it; then connect again.");
+    }
+
+    struct Opened {
+        SerialOutcome outcome;
+        int tries = 0;
+        std::int64_t ticks = 0; // moved while it opened
+    };
+    // The system's own try, through a link of its own, run on a thread of its own with a deadline far beyond
+    // any load, so that an open that waits on what the test placed fails the test instead of hanging it:
+    // what was placed is then let go, which lets a wait on a pipe go on to its end. A wait that nothing can
+    // end (a read without end) ends the run, as a failure, with what the case put in the lock folder removed
+    // first.
+    Opened OpenOnItsOwnThread(InLocksPlace& placed, const char* what, bool canBeLetGo)
+    {
+        std::future<Opened> opening = std::async(std::launch::async, [&] {
+            Opened opened;
+            QtSerialLink own([&](QSerialPort& p) {
+                ++opened.tries;
+                return OpenPort(p);
+            });
+            const std::int64_t start = ticks.now();
+            opened.outcome = own.open(port, XTH::kBaud);
+            opened.ticks = ticks.now() - start;
+            return opened;
+        });
+        if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the open waited on " << what << " for 10 s";
+            placed.remove();
+            if (!canBeLetGo) {
+                // Nor is a lock written for the case left in the lock folder.
+                for (const QString& name : {lockFile, lockFile + QStringLiteral(".rmlock")})
+                    ::unlink(QFile::encodeName(name).constData());
+                std::fprintf(stderr, "The open waited on %s in the lock folder for 10 s: stopped.\n", what);
+                std::abort();
+            }
+        }
+        return opening.get();
     }
 
     sim::DeviceTicks ticks;
@@ -242,41 +295,11 @@ TEST_F(SerialLinkLockTest, WhatIsNoLockInTheLocksPlaceIsRefusedAtOnceAsWhatItIs)
         // Last, as nothing could end an open that read it.
         {"a link to a device", [](const char* path) { return ::symlink("/dev/zero", path) == 0; }},
     };
-    struct Opened {
-        SerialOutcome outcome;
-        int tries = 0;
-        std::int64_t ticks = 0; // moved while it opened
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const InLocksPlace noLock(lockFile, c.place);
+        InLocksPlace noLock(lockFile, c.place);
         ASSERT_TRUE(noLock.placed()) << std::strerror(errno);
-        std::future<Opened> opening = std::async(std::launch::async, [&] {
-            Opened opened;
-            QtSerialLink own([&](QSerialPort& p) {
-                ++opened.tries;
-                return OpenPort(p);
-            });
-            const std::int64_t start = ticks.now();
-            opened.outcome = own.open(port, XTH::kBaud);
-            opened.ticks = ticks.now() - start;
-            return opened;
-        });
-        if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            ADD_FAILURE() << "the open waited on " << c.what << " for 10 s";
-            if (!c.pipe) {
-                // Nothing ends that wait (the thread reads without end): the run ends here, as a failure.
-                std::fprintf(stderr, "The open waited on %s in the lock's place for 10 s: stopped.\n", c.what);
-                std::abort();
-            }
-            // Every read of the pipe that waits for a writer gets one, and the end of the file with it.
-            do {
-                const int writer = ::open(lockFile.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (writer >= 0)
-                    ::close(writer);
-            } while (opening.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
-        }
-        const Opened opened = opening.get();
+        const Opened opened = OpenOnItsOwnThread(noLock, c.what, c.pipe);
         EXPECT_FALSE(opened.outcome.ok);
         EXPECT_EQ(opened.outcome.message,
                   test::Cat("The port ", device.portName(), " is locked by ", lockFile.toStdString(),
@@ -290,18 +313,100 @@ TEST_F(SerialLinkLockTest, WhatIsNoLockInTheLocksPlaceIsRefusedAtOnceAsWhatItIs)
     EXPECT_TRUE(link.open(port, XTH::kBaud).ok) << "the line opens once its lock's place is clear";
 }
 
-// This program's other window holds the port through Qt's own lock: the system's own try meets it.
-TEST_F(SerialLinkLockTest, APortThisProgramHoldsIsRefusedAtTheFirstTry)
+// While Qt clears a lock it takes for stale (an ended program's), it takes a lock of its own beside it, at the
+// lock's name and ".rmlock", and reads what stands there as it reads a lock: a pipe there holds its open for
+// good, a file sends it on to a name beyond. Whatever stands there is refused at once, before any try, said
+// as what it is and whose it is.
+TEST_F(SerialLinkLockTest, WhatStandsWhereAStaleLockIsClearedIsRefusedAtOnceAsWhatItIs)
 {
-    QLockFile otherWindow(lockFile);
-    ASSERT_TRUE(otherWindow.tryLock(0));
-    const SerialOutcome refused = link.open(port, XTH::kBaud);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.message,
-              test::Cat("The port ", device.portName(),
-                        " is in use by another window of this program. Disconnect the instrument there, then connect "
-                        "again."));
-    EXPECT_EQ(tries, 1);
+    const pid_t ended = test::EndedProcessId();
+    ASSERT_GT(ended, 0);
+    const QString clearing = lockFile + QStringLiteral(".rmlock");
+    struct Case {
+        const char* what;
+        std::function<bool(const char*)> place;
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const char* path) { return ::mkfifo(path, 0644) == 0; }},
+        {"a file of 5 bytes",
+         [](const char* path) {
+             const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+             const bool written = fd >= 0 && ::write(fd, "1234\n", 5) == 5;
+             if (fd >= 0)
+                 ::close(fd);
+             return written;
+         }},
+        {"a folder", [](const char* path) { return ::mkdir(path, 0755) == 0; }},
+        {"a link to a device", [](const char* path) { return ::symlink("/dev/zero", path) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::WrittenLock leftBehind(lockFile, ended);
+        ASSERT_TRUE(leftBehind.written());
+        InLocksPlace beside(clearing, c.place);
+        ASSERT_TRUE(beside.placed()) << std::strerror(errno);
+        const Opened opened = OpenOnItsOwnThread(beside, c.what, std::string_view(c.what) != "a link to a device");
+        EXPECT_FALSE(opened.outcome.ok);
+        EXPECT_EQ(opened.outcome.message,
+                  test::Cat("The port ", device.portName(), " is held up by ", clearing.toStdString(), " (", c.what,
+                            "), which stands where the port's stale lock is cleared. That file's owner (", ThisUser(),
+                            ") or the administrator can remove it; then connect again."));
+        EXPECT_EQ(opened.tries, 0) << "a try met what stands beside the lock";
+        EXPECT_EQ(opened.ticks, 0) << "waited on the program's clock";
+        beside.remove();
+        EXPECT_FALSE(QFileInfo::exists(clearing + QStringLiteral(".rmlock"))) << "Qt went on to a name beyond";
+    }
+    EXPECT_TRUE(link.open(port, XTH::kBaud).ok) << "the line opens once the lock folder is clear";
+}
+
+// "Another window of this program" is said only where a window of this program holds the port: a lock that
+// names this process and that no link of this program holds was written by a program that had this process
+// id before (or by someone who chose it), and is judged as any other lock left behind, file and owner named.
+TEST_F(SerialLinkLockTest, OnlyAPortAWindowOfThisProgramHoldsIsSaidToBeInUseByAnotherWindow)
+{
+    {
+        QtSerialLink otherWindow;
+        ASSERT_TRUE(otherWindow.open(port, XTH::kBaud).ok);
+        const SerialOutcome refused = link.open(port, XTH::kBaud);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message,
+                  test::Cat("The port ", device.portName(),
+                            " is in use by another window of this program. Disconnect the instrument there, then "
+                            "connect again."));
+        EXPECT_EQ(tries, 0) << "tried a port this program holds";
+        otherWindow.close();
+        tries = 0;
+        EXPECT_TRUE(link.open(port, XTH::kBaud).ok) << "the other window let go";
+        EXPECT_EQ(tries, 1);
+        link.close();
+    }
+    // Qt's own lock, taken in this process by no link; and a lock naming this process, made by another user.
+    constexpr uid_t kOtherUser = 65534;
+    struct Case {
+        const char* name;
+        bool otherUsers;
+    };
+    for (const Case c : {Case{"Qt's lock of no window", false}, Case{"another user's lock naming this process", true}}) {
+        SCOPED_TRACE(c.name);
+        QLockFile qtLock(lockFile);
+        std::unique_ptr<test::WrittenLock> written;
+        std::string owner = ThisUser();
+        if (!c.otherUsers) {
+            ASSERT_TRUE(qtLock.tryLock(0));
+        } else {
+            written = std::make_unique<test::WrittenLock>(lockFile, QCoreApplication::applicationPid());
+            ASSERT_TRUE(written->written());
+            if (::chown(lockFile.toLocal8Bit().constData(), kOtherUser, static_cast<gid_t>(-1)) != 0)
+                GTEST_SKIP() << "only the administrator can give the lock file to another user";
+            const passwd* other = ::getpwuid(kOtherUser);
+            owner = other ? other->pw_name : "user 65534";
+        }
+        tries = 0;
+        const SerialOutcome refused = link.open(port, XTH::kBaud);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, LeftBehind(owner));
+        EXPECT_EQ(tries, 1) << "tried again for a lock that no moment lifts";
+    }
 }
 
 // With no lock file, what refused the device is asked of the device itself.

@@ -73,12 +73,16 @@ inline QString ThisProgramName()
 
 // A process of this program that does nothing until the scope ends, then is ended: a running program other
 // than this one, to hold a lock written for it. It holds no file of the parent's open (not the test's
-// pseudo-terminal either), so it keeps no line from being given up.
+// pseudo-terminal either), so it keeps no line from being given up, and it goes when the test process goes,
+// however that ends.
 class SleepingChild {
 public:
-    SleepingChild() : pid_(::fork())
+    SleepingChild() : parent_(::getpid()), pid_(::fork())
     {
         if (pid_ == 0) {
+            // A parent that ended before the request was made is seen by the parent id that changed.
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent_)
+                ::_exit(1);
             ::syscall(SYS_close_range, 3u, ~0u, 0u);
             for (;;)
                 ::pause();
@@ -97,6 +101,7 @@ public:
     pid_t pid() const { return pid_; }
 
 private:
+    pid_t parent_;
     pid_t pid_;
 };
 
