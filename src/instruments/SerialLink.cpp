@@ -211,6 +211,14 @@ QtSerialLink::QtSerialLink(PortOpener opener) : opener_(std::move(opener)) {}
 
 QtSerialLink::~QtSerialLink() { close(); }
 
+int QtSerialLink::TriesLeftBehind()
+{
+    ForgetEndedTries();
+    LeftBehind& left = LeftBehindTries();
+    const std::lock_guard lock(left.mutex);
+    return static_cast<int>(left.threads.size());
+}
+
 SerialOutcome QtSerialLink::open(const QString& portName, std::int32_t baud)
 {
     close();

@@ -104,6 +104,9 @@ public:
     QtSerialLink(const QtSerialLink&) = delete;
     QtSerialLink& operator=(const QtSerialLink&) = delete;
 
+    // The tries given up that have not ended yet, of every link of the program.
+    static int TriesLeftBehind();
+
     SerialOutcome open(const QString& portName, std::int32_t baud) override;
     bool isOpen() const override;
     void close() override;

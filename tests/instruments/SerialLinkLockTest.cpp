@@ -42,44 +42,6 @@ namespace {
 
 using Result = PortOpenTry::Result;
 
-// Something other than a lock in a lock's place, for the length of a scope: what `place` made there is
-// removed when the scope ends (a folder as a folder, anything else as a name).
-class InLocksPlace {
-public:
-    InLocksPlace(QString path, const std::function<bool(const char*)>& place)
-        : path_(QFile::encodeName(path)), placed_(place(path_.constData()))
-    {
-    }
-    ~InLocksPlace() { remove(); }
-    InLocksPlace(const InLocksPlace&) = delete;
-    InLocksPlace& operator=(const InLocksPlace&) = delete;
-
-    bool placed() const { return placed_; }
-
-    // An open that waits on a pipe put here is let go first: one waiting for a writer (a read of the lock)
-    // and one waiting for a reader (an open of it for writing) both go on, and the read meets the end of
-    // the file. Then the name goes, so that nothing is left in the lock folder.
-    void remove()
-    {
-        struct stat info {};
-        if (!placed_ || ::lstat(path_.constData(), &info) != 0)
-            return;
-        if (S_ISFIFO(info.st_mode)) {
-            const int reader = ::open(path_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            const int writer = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            for (const int fd : {writer, reader})
-                if (fd >= 0)
-                    ::close(fd);
-        }
-        S_ISDIR(info.st_mode) ? ::rmdir(path_.constData()) : ::unlink(path_.constData());
-        placed_ = false;
-    }
-
-private:
-    QByteArray path_;
-    bool placed_;
-};
-
 // The user's name of this process's user, who writes the tests' lock files.
 std::string ThisUser()
 {
@@ -127,7 +89,7 @@ protected:
     // what was placed is then let go, which lets a wait on a pipe go on to its end. A wait that nothing can
     // end (a read without end) ends the run, as a failure, with what the case put in the lock folder removed
     // first.
-    Opened OpenOnItsOwnThread(InLocksPlace& placed, const char* what, bool canBeLetGo)
+    Opened OpenOnItsOwnThread(test::InLocksPlace& placed, const char* what, bool canBeLetGo)
     {
         std::future<Opened> opening = std::async(std::launch::async, [&] {
             Opened opened;
@@ -297,7 +259,7 @@ TEST_F(SerialLinkLockTest, WhatIsNoLockInTheLocksPlaceIsRefusedAtOnceAsWhatItIs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        InLocksPlace noLock(lockFile, c.place);
+        test::InLocksPlace noLock(lockFile, c.place);
         ASSERT_TRUE(noLock.placed()) << std::strerror(errno);
         const Opened opened = OpenOnItsOwnThread(noLock, c.what, c.pipe);
         EXPECT_FALSE(opened.outcome.ok);
@@ -343,7 +305,7 @@ TEST_F(SerialLinkLockTest, WhatStandsWhereAStaleLockIsClearedIsRefusedAtOnceAsWh
         SCOPED_TRACE(c.what);
         const test::WrittenLock leftBehind(lockFile, ended);
         ASSERT_TRUE(leftBehind.written());
-        InLocksPlace beside(clearing, c.place);
+        test::InLocksPlace beside(clearing, c.place);
         ASSERT_TRUE(beside.placed()) << std::strerror(errno);
         const Opened opened = OpenOnItsOwnThread(beside, c.what, std::string_view(c.what) != "a link to a device");
         EXPECT_FALSE(opened.outcome.ok);

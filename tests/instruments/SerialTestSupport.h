@@ -12,12 +12,14 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -234,6 +236,44 @@ private:
     __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct saved_[2]{};
     bool active_ = false;
+};
+
+// Something other than a lock in a lock's place, for the length of a scope: what `place` made there is
+// removed when the scope ends (a folder as a folder, anything else as a name).
+class InLocksPlace {
+public:
+    InLocksPlace(QString path, const std::function<bool(const char*)>& place)
+        : path_(QFile::encodeName(path)), placed_(place(path_.constData()))
+    {
+    }
+    ~InLocksPlace() { remove(); }
+    InLocksPlace(const InLocksPlace&) = delete;
+    InLocksPlace& operator=(const InLocksPlace&) = delete;
+
+    bool placed() const { return placed_; }
+
+    // An open that waits on a pipe put here is let go first: one waiting for a writer (a read of the lock)
+    // and one waiting for a reader (an open of it for writing) both go on, and the read meets the end of
+    // the file. Then the name goes, so that nothing is left in the lock folder.
+    void remove()
+    {
+        struct stat info {};
+        if (!placed_ || ::lstat(path_.constData(), &info) != 0)
+            return;
+        if (S_ISFIFO(info.st_mode)) {
+            const int reader = ::open(path_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            const int writer = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            for (const int fd : {writer, reader})
+                if (fd >= 0)
+                    ::close(fd);
+        }
+        S_ISDIR(info.st_mode) ? ::rmdir(path_.constData()) : ::unlink(path_.constData());
+        placed_ = false;
+    }
+
+private:
+    QByteArray path_;
+    bool placed_;
 };
 
 } // namespace kv::test
