@@ -66,7 +66,8 @@ struct PortOpenTry {
     // InUse, Failed: the system's own words.
     QString detail;
 };
-// Makes one try at opening `port`, its name set, for reading and writing.
+// Makes one try at opening `port`, its name set, for reading and writing. Called on a thread of the try's
+// own, which may never come back from it.
 using PortOpener = std::function<PortOpenTry(QSerialPort& port)>;
 // The system's own try: QSerialPort::open, and the cause of a refusal as the system tells it.
 PortOpenTry OpenPort(QSerialPort& port);
@@ -84,17 +85,19 @@ public:
     //
     // The port's lock file lies in a folder that every user of the machine may write, and QSerialPort's
     // open reads it through QLockFile, which waits on a named pipe (for a writer when it reads the lock, for
-    // a reader when it opens an ended program's lock for writing), reads a file whole however large, or a
+    // a reader when it opens an ended program's lock for writing), reads a file whole however large and a
     // device without end, and does the same at the name it takes beside the lock while it clears a stale
-    // one (`<lock>.rmlock`). So before each try the place of the lock and that name beside it are looked at
+    // one (`<lock>.rmlock`). So before each try the lock's place and that name beside it are looked at
     // without being opened, and the lock is read by a read that cannot wait (PortHold.h, PortLock.h):
-    // anything there that Qt could wait on is refused at once, said as what it is. What no look can close
-    // is a file put in the lock's place between the look and Qt's own read of it. So each try is made on a
-    // thread of its own, and the open waits for it as for an instrument, the windows repainting and Cancel
-    // offered: a try that has not come back within kTryTicks is given up, with words that name the lock
-    // file, and is left behind. A try left behind ends by itself once Qt's read does (when what it waits on
-    // lets go): it closes its port, which lets its lock go, and touches nothing else; until then its thread
-    // stays blocked, and ends with the program.
+    // anything there that Qt could wait on is refused at once, said as what it is.
+    //
+    // What is left: a file put in the lock's place between the look and Qt's own read of it, an instant
+    // later, is read by Qt as it reads any lock. So each try is made on a thread of its own, and the open
+    // waits for it as for an instrument, the windows repainting and Cancel offered: a try that has not come
+    // back within kTryTicks is given up, with words that name the lock file. A try given up is left behind:
+    // it waits on a pipe until the pipe is opened from its other end, then closes its port (which lets its
+    // lock go) and ends, touching nothing of the link; a link to an endless device it reads until memory
+    // runs out. Until it ends its thread stays blocked, and the program ends all the same.
 
     QtSerialLink(); // opens through OpenPort
     // Opens through `opener`, which makes each try, on the try's own thread: tests count the tries and
