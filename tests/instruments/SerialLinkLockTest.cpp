@@ -451,6 +451,94 @@ TEST_F(SerialLinkLockTest, ALockLeftBehindThatTheUserMayNotRemoveIsSaidAsOneAtTh
     EXPECT_TRUE(QFile::exists(lockFile)) << "the lock was someone else's to remove";
 }
 
+// A lock that another user made and that this user may not read cannot say who holds the port, however long
+// the user waits, and Qt's open cannot read it either: it is said at once as such, file and owner named. This
+// thread leaves aside the rights by which root reads every file.
+TEST_F(SerialLinkLockTest, ALockTheUserMayNotReadIsSaidAtOnceNamingItsOwner)
+{
+    const test::WrittenLock held(lockFile, holder.pid());
+    ASSERT_TRUE(held.written());
+    constexpr uid_t kOtherUser = 65534;
+    if (::chown(lockFile.toLocal8Bit().constData(), kOtherUser, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "only the administrator can give the lock file to another user";
+    ASSERT_EQ(::chmod(lockFile.toLocal8Bit().constData(), 0), 0);
+    const passwd* other = ::getpwuid(kOtherUser);
+    const std::string owner = other ? other->pw_name : "user 65534";
+    SerialOutcome refused;
+    const std::int64_t start = ticks.now();
+    {
+        const test::WithoutCapabilities asAnyUser({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER});
+        if (!asAnyUser.active())
+            GTEST_SKIP() << "the administrator's rights could not be left aside";
+        refused = link.open(port, XTH::kBaud);
+    }
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message,
+              test::Cat("The port ", device.portName(), " is locked by the file ", lockFile.toStdString(),
+                        ", which you may not read. If no program is using the port, that file's owner (", owner,
+                        ") or the administrator can remove it; then connect again."));
+    EXPECT_EQ(tries, 0) << "tried a port whose lock cannot be read";
+    EXPECT_EQ(ticks.now() - start, 0) << "waited on the program's clock";
+}
+
+// What is put in the lock's place after a try was refused is looked at before it is read: by the judgement of
+// a later try's refusal, and by the look before a later try, which each meet the pipe without waiting on it.
+// The pipe is renamed over a running holder's lock, as another user would swap it in.
+TEST_F(SerialLinkLockTest, APipeSwappedInAfterTheFirstTryIsRefusedWithoutAWait)
+{
+    refusedAsLocked = true;
+    const std::string pipeSaid =
+        test::Cat("The port ", device.portName(), " is locked by ", lockFile.toStdString(),
+                  ", which is not a lock file (a named pipe). That file's owner (", ThisUser(),
+                  ") or the administrator can remove it; then connect again.");
+    struct Case {
+        const char* name;
+        bool duringThePause; // else as the second try starts
+        int tries;
+    };
+    for (const Case c : {Case{"as the second try starts", false, 2}, Case{"during the pause after the first", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        const test::WrittenLock held(lockFile, holder.pid()); // until the pipe is renamed over it
+        ASSERT_TRUE(held.written());
+        std::unique_ptr<test::InLocksPlace> pipe;
+        const auto swapIn = [&] {
+            if (pipe)
+                return;
+            const QString aside = lockFile + QStringLiteral(".kv-%1").arg(::getpid());
+            pipe = std::make_unique<test::InLocksPlace>(lockFile, [&](const char* path) {
+                const QByteArray made = QFile::encodeName(aside);
+                return ::mkfifo(made.constData(), 0644) == 0 && ::rename(made.constData(), path) == 0;
+            });
+        };
+        tries = 0;
+        beforeTry = [&] {
+            if (!c.duringThePause && tries == 2)
+                swapIn();
+        };
+        InstrumentWait::setPump([&](std::int64_t, const std::string&) {
+            if (c.duringThePause && tries == 1)
+                swapIn();
+            return false;
+        });
+        std::future<SerialOutcome> opening = std::async(std::launch::async, [&] {
+            const InstrumentWait wait("Connecting...");
+            return link.open(port, XTH::kBaud);
+        });
+        if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the open waited on the pipe for 10 s";
+            pipe->remove(); // lets the read go on
+        }
+        const SerialOutcome refused = opening.get();
+        InstrumentWait::setPump({});
+        beforeTry = {};
+        ASSERT_TRUE(pipe) << "the pipe was never swapped in";
+        EXPECT_TRUE(pipe->placed());
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, pipeSaid);
+        EXPECT_EQ(tries, c.tries);
+    }
+}
+
 // A user cannot see which program another user's process runs (/proc/<pid>/exe), only the short name that the
 // system shows for every process: a lock whose process id has since been given to another user's program
 // of another name is one left behind, said so at the first try; one whose name is the holder's, cut as the
