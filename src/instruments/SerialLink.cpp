@@ -133,6 +133,11 @@ TryBack TryOnItsOwnThread(const PortOpener& opener, const QString& portName, std
         state->changed.notify_all();
     });
     thread->start();
+    if (!thread->isRunning() && !thread->isFinished()) {
+        // The system gave no thread: nothing was tried.
+        delete thread;
+        return {true, {PortOpenTry::Result::Failed, QStringLiteral("the system could not start a thread for it")}, {}};
+    }
     // A thread of this program's own is under way within moments: its try's time counts from its start.
     {
         std::unique_lock lock(state->mutex);
