@@ -12,6 +12,7 @@
 #include "instruments/SerialLink.h"
 #include "instruments/XTH.h"
 #include "measure/WinInstrument.h"
+#include "settings/AppSettings.h"
 
 #include "SerialTestSupport.h"
 #include "XTHSim.h"
@@ -38,6 +39,14 @@ void Activate(QWidget* window)
     EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
 }
 
+// A key whose press closes its window (Ctrl+N in the start window, Ctrl+Q) leaves its release to no
+// window, and Qt's keyboard modifiers at Ctrl for the rest of the process: released here.
+void ReleaseControl()
+{
+    QWidget receiver;
+    QTest::keyRelease(&receiver, Qt::Key_Control);
+}
+
 TEST(QuitLetsPortsGo, AtQuitAnInstrumentsPortIsClosedAndItsLockRemoved)
 {
     ASSERT_NE(qobject_cast<KvApplication*>(QCoreApplication::instance()), nullptr) << "not the program's own";
@@ -55,6 +64,9 @@ TEST(QuitLetsPortsGo, AtQuitAnInstrumentsPortIsClosedAndItsLockRemoved)
     hooks.showMessage = [&](const QString& text) { messages << text; };
     hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
     // Quit ends the program's event loop, as in the program.
+    // The connection's settings are the test's own, so that the program's are as they were for the next
+    // test; they outlive the windows.
+    App settings;
     auto shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
     struct Cleared {
         std::unique_ptr<Shell>& shell;
@@ -68,6 +80,7 @@ TEST(QuitLetsPortsGo, AtQuitAnInstrumentsPortIsClosedAndItsLockRemoved)
     shell->Start();
     // The shell's own window, on the test's line, its messages kept (none is expected).
     WinInstrumentSetup setup;
+    setup.app = &settings;
     setup.libraryFolder = QStringLiteral("/nonexistent-folder");
     setup.extraPorts = {port};
     setup.hooks.message = [&](const QString& text) { messages << text; };
@@ -91,6 +104,7 @@ TEST(QuitLetsPortsGo, AtQuitAnInstrumentsPortIsClosedAndItsLockRemoved)
     ASSERT_NE(start, nullptr);
     Activate(start);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : start, Qt::Key_N, Qt::ControlModifier);
+    ReleaseControl();
     auto* collection = qobject_cast<WinCollection*>(shell->GetFrontDocWindow());
     ASSERT_NE(collection, nullptr);
     Activate(collection);
@@ -107,6 +121,8 @@ TEST(QuitLetsPortsGo, AtQuitAnInstrumentsPortIsClosedAndItsLockRemoved)
     guard.start(30000);
     EXPECT_EQ(QCoreApplication::exec(), 0) << "Ctrl+Q did not end the program's event loop";
     EXPECT_TRUE(quitGiven);
+    ReleaseControl();
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
 
     EXPECT_FALSE(QFileInfo::exists(lockFile)) << "the lock was left in the lock folder at quit";
     int tries = 0;
