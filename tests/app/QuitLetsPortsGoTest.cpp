@@ -2,7 +2,7 @@
 // is closed and its lock removed before the program ends, so that the next program (this user's or another
 // user's) finds the line free at once, its lock folder clear and the line not kept for this program's use.
 // Run through the program's own application object and its event loop: an instrument connected in the
-// Instrument Connection window on a simulated line, then Ctrl+Q in a collection.
+// Instrument Connection window on a simulated line, then Ctrl+Q in a collection; or that window closed.
 #include "ShellTestSupport.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/KvApplication.h"
@@ -15,9 +15,11 @@
 #include "settings/AppSettings.h"
 
 #include "SerialTestSupport.h"
+#include "WindowManagerClose.h"
 #include "XTHSim.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,58 +49,82 @@ void ReleaseControl()
     QTest::keyRelease(&receiver, Qt::Key_Control);
 }
 
-TEST(QuitLetsPortsGo, AtQuitAnInstrumentsPortIsClosedAndItsLockRemoved)
-{
-    ASSERT_NE(qobject_cast<KvApplication*>(QCoreApplication::instance()), nullptr) << "not the program's own";
+// An instrument connected in the shell's own Instrument Connection window, on a simulated line.
+class QuitLetsPortsGo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(qobject_cast<KvApplication*>(QCoreApplication::instance()), nullptr) << "not the program's own";
+        ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+        lockFile = test::QtLockFileOf(port);
+        ASSERT_FALSE(lockFile.isEmpty()) << "no lock file was found for " << device.portName();
+        Shell::Hooks hooks;
+        hooks.chooseOpenFile = [](const QString&, const QString&) { return QString(); };
+        hooks.showMessage = [this](const QString& text) { messages << text; };
+        hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+        // Quit ends the program's event loop, as in the program.
+        shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
+        shell->Start();
+        WinInstrumentSetup setup;
+        setup.app = &settings;
+        setup.libraryFolder = QStringLiteral("/nonexistent-folder");
+        setup.extraPorts = {port};
+        setup.hooks.message = [this](const QString& text) { messages << text; };
+        setup.hooks.windowAvailable = [](const QString&) { return false; };
+        SetWinInstrumentSetup(setup);
+
+        connection = WinInstrumentInstance();
+        connection->show();
+        auto* instruments = connection->findChild<QComboBox*>(QStringLiteral("PopInstrument"));
+        auto* ports = connection->findChild<QComboBox*>(QStringLiteral("PopPort"));
+        auto* connect = connection->findChild<QPushButton*>(QStringLiteral("BtnConnect"));
+        ASSERT_TRUE(instruments && ports && connect);
+        instruments->setCurrentIndex(instruments->findText(QStringLiteral("ColorEye XTH")));
+        ports->setCurrentIndex(ports->findText(port));
+        QTest::mouseClick(connect, Qt::LeftButton);
+        ASSERT_EQ(connect->text(), QStringLiteral("Disconnect")) << messages.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(QFileInfo::exists(lockFile)) << "connected with no lock";
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        test::DeleteTopLevelWindows();
+        SetWinInstrumentSetup({});
+        EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+    }
+
+    // The lock folder clear, and the line opened again at the first try, as another user would open it.
+    void ExpectTheLineFree(const char* after)
+    {
+        SCOPED_TRACE(after);
+        EXPECT_FALSE(QFileInfo::exists(lockFile)) << "the lock was left in the lock folder";
+        int tries = 0;
+        QtSerialLink next([&](QSerialPort& p) {
+            ++tries;
+            return OpenPort(p);
+        });
+        const test::WithoutCapabilities asAnyUser({CAP_SYS_ADMIN}); // root passes a line kept for another's use
+        ASSERT_TRUE(asAnyUser.active());
+        const SerialOutcome opened = next.open(port, XTH::kBaud);
+        EXPECT_TRUE(opened.ok) << "the line did not open again: " << opened.message;
+        EXPECT_EQ(tries, 1) << "the line did not open at once";
+    }
+
     sim::DeviceTicks ticks;
     sim::XTHSim device;
-    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     const QString port = QString::fromStdString(device.portName());
-    const QString lockFile = test::QtLockFileOf(port);
-    ASSERT_FALSE(lockFile.isEmpty()) << "no lock file was found for " << device.portName();
-
+    QString lockFile;
     const QTemporaryDir dir;
-    Shell::Hooks hooks;
-    hooks.chooseOpenFile = [](const QString&, const QString&) { return QString(); };
     QStringList messages;
-    hooks.showMessage = [&](const QString& text) { messages << text; };
-    hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
-    // Quit ends the program's event loop, as in the program.
     // The connection's settings are the test's own, so that the program's are as they were for the next
     // test; they outlive the windows.
     App settings;
-    auto shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
-    struct Cleared {
-        std::unique_ptr<Shell>& shell;
-        ~Cleared()
-        {
-            shell.reset();
-            test::DeleteTopLevelWindows();
-            SetWinInstrumentSetup({});
-        }
-    } const cleared{shell};
-    shell->Start();
-    // The shell's own window, on the test's line, its messages kept (none is expected).
-    WinInstrumentSetup setup;
-    setup.app = &settings;
-    setup.libraryFolder = QStringLiteral("/nonexistent-folder");
-    setup.extraPorts = {port};
-    setup.hooks.message = [&](const QString& text) { messages << text; };
-    setup.hooks.windowAvailable = [](const QString&) { return false; };
-    SetWinInstrumentSetup(setup);
+    std::unique_ptr<Shell> shell;
+    WinInstrument* connection = nullptr;
+};
 
-    WinInstrument* connection = WinInstrumentInstance();
-    connection->show();
-    auto* instruments = connection->findChild<QComboBox*>(QStringLiteral("PopInstrument"));
-    auto* ports = connection->findChild<QComboBox*>(QStringLiteral("PopPort"));
-    auto* connect = connection->findChild<QPushButton*>(QStringLiteral("BtnConnect"));
-    ASSERT_TRUE(instruments && ports && connect);
-    instruments->setCurrentIndex(instruments->findText(QStringLiteral("ColorEye XTH")));
-    ports->setCurrentIndex(ports->findText(port));
-    QTest::mouseClick(connect, Qt::LeftButton);
-    ASSERT_EQ(connect->text(), QStringLiteral("Disconnect")) << messages.join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(QFileInfo::exists(lockFile)) << "connected with no lock";
-
+TEST_F(QuitLetsPortsGo, AtQuitAnInstrumentsPortIsClosedAndItsLockRemoved)
+{
     // Ctrl+Q in a collection, from within the program's event loop.
     WinStart* start = WinStartIfOpen();
     ASSERT_NE(start, nullptr);
@@ -122,19 +148,18 @@ TEST(QuitLetsPortsGo, AtQuitAnInstrumentsPortIsClosedAndItsLockRemoved)
     EXPECT_EQ(QCoreApplication::exec(), 0) << "Ctrl+Q did not end the program's event loop";
     EXPECT_TRUE(quitGiven);
     ReleaseControl();
-    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+    ExpectTheLineFree("after Quit");
+}
 
-    EXPECT_FALSE(QFileInfo::exists(lockFile)) << "the lock was left in the lock folder at quit";
-    int tries = 0;
-    QtSerialLink next([&](QSerialPort& p) {
-        ++tries;
-        return OpenPort(p);
-    });
-    const test::WithoutCapabilities asAnyUser({CAP_SYS_ADMIN}); // root passes a line kept for another's use
-    ASSERT_TRUE(asAnyUser.active());
-    const SerialOutcome opened = next.open(port, XTH::kBaud);
-    EXPECT_TRUE(opened.ok) << "the line did not open again: " << opened.message;
-    EXPECT_EQ(tries, 1) << "the line did not open at once";
+// The window that holds the connection closed by the window manager, as the user's click on its close box.
+TEST_F(QuitLetsPortsGo, TheWindowHoldingAConnectionLetsItsPortGoWhenItCloses)
+{
+    test::WindowManagerClose close(connection);
+    close.post();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return close.sent == 1; }));
+    EXPECT_EQ(close.accepted, 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ExpectTheLineFree("after the window closed");
 }
 
 } // namespace
