@@ -3,6 +3,7 @@
 #include "base/TickClock.h"
 #include "app/LightingRegistration.h"
 #include "app/WinInstrumentRegistration.h"
+#include "instruments/OpenPorts.h"
 #include "measure/InstrumentTables.h"
 #include "app/ChartMeasureRegistration.h"
 #include "app/ChartTools.h"
@@ -276,6 +277,9 @@ void Shell::Shutdown()
 {
     if (shutDown_) return;
     shutDown_ = true;
+    // What the program took from the machine goes back before it ends: every port still open is closed,
+    // which removes its lock and gives up the line kept for the program's own use.
+    OpenPorts::CloseAll();
     // The instrument library's reset may fail (library missing); the positions are written all the same.
     try {
         if (hooks_.resetInstrumentLibrary) hooks_.resetInstrumentLibrary();

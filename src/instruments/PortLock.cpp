@@ -69,6 +69,23 @@ LockPlace LookAtLockPlace(const std::string& path)
     return place;
 }
 
+LockPlace LookAtClearingPlace(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return {};
+    LockPlace place;
+    place.kind = LockPlace::Kind::NotALock;
+    place.owner = info.st_uid;
+    if (S_ISLNK(info.st_mode))
+        place.what = LinkTo(path);
+    else if (S_ISREG(info.st_mode))
+        place.what = "a file of " + std::to_string(static_cast<long long>(info.st_size)) + " bytes";
+    else
+        place.what = KindOf(info, false);
+    return place;
+}
+
 SmallFileRead ReadSmallFile(const std::string& path, std::size_t bound)
 {
     SmallFileRead read;

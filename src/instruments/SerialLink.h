@@ -66,7 +66,8 @@ struct PortOpenTry {
     // InUse, Failed: the system's own words.
     QString detail;
 };
-// Makes one try at opening `port`, its name set, for reading and writing.
+// Makes one try at opening `port`, its name set, for reading and writing. Called on a thread of the try's
+// own, which may never come back from it.
 using PortOpener = std::function<PortOpenTry(QSerialPort& port)>;
 // The system's own try: QSerialPort::open, and the cause of a refusal as the system tells it.
 PortOpenTry OpenPort(QSerialPort& port);
@@ -79,21 +80,35 @@ public:
     // ended, or one of this program's own, and a refusal the system gives for any other cause are final at
     // the first try.
     static constexpr std::int64_t kInUseWaitTicks = 15;
+    // How long one try may take (2 s) before the open gives it up.
+    static constexpr std::int64_t kTryTicks = 120;
     //
     // The port's lock file lies in a folder that every user of the machine may write, and QSerialPort's
-    // open reads it through QLockFile, which waits for a writer on a named pipe and reads a file whole,
-    // however large, or a device without end. So before each try the link looks at the lock file without
-    // opening it (lstat, and stat of what a link points to; see PortLock.h), and anything but a small
-    // regular file there refuses the port at once, said as what it is. The link's own read of a lock cannot
-    // wait and never reads past its bound. What the look cannot close: a file put in the lock's place
-    // between the look and QSerialPort's own read, an instant later, is still read by Qt as it reads any
-    // lock, and a named pipe or an endless device put there in that instant holds the open up until
-    // something writes to the pipe or memory runs out. Nothing but Qt's own open can close that gap, as the
-    // lock is Qt's to take.
+    // open reads it through QLockFile, which waits on a named pipe (for a writer when it reads the lock, for
+    // a reader when it opens an ended program's lock for writing), reads a file whole however large and a
+    // device without end, and does the same at the name it takes beside the lock while it clears a stale
+    // one (`<lock>.rmlock`). So before each try the lock's place and that name beside it are looked at
+    // without being opened, and the lock is read by a read that cannot wait (PortHold.h, PortLock.h):
+    // anything there that Qt could wait on is refused at once, said as what it is.
+    //
+    // What is left: a file put in the lock's place between the look and Qt's own read of it, an instant
+    // later, is read by Qt as it reads any lock. So each try is made on a thread of its own, and the open
+    // waits for it as for an instrument, the windows repainting and Cancel offered: a try that has not come
+    // back within kTryTicks is given up, with words that name the lock file. A try given up is left behind:
+    // it waits on a pipe until the pipe is opened from its other end, then closes its port (which lets its
+    // lock go) and ends, touching nothing of the link; a link to an endless device it reads until memory
+    // runs out. Until it ends its thread stays blocked, and the program ends all the same.
 
     QtSerialLink(); // opens through OpenPort
-    // Opens through `opener`, which makes each try: tests count the tries and choose their outcome.
+    // Opens through `opener`, which makes each try, on the try's own thread: tests count the tries and
+    // choose their outcome.
     explicit QtSerialLink(PortOpener opener);
+    ~QtSerialLink() override;
+    QtSerialLink(const QtSerialLink&) = delete;
+    QtSerialLink& operator=(const QtSerialLink&) = delete;
+
+    // The tries given up that have not ended yet, of every link of the program.
+    static int TriesLeftBehind();
 
     SerialOutcome open(const QString& portName, std::int32_t baud) override;
     bool isOpen() const override;
@@ -106,7 +121,7 @@ public:
 
 private:
     PortOpener opener_;
-    QSerialPort port_;
+    std::unique_ptr<QSerialPort> port_; // while open: made and opened by a try, then handed to this thread
 };
 
 using SerialLinkFactory = std::function<std::unique_ptr<SerialLink>()>;

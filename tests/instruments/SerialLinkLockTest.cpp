@@ -29,6 +29,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <memory>
+#include <string_view>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -39,30 +41,6 @@ namespace kv {
 namespace {
 
 using Result = PortOpenTry::Result;
-
-// Something other than a lock in a lock's place, for the length of a scope: what `place` made there is
-// removed when the scope ends (a folder as a folder, anything else as a name).
-class InLocksPlace {
-public:
-    InLocksPlace(QString path, const std::function<bool(const char*)>& place)
-        : path_(QFile::encodeName(path)), placed_(place(path_.constData()))
-    {
-    }
-    ~InLocksPlace()
-    {
-        struct stat info {};
-        if (placed_ && ::lstat(path_.constData(), &info) == 0)
-            S_ISDIR(info.st_mode) ? ::rmdir(path_.constData()) : ::unlink(path_.constData());
-    }
-    InLocksPlace(const InLocksPlace&) = delete;
-    InLocksPlace& operator=(const InLocksPlace&) = delete;
-
-    bool placed() const { return placed_; }
-
-private:
-    QByteArray path_;
-    bool placed_;
-};
 
 // The user's name of this process's user, who writes the tests' lock files.
 std::string ThisUser()
@@ -99,6 +77,43 @@ protected:
         return test::Cat("The port ", device.portName(), " is locked by the file ", lockFile.toStdString(),
                          ", left behind by a program that has ended. That file's owner (", owner,
                          ") or the administrator can remove it; then connect again.");
+    }
+
+    struct Opened {
+        SerialOutcome outcome;
+        int tries = 0;
+        std::int64_t ticks = 0; // moved while it opened
+    };
+    // The system's own try, through a link of its own, run on a thread of its own with a deadline far beyond
+    // any load, so that an open that waits on what the test placed fails the test instead of hanging it:
+    // what was placed is then let go, which lets a wait on a pipe go on to its end. A wait that nothing can
+    // end (a read without end) ends the run, as a failure, with what the case put in the lock folder removed
+    // first.
+    Opened OpenOnItsOwnThread(test::InLocksPlace& placed, const char* what, bool canBeLetGo)
+    {
+        std::future<Opened> opening = std::async(std::launch::async, [&] {
+            Opened opened;
+            QtSerialLink own([&](QSerialPort& p) {
+                ++opened.tries;
+                return OpenPort(p);
+            });
+            const std::int64_t start = ticks.now();
+            opened.outcome = own.open(port, XTH::kBaud);
+            opened.ticks = ticks.now() - start;
+            return opened;
+        });
+        if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the open waited on " << what << " for 10 s";
+            placed.remove();
+            if (!canBeLetGo) {
+                // Nor is a lock written for the case left in the lock folder.
+                for (const QString& name : {lockFile, lockFile + QStringLiteral(".rmlock")})
+                    ::unlink(QFile::encodeName(name).constData());
+                std::fprintf(stderr, "The open waited on %s in the lock folder for 10 s: stopped.\n", what);
+                std::abort();
+            }
+        }
+        return opening.get();
     }
 
     sim::DeviceTicks ticks;
@@ -242,41 +257,11 @@ TEST_F(SerialLinkLockTest, WhatIsNoLockInTheLocksPlaceIsRefusedAtOnceAsWhatItIs)
         // Last, as nothing could end an open that read it.
         {"a link to a device", [](const char* path) { return ::symlink("/dev/zero", path) == 0; }},
     };
-    struct Opened {
-        SerialOutcome outcome;
-        int tries = 0;
-        std::int64_t ticks = 0; // moved while it opened
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const InLocksPlace noLock(lockFile, c.place);
+        test::InLocksPlace noLock(lockFile, c.place);
         ASSERT_TRUE(noLock.placed()) << std::strerror(errno);
-        std::future<Opened> opening = std::async(std::launch::async, [&] {
-            Opened opened;
-            QtSerialLink own([&](QSerialPort& p) {
-                ++opened.tries;
-                return OpenPort(p);
-            });
-            const std::int64_t start = ticks.now();
-            opened.outcome = own.open(port, XTH::kBaud);
-            opened.ticks = ticks.now() - start;
-            return opened;
-        });
-        if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            ADD_FAILURE() << "the open waited on " << c.what << " for 10 s";
-            if (!c.pipe) {
-                // Nothing ends that wait (the thread reads without end): the run ends here, as a failure.
-                std::fprintf(stderr, "The open waited on %s in the lock's place for 10 s: stopped.\n", c.what);
-                std::abort();
-            }
-            // Every read of the pipe that waits for a writer gets one, and the end of the file with it.
-            do {
-                const int writer = ::open(lockFile.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (writer >= 0)
-                    ::close(writer);
-            } while (opening.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
-        }
-        const Opened opened = opening.get();
+        const Opened opened = OpenOnItsOwnThread(noLock, c.what, c.pipe);
         EXPECT_FALSE(opened.outcome.ok);
         EXPECT_EQ(opened.outcome.message,
                   test::Cat("The port ", device.portName(), " is locked by ", lockFile.toStdString(),
@@ -290,18 +275,100 @@ TEST_F(SerialLinkLockTest, WhatIsNoLockInTheLocksPlaceIsRefusedAtOnceAsWhatItIs)
     EXPECT_TRUE(link.open(port, XTH::kBaud).ok) << "the line opens once its lock's place is clear";
 }
 
-// This program's other window holds the port through Qt's own lock: the system's own try meets it.
-TEST_F(SerialLinkLockTest, APortThisProgramHoldsIsRefusedAtTheFirstTry)
+// While Qt clears a lock it takes for stale (an ended program's), it takes a lock of its own beside it, at the
+// lock's name and ".rmlock", and reads what stands there as it reads a lock: a pipe there holds its open for
+// good, a file sends it on to a name beyond. Whatever stands there is refused at once, before any try, said
+// as what it is and whose it is.
+TEST_F(SerialLinkLockTest, WhatStandsWhereAStaleLockIsClearedIsRefusedAtOnceAsWhatItIs)
 {
-    QLockFile otherWindow(lockFile);
-    ASSERT_TRUE(otherWindow.tryLock(0));
-    const SerialOutcome refused = link.open(port, XTH::kBaud);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.message,
-              test::Cat("The port ", device.portName(),
-                        " is in use by another window of this program. Disconnect the instrument there, then connect "
-                        "again."));
-    EXPECT_EQ(tries, 1);
+    const pid_t ended = test::EndedProcessId();
+    ASSERT_GT(ended, 0);
+    const QString clearing = lockFile + QStringLiteral(".rmlock");
+    struct Case {
+        const char* what;
+        std::function<bool(const char*)> place;
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const char* path) { return ::mkfifo(path, 0644) == 0; }},
+        {"a file of 5 bytes",
+         [](const char* path) {
+             const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+             const bool written = fd >= 0 && ::write(fd, "1234\n", 5) == 5;
+             if (fd >= 0)
+                 ::close(fd);
+             return written;
+         }},
+        {"a folder", [](const char* path) { return ::mkdir(path, 0755) == 0; }},
+        {"a link to a device", [](const char* path) { return ::symlink("/dev/zero", path) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::WrittenLock leftBehind(lockFile, ended);
+        ASSERT_TRUE(leftBehind.written());
+        test::InLocksPlace beside(clearing, c.place);
+        ASSERT_TRUE(beside.placed()) << std::strerror(errno);
+        const Opened opened = OpenOnItsOwnThread(beside, c.what, std::string_view(c.what) != "a link to a device");
+        EXPECT_FALSE(opened.outcome.ok);
+        EXPECT_EQ(opened.outcome.message,
+                  test::Cat("The port ", device.portName(), " is held up by ", clearing.toStdString(), " (", c.what,
+                            "), which stands where the port's stale lock is cleared. That file's owner (", ThisUser(),
+                            ") or the administrator can remove it; then connect again."));
+        EXPECT_EQ(opened.tries, 0) << "a try met what stands beside the lock";
+        EXPECT_EQ(opened.ticks, 0) << "waited on the program's clock";
+        beside.remove();
+        EXPECT_FALSE(QFileInfo::exists(clearing + QStringLiteral(".rmlock"))) << "Qt went on to a name beyond";
+    }
+    EXPECT_TRUE(link.open(port, XTH::kBaud).ok) << "the line opens once the lock folder is clear";
+}
+
+// "Another window of this program" is said only where a window of this program holds the port: a lock that
+// names this process and that no link of this program holds was written by a program that had this process
+// id before (or by someone who chose it), and is judged as any other lock left behind, file and owner named.
+TEST_F(SerialLinkLockTest, OnlyAPortAWindowOfThisProgramHoldsIsSaidToBeInUseByAnotherWindow)
+{
+    {
+        QtSerialLink otherWindow;
+        ASSERT_TRUE(otherWindow.open(port, XTH::kBaud).ok);
+        const SerialOutcome refused = link.open(port, XTH::kBaud);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message,
+                  test::Cat("The port ", device.portName(),
+                            " is in use by another window of this program. Disconnect the instrument there, then "
+                            "connect again."));
+        EXPECT_EQ(tries, 0) << "tried a port this program holds";
+        otherWindow.close();
+        tries = 0;
+        EXPECT_TRUE(link.open(port, XTH::kBaud).ok) << "the other window let go";
+        EXPECT_EQ(tries, 1);
+        link.close();
+    }
+    // Qt's own lock, taken in this process by no link; and a lock naming this process, made by another user.
+    constexpr uid_t kOtherUser = 65534;
+    struct Case {
+        const char* name;
+        bool otherUsers;
+    };
+    for (const Case c : {Case{"Qt's lock of no window", false}, Case{"another user's lock naming this process", true}}) {
+        SCOPED_TRACE(c.name);
+        QLockFile qtLock(lockFile);
+        std::unique_ptr<test::WrittenLock> written;
+        std::string owner = ThisUser();
+        if (!c.otherUsers) {
+            ASSERT_TRUE(qtLock.tryLock(0));
+        } else {
+            written = std::make_unique<test::WrittenLock>(lockFile, QCoreApplication::applicationPid());
+            ASSERT_TRUE(written->written());
+            if (::chown(lockFile.toLocal8Bit().constData(), kOtherUser, static_cast<gid_t>(-1)) != 0)
+                GTEST_SKIP() << "only the administrator can give the lock file to another user";
+            const passwd* other = ::getpwuid(kOtherUser);
+            owner = other ? other->pw_name : "user 65534";
+        }
+        tries = 0;
+        const SerialOutcome refused = link.open(port, XTH::kBaud);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, LeftBehind(owner));
+        EXPECT_EQ(tries, 1) << "tried again for a lock that no moment lifts";
+    }
 }
 
 // With no lock file, what refused the device is asked of the device itself.
@@ -382,6 +449,94 @@ TEST_F(SerialLinkLockTest, ALockLeftBehindThatTheUserMayNotRemoveIsSaidAsOneAtTh
     EXPECT_EQ(refused.message, LeftBehind(owner));
     EXPECT_EQ(tries, 1);
     EXPECT_TRUE(QFile::exists(lockFile)) << "the lock was someone else's to remove";
+}
+
+// A lock that another user made and that this user may not read cannot say who holds the port, however long
+// the user waits, and Qt's open cannot read it either: it is said at once as such, file and owner named. This
+// thread leaves aside the rights by which root reads every file.
+TEST_F(SerialLinkLockTest, ALockTheUserMayNotReadIsSaidAtOnceNamingItsOwner)
+{
+    const test::WrittenLock held(lockFile, holder.pid());
+    ASSERT_TRUE(held.written());
+    constexpr uid_t kOtherUser = 65534;
+    if (::chown(lockFile.toLocal8Bit().constData(), kOtherUser, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "only the administrator can give the lock file to another user";
+    ASSERT_EQ(::chmod(lockFile.toLocal8Bit().constData(), 0), 0);
+    const passwd* other = ::getpwuid(kOtherUser);
+    const std::string owner = other ? other->pw_name : "user 65534";
+    SerialOutcome refused;
+    const std::int64_t start = ticks.now();
+    {
+        const test::WithoutCapabilities asAnyUser({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER});
+        if (!asAnyUser.active())
+            GTEST_SKIP() << "the administrator's rights could not be left aside";
+        refused = link.open(port, XTH::kBaud);
+    }
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message,
+              test::Cat("The port ", device.portName(), " is locked by the file ", lockFile.toStdString(),
+                        ", which you may not read. If no program is using the port, that file's owner (", owner,
+                        ") or the administrator can remove it; then connect again."));
+    EXPECT_EQ(tries, 0) << "tried a port whose lock cannot be read";
+    EXPECT_EQ(ticks.now() - start, 0) << "waited on the program's clock";
+}
+
+// What is put in the lock's place after a try was refused is looked at before it is read: by the judgement of
+// a later try's refusal, and by the look before a later try, which each meet the pipe without waiting on it.
+// The pipe is renamed over a running holder's lock, as another user would swap it in.
+TEST_F(SerialLinkLockTest, APipeSwappedInAfterTheFirstTryIsRefusedWithoutAWait)
+{
+    refusedAsLocked = true;
+    const std::string pipeSaid =
+        test::Cat("The port ", device.portName(), " is locked by ", lockFile.toStdString(),
+                  ", which is not a lock file (a named pipe). That file's owner (", ThisUser(),
+                  ") or the administrator can remove it; then connect again.");
+    struct Case {
+        const char* name;
+        bool duringThePause; // else as the second try starts
+        int tries;
+    };
+    for (const Case c : {Case{"as the second try starts", false, 2}, Case{"during the pause after the first", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        const test::WrittenLock held(lockFile, holder.pid()); // until the pipe is renamed over it
+        ASSERT_TRUE(held.written());
+        std::unique_ptr<test::InLocksPlace> pipe;
+        const auto swapIn = [&] {
+            if (pipe)
+                return;
+            const QString aside = lockFile + QStringLiteral(".kv-%1").arg(::getpid());
+            pipe = std::make_unique<test::InLocksPlace>(lockFile, [&](const char* path) {
+                const QByteArray made = QFile::encodeName(aside);
+                return ::mkfifo(made.constData(), 0644) == 0 && ::rename(made.constData(), path) == 0;
+            });
+        };
+        tries = 0;
+        beforeTry = [&] {
+            if (!c.duringThePause && tries == 2)
+                swapIn();
+        };
+        InstrumentWait::setPump([&](std::int64_t, const std::string&) {
+            if (c.duringThePause && tries == 1)
+                swapIn();
+            return false;
+        });
+        std::future<SerialOutcome> opening = std::async(std::launch::async, [&] {
+            const InstrumentWait wait("Connecting...");
+            return link.open(port, XTH::kBaud);
+        });
+        if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the open waited on the pipe for 10 s";
+            pipe->remove(); // lets the read go on
+        }
+        const SerialOutcome refused = opening.get();
+        InstrumentWait::setPump({});
+        beforeTry = {};
+        ASSERT_TRUE(pipe) << "the pipe was never swapped in";
+        EXPECT_TRUE(pipe->placed());
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, pipeSaid);
+        EXPECT_EQ(tries, c.tries);
+    }
 }
 
 // A user cannot see which program another user's process runs (/proc/<pid>/exe), only the short name that the

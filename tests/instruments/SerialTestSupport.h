@@ -12,12 +12,14 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -73,12 +75,16 @@ inline QString ThisProgramName()
 
 // A process of this program that does nothing until the scope ends, then is ended: a running program other
 // than this one, to hold a lock written for it. It holds no file of the parent's open (not the test's
-// pseudo-terminal either), so it keeps no line from being given up.
+// pseudo-terminal either), so it keeps no line from being given up, and it goes when the test process goes,
+// however that ends.
 class SleepingChild {
 public:
-    SleepingChild() : pid_(::fork())
+    SleepingChild() : parent_(::getpid()), pid_(::fork())
     {
         if (pid_ == 0) {
+            // A parent that ended before the request was made is seen by the parent id that changed.
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent_)
+                ::_exit(1);
             ::syscall(SYS_close_range, 3u, ~0u, 0u);
             for (;;)
                 ::pause();
@@ -97,6 +103,7 @@ public:
     pid_t pid() const { return pid_; }
 
 private:
+    pid_t parent_;
     pid_t pid_;
 };
 
@@ -229,6 +236,44 @@ private:
     __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct saved_[2]{};
     bool active_ = false;
+};
+
+// Something other than a lock in a lock's place, for the length of a scope: what `place` made there is
+// removed when the scope ends (a folder as a folder, anything else as a name).
+class InLocksPlace {
+public:
+    InLocksPlace(QString path, const std::function<bool(const char*)>& place)
+        : path_(QFile::encodeName(path)), placed_(place(path_.constData()))
+    {
+    }
+    ~InLocksPlace() { remove(); }
+    InLocksPlace(const InLocksPlace&) = delete;
+    InLocksPlace& operator=(const InLocksPlace&) = delete;
+
+    bool placed() const { return placed_; }
+
+    // An open that waits on a pipe put here is let go first: one waiting for a writer (a read of the lock)
+    // and one waiting for a reader (an open of it for writing) both go on, and the read meets the end of
+    // the file. Then the name goes, so that nothing is left in the lock folder.
+    void remove()
+    {
+        struct stat info {};
+        if (!placed_ || ::lstat(path_.constData(), &info) != 0)
+            return;
+        if (S_ISFIFO(info.st_mode)) {
+            const int reader = ::open(path_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            const int writer = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            for (const int fd : {writer, reader})
+                if (fd >= 0)
+                    ::close(fd);
+        }
+        S_ISDIR(info.st_mode) ? ::rmdir(path_.constData()) : ::unlink(path_.constData());
+        placed_ = false;
+    }
+
+private:
+    QByteArray path_;
+    bool placed_;
 };
 
 } // namespace kv::test

@@ -1,0 +1,255 @@
+// A try at a port that does not come back. QSerialPort's open reads the port's lock, and a named pipe that
+// another user puts in the lock's place just after the link's look at it keeps that read waiting for good.
+// Each try is made on a thread of its own and waited for as an instrument is: the windows repaint (the wait's
+// pump is called), Cancel ends it at once, and a try that has not come back within its time ends the Connect
+// with words that name the lock file. The try left behind ends by itself once it can: it closes its port,
+// which lets its lock go, and touches nothing of the link that gave it up.
+//
+// The pipe is the test's own, in the lock's place of the test's own line, put there as the try starts; a
+// second kind of try waits for the test before it opens the port as the system does. Both are let go when
+// the case ends. The waits that the test means to pass run on a clock that each look moves on a few ticks.
+#include "instruments/SerialLink.h"
+#include "instruments/XTH.h"
+
+#include "SerialTestSupport.h"
+#include "XTHSim.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+
+namespace kv {
+namespace {
+
+// A clock that each look moves `step` ticks on, so that a try's time passes after a fixed number of looks.
+class SteppingTicks {
+public:
+    explicit SteppingTicks(std::int64_t step)
+    {
+        TickClock::setTickSource([now = now_, step] { return *now += step; });
+    }
+    ~SteppingTicks() { TickClock::resetTickSource(); }
+    SteppingTicks(const SteppingTicks&) = delete;
+    SteppingTicks& operator=(const SteppingTicks&) = delete;
+
+    std::int64_t now() const { return *now_; }
+
+private:
+    std::shared_ptr<std::int64_t> now_ = std::make_shared<std::int64_t>(1);
+};
+
+// What holds a try: a pipe that the try put in the lock's place, or the test's word.
+struct HeldTry {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool letGo = false;
+    bool tryUnderWay = false; // the try is about to open the port
+    std::unique_ptr<test::InLocksPlace> pipe;
+
+    // The test's word given, and the pipe let go and removed.
+    void release()
+    {
+        std::unique_ptr<test::InLocksPlace> placed;
+        {
+            const std::lock_guard lock(mutex);
+            letGo = true;
+            placed = std::move(pipe);
+        }
+        changed.notify_all();
+    }
+    // For the test's clock: until the try is under way, the try's time does not pass.
+    void awaitTheTry()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return tryUnderWay; });
+    }
+};
+
+std::string ThisUser()
+{
+    const passwd* user = ::getpwuid(::geteuid());
+    return user ? user->pw_name : "user " + std::to_string(::geteuid());
+}
+
+// Up to a bound far beyond any load: the test fails instead of hanging.
+bool EveryTryLeftBehindHasEnded()
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (QtSerialLink::TriesLeftBehind() > 0) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class SerialLinkTryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::EnsureCoreApplication();
+        ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+        lockFile = test::QtLockFileOf(port);
+        ASSERT_FALSE(lockFile.isEmpty()) << "no lock file was found for " << device.portName();
+    }
+    void TearDown() override
+    {
+        InstrumentWait::setPump({});
+        // Whatever the case's end, nothing it started waits on.
+        held->release();
+        EXPECT_TRUE(EveryTryLeftBehindHasEnded()) << "a try left behind did not end once let go";
+    }
+
+    enum class Kind { PipeInTheLocksPlace, HeldBeforeTheOpen };
+    // A link whose try does not come back until the test lets it go: a pipe put in the lock's place as the
+    // try starts holds Qt's read of the lock, or the try waits for the test before it opens the port.
+    std::unique_ptr<QtSerialLink> LinkThatIsHeld(Kind kind)
+    {
+        return std::make_unique<QtSerialLink>([kind, lock = lockFile, held = held](QSerialPort& p) {
+            std::unique_lock wait(held->mutex);
+            if (kind == Kind::PipeInTheLocksPlace)
+                held->pipe = std::make_unique<test::InLocksPlace>(
+                    lock, [](const char* path) { return ::mkfifo(path, 0644) == 0; });
+            held->tryUnderWay = true;
+            held->changed.notify_all();
+            if (kind == Kind::HeldBeforeTheOpen)
+                held->changed.wait(wait, [&] { return held->letGo; });
+            wait.unlock();
+            return OpenPort(p);
+        });
+    }
+
+    std::string NotBack(const char* owner) const
+    {
+        return test::Cat("The port ", device.portName(),
+                         " did not open within 2 seconds: a file in the lock folder holds its opening up (its lock "
+                         "file is ",
+                         lockFile.toStdString(),
+                         owner ? test::Cat(", owned by ", owner,
+                                           "). That file's owner or the administrator can remove it; then connect "
+                                           "again.")
+                               : std::string("). The administrator can remove what stands in its way; then connect "
+                                             "again."));
+    }
+
+    sim::XTHSim device;
+    const QString port = QString::fromStdString(device.portName());
+    QString lockFile;
+    std::shared_ptr<HeldTry> held = std::make_shared<HeldTry>();
+};
+
+TEST_F(SerialLinkTryTest, ATryThatDoesNotComeBackEndsTheConnectInItsTimeAndEndsByItselfOnceLetGo)
+{
+    const std::string me = ThisUser();
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a pipe in the lock's place", Kind::PipeInTheLocksPlace, NotBack(me.c_str())},
+        {"a try held before the open", Kind::HeldBeforeTheOpen, NotBack(nullptr)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        held = std::make_shared<HeldTry>();
+        constexpr std::int64_t kStep = 6;
+        const SteppingTicks ticks(kStep);
+        int pumped = 0;
+        InstrumentWait::setPump([&](std::int64_t, const std::string& awaited) {
+            EXPECT_EQ(awaited, "Connecting...");
+            if (++pumped == 1)
+                held->awaitTheTry();
+            return false;
+        });
+        SerialOutcome refused;
+        std::int64_t waited = 0;
+        {
+            std::unique_ptr<QtSerialLink> link = LinkThatIsHeld(c.kind);
+            const InstrumentWait wait("Connecting...");
+            const std::int64_t start = ticks.now();
+            refused = link->open(port, XTH::kBaud);
+            waited = ticks.now() - start;
+            EXPECT_FALSE(wait.cancelled());
+            EXPECT_FALSE(link->isOpen());
+        } // the link goes before its try is let go
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, c.said);
+        EXPECT_GE(waited, QtSerialLink::kTryTicks);
+        EXPECT_LE(waited, QtSerialLink::kTryTicks + 3 * kStep) << "waited beyond the try's time";
+        EXPECT_GE(pumped, QtSerialLink::kTryTicks / kStep - 1) << "the windows did not repaint while the try was out";
+        EXPECT_EQ(QtSerialLink::TriesLeftBehind(), 1);
+
+        const int pumpedBefore = pumped;
+        held->release();
+        ASSERT_TRUE(EveryTryLeftBehindHasEnded()) << "a try left behind did not end once let go";
+        EXPECT_EQ(pumped, pumpedBefore) << "a try left behind reached the windows";
+        InstrumentWait::setPump({});
+        // The try that opened the port once let go closed it again, and its lock went with it.
+        EXPECT_FALSE(QFileInfo::exists(lockFile) || QFileInfo(lockFile).isSymLink()) << "left in the lock's place";
+        int tries = 0;
+        QtSerialLink again([&](QSerialPort& p) {
+            ++tries;
+            return OpenPort(p);
+        });
+        EXPECT_TRUE(again.open(port, XTH::kBaud).ok) << "the line did not open again";
+        EXPECT_EQ(tries, 1);
+    }
+}
+
+TEST_F(SerialLinkTryTest, CancelEndsATryThatDoesNotComeBackAtOnce)
+{
+    const SteppingTicks ticks(1);
+    int pumped = 0;
+    InstrumentWait::setPump([&](std::int64_t, const std::string&) {
+        if (++pumped == 1)
+            held->awaitTheTry();
+        return pumped == 3;
+    });
+    std::unique_ptr<QtSerialLink> link = LinkThatIsHeld(Kind::PipeInTheLocksPlace);
+    const InstrumentWait wait("Connecting...");
+    const std::int64_t start = ticks.now();
+    EXPECT_FALSE(link->open(port, XTH::kBaud).ok);
+    EXPECT_TRUE(wait.cancelled());
+    EXPECT_EQ(pumped, 3) << "the wait went on after Cancel";
+    EXPECT_LE(ticks.now() - start, 6) << "the wait went on after Cancel";
+    EXPECT_FALSE(link->isOpen());
+}
+
+// The program ends while a try is still left behind, its thread blocked for good: it ends at once and as it
+// always does, through its application object's event loop, with no word from Qt (a thread that still runs
+// is never destroyed).
+TEST(SerialLinkTryEnd, QuittingWhileATryIsLeftBehindEndsTheProgramAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test::EnsureCoreApplication();
+            const SteppingTicks ticks(10);
+            QtSerialLink link([](QSerialPort&) {
+                for (;;)
+                    ::pause();
+                return PortOpenTry{};
+            });
+            if (link.open(QStringLiteral("/nonexistent/kv-port"), XTH::kBaud).ok ||
+                QtSerialLink::TriesLeftBehind() != 1)
+                std::_Exit(2);
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+            QCoreApplication::exec();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+}
+
+} // namespace
+} // namespace kv
