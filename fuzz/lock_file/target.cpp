@@ -13,7 +13,8 @@
 
 namespace {
 
-// The file the read is given, written again for each input (in the fuzzer's own temporary folder).
+// The file the read is given, written for each input (in the fuzzer's own temporary folder) and removed
+// once read.
 const std::string& ScratchFile()
 {
     static const std::string path = [] {
@@ -60,18 +61,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(whole.size() <= cut.size() && cut.size() - whole.size() < 4 && cut.substr(0, whole.size()) == whole,
             "only a cut character's bytes are dropped");
 
-    // The read: the file as written, to the bound and no further; a file beyond the bound is not read.
-    if (!WriteScratch(text))
+    // The read: the file as written, to the bound and no further; a file beyond the bound is not read. Both
+    // reads are made and the file removed before anything is judged, so that a finding leaves no file behind.
+    if (!WriteScratch(text)) {
+        ::unlink(ScratchFile().c_str());
         return 0;
+    }
     const std::size_t bound = size == 0 ? 0 : data[0] % 64 + (size > 64 ? size / 2 : 0);
     const kv::SmallFileRead read = kv::ReadSmallFile(ScratchFile(), bound);
+    const kv::SmallFileRead lock = kv::ReadSmallFile(ScratchFile(), kv::kLockFileBound);
+    ::unlink(ScratchFile().c_str());
     if (size <= bound) {
         Require(read.result == kv::SmallFileRead::Result::Read && read.bytes == text, "a file within the bound, whole");
     } else {
         Require(read.result == kv::SmallFileRead::Result::NotAFile && read.bytes.empty() && !read.what.empty(),
                 "a file beyond the bound refused unread, said as what it is");
     }
-    const kv::SmallFileRead lock = kv::ReadSmallFile(ScratchFile(), kv::kLockFileBound);
     Require(lock.bytes.size() <= kv::kLockFileBound, "a lock read to its bound");
     Require(lock.result != kv::SmallFileRead::Result::Read || lock.bytes == text, "a lock read as written");
     return 0;

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 namespace kv {
 namespace {
@@ -279,16 +278,16 @@ ClipboardReadResult ReadRecords(std::string_view text, char decimalChar, const C
     std::vector<std::string_view> records;
     std::vector<Read> read;
     std::size_t before = 0; // the records of the batches before
-    std::optional<std::size_t> at = 0; // where the next record begins; none behind the last
-    for (std::size_t batch = kFirstBatch; at; batch = std::min(4 * batch, kMostBatch)) {
+    // Where the next record begins, npos behind the last: a plain index, as GCC 12 with the thread sanitizer
+    // warns falsely that an optional one may be used unset.
+    constexpr std::size_t kNone = std::string_view::npos;
+    std::size_t at = 0;
+    for (std::size_t batch = kFirstBatch; at != kNone; batch = std::min(4 * batch, kMostBatch)) {
         records.clear();
-        while (at && records.size() < batch) {
-            const std::size_t end = text.find(kClipboardRecordSeparator, *at);
-            records.push_back(text.substr(*at, end - *at));
-            if (end == std::string_view::npos)
-                at.reset();
-            else
-                at = end + 1;
+        while (at != kNone && records.size() < batch) {
+            const std::size_t end = text.find(kClipboardRecordSeparator, at);
+            records.push_back(text.substr(at, end - at));
+            at = end == kNone ? kNone : end + 1;
         }
         read.assign(records.size(), Read{});
         std::atomic<bool> refused{false};

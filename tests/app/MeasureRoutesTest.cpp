@@ -9,7 +9,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,9 @@ TEST(MeasureRoutes, DifferenceRoutesFillReferencesAndTestsWithCopies)
     auto collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
     SetFrontCollectionProvider([&](bool) { return collection.get(); });
     WinDifference* difference = WinDifferenceInstance();
+    // Gone when the test ends, however it ends: closed, it would wait for an event loop to delete it, and the
+    // next test asking for the window would be handed this one, to see it deleted under its measurement.
+    const auto gone = qScopeGuard([held = QPointer<WinDifference>(difference)] { delete held.data(); });
     difference->hide();
     const std::size_t refsBefore = difference->engine().references().size();
     const std::size_t testsBefore = difference->engine().tests().size();
@@ -63,7 +68,6 @@ TEST(MeasureRoutes, DifferenceRoutesFillReferencesAndTestsWithCopies)
     EXPECT_EQ(refs[refsBefore + 1]->Id1, filed[1]->Id1);
     EXPECT_NE(refs[refsBefore], filed[0]) << "the difference window keeps its own copy";
     EXPECT_EQ(refs[refsBefore + 1]->DataOriginal, filed[1]->DataOriginal);
-    difference->close();
     SetFrontCollectionProvider(nullptr);
     for (SpecimenRoute r : {SpecimenRoute::DifferenceReference, SpecimenRoute::DifferenceTest, SpecimenRoute::Lighting})
         MeasurementWindow::SetRouteHook(r, nullptr);
@@ -87,6 +91,7 @@ TEST(MeasureRoutes, LightingRouteAddsEachSpecimenAsASource)
     auto collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
     SetFrontCollectionProvider([&](bool) { return collection.get(); });
     WinLighting* lighting = WinLightingInstance();
+    const auto gone = qScopeGuard([held = QPointer<WinLighting>(lighting)] { delete held.data(); });
     lighting->hide();
     const int before = lighting->sourceCount();
     LightWindow window;
@@ -98,7 +103,6 @@ TEST(MeasureRoutes, LightingRouteAddsEachSpecimenAsASource)
     EXPECT_EQ(lighting->source(before).Id1, "Lamp M0");
     EXPECT_EQ(lighting->source(before + 1).Id1, "Lamp M1");
     EXPECT_EQ(lighting->selectedRow(), before + 1) << "the newest source is shown";
-    lighting->close();
     SetFrontCollectionProvider(nullptr);
     MeasurementWindow::SetRouteHook(SpecimenRoute::Lighting, nullptr);
 }

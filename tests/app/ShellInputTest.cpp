@@ -1,6 +1,7 @@
 // The program's windows driven as a user drives them, on shown windows: keys and menu clicks, the wheel as the
 // window system delivers it, the tool palette's buttons.
 #include "ShellTestSupport.h"
+#include "HeldInput.h"
 #include "SampledSpecimen.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
@@ -51,6 +52,7 @@ protected:
     {
         shell.reset();
         test::DeleteTopLevelWindows();
+        test::LetGoOfKeys();
     }
 
     // The window in front with the keyboard, as a click on it makes it. (The test platform has no window

@@ -4,6 +4,7 @@
 // on the state the window is in at that moment, asks the clipboard nothing before it acts, and a text field
 // keeps its own keys.
 #include "LampSpecimen.h"
+#include "HeldInput.h"
 #include "SampledSpecimen.h"
 #include "CountedMime.h"
 #include "FieldInput.h"
@@ -167,6 +168,7 @@ protected:
     {
         shell.reset();
         test::DeleteTopLevelWindows();
+        test::LetGoOfKeys();
     }
 
     // A collection from Ctrl+N in the start window, in front with the keyboard in its specimen list.

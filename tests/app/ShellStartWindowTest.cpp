@@ -2,6 +2,7 @@
 // line or handed over by the system, the File menu, the start window's own button, the tool palette, or a
 // collection made by long work (the PR-xxx import's).
 #include "ShellTestSupport.h"
+#include "HeldInput.h"
 #include "../files/CgatsFixtures.h"
 #include "SampledSpecimen.h"
 #include "app/CollectionWindowFactory.h"
@@ -102,7 +103,11 @@ protected:
         const std::string text = testing::Cgats17Pairs36();
         f.write(text.data(), static_cast<qint64>(text.size()));
     }
-    void TearDown() override { test::DeleteTopLevelWindows(); }
+    void TearDown() override
+    {
+        test::DeleteTopLevelWindows();
+        test::LetGoOfKeys();
+    }
 
     Shell::Hooks hooks()
     {

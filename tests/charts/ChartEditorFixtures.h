@@ -1,6 +1,8 @@
 #pragma once
 // What the chart editor tests share: the application, scripted answers to the editors' questions, keys
 // typed as the user types them, and a fixture that opens editors and closes them after each test.
+#include "HeldInput.h"
+
 #include "charts/WinDefineChartEmisMon.h"
 #include "charts/WinDefineChartSheet.h"
 
@@ -128,6 +130,7 @@ public:
                 w->setAttribute(Qt::WA_DeleteOnClose, false);
                 delete w.data();
             }
+        LetGoOfKeys();
     }
     // Types a size and leaves the field, as the user does.
     static void TypeSize(QLineEdit* field, const QString& text)

@@ -1,6 +1,7 @@
 // The collection's chromaticity diagram: which selected specimens it plots and where, in the a*, b* plane
 // and in the x, y plane with the spectral locus, checked on the graph's state and on rendered pixels.
 #include "CollectionTestSupport.h"
+#include "InspectionPictures.h"
 #include "collection/ChromaticityDiagram.h"
 #include "colour/ReferenceTables.h"
 #include "graph/G2DGroup.h"
@@ -351,7 +352,8 @@ TEST_F(DiagramFixture, SurfaceColoursInBothPlanesForInspection)
     SetUpChromaticityDiagram(graph, ChromaticityPlane::AStarBStar, QImage(), 1920);
     UpdateChromaticityGraph(graph, ChromaticityInput{AllSelected(specimens)});
     ASSERT_TRUE(graph.RenderOffscreen());
-    EXPECT_TRUE(graph.OffscreenPicture.save("/tmp/kv_collection_ab.png"));
+    const test::InspectionPictures pictures;
+    EXPECT_TRUE(graph.OffscreenPicture.save(pictures.path(QStringLiteral("kv_collection_ab.png"))));
     for (const auto& s : specimens)
         EXPECT_EQ(PixelAt(s->astar, s->bstar), ToQColor(s->SpecColor).rgb()) << s->Id1;
 
@@ -361,7 +363,7 @@ TEST_F(DiagramFixture, SurfaceColoursInBothPlanesForInspection)
     xy.locusLineWidth = 1.5;
     UpdateChromaticityGraph(graph, xy);
     ASSERT_TRUE(graph.RenderOffscreen());
-    EXPECT_TRUE(graph.OffscreenPicture.save("/tmp/kv_collection_xy.png"));
+    EXPECT_TRUE(graph.OffscreenPicture.save(pictures.path(QStringLiteral("kv_collection_xy.png"))));
 }
 
 } // namespace

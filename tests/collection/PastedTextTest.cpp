@@ -4,6 +4,7 @@
 // byte-order marks and CR LF. A paste into the collection window through Ctrl+V gives the specimens that the
 // text's QString gave.
 #include "CollectionTestSupport.h"
+#include "HeldInput.h"
 #include "CountedMime.h"
 
 #include "collection/ClipboardListBoxes.h"
@@ -225,6 +226,7 @@ TEST(PastedText, AsksOneListOfFormatsBeforeItReads)
 TEST(PastedText, ACollectionPasteGivesTheSpecimensOfTheQStringText)
 {
     test::EnsureApplication();
+    const test::LetGoOfKeysAtEnd letGo;
     WinCollection::SetSpecimenTextCodec(WinCollection::defaultSpecimenTextCodec());
     for (const std::string& first : {std::string(), kMark}) {
         SCOPED_TRACE(first.empty() ? "no mark" : "a byte-order mark first");

@@ -1,6 +1,7 @@
 // Every label shows its text as it is written: labels, message boxes (made by the static functions and by
 // hand), tool tips; a long plain message still wraps, and a buddy label's mnemonic still moves the focus.
 #include "collection/PlainText.h"
+#include "HeldInput.h"
 
 #include "ShownMessageBox.h"
 #include "TestApplication.h"
@@ -30,6 +31,7 @@ protected:
         test::EnsureApplication();
         InstallPlainTextRule(qApp);
     }
+    void TearDown() override { test::LetGoOfKeys(); }
 };
 
 TEST_F(PlainTextRule, ALabelShowsWhatItIsGivenAsItIsWritten)

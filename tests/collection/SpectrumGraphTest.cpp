@@ -1,6 +1,7 @@
 // The collection's spectrum graph: scaling by kind of spectrum, the vertical axis, the redraw and the graph
 // page's controls, checked on the graph's state and on pixels of a rendered graph.
 #include "settings/AppSettings.h"
+#include "InspectionPictures.h"
 #include "CollectionTestSupport.h"
 #include "collection/SpectrumGraph.h"
 #include "colour/ReferenceTables.h"
@@ -738,7 +739,8 @@ TEST_F(SpectrumGraphFixture, DozenSurfaceColoursRenderInTheirOwnColours)
     EXPECT_EQ(graph.ScaleMinH, 380.0);
     EXPECT_EQ(graph.ScaleMaxH, 730.0);
     ASSERT_TRUE(graph.RenderOffscreen());
-    EXPECT_TRUE(graph.OffscreenPicture.save("/tmp/kv_collection_spectra.png"));
+    const test::InspectionPictures pictures;
+    EXPECT_TRUE(graph.OffscreenPicture.save(pictures.path(QStringLiteral("kv_collection_spectra.png"))));
 
     // 550 nm is a sample of every curve, so the curve crosses its own value there; where curves cross,
     // the later one is on top.

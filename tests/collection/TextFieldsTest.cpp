@@ -2,6 +2,7 @@
 // Qt's own menu item for item, Paste enabled; its paste keys and its menu's Paste ask one question (the list
 // of formats), read the one form chosen, and insert the text as Qt's own paste inserts it, undone as one step.
 #include "FieldInput.h"
+#include "HeldInput.h"
 #include "TestApplication.h"
 #include "collection/TextFields.h"
 
@@ -199,6 +200,7 @@ protected:
         QApplication::processEvents();
         window.reset();
         RemoveRule();
+        test::LetGoOfKeys();
     }
 
     // A window of its own for the next field.

@@ -4,6 +4,7 @@
 // bytes that the copy's text converted by Qt used to give other programs; the program's own windows paste them
 // back, and a drag carries the same text.
 #include "CollectionTestSupport.h"
+#include "HeldInput.h"
 
 #include "collection/ClipboardListBoxes.h"
 #include "collection/MenuBar.h"
@@ -71,7 +72,11 @@ protected:
         WinCollection::SetSpecimenTextCodec(WinCollection::defaultSpecimenTextCodec());
         dialogs = std::make_shared<test::ScriptedDialogs>();
     }
-    void TearDown() override { SetFrontCopyWindowProvider({}); }
+    void TearDown() override
+    {
+        SetFrontCopyWindowProvider({});
+        test::LetGoOfKeys();
+    }
 
     // A window as the shell makes it: its menu bar's commands without a handler disabled (so that Ctrl+A
     // reaches the list), shown and in front.

@@ -1,6 +1,7 @@
 // The collection window's file life cycle: open, save in each written kind, save as, revert and close with
 // the unsaved-changes question, driven through scripted dialogs. No path may lose data.
 #include "CollectionTestSupport.h"
+#include "HeldInput.h"
 
 #include "collection/SpecimenListModel.h"
 #include "collection/MenuBar.h"
@@ -47,7 +48,11 @@ protected:
         dialogs = std::make_shared<ScriptedDialogs>();
         ForgetFileDialogFolder();
     }
-    void TearDown() override { ForgetFileDialogFolder(); }
+    void TearDown() override
+    {
+        ForgetFileDialogFolder();
+        test::LetGoOfKeys();
+    }
 
     // A window of its own (not deleted on close, so the test can look at it afterwards).
     std::unique_ptr<WinCollection> makeWindow(int specimens)

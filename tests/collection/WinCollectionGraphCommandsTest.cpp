@@ -1,6 +1,7 @@
 // The collection window's Save Graph, Print and Page Setup commands: which graph they address, what the
 // picture file receives, and whose page set-up a print uses.
 #include "CollectionTestSupport.h"
+#include "HeldInput.h"
 
 #include "collection/MenuBar.h"
 #include "collection/WinCollection.h"
@@ -39,6 +40,7 @@ protected:
         dialogs = std::make_shared<ScriptedDialogs>();
         window = makeWindow();
     }
+    void TearDown() override { test::LetGoOfKeys(); }
 
     std::unique_ptr<WinCollection> makeWindow()
     {

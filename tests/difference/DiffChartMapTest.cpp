@@ -2,6 +2,7 @@
 // surround), the window's chart loading, pairing and fitting, saving in every picture format and printing
 // into a PDF file.
 #include "TestApplication.h"
+#include "HeldInput.h"
 #include "difference/DiffChartMap.h"
 #include "difference/WinDiffGraphChart.h"
 
@@ -138,7 +139,11 @@ protected:
         window->setDialogs(dialogs);
         window->show();
     }
-    void TearDown() override { delete window.data(); }
+    void TearDown() override
+    {
+        delete window.data();
+        test::LetGoOfKeys();
+    }
 
     static std::vector<DiffMapPatch> Grid(int columns, int rows)
     {

@@ -1,6 +1,7 @@
 // The difference window driven without a screen: what it shows at opening, its settings file, drops,
 // copy and paste, reordering and deletion, and that every verdict and statistic follows each change.
 #include "TestApplication.h"
+#include "HeldInput.h"
 #include "difference/WinDifference.h"
 
 #include "collection/MenuBar.h"
@@ -99,6 +100,7 @@ protected:
     {
         window.reset();
         saved_.restore(AppInstance());
+        test::LetGoOfKeys();
     }
     void makeWindow()
     {

@@ -1,6 +1,7 @@
 // The 2-D graph window driven without a screen: start-up from the program's defaults, groups from drops
 // and pastes, axis changes, the locus, deletion, the menus, printing, and the rendered graph.
 #include "graph2d/WinGraph2D.h"
+#include "HeldInput.h"
 
 #include "collection/CollectionDialogs.h"
 #include "collection/CollectionWidgets.h"
@@ -150,6 +151,7 @@ protected:
     void TearDown() override
     {
         window_.reset();
+        test::LetGoOfKeys();
     }
 
     void DropAll(const Source& s)

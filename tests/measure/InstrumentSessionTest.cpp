@@ -7,6 +7,8 @@
 #include "instruments/Instrument.h"
 #include "settings/AppSettings.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -154,9 +156,9 @@ TEST_F(SessionTest, AMissingLibraryLeavesOnlyItsFamilyOut)
 {
     i13.call<void(int)>("KvSim_SetDeviceCount", 1);
     // A folder holding only the i1Pro3 library: the i1Pro family is absent, the rest listed.
-    const QString only = QDir::temp().filePath(QStringLiteral("kv-i1pro3-only"));
-    QDir().mkpath(only);
-    QFile::remove(QDir(only).filePath(QStringLiteral("libi1Pro364.so")));
+    const QTemporaryDir onlyDir;
+    ASSERT_TRUE(onlyDir.isValid());
+    const QString only = onlyDir.path();
     ASSERT_TRUE(QFile::copy(QDir(folder).filePath(QStringLiteral("libi1Pro364.so")),
                             QDir(only).filePath(QStringLiteral("libi1Pro364.so"))));
     InstrumentSession partial(app, only, {});

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -45,8 +46,16 @@ TEST(RefusalAsWritten, ALockOfAnotherComputerIsNamedAsItsLockNamesIt)
     const QString host = QStringLiteral("<b>x</b>");
     const test::SleepingChild holder;
     ASSERT_GT(holder.pid(), 0);
+    // Written as the other computer's QLockFile writes it, with that computer's machine and boot ids. Qt
+    // judges a lock that carries this machine's id as this machine's, whatever computer it names: by its
+    // holder's program, which a tool that runs the tests (valgrind) changes.
+    const QByteArray otherMachine = QByteArrayLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+    const QByteArray otherBoot = QByteArrayLiteral("4b5a6978-8796-a5b4-c3d2-e1f00f1e2d3c");
+    ASSERT_NE(otherMachine, QSysInfo::machineUniqueId());
     // Removed when the test ends, before the line is given back.
-    const test::WrittenLock lock(test::QtLockFileOf(port), holder.pid(), test::ThisProgramName(), host);
+    const test::WrittenLock lock(test::QtLockFileOf(port),
+                                 QByteArray::number(holder.pid()) + '\n' + test::ThisProgramName().toUtf8() + '\n' +
+                                     host.toUtf8() + '\n' + otherMachine + '\n' + otherBoot + '\n');
     ASSERT_TRUE(lock.written()) << lock.path().toStdString();
 
     WinImportPRxxxSetup setup; // the window's own message box, and the program's own serial link

@@ -120,8 +120,22 @@ TEST(HelpersTest, TransformPointMapsEachAxisLinearly)
     EXPECT_EQ(v, -7);
 }
 
+// Empties the program-wide patch arrays when the test ends, however it ends: they begin empty in every
+// program, and a test that left them filled would be met by the next run of this one.
+struct RGBChartArraysEmptiedAtEnd {
+    RGBChartArraysEmptiedAtEnd() = default;
+    RGBChartArraysEmptiedAtEnd(const RGBChartArraysEmptiedAtEnd&) = delete;
+    RGBChartArraysEmptiedAtEnd& operator=(const RGBChartArraysEmptiedAtEnd&) = delete;
+    ~RGBChartArraysEmptiedAtEnd()
+    {
+        gRGBChartRed.clear(), gRGBChartGreen.clear(), gRGBChartBlue.clear();
+        gRGBChartLabels.clear();
+    }
+};
+
 TEST(HelpersTest, MonitorChartStorageHasOneSpareElement)
 {
+    const RGBChartArraysEmptiedAtEnd emptied;
     EXPECT_TRUE(gRGBChartRed.empty());
     EXPECT_TRUE(gRGBChartLabels.empty());
     ASSERT_TRUE(AllocateRGBChartStorage(3));

@@ -5,6 +5,7 @@
 // text on the clipboard as a QString (Latin-1 where the form is), the UTF-8 text being the records with names
 // that are no UTF-8 replaced as Qt replaces them.
 #include "SampledSpecimen.h"
+#include "HeldInput.h"
 #include "ScreenApplication.h"
 
 #include "collection/ClipboardListBoxes.h"
@@ -162,6 +163,7 @@ TEST(ClipboardToOtherPrograms, EveryFormHoldsTheTextTheProgramGaveAsAQString)
 {
     const std::string display = test::ScreenApplication();
     ASSERT_FALSE(display.empty()) << "Xvfb could not be started (scripts/deps.sh installs it)";
+    const test::LetGoOfKeysAtEnd letGo;
     auto window = std::make_unique<WinCollection>();
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     QMenuBar* bar = BuildMenuBar();

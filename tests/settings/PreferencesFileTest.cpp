@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -784,13 +783,42 @@ TEST(PreferencesFileWriting, AFailedWriteKeepsTheOldFile)
 #endif
 }
 
+// The user's configuration folder (XDG_CONFIG_HOME) made a temporary folder of the test's own for a scope:
+// never the real user's, nor one that a copy of the test beside it, or another test program reading the
+// preferences at its start, shares.
+class OwnConfigFolder {
+public:
+    OwnConfigFolder() : had_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), old_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
+    }
+    ~OwnConfigFolder()
+    {
+        if (had_)
+            qputenv("XDG_CONFIG_HOME", old_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    OwnConfigFolder(const OwnConfigFolder&) = delete;
+    OwnConfigFolder& operator=(const OwnConfigFolder&) = delete;
+    bool valid() const { return dir_.isValid(); }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    bool had_;
+    QByteArray old_;
+};
+
 TEST(PreferencesFileWriting, DefaultLocationIsTheUsersPreferencesFolder)
 {
-    QStandardPaths::setTestModeEnabled(true); // never the real user's folder
+    const OwnConfigFolder config;
+    ASSERT_TRUE(config.valid());
     const QString path = PreferencesFile::DefaultPath();
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(path.endsWith("/Kelvandrite 5 Preferences"));
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(PreferencesFile::DefaultFolder()).absolutePath());
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(config.path()).absoluteFilePath());
 
     QFile::remove(path);
     auto app = StartedApp();
@@ -808,7 +836,6 @@ TEST(PreferencesFileWriting, DefaultLocationIsTheUsersPreferencesFolder)
     auto without = StartedApp();
     without->Open_Preferences();
     EXPECT_DOUBLE_EQ(without->DiffThreshdE2000, 5.0);
-    QStandardPaths::setTestModeEnabled(false);
 }
 
 } // namespace
