@@ -1,4 +1,5 @@
 #include "app/ShellWindows.h"
+#include "collection/WindowPlacement.h"
 
 #include "app/Shell.h"
 #include "collection/CollectionWidgets.h"
@@ -247,7 +248,7 @@ WinHelp* WinHelpInstance()
     if (!HelpPointer()) {
         HelpPointer() = new WinHelp;
         if (QScreen* screen = QGuiApplication::primaryScreen())
-            HelpPointer()->move(WinHelp::PlaceOnScreen(HelpPointer()->size(), screen->availableGeometry()));
+            PlaceFrame(HelpPointer(), WinHelp::PlaceOnScreen(FrameSizeOf(HelpPointer()), screen->availableGeometry()));
         HelpPointer()->show();
     }
     return HelpPointer();

@@ -1,6 +1,7 @@
 #include "collection/WinProgress.h"
 
 #include "base/TickClock.h"
+#include "collection/WindowPlacement.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -192,7 +193,7 @@ void WinProgress::Show(QWidget* over)
     QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     const QRect frame = front ? front->frameGeometry() : available;
-    move(CentredOn(frame, size(), available));
+    PlaceFrame(this, CentredOn(frame, FrameSizeOf(this), available));
     // In front of the window whose work it shows, whether it comes up or is up already: a dialog that opened
     // behind it would leave the user with every click dropped and no Cancel in sight. A window manager keeps
     // a transient window above its parent, whichever of the two the user clicks.

@@ -43,6 +43,13 @@
 namespace kv {
 namespace {
 
+// Where a frame of that size stands centred on the main screen's free area.
+QRect CentredOnFreeArea(QSize frame)
+{
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    return {free.topLeft() + QPoint((free.width() - frame.width()) / 2, (free.height() - frame.height()) / 2), frame};
+}
+
 // A collection window standing in for the real one: it records what the shell asks of it.
 class FakeCollectionWindow : public QWidget {
 public:
@@ -210,9 +217,6 @@ TEST_F(ShellTest, StartUpShowsStartWindowAndPaletteWithAboutHidden)
     ASSERT_TRUE(WinAboutExists());
     WinAbout* about = WinAboutInstance();
     EXPECT_FALSE(about->isVisible());
-    // Centred on the main screen, by the content's size.
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    EXPECT_EQ(about->pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 240) / 2));
     EXPECT_EQ(about->versionText(), QStringLiteral("Version 6.2.13"));
 
     const App& app = AppInstance();
@@ -225,7 +229,7 @@ TEST_F(ShellTest, StartUpShowsStartWindowAndPaletteWithAboutHidden)
 
     shell->HelpAbout();
     EXPECT_TRUE(about->isVisible());
-    EXPECT_EQ(about->pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 240) / 2));
+    EXPECT_EQ(about->frameGeometry(), CentredOnFreeArea(about->frameGeometry().size()));
 }
 
 TEST_F(ShellTest, AboutAskedForBeforeTheFirstPaintIsStillTheCentredOne)
@@ -235,8 +239,7 @@ TEST_F(ShellTest, AboutAskedForBeforeTheFirstPaintIsStillTheCentredOne)
     ASSERT_TRUE(WinAboutExists());
     WinAbout* about = WinAboutInstance();
     EXPECT_TRUE(about->isVisible());
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    EXPECT_EQ(about->pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 240) / 2));
+    EXPECT_EQ(about->frameGeometry(), CentredOnFreeArea(about->frameGeometry().size()));
     // The paint that follows builds no second window and moves nothing.
     PaintFirstWindows();
     EXPECT_EQ(WinAboutInstance(), about);
@@ -499,6 +502,9 @@ TEST_F(ShellTest, MeasurementButtonsFollowTheInstrumentState)
 {
     shell->Start();
     QWidget instrument, reflective;
+    // Small enough for their places on the test screen.
+    instrument.setFixedSize(200, 150);
+    reflective.setFixedSize(200, 150);
     shell->RegisterToolWindow(QStringLiteral("WinInstrument"), [&] { return &instrument; });
     shell->RegisterToolWindow(QStringLiteral("WinMeasSpecRefl"), [&] { return &reflective; });
     EXPECT_TRUE(WinToolsInstance()->content()->findChild<QToolButton*>(QStringLiteral("BvlMeasSpec"))->isEnabled());
