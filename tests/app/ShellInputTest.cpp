@@ -256,8 +256,8 @@ TEST_F(ShellInput, ToolWindowsOpenClearOfThePalette)
             EXPECT_TRUE(available.contains(frame)) << c.window;
         } else {
             EXPECT_TRUE(available.contains(frame.topLeft())) << c.window;
-            if (frame.width() > available.width()) EXPECT_EQ(frame.left(), available.left()) << c.window;
-            if (frame.height() > available.height()) EXPECT_EQ(frame.top(), available.top()) << c.window;
+            EXPECT_TRUE(frame.width() <= available.width() || frame.left() == available.left()) << c.window;
+            EXPECT_TRUE(frame.height() <= available.height() || frame.top() == available.top()) << c.window;
         }
         if (palette.right() + 1 + 10 + frame.width() <= available.right() + 1) {
             EXPECT_FALSE(frame.intersects(palette)) << c.window;
