@@ -846,7 +846,14 @@ void Shell::StartMeasurement(bool chart, bool newCollection)
 {
     App& app = AppInstance();
     if (newCollection || !GetFrontDocWindow()) NewUntitledCollection();
-    QWidget* instrument = ShowToolWindow(QStringLiteral("WinInstrument"));
+    QWidget* instrument = nullptr;
+    if (const auto it = tools_.find(QStringLiteral("WinInstrument")); it != tools_.end() && it->second) {
+        instrument = it->second();
+        // At its remembered place from the moment it shows, not first beside the palette.
+        if (!instrument->isVisible())
+            PlaceFrame(instrument, QPoint(static_cast<int>(app.WInstrumentLeft), static_cast<int>(app.WInstrumentTop)));
+        ShowWindow(instrument);
+    }
     const bool otherPending = chart ? app.MeasSpecSelected : app.MeasChartSelected;
     if (otherPending) return;
     if (app.InstrumentConnected) {

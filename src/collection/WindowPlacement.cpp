@@ -84,6 +84,7 @@ private:
     void apply()
     {
         const QMargins margins = FrameMarginsOf(window_);
+        usedMargins_ = margins;
         const QSize size = window_->size();
         const QRect frame(wanted_, size.grownBy(margins));
         // Before its showing a window may not have its size yet: it keeps the size Qt gives it as it shows,
@@ -109,9 +110,14 @@ private:
         const QMargins margins = ReportedMargins(window_);
         if (!margins.isNull())
             SeenMargins()[window_->windowType()] = margins;
-        const QRect frame = window_->geometry().marginsAdded(margins);
+        // A place taken with margins guessed is taken again with the real ones, so that the frame stands where
+        // it was asked to.
+        const QRect standing = window_->geometry().marginsAdded(margins);
+        QRect frame = standing;
+        if (!margins.isNull() && margins != usedMargins_)
+            frame.moveTopLeft(wanted_);
         const QPoint fitted = FitFrame(frame, FreeAreaAt(frame.topLeft()));
-        if (fitted != frame.topLeft())
+        if (fitted != standing.topLeft())
             window_->setGeometry(ClientFor(fitted, window_->size(), margins));
         finish();
     }
@@ -129,6 +135,7 @@ private:
     QWidget* window_;
     QPointer<QWindow> handle_;
     QPoint wanted_;
+    QMargins usedMargins_;
     bool watching_ = false;
 };
 
@@ -168,6 +175,15 @@ QRect FreeAreaAt(QPoint point)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
+}
+
+std::optional<QPoint> FramePlaceToRemember(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    if (!window->isVisible() || !handle || !handle->isExposed())
+        return std::nullopt;
+    const QMargins margins = ReportedMargins(window);
+    return window->geometry().topLeft() - QPoint(margins.left(), margins.top());
 }
 
 void PlaceFrame(QWidget* window, QPoint frameTopLeft)

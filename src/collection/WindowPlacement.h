@@ -11,6 +11,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <optional>
+
 class QWidget;
 
 namespace kv {
@@ -28,6 +30,11 @@ QSize FrameSizeOf(const QWidget* window);
 
 // The free area of the screen that holds the point; the main screen's where no screen holds it.
 QRect FreeAreaAt(QPoint point);
+
+// The place of the window's frame to remember for its next opening: its frame's top-left as the window system
+// framed it; none while the window is not on screen (the program may still be settling it, and before the
+// window system has framed it Qt's x() and y() give the client area's corner).
+std::optional<QPoint> FramePlaceToRemember(const QWidget* window);
 
 // Places the window's frame at frameTopLeft, moved wholly inside the free area of the screen holding that
 // point. A window not yet shown takes the place at its showing; once the window system reports it framed,
