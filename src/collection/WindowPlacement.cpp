@@ -48,7 +48,7 @@ public:
     static FramePlacer* For(QWidget* window)
     {
         for (QObject* child : window->children())
-            if (auto* placer = dynamic_cast<FramePlacer*>(child))
+            if (auto* placer = dynamic_cast<FramePlacer*>(child); placer && !placer->done_)
                 return placer;
         return new FramePlacer(window);
     }
@@ -130,6 +130,7 @@ private:
         window_->removeEventFilter(this);
         deleteLater();
         watching_ = false;
+        done_ = true;
     }
 
     QWidget* window_;
@@ -137,6 +138,7 @@ private:
     QPoint wanted_;
     QMargins usedMargins_;
     bool watching_ = false;
+    bool done_ = false; // gone at the next pass of the event loop
 };
 
 } // namespace

@@ -533,6 +533,51 @@ TEST_F(ShellTest, MeasurementButtonsFollowTheInstrumentState)
     app.InstrumentConnected = false;
 }
 
+// The instrument window and a measurement window at remembered places that the screen no longer holds whole
+// (a larger screen before, another screen gone): each opens with its whole frame on the free area.
+TEST_F(ShellTest, WindowsAtRememberedPlacesOpenWhollyOnTheScreen)
+{
+    shell->Start();
+    QWidget instrument, reflective;
+    instrument.setFixedSize(330, 415); // Instrument Connection's size
+    reflective.setFixedSize(480, 360);
+    shell->RegisterToolWindow(QStringLiteral("WinInstrument"), [&] { return &instrument; });
+    shell->RegisterToolWindow(QStringLiteral("WinMeasSpecRefl"), [&] { return &reflective; });
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        QPoint place;
+    } cases[] = {
+        {"its corner on the screen, the rest below and right of it", available.bottomRight() - QPoint(60, 40)},
+        {"across the right edge", {available.right() - 200, available.top() + 10}},
+        {"above and left of the screen", {-400, -300}},
+        {"far off every screen", {5000, 3000}},
+    };
+    App& app = AppInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        instrument.hide();
+        reflective.hide();
+        app.MeasSpecSelected = app.MeasChartSelected = false;
+        app.InstrumentConnected = false;
+        app.WInstrumentLeft = c.place.x();
+        app.WInstrumentTop = c.place.y();
+        shell->StartMeasurement(false, false);
+        ASSERT_TRUE(instrument.isVisible());
+        EXPECT_TRUE(available.contains(instrument.frameGeometry()));
+
+        app.MeasSpecSelected = false;
+        app.InstrumentConnected = true;
+        app.SpectrumType = 3;
+        app.WMeasSpecReflLeft = c.place.x();
+        app.WMeasSpecReflTop = c.place.y();
+        shell->StartMeasurement(false, false);
+        ASSERT_TRUE(reflective.isVisible());
+        EXPECT_TRUE(available.contains(reflective.frameGeometry()));
+    }
+    app.InstrumentConnected = false;
+}
+
 TEST_F(ShellTest, EscapedExceptionIsReportedAndTheProgramGoesOn)
 {
     QStringList reports;
