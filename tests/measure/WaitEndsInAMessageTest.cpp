@@ -5,9 +5,13 @@
 #include "EventBeat.h"
 #include "measure/WinImportPRxxx.h"
 #include "measure/WinInstrument.h"
+#include "measure/WinMeasSpecRefl.h"
 
 #include "base/TickClock.h"
+#include "collection/FrontCollection.h"
+#include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
+#include "model/CollectionDocument.h"
 #include "model/Specimen.h"
 #include "settings/AppSettings.h"
 
@@ -16,6 +20,7 @@
 #include "SpectrolinoSim.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -438,6 +443,66 @@ TEST_F(WaitEndsInAMessage, TheKeyboardIsBackInTheWindowOfTheCommandOnceTheWaitIs
         EXPECT_TRUE(QTest::qWaitFor([command] { return QApplication::activeWindow() == command; }))
             << "the keyboard is in " << Named(QApplication::activeWindow()).toStdString();
     }
+}
+
+// An instrument that does not answer a reading: its wait runs to its deadline, and the window says so in a
+// message of its own, which stands over it while its polling goes on.
+class SilentAcquirer final : public Acquirer {
+public:
+    QString instrument() const override { return QStringLiteral("i1Pro"); }
+    AcquisitionGrid grid() const override { return {380, 10, 2}; }
+    QStringList conditions() const override { return {QStringLiteral("M1")}; }
+    Acquisition Measure() override
+    {
+        const InstrumentWait wait("Measuring...");
+        const TickDeadline deadline(4 * kWaitProgressTicks);
+        while (!deadline.expired()) {
+        }
+        return Acquisition::Error(QStringLiteral("The instrument did not answer in time."));
+    }
+    Acquisition Poll() override { return {}; }
+};
+
+// Measure Reflective Specimens, its reading not answered: once its message is answered with Return, the
+// keyboard is back in it, not in the Instrument Connection window beside it.
+TEST_F(WaitEndsInAMessage, TheKeyboardIsBackInTheMeasurementWindowOnceItsMessageIsAnswered)
+{
+    OtherWindows others;
+    QWidget connection;
+    connection.setWindowTitle(QStringLiteral("Instrument Connection"));
+    connection.setGeometry(160, 400, 330, 300);
+    connection.show();
+    connection.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&connection));
+    auto collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    SetFrontCollectionProvider([&collection](bool) { return collection.get(); });
+    {
+        WinMeasSpecRefl window;
+        window.setBeep([] {});
+        window.ChkAudio->setChecked(false);
+        window.connectInstrument(std::make_unique<SilentAcquirer>());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(window.BtnMeasure->isEnabled());
+        WinProgress* progress = WinProgressInstance();
+        bool progressShown = false;
+        Beat beat;
+        beat.onBeat = [&] { progressShown = progressShown || progress->isVisible(); };
+        MessageWatch messages;
+        beat.start();
+        QTest::mouseClick(window.BtnMeasure, Qt::LeftButton);
+        beat.stopped = true;
+        EXPECT_TRUE(progressShown) << "the wait never showed its progress window";
+        // The window's message comes up as the click's handler ends and is answered from its own showing.
+        ASSERT_TRUE(QTest::qWaitFor([&messages] { return !messages.seen.empty(); }));
+        EXPECT_EQ(messages.seen[0].text, QStringLiteral("The instrument did not answer in time."));
+        EXPECT_TRUE(messages.seen[0].answeredByReturn);
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }))
+            << "the keyboard is in " << Named(QApplication::activeWindow()).toStdString();
+    }
+    SetFrontCollectionProvider(nullptr);
+    AppInstance().InstrumentConnected = false;
 }
 
 } // namespace
