@@ -324,10 +324,13 @@ bool OrdinaryWindow(const QWidget* widget)
 
 // The keyboard of a wait: once the wait and the message it ends in are over, back in the window where the user
 // gave the command, or in the window the command opened meanwhile. As the progress window and the message go,
-// the window system hands the keyboard to a window of its own choosing (the tool palette, a collection, the
-// instrument window), whatever window either stood over: the program gives it back itself. A message that the
-// command says just after its wait (the measurement windows' own, which stands while their polling goes on) is
-// part of it, and the keyboard goes back once that message is answered.
+// the window manager hands the keyboard to a window of its own choosing (the tool palette, a collection, the
+// instrument window; one manager never hands it to a tool window), whatever window either stood over: the
+// program gives it back itself. A manager may still hand it on as it finishes with the window that went, after
+// the program's request: until the user's next click or key, the first such hand-over to another window of the
+// program is answered with the request once more. A message that the command says just after its wait (the
+// measurement windows' own, which stands while their polling goes on) is part of it, and the keyboard goes
+// back once that message is answered.
 class WaitKeyboard : public QObject {
 public:
     static WaitKeyboard& Instance()
@@ -336,6 +339,8 @@ public:
         if (!instance) {
             instance = new WaitKeyboard(qApp); // goes with the application
             qApp->installEventFilter(instance);
+            connect(qApp, &QGuiApplication::focusWindowChanged, instance,
+                    [keyboard = instance.data()](QWindow* window) { keyboard->keyboardMoved(window); });
         }
         return *instance;
     }
@@ -345,11 +350,16 @@ public:
     void begin()
     {
         stopWatching();
+        guarded_ = nullptr;
         QWidget* active = QApplication::activeWindow();
         command_ = active && OrdinaryWindow(active) ? active : lastInput_.data();
         opened_ = nullptr;
+        taken_ = false;
         watching_ = true;
     }
+
+    // The wait's progress window has come up: it takes the keyboard.
+    void taken() { taken_ = true; }
 
     // The operation's last scope has closed.
     void end()
@@ -371,6 +381,8 @@ protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+            // The user acts: the keyboard is where the user puts it from now on.
+            guarded_ = nullptr;
             if (auto* widget = qobject_cast<QWidget*>(receiver); widget && OrdinaryWindow(widget->window()))
                 lastInput_ = widget->window();
             return false;
@@ -381,10 +393,12 @@ protected:
         if (!widget || !widget->isWindow() || widget == ProgressPointer())
             return false;
         if (event->type() == QEvent::Show) {
-            if (widget->isModal())
+            if (widget->isModal()) {
                 messages_.push_back(widget);
-            else if (!ending_ && OrdinaryWindow(widget))
+                taken_ = true;
+            } else if (!ending_ && OrdinaryWindow(widget)) {
                 opened_ = widget;
+            }
             return false;
         }
         const qsizetype before = messages_.size();
@@ -408,12 +422,32 @@ protected:
 private:
     using QObject::QObject;
 
-    void giveBack() const
+    QWidget* target() const { return opened_ && opened_->isVisible() ? opened_.data() : command_.data(); }
+
+    // Asked for whether or not Qt still counts the window active: the window manager's report of where it put
+    // the keyboard as the progress window went may not have come in yet.
+    void giveBack()
     {
-        QWidget* target = opened_ && opened_->isVisible() ? opened_.data() : command_.data();
-        if (target && target->isVisible() && !QApplication::activeModalWidget() &&
-            QApplication::activeWindow() != target)
-            target->activateWindow();
+        QWidget* window = target();
+        if (!taken_ || !window || !window->isVisible() || QApplication::activeModalWidget())
+            return;
+        window->activateWindow();
+        guarded_ = window;
+    }
+
+    void keyboardMoved(QWindow* to)
+    {
+        if (!guarded_ || !to)
+            return;
+        QWidget* widget = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == to)
+                widget = w;
+        if (!widget || widget == guarded_)
+            return;
+        const QPointer<QWidget> window = std::exchange(guarded_, nullptr);
+        if (window && window->isVisible() && OrdinaryWindow(widget) && !QApplication::activeModalWidget())
+            window->activateWindow();
     }
 
     void stopWatching()
@@ -427,9 +461,11 @@ private:
     QPointer<QWidget> command_;
     QPointer<QWidget> opened_;
     QPointer<QWidget> lastInput_;
+    QPointer<QWidget> guarded_; // given the keyboard back, until the user acts
     QList<QPointer<QWidget>> messages_;
     bool watching_ = false;
     bool ending_ = false;
+    bool taken_ = false; // the progress window or a message took the keyboard
     int generation_ = 0;
 };
 
@@ -512,6 +548,7 @@ bool PumpWait(std::int64_t waitedTicks, const std::string& awaited)
         progress->SetMaximum(kWaitBarSteps);
         progress->SetMessage(QString::fromStdString(awaited));
         QuestionWatch::Start();
+        WaitKeyboard::Instance().taken();
         progress->Show();
     } else if (view.shown && progress->message() != QString::fromStdString(awaited)) {
         progress->SetMessage(QString::fromStdString(awaited));
