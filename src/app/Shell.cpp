@@ -237,9 +237,7 @@ void Shell::PlaceAboutWindow()
     WinAbout* about = HiddenWinAboutInstance();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect free = screen->availableGeometry();
-        const QSize frame = about->sizeHint().grownBy(FrameMarginsOf(about));
-        PlaceFrame(about, free.topLeft() + QPoint(static_cast<int>((free.width() - frame.width()) / 2.0),
-                                                  static_cast<int>((free.height() - frame.height()) / 2.0)));
+        PlaceFrame(about, [free](QSize frame) { return CentredIn(free, frame); });
     }
     about->hide();
 }

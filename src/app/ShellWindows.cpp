@@ -248,7 +248,9 @@ WinHelp* WinHelpInstance()
     if (!HelpPointer()) {
         HelpPointer() = new WinHelp;
         if (QScreen* screen = QGuiApplication::primaryScreen())
-            PlaceFrame(HelpPointer(), WinHelp::PlaceOnScreen(FrameSizeOf(HelpPointer()), screen->availableGeometry()));
+            PlaceFrame(HelpPointer(), [free = screen->availableGeometry()](QSize frame) {
+                return WinHelp::PlaceOnScreen(frame, free);
+            });
         HelpPointer()->show();
     }
     return HelpPointer();

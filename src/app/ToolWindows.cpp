@@ -131,7 +131,7 @@ void WinStart::CentreOnScreen()
     if (!screen) return;
     // The frame, title bar included, centred on the free area.
     const QRect free = screen->availableGeometry();
-    PlaceFrame(this, free.topLeft() + CentredPosition(free.size(), sizeHint().grownBy(FrameMarginsOf(this))));
+    PlaceFrame(this, [free](QSize frame) { return free.topLeft() + CentredPosition(free.size(), frame); });
 }
 
 void WinStart::BtnCancel_Action()

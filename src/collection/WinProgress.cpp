@@ -194,7 +194,7 @@ void WinProgress::Show(QWidget* over)
     QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     const QRect frame = front ? front->frameGeometry() : available;
-    PlaceFrame(this, CentredOn(frame, FrameSizeOf(this), available));
+    PlaceFrame(this, [frame, available](QSize dialog) { return CentredOn(frame, dialog, available); });
     // In front of the window whose work it shows, whether it comes up or is up already: a dialog that opened
     // behind it would leave the user with every click dropped and no Cancel in sight. A window manager keeps
     // a transient window above its parent, whichever of the two the user clicks.

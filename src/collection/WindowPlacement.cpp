@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace kv {
 namespace {
@@ -28,13 +29,12 @@ bool Frameless(const QWidget* window)
            window->windowType() == Qt::ToolTip || window->windowType() == Qt::SplashScreen;
 }
 
-// The margins of the window's own frame, where the window system has reported one.
+// The margins of the window's own frame, where the window system has reported one (some window systems know
+// them as soon as the window is made).
 QMargins ReportedMargins(const QWidget* window)
 {
     const QWindow* handle = window->windowHandle();
-    if (!handle || !window->isVisible())
-        return {};
-    return handle->frameMargins();
+    return handle ? handle->frameMargins() : QMargins();
 }
 
 QRect ClientFor(QPoint frameTopLeft, QSize size, const QMargins& margins)
@@ -53,9 +53,9 @@ public:
         return new FramePlacer(window);
     }
 
-    void place(QPoint frameTopLeft)
+    void place(std::function<QPoint(QSize)> wanted)
     {
-        wanted_ = frameTopLeft;
+        wanted_ = std::move(wanted);
         apply();
     }
 
@@ -86,11 +86,11 @@ private:
         const QMargins margins = FrameMarginsOf(window_);
         usedMargins_ = margins;
         const QSize size = window_->size();
-        const QRect frame(wanted_, size.grownBy(margins));
+        const QRect frame(wanted_(size.grownBy(margins)), size.grownBy(margins));
         // Before its showing a window may not have its size yet: it keeps the size Qt gives it as it shows,
         // and takes its place once more then.
         const bool sized = window_->testAttribute(Qt::WA_Resized);
-        window_->setGeometry(ClientFor(FitFrame(frame, FreeAreaAt(wanted_)), size, margins));
+        window_->setGeometry(ClientFor(FitFrame(frame, FreeAreaAt(frame.topLeft())), size, margins));
         if (!window_->isVisible()) {
             window_->setAttribute(Qt::WA_Resized, sized);
             return;
@@ -115,7 +115,7 @@ private:
         const QRect standing = window_->geometry().marginsAdded(margins);
         QRect frame = standing;
         if (!margins.isNull() && margins != usedMargins_)
-            frame.moveTopLeft(wanted_);
+            frame.moveTopLeft(wanted_(frame.size()));
         const QPoint fitted = FitFrame(frame, FreeAreaAt(frame.topLeft()));
         if (fitted != standing.topLeft())
             window_->setGeometry(ClientFor(fitted, window_->size(), margins));
@@ -135,7 +135,7 @@ private:
 
     QWidget* window_;
     QPointer<QWindow> handle_;
-    QPoint wanted_;
+    std::function<QPoint(QSize)> wanted_; // the frame's top-left for the frame's size
     QMargins usedMargins_;
     bool watching_ = false;
     bool done_ = false; // gone at the next pass of the event loop
@@ -188,13 +188,23 @@ std::optional<QPoint> FramePlaceToRemember(const QWidget* window)
     return window->geometry().topLeft() - QPoint(margins.left(), margins.top());
 }
 
-void PlaceFrame(QWidget* window, QPoint frameTopLeft)
+void PlaceFrame(QWidget* window, std::function<QPoint(QSize)> frameTopLeft)
 {
     if (!window || !window->isWindow())
         return;
     // The window has a place of its own: nothing else places it at its showing.
     window->setAttribute(Qt::WA_Moved);
-    FramePlacer::For(window)->place(frameTopLeft);
+    FramePlacer::For(window)->place(std::move(frameTopLeft));
+}
+
+void PlaceFrame(QWidget* window, QPoint frameTopLeft)
+{
+    PlaceFrame(window, [frameTopLeft](QSize) { return frameTopLeft; });
+}
+
+QPoint CentredIn(const QRect& area, QSize frame)
+{
+    return area.topLeft() + QPoint((area.width() - frame.width()) / 2, (area.height() - frame.height()) / 2);
 }
 
 } // namespace kv

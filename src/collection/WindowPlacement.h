@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -40,5 +41,11 @@ std::optional<QPoint> FramePlaceToRemember(const QWidget* window);
 // point. A window not yet shown takes the place at its showing; once the window system reports it framed,
 // the frame is checked against the free area with its real margins, once, and moved in where it reaches out.
 void PlaceFrame(QWidget* window, QPoint frameTopLeft);
+// The same for a place that depends on the frame's size (a centred window): asked again once the real frame is
+// known.
+void PlaceFrame(QWidget* window, std::function<QPoint(QSize frame)> frameTopLeft);
+
+// The top-left corner of a frame of that size centred on the area (cut toward the area's top-left).
+QPoint CentredIn(const QRect& area, QSize frame);
 
 } // namespace kv

@@ -119,8 +119,7 @@ WinPreferences::WinPreferences(App& app, Hooks hooks, QWidget* parent)
     Load();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        const QSize frame = QSize(kWidth, kHeight).grownBy(FrameMarginsOf(this));
-        PlaceFrame(this, {area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2});
+        PlaceFrame(this, [area](QSize frame) { return CentredIn(area, frame); });
     }
 }
 
