@@ -28,6 +28,7 @@
 #include "exchange/WinEditData.h"
 #include "exchange/WinExport.h"
 #include "collection/WinProgress.h"
+#include "collection/WindowPlacement.h"
 #include "collection/WindowTitle.h"
 #include "colour/ReferenceTables.h"
 #include "files/SafeRead.h"
@@ -235,10 +236,8 @@ void Shell::PlaceAboutWindow()
 {
     WinAbout* about = HiddenWinAboutInstance();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize full = screen->geometry().size();
-        const QSize window = about->content()->size();
-        about->move(static_cast<int>((full.width() - window.width()) / 2.0),
-                    static_cast<int>((full.height() - window.height()) / 2.0));
+        const QRect free = screen->availableGeometry();
+        PlaceFrame(about, [free](QSize frame) { return CentredIn(free, frame); });
     }
     about->hide();
 }
@@ -626,10 +625,9 @@ void Shell::PlaceNewWindow(QWidget* window) const
         if (auto* found = qobject_cast<WinTools*>(w); found && found->isVisible()) tools = found;
     if (!tools) return;
     const QScreen* screen = tools->screen();
-    // Before its first showing the window has no frame yet: the style's title bar stands for it.
-    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-    const QSize frame = window->size() + QSize(0, titleBar);
-    window->move(ClearOfPalette(tools->frameGeometry(), frame, screen ? screen->availableGeometry() : QRect()));
+    // Before its first showing the window has no frame yet: the margins of a frame seen before stand for it.
+    PlaceFrame(window, ClearOfPalette(tools->frameGeometry(), FrameSizeOf(window),
+                                      screen ? screen->availableGeometry() : QRect()));
 }
 
 CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
@@ -644,9 +642,10 @@ CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
     // A collection window that opens closes the start window.
     if (WinStart* start = WinStartIfOpen(); start && start->isVisible()) CloseByProgram(start);
 
-    // The window's frame (its title bar) counts: before the window is shown, the style's title bar height.
-    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-    const QSize wanted = handle->preferredSize() + QSize(0, titleBar);
+    // The window's frame (its title bar) counts: before the window is shown, the margins of a frame seen before.
+    const QMargins margins = FrameMarginsOf(window);
+    const QSize frameExtra(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize wanted = handle->preferredSize() + frameExtra;
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     QRect place = CascadeRect(AppInstance().mWinID, ToolPaletteWidth(), wanted, available);
@@ -655,8 +654,8 @@ CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
         place = CascadeRect(AppInstance().mWinID, ToolPaletteWidth(),
                             wanted + QSize(window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window), 0),
                             available);
-    window->move(place.topLeft());
-    window->resize(place.size() - QSize(0, titleBar));
+    window->resize(place.size() - frameExtra);
+    PlaceFrame(window, place.topLeft());
     handle->setTitle(title);
     ++AppInstance().mWinID;
 
@@ -670,9 +669,9 @@ CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
     // reaches past the free area takes a smaller window.
     const QRect frame = window->frameGeometry();
     if (available.isValid() && !available.contains(frame)) {
-        const QSize margins = frame.size() - window->size();
+        const QSize shownExtra = frame.size() - window->size();
         window->resize(window->size().boundedTo(
-            QSize(available.right() + 1 - frame.left(), available.bottom() + 1 - frame.top()) - margins));
+            QSize(available.right() + 1 - frame.left(), available.bottom() + 1 - frame.top()) - shownExtra));
     }
     return raw;
 }
@@ -887,7 +886,14 @@ void Shell::StartMeasurement(bool chart, bool newCollection)
 {
     App& app = AppInstance();
     if (newCollection || !GetFrontDocWindow()) NewUntitledCollection();
-    QWidget* instrument = ShowToolWindow(QStringLiteral("WinInstrument"));
+    QWidget* instrument = nullptr;
+    if (const auto it = tools_.find(QStringLiteral("WinInstrument")); it != tools_.end() && it->second) {
+        instrument = it->second();
+        // At its remembered place from the moment it shows, not first beside the palette.
+        if (!instrument->isVisible())
+            PlaceFrame(instrument, QPoint(static_cast<int>(app.WInstrumentLeft), static_cast<int>(app.WInstrumentTop)));
+        ShowWindow(instrument);
+    }
     const bool otherPending = chart ? app.MeasSpecSelected : app.MeasChartSelected;
     if (otherPending) return;
     if (app.InstrumentConnected) {
@@ -897,13 +903,13 @@ void Shell::StartMeasurement(bool chart, bool newCollection)
         const auto it = tools_.find(QString::fromLatin1(place->name));
         if (it == tools_.end() || !it->second) return;
         QWidget* window = it->second();
-        window->move(static_cast<int>(app.*place->left), static_cast<int>(app.*place->top));
+        PlaceFrame(window, QPoint(static_cast<int>(app.*place->left), static_cast<int>(app.*place->top)));
         ShowWindow(window);
         return;
     }
     (chart ? app.MeasChartSelected : app.MeasSpecSelected) = true;
     if (instrument) {
-        instrument->move(static_cast<int>(app.WInstrumentLeft), static_cast<int>(app.WInstrumentTop));
+        PlaceFrame(instrument, QPoint(static_cast<int>(app.WInstrumentLeft), static_cast<int>(app.WInstrumentTop)));
         ShowWindow(instrument);
     }
 }

@@ -1,4 +1,5 @@
 #include "app/ShellWindows.h"
+#include "collection/WindowPlacement.h"
 
 #include "app/Shell.h"
 #include "collection/CollectionWidgets.h"
@@ -244,7 +245,9 @@ WinHelp* WinHelpInstance()
     if (!HelpPointer()) {
         HelpPointer() = new WinHelp;
         if (QScreen* screen = QGuiApplication::primaryScreen())
-            HelpPointer()->move(WinHelp::PlaceOnScreen(HelpPointer()->size(), screen->availableGeometry()));
+            PlaceFrame(HelpPointer(), [free = screen->availableGeometry()](QSize frame) {
+                return WinHelp::PlaceOnScreen(frame, free);
+            });
         HelpPointer()->show();
     }
     return HelpPointer();

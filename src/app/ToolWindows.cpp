@@ -1,4 +1,5 @@
 #include "app/ToolWindows.h"
+#include "collection/WindowPlacement.h"
 
 #include "settings/AppSettings.h"
 #include "app/FileTypes.h"
@@ -128,8 +129,9 @@ void WinStart::CentreOnScreen()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    const QPoint place = CentredPosition(screen->availableGeometry().size(), QSize(260, 280));
-    move(place);
+    // The frame, title bar included, centred on the free area.
+    const QRect free = screen->availableGeometry();
+    PlaceFrame(this, [free](QSize frame) { return free.topLeft() + CentredPosition(free.size(), frame); });
 }
 
 void WinStart::BtnCancel_Action()
@@ -295,7 +297,7 @@ void WinTools::PlaceContent(int left, int top, int height)
     // The column is cut to the visible buttons; the hidden ones below stay out of sight.
     content_->setFixedSize(width_, height);
     adjustSize();
-    move(left, top);
+    PlaceFrame(this, QPoint(left, top));
 }
 
 void WinTools::moveEvent(QMoveEvent* event)

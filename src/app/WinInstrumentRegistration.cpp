@@ -1,6 +1,7 @@
 #include "app/WinInstrumentRegistration.h"
 
 #include "app/Shell.h"
+#include "collection/WindowPlacement.h"
 #include "measure/InstrumentTables.h"
 #include "measure/WinInstrument.h"
 #include "settings/AppSettings.h"
@@ -28,7 +29,7 @@ void RegisterInstrumentWindow(Shell& shell)
             for (const bool chart : {false, true})
                 if (const MeasurementWindowPlace* place = MeasurementWindowFor(app.SpectrumType, chart))
                     if (name == QLatin1String(place->name))
-                        window->move(static_cast<int>(app.*place->left), static_cast<int>(app.*place->top));
+                        PlaceFrame(window, QPoint(static_cast<int>(app.*place->left), static_cast<int>(app.*place->top)));
         }
     };
     setup.hooks.closeWindow = [](const QString& name) {

@@ -1,6 +1,7 @@
 #include "collection/WinProgress.h"
 
 #include "base/TickClock.h"
+#include "collection/WindowPlacement.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -192,7 +194,7 @@ void WinProgress::Show(QWidget* over)
     QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     const QRect frame = front ? front->frameGeometry() : available;
-    move(CentredOn(frame, size(), available));
+    PlaceFrame(this, [frame, available](QSize dialog) { return CentredOn(frame, dialog, available); });
     // In front of the window whose work it shows, whether it comes up or is up already: a dialog that opened
     // behind it would leave the user with every click dropped and no Cancel in sight. A window manager keeps
     // a transient window above its parent, whichever of the two the user clicks.
@@ -274,6 +276,7 @@ namespace {
 struct WaitView {
     bool shown = false;
     std::int64_t since = 0;
+    bool begun = false; // the operation's first look has been
 };
 
 constexpr int kWaitBarSteps = 100;
@@ -306,6 +309,165 @@ WaitView& View()
 
 // The dialog of a wait leaves the screen: the wait is over, or a question of the wait comes up in its place.
 void WaitDialogDown(bool giveKeyboardBack);
+
+bool OrdinaryWindow(const QWidget* widget)
+{
+    switch (widget->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Tool:
+        return !widget->isModal() && widget != ProgressPointer();
+    default:
+        return false;
+    }
+}
+
+// The keyboard of a wait: once the wait and the message it ends in are over, back in the window where the user
+// gave the command, or in the window the command opened meanwhile. As the progress window and the message go,
+// the window manager hands the keyboard to a window of its own choosing (the tool palette, a collection, the
+// instrument window; one manager never hands it to a tool window), whatever window either stood over: the
+// program gives it back itself. A manager may still hand it on as it finishes with the window that went, after
+// the program's request: until the user's next click or key, the first such hand-over to another window of the
+// program is answered with the request once more. A message that the command says just after its wait (the
+// measurement windows' own, which stands while their polling goes on) is part of it, and the keyboard goes
+// back once that message is answered.
+class WaitKeyboard : public QObject {
+public:
+    static WaitKeyboard& Instance()
+    {
+        static QPointer<WaitKeyboard> instance;
+        if (!instance) {
+            instance = new WaitKeyboard(qApp); // goes with the application
+            qApp->installEventFilter(instance);
+            connect(qApp, &QGuiApplication::focusWindowChanged, instance,
+                    [keyboard = instance.data()](QWindow* window) { keyboard->keyboardMoved(window); });
+        }
+        return *instance;
+    }
+
+    // The operation's first look at its deadline: the command's window is the one that has the keyboard now,
+    // else (a question before the wait has just gone) the one the user gave the last click or key to.
+    void begin()
+    {
+        stopWatching();
+        guarded_ = nullptr;
+        QWidget* active = QApplication::activeWindow();
+        command_ = active && OrdinaryWindow(active) ? active : lastInput_.data();
+        opened_ = nullptr;
+        taken_ = false;
+        watching_ = true;
+    }
+
+    // The wait's progress window has come up: it takes the keyboard.
+    void taken() { taken_ = true; }
+
+    // The operation's last scope has closed.
+    void end()
+    {
+        if (!watching_ || ending_)
+            return;
+        ending_ = true;
+        if (messages_.isEmpty())
+            giveBack();
+        // What the command's handler says after the wait shows before the event loop's next pass.
+        const int generation = generation_;
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == generation_ && messages_.isEmpty())
+                stopWatching();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+            // The user acts: the keyboard is where the user puts it from now on.
+            guarded_ = nullptr;
+            if (auto* widget = qobject_cast<QWidget*>(receiver); widget && OrdinaryWindow(widget->window()))
+                lastInput_ = widget->window();
+            return false;
+        }
+        if (!watching_ || (event->type() != QEvent::Show && event->type() != QEvent::Hide))
+            return false;
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!widget || !widget->isWindow() || widget == ProgressPointer())
+            return false;
+        if (event->type() == QEvent::Show) {
+            if (widget->isModal()) {
+                messages_.push_back(widget);
+                taken_ = true;
+            } else if (!ending_ && OrdinaryWindow(widget)) {
+                opened_ = widget;
+            }
+            return false;
+        }
+        const qsizetype before = messages_.size();
+        messages_.removeIf([widget](const QPointer<QWidget>& w) { return !w || w == widget; });
+        if (ending_ && before > 0 && messages_.isEmpty()) {
+            // After the message has gone from the screen and from Qt's modal windows.
+            const int generation = generation_;
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation] {
+                    if (generation != generation_)
+                        return;
+                    giveBack();
+                    stopWatching();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    QWidget* target() const { return opened_ && opened_->isVisible() ? opened_.data() : command_.data(); }
+
+    // Asked for whether or not Qt still counts the window active: the window manager's report of where it put
+    // the keyboard as the progress window went may not have come in yet.
+    void giveBack()
+    {
+        QWidget* window = target();
+        if (!taken_ || !window || !window->isVisible() || QApplication::activeModalWidget())
+            return;
+        window->activateWindow();
+        guarded_ = window;
+    }
+
+    void keyboardMoved(QWindow* to)
+    {
+        if (!guarded_ || !to)
+            return;
+        QWidget* widget = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == to)
+                widget = w;
+        if (!widget || widget == guarded_)
+            return;
+        const QPointer<QWidget> window = std::exchange(guarded_, nullptr);
+        if (window && window->isVisible() && OrdinaryWindow(widget) && !QApplication::activeModalWidget())
+            window->activateWindow();
+    }
+
+    void stopWatching()
+    {
+        watching_ = false;
+        ending_ = false;
+        messages_.clear();
+        ++generation_;
+    }
+
+    QPointer<QWidget> command_;
+    QPointer<QWidget> opened_;
+    QPointer<QWidget> lastInput_;
+    QPointer<QWidget> guarded_; // given the keyboard back, until the user acts
+    QList<QPointer<QWidget>> messages_;
+    bool watching_ = false;
+    bool ending_ = false;
+    bool taken_ = false; // the progress window or a message took the keyboard
+    int generation_ = 0;
+};
 
 // A message, or any other modal window, that a wait brings up while its dialog shows: the dialog goes first.
 // It stays on top of every window and holds the application modal, so the question would come up beneath
@@ -374,6 +536,10 @@ bool PumpWait(std::int64_t waitedTicks, const std::string& awaited)
     // events until it is on screen), only the dialog's Cancel is taken. Timers stay out: a window's polling
     // must not start another exchange with the instrument. Between waits a window takes its input as usual.
     const WaitHold held;
+    if (!view.begun && QThread::currentThread() == qApp->thread()) {
+        view.begun = true;
+        WaitKeyboard::Instance().begin();
+    }
     if (view.since < 0)
         view.since = waitedTicks; // what follows a question waits its own half second before the dialog shows
     if (!view.shown && waitedTicks - view.since >= kWaitProgressTicks) {
@@ -382,6 +548,7 @@ bool PumpWait(std::int64_t waitedTicks, const std::string& awaited)
         progress->SetMaximum(kWaitBarSteps);
         progress->SetMessage(QString::fromStdString(awaited));
         QuestionWatch::Start();
+        WaitKeyboard::Instance().taken();
         progress->Show();
     } else if (view.shown && progress->message() != QString::fromStdString(awaited)) {
         progress->SetMessage(QString::fromStdString(awaited));
@@ -399,12 +566,16 @@ void EndWait()
 {
     WaitDialogDown(true);
     View().since = 0;
+    if (std::exchange(View().begun, false))
+        WaitKeyboard::Instance().end();
 }
 
 } // namespace
 
 void InstallInstrumentWaitProgress()
 {
+    // From now on the window of the user's last click or key is known.
+    WaitKeyboard::Instance();
     InstrumentWait::setPump(PumpWait, EndWait);
 }
 

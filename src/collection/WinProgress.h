@@ -93,6 +93,8 @@ WinProgress* WinProgressIfMade();
 // an exchange with the instrument. A message, or any other modal window, that the wait brings up while the
 // dialog shows takes the dialog's place: the dialog goes before the window shows, so that the window comes up
 // alone in front with the keyboard, and comes back once what the wait does after it has lasted half a second.
+// Once the wait and its message are over, the keyboard is back in the window where the user gave the command (or
+// in a window the command opened meanwhile), wherever the window manager put it as the dialog and the message went.
 // Installed once at start-up (and by tests that drive a wait).
 void InstallInstrumentWaitProgress();
 // Ticks a wait lasts before the dialog shows it.

@@ -1,6 +1,7 @@
 #include "measure/SpotWindowForm.h"
 
 #include "base/NumberParse.h"
+#include "collection/WindowPlacement.h"
 #include "measure/FormLayout.h"
 #include "settings/AppSettings.h"
 
@@ -359,11 +360,12 @@ void SpotWindowForm::closeEvent(QCloseEvent* event)
 void SpotWindowForm::moveEvent(QMoveEvent* event)
 {
     MeasurementWindow::moveEvent(event);
-    if (!isVisible())
+    const std::optional<QPoint> place = FramePlaceToRemember(this);
+    if (!place)
         return;
     App& app = AppInstance();
-    app.*kind_.left = x();
-    app.*kind_.top = y();
+    app.*kind_.left = place->x();
+    app.*kind_.top = place->y();
 }
 
 } // namespace kv

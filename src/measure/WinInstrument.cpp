@@ -1,6 +1,7 @@
 #include "measure/WinInstrument.h"
 
 #include "collection/CollectionWidgets.h"
+#include "collection/WindowPlacement.h"
 #include "settings/AppSettings.h"
 
 #include <QCloseEvent>
@@ -341,9 +342,9 @@ void WinInstrument::closeEvent(QCloseEvent* event)
 void WinInstrument::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (isVisible()) {
-        app_.WInstrumentLeft = x();
-        app_.WInstrumentTop = y();
+    if (const std::optional<QPoint> place = FramePlaceToRemember(this)) {
+        app_.WInstrumentLeft = place->x();
+        app_.WInstrumentTop = place->y();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "measure/WinMeasChartForm.h"
 #include "collection/FileDialogs.h"
+#include "collection/WindowPlacement.h"
 
 #include "measure/ChartPatchSpecimen.h"
 #include "settings/AppSettings.h"
@@ -238,9 +239,11 @@ void WinMeasChartForm::closeEvent(QCloseEvent* event)
 
 void WinMeasChartForm::moveEvent(QMoveEvent* event)
 {
-    App& app = AppInstance();
-    app.*frame_.left = x();
-    app.*frame_.top = y();
+    if (const std::optional<QPoint> place = FramePlaceToRemember(this)) {
+        App& app = AppInstance();
+        app.*frame_.left = place->x();
+        app.*frame_.top = place->y();
+    }
     MeasurementWindow::moveEvent(event);
 }
 

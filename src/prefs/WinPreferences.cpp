@@ -1,6 +1,7 @@
 #include "prefs/WinPreferences.h"
 #include "collection/CollectionWidgets.h"
 #include "collection/FileDialogs.h"
+#include "collection/WindowPlacement.h"
 
 #include "graph/widgets/ColorSelector.h"
 #include "prefs/PrefsBindings.h"
@@ -118,7 +119,7 @@ WinPreferences::WinPreferences(App& app, Hooks hooks, QWidget* parent)
     Load();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - kWidth) / 2, area.y() + (area.height() - kHeight) / 2);
+        PlaceFrame(this, [area](QSize frame) { return CentredIn(area, frame); });
     }
 }
 

@@ -33,10 +33,12 @@
 namespace kv {
 namespace {
 
-// The test platform has no window manager: the window asks for the keyboard as a click on it gives it.
+// The test platform has no window manager: the user's click on the window, and the window asking for the
+// keyboard as that click gives it.
 void Activate(QWidget* window)
 {
     ShellInstance()->ShowWindow(window);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(1, 1));
     window->windowHandle()->requestActivate();
     EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
 }

@@ -250,8 +250,20 @@ TEST_F(ShellInput, ToolWindowsOpenClearOfThePalette)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->inherits(c.window) && w->isVisible()) opened = w;
         ASSERT_NE(opened, nullptr) << c.window;
-        EXPECT_FALSE(opened->frameGeometry().intersects(palette)) << c.window;
-        EXPECT_GE(opened->frameGeometry().top(), QGuiApplication::primaryScreen()->availableGeometry().top()) << c.window;
+        // The whole frame on the free area, or its top-left corner (the title bar) where the test screen is
+        // smaller than the window; clear of the palette wherever the screen has room beside it.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame = opened->frameGeometry();
+        if (frame.width() <= available.width() && frame.height() <= available.height()) {
+            EXPECT_TRUE(available.contains(frame)) << c.window;
+        } else {
+            EXPECT_TRUE(available.contains(frame.topLeft())) << c.window;
+            EXPECT_TRUE(frame.width() <= available.width() || frame.left() == available.left()) << c.window;
+            EXPECT_TRUE(frame.height() <= available.height() || frame.top() == available.top()) << c.window;
+        }
+        if (palette.right() + 1 + 10 + frame.width() <= available.right() + 1) {
+            EXPECT_FALSE(frame.intersects(palette)) << c.window;
+        }
         // Still there after the palette's button: a later showing keeps the user's place.
         opened->move(palette.right() + 200, palette.top() + 20);
         QTest::mouseClick(button, Qt::LeftButton);

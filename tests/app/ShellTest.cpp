@@ -45,6 +45,13 @@
 namespace kv {
 namespace {
 
+// Where a frame of that size stands centred on the main screen's free area.
+QRect CentredOnFreeArea(QSize frame)
+{
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    return {free.topLeft() + QPoint((free.width() - frame.width()) / 2, (free.height() - frame.height()) / 2), frame};
+}
+
 // A collection window standing in for the real one: it records what the shell asks of it.
 class FakeCollectionWindow : public QWidget {
 public:
@@ -219,9 +226,6 @@ TEST_F(ShellTest, StartUpShowsStartWindowAndPaletteWithAboutHidden)
     ASSERT_TRUE(WinAboutExists());
     WinAbout* about = WinAboutInstance();
     EXPECT_FALSE(about->isVisible());
-    // Centred on the main screen, by the content's size.
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    EXPECT_EQ(about->pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 240) / 2));
     EXPECT_EQ(about->versionText(), QStringLiteral("Version 6.2.13"));
 
     const App& app = AppInstance();
@@ -234,7 +238,7 @@ TEST_F(ShellTest, StartUpShowsStartWindowAndPaletteWithAboutHidden)
 
     shell->HelpAbout();
     EXPECT_TRUE(about->isVisible());
-    EXPECT_EQ(about->pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 240) / 2));
+    EXPECT_EQ(about->frameGeometry(), CentredOnFreeArea(about->frameGeometry().size()));
 }
 
 TEST_F(ShellTest, AboutAskedForBeforeTheFirstPaintIsStillTheCentredOne)
@@ -244,8 +248,7 @@ TEST_F(ShellTest, AboutAskedForBeforeTheFirstPaintIsStillTheCentredOne)
     ASSERT_TRUE(WinAboutExists());
     WinAbout* about = WinAboutInstance();
     EXPECT_TRUE(about->isVisible());
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    EXPECT_EQ(about->pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 240) / 2));
+    EXPECT_EQ(about->frameGeometry(), CentredOnFreeArea(about->frameGeometry().size()));
     // The paint that follows builds no second window and moves nothing.
     PaintFirstWindows();
     EXPECT_EQ(WinAboutInstance(), about);
@@ -521,6 +524,9 @@ TEST_F(ShellTest, MeasurementButtonsFollowTheInstrumentState)
 {
     shell->Start();
     QWidget instrument, reflective;
+    // Small enough for their places on the test screen.
+    instrument.setFixedSize(200, 150);
+    reflective.setFixedSize(200, 150);
     shell->RegisterToolWindow(QStringLiteral("WinInstrument"), [&] { return &instrument; });
     shell->RegisterToolWindow(QStringLiteral("WinMeasSpecRefl"), [&] { return &reflective; });
     EXPECT_TRUE(WinToolsInstance()->content()->findChild<QToolButton*>(QStringLiteral("BvlMeasSpec"))->isEnabled());
@@ -546,6 +552,51 @@ TEST_F(ShellTest, MeasurementButtonsFollowTheInstrumentState)
     EXPECT_EQ(reflective.pos(), QPoint(300, 200));
     EXPECT_FALSE(app.MeasSpecSelected);
     EXPECT_EQ(app.mWinID, 2);
+    app.InstrumentConnected = false;
+}
+
+// The instrument window and a measurement window at remembered places that the screen no longer holds whole
+// (a larger screen before, another screen gone): each opens with its whole frame on the free area.
+TEST_F(ShellTest, WindowsAtRememberedPlacesOpenWhollyOnTheScreen)
+{
+    shell->Start();
+    QWidget instrument, reflective;
+    instrument.setFixedSize(330, 415); // Instrument Connection's size
+    reflective.setFixedSize(480, 360);
+    shell->RegisterToolWindow(QStringLiteral("WinInstrument"), [&] { return &instrument; });
+    shell->RegisterToolWindow(QStringLiteral("WinMeasSpecRefl"), [&] { return &reflective; });
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        QPoint place;
+    } cases[] = {
+        {"its corner on the screen, the rest below and right of it", available.bottomRight() - QPoint(60, 40)},
+        {"across the right edge", {available.right() - 200, available.top() + 10}},
+        {"above and left of the screen", {-400, -300}},
+        {"far off every screen", {5000, 3000}},
+    };
+    App& app = AppInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        instrument.hide();
+        reflective.hide();
+        app.MeasSpecSelected = app.MeasChartSelected = false;
+        app.InstrumentConnected = false;
+        app.WInstrumentLeft = c.place.x();
+        app.WInstrumentTop = c.place.y();
+        shell->StartMeasurement(false, false);
+        ASSERT_TRUE(instrument.isVisible());
+        EXPECT_TRUE(available.contains(instrument.frameGeometry()));
+
+        app.MeasSpecSelected = false;
+        app.InstrumentConnected = true;
+        app.SpectrumType = 3;
+        app.WMeasSpecReflLeft = c.place.x();
+        app.WMeasSpecReflTop = c.place.y();
+        shell->StartMeasurement(false, false);
+        ASSERT_TRUE(reflective.isVisible());
+        EXPECT_TRUE(available.contains(reflective.frameGeometry()));
+    }
     app.InstrumentConnected = false;
 }
 

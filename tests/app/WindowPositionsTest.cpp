@@ -1,5 +1,7 @@
 #include "settings/AppSettings.h"
 #include "app/WindowPositions.h"
+#include "app/Shell.h"
+#include "collection/WindowPlacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +85,47 @@ TEST(WindowPositions, PositionsOffEveryScreenMoveOntoTheMainScreen)
     KeepPositionsOnScreens(app, {main}, available);
     EXPECT_EQ(app.WMeasChartTransLeft, 1819);
     EXPECT_EQ(app.WInstrumentLeft, 151);
+}
+
+// The rule every placed window follows, on the two screens the program is used on, for the frames of its
+// windows as a window manager draws them (a border of 1 and a title bar of 20 pixels): the Lighting window
+// (955 x 739), the instrument window, a collection window cut to the screen, the start window.
+TEST(WindowPlacement, EveryPlacedFrameStandsWhollyOnTheFreeArea)
+{
+    const QMargins margins(1, 20, 1, 1);
+    const QSize frames[] = {QSize(955, 739).grownBy(margins), QSize(330, 415).grownBy(margins),
+                            QSize(1034, 699).grownBy(QMargins(1, 20, 1, 5)), QSize(260, 299).grownBy(margins)};
+    const QRect screens[] = {{0, 0, 1366, 768}, {0, 0, 1600, 1000}, {0, 30, 1600, 970} /* a panel above */};
+    const QRect palette(0, 50, 150, 280);
+    for (const QRect& available : screens)
+        for (const QSize frame : frames) {
+            SCOPED_TRACE(std::to_string(available.height()) + " " + std::to_string(frame.width()));
+            const struct {
+                const char* what;
+                QPoint wanted;
+            } places[] = {
+                {"first opening at the screen's corner", {0, 0}},
+                {"beside the palette", Shell::ClearOfPalette(palette, frame, available)},
+                {"beside the palette at the screen's top", {palette.right() + 11, 5}},
+                {"centred", available.center() - QPoint(frame.width() / 2, frame.height() / 2)},
+                {"remembered below and right", {available.right() - 20, available.bottom() - 10}},
+                {"remembered above and left", {-300, -200}},
+                {"remembered far off", {5000, 3000}},
+            };
+            for (const auto& place : places) {
+                SCOPED_TRACE(place.what);
+                const QPoint at = FitFrame(QRect(place.wanted, frame), available);
+                EXPECT_TRUE(available.contains(QRect(at, frame)));
+                // A frame that fits where it was asked to stays there.
+                if (available.contains(QRect(place.wanted, frame))) {
+                    EXPECT_EQ(at, place.wanted);
+                }
+            }
+        }
+    // At 1366 x 768 the Lighting window's frame (957 x 760) fits beside the palette: lifted to the top.
+    EXPECT_EQ(FitFrame(QRect(QPoint(161, 50), QSize(957, 760)), QRect(0, 0, 1366, 768)), QPoint(161, 8));
+    // A frame larger than the free area keeps its corner, with the title bar, at the area's.
+    EXPECT_EQ(FitFrame(QRect(QPoint(300, 200), QSize(1700, 1100)), QRect(0, 30, 1600, 970)), QPoint(0, 30));
 }
 
 TEST(RecentsFile, RoundTripSkipsEmptyLines)

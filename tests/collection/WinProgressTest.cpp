@@ -419,7 +419,7 @@ TEST_F(WinProgressTest, ComesUpCentredOnTheWindowThatStartedTheWork)
     starter.show();
     {
         ProgressOperation operation(QStringLiteral("Working"), 10, true, &starter);
-        EXPECT_EQ(progress->pos(), WinProgress::CentredOn(starter.frameGeometry(), progress->size(), available));
+        EXPECT_EQ(progress->pos(), WinProgress::CentredOn(starter.frameGeometry(), progress->frameGeometry().size(), available));
         EXPECT_TRUE(progress->windowHandle()->isExposed()) << "painted before the work goes on";
     }
     // Without a window named, the program's front window (the shell's) is used.
@@ -429,7 +429,7 @@ TEST_F(WinProgressTest, ComesUpCentredOnTheWindowThatStartedTheWork)
     WinProgress::SetAnchorSource([&other] { return &other; });
     {
         ProgressOperation operation(QStringLiteral("Working"), 10);
-        EXPECT_EQ(progress->pos(), WinProgress::CentredOn(other.frameGeometry(), progress->size(), available));
+        EXPECT_EQ(progress->pos(), WinProgress::CentredOn(other.frameGeometry(), progress->frameGeometry().size(), available));
     }
     WinProgress::SetAnchorSource({});
 }

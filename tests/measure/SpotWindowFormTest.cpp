@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTest>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -94,6 +95,8 @@ TYPED_TEST(SpotWindow, KeepsWhereTheUserMovedIt)
     this->window.move(500, 300);
     EXPECT_EQ(a.*left, 151) << "placing a hidden window stores nothing";
     this->window.show();
+    // The user moves the window once it is on screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&this->window));
     this->window.move(220, 140);
     QApplication::processEvents();
     EXPECT_EQ(a.*left, 220);

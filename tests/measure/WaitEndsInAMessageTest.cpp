@@ -5,9 +5,13 @@
 #include "EventBeat.h"
 #include "measure/WinImportPRxxx.h"
 #include "measure/WinInstrument.h"
+#include "measure/WinMeasSpecRefl.h"
 
 #include "base/TickClock.h"
+#include "collection/FrontCollection.h"
+#include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
+#include "model/CollectionDocument.h"
 #include "model/Specimen.h"
 #include "settings/AppSettings.h"
 
@@ -16,6 +20,7 @@
 #include "SpectrolinoSim.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -104,6 +109,8 @@ enum class Wait {
     PRCalibrate,        // connected, the white tile's reading never comes
     PRImport,           // connected, a stored measurement stops in the middle of its reply
     PRImportAfterAMessage, // the same after a measurement refused with a message, the import going on
+    PRImportConnect,       // Import PR-xxx's Connect, the handshake answered, the first query not
+    PRImportConnectSlowly, // the same, every answer given, the handshake long enough to show the progress window
 };
 
 const char* Name(Wait wait)
@@ -114,6 +121,8 @@ const char* Name(Wait wait)
     case Wait::PRCalibrate: return "Photo Research, Calibrate";
     case Wait::PRImport: return "Import PR-xxx, Import";
     case Wait::PRImportAfterAMessage: return "Import PR-xxx, Import after a message";
+    case Wait::PRImportConnect: return "Import PR-xxx, Connect";
+    case Wait::PRImportConnectSlowly: return "Import PR-xxx, Connect answered slowly";
     }
     return "";
 }
@@ -155,15 +164,23 @@ struct Scene {
                 pr->memory[0].records[1].reply = sim::PRxxxSim::SpectrumReply(-8, 0, 4, 0.5);
             }
             pr->memory[0].records.back().reply = "00000,0,4\r\n 380,1.000e+00\r\n";
-            if (wait == Wait::PRConnect)
+            if (wait == Wait::PRConnect || wait == Wait::PRImportConnect)
                 silence = [this] { pr->injectFault(sim::SimFault::Silent, "D111"); };
+            else if (wait == Wait::PRImportConnectSlowly)
+                silence = [this] { pr->remoteTicks = 3 * kWaitProgressTicks; };
             else if (wait == Wait::PRCalibrate)
                 silence = [this] { pr->configure([this] { pr->readings[pr->measurementsTaken()].silent = true; }); };
             else
                 silence = [] {}; // the memory itself holds the silence
         }
-        if (!port.empty())
-            start = wait == Wait::PRImport || wait == Wait::PRImportAfterAMessage ? OpenImport() : OpenInstrument(wait);
+        if (port.empty())
+            return;
+        if (wait == Wait::PRImportConnect || wait == Wait::PRImportConnectSlowly)
+            start = OpenImport(false);
+        else if (wait == Wait::PRImport || wait == Wait::PRImportAfterAMessage)
+            start = OpenImport(true);
+        else
+            start = OpenInstrument(wait);
     }
     ~Scene()
     {
@@ -174,7 +191,7 @@ struct Scene {
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    QPushButton* OpenImport()
+    QPushButton* OpenImport(bool connect)
     {
         const QString portName = QString::fromStdString(port);
         WinImportPRxxxSetup setup;
@@ -185,7 +202,11 @@ struct Scene {
         import = std::make_unique<WinImportPRxxx>(std::move(setup)); // its own message boxes
         import->show();
         import->activateWindow();
+        // The user works in the window once it has the keyboard.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(import.get()));
         Pick(import->PopPort, portName);
+        if (!connect)
+            return import->BtnConnect;
         QTest::mouseClick(import->BtnConnect, Qt::LeftButton);
         if (import->LstDirectory->topLevelItemCount() != 1)
             return nullptr;
@@ -207,6 +228,7 @@ struct Scene {
                                                      QStringList{portName});
         instrument->show();
         instrument->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(instrument.get()));
         auto* connect = instrument->findChild<QPushButton*>(QStringLiteral("BtnConnect"));
         Pick(instrument->findChild<QComboBox*>(QStringLiteral("PopInstrument")),
                      wait == Wait::SpectrolinoConnect ? QStringLiteral("Spectrolino") : QStringLiteral("Photo Research"));
@@ -327,6 +349,160 @@ TEST_F(WaitEndsInAMessage, CancelOnTheProgressWindowEndsTheWaitAtOnceSayingNothi
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible()) << "a message was left standing";
     }
+}
+
+// The other windows of the program beside the one where the user gives the command, each active in turn
+// before it: the tool palette and a collection.
+struct OtherWindows {
+    QWidget palette;
+    QWidget collection;
+    OtherWindows()
+    {
+        palette.setWindowTitle(QStringLiteral("Tools"));
+        palette.setGeometry(0, 50, 150, 280);
+        collection.setWindowTitle(QStringLiteral("Untitled 0"));
+        collection.setGeometry(160, 50, 400, 300);
+        for (QWidget* w : {&collection, &palette}) {
+            w->show();
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        }
+    }
+};
+
+QString Named(const QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("no window");
+    return w->windowTitle().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->windowTitle();
+}
+
+enum class Ending { Answered, Failed, Cancelled };
+
+// Once a wait is over, and the message it ended in answered with Return, the keyboard is back in the window
+// where the user gave the command: not in the palette or a collection that the window system would hand it
+// to as the progress window and the message go.
+TEST_F(WaitEndsInAMessage, TheKeyboardIsBackInTheWindowOfTheCommandOnceTheWaitIsOver)
+{
+    const struct {
+        Wait wait;
+        Ending ending;
+        std::size_t messages; // answered with Return, each of them
+    } cases[] = {
+        {Wait::PRImportConnectSlowly, Ending::Answered, 0},
+        {Wait::PRImportConnect, Ending::Failed, 0}, // said beside the button
+        {Wait::PRImportConnect, Ending::Cancelled, 0},
+        {Wait::PRImport, Ending::Failed, 1},
+        {Wait::PRImport, Ending::Cancelled, 0},
+        {Wait::PRImportAfterAMessage, Ending::Cancelled, 1},
+        {Wait::SpectrolinoConnect, Ending::Failed, 1},
+        {Wait::PRConnect, Ending::Failed, 1},
+        {Wait::PRConnect, Ending::Cancelled, 0},
+        {Wait::PRCalibrate, Ending::Failed, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(Name(c.wait)) +
+                     (c.ending == Ending::Answered ? ", answered"
+                                                   : c.ending == Ending::Cancelled ? ", cancelled" : ", failed"));
+        OtherWindows others;
+        Scene scene(c.wait);
+        QPushButton* start = scene.start;
+        ASSERT_NE(start, nullptr) << "the window did not come to the wait";
+        QWidget* command = start->window();
+        command->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(command));
+        WinProgress* progress = WinProgressInstance();
+        MessageWatch messages;
+        bool progressShown = false;
+        bool cancelled = false;
+        int roundsShown = 0;
+        Beat beat;
+        beat.onBeat = [&] {
+            if (!progress->isVisible() || !progress->cancelButton()->isVisible())
+                return;
+            progressShown = true;
+            // The user sees the window once it is on screen, a round or two after it was asked up.
+            if (c.ending != Ending::Cancelled || cancelled || ++roundsShown < 3 || messages.seen.size() < c.messages)
+                return;
+            QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+            cancelled = true;
+        };
+        scene.silence();
+        beat.start();
+        QTest::mouseClick(start, Qt::LeftButton);
+        beat.stopped = true;
+
+        EXPECT_TRUE(progressShown) << "the wait never showed its progress window";
+        EXPECT_EQ(cancelled, c.ending == Ending::Cancelled);
+        ASSERT_EQ(messages.seen.size(), c.messages);
+        for (const MessageSeen& seen : messages.seen)
+            EXPECT_TRUE(seen.answeredByReturn);
+        EXPECT_FALSE(progress->isVisible());
+        // The window system hands the keyboard over a round or so after it is asked to; far longer than that
+        // means it never will.
+        EXPECT_TRUE(QTest::qWaitFor([command] { return QApplication::activeWindow() == command; }))
+            << "the keyboard is in " << Named(QApplication::activeWindow()).toStdString();
+    }
+}
+
+// An instrument that does not answer a reading: its wait runs to its deadline, and the window says so in a
+// message of its own, which stands over it while its polling goes on.
+class SilentAcquirer final : public Acquirer {
+public:
+    QString instrument() const override { return QStringLiteral("i1Pro"); }
+    AcquisitionGrid grid() const override { return {380, 10, 2}; }
+    QStringList conditions() const override { return {QStringLiteral("M1")}; }
+    Acquisition Measure() override
+    {
+        const InstrumentWait wait("Measuring...");
+        const TickDeadline deadline(4 * kWaitProgressTicks);
+        while (!deadline.expired()) {
+        }
+        return Acquisition::Error(QStringLiteral("The instrument did not answer in time."));
+    }
+    Acquisition Poll() override { return {}; }
+};
+
+// Measure Reflective Specimens, its reading not answered: once its message is answered with Return, the
+// keyboard is back in it, not in the Instrument Connection window beside it.
+TEST_F(WaitEndsInAMessage, TheKeyboardIsBackInTheMeasurementWindowOnceItsMessageIsAnswered)
+{
+    OtherWindows others;
+    QWidget connection;
+    connection.setWindowTitle(QStringLiteral("Instrument Connection"));
+    connection.setGeometry(160, 400, 330, 300);
+    connection.show();
+    connection.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&connection));
+    auto collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    SetFrontCollectionProvider([&collection](bool) { return collection.get(); });
+    {
+        WinMeasSpecRefl window;
+        window.setBeep([] {});
+        window.ChkAudio->setChecked(false);
+        window.connectInstrument(std::make_unique<SilentAcquirer>());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(window.BtnMeasure->isEnabled());
+        WinProgress* progress = WinProgressInstance();
+        bool progressShown = false;
+        Beat beat;
+        beat.onBeat = [&] { progressShown = progressShown || progress->isVisible(); };
+        MessageWatch messages;
+        beat.start();
+        QTest::mouseClick(window.BtnMeasure, Qt::LeftButton);
+        beat.stopped = true;
+        EXPECT_TRUE(progressShown) << "the wait never showed its progress window";
+        // The window's message comes up as the click's handler ends and is answered from its own showing.
+        ASSERT_TRUE(QTest::qWaitFor([&messages] { return !messages.seen.empty(); }));
+        EXPECT_EQ(messages.seen[0].text, QStringLiteral("The instrument did not answer in time."));
+        EXPECT_TRUE(messages.seen[0].answeredByReturn);
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }))
+            << "the keyboard is in " << Named(QApplication::activeWindow()).toStdString();
+    }
+    SetFrontCollectionProvider(nullptr);
+    AppInstance().InstrumentConnected = false;
 }
 
 } // namespace

@@ -204,6 +204,8 @@ TEST_F(WinInstrumentTest, TheGeometryBoxKeepsTheChoiceThroughCalibration)
 TEST_F(WinInstrumentTest, PositionIsKeptInApp)
 {
     Open();
+    // The user moves the window once it is on screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->move(222, 111);
     QApplication::processEvents();
     EXPECT_EQ(app.WInstrumentLeft, window->x());

@@ -6,6 +6,7 @@
 #include "PRxxxSim.h"
 #include "SpotWindowTestSupport.h"
 
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -59,6 +60,8 @@ TEST_F(TransWindow, OpensAsDesigned)
     window.move(500, 300);
     EXPECT_EQ(a.WMeasSpecTransLeft, 151) << "placing a hidden window stores nothing";
     window.show();
+    // The user moves the window once it is on screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.move(220, 140);
     QApplication::processEvents();
     EXPECT_EQ(a.WMeasSpecTransLeft, 220);

@@ -1,0 +1,210 @@
+#include "collection/WindowPlacement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace kv {
+namespace {
+
+// The margins of the frames the window system has drawn so far, by kind of window (a dialog's frame may be
+// narrower than a main window's): the best guess for a window of that kind not yet framed.
+std::map<int, QMargins>& SeenMargins()
+{
+    static std::map<int, QMargins> seen;
+    return seen;
+}
+
+bool Frameless(const QWidget* window)
+{
+    return window->windowFlags().testFlag(Qt::FramelessWindowHint) || window->windowType() == Qt::Popup ||
+           window->windowType() == Qt::ToolTip || window->windowType() == Qt::SplashScreen;
+}
+
+// The margins of the window's own frame, where the window system has reported one (some window systems know
+// them as soon as the window is made).
+QMargins ReportedMargins(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+QRect ClientFor(QPoint frameTopLeft, QSize size, const QMargins& margins)
+{
+    return {frameTopLeft + QPoint(margins.left(), margins.top()), size};
+}
+
+// Watches one window from its placing to the window system's first report of it on screen.
+class FramePlacer : public QObject {
+public:
+    static FramePlacer* For(QWidget* window)
+    {
+        for (QObject* child : window->children())
+            if (auto* placer = dynamic_cast<FramePlacer*>(child); placer && !placer->done_)
+                return placer;
+        return new FramePlacer(window);
+    }
+
+    void place(std::function<QPoint(QSize)> wanted)
+    {
+        wanted_ = std::move(wanted);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_) {
+            // Sent once the window is made and sized, before the window system is asked to show it: the
+            // client area set now is where the window appears.
+            if (event->type() == QEvent::Show)
+                apply();
+            else if (event->type() == QEvent::Hide && watching_)
+                finish();
+        } else if (watched == handle_ && event->type() == QEvent::Expose && handle_->isExposed()) {
+            check();
+        }
+        return false;
+    }
+
+private:
+    explicit FramePlacer(QWidget* window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    void apply()
+    {
+        const QMargins margins = FrameMarginsOf(window_);
+        usedMargins_ = margins;
+        const QSize size = window_->size();
+        const QRect frame(wanted_(size.grownBy(margins)), size.grownBy(margins));
+        // Before its showing a window may not have its size yet: it keeps the size Qt gives it as it shows,
+        // and takes its place once more then.
+        const bool sized = window_->testAttribute(Qt::WA_Resized);
+        window_->setGeometry(ClientFor(FitFrame(frame, FreeAreaAt(frame.topLeft())), size, margins));
+        if (!window_->isVisible()) {
+            window_->setAttribute(Qt::WA_Resized, sized);
+            return;
+        }
+        if (!watching_ && window_->windowHandle()) {
+            handle_ = window_->windowHandle();
+            handle_->installEventFilter(this);
+            watching_ = true;
+        }
+        if (handle_ && handle_->isExposed())
+            check();
+    }
+
+    // The window is on screen: its frame is the window system's now.
+    void check()
+    {
+        const QMargins margins = ReportedMargins(window_);
+        if (!margins.isNull())
+            SeenMargins()[window_->windowType()] = margins;
+        // A place taken with margins guessed is taken again with the real ones, so that the frame stands where
+        // it was asked to.
+        const QRect standing = window_->geometry().marginsAdded(margins);
+        QRect frame = standing;
+        if (!margins.isNull() && margins != usedMargins_)
+            frame.moveTopLeft(wanted_(frame.size()));
+        const QPoint fitted = FitFrame(frame, FreeAreaAt(frame.topLeft()));
+        if (fitted != standing.topLeft())
+            window_->setGeometry(ClientFor(fitted, window_->size(), margins));
+        finish();
+    }
+
+    // From here on the window stands where the user puts it.
+    void finish()
+    {
+        if (handle_)
+            handle_->removeEventFilter(this);
+        window_->removeEventFilter(this);
+        deleteLater();
+        watching_ = false;
+        done_ = true;
+    }
+
+    QWidget* window_;
+    QPointer<QWindow> handle_;
+    std::function<QPoint(QSize)> wanted_; // the frame's top-left for the frame's size
+    QMargins usedMargins_;
+    bool watching_ = false;
+    bool done_ = false; // gone at the next pass of the event loop
+};
+
+} // namespace
+
+QPoint FitFrame(const QRect& frame, const QRect& available)
+{
+    if (!available.isValid())
+        return frame.topLeft();
+    const int x = std::clamp(frame.x(), available.left(), std::max(available.left(), available.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.y(), available.top(), std::max(available.top(), available.bottom() + 1 - frame.height()));
+    return {x, y};
+}
+
+QMargins FrameMarginsOf(const QWidget* window)
+{
+    if (Frameless(window))
+        return {};
+    if (const QMargins reported = ReportedMargins(window); !reported.isNull())
+        return reported;
+    const auto& seen = SeenMargins();
+    if (const auto it = seen.find(window->windowType()); it != seen.end())
+        return it->second;
+    if (!seen.empty())
+        return seen.begin()->second;
+    return {0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 0, 0};
+}
+
+QSize FrameSizeOf(const QWidget* window)
+{
+    return window->size().grownBy(FrameMarginsOf(window));
+}
+
+QRect FreeAreaAt(QPoint point)
+{
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+std::optional<QPoint> FramePlaceToRemember(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    if (!window->isVisible() || !handle || !handle->isExposed())
+        return std::nullopt;
+    const QMargins margins = ReportedMargins(window);
+    return window->geometry().topLeft() - QPoint(margins.left(), margins.top());
+}
+
+void PlaceFrame(QWidget* window, std::function<QPoint(QSize)> frameTopLeft)
+{
+    if (!window || !window->isWindow())
+        return;
+    // The window has a place of its own: nothing else places it at its showing.
+    window->setAttribute(Qt::WA_Moved);
+    FramePlacer::For(window)->place(std::move(frameTopLeft));
+}
+
+void PlaceFrame(QWidget* window, QPoint frameTopLeft)
+{
+    PlaceFrame(window, [frameTopLeft](QSize) { return frameTopLeft; });
+}
+
+QPoint CentredIn(const QRect& area, QSize frame)
+{
+    return area.topLeft() + QPoint((area.width() - frame.width()) / 2, (area.height() - frame.height()) / 2);
+}
+
+} // namespace kv
