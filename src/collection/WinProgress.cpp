@@ -323,7 +323,9 @@ bool OrdinaryWindow(const QWidget* widget)
 }
 
 // The keyboard of a wait: once the wait and the message it ends in are over, back in the window where the user
-// gave the command, or in the window the command opened meanwhile. As the progress window and the message go,
+// gave the command, or in the window the command opened meanwhile when the wait said nothing (a wait that
+// said a failure gives the keyboard back where the user may try again, whatever it opened: the collection of
+// an import that stopped). As the progress window and the message go,
 // the window manager hands the keyboard to a window of its own choosing (the tool palette, a collection, the
 // instrument window; one manager never hands it to a tool window), whatever window either stood over: the
 // program gives it back itself. A manager may still hand it on as it finishes with the window that went, after
@@ -355,6 +357,7 @@ public:
         command_ = active && OrdinaryWindow(active) ? active : lastInput_.data();
         opened_ = nullptr;
         taken_ = false;
+        said_ = false;
         watching_ = true;
     }
 
@@ -396,6 +399,7 @@ protected:
             if (widget->isModal()) {
                 messages_.push_back(widget);
                 taken_ = true;
+                said_ = true;
             } else if (!ending_ && OrdinaryWindow(widget)) {
                 opened_ = widget;
             }
@@ -422,7 +426,10 @@ protected:
 private:
     using QObject::QObject;
 
-    QWidget* target() const { return opened_ && opened_->isVisible() ? opened_.data() : command_.data(); }
+    QWidget* target() const
+    {
+        return !said_ && opened_ && opened_->isVisible() ? opened_.data() : command_.data();
+    }
 
     // Asked for whether or not Qt still counts the window active: the window manager's report of where it put
     // the keyboard as the progress window went may not have come in yet.
@@ -466,6 +473,7 @@ private:
     bool watching_ = false;
     bool ending_ = false;
     bool taken_ = false; // the progress window or a message took the keyboard
+    bool said_ = false;  // a message came up in the wait
     int generation_ = 0;
 };
 

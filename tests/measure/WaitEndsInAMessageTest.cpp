@@ -136,6 +136,7 @@ struct Scene {
     std::unique_ptr<sim::PRxxxSim> pr;
     std::unique_ptr<WinInstrument> instrument;
     std::unique_ptr<WinImportPRxxx> import;
+    std::vector<std::unique_ptr<QWidget>> collections; // the windows the import made
     std::function<void()> silence;
     QPushButton* start = nullptr; // null when the window did not come to the wait
 
@@ -198,7 +199,15 @@ struct Scene {
         setup.extraPorts = {portName};
         setup.chooseType = [](int) { return 1; };
         setup.titleInUse = [](const QString&) { return false; };
-        setup.makeCollection = [](PRImportedCollection&&) {};
+        // Each file read opens a window of its own, as a collection of the program does.
+        setup.makeCollection = [this](PRImportedCollection&& made) {
+            auto window = std::make_unique<QWidget>();
+            window->setWindowTitle(made.title);
+            window->setGeometry(200, 80, 400, 300);
+            window->show();
+            window->activateWindow();
+            collections.push_back(std::move(window));
+        };
         import = std::make_unique<WinImportPRxxx>(std::move(setup)); // its own message boxes
         import->show();
         import->activateWindow();
