@@ -111,6 +111,9 @@ bool StillRuns(qint64 id, const QString& appName)
 
 std::string Encoded(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// The name beside a lock that QLockFile takes while it clears the lock as stale.
+QString ClearingPlaceOf(const QString& lockPath) { return lockPath + QStringLiteral(".rmlock"); }
+
 // What stands in the way of a port when no lock is behind the refusal, as the user reads it after the
 // driver's own failure.
 QString RefusalText(const QString& portName, const PortOpenTry& refused)
@@ -290,7 +293,7 @@ PortHold LookBeforeTry(const QString& portName)
         return NotALock(portName, lockPath, place.what, place.owner);
     // While Qt clears a lock it takes for stale, it takes a lock of its own beside it and reads what stands
     // there as it reads a lock, waiting on a pipe as well: anything there holds the open up.
-    const QString clearing = lockPath + QStringLiteral(".rmlock");
+    const QString clearing = ClearingPlaceOf(lockPath);
     if (const LockPlace beside = LookAtClearingPlace(Encoded(clearing)); beside.kind != LockPlace::Kind::Empty)
         return Lasting(QStringLiteral("The port %1 is held up by %2 (%3), which stands where the port's stale lock is "
                                       "cleared. That file's owner (%4) or the administrator can remove it; then "
@@ -325,9 +328,9 @@ QString TryNotBackText(const QString& portName, int seconds)
         return QStringLiteral("The port %1 did not open within %2 seconds.").arg(portName).arg(seconds);
     // The owner of what stands at the lock's place now, or else at its clearing place.
     std::optional<uid_t> owner;
-    for (const QString& path : {lockPath, lockPath + QStringLiteral(".rmlock")}) {
+    for (const QString& path : {lockPath, ClearingPlaceOf(lockPath)}) {
         struct stat info {};
-        if (!owner && ::lstat(QFile::encodeName(path).constData(), &info) == 0)
+        if (!owner && ::lstat(Encoded(path).c_str(), &info) == 0)
             owner = info.st_uid;
     }
     QString text = QStringLiteral("The port %1 did not open within %2 seconds: a file in the lock folder holds its "

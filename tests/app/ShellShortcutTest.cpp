@@ -150,24 +150,11 @@ std::vector<std::shared_ptr<Specimen>> Lamps(const std::string& prefix, int coun
     return lamps;
 }
 
-class ShellShortcut : public ::testing::Test {
+class ShellShortcut : public test::StartedShell {
 protected:
-    void SetUp() override
-    {
-        Shell::Hooks hooks;
-        hooks.chooseOpenFile = [](const QString&, const QString&) { return QString(); };
-        hooks.showMessage = [this](const QString& text) { messages << text; };
-        hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
-        // Ending the test program's event loops would end every loop that a later test runs.
-        hooks.exitApplication = [this] { ++exits; };
-        shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
-        shell->Start();
-    }
-
     void TearDown() override
     {
-        shell.reset();
-        test::DeleteTopLevelWindows();
+        StartedShell::TearDown();
         test::LetGoOfKeys();
     }
 
@@ -186,11 +173,6 @@ protected:
         if (list != nullptr) ClickList(list);
         return collection;
     }
-
-    QTemporaryDir dir;
-    QStringList messages;
-    int exits = 0;
-    std::unique_ptr<Shell> shell;
 };
 
 // The windows of the tool palette that paste into a list, each with that list.

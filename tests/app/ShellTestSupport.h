@@ -1,11 +1,20 @@
 #pragma once
-// What the shell's tests share: clearing away every window a test left, so the next starts from none.
+// What the shell's tests share: clearing away every window a test left, so the next starts from none, and a
+// shell started as most of them start it.
+#include "app/CollectionWindowFactory.h"
+#include "app/Shell.h"
+
 #include <QApplication>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 
 namespace kv::test {
 
@@ -19,5 +28,33 @@ inline void DeleteTopLevelWindows(const std::function<bool(QWidget*)>& kept = {}
     for (const QPointer<QWidget>& w : windows) delete w.data();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// A shell started with no file to choose, its messages kept, its window places in a folder of the test's own,
+// and its ending of the program counted: ending the test program's event loops would end every loop that a
+// later test runs.
+class StartedShell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Shell::Hooks hooks;
+        hooks.chooseOpenFile = [](const QString&, const QString&) { return QString(); };
+        hooks.showMessage = [this](const QString& text) { messages << text; };
+        hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+        hooks.exitApplication = [this] { ++exits; };
+        shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
+        shell->Start();
+    }
+
+    void TearDown() override
+    {
+        shell.reset();
+        DeleteTopLevelWindows();
+    }
+
+    QTemporaryDir dir;
+    QStringList messages;
+    int exits = 0;
+    std::unique_ptr<Shell> shell;
+};
 
 } // namespace kv::test

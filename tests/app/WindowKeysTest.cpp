@@ -152,25 +152,17 @@ const WindowCase kWindows[] = {
     {"tool palette", "kv::WinTools", [](Shell&) { return static_cast<QWidget*>(WinToolsInstance()); }, false},
 };
 
-class WindowKeys : public ::testing::Test {
+class WindowKeys : public test::StartedShell {
 protected:
     void SetUp() override
     {
         WinHelp::SetProgramFolder(QStringLiteral(KV_PROGRAM_DIR));
-        Shell::Hooks hooks;
-        hooks.chooseOpenFile = [](const QString&, const QString&) { return QString(); };
-        hooks.showMessage = [this](const QString& text) { messages << text; };
-        hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
-        // Ending the test program's event loops would end every loop that a later test runs.
-        hooks.exitApplication = [this] { ++exits; };
-        shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
-        shell->Start();
+        StartedShell::SetUp();
     }
 
     void TearDown() override
     {
-        shell.reset();
-        test::DeleteTopLevelWindows();
+        StartedShell::TearDown();
         WinHelp::SetProgramFolder(QString());
     }
 
@@ -196,11 +188,6 @@ protected:
         Activate(window);
         return window;
     }
-
-    QTemporaryDir dir;
-    QStringList messages;
-    int exits = 0;
-    std::unique_ptr<Shell> shell;
 };
 
 // Ctrl+W in each kind of window closes it, and the collections behind it stay open, unasked.

@@ -42,13 +42,6 @@ namespace {
 
 using Result = PortOpenTry::Result;
 
-// The user's name of this process's user, who writes the tests' lock files.
-std::string ThisUser()
-{
-    const passwd* user = ::getpwuid(::geteuid());
-    return user ? user->pw_name : "user " + std::to_string(::geteuid());
-}
-
 class SerialLinkLockTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -183,7 +176,7 @@ TEST_F(SerialLinkLockTest, ALockSaysWhoHoldsThePortAndOnlyOneThatMayGoIsTriedAga
     const QByteArray child = QByteArray::number(holder.pid());
     const pid_t ended = test::EndedProcessId();
     ASSERT_GT(ended, 0);
-    const std::string me = ThisUser(); // the test writes the lock files
+    const std::string me = test::ThisUser(); // the test writes the lock files
     const Case cases[] = {
         {"a running program", child + '\n' + program + '\n' + host + '\n', HolderNamed(), true},
         {"a running program that names no computer", child + '\n' + program + "\n\n", HolderNamed(), true},
@@ -265,7 +258,7 @@ TEST_F(SerialLinkLockTest, WhatIsNoLockInTheLocksPlaceIsRefusedAtOnceAsWhatItIs)
         EXPECT_FALSE(opened.outcome.ok);
         EXPECT_EQ(opened.outcome.message,
                   test::Cat("The port ", device.portName(), " is locked by ", lockFile.toStdString(),
-                            ", which is not a lock file (", c.what, "). That file's owner (", ThisUser(),
+                            ", which is not a lock file (", c.what, "). That file's owner (", test::ThisUser(),
                             ") or the administrator can remove it; then connect again."));
         // Refused by the look: no try that could read the file, no pause and no deadline on the clock.
         EXPECT_EQ(opened.tries, 0);
@@ -311,7 +304,7 @@ TEST_F(SerialLinkLockTest, WhatStandsWhereAStaleLockIsClearedIsRefusedAtOnceAsWh
         EXPECT_FALSE(opened.outcome.ok);
         EXPECT_EQ(opened.outcome.message,
                   test::Cat("The port ", device.portName(), " is held up by ", clearing.toStdString(), " (", c.what,
-                            "), which stands where the port's stale lock is cleared. That file's owner (", ThisUser(),
+                            "), which stands where the port's stale lock is cleared. That file's owner (", test::ThisUser(),
                             ") or the administrator can remove it; then connect again."));
         EXPECT_EQ(opened.tries, 0) << "a try met what stands beside the lock";
         EXPECT_EQ(opened.ticks, 0) << "waited on the program's clock";
@@ -352,7 +345,7 @@ TEST_F(SerialLinkLockTest, OnlyAPortAWindowOfThisProgramHoldsIsSaidToBeInUseByAn
         SCOPED_TRACE(c.name);
         QLockFile qtLock(lockFile);
         std::unique_ptr<test::WrittenLock> written;
-        std::string owner = ThisUser();
+        std::string owner = test::ThisUser();
         if (!c.otherUsers) {
             ASSERT_TRUE(qtLock.tryLock(0));
         } else {
@@ -489,7 +482,7 @@ TEST_F(SerialLinkLockTest, APipeSwappedInAfterTheFirstTryIsRefusedWithoutAWait)
     refusedAsLocked = true;
     const std::string pipeSaid =
         test::Cat("The port ", device.portName(), " is locked by ", lockFile.toStdString(),
-                  ", which is not a lock file (a named pipe). That file's owner (", ThisUser(),
+                  ", which is not a lock file (a named pipe). That file's owner (", test::ThisUser(),
                   ") or the administrator can remove it; then connect again.");
     struct Case {
         const char* name;
@@ -593,7 +586,7 @@ TEST_F(SerialLinkLockTest, AHolderOfAnotherUserIsJudgedByTheShortNameOfItsProces
                                                  "). Quit that program, then connect again."));
             EXPECT_GT(tries, 1) << "a running holder may be letting go";
         } else {
-            EXPECT_EQ(refused.message, LeftBehind(ThisUser()));
+            EXPECT_EQ(refused.message, LeftBehind(test::ThisUser()));
             EXPECT_EQ(tries, 1) << "tried again for a lock that no moment lifts";
         }
     }

@@ -25,7 +25,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 
 namespace kv {
@@ -74,12 +73,6 @@ struct HeldTry {
         changed.wait(lock, [&] { return tryUnderWay; });
     }
 };
-
-std::string ThisUser()
-{
-    const passwd* user = ::getpwuid(::geteuid());
-    return user ? user->pw_name : "user " + std::to_string(::geteuid());
-}
 
 // Up to a bound far beyond any load: the test fails instead of hanging.
 bool EveryTryLeftBehindHasEnded()
@@ -150,7 +143,7 @@ protected:
 
 TEST_F(SerialLinkTryTest, ATryThatDoesNotComeBackEndsTheConnectInItsTimeAndEndsByItselfOnceLetGo)
 {
-    const std::string me = ThisUser();
+    const std::string me = test::ThisUser();
     struct Case {
         const char* name;
         Kind kind;

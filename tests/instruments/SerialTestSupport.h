@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/prctl.h>
@@ -71,6 +72,13 @@ inline QString QtLockFileOf(const QString& device)
 inline QString ThisProgramName()
 {
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName();
+}
+
+// The name of this process's user, who writes the tests' lock files.
+inline std::string ThisUser()
+{
+    const passwd* user = ::getpwuid(::geteuid());
+    return user ? user->pw_name : "user " + std::to_string(::geteuid());
 }
 
 // A process of this program that does nothing until the scope ends, then is ended: a running program other
