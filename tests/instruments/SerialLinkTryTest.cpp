@@ -178,9 +178,11 @@ TEST_F(SerialLinkTryTest, ATryThatDoesNotComeBackEndsTheConnectInItsTimeAndEndsB
         } // the link goes before its try is let go
         EXPECT_FALSE(refused.ok);
         EXPECT_EQ(refused.message, c.said);
-        EXPECT_GE(waited, QtSerialLink::kTryTicks);
-        EXPECT_LE(waited, QtSerialLink::kTryTicks + 3 * kStep) << "waited beyond the try's time";
-        EXPECT_GE(pumped, QtSerialLink::kTryTicks / kStep - 1) << "the windows did not repaint while the try was out";
+        // Two seconds, as the message says: held against the user's figure, not the constant it comes from.
+        const std::int64_t twoSeconds = 2 * TickClock::kTicksPerSecond;
+        EXPECT_GE(waited, twoSeconds);
+        EXPECT_LE(waited, twoSeconds + 3 * kStep) << "waited beyond the try's time";
+        EXPECT_GE(pumped, twoSeconds / kStep - 1) << "the windows did not repaint while the try was out";
         EXPECT_EQ(QtSerialLink::TriesLeftBehind(), 1);
 
         const int pumpedBefore = pumped;

@@ -309,8 +309,9 @@ TEST_F(WaitEndsInAMessage, TheMessageStandsInFrontWithTheKeyboardOnceTheProgress
     }
 }
 
-// While the progress window is up, a click on its Cancel ends the wait within 15 ticks (a quarter of a
-// second), where the instrument's own deadline was seconds away, and nothing is said: no message comes up
+// While the progress window is up, a click on its Cancel ends the wait at once, where the instrument's own
+// deadline was seconds away (the test's clock moves only as the silent device is awaited, so a wait that
+// ends at Cancel leaves it within a tick of the click), and nothing is said: no message comes up
 // under it or after it. A wait that goes on after a message it brought up shows its progress window again,
 // and that Cancel ends it as well.
 TEST_F(WaitEndsInAMessage, CancelOnTheProgressWindowEndsTheWaitAtOnceSayingNothing)
@@ -346,7 +347,7 @@ TEST_F(WaitEndsInAMessage, CancelOnTheProgressWindowEndsTheWaitAtOnceSayingNothi
         beat.stopped = true;
 
         ASSERT_NE(cancelledAt, 0) << "the progress window never offered Cancel";
-        EXPECT_LE(ended - cancelledAt, 15);
+        EXPECT_LE(ended - cancelledAt, 1);
         ASSERT_EQ(messages.seen.size(), c.messagesFirst) << messages.seen.back().text.toStdString();
         for (const MessageSeen& seen : messages.seen) {
             EXPECT_TRUE(seen.progressHidden) << "the progress window stood over the message";
