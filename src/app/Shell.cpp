@@ -389,7 +389,7 @@ void Shell::RebuildWindowMenus()
             // The title as written: an "&" of its own is no mnemonic.
             QAction* action = menu->addAction(MenuItemText(entry.caption));
             QPointer<QWidget> target = entry.window;
-            connect(action, &QAction::triggered, this, [this, target] {
+            BindMenuHandler(action, [this, target] {
                 if (target) ShowWindow(target);
             });
         }

@@ -105,7 +105,18 @@ void SetBackground(QWidget* w, const QColor& colour)
     w->setPalette(palette);
 }
 
+std::function<QMenuBar*(QWidget*)>& MenuBarFactory()
+{
+    static std::function<QMenuBar*(QWidget*)> factory;
+    return factory;
+}
+
 } // namespace
+
+void WinDefineChartEmisMon::SetMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory)
+{
+    MenuBarFactory() = std::move(factory);
+}
 
 WinDefineChartEmisMon::WinDefineChartEmisMon(QWidget* parent) : ChartEditor(ChartType::EmissiveMonitor, parent)
 {
@@ -124,9 +135,14 @@ WinDefineChartEmisMon::~WinDefineChartEmisMon()
 
 void WinDefineChartEmisMon::createControls()
 {
-    QMenuBar* bar = BuildMenuBar(this);
+    QMenuBar* bar = MenuBarFactory() ? MenuBarFactory()(this) : nullptr;
+    if (bar == nullptr)
+        bar = BuildMenuBar(this);
     setMenuBar(bar);
     BindMenuHandler(bar, QStringLiteral("FileSaveAs"), [this] { chartSave(); });
+    // The program's bar binds Close Window itself; bound twice, one Close would ask twice.
+    if (!bar->property("kvShellCommands").toBool())
+        BindMenuHandler(bar, QStringLiteral("FileClose"), [this] { close(); });
     SetMenuEnabler(bar, [this](QMenuBar& b) {
         if (QAction* saveAs = FindMenuItem(&b, QStringLiteral("FileSaveAs")))
             saveAs->setEnabled(isChartModified());

@@ -284,9 +284,14 @@ bool BindMenuHandler(QMenuBar* bar, const QString& name, std::function<void()> h
 {
     QAction* item = FindMenuItem(bar, name);
     if (!item) return false;
+    BindMenuHandler(item, std::move(handler));
+    return true;
+}
+
+void BindMenuHandler(QAction* item, std::function<void()> handler)
+{
     item->setProperty(kBoundProperty, true);
     QObject::connect(item, &QAction::triggered, item, [handler = std::move(handler)] { handler(); });
-    return true;
 }
 
 bool HasMenuHandler(const QAction* item)

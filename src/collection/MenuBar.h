@@ -1,9 +1,9 @@
 #pragma once
 // The program's menu bar: File, Edit, Window and Help with named items. Each window of the shared bar (the
 // collections, the start window and palette, the about and help windows, the calculator, difference, 2-D
-// graph, lighting, search and metamerism windows) gets a bar of its own from this one builder (through
-// Shell::CreateMenuBar in the program), so all bars hold the same items; code finds menus and items by their
-// object names ("FileMenu", "FileSave", "EditCopy"), never by position.
+// graph, lighting, search and metamerism windows, and the monitor chart editor) gets a bar of its own from
+// this one builder (through Shell::CreateMenuBar in the program), so all bars hold the same items; code finds
+// menus and items by their object names ("FileMenu", "FileSave", "EditCopy"), never by position.
 //
 // Enabling happens just before a menu opens and before a shortcut is handled: an item that takes part in
 // automatic enabling is enabled while a handler is bound to it in its bar; then the owning window's enabler
@@ -42,6 +42,9 @@ QAction* FindMenuItem(QMenuBar* bar, const QString& name);
 
 // Binds a command to the item of that name; false when the bar has no such item.
 bool BindMenuHandler(QMenuBar* bar, const QString& name, std::function<void()> handler);
+// Binds a command to an item made while the program runs (a Window menu's entry), so that it counts as bound
+// as the named items do.
+void BindMenuHandler(QAction* item, std::function<void()> handler);
 // True when a handler is bound to the item.
 bool HasMenuHandler(const QAction* item);
 // Whether the item takes part in automatic enabling ("Close Window" does not).

@@ -434,7 +434,7 @@ void WinCollection::installMenuBar(QMenuBar* bar)
     const auto bind = [this, &item](const char* name, auto method) {
         QAction* action = item(name);
         if (action != nullptr)
-            connect(action, &QAction::triggered, this, [this, method] { (this->*method)(); });
+            BindMenuHandler(action, [this, method] { (this->*method)(); });
         return action;
     };
     actSave_ = bind("FileSave", &WinCollection::save);
@@ -447,15 +447,15 @@ void WinCollection::installMenuBar(QMenuBar* bar)
     actCreateReport_ = bind("FileCreateReport", &WinCollection::fileCreateReport);
     // The application's shared bar binds Close itself; a bar of the window's own needs it bound here.
     if (!bar->property("kvShellCommands").toBool()) {
-        if (QAction* close = item("FileClose"))
-            connect(close, &QAction::triggered, this, &QWidget::close);
+        if (QAction* closeItem = item("FileClose"))
+            BindMenuHandler(closeItem, [this] { close(); });
     }
     actCopy_ = item("EditCopy");
     actPaste_ = item("EditPaste");
     if (actCopy_ != nullptr)
-        connect(actCopy_, &QAction::triggered, this, [this] { editCopy(); });
+        BindMenuHandler(actCopy_, [this] { editCopy(); });
     if (actPaste_ != nullptr)
-        connect(actPaste_, &QAction::triggered, this, [this] { editPaste(); });
+        BindMenuHandler(actPaste_, [this] { editPaste(); });
     // Brought up to date before a menu opens and before a shortcut acts.
     SetMenuEnabler(bar, [this](QMenuBar&) { updateMenuItems(); });
     updateMenuItems();
@@ -480,6 +480,9 @@ void WinCollection::updateMenuItems()
     if (actRevert_ != nullptr)
         actRevert_->setEnabled(listModified_ && hasOwnCollectionFile());
     // Save Graph, Page Setup and Print are the graphs' to enable, while one of them has the focus.
+    for (QAction* graphItem : {actSaveGraph_, actPrint_, actPageSetup_})
+        if (graphItem != nullptr)
+            graphItem->setEnabled(false);
     for (const Graph2DView* view : {SpectrumGraph, GraphChromaticity})
         view->EnableMenuItems(actSaveGraph_, actPrint_, actPageSetup_);
 }

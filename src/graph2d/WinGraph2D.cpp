@@ -493,10 +493,8 @@ void WinGraph2D::installMenuBar(QMenuBar* bar)
         if (const PastedText text = PastedText::OfClipboard())
             ProcessPasteText(text);
     });
-    if (!bar->property("kvShellCommands").toBool()) {
-        if (QAction* close = FindMenuItem(bar, QStringLiteral("FileClose")))
-            connect(close, &QAction::triggered, this, &QWidget::close);
-    }
+    if (!bar->property("kvShellCommands").toBool())
+        BindMenuHandler(bar, QStringLiteral("FileClose"), [this] { close(); });
     SetMenuEnabler(bar, [this](QMenuBar& b, MenuEnabling why) { EnableMenuItems(b, why); });
 }
 

@@ -1,6 +1,7 @@
 // Close Window's and Quit's keys in every kind of window, given as the keyboard gives them to the window in
 // front: Ctrl+W closes that window and only it (never the collection behind it), Ctrl+Q quits from it,
-// asking about unsaved changes as File > Quit asks.
+// asking about unsaved changes as File > Quit asks; and in every window with a menu bar, every item that
+// its menu shows enabled acts.
 #include "SampledSpecimen.h"
 #include "ShellTestSupport.h"
 #include "app/CollectionWindowFactory.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -73,6 +75,20 @@ void PressIn(QWidget* window, Qt::Key key)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A chart editor as the palette's Create/Edit Chart opens it: the chooser, the type's button, Done.
+QWidget* ChooseChart(const char* typeButton, const char* className)
+{
+    QWidget* chooser = ClickPalette("BvlDefChart", "kv::WinDefineChart");
+    if (chooser == nullptr) return nullptr;
+    auto* type = chooser->findChild<QAbstractButton*>(QString::fromLatin1(typeButton));
+    auto* done = chooser->findChild<QAbstractButton*>(QStringLiteral("BtnDone"));
+    if (type == nullptr || done == nullptr) return nullptr;
+    // On its circle: the button takes a click on its circle and caption only.
+    QTest::mouseClick(type, Qt::LeftButton, Qt::NoModifier, QPoint(8, type->height() / 2));
+    QTest::mouseClick(done, Qt::LeftButton);
+    return Shown(className);
+}
+
 bool Gone(const QWidget* window)
 {
     return window == nullptr || !window->isVisible();
@@ -107,18 +123,9 @@ const WindowCase kWindows[] = {
     {"define chart", "kv::WinDefineChart", [](Shell&) { return ClickPalette("BvlDefChart", "kv::WinDefineChart"); },
      true},
     {"reflective chart editor", "kv::WinDefineChartRefl",
-     [](Shell&) -> QWidget* {
-         QWidget* chooser = ClickPalette("BvlDefChart", "kv::WinDefineChart");
-         if (chooser == nullptr) return nullptr;
-         auto* reflective = chooser->findChild<QAbstractButton*>(QStringLiteral("RdoReflective"));
-         auto* done = chooser->findChild<QAbstractButton*>(QStringLiteral("BtnDone"));
-         if (reflective == nullptr || done == nullptr) return nullptr;
-         // On its circle: the button takes a click on its circle and caption only.
-         QTest::mouseClick(reflective, Qt::LeftButton, Qt::NoModifier, QPoint(8, reflective->height() / 2));
-         QTest::mouseClick(done, Qt::LeftButton);
-         return Shown("kv::WinDefineChartRefl");
-     },
-     true},
+     [](Shell&) { return ChooseChart("RdoReflective", "kv::WinDefineChartRefl"); }, true},
+    {"monitor chart editor", "kv::WinDefineChartEmisMon",
+     [](Shell&) { return ChooseChart("RdoEmissiveMonitor", "kv::WinDefineChartEmisMon"); }, true},
     {"image from specimens", "kv::WinMakeImageFromSpecimens",
      [](Shell& s) { return s.ShowToolWindow(QStringLiteral("WinMakeImageFromSpecimens")); }, true},
     {"export", "kv::WinExport",
@@ -189,6 +196,78 @@ protected:
         return window;
     }
 };
+
+// Each menu of the bar opened with a click on its title, as the user opens it, and every item it then shows
+// enabled has a command bound to it (a submenu's items as the menu's opening left them).
+void ExpectEveryEnabledItemActs(QMenuBar* bar)
+{
+    for (QAction* title : bar->actions()) {
+        QMenu* menu = title->menu();
+        if (menu == nullptr || !title->isVisible()) continue;
+        SCOPED_TRACE(menu->objectName().toStdString());
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << "the menu did not open";
+        std::function<void(QMenu*)> look = [&look](QMenu* items) {
+            for (QAction* item : items->actions()) {
+                if (item->isSeparator() || !item->isVisible() || !item->isEnabled()) continue;
+                if (item->menu() != nullptr)
+                    look(item->menu());
+                else
+                    EXPECT_TRUE(HasMenuHandler(item)) << "\"" << item->text().toStdString() << "\" ("
+                                                      << item->objectName().toStdString()
+                                                      << ") is enabled and does nothing";
+            }
+        };
+        look(menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+    }
+}
+
+// The window's own menu bar, or nullptr when it has none.
+QMenuBar* BarOf(QWidget* window)
+{
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        if (bar->window() == window) return bar;
+    return nullptr;
+}
+
+// Every kind of window with a menu bar, opened as the user opens it: each enabled item of its bar acts. The
+// kinds found with a bar are the ones the README lists, so that a window that gains a bar is looked at here.
+TEST_F(WindowKeys, EveryEnabledItemOfEveryMenuBarActs)
+{
+    QStringList withBar;
+    const auto look = [&withBar](QWidget* window) {
+        SCOPED_TRACE(window->metaObject()->className());
+        if (QMenuBar* bar = BarOf(window)) {
+            withBar << QString::fromLatin1(window->metaObject()->className());
+            ExpectEveryEnabledItemActs(bar);
+        }
+    };
+    QWidget* start = Shown("kv::WinStart");
+    ASSERT_NE(start, nullptr);
+    Activate(start);
+    look(start);
+    // Changed, so that its Save As, Export and Copy show enabled too.
+    QPointer<WinCollection> collection = NewCollection(true);
+    ASSERT_NE(collection, nullptr);
+    Activate(collection);
+    look(collection);
+    for (const WindowCase& c : kWindows) {
+        SCOPED_TRACE(c.name);
+        const QPointer<QWidget> window = OpenCase(c);
+        ASSERT_FALSE(window.isNull());
+        look(window);
+        if (!window.isNull() && c.closes) window->hide();
+    }
+    withBar.sort();
+    EXPECT_EQ(withBar.join(QLatin1Char(' ')).toStdString(),
+              "kv::WinAbout kv::WinCalculate kv::WinCollection kv::WinDefineChartEmisMon kv::WinDiffGraphChart "
+              "kv::WinDifference kv::WinGraph2D kv::WinHelp kv::WinLighting kv::WinMetamerism kv::WinSearch "
+              "kv::WinStart kv::WinTools");
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+}
 
 // Ctrl+W in each kind of window closes it, and the collections behind it stay open, unasked.
 TEST_F(WindowKeys, CloseWindowKeyClosesTheWindowInFrontAndOnlyIt)

@@ -279,6 +279,27 @@ TEST_F(MonitorEditor, SaveAsKeyFollowsTheChangesOfAnEditorJustShown)
     EXPECT_EQ(dialogs->saves.size(), 1u) << "an unchanged chart was offered for saving";
 }
 
+// The editor's own bar (no program around it): Ctrl+W closes it through its close, asking about the changed
+// chart first, and Quit, with no program to quit, is greyed.
+TEST_F(MonitorEditor, CloseWindowKeyOfItsOwnBarAsksThenCloses)
+{
+    m->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == m; }));
+    QTest::mouseClick(m->BtnAddPatches, Qt::LeftButton);
+    ASSERT_TRUE(m->isChartModified());
+    dialogs->answers = {CollectionDialogs::SaveChoice::Cancel, CollectionDialogs::SaveChoice::DontSave};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->questions.size(), 1);
+    EXPECT_TRUE(m->isVisible()) << "Cancel closed the editor";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->questions.size(), 2);
+    EXPECT_FALSE(m->isVisible());
+    QAction* quit = FindMenuItem(m->menuBar(), QStringLiteral("FileQuit"));
+    ASSERT_NE(quit, nullptr);
+    RunMenuEnabling(m->menuBar());
+    EXPECT_FALSE(quit->isEnabled());
+}
+
 TEST_F(MonitorEditor, SheetEditorsShowEveryColumnAtTheirOpeningSize)
 {
     for (ChartEditor* e : {static_cast<ChartEditor*>(New<WinDefineChartRefl>()),
