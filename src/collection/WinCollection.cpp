@@ -456,8 +456,14 @@ void WinCollection::installMenuBar(QMenuBar* bar)
         BindMenuHandler(actCopy_, [this] { editCopy(); });
     if (actPaste_ != nullptr)
         BindMenuHandler(actPaste_, [this] { editPaste(); });
-    // Brought up to date before a menu opens and before a shortcut acts.
-    SetMenuEnabler(bar, [this](QMenuBar&) { updateMenuItems(); });
+    // Brought up to date before a menu opens and before a shortcut acts; there the graph items start greyed,
+    // for the graph with the focus to enable.
+    SetMenuEnabler(bar, [this](QMenuBar&) {
+        for (QAction* graphItem : {actSaveGraph_, actPrint_, actPageSetup_})
+            if (graphItem != nullptr)
+                graphItem->setEnabled(false);
+        updateMenuItems();
+    });
     updateMenuItems();
 }
 
@@ -480,9 +486,6 @@ void WinCollection::updateMenuItems()
     if (actRevert_ != nullptr)
         actRevert_->setEnabled(listModified_ && hasOwnCollectionFile());
     // Save Graph, Page Setup and Print are the graphs' to enable, while one of them has the focus.
-    for (QAction* graphItem : {actSaveGraph_, actPrint_, actPageSetup_})
-        if (graphItem != nullptr)
-            graphItem->setEnabled(false);
     for (const Graph2DView* view : {SpectrumGraph, GraphChromaticity})
         view->EnableMenuItems(actSaveGraph_, actPrint_, actPageSetup_);
 }
