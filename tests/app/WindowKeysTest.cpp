@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -265,6 +266,62 @@ TEST_F(WindowKeys, EveryEnabledItemOfEveryMenuBarActs)
               "kv::WinAbout kv::WinCalculate kv::WinCollection kv::WinDefineChartEmisMon kv::WinDiffGraphChart "
               "kv::WinDifference kv::WinGraph2D kv::WinHelp kv::WinLighting kv::WinMetamerism kv::WinSearch "
               "kv::WinStart kv::WinTools");
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+}
+
+// Close Window in the monitor chart editor, from its menu and by its key, goes through the editor's own
+// close: a changed chart is asked about, Cancel keeps the editor, Do Not Save closes it.
+TEST_F(WindowKeys, CloseWindowInTheMonitorChartEditorAsksAboutItsChart)
+{
+    const auto* editorCase = std::find_if(std::begin(kWindows), std::end(kWindows), [](const WindowCase& c) {
+        return std::string(c.name) == "monitor chart editor";
+    });
+    ASSERT_NE(editorCase, std::end(kWindows));
+    const QPointer<QWidget> window = OpenCase(*editorCase);
+    ASSERT_FALSE(window.isNull());
+    auto* add = window->findChild<QAbstractButton*>(QStringLiteral("BtnAddPatches"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(window->isWindowModified());
+
+    QStringList asked;
+    QString answer;
+    QTimer answerer;
+    answerer.setInterval(5);
+    QObject::connect(&answerer, &QTimer::timeout, [&asked, &answer] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                asked << box->text();
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == answer) QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+    });
+    answerer.start();
+
+    auto* bar = qobject_cast<QMainWindow*>(window.data())->menuBar();
+    QMenu* file = FindMenu(bar, QStringLiteral("FileMenu"));
+    QAction* close = FindMenuItem(bar, QStringLiteral("FileClose"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(close, nullptr);
+    answer = QStringLiteral("Cancel");
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }));
+    QTest::mouseClick(file, Qt::LeftButton, Qt::NoModifier, file->actionGeometry(close).center());
+    QApplication::processEvents();
+    ASSERT_EQ(asked.size(), 1) << "File > Close Window asked " << asked.size() << " questions";
+    EXPECT_EQ(asked.front(), QStringLiteral("Do you want to save the changes you made to the chart?"));
+    EXPECT_FALSE(Gone(window)) << "Cancel closed the editor";
+
+    // No window manager gives the keyboard back once the question has gone: the editor is clicked.
+    Activate(window);
+
+    answer = QStringLiteral("Do Not Save");
+    PressIn(window, Qt::Key_W);
+    answerer.stop();
+    EXPECT_EQ(asked.size(), 2) << "Ctrl+W did not ask";
+    EXPECT_TRUE(Gone(window));
     EXPECT_EQ(exits, 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
 }
