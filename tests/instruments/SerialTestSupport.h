@@ -289,22 +289,25 @@ public:
 
     bool placed() const { return placed_; }
 
-    // An open that waits on a pipe put here is let go first: one waiting for a writer (a read of the lock)
-    // and one waiting for a reader (an open of it for writing) both go on, and the read meets the end of
-    // the file. Then the name goes, so that nothing is left in the lock folder.
+    // An open that waits on a pipe put here is let go: one waiting for a writer (a read of the lock) and one
+    // waiting for a reader (an open of it for writing) both go on, and the read meets the end of the file.
+    // Both ends are held open until the name has gone, so that an open that reaches the pipe meanwhile goes
+    // on as well instead of waiting on a pipe that nobody can open any more.
     void remove()
     {
         struct stat info {};
         if (!placed_ || ::lstat(path_.constData(), &info) != 0)
             return;
+        int reader = -1;
+        int writer = -1;
         if (S_ISFIFO(info.st_mode)) {
-            const int reader = ::open(path_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            const int writer = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            for (const int fd : {writer, reader})
-                if (fd >= 0)
-                    ::close(fd);
+            reader = ::open(path_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            writer = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         }
         S_ISDIR(info.st_mode) ? ::rmdir(path_.constData()) : ::unlink(path_.constData());
+        for (const int fd : {writer, reader})
+            if (fd >= 0)
+                ::close(fd);
         placed_ = false;
     }
 
