@@ -2,6 +2,10 @@
 
 #include "DeviceTicks.h"
 
+#include "instruments/PortHold.h"
+
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +15,7 @@
 #include <stdlib.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -44,24 +49,24 @@ int Waiting(int fd)
 }
 
 // A driver opens the line through QSerialPort, which locks it with a file named after the device
-// ("LCK..pts_7" for /dev/pts/7) in the first of these folders that it can use, and removes that file only
-// after it has closed the device. A pseudo-terminal's number is given out again as soon as nobody holds
-// either end, so a line whose last user has just closed it, in this process or another, can meet that
-// user's lock for a moment. Two rules keep every test clear of it:
+// ("LCK..pts_7" for /dev/pts/7) in its lock folder, and removes that file only after it has closed the
+// device; while it clears a stale lock it holds a lock of its own beside it ("LCK..pts_7.rmlock"). A
+// pseudo-terminal's number is given out again as soon as nobody holds either end, so a line whose last user
+// has just closed it, in this process or another, can meet that user's lock for a moment, and a try given up
+// elsewhere can leave its clearing lock behind for good. Two rules keep every test clear of them:
 // - a device holds its end of the line until the driver has let go of the other (LetGo below): the number
 //   is free only once the driver's close, lock file and all, is over;
-// - a line that still carries a lock is not served: another number is taken (OpenFreeLine).
+// - a line that still carries either file is not served: another number is taken (OpenFreeLine).
+// The places are the program's own (PlaceOf), which the tests hold against the file Qt makes.
 bool CarriesLock(const std::string& device)
 {
-    std::string name = device.compare(0, 5, "/dev/") == 0 ? device.substr(5) : device;
-    std::replace(name.begin(), name.end(), '/', '_');
-    name.insert(0, "/LCK..");
-    std::vector<std::string> folders{"/var/lock", "/etc/locks",  "/var/spool/locks", "/var/spool/uucp",
-                                     "/tmp",      "/var/tmp",    "/var/lock/lockdev", "/run/lock"};
-    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp)
-        folders.emplace_back(tmp);
-    return std::any_of(folders.begin(), folders.end(),
-                       [&](const std::string& folder) { return ::access((folder + name).c_str(), F_OK) == 0; });
+    const PortPlace place = PlaceOf(QString::fromStdString(device));
+    for (const QString& path : {place.lock, place.clearing}) {
+        struct stat info {};
+        if (!path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0)
+            return true;
+    }
+    return false;
 }
 
 // True once no one holds the far end of the line: the master end reads as hung up.

@@ -3,20 +3,15 @@
 #include "instruments/PortHold.h"
 #include "instruments/SerialLink.h"
 
-#include <QFile>
-
 #include <mutex>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace kv::OpenPorts {
 namespace {
 
 struct Entry {
     SerialLink* link;
-    QString device; // the device's path
-    dev_t number;   // the device's own number, 0 when it is no device: one device may go by several names
+    PortPlace place;
 };
 
 std::mutex& Mutex()
@@ -31,23 +26,19 @@ std::vector<Entry>& Entries()
     return entries;
 }
 
-// Looked at, never opened.
-dev_t DeviceNumber(const QString& device)
+// The ports tried, each once, under Mutex().
+std::vector<PortPlace>& TriedPlaces()
 {
-    struct stat info {};
-    if (::stat(QFile::encodeName(device).constData(), &info) != 0 || !S_ISCHR(info.st_mode))
-        return 0;
-    return info.st_rdev;
+    static std::vector<PortPlace> places;
+    return places;
 }
 
 } // namespace
 
-void Add(SerialLink* link, const QString& portName)
+void Add(SerialLink* link, const PortPlace& place)
 {
-    const QString device = DevicePath(portName);
-    const dev_t number = DeviceNumber(device);
     const std::lock_guard lock(Mutex());
-    Entries().push_back({link, device, number});
+    Entries().push_back({link, place});
 }
 
 void Remove(SerialLink* link)
@@ -56,28 +47,43 @@ void Remove(SerialLink* link)
     std::erase_if(Entries(), [link](const Entry& e) { return e.link == link; });
 }
 
-bool Holds(const QString& portName)
+bool Holds(const PortPlace& place)
 {
-    const QString device = DevicePath(portName);
-    const dev_t number = DeviceNumber(device);
     const std::lock_guard lock(Mutex());
     for (const Entry& e : Entries())
-        if (e.device == device || (number != 0 && e.number == number))
+        if (e.place.sameDevice(place))
             return true;
     return false;
+}
+
+void Tried(const PortPlace& place)
+{
+    if (place.clearing.isEmpty())
+        return;
+    const std::lock_guard lock(Mutex());
+    for (const PortPlace& p : TriedPlaces())
+        if (p.clearing == place.clearing)
+            return;
+    TriedPlaces().push_back(place);
 }
 
 void CloseAll()
 {
     std::vector<SerialLink*> links;
+    std::vector<PortPlace> tried;
     {
         const std::lock_guard lock(Mutex());
         for (const Entry& e : Entries())
             links.push_back(e.link);
+        tried = TriedPlaces();
     }
     // Each close takes its link off the list.
     for (SerialLink* link : links)
         link->close();
+    // A try given up while Qt cleared a stale lock leaves Qt's lock at the clearing place, in this program's
+    // name, once the program has ended; every later Connect of that user would meet it.
+    for (const PortPlace& place : tried)
+        RemoveOwnClearingLock(place);
 }
 
 } // namespace kv::OpenPorts

@@ -111,9 +111,6 @@ bool StillRuns(qint64 id, const QString& appName)
 
 std::string Encoded(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// The name beside a lock that QLockFile takes while it clears the lock as stale.
-QString ClearingPlaceOf(const QString& lockPath) { return lockPath + QStringLiteral(".rmlock"); }
-
 // What stands in the way of a port when no lock is behind the refusal, as the user reads it after the
 // driver's own failure.
 QString RefusalText(const QString& portName, const PortOpenTry& refused)
@@ -184,13 +181,27 @@ PortHold AnotherWindow(const QString& portName)
 
 bool RefusedForRights(int error) { return error == EACCES || error == EPERM; }
 
-// The lock read, and the holder it names judged, as QLockFile judges it. Free when no lock is there.
-PortHold JudgeLock(const QString& portName, const QString& lockPath)
+// What stands at the clearing place and is no lock: Qt's open would wait on it or read it as a lock.
+PortHold HeldUpBy(const QString& portName, const QString& clearing, const std::string& what, uid_t owner)
 {
+    return Lasting(QStringLiteral("The port %1 is held up by %2 (%3), which stands where the port's stale lock is "
+                                  "cleared. That file's owner (%4) or the administrator can remove it; then connect "
+                                  "again.")
+                       .arg(portName, clearing, QString::fromStdString(what), UserName(owner)));
+}
+
+// The lock at `lockPath` (the lock's place, or the clearing place, where Qt writes a lock of the same format)
+// read, and the holder it names judged as QLockFile judges it. Free when no lock is there. `ended` is set
+// when the lock was left behind by a program that has ended (the one kind Qt clears itself).
+PortHold JudgeLock(const PortPlace& place, const QString& lockPath, bool* ended = nullptr)
+{
+    const QString& portName = place.name;
+    const bool clearing = lockPath == place.clearing;
     const SmallFileRead lock = ReadSmallFile(Encoded(lockPath), kLockFileBound);
-    // Put in the lock's place since the last look at it.
+    // Put there since the last look at it.
     if (lock.result == SmallFileRead::Result::NotAFile)
-        return NotALock(portName, lockPath, lock.what, lock.owner);
+        return clearing ? HeldUpBy(portName, lockPath, lock.what, lock.owner)
+                        : NotALock(portName, lockPath, lock.what, lock.owner);
     if (lock.result == SmallFileRead::Result::Missing)
         return {};
     if (lock.result == SmallFileRead::Result::Unreadable && RefusedForRights(lock.error))
@@ -212,14 +223,21 @@ PortHold JudgeLock(const QString& portName, const QString& lockPath)
                                       "program, then connect again.")
                            .arg(portName, host)
                            .arg(pid));
-    if (pid == QCoreApplication::applicationPid())
+    if (pid == QCoreApplication::applicationPid()) {
         // The lock names this process, which holds the port only through a link of its own. Any other lock
         // naming it was written by a program that had this process id before (or by someone who chose it):
         // its program has ended, and the lock stays until its owner removes it.
-        return OpenPorts::Holds(portName) ? AnotherWindow(portName) : LeftBehind(portName, lockPath, lock.owner);
-    if (!StillRuns(pid, appName))
-        // Qt removes such a lock itself where it may, so this one is someone else's to remove.
+        // Qt takes such a lock for a running program's and never goes on to the clearing place.
+        if (!clearing && OpenPorts::Holds(place))
+            return AnotherWindow(portName);
         return LeftBehind(portName, lockPath, lock.owner);
+    }
+    if (!StillRuns(pid, appName)) {
+        // Qt removes such a lock itself where it may, so this one is someone else's to remove.
+        if (ended)
+            *ended = true;
+        return LeftBehind(portName, lockPath, lock.owner);
+    }
     const QString name = ProcessName(static_cast<pid_t>(pid));
     const QString holderName = name.isEmpty() ? QStringLiteral("process %1").arg(pid)
                                               : QStringLiteral("%1, process %2").arg(name).arg(pid);
@@ -231,9 +249,10 @@ PortHold JudgeLock(const QString& portName, const QString& lockPath)
 // The device opened here as QSerialPort has just opened it, with no lock in the way (open(2) alone, no
 // setting changed). A device that opens here is held by nothing now: it is closed again at once, for the
 // next try, and Free is returned.
-PortHold JudgeDevice(const QString& portName)
+PortHold JudgeDevice(const PortPlace& place)
 {
-    const QByteArray device = QFile::encodeName(DevicePath(portName));
+    const QString& portName = place.name;
+    const QByteArray device = QFile::encodeName(place.device);
     int fd = -1;
     do
         fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -261,9 +280,14 @@ QString DevicePath(const QString& portName)
     return QStringLiteral("/dev/") + portName;
 }
 
-QString LockFilePath(const QString& portName)
+PortPlace PlaceOf(const QString& portName)
 {
-    QString name = DevicePath(portName);
+    PortPlace place;
+    place.name = portName;
+    place.device = DevicePath(portName);
+    if (struct stat info {}; ::stat(Encoded(place.device).c_str(), &info) == 0 && S_ISCHR(info.st_mode))
+        place.number = info.st_rdev;
+    QString name = place.device;
     if (name.startsWith(QLatin1String("/dev/")))
         name.remove(0, 5);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
@@ -273,78 +297,116 @@ QString LockFilePath(const QString& portName)
           QStringLiteral("/var/spool/uucp"), QStringLiteral("/tmp"), QStringLiteral("/var/tmp"),
           QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"), QDir::tempPath()}) {
         const QFileInfo info(folder);
-        if (info.isReadable() && (QFile::exists(folder + name) || info.isWritable()))
-            return folder + name;
+        if (info.isReadable() && (QFile::exists(folder + name) || info.isWritable())) {
+            place.lock = folder + name;
+            place.clearing = place.lock + QStringLiteral(".rmlock");
+            break;
+        }
     }
-    return {};
+    return place;
 }
 
-PortHold LookBeforeTry(const QString& portName)
+bool PortPlace::sameDevice(const PortPlace& other) const
 {
-    if (OpenPorts::Holds(portName))
+    return device == other.device || (number != 0 && number == other.number);
+}
+
+PortHold LookBeforeTry(const PortPlace& place)
+{
+    const QString& portName = place.name;
+    if (OpenPorts::Holds(place))
         return AnotherWindow(portName);
-    const QString lockPath = LockFilePath(portName);
-    if (lockPath.isEmpty())
+    if (place.lock.isEmpty())
         return {};
     // QSerialPort's open reads the lock through QLockFile, which waits for a writer on a named pipe and reads
     // a file whole, however large, or a device without end: what is no lock is refused before it is opened.
-    const LockPlace place = LookAtLockPlace(Encoded(lockPath));
-    if (place.kind == LockPlace::Kind::NotALock)
-        return NotALock(portName, lockPath, place.what, place.owner);
+    const LockPlace lock = LookAtLockPlace(Encoded(place.lock));
+    if (lock.kind == LockPlace::Kind::NotALock)
+        return NotALock(portName, place.lock, lock.what, lock.owner);
     // While Qt clears a lock it takes for stale, it takes a lock of its own beside it and reads what stands
-    // there as it reads a lock, waiting on a pipe as well: anything there holds the open up.
-    const QString clearing = ClearingPlaceOf(lockPath);
-    if (const LockPlace beside = LookAtClearingPlace(Encoded(clearing)); beside.kind != LockPlace::Kind::Empty)
-        return Lasting(QStringLiteral("The port %1 is held up by %2 (%3), which stands where the port's stale lock is "
-                                      "cleared. That file's owner (%4) or the administrator can remove it; then "
-                                      "connect again.")
-                           .arg(portName, clearing, QString::fromStdString(beside.what), UserName(beside.owner)));
-    if (place.kind == LockPlace::Kind::LockFile) {
-        const SmallFileRead lock = ReadSmallFile(Encoded(lockPath), kLockFileBound);
-        if (lock.result == SmallFileRead::Result::Unreadable && RefusedForRights(lock.error))
-            return Unreadable(portName, lockPath, lock.owner);
+    // there as it reads a lock, waiting on a pipe as well. A small file there is a lock of that kind, which
+    // Qt clears as it clears any stale lock (and which is judged once a try is refused); anything else
+    // holds the open up.
+    const LockPlace beside = LookAtLockPlace(Encoded(place.clearing));
+    if (beside.kind == LockPlace::Kind::NotALock)
+        return HeldUpBy(portName, place.clearing, beside.what, beside.owner);
+    if (lock.kind == LockPlace::Kind::LockFile) {
+        // Qt goes to the clearing place only from a lock it has read.
+        for (const QString& path : {place.lock, place.clearing}) {
+            const SmallFileRead read = ReadSmallFile(Encoded(path), kLockFileBound);
+            if (read.result == SmallFileRead::Result::Unreadable && RefusedForRights(read.error))
+                return Unreadable(portName, path, read.owner);
+        }
     }
     return {};
 }
 
-PortHold JudgeRefusal(const QString& portName, const PortOpenTry& refused)
+PortHold JudgeRefusal(const PortPlace& place, const PortOpenTry& refused)
 {
     if (refused.result != PortOpenTry::Result::InUse)
-        return Lasting(RefusalText(portName, refused));
+        return Lasting(RefusalText(place.name, refused));
     // Looked for in the order QSerialPort meets it: the lock file first, then the device.
-    if (const QString lockPath = LockFilePath(portName); !lockPath.isEmpty())
-        if (PortHold lock = JudgeLock(portName, lockPath); lock.kind != PortHold::Kind::Free)
+    if (!place.lock.isEmpty()) {
+        bool ended = false;
+        if (PortHold lock = JudgeLock(place, place.lock, &ended); lock.kind != PortHold::Kind::Free) {
+            // Qt clears an ended program's lock through a lock of its own at the clearing place: what it met
+            // there (a lock it could not clear either, or one that a running program holds while it clears)
+            // is what held the port.
+            if (ended)
+                if (PortHold beside = JudgeLock(place, place.clearing); beside.kind != PortHold::Kind::Free)
+                    return beside;
             return lock;
-    if (PortHold device = JudgeDevice(portName); device.kind != PortHold::Kind::Free)
+        }
+    }
+    if (PortHold device = JudgeDevice(place); device.kind != PortHold::Kind::Free)
         return device;
     // Free at this look and still refused: Qt's own words are all there is to say.
-    return Passing(RefusalText(portName, {PortOpenTry::Result::Failed, refused.detail}));
+    return Passing(RefusalText(place.name, {PortOpenTry::Result::Failed, refused.detail}));
 }
 
-QString TryNotBackText(const QString& portName, int seconds)
+QString TryNotBackText(const PortPlace& place, int seconds)
 {
-    const QString lockPath = LockFilePath(portName);
-    if (lockPath.isEmpty())
-        return QStringLiteral("The port %1 did not open within %2 seconds.").arg(portName).arg(seconds);
-    // The owner of what stands at the lock's place now, or else at its clearing place.
-    std::optional<uid_t> owner;
-    for (const QString& path : {lockPath, ClearingPlaceOf(lockPath)}) {
-        struct stat info {};
-        if (!owner && ::lstat(Encoded(path).c_str(), &info) == 0)
-            owner = info.st_uid;
+    // Named only where it is seen now, with the owner of what stands there now.
+    for (const QString& path : {place.lock, place.clearing}) {
+        if (path.isEmpty())
+            continue;
+        const LockPlace seen = LookAtLockPlace(Encoded(path));
+        if (seen.kind == LockPlace::Kind::NotALock && seen.holdsUp)
+            return QStringLiteral("The port %1 did not open within %2 seconds: %3 in the lock folder holds its "
+                                  "opening up (%4, owned by %5). That file's owner or the administrator can remove "
+                                  "it; then connect again.")
+                .arg(place.name)
+                .arg(seconds)
+                .arg(path, QString::fromStdString(seen.what), UserName(seen.owner));
     }
-    QString text = QStringLiteral("The port %1 did not open within %2 seconds: a file in the lock folder holds its "
-                                  "opening up (its lock file is %3")
-                       .arg(portName)
-                       .arg(seconds)
-                       .arg(lockPath);
-    if (owner)
-        text += QStringLiteral(", owned by %1). That file's owner or the administrator can remove it; then connect "
-                               "again.")
-                    .arg(UserName(*owner));
-    else
-        text += QStringLiteral("). The administrator can remove what stands in its way; then connect again.");
-    return text;
+    return QStringLiteral("The port %1 did not answer within %2 seconds. If it is on a USB adapter, unplug the adapter "
+                          "and plug it in again; then connect again.")
+        .arg(place.name)
+        .arg(seconds);
+}
+
+QString TryStillOutText(const PortPlace& place)
+{
+    return QStringLiteral("The port %1 cannot be opened now: its last opening has not come back. If it is on a USB "
+                          "adapter, unplug the adapter and plug it in again; then connect again.")
+        .arg(place.name);
+}
+
+void RemoveOwnClearingLock(const PortPlace& place)
+{
+    if (place.clearing.isEmpty())
+        return;
+    const std::string path = Encoded(place.clearing);
+    // Read without following a link and without waiting. In the sticky lock folder nobody but its owner (and
+    // the administrator) can remove or replace this user's file, so the file read is the one removed.
+    const SmallFileRead read = ReadSmallFile(path, kLockFileBound);
+    if (read.result != SmallFileRead::Result::Read || read.owner != ::geteuid())
+        return;
+    const std::optional<LockHolder> holder = ParseLockFile(read.bytes);
+    if (!holder || holder->pid != QCoreApplication::applicationPid() ||
+        (!holder->host.empty() && QString::fromStdString(holder->host) != QSysInfo::machineHostName()))
+        return;
+    ::unlink(path.c_str());
 }
 
 } // namespace kv

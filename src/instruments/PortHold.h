@@ -9,16 +9,31 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 namespace kv {
 
 // The device behind a port's name, by the rule QSerialPort documents for its names: a path stays as it is,
 // a short name is a device of /dev.
 QString DevicePath(const QString& portName);
 
-// The lock file that QSerialPort keeps for a port, by the rule it follows: "LCK.." and the device's name
-// below /dev with '/' made '_', in the first of its folders that can be read and either holds that file or
-// can be written to. Empty when no folder serves.
-QString LockFilePath(const QString& portName);
+// Where a port lies, worked out once for each Connect where its lock is judged, and handed to the list of
+// open ports, the tries and the words the user reads, so that all of them speak of the same files.
+struct PortPlace {
+    QString name;     // as the user gave it
+    QString device;   // the device's path (DevicePath)
+    dev_t number = 0; // the device's own number, 0 when it is no device: one device may go by several names
+    // The lock file that QSerialPort keeps for the port, by the rule it follows: "LCK.." and the device's
+    // name below /dev with '/' made '_', in the first of its folders that can be read and either holds that
+    // file or can be written to. Empty when no folder serves.
+    QString lock;
+    // The name beside the lock that QLockFile takes while it clears a stale lock; empty with `lock`.
+    QString clearing;
+
+    // The same device, by its path or by its number.
+    bool sameDevice(const PortPlace& other) const;
+};
+PortPlace PlaceOf(const QString& portName);
 
 // What holds a port, and what the user reads of it.
 struct PortHold {
@@ -35,15 +50,28 @@ struct PortHold {
 // Before a try: what can be seen without one. A lock's place or its clearing place holding anything that
 // Qt's open could wait on or read without end, a lock this user may not read, and a port that a window of
 // this program holds are Lasting; anything else is Free, for the try to meet.
-PortHold LookBeforeTry(const QString& portName);
+PortHold LookBeforeTry(const PortPlace& place);
 
 // After a try that was refused as `refused`: what held the port. InUse is looked into (the lock, then the
 // device) and is Passing where a moment may change it; every other refusal is Lasting, in its own words.
-// `said` is never empty: a port held by nothing any longer that was still refused is said in Qt's words.
-PortHold JudgeRefusal(const QString& portName, const PortOpenTry& refused);
+// A lock left behind by a program that has ended is one Qt clears itself where the user may remove it, with
+// a lock of its own at the clearing place: a refusal with such a lock there says which of the two the user
+// could not remove. `said` is never empty: a port held by nothing any longer that was still refused is said
+// in Qt's words.
+PortHold JudgeRefusal(const PortPlace& place, const PortOpenTry& refused);
 
-// A try that has not come back within its time: something in the lock folder holds Qt's read of the lock,
-// which this program cannot end. Names the lock file, and its owner where it can be seen.
-QString TryNotBackText(const QString& portName, int seconds);
+// A try that has not come back within `seconds`. What holds it is named only where it can be seen: something
+// at the lock's place or at its clearing place that Qt's open waits on (a named pipe, a device, a link, a
+// folder), with its owner. Otherwise the device itself did not answer (a USB adapter that stopped
+// answering), and the user is told what helps.
+QString TryNotBackText(const PortPlace& place, int seconds);
+
+// A Connect to a port whose last try has not come back: refused before anything is tried, so that a device
+// that never answers holds one thread of this program, however often it is tried.
+QString TryStillOutText(const PortPlace& place);
+
+// At the program's end: removes the file at the clearing place that a try of this program left there (a
+// small regular file of this user's, naming this process). Anything else there is left as it is.
+void RemoveOwnClearingLock(const PortPlace& place);
 
 } // namespace kv

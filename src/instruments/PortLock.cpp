@@ -66,23 +66,8 @@ LockPlace LookAtLockPlace(const std::string& path)
     // A lock that QLockFile writes is never a link, and a link to a lock would be read through by Qt and not
     // by this program's own read: a link to a file is refused as what it is, like any other link.
     place.what = S_ISLNK(info.st_mode) ? LinkTo(path) : KindOf(info, false);
-    return place;
-}
-
-LockPlace LookAtClearingPlace(const std::string& path)
-{
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
-        return {};
-    LockPlace place;
-    place.kind = LockPlace::Kind::NotALock;
-    place.owner = info.st_uid;
-    if (S_ISLNK(info.st_mode))
-        place.what = LinkTo(path);
-    else if (S_ISREG(info.st_mode))
-        place.what = "a file of " + std::to_string(static_cast<long long>(info.st_size)) + " bytes";
-    else
-        place.what = KindOf(info, false);
+    place.holdsUp = S_ISLNK(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) ||
+                    S_ISBLK(info.st_mode) || S_ISDIR(info.st_mode);
     return place;
 }
 

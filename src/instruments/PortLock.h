@@ -33,13 +33,13 @@ struct LockPlace {
     // LockFile, NotALock: the owner of what stands there (of a link itself, not of what it points to), who
     // may remove it.
     uid_t owner = 0;
+    // NotALock: something that Qt's open of the lock can wait on without end (a named pipe, a device, a
+    // link, a folder), as against a socket or a large file, which it meets and gets past.
+    bool holdsUp = false;
 };
+// Serves the lock's place and the place that QLockFile takes beside it while it clears a stale lock (the
+// lock's name and ".rmlock"), which Qt takes as a lock of its own, and reads and waits on as it does the lock.
 LockPlace LookAtLockPlace(const std::string& path);
-// What stands in the place that QLockFile takes while it clears a stale lock (the lock's name and
-// ".rmlock"), seen the same way. Qt takes that place as a lock of its own, and reads and waits on what it
-// finds there as it does at the lock's place, so anything at all there is NotALock, said as what it is
-// ("a file of 12 bytes", "a named pipe"); Empty when nothing is there.
-LockPlace LookAtClearingPlace(const std::string& path);
 
 // A small file read whole, by a read that cannot wait and never follows a link: opened non-blocking and
 // without following a link, checked to be a regular file on the open descriptor (which the name cannot

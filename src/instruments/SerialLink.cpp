@@ -8,6 +8,7 @@
 #include <QSerialPortInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -73,12 +74,16 @@ struct TryBack {
     std::unique_ptr<QSerialPort> port;
 };
 
-// The threads of tries left behind, until they have ended: a QThread that still runs is never destroyed
-// (Qt warns and waits for it). Never destroyed itself, so that one still running at the program's end
-// simply ends with the program.
+// The threads of tries left behind, until they have ended, each with the port it tries: a QThread that
+// still runs is never destroyed (Qt warns and waits for it). Never destroyed itself, so that one still
+// running at the program's end simply ends with the program.
+struct TryOut {
+    QThread* thread;
+    PortPlace place;
+};
 struct LeftBehind {
     std::mutex mutex;
-    std::vector<QThread*> threads;
+    std::vector<TryOut> threads;
 };
 LeftBehind& LeftBehindTries()
 {
@@ -90,21 +95,31 @@ void ForgetEndedTries()
 {
     LeftBehind& left = LeftBehindTries();
     const std::lock_guard lock(left.mutex);
-    std::erase_if(left.threads, [](QThread* thread) {
-        if (!thread->isFinished())
+    std::erase_if(left.threads, [](const TryOut& out) {
+        if (!out.thread->isFinished())
             return false;
-        thread->wait();
-        delete thread;
+        out.thread->wait();
+        delete out.thread;
         return true;
     });
 }
 
-TryBack TryOnItsOwnThread(const PortOpener& opener, const QString& portName, std::int64_t tryTicks)
+// Whether a try left behind at the same device has not ended yet.
+bool TryStillOut(const PortPlace& place)
+{
+    ForgetEndedTries();
+    LeftBehind& left = LeftBehindTries();
+    const std::lock_guard lock(left.mutex);
+    return std::any_of(left.threads.begin(), left.threads.end(),
+                       [&](const TryOut& out) { return out.place.sameDevice(place); });
+}
+
+TryBack TryOnItsOwnThread(const PortOpener& opener, const PortPlace& place, std::int64_t tryTicks)
 {
     ForgetEndedTries();
     auto state = std::make_shared<TryState>();
     QThread* const asking = QThread::currentThread();
-    QThread* const thread = QThread::create([state, opener, portName, asking] {
+    QThread* const thread = QThread::create([state, opener, portName = place.name, asking] {
         {
             const std::lock_guard lock(state->mutex);
             state->started = true;
@@ -158,7 +173,7 @@ TryBack TryOnItsOwnThread(const PortOpener& opener, const QString& portName, std
             state->leftBehind = true;
             LeftBehind& left = LeftBehindTries();
             const std::lock_guard keep(left.mutex);
-            left.threads.push_back(thread);
+            left.threads.push_back({thread, place});
             return {};
         }
     }
@@ -199,7 +214,7 @@ PortOpenTry OpenPort(QSerialPort& port)
     // asked itself: access(2) with the effective ids (AT_EACCESS) judges the rights as open(2) does, ACLs
     // and capabilities included, without opening the device (which could disturb a port in another
     // program's use). A port the user may open and still could not open is held, or refused for a cause
-    // that access(2) does not see; the link looks at which (ExamineHold).
+    // that access(2) does not see; the link looks at which (JudgeRefusal, PortHold.h).
     const QByteArray path = QFile::encodeName(DevicePath(port.portName()));
     if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
         if (errno == EACCES || errno == EPERM)
@@ -227,32 +242,38 @@ int QtSerialLink::TriesLeftBehind()
 SerialOutcome QtSerialLink::open(const QString& portName, std::int32_t baud)
 {
     close();
+    // The port's device and lock files, worked out once: every look, try and word below speaks of them.
+    const PortPlace place = PlaceOf(portName);
     // A port that another program holds is tried again for a moment, as its lock may be on its way: that
     // wait is an instrument wait like any other, on the tick clock and under the caller's InstrumentWait,
     // so that the windows repaint and Cancel ends it. What stands in the way is judged before each try and
     // after each refused one (PortHold.h): anything that a moment cannot change is final at once.
-    if (const PortHold before = LookBeforeTry(portName); before.kind != PortHold::Kind::Free)
+    if (const PortHold before = LookBeforeTry(place); before.kind != PortHold::Kind::Free)
         return SerialOutcome::Failure(before.said.toStdString());
+    // A device that does not answer keeps one try waiting, however often the user connects again.
+    if (TryStillOut(place))
+        return SerialOutcome::Failure(TryStillOutText(place).toStdString());
+    OpenPorts::Tried(place);
     const TickDeadline giveUp(kInUseWaitTicks);
     for (;;) {
-        TryBack tried = TryOnItsOwnThread(opener_, portName, kTryTicks);
+        TryBack tried = TryOnItsOwnThread(opener_, place, kTryTicks);
         if (!tried.back)
             return SerialOutcome::Failure(
-                TryNotBackText(portName, static_cast<int>(kTryTicks / TickClock::kTicksPerSecond)).toStdString());
+                TryNotBackText(place, static_cast<int>(kTryTicks / TickClock::kTicksPerSecond)).toStdString());
         if (tried.port) {
             port_ = std::move(tried.port);
             break;
         }
-        const PortHold hold = JudgeRefusal(portName, tried.tried);
+        const PortHold hold = JudgeRefusal(place, tried.tried);
         if (hold.kind == PortHold::Kind::Lasting)
             return SerialOutcome::Failure(hold.said.toStdString());
         PauseTicks(kInUseRetryTicks);
         if (giveUp.expired())
             return SerialOutcome::Failure(hold.said.toStdString());
-        if (const PortHold again = LookBeforeTry(portName); again.kind != PortHold::Kind::Free)
+        if (const PortHold again = LookBeforeTry(place); again.kind != PortHold::Kind::Free)
             return SerialOutcome::Failure(again.said.toStdString());
     }
-    OpenPorts::Add(this, portName);
+    OpenPorts::Add(this, place);
     if (!port_->setBaudRate(baud)) {
         close();
         return SerialOutcome::Failure(

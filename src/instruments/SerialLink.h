@@ -94,10 +94,13 @@ public:
     // What is left: a file put in the lock's place between the look and Qt's own read of it, an instant
     // later, is read by Qt as it reads any lock. So each try is made on a thread of its own, and the open
     // waits for it as for an instrument, the windows repainting and Cancel offered: a try that has not come
-    // back within kTryTicks is given up, with words that name the lock file. A try given up is left behind:
-    // it waits on a pipe until the pipe is opened from its other end, then closes its port (which lets its
-    // lock go) and ends, touching nothing of the link; a link to an endless device it reads until memory
-    // runs out. Until it ends its thread stays blocked, and the program ends all the same.
+    // back within kTryTicks is given up, with words that name what holds it where that can be seen (a pipe
+    // in the lock folder), or else say that the port did not answer (a device that stopped answering holds
+    // the open as well). A try given up is left behind: it waits on a pipe until the pipe is opened from its
+    // other end, then closes its port (which lets its lock go) and ends, touching nothing of the link; a
+    // link to an endless device it reads until memory runs out. Until it ends its thread stays blocked, a
+    // Connect to the same device is refused at once without a thread of its own, and the program ends all
+    // the same (its lock at the clearing place removed: OpenPorts::CloseAll).
 
     QtSerialLink(); // opens through OpenPort
     // Opens through `opener`, which makes each try, on the try's own thread: tests count the tries and

@@ -54,35 +54,39 @@ TEST(PtyDevice, ALineADriverStillHoldsStaysGivenOutUntilTheDriverHasClosedIt)
     EXPECT_NE(NextPtyName(), name) << "the line was given out again while its driver's lock could still stand";
 }
 
-// A number just given back can still carry its last user's lock. The test makes such a line the next one on
-// offer: a line of its own, which it keeps open throughout so that no other process can be given that
-// number, with a lock on it as its last user would have left.
+// A number just given back can still carry its last user's lock, or the lock that Qt holds beside it while it
+// clears a stale one (which a try given up elsewhere can leave for good). The test makes such a line the next
+// one on offer: a line of its own, which it keeps open throughout so that no other process can be given that
+// number, with a lock on it, or beside its lock, as its last user would have left.
 TEST(PtyDevice, ALineThatStillCarriesALockIsPassedOver)
 {
     test::EnsureCoreApplication();
-    std::string name;
-    const int held = sim::OpenFreeLine(name);
-    ASSERT_GE(held, 0) << "no pseudo-terminal";
-    const QString lockFile = test::QtLockFileOf(QString::fromStdString(name));
-    ASSERT_FALSE(lockFile.isEmpty()) << "no lock file was found for " << name;
-    QLockFile lastUser(lockFile);
-    ASSERT_TRUE(lastUser.tryLock(0));
-    const std::size_t earlier = sim::LinesPassedOver().size();
-    sim::OfferLineFirst(::dup(held));
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "a lock where a stale lock is cleared" : "a lock");
+        std::string name;
+        const int held = sim::OpenFreeLine(name);
+        ASSERT_GE(held, 0) << "no pseudo-terminal";
+        const QString lockFile = test::QtLockFileOf(QString::fromStdString(name));
+        ASSERT_FALSE(lockFile.isEmpty()) << "no lock file was found for " << name;
+        QLockFile lastUser(beside ? lockFile + QStringLiteral(".rmlock") : lockFile);
+        ASSERT_TRUE(lastUser.tryLock(0));
+        const std::size_t earlier = sim::LinesPassedOver().size();
+        sim::OfferLineFirst(::dup(held));
 
-    {
-        sim::XTHSim device;
-        ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-        EXPECT_NE(device.portName(), name) << "a line was served that still carries its last user's lock";
-        const std::vector<std::string> passedOver = sim::LinesPassedOver();
-        EXPECT_NE(std::find(passedOver.begin() + static_cast<std::ptrdiff_t>(earlier), passedOver.end(), name),
-                  passedOver.end())
-            << "the line offered first was never looked at";
-        QtSerialLink link;
-        EXPECT_TRUE(link.open(QString::fromStdString(device.portName()), XTH::kBaud).ok);
+        {
+            sim::XTHSim device;
+            ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+            EXPECT_NE(device.portName(), name) << "a line was served that still carries its last user's lock";
+            const std::vector<std::string> passedOver = sim::LinesPassedOver();
+            EXPECT_NE(std::find(passedOver.begin() + static_cast<std::ptrdiff_t>(earlier), passedOver.end(), name),
+                      passedOver.end())
+                << "the line offered first was never looked at";
+            QtSerialLink link;
+            EXPECT_TRUE(test::Opened(link.open(QString::fromStdString(device.portName()), XTH::kBaud)));
+        }
+        lastUser.unlock();
+        ::close(held);
     }
-    lastUser.unlock();
-    ::close(held);
 }
 
 } // namespace

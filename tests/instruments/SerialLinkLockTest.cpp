@@ -13,6 +13,8 @@
 //
 // The lock folder is every user's to write, so what lies in a lock's place may be no lock: put there by the
 // test on its own line, and removed when the case ends, however it ends.
+#include "instruments/OpenPorts.h"
+#include "instruments/PortHold.h"
 #include "instruments/SerialLink.h"
 #include "instruments/XTH.h"
 
@@ -30,6 +32,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <set>
 #include <string_view>
 
 #include <fcntl.h>
@@ -158,7 +161,7 @@ TEST_F(SerialLinkLockTest, APortThatStaysLockedIsRefusedWithinAMomentNamingItsHo
 
     held.remove();
     tries = 0;
-    EXPECT_TRUE(link.open(port, XTH::kBaud).ok) << "the lock let go";
+    EXPECT_TRUE(test::Opened(link.open(port, XTH::kBaud))) << "the lock let go";
     EXPECT_EQ(tries, 1);
 }
 
@@ -265,33 +268,39 @@ TEST_F(SerialLinkLockTest, WhatIsNoLockInTheLocksPlaceIsRefusedAtOnceAsWhatItIs)
         EXPECT_EQ(opened.ticks, 0) << "waited on the program's clock";
     }
     EXPECT_FALSE(QFileInfo::exists(lockFile) || QFileInfo(lockFile).isSymLink()) << "left in the lock's place";
-    EXPECT_TRUE(link.open(port, XTH::kBaud).ok) << "the line opens once its lock's place is clear";
+    EXPECT_TRUE(test::Opened(link.open(port, XTH::kBaud))) << "the line opens once its lock's place is clear";
 }
 
 // While Qt clears a lock it takes for stale (an ended program's), it takes a lock of its own beside it, at the
 // lock's name and ".rmlock", and reads what stands there as it reads a lock: a pipe there holds its open for
-// good, a file sends it on to a name beyond. Whatever stands there is refused at once, before any try, said
-// as what it is and whose it is.
+// good. Whatever stands there and is no lock is refused at once, before any try, said as what it is and whose
+// it is.
 TEST_F(SerialLinkLockTest, WhatStandsWhereAStaleLockIsClearedIsRefusedAtOnceAsWhatItIs)
 {
     const pid_t ended = test::EndedProcessId();
     ASSERT_GT(ended, 0);
     const QString clearing = lockFile + QStringLiteral(".rmlock");
+    const QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QByteArray aLock = QFile::encodeName(elsewhere.filePath(QStringLiteral("LCK..elsewhere")));
+    const test::WrittenLock lockElsewhere(QFile::decodeName(aLock), ended);
+    ASSERT_TRUE(lockElsewhere.written());
     struct Case {
         const char* what;
         std::function<bool(const char*)> place;
     };
     const Case cases[] = {
         {"a named pipe", [](const char* path) { return ::mkfifo(path, 0644) == 0; }},
-        {"a file of 5 bytes",
+        {"a file of 67108864 bytes, larger than any lock",
          [](const char* path) {
              const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-             const bool written = fd >= 0 && ::write(fd, "1234\n", 5) == 5;
+             const bool sized = fd >= 0 && ::ftruncate(fd, off_t{64} << 20) == 0; // sparse: no disk taken
              if (fd >= 0)
                  ::close(fd);
-             return written;
+             return sized;
          }},
         {"a folder", [](const char* path) { return ::mkdir(path, 0755) == 0; }},
+        {"a link to a file", [&](const char* path) { return ::symlink(aLock.constData(), path) == 0; }},
         {"a link to a device", [](const char* path) { return ::symlink("/dev/zero", path) == 0; }},
     };
     for (const Case& c : cases) {
@@ -311,7 +320,143 @@ TEST_F(SerialLinkLockTest, WhatStandsWhereAStaleLockIsClearedIsRefusedAtOnceAsWh
         beside.remove();
         EXPECT_FALSE(QFileInfo::exists(clearing + QStringLiteral(".rmlock"))) << "Qt went on to a name beyond";
     }
-    EXPECT_TRUE(link.open(port, XTH::kBaud).ok) << "the line opens once the lock folder is clear";
+    EXPECT_TRUE(test::Opened(link.open(port, XTH::kBaud))) << "the line opens once the lock folder is clear";
+}
+
+// What Qt leaves at the clearing place is a lock of its own, in the lock's format: judged as a lock is. One
+// of an ended program is cleared by Qt's own open where the user may remove it, and is named with its owner
+// where the user may not (another user's file, which this thread's rights do not reach); one that a
+// running program holds while it clears the lock is one a moment may lift. Each beside a lock left behind by
+// an ended program of the user's own, met by the system's own try.
+TEST_F(SerialLinkLockTest, ALockAtTheClearingPlaceIsJudgedAsALock)
+{
+    const pid_t ended = test::EndedProcessId();
+    ASSERT_GT(ended, 0);
+    const QString clearing = lockFile + QStringLiteral(".rmlock");
+    constexpr uid_t kOtherUser = 65534;
+    const passwd* other = ::getpwuid(kOtherUser);
+    const std::string otherUser = other ? other->pw_name : "user 65534";
+    struct Case {
+        const char* name;
+        pid_t holder;
+        bool othersFile;
+        std::string said; // empty: the port opens
+    };
+    const Case cases[] = {
+        {"the user's own, of an ended program", ended, false, {}},
+        {"another user's, of an ended program", ended, true,
+         test::Cat("The port ", device.portName(), " is locked by the file ", clearing.toStdString(),
+                   ", left behind by a program that has ended. That file's owner (", otherUser,
+                   ") or the administrator can remove it; then connect again.")},
+        {"a running program's", holder.pid(), false, HolderNamed()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WrittenLock leftBehind(lockFile, ended);
+        ASSERT_TRUE(leftBehind.written());
+        test::WrittenLock beside(clearing, c.holder);
+        ASSERT_TRUE(beside.written());
+        if (c.othersFile && ::chown(QFile::encodeName(clearing).constData(), kOtherUser, static_cast<gid_t>(-1)) != 0)
+            GTEST_SKIP() << "only the administrator can give the file to another user";
+        tries = 0;
+        const std::int64_t start = ticks.now();
+        SerialOutcome outcome;
+        {
+            const test::WithoutCapabilities asAnyUser({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER});
+            ASSERT_TRUE(asAnyUser.active());
+            outcome = link.open(port, XTH::kBaud);
+        }
+        if (c.said.empty()) {
+            EXPECT_TRUE(test::Opened(outcome)) << "a stale lock at the clearing place barred the port";
+            EXPECT_EQ(tries, 1);
+            link.close();
+            // Qt cleared both, and its own lock went with the close.
+            EXPECT_FALSE(QFileInfo::exists(lockFile));
+            EXPECT_FALSE(QFileInfo::exists(clearing));
+            leftBehind.remove();
+            beside.remove();
+        } else {
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_EQ(outcome.message, c.said);
+            if (c.holder == ended)
+                EXPECT_EQ(tries, 1) << "tried again for a lock that no moment lifts";
+            else
+                EXPECT_GT(tries, 1) << "a running program clearing the lock may be done in a moment";
+            EXPECT_LE(ticks.now() - start, TickClock::kTicksPerSecond * 3 / 10);
+            EXPECT_TRUE(QFileInfo::exists(clearing));
+        }
+    }
+}
+
+// At its end the program removes what its tries left at the clearing place in its own name (a try given up
+// while Qt held its lock there), and nothing else: neither a file naming another program nor another user's
+// file naming this process.
+TEST_F(SerialLinkLockTest, AtTheEndTheProgramRemovesItsOwnLockAtTheClearingPlaceOnly)
+{
+    const QString clearing = lockFile + QStringLiteral(".rmlock");
+    constexpr uid_t kOtherUser = 65534;
+    struct Case {
+        const char* name;
+        qint64 pid;
+        bool othersFile;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"this process's", QCoreApplication::applicationPid(), false, true},
+        {"another program's", holder.pid(), false, false},
+        {"another user's naming this process", QCoreApplication::applicationPid(), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(test::Opened(link.open(port, XTH::kBaud)));
+        test::WrittenLock left(clearing, c.pid);
+        ASSERT_TRUE(left.written());
+        if (c.othersFile && ::chown(QFile::encodeName(clearing).constData(), kOtherUser, static_cast<gid_t>(-1)) != 0)
+            GTEST_SKIP() << "only the administrator can give the file to another user";
+        OpenPorts::CloseAll();
+        EXPECT_FALSE(link.isOpen());
+        EXPECT_FALSE(QFileInfo::exists(lockFile)) << "the port's lock outlived the end";
+        EXPECT_EQ(QFileInfo::exists(clearing), !c.removed);
+    }
+}
+
+// The program works out a port's device and lock files by Qt's rule once for each Connect; held here against
+// the file that Qt itself makes as it opens the port, for each name of one device: its path, its short name
+// below /dev, and a link of another name to it.
+TEST(PortPlace, IsWhereQtKeepsTheLockForEveryNameOfTheDevice)
+{
+    test::EnsureCoreApplication();
+    sim::XTHSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    const QString path = QString::fromStdString(device.portName());
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString linked = folder.filePath(QStringLiteral("kv-port"));
+    ASSERT_EQ(::symlink(device.portName().c_str(), QFile::encodeName(linked).constData()), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(device.portName().c_str(), &info), 0);
+    const PortPlace first = PlaceOf(path);
+    for (const QString& name : {path, path.mid(5), linked}) {
+        SCOPED_TRACE(name.toStdString());
+        const PortPlace place = PlaceOf(name);
+        EXPECT_EQ(place.name, name);
+        EXPECT_EQ(place.device, name == linked ? linked : path);
+        EXPECT_EQ(place.number, info.st_rdev);
+        EXPECT_TRUE(place.sameDevice(first));
+        EXPECT_EQ(place.clearing, place.lock + QStringLiteral(".rmlock"));
+        // The one file that Qt's open leaves this process holding.
+        const std::set<std::pair<dev_t, ino_t>> before = test::OpenRegularFiles();
+        QSerialPort qts(name);
+        ASSERT_TRUE(qts.open(QIODevice::ReadWrite)) << qts.errorString().toStdString();
+        std::set<std::pair<dev_t, ino_t>> made = test::OpenRegularFiles();
+        for (const auto& file : before)
+            made.erase(file);
+        struct stat lock {};
+        ASSERT_EQ(::stat(QFile::encodeName(place.lock).constData(), &lock), 0) << "no file at " << place.lock.toStdString();
+        EXPECT_EQ(made, (std::set<std::pair<dev_t, ino_t>>{{lock.st_dev, lock.st_ino}}))
+            << place.lock.toStdString() << " is not the file Qt made";
+        qts.close();
+    }
 }
 
 // "Another window of this program" is said only where a window of this program holds the port: a lock that
@@ -321,7 +466,7 @@ TEST_F(SerialLinkLockTest, OnlyAPortAWindowOfThisProgramHoldsIsSaidToBeInUseByAn
 {
     {
         QtSerialLink otherWindow;
-        ASSERT_TRUE(otherWindow.open(port, XTH::kBaud).ok);
+        ASSERT_TRUE(test::Opened(otherWindow.open(port, XTH::kBaud)));
         const SerialOutcome refused = link.open(port, XTH::kBaud);
         EXPECT_FALSE(refused.ok);
         EXPECT_EQ(refused.message,
@@ -331,7 +476,7 @@ TEST_F(SerialLinkLockTest, OnlyAPortAWindowOfThisProgramHoldsIsSaidToBeInUseByAn
         EXPECT_EQ(tries, 0) << "tried a port this program holds";
         otherWindow.close();
         tries = 0;
-        EXPECT_TRUE(link.open(port, XTH::kBaud).ok) << "the other window let go";
+        EXPECT_TRUE(test::Opened(link.open(port, XTH::kBaud))) << "the other window let go";
         EXPECT_EQ(tries, 1);
         link.close();
     }

@@ -2,12 +2,14 @@
 // another user puts in the lock's place just after the link's look at it keeps that read waiting for good.
 // Each try is made on a thread of its own and waited for as an instrument is: the windows repaint (the wait's
 // pump is called), Cancel ends it at once, and a try that has not come back within its time ends the Connect
-// with words that name the lock file. The try left behind ends by itself once it can: it closes its port,
-// which lets its lock go, and touches nothing of the link that gave it up.
+// with words that name what holds it where that can be seen. The try left behind ends by itself once it can:
+// it closes its port, which lets its lock go, and touches nothing of the link that gave it up. While it is
+// out, a Connect to the same device is refused at once and starts no thread.
 //
 // The pipe is the test's own, in the lock's place of the test's own line, put there as the try starts; a
 // second kind of try waits for the test before it opens the port as the system does. Both are let go when
-// the case ends. The waits that the test means to pass run on a clock that each look moves on a few ticks.
+// the case ends. The waits that the test means to pass run on a clock that each look moves on a few ticks;
+// those it means to hold, on a clock that stands still (a try's time never passes while the machine is busy).
 #include "instruments/SerialLink.h"
 #include "instruments/XTH.h"
 
@@ -20,10 +22,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -47,12 +51,52 @@ private:
     std::shared_ptr<std::int64_t> now_ = std::make_shared<std::int64_t>(1);
 };
 
+// A clock that stands still, so that a try's time passes only if the try has not come back for far longer
+// than any load explains (then it moves on at once, and the test fails instead of hanging).
+class TicksStandingStill {
+public:
+    TicksStandingStill()
+    {
+        TickClock::setTickSource([giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20)] {
+            return std::chrono::steady_clock::now() < giveUp ? std::int64_t{1} : std::int64_t{1} << 40;
+        });
+    }
+    ~TicksStandingStill() { TickClock::resetTickSource(); }
+    TicksStandingStill(const TicksStandingStill&) = delete;
+    TicksStandingStill& operator=(const TicksStandingStill&) = delete;
+};
+
+// The threads of this process.
+int ThreadsNow()
+{
+    int threads = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks))
+            threads += entry->d_name[0] != '.';
+        ::closedir(tasks);
+    }
+    return threads;
+}
+
+// Up to a bound far beyond any load: false when `done` never held.
+bool WithinAFarBound(const std::function<bool()>& done)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 // What holds a try: a pipe that the try put in the lock's place, or the test's word.
 struct HeldTry {
     std::mutex mutex;
     std::condition_variable changed;
     bool letGo = false;
     bool tryUnderWay = false; // the try is about to open the port
+    bool openedWithItsLock = false; // the try opened the port, and Qt's lock was there as it came back
     std::unique_ptr<test::InLocksPlace> pipe;
 
     // The test's word given, and the pipe let go and removed.
@@ -77,13 +121,7 @@ struct HeldTry {
 // Up to a bound far beyond any load: the test fails instead of hanging.
 bool EveryTryLeftBehindHasEnded()
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (QtSerialLink::TriesLeftBehind() > 0) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return WithinAFarBound([] { return QtSerialLink::TriesLeftBehind() == 0; });
 }
 
 class SerialLinkTryTest : public ::testing::Test {
@@ -118,21 +156,23 @@ protected:
             if (kind == Kind::HeldBeforeTheOpen)
                 held->changed.wait(wait, [&] { return held->letGo; });
             wait.unlock();
-            return OpenPort(p);
+            const PortOpenTry tried = OpenPort(p);
+            const std::lock_guard back(held->mutex);
+            held->openedWithItsLock = tried.result == PortOpenTry::Result::Opened && QFileInfo::exists(lock);
+            return tried;
         });
     }
 
+    // A pipe in the lock folder, named with its owner; or else nothing there to name.
     std::string NotBack(const char* owner) const
     {
-        return test::Cat("The port ", device.portName(),
-                         " did not open within 2 seconds: a file in the lock folder holds its opening up (its lock "
-                         "file is ",
-                         lockFile.toStdString(),
-                         owner ? test::Cat(", owned by ", owner,
-                                           "). That file's owner or the administrator can remove it; then connect "
-                                           "again.")
-                               : std::string("). The administrator can remove what stands in its way; then connect "
-                                             "again."));
+        return owner ? test::Cat("The port ", device.portName(), " did not open within 2 seconds: ",
+                                 lockFile.toStdString(), " in the lock folder holds its opening up (a named pipe, "
+                                 "owned by ", owner, "). That file's owner or the administrator can remove it; then "
+                                 "connect again.")
+                     : test::Cat("The port ", device.portName(),
+                                 " did not answer within 2 seconds. If it is on a USB adapter, unplug the adapter and "
+                                 "plug it in again; then connect again.");
     }
 
     sim::XTHSim device;
@@ -148,48 +188,85 @@ TEST_F(SerialLinkTryTest, ATryThatDoesNotComeBackEndsTheConnectInItsTimeAndEndsB
         const char* name;
         Kind kind;
         std::string said;
+        std::string againWhileOut; // a second Connect while the try is out
     };
     const Case cases[] = {
-        {"a pipe in the lock's place", Kind::PipeInTheLocksPlace, NotBack(me.c_str())},
-        {"a try held before the open", Kind::HeldBeforeTheOpen, NotBack(nullptr)},
+        {"a pipe in the lock's place", Kind::PipeInTheLocksPlace, NotBack(me.c_str()),
+         test::Cat("The port ", device.portName(), " is locked by ", lockFile.toStdString(),
+                   ", which is not a lock file (a named pipe). That file's owner (", me,
+                   ") or the administrator can remove it; then connect again.")},
+        // Nothing in the lock folder: the device itself holds the open, as a USB adapter that stopped answering.
+        {"a try held in the device", Kind::HeldBeforeTheOpen, NotBack(nullptr),
+         test::Cat("The port ", device.portName(),
+                   " cannot be opened now: its last opening has not come back. If it is on a USB adapter, unplug the "
+                   "adapter and plug it in again; then connect again.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         held = std::make_shared<HeldTry>();
-        constexpr std::int64_t kStep = 6;
-        const SteppingTicks ticks(kStep);
-        int pumped = 0;
-        InstrumentWait::setPump([&](std::int64_t, const std::string& awaited) {
-            EXPECT_EQ(awaited, "Connecting...");
-            if (++pumped == 1)
-                held->awaitTheTry();
-            return false;
-        });
-        SerialOutcome refused;
-        std::int64_t waited = 0;
         {
-            std::unique_ptr<QtSerialLink> link = LinkThatIsHeld(c.kind);
-            const InstrumentWait wait("Connecting...");
-            const std::int64_t start = ticks.now();
-            refused = link->open(port, XTH::kBaud);
-            waited = ticks.now() - start;
-            EXPECT_FALSE(wait.cancelled());
-            EXPECT_FALSE(link->isOpen());
-        } // the link goes before its try is let go
-        EXPECT_FALSE(refused.ok);
-        EXPECT_EQ(refused.message, c.said);
-        // Two seconds, as the message says: held against the user's figure, not the constant it comes from.
-        const std::int64_t twoSeconds = 2 * TickClock::kTicksPerSecond;
-        EXPECT_GE(waited, twoSeconds);
-        EXPECT_LE(waited, twoSeconds + 3 * kStep) << "waited beyond the try's time";
-        EXPECT_GE(pumped, twoSeconds / kStep - 1) << "the windows did not repaint while the try was out";
-        EXPECT_EQ(QtSerialLink::TriesLeftBehind(), 1);
+            constexpr std::int64_t kStep = 6;
+            const SteppingTicks ticks(kStep);
+            int pumped = 0;
+            InstrumentWait::setPump([&](std::int64_t, const std::string& awaited) {
+                EXPECT_EQ(awaited, "Connecting...");
+                if (++pumped == 1)
+                    held->awaitTheTry();
+                return false;
+            });
+            SerialOutcome refused;
+            std::int64_t waited = 0;
+            {
+                std::unique_ptr<QtSerialLink> link = LinkThatIsHeld(c.kind);
+                const InstrumentWait wait("Connecting...");
+                const std::int64_t start = ticks.now();
+                refused = link->open(port, XTH::kBaud);
+                waited = ticks.now() - start;
+                EXPECT_FALSE(wait.cancelled());
+                EXPECT_FALSE(link->isOpen());
+            } // the link goes before its try is let go
+            EXPECT_FALSE(refused.ok);
+            EXPECT_EQ(refused.message, c.said);
+            // Two seconds, as the message says: held against the user's figure, not the constant it comes from.
+            const std::int64_t twoSeconds = 2 * TickClock::kTicksPerSecond;
+            EXPECT_GE(waited, twoSeconds);
+            EXPECT_LE(waited, twoSeconds + 3 * kStep) << "waited beyond the try's time";
+            EXPECT_GE(pumped, twoSeconds / kStep - 1) << "the windows did not repaint while the try was out";
+            EXPECT_EQ(QtSerialLink::TriesLeftBehind(), 1);
 
-        const int pumpedBefore = pumped;
-        held->release();
-        ASSERT_TRUE(EveryTryLeftBehindHasEnded()) << "a try left behind did not end once let go";
-        EXPECT_EQ(pumped, pumpedBefore) << "a try left behind reached the windows";
-        InstrumentWait::setPump({});
+            // Connect again while the try is out: refused at once, with no try, no thread and no wait.
+            int tries = 0;
+            QtSerialLink second([&](QSerialPort& p) {
+                ++tries;
+                return OpenPort(p);
+            });
+            const int threads = ThreadsNow();
+            const std::int64_t before = ticks.now();
+            const SerialOutcome whileOut = second.open(port, XTH::kBaud);
+            EXPECT_FALSE(whileOut.ok);
+            EXPECT_EQ(whileOut.message, c.againWhileOut);
+            EXPECT_EQ(tries, 0) << "tried a device whose last try is still out";
+            EXPECT_EQ(ThreadsNow(), threads) << "a thread was started";
+            EXPECT_EQ(ticks.now(), before) << "waited on the program's clock";
+            EXPECT_EQ(QtSerialLink::TriesLeftBehind(), 1);
+
+            const int pumpedBefore = pumped;
+            held->release();
+            if (c.kind == Kind::HeldBeforeTheOpen) {
+                // The try comes back with the port open: it closes it and removes its lock by itself, with no
+                // call into any link (which would end a try that has ended).
+                EXPECT_TRUE(WithinAFarBound([&] {
+                    const std::lock_guard lock(held->mutex);
+                    return held->openedWithItsLock;
+                })) << "the try let go did not open the port";
+                EXPECT_TRUE(WithinAFarBound([&] {
+                    return !QFileInfo::exists(lockFile) && !QFileInfo(lockFile).isSymLink();
+                })) << "the try that came back kept its lock";
+            }
+            ASSERT_TRUE(EveryTryLeftBehindHasEnded()) << "a try left behind did not end once let go";
+            EXPECT_EQ(pumped, pumpedBefore) << "a try left behind reached the windows";
+            InstrumentWait::setPump({});
+        }
         // The try that opened the port once let go closed it again, and its lock went with it.
         EXPECT_FALSE(QFileInfo::exists(lockFile) || QFileInfo(lockFile).isSymLink()) << "left in the lock's place";
         int tries = 0;
@@ -197,7 +274,8 @@ TEST_F(SerialLinkTryTest, ATryThatDoesNotComeBackEndsTheConnectInItsTimeAndEndsB
             ++tries;
             return OpenPort(p);
         });
-        EXPECT_TRUE(again.open(port, XTH::kBaud).ok) << "the line did not open again";
+        const TicksStandingStill clock;
+        EXPECT_TRUE(test::Opened(again.open(port, XTH::kBaud))) << "the line did not open again";
         EXPECT_EQ(tries, 1);
     }
 }

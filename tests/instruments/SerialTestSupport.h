@@ -2,6 +2,8 @@
 // Shared set-up of the serial driver tests: an application object for QSerialPort's notifiers. Their tick
 // clock is sim::DeviceTicks, which follows the simulated devices instead of real time.
 #include "DeviceTicks.h"
+#include "instruments/PortHold.h"
+#include "instruments/SerialLink.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,11 +13,15 @@
 #include <QStringList>
 #include <QSysInfo>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <pwd.h>
@@ -47,24 +53,47 @@ inline void EnsureCoreApplication()
     static QCoreApplication app(argc, argv);
 }
 
-// Where Qt keeps the lock of a port: looked for while a port of Qt's own holds it, among the places Qt may
-// choose (the first it can write to). Empty when the port does not open.
+// The regular files this process holds open, each by its device and inode.
+inline std::set<std::pair<dev_t, ino_t>> OpenRegularFiles()
+{
+    std::set<std::pair<dev_t, ino_t>> files;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return files;
+    while (const dirent* entry = ::readdir(fds)) {
+        struct stat info {};
+        if (::fstatat(::dirfd(fds), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
+            files.emplace(info.st_dev, info.st_ino);
+    }
+    ::closedir(fds);
+    return files;
+}
+
+// Where Qt keeps the lock of a port, as the program works it out (PlaceOf), once it is seen to be the file
+// that Qt makes: QLockFile holds its lock open, so the lock is a regular file that this process holds open
+// once QSerialPort has opened the port, and did not before. Empty when the port does not open, or when the
+// program's place is not the file that Qt made.
 inline QString QtLockFileOf(const QString& device)
 {
+    const std::set<std::pair<dev_t, ino_t>> before = OpenRegularFiles();
     QSerialPort port(device);
     if (!port.open(QIODevice::ReadWrite))
         return {};
-    const QString name = QStringLiteral("LCK..") +
-                         device.mid(QStringLiteral("/dev/").size()).replace(QLatin1Char('/'), QLatin1Char('_'));
-    QString found;
-    for (const QString& dir :
-         {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"), QStringLiteral("/var/spool/locks"),
-          QStringLiteral("/var/spool/uucp"), QStringLiteral("/tmp"), QStringLiteral("/var/tmp"),
-          QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"), QDir::tempPath()})
-        if (found.isEmpty() && QFileInfo::exists(dir + QLatin1Char('/') + name))
-            found = dir + QLatin1Char('/') + name;
+    const std::set<std::pair<dev_t, ino_t>> after = OpenRegularFiles();
+    const QString lock = PlaceOf(device).lock;
+    struct stat info {};
+    const bool qtsOwn = !lock.isEmpty() && ::stat(QFile::encodeName(lock).constData(), &info) == 0 &&
+                        after.count({info.st_dev, info.st_ino}) == 1 && before.count({info.st_dev, info.st_ino}) == 0;
     port.close();
-    return found;
+    return qtsOwn ? lock : QString();
+}
+
+// A Connect's outcome, with the refusal's words when it was refused.
+inline ::testing::AssertionResult Opened(const SerialOutcome& outcome)
+{
+    if (outcome.ok)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "refused: " << outcome.message;
 }
 
 // The file name of this program as the system shows its processes (and QLockFile looks at them). Asked of
@@ -260,22 +289,25 @@ public:
 
     bool placed() const { return placed_; }
 
-    // An open that waits on a pipe put here is let go first: one waiting for a writer (a read of the lock)
-    // and one waiting for a reader (an open of it for writing) both go on, and the read meets the end of
-    // the file. Then the name goes, so that nothing is left in the lock folder.
+    // An open that waits on a pipe put here is let go: one waiting for a writer (a read of the lock) and one
+    // waiting for a reader (an open of it for writing) both go on, and the read meets the end of the file.
+    // Both ends are held open until the name has gone, so that an open that reaches the pipe meanwhile goes
+    // on as well instead of waiting on a pipe that nobody can open any more.
     void remove()
     {
         struct stat info {};
         if (!placed_ || ::lstat(path_.constData(), &info) != 0)
             return;
+        int reader = -1;
+        int writer = -1;
         if (S_ISFIFO(info.st_mode)) {
-            const int reader = ::open(path_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            const int writer = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            for (const int fd : {writer, reader})
-                if (fd >= 0)
-                    ::close(fd);
+            reader = ::open(path_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            writer = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         }
         S_ISDIR(info.st_mode) ? ::rmdir(path_.constData()) : ::unlink(path_.constData());
+        for (const int fd : {writer, reader})
+            if (fd >= 0)
+                ::close(fd);
         placed_ = false;
     }
 
