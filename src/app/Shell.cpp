@@ -145,7 +145,9 @@ Shell::Shell(std::unique_ptr<CollectionWindowFactory> factory, Hooks hooks)
     connect(
         qApp, &QGuiApplication::commitDataRequest, this,
         [this](QSessionManager& manager) {
-            if (quitting_ || !manager.allowsInteraction()) return;
+            if (quitting_ || InputHold::Instance().held() || QApplication::activeModalWidget() ||
+                !manager.allowsInteraction())
+                return;
             const QPointer<QWidget> origin = FrontWindow();
             const bool kept = !CloseWindowsThatAsk();
             manager.release();
@@ -322,8 +324,10 @@ void Shell::Shutdown()
 
 bool Shell::Quit()
 {
-    // One quit at a time: a request that comes while a question of the first is open is refused.
-    if (quitting_) return false;
+    // One quit at a time, and none while long work, an instrument wait or a question holds the program (their
+    // code is on the stack): a request that comes then, as a logout's may, is refused as a window manager's
+    // close is.
+    if (quitting_ || InputHold::Instance().held() || QApplication::activeModalWidget()) return false;
     const QPointer<QWidget> origin = FrontWindow();
     if (!CloseWindowsThatAsk()) {
         // The user kept a window: nothing else was closed, and the keyboard goes back where Quit was given.

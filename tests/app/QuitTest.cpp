@@ -216,6 +216,58 @@ TEST_F(QuitKeeps, APreferenceChangedWithPreferencesOpen)
     EXPECT_TRUE(preference.writtenTo(preferencesFile.path)) << "the preferences file does not hold the change";
 }
 
+// While a question is open (a changed chart's, at Ctrl+W in its editor), the program's code below it is on
+// the stack: Qt's termination request is refused then, asking nothing more (a changed collection waits), and
+// a signal to end dismisses the question (as Cancel) and ends the program once control is back in the event
+// loop, asking nothing and saving nothing.
+TEST_F(QuitKeeps, WhileAQuestionIsOpenARequestIsRefusedAndASignalWaitsForItsEnd)
+{
+    QPointer<WinCollection> changed = NewCollection(*shell, true);
+    ASSERT_NE(changed, nullptr);
+    QPointer<ChartEditor> editor = WinDefineChartReflInstance();
+    shell->ShowWindow(editor);
+    QTest::keyClicks(editor->FldChartName, QStringLiteral("Tiles"));
+    ASSERT_TRUE(editor->isChartModified());
+    const UnixSignals held([this](int) { shell->EndWithoutQuestions(); });
+    ASSERT_TRUE(held.installed());
+    QPointer<QMessageBox> question;
+    QString asked;
+    int othersAsked = 0;
+    bool refused = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == question) return;
+        if (question) {
+            ++othersAsked; // a question over the question
+            box->reject();
+            return;
+        }
+        question = box;
+        asked = box->text();
+        // From the question's own event loop, where this look goes on and sees any question asked over it.
+        QTimer::singleShot(0, [&] {
+            refused =
+                !QWindowSystemInterface::handleApplicationTermination<QWindowSystemInterface::SynchronousDelivery>();
+            raise(SIGTERM);
+        });
+    });
+    look.start(5);
+    Activate(editor);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : editor.data(), Qt::Key_W, Qt::ControlModifier);
+    ReleaseControl();
+    EXPECT_EQ(asked, QStringLiteral("Do you want to save the changes you made to the chart?"));
+    EXPECT_TRUE(refused) << "the termination request was taken while the question was open";
+    EXPECT_EQ(othersAsked, 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return exits > 0; }, 60000)) << "the signal did not end the program";
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(othersAsked, 0);
+    EXPECT_TRUE(changed && changed->listModified()) << "the changed collection was saved or closed";
+    EXPECT_TRUE(editor && editor->isChartModified()) << "the changed chart was saved or closed";
+    EXPECT_FALSE(Shown(WinToolsInstance()));
+}
+
 struct ChartEditorCase {
     const char* name;
     std::function<ChartEditor*()> instance;
