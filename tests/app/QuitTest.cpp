@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -111,29 +112,28 @@ private:
     QTimer look_;
 };
 
-// The user's preferences file as it stood, put back at the end.
-class KeptPreferencesFile {
+// A home folder of the test's own while it runs, so that the preferences file the program writes is the
+// test's alone (beside copies of the test, and away from the other tests' file).
+class PreferencesOfTheirOwn {
 public:
-    KeptPreferencesFile() : path(PreferencesFile::DefaultPath())
+    PreferencesOfTheirOwn() : home_(qgetenv("HOME")), hadHome_(qEnvironmentVariableIsSet("HOME"))
     {
-        QFile file(path);
-        existed_ = file.open(QIODevice::ReadOnly);
-        if (existed_) bytes_ = file.readAll();
+        qputenv("HOME", QFile::encodeName(folder_.path()));
+        path = PreferencesFile::DefaultPath();
     }
-    ~KeptPreferencesFile()
+    ~PreferencesOfTheirOwn()
     {
-        if (!existed_) {
-            QFile::remove(path);
-            return;
-        }
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes_);
+        if (hadHome_) qputenv("HOME", home_);
+        else qunsetenv("HOME");
     }
-    const QString path;
+    PreferencesOfTheirOwn(const PreferencesOfTheirOwn&) = delete;
+    PreferencesOfTheirOwn& operator=(const PreferencesOfTheirOwn&) = delete;
+    QString path;
 
 private:
-    bool existed_ = false;
-    QByteArray bytes_;
+    const QTemporaryDir folder_;
+    const QByteArray home_;
+    const bool hadHome_;
 };
 
 // One of the preferences' check boxes, ticked or cleared by the user's click in the Preferences window.
@@ -200,7 +200,7 @@ protected:
         test::StartedShell::TearDown();
         EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
     }
-    KeptPreferencesFile preferencesFile;
+    PreferencesOfTheirOwn preferencesFile;
     ChangedPreference preference;
 };
 
@@ -450,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
 // file as they were, and the keyboard goes back to Preferences; Do Not Save then quits, the PR-xxx let go.
 TEST_F(QuitLetsInstrumentsGo, CancelKeepsEverythingAndDoNotSaveQuits)
 {
-    KeptPreferencesFile preferencesFile;
+    PreferencesOfTheirOwn preferencesFile;
     ChangedPreference preference;
     sim::PRxxxSim device;
     QPointer<QWidget> connection = Connect(device, "Photo Research");
@@ -493,7 +493,7 @@ TEST_F(QuitLetsInstrumentsGo, CancelKeepsEverythingAndDoNotSaveQuits)
 // instrument let go).
 TEST_F(QuitLetsInstrumentsGo, TheTerminationRequestWithNothingToSaveEndsAsQuit)
 {
-    KeptPreferencesFile preferencesFile;
+    PreferencesOfTheirOwn preferencesFile;
     ChangedPreference preference;
     sim::PRxxxSim device;
     ASSERT_NE(Connect(device, "Photo Research"), nullptr) << Said();
@@ -541,7 +541,7 @@ TEST_F(QuitLetsInstrumentsGo, TheTerminationRequestAsksAndCancelRefusesIt)
 // collection is not saved. The handlers that were there before are back once the signals are let go.
 TEST_F(QuitLetsInstrumentsGo, SigtermEndsAsQuitWithoutItsQuestions)
 {
-    KeptPreferencesFile preferencesFile;
+    PreferencesOfTheirOwn preferencesFile;
     ChangedPreference preference;
     sim::PRxxxSim device;
     ASSERT_NE(Connect(device, "Photo Research"), nullptr) << Said();
