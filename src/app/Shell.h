@@ -53,7 +53,7 @@ public:
         std::function<void()> resetInstrumentLibrary;
         // Where the window positions are kept; empty means the user's application-data folder.
         QString windowPositionsPath;
-        // Ends the program once every collection has closed at Quit: by default, the event loop's end.
+        // Ends the program once Quit (or a signal's end) has closed the windows: by default, the event loop's end.
         std::function<void()> exitApplication;
     };
 

@@ -319,7 +319,8 @@ TEST_P(QuitAsksChartEditors, AChangedChartIsAskedAbout)
 INSTANTIATE_TEST_SUITE_P(
     EachEditor, QuitAsksChartEditors,
     testing::Values(
-        ChartEditorCase{"Reflective", [] { return static_cast<ChartEditor*>(WinDefineChartReflInstance()); }, TypeAName},
+        ChartEditorCase{"Reflective", [] { return static_cast<ChartEditor*>(WinDefineChartReflInstance()); },
+                        TypeAName},
         ChartEditorCase{"Transmissive", [] { return static_cast<ChartEditor*>(WinDefineChartTransInstance()); },
                         TypeAName},
         ChartEditorCase{"EmissiveMonitor", [] { return static_cast<ChartEditor*>(WinDefineChartEmisMonInstance()); },
