@@ -394,8 +394,8 @@ void Shell::EndWithoutQuestions()
     if (shutDown_) return;
     // The end closes windows whose code may be on the stack below a nested event loop (a question's, the
     // progress window's pump): it waits for the loop's own turn. A question or a menu open now is dismissed
-    // (a question so answered keeps its window, which the end then closes without asking); long work and
-    // an instrument wait run to their end, each under its own deadline.
+    // (a question so answered keeps its window, which the end leaves as it is, unsaved); long work and an
+    // instrument wait run to their end, each under its own deadline.
     if (quitting_ || InputHold::Instance().held() || QApplication::activeModalWidget() ||
         QApplication::activePopupWidget()) {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
