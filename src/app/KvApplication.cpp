@@ -155,6 +155,15 @@ bool KvApplication::event(QEvent* event)
             return true;
         }
     }
+    if (event->type() == QEvent::Quit) {
+        if (Shell* shell = ShellInstance()) {
+            // Qt's termination request (a logout, the platform's quit, QCoreApplication::quit()) is the File
+            // menu's Quit, which knows the palette may go, rather than Qt's own close of every window, which
+            // the palette refuses. A Cancel on one of its questions refuses the request.
+            if (!shell->Quit()) event->ignore();
+            return true;
+        }
+    }
     return QApplication::event(event);
 }
 

@@ -4,6 +4,7 @@
 // three rules hold in every window: a control without the keyboard focus never takes the wheel
 // (collection/WheelFocus.h), every label shows its text as written (collection/PlainText.h), and a text
 // field's menu and paste ask the clipboard's owner no more than a window's do (collection/TextFields.h).
+// Qt's termination request (QEvent::Quit) is the shell's Quit.
 #include <QApplication>
 
 #include <functional>

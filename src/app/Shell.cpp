@@ -35,17 +35,25 @@
 #include "graph/widgets/ColorPatch.h"
 #include "graph2d/WinGraph2D.h"
 #include "prefs/WinPreferences.h"
+#include "charts/ChartEditor.h"
+#include "collection/InputHold.h"
+#include "measure/WinImportPRxxx.h"
+#include "measure/WinInstrument.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QSessionManager>
+#include <QTimer>
 #include <QStyle>
 
 #include <algorithm>
@@ -130,6 +138,25 @@ Shell::Shell(std::unique_ptr<CollectionWindowFactory> factory, Hooks hooks)
     InstallInstrumentWaitProgress();
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { Shutdown(); });
+#if QT_CONFIG(sessionmanager)
+    // A logout first asks the program to keep what the user made (Qt's session manager): the windows that
+    // ask do so when the manager lets the program ask, and the logout is cancelled when the user keeps one.
+    // The end itself comes with the termination request that follows (Quit).
+    connect(
+        qApp, &QGuiApplication::commitDataRequest, this,
+        [this](QSessionManager& manager) {
+            if (quitting_ || InputHold::Instance().held() || QApplication::activeModalWidget() ||
+                !manager.allowsInteraction())
+                return;
+            const QPointer<QWidget> origin = FrontWindow();
+            const bool kept = !CloseWindowsThatAsk();
+            manager.release();
+            if (!kept) return;
+            manager.cancel();
+            if (origin) ShowWindow(origin);
+        },
+        Qt::DirectConnection);
+#endif
 }
 
 Shell::~Shell()
@@ -295,26 +322,96 @@ void Shell::Shutdown()
     WriteWindowPositions(app, left, top, PositionsPath(), &error);
 }
 
-void Shell::Quit()
+bool Shell::Quit()
 {
+    // One quit at a time, and none while long work, an instrument wait or a question holds the program (their
+    // code is on the stack): a request that comes then, as a logout's may, is refused as a window manager's
+    // close is.
+    if (quitting_ || InputHold::Instance().held() || QApplication::activeModalWidget()) return false;
+    const QPointer<QWidget> origin = FrontWindow();
+    if (!CloseWindowsThatAsk()) {
+        // The user kept a window: nothing else was closed, and the keyboard goes back where Quit was given.
+        if (origin) ShowWindow(origin);
+        return false;
+    }
+    CloseTheRestAndEnd();
+    return true;
+}
+
+bool Shell::CloseWindowsThatAsk()
+{
+    const QScopedValueRollback busy(quitting_, true);
     // The collections are asked in the order of the Window menu (the order they were opened in), so the same
-    // session always asks the same questions in the same order.
-    std::vector<QPointer<QWidget>> listed;
+    // session always asks the same questions in the same order; the chart editors after them, front first.
+    std::vector<QPointer<QWidget>> asking;
     for (const Entry& entry : entries_)
-        if (entry.window && collections_.count(entry.window) > 0) listed.emplace_back(entry.window);
+        if (entry.window && collections_.count(entry.window) > 0) asking.emplace_back(entry.window);
     for (const auto& [widget, handle] : collections_)
-        if (std::find(listed.begin(), listed.end(), handle->window()) == listed.end())
-            listed.emplace_back(handle->window());
-    for (const QPointer<QWidget>& w : listed) {
+        if (std::find(asking.begin(), asking.end(), handle->window()) == asking.end())
+            asking.emplace_back(handle->window());
+    for (QWidget* w : WindowList())
+        if (qobject_cast<ChartEditor*>(w) && w->isVisible()) asking.emplace_back(w);
+    for (const QPointer<QWidget>& w : asking) {
         if (!w) continue;
         // A question about unsaved changes stands over its own window, brought to the front first.
         ShowWindow(w);
-        if (!CloseByProgram(w)) return; // the user kept a collection open: no quit
+        if (!CloseByProgram(w)) return false;
     }
+    return true;
+}
+
+void Shell::CloseTheRestAndEnd()
+{
+    const QScopedValueRollback busy(quitting_, true);
+    // The measurement windows first, which read through the instrument that the connection windows then let
+    // go of with its driver's leave; Preferences once those have changed what they change; the palette last.
+    const auto rank = [](const QWidget* w) {
+        if (qobject_cast<const WinTools*>(w)) return 3;
+        if (qobject_cast<const WinPreferences*>(w)) return 2;
+        if (qobject_cast<const WinInstrument*>(w) || qobject_cast<const WinImportPRxxx*>(w)) return 1;
+        return 0;
+    };
+    // The windows that ask are gone once the user answered them all; at a signal's end, which asks nothing,
+    // they stay as they are.
+    std::vector<QPointer<QWidget>> rest;
     for (QWidget* w : WindowList())
-        if (auto* tools = qobject_cast<WinTools*>(w)) tools->AllowClose();
+        if (!qobject_cast<WinProgress*>(w) && !IsCollectionWindow(w) && !qobject_cast<ChartEditor*>(w) &&
+            (w->isVisible() || rank(w) == 1))
+            rest.emplace_back(w);
+    std::stable_sort(rest.begin(), rest.end(),
+                     [&rank](const QPointer<QWidget>& a, const QPointer<QWidget>& b) { return rank(a) < rank(b); });
+    for (const QPointer<QWidget>& w : rest) {
+        if (!w) continue;
+        if (auto* tools = qobject_cast<WinTools*>(w.data())) tools->AllowClose();
+        CloseByProgram(w);
+    }
     Shutdown();
     hooks_.exitApplication();
+}
+
+void Shell::EndWithoutQuestions()
+{
+    if (shutDown_) return;
+    // The end closes windows whose code may be on the stack below a nested event loop (a question's, the
+    // progress window's pump): it waits for the loop's own turn. A question or a menu open now is dismissed
+    // (a question so answered keeps its window, which the end leaves as it is, unsaved); long work and an
+    // instrument wait run to their end, each under its own deadline.
+    if (quitting_ || InputHold::Instance().held() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget()) {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        if (auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            question && !InputHold::Instance().held())
+            question->reject();
+        if (!endScheduled_) {
+            endScheduled_ = true;
+            QTimer::singleShot(20, this, [this] {
+                endScheduled_ = false;
+                EndWithoutQuestions();
+            });
+        }
+        return;
+    }
+    CloseTheRestAndEnd();
 }
 
 // ---- Menus ----

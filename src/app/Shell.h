@@ -53,7 +53,7 @@ public:
         std::function<void()> resetInstrumentLibrary;
         // Where the window positions are kept; empty means the user's application-data folder.
         QString windowPositionsPath;
-        // Ends the program once every collection has closed at Quit: by default, the event loop's end.
+        // Ends the program once Quit (or a signal's end) has closed the windows: by default, the event loop's end.
         std::function<void()> exitApplication;
     };
 
@@ -74,8 +74,17 @@ public:
     // Resets the instrument library and writes the window positions. Runs once; a failure of the reset
     // never keeps the positions from being written.
     void Shutdown();
-    // File > Quit (Ctrl+Q in every window): asks every collection window to close; quits unless one refuses.
-    void Quit();
+    // File > Quit (Ctrl+Q in every window) and Qt's termination request: the window system's quit, through
+    // each window's own close. First every window that asks before it goes (the collections in the Window
+    // menu's order, then the chart editors); a Cancel on any question ends the quit there, every window,
+    // connection and port left as it was and the keyboard back in the window where Quit was given. Then every
+    // other window closes (Preferences writes its file, a window holding an instrument lets it go with its
+    // driver's own leave), the ports still open are closed and the program ends. True when it ends.
+    bool Quit();
+    // The end a signal asks for (SIGTERM, SIGHUP, SIGINT): Quit without its questions, so a changed
+    // collection or chart is not saved. Long work, an instrument wait, a question or a menu open at that
+    // moment is let finish or dismissed first: the end runs only from the event loop's own turn.
+    void EndWithoutQuestions();
 
     // ---- Menus ----
     // A menu bar for the window with every item; the application's commands are bound to it.
@@ -190,6 +199,10 @@ private:
     void PlaceNewWindow(QWidget* window) const;
     // A window without the bar is given Close Window's and Quit's keys as it is first shown.
     void GiveWindowKeys(QWidget* window);
+    // Quit's first part: each window that asks, asked in turn; false once the user keeps one.
+    bool CloseWindowsThatAsk();
+    // Quit's last part: every other window through its own close, then Shutdown and the program's end.
+    void CloseTheRestAndEnd();
     void ReadPreferencesAtStart();
     void ReadPositionsAtStart();
     QString PositionsPath() const;
@@ -202,6 +215,8 @@ private:
     std::vector<QPointer<QMenuBar>> bars_;
     std::map<QString, std::function<QWidget*()>> tools_;
     bool shutDown_ = false;
+    bool quitting_ = false;     // a quit's questions or closes are under way
+    bool endScheduled_ = false; // a signal's end waits for the event loop's own turn
     bool startFinished_ = true;                         // false from Start until FinishStart has run
     std::vector<QPointer<QWidget>> awaitingFirstPaint_; // windows of Start not yet painted
 };

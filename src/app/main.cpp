@@ -1,6 +1,7 @@
 #include "app/KvApplication.h"
 #include "app/Shell.h"
 #include "app/StartupTrace.h"
+#include "app/UnixSignals.h"
 #include "instruments/I1Pro.h"
 #include "measure/WinInstrument.h"
 #include "model/WorkerPool.h"
@@ -33,6 +34,9 @@ int main(int argc, char* argv[])
     // The i1Pro library wants its global reset when the program ends.
     hooks.resetInstrumentLibrary = [] { kv::ResetI1ProLibrary(kv::InstrumentLibraryFolder(kv::AppInstance())); };
     kv::Shell shell(kv::MakeWinCollectionFactory(), hooks);
+    // A signal to end (the system's shutdown, a closed terminal, Ctrl+C) ends the program as Quit does,
+    // without its questions: every window closes through its own close and every instrument is let go.
+    const kv::UnixSignals endSignals([&shell](int) { shell.EndWithoutQuestions(); });
     // Documents named on the command line are the documents the system hands to the program.
     shell.StartWith(QApplication::arguments());
     return app.exec();

@@ -1,0 +1,42 @@
+#pragma once
+// SIGTERM, SIGHUP and SIGINT carried to the user-interface thread, as Qt documents for Unix signals: the
+// handler does nothing but write the signal's number to one end of a socket pair, and a QSocketNotifier on the
+// other end reads it from the event loop, where the program may do whatever the end needs.
+#include <QObject>
+
+#include <csignal>
+#include <functional>
+
+class QSocketNotifier;
+
+namespace kv {
+
+class UnixSignals : public QObject {
+    Q_OBJECT
+public:
+    // Installs the handlers; each signal that arrives calls `received` with its number on this object's
+    // thread. A signal ignored when the program started (nohup's SIGHUP) stays ignored. One object at a time
+    // holds the signals: a second one installs nothing.
+    explicit UnixSignals(std::function<void(int signal)> received, QObject* parent = nullptr);
+    // The handlers that were there before are back, and the socket pair is closed.
+    ~UnixSignals() override;
+    UnixSignals(const UnixSignals&) = delete;
+    UnixSignals& operator=(const UnixSignals&) = delete;
+
+    // Whether this object holds the signals.
+    bool installed() const { return installed_; }
+
+    static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+private:
+    void readSignals();
+
+    std::function<void(int)> received_;
+    QSocketNotifier* notifier_ = nullptr;
+    int readEnd_ = -1;
+    bool installed_ = false;
+    bool handled_[std::size(kSignals)] = {};
+    struct sigaction previous_[std::size(kSignals)] = {};
+};
+
+} // namespace kv

@@ -1,0 +1,597 @@
+// Quit as the window system's quit, through the program's own application object: the windows that ask
+// before they go are asked (the collections, then the chart editors), a Cancel keeps everything as it was and
+// gives the keyboard back to the window where Quit was given, and then every other window closes through
+// its own close, so that Preferences writes its file and each instrument is let go with its driver's own
+// leave before its port is. Qt's termination request at a logout and a signal to end come the same way.
+#include "ShellTestSupport.h"
+#include "SampledSpecimen.h"
+#include "SerialTestSupport.h"
+#include "app/CollectionWindowFactory.h"
+#include "app/KvApplication.h"
+#include "app/Shell.h"
+#include "app/ToolWindows.h"
+#include "app/UnixSignals.h"
+#include "charts/ChartEditor.h"
+#include "charts/WinDefineChartEmisMon.h"
+#include "charts/WinDefineChartSheet.h"
+#include "collection/WinCollection.h"
+#include "instruments/PRxxx.h"
+#include "instruments/SerialLink.h"
+#include "instruments/Spectrolino.h"
+#include "instruments/XTH.h"
+#include "measure/WinImportPRxxx.h"
+#include "measure/WinInstrument.h"
+#include "prefs/PrefsBindings.h"
+#include "prefs/WinPreferences.h"
+#include "settings/AppSettings.h"
+#include "settings/PreferencesFile.h"
+
+#include "PRxxxSim.h"
+#include "SpectrolinoSim.h"
+#include "XTHSim.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+// The test platform has no window manager: the window asks for the keyboard as a click on it gives it.
+void Activate(QWidget* window)
+{
+    ShellInstance()->ShowWindow(window);
+    window->windowHandle()->requestActivate();
+    EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+}
+
+// A key whose press ends the program leaves its release to no window, and Qt's keyboard modifiers at Ctrl
+// for the rest of the process: released here.
+void ReleaseControl()
+{
+    QWidget receiver;
+    QTest::keyRelease(&receiver, Qt::Key_Control);
+}
+
+// Ctrl+Q as the user gives it in the window, which has the keyboard.
+void QuitFrom(QWidget* window)
+{
+    Activate(window);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window, Qt::Key_Q, Qt::ControlModifier);
+    ReleaseControl();
+}
+
+// The user before the program's questions: each one's words kept, each answered by a click on the button
+// of the next answer (Cancel once the answers run out).
+class Answers {
+public:
+    explicit Answers(QStringList answers = {}) : answers_(std::move(answers))
+    {
+        QObject::connect(&look_, &QTimer::timeout, [this] { answer(); });
+        look_.start(5);
+    }
+    QStringList asked;
+
+private:
+    void answer()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == answered_) return;
+        answered_ = box;
+        asked << box->text();
+        const QString choice = answers_.isEmpty() ? QStringLiteral("Cancel") : answers_.takeFirst();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == choice) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "the question has no button " << choice.toStdString();
+        box->reject();
+    }
+    QStringList answers_;
+    QPointer<QMessageBox> answered_;
+    QTimer look_;
+};
+
+// A home folder of the test's own while it runs, so that the preferences file the program writes is the
+// test's alone (beside copies of the test, and away from the other tests' file).
+class PreferencesOfTheirOwn {
+public:
+    PreferencesOfTheirOwn() : home_(qgetenv("HOME")), hadHome_(qEnvironmentVariableIsSet("HOME"))
+    {
+        qputenv("HOME", QFile::encodeName(folder_.path()));
+        path = PreferencesFile::DefaultPath();
+    }
+    ~PreferencesOfTheirOwn()
+    {
+        if (hadHome_) qputenv("HOME", home_);
+        else qunsetenv("HOME");
+    }
+    PreferencesOfTheirOwn(const PreferencesOfTheirOwn&) = delete;
+    PreferencesOfTheirOwn& operator=(const PreferencesOfTheirOwn&) = delete;
+    QString path;
+
+private:
+    const QTemporaryDir folder_;
+    const QByteArray home_;
+    const bool hadHome_;
+};
+
+// One of the preferences' check boxes, ticked or cleared by the user's click in the Preferences window.
+class ChangedPreference {
+public:
+    ChangedPreference()
+    {
+        for (const PrefBinding& b : PrefBindings())
+            if (b.kind == PrefControl::Check && b.tab.empty() && b.mirror == nullptr) {
+                binding_ = &b;
+                break;
+            }
+        before_ = binding_ && BindingFlag(AppInstance(), *binding_);
+    }
+    ~ChangedPreference()
+    {
+        if (binding_) StoreBindingFlag(AppInstance(), *binding_, before_);
+    }
+    // Opens Preferences from the shell and clicks the check box; the window stays open.
+    WinPreferences* change(Shell& shell)
+    {
+        if (!binding_) return nullptr;
+        auto* window = qobject_cast<WinPreferences*>(shell.ShowToolWindow(QStringLiteral("WinPreferences")));
+        if (!window) return nullptr;
+        window->ShowPage(binding_->page);
+        auto* box = qobject_cast<QCheckBox*>(window->Control(binding_->control));
+        if (!box) return nullptr;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        return box->isChecked() == !before_ ? window : nullptr;
+    }
+    // Whether the file at path holds the change.
+    bool writtenTo(const QString& path) const
+    {
+        App read;
+        return ReadPreferences(read, path) == PreferencesReadStatus::Read && BindingFlag(read, *binding_) == !before_;
+    }
+
+private:
+    const PrefBinding* binding_ = nullptr;
+    bool before_ = false;
+};
+
+// A collection window, shown with the keyboard, and changed when asked: a specimen added.
+WinCollection* NewCollection(Shell& shell, bool changed)
+{
+    CollectionWindowHandle* handle = shell.NewUntitledCollection();
+    auto* collection = handle ? qobject_cast<WinCollection*>(handle->window()) : nullptr;
+    if (collection && changed)
+        collection->addSpecimen(test::SampledSpecimen("Tile", SpectrumType::Reflective, [](double) { return 0.5; }));
+    return collection;
+}
+
+bool Shown(const QWidget* window)
+{
+    return window && window->isVisible();
+}
+
+// ---- Preferences, chart editors, Cancel ----
+
+class QuitKeeps : public test::StartedShell {
+protected:
+    void TearDown() override
+    {
+        test::StartedShell::TearDown();
+        EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+    }
+    PreferencesOfTheirOwn preferencesFile;
+    ChangedPreference preference;
+};
+
+TEST_F(QuitKeeps, APreferenceChangedWithPreferencesOpen)
+{
+    QPointer<QWidget> preferences = preference.change(*shell);
+    ASSERT_NE(preferences, nullptr);
+    const Answers user;
+    QuitFrom(preferences);
+    EXPECT_EQ(exits, 1) << "Ctrl+Q in Preferences did not end the program";
+    EXPECT_TRUE(user.asked.isEmpty()) << user.asked.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(Shown(preferences));
+    EXPECT_TRUE(preference.writtenTo(preferencesFile.path)) << "the preferences file does not hold the change";
+}
+
+// While a question is open (a changed chart's, at Ctrl+W in its editor), the program's code below it is on
+// the stack: Qt's termination request is refused then, asking nothing more (a changed collection waits), and
+// a signal to end dismisses the question (as Cancel) and ends the program once control is back in the event
+// loop, asking nothing and saving nothing.
+TEST_F(QuitKeeps, WhileAQuestionIsOpenARequestIsRefusedAndASignalWaitsForItsEnd)
+{
+    QPointer<WinCollection> changed = NewCollection(*shell, true);
+    ASSERT_NE(changed, nullptr);
+    QPointer<ChartEditor> editor = WinDefineChartReflInstance();
+    shell->ShowWindow(editor);
+    QTest::keyClicks(editor->FldChartName, QStringLiteral("Tiles"));
+    ASSERT_TRUE(editor->isChartModified());
+    const UnixSignals held([this](int) { shell->EndWithoutQuestions(); });
+    ASSERT_TRUE(held.installed());
+    QPointer<QMessageBox> question;
+    QString asked;
+    int othersAsked = 0;
+    bool refused = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == question) return;
+        if (question) {
+            ++othersAsked; // a question over the question
+            box->reject();
+            return;
+        }
+        question = box;
+        asked = box->text();
+        // From the question's own event loop, where this look goes on and sees any question asked over it.
+        QTimer::singleShot(0, [&] {
+            refused =
+                !QWindowSystemInterface::handleApplicationTermination<QWindowSystemInterface::SynchronousDelivery>();
+            raise(SIGTERM);
+        });
+    });
+    look.start(5);
+    Activate(editor);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : editor.data(), Qt::Key_W, Qt::ControlModifier);
+    ReleaseControl();
+    EXPECT_EQ(asked, QStringLiteral("Do you want to save the changes you made to the chart?"));
+    EXPECT_TRUE(refused) << "the termination request was taken while the question was open";
+    EXPECT_EQ(othersAsked, 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return exits > 0; }, 60000)) << "the signal did not end the program";
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(othersAsked, 0);
+    EXPECT_TRUE(changed && changed->listModified()) << "the changed collection was saved or closed";
+    EXPECT_TRUE(editor && editor->isChartModified()) << "the changed chart was saved or closed";
+    EXPECT_FALSE(Shown(WinToolsInstance()));
+}
+
+struct ChartEditorCase {
+    const char* name;
+    std::function<ChartEditor*()> instance;
+    std::function<void(ChartEditor&)> change; // as the user changes the chart
+    friend void PrintTo(const ChartEditorCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// A name typed in the sheet editors; a ramp of patches added in the display editor.
+void TypeAName(ChartEditor& editor)
+{
+    QTest::keyClicks(editor.FldChartName, QStringLiteral("Tiles"));
+}
+void AddPatches(ChartEditor& editor)
+{
+    QTest::mouseClick(editor.BtnAddPatches, Qt::LeftButton);
+}
+
+class QuitAsksChartEditors : public test::StartedShell, public testing::WithParamInterface<ChartEditorCase> {};
+
+// Quit given in the palette with the chart changed: asked once;
+// Cancel keeps the editor, its chart and the program, the keyboard back in the palette; Do Not Save quits.
+TEST_P(QuitAsksChartEditors, AChangedChartIsAskedAbout)
+{
+    QPointer<ChartEditor> editor = GetParam().instance();
+    ASSERT_NE(editor, nullptr);
+    shell->ShowWindow(editor);
+    GetParam().change(*editor);
+    ASSERT_TRUE(editor->isChartModified());
+    WinTools* palette = WinToolsInstance();
+    {
+        const Answers user({QStringLiteral("Cancel")});
+        QuitFrom(palette);
+        EXPECT_EQ(user.asked, QStringList{QStringLiteral("Do you want to save the changes you made to the chart?")});
+    }
+    EXPECT_EQ(exits, 0) << "Cancel did not keep the program";
+    ASSERT_TRUE(Shown(editor));
+    EXPECT_TRUE(editor->isChartModified());
+    EXPECT_TRUE(Shown(palette));
+    EXPECT_TRUE(QTest::qWaitFor([palette] { return QApplication::activeWindow() == palette; }))
+        << "the keyboard is not back in the window where Quit was given";
+
+    const Answers user({QStringLiteral("Do Not Save")});
+    QuitFrom(palette);
+    EXPECT_EQ(user.asked.size(), 1);
+    EXPECT_EQ(exits, 1) << "Do Not Save did not quit";
+    EXPECT_FALSE(Shown(editor));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachEditor, QuitAsksChartEditors,
+    testing::Values(
+        ChartEditorCase{"Reflective", [] { return static_cast<ChartEditor*>(WinDefineChartReflInstance()); },
+                        TypeAName},
+        ChartEditorCase{"Transmissive", [] { return static_cast<ChartEditor*>(WinDefineChartTransInstance()); },
+                        TypeAName},
+        ChartEditorCase{"EmissiveMonitor", [] { return static_cast<ChartEditor*>(WinDefineChartEmisMonInstance()); },
+                        AddPatches}),
+    [](const testing::TestParamInfo<ChartEditorCase>& info) { return std::string(info.param.name); });
+
+// ---- Instruments ----
+
+// The program's own Instrument Connection window (or Import PR-xxx) connected to a simulated instrument.
+class QuitLetsInstrumentsGo : public test::StartedShell {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(qobject_cast<KvApplication*>(QCoreApplication::instance()), nullptr) << "not the program's own";
+        test::StartedShell::SetUp();
+    }
+    void TearDown() override
+    {
+        test::StartedShell::TearDown();
+        SetWinInstrumentSetup({});
+        SetWinImportPRxxxSetup({});
+        EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+    }
+
+    // Connects in Instrument Connection (instrument named) or in Import PR-xxx (none named); the window.
+    QWidget* Connect(const sim::PtyDevice& device, const char* instrument)
+    {
+        port = QString::fromStdString(device.portName());
+        lockFile = test::QtLockFileOf(port);
+        if (port.isEmpty() || lockFile.isEmpty()) return nullptr;
+        QWidget* window = nullptr;
+        if (instrument) {
+            WinInstrumentSetup setup;
+            setup.app = &connectionSettings;
+            setup.libraryFolder = QStringLiteral("/nonexistent-folder");
+            setup.extraPorts = {port};
+            setup.hooks.message = [this](const QString& text) { messages << text; };
+            setup.hooks.windowAvailable = [](const QString&) { return false; };
+            SetWinInstrumentSetup(setup);
+            window = shell->ShowToolWindow(QStringLiteral("WinInstrument"));
+            auto* instruments = window ? window->findChild<QComboBox*>(QStringLiteral("PopInstrument")) : nullptr;
+            if (!instruments) return nullptr;
+            instruments->setCurrentIndex(instruments->findText(QString::fromLatin1(instrument)));
+        } else {
+            WinImportPRxxxSetup setup;
+            setup.extraPorts = {port};
+            setup.message = [this](const QString& text) { messages << text; };
+            SetWinImportPRxxxSetup(setup);
+            window = shell->ShowToolWindow(QStringLiteral("WinImportPRxxx"));
+        }
+        auto* ports = window ? window->findChild<QComboBox*>(QStringLiteral("PopPort")) : nullptr;
+        auto* connect = window ? window->findChild<QPushButton*>(QStringLiteral("BtnConnect")) : nullptr;
+        if (!ports || !connect) return nullptr;
+        ports->setCurrentIndex(ports->findText(port));
+        QTest::mouseClick(connect, Qt::LeftButton);
+        if (connect->text() != QStringLiteral("Disconnect") || !QFileInfo::exists(lockFile)) return nullptr;
+        return window;
+    }
+
+    // The lock folder clear, and the line opened again at the first try, as another user would open it.
+    void ExpectTheLineFree(std::int32_t baud)
+    {
+        EXPECT_FALSE(QFileInfo::exists(lockFile)) << "the lock was left in the lock folder";
+        int tries = 0;
+        QtSerialLink next([&](QSerialPort& p) {
+            ++tries;
+            return OpenPort(p);
+        });
+        const test::WithoutCapabilities asAnyUser({CAP_SYS_ADMIN}); // root passes a line kept for another's use
+        ASSERT_TRUE(asAnyUser.active());
+        const SerialOutcome opened = next.open(port, baud);
+        EXPECT_TRUE(opened.ok) << "the line did not open again: " << opened.message;
+        EXPECT_EQ(tries, 1) << "the line did not open at once";
+    }
+
+    std::string Said() const { return messages.join(QLatin1Char('\n')).toStdString(); }
+
+    sim::DeviceTicks ticks;
+    // The connection's settings are the test's own, so that the program's are as they were for the next
+    // test; they outlive the windows.
+    App connectionSettings;
+    QString port;
+    QString lockFile;
+};
+
+struct DriverCase {
+    const char* name;
+    const char* instrument; // in Instrument Connection; nullptr: Import PR-xxx
+    std::function<std::unique_ptr<sim::PtyDevice>()> device;
+    std::vector<std::string> leave; // what the driver says as it lets the instrument go
+    std::int32_t baud;
+    friend void PrintTo(const DriverCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class EachDriverAtQuit : public QuitLetsInstrumentsGo, public testing::WithParamInterface<DriverCase> {};
+
+// Ctrl+Q in the window holding the connection: the instrument hears nothing after the connection's own
+// exchange but its driver's leave, and the line is free at once.
+TEST_P(EachDriverAtQuit, SaysItsLeaveAndLetsTheLineGo)
+{
+    const std::unique_ptr<sim::PtyDevice> device = GetParam().device();
+    ASSERT_FALSE(device->portName().empty()) << "no pseudo-terminal";
+    QWidget* window = Connect(*device, GetParam().instrument);
+    ASSERT_NE(window, nullptr) << Said();
+    device->settle();
+    std::vector<std::string> expected = device->log();
+    expected.insert(expected.end(), GetParam().leave.begin(), GetParam().leave.end());
+    QuitFrom(window);
+    EXPECT_EQ(exits, 1);
+    device->settle();
+    EXPECT_EQ(device->log(), expected) << "the driver's leave is not the last the instrument heard";
+    ExpectTheLineFree(GetParam().baud);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SerialDrivers, EachDriverAtQuit,
+    testing::Values(
+        DriverCase{"XTH", "ColorEye XTH", [] { return std::make_unique<sim::XTHSim>(); }, {}, XTH::kBaud},
+        DriverCase{"Spectrolino", "Spectrolino", [] { return std::make_unique<sim::SpectrolinoSim>(); }, {},
+                   Spectrolino::kBaud},
+        DriverCase{"PRxxxInInstrumentConnection", "Photo Research",
+                   [] { return std::make_unique<sim::PRxxxSim>(); }, {"Q"}, PRxxx::kBaud},
+        DriverCase{"PRxxxInImport", nullptr, [] { return std::make_unique<sim::PRxxxSim>(); }, {"Q"}, PRxxx::kBaud}),
+    [](const testing::TestParamInfo<DriverCase>& info) { return std::string(info.param.name); });
+
+// With an instrument connected, Preferences changed and a collection changed, Quit given in Preferences:
+// Cancel on the collection's question keeps every window, the connection, its port and the preference
+// file as they were, and the keyboard goes back to Preferences; Do Not Save then quits, the PR-xxx let go.
+TEST_F(QuitLetsInstrumentsGo, CancelKeepsEverythingAndDoNotSaveQuits)
+{
+    PreferencesOfTheirOwn preferencesFile;
+    ChangedPreference preference;
+    sim::PRxxxSim device;
+    QPointer<QWidget> connection = Connect(device, "Photo Research");
+    ASSERT_NE(connection, nullptr) << Said();
+    QPointer<WinCollection> collection = NewCollection(*shell, true);
+    ASSERT_NE(collection, nullptr);
+    QPointer<QWidget> preferences = preference.change(*shell);
+    ASSERT_NE(preferences, nullptr);
+    QFile::remove(preferencesFile.path);
+    device.settle();
+    const std::size_t heard = device.log().size();
+    {
+        const Answers user({QStringLiteral("Cancel")});
+        QuitFrom(preferences);
+        EXPECT_EQ(user.asked.size(), 1) << user.asked.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(Shown(collection) && Shown(connection) && Shown(preferences) && Shown(WinToolsInstance()));
+    EXPECT_EQ(connection->findChild<QPushButton*>(QStringLiteral("BtnConnect"))->text(), QStringLiteral("Disconnect"));
+    EXPECT_TRUE(QFileInfo::exists(lockFile)) << "Cancel let the port go";
+    EXPECT_FALSE(QFileInfo::exists(preferencesFile.path)) << "Cancel closed Preferences";
+    device.settle();
+    EXPECT_EQ(device.log().size(), heard) << "the instrument was spoken to: " << device.log().back();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == preferences; }))
+        << "the keyboard is not back in the window where Quit was given";
+
+    const Answers user({QStringLiteral("Do Not Save")});
+    QuitFrom(preferences);
+    EXPECT_EQ(user.asked.size(), 1);
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(preference.writtenTo(preferencesFile.path));
+    device.settle();
+    ASSERT_FALSE(device.log().empty());
+    EXPECT_EQ(device.log().back(), "Q");
+    ExpectTheLineFree(PRxxx::kBaud);
+}
+
+// Qt's termination request, as the window system makes it at a logout, with nothing left to save: accepted,
+// and it ends the program as Quit does (the palette and every other window closed, Preferences written, the
+// instrument let go).
+TEST_F(QuitLetsInstrumentsGo, TheTerminationRequestWithNothingToSaveEndsAsQuit)
+{
+    PreferencesOfTheirOwn preferencesFile;
+    ChangedPreference preference;
+    sim::PRxxxSim device;
+    ASSERT_NE(Connect(device, "Photo Research"), nullptr) << Said();
+    ASSERT_NE(NewCollection(*shell, false), nullptr);
+    ASSERT_NE(preference.change(*shell), nullptr);
+    const Answers user;
+    EXPECT_TRUE(QWindowSystemInterface::handleApplicationTermination<QWindowSystemInterface::SynchronousDelivery>())
+        << "the request was refused with nothing to save";
+    EXPECT_TRUE(user.asked.isEmpty()) << user.asked.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(Shown(WinToolsInstance()));
+    EXPECT_TRUE(preference.writtenTo(preferencesFile.path));
+    device.settle();
+    ASSERT_FALSE(device.log().empty());
+    EXPECT_EQ(device.log().back(), "Q");
+    ExpectTheLineFree(PRxxx::kBaud);
+}
+
+// The same request with a changed collection asks first, and Cancel refuses it: the program goes on, the
+// instrument still connected, the keyboard back in the window that had it.
+TEST_F(QuitLetsInstrumentsGo, TheTerminationRequestAsksAndCancelRefusesIt)
+{
+    sim::PRxxxSim device;
+    QPointer<QWidget> connection = Connect(device, "Photo Research");
+    ASSERT_NE(connection, nullptr) << Said();
+    QPointer<WinCollection> changed = NewCollection(*shell, true);
+    ASSERT_NE(changed, nullptr);
+    Activate(connection);
+    device.settle();
+    const std::size_t heard = device.log().size();
+    const Answers user({QStringLiteral("Cancel")});
+    EXPECT_FALSE(QWindowSystemInterface::handleApplicationTermination<QWindowSystemInterface::SynchronousDelivery>());
+    EXPECT_EQ(user.asked.size(), 1);
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(Shown(changed) && Shown(connection) && Shown(WinToolsInstance()));
+    EXPECT_TRUE(QFileInfo::exists(lockFile));
+    device.settle();
+    EXPECT_EQ(device.log().size(), heard);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == connection; }))
+        << "the keyboard is not back in the window that had it";
+}
+
+// SIGTERM, as the system sends it at shutdown, with an instrument connected, Preferences changed and a
+// collection changed: no question, the PR-xxx's leave said, its lock gone, the preferences written; the
+// collection is not saved. The handlers that were there before are back once the signals are let go.
+TEST_F(QuitLetsInstrumentsGo, SigtermEndsAsQuitWithoutItsQuestions)
+{
+    PreferencesOfTheirOwn preferencesFile;
+    ChangedPreference preference;
+    sim::PRxxxSim device;
+    ASSERT_NE(Connect(device, "Photo Research"), nullptr) << Said();
+    QPointer<WinCollection> changed = NewCollection(*shell, true);
+    ASSERT_NE(changed, nullptr);
+    ASSERT_NE(preference.change(*shell), nullptr);
+    struct sigaction before = {};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &before), 0);
+    const Answers user;
+    {
+        const UnixSignals held([this](int) { shell->EndWithoutQuestions(); });
+        ASSERT_TRUE(held.installed());
+        ASSERT_EQ(raise(SIGTERM), 0);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return exits > 0; }, 60000)) << "SIGTERM did not end the program";
+    }
+    struct sigaction after = {};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, before.sa_handler) << "the handler of before is not back";
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(user.asked.isEmpty()) << user.asked.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(Shown(WinToolsInstance()));
+    EXPECT_TRUE(preference.writtenTo(preferencesFile.path));
+    device.settle();
+    ASSERT_FALSE(device.log().empty());
+    EXPECT_EQ(device.log().back(), "Q");
+    ExpectTheLineFree(PRxxx::kBaud);
+    EXPECT_TRUE(changed && changed->listModified()) << "the changed collection was saved or closed";
+}
+
+// Each of the three signals reaches the user-interface thread as its own number, through the event loop.
+TEST(UnixSignalsTest, EachSignalReachesTheEventLoopByItsNumber)
+{
+    std::vector<int> received;
+    const UnixSignals held([&received](int signal) { received.push_back(signal); });
+    ASSERT_TRUE(held.installed());
+    const UnixSignals second([](int) {});
+    EXPECT_FALSE(second.installed()) << "two objects hold the signals";
+    std::vector<int> raised;
+    for (const int signal : UnixSignals::kSignals) {
+        struct sigaction held = {};
+        ASSERT_EQ(sigaction(signal, nullptr, &held), 0);
+        if (held.sa_handler == SIG_IGN) continue; // ignored where the tests started (nohup): it stays ignored
+        raised.push_back(signal);
+        ASSERT_EQ(raise(signal), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !received.empty() && received.back() == signal; }, 60000))
+            << "signal " << signal;
+    }
+    EXPECT_EQ(received, raised);
+}
+
+} // namespace
+} // namespace kv
