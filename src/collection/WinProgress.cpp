@@ -325,14 +325,18 @@ bool OrdinaryWindow(const QWidget* widget)
 // The keyboard of a wait: once the wait and the message it ends in are over, back in the window where the user
 // gave the command, or in the window the command opened meanwhile when the wait said nothing (a wait that
 // said a failure gives the keyboard back where the user may try again, whatever it opened: the collection of
-// an import that stopped). As the progress window and the message go,
-// the window manager hands the keyboard to a window of its own choosing (the tool palette, a collection, the
-// instrument window; one manager never hands it to a tool window), whatever window either stood over: the
-// program gives it back itself. A manager may still hand it on as it finishes with the window that went, after
-// the program's request: until the user's next click or key, the first such hand-over to another window of the
-// program is answered with the request once more. A message that the command says just after its wait (the
-// measurement windows' own, which stands while their polling goes on) is part of it, and the keyboard goes
-// back once that message is answered.
+// an import that stopped). As the progress window and the message go, the window manager hands the keyboard
+// to a window of its own choosing (the tool palette, a collection, the instrument window; one manager never
+// hands it to a tool window), whatever window either stood over: the program gives it back itself. A
+// manager may still hand it on as it finishes with the window that went, after the program's request. That
+// hand-over is the window system's first report of where the keyboard is once the window that held it has
+// gone: while the program's focus window is a window that is no longer on screen, that report is still due,
+// and a hand-over it makes to another window of the program is answered with the request once more. The
+// watch over it ends with that report, or at the user's next click or key, whichever comes first: any later
+// move of the keyboard (a title bar clicked, Alt+Tab, a return from another program) is the user's, and
+// stands. A message that the command says just after its wait (the measurement windows' own, which stands
+// while their polling goes on) is part of it, and the keyboard goes back once that message is answered; so
+// does one that a window says of itself with no wait (a reading of the instrument's button).
 class WaitKeyboard : public QObject {
 public:
     static WaitKeyboard& Instance()
@@ -363,6 +367,22 @@ public:
 
     // The wait's progress window has come up: it takes the keyboard.
     void taken() { taken_ = true; }
+
+    // A message that `window` shows of itself, outside any wait: once it is answered, the keyboard goes back
+    // to `window`. One that comes up at a wait's end is the wait's own already.
+    void messageOf(QWidget* window, QWidget* message)
+    {
+        if (watching_)
+            return;
+        guarded_ = nullptr;
+        command_ = window;
+        opened_ = nullptr;
+        taken_ = true;
+        said_ = true;
+        watching_ = true;
+        ending_ = true;
+        messages_.push_back(message);
+    }
 
     // The operation's last scope has closed.
     void end()
@@ -439,21 +459,25 @@ private:
         if (!taken_ || !window || !window->isVisible() || QApplication::activeModalWidget())
             return;
         window->activateWindow();
-        guarded_ = window;
+        // A focus window still on screen (the request's own window, or one the window manager has handed the
+        // keyboard to already, which the request answers), or none, means that the window system has made
+        // its report of the going: nothing of it is left to answer.
+        const QWindow* focus = QGuiApplication::focusWindow();
+        guarded_ = focus && !focus->isVisible() ? window : nullptr;
     }
 
     void keyboardMoved(QWindow* to)
     {
-        if (!guarded_ || !to)
-            return;
-        QWidget* widget = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowHandle() == to)
-                widget = w;
-        if (!widget || widget == guarded_)
+        // A late report of a window that has gone is not where the keyboard went.
+        if (!guarded_ || (to && !to->isVisible()))
             return;
         const QPointer<QWidget> window = std::exchange(guarded_, nullptr);
-        if (window && window->isVisible() && OrdinaryWindow(widget) && !QApplication::activeModalWidget())
+        QWidget* widget = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (to && w->windowHandle() == to)
+                widget = w;
+        if (widget && widget != window && window && window->isVisible() && OrdinaryWindow(widget) &&
+            !QApplication::activeModalWidget())
             window->activateWindow();
     }
 
@@ -468,7 +492,7 @@ private:
     QPointer<QWidget> command_;
     QPointer<QWidget> opened_;
     QPointer<QWidget> lastInput_;
-    QPointer<QWidget> guarded_; // given the keyboard back, until the user acts
+    QPointer<QWidget> guarded_; // given the keyboard back, until the going's hand-over is reported or the user acts
     QList<QPointer<QWidget>> messages_;
     bool watching_ = false;
     bool ending_ = false;
@@ -579,6 +603,12 @@ void EndWait()
 }
 
 } // namespace
+
+void KeyboardBackAfterMessage(QWidget* window, QWidget* message)
+{
+    if (qApp && window && message)
+        WaitKeyboard::Instance().messageOf(window, message);
+}
 
 void InstallInstrumentWaitProgress()
 {
