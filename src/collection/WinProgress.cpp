@@ -281,6 +281,10 @@ struct WaitView {
 
 constexpr int kWaitBarSteps = 100;
 
+// How long after the program gives the keyboard back a window manager's hand-over is still taken as the one
+// that came with the going (a quarter of a second; a manager hands over within milliseconds), and answered.
+constexpr std::int64_t kHandOverTicks = TickClock::kTicksPerSecond / 4;
+
 // The hold an instrument wait keeps while it looks at its deadline (on the user-interface thread only).
 class WaitHold {
 public:
@@ -328,15 +332,15 @@ bool OrdinaryWindow(const QWidget* widget)
 // an import that stopped). As the progress window and the message go, the window manager hands the keyboard
 // to a window of its own choosing (the tool palette, a collection, the instrument window; one manager never
 // hands it to a tool window), whatever window either stood over: the program gives it back itself. A
-// manager may still hand it on as it finishes with the window that went, after the program's request. That
-// hand-over is the window system's first report of where the keyboard is once the window that held it has
-// gone: while the program's focus window is a window that is no longer on screen, that report is still due,
-// and a hand-over it makes to another window of the program is answered with the request once more. The
-// watch over it ends with that report, or at the user's next click or key, whichever comes first: any later
-// move of the keyboard (a title bar clicked, Alt+Tab, a return from another program) is the user's, and
-// stands. A message that the command says just after its wait (the measurement windows' own, which stands
-// while their polling goes on) is part of it, and the keyboard goes back once that message is answered; so
-// does one that a window says of itself with no wait (a reading of the instrument's button).
+// manager may still hand it on as it finishes with the window that went, after the program's request (and a
+// window the command opened may report its own activation late): such a hand-over to another window of the
+// program is answered with the request once more. It comes with the going, within moments of it: the watch
+// over it ends at the user's next click or key, or once the program's clock has run kHandOverTicks past the
+// request, whichever comes first. Any later move of the keyboard (a title bar clicked, Alt+Tab, a return from
+// another program) is the user's, and stands. A message that the command says just after its wait (the
+// measurement windows' own, which stands while their polling goes on) is part of it, and the keyboard goes
+// back once that message is answered; so does one that a window says of itself with no wait before it (a
+// reading of the instrument's button).
 class WaitKeyboard : public QObject {
 public:
     static WaitKeyboard& Instance()
@@ -459,26 +463,27 @@ private:
         if (!taken_ || !window || !window->isVisible() || QApplication::activeModalWidget())
             return;
         window->activateWindow();
-        // A focus window still on screen (the request's own window, or one the window manager has handed the
-        // keyboard to already, which the request answers), or none, means that the window system has made
-        // its report of the going: nothing of it is left to answer.
-        const QWindow* focus = QGuiApplication::focusWindow();
-        guarded_ = focus && !focus->isVisible() ? window : nullptr;
+        guarded_ = window;
+        guardedAt_ = Ticks();
     }
 
     void keyboardMoved(QWindow* to)
     {
-        // A late report of a window that has gone is not where the keyboard went.
-        if (!guarded_ || (to && !to->isVisible()))
+        if (!guarded_ || !to)
             return;
-        const QPointer<QWidget> window = std::exchange(guarded_, nullptr);
+        if (Ticks() - guardedAt_ > kHandOverTicks) {
+            guarded_ = nullptr; // the going is long past: the user moved the keyboard
+            return;
+        }
         QWidget* widget = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (to && w->windowHandle() == to)
+            if (w->windowHandle() == to)
                 widget = w;
-        if (widget && widget != window && window && window->isVisible() && OrdinaryWindow(widget) &&
-            !QApplication::activeModalWidget())
-            window->activateWindow();
+        // The request's own report, or a late one of a window that has gone, is not a hand-over.
+        if (!widget || widget == guarded_ || !widget->isVisible())
+            return;
+        if (guarded_->isVisible() && OrdinaryWindow(widget) && !QApplication::activeModalWidget())
+            guarded_->activateWindow();
     }
 
     void stopWatching()
@@ -492,7 +497,8 @@ private:
     QPointer<QWidget> command_;
     QPointer<QWidget> opened_;
     QPointer<QWidget> lastInput_;
-    QPointer<QWidget> guarded_; // given the keyboard back, until the going's hand-over is reported or the user acts
+    QPointer<QWidget> guarded_; // given the keyboard back, until the going's hand-over, its bound or the user's act
+    std::int64_t guardedAt_ = 0;
     QList<QPointer<QWidget>> messages_;
     bool watching_ = false;
     bool ending_ = false;

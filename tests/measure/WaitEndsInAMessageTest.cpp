@@ -563,31 +563,53 @@ void ReportKeyboardIn(QWidget* window)
 }
 
 // A window manager that, as a window of the program goes from the screen, hands the keyboard to a window of
-// its own choosing. It learns of the going before the program's request that follows, so its report comes in
-// first. The progress window's going is handed over only when no message takes its place (`onProgress`).
+// its own choosing as it finishes with the window that went: its report comes in a few rounds after the
+// going, after that of the program's own request. The progress window's going is handed over only when no
+// message takes its place (`onProgress`).
 class HandingManager : public QObject {
 public:
-    HandingManager(QWidget* to, bool onProgress) : to_(to), onProgress_(onProgress) { qApp->installEventFilter(this); }
+    HandingManager(QWidget* to, bool onProgress) : to_(to), onProgress_(onProgress)
+    {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            arrived = arrived || (handed > 0 && to_ && window == to_->windowHandle());
+        });
+    }
     ~HandingManager() override { qApp->removeEventFilter(this); }
     HandingManager(const HandingManager&) = delete;
     HandingManager& operator=(const HandingManager&) = delete;
 
     int handed = 0;
+    bool arrived = false; // the report has come in
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
         const auto* widget = qobject_cast<QWidget*>(receiver);
-        if (event->type() != QEvent::Hide || !widget || !widget->isWindow() || !to_ || !to_->windowHandle())
+        if (event->type() != QEvent::Hide || !widget || !widget->isWindow() || !to_)
             return false;
-        if (widget == WinProgressIfMade() ? onProgress_ : qobject_cast<const QMessageBox*>(widget) != nullptr) {
-            ++handed;
-            ReportKeyboardIn(to_.data());
-        }
+        if (widget == WinProgressIfMade() ? onProgress_ : qobject_cast<const QMessageBox*>(widget) != nullptr)
+            Later(3);
         return false;
     }
 
 private:
+    // A round of the event loop per step, then the report.
+    void Later(int rounds)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, rounds] {
+                if (rounds > 0) {
+                    Later(rounds - 1);
+                } else if (to_ && to_->isVisible()) {
+                    ++handed;
+                    ReportKeyboardIn(to_.data());
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
     QPointer<QWidget> to_;
     bool onProgress_;
 };
@@ -602,7 +624,8 @@ void RunFor(std::int64_t ticks)
 
 // The user's own switch once the wait is over (a title bar clicked, Alt+Tab, a return from another program):
 // the window system puts the keyboard in another window of the program, which keeps it, 0.3 s as 5 s after
-// the wait. The window manager's own hand-over as the progress window and the message go is still answered.
+// the wait. A window manager's own hand-over as the progress window and the message go, which comes after the
+// program's request, is still answered.
 TEST_F(WaitEndsInAMessage, TheUsersSwitchAfterTheWaitStands)
 {
     const WaitEnd cases[] = {
@@ -626,11 +649,12 @@ TEST_F(WaitEndsInAMessage, TheUsersSwitchAfterTheWaitStands)
                 if (::testing::Test::HasFatalFailure())
                     return;
                 QWidget* command = scene.start->window();
+                if (manager) {
+                    EXPECT_TRUE(QTest::qWaitFor([&manager] { return manager->arrived; }))
+                        << "the manager's hand-over never came";
+                }
                 EXPECT_TRUE(QTest::qWaitFor([command] { return QApplication::activeWindow() == command; }))
                     << "the keyboard is in " << Named(QApplication::activeWindow()).toStdString();
-                if (manager) {
-                    EXPECT_GT(manager->handed, 0);
-                }
                 manager.reset();
                 RunFor(after);
                 ASSERT_EQ(QApplication::activeWindow(), command);
