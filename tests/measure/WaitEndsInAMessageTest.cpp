@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -281,8 +282,11 @@ struct Scene {
         if (!connect)
             return import->BtnConnect;
         QTest::mouseClick(import->BtnConnect, Qt::LeftButton);
-        if (import->LstDirectory->topLevelItemCount() != 1)
+        if (import->LstDirectory->topLevelItemCount() != 1) {
+            ADD_FAILURE() << "the Connect did not list the instrument's file: \"" << import->TxtConnect->text().toStdString()
+                          << "\"";
             return nullptr;
+        }
         import->LstDirectory->topLevelItem(0)->setSelected(true);
         return import->BtnImport;
     }
