@@ -281,6 +281,10 @@ struct WaitView {
 
 constexpr int kWaitBarSteps = 100;
 
+// How long after the program gives the keyboard back a window manager's hand-over is still taken as the one
+// that came with the going (a quarter of a second; a manager hands over within milliseconds), and answered.
+constexpr std::int64_t kHandOverTicks = TickClock::kTicksPerSecond / 4;
+
 // The hold an instrument wait keeps while it looks at its deadline (on the user-interface thread only).
 class WaitHold {
 public:
@@ -325,14 +329,18 @@ bool OrdinaryWindow(const QWidget* widget)
 // The keyboard of a wait: once the wait and the message it ends in are over, back in the window where the user
 // gave the command, or in the window the command opened meanwhile when the wait said nothing (a wait that
 // said a failure gives the keyboard back where the user may try again, whatever it opened: the collection of
-// an import that stopped). As the progress window and the message go,
-// the window manager hands the keyboard to a window of its own choosing (the tool palette, a collection, the
-// instrument window; one manager never hands it to a tool window), whatever window either stood over: the
-// program gives it back itself. A manager may still hand it on as it finishes with the window that went, after
-// the program's request: until the user's next click or key, the first such hand-over to another window of the
-// program is answered with the request once more. A message that the command says just after its wait (the
+// an import that stopped). As the progress window and the message go, the window manager hands the keyboard
+// to a window of its own choosing (the tool palette, a collection, the instrument window; one manager never
+// hands it to a tool window), whatever window either stood over: the program gives it back itself. A
+// manager may still hand it on as it finishes with the window that went, after the program's request (and a
+// window the command opened may report its own activation late): such a hand-over to another window of the
+// program is answered with the request once more. It comes with the going, within moments of it: the watch
+// over it ends at the user's next click or key, or once the program's clock has run kHandOverTicks past the
+// request, whichever comes first. Any later move of the keyboard (a title bar clicked, Alt+Tab, a return from
+// another program) is the user's, and stands. A message that the command says just after its wait (the
 // measurement windows' own, which stands while their polling goes on) is part of it, and the keyboard goes
-// back once that message is answered.
+// back once that message is answered; so does one that a window says of itself with no wait before it (a
+// reading of the instrument's button).
 class WaitKeyboard : public QObject {
 public:
     static WaitKeyboard& Instance()
@@ -363,6 +371,22 @@ public:
 
     // The wait's progress window has come up: it takes the keyboard.
     void taken() { taken_ = true; }
+
+    // A message that `window` shows of itself, outside any wait: once it is answered, the keyboard goes back
+    // to `window`. One that comes up at a wait's end is the wait's own already.
+    void messageOf(QWidget* window, QWidget* message)
+    {
+        if (watching_)
+            return;
+        guarded_ = nullptr;
+        command_ = window;
+        opened_ = nullptr;
+        taken_ = true;
+        said_ = true;
+        watching_ = true;
+        ending_ = true;
+        messages_.push_back(message);
+    }
 
     // The operation's last scope has closed.
     void end()
@@ -440,21 +464,26 @@ private:
             return;
         window->activateWindow();
         guarded_ = window;
+        guardedAt_ = Ticks();
     }
 
     void keyboardMoved(QWindow* to)
     {
         if (!guarded_ || !to)
             return;
+        if (Ticks() - guardedAt_ > kHandOverTicks) {
+            guarded_ = nullptr; // the going is long past: the user moved the keyboard
+            return;
+        }
         QWidget* widget = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->windowHandle() == to)
                 widget = w;
-        if (!widget || widget == guarded_)
+        // The request's own report, or a late one of a window that has gone, is not a hand-over.
+        if (!widget || widget == guarded_ || !widget->isVisible())
             return;
-        const QPointer<QWidget> window = std::exchange(guarded_, nullptr);
-        if (window && window->isVisible() && OrdinaryWindow(widget) && !QApplication::activeModalWidget())
-            window->activateWindow();
+        if (guarded_->isVisible() && OrdinaryWindow(widget) && !QApplication::activeModalWidget())
+            guarded_->activateWindow();
     }
 
     void stopWatching()
@@ -468,7 +497,8 @@ private:
     QPointer<QWidget> command_;
     QPointer<QWidget> opened_;
     QPointer<QWidget> lastInput_;
-    QPointer<QWidget> guarded_; // given the keyboard back, until the user acts
+    QPointer<QWidget> guarded_; // given the keyboard back, until the going's hand-over, its bound or the user's act
+    std::int64_t guardedAt_ = 0;
     QList<QPointer<QWidget>> messages_;
     bool watching_ = false;
     bool ending_ = false;
@@ -579,6 +609,12 @@ void EndWait()
 }
 
 } // namespace
+
+void KeyboardBackAfterMessage(QWidget* window, QWidget* message)
+{
+    if (qApp && window && message)
+        WaitKeyboard::Instance().messageOf(window, message);
+}
 
 void InstallInstrumentWaitProgress()
 {

@@ -97,6 +97,10 @@ WinProgress* WinProgressIfMade();
 // in a window the command opened meanwhile), wherever the window manager put it as the dialog and the message went.
 // Installed once at start-up (and by tests that drive a wait).
 void InstallInstrumentWaitProgress();
+// A message that `window` says of itself, with no wait before it (a reading of the instrument's button that
+// the window's polling took): once the message is answered, the keyboard is back in `window`, as after the
+// message of a wait. Called before the message shows.
+void KeyboardBackAfterMessage(QWidget* window, QWidget* message);
 // Ticks a wait lasts before the dialog shows it.
 inline constexpr std::int64_t kWaitProgressTicks = 30;
 

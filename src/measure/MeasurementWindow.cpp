@@ -1,6 +1,7 @@
 #include "measure/MeasurementWindow.h"
 
 #include "collection/FrontCollection.h"
+#include "collection/WinProgress.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -77,9 +78,12 @@ void MeasurementWindow::showMessage(const QString& text) const
         return;
     }
     // Not modal: the polling goes on behind the message.
-    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok,
-                                const_cast<MeasurementWindow*>(this));
+    auto* self = const_cast<MeasurementWindow*>(this);
+    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, self);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // Once answered, the keyboard is back here, whether the reading came from the Measure button (whose wait
+    // sees to it) or from the instrument's own button, which the polling took with no wait.
+    KeyboardBackAfterMessage(self->window(), box);
     box->open();
 }
 

@@ -15,13 +15,18 @@
 #include "model/Specimen.h"
 #include "settings/AppSettings.h"
 
+#include "instruments/XTH.h"
+#include "measure/Acquirer.h"
+
 #include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
 #include "SpectrolinoSim.h"
+#include "XTHSim.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -29,9 +34,12 @@
 #include <QTreeWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace kv {
 namespace {
@@ -57,8 +65,22 @@ struct MessageSeen {
 
 class MessageWatch : public QObject {
 public:
-    MessageWatch() { qApp->installEventFilter(this); }
-    ~MessageWatch() override { qApp->removeEventFilter(this); }
+    MessageWatch()
+    {
+        qApp->installEventFilter(this);
+        ++Watching();
+    }
+    ~MessageWatch() override
+    {
+        --Watching();
+        qApp->removeEventFilter(this);
+    }
+    // How many watches answer the message boxes now.
+    static int& Watching()
+    {
+        static int watching = 0;
+        return watching;
+    }
     MessageWatch(const MessageWatch&) = delete;
     MessageWatch& operator=(const MessageWatch&) = delete;
 
@@ -94,6 +116,49 @@ protected:
             if (shown && shown->isVisible())
                 shown->done(QMessageBox::Ok); // a failing test goes on rather than waiting for a user
             seen.push_back(s);
+        });
+        return false;
+    }
+};
+
+// The texts of the messages seen, for a count that differs from the one expected.
+std::string Texts(const std::vector<MessageSeen>& seen)
+{
+    std::string texts;
+    for (const MessageSeen& s : seen)
+        texts += "\n  \"" + s.text.toStdString() + "\"";
+    return seen.empty() ? std::string("no message") : "the messages:" + texts;
+}
+
+// A modal window that nothing in the test answers (a Connect refused by something outside the test, a port
+// held by another program) fails the test at once, naming what it says, and is closed from its own event loop,
+// so that the test goes on to its end rather than waiting in the window for a user.
+class UnansweredModalFails : public QObject {
+public:
+    UnansweredModalFails() { qApp->installEventFilter(this); }
+    ~UnansweredModalFails() override { qApp->removeEventFilter(this); }
+    UnansweredModalFails(const UnansweredModalFails&) = delete;
+    UnansweredModalFails& operator=(const UnansweredModalFails&) = delete;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(receiver);
+        if (event->type() != QEvent::Show || !window || !window->isWindow() || !window->isModal() ||
+            window == WinProgressIfMade())
+            return false;
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box && MessageWatch::Watching() > 0)
+            return false; // a watch of the test answers it
+        ADD_FAILURE() << "a modal window that the test does not answer came up: "
+                      << (box ? "\"" + box->text().toStdString() + "\""
+                              : std::string(window->metaObject()->className()) + " \"" +
+                                    window->windowTitle().toStdString() + "\"");
+        QTimer::singleShot(0, window, [shown = QPointer<QWidget>(window)] {
+            if (auto* dialog = qobject_cast<QDialog*>(shown.data()))
+                dialog->done(QDialog::Rejected);
+            else if (shown)
+                shown->close();
         });
         return false;
     }
@@ -217,8 +282,11 @@ struct Scene {
         if (!connect)
             return import->BtnConnect;
         QTest::mouseClick(import->BtnConnect, Qt::LeftButton);
-        if (import->LstDirectory->topLevelItemCount() != 1)
+        if (import->LstDirectory->topLevelItemCount() != 1) {
+            ADD_FAILURE() << "the Connect did not list the instrument's file: \"" << import->TxtConnect->text().toStdString()
+                          << "\"";
             return nullptr;
+        }
         import->LstDirectory->topLevelItem(0)->setSelected(true);
         return import->BtnImport;
     }
@@ -260,10 +328,18 @@ protected:
     {
         test::MeasureTestApp();
         InstallInstrumentWaitProgress();
+        unanswered_ = std::make_unique<UnansweredModalFails>();
     }
-    void TearDown() override { InstrumentWait::setPump({}); }
+    void TearDown() override
+    {
+        unanswered_.reset();
+        InstrumentWait::setPump({});
+    }
 
     sim::DeviceTicks ticks;
+
+private:
+    std::unique_ptr<UnansweredModalFails> unanswered_;
 };
 
 // The message of a wait that the progress window showed comes up alone in front: it is the active modal
@@ -297,7 +373,7 @@ TEST_F(WaitEndsInAMessage, TheMessageStandsInFrontWithTheKeyboardOnceTheProgress
         beat.stopped = true;
 
         EXPECT_TRUE(progressShown) << "the wait never showed its progress window";
-        ASSERT_EQ(messages.seen.size(), 1u);
+        ASSERT_EQ(messages.seen.size(), 1u) << Texts(messages.seen);
         const MessageSeen& seen = messages.seen[0];
         EXPECT_TRUE(seen.text.startsWith(QLatin1String(c.says))) << seen.text.toStdString();
         EXPECT_TRUE(seen.progressHidden) << "the progress window stood over the message";
@@ -348,7 +424,7 @@ TEST_F(WaitEndsInAMessage, CancelOnTheProgressWindowEndsTheWaitAtOnceSayingNothi
 
         ASSERT_NE(cancelledAt, 0) << "the progress window never offered Cancel";
         EXPECT_LE(ended - cancelledAt, 1);
-        ASSERT_EQ(messages.seen.size(), c.messagesFirst) << messages.seen.back().text.toStdString();
+        ASSERT_EQ(messages.seen.size(), c.messagesFirst) << Texts(messages.seen);
         for (const MessageSeen& seen : messages.seen) {
             EXPECT_TRUE(seen.progressHidden) << "the progress window stood over the message";
             EXPECT_TRUE(seen.keyboard);
@@ -389,16 +465,63 @@ QString Named(const QWidget* w)
 
 enum class Ending { Answered, Failed, Cancelled };
 
+// One way a window's wait ends: answered, failed, or cancelled by the user on its progress window, with the
+// messages it says on the way (each answered with Return).
+struct WaitEnd {
+    Wait wait;
+    Ending ending;
+    std::size_t messages;
+};
+
+std::string Name(const WaitEnd& c)
+{
+    return std::string(Name(c.wait)) +
+           (c.ending == Ending::Answered ? ", answered" : c.ending == Ending::Cancelled ? ", cancelled" : ", failed");
+}
+
+// The press that starts the scene's wait, with the window it is in active, and the wait run to its end.
+void RunTheWait(const Scene& scene, const WaitEnd& c)
+{
+    QPushButton* start = scene.start;
+    ASSERT_NE(start, nullptr) << "the window did not come to the wait";
+    QWidget* command = start->window();
+    command->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(command));
+    WinProgress* progress = WinProgressInstance();
+    MessageWatch messages;
+    bool progressShown = false;
+    bool cancelled = false;
+    int roundsShown = 0;
+    Beat beat;
+    beat.onBeat = [&] {
+        if (!progress->isVisible() || !progress->cancelButton()->isVisible())
+            return;
+        progressShown = true;
+        // The user sees the window once it is on screen, a round or two after it was asked up.
+        if (c.ending != Ending::Cancelled || cancelled || ++roundsShown < 3 || messages.seen.size() < c.messages)
+            return;
+        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+        cancelled = true;
+    };
+    scene.silence();
+    beat.start();
+    QTest::mouseClick(start, Qt::LeftButton);
+    beat.stopped = true;
+
+    EXPECT_TRUE(progressShown) << "the wait never showed its progress window";
+    EXPECT_EQ(cancelled, c.ending == Ending::Cancelled);
+    ASSERT_EQ(messages.seen.size(), c.messages) << Texts(messages.seen);
+    for (const MessageSeen& seen : messages.seen)
+        EXPECT_TRUE(seen.answeredByReturn);
+    EXPECT_FALSE(progress->isVisible());
+}
+
 // Once a wait is over, and the message it ended in answered with Return, the keyboard is back in the window
 // where the user gave the command: not in the palette or a collection that the window system would hand it
 // to as the progress window and the message go.
 TEST_F(WaitEndsInAMessage, TheKeyboardIsBackInTheWindowOfTheCommandOnceTheWaitIsOver)
 {
-    const struct {
-        Wait wait;
-        Ending ending;
-        std::size_t messages; // answered with Return, each of them
-    } cases[] = {
+    const WaitEnd cases[] = {
         {Wait::PRImportConnectSlowly, Ending::Answered, 0},
         {Wait::PRImportConnect, Ending::Failed, 0}, // said beside the button
         {Wait::PRImportConnect, Ending::Cancelled, 0},
@@ -410,48 +533,142 @@ TEST_F(WaitEndsInAMessage, TheKeyboardIsBackInTheWindowOfTheCommandOnceTheWaitIs
         {Wait::PRConnect, Ending::Cancelled, 0},
         {Wait::PRCalibrate, Ending::Failed, 1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(Name(c.wait)) +
-                     (c.ending == Ending::Answered ? ", answered"
-                                                   : c.ending == Ending::Cancelled ? ", cancelled" : ", failed"));
+    for (const WaitEnd& c : cases) {
+        SCOPED_TRACE(Name(c));
         OtherWindows others;
         Scene scene(c.wait);
-        QPushButton* start = scene.start;
-        ASSERT_NE(start, nullptr) << "the window did not come to the wait";
-        QWidget* command = start->window();
-        command->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(command));
-        WinProgress* progress = WinProgressInstance();
-        MessageWatch messages;
-        bool progressShown = false;
-        bool cancelled = false;
-        int roundsShown = 0;
-        Beat beat;
-        beat.onBeat = [&] {
-            if (!progress->isVisible() || !progress->cancelButton()->isVisible())
-                return;
-            progressShown = true;
-            // The user sees the window once it is on screen, a round or two after it was asked up.
-            if (c.ending != Ending::Cancelled || cancelled || ++roundsShown < 3 || messages.seen.size() < c.messages)
-                return;
-            QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
-            cancelled = true;
-        };
-        scene.silence();
-        beat.start();
-        QTest::mouseClick(start, Qt::LeftButton);
-        beat.stopped = true;
-
-        EXPECT_TRUE(progressShown) << "the wait never showed its progress window";
-        EXPECT_EQ(cancelled, c.ending == Ending::Cancelled);
-        ASSERT_EQ(messages.seen.size(), c.messages);
-        for (const MessageSeen& seen : messages.seen)
-            EXPECT_TRUE(seen.answeredByReturn);
-        EXPECT_FALSE(progress->isVisible());
+        RunTheWait(scene, c);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        QWidget* command = scene.start->window();
         // The window system hands the keyboard over a round or so after it is asked to; far longer than that
         // means it never will.
         EXPECT_TRUE(QTest::qWaitFor([command] { return QApplication::activeWindow() == command; }))
             << "the keyboard is in " << Named(QApplication::activeWindow()).toStdString();
+    }
+}
+
+// The window system's report that the keyboard is in `window` now, under the name Qt gives it (6.4 and 6.8
+// name it differently).
+template <typename System = QWindowSystemInterface>
+auto ReportKeyboardIn(QWindow* window, int)
+    -> decltype(System::handleFocusWindowChanged(window, Qt::ActiveWindowFocusReason), void())
+{
+    System::handleFocusWindowChanged(window, Qt::ActiveWindowFocusReason);
+}
+template <typename System = QWindowSystemInterface>
+void ReportKeyboardIn(QWindow* window, long)
+{
+    System::handleWindowActivated(window, Qt::ActiveWindowFocusReason);
+}
+void ReportKeyboardIn(QWidget* window)
+{
+    ReportKeyboardIn(window->windowHandle(), 0);
+}
+
+// A window manager that, as a window of the program goes from the screen, hands the keyboard to a window of
+// its own choosing as it finishes with the window that went: its report comes in a few rounds after the
+// going, after that of the program's own request. The progress window's going is handed over only when no
+// message takes its place (`onProgress`).
+class HandingManager : public QObject {
+public:
+    HandingManager(QWidget* to, bool onProgress) : to_(to), onProgress_(onProgress)
+    {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            arrived = arrived || (handed > 0 && to_ && window == to_->windowHandle());
+        });
+    }
+    ~HandingManager() override { qApp->removeEventFilter(this); }
+    HandingManager(const HandingManager&) = delete;
+    HandingManager& operator=(const HandingManager&) = delete;
+
+    int handed = 0;
+    bool arrived = false; // the report has come in
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        const auto* widget = qobject_cast<QWidget*>(receiver);
+        if (event->type() != QEvent::Hide || !widget || !widget->isWindow() || !to_)
+            return false;
+        if (widget == WinProgressIfMade() ? onProgress_ : qobject_cast<const QMessageBox*>(widget) != nullptr)
+            Later(3);
+        return false;
+    }
+
+private:
+    // A round of the event loop per step, then the report.
+    void Later(int rounds)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, rounds] {
+                if (rounds > 0) {
+                    Later(rounds - 1);
+                } else if (to_ && to_->isVisible()) {
+                    ++handed;
+                    ReportKeyboardIn(to_.data());
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    QPointer<QWidget> to_;
+    bool onProgress_;
+};
+
+// The program runs on, handling its events, for `ticks` of the test's clock.
+void RunFor(std::int64_t ticks)
+{
+    const std::int64_t until = Ticks() + ticks;
+    while (Ticks() < until)
+        QCoreApplication::processEvents();
+}
+
+// The user's own switch once the wait is over (a title bar clicked, Alt+Tab, a return from another program):
+// the window system puts the keyboard in another window of the program, which keeps it, 0.3 s as 5 s after
+// the wait. A window manager's own hand-over as the progress window and the message go, which comes after the
+// program's request, is still answered.
+TEST_F(WaitEndsInAMessage, TheUsersSwitchAfterTheWaitStands)
+{
+    const WaitEnd cases[] = {
+        {Wait::PRImportConnectSlowly, Ending::Answered, 0},
+        {Wait::PRImport, Ending::Failed, 1},
+        {Wait::PRConnect, Ending::Failed, 1},
+        {Wait::PRConnect, Ending::Cancelled, 0},
+    };
+    const std::int64_t afterTicks[] = {18, 5 * TickClock::kTicksPerSecond};
+    for (const WaitEnd& c : cases) {
+        for (const bool managerHandsOver : {false, true}) {
+            for (const std::int64_t after : afterTicks) {
+                SCOPED_TRACE(Name(c) + (managerHandsOver ? ", the manager handing over" : "") + ", the switch after " +
+                             std::to_string(after) + " ticks");
+                OtherWindows others;
+                Scene scene(c.wait);
+                std::optional<HandingManager> manager;
+                if (managerHandsOver)
+                    manager.emplace(&others.collection, c.messages == 0);
+                RunTheWait(scene, c);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+                QWidget* command = scene.start->window();
+                if (manager) {
+                    EXPECT_TRUE(QTest::qWaitFor([&manager] { return manager->arrived; }))
+                        << "the manager's hand-over never came";
+                }
+                EXPECT_TRUE(QTest::qWaitFor([command] { return QApplication::activeWindow() == command; }))
+                    << "the keyboard is in " << Named(QApplication::activeWindow()).toStdString();
+                manager.reset();
+                RunFor(after);
+                ASSERT_EQ(QApplication::activeWindow(), command);
+                ReportKeyboardIn(&others.palette);
+                EXPECT_TRUE(QTest::qWaitFor([&others] { return QApplication::activeWindow() == &others.palette; }));
+                RunFor(18);
+                EXPECT_EQ(QApplication::activeWindow(), &others.palette)
+                    << "the keyboard was taken back to " << Named(QApplication::activeWindow()).toStdString();
+            }
+        }
     }
 }
 
@@ -473,46 +690,109 @@ public:
     Acquisition Poll() override { return {}; }
 };
 
+// Measure Reflective Specimens beside Instrument Connection, the tool palette and a collection, each active in
+// turn before it, a collection in front to take its specimens.
+struct MeasureScene {
+    OtherWindows others;
+    QWidget connection;
+    std::unique_ptr<WinCollection> collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    WinMeasSpecRefl window;
+
+    MeasureScene()
+    {
+        connection.setWindowTitle(QStringLiteral("Instrument Connection"));
+        connection.setGeometry(160, 400, 330, 300);
+        connection.show();
+        connection.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&connection));
+        SetFrontCollectionProvider([this](bool) { return collection.get(); });
+        window.setBeep([] {});
+        window.ChkAudio->setChecked(false);
+    }
+    ~MeasureScene()
+    {
+        window.connectInstrument(nullptr);
+        SetFrontCollectionProvider(nullptr);
+        AppInstance().InstrumentConnected = false;
+    }
+    MeasureScene(const MeasureScene&) = delete;
+    MeasureScene& operator=(const MeasureScene&) = delete;
+
+    void Show()
+    {
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+};
+
 // Measure Reflective Specimens, its reading not answered: once its message is answered with Return, the
 // keyboard is back in it, not in the Instrument Connection window beside it.
 TEST_F(WaitEndsInAMessage, TheKeyboardIsBackInTheMeasurementWindowOnceItsMessageIsAnswered)
 {
-    OtherWindows others;
-    QWidget connection;
-    connection.setWindowTitle(QStringLiteral("Instrument Connection"));
-    connection.setGeometry(160, 400, 330, 300);
-    connection.show();
-    connection.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&connection));
-    auto collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
-    SetFrontCollectionProvider([&collection](bool) { return collection.get(); });
-    {
-        WinMeasSpecRefl window;
-        window.setBeep([] {});
-        window.ChkAudio->setChecked(false);
-        window.connectInstrument(std::make_unique<SilentAcquirer>());
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        ASSERT_TRUE(window.BtnMeasure->isEnabled());
-        WinProgress* progress = WinProgressInstance();
-        bool progressShown = false;
-        Beat beat;
-        beat.onBeat = [&] { progressShown = progressShown || progress->isVisible(); };
-        MessageWatch messages;
-        beat.start();
-        QTest::mouseClick(window.BtnMeasure, Qt::LeftButton);
-        beat.stopped = true;
-        EXPECT_TRUE(progressShown) << "the wait never showed its progress window";
-        // The window's message comes up as the click's handler ends and is answered from its own showing.
-        ASSERT_TRUE(QTest::qWaitFor([&messages] { return !messages.seen.empty(); }));
-        EXPECT_EQ(messages.seen[0].text, QStringLiteral("The instrument did not answer in time."));
-        EXPECT_TRUE(messages.seen[0].answeredByReturn);
-        EXPECT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }))
-            << "the keyboard is in " << Named(QApplication::activeWindow()).toStdString();
+    MeasureScene scene;
+    WinMeasSpecRefl& window = scene.window;
+    window.connectInstrument(std::make_unique<SilentAcquirer>());
+    scene.Show();
+    ASSERT_TRUE(window.BtnMeasure->isEnabled());
+    WinProgress* progress = WinProgressInstance();
+    bool progressShown = false;
+    Beat beat;
+    beat.onBeat = [&] { progressShown = progressShown || progress->isVisible(); };
+    MessageWatch messages;
+    beat.start();
+    QTest::mouseClick(window.BtnMeasure, Qt::LeftButton);
+    beat.stopped = true;
+    EXPECT_TRUE(progressShown) << "the wait never showed its progress window";
+    // The window's message comes up as the click's handler ends and is answered from its own showing.
+    ASSERT_TRUE(QTest::qWaitFor([&messages] { return !messages.seen.empty(); }));
+    EXPECT_EQ(messages.seen[0].text, QStringLiteral("The instrument did not answer in time."));
+    EXPECT_TRUE(messages.seen[0].answeredByReturn);
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }))
+        << "the keyboard is in " << Named(QApplication::activeWindow()).toStdString();
+}
+
+// The same window with the ColorEye XTH's button armed by Start: a reading of the instrument's button that
+// comes garbled is said in the window's message, with no wait before it; once the message is answered with
+// Return, the keyboard is back in the window, and the user's switch to another window afterwards stands.
+TEST_F(WaitEndsInAMessage, TheKeyboardIsBackInTheMeasurementWindowAfterAMessageOfTheInstrumentsButton)
+{
+    sim::XTHSim device;
+    ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
+    XTH xth;
+    std::string serial;
+    const SerialOutcome connected = xth.connect(QString::fromStdString(device.portName()), serial);
+    ASSERT_TRUE(connected.ok) << connected.message;
+    MeasureScene scene;
+    WinMeasSpecRefl& window = scene.window;
+    window.connectInstrument(MakeXTHAcquirer(&xth, QStringLiteral("Sphere-SCE"), QStringLiteral("5 mm")));
+    scene.Show();
+    ASSERT_TRUE(window.BtnStartStop->isEnabled());
+    QTest::mouseClick(window.BtnStartStop, Qt::LeftButton);
+    ASSERT_TRUE(window.polling());
+    window.tick(); // arms the trigger
+    device.settle();
+    MessageWatch messages;
+    device.injectFault(sim::SimFault::Garbled, "button");
+    device.pressButton();
+    // The polling clock's ticks, each a second of the instrument's: the reading takes about one.
+    for (int tick = 0; tick < 10 && messages.seen.empty(); ++tick) {
+        RunFor(TickClock::kTicksPerSecond);
+        window.tick();
     }
-    SetFrontCollectionProvider(nullptr);
-    AppInstance().InstrumentConnected = false;
+    ASSERT_TRUE(QTest::qWaitFor([&messages] { return !messages.seen.empty(); }));
+    ASSERT_EQ(messages.seen.size(), 1u) << Texts(messages.seen);
+    EXPECT_EQ(messages.seen[0].text, QString::fromLatin1(kXTHBadReplyMessage));
+    EXPECT_TRUE(messages.seen[0].answeredByReturn);
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }))
+        << "the keyboard is in " << Named(QApplication::activeWindow()).toStdString();
+    RunFor(18);
+    ReportKeyboardIn(&scene.connection);
+    EXPECT_TRUE(QTest::qWaitFor([&scene] { return QApplication::activeWindow() == &scene.connection; }));
+    RunFor(18);
+    EXPECT_EQ(QApplication::activeWindow(), &scene.connection)
+        << "the keyboard was taken back to " << Named(QApplication::activeWindow()).toStdString();
+    window.stopPolling();
 }
 
 } // namespace
