@@ -85,7 +85,8 @@ inline void PressKey(const QKeySequence& key)
 }
 
 // The start typed into a line edit (its text emptied with its history, then typed key by key) and `length`
-// characters from `from` on selected with Home, Right and Shift+Right.
+// characters from `from` on selected with Home, Right and Shift+Right; the clipboard then holds "77" for
+// Paste.
 inline void TypeAndSelectWithArrows(QLineEdit* edit, const QString& typed, int from, int length)
 {
     ActivateWindowOf(edit);
