@@ -27,8 +27,10 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -50,18 +52,83 @@ QString ShortcutText(std::optional<QKeySequence::StandardKey> key)
     return QLatin1Char('\t') + QKeySequence(*key).toString(QKeySequence::NativeText);
 }
 
-// An item with Qt's words, the icon that Qt's menus ask the theme for (none where `icon` is null) and the
-// object name Qt gives it (none where `name` is null).
-QAction* AddItem(QMenu* menu, const char* context, const char* text, std::optional<QKeySequence::StandardKey> key,
-                 const char* icon, bool enabled, std::function<void()> command, const char* name = nullptr)
-{
-    QAction* item = menu->addAction(QCoreApplication::translate(context, text) + ShortcutText(key));
-    item->setEnabled(enabled);
-    if (icon != nullptr) {
-        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon));
-        if (!themed.isNull()) item->setIcon(themed);
+// What Qt's own menu of a kind of field gives its items beyond their words: each item's object name (which
+// code that looks for an item finds it by, and which Qt gives or not as its version goes) and its icon. Read
+// at each opening off the menu Qt makes for a read-only field of that kind, which asks the clipboard nothing
+// and holds Copy and Select All (and a text edit's Copy Link Location), so that the names and icons are
+// those of the Qt the program runs with, under the icon theme of the moment. The items that only an editable
+// field's menu holds are named as Qt names its Copy: by the theme icon each asks for where Copy bears its
+// icon's name, as every item of Qt's menu then does, and not at all where Copy bears none.
+class QtItems {
+public:
+    // Items that Qt makes itself, with neither a name nor an icon (a spin box's steps).
+    explicit QtItems(const char* context) : context_(context) {}
+    QtItems(const char* context, std::unique_ptr<QMenu> readOnlyMenu)
+        : context_(context)
+    {
+        for (const QAction* action : readOnlyMenu->actions())
+            if (!action->isSeparator())
+                items_.push_back({action->text().section(QLatin1Char('\t'), 0, 0), action->objectName(), action->icon()});
+        const Seen* copy = find(QCoreApplication::translate(context_, "&Copy"));
+        namedByIcon_ = copy != nullptr && copy->name == QLatin1String("edit-copy");
     }
-    if (name != nullptr) item->setObjectName(QString::fromLatin1(name));
+
+    const char* context() const { return context_; }
+
+    // The object name and icon of the item of these words, which asks the theme for `icon` (none where null).
+    QString name(const QString& words, const char* icon) const
+    {
+        if (const Seen* seen = find(words)) return seen->name;
+        return namedByIcon_ && icon != nullptr ? QString::fromLatin1(icon) : QString();
+    }
+    QIcon icon(const QString& words, const char* icon) const
+    {
+        if (const Seen* seen = find(words)) return seen->icon;
+        return icon != nullptr ? QIcon::fromTheme(QString::fromLatin1(icon)) : QIcon();
+    }
+
+private:
+    struct Seen {
+        QString words, name;
+        QIcon icon;
+    };
+    const Seen* find(const QString& words) const
+    {
+        for (const Seen& seen : items_)
+            if (seen.words == words) return &seen;
+        return nullptr;
+    }
+
+    const char* context_;
+    std::vector<Seen> items_;
+    bool namedByIcon_ = false;
+};
+
+QtItems QtLineEditItems()
+{
+    QLineEdit probe;
+    probe.setReadOnly(true);
+    return {kLineEditContext, std::unique_ptr<QMenu>(probe.createStandardContextMenu())};
+}
+
+// A text edit's and a plain text edit's menus are made alike, by the same control.
+QtItems QtTextEditItems()
+{
+    QTextEdit probe;
+    probe.setReadOnly(true);
+    probe.setTextInteractionFlags(Qt::TextBrowserInteraction);
+    return {kTextControlContext, std::unique_ptr<QMenu>(probe.createStandardContextMenu())};
+}
+
+// An item with Qt's words, and the object name and icon Qt gives it.
+QAction* AddItem(QMenu* menu, const QtItems& qt, const char* text, std::optional<QKeySequence::StandardKey> key,
+                 const char* icon, bool enabled, std::function<void()> command)
+{
+    const QString words = QCoreApplication::translate(qt.context(), text);
+    QAction* item = menu->addAction(words + ShortcutText(key));
+    item->setEnabled(enabled);
+    if (const QIcon themed = qt.icon(words, icon); !themed.isNull()) item->setIcon(themed);
+    item->setObjectName(qt.name(words, icon));
     QObject::connect(item, &QAction::triggered, menu, std::move(command));
     return item;
 }
@@ -172,25 +239,26 @@ QMenu* LineEditMenu(QLineEdit* field)
     const QPointer<QLineEdit> f = field;
     const bool selected = field->hasSelectedText();
     const bool shown = field->echoMode() == QLineEdit::Normal;
-    AddItem(menu, kLineEditContext, "&Undo", QKeySequence::Undo, "edit-undo", field->isUndoAvailable(),
+    const QtItems qt = QtLineEditItems();
+    AddItem(menu, qt, "&Undo", QKeySequence::Undo, "edit-undo", field->isUndoAvailable(),
             [f] { if (f) f->undo(); });
-    AddItem(menu, kLineEditContext, "&Redo", QKeySequence::Redo, "edit-redo", field->isRedoAvailable(),
+    AddItem(menu, qt, "&Redo", QKeySequence::Redo, "edit-redo", field->isRedoAvailable(),
             [f] { if (f) f->redo(); });
     menu->addSeparator();
-    AddItem(menu, kLineEditContext, "Cu&t", QKeySequence::Cut, "edit-cut", selected && shown,
+    AddItem(menu, qt, "Cu&t", QKeySequence::Cut, "edit-cut", selected && shown,
             [f] { if (f) f->cut(); });
-    AddItem(menu, kLineEditContext, "&Copy", QKeySequence::Copy, "edit-copy", selected && shown,
+    AddItem(menu, qt, "&Copy", QKeySequence::Copy, "edit-copy", selected && shown,
             [f] { if (f) f->copy(); });
-    AddItem(menu, kLineEditContext, "&Paste", QKeySequence::Paste, "edit-paste", true,
+    AddItem(menu, qt, "&Paste", QKeySequence::Paste, "edit-paste", true,
             [f] { if (f) PasteInto(f.data()); });
-    AddItem(menu, kLineEditContext, "Delete", std::nullopt, "edit-delete", selected && !field->text().isEmpty(),
+    AddItem(menu, qt, "Delete", std::nullopt, "edit-delete", selected && !field->text().isEmpty(),
             [f] {
                 if (!f || !f->hasSelectedText()) return;
                 f->del();
                 EndLineEditUndoStep(f.data());
             });
     menu->addSeparator();
-    AddItem(menu, kLineEditContext, "Select All", QKeySequence::SelectAll, "edit-select-all",
+    AddItem(menu, qt, "Select All", QKeySequence::SelectAll, "edit-select-all",
             !field->text().isEmpty() && !AllSelected(field), [f] { if (f) f->selectAll(); });
     return menu;
 }
@@ -227,8 +295,9 @@ QMenu* SpinBoxMenu(QAbstractSpinBox* spin, QLineEdit* edit)
     menu->removeAction(lineSelectAll);
     delete lineSelectAll;
     menu->addSeparator();
-    AddItem(menu, kSpinBoxContext, "&Step up", std::nullopt, nullptr, steps->first, [s] { if (s) s->stepBy(1); });
-    AddItem(menu, kSpinBoxContext, "Step &down", std::nullopt, nullptr, steps->second,
+    const QtItems qt(kSpinBoxContext);
+    AddItem(menu, qt, "&Step up", std::nullopt, nullptr, steps->first, [s] { if (s) s->stepBy(1); });
+    AddItem(menu, qt, "Step &down", std::nullopt, nullptr, steps->second,
             [s] { if (s) s->stepBy(-1); });
     menu->addSeparator();
     return menu;
@@ -245,35 +314,29 @@ QMenu* TextEditMenu(Edit* field, const QString& link)
     auto* menu = new QMenu(field->viewport());
     const QPointer<Edit> f = field;
     const bool selected = field->textCursor().hasSelection();
-    // Qt names a text edit's items (for code that looks for them), most by the icons they ask for.
-    AddItem(menu, kTextControlContext, "&Undo", QKeySequence::Undo, "edit-undo",
-            field->document()->isUndoAvailable(), [f] { if (f) f->undo(); }, "edit-undo");
-    AddItem(menu, kTextControlContext, "&Redo", QKeySequence::Redo, "edit-redo",
-            field->document()->isRedoAvailable(), [f] { if (f) f->redo(); }, "edit-redo");
+    const QtItems qt = QtTextEditItems();
+    AddItem(menu, qt, "&Undo", QKeySequence::Undo, "edit-undo", field->document()->isUndoAvailable(),
+            [f] { if (f) f->undo(); });
+    AddItem(menu, qt, "&Redo", QKeySequence::Redo, "edit-redo", field->document()->isRedoAvailable(),
+            [f] { if (f) f->redo(); });
     menu->addSeparator();
-    AddItem(menu, kTextControlContext, "Cu&t", QKeySequence::Cut, "edit-cut", selected, [f] { if (f) f->cut(); },
-            "edit-cut");
+    AddItem(menu, qt, "Cu&t", QKeySequence::Cut, "edit-cut", selected, [f] { if (f) f->cut(); });
     if (selects)
-        AddItem(menu, kTextControlContext, "&Copy", QKeySequence::Copy, "edit-copy", selected,
-                [f] { if (f) f->copy(); }, "edit-copy");
+        AddItem(menu, qt, "&Copy", QKeySequence::Copy, "edit-copy", selected, [f] { if (f) f->copy(); });
     if (flags & (Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse))
-        AddItem(menu, kTextControlContext, "Copy &Link Location", std::nullopt, nullptr, !link.isEmpty(),
-                [link] { QGuiApplication::clipboard()->setText(link); }, "link-copy");
-    AddItem(menu, kTextControlContext, "&Paste", QKeySequence::Paste, "edit-paste", true,
-            [f] { if (f) PasteInto(f.data()); }, "edit-paste");
-    AddItem(
-        menu, kTextControlContext, "Delete", std::nullopt, "edit-delete", selected,
-        [f] {
-            if (!f) return;
-            QTextCursor cursor = f->textCursor();
-            cursor.removeSelectedText();
-            f->setTextCursor(cursor);
-        },
-        "edit-delete");
+        AddItem(menu, qt, "Copy &Link Location", std::nullopt, nullptr, !link.isEmpty(),
+                [link] { QGuiApplication::clipboard()->setText(link); });
+    AddItem(menu, qt, "&Paste", QKeySequence::Paste, "edit-paste", true, [f] { if (f) PasteInto(f.data()); });
+    AddItem(menu, qt, "Delete", std::nullopt, "edit-delete", selected, [f] {
+        if (!f) return;
+        QTextCursor cursor = f->textCursor();
+        cursor.removeSelectedText();
+        f->setTextCursor(cursor);
+    });
     if (selects) {
         menu->addSeparator();
-        AddItem(menu, kTextControlContext, "Select All", QKeySequence::SelectAll, "edit-select-all",
-                !field->document()->isEmpty(), [f] { if (f) f->selectAll(); }, "select-all");
+        AddItem(menu, qt, "Select All", QKeySequence::SelectAll, "edit-select-all", !field->document()->isEmpty(),
+                [f] { if (f) f->selectAll(); });
     }
     return menu;
 }

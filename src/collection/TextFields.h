@@ -8,8 +8,10 @@
 // So, in every line edit, spin box, text edit and plain text edit (an editable combo box's line edit and an
 // item view's editor among them), made before or after:
 // - the right-click menu (or the menu key's) of an editable field is Qt's standard menu built without the
-//   question: the same items in the same order with their shortcut texts, icons and object names (a spin
-//   box's Step up and Step down too), each enabled from the field's own state as Qt judges it (a line
+//   question: the same items in the same order with their shortcut texts (a spin box's Step up and Step
+//   down too), and the icons and object names that the Qt the program runs with gives them (read off its
+//   menu of a read-only field, which asks nothing: Qt has named a line edit's items in some versions and
+//   not in others), each enabled from the field's own state as Qt judges it (a line
 //   edit's input mask counted in its text), doing what Qt's does (a line edit's Delete an undo step of its
 //   own), and Paste enabled because the field is editable, as the windows' menus enable it from what the
 //   program knows. A read-only field's menu, which asks nothing, stays Qt's own.

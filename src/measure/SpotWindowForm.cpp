@@ -241,7 +241,8 @@ void SpotWindowForm::keyPressEvent(QKeyEvent* event)
 
 bool SpotWindowForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FldProdDate && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == FldProdDate && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        !FocusGoesToOwnMenu(FldProdDate, event))
         productionDateFocus(event->type() == QEvent::FocusIn);
     return MeasurementWindow::eventFilter(watched, event);
 }

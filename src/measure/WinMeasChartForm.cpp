@@ -36,7 +36,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* field = qobject_cast<QLineEdit*>(watched);
-        if (!field)
+        if (!field || FocusGoesToOwnMenu(field, event))
             return false;
         const QString placeholder = QString::fromLatin1(kProductionDatePlaceholder);
         if (event->type() == QEvent::FocusIn) {

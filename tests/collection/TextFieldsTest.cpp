@@ -3,6 +3,7 @@
 // of formats), read the one form chosen, and insert the text as Qt's own paste inserts it, undone as one step.
 #include "FieldInput.h"
 #include "HeldInput.h"
+#include "LineEditMenuAgainstKeys.h"
 #include "TestApplication.h"
 #include "collection/TextFields.h"
 
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -463,6 +465,54 @@ TEST_F(TextFields, TheMenusDeleteIsAnUndoStepOfItsOwn)
         InstallTextFieldClipboardRule(qApp);
         EXPECT_EQ(ours, qts) << "ours: " << QStringList(ours.begin(), ours.end()).join(QStringLiteral(" | ")).toStdString()
                              << "\nQt's: " << QStringList(qts.begin(), qts.end()).join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// With a part of the text selected with the arrow keys, each item of the menu leaves the field as the key it
+// stands for does (Delete as the Delete key, Undo as Ctrl+Z, each also undone after), its Undo and Redo
+// enabled as the field's own history says, and a menu closed with Escape changes nothing: in a line edit, in
+// one made as the measurement windows' date field is made (its placeholder, no validator and no mask), with
+// an input mask, with a validator, in an editable combo box and in a spin box.
+TEST_F(TextFields, TheMenusItemsActAsTheirKeysOnASelectionMadeWithTheArrows)
+{
+    struct Case {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+        std::function<QLineEdit*(QWidget*)> edit;
+        const char* typed;
+        int from, length;
+    };
+    const auto itself = [](QWidget* w) { return static_cast<QLineEdit*>(w); };
+    const auto inner = [](QWidget* w) { return w->findChild<QLineEdit*>(); };
+    const auto line = [](std::function<void(QLineEdit*)> setUp) {
+        return [setUp](QWidget* parent) -> QWidget* {
+            auto* field = new QLineEdit(parent);
+            setUp(field);
+            return field;
+        };
+    };
+    const Case cases[] = {
+        {"line edit", line([](QLineEdit*) {}), itself, "2025-12-24", 5, 2},
+        {"like the date field", line([](QLineEdit* f) { f->setPlaceholderText(QStringLiteral("YYYY-MM-DD")); }),
+         itself, "2025-12-24", 5, 2},
+        {"input mask", line([](QLineEdit* f) { f->setInputMask(QStringLiteral("9999-99-99")); }), itself,
+         "20251224", 5, 2},
+        {"validator",
+         line([](QLineEdit* f) {
+             f->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), f));
+         }),
+         itself, "2025-12-24", 5, 2},
+        {"editable combo box", Kinds()[5].make, [](QWidget* w) { return static_cast<QComboBox*>(w)->lineEdit(); },
+         "2025-12-24", 5, 2},
+        {"spin box", Kinds()[1].make, inner, "12345", 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit* edit = c.edit(Make(c.make));
+        ASSERT_NE(edit, nullptr);
+        const QString typed = QString::fromLatin1(c.typed);
+        test::HoldMenuAgainstKeys({edit, [&] { test::TypeAndSelectWithArrows(edit, typed, c.from, c.length); }});
+        Fresh();
     }
 }
 
