@@ -321,7 +321,7 @@ TEST_F(SerialLinkLockTest, OnlyAPortAWindowOfThisProgramHoldsIsSaidToBeInUseByAn
 {
     {
         QtSerialLink otherWindow;
-        ASSERT_TRUE(otherWindow.open(port, XTH::kBaud).ok);
+        ASSERT_TRUE(test::Succeeded(otherWindow.open(port, XTH::kBaud)));
         const SerialOutcome refused = link.open(port, XTH::kBaud);
         EXPECT_FALSE(refused.ok);
         EXPECT_EQ(refused.message,

@@ -2,6 +2,7 @@
 // Shared set-up of the serial driver tests: an application object for QSerialPort's notifiers. Their tick
 // clock is sim::DeviceTicks, which follows the simulated devices instead of real time.
 #include "DeviceTicks.h"
+#include "Succeeded.h" // the refusal's words in a failed Connect
 
 #include <QCoreApplication>
 #include <QDir>
