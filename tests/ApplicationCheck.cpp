@@ -1,11 +1,11 @@
 // Built into every test program, beside HeldInputCheck.cpp: the program's one application object outlives
 // every test, and Qt's word that an object was used on the wrong thread fails the test it came in.
 //
-// A test that ends the application object (one of its own made and destroyed, or a second one made over the
-// first) leaves every later test of the program without an event dispatcher: their ports' notifiers, timers
-// and queued calls then do nothing, and Qt only warns. Such a test fails where it ends the object, and a test
-// that ends with a different object than it began with fails too. A suite's set-up or tear-down that ends it
-// fails the next test to begin. Each end fails one test only; the tests after it meet what it left.
+// A test that ends the application object (one of its own, made and destroyed) leaves every later test of
+// the program without an event dispatcher: their ports' notifiers, timers and queued calls then do nothing,
+// and Qt only warns. Such a test fails where it ends the object, and so does a test that ends with a different
+// object than it began with (a second one made over the first, which Qt does not allow). An end in a suite's
+// set-up or tear-down fails the next test to begin. Each end fails one test only.
 //
 // The thread warnings below are what Qt prints, and then carries on, when a notifier, a timer or a child is
 // made or switched on a thread other than its object's (or on a thread with no event dispatcher): the object
@@ -39,8 +39,8 @@ class ApplicationCheck : public ::testing::EmptyTestEventListener {
     {
         began_ = QCoreApplication::instance();
         if (gEnded.exchange(false))
-            ADD_FAILURE() << "The test begins without the program's application object: it was ended outside a "
-                             "test (a suite's set-up or tear-down, or an environment).";
+            ADD_FAILURE() << "The program's application object was ended before this test, outside any test (a "
+                             "suite's set-up or tear-down, or an environment).";
     }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
