@@ -6,6 +6,7 @@
 
 #include "SerialTestSupport.h"
 #include "XTHSim.h"
+#include "Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ protected:
     {
         test::EnsureCoreApplication();
         ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-        ASSERT_TRUE(link.open(QString::fromStdString(device.portName()), XTH::kBaud).ok);
+        ASSERT_TRUE(test::Succeeded(link.open(QString::fromStdString(device.portName()), XTH::kBaud)));
     }
 
     sim::DeviceTicks ticks;

@@ -2,6 +2,7 @@
 #include "instruments/FD7.h"
 
 #include "SimLibrary.h"
+#include "Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -102,10 +103,10 @@ protected:
 
 TEST_F(FD7Sim, ConnectSequenceAndSerial)
 {
-    ASSERT_TRUE(fd7.Connect().ok);
+    ASSERT_TRUE(test::Succeeded(fd7.Connect()));
     EXPECT_EQ(fd7.serialNumber, QStringLiteral("7007"));
     EXPECT_EQ(sim.lines(), (Lines{"DIEnumDevice", "DISetProperty 8=1", "DIGetProperty 8", "DIGetDevInfo"}));
-    ASSERT_TRUE(fd7.Disconnect().ok);
+    ASSERT_TRUE(test::Succeeded(fd7.Disconnect()));
     EXPECT_EQ(sim.lines("DISetProperty 8=0").size(), 1u);
 }
 
@@ -138,12 +139,12 @@ TEST_F(FD7Sim, EveryConnectRefusalClosesWithItsMessage)
     sim.call<void()>("KvSim_Reset");
     sim.refuse("DIGetProperty 8", 0, 3);
     sim.call<void(std::int64_t)>("KvSim_SetRemoteReadBack", 1);
-    EXPECT_TRUE(fd7.Connect().ok);
+    EXPECT_TRUE(test::Succeeded(fd7.Connect()));
 }
 
 TEST_F(FD7Sim, CalibrationWaitsForTheButton)
 {
-    ASSERT_TRUE(fd7.Connect().ok);
+    ASSERT_TRUE(test::Succeeded(fd7.Connect()));
     sim.call<void()>("KvSim_Reset");
     sim.call<void(int)>("KvSim_PressButtonAfter", 2);
     sim.call<void(int)>("KvSim_PressButton", 1);
@@ -159,7 +160,7 @@ TEST_F(FD7Sim, CalibrationWaitsForTheButton)
 
 TEST_F(FD7Sim, CalibrationFaultsEndWithTheirMessages)
 {
-    ASSERT_TRUE(fd7.Connect().ok);
+    ASSERT_TRUE(test::Succeeded(fd7.Connect()));
     struct Fault {
         std::function<void()> inject;
         const char* message;
@@ -193,7 +194,7 @@ TEST_F(FD7Sim, CalibrationFaultsEndWithTheirMessages)
 
 TEST_F(FD7Sim, ReadingOnTheButton)
 {
-    ASSERT_TRUE(fd7.Connect().ok);
+    ASSERT_TRUE(test::Succeeded(fd7.Connect()));
     std::vector<double> values{4.0};
     bool read = true;
     ASSERT_TRUE(fd7.ReadOnButton(36, values, read).ok);

@@ -1,6 +1,8 @@
 #include "instruments/Myiro.h"
 
+#include "SerialTestSupport.h"
 #include "SimLibrary.h"
+#include "Succeeded.h"
 
 #include <QCoreApplication>
 
@@ -39,14 +41,14 @@ TEST(Instrument, BaseDefaultsAndModeList)
 
 TEST_F(MyiroSim, ConnectSequenceAndSerialNumber)
 {
-    ASSERT_TRUE(myiro.Connect().ok);
+    ASSERT_TRUE(test::Succeeded(myiro.Connect()));
     EXPECT_EQ(sim.lines(), (Lines{"FDX_RegisterDeviceEventHandler", "FDX_GetDevicePortList 0",
                                   "FDX_GetDevicePortList 1", "FDX_Connect 10", "FDX_SetSoundSetting 0"}));
     EXPECT_EQ(myiro.SerialNumber, QStringLiteral("123456"));
 
     sim.call<void(std::uint32_t)>("KvSim_SetSerial", 0xFFFFFFFFu);
     Myiro second(test::SimFolder());
-    ASSERT_TRUE(second.Connect().ok);
+    ASSERT_TRUE(test::Succeeded(second.Connect()));
     EXPECT_EQ(second.SerialNumber, QStringLiteral("4294967295"));
 }
 
@@ -62,7 +64,7 @@ TEST_F(MyiroSim, ConnectFailuresAndTheSoundSetting)
     // A refused beeper setting does not turn a made connection into a failure.
     sim.call<void()>("KvSim_Reset");
     sim.refuse("FDX_SetSoundSetting", 0, 3);
-    EXPECT_TRUE(myiro.Connect().ok);
+    EXPECT_TRUE(test::Succeeded(myiro.Connect()));
     EXPECT_EQ(myiro.SerialNumber, QStringLiteral("123456"));
 
     // No instrument attached: the port list is empty and the connection fails.
@@ -74,7 +76,7 @@ TEST_F(MyiroSim, ConnectFailuresAndTheSoundSetting)
     sim.call<void()>("KvSim_Reset");
     sim.call<void(int)>("KvSim_SetDeviceCount", 10);
     Myiro ten(test::SimFolder());
-    EXPECT_TRUE(ten.Connect().ok);
+    EXPECT_TRUE(test::Succeeded(ten.Connect()));
     EXPECT_EQ(sim.lines("FDX_GetDevicePortList"), (Lines{"FDX_GetDevicePortList 0", "FDX_GetDevicePortList 4"}));
 }
 
@@ -152,14 +154,15 @@ TEST_F(MyiroSim, AReadWithNothingAvailableFailsInEveryMode)
 
 TEST_F(MyiroSim, EventThreeFromAForeignThreadSetsTheFlagAndPostsToTheUiThread)
 {
-    int argc = 0;
-    QCoreApplication app(argc, nullptr);
+    // The program's own application object: one of the test's own would end with it, and leave every later
+    // test without an event dispatcher.
+    test::EnsureCoreApplication();
     QCoreApplication::processEvents(); // announcements left by earlier tests
     int announced = 0;
     // The connection ends with the test, before the counter it adds to goes.
     QObject receiver;
     QObject::connect(MyiroEvents::Instance(), &MyiroEvents::measurementReady, &receiver, [&] { ++announced; });
-    ASSERT_TRUE(myiro.Connect().ok);
+    ASSERT_TRUE(test::Succeeded(myiro.Connect()));
     myiro.PrepareToMeasure();
     EXPECT_FALSE(gMYIROMeasurementReady.load());
     for (std::int64_t other : {0, 2, 5, 7, 10}) sim.call<void(std::int64_t)>("KvSim_SendEvent", other);
@@ -184,7 +187,7 @@ TEST_F(MyiroSim, EventThreeFromAForeignThreadSetsTheFlagAndPostsToTheUiThread)
 
 TEST_F(MyiroSim, TransmissiveCalibrationWaitsForEachEvent)
 {
-    ASSERT_TRUE(myiro.Connect().ok);
+    ASSERT_TRUE(test::Succeeded(myiro.Connect()));
     myiro.SetMeasureMode(Instrument::Reflective); // the grid the window left: the calibration uses its own
     sim.setReadings(test::SeededReadings(75), 4, 75);
     const auto old = std::make_shared<Specimen>();
@@ -212,7 +215,7 @@ TEST_F(MyiroSim, TransmissiveCalibrationWaitsForEachEvent)
 
 TEST_F(MyiroSim, TransmissiveCalibrationFaultsGiveNoReference)
 {
-    ASSERT_TRUE(myiro.Connect().ok);
+    ASSERT_TRUE(test::Succeeded(myiro.Connect()));
     {
         // The instrument's own calibration fails: no light-source reading is taken.
         sim.refuse("FDX_Calibration", 0, 8);

@@ -2,6 +2,7 @@
 
 #include "PRxxxSim.h"
 #include "SerialTestSupport.h"
+#include "Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
     // The instrument window's connect: handshake, then name, serial number, accessories and set-up.
     void ConnectAsInstrumentWindow()
     {
-        ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+        ASSERT_TRUE(test::Succeeded(pr.connect(QString::fromStdString(device.portName()))));
         ASSERT_TRUE(pr.queryInstrumentName().ok);
         ASSERT_TRUE(pr.querySerialNumber().ok);
         ASSERT_TRUE(pr.queryAccessories().ok);
@@ -41,7 +42,7 @@ protected:
 
 TEST_F(PRxxxTest, ConnectIdentifiesTheInstrumentAndDisconnectLeavesRemoteMode)
 {
-    ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+    ASSERT_TRUE(test::Succeeded(pr.connect(QString::fromStdString(device.portName()))));
     ASSERT_TRUE(pr.queryInstrumentName().ok);
     ASSERT_TRUE(pr.querySerialNumber().ok);
     ASSERT_TRUE(pr.queryAccessories().ok);
@@ -74,9 +75,9 @@ TEST_F(PRxxxTest, RefusedHandshakeClosesThePortSoThatTheNextConnectOpensIt)
     EXPECT_EQ(device.log(), Log{"PHOTO"}); // no "E" after a refusal
 
     device.configure([&] { device.refuseRemote = false; });
-    EXPECT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+    EXPECT_TRUE(test::Succeeded(pr.connect(QString::fromStdString(device.portName()))));
     // Connecting again replaces the port: the one held is released first.
-    EXPECT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+    EXPECT_TRUE(test::Succeeded(pr.connect(QString::fromStdString(device.portName()))));
     EXPECT_FALSE(pr.connect("/dev/no-such-port").ok);
 }
 
@@ -247,7 +248,7 @@ TEST_F(PRxxxTest, EveryCalibrationFaultGivesItsMessageAndLeavesTheOldReference)
         PRxxxSim device;
         PRxxx pr;
         pr.setPromptTicks(300, 300);
-        ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+        ASSERT_TRUE(test::Succeeded(pr.connect(QString::fromStdString(device.portName()))));
         ASSERT_TRUE(pr.queryAccessories().ok);
         device.configure([&] { fault.arrange(device); });
         SerialCalibrationSettings settings;

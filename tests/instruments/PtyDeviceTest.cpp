@@ -8,6 +8,7 @@
 
 #include "SerialTestSupport.h"
 #include "XTHSim.h"
+#include "Succeeded.h"
 
 #include <QLockFile>
 
@@ -82,7 +83,7 @@ TEST(PtyDevice, ALineThatStillCarriesALockIsPassedOver)
                       passedOver.end())
                 << "the line offered first was never looked at";
             QtSerialLink link;
-            EXPECT_TRUE(test::Opened(link.open(QString::fromStdString(device.portName()), XTH::kBaud)));
+            EXPECT_TRUE(test::Succeeded(link.open(QString::fromStdString(device.portName()), XTH::kBaud)));
         }
         lastUser.unlock();
         ::close(held);

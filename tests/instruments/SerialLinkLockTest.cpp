@@ -161,7 +161,7 @@ TEST_F(SerialLinkLockTest, APortThatStaysLockedIsRefusedWithinAMomentNamingItsHo
 
     held.remove();
     tries = 0;
-    EXPECT_TRUE(test::Opened(link.open(port, XTH::kBaud))) << "the lock let go";
+    EXPECT_TRUE(test::Succeeded(link.open(port, XTH::kBaud))) << "the lock let go";
     EXPECT_EQ(tries, 1);
 }
 
@@ -268,7 +268,7 @@ TEST_F(SerialLinkLockTest, WhatIsNoLockInTheLocksPlaceIsRefusedAtOnceAsWhatItIs)
         EXPECT_EQ(opened.ticks, 0) << "waited on the program's clock";
     }
     EXPECT_FALSE(QFileInfo::exists(lockFile) || QFileInfo(lockFile).isSymLink()) << "left in the lock's place";
-    EXPECT_TRUE(test::Opened(link.open(port, XTH::kBaud))) << "the line opens once its lock's place is clear";
+    EXPECT_TRUE(test::Succeeded(link.open(port, XTH::kBaud))) << "the line opens once its lock's place is clear";
 }
 
 // While Qt clears a lock it takes for stale (an ended program's), it takes a lock of its own beside it, at the
@@ -320,7 +320,7 @@ TEST_F(SerialLinkLockTest, WhatStandsWhereAStaleLockIsClearedIsRefusedAtOnceAsWh
         beside.remove();
         EXPECT_FALSE(QFileInfo::exists(clearing + QStringLiteral(".rmlock"))) << "Qt went on to a name beyond";
     }
-    EXPECT_TRUE(test::Opened(link.open(port, XTH::kBaud))) << "the line opens once the lock folder is clear";
+    EXPECT_TRUE(test::Succeeded(link.open(port, XTH::kBaud))) << "the line opens once the lock folder is clear";
 }
 
 // What Qt leaves at the clearing place is a lock of its own, in the lock's format: judged as a lock is. One
@@ -367,7 +367,7 @@ TEST_F(SerialLinkLockTest, ALockAtTheClearingPlaceIsJudgedAsALock)
             outcome = link.open(port, XTH::kBaud);
         }
         if (c.said.empty()) {
-            EXPECT_TRUE(test::Opened(outcome)) << "a stale lock at the clearing place barred the port";
+            EXPECT_TRUE(test::Succeeded(outcome)) << "a stale lock at the clearing place barred the port";
             EXPECT_EQ(tries, 1);
             link.close();
             // Qt cleared both, and its own lock went with the close.
@@ -408,7 +408,7 @@ TEST_F(SerialLinkLockTest, AtTheEndTheProgramRemovesItsOwnLockAtTheClearingPlace
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(test::Opened(link.open(port, XTH::kBaud)));
+        ASSERT_TRUE(test::Succeeded(link.open(port, XTH::kBaud)));
         test::WrittenLock left(clearing, c.pid);
         ASSERT_TRUE(left.written());
         if (c.othersFile && ::chown(QFile::encodeName(clearing).constData(), kOtherUser, static_cast<gid_t>(-1)) != 0)
@@ -466,7 +466,7 @@ TEST_F(SerialLinkLockTest, OnlyAPortAWindowOfThisProgramHoldsIsSaidToBeInUseByAn
 {
     {
         QtSerialLink otherWindow;
-        ASSERT_TRUE(test::Opened(otherWindow.open(port, XTH::kBaud)));
+        ASSERT_TRUE(test::Succeeded(otherWindow.open(port, XTH::kBaud)));
         const SerialOutcome refused = link.open(port, XTH::kBaud);
         EXPECT_FALSE(refused.ok);
         EXPECT_EQ(refused.message,
@@ -476,7 +476,7 @@ TEST_F(SerialLinkLockTest, OnlyAPortAWindowOfThisProgramHoldsIsSaidToBeInUseByAn
         EXPECT_EQ(tries, 0) << "tried a port this program holds";
         otherWindow.close();
         tries = 0;
-        EXPECT_TRUE(test::Opened(link.open(port, XTH::kBaud))) << "the other window let go";
+        EXPECT_TRUE(test::Succeeded(link.open(port, XTH::kBaud))) << "the other window let go";
         EXPECT_EQ(tries, 1);
         link.close();
     }

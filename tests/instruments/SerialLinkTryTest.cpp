@@ -275,7 +275,7 @@ TEST_F(SerialLinkTryTest, ATryThatDoesNotComeBackEndsTheConnectInItsTimeAndEndsB
             return OpenPort(p);
         });
         const TicksStandingStill clock;
-        EXPECT_TRUE(test::Opened(again.open(port, XTH::kBaud))) << "the line did not open again";
+        EXPECT_TRUE(test::Succeeded(again.open(port, XTH::kBaud))) << "the line did not open again";
         EXPECT_EQ(tries, 1);
     }
 }

@@ -4,6 +4,7 @@
 #include "DeviceTicks.h"
 #include "instruments/PortHold.h"
 #include "instruments/SerialLink.h"
+#include "Succeeded.h" // the refusal's words in a failed Connect
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,14 +87,6 @@ inline QString QtLockFileOf(const QString& device)
                         after.count({info.st_dev, info.st_ino}) == 1 && before.count({info.st_dev, info.st_ino}) == 0;
     port.close();
     return qtsOwn ? lock : QString();
-}
-
-// A Connect's outcome, with the refusal's words when it was refused.
-inline ::testing::AssertionResult Opened(const SerialOutcome& outcome)
-{
-    if (outcome.ok)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "refused: " << outcome.message;
 }
 
 // The file name of this program as the system shows its processes (and QLockFile looks at them). Asked of

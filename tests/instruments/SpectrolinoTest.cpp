@@ -2,6 +2,7 @@
 
 #include "SerialTestSupport.h"
 #include "SpectrolinoSim.h"
+#include "Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ protected:
     {
         test::EnsureCoreApplication();
         ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-        ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
+        ASSERT_TRUE(test::Succeeded(spectrolino.connect(QString::fromStdString(device.portName()))));
         device.clearLog();
     }
 
@@ -181,7 +182,7 @@ TEST_F(SpectrolinoTest, CalibrationSequenceByMeasurementType)
         SCOPED_TRACE(c.name);
         SpectrolinoSim device;
         Spectrolino spectrolino;
-        ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
+        ASSERT_TRUE(test::Succeeded(spectrolino.connect(QString::fromStdString(device.portName()))));
         device.clearLog();
         device.configure([&] { c.arrange(device); });
         SerialCalibrationSettings settings;
@@ -239,7 +240,7 @@ TEST_F(SpectrolinoTest, FailedTransmissionCalibrationKeepsTheOldReference)
         SCOPED_TRACE(fault.name);
         SpectrolinoSim device;
         Spectrolino spectrolino;
-        ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
+        ASSERT_TRUE(test::Succeeded(spectrolino.connect(QString::fromStdString(device.portName()))));
         device.configure([&] { fault.arrange(device); });
         SerialCalibrationSettings settings;
         settings.currentReference = &old;

@@ -2,6 +2,7 @@
 
 #include "SerialTestSupport.h"
 #include "XTHSim.h"
+#include "Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ protected:
     void Connect()
     {
         std::string serial;
-        ASSERT_TRUE(xth.connect(QString::fromStdString(device.portName()), serial).ok);
+        ASSERT_TRUE(test::Succeeded(xth.connect(QString::fromStdString(device.portName()), serial)));
         ASSERT_EQ(serial, "12345");
         device.clearLog();
     }
@@ -91,7 +92,7 @@ protected:
 TEST_F(XTHTest, ConnectAsksVersionThenResets)
 {
     std::string serial;
-    ASSERT_TRUE(xth.connect(QString::fromStdString(device.portName()), serial).ok);
+    ASSERT_TRUE(test::Succeeded(xth.connect(QString::fromStdString(device.portName()), serial)));
     EXPECT_EQ(serial, "12345");
     EXPECT_EQ(device.log(), (Log{"v", "R"}));
 

@@ -3,6 +3,7 @@
 
 #include "MeasureTestSupport.h"
 #include "SimLibrary.h"
+#include "Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(FD7AcquirerTest, ReadsOnTheButtonAndRefusesFailedReads)
     test::LeapingTicks ticks;
     test::SimLibrary sim("libfxAPI");
     FD7 fd7(test::SimFolder());
-    ASSERT_TRUE(fd7.Connect().ok);
+    ASSERT_TRUE(test::Succeeded(fd7.Connect()));
     sim.setReadings(std::vector<float>(36, 0.25f), 1, 36);
     for (const char* filter : {"None", "uv-cut"}) {
         auto a = MakeFD7Acquirer(&fd7, QStringLiteral("M1"), QString::fromLatin1(filter));
@@ -72,7 +73,7 @@ TEST(FD7AcquirerTest, ReadsOnTheButtonAndRefusesFailedReads)
         sim.refuse(call, 0, 2);
         EXPECT_EQ(a->Poll().kind, Kind::Refused) << call;
         sim.call<void()>("KvSim_Reset");
-        ASSERT_TRUE(fd7.Connect().ok);
+        ASSERT_TRUE(test::Succeeded(fd7.Connect()));
         sim.setReadings(std::vector<float>(36, 0.25f), 1, 36);
     }
 }
@@ -96,7 +97,7 @@ TEST(ObjectAcquirerTest, MyiroMeasureReadsAtOnceAndPollReadsTheInstrumentsOwn)
     test::MeasureTestApp();
     test::SimLibrary sim("FDXSDK");
     Myiro myiro(test::SimFolder());
-    ASSERT_TRUE(myiro.Connect().ok);
+    ASSERT_TRUE(test::Succeeded(myiro.Connect()));
     myiro.SetMeasureMode(Instrument::Reflective);
     sim.setReadings(std::vector<float>(36, 0.5f), 1, 36);
     auto a = MakeObjectAcquirer({&myiro, &gMYIROMeasurementReady, QStringLiteral("M0+M1+M2"), {}, 600});
@@ -134,7 +135,7 @@ TEST(ObjectAcquirerTest, TheReflectiveReaderSetsItsModeBeforeEachMeasurement)
     test::MeasureTestApp();
     test::SimLibrary sim("FDXSDK");
     Myiro myiro(test::SimFolder());
-    ASSERT_TRUE(myiro.Connect().ok);
+    ASSERT_TRUE(test::Succeeded(myiro.Connect()));
     myiro.SetMeasureMode(Instrument::Transmissive);
     auto a = MakeObjectAcquirer({&myiro, &gMYIROMeasurementReady, QStringLiteral("M0"), {}, 600});
     EXPECT_EQ(myiro.CurrentMeasureMode, Instrument::Reflective) << "the reader's grid is the reflective one";

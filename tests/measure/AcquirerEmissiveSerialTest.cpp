@@ -3,6 +3,7 @@
 #include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
 #include "SpectrolinoTestSupport.h"
+#include "Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ protected:
         ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
         device.accessories = {"MS-75", "cr-250", "SL-1X"};
         pr.setPromptTicks(300, 600);
-        ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+        ASSERT_TRUE(test::Succeeded(pr.connect(QString::fromStdString(device.portName()))));
         ASSERT_TRUE(pr.queryInstrumentName().ok);
         ASSERT_TRUE(pr.queryAccessories().ok);
     }

@@ -4,6 +4,7 @@
 
 #include "MeasureTestSupport.h"
 #include "SimLibrary.h"
+#include "Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,7 @@ TEST(EmissiveFD7AcquirerTest, SeventyFiveValuesFrom360nmInThousandths)
     test::LeapingTicks ticks;
     test::SimLibrary sim("libfxAPI");
     FD7 fd7(test::SimFolder());
-    ASSERT_TRUE(fd7.Connect().ok);
+    ASSERT_TRUE(test::Succeeded(fd7.Connect()));
     std::vector<float> reading(75, 120.f);
     reading[74] = 240.f;
     sim.setReadings(reading, 1, 75);
@@ -223,7 +224,7 @@ TEST(EmissiveFD7AcquirerTest, SeventyFiveValuesFrom360nmInThousandths)
         sim.refuse(call, 0, 2);
         EXPECT_EQ(a->Poll().kind, Kind::Refused) << call;
         sim.call<void()>("KvSim_Reset");
-        ASSERT_TRUE(fd7.Connect().ok);
+        ASSERT_TRUE(test::Succeeded(fd7.Connect()));
     }
 }
 
@@ -232,7 +233,7 @@ TEST(EmissiveObjectAcquirerTest, MyiroGridFromTheObjectReadByWindow)
     test::MeasureTestApp();
     test::SimLibrary sim("FDXSDK");
     Myiro myiro(test::SimFolder());
-    ASSERT_TRUE(myiro.Connect().ok);
+    ASSERT_TRUE(test::Succeeded(myiro.Connect()));
     sim.setReadings(std::vector<float>(75, 120.f), 1, 75);
     struct Case {
         EmissiveWindow window;

@@ -4,6 +4,7 @@
 
 #include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
+#include "Succeeded.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ protected:
         test::MeasureTestApp();
         ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
         pr.setPromptTicks(300, 600);
-        ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+        ASSERT_TRUE(test::Succeeded(pr.connect(QString::fromStdString(device.portName()))));
         ASSERT_TRUE(pr.queryInstrumentName().ok);
         ASSERT_TRUE(pr.querySerialNumber().ok);
         ASSERT_TRUE(pr.queryAccessories().ok);

@@ -7,6 +7,7 @@
 #include "MeasureTestSupport.h"
 #include "SpectrolinoTestSupport.h"
 #include "XTHSim.h"
+#include "Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ protected:
         ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
         xth.setMeasureTicks(300);
         std::string serial;
-        ASSERT_TRUE(xth.connect(QString::fromStdString(device.portName()), serial).ok);
+        ASSERT_TRUE(test::Succeeded(xth.connect(QString::fromStdString(device.portName()), serial)));
         device.clearLog();
     }
     sim::DeviceTicks ticks;

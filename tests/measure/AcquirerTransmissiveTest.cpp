@@ -13,6 +13,7 @@
 #include "PRxxxSim.h"
 #include "SimLibrary.h"
 #include "SpectrolinoSim.h"
+#include "Succeeded.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -87,7 +88,7 @@ Bench MyiroBench()
     b.name = "MYIRO-1";
     auto* sim = Own<test::SimLibrary>(b, "FDXSDK");
     auto* myiro = Own<Myiro>(b, test::SimFolder());
-    EXPECT_TRUE(myiro->Connect().ok);
+    EXPECT_TRUE(test::Succeeded(myiro->Connect()));
     myiro->SetMeasureMode(Instrument::Reflective); // the transmissive reader takes its own grid
     sim->setReadings(LibraryReadings(75), static_cast<int>(kLevels.size()), 75);
     const ReferenceCalibration cal = myiro->Calibrate(Instrument::Transmissive, nullptr, 0.08);
@@ -111,7 +112,7 @@ Bench SpectrolinoBench()
     EXPECT_FALSE(device->portName().empty()) << "no pseudo-terminal";
     device->levels = kLevels;
     auto* spectrolino = Own<Spectrolino>(b);
-    EXPECT_TRUE(spectrolino->connect(QString::fromStdString(device->portName())).ok);
+    EXPECT_TRUE(test::Succeeded(spectrolino->connect(QString::fromStdString(device->portName()))));
     SerialCalibrationSettings settings;
     settings.spectrumType = SpectrumType::Transmissive;
     const SerialCalibration cal = spectrolino->calibrateTransmissive(settings);
@@ -134,7 +135,7 @@ Bench PRBench()
     device->levels = kLevels;
     auto* pr = Own<PRxxx>(b);
     pr->setPromptTicks(300, 600);
-    EXPECT_TRUE(pr->connect(QString::fromStdString(device->portName())).ok);
+    EXPECT_TRUE(test::Succeeded(pr->connect(QString::fromStdString(device->portName()))));
     EXPECT_TRUE(pr->queryInstrumentName().ok);
     EXPECT_TRUE(pr->querySerialNumber().ok);
     EXPECT_TRUE(pr->queryAccessories().ok);

@@ -14,6 +14,7 @@
 #include "SimLibrary.h"
 #include "SpectrolinoTestSupport.h"
 #include "XTHSim.h"
+#include "Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -388,7 +389,7 @@ TEST(ChartReadersEndToEnd, EXactFD7AndMyiro)
         SCOPED_TRACE("FD-7");
         test::SimLibrary sim("libfxAPI");
         FD7 fd7(test::SimFolder());
-        ASSERT_TRUE(fd7.Connect().ok);
+        ASSERT_TRUE(test::Succeeded(fd7.Connect()));
         for (const auto& [filter, cut] : {std::pair{"None", false}, std::pair{"UV-Cut", true}}) {
             SCOPED_TRACE(filter);
             sim.setReadings(LibraryScript(20, 36), 20, 36);
@@ -418,7 +419,7 @@ TEST(ChartReadersEndToEnd, EXactFD7AndMyiro)
         SCOPED_TRACE("MYIRO-1");
         test::SimLibrary sim("FDXSDK");
         Myiro myiro(test::SimFolder());
-        ASSERT_TRUE(myiro.Connect().ok);
+        ASSERT_TRUE(test::Succeeded(myiro.Connect()));
         myiro.SetMeasureMode(Instrument::Reflective);
         for (const auto& [illuminant, suffixes] :
              {std::pair{"M0+M1+M2", QStringList{" M0", " M1", " M2"}}, std::pair{"M1", one}}) {
@@ -536,7 +537,7 @@ TEST(ChartReadersEndToEnd, ColorEyeXTH)
     XTH xth;
     xth.setMeasureTicks(300);
     std::string serial;
-    ASSERT_TRUE(xth.connect(QString::fromStdString(device.portName()), serial).ok);
+    ASSERT_TRUE(test::Succeeded(xth.connect(QString::fromStdString(device.portName()), serial)));
     int taken = 0;
     for (const auto& [geometry, aperture, suffixes] :
          {std::tuple{"Sphere-SCI+SCE", "10 mm", QStringList{" SCI", " SCE"}},
@@ -589,7 +590,7 @@ TEST(ChartReadersEndToEnd, PhotoResearchInEveryChartWindow)
     });
     PRxxx pr;
     pr.setPromptTicks(300, 600);
-    ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+    ASSERT_TRUE(test::Succeeded(pr.connect(QString::fromStdString(device.portName()))));
     ASSERT_TRUE(pr.queryInstrumentName().ok);
     ASSERT_TRUE(pr.querySerialNumber().ok);
     ASSERT_TRUE(pr.queryAccessories().ok);

@@ -45,7 +45,8 @@ protected:
         app.SpecimenType.clear();
         session->Open({});
         session->ChooseInstrument(0);
-        ASSERT_EQ(session->connectCaption, QStringLiteral("Disconnect"));
+        ASSERT_EQ(session->connectCaption.toStdString(), "Disconnect")
+            << session->connectText.toStdString() << ": " << messages.join(QLatin1Char('\n')).toStdString();
         const int row = static_cast<int>(session->types.indexOf(QLatin1String(type)));
         ASSERT_GE(row, 0) << type;
         session->ChooseType(row);

@@ -154,7 +154,8 @@ TEST_F(SerialSessionTest, SpectrolinoConnectsWithItsLists)
     ASSERT_FALSE(device.portName().empty());
     Choose("Spectrolino", device.portName());
     session->PressConnect();
-    ASSERT_EQ(session->connectCaption, QStringLiteral("Disconnect"));
+    ASSERT_EQ(session->connectCaption.toStdString(), "Disconnect")
+        << session->connectText.toStdString() << ": " << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(session->connectText.startsWith(QLatin1String("Connected to Spectrolino SN ")));
     EXPECT_EQ(session->types.size(), 3);
     EXPECT_EQ(session->filter.items.size(), 4);
@@ -281,7 +282,8 @@ TEST_F(SerialSessionTest, TransmissiveFailuresLeaveTheWindowUsable)
         app.RelSpecDefined = true; // a reference from an earlier calibration
         Choose(c.pr ? "Photo Research" : "Spectrolino", c.pr ? pr.portName() : spectrolino.portName());
         session->PressConnect();
-        ASSERT_EQ(session->connectCaption, QStringLiteral("Disconnect"));
+        ASSERT_EQ(session->connectCaption.toStdString(), "Disconnect")
+            << session->connectText.toStdString() << ": " << messages.join(QLatin1Char('\n')).toStdString();
         ChooseType("Transmissive");
         for (int k = 1; k < c.clicks; ++k) session->PressCalibrate();
         const Kept before = Keep();
@@ -310,7 +312,8 @@ TEST_F(SerialSessionTest, PhotoResearchConnectsAndSetsUpEachType)
     EXPECT_TRUE(session->portShown);
     EXPECT_FALSE(session->baudShown);
     session->PressConnect();
-    ASSERT_EQ(session->connectCaption, QStringLiteral("Disconnect"));
+    ASSERT_EQ(session->connectCaption.toStdString(), "Disconnect")
+        << session->connectText.toStdString() << ": " << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(session->connectText, QStringLiteral("Connected to PR-655"));
     EXPECT_EQ(app.InstrumentName, "PR-655");
     EXPECT_EQ(app.InstrumentSerialNumber, "65012345");
@@ -465,7 +468,8 @@ TEST_F(SerialSessionTest, AnotherInstrumentConnectsAfterAFailedConnect)
     EXPECT_TRUE(session->connectShown);
     EXPECT_EQ(session->connectText, QStringLiteral("No instrument connected"));
     session->PressConnect();
-    EXPECT_EQ(session->connectCaption, QStringLiteral("Disconnect"));
+    EXPECT_EQ(session->connectCaption.toStdString(), "Disconnect")
+        << session->connectText.toStdString() << ": " << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(session->connectText, QStringLiteral("Connected to PR-655"));
 }
 

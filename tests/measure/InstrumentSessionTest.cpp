@@ -138,7 +138,8 @@ TEST_F(SessionTest, RowsCarryTheirDeviceAndBusyDevicesAreLeftOut)
     session->ChooseInstrument(2);
     EXPECT_EQ(app.i1Pro3Device, i13.call<void*(int)>("KvSim_DeviceHandle", 0));
     EXPECT_TRUE(session->connectText.startsWith(QLatin1String("Connected to i1Pro3(")));
-    EXPECT_EQ(session->connectCaption, QStringLiteral("Disconnect"));
+    EXPECT_EQ(session->connectCaption.toStdString(), "Disconnect")
+        << session->connectText.toStdString() << ": " << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(session->instrumentEnabled);
     EXPECT_EQ(session->types.size(), 4);
 }
@@ -225,7 +226,8 @@ TEST_F(SessionTest, I1Pro3DisconnectClosesTheI1Pro3Device)
     EXPECT_FALSE(session->optionsShown);
     // Chosen again after the disconnect, it is opened again and answers.
     session->ChooseInstrument(Row(QStringLiteral("i1Pro3")));
-    EXPECT_EQ(session->connectCaption, QStringLiteral("Disconnect"));
+    EXPECT_EQ(session->connectCaption.toStdString(), "Disconnect")
+        << session->connectText.toStdString() << ": " << messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SessionTest, I1Pro3CalibrationSetsTheFlagAndAValidOneIsNotRepeated)
@@ -342,7 +344,8 @@ TEST_F(SessionTest, FD7ConnectsCalibratesWithItsConditionCode)
     EXPECT_FALSE(session->portShown);
     EXPECT_TRUE(session->connectEnabled);
     session->PressConnect();
-    ASSERT_EQ(session->connectCaption, QStringLiteral("Disconnect"));
+    ASSERT_EQ(session->connectCaption.toStdString(), "Disconnect")
+        << session->connectText.toStdString() << ": " << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(session->connectText.startsWith(QLatin1String("Connected to FD-7 SN ")));
     session->ChooseType(TypeRow("Reflective"));
     session->ChooseCondition(ConditionRow("M2 (UV Cut)"));

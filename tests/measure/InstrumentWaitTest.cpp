@@ -15,6 +15,7 @@
 #include "SpotWindowTestSupport.h"
 #include "InputDuringWork.h"
 #include "WindowManagerClose.h"
+#include "Succeeded.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -52,7 +53,7 @@ struct SilentInstrument : test::SpotWindowTest<WinMeasSpecEmis> {
         device.accessories = {"MS-75", "CR-250"};
         device.mountedAccessory = 1;
         pr.setPromptTicks(300, 600);
-        ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+        ASSERT_TRUE(test::Succeeded(pr.connect(QString::fromStdString(device.portName()))));
         ASSERT_TRUE(pr.queryInstrumentName().ok);
         ASSERT_TRUE(pr.queryAccessories().ok);
         App& a = AppInstance();

@@ -6,6 +6,7 @@
 #include "PRxxxMemoryLink.h"
 #include "PRxxxSim.h"
 #include "SerialTestSupport.h"
+#include "Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,10 @@ struct ImportRun {
 
 void Identify(PRxxx& pr, const QString& port)
 {
-    ASSERT_TRUE(pr.connect(port).ok);
-    ASSERT_TRUE(pr.querySerialNumber().ok);
-    ASSERT_TRUE(pr.queryInstrumentName().ok);
-    ASSERT_TRUE(pr.queryAccessories().ok);
+    ASSERT_TRUE(test::Succeeded(pr.connect(port)));
+    ASSERT_TRUE(test::Succeeded(pr.querySerialNumber()));
+    ASSERT_TRUE(test::Succeeded(pr.queryInstrumentName()));
+    ASSERT_TRUE(test::Succeeded(pr.queryAccessories()));
 }
 
 // The simulator writes each value with four significant digits.

@@ -5,6 +5,7 @@
 
 #include "MeasureTestSupport.h"
 #include "SpectrolinoSim.h"
+#include "Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ protected:
     {
         MeasureTestApp();
         ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
-        ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
+        ASSERT_TRUE(test::Succeeded(spectrolino.connect(QString::fromStdString(device.portName()))));
     }
     sim::DeviceTicks ticks;
     sim::SpectrolinoSim device;

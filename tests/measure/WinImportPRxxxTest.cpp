@@ -82,7 +82,8 @@ TEST_F(ImportWindow, ConnectListsTheMemoryAndImportMakesACollectionPerFile)
     EXPECT_EQ(StatusColour(), QColor(224, 0, 0));
 
     Connect();
-    EXPECT_EQ(window->BtnConnect->text(), QStringLiteral("Disconnect"));
+    EXPECT_EQ(window->BtnConnect->text().toStdString(), "Disconnect")
+        << (messages.empty() ? std::string() : messages.back().toStdString());
     EXPECT_EQ(window->TxtConnect->text(), QStringLiteral("Connected to 65012345"));
     EXPECT_EQ(StatusColour(), QColor(0, 160, 0));
     ASSERT_EQ(window->LstDirectory->topLevelItemCount(), 2);

@@ -8,6 +8,7 @@
 #include "PRxxxSim.h"
 #include "SimLibrary.h"
 #include "SpotWindowTestSupport.h"
+#include "Succeeded.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -243,7 +244,7 @@ TEST(MonitorWindowSim, PhotoResearchSpecimenAndAReplyInANewStep)
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     PRxxx pr;
     pr.setPromptTicks(300, 600);
-    ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+    ASSERT_TRUE(test::Succeeded(pr.connect(QString::fromStdString(device.portName()))));
     ASSERT_TRUE(pr.queryInstrumentName().ok);
     ASSERT_TRUE(pr.queryAccessories().ok);
     auto collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());

@@ -7,6 +7,7 @@
 #include "SimLibrary.h"
 #include "SpectrolinoSim.h"
 #include "SpotWindowTestSupport.h"
+#include "Succeeded.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,12 +94,12 @@ TEST_F(LightWindow, EachLibraryInstrumentMeasuresAThreeReadingLamp)
             read = [this] { window.BtnMeasure->click(); };
         } else if (name == QLatin1String("FD-7")) {
             fd7 = std::make_unique<FD7>(test::SimFolder());
-            ASSERT_TRUE(fd7->Connect().ok);
+            ASSERT_TRUE(test::Succeeded(fd7->Connect()));
             connect(c.name, MakeEmissiveFD7Acquirer(EmissiveWindow::Light, fd7.get()));
             read = [&] { sim.call<void(int)>("KvSim_PressButton", 1); window.tick(); };
         } else {
             myiro = std::make_unique<Myiro>(test::SimFolder());
-            ASSERT_TRUE(myiro->Connect().ok);
+            ASSERT_TRUE(test::Succeeded(myiro->Connect()));
             myiro->SetMeasureMode(Instrument::EmissiveLight);
             connect(c.name, MakeEmissiveObjectAcquirer(EmissiveWindow::Light, {myiro.get(), &gMYIROMeasurementReady, {}, 600}));
             read = [&] {
@@ -254,7 +255,7 @@ TEST_F(LightWindow, PhotoResearchLampsAsReceivedAndClosingLetsItGo)
     device.levels = {0.50, 0.52, 0.48};
     PRxxx pr;
     pr.setPromptTicks(300, 600);
-    ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+    ASSERT_TRUE(test::Succeeded(pr.connect(QString::fromStdString(device.portName()))));
     ASSERT_TRUE(pr.queryInstrumentName().ok);
     ASSERT_TRUE(pr.queryAccessories().ok);
     connect("PR-655", MakeEmissivePRAcquirer(EmissiveWindow::Light, &pr));
@@ -319,7 +320,7 @@ TEST_F(LightWindow, SpectrolinoLampsAsReceivedWithTheUVCutBandsZero)
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     device.levels = {0.50, 0.52, 0.48};
     Spectrolino spectrolino;
-    ASSERT_TRUE(spectrolino.connect(QString::fromStdString(device.portName())).ok);
+    ASSERT_TRUE(test::Succeeded(spectrolino.connect(QString::fromStdString(device.portName()))));
     App& a = AppInstance();
     a.InstrumentName = "Spectrolino";
     a.InstrumentFilter = "UV-Cut";

@@ -5,6 +5,7 @@
 
 #include "PRxxxSim.h"
 #include "SpotWindowTestSupport.h"
+#include "Succeeded.h"
 
 #include <QTest>
 #include <QCheckBox>
@@ -189,7 +190,7 @@ TEST_F(TransWindow, ClosingLetsThePRGoAndClearsTheConnectedMark)
     sim::PRxxxSim device;
     ASSERT_FALSE(device.portName().empty()) << "no pseudo-terminal";
     PRxxx pr;
-    ASSERT_TRUE(pr.connect(QString::fromStdString(device.portName())).ok);
+    ASSERT_TRUE(test::Succeeded(pr.connect(QString::fromStdString(device.portName()))));
     App& a = AppInstance();
     a.InstrumentName = "PR-655";
     InstrumentDrivers d;
