@@ -99,17 +99,7 @@ protected:
     void ExpectTheLineFree(const char* after)
     {
         SCOPED_TRACE(after);
-        EXPECT_FALSE(QFileInfo::exists(lockFile)) << "the lock was left in the lock folder";
-        int tries = 0;
-        QtSerialLink next([&](QSerialPort& p) {
-            ++tries;
-            return OpenPort(p);
-        });
-        const test::WithoutCapabilities asAnyUser({CAP_SYS_ADMIN}); // root passes a line kept for another's use
-        ASSERT_TRUE(asAnyUser.active());
-        const SerialOutcome opened = next.open(port, XTH::kBaud);
-        EXPECT_TRUE(opened.ok) << "the line did not open again: " << opened.message;
-        EXPECT_EQ(tries, 1) << "the line did not open at once";
+        EXPECT_TRUE(test::OpensAgainAtTheFirstTry(port, lockFile, XTH::kBaud));
     }
 
     sim::DeviceTicks ticks;

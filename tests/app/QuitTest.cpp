@@ -55,13 +55,7 @@
 namespace kv {
 namespace {
 
-// The test platform has no window manager: the window asks for the keyboard as a click on it gives it.
-void Activate(QWidget* window)
-{
-    ShellInstance()->ShowWindow(window);
-    window->windowHandle()->requestActivate();
-    EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
-}
+using test::Activate;
 
 // A key whose press ends the program leaves its release to no window, and Qt's keyboard modifiers at Ctrl
 // for the rest of the process: released here.
@@ -381,20 +375,7 @@ protected:
     }
 
     // The lock folder clear, and the line opened again at the first try, as another user would open it.
-    void ExpectTheLineFree(std::int32_t baud)
-    {
-        EXPECT_FALSE(QFileInfo::exists(lockFile)) << "the lock was left in the lock folder";
-        int tries = 0;
-        QtSerialLink next([&](QSerialPort& p) {
-            ++tries;
-            return OpenPort(p);
-        });
-        const test::WithoutCapabilities asAnyUser({CAP_SYS_ADMIN}); // root passes a line kept for another's use
-        ASSERT_TRUE(asAnyUser.active());
-        const SerialOutcome opened = next.open(port, baud);
-        EXPECT_TRUE(opened.ok) << "the line did not open again: " << opened.message;
-        EXPECT_EQ(tries, 1) << "the line did not open at once";
-    }
+    void ExpectTheLineFree(std::int32_t baud) { EXPECT_TRUE(test::OpensAgainAtTheFirstTry(port, lockFile, baud)); }
 
     std::string Said() const { return messages.join(QLatin1Char('\n')).toStdString(); }
 

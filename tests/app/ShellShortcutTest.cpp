@@ -46,13 +46,7 @@
 namespace kv {
 namespace {
 
-// The test platform has no window manager: the window asks for the keyboard as a click on it gives it.
-void Activate(QWidget* window)
-{
-    ShellInstance()->ShowWindow(window);
-    window->windowHandle()->requestActivate();
-    EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
-}
+using test::Activate;
 
 // The window a palette button opens, shown and in front with the keyboard.
 QWidget* OpenFromPalette(const char* button, const char* className)

@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,14 @@
 #include <memory>
 
 namespace kv::test {
+
+// The test platform has no window manager: the window asks for the keyboard as a click on it gives it.
+inline void Activate(QWidget* window)
+{
+    ShellInstance()->ShowWindow(window);
+    window->windowHandle()->requestActivate();
+    EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+}
 
 // Deletes every top-level window (the shell that made them already gone) but those kept, and lets the
 // deferred deletions run.

@@ -37,13 +37,7 @@
 namespace kv {
 namespace {
 
-// The test platform has no window manager: the window asks for the keyboard as a click on it gives it.
-void Activate(QWidget* window)
-{
-    ShellInstance()->ShowWindow(window);
-    window->windowHandle()->requestActivate();
-    EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
-}
+using test::Activate;
 
 // The first shown window of that class, or nullptr.
 QWidget* Shown(const char* className)

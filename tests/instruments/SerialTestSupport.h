@@ -268,6 +268,29 @@ private:
     bool active_ = false;
 };
 
+// Whether the line's lock is gone and the line opens again at the first try, as another user would open it
+// (root passes a line kept for another's use, so the check leaves that capability aside).
+inline ::testing::AssertionResult OpensAgainAtTheFirstTry(const QString& port, const QString& lockFile,
+                                                          std::int32_t baud)
+{
+    if (QFileInfo::exists(lockFile))
+        return ::testing::AssertionFailure() << "the lock " << lockFile.toStdString() << " was left in the lock folder";
+    int tries = 0;
+    QtSerialLink next([&](QSerialPort& p) {
+        ++tries;
+        return OpenPort(p);
+    });
+    const WithoutCapabilities asAnyUser({CAP_SYS_ADMIN});
+    if (!asAnyUser.active())
+        return ::testing::AssertionFailure() << "the test could not leave root's capabilities aside";
+    const SerialOutcome opened = next.open(port, baud);
+    if (!opened.ok)
+        return ::testing::AssertionFailure() << "the line did not open again: " << opened.message;
+    if (tries != 1)
+        return ::testing::AssertionFailure() << "the line opened only at try " << tries;
+    return ::testing::AssertionSuccess();
+}
+
 // Something other than a lock in a lock's place, for the length of a scope: what `place` made there is
 // removed when the scope ends (a folder as a folder, anything else as a name).
 class InLocksPlace {
