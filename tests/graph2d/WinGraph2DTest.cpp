@@ -127,9 +127,9 @@ class WinGraph2DTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildReferenceTables(); }
 
-    void SetUp() override
+    // The program's 2-D graph defaults, as a first run without preferences has them.
+    static void UseGraph2DDefaults()
     {
-        // Every test starts from the program's 2-D graph defaults, as a first run without preferences.
         App& app = AppInstance();
         app.ApplyStartupValues('.');
         const auto fresh = std::make_unique<App>();
@@ -142,6 +142,11 @@ protected:
         app.Graph2DConnectPoints = fresh->Graph2DConnectPoints;
         app.Graph2DShowGridH = fresh->Graph2DShowGridH;
         app.Graph2DShowGridV = fresh->Graph2DShowGridV;
+    }
+
+    void SetUp() override
+    {
+        UseGraph2DDefaults();
         dialogs_ = std::make_shared<Dialogs>();
         window_ = std::make_unique<WinGraph2D>(dialogs_);
         window_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -152,6 +157,7 @@ protected:
     {
         window_.reset();
         test::LetGoOfKeys();
+        UseGraph2DDefaults(); // what a test set in the preferences is no later test's start
     }
 
     void DropAll(const Source& s)
