@@ -64,24 +64,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
     }
 
-    // Opens the menu by a click on its title in the window's bar, then clicks the item. The pointer is brought
-    // onto the title first, as the user's is: from Qt 6.8 on, a menu takes a press only once the pointer has
-    // left the place where the window system last put it before the menu opened.
     static void ChooseMenuItem(QWidget* window, const char* menuName, const char* itemName)
     {
-        auto* bar = window->findChild<QMenuBar*>();
-        ASSERT_NE(bar, nullptr);
-        QMenu* menu = FindMenu(bar, QString::fromLatin1(menuName));
-        ASSERT_NE(menu, nullptr);
-        const QPoint title = bar->actionGeometry(menu->menuAction()).center();
-        QTest::mouseMove(bar, title);
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title);
-        ASSERT_TRUE(menu->isVisible()) << menuName;
-        QAction* item = FindMenuItem(bar, QString::fromLatin1(itemName));
-        ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(item->isEnabled()) << itemName;
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
-        QApplication::processEvents();
+        test::ChooseMenuItem(window, menuName, itemName);
     }
 
     // The state of an item as the menu shows it when it opens.

@@ -3,9 +3,12 @@
 // shell started as most of them start it.
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
+#include "collection/MenuBar.h"
 
 #include <QApplication>
 #include <QList>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,6 +29,26 @@ inline void Activate(QWidget* window)
     ShellInstance()->ShowWindow(window);
     window->windowHandle()->requestActivate();
     EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+}
+
+// Opens the menu by a click on its title in the window's bar, then clicks the item. The pointer is brought
+// onto the title first, as the user's is: from Qt 6.8 on, a menu takes a press only once the pointer has
+// left the place where the window system last put it before the menu opened.
+inline void ChooseMenuItem(QWidget* window, const char* menuName, const char* itemName)
+{
+    auto* bar = window->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QMenu* menu = FindMenu(bar, QString::fromLatin1(menuName));
+    ASSERT_NE(menu, nullptr);
+    const QPoint title = bar->actionGeometry(menu->menuAction()).center();
+    QTest::mouseMove(bar, title);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title);
+    ASSERT_TRUE(menu->isVisible()) << menuName;
+    QAction* item = FindMenuItem(bar, QString::fromLatin1(itemName));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled()) << itemName;
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+    QApplication::processEvents();
 }
 
 // Deletes every top-level window (the shell that made them already gone) but those kept, and lets the

@@ -294,16 +294,8 @@ TEST_F(WindowKeys, CloseWindowInTheMonitorChartEditorAsksAboutItsChart)
     });
     answerer.start();
 
-    auto* bar = qobject_cast<QMainWindow*>(window.data())->menuBar();
-    QMenu* file = FindMenu(bar, QStringLiteral("FileMenu"));
-    QAction* close = FindMenuItem(bar, QStringLiteral("FileClose"));
-    ASSERT_NE(file, nullptr);
-    ASSERT_NE(close, nullptr);
     answer = QStringLiteral("Cancel");
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }));
-    QTest::mouseClick(file, Qt::LeftButton, Qt::NoModifier, file->actionGeometry(close).center());
-    QApplication::processEvents();
+    test::ChooseMenuItem(window, "FileMenu", "FileClose");
     ASSERT_EQ(asked.size(), 1) << "File > Close Window asked " << asked.size() << " questions";
     EXPECT_EQ(asked.front(), QStringLiteral("Do you want to save the changes you made to the chart?"));
     EXPECT_FALSE(Gone(window)) << "Cancel closed the editor";
