@@ -377,6 +377,19 @@ protected:
     // The lock folder clear, and the line opened again at the first try, as another user would open it.
     void ExpectTheLineFree(std::int32_t baud) { EXPECT_TRUE(test::OpensAgainAtTheFirstTry(port, lockFile, baud)); }
 
+    // The end as Quit makes it once every question is answered: the program ended once, Preferences wrote its
+    // file, the PR-xxx heard its driver's leave last, and its line opens again at the first try.
+    void ExpectTheEndAsQuitMakesIt(const ChangedPreference& preference, const PreferencesOfTheirOwn& file,
+                                   sim::PRxxxSim& device)
+    {
+        EXPECT_EQ(exits, 1);
+        EXPECT_TRUE(preference.writtenTo(file.path)) << "the preferences file does not hold the change";
+        device.settle();
+        ASSERT_FALSE(device.log().empty()) << "the instrument heard nothing";
+        EXPECT_EQ(device.log().back(), "Q") << "the driver's leave was not the last the instrument heard";
+        ExpectTheLineFree(PRxxx::kBaud);
+    }
+
     std::string Said() const { return messages.join(QLatin1Char('\n')).toStdString(); }
 
     sim::DeviceTicks ticks;
@@ -462,12 +475,7 @@ TEST_F(QuitLetsInstrumentsGo, CancelKeepsEverythingAndDoNotSaveQuits)
     const Answers user({QStringLiteral("Do Not Save")});
     QuitFrom(preferences);
     EXPECT_EQ(user.asked.size(), 1);
-    EXPECT_EQ(exits, 1);
-    EXPECT_TRUE(preference.writtenTo(preferencesFile.path));
-    device.settle();
-    ASSERT_FALSE(device.log().empty());
-    EXPECT_EQ(device.log().back(), "Q");
-    ExpectTheLineFree(PRxxx::kBaud);
+    ExpectTheEndAsQuitMakesIt(preference, preferencesFile, device);
 }
 
 // Qt's termination request, as the window system makes it at a logout, with nothing left to save: accepted,
@@ -485,13 +493,8 @@ TEST_F(QuitLetsInstrumentsGo, TheTerminationRequestWithNothingToSaveEndsAsQuit)
     EXPECT_TRUE(QWindowSystemInterface::handleApplicationTermination<QWindowSystemInterface::SynchronousDelivery>())
         << "the request was refused with nothing to save";
     EXPECT_TRUE(user.asked.isEmpty()) << user.asked.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(exits, 1);
     EXPECT_FALSE(Shown(WinToolsInstance()));
-    EXPECT_TRUE(preference.writtenTo(preferencesFile.path));
-    device.settle();
-    ASSERT_FALSE(device.log().empty());
-    EXPECT_EQ(device.log().back(), "Q");
-    ExpectTheLineFree(PRxxx::kBaud);
+    ExpectTheEndAsQuitMakesIt(preference, preferencesFile, device);
 }
 
 // The same request with a changed collection asks first, and Cancel refuses it: the program goes on, the
@@ -542,14 +545,9 @@ TEST_F(QuitLetsInstrumentsGo, SigtermEndsAsQuitWithoutItsQuestions)
     struct sigaction after = {};
     ASSERT_EQ(sigaction(SIGTERM, nullptr, &after), 0);
     EXPECT_EQ(after.sa_handler, before.sa_handler) << "the handler of before is not back";
-    EXPECT_EQ(exits, 1);
     EXPECT_TRUE(user.asked.isEmpty()) << user.asked.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(Shown(WinToolsInstance()));
-    EXPECT_TRUE(preference.writtenTo(preferencesFile.path));
-    device.settle();
-    ASSERT_FALSE(device.log().empty());
-    EXPECT_EQ(device.log().back(), "Q");
-    ExpectTheLineFree(PRxxx::kBaud);
+    ExpectTheEndAsQuitMakesIt(preference, preferencesFile, device);
     EXPECT_TRUE(changed && changed->listModified()) << "the changed collection was saved or closed";
 }
 

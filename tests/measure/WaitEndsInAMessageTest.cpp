@@ -38,6 +38,7 @@
 
 #include <functional>
 #include <memory>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -567,12 +568,13 @@ void ReportKeyboardIn(QWidget* window)
 }
 
 // A window manager that, as a window of the program goes from the screen, hands the keyboard to a window of
-// its own choosing as it finishes with the window that went: its report comes in a few rounds after the
-// going, after that of the program's own request. The progress window's going is handed over only when no
-// message takes its place (`onProgress`).
+// its own choosing as it finishes with the window that went: its report comes a few rounds after the going,
+// after that of the program's own request, and `lateTicks` later still (a busy manager's). The progress
+// window's going is handed over only when no message takes its place (`onProgress`).
 class HandingManager : public QObject {
 public:
-    HandingManager(QWidget* to, bool onProgress) : to_(to), onProgress_(onProgress)
+    HandingManager(QWidget* to, bool onProgress, std::int64_t lateTicks = 0)
+        : to_(to), onProgress_(onProgress), lateTicks_(lateTicks)
     {
         qApp->installEventFilter(this);
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
@@ -593,19 +595,19 @@ protected:
         if (event->type() != QEvent::Hide || !widget || !widget->isWindow() || !to_)
             return false;
         if (widget == WinProgressIfMade() ? onProgress_ : qobject_cast<const QMessageBox*>(widget) != nullptr)
-            Later(3);
+            Later(3, Ticks() + lateTicks_);
         return false;
     }
 
 private:
-    // A round of the event loop per step, then the report.
-    void Later(int rounds)
+    // A round of the event loop per step, and rounds on until tick `due` of the test's clock, then the report.
+    void Later(int rounds, std::int64_t due)
     {
         QMetaObject::invokeMethod(
             this,
-            [this, rounds] {
-                if (rounds > 0) {
-                    Later(rounds - 1);
+            [this, rounds, due] {
+                if (rounds > 0 || Ticks() < due) {
+                    Later(std::max(rounds - 1, 0), due);
                 } else if (to_ && to_->isVisible()) {
                     ++handed;
                     ReportKeyboardIn(to_.data());
@@ -616,6 +618,7 @@ private:
 
     QPointer<QWidget> to_;
     bool onProgress_;
+    std::int64_t lateTicks_;
 };
 
 // The program runs on, handling its events, for `ticks` of the test's clock.
@@ -629,7 +632,8 @@ void RunFor(std::int64_t ticks)
 // The user's own switch once the wait is over (a title bar clicked, Alt+Tab, a return from another program):
 // the window system puts the keyboard in another window of the program, which keeps it, 0.3 s as 5 s after
 // the wait. A window manager's own hand-over as the progress window and the message go, which comes after the
-// program's request, is still answered.
+// program's request, is still answered: at once, as 10 ticks later (a busy manager's, within the quarter second
+// the program waits for it).
 TEST_F(WaitEndsInAMessage, TheUsersSwitchAfterTheWaitStands)
 {
     const WaitEnd cases[] = {
@@ -640,15 +644,18 @@ TEST_F(WaitEndsInAMessage, TheUsersSwitchAfterTheWaitStands)
     };
     const std::int64_t afterTicks[] = {18, 5 * TickClock::kTicksPerSecond};
     for (const WaitEnd& c : cases) {
-        for (const bool managerHandsOver : {false, true}) {
+        for (const std::optional<std::int64_t> managerLate : {std::optional<std::int64_t>(), std::optional<std::int64_t>(0),
+                                                              std::optional<std::int64_t>(10)}) {
             for (const std::int64_t after : afterTicks) {
-                SCOPED_TRACE(Name(c) + (managerHandsOver ? ", the manager handing over" : "") + ", the switch after " +
-                             std::to_string(after) + " ticks");
+                SCOPED_TRACE(Name(c) +
+                             (managerLate ? ", the manager handing over " + std::to_string(*managerLate) + " ticks late"
+                                          : std::string()) +
+                             ", the switch after " + std::to_string(after) + " ticks");
                 OtherWindows others;
                 Scene scene(c.wait);
                 std::optional<HandingManager> manager;
-                if (managerHandsOver)
-                    manager.emplace(&others.collection, c.messages == 0);
+                if (managerLate)
+                    manager.emplace(&others.collection, c.messages == 0, *managerLate);
                 RunTheWait(scene, c);
                 if (::testing::Test::HasFatalFailure())
                     return;
