@@ -30,16 +30,15 @@
 #include "collection/WinProgress.h"
 #include "collection/WindowPlacement.h"
 #include "collection/WindowTitle.h"
+#include "collection/WindowEnd.h"
 #include "colour/ReferenceTables.h"
 #include "files/SafeRead.h"
 #include "graph/widgets/ColorPatch.h"
 #include "graph2d/WinGraph2D.h"
 #include "prefs/WinPreferences.h"
-#include "charts/ChartEditor.h"
 #include "collection/InputHold.h"
-#include "measure/WinImportPRxxx.h"
-#include "measure/WinInstrument.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,8 +54,10 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <QStyle>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 
 namespace kv {
@@ -112,6 +113,18 @@ bool IsApplicationWindow(const QWidget* w)
     return !w->testAttribute(Qt::WA_DontShowOnScreen) || w->objectName().startsWith(QLatin1String("Win"));
 }
 
+// The button that answers a question as its Cancel would: the one Escape presses, else the one that
+// rejects or says no, else the only one (a message's OK).
+QAbstractButton* CancelOf(const QMessageBox& box)
+{
+    if (QAbstractButton* escape = box.escapeButton()) return escape;
+    const QList<QAbstractButton*> buttons = box.buttons();
+    for (const QMessageBox::ButtonRole role : {QMessageBox::RejectRole, QMessageBox::NoRole})
+        for (QAbstractButton* button : buttons)
+            if (box.buttonRole(button) == role) return button;
+    return buttons.size() == 1 ? buttons.front() : nullptr;
+}
+
 } // namespace
 
 Shell* ShellInstance()
@@ -145,8 +158,7 @@ Shell::Shell(std::unique_ptr<CollectionWindowFactory> factory, Hooks hooks)
     connect(
         qApp, &QGuiApplication::commitDataRequest, this,
         [this](QSessionManager& manager) {
-            if (quitting_ || InputHold::Instance().held() || QApplication::activeModalWidget() ||
-                !manager.allowsInteraction())
+            if (Busy() || ending_ || !manager.allowsInteraction())
                 return;
             const QPointer<QWidget> origin = FrontWindow();
             const bool kept = !CloseWindowsThatAsk();
@@ -322,15 +334,21 @@ void Shell::Shutdown()
     WriteWindowPositions(app, left, top, PositionsPath(), &error);
 }
 
+bool Shell::Busy() const
+{
+    return quitting_ || InputHold::Instance().held() || QApplication::activeModalWidget();
+}
+
 bool Shell::Quit()
 {
     // One quit at a time, and none while long work, an instrument wait or a question holds the program (their
     // code is on the stack): a request that comes then, as a logout's may, is refused as a window manager's
     // close is.
-    if (quitting_ || InputHold::Instance().held() || QApplication::activeModalWidget()) return false;
+    if (Busy() || ending_) return false;
     const QPointer<QWidget> origin = FrontWindow();
     if (!CloseWindowsThatAsk()) {
-        // The user kept a window: nothing else was closed, and the keyboard goes back where Quit was given.
+        // The user kept a window: the ones answered before it are closed, nothing else is, and the keyboard
+        // goes back where Quit was given.
         if (origin) ShowWindow(origin);
         return false;
     }
@@ -338,20 +356,27 @@ bool Shell::Quit()
     return true;
 }
 
+std::vector<QPointer<QWidget>> Shell::WindowsThatAsk() const
+{
+    // The collections in the order of the Window menu (the order they were opened in), so the same session
+    // always asks the same questions in the same order; then every other window that asks and is shown,
+    // front first.
+    std::vector<QPointer<QWidget>> asking;
+    const auto add = [&asking](QWidget* w) {
+        if (w && std::find(asking.begin(), asking.end(), w) == asking.end()) asking.emplace_back(w);
+    };
+    for (const Entry& entry : entries_)
+        if (entry.window && collections_.count(entry.window) > 0) add(entry.window);
+    for (const auto& [widget, handle] : collections_) add(handle->window());
+    for (QWidget* w : WindowList())
+        if (EndOrderOf(w) == EndOrder::AsksFirst && w->isVisible()) add(w);
+    return asking;
+}
+
 bool Shell::CloseWindowsThatAsk()
 {
     const QScopedValueRollback busy(quitting_, true);
-    // The collections are asked in the order of the Window menu (the order they were opened in), so the same
-    // session always asks the same questions in the same order; the chart editors after them, front first.
-    std::vector<QPointer<QWidget>> asking;
-    for (const Entry& entry : entries_)
-        if (entry.window && collections_.count(entry.window) > 0) asking.emplace_back(entry.window);
-    for (const auto& [widget, handle] : collections_)
-        if (std::find(asking.begin(), asking.end(), handle->window()) == asking.end())
-            asking.emplace_back(handle->window());
-    for (QWidget* w : WindowList())
-        if (qobject_cast<ChartEditor*>(w) && w->isVisible()) asking.emplace_back(w);
-    for (const QPointer<QWidget>& w : asking) {
+    for (const QPointer<QWidget>& w : WindowsThatAsk()) {
         if (!w) continue;
         // A question about unsaved changes stands over its own window, brought to the front first.
         ShowWindow(w);
@@ -363,28 +388,34 @@ bool Shell::CloseWindowsThatAsk()
 void Shell::CloseTheRestAndEnd()
 {
     const QScopedValueRollback busy(quitting_, true);
-    // The measurement windows first, which read through the instrument that the connection windows then let
-    // go of with its driver's leave; Preferences once those have changed what they change; the palette last.
-    const auto rank = [](const QWidget* w) {
-        if (qobject_cast<const WinTools*>(w)) return 3;
-        if (qobject_cast<const WinPreferences*>(w)) return 2;
-        if (qobject_cast<const WinInstrument*>(w) || qobject_cast<const WinImportPRxxx*>(w)) return 1;
-        return 0;
-    };
-    // The windows that ask are gone once the user answered them all; at a signal's end, which asks nothing,
-    // they stay as they are.
+    // Each window closes in the turn it declared (collection/WindowEnd.h): the plain ones, then those holding
+    // an instrument (shown or hidden), then those that write at their close, the palette last. The windows
+    // that ask are gone once the user answered them all; at a signal's end, which asks nothing, they stay as
+    // they are.
     std::vector<QPointer<QWidget>> rest;
-    for (QWidget* w : WindowList())
-        if (!qobject_cast<WinProgress*>(w) && !IsCollectionWindow(w) && !qobject_cast<ChartEditor*>(w) &&
-            (w->isVisible() || rank(w) == 1))
-            rest.emplace_back(w);
-    std::stable_sort(rest.begin(), rest.end(),
-                     [&rank](const QPointer<QWidget>& a, const QPointer<QWidget>& b) { return rank(a) < rank(b); });
-    for (const QPointer<QWidget>& w : rest) {
-        if (!w) continue;
-        if (auto* tools = qobject_cast<WinTools*>(w.data())) tools->AllowClose();
-        CloseByProgram(w);
+    for (QWidget* w : WindowList()) {
+        const EndOrder order = EndOrderOf(w);
+        if (order == EndOrder::AsksFirst || IsCollectionWindow(w) || qobject_cast<WinProgress*>(w)) continue;
+        if (w->isVisible() || order == EndOrder::HoldsInstrument) rest.emplace_back(w);
     }
+    const auto turn = [](const QWidget* w) {
+        switch (EndOrderOf(w)) {
+        case EndOrder::HoldsInstrument:
+            return 1;
+        case EndOrder::WritesAtClose:
+            return 2;
+        case EndOrder::Last:
+            return 3;
+        default:
+            return 0;
+        }
+    };
+    std::stable_sort(rest.begin(), rest.end(),
+                     [&turn](const QPointer<QWidget>& a, const QPointer<QWidget>& b) { return turn(a) < turn(b); });
+    SetProgramEnding(true);
+    for (const QPointer<QWidget>& w : rest)
+        if (w) CloseByProgram(w);
+    SetProgramEnding(false);
     Shutdown();
     hooks_.exitApplication();
 }
@@ -392,16 +423,19 @@ void Shell::CloseTheRestAndEnd()
 void Shell::EndWithoutQuestions()
 {
     if (shutDown_) return;
+    if (!ending_) {
+        // From here on nothing waits for the user: each question open now, and each one shown until the
+        // program has ended, is answered as its Cancel, and what a message would have said goes to standard
+        // error (eventFilter).
+        ending_ = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) AnswerForTheEnd(w);
+    }
     // The end closes windows whose code may be on the stack below a nested event loop (a question's, the
-    // progress window's pump): it waits for the loop's own turn. A question or a menu open now is dismissed
-    // (a question so answered keeps its window, which the end leaves as it is, unsaved); long work and an
-    // instrument wait run to their end, each under its own deadline.
-    if (quitting_ || InputHold::Instance().held() || QApplication::activeModalWidget() ||
-        QApplication::activePopupWidget()) {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-        if (auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            question && !InputHold::Instance().held())
-            question->reject();
+    // progress window's pump): it waits for the loop's own turn. A menu open now is dismissed; long work and
+    // an instrument wait run to their end, each under its own deadline.
+    for (int i = 0; i < 16 && QApplication::activePopupWidget(); ++i) QApplication::activePopupWidget()->close();
+    if (Busy() || QApplication::activePopupWidget()) {
         if (!endScheduled_) {
             endScheduled_ = true;
             QTimer::singleShot(20, this, [this] {
@@ -411,7 +445,50 @@ void Shell::EndWithoutQuestions()
         }
         return;
     }
+    // What the end leaves unsaved is named where the user who sent the signal can read it.
+    for (const QPointer<QWidget>& w : WindowsThatAsk())
+        if (w && w->isWindowModified())
+            TellStandardError(QStringLiteral("The changes to \"%1\" were not saved.").arg(DisplayedWindowTitle(w)));
     CloseTheRestAndEnd();
+}
+
+void Shell::AnswerForTheEnd(QWidget* window)
+{
+    auto* dialog = qobject_cast<QDialog*>(window);
+    if (!dialog || !dialog->isModal() || qobject_cast<WinProgress*>(dialog)) return;
+    // Answered from the dialog's own event loop, once it runs: an answer given while it is being shown would
+    // come before its loop and leave it waiting for ever.
+    const QPointer<QDialog> question(dialog);
+    QMetaObject::invokeMethod(
+        this,
+        [this, question] {
+            if (!question || !question->isVisible()) return;
+            auto* box = qobject_cast<QMessageBox*>(question.data());
+            if (!box) {
+                question->reject();
+                return;
+            }
+            QString said = box->text();
+            if (!box->informativeText().isEmpty()) said += QLatin1Char('\n') + box->informativeText();
+            TellStandardError(box->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(said).toPlainText()
+                                                                 : said);
+            if (QAbstractButton* cancel = CancelOf(*box)) cancel->click();
+            else box->reject();
+        },
+        Qt::QueuedConnection);
+}
+
+void Shell::TellStandardError(const QString& text) const
+{
+    if (hooks_.tellStandardError) {
+        hooks_.tellStandardError(text);
+        return;
+    }
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QByteArray bytes = QStringLiteral("Kelvandrite: %1\n").arg(line).toLocal8Bit();
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    }
+    std::fflush(stderr);
 }
 
 // ---- Menus ----
@@ -734,6 +811,7 @@ CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
     QWidget* window = handle->window();
     window->setAttribute(Qt::WA_DeleteOnClose);
     SetDocumentWindow(window);
+    SetEndOrder(window, EndOrder::AsksFirst); // unsaved changes are asked about before anything closes
     handle->installMenuBar(CreateMenuBar(window));
 
     // A collection window that opens closes the start window.
@@ -1024,6 +1102,7 @@ bool Shell::eventFilter(QObject* watched, QEvent* event)
         if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) {
             PlaceNewWindow(w);
             GiveWindowKeys(w);
+            if (ending_) AnswerForTheEnd(w);
         }
         break;
     case QEvent::Paint:

@@ -55,6 +55,9 @@ public:
         QString windowPositionsPath;
         // Ends the program once Quit (or a signal's end) has closed the windows: by default, the event loop's end.
         std::function<void()> exitApplication;
+        // What a signal's end has to say (a message it would have shown, what it leaves unsaved): by default,
+        // each line on standard error after the program's name.
+        std::function<void(const QString& text)> tellStandardError;
     };
 
     explicit Shell(std::unique_ptr<CollectionWindowFactory> factory, Hooks hooks = {});
@@ -75,16 +78,26 @@ public:
     // never keeps the positions from being written.
     void Shutdown();
     // File > Quit (Ctrl+Q in every window) and Qt's termination request: the window system's quit, through
-    // each window's own close. First every window that asks before it goes (the collections in the Window
-    // menu's order, then the chart editors); a Cancel on any question ends the quit there, every window,
-    // connection and port left as it was and the keyboard back in the window where Quit was given. Then every
-    // other window closes (Preferences writes its file, a window holding an instrument lets it go with its
-    // driver's own leave), the ports still open are closed and the program ends. True when it ends.
+    // each window's own close, each in the turn it declared (collection/WindowEnd.h). First every window that
+    // asks before it goes (the collections in the Window menu's order, then the chart editors); a Cancel on
+    // any question ends the quit there: the windows answered before it are closed, and everything else (the
+    // window asked, the other windows, connections and ports, the preferences file) stays as it was, the
+    // keyboard back in the window where Quit was given. Then every other window closes (Preferences writes
+    // its file, a window holding an instrument lets it go with its driver's own leave), the ports still open
+    // are closed and the program ends. True when it ends; refused, asking nothing, while Busy().
     bool Quit();
     // The end a signal asks for (SIGTERM, SIGHUP, SIGINT): Quit without its questions, so a changed
-    // collection or chart is not saved. Long work, an instrument wait, a question or a menu open at that
-    // moment is let finish or dismissed first: the end runs only from the event loop's own turn.
+    // collection or chart is not saved; each is named on standard error. From the first call until the
+    // program has ended nothing waits for the user: a question open or shown meanwhile is answered as its
+    // Cancel (a message's text going to standard error), a menu open is dismissed, and long work or an
+    // instrument wait runs to its end under its own deadline. The end itself runs from the event loop's own
+    // turn, once nothing is Busy().
     void EndWithoutQuestions();
+    // Whether code that an end must not cut into is on the stack: a quit's own questions or closes, long work,
+    // an instrument wait, or a question (any modal window).
+    bool Busy() const;
+    // Whether the program's end has run (the windows closed, Shutdown done).
+    bool HasEnded() const { return shutDown_; }
 
     // ---- Menus ----
     // A menu bar for the window with every item; the application's commands are bound to it.
@@ -199,8 +212,13 @@ private:
     void PlaceNewWindow(QWidget* window) const;
     // A window without the bar is given Close Window's and Quit's keys as it is first shown.
     void GiveWindowKeys(QWidget* window);
+    // The windows that ask before they go, in the order they are asked.
+    std::vector<QPointer<QWidget>> WindowsThatAsk() const;
     // Quit's first part: each window that asks, asked in turn; false once the user keeps one.
     bool CloseWindowsThatAsk();
+    // While a signal's end is in force: a question shown is answered as its Cancel from its own event loop.
+    void AnswerForTheEnd(QWidget* window);
+    void TellStandardError(const QString& text) const;
     // Quit's last part: every other window through its own close, then Shutdown and the program's end.
     void CloseTheRestAndEnd();
     void ReadPreferencesAtStart();
@@ -217,6 +235,7 @@ private:
     bool shutDown_ = false;
     bool quitting_ = false;     // a quit's questions or closes are under way
     bool endScheduled_ = false; // a signal's end waits for the event loop's own turn
+    bool ending_ = false;       // a signal's end is in force: nothing waits for the user
     bool startFinished_ = true;                         // false from Start until FinishStart has run
     std::vector<QPointer<QWidget>> awaitingFirstPaint_; // windows of Start not yet painted
 };

@@ -6,6 +6,7 @@
 #include "app/Shell.h"
 #include "app/ShellWindows.h"
 #include "collection/CollectionWidgets.h"
+#include "collection/WindowEnd.h"
 #include "graph/widgets/ColorPatch.h"
 
 #include <QApplication>
@@ -208,6 +209,7 @@ WinTools::WinTools(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("WinTools"));
+    SetEndOrder(this, EndOrder::Last);
     setWindowTitle(QStringLiteral("Tools"));
     content_ = new QWidget(this);
     content_->setFixedSize(kWidth, 13 * kButtonHeight);
@@ -310,8 +312,8 @@ void WinTools::moveEvent(QMoveEvent* event)
 
 void WinTools::closeEvent(QCloseEvent* event)
 {
-    // The palette stays for the whole run; it has no close button.
-    if (closeAllowed_) event->accept();
+    // The palette stays for the whole run (it has no close button): only the program's end closes it.
+    if (ProgramEnding()) event->accept();
     else event->ignore();
 }
 

@@ -45,8 +45,6 @@ public:
     void PlaceContent(int left, int top, int height);
     // Re-evaluates which buttons have a window to open.
     void UpdateButtons();
-    // Allows the palette to close (only at quit).
-    void AllowClose() { closeAllowed_ = true; }
 
 protected:
     void moveEvent(QMoveEvent* event) override;
@@ -58,7 +56,6 @@ private:
 
     QWidget* content_ = nullptr;
     int width_ = kWidth;
-    bool closeAllowed_ = false;
 };
 
 WinTools* WinToolsInstance();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -56,13 +57,39 @@ UnixSignals::UnixSignals(std::function<void(int signal)> received, QObject* pare
 UnixSignals::~UnixSignals()
 {
     if (!installed_) return;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        if (handled_[i]) ::sigaction(kSignals[i], &previous_[i], nullptr);
-    // No handler writes any more: the ends may go.
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        if (!handled_[i]) continue;
+        if (endingOnItsOwn_) {
+            struct sigaction ignored = {};
+            ignored.sa_handler = SIG_IGN;
+            sigemptyset(&ignored.sa_mask);
+            ::sigaction(kSignals[i], &ignored, nullptr);
+        } else {
+            ::sigaction(kSignals[i], &previous_[i], nullptr);
+        }
+    }
+    // No handler writes any more.
     const int fd = writeEnd.exchange(-1);
     delete notifier_;
+    // At the program's own end a handler may still be running on another thread with the old end in hand:
+    // the ends stay open until the process is gone rather than be closed under it (and their numbers reused).
+    if (endingOnItsOwn_) return;
     ::close(fd);
     ::close(readEnd_);
+}
+
+void UnixSignals::HoldOnThisThread(bool held)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kSignals) sigaddset(&set, signal);
+    ::pthread_sigmask(held ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+void UnixSignals::EndingOnItsOwn()
+{
+    HoldOnThisThread(true);
+    endingOnItsOwn_ = true;
 }
 
 void UnixSignals::readSignals()

@@ -18,13 +18,23 @@ public:
     // thread. A signal ignored when the program started (nohup's SIGHUP) stays ignored. One object at a time
     // holds the signals: a second one installs nothing.
     explicit UnixSignals(std::function<void(int signal)> received, QObject* parent = nullptr);
-    // The handlers that were there before are back, and the socket pair is closed.
+    // The handlers that were there before are back (ignored after EndingOnItsOwn), and the socket pair is
+    // closed.
     ~UnixSignals() override;
     UnixSignals(const UnixSignals&) = delete;
     UnixSignals& operator=(const UnixSignals&) = delete;
 
     // Whether this object holds the signals.
     bool installed() const { return installed_; }
+
+    // Holds the three signals back on the calling thread (true), or lets them through again (false). A thread
+    // started while they are held starts with them held: the program holds them from the first line of main
+    // until its handlers stand, so that a signal in its first moments waits for them instead of killing it.
+    static void HoldOnThisThread(bool held);
+    // The program has begun its own end (its event loop has returned): the signals are held on this thread
+    // and, once this object goes, ignored instead of given back, so that one that comes in the last moments,
+    // on whichever thread, finds nothing left to end and the program's own status stands.
+    void EndingOnItsOwn();
 
     static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
@@ -35,6 +45,7 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     int readEnd_ = -1;
     bool installed_ = false;
+    bool endingOnItsOwn_ = false;
     bool handled_[std::size(kSignals)] = {};
     struct sigaction previous_[std::size(kSignals)] = {};
 };

@@ -14,6 +14,9 @@
 
 int main(int argc, char* argv[])
 {
+    // A signal to end that comes before the program's handlers stand waits for them (every thread started
+    // from here on starts with the signals held too), so that the program ends as it should even then.
+    kv::UnixSignals::HoldOnThisThread(true);
     QElapsedTimer clock;
     clock.start();
     kv::KvApplication app(argc, argv);
@@ -36,8 +39,13 @@ int main(int argc, char* argv[])
     kv::Shell shell(kv::MakeWinCollectionFactory(), hooks);
     // A signal to end (the system's shutdown, a closed terminal, Ctrl+C) ends the program as Quit does,
     // without its questions: every window closes through its own close and every instrument is let go.
-    const kv::UnixSignals endSignals([&shell](int) { shell.EndWithoutQuestions(); });
+    kv::UnixSignals endSignals([&shell](int) { shell.EndWithoutQuestions(); });
+    kv::UnixSignals::HoldOnThisThread(false);
     // Documents named on the command line are the documents the system hands to the program.
     shell.StartWith(QApplication::arguments());
-    return app.exec();
+    // A signal taken while start-up waited on a message may have ended the program already.
+    const int status = shell.HasEnded() ? 0 : QApplication::exec();
+    // From here the program ends on its own: a signal now has nothing left to end.
+    endSignals.EndingOnItsOwn();
+    return status;
 }

@@ -1,5 +1,6 @@
 #include "charts/ChartEditor.h"
 #include "collection/FileDialogs.h"
+#include "collection/WindowEnd.h"
 
 #include "base/NamingSeparator.h"
 #include "base/NumberParse.h"
@@ -41,6 +42,7 @@ ChartEditor::ChartEditor(ChartType type, QWidget* parent)
       model_(new ChartPatchModel(type, this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    SetEndOrder(this, EndOrder::AsksFirst); // a changed chart is asked about before anything closes
     connect(model_, &ChartPatchModel::edited, this, [this] {
         setChartModified(true);
         chartChanged();

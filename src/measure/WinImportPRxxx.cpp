@@ -3,6 +3,7 @@
 #include "base/TickClock.h"
 #include "collection/CollectionWidgets.h"
 #include "collection/WindowTitle.h"
+#include "collection/WindowEnd.h"
 #include "measure/FormLayout.h"
 #include "measure/InstrumentSession.h"
 #include "measure/WinInstrument.h"
@@ -101,6 +102,7 @@ WinImportPRxxx::WinImportPRxxx(WinImportPRxxxSetup setup, QWidget* parent)
     : QWidget(parent), setup_(std::move(setup)), device_(setup_.makeLink ? setup_.makeLink : MakeQtSerialLink)
 {
     setObjectName(QStringLiteral("WinImportPRxxx"));
+    SetEndOrder(this, EndOrder::HoldsInstrument); // its connection is let go with the driver's leave
     setWindowTitle(QStringLiteral("Import PR-xxx"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setMinimumSize(kWidth, kHeight);

@@ -2,6 +2,7 @@
 
 #include "collection/CollectionWidgets.h"
 #include "collection/WindowPlacement.h"
+#include "collection/WindowEnd.h"
 #include "settings/AppSettings.h"
 
 #include <QCloseEvent>
@@ -97,6 +98,9 @@ WinInstrument::WinInstrument(App& app, QString libraryFolder, InstrumentSession:
       app_(app), session_(app, std::move(libraryFolder), std::move(hooks))
 {
     setObjectName(QStringLiteral("WinInstrument"));
+    // It holds the instrument: at the end it goes after the measurement windows, so that its driver says its
+    // leave, even while hidden.
+    SetEndOrder(this, EndOrder::HoldsInstrument);
     setWindowTitle(QStringLiteral("Instrument Connection"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(330, 415);

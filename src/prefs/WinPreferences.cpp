@@ -2,6 +2,7 @@
 #include "collection/CollectionWidgets.h"
 #include "collection/FileDialogs.h"
 #include "collection/WindowPlacement.h"
+#include "collection/WindowEnd.h"
 
 #include "graph/widgets/ColorSelector.h"
 #include "prefs/PrefsBindings.h"
@@ -93,6 +94,8 @@ WinPreferences::WinPreferences(App& app, Hooks hooks, QWidget* parent)
     : QWidget(parent, Qt::Window), app_(app), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("WinPreferences"));
+    // Its close writes the preferences file: at the end, once every window before it changed what it changes.
+    SetEndOrder(this, EndOrder::WritesAtClose);
     setWindowTitle(QStringLiteral("Preferences"));
     setFixedSize(kWidth, kHeight);
     if (!hooks_.showMessage)

@@ -740,8 +740,12 @@ PreferencesReadStatus ReadPreferences(App& app, const QString& path)
 bool WritePreferences(const App& app, const QString& path, std::string* errorMessage)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (WriteFileSafely(path, PreferencesText(app))) {
-        if (errorMessage) *errorMessage = "** Error ** Unable to save the preferences file.";
+    if (const std::optional<QString> reason = WriteFileSafely(path, PreferencesText(app))) {
+        // The file and the file system's reason follow, so that the user (or, at a signal's end, the terminal)
+        // knows what to mend.
+        if (errorMessage)
+            *errorMessage = "** Error ** Unable to save the preferences file.\n" +
+                            QDir::toNativeSeparators(path).toStdString() + "\n" + reason->toStdString();
         return false;
     }
     return true;

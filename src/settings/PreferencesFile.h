@@ -106,7 +106,8 @@ void ApplyPreferencesText(App& app, std::string_view bytes);
 PreferencesReadStatus ReadPreferences(App& app, const QString& path);
 
 // Writes the file at path through a temporary file that replaces the old one only once it is complete, so
-// a failed write leaves the old settings in place. False, with a message for the user, on failure.
+// a failed write leaves the old settings in place. False on failure, with a message for the user that names
+// the file and the file system's reason.
 bool WritePreferences(const App& app, const QString& path, std::string* errorMessage = nullptr);
 
 } // namespace kv

@@ -74,6 +74,7 @@ protected:
         hooks.showMessage = [this](const QString& text) { messages << text; };
         hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
         hooks.exitApplication = [this] { ++exits; };
+        hooks.tellStandardError = [this](const QString& text) { told << text; };
         shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
         shell->Start();
     }
@@ -86,6 +87,7 @@ protected:
 
     QTemporaryDir dir;
     QStringList messages;
+    QStringList told; // what a signal's end said on standard error
     int exits = 0;
     std::unique_ptr<Shell> shell;
 };

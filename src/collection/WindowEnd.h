@@ -1,0 +1,35 @@
+#pragma once
+// A window's own place in the program's end (File > Quit, Qt's termination request at a logout, a signal to
+// end): declared where the window is made or registered, so that the end closes each window in its turn
+// without knowing its class, and a new window that holds a port or writes a file at its close has only to
+// say so.
+class QWidget;
+
+namespace kv {
+
+enum class EndOrder {
+    // Closed first, and only while shown: a measurement window reads through an instrument that a window of
+    // a later turn lets go of.
+    Plain,
+    // Asked before anything else closes (unsaved changes): a Cancel ends a quit there. A signal's end asks
+    // nothing and leaves them as they are.
+    AsksFirst,
+    // Holds an instrument: closed after the plain windows, shown or hidden, so that its driver says its leave
+    // before the port is closed.
+    HoldsInstrument,
+    // Writes at its close what the windows before it may have changed (Preferences writes its file).
+    WritesAtClose,
+    // Goes last, once everything else has (the tool palette, which refuses every other close).
+    Last,
+};
+
+void SetEndOrder(QWidget* window, EndOrder order);
+// Plain for a window that declared nothing.
+EndOrder EndOrderOf(const QWidget* window);
+
+// Whether the program's end is closing its windows now: a window that refuses the user's close (the tool
+// palette) lets this one go.
+bool ProgramEnding();
+void SetProgramEnding(bool ending);
+
+} // namespace kv
