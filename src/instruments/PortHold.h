@@ -61,9 +61,9 @@ PortHold LookBeforeTry(const PortPlace& place);
 PortHold JudgeRefusal(const PortPlace& place, const PortOpenTry& refused);
 
 // A try that has not come back within `seconds`. What holds it is named only where it can be seen: something
-// at the lock's place or at its clearing place that Qt's open waits on (a named pipe, a device, a link, a
-// folder), with its owner. Otherwise the device itself did not answer (a USB adapter that stopped
-// answering), and the user is told what helps.
+// at the lock's place or at its clearing place that Qt's open waits on (a named pipe or a device, or a link to
+// one; not the null device), with its owner. Otherwise the device itself did not answer (a USB adapter that
+// stopped answering), and the user is told what helps.
 QString TryNotBackText(const PortPlace& place, int seconds);
 
 // A Connect to a port whose last try has not come back: refused before anything is tried, so that a device

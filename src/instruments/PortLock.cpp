@@ -29,17 +29,54 @@ std::string KindOf(const struct stat& info, bool linked)
     return "a file of an unknown kind";
 }
 
+// What a link points to, in the user's words, from the look at its target: `reached` when stat(2) of it
+// succeeded (with `target`), else the `error` it gave.
+std::string LinkWords(bool reached, const struct stat& target, int error)
+{
+    if (reached)
+        return "a link to " + KindOf(target, true);
+    if (error == ENOENT || error == ENOTDIR)
+        return "a link to nothing";
+    if (error == ELOOP)
+        return "a link that leads round to itself";
+    return "a link to a place this user may not look into";
+}
+
 // What a link points to, in the user's words. The target is looked at (stat), never opened.
 std::string LinkTo(const std::string& path)
 {
     struct stat target {};
-    if (::stat(path.c_str(), &target) == 0)
-        return "a link to " + KindOf(target, true);
-    if (errno == ENOENT || errno == ENOTDIR)
-        return "a link to nothing";
-    if (errno == ELOOP)
-        return "a link that leads round to itself";
-    return "a link to a place this user may not look into";
+    const bool reached = ::stat(path.c_str(), &target) == 0;
+    return LinkWords(reached, target, reached ? 0 : errno);
+}
+
+// The system's null device, by its number: what /dev/null is, whatever name a link gives it.
+bool IsNullDevice(const struct stat& info)
+{
+    struct stat null {};
+    return S_ISCHR(info.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+           info.st_rdev == null.st_rdev;
+}
+
+// Whether Qt's read of a lock can wait on a file of this kind without end. QLockFile meets anything in the
+// lock's place (or the clearing place) by its exclusive create, which no link is followed for; it then opens
+// what is there with QFile for reading, through any link, without O_NONBLOCK, and reads it a line at a time.
+// - A named pipe: the open waits for a writer that may never come.
+// - A device: a terminal's open may wait for its carrier and its read for a line that never comes; /dev/zero
+//   and its like hand over bytes without end and never a line feed, so that the read never ends; a disk's
+//   read may go on through the whole disk. Only the null device is sure to be met and passed: its open never
+//   waits and its read ends at once, empty, which QLockFile takes as a lock it cannot read. A link to
+//   /dev/null therefore holds nothing up.
+// - Anything else ends at once or in a moment: a folder is refused by QFile once open, a socket by open(2)
+//   (ENXIO), a link to nothing or to a place the user may not look into by open(2) as well, and a regular
+//   file is read to its end however large it is.
+bool CanHoldTheRead(const struct stat& info)
+{
+    if (S_ISFIFO(info.st_mode))
+        return true;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return !IsNullDevice(info);
+    return false;
 }
 
 bool IsLock(const struct stat& info)
@@ -63,11 +100,18 @@ LockPlace LookAtLockPlace(const std::string& path)
         return place;
     }
     place.kind = LockPlace::Kind::NotALock;
+    if (!S_ISLNK(info.st_mode)) {
+        place.what = KindOf(info, false);
+        place.holdsUp = CanHoldTheRead(info);
+        return place;
+    }
     // A lock that QLockFile writes is never a link, and a link to a lock would be read through by Qt and not
-    // by this program's own read: a link to a file is refused as what it is, like any other link.
-    place.what = S_ISLNK(info.st_mode) ? LinkTo(path) : KindOf(info, false);
-    place.holdsUp = S_ISLNK(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) ||
-                    S_ISBLK(info.st_mode) || S_ISDIR(info.st_mode);
+    // by this program's own read: a link to a file is refused as what it is, like any other link. Whether it
+    // holds Qt's read up is a matter of what it leads to, looked at once for both the words and the judgement.
+    struct stat target {};
+    const bool reached = ::stat(path.c_str(), &target) == 0;
+    place.what = LinkWords(reached, target, reached ? 0 : errno);
+    place.holdsUp = reached && CanHoldTheRead(target);
     return place;
 }
 

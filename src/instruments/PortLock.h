@@ -33,8 +33,9 @@ struct LockPlace {
     // LockFile, NotALock: the owner of what stands there (of a link itself, not of what it points to), who
     // may remove it.
     uid_t owner = 0;
-    // NotALock: something that Qt's open of the lock can wait on without end (a named pipe, a device, a
-    // link, a folder), as against a socket or a large file, which it meets and gets past.
+    // NotALock: something that Qt's read of the lock can wait on without end: a named pipe or a device
+    // other than the null device, or a link to one; as against a folder, a socket, a large file, the null
+    // device or a link to nothing, which it meets and gets past.
     bool holdsUp = false;
 };
 // Serves the lock's place and the place that QLockFile takes beside it while it clears a stale lock (the

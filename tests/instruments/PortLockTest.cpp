@@ -14,7 +14,9 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,6 +85,55 @@ TEST(ReadSmallFile, ReadsOnlyARegularFileWithinItsBoundAndNeverWaits)
         if (c.result != Result::Missing) {
             EXPECT_EQ(read.owner, ::geteuid()) << "the owner of what stands there (a link's own)";
         }
+    }
+}
+
+// Qt's read of a lock waits without end only on a named pipe or a device (an open that waits for a writer or a
+// carrier, a read that never meets a line's end), or on either through a link. The null device is the one
+// device that read is sure to pass (its read ends at once), and so is a link to it, however long the chain.
+// The system's devices are looked at where they stand, as only the administrator can make one in a folder.
+TEST(LookAtLockPlace, HoldsUpOnlyWhatQtsReadOfALockCanWaitOn)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    const auto in = [&](const char* name) { return folder + "/" + name; };
+    ASSERT_EQ(::mkfifo(in("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(in("folder").c_str(), 0755), 0);
+    for (const auto& [link, target] : std::initializer_list<std::pair<const char*, std::string>>{
+             {"to-null", "/dev/null"},
+             {"to-link-to-null", in("to-null")},
+             {"to-zero", "/dev/zero"},
+             {"to-pipe", in("pipe")},
+             {"to-folder", in("folder")},
+             {"to-nothing", in("gone")},
+             {"to-itself", in("to-itself")}})
+        ASSERT_EQ(::symlink(target.c_str(), in(link).c_str()), 0) << link;
+    struct Case {
+        std::string path;
+        std::string what;
+        bool holdsUp;
+    };
+    const Case cases[] = {
+        {"/dev/null", "a device", false},
+        {"/dev/zero", "a device", true},
+        {"/dev/tty", "a device", true},
+        {in("pipe"), "a named pipe", true},
+        {in("folder"), "a folder", false},
+        {in("to-null"), "a link to a device", false},
+        {in("to-link-to-null"), "a link to a device", false},
+        {in("to-zero"), "a link to a device", true},
+        {in("to-pipe"), "a link to a named pipe", true},
+        {in("to-folder"), "a link to a folder", false},
+        {in("to-nothing"), "a link to nothing", false},
+        {in("to-itself"), "a link that leads round to itself", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const LockPlace place = LookAtLockPlace(c.path);
+        EXPECT_EQ(place.kind, LockPlace::Kind::NotALock);
+        EXPECT_EQ(place.what, c.what);
+        EXPECT_EQ(place.holdsUp, c.holdsUp);
     }
 }
 

@@ -10,18 +10,21 @@
 // second kind of try waits for the test before it opens the port as the system does. Both are let go when
 // the case ends. The waits that the test means to pass run on a clock that each look moves on a few ticks;
 // those it means to hold, on a clock that stands still (a try's time never passes while the machine is busy).
+#include "instruments/PortLock.h"
 #include "instruments/SerialLink.h"
 #include "instruments/XTH.h"
 
 #include "SerialTestSupport.h"
 #include "XTHSim.h"
 
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,7 +32,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -97,16 +103,21 @@ struct HeldTry {
     bool letGo = false;
     bool tryUnderWay = false; // the try is about to open the port
     bool openedWithItsLock = false; // the try opened the port, and Qt's lock was there as it came back
-    std::unique_ptr<test::InLocksPlace> pipe;
+    std::unique_ptr<test::InLocksPlace> pipe; // or whatever else the try put in the lock folder
 
-    // The test's word given, and the pipe let go and removed.
+    // What the try put in the lock folder let go and removed, then the test's word given: a try held before
+    // the open meets a lock folder with nothing of the test's in it.
     void release()
     {
         std::unique_ptr<test::InLocksPlace> placed;
         {
             const std::lock_guard lock(mutex);
-            letGo = true;
             placed = std::move(pipe);
+        }
+        placed.reset();
+        {
+            const std::lock_guard lock(mutex);
+            letGo = true;
         }
         changed.notify_all();
     }
@@ -142,15 +153,20 @@ protected:
     }
 
     enum class Kind { PipeInTheLocksPlace, HeldBeforeTheOpen };
+    using Make = std::function<bool(const char*)>;
     // A link whose try does not come back until the test lets it go: a pipe put in the lock's place as the
-    // try starts holds Qt's read of the lock, or the try waits for the test before it opens the port.
-    std::unique_ptr<QtSerialLink> LinkThatIsHeld(Kind kind)
+    // try starts holds Qt's read of the lock, or the try waits for the test before it opens the port. A try
+    // held before the open may put `make`'s file at `at` in the lock folder as it starts, after the link's
+    // look before the try.
+    std::unique_ptr<QtSerialLink> LinkThatIsHeld(Kind kind, const QString& at = {}, const Make& make = {})
     {
-        return std::make_unique<QtSerialLink>([kind, lock = lockFile, held = held](QSerialPort& p) {
+        return std::make_unique<QtSerialLink>([kind, lock = lockFile, held = held, at, make](QSerialPort& p) {
             std::unique_lock wait(held->mutex);
             if (kind == Kind::PipeInTheLocksPlace)
                 held->pipe = std::make_unique<test::InLocksPlace>(
                     lock, [](const char* path) { return ::mkfifo(path, 0644) == 0; });
+            else if (make)
+                held->pipe = std::make_unique<test::InLocksPlace>(at, make);
             held->tryUnderWay = true;
             held->changed.notify_all();
             if (kind == Kind::HeldBeforeTheOpen)
@@ -163,13 +179,14 @@ protected:
         });
     }
 
-    // A pipe in the lock folder, named with its owner; or else nothing there to name.
-    std::string NotBack(const char* owner) const
+    // What holds the opening up in the lock folder (a pipe in the lock's place unless told), named with its
+    // owner; or else nothing there to name.
+    std::string NotBack(const char* owner, const QString& at = {}, const char* what = "a named pipe") const
     {
         return owner ? test::Cat("The port ", device.portName(), " did not open within 2 seconds: ",
-                                 lockFile.toStdString(), " in the lock folder holds its opening up (a named pipe, "
-                                 "owned by ", owner, "). That file's owner or the administrator can remove it; then "
-                                 "connect again.")
+                                 (at.isEmpty() ? lockFile : at).toStdString(), " in the lock folder holds its "
+                                 "opening up (", what, ", owned by ", owner, "). That file's owner or the "
+                                 "administrator can remove it; then connect again.")
                      : test::Cat("The port ", device.portName(),
                                  " did not answer within 2 seconds. If it is on a USB adapter, unplug the adapter and "
                                  "plug it in again; then connect again.");
@@ -278,6 +295,155 @@ TEST_F(SerialLinkTryTest, ATryThatDoesNotComeBackEndsTheConnectInItsTimeAndEndsB
         EXPECT_TRUE(test::Succeeded(again.open(port, XTH::kBaud))) << "the line did not open again";
         EXPECT_EQ(tries, 1);
     }
+}
+
+// A try that did not come back names what stands in the lock folder only where Qt's read of a lock could be
+// waiting on it: a named pipe, a device other than the null device, or a link to one. Whatever else stands at
+// the lock's place or at the clearing place is met and passed by that read, and then it was the device itself
+// that did not answer: the user is told what helps with that. Each file is put there as the try starts, after
+// the link's look before the try, and removed before the try is let go. Device files only the administrator
+// can make; without those rights the rows of devices are left out here (LookAtLockPlace's own test looks at
+// the system's devices where they stand).
+TEST_F(SerialLinkTryTest, AGivenUpTryNamesOnlyWhatInTheLockFolderCanHoldItsOpeningUp)
+{
+    const std::string me = test::ThisUser();
+    const QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QByteArray pipe = QFile::encodeName(elsewhere.filePath(QStringLiteral("pipe")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+    const QByteArray nowhere = QFile::encodeName(elsewhere.filePath(QStringLiteral("gone")));
+    struct stat zero {};
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    const QByteArray probe = QFile::encodeName(elsewhere.filePath(QStringLiteral("device")));
+    const bool makesDevices = ::mknod(probe.constData(), S_IFCHR | 0600, zero.st_rdev) == 0;
+    ::unlink(probe.constData());
+    const auto deviceOf = [](dev_t number) {
+        return [number](const char* path) { return ::mknod(path, S_IFCHR | 0600, number) == 0; };
+    };
+    const auto fileOf = [](std::size_t bytes) {
+        return [bytes](const char* path) {
+            const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            const std::string text(bytes, '1');
+            const bool written = fd >= 0 && ::write(fd, text.data(), bytes) == static_cast<ssize_t>(bytes);
+            if (fd >= 0)
+                ::close(fd);
+            return written;
+        };
+    };
+    const auto linkTo = [](const char* target) {
+        return [target](const char* path) { return ::symlink(target, path) == 0; };
+    };
+    struct Case {
+        const char* name;
+        Make make;
+        const char* holdsUp; // what the words call it where it holds the opening up; null where it cannot
+        bool device = false;
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const char* path) { return ::mkfifo(path, 0644) == 0; }, "a named pipe"},
+        {"a folder", [](const char* path) { return ::mkdir(path, 0755) == 0; }, nullptr},
+        {"a device", deviceOf(zero.st_rdev), "a device", true},
+        {"the null device", deviceOf(null.st_rdev), nullptr, true},
+        {"a link to a named pipe", linkTo(pipe.constData()), "a link to a named pipe"},
+        {"a link to a device", linkTo("/dev/zero"), "a link to a device"},
+        {"a link to nothing", linkTo(nowhere.constData()), nullptr},
+        {"a link to /dev/null", linkTo("/dev/null"), nullptr},
+        {"a socket",
+         [](const char* path) {
+             sockaddr_un address {};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             const bool bound =
+                 fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+             if (fd >= 0)
+                 ::close(fd); // the socket's file stays
+             return bound;
+         },
+         nullptr},
+        {"a file larger than any lock", fileOf(kLockFileBound + 1), nullptr},
+        {"a small file", fileOf(12), nullptr},
+        {"an empty file", fileOf(0), nullptr},
+    };
+    for (const QString& at : {lockFile, lockFile + QStringLiteral(".rmlock")}) {
+        for (const Case& c : cases) {
+            if (c.device && !makesDevices)
+                continue;
+            SCOPED_TRACE(test::Cat(c.name, " at ", at.toStdString()));
+            held = std::make_shared<HeldTry>();
+            const SteppingTicks ticks(20);
+            int pumped = 0;
+            InstrumentWait::setPump([&](std::int64_t, const std::string&) {
+                if (++pumped == 1)
+                    held->awaitTheTry();
+                return false;
+            });
+            std::unique_ptr<QtSerialLink> link = LinkThatIsHeld(Kind::HeldBeforeTheOpen, at, c.make);
+            SerialOutcome refused;
+            {
+                const InstrumentWait wait("Connecting...");
+                refused = link->open(port, XTH::kBaud);
+            }
+            bool placed = false;
+            {
+                const std::lock_guard lock(held->mutex);
+                placed = held->pipe && held->pipe->placed();
+            }
+            EXPECT_TRUE(placed) << "the try did not put it there";
+            EXPECT_FALSE(refused.ok);
+            EXPECT_EQ(refused.message, c.holdsUp ? NotBack(me.c_str(), at, c.holdsUp) : NotBack(nullptr));
+            link.reset();
+            held->release();
+            ASSERT_TRUE(EveryTryLeftBehindHasEnded()) << "a try left behind did not end once let go";
+            InstrumentWait::setPump({});
+        }
+    }
+}
+
+// A try that has not come back holds its device by whatever name a Connect gives it: its path, its short
+// name below /dev, or a link of another name to it. Each is refused at once as the first name is, with no
+// try, no thread and no wait.
+TEST_F(SerialLinkTryTest, WhileATryIsOutEveryNameOfItsDeviceIsRefusedAtOnce)
+{
+    ASSERT_TRUE(port.startsWith(QLatin1String("/dev/"))) << port.toStdString();
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString linked = folder.filePath(QStringLiteral("kv-port"));
+    ASSERT_EQ(::symlink(device.portName().c_str(), QFile::encodeName(linked).constData()), 0);
+    const SteppingTicks ticks(20);
+    InstrumentWait::setPump([&, pumped = 0](std::int64_t, const std::string&) mutable {
+        if (++pumped == 1)
+            held->awaitTheTry();
+        return false;
+    });
+    std::unique_ptr<QtSerialLink> link = LinkThatIsHeld(Kind::HeldBeforeTheOpen);
+    {
+        const InstrumentWait wait("Connecting...");
+        ASSERT_EQ(link->open(port, XTH::kBaud).message, NotBack(nullptr));
+    }
+    ASSERT_EQ(QtSerialLink::TriesLeftBehind(), 1);
+    for (const QString& name : {port, port.mid(5), linked}) {
+        SCOPED_TRACE(name.toStdString());
+        int tries = 0;
+        QtSerialLink again([&](QSerialPort& p) {
+            ++tries;
+            return OpenPort(p);
+        });
+        const int threads = ThreadsNow();
+        const std::int64_t before = ticks.now();
+        const SerialOutcome refused = again.open(name, XTH::kBaud);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message,
+                  test::Cat("The port ", name.toStdString(),
+                            " cannot be opened now: its last opening has not come back. If it is on a USB adapter, "
+                            "unplug the adapter and plug it in again; then connect again."));
+        EXPECT_EQ(tries, 0) << "tried a device whose last try is still out";
+        EXPECT_EQ(ThreadsNow(), threads) << "a thread was started";
+        EXPECT_EQ(ticks.now(), before) << "waited on the program's clock";
+    }
+    InstrumentWait::setPump({});
 }
 
 TEST_F(SerialLinkTryTest, CancelEndsATryThatDoesNotComeBackAtOnce)
