@@ -12,7 +12,6 @@ namespace kv {
 
 void RegisterLightingWindow(Shell& shell)
 {
-    WinLighting::SetMenuBarFactory([&shell](QWidget* window) { return shell.CreateMenuBar(window); });
     WinLighting::SetVectorGraphBackground(CVG_Background);
     shell.RegisterToolWindow(QStringLiteral("WinLighting"), [] { return WinLightingInstance(); });
     // Windows that make specimens add them to the front collection, or to a new one when none is open.

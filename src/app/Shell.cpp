@@ -141,6 +141,8 @@ Shell::Shell(std::unique_ptr<CollectionWindowFactory> factory, Hooks hooks)
     CurrentShell() = this;
     FileTypes(); // every dialog's types exist before any window can open one
     SetApplicationMenuEnabler([this](QMenuBar& bar) { EnableApplicationItems(bar); });
+    // The windows of the shared bar that are made below the shell ask for theirs here.
+    SetWindowMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
     // Long work is shown over the window in front, the one the user just acted in.
     WinProgress::SetAnchorSource([this]() -> QWidget* {
         for (QWidget* w : WindowList())
@@ -177,12 +179,9 @@ Shell::~Shell()
     SetApplicationMenuEnabler({});
     WinProgress::SetAnchorSource({});
     InstrumentWait::setPump({});
-    // The windows outlive the shell in tests (and at the very end of the program): the factories and the
-    // front-collection provider installed above point into it and must go with it.
-    WinLighting::SetMenuBarFactory({});
-    SetWinGraph2DMenuBarFactory({});
-    SetWinDiffGraphChartMenuBarFactory({});
-    SetWinDifferenceMenuBarFactory({});
+    // The windows outlive the shell in tests (and at the very end of the program): the menu-bar factory and
+    // the front-collection provider installed above point into it and must go with it.
+    SetWindowMenuBarFactory({});
     SetFrontCollectionProvider({});
     if (CurrentShell() == this) CurrentShell() = nullptr;
 }
@@ -218,10 +217,7 @@ void Shell::Start()
     WinCollection::SetReportCommand(RunSpecimenReport);
     RegisterLightingWindow(*this);
     RegisterInstrumentWindow(*this);
-    SetWinGraph2DMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
-    SetWinDiffGraphChartMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
     RegisterToolWindow(QStringLiteral("WinGraph2D"), [] { return static_cast<QWidget*>(WinGraph2DInstance()); });
-    SetWinDifferenceMenuBarFactory([this](QWidget* window) { return CreateMenuBar(window); });
     RegisterToolWindow(QStringLiteral("WinDifference"), [] { return static_cast<QWidget*>(WinDifferenceInstance()); });
     RegisterSearchAndCalculator(*this);
     RegisterChartEditors(*this);

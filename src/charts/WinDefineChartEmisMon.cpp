@@ -105,18 +105,7 @@ void SetBackground(QWidget* w, const QColor& colour)
     w->setPalette(palette);
 }
 
-std::function<QMenuBar*(QWidget*)>& MenuBarFactory()
-{
-    static std::function<QMenuBar*(QWidget*)> factory;
-    return factory;
-}
-
 } // namespace
-
-void WinDefineChartEmisMon::SetMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory)
-{
-    MenuBarFactory() = std::move(factory);
-}
 
 WinDefineChartEmisMon::WinDefineChartEmisMon(QWidget* parent) : ChartEditor(ChartType::EmissiveMonitor, parent)
 {
@@ -135,7 +124,10 @@ WinDefineChartEmisMon::~WinDefineChartEmisMon()
 
 void WinDefineChartEmisMon::createControls()
 {
-    QMenuBar* bar = MenuBarFactory() ? MenuBarFactory()(this) : nullptr;
+    // The program's bar binds the program's commands, Close Window and Quit among them, and gives their
+    // keys; without a program the editor has a bar of its own whose Close Window is the editor's close. Save
+    // As is the editor's either way.
+    QMenuBar* bar = WindowMenuBar(this);
     if (bar == nullptr)
         bar = BuildMenuBar(this);
     setMenuBar(bar);

@@ -5,13 +5,10 @@
 #include "charts/ChartEditor.h"
 #include "charts/ChartGeneration.h"
 
-#include <functional>
-
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QMenuBar;
 class QSlider;
 class QStackedWidget;
 class QTabWidget;
@@ -25,11 +22,6 @@ class WinDefineChartEmisMon : public ChartEditor {
 public:
     explicit WinDefineChartEmisMon(QWidget* parent = nullptr);
     ~WinDefineChartEmisMon() override;
-
-    // Where the editor's menu bar comes from: the program's bar (which binds the program's commands, Close
-    // Window and Quit among them, and gives their keys) when the factory gives one, else a bar of its own
-    // that binds Close Window to the editor's close. Save As is the editor's either way.
-    static void SetMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory);
 
     ChartDefinition chart() const override;
     // "+": a cube or ramp ("Auto" page, samples checked to be 2 to 17 first) or one patch ("Manual").

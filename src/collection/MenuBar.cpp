@@ -63,6 +63,12 @@ EnablerHolder* EnablerOf(const QMenuBar& bar)
     return nullptr;
 }
 
+std::function<QMenuBar*(QWidget*)>& WindowMenuBarFactory()
+{
+    static std::function<QMenuBar*(QWidget*)> factory;
+    return factory;
+}
+
 std::function<void(QMenuBar&)>& ApplicationEnabler()
 {
     static std::function<void(QMenuBar&)> enabler;
@@ -346,6 +352,16 @@ void RunMenuEnabling(QMenuBar* bar, MenuEnabling why)
 void SetApplicationMenuEnabler(std::function<void(QMenuBar&)> enabler)
 {
     ApplicationEnabler() = std::move(enabler);
+}
+
+void SetWindowMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory)
+{
+    WindowMenuBarFactory() = std::move(factory);
+}
+
+QMenuBar* WindowMenuBar(QWidget* window)
+{
+    return WindowMenuBarFactory() ? WindowMenuBarFactory()(window) : nullptr;
 }
 
 QStringList MenuItemNames(QMenu* menu)

@@ -2,8 +2,9 @@
 // The program's menu bar: File, Edit, Window and Help with named items. Each window of the shared bar (the
 // collections, the start window and palette, the about and help windows, the calculator, difference, 2-D
 // graph, lighting, search and metamerism windows, and the monitor chart editor) gets a bar of its own from
-// this one builder (through Shell::CreateMenuBar in the program), so all bars hold the same items; code finds
-// menus and items by their object names ("FileMenu", "FileSave", "EditCopy"), never by position.
+// this one builder (through Shell::CreateMenuBar in the program, which the windows below the shell reach
+// through WindowMenuBar), so all bars hold the same items; code finds menus and items by their object names
+// ("FileMenu", "FileSave", "EditCopy"), never by position.
 //
 // Enabling happens just before a menu opens and before a shortcut is handled: an item that takes part in
 // automatic enabling is enabled while a handler is bound to it in its bar; then the owning window's enabler
@@ -30,6 +31,13 @@ QKeySequence QuitKey();
 
 // Builds the four menus with their items, captions and shortcuts. No handler is bound.
 QMenuBar* BuildMenuBar(QWidget* parent = nullptr);
+
+// The program's bar for a window, its commands bound (Close Window closing that window, Quit ending the
+// program), made by the factory the shell installs while it lives and takes away as it goes; nullptr while
+// none is installed (no shell, as where the windows are made alone), and the window then builds a bar of its
+// own or goes without, as it would before the program's shell exists.
+void SetWindowMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory);
+QMenuBar* WindowMenuBar(QWidget* window);
 
 // The disabled "No Collection Open" entry that the Window menu shows while no collection is listed, so that
 // the menu never opens empty; named "WindowNoCollection".

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -462,6 +463,15 @@ protected:
 void InstallTextFieldClipboardRule(QCoreApplication* application)
 {
     InstallApplicationRule<TextFieldFilter>(application, QString::fromLatin1(kRuleName));
+}
+
+bool FocusGoesToOwnMenu(const QWidget* field, const QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut ||
+        static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        return false;
+    const QWidget* popup = QApplication::activePopupWidget();
+    return popup != nullptr && popup->parentWidget() == field;
 }
 
 } // namespace kv

@@ -28,10 +28,18 @@
 // Installed once on the application, as the wheel rule is: the program's application object installs it
 // at start.
 class QCoreApplication;
+class QEvent;
+class QWidget;
 
 namespace kv {
 
 // Installs the rule on the application; a second call changes nothing.
 void InstallTextFieldClipboardRule(QCoreApplication* application);
+
+// Whether a focus event is the field's going to its own right-click menu (one of the menus above, which are
+// made as the field's children): the keyboard comes back to it when the menu closes, and the menu's items act
+// on the field as it was, its selection and its undo history included, so that a field that rewrites its
+// text as the keyboard leaves it leaves it as it is here, as Qt's line edit says no editingFinished() here.
+bool FocusGoesToOwnMenu(const QWidget* field, const QEvent* event);
 
 } // namespace kv

@@ -98,22 +98,12 @@ private:
     WinDiffGraphChart* owner_;
 };
 
-std::function<QMenuBar*(QWidget*)>& MenuBarFactory()
-{
-    static std::function<QMenuBar*(QWidget*)> factory;
-    return factory;
-}
-
-void SetWinDiffGraphChartMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory)
-{
-    MenuBarFactory() = std::move(factory);
-}
-
 WinDiffGraphChart* WinDiffGraphChartInstance()
 {
     if (!Instance()) {
         Instance() = new WinDiffGraphChart;
-        Instance()->installMenuBar(MenuBarFactory() ? MenuBarFactory()(Instance()) : BuildMenuBar(Instance()));
+        QMenuBar* bar = WindowMenuBar(Instance());
+        Instance()->installMenuBar(bar ? bar : BuildMenuBar(Instance()));
     }
     return Instance();
 }

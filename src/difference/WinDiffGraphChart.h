@@ -93,9 +93,8 @@ private:
     friend class DiffChartCanvas;
 };
 
-// The one chart difference map, made on first use with the menu bar of the factory (the plain menu bar
-// when none is set).
+// The one chart difference map, made on first use with the program's menu bar (WindowMenuBar), or a plain
+// one of its own without the program.
 WinDiffGraphChart* WinDiffGraphChartInstance();
-void SetWinDiffGraphChartMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory);
 
 } // namespace kv

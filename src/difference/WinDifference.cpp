@@ -129,28 +129,13 @@ WinDifference* ExistingWinDifference()
     return Instance();
 }
 
-namespace {
-
-std::function<QMenuBar*(QWidget*)>& MenuBarFactory()
-{
-    static std::function<QMenuBar*(QWidget*)> factory;
-    return factory;
-}
-
-} // namespace
-
-void SetWinDifferenceMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory)
-{
-    MenuBarFactory() = std::move(factory);
-}
-
 WinDifference* WinDifferenceInstance()
 {
     if (!Instance()) {
         Instance() = new WinDifference;
         // Whoever asks first (the tool palette or a measurement window), the window has its menus.
-        if (MenuBarFactory())
-            Instance()->installMenuBar(MenuBarFactory()(Instance()));
+        if (QMenuBar* bar = WindowMenuBar(Instance()))
+            Instance()->installMenuBar(bar);
     }
     return Instance();
 }

@@ -11,7 +11,6 @@
 
 #include <QMainWindow>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -188,10 +187,9 @@ private:
     QMenuBar* menuBar_ = nullptr;
 };
 
-// The one difference window, made on first use with the menu bar of the factory (none when none is set).
-// Closing it destroys it.
+// The one difference window, made on first use with the program's menu bar (WindowMenuBar; none without
+// the program). Closing it destroys it.
 WinDifference* WinDifferenceInstance();
-void SetWinDifferenceMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory);
 // The difference window if one was made, else nullptr: for windows that must not make an empty one.
 WinDifference* ExistingWinDifference();
 

@@ -218,7 +218,5 @@ private:
 WinGraph2D* WinGraph2DInstance();
 // The open window, or null.
 WinGraph2D* WinGraph2DIfOpen();
-// How the program gives a new window its menu bar (the shell's one builder); none in tests.
-void SetWinGraph2DMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory);
 
 } // namespace kv

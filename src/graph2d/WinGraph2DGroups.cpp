@@ -488,15 +488,7 @@ QPointer<WinGraph2D>& Instance()
     return window;
 }
 
-std::function<QMenuBar*(QWidget*)>& BarFactory()
-{
-    static std::function<QMenuBar*(QWidget*)> factory;
-    return factory;
-}
-
 } // namespace
-
-void SetWinGraph2DMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory) { BarFactory() = std::move(factory); }
 
 WinGraph2D* WinGraph2DIfOpen() { return Instance(); }
 
@@ -504,7 +496,8 @@ WinGraph2D* WinGraph2DInstance()
 {
     if (!Instance()) {
         auto* window = new WinGraph2D;
-        if (BarFactory()) window->installMenuBar(BarFactory()(window));
+        // The program's bar (WindowMenuBar); none without the program.
+        if (QMenuBar* bar = WindowMenuBar(window)) window->installMenuBar(bar);
         Instance() = window;
         window->show();
     }

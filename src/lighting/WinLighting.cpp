@@ -43,12 +43,6 @@
 namespace kv {
 namespace {
 
-std::function<QMenuBar*(QWidget*)>& MenuBarFactory()
-{
-    static std::function<QMenuBar*(QWidget*)> factory;
-    return factory;
-}
-
 QImage& VectorBackground()
 {
     static QImage picture;
@@ -115,11 +109,6 @@ void QtLightingDialogs::showMessage(QWidget* parent, const QString& message)
 
 // ---- The window ----
 
-void WinLighting::SetMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory)
-{
-    MenuBarFactory() = std::move(factory);
-}
-
 void WinLighting::SetVectorGraphBackground(std::function<QImage()> source)
 {
     VectorBackgroundSource() = std::move(source);
@@ -138,7 +127,9 @@ WinLighting::WinLighting(std::shared_ptr<LightingDialogs> dialogs, QWidget* pare
     MarkDocumentWindow(this);
     BuildReferenceTables();
     buildControls();
-    installMenuBar(MenuBarFactory() ? MenuBarFactory()(this) : BuildMenuBar(this));
+    // Without the program's bar, a plain one of its own.
+    QMenuBar* bar = WindowMenuBar(this);
+    installMenuBar(bar ? bar : BuildMenuBar(this));
     const int barHeight = menuBar_ && !menuBar_->isNativeMenuBar() ? menuBar_->sizeHint().height() : 0;
     setFixedSize(kWidth, kHeight + barHeight);
     setUpGraphs();

@@ -64,9 +64,6 @@ public:
     explicit WinLighting(std::shared_ptr<LightingDialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~WinLighting() override;
 
-    // The program's menu bar for this window (the shell's, with its commands bound); without a factory
-    // the window builds a plain one of its own.
-    static void SetMenuBarFactory(std::function<QMenuBar*(QWidget*)> factory);
     // Where the picture behind the colour vector graphic comes from, asked when the first window opens;
     // without a source the window draws its own.
     static void SetVectorGraphBackground(std::function<QImage()> source);

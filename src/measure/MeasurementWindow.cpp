@@ -5,21 +5,11 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFocusEvent>
 #include <QMessageBox>
 
 #include <array>
 
 namespace kv {
-
-bool FocusGoesToOwnMenu(const QWidget* field, const QEvent* event)
-{
-    if (event->type() != QEvent::FocusOut ||
-        static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        return false;
-    const QWidget* popup = QApplication::activePopupWidget();
-    return popup != nullptr && popup->parentWidget() == field;
-}
 
 namespace {
 std::array<MeasurementWindow::RouteHook, 3>& RouteHooks()

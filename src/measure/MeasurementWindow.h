@@ -17,12 +17,6 @@
 
 namespace kv {
 
-// Whether a focus event is the field's going to its own right-click menu: the keyboard comes back to it when
-// the menu closes, and the menu's items act on the field as it was, its selection and its undo history
-// included, so that a field that rewrites its text as the keyboard leaves it leaves it as it is here, as Qt's
-// line edit says no editingFinished() here.
-bool FocusGoesToOwnMenu(const QWidget* field, const QEvent* event);
-
 // Where the specimens of a reading go besides the front collection.
 enum class SpecimenRoute { DifferenceReference, DifferenceTest, Lighting };
 

@@ -1,6 +1,7 @@
 #include "measure/SpotWindowForm.h"
 
 #include "base/NumberParse.h"
+#include "collection/TextFields.h"
 #include "collection/WindowPlacement.h"
 #include "measure/FormLayout.h"
 #include "settings/AppSettings.h"

@@ -1,5 +1,6 @@
 #include "measure/WinMeasChartForm.h"
 #include "collection/FileDialogs.h"
+#include "collection/TextFields.h"
 #include "collection/WindowPlacement.h"
 
 #include "measure/ChartPatchSpecimen.h"

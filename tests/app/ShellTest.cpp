@@ -8,6 +8,8 @@
 #include "collection/FrontCollection.h"
 #include "collection/WinCollection.h"
 #include "lighting/WinLighting.h"
+#include "charts/WinDefineChartEmisMon.h"
+#include "graph2d/WinGraph2D.h"
 #include "difference/WinDiffGraphChart.h"
 #include "difference/WinDifference.h"
 
@@ -40,6 +42,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace kv {
@@ -497,13 +501,39 @@ TEST_F(ShellTest, ShutdownWritesPositionsEvenWhenTheInstrumentResetFails)
 
 TEST_F(ShellTest, WindowsMadeAfterTheShellIsGoneDoNotReachIntoIt)
 {
+    // The windows below the shell that take the program's bar; without a program some build a plain bar of
+    // their own and the others go without.
+    struct Case {
+        const char* window;
+        std::function<QWidget*()> make;
+        bool ownBarWithoutProgram;
+    };
+    const Case cases[] = {
+        {"lighting", [] { return static_cast<QWidget*>(WinLightingInstance()); }, true},
+        {"difference chart", [] { return static_cast<QWidget*>(WinDiffGraphChartInstance()); }, true},
+        {"monitor chart editor", [] { return static_cast<QWidget*>(WinDefineChartEmisMonInstance()); }, true},
+        {"difference", [] { return static_cast<QWidget*>(WinDifferenceInstance()); }, false},
+        {"2-D graph", [] { return static_cast<QWidget*>(WinGraph2DInstance()); }, false},
+    };
+    // The program's bar is the one whose commands the shell binds (Close Window and Quit among them).
+    auto programsBar = [](QWidget* window) {
+        const QMenuBar* bar = window->findChild<QMenuBar*>();
+        return bar != nullptr && bar->property("kvShellCommands").toBool();
+    };
     shell->Start();
+    for (const Case& c : cases) {
+        const std::unique_ptr<QWidget> window(c.make());
+        EXPECT_TRUE(programsBar(window.get())) << c.window << " made while the shell runs";
+    }
     shell.reset();
-    // A lighting window made now builds its own menu bar, and a measurement finding no front collection
-    // gets none, instead of calling into the destroyed shell.
+    // Made now, each window has the bar it has without a program, and a measurement finding no front
+    // collection gets none, instead of calling into the destroyed shell.
     EXPECT_EQ(FrontCollection(true), nullptr);
-    WinLighting* lighting = WinLightingInstance();
-    EXPECT_NE(lighting->findChild<QMenuBar*>(), nullptr);
+    for (const Case& c : cases) {
+        const std::unique_ptr<QWidget> window(c.make());
+        EXPECT_FALSE(programsBar(window.get())) << c.window;
+        EXPECT_EQ(window->findChild<QMenuBar*>() != nullptr, c.ownBarWithoutProgram) << c.window;
+    }
 }
 
 TEST_F(ShellTest, PositionsOffScreenAreBroughtBackAtStart)
