@@ -335,6 +335,23 @@ int ToolPaletteWidth()
     return WinToolsInstance()->content()->width();
 }
 
+QRect ToolPaletteFrame()
+{
+    const WinTools* tools = ToolsPointer();
+    return tools && tools->isVisible() ? tools->frameGeometry() : QRect();
+}
+
+QRect FreeAreaBesidePalette(const QRect& palette, const QRect& available)
+{
+    if (!available.isValid() || !palette.isValid() || !available.intersects(palette)) return available;
+    QRect right = available;
+    right.setLeft(palette.right() + 1);
+    QRect left = available;
+    left.setRight(palette.left() - 1);
+    const QRect& wider = right.width() >= left.width() ? right : left;
+    return wider.isValid() ? wider : available;
+}
+
 // ---- Metamerism dialog ----
 
 namespace {
