@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace kv {
 namespace {
 
@@ -224,17 +226,22 @@ TEST_F(PaletteAcrossRuns, AMovedPaletteComesBackWhereItWasLeft)
 TEST_F(PaletteAcrossRuns, APlaceOffTheScreenOrNoneComesBackWhole)
 {
     const QRect free = Free();
+    // Where the palette's frame (of that size) comes back: as near the place left as the free area allows.
+    const auto bottomRight = [free](QSize frame) { return free.bottomRight() + QPoint(1, 1) - QPoint(frame.width(), frame.height()); };
     const struct {
         const char* what;
         QByteArray text; // empty: no file
+        std::function<QPoint(QSize)> comesBackAt;
     } cases[] = {
-        {"no file", {}},
-        {"no record of the palette", "WinInstrument\t151\t40\r\n"},
-        {"far right and below", "WinTools\t5000\t3000\r\n"},
-        {"far left and above", "WinTools\t-3000\t-2000\r\n"},
-        {"its title bar's corner just off the left", "WinTools\t-30\t100\r\n"},
+        // Each place unknown follows one remembered elsewhere, which it must not take.
+        {"far right and below", "WinTools\t5000\t3000\r\n", bottomRight},
+        {"no file", {}, [](QSize) { return kToolPaletteFirstPlace; }},
+        {"far left and above", "WinTools\t-3000\t-2000\r\n", [free](QSize) { return free.topLeft(); }},
+        {"no record of the palette", "WinInstrument\t151\t40\r\n", [](QSize) { return kToolPaletteFirstPlace; }},
+        {"its title bar's corner just off the left", "WinTools\t-30\t100\r\n",
+         [free](QSize) { return QPoint(free.left(), 100); }},
         {"at the bottom right corner, most of it off",
-         QStringLiteral("WinTools\t%1\t%2\r\n").arg(free.right() - 60).arg(free.bottom() - 30).toUtf8()},
+         QStringLiteral("WinTools\t%1\t%2\r\n").arg(free.right() - 60).arg(free.bottom() - 30).toUtf8(), bottomRight},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,11 +251,8 @@ TEST_F(PaletteAcrossRuns, APlaceOffTheScreenOrNoneComesBackWhole)
         }
         ASSERT_NO_FATAL_FAILURE(StartRun());
         const QRect frame = palette->frameGeometry();
-        EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                          << frame.height();
-        if (!c.text.contains("WinTools")) {
-            EXPECT_EQ(frame.topLeft(), kToolPaletteFirstPlace);
-        }
+        EXPECT_TRUE(free.contains(frame));
+        EXPECT_EQ(frame.topLeft(), c.comesBackAt(frame.size()));
         EndRun();
     }
 }
