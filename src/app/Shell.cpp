@@ -230,6 +230,8 @@ void Shell::Start()
     const QPoint palettePlace(static_cast<int>(app.WToolsLeft), static_cast<int>(app.WToolsTop));
     WinTools* tools = WinToolsInstance();
     tools->PlaceContent(palettePlace.x(), palettePlace.y(), WinTools::kVisibleHeight);
+    // The start window came first, centred while the palette's place was not yet known.
+    if (start->isVisible()) start->CentreOnScreen();
     ShowWindow(tools);
 
     // What start-up builds that nothing shows waits until these windows are on screen, so that they appear

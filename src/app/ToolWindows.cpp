@@ -129,9 +129,16 @@ void WinStart::CentreOnScreen()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    // The frame, title bar included, centred on the free area.
+    // The frame, title bar included, centred on the free area; where that would cover the palette (left
+    // there by the user), centred on the part beside it.
     const QRect free = screen->availableGeometry();
-    PlaceFrame(this, [free](QSize frame) { return free.topLeft() + CentredPosition(free.size(), frame); });
+    const QRect palette = ToolPaletteFrame();
+    PlaceFrame(this, [free, palette](QSize frame) {
+        const QPoint centred = free.topLeft() + CentredPosition(free.size(), frame);
+        if (!QRect(centred, frame).intersects(palette)) return centred;
+        const QRect beside = FreeAreaBesidePalette(palette, free);
+        return beside.topLeft() + CentredPosition(beside.size(), frame);
+    });
 }
 
 void WinStart::BtnCancel_Action()

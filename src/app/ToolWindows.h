@@ -13,7 +13,8 @@ class WinStart : public QWidget {
 public:
     explicit WinStart(QWidget* parent = nullptr);
     QWidget* content() const { return content_; }
-    // Centres the window on the main screen's free area (counted from the screen's origin).
+    // Centres the window on the main screen's free area (counted from the screen's origin), or on the part of
+    // it beside the tool palette where the palette stands in the way.
     void CentreOnScreen();
     static QPoint CentredPosition(QSize available, QSize window);
 

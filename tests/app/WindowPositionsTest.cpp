@@ -205,7 +205,8 @@ TEST_F(PaletteAcrossRuns, AMovedPaletteComesBackWhereItWasLeft)
 {
     ASSERT_NO_FATAL_FAILURE(StartRun());
     EXPECT_EQ(palette->frameGeometry().topLeft(), kToolPaletteFirstPlace); // nothing remembered yet
-    const QPoint moved = Free().topLeft() + QPoint(Free().width() * 3 / 4, Free().height() / 8);
+    // Near the middle, where the start window would stand, and with less room at its right than at its left.
+    const QPoint moved = Free().topLeft() + QPoint(Free().width() * 45 / 100, Free().height() / 8);
     palette->move(moved);
     ASSERT_NO_FATAL_FAILURE(QuitRun());
     QFile file(path);
@@ -215,8 +216,11 @@ TEST_F(PaletteAcrossRuns, AMovedPaletteComesBackWhereItWasLeft)
     ASSERT_NO_FATAL_FAILURE(StartRun());
     const QRect frame = palette->frameGeometry();
     EXPECT_EQ(frame.topLeft(), moved);
-    // A collection opens beside the palette where it now stands, leaving its buttons free. (The tool windows
-    // are wider than the test screen leaves beside it: their side is the placement test's.)
+    // The windows that open beside the palette leave its buttons free where it now stands: the start window
+    // and a collection. (The tool windows are wider than the test screen leaves beside it: their side is the
+    // placement test's.)
+    ASSERT_NE(WinStartIfOpen(), nullptr);
+    EXPECT_FALSE(WinStartIfOpen()->frameGeometry().intersects(frame));
     QWidget* collection = shell->NewUntitledCollection()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(collection));
     EXPECT_FALSE(collection->frameGeometry().intersects(frame));
