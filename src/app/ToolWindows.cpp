@@ -217,7 +217,9 @@ WinTools::WinTools(QWidget* parent)
     setObjectName(QStringLiteral("WinTools"));
     setWindowTitle(QStringLiteral("Tools"));
     content_ = new QWidget(this);
-    content_->setFixedSize(kWidth, 13 * kButtonHeight);
+    // Cut to the visible buttons from the first showing: a window system that framed the palette at a taller
+    // size first would have it lifted, near the bottom of the screen, to fit that size.
+    content_->setFixedSize(kWidth, kVisibleHeight);
     for (const PaletteButton& row : kPaletteButtons) {
         QToolButton* button = Bevel(content_, row.name, QString::fromUtf8(row.caption), 0, row.top, kWidth,
                                     kButtonHeight, true);
