@@ -339,11 +339,6 @@ WinTools* WinToolsInstance()
     return ToolsPointer();
 }
 
-int ToolPaletteWidth()
-{
-    return WinToolsInstance()->content()->width();
-}
-
 QRect ToolPaletteFrame()
 {
     const WinTools* tools = ToolsPointer();

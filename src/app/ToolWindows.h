@@ -63,8 +63,6 @@ private:
 };
 
 WinTools* WinToolsInstance();
-// The palette's width for the cascade of new collection windows.
-int ToolPaletteWidth();
 // The palette's frame where it stands on screen; an empty rectangle while no palette is shown.
 QRect ToolPaletteFrame();
 // The part of the free area that a window opening beside the palette takes, so that the palette's buttons stay
