@@ -204,6 +204,9 @@ void Shell::Start()
     App& app = AppInstance();
     app.ApplyStartupValues(LocaleDecimalChar());
     ReadPreferencesAtStart();
+    // The palette's first place, until the positions file says where the user left it.
+    app.WToolsLeft = kToolPaletteFirstPlace.x();
+    app.WToolsTop = kToolPaletteFirstPlace.y();
     ReadPositionsAtStart();
 
     // Colour patches follow the monitor model as the settings hold it at each paint; the collection graphs
@@ -230,8 +233,13 @@ void Shell::Start()
 
     WinStart* start = WinStartInstance();
     ShowWindow(start);
+    // Taken before the palette is made, whose every move is its place from then on. The place is already on
+    // the screens as the instrument and measurement windows' are; its placing puts the whole frame there.
+    const QPoint palettePlace(static_cast<int>(app.WToolsLeft), static_cast<int>(app.WToolsTop));
     WinTools* tools = WinToolsInstance();
-    tools->PlaceContent(0, 50, WinTools::kVisibleHeight);
+    tools->PlaceContent(palettePlace.x(), palettePlace.y(), WinTools::kVisibleHeight);
+    // The start window came first, centred while the palette's place was not yet known.
+    if (start->isVisible()) start->CentreOnScreen();
     ShowWindow(tools);
 
     // What start-up builds that nothing shows waits until these windows are on screen, so that they appear
@@ -747,9 +755,9 @@ void Shell::GiveWindowKeys(QWidget* window)
 
 // ---- Collection windows ----
 
-QRect Shell::CascadeRect(std::int64_t n, int paletteWidth, QSize frame, const QRect& available)
+QRect Shell::CascadeRect(std::int64_t n, int left, QSize frame, const QRect& available)
 {
-    QPoint base(paletteWidth, 48);
+    QPoint base(left, 48);
     if (available.isValid()) base = QPoint(std::max(base.x(), available.left()), std::max(base.y(), available.top()));
     const QSize room = available.isValid() ? QSize(available.right() + 1 - base.x(), available.bottom() + 1 - base.y())
                                            : QSize(frame.width() + 10 * 1000, frame.height() + 24 * 1000);
@@ -773,6 +781,9 @@ QPoint Shell::ClearOfPalette(const QRect& palette, QSize frame, const QRect& ava
 {
     constexpr int kGap = 10;
     QPoint place(palette.right() + 1 + kGap, palette.top());
+    // A palette left at the right takes the window at its left.
+    if (const QRect side = FreeAreaBesidePalette(palette, available); side.right() < palette.left())
+        place.setX(palette.left() - kGap - frame.width());
     if (available.isValid()) {
         place.setY(std::max(available.top(), std::min(place.y(), available.bottom() + 1 - frame.height())));
         place.setX(std::max(place.x(), available.left()));
@@ -818,11 +829,11 @@ CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)
     const QSize frameExtra(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QSize wanted = handle->preferredSize() + frameExtra;
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
-    QRect place = CascadeRect(AppInstance().mWinID, ToolPaletteWidth(), wanted, available);
+    const QRect available = FreeAreaBesidePalette(ToolPaletteFrame(), screen ? screen->availableGeometry() : QRect());
+    QRect place = CascadeRect(AppInstance().mWinID, available.left(), wanted, available);
     // A window cut in height scrolls vertically: it takes the scroll bar's width besides, where there is room.
     if (place.height() < wanted.height())
-        place = CascadeRect(AppInstance().mWinID, ToolPaletteWidth(),
+        place = CascadeRect(AppInstance().mWinID, available.left(),
                             wanted + QSize(window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window), 0),
                             available);
     window->resize(place.size() - frameExtra);

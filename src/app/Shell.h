@@ -134,13 +134,15 @@ public:
     QWidget* FrontWindow() const;
 
     // ---- Collection windows ----
-    // The place (frame rectangle) of the n-th new collection window: beside the tool palette, each one 10
-    // pixels right of and 24 below the one before, as large as the window asks where the screen's free area
-    // allows and smaller (its contents then scroll) where it does not. The cascade starts again at the top
-    // once a window would no longer fit (at three quarters of its size on a screen too small for it whole).
-    static QRect CascadeRect(std::int64_t n, int paletteWidth, QSize frame, const QRect& available);
-    // Where a window of that frame size opens clear of the tool palette's frame: just right of it, level
-    // with its top, lifted as far as the free area needs to hold the window's height.
+    // The place (frame rectangle) of the n-th new collection window in the free area (beside the tool
+    // palette), from x = left: each one 10 pixels right of and 24 below the one before, as large as the
+    // window asks where the free area allows and smaller (its contents then scroll) where it does not. The
+    // cascade starts again at the top once a window would no longer fit (at three quarters of its size on a
+    // screen too small for it whole).
+    static QRect CascadeRect(std::int64_t n, int left, QSize frame, const QRect& available);
+    // Where a window of that frame size opens clear of the tool palette's frame: just right of it (left of
+    // it where the palette stands at the right), level with its top, lifted as far as the free area needs to
+    // hold the window's height.
     static QPoint ClearOfPalette(const QRect& palette, QSize frame, const QRect& available);
     // A new empty collection "Untitled n", placed, listed and shown.
     CollectionWindowHandle* NewUntitledCollection();

@@ -130,9 +130,16 @@ void WinStart::CentreOnScreen()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    // The frame, title bar included, centred on the free area.
+    // The frame, title bar included, centred on the free area; where that would cover the palette (left
+    // there by the user), centred on the part beside it.
     const QRect free = screen->availableGeometry();
-    PlaceFrame(this, [free](QSize frame) { return free.topLeft() + CentredPosition(free.size(), frame); });
+    const QRect palette = ToolPaletteFrame();
+    PlaceFrame(this, [free, palette](QSize frame) {
+        const QPoint centred = free.topLeft() + CentredPosition(free.size(), frame);
+        if (!QRect(centred, frame).intersects(palette)) return centred;
+        const QRect beside = FreeAreaBesidePalette(palette, free);
+        return beside.topLeft() + CentredPosition(beside.size(), frame);
+    });
 }
 
 void WinStart::BtnCancel_Action()
@@ -212,7 +219,9 @@ WinTools::WinTools(QWidget* parent)
     SetEndOrder(this, EndOrder::Last);
     setWindowTitle(QStringLiteral("Tools"));
     content_ = new QWidget(this);
-    content_->setFixedSize(kWidth, 13 * kButtonHeight);
+    // Cut to the visible buttons from the first showing: a window system that framed the palette at a taller
+    // size first would have it lifted, near the bottom of the screen, to fit that size.
+    content_->setFixedSize(kWidth, kVisibleHeight);
     for (const PaletteButton& row : kPaletteButtons) {
         QToolButton* button = Bevel(content_, row.name, QString::fromUtf8(row.caption), 0, row.top, kWidth,
                                     kButtonHeight, true);
@@ -332,9 +341,21 @@ WinTools* WinToolsInstance()
     return ToolsPointer();
 }
 
-int ToolPaletteWidth()
+QRect ToolPaletteFrame()
 {
-    return WinToolsInstance()->content()->width();
+    const WinTools* tools = ToolsPointer();
+    return tools && tools->isVisible() ? tools->frameGeometry() : QRect();
+}
+
+QRect FreeAreaBesidePalette(const QRect& palette, const QRect& available)
+{
+    if (!available.isValid() || !palette.isValid() || !available.intersects(palette)) return available;
+    QRect right = available;
+    right.setLeft(palette.right() + 1);
+    QRect left = available;
+    left.setRight(palette.left() - 1);
+    const QRect& wider = right.width() >= left.width() ? right : left;
+    return wider.isValid() ? wider : available;
 }
 
 // ---- Metamerism dialog ----

@@ -13,7 +13,8 @@ class WinStart : public QWidget {
 public:
     explicit WinStart(QWidget* parent = nullptr);
     QWidget* content() const { return content_; }
-    // Centres the window on the main screen's free area (counted from the screen's origin).
+    // Centres the window on the main screen's free area (counted from the screen's origin), or on the part of
+    // it beside the tool palette where the palette stands in the way.
     void CentreOnScreen();
     static QPoint CentredPosition(QSize available, QSize window);
 
@@ -59,8 +60,12 @@ private:
 };
 
 WinTools* WinToolsInstance();
-// The palette's width for the cascade of new collection windows.
-int ToolPaletteWidth();
+// The palette's frame where it stands on screen; an empty rectangle while no palette is shown.
+QRect ToolPaletteFrame();
+// The part of the free area that a window opening beside the palette takes, so that the palette's buttons stay
+// free wherever the user left it: the wider of the parts left and right of the palette's frame, and all of it
+// where the palette stands off the area (or leaves no room at either side).
+QRect FreeAreaBesidePalette(const QRect& palette, const QRect& available);
 
 class WinMetamerism : public QWidget {
     Q_OBJECT

@@ -161,12 +161,11 @@ void KeepPositionsOnScreens(App& app, const QList<QRect>& screens, const QRect& 
         const auto clampInt = [](std::int64_t v) {
             return static_cast<int>(std::clamp<std::int64_t>(v, -1000000, 1000000));
         };
+        // Kept even where nothing moved, so that each place is a window position from here on.
         const QPoint placed =
             PlaceOnScreens(QPoint(clampInt(app.*record.left), clampInt(app.*record.top)), screens, mainAvailable);
-        if (placed != QPoint(clampInt(app.*record.left), clampInt(app.*record.top))) {
-            app.*record.left = placed.x();
-            app.*record.top = placed.y();
-        }
+        app.*record.left = placed.x();
+        app.*record.top = placed.y();
     }
 }
 

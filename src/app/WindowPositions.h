@@ -18,6 +18,8 @@ class App;
 
 inline constexpr std::string_view kWindowPositionsFileName = "Kelvandrite 6 Windows";
 inline constexpr std::string_view kRecentsFileName = "Kelvandrite 6 Recents";
+// Where the tool palette's frame stands when no place of it is remembered.
+inline constexpr QPoint kToolPaletteFirstPlace{0, 50};
 
 // The window-positions file in the user's application-data folder; empty when the platform names none.
 QString WindowPositionsPath();

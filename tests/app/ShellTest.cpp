@@ -312,7 +312,8 @@ TEST_F(ShellTest, NewOpenAndCloseThroughTheCommands)
     QWidget* first = shell->GetFrontDocWindow();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Untitled 0"));
-    EXPECT_EQ(first->pos(), QPoint(ToolPaletteWidth(), 48));
+    const int besidePalette = WinToolsInstance()->frameGeometry().right() + 1;
+    EXPECT_EQ(first->pos(), QPoint(besidePalette, 48));
     EXPECT_FALSE(WinStartIfOpen() && WinStartIfOpen()->isVisible()); // a collection closes the start window
 
     const QString sample = MakeFile(QStringLiteral("Sample.kelvandrite"));
@@ -321,7 +322,7 @@ TEST_F(ShellTest, NewOpenAndCloseThroughTheCommands)
     QWidget* opened = shell->GetFrontDocWindow();
     ASSERT_NE(opened, first);
     EXPECT_EQ(opened->windowTitle(), QStringLiteral("Sample"));
-    EXPECT_EQ(opened->pos(), QPoint(ToolPaletteWidth() + 10, 72));
+    EXPECT_EQ(opened->pos(), QPoint(besidePalette + 10, 72));
     EXPECT_EQ(log.opened, QStringList({sample}));
     EXPECT_TRUE(filters.last().contains(QStringLiteral("*.kelvandrite")));
 

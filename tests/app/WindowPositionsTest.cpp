@@ -1,13 +1,20 @@
 #include "settings/AppSettings.h"
 #include "app/WindowPositions.h"
 #include "app/Shell.h"
+#include "app/ToolWindows.h"
 #include "collection/WindowPlacement.h"
+#include "HeldInput.h"
+#include "ShellTestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kv {
 namespace {
@@ -126,6 +133,132 @@ TEST(WindowPlacement, EveryPlacedFrameStandsWhollyOnTheFreeArea)
     EXPECT_EQ(FitFrame(QRect(QPoint(161, 50), QSize(957, 760)), QRect(0, 0, 1366, 768)), QPoint(161, 8));
     // A frame larger than the free area keeps its corner, with the title bar, at the area's.
     EXPECT_EQ(FitFrame(QRect(QPoint(300, 200), QSize(1700, 1100)), QRect(0, 30, 1600, 970)), QPoint(0, 30));
+}
+
+TEST(WindowPlacement, WindowsBesideThePaletteTakeItsWiderSide)
+{
+    const QRect available(0, 30, 1600, 970);
+    const QSize frame(400, 300);
+    // At its first place the palette leaves the right; left at the right, it leaves the left.
+    EXPECT_EQ(FreeAreaBesidePalette(QRect(0, 50, 112, 280), available), QRect(112, 30, 1488, 970));
+    EXPECT_EQ(FreeAreaBesidePalette(QRect(1400, 300, 112, 280), available), QRect(0, 30, 1400, 970));
+    EXPECT_EQ(Shell::ClearOfPalette(QRect(1400, 300, 112, 280), frame, available), QPoint(990, 300));
+    EXPECT_EQ(Shell::ClearOfPalette(QRect(399, 280, 112, 280), frame, available), QPoint(521, 280));
+    // A palette on another screen, or none shown, leaves the whole area.
+    EXPECT_EQ(FreeAreaBesidePalette(QRect(-1280, 50, 112, 280), available), available);
+    EXPECT_EQ(FreeAreaBesidePalette(QRect(), available), available);
+}
+
+// The palette over runs of the program: each run a shell of its own over one positions file of the test's.
+class PaletteAcrossRuns : public ::testing::Test {
+protected:
+    void TearDown() override { EndRun(); }
+
+    void StartRun()
+    {
+        Shell::Hooks hooks;
+        hooks.chooseOpenFile = [](const QString&, const QString&) { return QString(); };
+        hooks.showMessage = [this](const QString& text) { messages << text; };
+        hooks.windowPositionsPath = path;
+        hooks.exitApplication = [this] { ++exits; };
+        shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
+        shell->Start();
+        palette = WinToolsInstance();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+    }
+
+    // Ctrl+Q in the palette, as the user ends the program.
+    void QuitRun()
+    {
+        test::Activate(palette);
+        QTest::keyClick(palette, Qt::Key_Q, Qt::ControlModifier);
+        test::LetGoOfKeys();
+        EXPECT_EQ(exits, 1);
+        EndRun();
+    }
+
+    void EndRun()
+    {
+        shell.reset();
+        test::DeleteTopLevelWindows();
+        exits = 0;
+    }
+
+    void WritePositions(const QByteArray& text) const
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    static QRect Free() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("positions"));
+    QStringList messages;
+    int exits = 0;
+    std::unique_ptr<Shell> shell;
+    QPointer<WinTools> palette;
+};
+
+TEST_F(PaletteAcrossRuns, AMovedPaletteComesBackWhereItWasLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    EXPECT_EQ(palette->frameGeometry().topLeft(), kToolPaletteFirstPlace); // nothing remembered yet
+    // Near the middle, where the start window would stand, and with less room at its right than at its left.
+    const QPoint moved = Free().topLeft() + QPoint(Free().width() * 45 / 100, Free().height() / 8);
+    palette->move(moved);
+    ASSERT_NO_FATAL_FAILURE(QuitRun());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith(QStringLiteral("WinTools\t%1\t%2\r\n").arg(moved.x()).arg(moved.y()).toUtf8()));
+
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    const QRect frame = palette->frameGeometry();
+    EXPECT_EQ(frame.topLeft(), moved);
+    // The windows that open beside the palette leave its buttons free where it now stands: the start window
+    // and a collection. (The tool windows are wider than the test screen leaves beside it: their side is the
+    // placement test's.)
+    ASSERT_NE(WinStartIfOpen(), nullptr);
+    EXPECT_FALSE(WinStartIfOpen()->frameGeometry().intersects(frame));
+    QWidget* collection = shell->NewUntitledCollection()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(collection));
+    EXPECT_FALSE(collection->frameGeometry().intersects(frame));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(PaletteAcrossRuns, APlaceOffTheScreenOrNoneComesBackWhole)
+{
+    const QRect free = Free();
+    // Where the palette's frame (of that size) comes back: as near the place left as the free area allows.
+    const auto bottomRight = [free](QSize frame) { return free.bottomRight() + QPoint(1, 1) - QPoint(frame.width(), frame.height()); };
+    const struct {
+        const char* what;
+        QByteArray text; // empty: no file
+        std::function<QPoint(QSize)> comesBackAt;
+    } cases[] = {
+        // Each place unknown follows one remembered elsewhere, which it must not take.
+        {"far right and below", "WinTools\t5000\t3000\r\n", bottomRight},
+        {"no file", {}, [](QSize) { return kToolPaletteFirstPlace; }},
+        {"far left and above", "WinTools\t-3000\t-2000\r\n", [free](QSize) { return free.topLeft(); }},
+        {"no record of the palette", "WinInstrument\t151\t40\r\n", [](QSize) { return kToolPaletteFirstPlace; }},
+        {"its title bar's corner just off the left", "WinTools\t-30\t100\r\n",
+         [free](QSize) { return QPoint(free.left(), 100); }},
+        {"at the bottom right corner, most of it off",
+         QStringLiteral("WinTools\t%1\t%2\r\n").arg(free.right() - 60).arg(free.bottom() - 30).toUtf8(), bottomRight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (!c.text.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(WritePositions(c.text));
+        }
+        ASSERT_NO_FATAL_FAILURE(StartRun());
+        const QRect frame = palette->frameGeometry();
+        EXPECT_TRUE(free.contains(frame));
+        EXPECT_EQ(frame.topLeft(), c.comesBackAt(frame.size()));
+        EndRun();
+    }
 }
 
 TEST(RecentsFile, RoundTripSkipsEmptyLines)
