@@ -139,21 +139,13 @@ Shell::Shell(std::unique_ptr<CollectionWindowFactory> factory, Hooks hooks)
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { Shutdown(); });
 #if QT_CONFIG(sessionmanager)
-    // A logout first asks the program to keep what the user made (Qt's session manager): the windows that
-    // ask do so when the manager lets the program ask, and the logout is cancelled when the user keeps one.
-    // The end itself comes with the termination request that follows (Quit).
+    // A logout first asks the program to keep what the user made; the end itself comes with the termination
+    // request that follows (Quit).
     connect(
         qApp, &QGuiApplication::commitDataRequest, this,
         [this](QSessionManager& manager) {
-            if (quitting_ || InputHold::Instance().held() || QApplication::activeModalWidget() ||
-                !manager.allowsInteraction())
-                return;
-            const QPointer<QWidget> origin = FrontWindow();
-            const bool kept = !CloseWindowsThatAsk();
-            manager.release();
-            if (!kept) return;
-            manager.cancel();
-            if (origin) ShowWindow(origin);
+            CommitData({[&manager] { return manager.allowsInteraction(); }, [&manager] { manager.release(); },
+                        [&manager] { manager.cancel(); }});
         },
         Qt::DirectConnection);
 #endif
@@ -338,9 +330,8 @@ bool Shell::Quit()
     return true;
 }
 
-bool Shell::CloseWindowsThatAsk()
+std::vector<QPointer<QWidget>> Shell::WindowsThatAsk() const
 {
-    const QScopedValueRollback busy(quitting_, true);
     // The collections are asked in the order of the Window menu (the order they were opened in), so the same
     // session always asks the same questions in the same order; the chart editors after them, front first.
     std::vector<QPointer<QWidget>> asking;
@@ -351,13 +342,49 @@ bool Shell::CloseWindowsThatAsk()
             asking.emplace_back(handle->window());
     for (QWidget* w : WindowList())
         if (qobject_cast<ChartEditor*>(w) && w->isVisible()) asking.emplace_back(w);
-    for (const QPointer<QWidget>& w : asking) {
+    return asking;
+}
+
+bool Shell::CloseWindowsThatAsk()
+{
+    const QScopedValueRollback busy(quitting_, true);
+    for (const QPointer<QWidget>& w : WindowsThatAsk()) {
         if (!w) continue;
         // A question about unsaved changes stands over its own window, brought to the front first.
         ShowWindow(w);
         if (!CloseByProgram(w)) return false;
     }
     return true;
+}
+
+void Shell::CommitData(const SessionEnd& session)
+{
+    if (quitting_ || InputHold::Instance().held() || QApplication::activeModalWidget() ||
+        !session.allowsInteraction())
+        return;
+    const QScopedValueRollback busy(quitting_, true);
+    const QPointer<QWidget> origin = FrontWindow();
+    const std::vector<QPointer<QWidget>> asking = WindowsThatAsk();
+    bool kept = false;
+    for (const QPointer<QWidget>& w : asking) {
+        if (!w) continue;
+        ShowWindow(w);
+        auto* collection = qobject_cast<WinCollection*>(w.data());
+        auto* editor = qobject_cast<ChartEditor*>(w.data());
+        if ((collection && !collection->askBeforeSessionEnd()) || (editor && !editor->askBeforeSessionEnd())) {
+            kept = true;
+            break;
+        }
+    }
+    session.release();
+    if (kept) {
+        session.cancel();
+        for (const QPointer<QWidget>& w : asking) {
+            if (auto* collection = qobject_cast<WinCollection*>(w.data())) collection->forgetSessionAnswer();
+            if (auto* editor = qobject_cast<ChartEditor*>(w.data())) editor->forgetSessionAnswer();
+        }
+    }
+    if (origin) ShowWindow(origin);
 }
 
 void Shell::CloseTheRestAndEnd()

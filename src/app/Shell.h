@@ -81,6 +81,18 @@ public:
     // other window closes (Preferences writes its file, a window holding an instrument lets it go with its
     // driver's own leave), the ports still open are closed and the program ends. True when it ends.
     bool Quit();
+    // What a logout's session manager lets the program do (Qt's QSessionManager, which only Qt makes).
+    struct SessionEnd {
+        std::function<bool()> allowsInteraction;
+        std::function<void()> release; // the user's part is over
+        std::function<void()> cancel;  // the logout is called off
+    };
+    // Qt's commitDataRequest at a logout, when the manager lets the program ask: every window that asks
+    // before it goes is asked as Quit asks it, and saves there; nothing closes, as the end comes with the
+    // termination request that follows, which asks nothing again about what was answered. A Cancel (or a save
+    // not made) cancels the logout and asks no further, and the windows answered before it ask again at their
+    // next close. The keyboard goes back where it was.
+    void CommitData(const SessionEnd& session);
     // The end a signal asks for (SIGTERM, SIGHUP, SIGINT): Quit without its questions, so a changed
     // collection or chart is not saved. Long work, an instrument wait, a question or a menu open at that
     // moment is let finish or dismissed first: the end runs only from the event loop's own turn.
@@ -199,6 +211,8 @@ private:
     void PlaceNewWindow(QWidget* window) const;
     // A window without the bar is given Close Window's and Quit's keys as it is first shown.
     void GiveWindowKeys(QWidget* window);
+    // The windows that ask before they go, in the order they are asked.
+    std::vector<QPointer<QWidget>> WindowsThatAsk() const;
     // Quit's first part: each window that asks, asked in turn; false once the user keeps one.
     bool CloseWindowsThatAsk();
     // Quit's last part: every other window through its own close, then Shutdown and the program's end.

@@ -35,6 +35,12 @@ public:
     ChartPatchModel& patchModel() { return *model_; }
     const std::vector<ChartFilePatch>& patches() const { return model_->patches(); }
     bool isChartModified() const { return modified_; }
+    // The unsaved-changes question at the session's end (a logout), where the editor stays until the end that
+    // follows: Save saves; Do Not Save leaves the chart as it is and lets the next close go without asking
+    // again, until the chart changes once more or forgetSessionAnswer. False on Cancel or a save not made.
+    bool askBeforeSessionEnd();
+    // The session's end was called off: the next close asks again.
+    void forgetSessionAnswer() { changesGivenUp_ = false; }
     void setDialogs(std::shared_ptr<ChartEditorDialogs> dialogs) { dialogs_ = std::move(dialogs); }
 
     // The chart as the editor holds it.
@@ -106,13 +112,15 @@ protected:
 
 private:
     QComboBox* separator_ = nullptr;
-    // The unsaved-changes question; true when the window may close.
-    bool mayClose(const QString& message);
+    // The unsaved-changes question; true when the window may close. closing: the window goes once it is
+    // answered.
+    bool mayClose(const QString& message, bool closing = true);
 
     ChartType type_;
     ChartPatchModel* model_;
     bool modified_ = false;
     bool closingAsked_ = false;
+    bool changesGivenUp_ = false; // Do Not Save answered at the session's end
 };
 
 } // namespace kv

@@ -107,6 +107,12 @@ public:
     // The unsaved-changes question. True when the window may close (saved, given up or nothing to ask);
     // false keeps it open.
     bool maybeClose();
+    // The same question at the session's end (a logout), where the window stays until the end that follows:
+    // Save saves; Do Not Save leaves the changes in the window and lets its next close go without asking again,
+    // until the collection changes once more or forgetSessionAnswer. False on Cancel or a save not made.
+    bool askBeforeSessionEnd();
+    // The session's end was called off: the next close asks again.
+    void forgetSessionAnswer() { changesGivenUp_ = false; }
 
     // The collection came from an import of another format: its file name names that file, which Save
     // must never overwrite with a collection file.
@@ -463,6 +469,8 @@ private:
     // What Save As proposes: the collection's own name in its own folder (see FileDialogFolder).
     QString proposedSavePath() const;
     QString promptTitle() const;
+    // The unsaved-changes question; closing: the window goes once it is answered.
+    bool askAboutChanges(bool closing);
 
     std::shared_ptr<CollectionDocument> document_;
     std::unique_ptr<SpecimenListModel> model_;
@@ -478,6 +486,7 @@ private:
     bool toolEditValue_ = false;
     bool closing_ = false;
     bool closeDecided_ = false;
+    bool changesGivenUp_ = false; // Do Not Save answered at the session's end
     int selectedList_ = 0;
     int yAxisScaling_ = 0;
     bool drawWithOriginalData_ = true;
