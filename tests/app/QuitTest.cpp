@@ -644,22 +644,28 @@ protected:
 };
 
 // Long work, or an instrument wait, has its code on the stack: Qt's termination request (a logout) and Quit
-// are refused then, asking nothing, and the changed collection stays as it was.
+// are refused then, asking nothing. With nothing to save the program goes on; with a changed collection
+// nothing is asked, and the collection stays as it was.
 TEST_P(WhileBusy, QuitAndTheTerminationRequestAreRefusedAskingNothing)
 {
+    const Answers user;
+    const auto requestWhileBusy = [this] {
+        bool asked = false;
+        bool accepted = true;
+        GetParam().busy([&] {
+            asked = true;
+            accepted =
+                QWindowSystemInterface::handleApplicationTermination<QWindowSystemInterface::SynchronousDelivery>();
+            shell->Quit();
+        });
+        EXPECT_TRUE(asked) << "the busy code gave the request no turn";
+        EXPECT_FALSE(accepted) << "the termination request was taken";
+    };
+    requestWhileBusy();
+    EXPECT_EQ(exits, 0) << "the program ended with nothing to save";
     QPointer<WinCollection> changed = NewCollection(*shell, true);
     ASSERT_NE(changed, nullptr);
-    const Answers user;
-    bool asked = false;
-    bool accepted = true;
-    GetParam().busy([&] {
-        asked = true;
-        accepted =
-            QWindowSystemInterface::handleApplicationTermination<QWindowSystemInterface::SynchronousDelivery>();
-        shell->Quit();
-    });
-    ASSERT_TRUE(asked) << "the busy code gave the request no turn";
-    EXPECT_FALSE(accepted) << "the termination request was taken";
+    requestWhileBusy();
     EXPECT_TRUE(user.asked.isEmpty()) << user.said();
     EXPECT_EQ(exits, 0);
     EXPECT_TRUE(Shown(changed) && changed->listModified());
