@@ -154,20 +154,13 @@ Shell::Shell(std::unique_ptr<CollectionWindowFactory> factory, Hooks hooks)
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { Shutdown(); });
 #if QT_CONFIG(sessionmanager)
-    // A logout first asks the program to keep what the user made (Qt's session manager): the windows that
-    // ask do so when the manager lets the program ask, and the logout is cancelled when the user keeps one.
-    // The end itself comes with the termination request that follows (Quit).
+    // A logout first asks the program to keep what the user made; the end itself comes with the termination
+    // request that follows (Quit).
     connect(
         qApp, &QGuiApplication::commitDataRequest, this,
         [this](QSessionManager& manager) {
-            if (Busy() || ending_ || !manager.allowsInteraction())
-                return;
-            const QPointer<QWidget> origin = FrontWindow();
-            const bool kept = !CloseWindowsThatAsk();
-            manager.release();
-            if (!kept) return;
-            manager.cancel();
-            if (origin) ShowWindow(origin);
+            CommitData({[&manager] { return manager.allowsInteraction(); }, [&manager] { manager.release(); },
+                        [&manager] { manager.cancel(); }});
         },
         Qt::DirectConnection);
 #endif
@@ -387,6 +380,31 @@ bool Shell::CloseWindowsThatAsk()
         if (!CloseByProgram(w)) return false;
     }
     return true;
+}
+
+void Shell::CommitData(const SessionEnd& session)
+{
+    if (Busy() || ending_ || !session.allowsInteraction()) return;
+    const QScopedValueRollback busy(quitting_, true);
+    const QPointer<QWidget> origin = FrontWindow();
+    const std::vector<QPointer<QWidget>> asking = WindowsThatAsk();
+    bool kept = false;
+    for (const QPointer<QWidget>& w : asking) {
+        if (!w) continue;
+        ShowWindow(w);
+        auto* question = dynamic_cast<SessionEndQuestion*>(w.data());
+        if (question && !question->askBeforeSessionEnd()) {
+            kept = true;
+            break;
+        }
+    }
+    session.release();
+    if (kept) {
+        session.cancel();
+        for (const QPointer<QWidget>& w : asking)
+            if (auto* question = dynamic_cast<SessionEndQuestion*>(w.data())) question->forgetSessionAnswer();
+    }
+    if (origin) ShowWindow(origin);
 }
 
 void Shell::CloseTheRestAndEnd()

@@ -86,6 +86,18 @@ public:
     // its file, a window holding an instrument lets it go with its driver's own leave), the ports still open
     // are closed and the program ends. True when it ends; refused, asking nothing, while Busy().
     bool Quit();
+    // What a logout's session manager lets the program do (Qt's QSessionManager, which only Qt makes).
+    struct SessionEnd {
+        std::function<bool()> allowsInteraction;
+        std::function<void()> release; // the user's part is over
+        std::function<void()> cancel;  // the logout is called off
+    };
+    // Qt's commitDataRequest at a logout, when the manager lets the program ask: every window that asks
+    // before it goes is asked as Quit asks it, and saves there; nothing closes, as the end comes with the
+    // termination request that follows, which asks nothing again about what was answered. A Cancel (or a save
+    // not made) cancels the logout and asks no further, and the windows answered before it ask again at their
+    // next close. The keyboard goes back where it was.
+    void CommitData(const SessionEnd& session);
     // The end a signal asks for (SIGTERM, SIGHUP, SIGINT): Quit without its questions, so a changed
     // collection or chart is not saved; each is named on standard error. From the first call until the
     // program has ended nothing waits for the user: a question open or shown meanwhile is answered as its

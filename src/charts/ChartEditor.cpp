@@ -86,6 +86,7 @@ void ChartEditor::addPatchesOnReturn()
 void ChartEditor::setChartModified(bool modified)
 {
     modified_ = modified;
+    changesGivenUp_ = false; // a change made after the answer is asked about again
     setWindowModified(modified);
 }
 
@@ -155,18 +156,29 @@ void ChartEditor::deleteSelectedPatches()
     chartChanged();
 }
 
-bool ChartEditor::mayClose(const QString& message)
+bool ChartEditor::mayClose(const QString& message, bool closing)
 {
-    if (!modified_)
+    if (!modified_ || changesGivenUp_)
         return true;
     switch (dialogs_->askSaveChanges(this, message, kLostExplanation)) {
     case CollectionDialogs::SaveChoice::Cancel: return false;
-    case CollectionDialogs::SaveChoice::DontSave: setChartModified(false); return true;
+    case CollectionDialogs::SaveChoice::DontSave:
+        // At the session's end the editor and its chart stay until the end itself closes it.
+        if (closing)
+            setChartModified(false);
+        else
+            changesGivenUp_ = true;
+        return true;
     case CollectionDialogs::SaveChoice::Save:
         // Nothing written (an empty chart, a cancelled dialog, a failed write): the chart stays open.
         return chartSave();
     }
     return false;
+}
+
+bool ChartEditor::askBeforeSessionEnd()
+{
+    return mayClose(QStringLiteral("Do you want to save the changes you made to the chart?"), false);
 }
 
 void ChartEditor::done()

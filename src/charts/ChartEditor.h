@@ -5,6 +5,7 @@
 #include "charts/ChartGeneration.h"
 #include "charts/ChartPatchModel.h"
 #include "collection/CollectionDialogs.h"
+#include "collection/WindowEnd.h"
 
 #include <QMainWindow>
 
@@ -26,7 +27,7 @@ public:
     virtual QString chooseChartToSave(QWidget* parent, const QString& proposedName);
 };
 
-class ChartEditor : public QMainWindow {
+class ChartEditor : public QMainWindow, public SessionEndQuestion {
     Q_OBJECT
 
 public:
@@ -35,6 +36,10 @@ public:
     ChartPatchModel& patchModel() { return *model_; }
     const std::vector<ChartFilePatch>& patches() const { return model_->patches(); }
     bool isChartModified() const { return modified_; }
+    // The unsaved-changes question at the session's end (a logout), where the editor stays until the end that
+    // follows.
+    bool askBeforeSessionEnd() override;
+    void forgetSessionAnswer() override { changesGivenUp_ = false; }
     void setDialogs(std::shared_ptr<ChartEditorDialogs> dialogs) { dialogs_ = std::move(dialogs); }
 
     // The chart as the editor holds it.
@@ -106,13 +111,15 @@ protected:
 
 private:
     QComboBox* separator_ = nullptr;
-    // The unsaved-changes question; true when the window may close.
-    bool mayClose(const QString& message);
+    // The unsaved-changes question; true when the window may close. closing: the window goes once it is
+    // answered.
+    bool mayClose(const QString& message, bool closing = true);
 
     ChartType type_;
     ChartPatchModel* model_;
     bool modified_ = false;
     bool closingAsked_ = false;
+    bool changesGivenUp_ = false; // Do Not Save answered at the session's end
 };
 
 } // namespace kv

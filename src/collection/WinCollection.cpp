@@ -382,6 +382,7 @@ void WinCollection::showInformation(const std::shared_ptr<Specimen>& s)
 void WinCollection::setListModified()
 {
     listModified_ = true;
+    changesGivenUp_ = false; // a change made after the answer is asked about again
     enableSave_ = true;
     enableSaveAs_ = true;
     document_->setModified();

@@ -17,6 +17,7 @@
 #include "collection/ClipboardListBoxes.h"
 #include "collection/CollectionDialogs.h"
 #include "collection/SpectrumGraph.h"
+#include "collection/WindowEnd.h"
 #include "graph/widgets/Graph2DView.h"
 #include "model/CollectionDocument.h"
 #include "model/InspectorText.h"
@@ -74,7 +75,7 @@ const QStringList& ListColumnNames();
 // program-wide settings.
 CollectionViewing ViewingFromAppSettings();
 
-class WinCollection : public QMainWindow, public CollectionClipboardOwner {
+class WinCollection : public QMainWindow, public CollectionClipboardOwner, public SessionEndQuestion {
     Q_OBJECT
 public:
     static constexpr int kDesignWidth = 1020;
@@ -107,6 +108,9 @@ public:
     // The unsaved-changes question. True when the window may close (saved, given up or nothing to ask);
     // false keeps it open.
     bool maybeClose();
+    // The same question at the session's end (a logout), where the window stays until the end that follows.
+    bool askBeforeSessionEnd() override;
+    void forgetSessionAnswer() override { changesGivenUp_ = false; }
 
     // The collection came from an import of another format: its file name names that file, which Save
     // must never overwrite with a collection file.
@@ -463,6 +467,8 @@ private:
     // What Save As proposes: the collection's own name in its own folder (see FileDialogFolder).
     QString proposedSavePath() const;
     QString promptTitle() const;
+    // The unsaved-changes question; closing: the window goes once it is answered.
+    bool askAboutChanges(bool closing);
 
     std::shared_ptr<CollectionDocument> document_;
     std::unique_ptr<SpecimenListModel> model_;
@@ -478,6 +484,7 @@ private:
     bool toolEditValue_ = false;
     bool closing_ = false;
     bool closeDecided_ = false;
+    bool changesGivenUp_ = false; // Do Not Save answered at the session's end
     int selectedList_ = 0;
     int yAxisScaling_ = 0;
     bool drawWithOriginalData_ = true;

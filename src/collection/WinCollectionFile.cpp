@@ -239,6 +239,18 @@ QString WinCollection::promptTitle() const
 
 bool WinCollection::maybeClose()
 {
+    if (changesGivenUp_)
+        return true;
+    return askAboutChanges(true);
+}
+
+bool WinCollection::askBeforeSessionEnd()
+{
+    return changesGivenUp_ || askAboutChanges(false);
+}
+
+bool WinCollection::askAboutChanges(bool closing)
+{
     if (!listModified_ || model_->rowCount() == 0)
         return true;
     switch (dialogs_->askSaveChanges(this, promptTitle(),
@@ -248,7 +260,11 @@ bool WinCollection::maybeClose()
         // and folder. Cancelling the save dialog, or a failed write, keeps the window open with its changes.
         return save();
     case CollectionDialogs::SaveChoice::DontSave:
-        resetListModified();
+        // At the session's end the window and its changes stay until the end itself closes it.
+        if (closing)
+            resetListModified();
+        else
+            changesGivenUp_ = true;
         return true;
     case CollectionDialogs::SaveChoice::Cancel:
     default:

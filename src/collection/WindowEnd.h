@@ -27,6 +27,18 @@ void SetEndOrder(QWidget* window, EndOrder order);
 // Plain for a window that declared nothing.
 EndOrder EndOrderOf(const QWidget* window);
 
+// A window that asks about unsaved changes before it goes (EndOrder::AsksFirst), as a logout asks it: the
+// question asked and a Save made there, the window left open until the end that follows.
+class SessionEndQuestion {
+public:
+    virtual ~SessionEndQuestion() = default;
+    // Save saves; Do Not Save leaves the changes in the window and lets its next close go without asking
+    // again, until they change once more or forgetSessionAnswer. False on Cancel or a save not made.
+    virtual bool askBeforeSessionEnd() = 0;
+    // The session's end was called off: the next close asks again.
+    virtual void forgetSessionAnswer() = 0;
+};
+
 // Whether the program's end is closing its windows now: a window that refuses the user's close (the tool
 // palette) lets this one go.
 bool ProgramEnding();

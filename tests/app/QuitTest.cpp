@@ -4,6 +4,7 @@
 // its own close, so that Preferences writes its file and each instrument is let go with its driver's own
 // leave before its port is. Qt's termination request at a logout and a signal to end come the same way.
 #include "ShellTestSupport.h"
+#include "ShownMessageBox.h"
 #include "SampledSpecimen.h"
 #include "SerialTestSupport.h"
 #include "app/CollectionWindowFactory.h"
@@ -14,6 +15,9 @@
 #include "charts/ChartEditor.h"
 #include "charts/WinDefineChartEmisMon.h"
 #include "charts/WinDefineChartSheet.h"
+#include "base/TickClock.h"
+#include "collection/CollectionDialogs.h"
+#include "collection/InputHold.h"
 #include "collection/WinCollection.h"
 #include "instruments/PRxxx.h"
 #include "instruments/SerialLink.h"
@@ -33,8 +37,11 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -48,6 +55,7 @@
 
 #include <csignal>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +64,7 @@ namespace kv {
 namespace {
 
 using test::Activate;
+using test::Answers;
 
 // A key whose press ends the program leaves its release to no window, and Qt's keyboard modifiers at Ctrl
 // for the rest of the process: released here.
@@ -73,38 +82,6 @@ void QuitFrom(QWidget* window)
     QTest::keyClick(focus ? focus : window, Qt::Key_Q, Qt::ControlModifier);
     ReleaseControl();
 }
-
-// The user before the program's questions: each one's words kept, each answered by a click on the button
-// of the next answer (Cancel once the answers run out).
-class Answers {
-public:
-    explicit Answers(QStringList answers = {}) : answers_(std::move(answers))
-    {
-        QObject::connect(&look_, &QTimer::timeout, [this] { answer(); });
-        look_.start(5);
-    }
-    QStringList asked;
-
-private:
-    void answer()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == answered_) return;
-        answered_ = box;
-        asked << box->text();
-        const QString choice = answers_.isEmpty() ? QStringLiteral("Cancel") : answers_.takeFirst();
-        for (QAbstractButton* button : box->buttons())
-            if (button->text() == choice) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        ADD_FAILURE() << "the question has no button " << choice.toStdString();
-        box->reject();
-    }
-    QStringList answers_;
-    QPointer<QMessageBox> answered_;
-    QTimer look_;
-};
 
 // A home folder of the test's own while it runs, so that the preferences file the program writes is the
 // test's alone (beside copies of the test, and away from the other tests' file).
@@ -571,6 +548,407 @@ TEST(UnixSignalsTest, EachSignalReachesTheEventLoopByItsNumber)
     }
     EXPECT_EQ(received, raised);
 }
+
+// ---- The order of the end ----
+
+// The order in which the windows are asked to close: each top-level window's class, at its first close.
+class CloseOrder : public QObject {
+public:
+    CloseOrder() { qApp->installEventFilter(this); }
+    ~CloseOrder() override { qApp->removeEventFilter(this); }
+    CloseOrder(const CloseOrder&) = delete;
+    CloseOrder& operator=(const CloseOrder&) = delete;
+    // Where the first close of a window of that class came in the order; -1 for none.
+    int at(const char* className) const
+    {
+        const auto found = std::find(closed.begin(), closed.end(), std::string(className));
+        return found == closed.end() ? -1 : static_cast<int>(found - closed.begin());
+    }
+    std::string said() const
+    {
+        std::string all;
+        for (const std::string& c : closed) all += c + ' ';
+        return all;
+    }
+    std::vector<std::string> closed;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            const std::string name = watched->metaObject()->className();
+            if (std::find(closed.begin(), closed.end(), name) == closed.end()) closed.push_back(name);
+        }
+        return false;
+    }
+};
+
+// Quit with a measurement window open, an instrument connected in Instrument Connection, a PR-xxx connected
+// in Import PR-xxx whose window was then put out of sight, and Preferences changed: the measurement window
+// closes first, then the two connection windows (the hidden one too, with its driver's leave), then
+// Preferences, which writes its file, and the palette last.
+TEST_F(QuitLetsInstrumentsGo, ClosesMeasuringThenConnectionsThenPreferencesThenThePalette)
+{
+    PreferencesOfTheirOwn preferencesFile;
+    ChangedPreference preference;
+    sim::XTHSim colorimeter;
+    ASSERT_NE(Connect(colorimeter, "ColorEye XTH"), nullptr) << Said();
+    const QString colorimeterPort = port;
+    const QString colorimeterLock = lockFile;
+    sim::PRxxxSim pr;
+    QPointer<QWidget> import = Connect(pr, nullptr);
+    ASSERT_NE(import, nullptr) << Said();
+    import->hide();
+    QPointer<QWidget> measuring = shell->ShowToolWindow(QStringLiteral("WinMeasSpecRefl"));
+    ASSERT_NE(measuring, nullptr);
+    QPointer<QWidget> preferences = preference.change(*shell);
+    ASSERT_NE(preferences, nullptr);
+    const CloseOrder order;
+    const Answers user;
+    QuitFrom(WinToolsInstance());
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(user.asked.isEmpty()) << user.said();
+    const int measurement = order.at("kv::WinMeasSpecRefl");
+    const int connection = order.at("kv::WinInstrument");
+    const int importing = order.at("kv::WinImportPRxxx");
+    const int writing = order.at("kv::WinPreferences");
+    const int palette = order.at("kv::WinTools");
+    ASSERT_TRUE(measurement >= 0 && connection >= 0 && importing >= 0 && writing >= 0 && palette >= 0) << order.said();
+    EXPECT_LT(measurement, std::min(connection, importing)) << order.said();
+    EXPECT_LT(std::max(connection, importing), writing) << order.said();
+    EXPECT_LT(writing, palette) << order.said();
+    EXPECT_TRUE(preference.writtenTo(preferencesFile.path));
+    pr.settle();
+    ASSERT_FALSE(pr.log().empty());
+    EXPECT_EQ(pr.log().back(), "Q") << "the hidden window's PR-xxx did not hear its driver's leave last";
+    ExpectTheLineFree(PRxxx::kBaud);
+    EXPECT_TRUE(test::OpensAgainAtTheFirstTry(colorimeterPort, colorimeterLock, XTH::kBaud));
+}
+
+// ---- Requests that come while the program is busy ----
+
+struct BusyCase {
+    const char* name;
+    // Runs `request` while the program is busy in that way, from the busy code's own pass over the events.
+    std::function<void(const std::function<void()>& request)> busy;
+    friend void PrintTo(const BusyCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class WhileBusy : public test::StartedShell, public testing::WithParamInterface<BusyCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(qobject_cast<KvApplication*>(QCoreApplication::instance()), nullptr) << "not the program's own";
+        test::StartedShell::SetUp();
+    }
+};
+
+// Long work, or an instrument wait, has its code on the stack: Qt's termination request (a logout) and Quit
+// are refused then, asking nothing. With nothing to save the program goes on; with a changed collection
+// nothing is asked, and the collection stays as it was.
+TEST_P(WhileBusy, QuitAndTheTerminationRequestAreRefusedAskingNothing)
+{
+    const Answers user;
+    const auto requestWhileBusy = [this] {
+        bool asked = false;
+        bool accepted = true;
+        GetParam().busy([&] {
+            asked = true;
+            accepted =
+                QWindowSystemInterface::handleApplicationTermination<QWindowSystemInterface::SynchronousDelivery>();
+            shell->Quit();
+        });
+        EXPECT_TRUE(asked) << "the busy code gave the request no turn";
+        EXPECT_FALSE(accepted) << "the termination request was taken";
+    };
+    requestWhileBusy();
+    EXPECT_EQ(exits, 0) << "the program ended with nothing to save";
+    QPointer<WinCollection> changed = NewCollection(*shell, true);
+    ASSERT_NE(changed, nullptr);
+    requestWhileBusy();
+    EXPECT_TRUE(user.asked.isEmpty()) << user.said();
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(Shown(changed) && changed->listModified());
+    EXPECT_TRUE(Shown(WinToolsInstance()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, WhileBusy,
+    testing::Values(BusyCase{"LongWork",
+                             [](const std::function<void()>& request) {
+                                 const LongWork work;
+                                 request();
+                             }},
+                    BusyCase{"InstrumentWait",
+                             [](const std::function<void()>& request) {
+                                 // The request waits in the event queue for the wait's first look.
+                                 bool done = false;
+                                 QMetaObject::invokeMethod(
+                                     qApp,
+                                     [&] {
+                                         request();
+                                         done = true;
+                                     },
+                                     Qt::QueuedConnection);
+                                 const InstrumentWait wait("Measuring...");
+                                 const TickDeadline deadline(60 * TickClock::kTicksPerSecond);
+                                 while (!done && !deadline.expired()) {
+                                 }
+                             }}),
+    [](const testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
+
+// ---- Signals ----
+
+class SignalEnd : public test::StartedShell {
+protected:
+    // The signals that the test's process does not ignore (nohup ignores SIGHUP).
+    static std::vector<int> Caught()
+    {
+        std::vector<int> caught;
+        for (const int signal : UnixSignals::kSignals) {
+            struct sigaction now = {};
+            if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) caught.push_back(signal);
+        }
+        return caught;
+    }
+};
+
+// A menu open in the palette when SIGTERM comes: the menu goes and the program ends, asking nothing.
+TEST_F(SignalEnd, WithAMenuOpenTheMenuGoesAndTheProgramEnds)
+{
+    auto* bar = WinToolsInstance()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QMenu* menu = FindMenu(bar, QStringLiteral("FileMenu"));
+    ASSERT_NE(menu, nullptr);
+    Activate(WinToolsInstance());
+    const QPoint title = bar->actionGeometry(menu->menuAction()).center();
+    QTest::mouseMove(bar, title);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title);
+    ASSERT_TRUE(menu->isVisible());
+    const Answers user;
+    const UnixSignals held([this](int) { shell->EndWithoutQuestions(); });
+    ASSERT_TRUE(held.installed());
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return exits > 0; }, 60000)) << "the end never came";
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(user.asked.isEmpty()) << user.said();
+    EXPECT_EQ(exits, 1);
+}
+
+// SIGTERM, SIGHUP and SIGINT back to back, a changed collection open: one end, asking nothing.
+TEST_F(SignalEnd, ThreeSignalsAtOnceEndTheProgramOnce)
+{
+    ASSERT_NE(NewCollection(*shell, true), nullptr);
+    const Answers user;
+    const UnixSignals held([this](int) { shell->EndWithoutQuestions(); });
+    ASSERT_TRUE(held.installed());
+    const std::vector<int> caught = Caught();
+    ASSERT_GE(caught.size(), 2U);
+    for (const int signal : caught) ASSERT_EQ(raise(signal), 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return exits > 0; }, 60000)) << "the end never came";
+    // The signals' bytes are all read at once; whatever they asked for is done once these are.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(user.asked.isEmpty()) << user.said();
+}
+
+// The signals' dispositions as they stand, given back at the end of the test.
+class Dispositions {
+public:
+    Dispositions()
+    {
+        for (const int signal : UnixSignals::kSignals) sigaction(signal, nullptr, &before_[signal]);
+    }
+    ~Dispositions()
+    {
+        for (const auto& [signal, action] : before_) sigaction(signal, &action, nullptr);
+    }
+    Dispositions(const Dispositions&) = delete;
+    Dispositions& operator=(const Dispositions&) = delete;
+
+private:
+    std::map<int, struct sigaction> before_;
+};
+
+int ownHandlerCalls = 0;
+extern "C" void OwnHandler(int)
+{
+    ++ownHandlerCalls;
+}
+
+void SetHandler(int signal, void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(signal, &action, nullptr), 0);
+}
+
+void (*HandlerOf(int signal))(int)
+{
+    struct sigaction now = {};
+    sigaction(signal, nullptr, &now);
+    return now.sa_handler;
+}
+
+// A handler of the process's own on SIGTERM, SIGHUP ignored and SIGINT at its default: while the signals are
+// held SIGHUP stays ignored and the other two reach the event loop; once the object goes, each is back as it
+// was.
+TEST(UnixSignalsTest, AnIgnoredSignalStaysIgnoredAndTheHandlersOfBeforeComeBack)
+{
+    const Dispositions restored;
+    SetHandler(SIGTERM, OwnHandler);
+    SetHandler(SIGHUP, SIG_IGN);
+    SetHandler(SIGINT, SIG_DFL);
+    ownHandlerCalls = 0;
+    {
+        std::vector<int> received;
+        const UnixSignals held([&received](int signal) { received.push_back(signal); });
+        ASSERT_TRUE(held.installed());
+        EXPECT_EQ(HandlerOf(SIGHUP), SIG_IGN);
+        ASSERT_EQ(raise(SIGHUP), 0);
+        ASSERT_EQ(raise(SIGINT), 0);
+        ASSERT_EQ(raise(SIGTERM), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= 2; }, 60000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(received, (std::vector<int>{SIGINT, SIGTERM}));
+        EXPECT_EQ(ownHandlerCalls, 0);
+    }
+    EXPECT_EQ(HandlerOf(SIGTERM), &OwnHandler);
+    EXPECT_EQ(HandlerOf(SIGHUP), SIG_IGN);
+    EXPECT_EQ(HandlerOf(SIGINT), SIG_DFL);
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_EQ(ownHandlerCalls, 1) << "the handler of before does not take SIGTERM";
+}
+
+// ---- The logout ----
+
+// Saves into the test's own folder, as a user who chose a file there.
+class SavesInto : public QtCollectionDialogs {
+public:
+    explicit SavesInto(QString folder) : folder_(std::move(folder)) {}
+    std::optional<SaveTarget> chooseSaveFile(QWidget*, const QString&, const std::vector<CollectionFileKind>&) override
+    {
+        return SaveTarget{folder_ + QStringLiteral("/Tiles"), CollectionFileKind::Current};
+    }
+
+private:
+    QString folder_;
+};
+class ChartSavesInto : public ChartEditorDialogs {
+public:
+    explicit ChartSavesInto(QString folder) : folder_(std::move(folder)) {}
+    QString chooseChartToSave(QWidget*, const QString&) override { return folder_ + QStringLiteral("/chart.txt"); }
+
+private:
+    QString folder_;
+};
+
+// What the session manager heard from the program.
+struct Session {
+    int releases = 0;
+    int cancels = 0;
+    Shell::SessionEnd end()
+    {
+        return {[] { return true; }, [this] { ++releases; }, [this] { ++cancels; }};
+    }
+};
+
+struct LogoutCase {
+    const char* name;
+    std::vector<test::Answer> answers; // the collection's, then the chart's
+    bool saved;                        // both written
+    bool cancelled;
+    friend void PrintTo(const LogoutCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const std::string kChartQuestion = "Do you want to save the changes you made to the chart?";
+
+std::vector<std::string> Strings(const QStringList& list)
+{
+    std::vector<std::string> strings;
+    for (const QString& s : list) strings.push_back(s.toStdString());
+    return strings;
+}
+
+class Logout : public test::StartedShell, public testing::WithParamInterface<LogoutCase> {
+protected:
+    void SetUp() override
+    {
+        test::StartedShell::SetUp();
+        collection = NewCollection(*shell, true);
+        ASSERT_NE(collection, nullptr);
+        collection->setDialogs(std::make_shared<SavesInto>(files.path()));
+        collectionQuestion = "Do you want to save the changes you made in the collection \"" +
+                             collection->documentTitle().toStdString() + "\"?";
+        editor = WinDefineChartEmisMonInstance();
+        ASSERT_NE(editor, nullptr);
+        editor->setDialogs(std::make_shared<ChartSavesInto>(files.path()));
+        shell->ShowWindow(editor);
+        AddPatches(*editor);
+        ASSERT_TRUE(editor->isChartModified());
+    }
+    void TearDown() override
+    {
+        if (editor) editor->setDialogs(std::make_shared<ChartEditorDialogs>());
+        test::StartedShell::TearDown();
+    }
+    // As titled before the logout: a save renames the window after its file.
+    std::string CollectionQuestion() const { return collectionQuestion; }
+    QStringList Written() const { return QDir(files.path()).entryList(QDir::Files, QDir::Name); }
+
+    QTemporaryDir files;
+    std::string collectionQuestion;
+    QPointer<WinCollection> collection;
+    QPointer<ChartEditor> editor;
+};
+
+// The logout's questions: each changed window asked in turn, nothing closed; Save writes, Do Not Save keeps
+// the window and its changes, Cancel calls the logout off and asks no further. The termination request that
+// follows an accepted logout ends the program asking nothing again; after a Cancel the next end asks again.
+TEST_P(Logout, AsksEachChangedWindowAndClosesNothing)
+{
+    Session session;
+    {
+        const Answers user(GetParam().answers);
+        shell->CommitData(session.end());
+        std::vector<std::string> expected{CollectionQuestion()};
+        if (GetParam().answers.size() == 2) expected.push_back(kChartQuestion);
+        EXPECT_EQ(Strings(user.asked), expected);
+    }
+    EXPECT_EQ(session.releases, 1);
+    EXPECT_EQ(session.cancels, GetParam().cancelled ? 1 : 0);
+    EXPECT_EQ(exits, 0);
+    ASSERT_TRUE(Shown(collection) && Shown(editor)) << "the logout closed a window";
+    EXPECT_EQ(Written().size(), GetParam().saved ? 2 : 0) << Written().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(collection->listModified(), !GetParam().saved);
+    EXPECT_EQ(editor->isChartModified(), !GetParam().saved);
+
+    const Answers user;
+    const bool ended =
+        QWindowSystemInterface::handleApplicationTermination<QWindowSystemInterface::SynchronousDelivery>();
+    if (GetParam().cancelled) {
+        EXPECT_EQ(Strings(user.asked), std::vector<std::string>{CollectionQuestion()})
+            << "the end after a Cancel did not ask again";
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(exits, 0);
+    } else {
+        EXPECT_TRUE(user.asked.isEmpty()) << "asked again: " << user.said();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(exits, 1);
+        EXPECT_FALSE(Shown(collection) || Shown(editor));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Logout,
+    testing::Values(LogoutCase{"Save", {"Save...", "Save..."}, true, false},
+                    LogoutCase{"DoNotSave", {"Do Not Save", "Do Not Save"}, false, false},
+                    LogoutCase{"Cancel", {"Cancel"}, false, true},
+                    LogoutCase{"DoNotSaveThenCancel", {"Do Not Save", "Cancel"}, false, true}),
+    [](const testing::TestParamInfo<LogoutCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kv

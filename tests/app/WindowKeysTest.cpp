@@ -4,6 +4,7 @@
 // its menu shows enabled acts.
 #include "SampledSpecimen.h"
 #include "ShellTestSupport.h"
+#include "ShownMessageBox.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
 #include "app/ShellWindows.h"
@@ -19,11 +20,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -279,34 +278,20 @@ TEST_F(WindowKeys, CloseWindowInTheMonitorChartEditorAsksAboutItsChart)
     QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_TRUE(window->isWindowModified());
 
-    QStringList asked;
-    QString answer;
-    QTimer answerer;
-    answerer.setInterval(5);
-    QObject::connect(&answerer, &QTimer::timeout, [&asked, &answer] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                asked << box->text();
-                for (QAbstractButton* button : box->buttons())
-                    if (button->text() == answer) QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-    });
-    answerer.start();
-
-    answer = QStringLiteral("Cancel");
-    test::ChooseMenuItem(window, "FileMenu", "FileClose");
-    ASSERT_EQ(asked.size(), 1) << "File > Close Window asked " << asked.size() << " questions";
-    EXPECT_EQ(asked.front(), QStringLiteral("Do you want to save the changes you made to the chart?"));
-    EXPECT_FALSE(Gone(window)) << "Cancel closed the editor";
+    {
+        const test::Answers user({"Cancel"});
+        test::ChooseMenuItem(window, "FileMenu", "FileClose");
+        ASSERT_EQ(user.asked.size(), 1) << "File > Close Window asked " << user.asked.size() << " questions";
+        EXPECT_EQ(user.asked.front(), QStringLiteral("Do you want to save the changes you made to the chart?"));
+        EXPECT_FALSE(Gone(window)) << "Cancel closed the editor";
+    }
 
     // No window manager gives the keyboard back once the question has gone: the editor is clicked.
     Activate(window);
 
-    answer = QStringLiteral("Do Not Save");
+    const test::Answers user({"Do Not Save"});
     PressIn(window, Qt::Key_W);
-    answerer.stop();
-    EXPECT_EQ(asked.size(), 2) << "Ctrl+W did not ask";
+    EXPECT_EQ(user.asked.size(), 1) << "Ctrl+W did not ask";
     EXPECT_TRUE(Gone(window));
     EXPECT_EQ(exits, 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
@@ -364,20 +349,9 @@ TEST_F(WindowKeys, QuitKeyAsksAboutUnsavedCollectionsFromEveryWindow)
         SCOPED_TRACE(c.name);
         const QPointer<QWidget> window = OpenCase(c);
         ASSERT_FALSE(window.isNull());
-        QStringList asked;
-        QTimer answer;
-        answer.setInterval(5);
-        QObject::connect(&answer, &QTimer::timeout, [&asked] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    asked << box->text();
-                    QTest::keyClick(box, Qt::Key_Escape);
-                    return;
-                }
-        });
-        answer.start();
+        const test::Answers user({Qt::Key_Escape});
         PressIn(window, Qt::Key_Q);
-        answer.stop();
+        const QStringList& asked = user.asked;
         ASSERT_EQ(asked.size(), 1) << "Ctrl+Q asked " << asked.size() << " questions";
         EXPECT_TRUE(asked.front().startsWith(QStringLiteral("Do you want to save the changes you made in the collection")))
             << asked.front().toStdString();
