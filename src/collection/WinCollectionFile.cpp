@@ -94,6 +94,9 @@ void WinCollection::refreshAfterDocumentChange()
     FldDescription->setPlainText(QString::fromStdString(document_->description()));
     updateCount();
     updateTitle();
+    // The document brought its own viewing settings (an import may name another illuminant): the heading
+    // names them before the inspector shows the first values computed under them.
+    updateObsIllum();
     selectionChanged();
     SpectrumGraph->Redraw();
     GraphChromaticity->Redraw();
