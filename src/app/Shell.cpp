@@ -412,28 +412,17 @@ void Shell::CloseTheRestAndEnd()
     const QScopedValueRollback busy(quitting_, true);
     // Each window closes in the turn it declared (collection/WindowEnd.h): the plain ones, then those holding
     // an instrument (shown or hidden), then those that write at their close, the palette last. The windows
-    // that ask are gone once the user answered them all; at a signal's end, which asks nothing, they stay as
-    // they are.
+    // that ask (the collections among them) are gone once the user answered them all; at a signal's end,
+    // which asks nothing, they stay as they are.
     std::vector<QPointer<QWidget>> rest;
     for (QWidget* w : WindowList()) {
         const EndOrder order = EndOrderOf(w);
-        if (order == EndOrder::AsksFirst || IsCollectionWindow(w) || qobject_cast<WinProgress*>(w)) continue;
+        if (order == EndOrder::AsksFirst || qobject_cast<WinProgress*>(w)) continue;
         if (w->isVisible() || order == EndOrder::HoldsInstrument) rest.emplace_back(w);
     }
-    const auto turn = [](const QWidget* w) {
-        switch (EndOrderOf(w)) {
-        case EndOrder::HoldsInstrument:
-            return 1;
-        case EndOrder::WritesAtClose:
-            return 2;
-        case EndOrder::Last:
-            return 3;
-        default:
-            return 0;
-        }
-    };
-    std::stable_sort(rest.begin(), rest.end(),
-                     [&turn](const QPointer<QWidget>& a, const QPointer<QWidget>& b) { return turn(a) < turn(b); });
+    std::stable_sort(rest.begin(), rest.end(), [](const QPointer<QWidget>& a, const QPointer<QWidget>& b) {
+        return EndOrderOf(a) < EndOrderOf(b);
+    });
     SetProgramEnding(true);
     for (const QPointer<QWidget>& w : rest)
         if (w) CloseByProgram(w);

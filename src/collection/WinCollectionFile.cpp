@@ -242,9 +242,7 @@ QString WinCollection::promptTitle() const
 
 bool WinCollection::maybeClose()
 {
-    if (changesGivenUp_)
-        return true;
-    return askAboutChanges(true);
+    return changesGivenUp_ || askAboutChanges(true);
 }
 
 bool WinCollection::askBeforeSessionEnd()

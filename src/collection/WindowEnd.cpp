@@ -21,7 +21,7 @@ EndOrder EndOrderOf(const QWidget* window)
     if (!window) return EndOrder::Plain;
     bool ok = false;
     const int value = window->property(kEndOrderProperty).toInt(&ok);
-    if (!ok || value < static_cast<int>(EndOrder::Plain) || value > static_cast<int>(EndOrder::Last))
+    if (!ok || value < static_cast<int>(EndOrder::AsksFirst) || value > static_cast<int>(EndOrder::Last))
         return EndOrder::Plain;
     return static_cast<EndOrder>(value);
 }

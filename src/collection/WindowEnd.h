@@ -7,13 +7,14 @@ class QWidget;
 
 namespace kv {
 
+// In the order of the end's turns.
 enum class EndOrder {
-    // Closed first, and only while shown: a measurement window reads through an instrument that a window of
-    // a later turn lets go of.
-    Plain,
     // Asked before anything else closes (unsaved changes): a Cancel ends a quit there. A signal's end asks
     // nothing and leaves them as they are.
     AsksFirst,
+    // Closed first of the rest, and only while shown: a measurement window reads through an instrument that
+    // a window of a later turn lets go of.
+    Plain,
     // Holds an instrument: closed after the plain windows, shown or hidden, so that its driver says its leave
     // before the port is closed.
     HoldsInstrument,
