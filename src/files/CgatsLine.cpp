@@ -69,6 +69,7 @@ void Convert(std::string_view line, Sink& sink)
     bool atStart = true;
     bool inQuotes = false;
     bool previousSeparates = false; // the previous character was a TAB or a blank
+    bool open = false;              // text made since the last TAB
     for (std::size_t i = 0; i < line.size();) {
         std::size_t length = 1;
         const std::uint32_t cp = NextCodePoint(line, i, length);
@@ -83,24 +84,31 @@ void Convert(std::string_view line, Sink& sink)
             sink.text(line.substr(i, end - i));
             length = end - i;
             atStart = false;
+            open = true;
             break;
         }
         case CharClass::Quote:
             sink.text("\"");
             atStart = false;
             inQuotes = !inQuotes;
+            open = true;
             break;
         case CharClass::Blank:
             if (!atStart) {
-                if (inQuotes)
+                if (inQuotes) {
                     sink.text(" ");
-                else if (!previousSeparates)
+                    open = true;
+                } else if (!previousSeparates) {
                     sink.tab();
+                    open = false;
+                }
             }
             break;
         case CharClass::Tab:
-            if (!atStart && !previousSeparates)
+            if (!atStart && !previousSeparates) {
                 sink.tab();
+                open = false;
+            }
             break;
         case CharClass::Drop:
             break;
@@ -108,7 +116,10 @@ void Convert(std::string_view line, Sink& sink)
         previousSeparates = cls == CharClass::Blank || cls == CharClass::Tab;
         i += length;
     }
-    if (!atStart && !previousSeparates)
+    // A quote left open holds the rest of its line and no more: the blanks it ends with are its field's, and
+    // the line's end closes that field as it closes any other. Left unclosed, the field would run on into the
+    // next line's first one when a record's lines are joined, and every field after it would move.
+    if (!atStart && (!previousSeparates || open))
         sink.tab();
 }
 
@@ -126,10 +137,8 @@ struct StringSink {
 
 struct ShapeSink {
     ConvertedLineShape shape;
-    bool open = false; // text after the last TAB: a blank inside an unclosed quote ends a line without one
     void text(std::string_view piece)
     {
-        open = true;
         if (shape.fields > 0)
             return;
         for (const char c : piece) {
@@ -138,11 +147,7 @@ struct ShapeSink {
             ++shape.firstLength;
         }
     }
-    void tab()
-    {
-        ++shape.fields;
-        open = false;
-    }
+    void tab() { ++shape.fields; }
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -199,8 +204,6 @@ ConvertedLineShape ShapeOfConvertedLine(std::string_view line)
 {
     ShapeSink sink;
     Convert(line, sink);
-    if (sink.open)
-        ++sink.shape.fields;
     return sink.shape;
 }
 
@@ -273,10 +276,8 @@ AsciiLineShape ShapeOfAsciiLine(std::string_view text)
         out.shape = {};
         return out;
     }
-    if (!atStart && !previousSeparates)
+    if (!atStart && (!previousSeparates || open))
         close();
-    if (open)
-        ++shape.fields;
     return out;
 }
 
@@ -373,11 +374,10 @@ bool AppendFieldsInPlace(std::string_view line, std::vector<std::string_view>& f
             return false;
         }
     }
-    if (!atStart && !previousSeparates) {
+    // The line's end closes its last field, blanks of a quote left open included (see Convert).
+    if (!atStart && (!previousSeparates || open != kNone))
         fields.push_back(line.substr(open, i - open));
-        return true;
-    }
-    return open == kNone;
+    return true;
 }
 
 double CgatsNumber(std::string_view text)

@@ -12,8 +12,10 @@ namespace kv {
 
 // Turns a line whose fields are separated by any mix of blanks and TABs into fields each closed by one
 // TAB. Text between quote characters keeps its quotes and its blanks and stays one field (a TAB still
-// separates there); blanks and TABs before the first field, control characters, DEL and U+00FF are
-// dropped. Characters above U+00FF are plain text. A line with no field gives the empty text.
+// separates there); a quote left open holds the rest of the line, its blanks included, and the line's end
+// closes that field as any other, so that lines joined give the fields of each in turn. Blanks and TABs
+// before the first field, control characters, DEL and U+00FF are dropped. Characters above U+00FF are plain
+// text. A line with no field gives the empty text.
 std::string ConvertLine(std::string_view line);
 
 // ConvertLine(line) appended to out, which keeps its capacity from line to line.
@@ -60,9 +62,8 @@ void SplitTabFields(std::string_view text, std::vector<std::string_view>& fields
 // The fields of a line, as SplitTabFields gives them from ConvertLine(line), appended to fields as views
 // into the line itself, without converting it. The line ends at its first CR or LF, if any. False when
 // the converted text of a field is no piece of the line as it stands: the line holds a byte above 127, a
-// control character or DEL, a TAB right after a blank between quotes (the conversion drops it), or ends
-// after a blank between quotes (no TAB closes its last field); fields may then hold some of its fields,
-// and the line is converted instead.
+// control character or DEL, or a TAB right after a blank between quotes (the conversion drops it); fields
+// may then hold some of its fields, and the line is converted instead.
 bool AppendFieldsInPlace(std::string_view line, std::vector<std::string_view>& fields);
 
 // Field p of a field list, counted from 1; position 0 and positions past the last give the empty text.

@@ -35,7 +35,8 @@ const std::vector<Case>& ConvertCases()
         {"\"a \tb\"", "\"a b\"\t"},
         {"\"\"", "\"\"\t"},
         {"1 \"a b 2", "1\t\"a b 2\t"},               // an unclosed quote holds the rest of the line
-        {"1 \"a\tb  ", "1\t\"a\tb  "},                 // and its blanks, so that no TAB closes the line
+        {"1 \"a\tb  ", "1\t\"a\tb  \t"},               // and its blanks, closed by the line's end
+        {"\"a \t", "\"a \t"},                          // a TAB after a blank between quotes is dropped
         {"\xC3\xA9 \xC3\xBFx", "\xC3\xA9\tx\t"},       // e acute kept, y diaeresis (255) dropped
         {"A \x01 B", "A\t\tB\t"},                      // a dropped character still separates two blanks
         {"\xE2\x82\xAC\t\xE4\xB8\xAD", "\xE2\x82\xAC\t\xE4\xB8\xAD\t"}, // characters above 255 are text
@@ -94,7 +95,7 @@ TEST(CgatsLine, FieldsInPlaceAreTheConvertedFields)
         {"x\r\ny z", true},                // a line ends at its CR or LF
         {"x y\nz", true},
         {"\"a \tb\"", false},             // the TAB after a quoted blank is dropped
-        {"1 \"a\tb  ", false},             // ends after a quoted blank: no TAB closes it
+        {"1 \"a\tb  ", true},              // ends after a quoted blank, which the line's end closes
         {"A \x01 B", false},
         {"x\x7Fy", false},
         {"\xC3\xA9 x", false},
@@ -128,6 +129,16 @@ TEST(CgatsLine, FieldsInPlaceAreTheConvertedFields)
     int inPlaceCount = 0;
     for (int round = 0; round < 20000; ++round) {
         const std::string a = randomLine(), b = randomLine();
+        // Converted lines joined hold the fields of each in turn, whatever quotes they leave open: a record
+        // spread over lines reads the fields its lines hold.
+        std::vector<std::string_view> first, second, joined;
+        const std::string ca = ConvertLine(a), cb = ConvertLine(b), both = ca + cb;
+        SplitTabFields(ca, first);
+        SplitTabFields(cb, second);
+        SplitTabFields(both, joined);
+        std::vector<std::string> apart(first.begin(), first.end()), together(joined.begin(), joined.end());
+        apart.insert(apart.end(), second.begin(), second.end());
+        EXPECT_EQ(together, apart) << '[' << a << "] [" << b << ']';
         std::vector<std::string_view> fields;
         if (!AppendFieldsInPlace(a, fields) || !AppendFieldsInPlace(b, fields))
             continue;
