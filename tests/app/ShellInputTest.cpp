@@ -272,7 +272,8 @@ TEST_F(ShellInput, CreateLightSourceBringsTheMakerToTheFrontAtEveryClick)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(maker));
         QApplication::processEvents();
         const QWidget* active = QApplication::activeWindow();
-        EXPECT_EQ(active, maker) << "the keyboard is in " << (active ? active->windowTitle().toStdString() : "no window");
+        EXPECT_EQ(active, maker) << "the keyboard is in "
+                                 << (active ? active->windowTitle().toStdString() : "no window");
         EXPECT_EQ(shell->WindowList().value(0), maker) << "the maker is not in front";
         // The maker's Create adds to the collection just made.
         EXPECT_EQ(shell->GetFrontDocWindow(), made);
