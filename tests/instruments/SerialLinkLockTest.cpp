@@ -52,9 +52,9 @@ using Result = PortOpenTry::Result;
 // but none at the looks of the wait for a try to come back (a deadline beyond the moment of tries). Those
 // the scheduler paces, a look each 1/60 s of real time until the try's thread has run: on a busy machine
 // one try could outlast the moment, and a case would see a single try for a cause that is the machine's
-// and not the link's. With the tries' own time left out, the moment holds the link's pauses between tries alone,
-// however late each try runs. A try that is not back within 10 s lets the clock move again, so that it
-// ends the case as the link's give-up instead of hanging it.
+// and not the link's. With the tries' own time left out, the moment holds the link's pauses between tries
+// alone, however late each try runs. A try that is not back within 10 s lets the clock move again, so that
+// it ends the case as the link's give-up instead of hanging it.
 class TriesTakeNoTime {
 public:
     TriesTakeNoTime()
