@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -210,6 +211,35 @@ constexpr PaletteButton kPaletteButtons[] = {
     {"BvlMakeLightSource", 216, "Create Light Source", "Create an illuminant specimen", true, nullptr},
     {"BvlMakeChartImage", 243, "Spec->Image", "Create an image from specimens", false, "WinMakeImageFromSpecimens"},
 };
+// A window manager puts a window that it maps in front with the keyboard, and it maps it after the click
+// that showed it has made its other requests: a tool window shown over a new window is brought to the front
+// once more when that window is on the screen.
+class FrontOnceShown : public QObject {
+public:
+    FrontOnceShown(QWindow* below, QWidget* front) : QObject(below), front_(front) { below->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            // Unless it was closed meanwhile.
+            if (Shell* shell = ShellInstance(); shell && front_ && front_->isVisible()) shell->ShowWindow(front_);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> front_;
+};
+
+void FrontAgainOnceOnScreen(QWidget* below, QWidget* front)
+{
+    QWindow* handle = below->windowHandle();
+    // Already on the screen (a window system that maps at once): the front window was shown after it.
+    if (handle && !handle->isExposed()) new FrontOnceShown(handle, front);
+}
 } // namespace
 
 WinTools::WinTools(QWidget* parent)
@@ -234,8 +264,9 @@ WinTools::WinTools(QWidget* parent)
             if (name == QLatin1String("BvlMeasSpec")) shell->StartMeasurement(false, false);
             else if (name == QLatin1String("BvlMeasChart")) shell->StartMeasurement(true, false);
             else if (name == QLatin1String("BvlMakeLightSource")) {
-                shell->NewUntitledCollection();
-                shell->ShowToolWindow(QStringLiteral("WinMakeLightSource"));
+                CollectionWindowHandle* made = shell->NewUntitledCollection();
+                QWidget* maker = shell->ShowToolWindow(QStringLiteral("WinMakeLightSource"));
+                if (made && maker) FrontAgainOnceOnScreen(made->window(), maker);
             } else if (name == QLatin1String("BvlMetamerism")) {
                 shell->ShowWindow(WinMetamerismInstance());
             } else if (name == QLatin1String("BvlPaper") || name == QLatin1String("BvlGamut")) {

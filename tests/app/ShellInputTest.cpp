@@ -27,6 +27,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,8 @@ protected:
     // manager: a menu that closes leaves the keyboard with nobody until a window asks for it.)
     static void Activate(QWidget* window)
     {
+        // On the screen first, where a click can reach it.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         ShellInstance()->ShowWindow(window);
         window->windowHandle()->requestActivate();
         ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
@@ -214,6 +217,66 @@ TEST_F(ShellInput, WheelOverAControlWithoutFocusScrollsThePanel)
         const int beforeFocused = c.value(control);
         TurnWheel(window, control->mapTo(window, control->rect().center()), c.towardsChange);
         EXPECT_NE(c.value(control), beforeFocused) << c.name << ": a focused control takes the wheel";
+    }
+}
+
+// What a window manager does to a window that it maps, as openbox does: it puts it in front and gives it the
+// keyboard, once the program has asked for it to be shown and before the program hears that it is on the
+// screen. The test platform has none: this stands in for it, ahead of every filter of the program's own.
+class MapsInFront : public QObject {
+public:
+    MapsInFront() { QApplication::instance()->installEventFilter(this); }
+    ~MapsInFront() override { QApplication::instance()->removeEventFilter(this); }
+    MapsInFront(const MapsInFront&) = delete;
+    MapsInFront& operator=(const MapsInFront&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Expose && window && window->isExposed() && !mapped_.contains(window)) {
+            mapped_ << window;
+            window->requestActivate();
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QWindow>> mapped_;
+};
+
+// Create Light Source opens a new collection for the lights to go to, and then the maker, in front with the
+// keyboard: at the first click and at every click after it, with the maker already open, under a window
+// manager that gives each new window the keyboard as it maps it.
+TEST_F(ShellInput, CreateLightSourceBringsTheMakerToTheFrontAtEveryClick)
+{
+    const MapsInFront windowManager;
+    auto* button = WinToolsInstance()->content()->findChild<QToolButton*>(QStringLiteral("BvlMakeLightSource"));
+    ASSERT_NE(button, nullptr);
+    QList<QWidget*> collections;
+    QWidget* maker = nullptr;
+    for (int click = 1; click <= 3; ++click) {
+        SCOPED_TRACE(click);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QWidget* made = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->inherits("kv::WinCollection") && w->isVisible() && !collections.contains(w)) made = w;
+            if (w->inherits("kv::WinMakeLightSource") && w->isVisible()) maker = w;
+        }
+        ASSERT_NE(made, nullptr) << "no new collection opened";
+        ASSERT_NE(maker, nullptr) << "the maker did not open";
+        collections << made;
+        // Both on the screen, and every activation asked of the window system delivered: one pass delivers
+        // its whole queue, those asked for while it delivers included.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(made));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(maker));
+        QApplication::processEvents();
+        const QWidget* active = QApplication::activeWindow();
+        EXPECT_EQ(active, maker) << "the keyboard is in "
+                                 << (active ? active->windowTitle().toStdString() : "no window");
+        EXPECT_EQ(shell->WindowList().value(0), maker) << "the maker is not in front";
+        // The maker's Create adds to the collection just made.
+        EXPECT_EQ(shell->GetFrontDocWindow(), made);
     }
 }
 

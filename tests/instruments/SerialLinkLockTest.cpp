@@ -32,8 +32,11 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <thread>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -44,6 +47,50 @@ namespace kv {
 namespace {
 
 using Result = PortOpenTry::Result;
+
+// The cases' clock: a tick at each look, as the devices' clock moves (no case here talks to its device),
+// but none at the looks of the wait for a try to come back (a deadline beyond the moment of tries). Those
+// the scheduler paces, a look each 1/60 s of real time until the try's thread has run: on a busy machine
+// one try could outlast the moment, and a case would see a single try for a cause that is the machine's
+// and not the link's. With the tries' own time left out, the moment holds the link's pauses between tries
+// alone, however late each try runs. A try that is not back within 10 s lets the clock move again, so that
+// it ends the case as the link's give-up instead of hanging it.
+class TriesTakeNoTime {
+public:
+    TriesTakeNoTime()
+    {
+        TickClock::setAwaitingTickSource([state = state_](std::int64_t awaited) {
+            const std::lock_guard lock(state->mutex);
+            const bool tryOut = awaited != TickClock::kNothingAwaited &&
+                                awaited - state->now > QtSerialLink::kInUseWaitTicks;
+            const auto t = std::chrono::steady_clock::now();
+            if (!tryOut)
+                state->stillSince.reset();
+            else if (!state->stillSince)
+                state->stillSince = t;
+            if (!tryOut || t - *state->stillSince > std::chrono::seconds(10))
+                ++state->now;
+            return state->now;
+        });
+    }
+    ~TriesTakeNoTime() { TickClock::resetTickSource(); }
+    // The tick last given out, without moving the clock.
+    std::int64_t now() const
+    {
+        const std::lock_guard lock(state_->mutex);
+        return state_->now;
+    }
+    TriesTakeNoTime(const TriesTakeNoTime&) = delete;
+    TriesTakeNoTime& operator=(const TriesTakeNoTime&) = delete;
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::int64_t now = 1;
+        std::optional<std::chrono::steady_clock::time_point> stillSince;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 class SerialLinkLockTest : public ::testing::Test {
 protected:
@@ -112,7 +159,7 @@ protected:
         return opening.get();
     }
 
-    sim::DeviceTicks ticks;
+    TriesTakeNoTime ticks;
     sim::XTHSim device;
     const QString port = QString::fromStdString(device.portName());
     const test::SleepingChild holder; // a running program, other than this one
@@ -536,7 +583,8 @@ TEST_F(SerialLinkLockTest, ARefusalWithNoLockBehindItIsSaidInTheSystemsWords)
 }
 
 // Another program took the line for its own use (TIOCEXCL), with no lock of Qt's: the system's own try
-// meets it as a user does (root passes it), and it is tried again as a lock is.
+// meets it as a user does (root passes it), and it is tried again as a lock is, however late the machine
+// runs the try: the first is held up here for longer than the whole moment of tries.
 TEST_F(SerialLinkLockTest, ALineTakenForAnotherProgramsOwnUseIsInUse)
 {
     struct TakenLine {
@@ -551,6 +599,11 @@ TEST_F(SerialLinkLockTest, ALineTakenForAnotherProgramsOwnUseIsInUse)
     } const taken{::open(device.portName().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
     ASSERT_GE(taken.fd, 0);
     ASSERT_EQ(::ioctl(taken.fd, TIOCEXCL), 0);
+    beforeTry = [this] {
+        if (tries == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(
+                1000 * QtSerialLink::kInUseWaitTicks / TickClock::kTicksPerSecond + 100));
+    };
     SerialOutcome refused;
     {
         const test::WithoutCapabilities asAnyUser({CAP_SYS_ADMIN});
@@ -560,7 +613,7 @@ TEST_F(SerialLinkLockTest, ALineTakenForAnotherProgramsOwnUseIsInUse)
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, test::Cat("The port ", device.portName(),
                                          " is in use by another program. Quit that program, then connect again."));
-    EXPECT_GT(tries, 1);
+    EXPECT_GT(tries, 1) << "a line in another program's use may be let go a moment later: it is tried again";
 }
 
 // The case met in use: a program run by the administrator was killed and left its lock, which Qt finds
