@@ -17,6 +17,9 @@ int main(int argc, char* argv[])
     // A signal to end that comes before the program's handlers stand waits for them (every thread started
     // from here on starts with the signals held too), so that the program ends as it should even then.
     kv::UnixSignals::HoldOnThisThread(true);
+    // A message to a standard error or output that no one reads any more fails quietly (Qt's own warnings
+    // included), so that nothing the program writes cuts its end short or stops its start.
+    kv::UnixSignals::WritesWithNoReaderFailQuietly();
     QElapsedTimer clock;
     clock.start();
     kv::KvApplication app(argc, argv);
