@@ -46,8 +46,7 @@ int main(int argc, char* argv[])
     kv::UnixSignals::HoldOnThisThread(false);
     // Documents named on the command line are the documents the system hands to the program.
     shell.StartWith(QApplication::arguments());
-    // A signal taken while start-up waited on a message may have ended the program already.
-    const int status = shell.HasEnded() ? 0 : QApplication::exec();
+    const int status = shell.RunEventLoop();
     // From here the program ends on its own: a signal now has nothing left to end.
     endSignals.EndingOnItsOwn();
     return status;
