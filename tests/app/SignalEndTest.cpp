@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -638,6 +639,138 @@ TEST_F(NothingWaitsAtASignal, AnEndBeforeTheEventLoopLeavesNoLoopToRun)
     guard.start(60000);
     EXPECT_EQ(shell->RunEventLoop(), 0);
     EXPECT_FALSE(loopRan) << "the event loop ran after the end";
+}
+
+// The process's standard error a pipe for as long as the object lives, read by the test or with no reader at
+// all, then as it was; SIGPIPE as the program's first line leaves it, then as it was.
+class StandardErrorPipe {
+public:
+    explicit StandardErrorPipe(bool read)
+    {
+        sigaction(SIGPIPE, nullptr, &pipeBefore_);
+        UnixSignals::WritesWithNoReaderFailQuietly();
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+        ::dup2(ends[1], 2);
+        ::close(ends[1]);
+        readEnd_ = ends[0];
+        if (!read) {
+            ::close(readEnd_);
+            readEnd_ = -1;
+        }
+    }
+    ~StandardErrorPipe()
+    {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        if (readEnd_ >= 0) ::close(readEnd_);
+        sigaction(SIGPIPE, &pipeBefore_, nullptr);
+    }
+    StandardErrorPipe(const StandardErrorPipe&) = delete;
+    StandardErrorPipe& operator=(const StandardErrorPipe&) = delete;
+
+    QByteArray said()
+    {
+        if (readEnd_ >= 0) ReadWhatIsThere(readEnd_, said_);
+        return said_;
+    }
+
+private:
+    int saved_ = -1;
+    int readEnd_ = -1;
+    QByteArray said_;
+    struct sigaction pipeBefore_ = {};
+};
+
+// SIGINT with a changed collection, the end writing to the process's own standard error: read, it names the
+// collection; with no reader, the write fails quietly and the end goes on through the closes to the window
+// places, once, as with a reader.
+TEST(NothingTheProgramWritesEndsIt, AChangedCollectionAtSIGINTWithStandardErrorUnread)
+{
+    const test::SignalsAtTheirDefaults defaults;
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "standard error read" : "standard error with no reader");
+        QTemporaryDir dir;
+        int exits = 0;
+        QStringList messages;
+        Shell::Hooks hooks;
+        hooks.chooseOpenFile = [](const QString&, const QString&) { return QString(); };
+        hooks.showMessage = [&messages](const QString& text) { messages << text; };
+        hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+        hooks.exitApplication = [&exits] { ++exits; };
+        auto shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
+        shell->Start();
+        CollectionWindowHandle* handle = shell->NewUntitledCollection();
+        ASSERT_NE(handle, nullptr);
+        QPointer<WinCollection> changed = qobject_cast<WinCollection*>(handle->window());
+        ASSERT_NE(changed, nullptr);
+        changed->addSpecimen(test::SampledSpecimen("Tile", SpectrumType::Reflective, [](double) { return 0.5; }));
+        const QString title = DisplayedWindowTitle(changed);
+        QByteArray said;
+        {
+            StandardErrorPipe standardError(read);
+            const UnixSignals held([&shell](int) { shell->EndWithoutQuestions(); });
+            ASSERT_TRUE(held.installed());
+            ASSERT_EQ(raise(SIGINT), 0);
+            EXPECT_TRUE(QTest::qWaitFor([&exits] { return exits > 0; }, 90000)) << "the program did not end";
+            said = standardError.said();
+        }
+        EXPECT_EQ(exits, 1);
+        EXPECT_TRUE(shell->HasEnded());
+        App positions;
+        EXPECT_EQ(ReadWindowPositions(positions, hooks.windowPositionsPath), PositionsReadStatus::Read);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+        if (read) {
+            EXPECT_TRUE(said.contains(QStringLiteral("Kelvandrite: The changes to \"%1\" were not saved.\n").arg(title).toLocal8Bit()))
+                << said.toStdString();
+        }
+        shell.reset();
+        test::DeleteTopLevelWindows();
+    }
+}
+
+// The way a closed pipe is met stays the program's own: a program started from it by a plain fork and exec
+// (QProcess sets SIGPIPE back by itself) meets one as any program does, its SIGPIPE at the default and not
+// ignored.
+TEST(NothingTheProgramWritesEndsIt, AProgramStartedFromItMeetsAClosedPipeAsUsual)
+{
+    struct sigaction before = {};
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &before), 0);
+    const auto restore = qScopeGuard([&before] { sigaction(SIGPIPE, &before, nullptr); });
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ASSERT_EQ(sigaction(SIGPIPE, &byDefault, nullptr), 0);
+    UnixSignals::WritesWithNoReaderFailQuietly();
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    char cat[] = "/bin/cat";
+    char status[] = "/proc/self/status";
+    char* argv[] = {cat, status, nullptr};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(ends[1], 1);
+        ::execve(argv[0], argv, environ);
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    QByteArray said;
+    char bytes[4096];
+    for (ssize_t got; (got = ::read(ends[0], bytes, sizeof bytes)) > 0;) said.append(bytes, got);
+    ::close(ends[0]);
+    ::waitpid(child, nullptr, 0);
+    const unsigned long long bit = 1ULL << (SIGPIPE - 1);
+    bool seen = false;
+    for (const QByteArray& line : said.split('\n'))
+        if (line.startsWith("SigIgn:")) {
+            seen = true;
+            EXPECT_EQ(line.mid(7).trimmed().toULongLong(nullptr, 16) & bit, 0ULL) << "SIGPIPE ignored in the child";
+        }
+    EXPECT_TRUE(seen) << said.toStdString();
 }
 
 } // namespace
