@@ -463,6 +463,11 @@ void Shell::EndWithoutQuestions()
     CloseTheRestAndEnd();
 }
 
+int Shell::RunEventLoop()
+{
+    return HasEnded() ? 0 : QApplication::exec();
+}
+
 void Shell::AnswerForTheEnd(QWidget* window)
 {
     auto* dialog = qobject_cast<QDialog*>(window);

@@ -110,6 +110,10 @@ public:
     bool Busy() const;
     // Whether the program's end has run (the windows closed, Shutdown done).
     bool HasEnded() const { return shutDown_; }
+    // The program's run after its start: the event loop until the end, and the status. An end that already
+    // ran (a signal taken while start-up waited on a message) asked to leave a loop that was not running yet:
+    // the loop is not entered then, and the status is an ordinary end's.
+    int RunEventLoop();
 
     // ---- Menus ----
     // A menu bar for the window with every item; the application's commands are bound to it.

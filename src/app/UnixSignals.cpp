@@ -30,6 +30,13 @@ extern "C" void WriteSignalNumber(int signal)
     errno = saved;
 }
 
+// SIGPIPE is caught by a handler that does nothing rather than ignored: a caught signal goes back to its
+// default in any program started from this one (execve), where an ignored one would stay ignored and change
+// how that program meets a closed pipe.
+extern "C" void IgnoreClosedPipe(int)
+{
+}
+
 } // namespace
 
 UnixSignals::UnixSignals(std::function<void(int signal)> received, QObject* parent)
@@ -84,6 +91,17 @@ void UnixSignals::HoldOnThisThread(bool held)
     sigemptyset(&set);
     for (const int signal : kSignals) sigaddset(&set, signal);
     ::pthread_sigmask(held ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+void UnixSignals::WritesWithNoReaderFailQuietly()
+{
+    struct sigaction before = {};
+    if (::sigaction(SIGPIPE, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return;
+    struct sigaction action = {};
+    action.sa_handler = IgnoreClosedPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
 }
 
 void UnixSignals::EndingOnItsOwn()

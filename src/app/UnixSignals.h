@@ -31,6 +31,11 @@ public:
     // started while they are held starts with them held: the program holds them from the first line of main
     // until its handlers stand, so that a signal in its first moments waits for them instead of killing it.
     static void HoldOnThisThread(bool held);
+    // A write to a pipe or socket that no one reads any more (standard error into `| tee` once Ctrl+C ended
+    // tee, a closed terminal's pipeline) fails with EPIPE instead of ending the program: nothing the program
+    // writes ever ends it. Called at the program's first line, before anything is written; a SIGPIPE ignored
+    // when the program started stays ignored.
+    static void WritesWithNoReaderFailQuietly();
     // The program has begun its own end (its event loop has returned): the signals are held on this thread
     // and, once this object goes, ignored instead of given back, so that one that comes in the last moments,
     // on whichever thread, finds nothing left to end and the program's own status stands.

@@ -17,6 +17,9 @@ int main(int argc, char* argv[])
     // A signal to end that comes before the program's handlers stand waits for them (every thread started
     // from here on starts with the signals held too), so that the program ends as it should even then.
     kv::UnixSignals::HoldOnThisThread(true);
+    // A message to a standard error or output that no one reads any more fails quietly (Qt's own warnings
+    // included), so that nothing the program writes cuts its end short or stops its start.
+    kv::UnixSignals::WritesWithNoReaderFailQuietly();
     QElapsedTimer clock;
     clock.start();
     kv::KvApplication app(argc, argv);
@@ -43,8 +46,7 @@ int main(int argc, char* argv[])
     kv::UnixSignals::HoldOnThisThread(false);
     // Documents named on the command line are the documents the system hands to the program.
     shell.StartWith(QApplication::arguments());
-    // A signal taken while start-up waited on a message may have ended the program already.
-    const int status = shell.HasEnded() ? 0 : QApplication::exec();
+    const int status = shell.RunEventLoop();
     // From here the program ends on its own: a signal now has nothing left to end.
     endSignals.EndingOnItsOwn();
     return status;

@@ -701,6 +701,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SignalEnd : public test::StartedShell {
 protected:
+    const test::SignalsAtTheirDefaults defaults_;
     // The signals that the test's process does not ignore (nohup ignores SIGHUP).
     static std::vector<int> Caught()
     {

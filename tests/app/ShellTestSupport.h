@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <map>
+
 #include <functional>
 #include <memory>
 
@@ -65,6 +68,29 @@ inline void DeleteTopLevelWindows(const std::function<bool(QWidget*)>& kept = {}
 // A shell started with no file to choose, its messages kept, its window places in a folder of the test's own,
 // and its ending of the program counted: ending the test program's event loops would end every loop that a
 // later test runs.
+// SIGTERM, SIGHUP and SIGINT at their defaults for as long as the object lives, then as they were: the
+// signal tests hold what they mean whatever the test program was started with (a script's background job
+// ignores SIGINT, nohup SIGHUP, and an ignored signal stays ignored in the program).
+class SignalsAtTheirDefaults {
+public:
+    SignalsAtTheirDefaults()
+    {
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &byDefault, &before_[signal]);
+    }
+    ~SignalsAtTheirDefaults()
+    {
+        for (const auto& [signal, action] : before_) sigaction(signal, &action, nullptr);
+    }
+    SignalsAtTheirDefaults(const SignalsAtTheirDefaults&) = delete;
+    SignalsAtTheirDefaults& operator=(const SignalsAtTheirDefaults&) = delete;
+
+private:
+    std::map<int, struct sigaction> before_;
+};
+
 class StartedShell : public ::testing::Test {
 protected:
     void SetUp() override

@@ -9,7 +9,9 @@
 #include "app/UnixSignals.h"
 #include "app/WindowPositions.h"
 #include "base/TickClock.h"
+#include "collection/InputHold.h"
 #include "collection/WinCollection.h"
+#include "collection/WinProgress.h"
 #include "prefs/WinPreferences.h"
 #include "settings/AppSettings.h"
 #include "settings/PreferencesFile.h"
@@ -18,6 +20,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScopeGuard>
@@ -28,10 +31,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -58,6 +66,123 @@ struct EndSeen {
     QByteArray said;
 };
 
+// Where the program's standard error goes.
+enum class StandardError {
+    Read,                 // a pipe the test reads to the end
+    ReaderGoneAtStart,    // a pipe whose reading end was closed before the program started
+    ReaderGoneBeforeEnd,  // a pipe read until the handlers stand, whose reading end is closed before the signal
+    FullUntilTheSignal,   // a pipe already full, read only once the signal has been sent
+};
+
+// The program itself, started as a terminal starts it whatever this test's own process was started with: a
+// script's background job ignores SIGINT and nohup SIGHUP, and the program rightly keeps a signal ignored at
+// its start ignored. So the three signals and SIGPIPE are at their defaults and let through in the child
+// before it becomes the program.
+class Program {
+public:
+    Program(const QProcessEnvironment& environment, const QStringList& arguments, int standardError)
+    {
+        std::vector<QByteArray> words{QByteArrayLiteral(KV_PROGRAM_PATH)};
+        for (const QString& a : arguments) words.push_back(QFile::encodeName(a));
+        std::vector<QByteArray> variables;
+        for (const QString& v : environment.toStringList()) variables.push_back(v.toLocal8Bit());
+        std::vector<char*> argv, envp;
+        for (QByteArray& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        for (QByteArray& v : variables) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Only calls that may be made between fork and exec.
+            struct sigaction byDefault = {};
+            byDefault.sa_handler = SIG_DFL;
+            sigemptyset(&byDefault.sa_mask);
+            sigset_t these;
+            sigemptyset(&these);
+            for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) {
+                ::sigaction(signal, &byDefault, nullptr);
+                sigaddset(&these, signal);
+            }
+            ::sigprocmask(SIG_UNBLOCK, &these, nullptr);
+            ::dup2(nothing, 0);
+            ::dup2(nothing, 1);
+            ::dup2(standardError, 2);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(nothing);
+    }
+    ~Program()
+    {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool started() const { return pid_ > 0; }
+
+    // Waits for the end for up to `guard`, calling `meanwhile` between looks.
+    bool waitForEnd(std::chrono::milliseconds guard, const std::function<void()>& meanwhile, EndSeen& seen)
+    {
+        QElapsedTimer looked;
+        looked.start();
+        while (!ended_ && looked.elapsed() < guard.count()) {
+            int status = 0;
+            const pid_t got = ::waitpid(pid_, &status, WNOHANG);
+            if (got == pid_) {
+                ended_ = true;
+                seen.bySignal = WIFSIGNALED(status);
+                seen.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+                break;
+            }
+            if (meanwhile) meanwhile();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        seen.ended = ended_;
+        return ended_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+// Whatever can be read from `fd` now, added to `into` (the fd does not block).
+void ReadWhatIsThere(int fd, QByteArray& into)
+{
+    char bytes[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, bytes, sizeof bytes);
+        if (got <= 0) return;
+        into.append(bytes, got);
+    }
+}
+
+// Whether the program's main thread is blocked writing to its standard error.
+bool WritingToStandardError(pid_t pid)
+{
+    QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!call.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> words = call.readAll().split(' ');
+    return words.size() > 2 && words[0] == "1" && words[1] == "0x2";
+}
+
+// Whether /proc says the program has a handler of its own for the signal.
+bool Catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    const unsigned long long bit = 1ULL << (signal - 1);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) & bit) != 0;
+    return false;
+}
+
 // The program started offscreen in folders of its own, with a preferences file written before; `signal`
 // sent `after` its first line has run, and again `again` later when that is not negative.
 class OwnRun {
@@ -76,9 +201,18 @@ public:
         preferencesBytes = file.readAll();
     }
 
-    EndSeen run(int signal, std::chrono::microseconds after, std::chrono::microseconds again)
+    // A preferences file the start cannot read (larger than any the program writes): the start shows its
+    // box over it, and the end must leave it as it is.
+    void makePreferencesUnreadable()
     {
-        QProcess program;
+        QFile file(preferences);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        preferencesBytes = QByteArray(static_cast<qsizetype>(PreferencesFile::kMaxFileBytes) + 1, 'x');
+        ASSERT_EQ(file.write(preferencesBytes), preferencesBytes.size());
+    }
+
+    QProcessEnvironment environment() const
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("HOME"), dir_.path());
@@ -86,52 +220,122 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_STATE_HOME"), dir_.filePath(QStringLiteral("state")));
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::SeparateChannels);
-        program.start(QStringLiteral(KV_PROGRAM_PATH), {});
+        return env;
+    }
+
+    EndSeen run(int signal, std::chrono::microseconds after, std::chrono::microseconds again,
+                StandardError standardError = StandardError::Read, QProcessEnvironment env = {})
+    {
+        if (env.isEmpty()) env = environment();
         EndSeen seen;
-        if (!program.waitForStarted(60000)) return seen;
-        const qint64 pid = program.processId();
+        int ends[2] = {-1, -1};
+        if (::pipe2(ends, O_CLOEXEC) != 0) return seen;
+        int readEnd = ends[0];
+        const auto closeRead = [&readEnd] {
+            if (readEnd >= 0) ::close(readEnd);
+            readEnd = -1;
+        };
+        const auto closeAll = qScopeGuard(closeRead);
+        if (standardError == StandardError::ReaderGoneAtStart) closeRead();
+        if (standardError == StandardError::FullUntilTheSignal) {
+            // Filled to the last byte, so that the program's first message waits in its write.
+            ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+            const QByteArray filler(4096, '.');
+            while (::write(ends[1], filler.constData(), static_cast<std::size_t>(filler.size())) > 0) {
+            }
+            ::fcntl(ends[1], F_SETFL, 0);
+        }
+        if (readEnd >= 0) ::fcntl(readEnd, F_SETFL, O_NONBLOCK);
+        Program program(env, {}, ends[1]);
+        ::close(ends[1]);
+        if (!program.started()) return seen;
+        const pid_t pid = program.pid();
+        QByteArray said;
+        const auto read = [&] {
+            if (readEnd >= 0 && standardError != StandardError::FullUntilTheSignal) ReadWhatIsThere(readEnd, said);
+        };
         // Only the program is looked at here, never the clock: a busy machine moves the moment, not the end.
         QElapsedTimer looked;
         looked.start();
-        while (!HoldsOrCatches(pid, signal) && looked.elapsed() < 60000)
+        const auto ready = [&] {
+            switch (standardError) {
+            case StandardError::FullUntilTheSignal:
+                // Held in its first message, which Qt writes while the application object is made: after the
+                // program's first line and before its handlers stand.
+                return WritingToStandardError(pid) && !Catches(pid, signal);
+            case StandardError::ReaderGoneBeforeEnd:
+                return Catches(pid, signal);
+            default:
+                return HoldsOrCatches(pid, signal);
+            }
+        };
+        while (!ready() && looked.elapsed() < 60000) {
+            read();
             std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        if (!ready()) return seen;
+        if (standardError == StandardError::ReaderGoneBeforeEnd) {
+            read();
+            closeRead();
+        }
         std::this_thread::sleep_for(after);
-        ::kill(static_cast<pid_t>(pid), signal);
+        ::kill(pid, signal);
         if (again.count() >= 0) {
             std::this_thread::sleep_for(again);
-            ::kill(static_cast<pid_t>(pid), signal);
+            ::kill(pid, signal);
         }
-        seen.ended = program.waitForFinished(60000);
-        if (!seen.ended) {
-            program.kill();
-            program.waitForFinished(60000);
-            return seen;
-        }
-        seen.bySignal = program.exitStatus() == QProcess::CrashExit;
-        seen.status = program.exitCode();
-        seen.said = program.readAllStandardError();
+        program.waitForEnd(std::chrono::milliseconds(60000), [&] {
+            if (standardError == StandardError::FullUntilTheSignal && readEnd >= 0) ReadWhatIsThere(readEnd, said);
+            read();
+        }, seen);
+        read();
+        seen.said = said;
         return seen;
+    }
+
+    // The window places the end wrote, read whole; none before a run.
+    bool positionsWritten() const
+    {
+        bool written = false;
+        for (const QString& path : positionsFiles()) {
+            App read;
+            written = ReadWindowPositions(read, path) == PositionsReadStatus::Read;
+        }
+        return written;
+    }
+    void forgetPositions() const
+    {
+        for (const QString& path : positionsFiles()) QFile::remove(path);
+    }
+
+    bool preferencesAsBefore() const
+    {
+        QFile file(preferences);
+        return file.open(QIODevice::ReadOnly) && file.readAll() == preferencesBytes;
     }
 
     // The preferences file as it was written before, and the window places (when the end wrote them) whole.
     void expectFilesWhole(const std::string& when) const
     {
-        QFile file(preferences);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << when;
-        EXPECT_EQ(file.readAll(), preferencesBytes) << when;
-        QDirIterator places(dir_.filePath(QStringLiteral("data")),
-                            {QString::fromUtf8(kWindowPositionsFileName.data(),
-                                               static_cast<qsizetype>(kWindowPositionsFileName.size()))},
-                            QDir::Files, QDirIterator::Subdirectories);
-        while (places.hasNext()) {
+        EXPECT_TRUE(preferencesAsBefore()) << when;
+        for (const QString& path : positionsFiles()) {
             App read;
-            EXPECT_EQ(ReadWindowPositions(read, places.next()), PositionsReadStatus::Read) << when;
+            EXPECT_EQ(ReadWindowPositions(read, path), PositionsReadStatus::Read) << when;
         }
     }
 
 private:
+    QStringList positionsFiles() const
+    {
+        QStringList found;
+        QDirIterator places(dir_.filePath(QStringLiteral("data")),
+                            {QString::fromUtf8(kWindowPositionsFileName.data(),
+                                               static_cast<qsizetype>(kWindowPositionsFileName.size()))},
+                            QDir::Files, QDirIterator::Subdirectories);
+        while (places.hasNext()) found << places.next();
+        return found;
+    }
+
     QTemporaryDir dir_;
     QString preferences;
     QByteArray preferencesBytes;
@@ -178,6 +382,59 @@ INSTANTIATE_TEST_SUITE_P(EachSignal, SignalAtAnyMoment,
                                          SignalCase{"SIGINT", SIGINT}),
                          [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name + 3); });
 
+// Nothing the program writes ends it: with its standard error a pipe that no one reads any more, from its start
+// on or from just before the signal, each signal ends it as an ordinary end does, through its closes and
+// Shutdown(): status 0, the window places written, the preferences file as the end leaves it. Over the start's
+// box about an unreadable preferences file too, whose text the end writes there, and which leaves the file as
+// it found it.
+TEST(NothingTheProgramWritesEndsIt, NotAStandardErrorThatNoOneReads)
+{
+    using std::chrono::microseconds;
+    for (const bool startBox : {false, true})
+        for (const SignalCase& c : {SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGHUP", SIGHUP}, SignalCase{"SIGINT", SIGINT}})
+            for (const StandardError standardError :
+                 {StandardError::Read, StandardError::ReaderGoneAtStart, StandardError::ReaderGoneBeforeEnd}) {
+                const std::string when =
+                    std::string(c.name) + (startBox ? " over the start's box" : "") +
+                    (standardError == StandardError::Read                ? ", standard error read"
+                     : standardError == StandardError::ReaderGoneAtStart ? ", standard error's reader gone at the start"
+                                                                          : ", standard error's reader gone before the signal");
+                OwnRun run;
+                if (startBox) run.makePreferencesUnreadable();
+                const EndSeen seen = run.run(c.signal, microseconds(0), microseconds(-1), standardError);
+                ASSERT_TRUE(seen.ended) << when << ": the program did not end";
+                EXPECT_FALSE(seen.bySignal) << when << ": killed by signal " << -seen.status;
+                EXPECT_EQ(seen.status, 0) << when;
+                EXPECT_TRUE(run.positionsWritten()) << when << ": the window places were not written";
+                EXPECT_TRUE(run.preferencesAsBefore()) << when;
+                if (startBox && standardError == StandardError::Read) {
+                    EXPECT_TRUE(seen.said.contains("Kelvandrite: The preferences file could not be read"))
+                        << when << "\n" << seen.said.toStdString();
+                }
+            }
+}
+
+// A signal that comes after the program's first line and before its handlers stand waits for them, and ends
+// the program as at any other moment. The program is held at that moment by its own first message (Qt's
+// account of its plugins, asked for by QT_DEBUG_PLUGINS, written while the application object is made) into a
+// standard error that is full until the signal has been sent.
+TEST(SignalBeforeTheHandlers, WaitsForThemAndEndsTheProgramWithStatusZero)
+{
+    using std::chrono::microseconds;
+    for (const SignalCase& c : {SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGHUP", SIGHUP}, SignalCase{"SIGINT", SIGINT}}) {
+        OwnRun run;
+        QProcessEnvironment env = run.environment();
+        env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        const EndSeen seen = run.run(c.signal, microseconds(0), microseconds(-1), StandardError::FullUntilTheSignal, env);
+        ASSERT_TRUE(seen.ended) << c.name << ": never held in a message before its handlers, or never ended";
+        EXPECT_FALSE(seen.bySignal) << c.name << ": killed by signal " << -seen.status;
+        EXPECT_EQ(seen.status, 0) << c.name;
+        EXPECT_TRUE(run.positionsWritten()) << c.name << ": the window places were not written";
+        run.expectFilesWhole(c.name);
+    }
+}
+
 // ---- Inside the program: nothing waits for the user ----
 
 // A question that nothing answers would hold the test for ever: after a minute it is closed and the test
@@ -217,6 +474,7 @@ protected:
     }
     std::string Told() const { return told.join(QLatin1Char('\n')).toStdString(); }
 
+    const test::SignalsAtTheirDefaults defaults_;
     const QByteArray oldHome_ = qgetenv("HOME");
     QTemporaryDir home_;
 };
@@ -239,7 +497,10 @@ TEST_F(NothingWaitsAtASignal, APreferencesWriteErrorGoesToStandardErrorAndThePro
     }
     EXPECT_EQ(exits, 1);
     EXPECT_NE(Told().find("Unable to save the preferences file."), std::string::npos) << Told();
-    EXPECT_NE(Told().find(QDir::toNativeSeparators(path).toStdString()), std::string::npos) << Told();
+    // The file, then the file system's reason, so that whoever reads it knows what to mend.
+    const QString reason = QStringLiteral("\"%1\" is not a regular file").arg(QFileInfo(path).fileName());
+    EXPECT_NE(Told().find((QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason).toStdString()), std::string::npos)
+        << Told();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(WinToolsInstance()->isVisible());
 }
@@ -303,6 +564,213 @@ TEST_F(NothingWaitsAtASignal, WhatTheEndLeavesUnsavedIsNamed)
     for (const QPointer<WinCollection>& w : windows) named << DisplayedWindowTitle(w);
     EXPECT_EQ(told, (QStringList{QStringLiteral("The changes to \"%1\" were not saved.").arg(named[0]),
                                  QStringLiteral("The changes to \"%1\" were not saved.").arg(named[2])}));
+}
+
+// Long work under way, its dialog showing a running operation, asks a question when SIGTERM comes: the question
+// is answered as its Cancel while the work holds the input off, the work runs on to its end, and the program
+// ends after it.
+TEST_F(NothingWaitsAtASignal, AQuestionUnderLongWorkIsAnsweredAsCancel)
+{
+    const UnixSignals held([this](int) { shell->EndWithoutQuestions(); });
+    ASSERT_TRUE(held.installed());
+    const NoQuestionForEver watch;
+    int answer = -1;
+    bool heldAtTheQuestion = false;
+    bool endedInsideTheWork = false;
+    bool workedToItsEnd = false;
+    {
+        const LongWork work;
+        ProgressOperation operation(QStringLiteral("Reading"), 10);
+        operation.advance(3);
+        ASSERT_EQ(raise(SIGTERM), 0);
+        QTimer::singleShot(0, [&] { heldAtTheQuestion = InputHold::Instance().longWork(); });
+        answer = QMessageBox::question(nullptr, QStringLiteral("Kelvandrite"),
+                                       QStringLiteral("Replace the specimens that have the same names?"),
+                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        endedInsideTheWork = exits > 0;
+        operation.advance(10);
+        workedToItsEnd = true;
+    }
+    EXPECT_TRUE(heldAtTheQuestion) << "the question was not asked under the work's hold";
+    EXPECT_EQ(answer, QMessageBox::Cancel);
+    EXPECT_TRUE(workedToItsEnd);
+    EXPECT_FALSE(endedInsideTheWork) << "the end came while the work's code was on the stack";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return exits > 0; }, 90000)) << "the program did not end after the work";
+    EXPECT_EQ(exits, 1);
+    EXPECT_NE(Told().find("Replace the specimens that have the same names?"), std::string::npos) << Told();
+}
+
+// A Save / Discard / Cancel box open when SIGINT comes, Save its first and default button: it is answered as
+// its Cancel, never as Save nor Discard.
+TEST_F(NothingWaitsAtASignal, ASaveDiscardCancelBoxIsAnsweredAsCancel)
+{
+    const UnixSignals held([this](int) { shell->EndWithoutQuestions(); });
+    ASSERT_TRUE(held.installed());
+    const NoQuestionForEver watch;
+    QTimer::singleShot(0, [] { raise(SIGINT); });
+    const QMessageBox::StandardButton answer =
+        QMessageBox::warning(nullptr, QStringLiteral("Kelvandrite"), QStringLiteral("Save the changes to \"Tiles\"?"),
+                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    EXPECT_EQ(answer, QMessageBox::Cancel);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return exits > 0; }, 90000)) << "the program did not end";
+    EXPECT_EQ(exits, 1);
+    EXPECT_NE(Told().find("Save the changes to \"Tiles\"?"), std::string::npos) << Told();
+}
+
+// An end that ran before the event loop (a signal taken while start-up waited on a message) asked a loop that
+// was not running yet to return: the program's run then enters none, and its status is an ordinary end's. A
+// loop entered would wait for ever; here it is ended after a minute and the test fails.
+TEST_F(NothingWaitsAtASignal, AnEndBeforeTheEventLoopLeavesNoLoopToRun)
+{
+    {
+        const UnixSignals held([this](int) { shell->EndWithoutQuestions(); });
+        ASSERT_TRUE(held.installed());
+        ASSERT_EQ(raise(SIGTERM), 0);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return exits > 0; }, 90000)) << "the program did not end";
+    }
+    ASSERT_TRUE(shell->HasEnded());
+    bool loopRan = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&loopRan] {
+        loopRan = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(60000);
+    EXPECT_EQ(shell->RunEventLoop(), 0);
+    EXPECT_FALSE(loopRan) << "the event loop ran after the end";
+}
+
+// The process's standard error a pipe for as long as the object lives, read by the test or with no reader at
+// all, then as it was; SIGPIPE as the program's first line leaves it, then as it was.
+class StandardErrorPipe {
+public:
+    explicit StandardErrorPipe(bool read)
+    {
+        sigaction(SIGPIPE, nullptr, &pipeBefore_);
+        UnixSignals::WritesWithNoReaderFailQuietly();
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+        ::dup2(ends[1], 2);
+        ::close(ends[1]);
+        readEnd_ = ends[0];
+        if (!read) {
+            ::close(readEnd_);
+            readEnd_ = -1;
+        }
+    }
+    ~StandardErrorPipe()
+    {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        if (readEnd_ >= 0) ::close(readEnd_);
+        sigaction(SIGPIPE, &pipeBefore_, nullptr);
+    }
+    StandardErrorPipe(const StandardErrorPipe&) = delete;
+    StandardErrorPipe& operator=(const StandardErrorPipe&) = delete;
+
+    QByteArray said()
+    {
+        if (readEnd_ >= 0) ReadWhatIsThere(readEnd_, said_);
+        return said_;
+    }
+
+private:
+    int saved_ = -1;
+    int readEnd_ = -1;
+    QByteArray said_;
+    struct sigaction pipeBefore_ = {};
+};
+
+// SIGINT with a changed collection, the end writing to the process's own standard error: read, it names the
+// collection; with no reader, the write fails quietly and the end goes on through the closes to the window
+// places, once, as with a reader.
+TEST(NothingTheProgramWritesEndsIt, AChangedCollectionAtSIGINTWithStandardErrorUnread)
+{
+    const test::SignalsAtTheirDefaults defaults;
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "standard error read" : "standard error with no reader");
+        QTemporaryDir dir;
+        int exits = 0;
+        QStringList messages;
+        Shell::Hooks hooks;
+        hooks.chooseOpenFile = [](const QString&, const QString&) { return QString(); };
+        hooks.showMessage = [&messages](const QString& text) { messages << text; };
+        hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+        hooks.exitApplication = [&exits] { ++exits; };
+        auto shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
+        shell->Start();
+        CollectionWindowHandle* handle = shell->NewUntitledCollection();
+        ASSERT_NE(handle, nullptr);
+        QPointer<WinCollection> changed = qobject_cast<WinCollection*>(handle->window());
+        ASSERT_NE(changed, nullptr);
+        changed->addSpecimen(test::SampledSpecimen("Tile", SpectrumType::Reflective, [](double) { return 0.5; }));
+        const QString title = DisplayedWindowTitle(changed);
+        QByteArray said;
+        {
+            StandardErrorPipe standardError(read);
+            const UnixSignals held([&shell](int) { shell->EndWithoutQuestions(); });
+            ASSERT_TRUE(held.installed());
+            ASSERT_EQ(raise(SIGINT), 0);
+            EXPECT_TRUE(QTest::qWaitFor([&exits] { return exits > 0; }, 90000)) << "the program did not end";
+            said = standardError.said();
+        }
+        EXPECT_EQ(exits, 1);
+        EXPECT_TRUE(shell->HasEnded());
+        App positions;
+        EXPECT_EQ(ReadWindowPositions(positions, hooks.windowPositionsPath), PositionsReadStatus::Read);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+        if (read) {
+            EXPECT_TRUE(said.contains(QStringLiteral("Kelvandrite: The changes to \"%1\" were not saved.\n").arg(title).toLocal8Bit()))
+                << said.toStdString();
+        }
+        shell.reset();
+        test::DeleteTopLevelWindows();
+    }
+}
+
+// The way a closed pipe is met stays the program's own: a program started from it by a plain fork and exec
+// (QProcess sets SIGPIPE back by itself) meets one as any program does, its SIGPIPE at the default and not
+// ignored.
+TEST(NothingTheProgramWritesEndsIt, AProgramStartedFromItMeetsAClosedPipeAsUsual)
+{
+    struct sigaction before = {};
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &before), 0);
+    const auto restore = qScopeGuard([&before] { sigaction(SIGPIPE, &before, nullptr); });
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ASSERT_EQ(sigaction(SIGPIPE, &byDefault, nullptr), 0);
+    UnixSignals::WritesWithNoReaderFailQuietly();
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    char cat[] = "/bin/cat";
+    char status[] = "/proc/self/status";
+    char* argv[] = {cat, status, nullptr};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(ends[1], 1);
+        ::execve(argv[0], argv, environ);
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    QByteArray said;
+    char bytes[4096];
+    for (ssize_t got; (got = ::read(ends[0], bytes, sizeof bytes)) > 0;) said.append(bytes, got);
+    ::close(ends[0]);
+    ::waitpid(child, nullptr, 0);
+    const unsigned long long bit = 1ULL << (SIGPIPE - 1);
+    bool seen = false;
+    for (const QByteArray& line : said.split('\n'))
+        if (line.startsWith("SigIgn:")) {
+            seen = true;
+            EXPECT_EQ(line.mid(7).trimmed().toULongLong(nullptr, 16) & bit, 0ULL) << "SIGPIPE ignored in the child";
+        }
+    EXPECT_TRUE(seen) << said.toStdString();
 }
 
 } // namespace
