@@ -246,8 +246,9 @@ TEST_F(PaletteAcrossRuns, ToolWindowsStandClearOfThePalette)
 {
     ASSERT_NO_FATAL_FAILURE(StartRun());
     const QSize paletteFrame = palette->frameGeometry().size();
-    const char* const names[] = {"WinDefineChart", "WinGraph2D", "WinLighting", "WinCalculate",
-                                 "WinDifference", "WinSearch", "WinMakeLightSource"};
+    // The chart chooser is no such window: it opens at the screen's centre.
+    const char* const names[] = {"WinGraph2D", "WinLighting", "WinCalculate", "WinDifference", "WinSearch",
+                                 "WinMakeLightSource"};
     std::vector<std::pair<std::string, QWidget*>> windows;
     std::map<QWidget*, QSize> asked;
     for (const char* name : names) {
