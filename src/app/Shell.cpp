@@ -810,16 +810,32 @@ QRect Shell::FitBesidePalette(QWidget* window, const QRect& palette, const QRect
     // The size the window asked for at its first placing: a window made smaller once takes it back where
     // there is room.
     static const char* const kAsked = "kvSizeAskedBesidePalette";
-    if (!window->property(kAsked).isValid()) window->setProperty(kAsked, window->size());
+    // The least size that shows its panel without scrolling, as it stood then: a panel of its own scrolling
+    // needs all the window asked.
+    static const char* const kLeast = "kvLeastSizeBesidePalette";
+    auto* main = qobject_cast<QMainWindow*>(window);
+    if (!window->property(kAsked).isValid()) {
+        window->setProperty(kAsked, window->size());
+        window->setProperty(kLeast, main && qobject_cast<QScrollArea*>(main->centralWidget())
+                                        ? window->size()
+                                        : window->minimumSizeHint().expandedTo(window->minimumSize()));
+    }
     const QSize asked = window->property(kAsked).toSize();
+    const QSize least = window->property(kLeast).toSize();
     const QMargins margins = FrameMarginsOf(window);
-    const QRect place = ClearOfPalette(palette, asked.grownBy(margins), available);
-    const QSize client = place.size().shrunkBy(margins);
+    QRect place = ClearOfPalette(palette, asked.grownBy(margins), available);
+    QSize client = place.size().shrunkBy(margins);
+    const bool across = least.width() > client.width(), down = least.height() > client.height();
+    if (main && (across || down)) {
+        // A scroll bar takes its breadth from the panel: the window takes it back where the side has room,
+        // so that a panel made narrower scrolls across only and one made lower down only.
+        const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+        const QSize roomier = asked + QSize(down ? bar : 0, across ? bar : 0);
+        place = ClearOfPalette(palette, roomier.grownBy(margins), available);
+        client = place.size().shrunkBy(margins);
+    }
     if (client != window->size()) {
-        auto* main = qobject_cast<QMainWindow*>(window);
-        const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
-        if (main && (least.width() > client.width() || least.height() > client.height()) &&
-            !qobject_cast<QScrollArea*>(main->centralWidget())) {
+        if (main && (across || down) && !qobject_cast<QScrollArea*>(main->centralWidget())) {
             // A layout of fixed places cannot shrink: it scrolls inside the window.
             auto* scroll = new QScrollArea(main);
             scroll->setObjectName(QStringLiteral("ContentScroll"));

@@ -6,6 +6,7 @@
 #include "HeldInput.h"
 #include "ShellTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -13,13 +14,18 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <algorithm>
 #include <map>
 #include <vector>
 #include <thread>
@@ -278,7 +284,26 @@ TEST_F(PaletteAcrossRuns, ToolWindowsStandClearOfThePalette)
                 EXPECT_EQ(frame.size(), window->size().grownBy(FrameMarginsOf(window)));
                 const QSize room = FreeAreaBesidePalette(place.frame, available).size();
                 const QSize whole = asked[window].grownBy(FrameMarginsOf(window));
-                EXPECT_EQ(frame.size(), whole.boundedTo(room));
+                // As large as it asked where there is room, a scroll bar's breadth more where it scrolls.
+                const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+                EXPECT_LE(frame.width(), std::min(whole.width() + bar, room.width()));
+                EXPECT_GE(frame.width(), whole.boundedTo(room).width());
+                EXPECT_LE(frame.height(), std::min(whole.height() + bar, room.height()));
+                EXPECT_GE(frame.height(), whole.boundedTo(room).height());
+                // A panel made narrower scrolls across, and down only where the side has no more height to
+                // give it (and the other way round); a window that scrolls at the size it asked is its own.
+                window->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+                QApplication::processEvents();
+                if (auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ContentScroll"))) {
+                    const QRect shown = window->frameGeometry();
+                    if (shown.width() < whole.width() && shown.height() < room.height()) {
+                        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << shown.width() << "x" << shown.height();
+                    }
+                    if (shown.height() < whole.height() && shown.width() < room.width()) {
+                        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << shown.width() << "x" << shown.height();
+                    }
+                }
             }
     }
 }
