@@ -51,6 +51,8 @@
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
+#include <QMainWindow>
 #include <QSessionManager>
 #include <QTimer>
 #include <QStyle>
@@ -321,12 +323,15 @@ void Shell::Shutdown()
     } catch (...) {
     }
     App& app = AppInstance();
+    // The palette's frame where it stands; an end before the window system has framed it keeps the place it
+    // was put at, so that no end moves it.
     std::int64_t left = app.WToolsLeft, top = app.WToolsTop;
     for (QWidget* w : WindowList())
-        if (auto* tools = qobject_cast<WinTools*>(w)) {
-            left = tools->x();
-            top = tools->y();
-        }
+        if (auto* tools = qobject_cast<WinTools*>(w))
+            if (const std::optional<QPoint> place = FramePlaceToRemember(tools)) {
+                left = place->x();
+                top = place->y();
+            }
     std::string error;
     WriteWindowPositions(app, left, top, PositionsPath(), &error);
 }
@@ -789,18 +794,67 @@ QRect Shell::CascadeRect(std::int64_t n, int left, QSize frame, const QRect& ava
     return {topLeft, size};
 }
 
-QPoint Shell::ClearOfPalette(const QRect& palette, QSize frame, const QRect& available)
+QRect Shell::ClearOfPalette(const QRect& palette, QSize frame, const QRect& available)
 {
     constexpr int kGap = 10;
-    QPoint place(palette.right() + 1 + kGap, palette.top());
-    // A palette left at the right takes the window at its left.
-    if (const QRect side = FreeAreaBesidePalette(palette, available); side.right() < palette.left())
-        place.setX(palette.left() - kGap - frame.width());
-    if (available.isValid()) {
-        place.setY(std::max(available.top(), std::min(place.y(), available.bottom() + 1 - frame.height())));
-        place.setX(std::max(place.x(), available.left()));
+    const QRect side = FreeAreaBesidePalette(palette, available);
+    if (!available.isValid() || side == available) {
+        // No palette on this area: beside where it stands, the free area's fit doing the rest.
+        const QPoint place(palette.right() + 1 + kGap, palette.top());
+        return {available.isValid() ? FitFrame(QRect(place, frame), available) : place, frame};
     }
-    return place;
+    const QSize size = frame.boundedTo(side.size());
+    const int gap = std::min(kGap, side.width() - size.width());
+    const int x = side.left() > palette.left() ? side.left() + gap : side.right() + 1 - gap - size.width();
+    const int y = std::max(side.top(), std::min(palette.top(), side.bottom() + 1 - size.height()));
+    return {QPoint(x, y), size};
+}
+
+QRect Shell::FitBesidePalette(QWidget* window, const QRect& palette, const QRect& available)
+{
+    // The size the window asked for at its first placing: a window made smaller once takes it back where
+    // there is room.
+    static const char* const kAsked = "kvSizeAskedBesidePalette";
+    // The least size that shows its panel without scrolling, as it stood then: a panel of its own scrolling
+    // needs all the window asked.
+    static const char* const kLeast = "kvLeastSizeBesidePalette";
+    auto* main = qobject_cast<QMainWindow*>(window);
+    if (!window->property(kAsked).isValid()) {
+        window->setProperty(kAsked, window->size());
+        window->setProperty(kLeast, main && qobject_cast<QScrollArea*>(main->centralWidget())
+                                        ? window->size()
+                                        : window->minimumSizeHint().expandedTo(window->minimumSize()));
+    }
+    const QSize asked = window->property(kAsked).toSize();
+    const QSize least = window->property(kLeast).toSize();
+    const QMargins margins = FrameMarginsOf(window);
+    QRect place = ClearOfPalette(palette, asked.grownBy(margins), available);
+    QSize client = place.size().shrunkBy(margins);
+    const bool across = least.width() > client.width(), down = least.height() > client.height();
+    if (main && (across || down)) {
+        // A scroll bar takes its breadth from the panel: the window takes it back where the side has room,
+        // so that a panel made narrower scrolls across only and one made lower down only.
+        const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+        const QSize roomier = asked + QSize(down ? bar : 0, across ? bar : 0);
+        place = ClearOfPalette(palette, roomier.grownBy(margins), available);
+        client = place.size().shrunkBy(margins);
+    }
+    if (client != window->size()) {
+        if (main && (across || down) && !qobject_cast<QScrollArea*>(main->centralWidget())) {
+            // A layout of fixed places cannot shrink: it scrolls inside the window.
+            auto* scroll = new QScrollArea(main);
+            scroll->setObjectName(QStringLiteral("ContentScroll"));
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(main->takeCentralWidget());
+            main->setCentralWidget(scroll);
+        }
+        // Never larger than it asked, as a fixed window was.
+        window->setMinimumSize(window->minimumSize().boundedTo(client));
+        window->setMaximumSize(window->maximumSize().expandedTo(client));
+        window->resize(client);
+    }
+    return {place.topLeft(), window->size().grownBy(margins)};
 }
 
 void Shell::PlaceNewWindow(QWidget* window) const
@@ -819,8 +873,8 @@ void Shell::PlaceNewWindow(QWidget* window) const
     if (!tools) return;
     const QScreen* screen = tools->screen();
     // Before its first showing the window has no frame yet: the margins of a frame seen before stand for it.
-    PlaceFrame(window, ClearOfPalette(tools->frameGeometry(), FrameSizeOf(window),
-                                      screen ? screen->availableGeometry() : QRect()));
+    PlaceFrame(window, FitBesidePalette(window, tools->frameGeometry(), screen ? screen->availableGeometry() : QRect())
+                           .topLeft());
 }
 
 CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)

@@ -156,10 +156,14 @@ public:
     // cascade starts again at the top once a window would no longer fit (at three quarters of its size on a
     // screen too small for it whole).
     static QRect CascadeRect(std::int64_t n, int left, QSize frame, const QRect& available);
-    // Where a window of that frame size opens clear of the tool palette's frame: just right of it (left of
-    // it where the palette stands at the right), level with its top, lifted as far as the free area needs to
-    // hold the window's height.
-    static QPoint ClearOfPalette(const QRect& palette, QSize frame, const QRect& available);
+    // Where a window of that frame size opens clear of the tool palette's frame, and the frame's size there:
+    // on the wider side of the palette (its right unless it stands at the right), 10 pixels off it where the
+    // side has room for that, level with its top, lifted as far as the free area needs to hold the window's
+    // height; narrower and lower than asked where the side is.
+    static QRect ClearOfPalette(const QRect& palette, QSize frame, const QRect& available);
+    // The window's frame clear of the palette's, as ClearOfPalette gives it: a window larger than the side
+    // is made smaller, its contents scrolling where they cannot shrink. Returns the frame's place and size.
+    static QRect FitBesidePalette(QWidget* window, const QRect& palette, const QRect& available);
     // A new empty collection "Untitled n", placed, listed and shown.
     CollectionWindowHandle* NewUntitledCollection();
     // A new empty collection under the given title (a file read from an instrument), placed, listed and shown.

@@ -345,9 +345,14 @@ void WinTools::PlaceContent(int left, int top, int height)
 void WinTools::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    App& app = AppInstance();
-    app.WToolsLeft = x();
-    app.WToolsTop = y();
+    // Through the frame's place, as the other remembered windows: until the window system has framed the
+    // palette, x() and y() give its client corner, one title bar below the frame, and the place the program
+    // asked for stays the one kept.
+    if (const std::optional<QPoint> place = FramePlaceToRemember(this)) {
+        App& app = AppInstance();
+        app.WToolsLeft = place->x();
+        app.WToolsTop = place->y();
+    }
 }
 
 void WinTools::closeEvent(QCloseEvent* event)

@@ -2,12 +2,15 @@
 
 #include "charts/WinDefineChartEmisMon.h"
 #include "charts/WinDefineChartSheet.h"
+#include "collection/WindowPlacement.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 namespace kv {
 
@@ -43,6 +46,12 @@ WinDefineChart::WinDefineChart(QWidget* parent) : QDialog(parent)
     connect(BtnDone, &QPushButton::clicked, this, [this] { done(); });
     // Cancel closes the chooser for good, so the next one starts at its first choice again.
     connect(BtnCancel, &QPushButton::clicked, this, [this] { deleteLater(); });
+    // Its frame at the centre of the screen's free area: a dialog's own centring puts its client area there,
+    // which leaves the frame one title bar high.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        PlaceFrame(this, [area](QSize frame) { return CentredIn(area, frame); });
+    }
 }
 
 QWidget* WinDefineChart::done()

@@ -107,14 +107,16 @@ private:
     // The window is on screen: its frame is the window system's now.
     void check()
     {
+        // On screen, the window system has framed the window: margins of none mean a window with no frame, as
+        // on a server without a window manager.
         const QMargins margins = ReportedMargins(window_);
-        if (!margins.isNull())
+        if (!Frameless(window_))
             SeenMargins()[window_->windowType()] = margins;
         // A place taken with margins guessed is taken again with the real ones, so that the frame stands where
-        // it was asked to.
+        // it was asked to (a title bar guessed where there is none would leave the window one title bar low).
         const QRect standing = window_->geometry().marginsAdded(margins);
         QRect frame = standing;
-        if (!margins.isNull() && margins != usedMargins_)
+        if (margins != usedMargins_)
             frame.moveTopLeft(wanted_(frame.size()));
         const QPoint fitted = FitFrame(frame, FreeAreaAt(frame.topLeft()));
         if (fitted != standing.topLeft())

@@ -9,6 +9,7 @@
 #include "app/ToolWindows.h"
 #include "collection/MenuBar.h"
 #include "collection/WinCollection.h"
+#include "collection/WindowPlacement.h"
 #include "files/CollectionFile.h"
 
 #include <QAbstractSlider>
@@ -290,7 +291,7 @@ TEST_F(ShellInput, ToolWindowsOpenClearOfThePalette)
     };
     for (const Case& c : {Case{"BvlDifference", "kv::WinDifference"}, Case{"BvlSearch", "kv::WinSearch"},
                           Case{"BvlCalculate", "kv::WinCalculate"}, Case{"BvlGraph2D", "kv::WinGraph2D"},
-                          Case{"BvlMakeLightSource", "kv::WinMakeLightSource"}}) {
+                          Case{"BvlLight", "kv::WinLighting"}, Case{"BvlMakeLightSource", "kv::WinMakeLightSource"}}) {
         auto* button = tools->content()->findChild<QToolButton*>(QString::fromLatin1(c.button));
         ASSERT_NE(button, nullptr) << c.button;
         QTest::mouseClick(button, Qt::LeftButton);
@@ -309,13 +310,30 @@ TEST_F(ShellInput, ToolWindowsOpenClearOfThePalette)
             EXPECT_TRUE(frame.width() <= available.width() || frame.left() == available.left()) << c.window;
             EXPECT_TRUE(frame.height() <= available.height() || frame.top() == available.top()) << c.window;
         }
-        if (palette.right() + 1 + 10 + frame.width() <= available.right() + 1) {
-            EXPECT_FALSE(frame.intersects(palette)) << c.window;
-        }
+        // Narrowed to the side where the test screen has no room for it whole.
+        EXPECT_FALSE(frame.intersects(palette)) << c.window;
         // Still there after the palette's button: a later showing keeps the user's place.
         opened->move(palette.right() + 200, palette.top() + 20);
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(opened->pos(), QPoint(palette.right() + 200, palette.top() + 20)) << c.window;
+    }
+
+    // The chart chooser, at the centre of the free area: its frame, not its client area.
+    {
+        auto* button = tools->content()->findChild<QToolButton*>(QStringLiteral("BvlDefChart"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QWidget* chooser = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("kv::WinDefineChart") && w->isVisible()) chooser = w;
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame = chooser->frameGeometry();
+        EXPECT_EQ(frame.topLeft(), CentredIn(available, frame.size()))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_FALSE(frame.intersects(palette));
+        chooser->close();
     }
 
     // The export window, from a collection's File menu.

@@ -518,9 +518,14 @@ TEST_F(ShellShortcut, AWindowsFieldMenuAsksNothingAndItsPasteOneQuestion)
             for (QLineEdit* edit : window->findChildren<QLineEdit*>())
                 if (field == nullptr && edit->isVisible() && edit->isEnabled() && !edit->isReadOnly()) field = edit;
         ASSERT_NE(field, nullptr);
-        // Scrolled to, as the user scrolls to a field that the window's panel holds out of view.
+        // Scrolled to, as the user scrolls to a field that the window's panel holds out of view: the whole
+        // field, since a scroll area brings only a field's text cursor into view, which at a field's left edge
+        // leaves the rest of it, its centre included, beyond the window's edge.
         for (QWidget* w = field->parentWidget(); w != nullptr; w = w->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(w)) area->ensureWidgetVisible(field);
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                const QPoint centre = field->mapTo(area->widget(), field->rect().center());
+                area->ensureVisible(centre.x(), centre.y(), field->width() / 2 + 1, field->height() / 2 + 1);
+            }
         QApplication::processEvents();
         ASSERT_EQ(window->childAt(field->mapTo(window, field->rect().center())), field) << "the field is out of view";
         ASSERT_NE(field, nullptr);

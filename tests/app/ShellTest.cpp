@@ -487,6 +487,8 @@ TEST_F(ShellTest, QuitAsksEachCollectionWithItsWindowInFront)
 TEST_F(ShellTest, ShutdownWritesPositionsEvenWhenTheInstrumentResetFails)
 {
     shell->Start();
+    // Moved on screen, as the user moves it.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WinToolsInstance()));
     WinToolsInstance()->move(200, 80);
     EXPECT_EQ(AppInstance().WToolsLeft, 200);
     EXPECT_EQ(AppInstance().WToolsTop, 80);

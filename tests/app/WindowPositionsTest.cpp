@@ -6,15 +6,29 @@
 #include "HeldInput.h"
 #include "ShellTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <algorithm>
+#include <map>
+#include <vector>
+#include <thread>
 
 namespace kv {
 namespace {
@@ -112,7 +126,7 @@ TEST(WindowPlacement, EveryPlacedFrameStandsWhollyOnTheFreeArea)
                 QPoint wanted;
             } places[] = {
                 {"first opening at the screen's corner", {0, 0}},
-                {"beside the palette", Shell::ClearOfPalette(palette, frame, available)},
+                {"beside the palette", Shell::ClearOfPalette(palette, frame, available).topLeft()},
                 {"beside the palette at the screen's top", {palette.right() + 11, 5}},
                 {"centred", available.center() - QPoint(frame.width() / 2, frame.height() / 2)},
                 {"remembered below and right", {available.right() - 20, available.bottom() - 10}},
@@ -142,8 +156,12 @@ TEST(WindowPlacement, WindowsBesideThePaletteTakeItsWiderSide)
     // At its first place the palette leaves the right; left at the right, it leaves the left.
     EXPECT_EQ(FreeAreaBesidePalette(QRect(0, 50, 112, 280), available), QRect(112, 30, 1488, 970));
     EXPECT_EQ(FreeAreaBesidePalette(QRect(1400, 300, 112, 280), available), QRect(0, 30, 1400, 970));
-    EXPECT_EQ(Shell::ClearOfPalette(QRect(1400, 300, 112, 280), frame, available), QPoint(990, 300));
-    EXPECT_EQ(Shell::ClearOfPalette(QRect(399, 280, 112, 280), frame, available), QPoint(521, 280));
+    EXPECT_EQ(Shell::ClearOfPalette(QRect(1400, 300, 112, 280), frame, available), QRect(990, 300, 400, 300));
+    EXPECT_EQ(Shell::ClearOfPalette(QRect(399, 280, 112, 280), frame, available), QRect(521, 280, 400, 300));
+    // A side narrower than the window gives up the gap, then narrows it; a low one lifts it.
+    EXPECT_EQ(Shell::ClearOfPalette(QRect(0, 50, 150, 290), QSize(868, 590), QRect(0, 0, 1024, 768)), QRect(156, 50, 868, 590));
+    EXPECT_EQ(Shell::ClearOfPalette(QRect(874, 161, 150, 290), QSize(964, 590), QRect(0, 0, 1024, 768)), QRect(0, 161, 874, 590));
+    EXPECT_EQ(Shell::ClearOfPalette(QRect(0, 500, 150, 290), QSize(400, 600), QRect(0, 0, 1024, 768)), QRect(160, 168, 400, 600));
     // A palette on another screen, or none shown, leaves the whole area.
     EXPECT_EQ(FreeAreaBesidePalette(QRect(-1280, 50, 112, 280), available), available);
     EXPECT_EQ(FreeAreaBesidePalette(QRect(), available), available);
@@ -227,6 +245,69 @@ TEST_F(PaletteAcrossRuns, AMovedPaletteComesBackWhereItWasLeft)
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
+// Each tool window the palette opens, at the program's smallest screen and a common one, with the palette at
+// its first place, at the left and at the right: its whole frame stands clear of the palette's, on the free
+// area, as large as it asked where there is room, and the window really takes that size.
+TEST_F(PaletteAcrossRuns, ToolWindowsStandClearOfThePalette)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    const QSize paletteFrame = palette->frameGeometry().size();
+    // The chart chooser is no such window: it opens at the screen's centre.
+    const char* const names[] = {"WinGraph2D", "WinLighting", "WinCalculate", "WinDifference", "WinSearch",
+                                 "WinMakeLightSource"};
+    std::vector<std::pair<std::string, QWidget*>> windows;
+    std::map<QWidget*, QSize> asked;
+    for (const char* name : names) {
+        QWidget* window = shell->ShowToolWindow(QString::fromLatin1(name));
+        ASSERT_NE(window, nullptr) << name;
+        windows.emplace_back(name, window);
+    }
+    for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+        const QRect available(QPoint(0, 0), screen);
+        const struct {
+            const char* what;
+            QRect frame;
+        } places[] = {
+            {"first place", QRect(kToolPaletteFirstPlace, paletteFrame)},
+            {"left", QRect(QPoint(0, 300), paletteFrame)},
+            {"right", QRect(QPoint(screen.width() - paletteFrame.width(), 161), paletteFrame)},
+        };
+        for (const auto& place : places)
+            for (const auto& [name, window] : windows) {
+                SCOPED_TRACE(std::to_string(screen.width()) + " " + place.what + " " + name);
+                // Placed as at its first opening, before it shows.
+                window->hide();
+                const QRect frame = Shell::FitBesidePalette(window, place.frame, available);
+                if (!asked.count(window)) asked[window] = window->property("kvSizeAskedBesidePalette").toSize();
+                EXPECT_FALSE(frame.intersects(place.frame)) << frame.x() << "," << frame.y() << " " << frame.width();
+                EXPECT_TRUE(available.contains(frame));
+                EXPECT_EQ(frame.size(), window->size().grownBy(FrameMarginsOf(window)));
+                const QSize room = FreeAreaBesidePalette(place.frame, available).size();
+                const QSize whole = asked[window].grownBy(FrameMarginsOf(window));
+                // As large as it asked where there is room, a scroll bar's breadth more where it scrolls.
+                const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+                EXPECT_LE(frame.width(), std::min(whole.width() + bar, room.width()));
+                EXPECT_GE(frame.width(), whole.boundedTo(room).width());
+                EXPECT_LE(frame.height(), std::min(whole.height() + bar, room.height()));
+                EXPECT_GE(frame.height(), whole.boundedTo(room).height());
+                // A panel made narrower scrolls across, and down only where the side has no more height to
+                // give it (and the other way round); a window that scrolls at the size it asked is its own.
+                window->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+                QApplication::processEvents();
+                if (auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ContentScroll"))) {
+                    const QRect shown = window->frameGeometry();
+                    if (shown.width() < whole.width() && shown.height() < room.height()) {
+                        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << shown.width() << "x" << shown.height();
+                    }
+                    if (shown.height() < whole.height() && shown.width() < room.width()) {
+                        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << shown.width() << "x" << shown.height();
+                    }
+                }
+            }
+    }
+}
+
 TEST_F(PaletteAcrossRuns, APlaceOffTheScreenOrNoneComesBackWhole)
 {
     const QRect free = Free();
@@ -258,6 +339,111 @@ TEST_F(PaletteAcrossRuns, APlaceOffTheScreenOrNoneComesBackWhole)
         EXPECT_TRUE(free.contains(frame));
         EXPECT_EQ(frame.topLeft(), c.comesBackAt(frame.size()));
         EndRun();
+    }
+}
+
+// The program itself, ended by SIGTERM at a moment of its start, over one positions file of the test's: the
+// palette's record after each end.
+class PaletteOverEnds {
+public:
+    // framed: the window system draws frames around the windows, known from their first showing; without,
+    // it draws none, as an X server without a window manager.
+    explicit PaletteOverEnds(bool framed)
+    {
+        const QDir own(dir_.path());
+        own.mkpath(QStringLiteral("data"));
+        own.mkpath(QStringLiteral("config"));
+        const QString config = own.filePath(QStringLiteral("offscreen.json"));
+        QFile file(config);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(R"({"windowFrameMargins": )") + (framed ? "true" : "false") +
+                   R"(, "screens": [{"name": "main", "x": 0, "y": 0, "width": 1366, "height": 768,
+                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        platform_ = QStringLiteral("offscreen:configfile=") + config;
+    }
+
+    void writePlace(const QByteArray& record) const
+    {
+        const QString folder = dir_.filePath(QStringLiteral("data/Kelvandrite/Kelvandrite"));
+        QDir().mkpath(folder);
+        QFile file(QDir(folder).filePath(QString::fromUtf8(kWindowPositionsFileName.data(),
+                                                           static_cast<qsizetype>(kWindowPositionsFileName.size()))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(record);
+    }
+
+    // Ends the program `after` its signal handlers are in place; the palette's record ("left,top") it left.
+    QString endAfter(std::chrono::milliseconds after) const
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform_);
+        env.insert(QStringLiteral("HOME"), dir_.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(KV_PROGRAM_PATH), {});
+        if (!program.waitForStarted(60000)) return QStringLiteral("not started");
+        const qint64 pid = program.processId();
+        QElapsedTimer looked;
+        looked.start();
+        while (!CatchesTerm(pid) && looked.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::sleep_for(after);
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        if (!program.waitForFinished(60000)) {
+            program.kill();
+            program.waitForFinished(60000);
+            return QStringLiteral("did not end");
+        }
+        if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
+            return QStringLiteral("ended with %1").arg(program.exitCode());
+        QDirIterator places(dir_.filePath(QStringLiteral("data")),
+                            {QString::fromUtf8(kWindowPositionsFileName.data(),
+                                               static_cast<qsizetype>(kWindowPositionsFileName.size()))},
+                            QDir::Files, QDirIterator::Subdirectories);
+        if (!places.hasNext()) return QStringLiteral("no positions file");
+        App read;
+        read.ApplyStartupValues('.');
+        if (ReadWindowPositions(read, places.next()) != PositionsReadStatus::Read) return QStringLiteral("unreadable");
+        return QStringLiteral("%1,%2").arg(read.WToolsLeft).arg(read.WToolsTop);
+    }
+
+private:
+    static bool CatchesTerm(qint64 pid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly)) return false;
+        const unsigned long long bit = 1ULL << (SIGTERM - 1);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("SigBlk:") || line.startsWith("SigCgt:"))
+                if (line.mid(7).trimmed().toULongLong(nullptr, 16) & bit) return true;
+        return false;
+    }
+
+    QTemporaryDir dir_;
+    QString platform_;
+};
+
+// An end may come at any moment of the start, before the window system has framed the palette as well as
+// after: each keeps the frame's place, so that no number of ends moves the palette, with frames and without.
+TEST(PaletteOverEnds, NoEndMovesThePalette)
+{
+    using std::chrono::milliseconds;
+    for (const bool framed : {true, false}) {
+        SCOPED_TRACE(framed ? "with frames" : "without frames");
+        PaletteOverEnds run(framed);
+        for (const milliseconds after : {milliseconds(0), milliseconds(40), milliseconds(1500), milliseconds(0)}) {
+            SCOPED_TRACE(after.count());
+            EXPECT_EQ(run.endAfter(after).toStdString(), "0,50");
+        }
+        // A place the user left, not the first.
+        ASSERT_NO_FATAL_FAILURE(run.writePlace("WinTools\t300\t200\r\n"));
+        for (const milliseconds after : {milliseconds(0), milliseconds(1500), milliseconds(60)}) {
+            SCOPED_TRACE(after.count());
+            EXPECT_EQ(run.endAfter(after).toStdString(), "300,200");
+        }
     }
 }
 
