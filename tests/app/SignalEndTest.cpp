@@ -46,10 +46,20 @@ namespace {
 
 // ---- The program itself ----
 
+// Whether the process is the program already: between its fork and its exec it is still a copy of the test,
+// and a fork that holds back every signal until it has returned (as the C library of Debian 13 does) shows
+// them all blocked there, long before the program's own first line.
+bool RunsTheProgram(qint64 pid)
+{
+    static const QString program = QFileInfo(QStringLiteral(KV_PROGRAM_PATH)).canonicalFilePath();
+    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == program;
+}
+
 // Whether /proc says the program holds back or catches the signal: from then on the program's own first
 // line has run (before it, the signal is the program that started it's to take).
 bool HoldsOrCatches(qint64 pid, int signal)
 {
+    if (!RunsTheProgram(pid)) return false;
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return false;
     const unsigned long long bit = 1ULL << (signal - 1);
@@ -166,6 +176,7 @@ void ReadWhatIsThere(int fd, QByteArray& into)
 // Whether the program's main thread is blocked writing to its standard error.
 bool WritingToStandardError(pid_t pid)
 {
+    if (!RunsTheProgram(pid)) return false;
     QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
     if (!call.open(QIODevice::ReadOnly)) return false;
     const QList<QByteArray> words = call.readAll().split(' ');
@@ -175,6 +186,7 @@ bool WritingToStandardError(pid_t pid)
 // Whether /proc says the program has a handler of its own for the signal.
 bool Catches(qint64 pid, int signal)
 {
+    if (!RunsTheProgram(pid)) return false;
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return false;
     const unsigned long long bit = 1ULL << (signal - 1);
