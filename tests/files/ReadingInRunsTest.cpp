@@ -5,13 +5,12 @@
 #include "files/CgatsReader.h"
 #include "files/ExchangeText.h"
 
+#include "../../fuzz/ExchangeReading.h"
 #include "CgatsFixtures.h"
 #include "colour/ReferenceTables.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,16 +24,6 @@ class ReadingInRuns : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildReferenceTables(); }
 };
-
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i]))
-            return false;
-    return true;
-}
 
 // The two readings compared whole: the refusal, or every specimen's names, grid, values to the bit and
 // metadata, and the colorimetry where it was computed. Empty when they are the same, else the first difference.
@@ -63,14 +52,12 @@ std::string Difference(const TextImportResult& a, const TextImportResult& b)
                    t.Id2 + "\" \"" + t.Id3 + "\"";
         if (s.Type != t.Type || s.DataStart != t.DataStart || s.DataInc != t.DataInc || s.DataEnd != t.DataEnd)
             return at + "kind or grid";
-        if (!SameBits(s.DataOriginal, t.DataOriginal))
+        if (!fuzz::SameBits(s.DataOriginal, t.DataOriginal))
             return at + "values";
         if (s.Originator != t.Originator || s.Material != t.Material || s.Note != t.Note ||
             s.Instrument != t.Instrument || s.NMeasurements != t.NMeasurements)
             return at + "metadata";
-        if (s.ResultsAvailable != t.ResultsAvailable ||
-            std::bit_cast<std::uint64_t>(s.Xt) != std::bit_cast<std::uint64_t>(t.Xt) ||
-            std::bit_cast<std::uint64_t>(s.Lstar) != std::bit_cast<std::uint64_t>(t.Lstar))
+        if (!fuzz::SameColorimetry(s, t))
             return at + "colorimetry";
     }
     return {};
@@ -111,6 +98,17 @@ std::string WithLineEnds(const std::string& text, std::string_view end)
 }
 
 constexpr std::string_view kLineEnds[] = {"\n", "\r\n", "\r"};
+
+std::string Named(std::string_view what, std::string_view end)
+{
+    return std::string(what) + (end == "\n" ? ", LF" : end == "\r\n" ? ", CR LF" : ", CR");
+}
+
+// An edit of the rows' files: `from` replaced by `to` in record `record` alone.
+std::function<std::string(int, std::string)> InRecord(int record, std::string from, std::string to)
+{
+    return [record, from, to](int i, std::string text) { return i == record ? Replace(text, from, to) : text; };
+}
 
 // ---- exchange text ----
 
@@ -171,9 +169,6 @@ TextImportResult ExchangeReadAlike(const std::string& file, const std::string& w
 
 TEST_F(ReadingInRuns, ExchangeTextReadsAlikeWhereverARunEnds)
 {
-    const auto at = [](int record, std::string from, std::string to) {
-        return [record, from, to](int i, std::string text) { return i == record ? Replace(text, from, to) : text; };
-    };
     struct Row {
         const char* what;
         std::string file; // lines ended by LF
@@ -182,21 +177,21 @@ TEST_F(ReadingInRuns, ExchangeTextReadsAlikeWhereverARunEnds)
     const Row rows[] = {
         {"every quote closed", ExchangeFile(Records::Spread, 12, 1), {12, 7, "p7", "q7", {}}},
         {"a quote left open at the end of the first record's first line, after a blank",
-         ExchangeFile(Records::Spread, 12, 1, at(0, "\"q0\"", "\" ")), {12, 0, "p0", " ", {}}},
+         ExchangeFile(Records::Spread, 12, 1, InRecord(0, "\"q0\"", "\" ")), {12, 0, "p0", " ", {}}},
         {"a quote left open at a line's end after text and a blank",
-         ExchangeFile(Records::Spread, 12, 1, at(5, "\"q5\"", "\"q5 ")), {12, 5, "p5", "q5 ", {}}},
+         ExchangeFile(Records::Spread, 12, 1, InRecord(5, "\"q5\"", "\"q5 ")), {12, 5, "p5", "q5 ", {}}},
         {"a quote left open at a line's end after blanks and a TAB",
-         ExchangeFile(Records::Spread, 12, 1, at(5, "\"q5\"", "\"q5  \t")), {12, 5, "p5", "q5  ", {}}},
+         ExchangeFile(Records::Spread, 12, 1, InRecord(5, "\"q5\"", "\"q5  \t")), {12, 5, "p5", "q5  ", {}}},
         {"a quote left open at a line's end after text",
-         ExchangeFile(Records::Spread, 12, 1, at(5, "\"q5\"", "\"q5")), {12, 5, "p5", "q5", {}}},
+         ExchangeFile(Records::Spread, 12, 1, InRecord(5, "\"q5\"", "\"q5")), {12, 5, "p5", "q5", {}}},
         {"quotes left open on every record's first line",
          ExchangeFile(Records::Spread, 12, 1,
                       [](int i, std::string text) { return Replace(text, "\"q" + std::to_string(i) + "\"", "\" "); }),
          {12, 11, "p11", " ", {}}},
         {"a quote left open in the middle block of three",
-         ExchangeFile(Records::Spread, 12, 3, at(6, "\"q6\"", "\"q6 ")), {12, 6, "p6", "q6 ", {}}},
+         ExchangeFile(Records::Spread, 12, 3, InRecord(6, "\"q6\"", "\"q6 ")), {12, 6, "p6", "q6 ", {}}},
         {"a quote left open at the end of the block's last line",
-         ExchangeFile(Records::AsALine, 12, 1, at(11, "\"q11\"", "\"q11 ")), {12, 11, "p11", "q11 ", {}}},
+         ExchangeFile(Records::AsALine, 12, 1, InRecord(11, "\"q11\"", "\"q11 ")), {12, 11, "p11", "q11 ", {}}},
         {"a quote left open at the end of every line of a record a line",
          ExchangeFile(Records::AsALine, 12, 1,
                       [](int i, std::string text) {
@@ -205,17 +200,17 @@ TEST_F(ReadingInRuns, ExchangeTextReadsAlikeWhereverARunEnds)
          {12, 4, "p4", "q4 ", {}}},
         {"the block's last line a record's first, left open",
          ExchangeFile(Records::Spread, 12, 1,
-                      at(11, "\"q11\"\n400\t0.340000E+00\n410\t0.350000E+00\n420\t0.360000E+00\n", "\" \n")),
+                      InRecord(11, "\"q11\"\n400\t0.340000E+00\n410\t0.350000E+00\n420\t0.360000E+00\n", "\" \n")),
          {0, 0, {}, {}, kExchangeCutRecord}},
         {"a TAB inside a closed quote moves the fields after it",
-         ExchangeFile(Records::Spread, 12, 1, at(8, "\"q8\"", "\"q\t8\"")), {0, 0, {}, {}, kExchangeNotANumber}},
+         ExchangeFile(Records::Spread, 12, 1, InRecord(8, "\"q8\"", "\"q\t8\"")), {0, 0, {}, {}, kExchangeNotANumber}},
         {"a quote left open in the middle of a line takes the field after a blank and a TAB",
-         ExchangeFile(Records::AsALine, 12, 1, at(3, "\"p3\"\t", "\"p3 \t")), {0, 0, {}, {}, kExchangeNotANumber}},
+         ExchangeFile(Records::AsALine, 12, 1, InRecord(3, "\"p3\"\t", "\"p3 \t")),
+         {0, 0, {}, {}, kExchangeNotANumber}},
     };
     for (const Row& row : rows)
         for (const std::string_view end : kLineEnds) {
-            const std::string where =
-                std::string(row.what) + (end == "\n" ? ", LF" : end == "\r\n" ? ", CR LF" : ", CR");
+            const std::string where = Named(row.what, end);
             const std::string file = WithLineEnds(row.file, end);
             ExpectReading(ExchangeReadAlike(file, where), row.expected, where);
         }
@@ -252,8 +247,9 @@ std::string CgatsFile(bool spread, int records, const std::function<std::string(
     for (int i = 0; i < records; ++i) {
         const auto value = [i](int w) { return std::to_string(0.01 * (3 * i + w + 1)); };
         const std::string id = "\"p" + std::to_string(i) + "\"";
-        std::string record = spread ? id + "\n400\t" + value(0) + "\n410\t" + value(1) + "\n420\t" + value(2) + "\n"
-                                    : "400\t" + value(0) + "\t410\t" + value(1) + "\t420\t" + value(2) + "\t" + id + "\n";
+        std::string record =
+            spread ? id + "\n400\t" + value(0) + "\n410\t" + value(1) + "\n420\t" + value(2) + "\n"
+                   : "400\t" + value(0) + "\t410\t" + value(1) + "\t420\t" + value(2) + "\t" + id + "\n";
         out += edit ? edit(i, record) : record;
     }
     return out + "END_DATA\n";
@@ -274,9 +270,6 @@ std::string XRiteFile(int records, const std::function<std::string(int, std::str
 
 TEST_F(ReadingInRuns, CgatsTextReadsAlikeWhereverAPieceEnds)
 {
-    const auto at = [](int record, std::string from, std::string to) {
-        return [record, from, to](int i, std::string text) { return i == record ? Replace(text, from, to) : text; };
-    };
     struct Row {
         const char* what;
         CgatsFlavour flavour;
@@ -286,27 +279,26 @@ TEST_F(ReadingInRuns, CgatsTextReadsAlikeWhereverAPieceEnds)
     const Row rows[] = {
         {"every quote closed", CgatsFlavour::CGATS17, CgatsFile(true, 12), {12, 7, "p7", {}, {}}},
         {"a quote left open at a line's end after a blank", CgatsFlavour::CGATS17,
-         CgatsFile(true, 12, at(5, "\"p5\"", "\"p5 ")), {12, 5, "p5 ", {}, {}}},
+         CgatsFile(true, 12, InRecord(5, "\"p5\"", "\"p5 ")), {12, 5, "p5 ", {}, {}}},
         {"a quote left open at a line's end after a blank and a TAB", CgatsFlavour::CGATS17,
-         CgatsFile(true, 12, at(5, "\"p5\"", "\"p5 \t")), {12, 5, "p5 ", {}, {}}},
+         CgatsFile(true, 12, InRecord(5, "\"p5\"", "\"p5 \t")), {12, 5, "p5 ", {}, {}}},
         {"a quote left open at a line's end after text", CgatsFlavour::CGATS17,
-         CgatsFile(true, 12, at(5, "\"p5\"", "\"p5")), {12, 5, "p5", {}, {}}},
+         CgatsFile(true, 12, InRecord(5, "\"p5\"", "\"p5")), {12, 5, "p5", {}, {}}},
         {"a quote left open at the end of the block's last line", CgatsFlavour::CGATS17,
-         CgatsFile(false, 12, at(11, "\"p11\"", "\"p11 ")), {12, 11, "p11 ", {}, {}}},
+         CgatsFile(false, 12, InRecord(11, "\"p11\"", "\"p11 ")), {12, 11, "p11 ", {}, {}}},
         {"the block's last line a record's first, left open", CgatsFlavour::CGATS17,
-         CgatsFile(true, 12, at(11, "\"p11\"\n400\t0.340000\n410\t0.350000\n420\t0.360000\n", "\" \n")),
+         CgatsFile(true, 12, InRecord(11, "\"p11\"\n400\t0.340000\n410\t0.350000\n420\t0.360000\n", "\" \n")),
          {0, 0, {}, {}, kCgatsCutRecord}},
         {"a TAB inside a closed quote moves the fields after it", CgatsFlavour::CGATS17,
-         CgatsFile(true, 12, at(8, "\"p8\"", "\"p\t8\"")), {0, 0, {}, {}, kCgatsRecordOverrun}},
+         CgatsFile(true, 12, InRecord(8, "\"p8\"", "\"p\t8\"")), {0, 0, {}, {}, kCgatsRecordOverrun}},
         {"an X-Rite name left open at the end of the block's last line", CgatsFlavour::XRite,
-         XRiteFile(12, at(11, "\tp11", "\t\"p11 ")), {12, 11, "", {}, {}}},
+         XRiteFile(12, InRecord(11, "\tp11", "\t\"p11 ")), {12, 11, "", {}, {}}},
         {"an X-Rite name left open in the middle of a line", CgatsFlavour::XRite,
-         XRiteFile(12, at(4, "0.1\t", "\"0.1 \t")), {0, 0, {}, {}, kCgatsShortRecord}},
+         XRiteFile(12, InRecord(4, "0.1\t", "\"0.1 \t")), {0, 0, {}, {}, kCgatsShortRecord}},
     };
     for (const Row& row : rows)
         for (const std::string_view end : kLineEnds) {
-            const std::string where =
-                std::string(row.what) + (end == "\n" ? ", LF" : end == "\r\n" ? ", CR LF" : ", CR");
+            const std::string where = Named(row.what, end);
             const std::string file = WithLineEnds(row.file, end);
             const TextImportResult first = ParseCGATSText(file, row.flavour, {}, {1, file.size()});
             ExpectReading(first, row.expected, where);
