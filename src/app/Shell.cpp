@@ -46,13 +46,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
-#include <QMainWindow>
 #include <QSessionManager>
 #include <QTimer>
 #include <QStyle>
