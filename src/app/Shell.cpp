@@ -303,7 +303,11 @@ QString Shell::PositionsPath() const
 void Shell::ReadPositionsAtStart()
 {
     App& app = AppInstance();
-    if (ReadWindowPositions(app, PositionsPath()) != PositionsReadStatus::Read) return;
+    const PositionsReadStatus status = ReadWindowPositions(app, PositionsPath());
+    // A file the start could not read (not a regular file, far larger than any the program writes) is not
+    // the program's to replace: the end leaves it as it is.
+    positionsRead_ = status != PositionsReadStatus::Unreadable;
+    if (status != PositionsReadStatus::Read) return;
     QList<QRect> screens;
     for (QScreen* screen : QGuiApplication::screens()) screens << screen->geometry();
     QScreen* primary = QGuiApplication::primaryScreen();
@@ -322,6 +326,8 @@ void Shell::Shutdown()
         if (hooks_.resetInstrumentLibrary) hooks_.resetInstrumentLibrary();
     } catch (...) {
     }
+    // Until the start has read the places, what the program holds are its own first places, not the user's.
+    if (!positionsRead_) return;
     App& app = AppInstance();
     // The palette's frame where it stands; an end before the window system has framed it keeps the place it
     // was put at, so that no end moves it.

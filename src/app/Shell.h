@@ -75,7 +75,9 @@ public:
     // the first windows have painted, or earlier when the About command asks for its window.
     void FinishStart();
     // Resets the instrument library and writes the window positions. Runs once; a failure of the reset
-    // never keeps the positions from being written.
+    // never keeps the positions from being written. An end that comes before the start has read the
+    // positions file (a signal taken while the start's message about the preferences waits) leaves the file
+    // as it found it, and so does one after a start that could not read it.
     void Shutdown();
     // File > Quit (Ctrl+Q in every window) and Qt's termination request: the window system's quit, through
     // each window's own close, each in the turn it declared (collection/WindowEnd.h). First every window that
@@ -259,6 +261,7 @@ private:
     bool endScheduled_ = false; // a signal's end waits for the event loop's own turn
     bool ending_ = false;       // a signal's end is in force: nothing waits for the user
     bool startFinished_ = true;                         // false from Start until FinishStart has run
+    bool positionsRead_ = false; // the start has read the positions file, or found none: the end may write it
     std::vector<QPointer<QWidget>> awaitingFirstPaint_; // windows of Start not yet painted
 };
 

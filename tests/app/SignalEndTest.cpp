@@ -211,6 +211,18 @@ public:
         QFile file(preferences);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         preferencesBytes = file.readAll();
+        // The user's own window places, where the program keeps them (its application-data folder).
+        App places;
+        places.WInstrumentLeft = 220;
+        places.WInstrumentTop = 130;
+        const std::string text = WindowPositionsText(places, 400, 300);
+        placesBytes = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+        const QString placesFile = own.filePath(QStringLiteral("data/Kelvandrite/Kelvandrite/") +
+                                                QString::fromUtf8(kWindowPositionsFileName.data(),
+                                                                  static_cast<qsizetype>(kWindowPositionsFileName.size())));
+        EXPECT_TRUE(own.mkpath(QFileInfo(placesFile).path()));
+        QFile placesOut(placesFile);
+        EXPECT_TRUE(placesOut.open(QIODevice::WriteOnly) && placesOut.write(placesBytes) == placesBytes.size());
     }
 
     // A preferences file the start cannot read (larger than any the program writes): the start shows its
@@ -305,19 +317,16 @@ public:
         return seen;
     }
 
-    // The window places the end wrote, read whole; none before a run.
-    bool positionsWritten() const
+    // The user's window places still there after the end, byte for byte, and no other places file beside them.
+    bool placesAsBefore() const
     {
-        bool written = false;
-        for (const QString& path : positionsFiles()) {
-            App read;
-            written = ReadWindowPositions(read, path) == PositionsReadStatus::Read;
+        const QStringList found = positionsFiles();
+        bool same = found.size() == 1;
+        for (const QString& path : found) {
+            QFile file(path);
+            same = same && file.open(QIODevice::ReadOnly) && file.readAll() == placesBytes;
         }
-        return written;
-    }
-    void forgetPositions() const
-    {
-        for (const QString& path : positionsFiles()) QFile::remove(path);
+        return same;
     }
 
     bool preferencesAsBefore() const
@@ -326,14 +335,11 @@ public:
         return file.open(QIODevice::ReadOnly) && file.readAll() == preferencesBytes;
     }
 
-    // The preferences file as it was written before, and the window places (when the end wrote them) whole.
+    // The preferences file as it was written before, and the user's window places as they were.
     void expectFilesWhole(const std::string& when) const
     {
         EXPECT_TRUE(preferencesAsBefore()) << when;
-        for (const QString& path : positionsFiles()) {
-            App read;
-            EXPECT_EQ(ReadWindowPositions(read, path), PositionsReadStatus::Read) << when;
-        }
+        EXPECT_TRUE(placesAsBefore()) << when << ": the user's window places were not kept";
     }
 
 private:
@@ -351,6 +357,7 @@ private:
     QTemporaryDir dir_;
     QString preferences;
     QByteArray preferencesBytes;
+    QByteArray placesBytes;
 };
 
 struct SignalCase {
@@ -417,8 +424,7 @@ TEST(NothingTheProgramWritesEndsIt, NotAStandardErrorThatNoOneReads)
                 ASSERT_TRUE(seen.ended) << when << ": the program did not end";
                 EXPECT_FALSE(seen.bySignal) << when << ": killed by signal " << -seen.status;
                 EXPECT_EQ(seen.status, 0) << when;
-                EXPECT_TRUE(run.positionsWritten()) << when << ": the window places were not written";
-                EXPECT_TRUE(run.preferencesAsBefore()) << when;
+                run.expectFilesWhole(when);
                 if (startBox && standardError == StandardError::Read) {
                     EXPECT_TRUE(seen.said.contains("Kelvandrite: The preferences file could not be read"))
                         << when << "\n" << seen.said.toStdString();
@@ -442,7 +448,6 @@ TEST(SignalBeforeTheHandlers, WaitsForThemAndEndsTheProgramWithStatusZero)
         ASSERT_TRUE(seen.ended) << c.name << ": never held in a message before its handlers, or never ended";
         EXPECT_FALSE(seen.bySignal) << c.name << ": killed by signal " << -seen.status;
         EXPECT_EQ(seen.status, 0) << c.name;
-        EXPECT_TRUE(run.positionsWritten()) << c.name << ": the window places were not written";
         run.expectFilesWhole(c.name);
     }
 }
