@@ -488,8 +488,8 @@ TEST(SignalInTheStartsBox, EndsTheProgramBeforeItsEventLoopWithStatusZero)
         run.makePreferencesUnreadable();
         QProcessEnvironment env = run.environment();
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KV_SLOW_POLL_PATH));
-        // A sanitized program wants its runtime first among the libraries; this preload intercepts nothing it
-        // intercepts.
+        // A sanitized program wants its runtime first among its libraries: the preload comes before it, and
+        // hands each wait on to the library after it, the runtime's own interceptor among them.
         const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
         env.insert(QStringLiteral("ASAN_OPTIONS"),
                    (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
