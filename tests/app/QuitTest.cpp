@@ -199,6 +199,7 @@ TEST_F(QuitKeeps, WhileAQuestionIsOpenARequestIsRefusedAndASignalWaitsForItsEnd)
     shell->ShowWindow(editor);
     QTest::keyClicks(editor->FldChartName, QStringLiteral("Tiles"));
     ASSERT_TRUE(editor->isChartModified());
+    const test::SignalsAtTheirDefaults defaults;
     const UnixSignals held([this](int) { shell->EndWithoutQuestions(); });
     ASSERT_TRUE(held.installed());
     QPointer<QMessageBox> question;
@@ -510,6 +511,7 @@ TEST_F(QuitLetsInstrumentsGo, SigtermEndsAsQuitWithoutItsQuestions)
     QPointer<WinCollection> changed = NewCollection(*shell, true);
     ASSERT_NE(changed, nullptr);
     ASSERT_NE(preference.change(*shell), nullptr);
+    const test::SignalsAtTheirDefaults defaults;
     struct sigaction before = {};
     ASSERT_EQ(sigaction(SIGTERM, nullptr, &before), 0);
     const Answers user;
@@ -531,6 +533,7 @@ TEST_F(QuitLetsInstrumentsGo, SigtermEndsAsQuitWithoutItsQuestions)
 // Each of the three signals reaches the user-interface thread as its own number, through the event loop.
 TEST(UnixSignalsTest, EachSignalReachesTheEventLoopByItsNumber)
 {
+    const test::SignalsAtTheirDefaults defaults;
     std::vector<int> received;
     const UnixSignals held([&received](int signal) { received.push_back(signal); });
     ASSERT_TRUE(held.installed());
@@ -538,9 +541,6 @@ TEST(UnixSignalsTest, EachSignalReachesTheEventLoopByItsNumber)
     EXPECT_FALSE(second.installed()) << "two objects hold the signals";
     std::vector<int> raised;
     for (const int signal : UnixSignals::kSignals) {
-        struct sigaction held = {};
-        ASSERT_EQ(sigaction(signal, nullptr, &held), 0);
-        if (held.sa_handler == SIG_IGN) continue; // ignored where the tests started (nohup): it stays ignored
         raised.push_back(signal);
         ASSERT_EQ(raise(signal), 0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !received.empty() && received.back() == signal; }, 60000))
@@ -799,6 +799,7 @@ void (*HandlerOf(int signal))(int)
 // was.
 TEST(UnixSignalsTest, AnIgnoredSignalStaysIgnoredAndTheHandlersOfBeforeComeBack)
 {
+    const test::SignalsAtTheirDefaults letThrough;
     const Dispositions restored;
     SetHandler(SIGTERM, OwnHandler);
     SetHandler(SIGHUP, SIG_IGN);

@@ -21,6 +21,8 @@
 #include <csignal>
 #include <map>
 
+#include <pthread.h>
+
 #include <functional>
 #include <memory>
 
@@ -65,12 +67,10 @@ inline void DeleteTopLevelWindows(const std::function<bool(QWidget*)>& kept = {}
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A shell started with no file to choose, its messages kept, its window places in a folder of the test's own,
-// and its ending of the program counted: ending the test program's event loops would end every loop that a
-// later test runs.
-// SIGTERM, SIGHUP and SIGINT at their defaults for as long as the object lives, then as they were: the
-// signal tests hold what they mean whatever the test program was started with (a script's background job
-// ignores SIGINT, nohup SIGHUP, and an ignored signal stays ignored in the program).
+// SIGTERM, SIGHUP and SIGINT at their defaults and let through on this thread for as long as the object lives,
+// then as they were: the signal tests hold what they mean whatever the test program was started with (a
+// script's background job ignores SIGINT, nohup SIGHUP, an ignored signal stays ignored in the program, and a
+// signal held back when the test program started stays held back in it and never reaches a handler).
 class SignalsAtTheirDefaults {
 public:
     SignalsAtTheirDefaults()
@@ -78,10 +78,17 @@ public:
         struct sigaction byDefault = {};
         byDefault.sa_handler = SIG_DFL;
         sigemptyset(&byDefault.sa_mask);
-        for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &byDefault, &before_[signal]);
+        sigset_t these;
+        sigemptyset(&these);
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+            sigaction(signal, &byDefault, &before_[signal]);
+            sigaddset(&these, signal);
+        }
+        pthread_sigmask(SIG_UNBLOCK, &these, &maskBefore_);
     }
     ~SignalsAtTheirDefaults()
     {
+        pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);
         for (const auto& [signal, action] : before_) sigaction(signal, &action, nullptr);
     }
     SignalsAtTheirDefaults(const SignalsAtTheirDefaults&) = delete;
@@ -89,8 +96,12 @@ public:
 
 private:
     std::map<int, struct sigaction> before_;
+    sigset_t maskBefore_;
 };
 
+// A shell started with no file to choose, its messages kept, its window places in a folder of the test's own,
+// and its ending of the program counted: ending the test program's event loops would end every loop that a
+// later test runs.
 class StartedShell : public ::testing::Test {
 protected:
     void SetUp() override

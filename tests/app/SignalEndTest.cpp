@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <csignal>
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,8 +88,8 @@ enum class StandardError {
 
 // The program itself, started as a terminal starts it whatever this test's own process was started with: a
 // script's background job ignores SIGINT and nohup SIGHUP, and the program rightly keeps a signal ignored at
-// its start ignored. So the three signals and SIGPIPE are at their defaults and let through in the child
-// before it becomes the program.
+// its start ignored, as it keeps one held back. So every signal is at its default and none is held back in the
+// child before it becomes the program.
 class Program {
 public:
     Program(const QProcessEnvironment& environment, const QStringList& arguments, int standardError)
@@ -108,13 +110,11 @@ public:
             struct sigaction byDefault = {};
             byDefault.sa_handler = SIG_DFL;
             sigemptyset(&byDefault.sa_mask);
-            sigset_t these;
-            sigemptyset(&these);
-            for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) {
-                ::sigaction(signal, &byDefault, nullptr);
-                sigaddset(&these, signal);
-            }
-            ::sigprocmask(SIG_UNBLOCK, &these, nullptr);
+            for (int signal = 1; signal < NSIG; ++signal)
+                if (signal != SIGKILL && signal != SIGSTOP) ::sigaction(signal, &byDefault, nullptr);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
             ::dup2(nothing, 0);
             ::dup2(nothing, 1);
             ::dup2(standardError, 2);
@@ -136,12 +136,15 @@ public:
     pid_t pid() const { return pid_; }
     bool started() const { return pid_ > 0; }
 
+    // Whether the program has ended already (killed by a signal it did not mean to take, say).
+    bool hasEnded(EndSeen& seen) { return waitForEnd(std::chrono::milliseconds(0), {}, seen); }
+
     // Waits for the end for up to `guard`, calling `meanwhile` between looks.
     bool waitForEnd(std::chrono::milliseconds guard, const std::function<void()>& meanwhile, EndSeen& seen)
     {
         QElapsedTimer looked;
         looked.start();
-        while (!ended_ && looked.elapsed() < guard.count()) {
+        do {
             int status = 0;
             const pid_t got = ::waitpid(pid_, &status, WNOHANG);
             if (got == pid_) {
@@ -150,9 +153,10 @@ public:
                 seen.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
                 break;
             }
+            if (guard.count() == 0) break;
             if (meanwhile) meanwhile();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        } while (!ended_ && looked.elapsed() < guard.count());
         seen.ended = ended_;
         return ended_;
     }
@@ -293,11 +297,15 @@ public:
                 return HoldsOrCatches(pid, signal);
             }
         };
-        while (!ready() && looked.elapsed() < 60000) {
+        while (!ready() && !program.hasEnded(seen) && looked.elapsed() < 60000) {
             read();
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
-        if (!ready()) return seen;
+        if (seen.ended || !ready()) {
+            read();
+            seen.said = said;
+            return seen;
+        }
         if (standardError == StandardError::ReaderGoneBeforeEnd) {
             read();
             closeRead();
@@ -432,6 +440,26 @@ TEST(NothingTheProgramWritesEndsIt, NotAStandardErrorThatNoOneReads)
             }
 }
 
+// Nor what Qt writes while the application object is made (here its account of its plugins): with standard
+// error a pipe whose reader was gone before the program started, those writes fail quietly too, and each
+// signal ends the program as an ordinary end does.
+TEST(NothingTheProgramWritesEndsIt, NotQtsOwnMessagesWhileTheApplicationObjectIsMade)
+{
+    using std::chrono::microseconds;
+    for (const SignalCase& c : {SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGHUP", SIGHUP}, SignalCase{"SIGINT", SIGINT}}) {
+        OwnRun run;
+        QProcessEnvironment env = run.environment();
+        env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        const EndSeen seen = run.run(c.signal, microseconds(0), microseconds(-1), StandardError::ReaderGoneAtStart, env);
+        ASSERT_TRUE(seen.ended) << c.name << ": the program did not end";
+        EXPECT_FALSE(seen.bySignal) << c.name << ": killed by signal " << -seen.status;
+        EXPECT_EQ(seen.status, 0) << c.name;
+        EXPECT_TRUE(run.positionsWritten()) << c.name << ": the window places were not written";
+        run.expectFilesWhole(c.name);
+    }
+}
+
 // A signal that comes after the program's first line and before its handlers stand waits for them, and ends
 // the program as at any other moment. The program is held at that moment by its own first message (Qt's
 // account of its plugins, asked for by QT_DEBUG_PLUGINS, written while the application object is made) into a
@@ -449,6 +477,34 @@ TEST(SignalBeforeTheHandlers, WaitsForThemAndEndsTheProgramWithStatusZero)
         EXPECT_FALSE(seen.bySignal) << c.name << ": killed by signal " << -seen.status;
         EXPECT_EQ(seen.status, 0) << c.name;
         run.expectFilesWhole(c.name);
+    }
+}
+
+// A signal taken while the start's box waits, on a machine so busy that the end's own retry is due by the time
+// the box has been answered: the end runs inside the box's event loop, before the program's own, and leaves
+// the program no loop to run. It ends with status 0 at once; a loop entered after the end would wait for ever
+// (here a minute, and the test fails). The preload makes every wait of the program's main thread for events
+// come late, as such a machine does.
+TEST(SignalInTheStartsBox, EndsTheProgramBeforeItsEventLoopWithStatusZero)
+{
+    using std::chrono::microseconds;
+    for (const SignalCase& c : {SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGHUP", SIGHUP}, SignalCase{"SIGINT", SIGINT}}) {
+        OwnRun run;
+        run.makePreferencesUnreadable();
+        QProcessEnvironment env = run.environment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KV_SLOW_POLL_PATH));
+        // A sanitized program wants its runtime first among its libraries: the preload comes before it, and
+        // hands each wait on to the library after it, the runtime's own interceptor among them.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
+        const EndSeen seen = run.run(c.signal, microseconds(0), microseconds(-1), StandardError::Read, env);
+        ASSERT_TRUE(seen.ended) << c.name << ": the program did not end";
+        EXPECT_FALSE(seen.bySignal) << c.name << ": killed by signal " << -seen.status;
+        EXPECT_EQ(seen.status, 0) << c.name;
+        EXPECT_TRUE(seen.said.contains("Kelvandrite: The preferences file could not be read"))
+            << c.name << ": the end did not answer the start's box\n" << seen.said.toStdString();
+        EXPECT_TRUE(run.preferencesAsBefore()) << c.name;
     }
 }
 
@@ -659,13 +715,18 @@ TEST_F(NothingWaitsAtASignal, AnEndBeforeTheEventLoopLeavesNoLoopToRun)
 }
 
 // The process's standard error a pipe for as long as the object lives, read by the test or with no reader at
-// all, then as it was; SIGPIPE as the program's first line leaves it, then as it was.
+// all, then as it was; SIGPIPE as the program's first line leaves it and let through on this thread (the test
+// program may have been started with it held back), then as it was.
 class StandardErrorPipe {
 public:
     explicit StandardErrorPipe(bool read)
     {
         sigaction(SIGPIPE, nullptr, &pipeBefore_);
         UnixSignals::WritesWithNoReaderFailQuietly();
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_UNBLOCK, &pipe, &maskBefore_);
         std::fflush(stderr);
         saved_ = ::dup(2);
         int ends[2] = {-1, -1};
@@ -684,6 +745,7 @@ public:
         ::dup2(saved_, 2);
         ::close(saved_);
         if (readEnd_ >= 0) ::close(readEnd_);
+        pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);
         sigaction(SIGPIPE, &pipeBefore_, nullptr);
     }
     StandardErrorPipe(const StandardErrorPipe&) = delete;
@@ -700,6 +762,7 @@ private:
     int readEnd_ = -1;
     QByteArray said_;
     struct sigaction pipeBefore_ = {};
+    sigset_t maskBefore_;
 };
 
 // SIGINT with a changed collection, the end writing to the process's own standard error: read, it names the
@@ -747,6 +810,29 @@ TEST(NothingTheProgramWritesEndsIt, AChangedCollectionAtSIGINTWithStandardErrorU
         shell.reset();
         test::DeleteTopLevelWindows();
     }
+}
+
+// A write to a standard error that no one reads fails, and that is all: the program runs on until a signal asks
+// it to end. The quiet SIGPIPE and the signals' handlers stand as the program sets them up, and the signals
+// reach the program in the order they came, so that a closed pipe taken as a request to end would come first.
+TEST(NothingTheProgramWritesEndsIt, AWriteWithNoReaderIsNoRequestToEnd)
+{
+    const test::SignalsAtTheirDefaults defaults;
+    StandardErrorPipe standardError(false);
+    std::vector<int> received;
+    const UnixSignals held([&received](int signal) { received.push_back(signal); });
+    ASSERT_TRUE(held.installed());
+    static constexpr char kLine[] = "Kelvandrite: a line no one reads\n";
+    errno = 0;
+    EXPECT_EQ(::write(2, kLine, sizeof kLine - 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    std::fputs(kLine, stderr);
+    std::fflush(stderr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(received.empty()) << "the write asked for an end";
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&received] { return !received.empty(); }, 90000)) << "the signal never came";
+    EXPECT_EQ(received, std::vector<int>{SIGTERM});
 }
 
 // The way a closed pipe is met stays the program's own: a program started from it by a plain fork and exec
