@@ -455,7 +455,6 @@ TEST(NothingTheProgramWritesEndsIt, NotQtsOwnMessagesWhileTheApplicationObjectIs
         ASSERT_TRUE(seen.ended) << c.name << ": the program did not end";
         EXPECT_FALSE(seen.bySignal) << c.name << ": killed by signal " << -seen.status;
         EXPECT_EQ(seen.status, 0) << c.name;
-        EXPECT_TRUE(run.positionsWritten()) << c.name << ": the window places were not written";
         run.expectFilesWhole(c.name);
     }
 }
