@@ -85,8 +85,10 @@ private:
     {
         const QMargins margins = FrameMarginsOf(window_);
         usedMargins_ = margins;
+        // Asked first: a window sized to the free area takes its size for these margins as it is asked.
+        const QPoint wanted = wanted_(window_->size().grownBy(margins));
         const QSize size = window_->size();
-        const QRect frame(wanted_(size.grownBy(margins)), size.grownBy(margins));
+        const QRect frame(wanted, size.grownBy(margins));
         // Before its showing a window may not have its size yet: it keeps the size Qt gives it as it shows,
         // and takes its place once more then.
         const bool sized = window_->testAttribute(Qt::WA_Resized);
@@ -114,12 +116,17 @@ private:
             SeenMargins()[window_->windowType()] = margins;
         // A place taken with margins guessed is taken again with the real ones, so that the frame stands where
         // it was asked to (a title bar guessed where there is none would leave the window one title bar low).
+        // A window sized to the free area with margins guessed is sized again with the real ones, so that its
+        // whole frame is on the screen (a grip along the bottom guessed where there was none would leave it
+        // below the screen's edge).
         const QRect standing = window_->geometry().marginsAdded(margins);
         QRect frame = standing;
-        if (margins != usedMargins_)
-            frame.moveTopLeft(wanted_(frame.size()));
+        if (margins != usedMargins_) {
+            const QPoint wanted = wanted_(frame.size());
+            frame = QRect(wanted, window_->size().grownBy(margins));
+        }
         const QPoint fitted = FitFrame(frame, FreeAreaAt(frame.topLeft()));
-        if (fitted != standing.topLeft())
+        if (fitted != standing.topLeft() || frame.size() != standing.size())
             window_->setGeometry(ClientFor(fitted, window_->size(), margins));
         finish();
     }

@@ -42,7 +42,9 @@ std::optional<QPoint> FramePlaceToRemember(const QWidget* window);
 // the frame is checked against the free area with its real margins, once, and moved in where it reaches out.
 void PlaceFrame(QWidget* window, QPoint frameTopLeft);
 // The same for a place that depends on the frame's size (a centred window): asked again once the real frame is
-// known.
+// known. The function may size the window for the frame's margins as FrameMarginsOf gives them (a window sized
+// to the free area): asked again with the real margins, it sizes the window again, and the frame is placed at
+// the window's size after it.
 void PlaceFrame(QWidget* window, std::function<QPoint(QSize frame)> frameTopLeft);
 
 // The top-left corner of a frame of that size centred on the area (cut toward the area's top-left).
