@@ -844,6 +844,8 @@ QRect Shell::FitBesidePalette(QWidget* window, const QRect& palette, const QRect
             // A layout of fixed places cannot shrink: it scrolls inside the window.
             auto* scroll = new QScrollArea(main);
             scroll->setObjectName(QStringLiteral("ContentScroll"));
+            // The keyboard goes to the panel's first field, never to the scrolling around it.
+            scroll->setFocusPolicy(Qt::NoFocus);
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
             scroll->setWidget(main->takeCentralWidget());

@@ -362,6 +362,55 @@ TEST_F(ShellUnderLateFrames, WindowsThePaletteOpensStandWholeOnTheScreenOnceFram
     }
 }
 
+// The first field of the window: the first control in its tab order that the keyboard reaches.
+QWidget* FirstField(QWidget* window)
+{
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled())
+            return w;
+    return nullptr;
+}
+
+// Each window a click of the palette shows comes to the front with the keyboard, the cursor in its first
+// field (in the maker, Initial CCT, where digits typed at once go), never in the scrolling around a panel
+// narrowed beside the palette.
+TEST_F(ShellUnderLateFrames, AWindowTheClickShowsHasTheCursorInItsFirstField)
+{
+    ASSERT_TRUE(screen.changed());
+    struct Case {
+        const char* button;
+        const char* window;
+    };
+    for (const Case& c : {Case{"BvlMakeLightSource", "kv::WinMakeLightSource"}, Case{"BvlLight", "kv::WinLighting"},
+                          Case{"BvlGraph2D", "kv::WinGraph2D"}, Case{"BvlCalculate", "kv::WinCalculate"},
+                          Case{"BvlDifference", "kv::WinDifference"}, Case{"BvlSearch", "kv::WinSearch"},
+                          Case{"BvlDefChart", "kv::WinDefineChart"}}) {
+        SCOPED_TRACE(c.window);
+        ASSERT_NE(PaletteButton(c.button), nullptr);
+        QTest::mouseClick(PaletteButton(c.button), Qt::LeftButton);
+        QWidget* opened = Shown(c.window);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), opened);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no control has the keyboard";
+        EXPECT_EQ(focus, FirstField(opened)) << focus->objectName().toStdString();
+        EXPECT_FALSE(focus->inherits("QAbstractScrollArea") && focus->objectName() == QLatin1String("ContentScroll"))
+            << "the keyboard is in the scrolling around the panel";
+        if (qstrcmp(c.window, "kv::WinMakeLightSource") == 0) {
+            auto* initial = opened->findChild<QLineEdit*>(QStringLiteral("FldInitialCCT"));
+            ASSERT_NE(initial, nullptr);
+            EXPECT_EQ(focus, initial) << focus->objectName().toStdString();
+            // Typed at once, through the window system, as the user types.
+            for (const char digit : {'5', '0', '0', '0'})
+                QTest::keyClick(opened->windowHandle(), digit);
+            EXPECT_EQ(initial->text(), QStringLiteral("5000"));
+        }
+        if (qstrcmp(c.window, "kv::WinDefineChart") == 0) opened->close();
+    }
+}
+
 TEST_F(ShellInput, ToolWindowsOpenClearOfThePalette)
 {
     WinTools* tools = WinToolsInstance();
