@@ -411,6 +411,38 @@ TEST_F(ShellUnderLateFrames, AWindowTheClickShowsHasTheCursorInItsFirstField)
     }
 }
 
+// The maker is brought forward once, as its new collection comes on the screen; from then on the collection
+// stands in front whenever the user brings it there, however often its window is shown again.
+TEST_F(ShellUnderLateFrames, TheMakerComesForwardOnlyOnceOverItsCollection)
+{
+    QTest::mouseClick(PaletteButton("BvlMakeLightSource"), Qt::LeftButton);
+    QWidget* maker = Shown("kv::WinMakeLightSource");
+    QWidget* made = shell->GetFrontDocWindow();
+    ASSERT_NE(maker, nullptr);
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(made));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(maker));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), maker);
+
+    // The user clicks the collection, and then its window is drawn again: resized, and hidden and shown.
+    Activate(made);
+    const std::function<void()> shownAgain[] = {
+        [made] { made->resize(made->width() - 20, made->height()); },
+        [made] {
+            made->hide();
+            made->show();
+        },
+    };
+    for (const auto& again : shownAgain) {
+        again();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(made));
+        QApplication::processEvents();
+        EXPECT_NE(QApplication::activeWindow(), maker) << "the maker took the keyboard back";
+        EXPECT_EQ(shell->WindowList().value(0), made) << "the maker jumped back in front";
+    }
+}
+
 TEST_F(ShellInput, ToolWindowsOpenClearOfThePalette)
 {
     WinTools* tools = WinToolsInstance();
