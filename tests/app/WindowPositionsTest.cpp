@@ -4,6 +4,7 @@
 #include "app/ToolWindows.h"
 #include "collection/WindowPlacement.h"
 #include "HeldInput.h"
+#include "LateFrames.h"
 #include "ShellTestSupport.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 #include <thread>
 
@@ -340,6 +342,35 @@ TEST_F(PaletteAcrossRuns, APlaceOffTheScreenOrNoneComesBackWhole)
         EXPECT_EQ(frame.topLeft(), c.comesBackAt(frame.size()));
         EndRun();
     }
+}
+
+// On an X server with no window manager a window shown has no frame: its margins of none are its real ones,
+// not a frame still to come. The palette, placed with the margins of the frames seen before, stands with its
+// client area where its frame was asked to be, and that place is the one kept.
+TEST_F(PaletteAcrossRuns, AWindowOnAServerWithNoWindowManagerHasNoFrame)
+{
+    const QPoint left(300, 200);
+    ASSERT_NO_FATAL_FAILURE(WritePositions("WinTools\t300\t200\r\n"));
+    std::optional<test::LateFrames> windowManager;
+    // Frames seen first, in a run under a window manager: they are the guess of the next run.
+    windowManager.emplace();
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    QApplication::processEvents();
+    EXPECT_EQ(palette->windowHandle()->frameMargins(), test::LateFrames::kFixed);
+    EXPECT_EQ(palette->frameGeometry().topLeft(), left);
+    EndRun();
+    windowManager.emplace(QMargins(), QMargins());
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    QApplication::processEvents();
+    ASSERT_TRUE(windowManager->frames(palette->windowHandle()));
+    EXPECT_EQ(palette->windowHandle()->frameMargins(), QMargins());
+    EXPECT_EQ(palette->geometry().topLeft(), left);
+    EXPECT_EQ(palette->frameGeometry(), palette->geometry());
+    ASSERT_NO_FATAL_FAILURE(QuitRun());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("WinTools\t300\t200\r\n"));
+    windowManager.reset();
 }
 
 // The program itself, ended by SIGTERM at a moment of its start, over one positions file of the test's: the
