@@ -1,7 +1,9 @@
 #pragma once
 // A window manager that frames the program's windows late, and otherwise than the program can guess: a window
 // has no frame until the program asks for it to be shown; from then on it has a title bar and thin borders,
-// and a window the user can resize has a grip along its bottom as well, as openbox draws them. Without
+// and a window the user can resize has a grip along its bottom as well, as openbox draws them. The first
+// move the program asks of a window it has framed is answered late: a report of the place it mapped the
+// window at comes first. Without
 // margins it is an X server with no window manager: no window ever has a frame.
 //
 // The test platform's own frames are known from the moment a window is made, and are alike for every window.
@@ -51,6 +53,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && event->spontaneous())
+            if (auto* window = qobject_cast<QWindow*>(watched))
+                if (auto* frame = dynamic_cast<Frame*>(QWindowPrivate::get(window)->platformWindow)) frame->draw();
         if (event->type() != QEvent::PlatformSurface) return false;
         auto* window = qobject_cast<QWindow*>(watched);
         if (!window || !window->isTopLevel() || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
@@ -83,19 +88,37 @@ private:
         void setVisible(bool visible) override
         {
             if (visible && !mapped_ && !(window()->flags() & Qt::FramelessWindowHint)) {
-                // Framed as it maps: its size hints say whether the user can resize it.
+                // Framed once the window system has taken the request to map it: Qt hears of the frame with
+                // its report of the window's place that follows, before the window is exposed. The report
+                // compared with the one before must differ for Qt to take it.
                 mapped_ = true;
-                margins_ = window()->minimumSize() == window()->maximumSize() ? fixed_ : resizable_;
-                // Qt hears of the frame with the window's next report of its place (this one comes before the
-                // window is exposed). The report compared with the one before must differ for Qt to take it.
                 QPlatformWindow::setGeometry(QRect());
                 QWindowSystemInterface::handleGeometryChange(window(), inner_->geometry());
             }
             inner_->setVisible(visible);
         }
+        // The report of the mapped window is on its way: the frame is drawn, as its size hints say whether
+        // the user can resize it.
+        void draw()
+        {
+            if (!mapped_ || drawn_) return;
+            drawn_ = true;
+            margins_ = window()->minimumSize() == window()->maximumSize() ? fixed_ : resizable_;
+        }
 
         QSurfaceFormat format() const override { return inner_->format(); }
-        void setGeometry(const QRect& rect) override { inner_->setGeometry(rect); }
+        void setGeometry(const QRect& rect) override
+        {
+            if (drawn_ && !answered_) {
+                // The report of the place it mapped the window at, sent before it took the program's first
+                // move of it, is read once that move has been asked for.
+                answered_ = true;
+                QPlatformWindow::setGeometry(QRect());
+                QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+                    window(), inner_->geometry());
+            }
+            inner_->setGeometry(rect);
+        }
         QRect geometry() const override { return inner_->geometry(); }
         QRect normalGeometry() const override { return inner_->normalGeometry(); }
         void setWindowFlags(Qt::WindowFlags flags) override { inner_->setWindowFlags(flags); }
@@ -117,6 +140,8 @@ private:
         QMargins fixed_, resizable_;
         QMargins margins_;
         bool mapped_ = false;
+        bool drawn_ = false;
+        bool answered_ = false;
     };
 
     static void Unwrap(QWindow* window)

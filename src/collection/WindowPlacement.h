@@ -34,7 +34,9 @@ QRect FreeAreaAt(QPoint point);
 
 // The place of the window's frame to remember for its next opening: its frame's top-left as the window system
 // framed it; none while the window is not on screen (the program may still be settling it, and before the
-// window system has framed it Qt's x() and y() give the client area's corner).
+// window system has framed it Qt's x() and y() give the client area's corner). While the window system has
+// still to answer the program's move of a window it has just framed, the place asked for: until then its
+// reports may still give the place it mapped the window at.
 std::optional<QPoint> FramePlaceToRemember(const QWidget* window);
 
 // Places the window's frame at frameTopLeft, moved wholly inside the free area of the screen holding that
