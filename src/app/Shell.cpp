@@ -850,6 +850,8 @@ QRect Shell::FitBesidePalette(QWidget* window, const QRect& palette, const QRect
             // A layout of fixed places cannot shrink: it scrolls inside the window.
             auto* scroll = new QScrollArea(main);
             scroll->setObjectName(QStringLiteral("ContentScroll"));
+            // The keyboard goes to the panel's first field, never to the scrolling around it.
+            scroll->setFocusPolicy(Qt::NoFocus);
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
             scroll->setWidget(main->takeCentralWidget());
@@ -878,9 +880,12 @@ void Shell::PlaceNewWindow(QWidget* window) const
         if (auto* found = qobject_cast<WinTools*>(w); found && found->isVisible()) tools = found;
     if (!tools) return;
     const QScreen* screen = tools->screen();
-    // Before its first showing the window has no frame yet: the margins of a frame seen before stand for it.
-    PlaceFrame(window, FitBesidePalette(window, tools->frameGeometry(), screen ? screen->availableGeometry() : QRect())
-                           .topLeft());
+    // Before its first showing the window has no frame yet: the margins of a frame seen before stand for it,
+    // and it is sized for them. Once the window system has framed it, it is sized again for the real ones.
+    PlaceFrame(window, [window, palette = tools->frameGeometry(),
+                        available = screen ? screen->availableGeometry() : QRect()](QSize) {
+        return FitBesidePalette(window, palette, available).topLeft();
+    });
 }
 
 CollectionWindowHandle* Shell::CreateCollectionWindow(const QString& title)

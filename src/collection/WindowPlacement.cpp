@@ -69,6 +69,9 @@ protected:
                 apply();
             else if (event->type() == QEvent::Hide && watching_)
                 finish();
+            else if (asked_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+                     event->spontaneous() && window_->geometry() != from_)
+                finish(); // the window system's answer: the window stands where it says
         } else if (watched == handle_ && event->type() == QEvent::Expose && handle_->isExposed()) {
             check();
         }
@@ -85,8 +88,10 @@ private:
     {
         const QMargins margins = FrameMarginsOf(window_);
         usedMargins_ = margins;
+        // Asked first: a window sized to the free area takes its size for these margins as it is asked.
+        const QPoint wanted = wanted_(window_->size().grownBy(margins));
         const QSize size = window_->size();
-        const QRect frame(wanted_(size.grownBy(margins)), size.grownBy(margins));
+        const QRect frame(wanted, size.grownBy(margins));
         // Before its showing a window may not have its size yet: it keeps the size Qt gives it as it shows,
         // and takes its place once more then.
         const bool sized = window_->testAttribute(Qt::WA_Resized);
@@ -114,15 +119,32 @@ private:
             SeenMargins()[window_->windowType()] = margins;
         // A place taken with margins guessed is taken again with the real ones, so that the frame stands where
         // it was asked to (a title bar guessed where there is none would leave the window one title bar low).
+        // A window sized to the free area with margins guessed is sized again with the real ones, so that its
+        // whole frame is on the screen (a grip along the bottom guessed where there was none would leave it
+        // below the screen's edge).
         const QRect standing = window_->geometry().marginsAdded(margins);
         QRect frame = standing;
-        if (margins != usedMargins_)
-            frame.moveTopLeft(wanted_(frame.size()));
+        if (margins != usedMargins_) {
+            const QPoint wanted = wanted_(frame.size());
+            frame = QRect(wanted, window_->size().grownBy(margins));
+        }
         const QPoint fitted = FitFrame(frame, FreeAreaAt(frame.topLeft()));
-        if (fitted != standing.topLeft())
-            window_->setGeometry(ClientFor(fitted, window_->size(), margins));
-        finish();
+        if (fitted == standing.topLeft() && frame.size() == standing.size()) {
+            finish();
+            return;
+        }
+        // Until the window system answers the move, its reports may still give the place it mapped the
+        // window at (a report sent before it took the request): the place is the one asked for meanwhile.
+        from_ = window_->geometry();
+        asked_ = QRect(fitted, window_->size().grownBy(margins));
+        window_->setGeometry(ClientFor(fitted, window_->size(), margins));
     }
+
+public:
+    // The frame's place asked of the window system and not yet answered.
+    std::optional<QRect> awaited() const { return done_ ? std::nullopt : asked_; }
+
+private:
 
     // From here on the window stands where the user puts it.
     void finish()
@@ -139,6 +161,8 @@ private:
     QPointer<QWindow> handle_;
     std::function<QPoint(QSize)> wanted_; // the frame's top-left for the frame's size
     QMargins usedMargins_;
+    std::optional<QRect> asked_; // the frame asked for once the real margins were known
+    QRect from_;                 // the client area the window stood at before
     bool watching_ = false;
     bool done_ = false; // gone at the next pass of the event loop
 };
@@ -186,6 +210,10 @@ std::optional<QPoint> FramePlaceToRemember(const QWidget* window)
     const QWindow* handle = window->windowHandle();
     if (!window->isVisible() || !handle || !handle->isExposed())
         return std::nullopt;
+    for (const QObject* child : window->children())
+        if (const auto* placer = dynamic_cast<const FramePlacer*>(child))
+            if (const std::optional<QRect> awaited = placer->awaited())
+                return awaited->topLeft();
     const QMargins margins = ReportedMargins(window);
     return window->geometry().topLeft() - QPoint(margins.left(), margins.top());
 }

@@ -34,7 +34,9 @@ QRect FreeAreaAt(QPoint point);
 
 // The place of the window's frame to remember for its next opening: its frame's top-left as the window system
 // framed it; none while the window is not on screen (the program may still be settling it, and before the
-// window system has framed it Qt's x() and y() give the client area's corner).
+// window system has framed it Qt's x() and y() give the client area's corner). While the window system has
+// still to answer the program's move of a window it has just framed, the place asked for: until then its
+// reports may still give the place it mapped the window at.
 std::optional<QPoint> FramePlaceToRemember(const QWidget* window);
 
 // Places the window's frame at frameTopLeft, moved wholly inside the free area of the screen holding that
@@ -42,7 +44,9 @@ std::optional<QPoint> FramePlaceToRemember(const QWidget* window);
 // the frame is checked against the free area with its real margins, once, and moved in where it reaches out.
 void PlaceFrame(QWidget* window, QPoint frameTopLeft);
 // The same for a place that depends on the frame's size (a centred window): asked again once the real frame is
-// known.
+// known. The function may size the window for the frame's margins as FrameMarginsOf gives them (a window sized
+// to the free area): asked again with the real margins, it sizes the window again, and the frame is placed at
+// the window's size after it.
 void PlaceFrame(QWidget* window, std::function<QPoint(QSize frame)> frameTopLeft);
 
 // The top-left corner of a frame of that size centred on the area (cut toward the area's top-left).

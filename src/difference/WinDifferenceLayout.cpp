@@ -140,6 +140,8 @@ void WinDifference::createControls()
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("ContentScroll"));
+    // The keyboard goes to the panel's first field, never to the scrolling around it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content_);
     scroll->setFrameShape(QFrame::NoFrame);
     setCentralWidget(scroll);

@@ -45,6 +45,8 @@ WinMakeLightSource::WinMakeLightSource(QWidget* parent)
     resize(316, 240);
     setMinimumSize(64, 64);
 
+    // First in the tab order: the cursor stands in it when the window comes up.
+    FldInitialCCT = Field(this, "FldInitialCCT", "", 140, 96);
     auto* group = new QGroupBox(QStringLiteral("Type"), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     group->setGeometry(20, 14, 276, 60);
@@ -65,7 +67,6 @@ WinMakeLightSource::WinMakeLightSource(QWidget* parent)
     RdoDSeries->setFont(plain);
     RdoDSeries->setGeometry(159, 26, 100, 20);
 
-    FldInitialCCT = Field(this, "FldInitialCCT", "", 140, 96);
     Caption(this, "LblCCT", "Initial CCT", 55, 96, 80, Qt::AlignRight);
     Caption(this, "LblCCT2", "K", 225, 95, 20, Qt::AlignLeft);
     FldCCTInc = Field(this, "FldCCTInc", "", 140, 125);
@@ -81,9 +82,12 @@ WinMakeLightSource::WinMakeLightSource(QWidget* parent)
     connect(BtnCreate, &QPushButton::clicked, this, [this] { create(); });
 
     setTabOrder(FldInitialCCT, RdoPlanckian);
-    setTabOrder(RdoPlanckian, BtnCreate);
+    setTabOrder(RdoPlanckian, RdoDSeries);
+    setTabOrder(RdoDSeries, BtnCreate);
     setTabOrder(BtnCreate, FldCCTInc);
     setTabOrder(FldCCTInc, FldNumIllum);
+    // Digits typed as the window comes up go to Initial CCT.
+    FldInitialCCT->setFocus(Qt::OtherFocusReason);
 
     showMessage_ = [this](const QString& text) {
         QMessageBox::information(this, QStringLiteral("Create Light Source"), text);

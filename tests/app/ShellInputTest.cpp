@@ -2,6 +2,8 @@
 // window system delivers it, the tool palette's buttons.
 #include "ShellTestSupport.h"
 #include "HeldInput.h"
+#include "LateFrames.h"
+#include "ScreenOfSize.h"
 #include "SampledSpecimen.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -278,6 +281,165 @@ TEST_F(ShellInput, CreateLightSourceBringsTheMakerToTheFrontAtEveryClick)
         EXPECT_EQ(shell->WindowList().value(0), maker) << "the maker is not in front";
         // The maker's Create adds to the collection just made.
         EXPECT_EQ(shell->GetFrontDocWindow(), made);
+    }
+}
+
+// The shell under a window manager that frames each window only as it maps it, and otherwise than the
+// program can guess from the windows framed before (the palette has no grip along its bottom, a window the
+// user can resize has one), and that gives each window it maps the keyboard.
+class ShellUnderLateFrames : public ShellInput {
+protected:
+    // The program's smallest screen, and the window manager before the shell's first window, as it runs before
+    // the program.
+    const test::ScreenOfSize screen{QSize(1024, 768)};
+    const test::LateFrames frames;
+    const MapsInFront mapsInFront;
+
+    QToolButton* PaletteButton(const char* name) const
+    {
+        return WinToolsInstance()->content()->findChild<QToolButton*>(QString::fromLatin1(name));
+    }
+
+    // The visible window of that class, the one the click showed.
+    static QWidget* Shown(const char* className)
+    {
+        QWidget* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits(className) && w->isVisible()) found = w;
+        return found;
+    }
+
+    // The frame as the window manager drew it: the window's client area with the margins it reports.
+    static QRect FrameDrawn(const QWidget* window)
+    {
+        return window->geometry().marginsAdded(window->windowHandle()->frameMargins());
+    }
+};
+
+// Each window the palette opens has its whole frame on the free area once the window manager has framed it:
+// those the program sized to the free area are sized again for the frame drawn, and the chart chooser's frame
+// stands at the centre.
+TEST_F(ShellUnderLateFrames, WindowsThePaletteOpensStandWholeOnTheScreenOnceFramed)
+{
+    ASSERT_TRUE(screen.changed());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    WinTools* tools = WinToolsInstance();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tools));
+    QApplication::processEvents();
+    ASSERT_TRUE(frames.frames(tools->windowHandle()));
+    const QRect palette = FrameDrawn(tools);
+    EXPECT_EQ(tools->windowHandle()->frameMargins(), test::LateFrames::kFixed);
+    struct Case {
+        const char* button;
+        const char* window;
+    };
+    for (const Case& c : {Case{"BvlLight", "kv::WinLighting"}, Case{"BvlGraph2D", "kv::WinGraph2D"},
+                          Case{"BvlCalculate", "kv::WinCalculate"}, Case{"BvlDifference", "kv::WinDifference"},
+                          Case{"BvlSearch", "kv::WinSearch"}, Case{"BvlMakeLightSource", "kv::WinMakeLightSource"},
+                          Case{"BvlDefChart", "kv::WinDefineChart"}}) {
+        SCOPED_TRACE(c.window);
+        ASSERT_NE(PaletteButton(c.button), nullptr);
+        QTest::mouseClick(PaletteButton(c.button), Qt::LeftButton);
+        QWidget* opened = Shown(c.window);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
+        // Every report of the window system delivered, those the placing asked for while it delivered included.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_TRUE(frames.frames(opened->windowHandle()));
+        const QRect frame = FrameDrawn(opened);
+        EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                               << frame.height() << " margins bottom "
+                                               << opened->windowHandle()->frameMargins().bottom();
+        EXPECT_EQ(opened->frameGeometry(), frame) << "Qt's frame is the one drawn";
+        if (qstrcmp(c.window, "kv::WinDefineChart") == 0) {
+            EXPECT_EQ(frame.topLeft(), CentredIn(available, frame.size()))
+                << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+            opened->close();
+        } else {
+            EXPECT_FALSE(frame.intersects(palette)) << frame.x() << "," << frame.y() << " " << frame.width();
+        }
+    }
+}
+
+// The first field of the window: the first control in its tab order that the keyboard reaches.
+QWidget* FirstField(QWidget* window)
+{
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled())
+            return w;
+    return nullptr;
+}
+
+// Each window a click of the palette shows comes to the front with the keyboard, the cursor in its first
+// field (in the maker, Initial CCT, where digits typed at once go), never in the scrolling around a panel
+// narrowed beside the palette.
+TEST_F(ShellUnderLateFrames, AWindowTheClickShowsHasTheCursorInItsFirstField)
+{
+    ASSERT_TRUE(screen.changed());
+    struct Case {
+        const char* button;
+        const char* window;
+    };
+    for (const Case& c : {Case{"BvlMakeLightSource", "kv::WinMakeLightSource"}, Case{"BvlLight", "kv::WinLighting"},
+                          Case{"BvlGraph2D", "kv::WinGraph2D"}, Case{"BvlCalculate", "kv::WinCalculate"},
+                          Case{"BvlDifference", "kv::WinDifference"}, Case{"BvlSearch", "kv::WinSearch"},
+                          Case{"BvlDefChart", "kv::WinDefineChart"}}) {
+        SCOPED_TRACE(c.window);
+        ASSERT_NE(PaletteButton(c.button), nullptr);
+        QTest::mouseClick(PaletteButton(c.button), Qt::LeftButton);
+        QWidget* opened = Shown(c.window);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), opened);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no control has the keyboard";
+        EXPECT_EQ(focus, FirstField(opened)) << focus->objectName().toStdString();
+        EXPECT_FALSE(focus->inherits("QAbstractScrollArea") && focus->objectName() == QLatin1String("ContentScroll"))
+            << "the keyboard is in the scrolling around the panel";
+        if (qstrcmp(c.window, "kv::WinMakeLightSource") == 0) {
+            auto* initial = opened->findChild<QLineEdit*>(QStringLiteral("FldInitialCCT"));
+            ASSERT_NE(initial, nullptr);
+            EXPECT_EQ(focus, initial) << focus->objectName().toStdString();
+            // Typed at once, through the window system, as the user types.
+            for (const char digit : {'5', '0', '0', '0'})
+                QTest::keyClick(opened->windowHandle(), digit);
+            EXPECT_EQ(initial->text(), QStringLiteral("5000"));
+        }
+        if (qstrcmp(c.window, "kv::WinDefineChart") == 0) opened->close();
+    }
+}
+
+// The maker is brought forward once, as its new collection comes on the screen; from then on the collection
+// stands in front whenever the user brings it there, however often its window is shown again.
+TEST_F(ShellUnderLateFrames, TheMakerComesForwardOnlyOnceOverItsCollection)
+{
+    QTest::mouseClick(PaletteButton("BvlMakeLightSource"), Qt::LeftButton);
+    QWidget* maker = Shown("kv::WinMakeLightSource");
+    QWidget* made = shell->GetFrontDocWindow();
+    ASSERT_NE(maker, nullptr);
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(made));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(maker));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), maker);
+
+    // The user clicks the collection, and then its window is drawn again: resized, and hidden and shown.
+    Activate(made);
+    const std::function<void()> shownAgain[] = {
+        [made] { made->resize(made->width() - 20, made->height()); },
+        [made] {
+            made->hide();
+            made->show();
+        },
+    };
+    for (const auto& again : shownAgain) {
+        again();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(made));
+        QApplication::processEvents();
+        EXPECT_NE(QApplication::activeWindow(), maker) << "the maker took the keyboard back";
+        EXPECT_EQ(shell->WindowList().value(0), made) << "the maker jumped back in front";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/ToolWindows.h"
 #include "collection/WindowPlacement.h"
 #include "HeldInput.h"
+#include "LateFrames.h"
 #include "ShellTestSupport.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -27,6 +29,7 @@
 #include <functional>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 #include <thread>
 
@@ -342,6 +345,90 @@ TEST_F(PaletteAcrossRuns, APlaceOffTheScreenOrNoneComesBackWhole)
     }
 }
 
+// On an X server with no window manager a window shown has no frame: its margins of none are its real ones,
+// not a frame still to come. The palette, placed with the margins of the frames seen before, stands with its
+// client area where its frame was asked to be, and that place is the one kept.
+TEST_F(PaletteAcrossRuns, AWindowOnAServerWithNoWindowManagerHasNoFrame)
+{
+    const QPoint left(300, 200);
+    ASSERT_NO_FATAL_FAILURE(WritePositions("WinTools\t300\t200\r\n"));
+    std::optional<test::LateFrames> windowManager;
+    // Frames seen first, in a run under a window manager: they are the guess of the next run.
+    windowManager.emplace();
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    QApplication::processEvents();
+    EXPECT_EQ(palette->windowHandle()->frameMargins(), test::LateFrames::kFixed);
+    EXPECT_EQ(palette->frameGeometry().topLeft(), left);
+    EndRun();
+    windowManager.emplace(QMargins(), QMargins());
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    QApplication::processEvents();
+    ASSERT_TRUE(windowManager->frames(palette->windowHandle()));
+    EXPECT_EQ(palette->windowHandle()->frameMargins(), QMargins());
+    EXPECT_EQ(palette->geometry().topLeft(), left);
+    EXPECT_EQ(palette->frameGeometry(), palette->geometry());
+    ASSERT_NO_FATAL_FAILURE(QuitRun());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("WinTools\t300\t200\r\n"));
+    windowManager.reset();
+}
+
+// The place the program keeps for the palette at each report the window system makes of it, from its first
+// showing: what an end at that moment would write.
+class PlacesKept : public QObject {
+public:
+    PlacesKept() { QApplication::instance()->installEventFilter(this); }
+    ~PlacesKept() override { QApplication::instance()->removeEventFilter(this); }
+    PlacesKept(const PlacesKept&) = delete;
+    PlacesKept& operator=(const PlacesKept&) = delete;
+    std::vector<QPoint> kept;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && event->spontaneous())
+            if (auto* tools = qobject_cast<WinTools*>(watched))
+                if (const std::optional<QPoint> place = FramePlaceToRemember(tools)) kept.push_back(*place);
+        return false;
+    }
+};
+
+// Under a window manager that frames the palette only as it maps it, and answers the program's move of it to
+// its frame's place late (after a report of the place it mapped it at), the place kept at every moment is the
+// frame's place left, never the one the window stood at while the move was on its way.
+TEST_F(PaletteAcrossRuns, ThePlaceKeptIsTheFramesWhileTheWindowSystemAnswersLate)
+{
+    for (const QByteArray& record : {QByteArray("WinTools\t300\t200\r\n"), QByteArray()}) {
+        SCOPED_TRACE(record.isEmpty() ? "its first place" : "a place left");
+        const QPoint left = record.isEmpty() ? kToolPaletteFirstPlace : QPoint(300, 200);
+        QFile::remove(path);
+        if (!record.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(WritePositions(record));
+        }
+        {
+            // A run under frames of another size first: the guess of the next run is not its frame.
+            const test::LateFrames other(QMargins(4, 30, 4, 4), QMargins(4, 30, 4, 8));
+            ASSERT_NO_FATAL_FAILURE(StartRun());
+            QApplication::processEvents();
+            EndRun();
+        }
+        const test::LateFrames windowManager;
+        PlacesKept places;
+        ASSERT_NO_FATAL_FAILURE(StartRun());
+        QApplication::processEvents();
+        ASSERT_TRUE(windowManager.frames(palette->windowHandle()));
+        EXPECT_EQ(palette->frameGeometry().topLeft(), left);
+        ASSERT_FALSE(places.kept.empty());
+        for (const QPoint kept : places.kept)
+            EXPECT_EQ(kept, left) << kept.x() << "," << kept.y();
+        ASSERT_NO_FATAL_FAILURE(QuitRun());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().endsWith(QStringLiteral("WinTools\t%1\t%2\r\n").arg(left.x()).arg(left.y()).toUtf8()));
+    }
+}
+
 // The program itself, ended by SIGTERM at a moment of its start, over one positions file of the test's: the
 // palette's record after each end.
 class PaletteOverEnds {
@@ -383,6 +470,20 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
         program.setProcessEnvironment(env);
+        // Started as a terminal starts it, whatever this test's own process was started with: a signal ignored
+        // or blocked here would be handed on to the program, which rightly keeps an ignored one ignored.
+        program.setChildProcessModifier([] {
+            struct sigaction byDefault = {};
+            byDefault.sa_handler = SIG_DFL;
+            sigemptyset(&byDefault.sa_mask);
+            sigset_t these;
+            sigemptyset(&these);
+            for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) {
+                ::sigaction(signal, &byDefault, nullptr);
+                sigaddset(&these, signal);
+            }
+            ::sigprocmask(SIG_UNBLOCK, &these, nullptr);
+        });
         program.start(QStringLiteral(KV_PROGRAM_PATH), {});
         if (!program.waitForStarted(60000)) return QStringLiteral("not started");
         const qint64 pid = program.processId();
@@ -411,8 +512,13 @@ public:
     }
 
 private:
+    // Whether /proc says the program holds back or catches SIGTERM. Only once the process runs the program:
+    // between its fork and its exec it is still a copy of the test, and a fork that holds back every signal
+    // until it has returned (as the C library of Debian 13 does) shows them all blocked there.
     static bool CatchesTerm(qint64 pid)
     {
+        static const QString program = QFileInfo(QStringLiteral(KV_PROGRAM_PATH)).canonicalFilePath();
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != program) return false;
         QFile status(QStringLiteral("/proc/%1/status").arg(pid));
         if (!status.open(QIODevice::ReadOnly)) return false;
         const unsigned long long bit = 1ULL << (SIGTERM - 1);
