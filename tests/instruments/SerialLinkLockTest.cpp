@@ -212,6 +212,76 @@ TEST_F(SerialLinkLockTest, APortThatStaysLockedIsRefusedWithinAMomentNamingItsHo
     EXPECT_EQ(tries, 1);
 }
 
+// A clock that stands still while the link only looks at it, and moves a tick at a look that repeats the
+// one before it: the same deadline looked at again with no try made between, which is a wait for time to
+// pass. A look at the deadline of a try under way (further off than the whole moment of tries) neither
+// moves it nor counts as the look before, so that how soon the try's thread runs counts for nothing. An
+// open that tries again without waiting between its tries therefore makes them all at one tick.
+class MovedOnlyByWaits {
+public:
+    MovedOnlyByWaits()
+    {
+        TickClock::setAwaitingTickSource([state = state_](std::int64_t awaited) {
+            const std::lock_guard lock(state->mutex);
+            if (awaited == TickClock::kNothingAwaited || awaited - state->now > QtSerialLink::kInUseWaitTicks)
+                return state->now;
+            if (state->lastAwaited == awaited && state->now < awaited)
+                ++state->now;
+            state->lastAwaited = awaited;
+            return state->now;
+        });
+    }
+    ~MovedOnlyByWaits() { TickClock::resetTickSource(); }
+    MovedOnlyByWaits(const MovedOnlyByWaits&) = delete;
+    MovedOnlyByWaits& operator=(const MovedOnlyByWaits&) = delete;
+
+    // A try is made: the next look is a new one. Returns the tick it is made at.
+    std::int64_t tried()
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->lastAwaited.reset();
+        return state_->now;
+    }
+    void advance(std::int64_t ticks)
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->now += ticks;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::int64_t now = 1;
+        std::optional<std::int64_t> lastAwaited;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// Between two tries at a held port the link waits on the clock: it never tries again at the tick of its
+// last try, however fast the machine, so that the moment of tries is a handful of tries, not a spin that
+// holds a core and the port's lock folder for a quarter of a second.
+TEST_F(SerialLinkLockTest, TriesAtAHeldPortAreATickApartAtLeast)
+{
+    const test::WrittenLock held(lockFile, holder.pid());
+    ASSERT_TRUE(held.written());
+    MovedOnlyByWaits clock; // in place of the fixture's, until the case ends
+    refusedAsLocked = true;
+    std::int64_t lastTry = -1;
+    int atTheSameTick = 0;
+    beforeTry = [&] {
+        const std::int64_t at = clock.tried();
+        if (at == lastTry && ++atTheSameTick >= 50)
+            clock.advance(QtSerialLink::kInUseWaitTicks); // lets an open that never waits end its moment
+        lastTry = at;
+    };
+    const SerialOutcome refused = link.open(port, XTH::kBaud);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, HolderNamed());
+    EXPECT_EQ(atTheSameTick, 0) << "tried again at the tick of the try before, " << tries << " tries in all";
+    EXPECT_GT(tries, 1) << "a lock can be on its way: it is tried again";
+    EXPECT_LE(tries, QtSerialLink::kInUseWaitTicks + 1);
+}
+
 // What the lock says of its holder decides whether a moment can change it, and what the user is told.
 TEST_F(SerialLinkLockTest, ALockSaysWhoHoldsThePortAndOnlyOneThatMayGoIsTriedAgain)
 {

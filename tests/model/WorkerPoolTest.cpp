@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +16,11 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -233,6 +239,45 @@ TEST(WorkerPoolTest, AWithdrawnRunBeginsNoFurtherSlotAndFinishDoesTheRestHere)
         for (const auto& d : done)
             EXPECT_EQ(d.load(), 1);
     }
+}
+
+// Starts /bin/true as Qt's QProcess starts a program (forkfd's vforkfd): through a clone that shares this
+// process's memory and holds the calling thread until the child has made its exec. The child's exit status,
+// or -1.
+int StartAProgramAsQtDoes()
+{
+    alignas(64) static char childStack[64 * 1024];
+    const pid_t child = ::clone(
+        [](void*) -> int {
+            ::execl("/bin/true", "true", static_cast<char*>(nullptr));
+            ::_exit(127);
+        },
+        childStack + sizeof childStack, CLONE_VM | CLONE_VFORK | SIGCHLD, nullptr);
+    if (child < 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The program starts other programs while the pool's threads wait (a report's pages through pdftoppm; the
+// tests start the program itself). A run made after such a start hands the caller's data to the pool's
+// threads as any run does: under ThreadSanitizer, which once took every later hand-over of the thread that
+// made the start for unordered (and its own races for none), a report here fails the run.
+TEST(WorkerPoolTest, ARunAfterTheCallerStartedAProgramReadsWhatTheCallerWrote)
+{
+    ParallelControl four;
+    four.threads = 4;
+    ParallelFor(64, [](std::size_t) {}, four); // the pool's threads are there before the start
+    std::array<std::size_t, 64> written{};
+    for (std::size_t i = 0; i < written.size(); ++i)
+        written[i] = i * 3 + 1;
+    ASSERT_EQ(StartAProgramAsQtDoes(), 0);
+    std::array<std::size_t, 64> read{};
+    const ParallelOutcome outcome = ParallelFor(written.size(), [&](std::size_t i) { read[i] = written[i]; }, four);
+    EXPECT_EQ(outcome.done, written.size());
+    EXPECT_EQ(read, written);
 }
 
 TEST(WorkerPoolDeathTest, AfterThePoolHasEndedRunsAreDoneOnTheirCallers)
