@@ -261,8 +261,8 @@ int StartAProgramAsQtDoes()
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The program starts other programs while the pool's threads wait (a report's pages through pdftoppm; the
-// tests start the program itself). A run made after such a start hands the caller's data to the pool's
+// The tests start the program itself while the pool's threads wait, as QProcess starts a program. A run made
+// after such a start hands the caller's data to the pool's
 // threads as any run does: under ThreadSanitizer, which once took every later hand-over of the thread that
 // made the start for unordered (and its own races for none), a report here fails the run.
 TEST(WorkerPoolTest, ARunAfterTheCallerStartedAProgramReadsWhatTheCallerWrote)
