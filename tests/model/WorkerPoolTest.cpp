@@ -262,9 +262,9 @@ int StartAProgramAsQtDoes()
 }
 
 // The tests start the program itself while the pool's threads wait, as QProcess starts a program. A run made
-// after such a start hands the caller's data to the pool's
-// threads as any run does: under ThreadSanitizer, which once took every later hand-over of the thread that
-// made the start for unordered (and its own races for none), a report here fails the run.
+// after such a start hands the caller's data to the pool's threads as any run does: under ThreadSanitizer,
+// which once took every later hand-over of the thread that made the start for unordered (and its own races
+// for none), a report here fails the run.
 TEST(WorkerPoolTest, ARunAfterTheCallerStartedAProgramReadsWhatTheCallerWrote)
 {
     ParallelControl four;
