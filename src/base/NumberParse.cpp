@@ -201,6 +201,10 @@ WholeNumberRead ParseWholeNumber(std::string_view text, char decimalChar, WholeN
     return result;
 }
 
+bool WithinSingleRange(double value) {
+    return std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 double LeadingNumber(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;

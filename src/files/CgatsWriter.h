@@ -56,6 +56,9 @@ std::optional<double> MeasuredValueAt(const Specimen& s, std::int64_t wavelength
 // The same with the specimen's 1-nm data already read (Specimen::Read1nm), for a row of many wavelengths.
 std::optional<double> MeasuredValueAt(const Specimen& s, const Spectrum401& data1nm, std::int64_t wavelength);
 
+// A specimen's name in one of the messages above: Id1, else its place among the rows to be exported ("#3").
+std::string ExportedName(const Specimen& s, std::size_t index);
+
 // The message that follows one of the texts above: the specimens' names (Id1, or their place in the rows
 // when unnamed), the first few of a long list and how many more.
 std::string NamedSpecimens(std::string_view message, const std::vector<std::string>& names);
