@@ -202,7 +202,10 @@ WholeNumberRead ParseWholeNumber(std::string_view text, char decimalChar, WholeN
 }
 
 bool WithinSingleRange(double value) {
-    return std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+    // Half a unit in the last place beyond the largest Single, 2^128 - 2^103: what lies below it rounds to a
+    // finite Single (3.40282347E+38, as writers print the largest, is stored as it); from it on, to infinity.
+    constexpr double kRoundsToInfinity = 0x1.ffffffp+127;
+    return std::fabs(value) < kRoundsToInfinity;
 }
 
 double LeadingNumber(std::string_view text) {

@@ -200,16 +200,18 @@ WritableRows Writable(const std::vector<PlacedRow>& specimens, const std::vector
     return w;
 }
 
-// The columns of a file: those of the first row whose columns the format's reader takes back (see
-// `carried`), so that a row before it that has none is left out by name rather than making a file of no
-// spectral column. None when no row has such columns.
+// The columns of a file: those of the first row that can be written on its own columns (see Writable) and
+// whose columns the format's reader takes back (see `carried`), so that a row before it that cannot is left
+// out by name rather than making a file of no spectral column, or cutting the columns of the rows after
+// it. None when no row is such a row.
 std::vector<std::int64_t> FileGrid(const std::vector<PlacedRow>& rows,
                                    std::vector<std::int64_t> (*gridOf)(const Specimen&),
-                                   bool (*carried)(const std::vector<std::int64_t>&))
+                                   bool (*carried)(const std::vector<std::int64_t>&), bool withColorimetry)
 {
     for (const auto& row : rows) {
-        std::vector<std::int64_t> grid = gridOf(*row.specimen);
-        if (carried(grid))
+        const Specimen& s = *row.specimen;
+        std::vector<std::int64_t> grid = gridOf(s);
+        if (carried(grid) && MeasuredValues(s, grid) && (!withColorimetry || s.ResultsAvailable))
             return grid;
     }
     return {};
@@ -315,8 +317,9 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
 
     // One grid for the format and every row, so each row holds exactly the pairs the format names.
     std::vector<std::int64_t> grid;
+    const bool colorimetry = o.withXYZ || o.withxyY || o.withLab || o.withLCHab || o.withLabCh;
     if (o.withSpectrum)
-        grid = FileGrid(counted, SampledGrid, AnyColumn);
+        grid = FileGrid(counted, SampledGrid, AnyColumn, colorimetry);
 
     std::string names = "SAMPLE_ID\t";
     std::size_t fields = 1;
@@ -339,7 +342,6 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
     fields += 2 * grid.size();
 
     // A row is written whole or not at all: a made-up value in a column would pass for a measured one.
-    const bool colorimetry = o.withXYZ || o.withxyY || o.withLab || o.withLCHab || o.withLabCh;
     const WritableRows writable = Writable(counted, grid, o.withSpectrum, colorimetry);
     if (writable.rows.empty()) {
         result.message = NamedSpecimens(kExportAllLeftOut, writable.leftOut);
@@ -423,7 +425,7 @@ ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows ro
     KeywordLine(out, "OBSERVER_ANGLE", viewing.observer == 1 ? "10" : "2");
     WeightingLines(out, viewing);
 
-    const std::vector<std::int64_t> grid = FileGrid(reflective, TenNanometreGrid, AnyColumn);
+    const std::vector<std::int64_t> grid = FileGrid(reflective, TenNanometreGrid, AnyColumn, true);
     // Every patch carries L*a*b*. A chart that lost a patch would put the others in the wrong places, so it
     // is refused; a list of spots leaves such a specimen out.
     const WritableRows writable = Writable(reflective, grid, true, true);
@@ -470,7 +472,7 @@ ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions&
     const auto measureToolColumns = [](const std::vector<std::int64_t>& grid) {
         return grid.size() >= 2 && std::find(grid.begin(), grid.end(), 560) != grid.end();
     };
-    const std::vector<std::int64_t> grid = FileGrid(reflective, TenNanometreGrid, measureToolColumns);
+    const std::vector<std::int64_t> grid = FileGrid(reflective, TenNanometreGrid, measureToolColumns, false);
     const WritableRows writable = Writable(reflective, grid, true, false);
     if (writable.rows.empty()) {
         ExportText refused;

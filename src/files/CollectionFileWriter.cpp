@@ -1,6 +1,7 @@
 // Writing collection files of versions 50, 32 and 2 from the record tables; version 2 with its own type
 // codes, scaled emissive values and 10-nm data.
 #include "base/BinaryStream.h"
+#include "base/NumberParse.h"
 #include "files/CollectionFile.h"
 #include "files/CollectionFileLayout.h"
 #include "files/SafeWrite.h"
@@ -61,10 +62,12 @@ public:
     // it is noted, and the record refused.
     void single(double v)
     {
-        const auto f = static_cast<float>(v);
-        if (std::isinf(f))
+        if (!std::isnan(v) && !WithinSingleRange(v)) {
             beyondSingle = true;
-        out_.writeSingle(f);
+            out_.writeSingle(std::numeric_limits<float>::infinity());
+            return;
+        }
+        out_.writeSingle(static_cast<float>(v));
     }
 
     std::size_t textsCut = 0;
