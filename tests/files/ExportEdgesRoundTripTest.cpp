@@ -229,57 +229,63 @@ void ExpectReadBack(const Writer& f, const Specimen& a, const Specimen& b)
     }
 }
 
+// One case of the table: the specimen alone, and, when it is left out, beside one every format carries.
+void ExpectOutcome(const Writer& f, const std::shared_ptr<Specimen>& edge, char outcome,
+                   const std::shared_ptr<Specimen>& ordinary)
+{
+    const Specimen& s = *edge;
+    const ExportText alone = f.write({edge});
+    switch (outcome) {
+    case W: {
+        ASSERT_TRUE(alone.bytes) << alone.message;
+        EXPECT_EQ(alone.notice, "");
+        const TextImportResult back = f.read(*alone.bytes);
+        ASSERT_TRUE(back.document) << back.message;
+        ASSERT_EQ(back.document->count(), 1u);
+        ExpectReadBack(f, s, *back.document->specimen(0));
+        // The measured -0.2 at 380 nm: kept where the samples are written, 0 where the 1-nm data are.
+        if (s.Id1 == "negative") {
+            EXPECT_NEAR(back.document->specimen(0)->DataOriginal[0], f.columns == Columns::All ? -0.2 : 0.0, 1e-7);
+        }
+        return;
+    }
+    case L:
+        EXPECT_FALSE(alone.bytes);
+        EXPECT_EQ(alone.message, NamedSpecimens(kExportAllLeftOut, {s.Id1}));
+        // Before the ordinary one and after it: the file holds that one, and names this one.
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(first ? "before another" : "after another");
+            const auto rows = first ? std::vector{edge, ordinary} : std::vector{ordinary, edge};
+            const ExportText both = f.write(rows);
+            ASSERT_TRUE(both.bytes) << both.message;
+            EXPECT_EQ(both.notice, NamedSpecimens(kExportLeftOut, {s.Id1}));
+            const TextImportResult back = f.read(*both.bytes);
+            ASSERT_TRUE(back.document) << back.message;
+            ASSERT_EQ(back.document->count(), 1u);
+            ExpectReadBack(f, *ordinary, *back.document->specimen(0));
+        }
+        return;
+    case R:
+        EXPECT_FALSE(alone.bytes);
+        EXPECT_EQ(alone.message, "** Error ** The specimen \"" + s.Id1 +
+                                     "\" cannot be saved: it holds a value that is infinite or beyond the range of "
+                                     "the numbers a collection file holds.");
+        return;
+    default:
+        FAIL() << "no such outcome";
+    }
+}
+
 TEST_F(ExportEdges, EveryEdgeComesBackOrIsLeftOutByName)
 {
     // Every format carries this one whole, beside which a specimen left out is named.
     const auto ordinary = Reflective("ordinary", 380, 10, 41, Shape);
     const auto writers = Writers();
     for (const auto& edge : Edges()) {
-        const Specimen& s = *edge.specimen;
         ASSERT_EQ(std::string_view(edge.outcomes).size(), writers.size());
         for (std::size_t i = 0; i < writers.size(); ++i) {
-            const Writer& f = writers[i];
-            SCOPED_TRACE(std::string(f.name) + ", " + s.Id1 + " " + edge.what);
-            const ExportText alone = f.write({edge.specimen});
-            switch (edge.outcomes[i]) {
-            case W: {
-                ASSERT_TRUE(alone.bytes) << alone.message;
-                EXPECT_EQ(alone.notice, "");
-                const TextImportResult back = f.read(*alone.bytes);
-                ASSERT_TRUE(back.document) << back.message << "\n" << *alone.bytes;
-                ASSERT_EQ(back.document->count(), 1u);
-                ExpectReadBack(f, s, *back.document->specimen(0));
-                // The measured -0.2 at 380 nm: kept where the samples are written, 0 where the 1-nm data are.
-                if (s.Id1 == "negative") {
-                    EXPECT_NEAR(back.document->specimen(0)->DataOriginal[0], f.columns == Columns::All ? -0.2 : 0.0, 1e-7);
-                }
-                break;
-            }
-            case L: {
-                EXPECT_FALSE(alone.bytes);
-                EXPECT_EQ(alone.message, NamedSpecimens(kExportAllLeftOut, {s.Id1}));
-                // Before the ordinary one and after it: the file holds that one, and names this one.
-                for (const bool first : {true, false}) {
-                    const auto rows = first ? std::vector{edge.specimen, ordinary} : std::vector{ordinary, edge.specimen};
-                    const ExportText both = f.write(rows);
-                    ASSERT_TRUE(both.bytes) << both.message;
-                    EXPECT_EQ(both.notice, NamedSpecimens(kExportLeftOut, {s.Id1}));
-                    const TextImportResult back = f.read(*both.bytes);
-                    ASSERT_TRUE(back.document) << back.message;
-                    ASSERT_EQ(back.document->count(), 1u);
-                    ExpectReadBack(f, *ordinary, *back.document->specimen(0));
-                }
-                break;
-            }
-            case R:
-                EXPECT_FALSE(alone.bytes);
-                EXPECT_EQ(alone.message, "** Error ** The specimen \"" + s.Id1 +
-                                             "\" cannot be saved: it holds a value that is infinite or beyond the "
-                                             "range of the numbers a collection file holds.");
-                break;
-            default:
-                FAIL() << "no such outcome";
-            }
+            SCOPED_TRACE(std::string(writers[i].name) + ", " + edge.specimen->Id1 + " " + edge.what);
+            ExpectOutcome(writers[i], edge.specimen, edge.outcomes[i], ordinary);
         }
     }
 }
