@@ -93,7 +93,7 @@ std::shared_ptr<Specimen> NewResult(const CalculationRequest& request, bool with
 }
 
 // A collection file holds each value as a Single: a result beyond its range would be saved as infinity.
-bool AllFinite(const std::vector<double>& values)
+bool AllHeldAsSingles(const std::vector<double>& values)
 {
     return std::all_of(values.begin(), values.end(), [](double v) { return WithinSingleRange(v); });
 }
@@ -102,8 +102,10 @@ bool AllFinite(const std::vector<double>& values)
 // beyond what a collection file holds.
 std::string Finish(Specimen& s)
 {
-    if (!AllFinite(s.DataOriginal) || !AllFinite(s.DataMin) || !AllFinite(s.DataMax) || !AllFinite(s.DataStdDev))
-        return "The result \"" + s.Id1 + "\" holds values that are infinite or not a number; nothing was added.";
+    if (!AllHeldAsSingles(s.DataOriginal) || !AllHeldAsSingles(s.DataMin) || !AllHeldAsSingles(s.DataMax) || !AllHeldAsSingles(s.DataStdDev))
+        return "The result \"" + s.Id1 +
+               "\" holds values that are infinite, not a number or beyond what a collection file holds; nothing was "
+               "added.";
     s.Init1nmData();
     return {};
 }
