@@ -290,5 +290,45 @@ TEST_F(ExportEdges, EveryEdgeComesBackOrIsLeftOutByName)
     }
 }
 
+// What a CGATS.17 file gives, exported again: a record of one wavelength pair (one value, no step) comes back
+// from both exchange versions as it was read; a format that names its wavelengths in its field names gives
+// specimens of no value, which an exchange export leaves out by name.
+TEST_F(ExportEdges, WhatTheCgatsReaderGivesIsExportedAgainOrNamed)
+{
+    const std::string head = "CGATS.17\r\nORIGINATOR\t\"\"\r\n";
+    const TextImportResult onePair = ReadCGATSText(head + "NUMBER_OF_FIELDS\t3\r\nBEGIN_DATA_FORMAT\r\n"
+                                                          "SAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_DEC\r\nEND_DATA_FORMAT\r\n"
+                                                          "NUMBER_OF_SETS\t1\r\nBEGIN_DATA\r\n\"uv\"\t383\t0.25\r\nEND_DATA\r\n",
+                                                   CgatsFlavour::CGATS17, {});
+    ASSERT_TRUE(onePair.document) << onePair.message;
+    const auto& read = onePair.document->specimens();
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(read[0]->NumData, 1);
+    for (const ExportFormat format : {ExportFormat::Kelvandrite5, ExportFormat::Kelvandrite3}) {
+        const ExportText text = Exported(format, read);
+        ASSERT_TRUE(text.bytes) << text.message;
+        EXPECT_EQ(text.notice, "");
+        const TextImportResult back = ReadExchangeText(*text.bytes, {});
+        ASSERT_TRUE(back.document) << back.message;
+        ASSERT_EQ(back.document->count(), 1u);
+        const Specimen& b = *back.document->specimen(0);
+        EXPECT_EQ(b.Id1, "uv");
+        EXPECT_EQ(b.DataStart, 383);
+        EXPECT_EQ(b.DataEnd, 383);
+        EXPECT_EQ(b.DataOriginal, std::vector<double>{0.25});
+    }
+
+    const TextImportResult named = ReadCGATSText(head + "NUMBER_OF_FIELDS\t3\r\nBEGIN_DATA_FORMAT\r\n"
+                                                        "SAMPLE_ID\tSPECTRAL_NM380\tSPECTRAL_NM390\r\nEND_DATA_FORMAT\r\n"
+                                                        "NUMBER_OF_SETS\t1\r\nBEGIN_DATA\r\n\"bare\"\t0.5\t0.5\r\nEND_DATA\r\n",
+                                                 CgatsFlavour::CGATS17, {});
+    ASSERT_TRUE(named.document) << named.message;
+    ASSERT_EQ(named.document->count(), 1u);
+    ASSERT_TRUE(named.document->specimen(0)->DataOriginal.empty());
+    const ExportText none = Exported(ExportFormat::Kelvandrite5, named.document->specimens());
+    EXPECT_FALSE(none.bytes);
+    EXPECT_EQ(none.message, NamedSpecimens(kExportAllLeftOut, {"bare"}));
+}
+
 } // namespace
 } // namespace kv
