@@ -297,7 +297,19 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
         result.message = std::string(kCgats17NothingToExport);
         return result;
     }
-    const Specimen& first = *counted.front().specimen;
+    // One grid for the format and every row, so each row holds exactly the pairs the format names.
+    std::vector<std::int64_t> grid;
+    const bool colorimetry = o.withXYZ || o.withxyY || o.withLab || o.withLCHab || o.withLabCh;
+    if (o.withSpectrum)
+        grid = FileGrid(counted, SampledGrid, AnyColumn, colorimetry);
+    // A row is written whole or not at all: a made-up value in a column would pass for a measured one.
+    const WritableRows writable = Writable(counted, grid, o.withSpectrum, colorimetry);
+    if (writable.rows.empty()) {
+        result.message = NamedSpecimens(kExportAllLeftOut, writable.leftOut);
+        return result;
+    }
+    // The header's instrument is read back as every row's: it is the first row written.
+    const Specimen& first = *writable.rows.front().first;
 
     std::string out;
     out += "CGATS.17";
@@ -314,12 +326,6 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
     KeywordLine(out, "MEASUREMENT_GEOMETRY", first.Geometry);
     KeywordLine(out, "MEASUREMENT_SOURCE", first.InstrIlluminant);
     WeightingLines(out, document.viewing());
-
-    // One grid for the format and every row, so each row holds exactly the pairs the format names.
-    std::vector<std::int64_t> grid;
-    const bool colorimetry = o.withXYZ || o.withxyY || o.withLab || o.withLCHab || o.withLabCh;
-    if (o.withSpectrum)
-        grid = FileGrid(counted, SampledGrid, AnyColumn, colorimetry);
 
     std::string names = "SAMPLE_ID\t";
     std::size_t fields = 1;
@@ -340,13 +346,6 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
     for (std::size_t i = 0; i < grid.size(); ++i)
         names += o.decimalData ? "SPECTRAL_NM\tSPECTRAL_DEC\t" : "SPECTRAL_NM\tSPECTRAL_PCT\t";
     fields += 2 * grid.size();
-
-    // A row is written whole or not at all: a made-up value in a column would pass for a measured one.
-    const WritableRows writable = Writable(counted, grid, o.withSpectrum, colorimetry);
-    if (writable.rows.empty()) {
-        result.message = NamedSpecimens(kExportAllLeftOut, writable.leftOut);
-        return result;
-    }
     DataFormat(out, fields, names, writable.rows.size());
     for (const auto& [s, spectrum] : writable.rows) {
         out += Quoted(s->Id1);
@@ -403,8 +402,18 @@ ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows ro
     const std::vector<PlacedRow> reflective = ReflectiveRows(rows);
     if (reflective.empty())
         return {};
-    const Specimen& first = *reflective.front().specimen;
     const CollectionViewing& viewing = document.viewing();
+    const std::vector<std::int64_t> grid = FileGrid(reflective, TenNanometreGrid, AnyColumn, true);
+    // Every patch carries L*a*b*. A chart that lost a patch would put the others in the wrong places, so it
+    // is refused; a list of spots leaves such a specimen out.
+    const WritableRows writable = Writable(reflective, grid, true, true);
+    if (!writable.leftOut.empty() && (o.chart || writable.rows.empty())) {
+        ExportText refused;
+        refused.message = NamedSpecimens(o.chart ? kExportChartLeftOut : kExportAllLeftOut, writable.leftOut);
+        return refused;
+    }
+    // The header's instrument is read back as every row's: it is the first row written.
+    const Specimen& first = *writable.rows.front().first;
 
     // The patches per chart row; no division when the column count is 0 (spots).
     std::int64_t rowLength = 0;
@@ -424,16 +433,6 @@ ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows ro
         KeywordLine(out, "ILLUMINATION_NAME", *illuminant);
     KeywordLine(out, "OBSERVER_ANGLE", viewing.observer == 1 ? "10" : "2");
     WeightingLines(out, viewing);
-
-    const std::vector<std::int64_t> grid = FileGrid(reflective, TenNanometreGrid, AnyColumn, true);
-    // Every patch carries L*a*b*. A chart that lost a patch would put the others in the wrong places, so it
-    // is refused; a list of spots leaves such a specimen out.
-    const WritableRows writable = Writable(reflective, grid, true, true);
-    if (!writable.leftOut.empty() && (o.chart || writable.rows.empty())) {
-        ExportText refused;
-        refused.message = NamedSpecimens(o.chart ? kExportChartLeftOut : kExportAllLeftOut, writable.leftOut);
-        return refused;
-    }
     out += "KEYWORD\t\"SAMPLE_NAME\"";
     out += kCRLF;
     std::string names = "SAMPLE_ID\tSAMPLE_NAME\tLAB_L\tLAB_A\tLAB_B";
@@ -467,7 +466,6 @@ ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions&
     const std::vector<PlacedRow> reflective = ReflectiveRows(rows);
     if (reflective.empty())
         return {};
-    const Specimen& first = *reflective.front().specimen;
     // The MeasureTool reader takes a file by its 560-nm column, and its step from the first two columns.
     const auto measureToolColumns = [](const std::vector<std::int64_t>& grid) {
         return grid.size() >= 2 && std::find(grid.begin(), grid.end(), 560) != grid.end();
@@ -479,6 +477,8 @@ ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions&
         refused.message = NamedSpecimens(kExportAllLeftOut, writable.leftOut);
         return refused;
     }
+    // The header's instrument is read back as every row's: it is the first row written.
+    const Specimen& first = *writable.rows.front().first;
 
     std::string out;
     out += "LGOROWLENGTH\t1";

@@ -86,6 +86,7 @@ struct Writer {
     double tolerance; // of the values as printed
     bool relative;    // the tolerance is relative to the value
     bool names;       // Id1 comes back
+    bool instrument;  // the instrument comes back (the CGATS formats from their header, the first row's)
 };
 
 ExportText Exported(ExportFormat format, const std::vector<std::shared_ptr<Specimen>>& rows)
@@ -136,20 +137,20 @@ std::vector<Writer> Writers()
         return [v](const std::vector<std::shared_ptr<Specimen>>& rows) { return Saved(v, rows); };
     };
     return {
-        {"Kelvandrite 5.0", format(ExportFormat::Kelvandrite5), exchange, Columns::All, 5e-7, true, true},
-        {"Kelvandrite 3.0", format(ExportFormat::Kelvandrite3), exchange, Columns::All, 5e-7, false, true},
+        {"Kelvandrite 5.0", format(ExportFormat::Kelvandrite5), exchange, Columns::All, 5e-7, true, true, true},
+        {"Kelvandrite 3.0", format(ExportFormat::Kelvandrite3), exchange, Columns::All, 5e-7, false, true, true},
         {"CGATS.17", format(ExportFormat::CGATS17),
          [](std::string_view t) { return ReadCGATSText(t, CgatsFlavour::CGATS17, {}); }, Columns::Visible, 5e-7, false,
-         true},
+         true, true},
         {"X-Rite CGATS", format(ExportFormat::XRiteCGATS),
          [](std::string_view t) { return ReadCGATSText(t, CgatsFlavour::XRite, {}); }, Columns::TenNm, 5e-7, false,
-         false},
+         false, true},
         {"MeasureTool", format(ExportFormat::MeasureTool), [](std::string_view t) { return ReadMeasureToolText(t, {}); },
-         Columns::TenNm, 5e-7, false, true},
+         Columns::TenNm, 5e-7, false, true, true},
         {"Spreadsheet, comma", format(ExportFormat::SpreadsheetComma),
-         [](std::string_view t) { return ReadSpreadsheetText(t, {}); }, Columns::All, 5e-9, true, true},
-        {"collection file 50", saved(kCollectionVersion50), Reopened, Columns::All, 6e-8, true, true},
-        {"collection file 32", saved(kCollectionVersion32), Reopened, Columns::All, 6e-8, true, true},
+         [](std::string_view t) { return ReadSpreadsheetText(t, {}); }, Columns::All, 5e-9, true, true, false},
+        {"collection file 50", saved(kCollectionVersion50), Reopened, Columns::All, 6e-8, true, true, true},
+        {"collection file 32", saved(kCollectionVersion32), Reopened, Columns::All, 6e-8, true, true, true},
     };
 }
 
@@ -211,6 +212,9 @@ void ExpectReadBack(const Writer& f, const Specimen& a, const Specimen& b)
 {
     if (f.names) {
         EXPECT_EQ(b.Id1, a.Id1);
+    }
+    if (f.instrument) {
+        EXPECT_EQ(b.Instrument, a.Instrument);
     }
     const auto expected = Carried(a, f.columns);
     ASSERT_EQ(b.DataOriginal.size(), expected.size());
@@ -278,8 +282,10 @@ void ExpectOutcome(const Writer& f, const std::shared_ptr<Specimen>& edge, char 
 
 TEST_F(ExportEdges, EveryEdgeComesBackOrIsLeftOutByName)
 {
-    // Every format carries this one whole, beside which a specimen left out is named.
+    // Every format carries this one whole, beside which a specimen left out is named; measured on another
+    // instrument, so that a file does not lend it the instrument of a row it left out.
     const auto ordinary = Reflective("ordinary", 380, 10, 41, Shape);
+    ordinary->Instrument = "other meter";
     const auto writers = Writers();
     for (const auto& edge : Edges()) {
         ASSERT_EQ(std::string_view(edge.outcomes).size(), writers.size());
