@@ -84,7 +84,10 @@ struct CGATS17ExportOptions {
     CalendarDate today = TodayDate();
 };
 
-// Reflective and transmissive rows; with none, the message and no file.
+// Reflective and transmissive rows; with none, the message and no file. The spectral columns are those of the
+// first row that holds a value in each of its own samples within 380-780 nm (and its colorimetry when the
+// file carries it); a row without a value in every column (no sample within 380-780 nm, no spectrum, a value
+// no collection file holds) is left out by name: the notice, or kExportAllLeftOut when none is left.
 ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows, const CGATS17ExportOptions& options);
 
 struct XRiteExportOptions {
@@ -95,14 +98,18 @@ struct XRiteExportOptions {
     CalendarDate today = TodayDate();
 };
 
-// Reflective rows, absolute data every 10 nm within 380-780 nm; with none, no file and no message.
+// Reflective rows, absolute data every 10 nm within 380-780 nm, with L*a*b*; with none, no file and no
+// message. A row without a value in every column or without L*a*b* is left out by name, as in CGATS.17 (a
+// chart is refused whole).
 ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows rows, const XRiteExportOptions& options);
 
 struct MeasureToolExportOptions {
     CalendarDate today = TodayDate();
 };
 
-// Reflective rows, absolute data every 10 nm within 380-780 nm; with none, no file and no message.
+// Reflective rows, absolute data every 10 nm within 380-780 nm; with none, no file and no message. The
+// columns must hold 560 nm and one more, as the MeasureTool reader asks; a row without a value in every
+// column is left out by name, as in CGATS.17.
 ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions& options);
 
 // The first emissive-light specimen of the rows, as sampled; with none, no file and no message.
