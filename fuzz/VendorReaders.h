@@ -2,8 +2,10 @@
 // The promise every vendor and plain-text reader keeps, whether or not it went on to the colorimetry: a
 // whole collection whose sampled data match their grid, or a refusal with a message.
 #include "FuzzInput.h"
+#include "base/NumberParse.h"
 #include "files/VendorText.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
@@ -21,8 +23,11 @@ inline void CheckVendorReaders(std::string_view bytes, std::initializer_list<Ven
             continue;
         for (const auto& s : result.document->specimens())
             Require(s && s->DataOriginal.size() == static_cast<std::size_t>(s->NumData) &&
-                        s->NumData <= kMaxSampledValues && s->DataInc > 0,
-                    "a specimen whose sampled data do not match their grid");
+                        s->NumData <= kMaxSampledValues &&
+                        (s->NumData == 1 ? s->DataEnd == s->DataStart : s->DataInc > 0) &&
+                        std::all_of(s->DataOriginal.begin(), s->DataOriginal.end(),
+                                    [](double v) { return WithinSingleRange(v); }),
+                    "a specimen whose sampled data do not match their grid, or hold a value no collection file holds");
     }
 }
 

@@ -3,6 +3,7 @@
 // refusal with a message, never a crash, a leak or undefined behaviour; every value read is a finite number
 // (a field without one refuses the file); and the file cut into small pieces to find its lines must give
 // what it gives read in one piece.
+#include "base/NumberParse.h"
 #include "files/CgatsReader.h"
 
 #include <bit>
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (const auto& s : result.document->specimens()) {
                 Check(s && s->DataOriginal.size() == static_cast<std::size_t>(s->NumData));
                 for (const double v : s->DataOriginal)
-                    Check(std::isfinite(v));
+                    Check(kv::WithinSingleRange(v)); // a value a collection file holds
             }
         if (flavour == kFlavours[size % 4])
             CheckSame(result, kv::ParseCGATSText(bytes, flavour, {}, pieces));

@@ -4,6 +4,7 @@
 // another. The first byte chooses the decimal separator, as the user's convention would.
 #include "../FuzzInput.h"
 
+#include "base/NumberParse.h"
 #include "colour/ReferenceTables.h"
 #include "model/SpecimenClipboard.h"
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& s : all.specimens) {
         Require(s->NumData >= 1 && s->NumData <= kv::kMaxSampledValues, "a record holds 1 to 3001 values");
         for (const double v : s->DataOriginal)
-            Require(std::isfinite(v), "every value is finite");
+            Require(kv::WithinSingleRange(v), "every value is one a collection file holds");
         // A record read back must read again as the same record.
         const kv::ClipboardReadResult again = kv::ReadSpecimenClipboardText(kv::SpecimenClipboardRecord(*s, decimalChar), decimalChar);
         Require(again.ok() && again.specimens.size() == 1, "a copied record pastes again");

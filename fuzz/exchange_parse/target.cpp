@@ -6,6 +6,7 @@
 // same collection or the same refusal as read line by line on one.
 #include "../ExchangeReading.h"
 #include "../FuzzInput.h"
+#include "base/NumberParse.h"
 
 #include <cmath>
 #include <cstddef>
@@ -20,11 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kv::fuzz::Require(result.document || !result.message.empty(), "a refusal says why");
     if (result.document)
         for (const auto& s : result.document->specimens()) {
-            kv::fuzz::Require(s && s->DataOriginal.size() == static_cast<std::size_t>(s->NumData) && s->NumData >= 2 &&
-                                  s->NumData <= kv::kMaxSampledValues && s->DataInc > 0,
-                              "every specimen read holds a spectrum on a rising grid");
+            kv::fuzz::Require(s && s->DataOriginal.size() == static_cast<std::size_t>(s->NumData) && s->NumData >= 1 &&
+                                  s->NumData <= kv::kMaxSampledValues &&
+                                  (s->NumData == 1 ? s->DataInc == 0 && s->DataEnd == s->DataStart : s->DataInc > 0),
+                              "every specimen read holds a spectrum on a rising grid, or one value without a step");
             for (const double v : s->DataOriginal)
-                kv::fuzz::Require(std::isfinite(v), "every value read is finite");
+                kv::fuzz::Require(kv::WithinSingleRange(v), "every value read is one a collection file holds");
         }
     kv::TextImportSettings fourThreads;
     fourThreads.readerThreads = 4;

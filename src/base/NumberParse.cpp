@@ -201,6 +201,13 @@ WholeNumberRead ParseWholeNumber(std::string_view text, char decimalChar, WholeN
     return result;
 }
 
+bool WithinSingleRange(double value) {
+    // Half a unit in the last place beyond the largest Single, 2^128 - 2^103: what lies below it rounds to a
+    // finite Single (3.40282347E+38, as writers print the largest, is stored as it); from it on, to infinity.
+    constexpr double kRoundsToInfinity = 0x1.ffffffp+127;
+    return std::fabs(value) < kRoundsToInfinity;
+}
+
 double LeadingNumber(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;

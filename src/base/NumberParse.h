@@ -48,6 +48,12 @@ std::size_t NumberLength(std::string_view text, char decimalChar = '.');
 // True when the whole text (blanks around it aside) is one number in the form ParseNumber reads.
 bool IsNumeric(std::string_view text, char decimalChar = '.');
 
+// True when a value can be stored in a collection file, whose values are 32-bit Singles: a finite number
+// that rounds to a finite Single (no larger in size than the largest, 3.4028235E+38, once rounded). A value
+// beyond would be stored as infinity, so every reader refuses it where it comes in, as it refuses a field
+// that holds no number.
+bool WithinSingleRange(double value);
+
 // Plain leading-number reader for instrument replies and protocol fields: leading blanks skipped,
 // "." is the only decimal separator, "&h" introduces a hexadecimal integer; reading stops at the
 // first character that cannot continue the number. No number gives 0.

@@ -53,7 +53,8 @@ EntryValues ReadEntryValues(const std::vector<std::string>& texts, const std::ve
     const bool fractions = kind == SpectrumType::Reflective || kind == SpectrumType::Transmissive;
     const double scale = percent && fractions ? 0.01 : 1.0;
     for (std::size_t j = 0; j < texts.size(); ++j) {
-        if (!IsEntryNumber(texts[j], decimalChar)) {
+        // A value beyond a Single's range would be saved in the collection file as infinity.
+        if (!IsEntryNumber(texts[j], decimalChar) || !WithinSingleRange(EntryNumber(texts[j], decimalChar) * scale)) {
             out.message = "A numeric format error was discovered for " +
                           (j < wavelengths.size() ? std::to_string(wavelengths[j]) : std::string()) + " nm.";
             out.row = static_cast<int>(j);

@@ -405,7 +405,7 @@ std::optional<double> CgatsStrictNumber(std::string_view text)
     if (!IsNumeric(text, ','))
         return std::nullopt;
     const double value = ParseNumber(text, ',');
-    if (!std::isfinite(value))
+    if (!WithinSingleRange(value))
         return std::nullopt;
     return value;
 }

@@ -77,7 +77,8 @@ inline std::string_view FieldAt(const std::vector<std::string_view>& fields, std
 double CgatsNumber(std::string_view text);
 
 // CgatsNumber of a field that must hold a number: nothing when the field is empty, holds anything besides
-// one number, or gives no finite value. A file's field never becomes 0 by being unreadable.
+// one number, or gives a value beyond what a collection file's Single holds (infinity, and any number
+// larger in size than the largest Single). A file's field never becomes 0 by being unreadable.
 std::optional<double> CgatsStrictNumber(std::string_view text);
 
 // A field that must hold a whole number, as ParseWholeNumber(text, ',') reads it: exact within 64 bits;

@@ -1,10 +1,12 @@
 #include "files/CgatsWriter.h"
 
 #include "base/FormatMask.h"
+#include "base/NumberParse.h"
 #include "files/SafeWrite.h"
 
 #include <QDate>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -121,40 +123,53 @@ std::vector<std::int64_t> VisibleGrid(std::int64_t start, std::int64_t step, std
     return grid;
 }
 
-// The 10-nm columns of a first specimen: (DataEnd - DataStart) / 10 + 1 of them from DataStart, those
-// within 380-780 nm.
+// The 10-nm columns of a specimen: (DataEnd - DataStart) / 10 + 1 of them from DataStart, those within
+// 380-780 nm. A specimen with no spectrum has none.
 std::vector<std::int64_t> TenNanometreGrid(const Specimen& first)
 {
+    if (first.DataOriginal.empty())
+        return {};
     const double n = std::trunc(static_cast<double>(first.DataEnd - first.DataStart) / 10.0 + 1.0);
     if (!(n >= 1.0))
         return {};
     return VisibleGrid(first.DataStart, 10, static_cast<std::int64_t>(std::min(n, 1e12)) - 1);
 }
 
-// The values of a row at the columns' wavelengths, or nothing when one of them was not measured.
+// The samples of a specimen that lie within 380-780 nm. A spectrum of one value has no step: its one
+// wavelength is its column.
+std::vector<std::int64_t> SampledGrid(const Specimen& first)
+{
+    if (first.DataOriginal.empty())
+        return {};
+    if (first.DataOriginal.size() == 1)
+        return VisibleGrid(first.DataStart, 1, 0);
+    if (first.DataInc == 0)
+        return {};
+    const double count =
+        std::trunc(static_cast<double>(first.DataEnd - first.DataStart) / static_cast<double>(first.DataInc));
+    if (!(count >= 0.0))
+        return {};
+    return VisibleGrid(first.DataStart, first.DataInc, static_cast<std::int64_t>(std::min(count, 1e12)));
+}
+
+// The values of a row at the columns' wavelengths, or nothing when one of them was not measured or is a
+// number no file of the program holds (infinity, or beyond a collection file's Singles). A row of no
+// column carries nothing: the readers of these formats take no file without spectral columns.
 std::optional<std::vector<double>> MeasuredValues(const Specimen& s, const std::vector<std::int64_t>& grid)
 {
+    if (grid.empty())
+        return std::nullopt;
     std::vector<double> values;
     values.reserve(grid.size());
     Spectrum401 scratch;
     const Spectrum401& data1nm = s.Read1nm(scratch);
     for (const auto w : grid) {
         const auto v = MeasuredValueAt(s, data1nm, w);
-        if (!v)
+        if (!v || !WithinSingleRange(*v))
             return std::nullopt;
         values.push_back(*v);
     }
     return values;
-}
-
-// A specimen's name in a message: Id1, else its place among the rows.
-std::string NameOf(const Specimen& s, std::size_t index)
-{
-    if (!s.Id1.empty())
-        return s.Id1;
-    std::string place(1, '#');
-    place += std::to_string(index + 1);
-    return place;
 }
 
 // The rows a writer can write whole (every column's value measured, and the colorimetry when the file
@@ -164,28 +179,53 @@ struct WritableRows {
     std::vector<std::string> leftOut;
 };
 
-WritableRows Writable(const std::vector<const Specimen*>& specimens, const std::vector<std::int64_t>& grid,
-                      bool withColorimetry)
+// A row to be exported and its place among the rows, which names it when it has no name.
+struct PlacedRow {
+    const Specimen* specimen;
+    std::size_t place;
+};
+
+WritableRows Writable(const std::vector<PlacedRow>& specimens, const std::vector<std::int64_t>& grid,
+                      bool withSpectrum, bool withColorimetry)
 {
     WritableRows w;
-    for (std::size_t i = 0; i < specimens.size(); ++i) {
-        const Specimen& s = *specimens[i];
-        auto values = MeasuredValues(s, grid);
+    for (const auto& [specimen, place] : specimens) {
+        const Specimen& s = *specimen;
+        auto values = withSpectrum ? MeasuredValues(s, grid) : std::optional<std::vector<double>>(std::vector<double>{});
         if (!values || (withColorimetry && !s.ResultsAvailable))
-            w.leftOut.push_back(NameOf(s, i));
+            w.leftOut.push_back(ExportedName(s, place));
         else
             w.rows.emplace_back(&s, std::move(*values));
     }
     return w;
 }
 
-// The reflective specimens of the rows, in row order: the only ones the chart formats hold.
-std::vector<const Specimen*> ReflectiveRows(ExportRows rows)
+// The columns of a file: those of the first row that can be written on its own columns (see Writable) and
+// whose columns the format's reader takes back (see `carried`), so that a row before it that cannot is left
+// out by name rather than making a file of no spectral column, or cutting the columns of the rows after
+// it. None when no row is such a row.
+std::vector<std::int64_t> FileGrid(const std::vector<PlacedRow>& rows,
+                                   std::vector<std::int64_t> (*gridOf)(const Specimen&),
+                                   bool (*carried)(const std::vector<std::int64_t>&), bool withColorimetry)
 {
-    std::vector<const Specimen*> reflective;
-    for (const auto& s : rows)
-        if (s && s->Type == SpectrumType::Reflective)
-            reflective.push_back(s.get());
+    for (const auto& row : rows) {
+        const Specimen& s = *row.specimen;
+        std::vector<std::int64_t> grid = gridOf(s);
+        if (carried(grid) && MeasuredValues(s, grid) && (!withColorimetry || s.ResultsAvailable))
+            return grid;
+    }
+    return {};
+}
+
+bool AnyColumn(const std::vector<std::int64_t>& grid) { return !grid.empty(); }
+
+// The reflective specimens of the rows, in row order: the only ones the chart formats hold.
+std::vector<PlacedRow> ReflectiveRows(ExportRows rows)
+{
+    std::vector<PlacedRow> reflective;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] && rows[i]->Type == SpectrumType::Reflective)
+            reflective.push_back({rows[i].get(), i});
     return reflective;
 }
 
@@ -202,12 +242,24 @@ std::optional<double> MeasuredValueAt(const Specimen& s, const Spectrum401& data
     if (s.Data1nmAvailable && wavelength >= s.DataVStart && wavelength <= s.DataVEnd && wavelength >= kGridStart &&
         wavelength <= kGridEnd)
         return data1nm[static_cast<std::size_t>(wavelength - kGridStart)];
+    // A spectrum of one value holds it at its one wavelength, whatever step it was given.
+    if (s.DataOriginal.size() == 1 && s.NumData == 1)
+        return wavelength == s.DataStart ? std::optional<double>(s.DataOriginal[0]) : std::nullopt;
     if (s.DataInc <= 0 || wavelength < s.DataStart || (wavelength - s.DataStart) % s.DataInc != 0)
         return std::nullopt;
     const auto k = static_cast<std::size_t>((wavelength - s.DataStart) / s.DataInc);
     if (k >= s.DataOriginal.size() || static_cast<std::int64_t>(k) >= s.NumData)
         return std::nullopt;
     return s.DataOriginal[k];
+}
+
+std::string ExportedName(const Specimen& s, std::size_t index)
+{
+    if (!s.Id1.empty())
+        return s.Id1;
+    std::string place(1, '#');
+    place += std::to_string(index + 1);
+    return place;
 }
 
 std::string NamedSpecimens(std::string_view message, const std::vector<std::string>& names)
@@ -237,15 +289,27 @@ CalendarDate TodayDate()
 ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows, const CGATS17ExportOptions& o)
 {
     ExportText result;
-    std::vector<const Specimen*> counted;
-    for (const auto& s : rows)
-        if (s && (s->Type == SpectrumType::Reflective || s->Type == SpectrumType::Transmissive))
-            counted.push_back(s.get());
+    std::vector<PlacedRow> counted;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] && (rows[i]->Type == SpectrumType::Reflective || rows[i]->Type == SpectrumType::Transmissive))
+            counted.push_back({rows[i].get(), i});
     if (counted.empty()) {
         result.message = std::string(kCgats17NothingToExport);
         return result;
     }
-    const Specimen& first = *counted.front();
+    // One grid for the format and every row, so each row holds exactly the pairs the format names.
+    std::vector<std::int64_t> grid;
+    const bool colorimetry = o.withXYZ || o.withxyY || o.withLab || o.withLCHab || o.withLabCh;
+    if (o.withSpectrum)
+        grid = FileGrid(counted, SampledGrid, AnyColumn, colorimetry);
+    // A row is written whole or not at all: a made-up value in a column would pass for a measured one.
+    const WritableRows writable = Writable(counted, grid, o.withSpectrum, colorimetry);
+    if (writable.rows.empty()) {
+        result.message = NamedSpecimens(kExportAllLeftOut, writable.leftOut);
+        return result;
+    }
+    // The header's instrument is read back as every row's: it is the first row written.
+    const Specimen& first = *writable.rows.front().first;
 
     std::string out;
     out += "CGATS.17";
@@ -262,15 +326,6 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
     KeywordLine(out, "MEASUREMENT_GEOMETRY", first.Geometry);
     KeywordLine(out, "MEASUREMENT_SOURCE", first.InstrIlluminant);
     WeightingLines(out, document.viewing());
-
-    // One grid for the format and every row, so each row holds exactly the pairs the format names.
-    std::vector<std::int64_t> grid;
-    if (o.withSpectrum && first.DataInc != 0) {
-        const double count = std::trunc(static_cast<double>(first.DataEnd - first.DataStart) /
-                                        static_cast<double>(first.DataInc));
-        if (count >= 0.0)
-            grid = VisibleGrid(first.DataStart, first.DataInc, static_cast<std::int64_t>(std::min(count, 1e12)));
-    }
 
     std::string names = "SAMPLE_ID\t";
     std::size_t fields = 1;
@@ -291,14 +346,6 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
     for (std::size_t i = 0; i < grid.size(); ++i)
         names += o.decimalData ? "SPECTRAL_NM\tSPECTRAL_DEC\t" : "SPECTRAL_NM\tSPECTRAL_PCT\t";
     fields += 2 * grid.size();
-
-    // A row is written whole or not at all: a made-up value in a column would pass for a measured one.
-    const bool colorimetry = o.withXYZ || o.withxyY || o.withLab || o.withLCHab || o.withLabCh;
-    const WritableRows writable = Writable(counted, grid, colorimetry);
-    if (writable.rows.empty()) {
-        result.message = NamedSpecimens(kExportAllLeftOut, writable.leftOut);
-        return result;
-    }
     DataFormat(out, fields, names, writable.rows.size());
     for (const auto& [s, spectrum] : writable.rows) {
         out += Quoted(s->Id1);
@@ -352,11 +399,21 @@ std::string PatchName(std::int64_t runningNumber, std::int64_t rowLength)
 
 ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows rows, const XRiteExportOptions& o)
 {
-    const std::vector<const Specimen*> reflective = ReflectiveRows(rows);
+    const std::vector<PlacedRow> reflective = ReflectiveRows(rows);
     if (reflective.empty())
         return {};
-    const Specimen& first = *reflective.front();
     const CollectionViewing& viewing = document.viewing();
+    const std::vector<std::int64_t> grid = FileGrid(reflective, TenNanometreGrid, AnyColumn, true);
+    // Every patch carries L*a*b*. A chart that lost a patch would put the others in the wrong places, so it
+    // is refused; a list of spots leaves such a specimen out.
+    const WritableRows writable = Writable(reflective, grid, true, true);
+    if (!writable.leftOut.empty() && (o.chart || writable.rows.empty())) {
+        ExportText refused;
+        refused.message = NamedSpecimens(o.chart ? kExportChartLeftOut : kExportAllLeftOut, writable.leftOut);
+        return refused;
+    }
+    // The header's instrument is read back as every row's: it is the first row written.
+    const Specimen& first = *writable.rows.front().first;
 
     // The patches per chart row; no division when the column count is 0 (spots).
     std::int64_t rowLength = 0;
@@ -376,16 +433,6 @@ ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows ro
         KeywordLine(out, "ILLUMINATION_NAME", *illuminant);
     KeywordLine(out, "OBSERVER_ANGLE", viewing.observer == 1 ? "10" : "2");
     WeightingLines(out, viewing);
-
-    const std::vector<std::int64_t> grid = TenNanometreGrid(first);
-    // Every patch carries L*a*b*. A chart that lost a patch would put the others in the wrong places, so it
-    // is refused; a list of spots leaves such a specimen out.
-    const WritableRows writable = Writable(reflective, grid, true);
-    if (!writable.leftOut.empty() && (o.chart || writable.rows.empty())) {
-        ExportText refused;
-        refused.message = NamedSpecimens(o.chart ? kExportChartLeftOut : kExportAllLeftOut, writable.leftOut);
-        return refused;
-    }
     out += "KEYWORD\t\"SAMPLE_NAME\"";
     out += kCRLF;
     std::string names = "SAMPLE_ID\tSAMPLE_NAME\tLAB_L\tLAB_A\tLAB_B";
@@ -416,17 +463,22 @@ ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows ro
 
 ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions& o)
 {
-    const std::vector<const Specimen*> reflective = ReflectiveRows(rows);
+    const std::vector<PlacedRow> reflective = ReflectiveRows(rows);
     if (reflective.empty())
         return {};
-    const Specimen& first = *reflective.front();
-    const std::vector<std::int64_t> grid = TenNanometreGrid(first);
-    const WritableRows writable = Writable(reflective, grid, false);
+    // The MeasureTool reader takes a file by its 560-nm column, and its step from the first two columns.
+    const auto measureToolColumns = [](const std::vector<std::int64_t>& grid) {
+        return grid.size() >= 2 && std::find(grid.begin(), grid.end(), 560) != grid.end();
+    };
+    const std::vector<std::int64_t> grid = FileGrid(reflective, TenNanometreGrid, measureToolColumns, false);
+    const WritableRows writable = Writable(reflective, grid, true, false);
     if (writable.rows.empty()) {
         ExportText refused;
         refused.message = NamedSpecimens(kExportAllLeftOut, writable.leftOut);
         return refused;
     }
+    // The header's instrument is read back as every row's: it is the first row written.
+    const Specimen& first = *writable.rows.front().first;
 
     std::string out;
     out += "LGOROWLENGTH\t1";

@@ -56,6 +56,9 @@ std::optional<double> MeasuredValueAt(const Specimen& s, std::int64_t wavelength
 // The same with the specimen's 1-nm data already read (Specimen::Read1nm), for a row of many wavelengths.
 std::optional<double> MeasuredValueAt(const Specimen& s, const Spectrum401& data1nm, std::int64_t wavelength);
 
+// A specimen's name in one of the messages above: Id1, else its place among the rows to be exported ("#3").
+std::string ExportedName(const Specimen& s, std::size_t index);
+
 // The message that follows one of the texts above: the specimens' names (Id1, or their place in the rows
 // when unnamed), the first few of a long list and how many more.
 std::string NamedSpecimens(std::string_view message, const std::vector<std::string>& names);
@@ -81,7 +84,10 @@ struct CGATS17ExportOptions {
     CalendarDate today = TodayDate();
 };
 
-// Reflective and transmissive rows; with none, the message and no file.
+// Reflective and transmissive rows; with none, the message and no file. The spectral columns are those of the
+// first row that holds a value in each of its own samples within 380-780 nm (and its colorimetry when the
+// file carries it); a row without a value in every column (no sample within 380-780 nm, no spectrum, a value
+// no collection file holds) is left out by name: the notice, or kExportAllLeftOut when none is left.
 ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows, const CGATS17ExportOptions& options);
 
 struct XRiteExportOptions {
@@ -92,14 +98,18 @@ struct XRiteExportOptions {
     CalendarDate today = TodayDate();
 };
 
-// Reflective rows, absolute data every 10 nm within 380-780 nm; with none, no file and no message.
+// Reflective rows, absolute data every 10 nm within 380-780 nm, with L*a*b*; with none, no file and no
+// message. A row without a value in every column or without L*a*b* is left out by name, as in CGATS.17 (a
+// chart is refused whole).
 ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows rows, const XRiteExportOptions& options);
 
 struct MeasureToolExportOptions {
     CalendarDate today = TodayDate();
 };
 
-// Reflective rows, absolute data every 10 nm within 380-780 nm; with none, no file and no message.
+// Reflective rows, absolute data every 10 nm within 380-780 nm; with none, no file and no message. The
+// columns must hold 560 nm and one more, as the MeasureTool reader asks; a row without a value in every
+// column is left out by name, as in CGATS.17.
 ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions& options);
 
 // The first emissive-light specimen of the rows, as sampled; with none, no file and no message.

@@ -1,6 +1,7 @@
 // Writing collection files of versions 50, 32 and 2 from the record tables; version 2 with its own type
 // codes, scaled emissive values and 10-nm data.
 #include "base/BinaryStream.h"
+#include "base/NumberParse.h"
 #include "files/CollectionFile.h"
 #include "files/CollectionFileLayout.h"
 #include "files/SafeWrite.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <new>
 #include <optional>
@@ -56,9 +58,20 @@ public:
         return number(s, "NumData", n);
     }
 
-    void single(double v) { out_.writeSingle(static_cast<float>(v)); }
+    // A value beyond a Single's range would be stored as infinity, which no reader takes for a measurement:
+    // it is noted, and the record refused.
+    void single(double v)
+    {
+        if (!std::isnan(v) && !WithinSingleRange(v)) {
+            beyondSingle = true;
+            out_.writeSingle(std::numeric_limits<float>::infinity());
+            return;
+        }
+        out_.writeSingle(static_cast<float>(v));
+    }
 
     std::size_t textsCut = 0;
+    bool beyondSingle = false;
     std::string error;
 
 private:
@@ -117,6 +130,16 @@ std::int64_t ResampledVersion2Number(std::int64_t Specimen::*member, const Versi
     if (member == &Specimen::DataInc)
         return 10;
     return (r.end - r.start) / 10 + 1; // NumData
+}
+
+// False, with the message, when a value of the record just written lay beyond a Single's range.
+bool SinglesHeld(RecordEncoder& enc, const Specimen& s)
+{
+    if (!enc.beyondSingle)
+        return true;
+    enc.error = "** Error ** The specimen \"" + s.Id1 + "\" cannot be saved: it holds a value that is infinite or "
+                "beyond the range of the numbers a collection file holds.";
+    return false;
 }
 
 // One record: the layout's fields in file order, then one or four Singles per point.
@@ -189,7 +212,7 @@ bool EncodeRecord(RecordEncoder& enc, const RecordLayout& layout, const Specimen
             enc.single(v);
             enc.single(0.0);
         }
-        return true;
+        return SinglesHeld(enc, s);
     }
     for (std::int64_t j = 0; j < s.NumData; ++j) {
         const auto k = static_cast<std::size_t>(j);
@@ -200,7 +223,7 @@ bool EncodeRecord(RecordEncoder& enc, const RecordLayout& layout, const Specimen
             enc.single(ValueAt(s.DataStdDev, k) * scale);
         }
     }
-    return true;
+    return SinglesHeld(enc, s);
 }
 
 // The rows' specimens in row order, or a message.

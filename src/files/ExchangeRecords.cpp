@@ -86,8 +86,27 @@ std::string IdentifierOf(std::string_view field)
                                                                               : close - open - 1));
 }
 
+// A spectrum of one value, at its one wavelength: it has no step, and holds 0 for one, as a CGATS record of
+// one wavelength pair gives.
+FillOutcome FillOneValue(std::int64_t wavelength, std::size_t at, const std::vector<std::string_view>& fields,
+                         Specimen& s)
+{
+    if (!WavelengthInRange(wavelength))
+        return kExchangeBadStep;
+    const auto v = FileNumber(FieldAt(fields, at));
+    if (!v)
+        return FieldFault{at};
+    s.DataStart = wavelength;
+    s.DataEnd = wavelength;
+    s.DataInc = 0;
+    s.ResizeSampledData(1);
+    s.DataOriginal[0] = *v;
+    return {};
+}
+
 // Pairs of wavelength and value from the first SPECTRAL_NM column to the record's last declared field; the
-// first two wavelengths give start and step, and every other must stand at that step.
+// first two wavelengths give start and step, and every other must stand at that step. A single pair is a
+// spectrum of one value, as the writer writes a spectrum that holds one.
 FillOutcome FillSpectrumV5(const BlockFormat& f, const std::vector<std::string_view>& fields, Specimen& s)
 {
     const std::size_t p = f.spectralColumn;
@@ -95,11 +114,13 @@ FillOutcome FillSpectrumV5(const BlockFormat& f, const std::vector<std::string_v
     const std::int64_t n = f.fieldCount >= first ? (f.fieldCount - first + 1) / 2 : 0;
     if (n > kMaxSampledValues)
         return kExchangeTooManyValues;
-    if (n < 2)
+    if (n < 1)
         return kExchangeBadStep;
     const auto start = FileInteger(FieldAt(fields, p));
     if (!start)
         return FieldFault{p};
+    if (n == 1)
+        return FillOneValue(*start, p + 1, fields, s);
     const auto second = FileInteger(FieldAt(fields, p + 2));
     if (!second)
         return FieldFault{p + 2};
@@ -126,8 +147,9 @@ FillOutcome FillSpectrumV5(const BlockFormat& f, const std::vector<std::string_v
 }
 
 // Start, end and step in their own columns, the values from the first SPECTRAL_VAL column on, as many as
-// start, end and step make; a record that holds fewer is cut. A spectrum of one value has no step and is
-// refused as version 5's is.
+// start, end and step make; a record that holds fewer is cut. An end equal to the start is a spectrum of one
+// value, whatever the step (the writer writes the step a spectrum of one value holds, 0 among them); any
+// other range must rise in a step above 0.
 FillOutcome FillSpectrumV3(const BlockFormat& f, const std::vector<std::string_view>& fields, Specimen& s)
 {
     const auto start = FileInteger(FieldAt(fields, f.startColumn));
@@ -139,6 +161,8 @@ FillOutcome FillSpectrumV3(const BlockFormat& f, const std::vector<std::string_v
     const auto step = FileInteger(FieldAt(fields, f.incColumn));
     if (!step)
         return FieldFault{f.incColumn};
+    if (*start == *end)
+        return FillOneValue(*start, f.spectralColumn, fields, s);
     if (*step <= 0 || !WavelengthInRange(*start) || !WavelengthInRange(*end) || *end - *start < *step)
         return kExchangeBadStep;
     const double count = std::trunc(static_cast<double>(*end - *start) / static_cast<double>(*step) + 1.0);
@@ -163,6 +187,8 @@ FillOutcome FillSpectrumV3(const BlockFormat& f, const std::vector<std::string_v
 
 std::optional<double> FileNumber(std::string_view text)
 {
+    // The exact path reads no more than 15 digits times 10^22, far inside a Single's range; the general one
+    // refuses what lies beyond it.
     if (const auto value = ExactScientific(text))
         return value;
     return CgatsStrictNumber(text);

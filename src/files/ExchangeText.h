@@ -43,7 +43,9 @@ inline constexpr std::string_view kExchangeNothingToExport =
     "There are no specimens to export, so the file will not be created.";
 
 // The whole text of an exchange file of the rows (in list order). Rows of no known kind are left out and
-// not counted; with none left, no text and kExchangeNothingToExport.
+// not counted; with none left, no text and kExchangeNothingToExport. With the spectrum, a row the reader
+// cannot take back (no spectral value, a value no collection file holds) is left out by name: listed in the
+// notice, or, when no row is left, in the message that refuses the file (kExportLeftOut, kExportAllLeftOut).
 ExportText WriteExchangeText(const CollectionDocument& document, ExportRows rows, const ExchangeExportOptions& options);
 
 // True when the current specimen needs a metadata block of its own after the previous one: any field

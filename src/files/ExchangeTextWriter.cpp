@@ -4,8 +4,10 @@
 #include "files/ExchangeText.h"
 
 #include "base/FormatMask.h"
+#include "base/NumberParse.h"
 #include "model/ParallelMap.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -250,6 +252,10 @@ public:
 
     void metadataBlock(std::string& out, const Specimen& s) const;
     void record(std::string& out, const Specimen& s) const;
+    // Whether the reader takes the specimen's record back as written: a spectrum of at least one value, on
+    // rising wavelengths when it holds more, each value one a collection file holds. Without the spectrum
+    // in the file, every record is carried.
+    bool carries(const Specimen& s) const;
 
 private:
     bool groupOn(const OptionGroup& g, SpectrumType kind) const
@@ -461,6 +467,25 @@ void ExchangeWriter::record(std::string& out, const Specimen& s) const
     out += kCRLF;
 }
 
+bool ExchangeWriter::carries(const Specimen& s) const
+{
+    if (!o_.quantities.spectrum)
+        return true;
+    const bool oneNm = writes1nm(s);
+    const std::int64_t n = spectralCount(s);
+    if (n < 1 || (n > 1 && !oneNm && s.DataInc <= 0))
+        return false;
+    Spectrum401 scratch;
+    if (oneNm) {
+        const Spectrum401& data1nm = s.Read1nm(scratch);
+        for (std::int64_t w = s.DataVStart; w <= s.DataVEnd; ++w)
+            if (!WithinSingleRange(data1nm[static_cast<std::size_t>(w - kGridStart)]))
+                return false;
+        return true;
+    }
+    return std::all_of(s.DataOriginal.begin(), s.DataOriginal.end(), [](double v) { return WithinSingleRange(v); });
+}
+
 } // namespace
 
 bool MetadataChanged(const Specimen* previous, const Specimen& current)
@@ -484,15 +509,29 @@ bool MetadataChanged(const Specimen* previous, const Specimen& current)
 ExportText WriteExchangeText(const CollectionDocument& document, ExportRows rows, const ExchangeExportOptions& options)
 {
     ExportText result;
+    const ExchangeWriter writer(document, options);
     std::vector<const Specimen*> exported;
-    for (const auto& s : rows)
-        if (s && KnownKind(s->Type))
+    std::vector<std::string> leftOut;
+    bool anyKnown = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& s = rows[i];
+        if (!s || !KnownKind(s->Type))
+            continue;
+        anyKnown = true;
+        // A record the reader would refuse, or read as another spectrum, is left out by name.
+        if (writer.carries(*s))
             exported.push_back(s.get());
-    if (exported.empty()) {
+        else
+            leftOut.push_back(ExportedName(*s, i));
+    }
+    if (!anyKnown) {
         result.message = std::string(kExchangeNothingToExport);
         return result;
     }
-    const ExchangeWriter writer(document, options);
+    if (exported.empty()) {
+        result.message = NamedSpecimens(kExportAllLeftOut, leftOut);
+        return result;
+    }
     std::string out;
     out += options.version == ExchangeVersion::V3 ? "Kelvandrite\t3.0" : "Kelvandrite\t5.0";
     out += kCRLF;
@@ -525,6 +564,8 @@ ExportText WriteExchangeText(const CollectionDocument& document, ExportRows rows
     out += "END_DATA";
     out += kCRLF;
     result.bytes = std::move(out);
+    if (!leftOut.empty())
+        result.notice = NamedSpecimens(kExportLeftOut, leftOut);
     return result;
 }
 

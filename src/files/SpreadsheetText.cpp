@@ -1,7 +1,10 @@
 #include "files/SpreadsheetText.h"
 
 #include "base/FormatMask.h"
+#include "base/NumberParse.h"
 #include "base/TextLines.h"
+
+#include <algorithm>
 
 namespace kv {
 
@@ -14,20 +17,41 @@ std::string SpreadsheetSamplingMessage(std::string_view id1)
 ExportText WriteSpreadsheetText(ExportRows rows, char separator, char decimalChar)
 {
     ExportText result;
+    // A row of no value has no column to stand in, and one holding a value no collection file holds would
+    // not be read back: both are left out by name. The others share the first one's sampling (a spectrum of
+    // one value has no step to share).
+    const auto carried = [](const Specimen& s) {
+        return !s.DataOriginal.empty() &&
+               std::all_of(s.DataOriginal.begin(), s.DataOriginal.end(), [](double v) { return WithinSingleRange(v); });
+    };
     const Specimen* first = nullptr;
-    for (const auto& s : rows) {
+    std::vector<const Specimen*> written;
+    std::vector<std::string> leftOut;
+    bool any = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& s = rows[i];
         if (!s)
             continue;
+        any = true;
+        if (!carried(*s)) {
+            leftOut.push_back(ExportedName(*s, i));
+            continue;
+        }
         if (!first) {
             first = s.get();
-        } else if (s->DataStart != first->DataStart || s->DataInc != first->DataInc ||
-                   s->DataOriginal.size() != first->DataOriginal.size()) {
+        } else if (s->DataStart != first->DataStart || s->DataOriginal.size() != first->DataOriginal.size() ||
+                   (s->DataOriginal.size() > 1 && s->DataInc != first->DataInc)) {
             result.message = SpreadsheetSamplingMessage(s->Id1);
             return result;
         }
+        written.push_back(s.get());
+    }
+    if (!any) {
+        result.message = std::string(kSpreadsheetNothingToExport);
+        return result;
     }
     if (!first) {
-        result.message = std::string(kSpreadsheetNothingToExport);
+        result.message = NamedSpecimens(kExportAllLeftOut, leftOut);
         return result;
     }
     const char sep = separator == ',' ? ',' : '\t';
@@ -38,9 +62,7 @@ ExportText WriteSpreadsheetText(ExportRows rows, char separator, char decimalCha
         out += std::to_string(first->DataStart + first->DataInc * static_cast<std::int64_t>(k));
     }
     out += "\r\n";
-    for (const auto& s : rows) {
-        if (!s)
-            continue;
+    for (const Specimen* s : written) {
         // The separator inside an identifier would move every value of its row.
         std::string id = FieldText(s->Id1);
         for (char& c : id)
@@ -54,6 +76,8 @@ ExportText WriteSpreadsheetText(ExportRows rows, char separator, char decimalCha
         out += "\r\n";
     }
     result.bytes = std::move(out);
+    if (!leftOut.empty())
+        result.notice = NamedSpecimens(kExportLeftOut, leftOut);
     return result;
 }
 

@@ -280,15 +280,22 @@ TextImportResult ParseSpreadsheetText(std::string_view bytes, const TextImportSe
             return LeadingWhole(Field(header, p), 0, "wavelength of column " + std::to_string(p));
         };
         const std::int64_t start = wavelength(2);
-        const std::int64_t second = wavelength(3);
+        // A header of one wavelength is a spectrum of one value, which has no step.
+        const std::int64_t second = header.size() == 2 ? start : wavelength(3);
         const std::int64_t end = wavelength(header.size());
         // Beyond the grid's bounds the differences below could overflow; such a header is no grid anyway.
         constexpr std::int64_t kFarWavelength = 1'000'000'000;
         if (std::llabs(start) > kFarWavelength || std::llabs(second) > kFarWavelength || std::llabs(end) > kFarWavelength)
             throw Refusal(kVendorBadGrid);
         const std::int64_t step = second - start;
-        CheckGrid(start, step, std::trunc(static_cast<double>(end - start) / static_cast<double>(step == 0 ? 1 : step) + 1.0));
-        const auto count = static_cast<std::int64_t>(std::trunc(static_cast<double>(end - start) / static_cast<double>(step) + 1.0));
+        if (header.size() == 2)
+            CheckGrid(start, 1, 1.0);
+        else
+            CheckGrid(start, step,
+                      std::trunc(static_cast<double>(end - start) / static_cast<double>(step == 0 ? 1 : step) + 1.0));
+        const auto count = header.size() == 2 ? std::int64_t{1}
+                                              : static_cast<std::int64_t>(std::trunc(
+                                                    static_cast<double>(end - start) / static_cast<double>(step) + 1.0));
         // The values stand in the header's columns, one wavelength each: a header whose columns are not the
         // grid its first, second and last wavelengths make would leave values unread or invented.
         const std::size_t columns = header.size() - 1;

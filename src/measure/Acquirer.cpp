@@ -1,5 +1,6 @@
 #include "measure/Acquirer.h"
 
+#include "base/NumberParse.h"
 #include "base/TickClock.h"
 #include "model/ReadingSeries.h"
 
@@ -13,7 +14,7 @@ namespace kv {
 bool HoldsOnlyNumbers(const std::vector<std::vector<double>>& spectra)
 {
     return std::all_of(spectra.begin(), spectra.end(), [](const std::vector<double>& spectrum) {
-        return std::all_of(spectrum.begin(), spectrum.end(), [](double v) { return std::isfinite(v); });
+        return std::all_of(spectrum.begin(), spectrum.end(), [](double v) { return WithinSingleRange(v); });
     });
 }
 

@@ -76,10 +76,11 @@ public:
 };
 
 // Whether a reading can join a series: one spectrum per condition, each exactly grid.count values long, and
-// every value a finite number. Every reading path applies it before anything counts, so a failed, short or
-// garbled read (a NaN from a library, an overflowing "9.99e+999" in a reply) never becomes a specimen.
+// every value a finite number that a collection file holds (no larger than a Single). Every reading path
+// applies it before anything counts, so a failed, short or garbled read (a NaN from a library, an overflowing
+// "9.99e+999" or a "1e39" in a reply) never becomes a specimen.
 bool IsWholeReading(const Acquisition& a, const AcquisitionGrid& grid, std::size_t conditions);
-// Only the values: true when every value of every spectrum is finite.
+// Only the values: true when every value of every spectrum is finite and within a Single's range.
 bool HoldsOnlyNumbers(const std::vector<std::vector<double>>& spectra);
 inline constexpr const char* kReadingNotANumberMessage =
     "The instrument's reading holds a value that is not a number: nothing of it was counted.";

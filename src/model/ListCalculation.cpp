@@ -92,16 +92,20 @@ std::shared_ptr<Specimen> NewResult(const CalculationRequest& request, bool with
     return s;
 }
 
-bool AllFinite(const std::vector<double>& values)
+// A collection file holds each value as a Single: a result beyond its range would be saved as infinity.
+bool AllHeldAsSingles(const std::vector<double>& values)
 {
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    return std::all_of(values.begin(), values.end(), [](double v) { return WithinSingleRange(v); });
 }
 
-// The last step of every result: its 1-nm form, and the refusal when a value is not a finite number.
+// The last step of every result: its 1-nm form, and the refusal when a value is not a finite number or lies
+// beyond what a collection file holds.
 std::string Finish(Specimen& s)
 {
-    if (!AllFinite(s.DataOriginal) || !AllFinite(s.DataMin) || !AllFinite(s.DataMax) || !AllFinite(s.DataStdDev))
-        return "The result \"" + s.Id1 + "\" holds values that are infinite or not a number; nothing was added.";
+    if (!AllHeldAsSingles(s.DataOriginal) || !AllHeldAsSingles(s.DataMin) || !AllHeldAsSingles(s.DataMax) || !AllHeldAsSingles(s.DataStdDev))
+        return "The result \"" + s.Id1 +
+               "\" holds values that are infinite, not a number or beyond what a collection file holds; nothing was "
+               "added.";
     s.Init1nmData();
     return {};
 }

@@ -194,20 +194,25 @@ std::shared_ptr<Specimen> ReadRecord(std::string_view record, char decimalChar, 
     }
 
     // A value beyond the range of a double ("1e999") would be pasted as infinity and copied on as "Inf",
-    // which no reader takes back: such a record is refused like any other the program cannot hold.
+    // which no reader takes back, and one beyond a Single's ("1e39") would be saved so: such a record is
+    // refused like any other the program cannot hold.
     std::vector<double> values(static_cast<std::size_t>(count));
-    const auto real = [&](std::size_t k, double& value) {
+    const auto real = [&](std::size_t k, double& value, bool spectral) {
         if (!FieldNumber(field(k), decimalChar, value))
             return refuseText(k, FieldName(k, start, step), "not a number");
         if (!std::isfinite(value))
             return refuseText(k, FieldName(k, start, step), "not a finite number");
+        // A collection file holds each spectral value as a Single: beyond its range the value would be saved
+        // as infinity.
+        if (spectral && !WithinSingleRange(value))
+            return refuseText(k, FieldName(k, start, step), "beyond the range of a collection file's values");
         return true;
     };
     double la = 0, c = 0, nc = 0, f = 0;
-    if (!real(7, la) || !real(8, c) || !real(9, nc) || !real(10, f))
+    if (!real(7, la, false) || !real(8, c, false) || !real(9, nc, false) || !real(10, f, false))
         return nullptr;
     for (std::size_t j = 0; j < values.size(); ++j)
-        if (!real(kClipboardFixedFields + 1 + j, values[j]))
+        if (!real(kClipboardFixedFields + 1 + j, values[j], true))
             return nullptr;
     // The observer decides every colour computed from the spectrum: a word the program does not know is
     // no licence to take the 1931 observer.

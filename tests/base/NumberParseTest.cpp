@@ -162,6 +162,34 @@ TEST(NumberParseTest, WholeNumbersAreDecidedOnTheirDigits) {
         }
 }
 
+// A collection file stores Singles: what rounds to a finite one is held, what rounds to infinity is not.
+TEST(NumberParseTest, WithinSingleRangeIsWhatRoundsToAFiniteSingle) {
+    const double largest = std::numeric_limits<float>::max();
+    const double halfUlpBeyond = 0x1.ffffffp+127; // rounds to even, which is infinity
+    const struct {
+        double value;
+        bool held;
+    } cases[] = {
+        {0.0, true},           {-0.0, true},
+        {1e-50, true},         {largest, true},
+        {-largest, true},      {3.40282347e38, true},
+        {std::nextafter(halfUlpBeyond, 0.0), true},
+        {halfUlpBeyond, false}, {-halfUlpBeyond, false},
+        {3.4028236e38, false}, {1e39, false},
+        {-1e39, false},        {std::numeric_limits<double>::max(), false},
+        {std::numeric_limits<double>::infinity(), false},
+        {-std::numeric_limits<double>::infinity(), false},
+        {std::nan(""), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithinSingleRange(c.value), c.held) << c.value;
+        // Where it says held, the Single is finite; the conversion itself is only made where it is defined.
+        if (c.held) {
+            EXPECT_TRUE(std::isfinite(static_cast<float>(c.value))) << c.value;
+        }
+    }
+}
+
 TEST(NumberParseTest, LeadingNumberOfInstrumentReplies) {
     EXPECT_DOUBLE_EQ(LeadingNumber("00000,123.5"), 0);
     EXPECT_DOUBLE_EQ(LeadingNumber(" 123.5,0.25"), 123.5);

@@ -64,6 +64,15 @@ TEST(DataEntry, ValueChecks)
         {"not a number", {"1", "abc", "2"}, false, SpectrumType::Reflective, '.',
          "A numeric format error was discovered for 450 nm.", {}},
         {"empty", {}, false, SpectrumType::Reflective, '.', std::string(kEntryEmpty), {}},
+        // What a collection file cannot hold as a Single would be saved as infinity.
+        {"beyond a Single", {"1", "1e39", "2"}, false, SpectrumType::EmissiveLight, '.',
+         "A numeric format error was discovered for 450 nm.", {}},
+        {"beyond a double", {"1", "2", "1e400"}, false, SpectrumType::EmissiveLight, '.',
+         "A numeric format error was discovered for 500 nm.", {}},
+        {"the largest Single", {"3.4028235E+38", "0", "1"}, false, SpectrumType::EmissiveLight, '.', "",
+         {3.4028235e38, 0.0, 1.0}},
+        {"a percentage that is a Single once divided", {"1e39", "0", "1"}, true, SpectrumType::Reflective, '.', "",
+         {1e37, 0.0, 0.01}},
     };
     for (const auto& c : cases) {
         const EntryValues read = ReadEntryValues(c.texts, nm, c.percent, c.kind, c.decimal);

@@ -120,15 +120,25 @@ TEST_F(CgatsWriter, Cgats17PercentColumnsAndGridWithinTheData)
               std::string::npos);
     EXPECT_EQ(t.find("360\t"), std::string::npos);
 
-    // No step, or nothing within 380-780 nm: no pairs, and the format names none either.
-    for (const auto& s : {Plain("b", SpectrumType::Reflective, 400, 400, 0),
-                          Plain("c", SpectrumType::Reflective, 800, 900, 10)}) {
-        const std::vector<std::shared_ptr<Specimen>> one{s};
-        const auto bare = WriteCGATS17Text(doc, one, CGATS17ExportOptions{});
-        ASSERT_TRUE(bare.bytes);
-        EXPECT_NE(bare.bytes->find("NUMBER_OF_FIELDS\t1\r\nBEGIN_DATA_FORMAT\r\nSAMPLE_ID\t\r\n"), std::string::npos);
-        EXPECT_NE(bare.bytes->find("\"" + s->Id1 + "\"\t\r\n"), std::string::npos);
-    }
+    // A spectrum of one value has no step: its one wavelength is the file's one pair.
+    const std::vector<std::shared_ptr<Specimen>> single{Plain("b", SpectrumType::Reflective, 400, 400, 0)};
+    const auto one = WriteCGATS17Text(doc, single, CGATS17ExportOptions{});
+    ASSERT_TRUE(one.bytes);
+    EXPECT_NE(one.bytes->find("NUMBER_OF_FIELDS\t3\r\nBEGIN_DATA_FORMAT\r\nSAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_DEC\t\r\n"),
+              std::string::npos);
+    EXPECT_NE(one.bytes->find("\"b\"\t400\t0.100000\t\r\n"), std::string::npos);
+    // Nothing within 380-780 nm: no pair, which no reader takes for a spectrum, so no file; and a first row
+    // of no pair lends the file none: it is left out, and the others give the columns.
+    const std::vector<std::shared_ptr<Specimen>> outside{Plain("c", SpectrumType::Reflective, 800, 900, 10)};
+    const auto none = WriteCGATS17Text(doc, outside, CGATS17ExportOptions{});
+    EXPECT_FALSE(none.bytes);
+    EXPECT_EQ(none.message, NamedSpecimens(kExportAllLeftOut, {"c"}));
+    const std::vector<std::shared_ptr<Specimen>> after{Plain("c", SpectrumType::Reflective, 800, 900, 10),
+                                                       Plain("d", SpectrumType::Reflective, 400, 420, 10)};
+    const auto later = WriteCGATS17Text(doc, after, CGATS17ExportOptions{});
+    ASSERT_TRUE(later.bytes);
+    EXPECT_NE(later.bytes->find("\"d\"\t400\t0.100000\t410\t0.110000\t420\t0.120000\t\r\n"), std::string::npos);
+    EXPECT_EQ(later.notice, NamedSpecimens(kExportLeftOut, {"c"}));
 }
 
 TEST_F(CgatsWriter, NothingToWrite)
@@ -218,7 +228,8 @@ TEST_F(CgatsWriter, MeasureToolBytes)
 {
     const std::vector<std::shared_ptr<Specimen>> rows{Plain("a", SpectrumType::Reflective, 380, 405, 5),
                                                       Plain("f", SpectrumType::Transmissive, 380, 780, 10),
-                                                      Plain("b", SpectrumType::Reflective, 500, 600, 10)};
+                                                      Plain("b", SpectrumType::Reflective, 500, 600, 10),
+                                                      Plain("c", SpectrumType::Reflective, 380, 780, 10)};
     MeasureToolExportOptions o;
     o.today = {2024, 1, 5};
     const auto text = WriteMeasureToolText(rows, o);
@@ -227,11 +238,17 @@ TEST_F(CgatsWriter, MeasureToolBytes)
               Lines({"LGOROWLENGTH\t1", "Measurement_mode\t\"patch\"", "CREATED\t\"1/5/2024\"",
                      "INSTRUMENTATION\t\"i1Pro\"", "MEASUREMENT_SOURCE\t\"WhiteBase=Absolute Filter=No\"",
                      "ILLUMINATION_NAME\t\"D50\"", "OBSERVER_ANGLE\t\"2\"", "KEYWORD\t\"SampleID\"",
-                     "KEYWORD\t\"SAMPLE_NAME\"", "NUMBER_OF_FIELDS\t5", "BEGIN_DATA_FORMAT",
-                     "SampleID\tSAMPLE_NAME\tnm380\tnm390\tnm400", "END_DATA_FORMAT", "NUMBER_OF_SETS\t1",
-                     "BEGIN_DATA", "1\t\"a\"\t0.080000\t0.090000\t0.100000", "END_DATA"}));
-    // "b" was measured from 500 nm: it has no value in the file's columns and is left out, by name.
-    EXPECT_EQ(text.notice, NamedSpecimens(kExportLeftOut, {"b"}));
+                     "KEYWORD\t\"SAMPLE_NAME\"", "NUMBER_OF_FIELDS\t13", "BEGIN_DATA_FORMAT",
+                     "SampleID\tSAMPLE_NAME\tnm500\tnm510\tnm520\tnm530\tnm540\tnm550\tnm560\tnm570\tnm580\tnm590\tnm600",
+                     "END_DATA_FORMAT", "NUMBER_OF_SETS\t2", "BEGIN_DATA",
+                     "1\t\"b\"\t0.200000\t0.210000\t0.220000\t0.230000\t0.240000\t0.250000\t0.260000\t0.270000\t"
+                     "0.280000\t0.290000\t0.300000",
+                     "2\t\"c\"\t0.200000\t0.210000\t0.220000\t0.230000\t0.240000\t0.250000\t0.260000\t0.270000\t"
+                     "0.280000\t0.290000\t0.300000",
+                     "END_DATA"}));
+    // The reader takes a file by its 560-nm column: "a", measured to 405 nm, gives the file no columns of
+    // its own and has no value in those of "b", the first that does; it is left out, by name.
+    EXPECT_EQ(text.notice, NamedSpecimens(kExportLeftOut, {"a"}));
 }
 
 // No writer makes up a value: a row without a measured value in every column of the file, or without

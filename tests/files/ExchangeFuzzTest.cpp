@@ -51,9 +51,15 @@ void ExpectWholeOrRefused(const TextImportResult& r, const std::string& where)
     EXPECT_TRUE(r.message.empty()) << where;
     for (const auto& s : r.document->specimens()) {
         ASSERT_TRUE(s) << where;
-        ASSERT_GE(s->NumData, 2) << where;
+        ASSERT_GE(s->NumData, 1) << where;
         ASSERT_LE(s->NumData, kMaxSampledValues) << where;
-        EXPECT_GT(s->DataInc, 0) << where;
+        // A spectrum of one value has no step; any other rises.
+        if (s->NumData == 1) {
+            EXPECT_EQ(s->DataInc, 0) << where;
+            EXPECT_EQ(s->DataEnd, s->DataStart) << where;
+        } else {
+            EXPECT_GT(s->DataInc, 0) << where;
+        }
         EXPECT_EQ(s->DataOriginal.size(), static_cast<std::size_t>(s->NumData)) << where;
     }
 }

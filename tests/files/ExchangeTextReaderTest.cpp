@@ -687,9 +687,11 @@ TEST_F(ExchangeReader, Refusals)
                                                "SPECTRAL_NM\tSPECTRAL_VAL", "END_DATA_FORMAT", "BEGIN_DATA",
                                                "\"a\"\t400\t1\t400\t2\t400\t3"}),
          std::string(kExchangeBadStep) + "9"},
-        {"version 5 one pair", head5 + Lines({"NUMBER_OF_FIELDS\t3", "BEGIN_DATA_FORMAT",
-                                              "SAMPLE_ID1\tSPECTRAL_NM\tSPECTRAL_VAL", "END_DATA_FORMAT",
-                                              "BEGIN_DATA", "\"a\"\t400\t1"}),
+        {"version 5 a wavelength without its value", head5 + Lines({"NUMBER_OF_FIELDS\t2", "BEGIN_DATA_FORMAT",
+                                                                   "SAMPLE_ID1\tSPECTRAL_NM", "END_DATA_FORMAT",
+                                                                   "BEGIN_DATA", "\"a\"\t400", "END_DATA"}),
+         std::string(kExchangeBadStep) + "8"},
+        {"version 3 a falling range of one step", head3 + format3(1) + Lines({"\"a\"\t\"\"\t\"\"\t420\t400\t-20\t1"}),
          std::string(kExchangeBadStep) + "8"},
         {"version 5 over 3001 values", head5 + Lines({"NUMBER_OF_FIELDS\t6005", "BEGIN_DATA_FORMAT",
                                                       "SAMPLE_ID1\t" + pairs3002, "END_DATA_FORMAT", "BEGIN_DATA",
@@ -711,6 +713,38 @@ TEST_F(ExchangeReader, Refusals)
         const TextImportResult read = ReadExchangeText(c.file, {});
         EXPECT_FALSE(read.document) << c.what;
         EXPECT_EQ(read.message, c.message) << c.what;
+    }
+}
+
+// A spectrum of one value is read at its one wavelength as written: a single pair in version 5, an end
+// equal to the start in version 3 whatever the step written beside them. It has no step.
+TEST_F(ExchangeReader, ASpectrumOfOneValueIsReadAtItsWavelength)
+{
+    const std::string head5 = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t1"});
+    const std::string head3 = Lines({"Kelvandrite\t3.0", "NUMBER_OF_SETS\t1"});
+    const std::string format3 =
+        Lines({"NUMBER_OF_FIELDS\t7", "BEGIN_DATA_FORMAT",
+               "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\tSPECTRAL_START\tSPECTRAL_END\tSPECTRAL_INC\tSPECTRAL_VAL",
+               "END_DATA_FORMAT", "BEGIN_DATA"});
+    const std::pair<const char*, std::string> files[]{
+        {"version 5", head5 + Lines({"NUMBER_OF_FIELDS\t3", "BEGIN_DATA_FORMAT", "SAMPLE_ID1\tSPECTRAL_NM\tSPECTRAL_VAL",
+                                     "END_DATA_FORMAT", "BEGIN_DATA", "\"a\"\t555\t-2.5E-1", "END_DATA"})},
+        {"version 3, step 5", head3 + format3 + Lines({"\"a\"\t\"\"\t\"\"\t555\t555\t5\t-0.25", "END_DATA"})},
+        {"version 3, step 0", head3 + format3 + Lines({"\"a\"\t\"\"\t\"\"\t555\t555\t0\t-0.25", "END_DATA"})},
+        {"version 3, step -3", head3 + format3 + Lines({"\"a\"\t\"\"\t\"\"\t555\t555\t-3\t-0.25", "END_DATA"})},
+    };
+    for (const auto& [what, file] : files) {
+        SCOPED_TRACE(what);
+        const TextImportResult read = ReadExchangeText(file, {});
+        ASSERT_TRUE(read.document) << read.message;
+        ASSERT_EQ(read.document->count(), 1u);
+        const Specimen& s = *read.document->specimen(0);
+        EXPECT_EQ(s.Id1, "a");
+        EXPECT_EQ(s.DataStart, 555);
+        EXPECT_EQ(s.DataEnd, 555);
+        EXPECT_EQ(s.DataInc, 0);
+        EXPECT_EQ(s.NumData, 1);
+        EXPECT_EQ(s.DataOriginal, std::vector<double>{-0.25});
     }
 }
 

@@ -549,7 +549,11 @@ TEST_F(VendorText, DamagedFilesReadWholeOrNotAtAll)
             for (const auto& s : r.document->specimens()) {
                 ASSERT_LE(s->NumData, kMaxSampledValues);
                 EXPECT_EQ(s->DataOriginal.size(), static_cast<std::size_t>(s->NumData)) << f << " " << round;
-                EXPECT_GT(s->DataInc, 0) << f << " " << round;
+                // A spreadsheet of one wavelength is a spectrum of one value, which has no step.
+                if (s->NumData == 1)
+                    EXPECT_EQ(s->DataEnd, s->DataStart) << f << " " << round;
+                else
+                    EXPECT_GT(s->DataInc, 0) << f << " " << round;
             }
         }
     }

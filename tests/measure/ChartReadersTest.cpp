@@ -166,6 +166,8 @@ TEST(ChartReadersTest, OnlyWholeReadingsPassTheGuard)
         {"a short spectrum", 4, {Kind::Reading, {four, {0.1, 0.2, 0.3}}, {}}, Kind::Refused},
         {"a long spectrum", 4, {Kind::Reading, {four, {0.1, 0.2, 0.3, 0.4, 0.5}}, {}}, Kind::Refused},
         {"a value not a number", 4, {Kind::Reading, {four, {0.1, nan, 0.3, 0.4}}, {}}, Kind::Refused},
+        {"a value beyond a Single", 4, {Kind::Reading, {four, {0.1, 1e39, 0.3, 0.4}}, {}}, Kind::Refused},
+        {"the largest Single", 4, {Kind::Reading, {four, {0.1, -3.4028235e38, 0.3, 0.4}}, {}}, Kind::Reading},
         {"no grid", 0, {Kind::Reading, {{}, {}}, {}}, Kind::Error},
         {"a grid past 3001 values", 3002, {Kind::Reading, {std::vector<double>(3002), std::vector<double>(3002)}, {}},
          Kind::Error},

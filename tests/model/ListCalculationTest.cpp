@@ -178,7 +178,8 @@ TEST(ListCalculationTest, ManyResultsComeInTheirOrderWhateverThreadMadeThem)
     l1[280] = S("Later", std::numeric_limits<double>::infinity());
     const auto refused = RunCalculation(Request(Op::Divide, {l1, l2}));
     EXPECT_TRUE(refused.specimens.empty());
-    EXPECT_EQ(refused.refusal, "The result \"Late/B0\" holds values that are infinite or not a number; nothing was added.");
+    EXPECT_EQ(refused.refusal, "The result \"Late/B0\" holds values that are infinite, not a number or beyond what "
+                               "a collection file holds; nothing was added.");
 }
 
 TEST(ListCalculationTest, DivisionFloorsTheDivisorKeepingItsSign)
@@ -289,8 +290,14 @@ TEST(ListCalculationTest, RefusalsAddNothingAndSayWhy)
               "Processing stopped due to a type mismatch at row 1; nothing was added.");
     EXPECT_EQ(refusal(Request(Op::RowAverage2, {{S("a", 1)}, {}})), "List 2 holds no specimens to average with.");
     EXPECT_EQ(refusal(norm560), "\"Dark\" cannot be normalized: its value at 560 nm is 0; nothing was added.");
+    // A product a double holds but a collection file's Single does not.
+    EXPECT_EQ(refusal(Request(Op::Multiply, {{S("Large", 1e30)}, {S("b", 1e10)}})),
+              "The result \"Large*b\" holds values that are infinite, not a number or beyond what a collection "
+              "file holds; nothing was added.");
+    EXPECT_TRUE(RunCalculation(Request(Op::Multiply, {{S("Large", 1e30)}, {S("b", 3.4e8)}})).ok());
     EXPECT_EQ(refusal(Request(Op::Multiply, {{S("a", 1), S("Big", huge)}, {S("b", 2)}})),
-              "The result \"Big*b\" holds values that are infinite or not a number; nothing was added.");
+              "The result \"Big*b\" holds values that are infinite, not a number or beyond what a collection "
+              "file holds; nothing was added.");
     std::vector<std::shared_ptr<const Specimen>> l(400, S("x", 1));
     EXPECT_EQ(refusal(Request(Op::Add, {l, l}, Op::None)),
               "The calculation would make more than 100000 specimens; calculate with shorter lists.");

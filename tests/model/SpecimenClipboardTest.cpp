@@ -439,6 +439,14 @@ TEST(SpecimenClipboardTest, BadRecordsAreRefusedAndNothingIsRead)
          "field 35 (the spectral value at 390 nm) holds \"1e999\", which is not a finite number"},
         {"value below minus the largest double", WithField(GridRecord("4", "380", "390", "10", "2", 2), 34, " -1.5E+400"),
          "field 34 (the spectral value at 380 nm) holds \"-1.5E+400\""},
+        // A collection file holds Singles: beyond the largest, once rounded, a value would be saved as infinity.
+        {"value beyond a Single", WithField(GridRecord("4", "380", "390", "10", "2", 2), 35, "1e39"),
+         "field 35 (the spectral value at 390 nm) holds \"1e39\", which is beyond the range of a collection file's "
+         "values"},
+        {"value below minus the largest Single", WithField(GridRecord("4", "380", "390", "10", "2", 2), 34, "-1e39"),
+         "field 34 (the spectral value at 380 nm) holds \"-1e39\", which is beyond the range"},
+        {"value just beyond the largest Single", WithField(GridRecord("4", "380", "390", "10", "2", 2), 35, "3.4028236E+38"),
+         "field 35 (the spectral value at 390 nm) holds \"3.4028236E+38\", which is beyond the range"},
         {"infinite adapting luminance", WithField(GridRecord("4", "380", "390", "10", "2", 2), 7, "2e308"),
          "field 7 (the adapting luminance La) holds \"2e308\""},
         {"infinite surround", WithField(GridRecord("4", "380", "390", "10", "2", 2), 10, "-9e9999"), "field 10"},
@@ -450,10 +458,11 @@ TEST(SpecimenClipboardTest, BadRecordsAreRefusedAndNothingIsRead)
         // Behind a good record the bad one still refuses the whole text, and names itself.
         ExpectRefusedAsRecordTwo(c.record, c.what, "", "record 2");
     }
-    // The largest doubles are finite and kept.
+    // The largest double is finite, but no Single: a collection file could not hold it.
     const auto largest = ReadSpecimenClipboardText(WithField(GridRecord("4", "380", "390", "10", "2", 2), 35, "1.7976931348623157E+308"));
-    ASSERT_TRUE(largest.ok()) << largest.error;
-    EXPECT_EQ(largest.specimens[0]->DataOriginal[1], 1.7976931348623157e308);
+    EXPECT_FALSE(largest.ok());
+    EXPECT_NE(largest.error.find("which is beyond the range of a collection file's values"), std::string::npos)
+        << largest.error;
     // The limits themselves are accepted: one value, and 3001 values.
     EXPECT_TRUE(ReadSpecimenClipboardText(GridRecord("30", "550", "550", "5", "1", 1)).ok());
     const auto longest = ReadSpecimenClipboardText(GridRecord("0", "380", "3380", "1", "3001", 3001));
@@ -463,6 +472,17 @@ TEST(SpecimenClipboardTest, BadRecordsAreRefusedAndNothingIsRead)
 
 // A long text is read over the cores: it gives the specimens, in order, that reading each record alone
 // gives, and a refusal names the first bad record in the text, wherever it stands and whatever follows.
+// The largest Single, as a writer prints it rounded, is a value a collection file holds: it is taken.
+TEST(SpecimenClipboardTest, ValuesUpToTheLargestSingleAreTaken)
+{
+    const std::string record = WithField(WithField(GridRecord("4", "380", "390", "10", "2", 2), 34, "3.4028235E+38"),
+                                         35, "-3.40282347E+38");
+    const auto read = ReadSpecimenClipboardText(record);
+    ASSERT_TRUE(read.ok()) << read.error;
+    ASSERT_EQ(read.specimens.size(), 1u);
+    EXPECT_EQ(read.specimens[0]->DataOriginal, (std::vector<double>{3.4028235e38, -3.40282347e38}));
+}
+
 TEST(SpecimenClipboardTest, ALongTextIsReadAsRecordByRecordAndRefusedAtItsFirstBadRecord)
 {
     std::vector<std::string> records;
