@@ -203,18 +203,24 @@ WritableRows Writable(const std::vector<PlacedRow>& specimens, const std::vector
 // The columns of a file: those of the first row that can be written on its own columns (see Writable) and
 // whose columns the format's reader takes back (see `carried`), so that a row before it that cannot is left
 // out by name rather than making a file of no spectral column, or cutting the columns of the rows after
-// it. None when no row is such a row.
+// it. A row of one column gives the file its columns only when no row has more: one wavelength would cut
+// every spectrum after it to that one value. None when no row is such a row.
 std::vector<std::int64_t> FileGrid(const std::vector<PlacedRow>& rows,
                                    std::vector<std::int64_t> (*gridOf)(const Specimen&),
                                    bool (*carried)(const std::vector<std::int64_t>&), bool withColorimetry)
 {
+    std::vector<std::int64_t> single;
     for (const auto& row : rows) {
         const Specimen& s = *row.specimen;
         std::vector<std::int64_t> grid = gridOf(s);
-        if (carried(grid) && MeasuredValues(s, grid) && (!withColorimetry || s.ResultsAvailable))
+        if (!carried(grid) || !MeasuredValues(s, grid) || (withColorimetry && !s.ResultsAvailable))
+            continue;
+        if (grid.size() > 1)
             return grid;
+        if (single.empty())
+            single = std::move(grid);
     }
-    return {};
+    return single;
 }
 
 bool AnyColumn(const std::vector<std::int64_t>& grid) { return !grid.empty(); }

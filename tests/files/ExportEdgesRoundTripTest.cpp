@@ -296,6 +296,27 @@ TEST_F(ExportEdges, EveryEdgeComesBackOrIsLeftOutByName)
     }
 }
 
+// A format of one set of columns takes them from a row of more than one value where there is one: a spectrum
+// of one value first would otherwise cut every spectrum after it to that value. It is left out by name.
+TEST_F(ExportEdges, ASpectrumOfOneValueDoesNotCutTheColumnsOfTheRowsAfterIt)
+{
+    const auto one = Reflective("one value", 550, 0, 1, Shape);
+    const auto ordinary = Reflective("ordinary", 380, 10, 41, Shape);
+    for (const auto& f : Writers()) {
+        if (std::string_view(f.name) != "CGATS.17")
+            continue;
+        const ExportText both = f.write({one, ordinary});
+        ASSERT_TRUE(both.bytes) << both.message;
+        EXPECT_EQ(both.notice, NamedSpecimens(kExportLeftOut, {"one value"}));
+        const TextImportResult back = f.read(*both.bytes);
+        ASSERT_TRUE(back.document) << back.message;
+        ASSERT_EQ(back.document->count(), 1u);
+        ExpectReadBack(f, *ordinary, *back.document->specimen(0));
+        return;
+    }
+    FAIL() << "no CGATS.17 writer";
+}
+
 // What a CGATS.17 file gives, exported again: a record of one wavelength pair (one value, no step) comes back
 // from both exchange versions as it was read; a format that names its wavelengths in its field names gives
 // specimens of no value, which an exchange export leaves out by name.
