@@ -208,6 +208,10 @@ bool WithinSingleRange(double value) {
     return std::fabs(value) < kRoundsToInfinity;
 }
 
+bool AllWithinSingleRange(std::span<const double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return WithinSingleRange(v); });
+}
+
 double LeadingNumber(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace kv {
@@ -53,6 +54,8 @@ bool IsNumeric(std::string_view text, char decimalChar = '.');
 // beyond would be stored as infinity, so every reader refuses it where it comes in, as it refuses a field
 // that holds no number.
 bool WithinSingleRange(double value);
+// True when every value is WithinSingleRange.
+bool AllWithinSingleRange(std::span<const double> values);
 
 // Plain leading-number reader for instrument replies and protocol fields: leading blanks skipped,
 // "." is the only decimal separator, "&h" introduces a hexadecimal integer; reading stops at the

@@ -59,6 +59,9 @@ public:
         apply();
     }
 
+    // The frame's place asked of the window system and not yet answered.
+    std::optional<QRect> awaited() const { return done_ ? std::nullopt : asked_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -139,12 +142,6 @@ private:
         asked_ = QRect(fitted, window_->size().grownBy(margins));
         window_->setGeometry(ClientFor(fitted, window_->size(), margins));
     }
-
-public:
-    // The frame's place asked of the window system and not yet answered.
-    std::optional<QRect> awaited() const { return done_ ? std::nullopt : asked_; }
-
-private:
 
     // From here on the window stands where the user puts it.
     void finish()

@@ -7,7 +7,6 @@
 #include "base/NumberParse.h"
 #include "model/ParallelMap.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -483,7 +482,7 @@ bool ExchangeWriter::carries(const Specimen& s) const
                 return false;
         return true;
     }
-    return std::all_of(s.DataOriginal.begin(), s.DataOriginal.end(), [](double v) { return WithinSingleRange(v); });
+    return AllWithinSingleRange(s.DataOriginal);
 }
 
 } // namespace

@@ -4,8 +4,6 @@
 #include "base/NumberParse.h"
 #include "base/TextLines.h"
 
-#include <algorithm>
-
 namespace kv {
 
 std::string SpreadsheetSamplingMessage(std::string_view id1)
@@ -21,8 +19,7 @@ ExportText WriteSpreadsheetText(ExportRows rows, char separator, char decimalCha
     // not be read back: both are left out by name. The others share the first one's sampling (a spectrum of
     // one value has no step to share).
     const auto carried = [](const Specimen& s) {
-        return !s.DataOriginal.empty() &&
-               std::all_of(s.DataOriginal.begin(), s.DataOriginal.end(), [](double v) { return WithinSingleRange(v); });
+        return !s.DataOriginal.empty() && AllWithinSingleRange(s.DataOriginal);
     };
     const Specimen* first = nullptr;
     std::vector<const Specimen*> written;

@@ -281,21 +281,19 @@ TextImportResult ParseSpreadsheetText(std::string_view bytes, const TextImportSe
         };
         const std::int64_t start = wavelength(2);
         // A header of one wavelength is a spectrum of one value, which has no step.
-        const std::int64_t second = header.size() == 2 ? start : wavelength(3);
+        const bool oneValue = header.size() == 2;
+        const std::int64_t second = oneValue ? start : wavelength(3);
         const std::int64_t end = wavelength(header.size());
         // Beyond the grid's bounds the differences below could overflow; such a header is no grid anyway.
         constexpr std::int64_t kFarWavelength = 1'000'000'000;
         if (std::llabs(start) > kFarWavelength || std::llabs(second) > kFarWavelength || std::llabs(end) > kFarWavelength)
             throw Refusal(kVendorBadGrid);
         const std::int64_t step = second - start;
-        if (header.size() == 2)
-            CheckGrid(start, 1, 1.0);
-        else
-            CheckGrid(start, step,
-                      std::trunc(static_cast<double>(end - start) / static_cast<double>(step == 0 ? 1 : step) + 1.0));
-        const auto count = header.size() == 2 ? std::int64_t{1}
-                                              : static_cast<std::int64_t>(std::trunc(
-                                                    static_cast<double>(end - start) / static_cast<double>(step) + 1.0));
+        const double counted =
+            oneValue ? 1.0
+                     : std::trunc(static_cast<double>(end - start) / static_cast<double>(step == 0 ? 1 : step) + 1.0);
+        CheckGrid(start, oneValue ? 1 : step, counted);
+        const auto count = static_cast<std::int64_t>(counted);
         // The values stand in the header's columns, one wavelength each: a header whose columns are not the
         // grid its first, second and last wavelengths make would leave values unread or invented.
         const std::size_t columns = header.size() - 1;

@@ -14,7 +14,7 @@ namespace kv {
 bool HoldsOnlyNumbers(const std::vector<std::vector<double>>& spectra)
 {
     return std::all_of(spectra.begin(), spectra.end(), [](const std::vector<double>& spectrum) {
-        return std::all_of(spectrum.begin(), spectrum.end(), [](double v) { return WithinSingleRange(v); });
+        return AllWithinSingleRange(spectrum);
     });
 }
 

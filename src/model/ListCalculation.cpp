@@ -92,17 +92,13 @@ std::shared_ptr<Specimen> NewResult(const CalculationRequest& request, bool with
     return s;
 }
 
-// A collection file holds each value as a Single: a result beyond its range would be saved as infinity.
-bool AllHeldAsSingles(const std::vector<double>& values)
-{
-    return std::all_of(values.begin(), values.end(), [](double v) { return WithinSingleRange(v); });
-}
-
 // The last step of every result: its 1-nm form, and the refusal when a value is not a finite number or lies
 // beyond what a collection file holds.
 std::string Finish(Specimen& s)
 {
-    if (!AllHeldAsSingles(s.DataOriginal) || !AllHeldAsSingles(s.DataMin) || !AllHeldAsSingles(s.DataMax) || !AllHeldAsSingles(s.DataStdDev))
+    // A collection file holds each value as a Single: a result beyond its range would be saved as infinity.
+    if (!AllWithinSingleRange(s.DataOriginal) || !AllWithinSingleRange(s.DataMin) ||
+        !AllWithinSingleRange(s.DataMax) || !AllWithinSingleRange(s.DataStdDev))
         return "The result \"" + s.Id1 +
                "\" holds values that are infinite, not a number or beyond what a collection file holds; nothing was "
                "added.";
