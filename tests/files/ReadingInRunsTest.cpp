@@ -149,6 +149,18 @@ std::string ExchangeFile(Records layout, int records, int blocks,
     return out;
 }
 
+// A version 5.0 file of `records` spectra of one value each, a record spread over two lines.
+std::string OneValueExchangeFile(int records)
+{
+    std::string out = "Kelvandrite\t5.0\nNUMBER_OF_SETS\t" + std::to_string(records) +
+                      "\nSPECTRUM_TYPE\t\"Reflective\"\nNUMBER_OF_FIELDS\t5\nBEGIN_DATA_FORMAT\n"
+                      "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\tSPECTRAL_NM\tSPECTRAL_VAL\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+    for (int i = 0; i < records; ++i)
+        out += "\"p" + std::to_string(i) + "\"\t\"\"\t\"q" + std::to_string(i) + "\"\n" + std::to_string(400 + 10 * i) +
+               "\t5.000000E-01\n";
+    return out + "END_DATA\n";
+}
+
 // Read on one thread, line by line, and on four with runs of every size from 16 to 64 bytes (a file of many
 // blocks is then read a few blocks a thread too): every reading is the first's, which is returned.
 TextImportResult ExchangeReadAlike(const std::string& file, const std::string& where)
@@ -207,6 +219,10 @@ TEST_F(ReadingInRuns, ExchangeTextReadsAlikeWhereverARunEnds)
         {"a quote left open in the middle of a line takes the field after a blank and a TAB",
          ExchangeFile(Records::AsALine, 12, 1, InRecord(3, "\"p3\"\t", "\"p3 \t")),
          {0, 0, {}, {}, kExchangeNotANumber}},
+        {"a value beyond a collection file's range",
+         ExchangeFile(Records::Spread, 12, 1, InRecord(9, "420\t0.300000E+00", "420\t1.0E+39")),
+         {0, 0, {}, {}, kExchangeNotANumber}},
+        {"spectra of one value", OneValueExchangeFile(12), {12, 7, "p7", "q7", {}}},
     };
     for (const Row& row : rows)
         for (const std::string_view end : kLineEnds) {
@@ -295,6 +311,8 @@ TEST_F(ReadingInRuns, CgatsTextReadsAlikeWhereverAPieceEnds)
          XRiteFile(12, InRecord(11, "\tp11", "\t\"p11 ")), {12, 11, "", {}, {}}},
         {"an X-Rite name left open in the middle of a line", CgatsFlavour::XRite,
          XRiteFile(12, InRecord(4, "0.1\t", "\"0.1 \t")), {0, 0, {}, {}, kCgatsShortRecord}},
+        {"a value beyond a collection file's range", CgatsFlavour::CGATS17,
+         CgatsFile(true, 12, InRecord(8, "420\t0.270000", "420\t1e39")), {0, 0, {}, {}, kCgatsNotANumber}},
     };
     for (const Row& row : rows)
         for (const std::string_view end : kLineEnds) {
