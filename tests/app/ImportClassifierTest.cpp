@@ -50,7 +50,8 @@ TEST(ImportClassifier, RecognisesEachFormatByItsFirstLines)
          ImportFormat::CGATS17},
         {"CGATS a name holding NM380 is X-Rite", "CGATS.17\nBEGIN_DATA\n1\t\"SPECTRAL_NM380 cal\"\n",
          ImportFormat::XRiteCGATS17},
-        {"CGATS ColorBurst in lower case", "CGATS.17\nORIGINATOR\t\"colorburst rip\"\n", ImportFormat::ColorBurstCGATS17},
+        {"CGATS ColorBurst in lower case", "CGATS.17\nORIGINATOR\t\"colorburst rip\"\n",
+         ImportFormat::ColorBurstCGATS17},
         {"CGATS pairs of SPECTRAL_NM are generic", "CGATS.17\nSAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_PCT\n", ImportFormat::CGATS17},
         {"CGATS NM380 only in first line is not X-Rite", "CGATS.17 SPECTRAL_NM380\nx\n", ImportFormat::CGATS17},
         {"byte-order mark skipped", "\xEF\xBB\xBFKelvandrite\t5.0\r\n", ImportFormat::Kelvandrite5},
@@ -91,7 +92,8 @@ TEST(ImportClassifier, TheOwnCGATS17ExportOfNamesLikeTheFlavoursIsCGATS17)
         const ExportText text = MakeExport(document, rows, choice, ExportContext{});
         ASSERT_TRUE(text.bytes) << text.message;
         ASSERT_NE(text.bytes->find("spectral_nm2 filter"), std::string::npos);
-        EXPECT_EQ(ImportFormatName(ClassifyImportFile(*text.bytes)), ImportFormatName(ImportFormat::CGATS17)) << decimal;
+        EXPECT_EQ(ImportFormatName(ClassifyImportFile(*text.bytes)), ImportFormatName(ImportFormat::CGATS17))
+            << decimal;
 
         const auto read = ReadCGATSText(*text.bytes, CgatsFlavour::CGATS17, {});
         ASSERT_TRUE(read.document) << read.message;
