@@ -48,24 +48,6 @@ bool AnyLineContains(std::string_view bytes, std::size_t skipLines, std::string_
     return false;
 }
 
-// A field name of the X-Rite flavour: SPECTRAL_NM with the wavelength written after it. An export that
-// starts above 380 nm has no SPECTRAL_NM380 field and is X-Rite all the same.
-bool AnyLineHoldsNumberedSpectralField(std::string_view bytes)
-{
-    constexpr std::string_view kPrefix = "SPECTRAL_NM";
-    TextLineReader reader(bytes);
-    std::string line;
-    reader.readLine(line); // the first line only names the format
-    while (reader.readLine(line)) {
-        for (std::size_t at = FindIgnoreCase(line, kPrefix); at != std::string::npos;
-             at = FindIgnoreCase(line, kPrefix, at + 1)) {
-            const std::size_t next = at + kPrefix.size();
-            if (next < line.size() && line[next] >= '0' && line[next] <= '9') return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 std::string_view ImportFormatName(ImportFormat format)
@@ -110,9 +92,10 @@ ImportFormat ClassifyImportFile(std::string_view bytes)
     const std::string first = NormaliseFirstLine(raw);
 
     if (StartsWithNoCase(first, "CGATS.17")) {
-        // The scan for a numbered SPECTRAL_NM field starts after the first line and wins over the
-        // ColorBurst scan, which looks at every line; both look at the lines as read.
-        if (AnyLineHoldsNumberedSpectralField(bytes)) return ImportFormat::XRiteCGATS17;
+        // The X-Rite scan starts after the first line and wins over the ColorBurst scan, which looks at
+        // every line; both look at the lines as read, letter case ignored, for these words and no others:
+        // a name or keyword value that holds them is read as that kind of file.
+        if (AnyLineContains(bytes, 1, "SPECTRAL_NM380")) return ImportFormat::XRiteCGATS17;
         if (AnyLineContains(bytes, 0, "ColorBurst")) return ImportFormat::ColorBurstCGATS17;
         return ImportFormat::CGATS17;
     }

@@ -33,8 +33,9 @@ std::string_view ImportFormatName(ImportFormat format);
 std::string NormaliseFirstLine(std::string_view line);
 
 // The format of a file from its bytes (CR LF, LF or CR line ends; a UTF-8 byte-order mark is skipped).
-// Tests on the normalised first line in a fixed order; CGATS.17 files are told apart by scanning the
-// whole file; comma-separated files by their second line. An empty file is Unknown.
+// Tests on the normalised first line in a fixed order; CGATS.17 files are told apart by two words in their
+// raw lines, letter case ignored: "SPECTRAL_NM380" after the first line (X-Rite), else "ColorBurst" in any
+// line; comma-separated files by their second line. An empty file is Unknown.
 ImportFormat ClassifyImportFile(std::string_view bytes);
 
 } // namespace kv

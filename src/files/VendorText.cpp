@@ -6,6 +6,7 @@
 #include "base/FormatMask.h"
 #include "base/NumberParse.h"
 #include "base/TextLines.h"
+#include "colour/Grid.h"
 #include "files/CgatsLine.h"
 #include "files/CollectionFile.h"
 
@@ -261,6 +262,21 @@ void CheckRising(const std::vector<double>& nm)
         throw Refusal(kVendorOutOfRange);
 }
 
+// The wavelength field of a one-wavelength header as the spreadsheet writer writes it: a whole number in
+// digits and nothing else, at a wavelength the instrument readers take (the 1-nm grid's).
+bool IsOwnOneWavelengthField(std::string_view field)
+{
+    if (field.empty() || field.size() > 3)
+        return false;
+    int w = 0;
+    for (const char c : field) {
+        if (c < '0' || c > '9')
+            return false;
+        w = w * 10 + (c - '0');
+    }
+    return w >= kGridStart && w <= kGridEnd;
+}
+
 } // namespace
 
 std::string StellarNetBandwidthMessage(double step)
@@ -280,8 +296,10 @@ TextImportResult ParseSpreadsheetText(std::string_view bytes, const TextImportSe
             return LeadingWhole(Field(header, p), 0, "wavelength of column " + std::to_string(p));
         };
         const std::int64_t start = wavelength(2);
-        // A header of one wavelength is a spectrum of one value, which has no step.
-        const bool oneValue = header.size() == 2;
+        // A header of one wavelength is a spectrum of one value, which has no step. It is taken only as the
+        // writer heads one, or a list of labels and numbers (a wavelength and its count, a setting and its
+        // unit, a date) would become spectra; any other header of two fields asks for a third.
+        const bool oneValue = header.size() == 2 && IsOwnOneWavelengthField(Field(header, 2));
         const std::int64_t second = oneValue ? start : wavelength(3);
         const std::int64_t end = wavelength(header.size());
         // Beyond the grid's bounds the differences below could overflow; such a header is no grid anyway.

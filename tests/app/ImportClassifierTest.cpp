@@ -1,8 +1,13 @@
 #include "app/ImportClassifier.h"
 
+#include "colour/ReferenceTables.h"
+#include "files/ExportFormats.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -39,13 +44,68 @@ TEST(ImportClassifier, RecognisesEachFormatByItsFirstLines)
         {"CGATS X-Rite wins over ColorBurst", "CGATS.17\nORIGINATOR \"ColorBurst\"\nSAMPLE_ID SPECTRAL_NM380\n",
          ImportFormat::XRiteCGATS17},
         {"CGATS ColorBurst only in first line", "CGATS.17 ColorBurst\nBEGIN_DATA\n", ImportFormat::ColorBurstCGATS17},
-        {"CGATS X-Rite starting at 400 nm", "CGATS.17\nSAMPLE_NAME\tspectral_nm400\tSPECTRAL_NM410\n",
+        {"CGATS X-Rite in lower case", "CGATS.17\nSAMPLE_NAME\tspectral_nm380\tSPECTRAL_NM390\n",
          ImportFormat::XRiteCGATS17},
+        {"CGATS numbered fields from 400 nm are not X-Rite", "CGATS.17\nSAMPLE_NAME\tSPECTRAL_NM400\tSPECTRAL_NM410\n",
+         ImportFormat::CGATS17},
+        {"CGATS a name holding NM380 is X-Rite", "CGATS.17\nBEGIN_DATA\n1\t\"SPECTRAL_NM380 cal\"\n",
+         ImportFormat::XRiteCGATS17},
+        {"CGATS ColorBurst in lower case", "CGATS.17\nORIGINATOR\t\"colorburst rip\"\n",
+         ImportFormat::ColorBurstCGATS17},
         {"CGATS pairs of SPECTRAL_NM are generic", "CGATS.17\nSAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_PCT\n", ImportFormat::CGATS17},
         {"CGATS NM380 only in first line is not X-Rite", "CGATS.17 SPECTRAL_NM380\nx\n", ImportFormat::CGATS17},
         {"byte-order mark skipped", "\xEF\xBB\xBFKelvandrite\t5.0\r\n", ImportFormat::Kelvandrite5},
     };
-    for (const Case& c : cases) EXPECT_EQ(ClassifyImportFile(c.bytes), c.expected) << c.label;
+    for (const Case& c : cases)
+        EXPECT_EQ(ImportFormatName(ClassifyImportFile(c.bytes)), ImportFormatName(c.expected)) << c.label;
+}
+
+// The program's own CGATS.17 export, with names and an instrument that hold words close to the flavours'
+// (a numbered SPECTRAL_NM among them), is recognised as CGATS.17 and read back by that reader.
+TEST(ImportClassifier, TheOwnCGATS17ExportOfNamesLikeTheFlavoursIsCGATS17)
+{
+    BuildReferenceTables();
+    const auto specimen = [](std::string id) {
+        auto s = std::make_shared<Specimen>();
+        s->Id1 = std::move(id);
+        s->Type = SpectrumType::Reflective;
+        s->Instrument = "spectral_nm2 filter";
+        s->DataStart = 380;
+        s->DataInc = 10;
+        s->DataEnd = 780;
+        s->ResizeSampledData(41);
+        for (std::size_t k = 0; k < 41; ++k)
+            s->DataOriginal[k] = 0.1 + 0.02 * static_cast<double>(k);
+        return s;
+    };
+    const std::vector rows{specimen("spectral_nm2 filter"), specimen("SPECTRAL_NM 5 x"), specimen("nm380")};
+    CollectionDocument document;
+    document.setViewing(CollectionViewing::Defaults());
+    for (const auto& s : rows) {
+        document.specimens().push_back(s);
+        ASSERT_TRUE(ComputeAsRead(*s, document.viewing()));
+    }
+    for (const bool decimal : {true, false}) {
+        ExportChoice choice;
+        choice.format = ExportFormat::CGATS17;
+        choice.decimalData = decimal;
+        const ExportText text = MakeExport(document, rows, choice, ExportContext{});
+        ASSERT_TRUE(text.bytes) << text.message;
+        ASSERT_NE(text.bytes->find("spectral_nm2 filter"), std::string::npos);
+        EXPECT_EQ(ImportFormatName(ClassifyImportFile(*text.bytes)), ImportFormatName(ImportFormat::CGATS17))
+            << decimal;
+
+        const auto read = ReadCGATSText(*text.bytes, CgatsFlavour::CGATS17, {});
+        ASSERT_TRUE(read.document) << read.message;
+        ASSERT_EQ(read.document->specimens().size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Specimen& b = *read.document->specimens()[i];
+            EXPECT_EQ(b.Id1, rows[i]->Id1);
+            EXPECT_EQ(b.Instrument, "spectral_nm2 filter");
+            ASSERT_EQ(b.DataOriginal.size(), 41u);
+            EXPECT_NEAR(b.DataOriginal[40], rows[i]->DataOriginal[40], 1e-6);
+        }
+    }
 }
 
 TEST(ImportClassifier, NormalisesTheFirstLine)

@@ -18,18 +18,11 @@
 namespace kv {
 namespace {
 
-using testing::Joined;
 using testing::Lines;
 
 TEST(ShellImport, EachCgatsFormatFillsANewCollectionWindow)
 {
     // (A refused file is shown by the window's own dialogs, tested with the collection window.)
-    // An X-Rite export that starts above 380 nm has no SPECTRAL_NM380 field.
-    const std::string xrite400 =
-        Lines({"CGATS.17", "NUMBER_OF_FIELDS\t33", "BEGIN_DATA_FORMAT",
-               "SAMPLE_ID\tSAMPLE_NAME\t" + Joined(31, [](int i) { return "SPECTRAL_NM" + std::to_string(400 + 10 * i); }),
-               "END_DATA_FORMAT", "NUMBER_OF_SETS\t1", "BEGIN_DATA",
-               "1\tpatch\t" + Joined(31, [](int) { return std::string("0.5"); }), "END_DATA"});
     const struct {
         const char* file;
         std::string text;
@@ -39,7 +32,6 @@ TEST(ShellImport, EachCgatsFormatFillsANewCollectionWindow)
     } cases[] = {
         {"generic.txt", testing::Cgats17Pairs36(), 2, "A1", 36},
         {"xrite.txt", testing::XRite41(), 2, "A1", 36},
-        {"xrite400.txt", xrite400, 1, "patch", 31},
         {"colorburst.txt", testing::ColorBurst37(), 1, "P1", 36},
         {"socs.txt", testing::Socs2(), 2, "cheek", 31},
         {"measuretool.txt", testing::MeasureTool36(), 2, "P1", 36}, // the quotes are no part of the name
