@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -32,6 +33,8 @@
 #include <optional>
 #include <vector>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace kv {
 namespace {
@@ -182,6 +185,7 @@ protected:
         hooks.showMessage = [this](const QString& text) { messages << text; };
         hooks.windowPositionsPath = path;
         hooks.exitApplication = [this] { ++exits; };
+        hooks.tellStandardError = [this](const QString& text) { told << text; };
         shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
         shell->Start();
         palette = WinToolsInstance();
@@ -215,8 +219,9 @@ protected:
     static QRect Free() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("positions"));
+    QString path = dir.filePath(QStringLiteral("positions"));
     QStringList messages;
+    QStringList told; // what the end said on standard error
     int exits = 0;
     std::unique_ptr<Shell> shell;
     QPointer<WinTools> palette;
@@ -393,6 +398,65 @@ protected:
         return false;
     }
 };
+
+// A disk that fills as the end writes the places (here the largest file the process may write), or a folder
+// that cannot hold them: the end says so on standard error, naming the file and the system's reason, and the
+// file there stays whole.
+TEST_F(PaletteAcrossRuns, AnEndThatCannotWriteThePlacesSaysSoAndKeepsTheOldFile)
+{
+    struct Case {
+        const char* name;
+        bool full;           // the disk fills; else the folder cannot be made (a file stands in its way)
+        const char* reason;  // the system's words
+    };
+    for (const Case& c : {Case{"a full disk", true, "File too large"}, Case{"no folder for the file", false, ""}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray old("WinTools\t300\t200\r\n");
+        const QString placesPath = path;
+        if (c.full) {
+            ASSERT_NO_FATAL_FAILURE(WritePositions(old));
+        } else {
+            QFile::remove(path);
+            QFile blocker(dir.filePath(QStringLiteral("blocker")));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            path = dir.filePath(QStringLiteral("blocker/positions"));
+        }
+        const auto back = qScopeGuard([this, placesPath] { path = placesPath; });
+        ASSERT_NO_FATAL_FAILURE(StartRun());
+        told.clear();
+        {
+            // Below the size of the nine records, with the signal a longer write raises ignored, as a full
+            // disk refuses the write; for the end alone.
+            rlimit before{};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+            const auto restore = qScopeGuard([before] {
+                ::setrlimit(RLIMIT_FSIZE, &before);
+                std::signal(SIGXFSZ, SIG_DFL);
+            });
+            if (c.full) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit small = before;
+                small.rlim_cur = 64;
+                ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            }
+            ASSERT_NO_FATAL_FAILURE(QuitRun());
+        }
+        const QString said = told.join(QLatin1Char('\n'));
+        const QString opening = QStringLiteral("** Error ** Unable to write the file %1: ").arg(QDir::toNativeSeparators(path));
+        EXPECT_TRUE(said.startsWith(opening)) << said.toStdString();
+        EXPECT_GT(said.size(), opening.size()) << "no reason given: " << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromLatin1(c.reason))) << said.toStdString();
+        if (c.full) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), old);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(path));
+        }
+        // The old file, or the file in the folder's way: no temporary file left beside it.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+}
 
 // Under a window manager that frames the palette only as it maps it, and answers the program's move of it to
 // its frame's place late (after a report of the place it mapped it at), the place kept at every moment is the
