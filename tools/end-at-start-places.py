@@ -23,6 +23,7 @@ none). Prints each run that went wrong, then the totals and the load.
   --no-box the preferences file is missing instead, so that the start goes on and the end comes while the
            palette maps, or later: the palette's record must be the place it started at (an end may rewrite
            the file, with the same place). Counts the palette's moves.
+  --show-stderr  prints the program's standard error after each run that went wrong.
   RACE_CPUS=3,4 in the environment runs the programs on those processors only, so that many workers make
            them busy (a busy machine) without loading the rest of the machine.
 """
@@ -34,6 +35,7 @@ PROGRAM, DISPLAY, RUNS, WORKERS, MAXMS = args[0], args[1], int(args[2]), int(arg
 SEED = int(args[5]) if len(args) > 5 else 1
 KIND = next((o.split("=", 1)[1] for o in options if o.startswith("--kind=")), "all")
 BOX = "--no-box" not in options
+SHOW_STDERR = "--show-stderr" in options
 PROG_REAL = os.path.realpath(PROGRAM)
 
 USER_PLACES = [("WinInstrument", 220, 130), ("WinMeasChartEmisMon", 260, 160), ("WinMeasChartRefl", 270, 170),
@@ -184,6 +186,8 @@ for r, why in faults:
         sig, kind, delay, status, before, after, said = r
         print("%s %s at %.1f ms: %s, file %r" % (kind, signal.Signals(sig).name, delay * 1000, why,
                                                  after[0] if after else None))
+        if SHOW_STDERR:
+            print(said.decode(errors="replace"))
 for kind in KINDS:
     mine = [(r, why) for r, why in faults if r[1] == kind]
     print("%s: runs %d, %s %d, status not 0 %d, box's text on stderr %d" % (

@@ -460,36 +460,97 @@ TEST_F(PaletteAcrossRuns, AnEndThatCannotWriteThePlacesSaysSoAndKeepsTheOldFile)
 
 // Under a window manager that frames the palette only as it maps it, and answers the program's move of it to
 // its frame's place late (after a report of the place it mapped it at), the place kept at every moment is the
-// frame's place left, never the one the window stood at while the move was on its way.
+// frame's place left, never the one the window stood at while the move was on its way: also where one more
+// report of the mapped place is read after the answer (the end then comes before the answer's next report),
+// and where the answer brings no report at all.
 TEST_F(PaletteAcrossRuns, ThePlaceKeptIsTheFramesWhileTheWindowSystemAnswersLate)
 {
-    for (const QByteArray& record : {QByteArray("WinTools\t300\t200\r\n"), QByteArray()}) {
-        SCOPED_TRACE(record.isEmpty() ? "its first place" : "a place left");
-        const QPoint left = record.isEmpty() ? kToolPaletteFirstPlace : QPoint(300, 200);
-        QFile::remove(path);
-        if (!record.isEmpty()) {
-            ASSERT_NO_FATAL_FAILURE(WritePositions(record));
+    using Answer = test::LateFrames::Answer;
+    const struct {
+        const char* name;
+        Answer answer;
+    } answers[] = {{"answered late", Answer::Late},
+                   {"the mapped place reported after the answer", Answer::LateThenMappedAgain},
+                   {"answered without a report", Answer::Unreported}};
+    for (const auto& how : answers)
+        for (const QByteArray& record : {QByteArray("WinTools\t300\t200\r\n"), QByteArray()}) {
+            SCOPED_TRACE(std::string(how.name) + (record.isEmpty() ? ", its first place" : ", a place left"));
+            const QPoint left = record.isEmpty() ? kToolPaletteFirstPlace : QPoint(300, 200);
+            QFile::remove(path);
+            if (!record.isEmpty()) {
+                ASSERT_NO_FATAL_FAILURE(WritePositions(record));
+            }
+            {
+                // A run under frames of another size first: the guess of the next run is not its frame.
+                const test::LateFrames other(QMargins(4, 30, 4, 4), QMargins(4, 30, 4, 8));
+                ASSERT_NO_FATAL_FAILURE(StartRun());
+                QApplication::processEvents();
+                EndRun();
+            }
+            const test::LateFrames windowManager(test::LateFrames::kFixed, test::LateFrames::kResizable, how.answer);
+            PlacesKept places;
+            ASSERT_NO_FATAL_FAILURE(StartRun());
+            QApplication::processEvents();
+            ASSERT_TRUE(windowManager.frames(palette->windowHandle()));
+            // Where the window system's last report puts it, which for a report of the mapped place read last
+            // is not where the window stands.
+            if (how.answer != Answer::LateThenMappedAgain) {
+                EXPECT_EQ(palette->frameGeometry().topLeft(), left);
+            }
+            // At each report, and after the last.
+            EXPECT_EQ(places.kept.empty(), how.answer == Answer::Unreported);
+            for (const QPoint kept : places.kept)
+                EXPECT_EQ(kept, left) << kept.x() << "," << kept.y();
+            EXPECT_EQ(FramePlaceToRemember(palette), std::optional<QPoint>(left));
+            ASSERT_NO_FATAL_FAILURE(QuitRun());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().endsWith(QStringLiteral("WinTools\t%1\t%2\r\n").arg(left.x()).arg(left.y()).toUtf8()));
         }
+}
+
+// Once the user has dragged the palette elsewhere, the place kept is where the user left it: while the
+// program's move of it waits for an answer that brings no report, while a report of the mapped place read
+// after the answer stands, and after an answer as usual.
+TEST_F(PaletteAcrossRuns, ThePlaceKeptIsWhereTheUserDragsThePalette)
+{
+    using Answer = test::LateFrames::Answer;
+    const struct {
+        const char* name;
+        Answer answer;
+    } answers[] = {{"answered without a report", Answer::Unreported},
+                   {"the mapped place reported after the answer", Answer::LateThenMappedAgain},
+                   {"answered late", Answer::Late}};
+    const QPoint dragged(500, 350);
+    for (const auto& how : answers) {
+        SCOPED_TRACE(how.name);
+        ASSERT_NO_FATAL_FAILURE(WritePositions("WinTools\t300\t200\r\n"));
         {
-            // A run under frames of another size first: the guess of the next run is not its frame.
+            // Frames of another size first, so that the program's guess is not the frame and it moves the
+            // palette once the window manager has framed it.
             const test::LateFrames other(QMargins(4, 30, 4, 4), QMargins(4, 30, 4, 8));
             ASSERT_NO_FATAL_FAILURE(StartRun());
             QApplication::processEvents();
             EndRun();
         }
-        const test::LateFrames windowManager;
-        PlacesKept places;
+        const test::LateFrames windowManager(test::LateFrames::kFixed, test::LateFrames::kResizable, how.answer);
         ASSERT_NO_FATAL_FAILURE(StartRun());
         QApplication::processEvents();
         ASSERT_TRUE(windowManager.frames(palette->windowHandle()));
-        EXPECT_EQ(palette->frameGeometry().topLeft(), left);
-        ASSERT_FALSE(places.kept.empty());
+        ASSERT_EQ(FramePlaceToRemember(palette), std::optional<QPoint>(QPoint(300, 200)));
+        PlacesKept places;
+        test::LateFrames::Drag(palette->windowHandle(), dragged);
+        // The window manager's report of the drag, queued, and read at the next pass of the event loop.
+        QApplication::processEvents();
+        ASSERT_FALSE(places.kept.empty()) << "no report of the drag";
+        EXPECT_EQ(palette->frameGeometry().topLeft(), dragged);
         for (const QPoint kept : places.kept)
-            EXPECT_EQ(kept, left) << kept.x() << "," << kept.y();
+            EXPECT_EQ(kept, dragged) << kept.x() << "," << kept.y();
+        EXPECT_EQ(FramePlaceToRemember(palette), std::optional<QPoint>(dragged));
         ASSERT_NO_FATAL_FAILURE(QuitRun());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(file.readAll().endsWith(QStringLiteral("WinTools\t%1\t%2\r\n").arg(left.x()).arg(left.y()).toUtf8()));
+        EXPECT_TRUE(file.readAll().endsWith("WinTools\t500\t350\r\n"));
     }
 }
 
