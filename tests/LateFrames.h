@@ -3,8 +3,11 @@
 // has no frame until the program asks for it to be shown; from then on it has a title bar and thin borders,
 // and a window the user can resize has a grip along its bottom as well, as openbox draws them. The first
 // move the program asks of a window it has framed is answered late: a report of the place it mapped the
-// window at comes first. Without
-// margins it is an X server with no window manager: no window ever has a frame.
+// window at comes first. That answer may be followed by one more report of the place it mapped the window at
+// (its own report of the mapping, on its way when it took the move), or the move may be taken with no report
+// at all (the window stands where Qt already has it, as Qt's xcb platform takes openbox's answer). The user may drag a
+// window by its title bar. Without margins it is an X server with no window manager: no window ever has a
+// frame.
 //
 // The test platform's own frames are known from the moment a window is made, and are alike for every window.
 // This stands in for a real window manager between Qt and that platform, through Qt's platform interface
@@ -14,6 +17,7 @@
 #include <QCursor>
 #include <QList>
 #include <QMargins>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QWindow>
 #include <qpa/qplatformsurface.h>
@@ -23,6 +27,8 @@
 
 #include <QPlatformSurfaceEvent>
 
+#include <optional>
+
 namespace kv::test {
 
 class LateFrames : public QObject {
@@ -31,7 +37,15 @@ public:
     static constexpr QMargins kFixed{2, 22, 2, 2};
     static constexpr QMargins kResizable{2, 22, 2, 6};
 
-    explicit LateFrames(QMargins fixed = kFixed, QMargins resizable = kResizable) : fixed_(fixed), resizable_(resizable)
+    // How the program's first move of a window it has framed is answered.
+    enum class Answer {
+        Late,                // the place it mapped the window at first, then the place asked for
+        LateThenMappedAgain, // as Late, then the place it mapped the window at once more, read last
+        Unreported,          // nothing: the window stands as asked, where Qt already has it
+    };
+
+    explicit LateFrames(QMargins fixed = kFixed, QMargins resizable = kResizable, Answer answer = Answer::Late)
+        : fixed_(fixed), resizable_(resizable), answer_(answer)
     {
         QApplication::instance()->installEventFilter(this);
     }
@@ -50,12 +64,22 @@ public:
         return window && dynamic_cast<const Frame*>(QWindowPrivate::get(const_cast<QWindow*>(window))->platformWindow);
     }
 
+    // The user drags the window by its title bar until its frame's corner stands at frameTopLeft: the window
+    // manager moves it there and reports the place, as it reports any move.
+    static void Drag(QWindow* window, QPoint frameTopLeft)
+    {
+        if (auto* frame = dynamic_cast<Frame*>(QWindowPrivate::get(window)->platformWindow)) frame->drag(frameTopLeft);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && event->spontaneous())
             if (auto* window = qobject_cast<QWindow*>(watched))
-                if (auto* frame = dynamic_cast<Frame*>(QWindowPrivate::get(window)->platformWindow)) frame->draw();
+                if (auto* frame = dynamic_cast<Frame*>(QWindowPrivate::get(window)->platformWindow)) {
+                    if (event->type() == QEvent::Move) frame->hear(static_cast<QMoveEvent*>(event)->pos());
+                    frame->draw();
+                }
         if (event->type() != QEvent::PlatformSurface) return false;
         auto* window = qobject_cast<QWindow*>(watched);
         if (!window || !window->isTopLevel() || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
@@ -63,7 +87,7 @@ protected:
         switch (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()) {
         case QPlatformSurfaceEvent::SurfaceCreated:
             if (QPlatformWindow*& handle = QWindowPrivate::get(window)->platformWindow; handle && !frames(window)) {
-                handle = new Frame(window, handle, fixed_, resizable_);
+                handle = new Frame(window, handle, fixed_, resizable_, answer_);
                 wrapped_ << window;
             }
             break;
@@ -78,8 +102,8 @@ private:
     // The platform's own window within: everything but the frame is its.
     class Frame : public QPlatformWindow {
     public:
-        Frame(QWindow* window, QPlatformWindow* inner, QMargins fixed, QMargins resizable)
-            : QPlatformWindow(window), inner_(inner), fixed_(fixed), resizable_(resizable)
+        Frame(QWindow* window, QPlatformWindow* inner, QMargins fixed, QMargins resizable, Answer answer)
+            : QPlatformWindow(window), inner_(inner), fixed_(fixed), resizable_(resizable), answer_(answer)
         {
         }
         QPlatformWindow* inner() const { return inner_; }
@@ -109,17 +133,49 @@ private:
         QSurfaceFormat format() const override { return inner_->format(); }
         void setGeometry(const QRect& rect) override
         {
+            said_.reset();
+            staleOnItsWay_.reset();
             if (drawn_ && !answered_) {
                 // The report of the place it mapped the window at, sent before it took the program's first
                 // move of it, is read once that move has been asked for.
                 answered_ = true;
+                if (answer_ == Answer::Unreported) {
+                    said_ = rect;
+                    return;
+                }
+                const QRect mapped = inner_->geometry();
                 QPlatformWindow::setGeometry(QRect());
                 QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
-                    window(), inner_->geometry());
+                    window(), mapped);
+                inner_->setGeometry(rect);
+                if (answer_ == Answer::LateThenMappedAgain) {
+                    // Read after the answer, which the platform has queued already: as Qt's xcb platform
+                    // reads a report, the window's geometry is the one it gives while Qt takes it (hear).
+                    staleOnItsWay_ = mapped;
+                    QWindowSystemInterface::handleGeometryChange(window(), mapped);
+                }
+                return;
             }
             inner_->setGeometry(rect);
         }
-        QRect geometry() const override { return inner_->geometry(); }
+        // The window manager's own move, never taken for the program's.
+        void drag(QPoint frameTopLeft)
+        {
+            const QRect now = geometry();
+            answered_ = true;
+            said_.reset();
+            staleOnItsWay_.reset();
+            inner_->setGeometry(QRect(frameTopLeft + QPoint(margins_.left(), margins_.top()), now.size()));
+        }
+        // A report of a move to `place` is being read.
+        void hear(QPoint place)
+        {
+            if (staleOnItsWay_ && staleOnItsWay_->topLeft() == place) {
+                said_ = staleOnItsWay_;
+                staleOnItsWay_.reset();
+            }
+        }
+        QRect geometry() const override { return said_ ? *said_ : inner_->geometry(); }
         QRect normalGeometry() const override { return inner_->normalGeometry(); }
         void setWindowFlags(Qt::WindowFlags flags) override { inner_->setWindowFlags(flags); }
         void setWindowState(Qt::WindowStates state) override { inner_->setWindowState(state); }
@@ -139,6 +195,9 @@ private:
         QPlatformWindow* inner_; // the window's own, given back to it before it goes
         QMargins fixed_, resizable_;
         QMargins margins_;
+        Answer answer_;
+        std::optional<QRect> said_;         // where the last report read put the window, where that is not its place
+        std::optional<QRect> staleOnItsWay_; // a report of the mapped place, queued after the answer
         bool mapped_ = false;
         bool drawn_ = false;
         bool answered_ = false;
@@ -157,6 +216,7 @@ private:
     }
 
     QMargins fixed_, resizable_;
+    Answer answer_;
     QList<QPointer<QWindow>> wrapped_;
 };
 

@@ -199,6 +199,10 @@ void Shell::Start()
     App& app = AppInstance();
     app.ApplyStartupValues(LocaleDecimalChar());
     ReadPreferencesAtStart();
+    // An end that answered the message about the preferences came before anything else was read: the start
+    // goes no further, so that the end finds nothing of the user's read (the window places, the documents
+    // named) and leaves every file as it was.
+    if (ending_) return;
     // The palette's first place, until the positions file says where the user left it.
     app.WToolsLeft = kToolPaletteFirstPlace.x();
     app.WToolsTop = kToolPaletteFirstPlace.y();
@@ -246,6 +250,7 @@ void Shell::Start()
 void Shell::StartWith(const QStringList& arguments)
 {
     Start();
+    if (ending_) return;
     for (qsizetype i = 1; i < arguments.size(); ++i)
         if (!arguments[i].startsWith(QLatin1Char('-'))) OpenDocument(arguments[i]);
 }
@@ -338,8 +343,11 @@ void Shell::Shutdown()
                 left = place->x();
                 top = place->y();
             }
+    // Nothing waits for the user any more: a place that could not be kept is said where the user who ended
+    // the program can read it, and the file there stays as it was.
     std::string error;
-    WriteWindowPositions(app, left, top, PositionsPath(), &error);
+    if (!WriteWindowPositions(app, left, top, PositionsPath(), &error))
+        TellStandardError(QString::fromStdString(error));
 }
 
 bool Shell::Busy() const

@@ -66,18 +66,22 @@ public:
     // ---- Start-up and shut-down ----
     // Builds the reference tables and the start-up settings, reads the preferences and window positions,
     // and shows the start window and the tool palette. The rest, which shows nothing, follows once those
-    // windows have painted (FinishStart).
+    // windows have painted (FinishStart). An end that comes while the message about an unreadable
+    // preferences file waits answers it, and the start goes no further: nothing else is read or shown, and
+    // the end runs from the event loop.
     void Start();
     // Start-up as the program makes it from its command line: Start, then each document named (every
-    // argument after the program's name that is not an option) opened as if the system had handed it over.
+    // argument after the program's name that is not an option) opened as if the system had handed it over;
+    // none once an end has come.
     void StartWith(const QStringList& arguments);
     // The part of start-up that shows nothing: builds the about window, hidden and centred. Runs once, after
     // the first windows have painted, or earlier when the About command asks for its window.
     void FinishStart();
     // Resets the instrument library and writes the window positions. Runs once; a failure of the reset
-    // never keeps the positions from being written. An end that comes before the start has read the
-    // positions file (a signal taken while the start's message about the preferences waits) leaves the file
-    // as it found it, and so does one after a start that could not read it.
+    // never keeps the positions from being written, and a write that fails is named on standard error with
+    // its reason, the old file kept whole. An end that comes before the start has read the positions file (a
+    // signal taken while the start's message about the preferences waits) leaves the file as it found it, or
+    // makes none, and so does one after a start that could not read it.
     void Shutdown();
     // File > Quit (Ctrl+Q in every window) and Qt's termination request: the window system's quit, through
     // each window's own close, each in the turn it declared (collection/WindowEnd.h). First every window that

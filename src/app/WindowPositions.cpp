@@ -52,8 +52,10 @@ bool WriteWhole(const QString& path, const std::string& text, std::string* error
         return false;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (WriteFileSafely(path, text)) {
-        if (errorMessage) *errorMessage = "** Error ** Unable to write the file " + path.toStdString();
+    if (const std::optional<QString> reason = WriteFileSafely(path, text)) {
+        if (errorMessage)
+            *errorMessage = "** Error ** Unable to write the file " + QDir::toNativeSeparators(path).toStdString() +
+                            ": " + reason->toStdString();
         return false;
     }
     return true;

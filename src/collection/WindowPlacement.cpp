@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -42,29 +43,58 @@ QRect ClientFor(QPoint frameTopLeft, QSize size, const QMargins& margins)
     return {frameTopLeft + QPoint(margins.left(), margins.top()), size};
 }
 
-// Watches one window from its placing to the window system's first report of it on screen.
+// Watches one window from its placing to the window system's first report of it on screen, and from there
+// while a late report of the place it mapped the window at may still come.
 class FramePlacer : public QObject {
 public:
     static FramePlacer* For(QWidget* window)
     {
         for (QObject* child : window->children())
-            if (auto* placer = dynamic_cast<FramePlacer*>(child); placer && !placer->done_)
-                return placer;
+            if (auto* placer = dynamic_cast<FramePlacer*>(child); placer && !placer->done_) {
+                if (!placer->answered_)
+                    return placer;
+                // A new place asked for: the reports of the last one matter no more.
+                placer->finish();
+            }
         return new FramePlacer(window);
     }
 
     void place(std::function<QPoint(QSize)> wanted)
     {
         wanted_ = std::move(wanted);
+        asked_.reset();
+        earlier_.clear();
         apply();
     }
 
-    // The frame's place asked of the window system and not yet answered.
-    std::optional<QRect> awaited() const { return done_ ? std::nullopt : asked_; }
+    // The frame's place to keep while the window system's reports may not be the window's place: the one
+    // asked for until the window system has answered, and the one it answered while a report of a place the
+    // window stood at before stands (a report on its way before the answer, read after it).
+    // Judged by where the window stands now, not by the reports this placer has seen: a report of the user's
+    // drag is the window's place before it reaches this placer too.
+    std::optional<QRect> awaited() const
+    {
+        if (done_)
+            return std::nullopt;
+        const QRect standing = window_->geometry();
+        if (answered_)
+            return stoodBefore(standing) ? std::optional<QRect>(answer_) : std::nullopt;
+        if (asked_ && (stoodBefore(standing) || standing == askedClient_))
+            return asked_;
+        return std::nullopt;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (answered_) {
+            // Placed: only the reports of where the window stands matter now.
+            if (watched == window_ && (event->type() == QEvent::Hide ||
+                                       ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+                                        event->spontaneous() && !stoodBefore(window_->geometry()))))
+                finish();
+            return false;
+        }
         if (watched == window_) {
             // Sent once the window is made and sized, before the window system is asked to show it: the
             // client area set now is where the window appears.
@@ -72,10 +102,16 @@ protected:
                 apply();
             else if (event->type() == QEvent::Hide && watching_)
                 finish();
-            else if (asked_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-                     event->spontaneous() && window_->geometry() != from_)
-                finish(); // the window system's answer: the window stands where it says
-        } else if (watched == handle_ && event->type() == QEvent::Expose && handle_->isExposed()) {
+            else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && event->spontaneous()) {
+                if (!asked_)
+                    noteStanding(); // the place it mapped the window at, its own or the one asked at first
+                else if (!stoodBefore(window_->geometry()))
+                    answer(); // the window system's answer (or the user's drag): the window stands where it says
+            }
+        } else if (watched == handle_ && event->type() == QEvent::Expose && handle_->isExposed() && !asked_) {
+            // Once a move is asked, an exposure says nothing of the answer: the window's geometry is the
+            // program's request until the window system reports otherwise, and taken for its answer it would
+            // end the wait before a report of the mapped place still on its way.
             check();
         }
         return false;
@@ -99,6 +135,7 @@ private:
         // and takes its place once more then.
         const bool sized = window_->testAttribute(Qt::WA_Resized);
         window_->setGeometry(ClientFor(FitFrame(frame, FreeAreaAt(frame.topLeft())), size, margins));
+        noteStanding();
         if (!window_->isVisible()) {
             window_->setAttribute(Qt::WA_Resized, sized);
             return;
@@ -138,9 +175,37 @@ private:
         }
         // Until the window system answers the move, its reports may still give the place it mapped the
         // window at (a report sent before it took the request): the place is the one asked for meanwhile.
-        from_ = window_->geometry();
+        noteStanding();
         asked_ = QRect(fitted, window_->size().grownBy(margins));
-        window_->setGeometry(ClientFor(fitted, window_->size(), margins));
+        askedClient_ = ClientFor(fitted, window_->size(), margins);
+        window_->setGeometry(askedClient_);
+    }
+
+    // The window system's first report of a place where the window did not stand before the move was asked.
+    // A report of an earlier place may still follow (a window manager's own report of the mapping, sent
+    // before it took the move and read after the answer): while the window stands there again, its place is
+    // the answer. Any report of another place ends the watch.
+    void answer()
+    {
+        answered_ = true;
+        if (handle_)
+            handle_->removeEventFilter(this);
+        const QMargins margins = ReportedMargins(window_);
+        answer_ = QRect(window_->geometry().topLeft() - QPoint(margins.left(), margins.top()),
+                        window_->size().grownBy(margins));
+    }
+
+    // The places the window stood at, or was asked to, before the move that waits for an answer: a report of
+    // any of them read after that move was asked is one sent before it (openbox's own place for the window at
+    // its mapping, the program's first request echoed late), never the user's drag.
+    void noteStanding()
+    {
+        if (!stoodBefore(window_->geometry()))
+            earlier_.push_back(window_->geometry());
+    }
+    bool stoodBefore(const QRect& client) const
+    {
+        return std::find(earlier_.begin(), earlier_.end(), client) != earlier_.end();
     }
 
     // From here on the window stands where the user puts it.
@@ -159,7 +224,10 @@ private:
     std::function<QPoint(QSize)> wanted_; // the frame's top-left for the frame's size
     QMargins usedMargins_;
     std::optional<QRect> asked_; // the frame asked for once the real margins were known
-    QRect from_;                 // the client area the window stood at before
+    std::vector<QRect> earlier_; // every client area it stood at or was asked to before the move asked
+    QRect askedClient_;          // the client area asked for
+    QRect answer_;               // the frame where the window system's answer put it
+    bool answered_ = false;      // the move asked for was answered: only a stale report of earlier_ may follow
     bool watching_ = false;
     bool done_ = false; // gone at the next pass of the event loop
 };

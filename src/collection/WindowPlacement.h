@@ -36,7 +36,8 @@ QRect FreeAreaAt(QPoint point);
 // framed it; none while the window is not on screen (the program may still be settling it, and before the
 // window system has framed it Qt's x() and y() give the client area's corner). While the window system has
 // still to answer the program's move of a window it has just framed, the place asked for: until then its
-// reports may still give the place it mapped the window at.
+// reports may still give the place it mapped the window at, and one may come after its answer too (the
+// place answered is kept then). A report of any other place (the user's drag) is the window's place at once.
 std::optional<QPoint> FramePlaceToRemember(const QWidget* window);
 
 // Places the window's frame at frameTopLeft, moved wholly inside the free area of the screen holding that

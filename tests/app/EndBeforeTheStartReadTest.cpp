@@ -1,7 +1,7 @@
-// An end writes only what the start has read. A signal taken while the start's message about an unreadable
-// preferences file waits runs the end inside that message's own event loop, before the window places are
-// read: what the program holds then are its own first places, and the user's file must stay as it was. A
-// places file the start could not read is left as it is too.
+// An end writes only what the start has read. Here the shell in this process, with the end held inside the
+// message's own loop until it has run: what the program holds then are its own first places, and the user's
+// file must stay as it was. (The program itself, whose end answers the message and runs after it, is
+// EndBeforeThePlacesAreReadTest's.) A places file the start could not read is left as it is too.
 #include "ShellTestSupport.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"

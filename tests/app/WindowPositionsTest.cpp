@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -32,6 +33,8 @@
 #include <optional>
 #include <vector>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace kv {
 namespace {
@@ -182,6 +185,7 @@ protected:
         hooks.showMessage = [this](const QString& text) { messages << text; };
         hooks.windowPositionsPath = path;
         hooks.exitApplication = [this] { ++exits; };
+        hooks.tellStandardError = [this](const QString& text) { told << text; };
         shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
         shell->Start();
         palette = WinToolsInstance();
@@ -215,8 +219,9 @@ protected:
     static QRect Free() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("positions"));
+    QString path = dir.filePath(QStringLiteral("positions"));
     QStringList messages;
+    QStringList told; // what the end said on standard error
     int exits = 0;
     std::unique_ptr<Shell> shell;
     QPointer<WinTools> palette;
@@ -394,38 +399,158 @@ protected:
     }
 };
 
+// A disk that fills as the end writes the places (here the largest file the process may write), or a folder
+// that cannot hold them: the end says so on standard error, naming the file and the system's reason, and the
+// file there stays whole.
+TEST_F(PaletteAcrossRuns, AnEndThatCannotWriteThePlacesSaysSoAndKeepsTheOldFile)
+{
+    struct Case {
+        const char* name;
+        bool full;           // the disk fills; else the folder cannot be made (a file stands in its way)
+        const char* reason;  // the system's words
+    };
+    for (const Case& c : {Case{"a full disk", true, "File too large"}, Case{"no folder for the file", false, ""}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray old("WinTools\t300\t200\r\n");
+        const QString placesPath = path;
+        if (c.full) {
+            ASSERT_NO_FATAL_FAILURE(WritePositions(old));
+        } else {
+            QFile::remove(path);
+            QFile blocker(dir.filePath(QStringLiteral("blocker")));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            path = dir.filePath(QStringLiteral("blocker/positions"));
+        }
+        const auto back = qScopeGuard([this, placesPath] { path = placesPath; });
+        ASSERT_NO_FATAL_FAILURE(StartRun());
+        told.clear();
+        {
+            // Below the size of the nine records, with the signal a longer write raises ignored, as a full
+            // disk refuses the write; for the end alone.
+            rlimit before{};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+            const auto restore = qScopeGuard([before] {
+                ::setrlimit(RLIMIT_FSIZE, &before);
+                std::signal(SIGXFSZ, SIG_DFL);
+            });
+            if (c.full) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit small = before;
+                small.rlim_cur = 64;
+                ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            }
+            ASSERT_NO_FATAL_FAILURE(QuitRun());
+        }
+        const QString said = told.join(QLatin1Char('\n'));
+        const QString opening = QStringLiteral("** Error ** Unable to write the file %1: ").arg(QDir::toNativeSeparators(path));
+        EXPECT_TRUE(said.startsWith(opening)) << said.toStdString();
+        EXPECT_GT(said.size(), opening.size()) << "no reason given: " << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromLatin1(c.reason))) << said.toStdString();
+        if (c.full) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), old);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(path));
+        }
+        // The old file, or the file in the folder's way: no temporary file left beside it.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+}
+
 // Under a window manager that frames the palette only as it maps it, and answers the program's move of it to
 // its frame's place late (after a report of the place it mapped it at), the place kept at every moment is the
-// frame's place left, never the one the window stood at while the move was on its way.
+// frame's place left, never the one the window stood at while the move was on its way: also where one more
+// report of the mapped place is read after the answer (the end then comes before the answer's next report),
+// and where the answer brings no report at all.
 TEST_F(PaletteAcrossRuns, ThePlaceKeptIsTheFramesWhileTheWindowSystemAnswersLate)
 {
-    for (const QByteArray& record : {QByteArray("WinTools\t300\t200\r\n"), QByteArray()}) {
-        SCOPED_TRACE(record.isEmpty() ? "its first place" : "a place left");
-        const QPoint left = record.isEmpty() ? kToolPaletteFirstPlace : QPoint(300, 200);
-        QFile::remove(path);
-        if (!record.isEmpty()) {
-            ASSERT_NO_FATAL_FAILURE(WritePositions(record));
+    using Answer = test::LateFrames::Answer;
+    const struct {
+        const char* name;
+        Answer answer;
+    } answers[] = {{"answered late", Answer::Late},
+                   {"the mapped place reported after the answer", Answer::LateThenMappedAgain},
+                   {"answered without a report", Answer::Unreported}};
+    for (const auto& how : answers)
+        for (const QByteArray& record : {QByteArray("WinTools\t300\t200\r\n"), QByteArray()}) {
+            SCOPED_TRACE(std::string(how.name) + (record.isEmpty() ? ", its first place" : ", a place left"));
+            const QPoint left = record.isEmpty() ? kToolPaletteFirstPlace : QPoint(300, 200);
+            QFile::remove(path);
+            if (!record.isEmpty()) {
+                ASSERT_NO_FATAL_FAILURE(WritePositions(record));
+            }
+            {
+                // A run under frames of another size first: the guess of the next run is not its frame.
+                const test::LateFrames other(QMargins(4, 30, 4, 4), QMargins(4, 30, 4, 8));
+                ASSERT_NO_FATAL_FAILURE(StartRun());
+                QApplication::processEvents();
+                EndRun();
+            }
+            const test::LateFrames windowManager(test::LateFrames::kFixed, test::LateFrames::kResizable, how.answer);
+            PlacesKept places;
+            ASSERT_NO_FATAL_FAILURE(StartRun());
+            QApplication::processEvents();
+            ASSERT_TRUE(windowManager.frames(palette->windowHandle()));
+            // Where the window system's last report puts it, which for a report of the mapped place read last
+            // is not where the window stands.
+            if (how.answer != Answer::LateThenMappedAgain) {
+                EXPECT_EQ(palette->frameGeometry().topLeft(), left);
+            }
+            // At each report, and after the last.
+            EXPECT_EQ(places.kept.empty(), how.answer == Answer::Unreported);
+            for (const QPoint kept : places.kept)
+                EXPECT_EQ(kept, left) << kept.x() << "," << kept.y();
+            EXPECT_EQ(FramePlaceToRemember(palette), std::optional<QPoint>(left));
+            ASSERT_NO_FATAL_FAILURE(QuitRun());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().endsWith(QStringLiteral("WinTools\t%1\t%2\r\n").arg(left.x()).arg(left.y()).toUtf8()));
         }
+}
+
+// Once the user has dragged the palette elsewhere, the place kept is where the user left it: while the
+// program's move of it waits for an answer that brings no report, while a report of the mapped place read
+// after the answer stands, and after an answer as usual.
+TEST_F(PaletteAcrossRuns, ThePlaceKeptIsWhereTheUserDragsThePalette)
+{
+    using Answer = test::LateFrames::Answer;
+    const struct {
+        const char* name;
+        Answer answer;
+    } answers[] = {{"answered without a report", Answer::Unreported},
+                   {"the mapped place reported after the answer", Answer::LateThenMappedAgain},
+                   {"answered late", Answer::Late}};
+    const QPoint dragged(500, 350);
+    for (const auto& how : answers) {
+        SCOPED_TRACE(how.name);
+        ASSERT_NO_FATAL_FAILURE(WritePositions("WinTools\t300\t200\r\n"));
         {
-            // A run under frames of another size first: the guess of the next run is not its frame.
+            // Frames of another size first, so that the program's guess is not the frame and it moves the
+            // palette once the window manager has framed it.
             const test::LateFrames other(QMargins(4, 30, 4, 4), QMargins(4, 30, 4, 8));
             ASSERT_NO_FATAL_FAILURE(StartRun());
             QApplication::processEvents();
             EndRun();
         }
-        const test::LateFrames windowManager;
-        PlacesKept places;
+        const test::LateFrames windowManager(test::LateFrames::kFixed, test::LateFrames::kResizable, how.answer);
         ASSERT_NO_FATAL_FAILURE(StartRun());
         QApplication::processEvents();
         ASSERT_TRUE(windowManager.frames(palette->windowHandle()));
-        EXPECT_EQ(palette->frameGeometry().topLeft(), left);
-        ASSERT_FALSE(places.kept.empty());
+        ASSERT_EQ(FramePlaceToRemember(palette), std::optional<QPoint>(QPoint(300, 200)));
+        PlacesKept places;
+        test::LateFrames::Drag(palette->windowHandle(), dragged);
+        // The window manager's report of the drag, queued, and read at the next pass of the event loop.
+        QApplication::processEvents();
+        ASSERT_FALSE(places.kept.empty()) << "no report of the drag";
+        EXPECT_EQ(palette->frameGeometry().topLeft(), dragged);
         for (const QPoint kept : places.kept)
-            EXPECT_EQ(kept, left) << kept.x() << "," << kept.y();
+            EXPECT_EQ(kept, dragged) << kept.x() << "," << kept.y();
+        EXPECT_EQ(FramePlaceToRemember(palette), std::optional<QPoint>(dragged));
         ASSERT_NO_FATAL_FAILURE(QuitRun());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(file.readAll().endsWith(QStringLiteral("WinTools\t%1\t%2\r\n").arg(left.x()).arg(left.y()).toUtf8()));
+        EXPECT_TRUE(file.readAll().endsWith("WinTools\t500\t350\r\n"));
     }
 }
 
