@@ -2,6 +2,7 @@
 
 #include "collection/PastedText.h"
 #include "collection/WinProgress.h"
+#include "files/CgatsWriter.h"
 #include "model/ParallelMap.h"
 #include "model/SpecimenClipboard.h"
 
@@ -60,9 +61,27 @@ void SetSpecimenTextStartObserver(std::function<void()> observer)
     StartObserver() = std::move(observer);
 }
 
-QByteArray SpecimenTextBytes(const std::vector<std::shared_ptr<Specimen>>& specimens, char decimalChar,
-                             const QString& message, QWidget* over)
+QByteArray SpecimenTextBytes(const std::vector<std::shared_ptr<Specimen>>& given, char decimalChar,
+                             const QString& message, QWidget* over, std::vector<std::string>* leftOut)
 {
+    // A record that the reader would refuse, pasted or dropped, would refuse every record beside it: such a
+    // specimen is left out, and named. Most copies carry every specimen, and are not copied again.
+    const auto refused = std::find_if(given.begin(), given.end(),
+                                      [](const auto& s) { return s && !SpecimenClipboardCarries(*s); });
+    std::vector<std::shared_ptr<Specimen>> carried;
+    if (refused != given.end()) {
+        carried.reserve(given.size());
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            const auto& s = given[i];
+            if (s && !SpecimenClipboardCarries(*s)) {
+                if (leftOut)
+                    leftOut->push_back(ExportedName(*s, i));
+            } else {
+                carried.push_back(s);
+            }
+        }
+    }
+    const std::vector<std::shared_ptr<Specimen>>& specimens = refused == given.end() ? given : carried;
     const std::size_t n = specimens.size();
     // Long work however short: input given while a few rows are written is dropped as that given while a
     // million are, and a slower machine takes no input for a text that takes long there.
