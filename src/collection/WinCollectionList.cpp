@@ -482,11 +482,12 @@ QByteArray WinCollection::ProcessCopyUtf8()
     if (!OwnWriterInForce())
         return WriteSpecimens(specimens).toUtf8();
     std::vector<std::string> leftOut;
-    QByteArray bytes =
-        SpecimenTextBytes(specimens, DecimalChar(), QStringLiteral("Copying %1 specimens to the clipboard"), this, &leftOut);
+    QByteArray bytes = SpecimenTextBytes(specimens, DecimalChar(), QStringLiteral("Copying %1 specimens to the clipboard"),
+                                         this, &leftOut);
+    // Named once the copy's progress is down, as an export names the rows it leaves out.
     if (!leftOut.empty())
-        dialogs_->showMessage(this, Str(NamedSpecimens(leftOut.size() == specimens.size() ? kCopyAllLeftOut : kCopyLeftOut,
-                                                       leftOut)));
+        dialogs_->showMessage(
+            this, Str(NamedSpecimens(leftOut.size() == specimens.size() ? kCopyAllLeftOut : kCopyLeftOut, leftOut)));
     return bytes;
 }
 

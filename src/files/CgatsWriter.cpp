@@ -219,7 +219,8 @@ WritableRows Writable(const std::vector<PlacedRow>& specimens, const std::vector
     WritableRows w;
     for (const auto& [specimen, place] : specimens) {
         const Specimen& s = *specimen;
-        auto values = withSpectrum ? MeasuredValues(s, grid, print) : std::optional<std::vector<double>>(std::vector<double>{});
+        auto values =
+            withSpectrum ? MeasuredValues(s, grid, print) : std::optional<std::vector<double>>(std::vector<double>{});
         if (!values || !ColorimetryHeld(s, print))
             w.leftOut.push_back(ExportedName(s, place));
         else

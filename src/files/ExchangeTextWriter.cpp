@@ -495,7 +495,9 @@ bool ExchangeWriter::carries(const Specimen& s) const
     const std::int64_t n = spectralCount(s);
     if (n < 1 || (n > 1 && !oneNm && s.DataInc <= 0))
         return false;
-    const auto held = [&](double v) { return WithinSingleRange(v) && PrintedWithinSingleRange(v, spectralMask(v), o_.decimalChar); };
+    const auto held = [&](double v) {
+        return WithinSingleRange(v) && PrintedWithinSingleRange(v, spectralMask(v), o_.decimalChar);
+    };
     Spectrum401 scratch;
     if (oneNm) {
         const Spectrum401& data1nm = s.Read1nm(scratch);
