@@ -193,6 +193,26 @@ CarriedOf EverySample(std::function<std::string_view(double)> mask, char decimal
     };
 }
 
+// The exchange text's 1-nm layout (the collection window drawing from the 1-nm data): the 1-nm data over the
+// measured range where they stand, else every sample.
+CarriedOf OneNanometre(std::function<std::string_view(double)> mask)
+{
+    return [=](const Specimen& s) -> std::optional<Carried> {
+        if (!(s.Data1nmAvailable && s.DataVStart >= kGridStart && s.DataVEnd <= kGridEnd && s.DataVStart <= s.DataVEnd))
+            return EverySample(mask, '.')(s);
+        Spectrum401 scratch;
+        const Spectrum401& data = s.Read1nm(scratch);
+        Carried out;
+        for (std::int64_t w = s.DataVStart; w <= s.DataVEnd; ++w) {
+            const double v = data[static_cast<std::size_t>(w - kGridStart)];
+            if (!WithinSingleRange(v))
+                return std::nullopt;
+            out.emplace_back(w, AsPrinted(v, mask(v)));
+        }
+        return Checked(std::move(out));
+    };
+}
+
 // The wavelengths of a grid within 380-780 nm, each with the specimen's value there (its 1-nm data where they
 // stand), scaled, printed, read and scaled back. Colorimetry, when the format carries it, must be available.
 CarriedOf OnGrid(std::int64_t gridStep, std::string_view mask, double scale, bool colorimetry,
@@ -275,6 +295,12 @@ std::vector<Format> Formats()
                            [=](const auto& rows) { return Exported(rows, Choice(ExportFormat::Kelvandrite3), decimal); },
                            EverySample(v3, decimal), quoted});
     }
+    formats.push_back({"Kelvandrite 5.0, 1-nm data",
+                       [](const auto& rows) { return Exported(rows, Choice(ExportFormat::Kelvandrite5), '.', false); },
+                       OneNanometre(v5), quoted});
+    formats.push_back({"Kelvandrite 3.0, 1-nm data",
+                       [](const auto& rows) { return Exported(rows, Choice(ExportFormat::Kelvandrite3), '.', false); },
+                       OneNanometre(v3), quoted});
     {
         // With colorimetry beside the spectrum: a value the reader refuses there refuses the file as well.
         ExportChoice c = Choice(ExportFormat::Kelvandrite5);
