@@ -65,23 +65,22 @@ QByteArray SpecimenTextBytes(const std::vector<std::shared_ptr<Specimen>>& given
                              const QString& message, QWidget* over, std::vector<std::string>* leftOut)
 {
     // A record that the reader would refuse, pasted or dropped, would refuse every record beside it: such a
-    // specimen is left out, and named. Most copies carry every specimen, and are not copied again.
-    const auto refused = std::find_if(given.begin(), given.end(),
-                                      [](const auto& s) { return s && !SpecimenClipboardCarries(*s); });
+    // specimen is left out, and named. The records are looked at over the cores, as they are written; most
+    // copies carry every specimen, and are not copied again.
+    std::vector<unsigned char> carries(given.size());
+    ParallelFor(given.size(), [&](std::size_t i) { carries[i] = !given[i] || SpecimenClipboardCarries(*given[i]); });
+    const bool all = std::all_of(carries.begin(), carries.end(), [](unsigned char c) { return c != 0; });
     std::vector<std::shared_ptr<Specimen>> carried;
-    if (refused != given.end()) {
+    if (!all) {
         carried.reserve(given.size());
         for (std::size_t i = 0; i < given.size(); ++i) {
-            const auto& s = given[i];
-            if (s && !SpecimenClipboardCarries(*s)) {
-                if (leftOut)
-                    leftOut->push_back(ExportedName(*s, i));
-            } else {
-                carried.push_back(s);
-            }
+            if (carries[i])
+                carried.push_back(given[i]);
+            else if (leftOut)
+                leftOut->push_back(ExportedName(*given[i], i));
         }
     }
-    const std::vector<std::shared_ptr<Specimen>>& specimens = refused == given.end() ? given : carried;
+    const std::vector<std::shared_ptr<Specimen>>& specimens = all ? given : carried;
     const std::size_t n = specimens.size();
     // Long work however short: input given while a few rows are written is dropped as that given while a
     // million are, and a slower machine takes no input for a text that takes long there.

@@ -432,8 +432,10 @@ bool SpecimenClipboardCarries(const Specimen& s)
     // Each real as the record prints it, in seven digits: a value within a collection file's range may be
     // printed beyond it, and a real that is not finite is printed as a word.
     static const NumberMask mask(kRealMask);
+    // Seven digits move a value by a part in two million at most, so only one at the very top of a double's
+    // range is printed to see it stay finite: a copy of a million specimens asks this of each.
     for (const double v : {s.CIECAM02La, s.CIECAM02ccoef, s.CIECAM02Nc, s.CIECAM02F})
-        if (!std::isfinite(v) || !std::isfinite(ParseNumber(mask.Format(v))))
+        if (!std::isfinite(v) || (std::fabs(v) >= 1e308 && !std::isfinite(ParseNumber(mask.Format(v)))))
             return false;
     return std::all_of(s.DataOriginal.begin(), s.DataOriginal.begin() + static_cast<std::ptrdiff_t>(count),
                        [](double v) { return WithinSingleRange(v) && PrintedWithinSingleRange(v, mask); });
