@@ -33,9 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(s->NumData >= 1 && s->NumData <= kv::kMaxSampledValues, "a record holds 1 to 3001 values");
         for (const double v : s->DataOriginal)
             Require(kv::WithinSingleRange(v), "every value is one a collection file holds");
-        // A record read back must read again as the same record.
+        // A record read back reads again, unless a value of it is printed beyond a collection file's range,
+        // which a copy leaves out by name.
         const kv::ClipboardReadResult again = kv::ReadSpecimenClipboardText(kv::SpecimenClipboardRecord(*s, decimalChar), decimalChar);
-        Require(again.ok() && again.specimens.size() == 1, "a copied record pastes again");
+        if (kv::SpecimenClipboardCarries(*s))
+            Require(again.ok() && again.specimens.size() == 1, "a copied record pastes again");
+        else
+            Require(!again.ok(), "a record a copy leaves out is one that Paste refuses");
     }
     std::size_t told = 0;
     bool grew = true;

@@ -1,5 +1,7 @@
 #include "base/FormatMask.h"
 
+#include "base/NumberParse.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -353,6 +355,30 @@ bool FitsInputMask(std::string_view text, std::string_view mask, char decimalCha
     for (std::size_t j = 0; j < n; ++j)
         if (live[j] && mask[j] == '.') return true;
     return false;
+}
+
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// Below this size no mask's rounding reaches the largest Single (3.40282347E+38): the fewest digits a writer
+// keeps are seven, which move a value by at most a part in two million, and a mask of fixed decimals writes
+// every integer digit. Every value but those at the very top of the range is so decided without printing it.
+constexpr double kFarBelowTheTop = 3.4e38;
+
+} // namespace
+
+bool PrintedWithinSingleRange(double value, const NumberMask& mask, char decimalChar) {
+    if (!std::isfinite(value)) return false;
+    if (std::fabs(value) < (mask.percent() ? kFarBelowTheTop / 100.0 : kFarBelowTheTop)) return true;
+    return WithinSingleRange(ParseNumber(mask.Format(value, decimalChar), decimalChar));
+}
+
+bool PrintedWithinSingleRange(double value, std::string_view mask, char decimalChar) {
+    if (!std::isfinite(value)) return false;
+    if (std::fabs(value) < kFarBelowTheTop && mask.find('%') == std::string_view::npos) return true;
+    return PrintedWithinSingleRange(value, NumberMask(mask), decimalChar);
 }
 
 }  // namespace kv

@@ -38,6 +38,7 @@ public:
     explicit NumberMask(std::string_view mask);
     void AppendTo(std::string& out, double value, char decimalChar = '.') const;
     std::string Format(double value, char decimalChar = '.') const;
+    bool percent() const { return percent_; } // the value is written times 100
 
 private:
     enum class Kind : unsigned char { Literal, Sign, IntDigit, Point, Exponent, Percent };
@@ -54,6 +55,14 @@ private:
     int expForced_ = 1;   // exponent digits always written
     bool percent_ = false;
 };
+
+// True when the text FormatMask writes of value under mask is read back, by the readers' one number rule
+// (ParseNumber with decimalChar, then WithinSingleRange), as a number a collection file holds. A writer asks
+// it of the value as it prints it, scaled as it prints it: a value within range may round past the largest
+// Single in the digits a mask keeps (3.4028235E+38 is "3.402824E+38" in seven digits), and a fraction that
+// is held may not be once written as a percentage. Not-a-number and the infinities are never held.
+bool PrintedWithinSingleRange(double value, std::string_view mask, char decimalChar = '.');
+bool PrintedWithinSingleRange(double value, const NumberMask& mask, char decimalChar = '.');
 
 // Input masks of text fields: each "9" admits one optional digit and "." the decimal separator
 // (decimalChar or "."); any other mask character must be typed as it stands. "9999.9999" takes at most

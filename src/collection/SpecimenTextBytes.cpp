@@ -2,6 +2,7 @@
 
 #include "collection/PastedText.h"
 #include "collection/WinProgress.h"
+#include "files/CgatsWriter.h"
 #include "model/ParallelMap.h"
 #include "model/SpecimenClipboard.h"
 
@@ -60,9 +61,26 @@ void SetSpecimenTextStartObserver(std::function<void()> observer)
     StartObserver() = std::move(observer);
 }
 
-QByteArray SpecimenTextBytes(const std::vector<std::shared_ptr<Specimen>>& specimens, char decimalChar,
-                             const QString& message, QWidget* over)
+QByteArray SpecimenTextBytes(const std::vector<std::shared_ptr<Specimen>>& given, char decimalChar,
+                             const QString& message, QWidget* over, std::vector<std::string>* leftOut)
 {
+    // A record that the reader would refuse, pasted or dropped, would refuse every record beside it: such a
+    // specimen is left out, and named. The records are looked at over the cores, as they are written; most
+    // copies carry every specimen, and are not copied again.
+    std::vector<unsigned char> carries(given.size());
+    ParallelFor(given.size(), [&](std::size_t i) { carries[i] = !given[i] || SpecimenClipboardCarries(*given[i]); });
+    const bool all = std::all_of(carries.begin(), carries.end(), [](unsigned char c) { return c != 0; });
+    std::vector<std::shared_ptr<Specimen>> carried;
+    if (!all) {
+        carried.reserve(given.size());
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            if (carries[i])
+                carried.push_back(given[i]);
+            else if (leftOut)
+                leftOut->push_back(ExportedName(*given[i], i));
+        }
+    }
+    const std::vector<std::shared_ptr<Specimen>>& specimens = all ? given : carried;
     const std::size_t n = specimens.size();
     // Long work however short: input given while a few rows are written is dropped as that given while a
     // million are, and a slower machine takes no input for a text that takes long there.

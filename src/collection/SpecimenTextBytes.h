@@ -18,14 +18,24 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
 
 namespace kv {
 
+// A specimen whose record the reader would refuse (SpecimenClipboardCarries) is left out of the text; its name
+// (or "#" and its place among the specimens given) is added to leftOut when given.
 QByteArray SpecimenTextBytes(const std::vector<std::shared_ptr<Specimen>>& specimens, char decimalChar,
-                             const QString& message, QWidget* over = nullptr);
+                             const QString& message, QWidget* over = nullptr,
+                             std::vector<std::string>* leftOut = nullptr);
+
+inline constexpr std::string_view kCopyLeftOut =
+    "These specimens were left out of the copied text, because it cannot carry a value of theirs: ";
+inline constexpr std::string_view kCopyAllLeftOut =
+    "Nothing was copied, because the copied text cannot carry a value of these specimens: ";
 
 // How many fields (each value one, each record's fixed fields 33) a text must hold to show the dialog: about half
 // a second's writing on the machine the program was timed on (15 cores, quiet), where Ctrl+C on 500,000

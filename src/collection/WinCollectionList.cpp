@@ -10,6 +10,7 @@
 #include "collection/SpecimenMime.h"
 #include "collection/SpecimenTextBytes.h"
 #include "collection/WinProgress.h"
+#include "files/CgatsWriter.h"
 #include "files/SpecimenSwatch.h"
 #include "model/IsoDate.h"
 #include "model/Recalculate.h"
@@ -480,7 +481,14 @@ QByteArray WinCollection::ProcessCopyUtf8()
     const std::vector<std::shared_ptr<Specimen>> specimens = selectedSpecimens();
     if (!OwnWriterInForce())
         return WriteSpecimens(specimens).toUtf8();
-    return SpecimenTextBytes(specimens, DecimalChar(), QStringLiteral("Copying %1 specimens to the clipboard"), this);
+    std::vector<std::string> leftOut;
+    QByteArray bytes = SpecimenTextBytes(specimens, DecimalChar(), QStringLiteral("Copying %1 specimens to the clipboard"),
+                                         this, &leftOut);
+    // Named once the copy's progress is down, as an export names the rows it leaves out.
+    if (!leftOut.empty())
+        dialogs_->showMessage(
+            this, Str(NamedSpecimens(leftOut.size() == specimens.size() ? kCopyAllLeftOut : kCopyLeftOut, leftOut)));
+    return bytes;
 }
 
 void WinCollection::addSpecimens(std::vector<std::shared_ptr<Specimen>> specimens, bool dropped)

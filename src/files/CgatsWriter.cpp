@@ -19,6 +19,8 @@ namespace kv {
 namespace {
 
 constexpr std::string_view kCRLF = "\r\n";
+constexpr std::string_view kCgats17DecimalMask = "0.000000";
+constexpr std::string_view kCgats17PercentMask = "##0.0000";
 
 // A value between double quotes. A quote inside would end the value early for every reader, so it
 // becomes an apostrophe; a TAB or line end would split the record, so it becomes a blank.
@@ -152,10 +154,25 @@ std::vector<std::int64_t> SampledGrid(const Specimen& first)
     return VisibleGrid(first.DataStart, first.DataInc, static_cast<std::int64_t>(std::min(count, 1e12)));
 }
 
+// How a writer prints a row: its spectral values times a scale through a mask, and the colorimetry it
+// writes beside them, each through its mask.
+struct ColorimetryField {
+    double Specimen::*value;
+    std::string_view mask;
+};
+struct RowPrint {
+    double scale = 1.0;
+    std::string_view mask = "0.000000";
+    bool withColorimetry = false;
+    std::vector<ColorimetryField> colorimetry;
+};
+
 // The values of a row at the columns' wavelengths, or nothing when one of them was not measured or is a
-// number no file of the program holds (infinity, or beyond a collection file's Singles). A row of no
-// column carries nothing: the readers of these formats take no file without spectral columns.
-std::optional<std::vector<double>> MeasuredValues(const Specimen& s, const std::vector<std::int64_t>& grid)
+// number the format's reader does not take back as printed (infinity, or beyond a collection file's Singles
+// once scaled and rounded as the writer prints it). A row of no column carries nothing: the readers of these
+// formats take no file without spectral columns.
+std::optional<std::vector<double>> MeasuredValues(const Specimen& s, const std::vector<std::int64_t>& grid,
+                                                  const RowPrint& print)
 {
     if (grid.empty())
         return std::nullopt;
@@ -165,11 +182,22 @@ std::optional<std::vector<double>> MeasuredValues(const Specimen& s, const std::
     const Spectrum401& data1nm = s.Read1nm(scratch);
     for (const auto w : grid) {
         const auto v = MeasuredValueAt(s, data1nm, w);
-        if (!v || !WithinSingleRange(*v))
+        if (!v || !WithinSingleRange(*v) || !PrintedWithinSingleRange(*v * print.scale, print.mask))
             return std::nullopt;
         values.push_back(*v);
     }
     return values;
+}
+
+// Whether the row's colorimetry, when the file carries it, is available and read back as printed.
+bool ColorimetryHeld(const Specimen& s, const RowPrint& print)
+{
+    if (!print.withColorimetry)
+        return true;
+    if (!s.ResultsAvailable)
+        return false;
+    return std::all_of(print.colorimetry.begin(), print.colorimetry.end(),
+                       [&](const ColorimetryField& f) { return PrintedWithinSingleRange(s.*f.value, f.mask); });
 }
 
 // The rows a writer can write whole (every column's value measured, and the colorimetry when the file
@@ -186,13 +214,14 @@ struct PlacedRow {
 };
 
 WritableRows Writable(const std::vector<PlacedRow>& specimens, const std::vector<std::int64_t>& grid,
-                      bool withSpectrum, bool withColorimetry)
+                      bool withSpectrum, const RowPrint& print)
 {
     WritableRows w;
     for (const auto& [specimen, place] : specimens) {
         const Specimen& s = *specimen;
-        auto values = withSpectrum ? MeasuredValues(s, grid) : std::optional<std::vector<double>>(std::vector<double>{});
-        if (!values || (withColorimetry && !s.ResultsAvailable))
+        auto values =
+            withSpectrum ? MeasuredValues(s, grid, print) : std::optional<std::vector<double>>(std::vector<double>{});
+        if (!values || !ColorimetryHeld(s, print))
             w.leftOut.push_back(ExportedName(s, place));
         else
             w.rows.emplace_back(&s, std::move(*values));
@@ -207,13 +236,13 @@ WritableRows Writable(const std::vector<PlacedRow>& specimens, const std::vector
 // every spectrum after it to that one value. None when no row is such a row.
 std::vector<std::int64_t> FileGrid(const std::vector<PlacedRow>& rows,
                                    std::vector<std::int64_t> (*gridOf)(const Specimen&),
-                                   bool (*carried)(const std::vector<std::int64_t>&), bool withColorimetry)
+                                   bool (*carried)(const std::vector<std::int64_t>&), const RowPrint& print)
 {
     std::vector<std::int64_t> single;
     for (const auto& row : rows) {
         const Specimen& s = *row.specimen;
         std::vector<std::int64_t> grid = gridOf(s);
-        if (!carried(grid) || !MeasuredValues(s, grid) || (withColorimetry && !s.ResultsAvailable))
+        if (!carried(grid) || !MeasuredValues(s, grid, print) || !ColorimetryHeld(s, print))
             continue;
         if (grid.size() > 1)
             return grid;
@@ -305,11 +334,27 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
     }
     // One grid for the format and every row, so each row holds exactly the pairs the format names.
     std::vector<std::int64_t> grid;
-    const bool colorimetry = o.withXYZ || o.withxyY || o.withLab || o.withLCHab || o.withLabCh;
+    RowPrint print;
+    print.scale = o.decimalData ? 1.0 : 100.0;
+    print.mask = o.decimalData ? kCgats17DecimalMask : kCgats17PercentMask;
+    print.withColorimetry = o.withXYZ || o.withxyY || o.withLab || o.withLCHab || o.withLabCh;
+    const auto checked = [&](bool on, std::initializer_list<ColorimetryField> fields) {
+        if (on)
+            print.colorimetry.insert(print.colorimetry.end(), fields);
+    };
+    checked(o.withXYZ, {{&Specimen::Xt, "#0.00"}, {&Specimen::Yt, "#0.00"}, {&Specimen::Zt, "#0.00"}});
+    checked(o.withxyY, {{&Specimen::xc, "0.00000"}, {&Specimen::yc, "0.00000"}, {&Specimen::Yt, "#0.00"}});
+    checked(o.withLab, {{&Specimen::Lstar, "#0.00"}, {&Specimen::astar, "-#0.00"}, {&Specimen::bstar, "-#0.00"}});
+    checked(o.withLCHab, {{&Specimen::Lstar, "#0.00"}, {&Specimen::Cstarab, "#0.00"}, {&Specimen::hab, "#0.00"}});
+    checked(o.withLabCh, {{&Specimen::Lstar, "#0.00"},
+                          {&Specimen::astar, "-#0.00"},
+                        {&Specimen::bstar, "-#0.00"},
+                        {&Specimen::Cstarab, "#0.00"},
+                        {&Specimen::hab, "#0.00"}});
     if (o.withSpectrum)
-        grid = FileGrid(counted, SampledGrid, AnyColumn, colorimetry);
+        grid = FileGrid(counted, SampledGrid, AnyColumn, print);
     // A row is written whole or not at all: a made-up value in a column would pass for a measured one.
-    const WritableRows writable = Writable(counted, grid, o.withSpectrum, colorimetry);
+    const WritableRows writable = Writable(counted, grid, o.withSpectrum, print);
     if (writable.rows.empty()) {
         result.message = NamedSpecimens(kExportAllLeftOut, writable.leftOut);
         return result;
@@ -377,7 +422,7 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
             out += Num(static_cast<double>(grid[i]), "###");
             out += '\t';
             const double v = spectrum[i];
-            out += o.decimalData ? Num(v, "0.000000") : Num(v * 100.0, "##0.0000");
+            out += Num(v * print.scale, print.mask);
             out += '\t';
         }
         out += kCRLF;
@@ -409,10 +454,13 @@ ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows ro
     if (reflective.empty())
         return {};
     const CollectionViewing& viewing = document.viewing();
-    const std::vector<std::int64_t> grid = FileGrid(reflective, TenNanometreGrid, AnyColumn, true);
+    RowPrint print;
+    print.withColorimetry = true;
+    print.colorimetry = {{&Specimen::Lstar, "-0.000"}, {&Specimen::astar, "-0.000"}, {&Specimen::bstar, "-0.000"}};
+    const std::vector<std::int64_t> grid = FileGrid(reflective, TenNanometreGrid, AnyColumn, print);
     // Every patch carries L*a*b*. A chart that lost a patch would put the others in the wrong places, so it
     // is refused; a list of spots leaves such a specimen out.
-    const WritableRows writable = Writable(reflective, grid, true, true);
+    const WritableRows writable = Writable(reflective, grid, true, print);
     if (!writable.leftOut.empty() && (o.chart || writable.rows.empty())) {
         ExportText refused;
         refused.message = NamedSpecimens(o.chart ? kExportChartLeftOut : kExportAllLeftOut, writable.leftOut);
@@ -476,8 +524,9 @@ ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions&
     const auto measureToolColumns = [](const std::vector<std::int64_t>& grid) {
         return grid.size() >= 2 && std::find(grid.begin(), grid.end(), 560) != grid.end();
     };
-    const std::vector<std::int64_t> grid = FileGrid(reflective, TenNanometreGrid, measureToolColumns, false);
-    const WritableRows writable = Writable(reflective, grid, true, false);
+    const RowPrint print;
+    const std::vector<std::int64_t> grid = FileGrid(reflective, TenNanometreGrid, measureToolColumns, print);
+    const WritableRows writable = Writable(reflective, grid, true, print);
     if (writable.rows.empty()) {
         ExportText refused;
         refused.message = NamedSpecimens(kExportAllLeftOut, writable.leftOut);

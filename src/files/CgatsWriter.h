@@ -87,7 +87,8 @@ struct CGATS17ExportOptions {
 // Reflective and transmissive rows; with none, the message and no file. The spectral columns are those of the
 // first row that holds a value in each of its own samples within 380-780 nm (and its colorimetry when the
 // file carries it); a row without a value in every column (no sample within 380-780 nm, no spectrum, a value
-// no collection file holds) is left out by name: the notice, or kExportAllLeftOut when none is left.
+// no collection file holds as it is printed: a percentage is the fraction times 100) or whose colorimetry is
+// printed so is left out by name: the notice, or kExportAllLeftOut when none is left.
 ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows, const CGATS17ExportOptions& options);
 
 struct XRiteExportOptions {

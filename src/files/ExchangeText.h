@@ -43,8 +43,9 @@ inline constexpr std::string_view kExchangeNothingToExport =
     "There are no specimens to export, so the file will not be created.";
 
 // The whole text of an exchange file of the rows (in list order). Rows of no known kind are left out and
-// not counted; with none left, no text and kExchangeNothingToExport. With the spectrum, a row the reader
-// cannot take back (no spectral value, a value no collection file holds) is left out by name: listed in the
+// not counted; with none left, no text and kExchangeNothingToExport. A row the reader cannot take back (with
+// the spectrum, no spectral value; any number that is printed beyond what a collection file holds, as
+// 3.4028235E+38 is printed 3.402824E+38 in version 5.0's seven digits) is left out by name: listed in the
 // notice, or, when no row is left, in the message that refuses the file (kExportLeftOut, kExportAllLeftOut).
 ExportText WriteExchangeText(const CollectionDocument& document, ExportRows rows, const ExchangeExportOptions& options);
 

@@ -7,6 +7,7 @@
 #include "base/NumberParse.h"
 #include "model/ParallelMap.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -251,9 +252,9 @@ public:
 
     void metadataBlock(std::string& out, const Specimen& s) const;
     void record(std::string& out, const Specimen& s) const;
-    // Whether the reader takes the specimen's record back as written: a spectrum of at least one value, on
-    // rising wavelengths when it holds more, each value one a collection file holds. Without the spectrum
-    // in the file, every record is carried.
+    // Whether the reader takes the specimen's record back as written: each number, as printed, one a
+    // collection file holds, and, with the spectrum in the file, a spectrum of at least one value, on rising
+    // wavelengths when it holds more.
     bool carries(const Specimen& s) const;
 
 private:
@@ -283,6 +284,7 @@ private:
         return writes1nm(s) ? s.DataVEnd - s.DataVStart + 1 : static_cast<std::int64_t>(s.DataOriginal.size());
     }
     void fieldNames(std::string& out, const Specimen& s, std::int64_t& count) const;
+    std::string_view spectralMask(double v) const;
     std::string spectralValue(double v) const;
 
     std::string observerWord_;
@@ -296,14 +298,14 @@ private:
 
 // Version 3 writes spectral values with six decimals; a value that would round to nothing there keeps
 // its digits in exponent form rather than reading back as 0.
-std::string ExchangeWriter::spectralValue(double v) const
+std::string_view ExchangeWriter::spectralMask(double v) const
 {
-    if (version_ == kV5)
-        return num(v, "0.000000E+");
-    if (v != 0.0 && std::fabs(v) < 0.0000005)
-        return num(v, "0.000000E+");
-    return num(v, "0.000000");
+    if (version_ == kV5 || (v != 0.0 && std::fabs(v) < 0.0000005))
+        return "0.000000E+";
+    return "0.000000";
 }
+
+std::string ExchangeWriter::spectralValue(double v) const { return num(v, spectralMask(v)); }
 
 void ExchangeWriter::fieldNames(std::string& out, const Specimen& s, std::int64_t& count) const
 {
@@ -468,21 +470,43 @@ void ExchangeWriter::record(std::string& out, const Specimen& s) const
 
 bool ExchangeWriter::carries(const Specimen& s) const
 {
+    // Each number as it is printed must be one the reader takes: the reader refuses, with the whole file, a
+    // field beyond a collection file's range, and a value just within it may round past it in the digits
+    // written. A value that is not available is written as an empty field, which the reader takes.
+    const auto printed = [&](double v, std::string_view mask) {
+        return !s.ResultsAvailable || !std::isfinite(v) || PrintedWithinSingleRange(v, mask, o_.decimalChar);
+    };
+    for (const auto& g : kGroups) {
+        if (!groupOn(g, s.Type))
+            continue;
+        if (g.form == GroupForm::Plain) {
+            for (const auto& f : g.fields)
+                if (!printed(s.*f.value, f.mask))
+                    return false;
+        } else if (g.form == GroupForm::Intensity) {
+            if (!(lightUnits_ == 1 ? printed(s.Radiometric, "#0.000") : printed(s.Photometric, "#0.0")) ||
+                !printed(s.CCT, "#0"))
+                return false;
+        }
+    }
     if (!o_.quantities.spectrum)
         return true;
     const bool oneNm = writes1nm(s);
     const std::int64_t n = spectralCount(s);
     if (n < 1 || (n > 1 && !oneNm && s.DataInc <= 0))
         return false;
+    const auto held = [&](double v) {
+        return WithinSingleRange(v) && PrintedWithinSingleRange(v, spectralMask(v), o_.decimalChar);
+    };
     Spectrum401 scratch;
     if (oneNm) {
         const Spectrum401& data1nm = s.Read1nm(scratch);
         for (std::int64_t w = s.DataVStart; w <= s.DataVEnd; ++w)
-            if (!WithinSingleRange(data1nm[static_cast<std::size_t>(w - kGridStart)]))
+            if (!held(data1nm[static_cast<std::size_t>(w - kGridStart)]))
                 return false;
         return true;
     }
-    return AllWithinSingleRange(s.DataOriginal);
+    return std::all_of(s.DataOriginal.begin(), s.DataOriginal.end(), held);
 }
 
 } // namespace

@@ -4,7 +4,14 @@
 #include "base/NumberParse.h"
 #include "base/TextLines.h"
 
+#include <algorithm>
+
 namespace kv {
+namespace {
+
+constexpr std::string_view kSpreadsheetValueMask = "0.0#######E-##";
+
+} // namespace
 
 std::string SpreadsheetSamplingMessage(std::string_view id1)
 {
@@ -15,11 +22,16 @@ std::string SpreadsheetSamplingMessage(std::string_view id1)
 ExportText WriteSpreadsheetText(ExportRows rows, char separator, char decimalChar)
 {
     ExportText result;
-    // A row of no value has no column to stand in, and one holding a value no collection file holds would
-    // not be read back: both are left out by name. The others share the first one's sampling (a spectrum of
-    // one value has no step to share).
-    const auto carried = [](const Specimen& s) {
-        return !s.DataOriginal.empty() && AllWithinSingleRange(s.DataOriginal);
+    // A row of no value has no column to stand in, and one holding a value no collection file holds, as it
+    // is printed in nine digits, would not be read back: both are left out by name. The others share the
+    // first one's sampling (a spectrum of one value has no step to share).
+    const char sep = separator == ',' ? ',' : '\t';
+    const char decimal = sep == ',' ? '.' : decimalChar;
+    const NumberMask mask(kSpreadsheetValueMask);
+    const auto carried = [&](const Specimen& s) {
+        return !s.DataOriginal.empty() && std::all_of(s.DataOriginal.begin(), s.DataOriginal.end(), [&](double v) {
+                   return WithinSingleRange(v) && PrintedWithinSingleRange(v, mask, decimal);
+               });
     };
     const Specimen* first = nullptr;
     std::vector<const Specimen*> written;
@@ -51,8 +63,6 @@ ExportText WriteSpreadsheetText(ExportRows rows, char separator, char decimalCha
         result.message = NamedSpecimens(kExportAllLeftOut, leftOut);
         return result;
     }
-    const char sep = separator == ',' ? ',' : '\t';
-    const char decimal = sep == ',' ? '.' : decimalChar;
     std::string out = "ID";
     for (std::size_t k = 0; k < first->DataOriginal.size(); ++k) {
         out += sep;
@@ -68,7 +78,7 @@ ExportText WriteSpreadsheetText(ExportRows rows, char separator, char decimalCha
         out += id;
         for (const double v : s->DataOriginal) {
             out += sep;
-            out += FormatMask(v, "0.0#######E-##", decimal);
+            mask.AppendTo(out, v, decimal);
         }
         out += "\r\n";
     }

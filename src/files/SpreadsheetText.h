@@ -16,8 +16,8 @@ std::string SpreadsheetSamplingMessage(std::string_view id1);
 // "ID" and the first specimen's wavelengths, then a row per specimen: Id1 and its sampled values. With ","
 // as separator the values are written with "." whatever the user's decimal separator, so that the file
 // reads back; with TAB, with the user's. A specimen sampled unlike the first refuses the whole file. A
-// specimen with no value, or with a value no collection file holds, is left out by name (kExportLeftOut;
-// kExportAllLeftOut when none is left).
+// specimen with no value, or with a value no collection file holds as it is printed (in nine digits), is
+// left out by name (kExportLeftOut; kExportAllLeftOut when none is left).
 ExportText WriteSpreadsheetText(ExportRows rows, char separator, char decimalChar);
 
 // Wavelength and value lines of each specimen; an empty line after each specimen when the collection

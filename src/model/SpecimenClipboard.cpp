@@ -70,11 +70,13 @@ std::string RecordProblem(std::int64_t illuminant, std::int64_t start, std::int6
     if (count < 1 || count > kMaxSampledValues)
         return "it holds " + std::to_string(count) + " spectral values; a spectrum holds 1 to " +
                std::to_string(kMaxSampledValues) + ".";
-    if (step <= 0)
+    // A spectrum of one value has no step: the file readers give it 0, and a copy of it carries that.
+    const bool oneValue = count == 1;
+    if (step < 0 || (step == 0 && !oneValue))
         return "its wavelength step is " + nm(step) + "; the step must be above 0 nm.";
     std::int64_t span = 0;
-    const bool consistent = !__builtin_sub_overflow(end, start, &span) && span >= 0 && span % step == 0 &&
-                            span / step == count - 1;
+    const bool consistent = !__builtin_sub_overflow(end, start, &span) && span >= 0 &&
+                            (oneValue ? span == 0 : span % step == 0 && span / step == count - 1);
     if (!consistent)
         return "it runs from " + nm(start) + " to " + nm(end) + " in steps of " + nm(step) +
                ", which does not agree with its " + std::to_string(count) + " spectral values.";
@@ -421,6 +423,23 @@ std::size_t RecordRoom(const Specimen& s)
 }
 
 } // namespace
+
+bool SpecimenClipboardCarries(const Specimen& s)
+{
+    const std::size_t count = WrittenValues(s);
+    if (!RecordProblem(s.IlluminantIndex, s.DataStart, s.DataEnd, s.DataInc, static_cast<std::int64_t>(count)).empty())
+        return false;
+    // Each real as the record prints it, in seven digits: a value within a collection file's range may be
+    // printed beyond it, and a real that is not finite is printed as a word.
+    static const NumberMask mask(kRealMask);
+    // Seven digits move a value by a part in two million at most, so only one at the very top of a double's
+    // range is printed to see it stay finite: a copy of a million specimens asks this of each.
+    for (const double v : {s.CIECAM02La, s.CIECAM02ccoef, s.CIECAM02Nc, s.CIECAM02F})
+        if (!std::isfinite(v) || (std::fabs(v) >= 1e308 && !std::isfinite(ParseNumber(mask.Format(v)))))
+            return false;
+    return std::all_of(s.DataOriginal.begin(), s.DataOriginal.begin() + static_cast<std::ptrdiff_t>(count),
+                       [](double v) { return WithinSingleRange(v) && PrintedWithinSingleRange(v, mask); });
+}
 
 std::string SpecimenClipboardRecord(const Specimen& s, char decimalChar)
 {

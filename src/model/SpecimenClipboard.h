@@ -33,6 +33,12 @@ inline constexpr std::size_t kClipboardFixedFields = 33;
 // replaced by blanks, so that it can neither shift the fields behind it nor start a record.
 std::string SpecimenClipboardRecord(const Specimen& specimen, char decimalChar = '.');
 
+// Whether the specimen's record is read back as written (ReadSpecimenClipboardText's checks on it): a count
+// of 1 to 3001 values on a step above 0 (none for one value), an end that agrees with them, an illuminant
+// of the program's, finite viewing factors, and each spectral value, as printed, one a collection file holds.
+// A copy leaves out by name a specimen that it does not carry.
+bool SpecimenClipboardCarries(const Specimen& specimen);
+
 // The records of the specimens in the order given; the empty text for none. Null entries are skipped.
 std::string SpecimenClipboardText(std::span<const std::shared_ptr<Specimen>> specimens, char decimalChar = '.');
 
@@ -70,8 +76,9 @@ struct ClipboardReadResult {
 // Reads every record of a clipboard text: the runs of text before each form feed. Blanks and line breaks
 // behind the last form feed (another program may append them) are no record, and a text without any form
 // feed holds none; any other text there is a record whose form feed was cut off, which refuses the text.
-// Each record is checked before anything is handed over: between 1 and 3001 values, a step above 0, an
-// end that lies exactly (count - 1) steps after the start, and an illuminant index of the program's table.
+// Each record is checked before anything is handed over: between 1 and 3001 values, a step above 0 (or 0
+// for a spectrum of one value, which has none), an end that lies exactly (count - 1) steps after the start,
+// and an illuminant index of the program's table.
 // A record that ends before its last value or holds anything behind it, a number field that holds no
 // number (letters, nothing, a value beyond a double), a whole-number field that holds anything but digits
 // and a sign, or an observer word other than the two refuses the whole text with a message naming the

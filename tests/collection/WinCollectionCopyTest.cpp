@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +212,63 @@ TEST_F(WinCollectionCopy, BytesAreThoseOfTheTextConvertedByQt)
     const QByteArray bytes = ClipboardBytes();
     EXPECT_EQ(bytes.size(), asQtGaveThem.size());
     EXPECT_TRUE(bytes == asQtGaveThem);
+}
+
+// Ctrl+C of a specimen whose value is held (3.4028235E+38 came in from a file) but printed in the text's seven
+// digits as 3.402824E38, beyond what Paste takes: it is left out and named, and the others are copied. A spectrum
+// of one value, which the file readers give with no step, is copied and pasted back as it is.
+TEST_F(WinCollectionCopy, ARecordPasteWouldRefuseIsLeftOutByNameAndOneValuePastesBack)
+{
+    auto largest = test::Sampled10nm("largest", SpectrumType::Reflective, [](double) { return 0.5; });
+    largest->DataOriginal[17] = 3.4028235e38; // 550 nm
+    auto one = std::make_shared<Specimen>();
+    one->Type = SpectrumType::Reflective;
+    one->Id1 = "one value";
+    one->DataStart = one->DataEnd = 550;
+    one->DataInc = 0;
+    one->ResizeSampledData(1);
+    one->DataOriginal[0] = 0.25;
+    auto ordinary = test::Sampled10nm("ordinary", SpectrumType::Reflective, [](double) { return 0.5; });
+    auto w = shownWindow({largest, one, ordinary});
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    ClickRow(*w, 0);
+    Keys(*w, Qt::Key_A);
+    ASSERT_EQ(w->selectedSpecimenIndices().size(), 3u);
+    Keys(*w, Qt::Key_C);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages.front().toStdString(),
+              "These specimens were left out of the copied text, because it cannot carry a value of theirs: largest.");
+    const std::vector<std::string> records = Records(ClipboardBytes());
+    ASSERT_EQ(records.size(), 2u);
+    const auto shown = Rows(*w);
+    std::vector<std::string> carried;
+    for (const auto& s : shown)
+        if (s != largest)
+            carried.push_back(SpecimenClipboardRecord(*s));
+    EXPECT_EQ(records, carried);
+
+    dialogs->messages.clear();
+    auto other = shownWindow({});
+    Keys(*other, Qt::Key_V);
+    ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().toStdString();
+    ASSERT_EQ(other->document()->count(), 2u);
+    const auto& back = other->document()->specimens();
+    const auto found = std::find_if(back.begin(), back.end(), [](const auto& s) { return s->Id1 == "one value"; });
+    ASSERT_NE(found, back.end());
+    const Specimen& pasted = **found;
+    EXPECT_EQ(pasted.Id1, "one value");
+    EXPECT_EQ(pasted.DataStart, 550);
+    EXPECT_EQ(pasted.DataEnd, 550);
+    EXPECT_EQ(pasted.DataOriginal, std::vector<double>{0.25});
+
+    // Copied alone, nothing is copied, and the message says so.
+    bringToFront(*w);
+    ClickRow(*w, static_cast<int>(std::find(shown.begin(), shown.end(), largest) - shown.begin()));
+    Keys(*w, Qt::Key_C);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages.front().toStdString(),
+              "Nothing was copied, because the copied text cannot carry a value of these specimens: largest.");
 }
 
 } // namespace
