@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -45,6 +47,52 @@ bool AnyLineContains(std::string_view bytes, std::size_t skipLines, std::string_
         if (!reader.readLine(line)) return false;
     while (reader.readLine(line))
         if (ContainsNoCase(line, literal)) return true;
+    return false;
+}
+
+bool IsFieldSeparator(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The data-format line that the program's own X-Rite export writes: SAMPLE_ID, SAMPLE_NAME and L*a*b*, then
+// one SPECTRAL_NM field of a three-digit wavelength for each column. Its columns begin where the first
+// specimen's range begins, so one measured from 400 nm has no SPECTRAL_NM380 column; the plain CGATS.17
+// reader finds no spectrum in it. Only field names stand on that line, so no specimen name or keyword value
+// can make a file look like this.
+bool HasXRiteDataFormat(std::string_view bytes)
+{
+    TextLineReader reader(bytes);
+    std::string line;
+    bool formatNext = false;
+    while (reader.readLine(line)) {
+        if (!formatNext) {
+            const std::string keyword = NormaliseFirstLine(line);
+            formatNext = keyword.size() == 17 && StartsWithNoCase(keyword, "BEGIN_DATA_FORMAT");
+            continue;
+        }
+        std::vector<std::string_view> names;
+        std::string_view rest(line);
+        while (!rest.empty()) {
+            while (!rest.empty() && (IsFieldSeparator(rest.front()) || rest.front() == '\r' || rest.front() == '\n'))
+                rest.remove_prefix(1);
+            std::size_t n = 0;
+            while (n < rest.size() && !IsFieldSeparator(rest[n]) && rest[n] != '\r' && rest[n] != '\n') ++n;
+            if (n > 0) names.push_back(rest.substr(0, n));
+            rest.remove_prefix(n);
+        }
+        static constexpr std::string_view kFixed[] = {"SAMPLE_ID", "SAMPLE_NAME", "LAB_L", "LAB_A", "LAB_B"};
+        if (names.size() <= std::size(kFixed)) return false;
+        for (std::size_t i = 0; i < std::size(kFixed); ++i)
+            if (names[i].size() != kFixed[i].size() || !StartsWithNoCase(names[i], kFixed[i])) return false;
+        for (std::size_t i = std::size(kFixed); i < names.size(); ++i) {
+            const std::string_view f = names[i];
+            if (f.size() != 14 || !StartsWithNoCase(f, "SPECTRAL_NM") ||
+                !std::all_of(f.begin() + 11, f.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return false;
+        }
+        return true;
+    }
     return false;
 }
 
@@ -94,8 +142,10 @@ ImportFormat ClassifyImportFile(std::string_view bytes)
     if (StartsWithNoCase(first, "CGATS.17")) {
         // The X-Rite scan starts after the first line and wins over the ColorBurst scan, which looks at
         // every line; both look at the lines as read, letter case ignored, for these words and no others:
-        // a name or keyword value that holds them is read as that kind of file.
-        if (AnyLineContains(bytes, 1, "SPECTRAL_NM380")) return ImportFormat::XRiteCGATS17;
+        // a name or keyword value that holds them is read as that kind of file. The program's own X-Rite
+        // layout is known by its data format too, wherever its columns begin.
+        if (AnyLineContains(bytes, 1, "SPECTRAL_NM380") || HasXRiteDataFormat(bytes))
+            return ImportFormat::XRiteCGATS17;
         if (AnyLineContains(bytes, 0, "ColorBurst")) return ImportFormat::ColorBurstCGATS17;
         return ImportFormat::CGATS17;
     }

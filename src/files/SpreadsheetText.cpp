@@ -3,6 +3,7 @@
 #include "base/FormatMask.h"
 #include "base/NumberParse.h"
 #include "base/TextLines.h"
+#include "colour/Grid.h"
 
 #include <algorithm>
 
@@ -28,8 +29,14 @@ ExportText WriteSpreadsheetText(ExportRows rows, char separator, char decimalCha
     const char sep = separator == ',' ? ',' : '\t';
     const char decimal = sep == ',' ? '.' : decimalChar;
     const NumberMask mask(kSpreadsheetValueMask);
+    // A comma file's header of one wavelength reads back only at a wavelength of 380-780 nm: a header of a
+    // label and any other number is a comma list of another kind, which the reader refuses.
+    const auto headed = [&](const Specimen& s) {
+        return s.DataOriginal.size() != 1 || sep != ',' || (s.DataStart >= kGridStart && s.DataStart <= kGridEnd);
+    };
     const auto carried = [&](const Specimen& s) {
-        return !s.DataOriginal.empty() && std::all_of(s.DataOriginal.begin(), s.DataOriginal.end(), [&](double v) {
+        return !s.DataOriginal.empty() && headed(s) &&
+               std::all_of(s.DataOriginal.begin(), s.DataOriginal.end(), [&](double v) {
                    return WithinSingleRange(v) && PrintedWithinSingleRange(v, mask, decimal);
                });
     };

@@ -352,7 +352,12 @@ std::vector<Format> Formats()
                        OnGrid(10, "0.000000", 1.0, false, 2, 560), quoted});
     formats.push_back({"Spreadsheet (Horiz.) comma",
                        [](const auto& rows) { return Exported(rows, Choice(ExportFormat::SpreadsheetComma), ','); },
-                       EverySample([](double) { return std::string_view("0.0#######E-##"); }, '.'),
+                       // A header of one wavelength is read as the writer's only within 380-780 nm.
+                       [](const Specimen& s) -> std::optional<Carried> {
+                           if (s.DataOriginal.size() == 1 && (s.DataStart < 380 || s.DataStart > 780))
+                               return std::nullopt;
+                           return EverySample([](double) { return std::string_view("0.0#######E-##"); }, '.')(s);
+                       },
                        [](std::string_view n) {
                            std::string id = FieldText(n);
                            for (char& c : id)

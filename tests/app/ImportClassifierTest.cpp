@@ -48,6 +48,17 @@ TEST(ImportClassifier, RecognisesEachFormatByItsFirstLines)
          ImportFormat::XRiteCGATS17},
         {"CGATS numbered fields from 400 nm are not X-Rite", "CGATS.17\nSAMPLE_NAME\tSPECTRAL_NM400\tSPECTRAL_NM410\n",
          ImportFormat::CGATS17},
+        {"CGATS the X-Rite data format from 400 nm",
+         "CGATS.17\r\nBEGIN_DATA_FORMAT\r\n"
+         "SAMPLE_ID\tSAMPLE_NAME\tLAB_L\tLAB_A\tLAB_B\tSPECTRAL_NM400\tSPECTRAL_NM410\r\nEND_DATA_FORMAT\r\n",
+         ImportFormat::XRiteCGATS17},
+        {"CGATS that layout in a name, not after BEGIN_DATA_FORMAT",
+         "CGATS.17\nBEGIN_DATA\nSAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B SPECTRAL_NM400\n", ImportFormat::CGATS17},
+        {"CGATS a format of other fields after the X-Rite ones",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B SPECTRAL_NM400 SPECTRAL_PCT\n",
+         ImportFormat::CGATS17},
+        {"CGATS the X-Rite fixed fields with no spectral one",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B\n", ImportFormat::CGATS17},
         {"CGATS a name holding NM380 is X-Rite", "CGATS.17\nBEGIN_DATA\n1\t\"SPECTRAL_NM380 cal\"\n",
          ImportFormat::XRiteCGATS17},
         {"CGATS ColorBurst in lower case", "CGATS.17\nORIGINATOR\t\"colorburst rip\"\n",
@@ -106,6 +117,43 @@ TEST(ImportClassifier, TheOwnCGATS17ExportOfNamesLikeTheFlavoursIsCGATS17)
             EXPECT_NEAR(b.DataOriginal[40], rows[i]->DataOriginal[40], 1e-6);
         }
     }
+}
+
+// The program's own X-Rite export of a specimen measured from 400 nm has no SPECTRAL_NM380 column; File > Import
+// still knows it by its data format, and the X-Rite reader takes every value back.
+TEST(ImportClassifier, TheOwnXRiteExportFrom400nmIsXRite)
+{
+    BuildReferenceTables();
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = "ColorBurst proof"; // X-Rite writes patch names: the specimen's name is not in the file
+    s->Type = SpectrumType::Reflective;
+    s->DataStart = 400;
+    s->DataInc = 10;
+    s->DataEnd = 700;
+    s->ResizeSampledData(31);
+    for (std::size_t k = 0; k < 31; ++k)
+        s->DataOriginal[k] = 0.2 + 0.01 * static_cast<double>(k);
+    CollectionDocument document;
+    document.setViewing(CollectionViewing::Defaults());
+    document.specimens().push_back(s);
+    ASSERT_TRUE(ComputeAsRead(*s, document.viewing()));
+    ExportChoice choice;
+    choice.format = ExportFormat::XRiteCGATS;
+    choice.xrite.chart = false;
+    const std::vector rows{s};
+    const ExportText text = MakeExport(document, rows, choice, ExportContext{});
+    ASSERT_TRUE(text.bytes) << text.message;
+    ASSERT_EQ(text.bytes->find("SPECTRAL_NM380"), std::string::npos);
+    ASSERT_EQ(ImportFormatName(ClassifyImportFile(*text.bytes)), ImportFormatName(ImportFormat::XRiteCGATS17));
+    const auto read = ReadCGATSText(*text.bytes, CgatsFlavour::XRite, {});
+    ASSERT_TRUE(read.document) << read.message;
+    ASSERT_EQ(read.document->specimens().size(), 1u);
+    const Specimen& b = *read.document->specimens()[0];
+    EXPECT_EQ(b.DataStart, 400);
+    EXPECT_EQ(b.DataEnd, 700);
+    ASSERT_EQ(b.DataOriginal.size(), 31u);
+    for (std::size_t k = 0; k < 31; ++k)
+        EXPECT_NEAR(b.DataOriginal[k], s->DataOriginal[k], 1e-6) << k;
 }
 
 TEST(ImportClassifier, NormalisesTheFirstLine)
