@@ -596,7 +596,9 @@ bool WinCalculate::BtnCalculate_Action()
     // spectra rule out takes reading them all, work that the dialog shows.
     const CalculationPlan plan = PlanCalculationShape(req);
     if (!plan.ok()) {
-        refuse(Str(plan.refusal), plan.refusal == kWavelengthRangeMessage || plan.refusal == kScaleFactorMessage);
+        const std::string_view refusal = plan.refusal;
+        refuse(Str(plan.refusal), refusal == kWavelengthRangeMessage || refusal == kScaleFactorMessage ||
+                                      refusal == kScaleFactorNotANumberMessage || refusal == kScaleFactorInfiniteMessage);
         return false;
     }
     // The calculator makes no collection of its own: with none open it says so before any work.

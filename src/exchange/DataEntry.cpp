@@ -42,21 +42,27 @@ EntryValues ReadEntryValues(const std::vector<std::string>& texts, const std::ve
         out.summary = true;
         return out;
     }
+    const bool fractions = kind == SpectrumType::Reflective || kind == SpectrumType::Transmissive;
+    const double scale = percent && fractions ? 0.01 : 1.0;
+    // A value beyond a Single's range would be saved in the collection file as infinity: whatever its sign,
+    // it is told as what it is, not as a negative value.
+    const auto beyondSingle = [&](std::size_t j) {
+        return IsEntryNumber(texts[j], decimalChar) && !WithinSingleRange(EntryNumber(texts[j], decimalChar) * scale);
+    };
     for (std::size_t j = 0; j < texts.size(); ++j) {
-        if (EntryNumber(texts[j], decimalChar) < 0.0) {
+        if (EntryNumber(texts[j], decimalChar) < 0.0 && !beyondSingle(j)) {
             out.message = std::string(kEntryNegative);
             out.summary = true;
             out.row = static_cast<int>(j);
             return out;
         }
     }
-    const bool fractions = kind == SpectrumType::Reflective || kind == SpectrumType::Transmissive;
-    const double scale = percent && fractions ? 0.01 : 1.0;
     for (std::size_t j = 0; j < texts.size(); ++j) {
-        // A value beyond a Single's range would be saved in the collection file as infinity.
-        if (!IsEntryNumber(texts[j], decimalChar) || !WithinSingleRange(EntryNumber(texts[j], decimalChar) * scale)) {
-            out.message = "A numeric format error was discovered for " +
-                          (j < wavelengths.size() ? std::to_string(wavelengths[j]) : std::string()) + " nm.";
+        const std::string nm = j < wavelengths.size() ? std::to_string(wavelengths[j]) : std::string();
+        if (!IsEntryNumber(texts[j], decimalChar) || beyondSingle(j)) {
+            out.message = beyondSingle(j) ? "The value for " + nm +
+                                                " nm lies beyond the range of the numbers a collection file holds."
+                                          : "A numeric format error was discovered for " + nm + " nm.";
             out.row = static_cast<int>(j);
             out.values.clear();
             return out;

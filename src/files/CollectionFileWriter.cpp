@@ -132,13 +132,18 @@ std::int64_t ResampledVersion2Number(std::int64_t Specimen::*member, const Versi
     return (r.end - r.start) / 10 + 1; // NumData
 }
 
-// False, with the message, when a value of the record just written lay beyond a Single's range.
-bool SinglesHeld(RecordEncoder& enc, const Specimen& s)
+// False, with the message, when a value of the record just written lay beyond a Single's range. A record
+// resampled to 10 nm from values that all fit says so: the resampling overshot them, not the specimen.
+bool SinglesHeld(RecordEncoder& enc, const Specimen& s, bool resampled = false)
 {
     if (!enc.beyondSingle)
         return true;
-    enc.error = "** Error ** The specimen \"" + s.Id1 + "\" cannot be saved: it holds a value that is infinite or "
-                "beyond the range of the numbers a collection file holds.";
+    if (resampled && AllWithinSingleRange(s.DataOriginal))
+        enc.error = "** Error ** The specimen \"" + s.Id1 + "\" cannot be saved in a version 2 collection file: its "
+                    "resampling to 10 nm overshoots beyond the range of the numbers a collection file holds.";
+    else
+        enc.error = "** Error ** The specimen \"" + s.Id1 + "\" cannot be saved: it holds a value that is infinite "
+                    "or beyond the range of the numbers a collection file holds.";
     return false;
 }
 
@@ -212,7 +217,7 @@ bool EncodeRecord(RecordEncoder& enc, const RecordLayout& layout, const Specimen
             enc.single(v);
             enc.single(0.0);
         }
-        return SinglesHeld(enc, s);
+        return SinglesHeld(enc, s, true);
     }
     for (std::int64_t j = 0; j < s.NumData; ++j) {
         const auto k = static_cast<std::size_t>(j);

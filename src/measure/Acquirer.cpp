@@ -18,6 +18,14 @@ bool HoldsOnlyNumbers(const std::vector<std::vector<double>>& spectra)
     });
 }
 
+const char* RefusedReadingMessage(const std::vector<std::vector<double>>& spectra)
+{
+    for (const std::vector<double>& spectrum : spectra)
+        if (std::any_of(spectrum.begin(), spectrum.end(), [](double v) { return std::isnan(v); }))
+            return kReadingNotANumberMessage;
+    return kReadingBeyondRangeMessage;
+}
+
 bool IsWholeReading(const Acquisition& a, const AcquisitionGrid& grid, std::size_t conditions)
 {
     if (a.kind != Acquisition::Kind::Reading || a.spectra.size() != conditions)

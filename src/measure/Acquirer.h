@@ -84,6 +84,11 @@ bool IsWholeReading(const Acquisition& a, const AcquisitionGrid& grid, std::size
 bool HoldsOnlyNumbers(const std::vector<std::vector<double>>& spectra);
 inline constexpr const char* kReadingNotANumberMessage =
     "The instrument's reading holds a value that is not a number: nothing of it was counted.";
+inline constexpr const char* kReadingBeyondRangeMessage =
+    "The instrument's reading holds a value that is infinite or beyond the range of the numbers a collection file "
+    "holds: nothing of it was counted.";
+// The refusal of a reading that HoldsOnlyNumbers refuses: a value that is not a number is named first.
+const char* RefusedReadingMessage(const std::vector<std::vector<double>>& spectra);
 
 // The i1Pro and the i1Pro3 on their shared library. illuminant is the measurement condition the
 // instrument window chose ("M0", "M1", "M2", "M3" or "M0+M1+M2"), filter its filter ("UV-Cut" or other).

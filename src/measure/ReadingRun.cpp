@@ -141,7 +141,7 @@ ReadingRun::Taken ReadingRun::take(Source source)
             if (!HoldsOnlyNumbers(a.spectra)) {
                 call(hooks_.beep);
                 taken.outcome = Outcome::Refused;
-                taken.message = QString::fromLatin1(kReadingNotANumberMessage);
+                taken.message = QString::fromLatin1(RefusedReadingMessage(a.spectra));
                 break;
             }
             if (!series_.Add(a.spectra)) {

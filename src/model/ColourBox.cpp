@@ -6,7 +6,7 @@ namespace kv {
 
 std::optional<RGB8> ColorBoxRGB(const Specimen& specimen, const MonitorModel& monitor)
 {
-    if (!specimen.ResultsAvailable)
+    if (!ColourAvailable(specimen))
         return std::nullopt;
     // F = 1 and both adapting luminances 1000 cd/m2 make CMCCAT2000's degree of adaptation
     // 0.08 log10(1000) + 0.76 = 1: complete adaptation.

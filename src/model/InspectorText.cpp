@@ -116,6 +116,8 @@ std::vector<InspectorRow> InspectorGroupRows(std::string_view key, const Specime
         return {MakeRow("UCS 1976", {{"u'", f(s.uprime, "-#0.00000")}, {"v'", f(s.vprime, "-#0.00000")}})};
     }
     if (key == "RGB") {
+        if (!HasFiniteTristimulus(s))
+            return {MakeRow(settings.rgbSpace, {{"R", ""}, {"G", ""}, {"B", ""}})};
         // A channel of 0 is written as the digit rather than as an empty cell.
         InspectorRow row = MakeRow(settings.rgbSpace, {{"R", FormatMask(s.SpecColor.red(), "##0")},
                                                        {"G", FormatMask(s.SpecColor.green(), "##0")},

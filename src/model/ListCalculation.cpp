@@ -1,6 +1,7 @@
 #include "model/ListCalculation.h"
 
 #include "base/NumberParse.h"
+#include "base/TextLines.h"
 #include "model/MeasuredRange.h"
 #include "model/ParallelMap.h"
 
@@ -12,6 +13,20 @@
 namespace kv {
 
 namespace {
+
+// The words a typed value may give for a number that is not finite, blanks around them aside.
+bool IsInfinityWord(std::string_view text)
+{
+    text = TrimBlanks(text);
+    return EqualsIgnoreCase(text, "inf") || EqualsIgnoreCase(text, "+inf") || EqualsIgnoreCase(text, "infinity") ||
+           EqualsIgnoreCase(text, "+infinity");
+}
+
+bool IsNotANumberWord(std::string_view text)
+{
+    text = TrimBlanks(text);
+    return EqualsIgnoreCase(text, "nan") || EqualsIgnoreCase(text, "+nan") || EqualsIgnoreCase(text, "-nan");
+}
 
 // The operands of a press on the 1-nm grid, list by list and row by row, made once: nothing where a
 // specimen's samples cannot be brought onto the grid.
@@ -238,7 +253,17 @@ CalculationPlan PlanShape(const CalculationRequest& request)
         plan.results = static_cast<std::int64_t>(lists[0].size());
         return plan;
     case ListOperation::ScaleBy:
-        if (!(value > 0.0) || !std::isfinite(value)) {
+        // Text that holds no number reads as 0, as the field asks, but the words of a value that is not
+        // finite say what they are: "-inf" is below zero, "inf" and "nan" are no factor of any size.
+        if (IsNotANumberWord(request.valueText)) {
+            plan.refusal = kScaleFactorNotANumberMessage;
+            return plan;
+        }
+        if (IsInfinityWord(request.valueText) || (value > 0.0 && !std::isfinite(value))) {
+            plan.refusal = kScaleFactorInfiniteMessage;
+            return plan;
+        }
+        if (!(value > 0.0)) {
             plan.refusal = kScaleFactorMessage;
             return plan;
         }

@@ -53,6 +53,10 @@ inline constexpr std::int64_t kMaxCalculationResults = 100'000;
 // Refusals, word for word.
 inline constexpr const char* kWavelengthRangeMessage = "The wavelength must be between 380 and 780 nm, inclusive.";
 inline constexpr const char* kScaleFactorMessage = "The scale factor must be greater than zero.";
+inline constexpr const char* kScaleFactorNotANumberMessage =
+    "The scale factor is not a number: it must be a finite number greater than zero.";
+inline constexpr const char* kScaleFactorInfiniteMessage =
+    "The scale factor is infinite or too large to calculate with: it must be a finite number greater than zero.";
 inline constexpr const char* kNoOperationMessage = "Choose an operation before calculating.";
 inline constexpr const char* kNoNormalizationMessage = "Choose what to normalize by before calculating.";
 inline constexpr const char* kEmptyList1Message = "List 1 holds no specimens to calculate with.";

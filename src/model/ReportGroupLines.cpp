@@ -80,6 +80,8 @@ std::optional<ReportGroupLine> LineWithValues(std::string_view key, const Specim
     if (key == "CIEUCS" && colourSpaces)
         return Line("CIE 1976 UCS", {{"u':", f(s.uprime, "-#0.00000")}, {"v':", f(s.vprime, "-#0.00000")}});
     if (key == "RGB") {
+        if (!HasFiniteTristimulus(s))
+            return Line(settings.rgbSpace + " RGB", {{"R:", ""}, {"G:", ""}, {"B:", ""}});
         // A channel of 0 is written as the digit: it is a value, not a missing one.
         ReportGroupLine line = Line(settings.rgbSpace + " RGB", {{"R:", FormatMask(s.SpecColor.red(), "##0")},
                                                                  {"G:", FormatMask(s.SpecColor.green(), "##0")},

@@ -378,8 +378,15 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     CIECAM02ccoef = c;
     CIECAM02Nc = Nc;
     CIECAM02F = F;
+    // Tristimulus values that are not finite (a spectrum holding an infinity) give no appearance and no
+    // dominant wavelength: not available, never the zeros of a result that was not made.
+    const bool finiteXYZ = std::isfinite(Xt) && std::isfinite(Yt) && std::isfinite(Zt);
+    constexpr double kNotAvailable = std::numeric_limits<double>::quiet_NaN();
     const auto cam = CIECAM02Forward(Xt, Yt, Zt, w.X, w.Y, w.Z, La, c, Nc, F);
-    const CIECAM02Result appearance = cam.value_or(CIECAM02Result{});
+    const CIECAM02Result appearance =
+        cam.value_or(finiteXYZ ? CIECAM02Result{}
+                               : CIECAM02Result{kNotAvailable, kNotAvailable, kNotAvailable, kNotAvailable,
+                                                kNotAvailable, kNotAvailable});
     JCAM02 = appearance.J;
     CCAM02 = appearance.C;
     HCAM02 = appearance.h;
@@ -465,8 +472,8 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
 
     // The dominant wavelength always refers to the illuminant's white.
     const DominantWavelengthResult dw = DominantWavelength(xc, yc, Xn, Yn, Zn);
-    domwave = dw.wavelength;
-    pe = dw.purity;
+    domwave = finiteXYZ ? dw.wavelength : kNotAvailable;
+    pe = finiteXYZ ? dw.purity : kNotAvailable;
 
     const bool surface = Type == SpectrumType::Reflective || Type == SpectrumType::Transmissive;
     const int vStart = static_cast<int>(range->start);
@@ -505,6 +512,13 @@ bool Specimen::ComputeColorimetry(int observerCode, const Spectrum401& illuminan
     ResultsAvailable = true;
     return true;
 }
+
+bool HasFiniteTristimulus(const Specimen& s)
+{
+    return std::isfinite(s.Xt) && std::isfinite(s.Yt) && std::isfinite(s.Zt);
+}
+
+bool ColourAvailable(const Specimen& s) { return s.ResultsAvailable && HasFiniteTristimulus(s); }
 
 std::size_t Specimen::Footprint() const
 {

@@ -215,4 +215,10 @@ void CopySpecimen(const Specimen& source, Specimen& target);
 // target ends exactly as the copy would leave it and the source with some of its arrays and texts empty.
 void MoveSpecimen(Specimen&& source, Specimen& target);
 
+// The tristimulus values are finite. A spectrum holding an infinity (older collection files could store one)
+// integrates to none, and neither black nor the channels of 0 that the conversion leaves may stand for it.
+bool HasFiniteTristimulus(const Specimen& s);
+// The specimen has a colour to show: it was computed, with finite tristimulus values.
+bool ColourAvailable(const Specimen& s);
+
 } // namespace kv

@@ -202,7 +202,7 @@ std::optional<std::string> ColumnCellText(std::string_view heading, const Specim
         return computed && std::isfinite(value) ? FormatMask(value, mask, context.decimalChar) : std::string();
     };
     const bool channel = EqualsIgnoreCase(key, "R") || EqualsIgnoreCase(key, "G") || EqualsIgnoreCase(key, "B");
-    if (channel && !computed)
+    if (channel && !ColourAvailable(s))
         return std::string();
     if (EqualsIgnoreCase(key, "R"))
         return ChannelText(s, 16);

@@ -188,7 +188,9 @@ WinSearch::WinSearch(QWidget* parent) : QMainWindow(parent)
     setUpGraph();
     listOpenCollections();
     qApp->installEventFilter(this);
-    LstReference->setFocus();
+    // The keyboard starts where the tab order starts, whether the panel stands whole or is later moved into
+    // a scroll area beside the palette, where the control that held the focus loses it.
+    LstCollection->setFocus();
 }
 
 WinSearch::~WinSearch()

@@ -4,6 +4,7 @@
 #include "HeldInput.h"
 #include "LateFrames.h"
 #include "ScreenOfSize.h"
+#include "WindowManagerClose.h"
 #include "SampledSpecimen.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
@@ -408,6 +409,42 @@ TEST_F(ShellUnderLateFrames, AWindowTheClickShowsHasTheCursorInItsFirstField)
             EXPECT_EQ(initial->text(), QStringLiteral("5000"));
         }
         if (qstrcmp(c.window, "kv::WinDefineChart") == 0) opened->close();
+    }
+}
+
+// Spectral Search opens with the keyboard in its collection table, the first of its tab order, at every
+// screen it meets: where it stands whole beside the palette and where it is narrowed into a scroll area.
+TEST_F(ShellUnderLateFrames, SpectralSearchOpensWithTheKeyboardInItsCollectionTableAtEverySize)
+{
+    struct Case {
+        QSize screen;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{QSize(1024, 768), true}, Case{QSize(1366, 768), false}, Case{QSize(1600, 1000), false}}) {
+        SCOPED_TRACE(std::to_string(c.screen.width()) + "x" + std::to_string(c.screen.height()));
+        const test::ScreenOfSize size(c.screen);
+        ASSERT_TRUE(size.changed());
+        QTest::mouseClick(PaletteButton("BvlSearch"), Qt::LeftButton);
+        QPointer<QWidget> opened = Shown("kv::WinSearch");
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
+        QApplication::processEvents();
+        EXPECT_EQ(opened->findChild<QScrollArea*>(QStringLiteral("ContentScroll")) != nullptr, c.scrolls);
+        EXPECT_EQ(QApplication::activeWindow(), opened.data());
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no control has the keyboard";
+        EXPECT_EQ(focus->objectName().toStdString(), "LstCollection");
+        // Tab goes on from there as the tab order says.
+        QTest::keyClick(opened->windowHandle(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "BtnSearch");
+        // Closed as the window manager closes it, so that the next size opens a window of its own.
+        test::WindowManagerClose close(opened);
+        close.post();
+        QApplication::processEvents();
+        EXPECT_EQ(close.accepted, 1);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(opened.isNull());
     }
 }
 

@@ -4,22 +4,27 @@
 
 #include "collection/SpecimenListModel.h"
 #include "collection/WinCollection.h"
+#include "files/CollectionFileFixtures.h"
 #include "files/SpecimenSwatch.h"
 #include "graph/widgets/ColorPatch.h"
 #include "model/CollectionDocument.h"
 #include "model/DifferenceEngine.h"
+#include "model/SpecimenColumns.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace kv {
 namespace {
@@ -127,6 +132,82 @@ TEST_F(WinCollectionDifferences, ASpecimenWithoutResultsShowsNoColourInItsRowAnd
     ASSERT_TRUE(grey.has_value());
     EXPECT_EQ(img.pixelColor(10, patch->height() / 2), QColor(grey->red, grey->green, grey->blue));
     EXPECT_EQ(img.pixelColor(patch->width() / 4, patch->height() / 2), patch->palette().color(QPalette::Window));
+}
+
+// A collection file of an older build could hold an infinity among a spectrum's values (the reader still takes
+// it): such a specimen has no tristimulus values, so its appearance, dominant wavelength and RGB cells stay
+// empty and its swatch and patch show no colour, never the zeros and the black the conversions leave.
+TEST_F(WinCollectionDifferences, ASpecimenHoldingAnInfinityFromAnOlderFileShowsNoColourAndNoZeros)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* id;
+        int type;
+        int at; // index of the infinite value, -1 for all of them
+        float value;
+    };
+    const Case cases[] = {{"one inf", 3, 17, inf}, {"minus inf", 3, 5, -inf}, {"all inf", 3, -1, inf},
+                          {"lamp inf", 0, 17, inf}};
+    testing::Bytes file;
+    file.i16(50).i32(1 + static_cast<int>(std::size(cases))).str("hand-made");
+    const auto record = [&file](const char* id, int type, int at, float value) {
+        file.str(id).empties(13).i16(type).empties(6).i16(1).empties(1).i16(380).i16(780).i16(10).i16(41);
+        for (int j = 0; j < 41; ++j)
+            file.f32(at < 0 || j == at ? value : 0.5f);
+    };
+    record("good", 3, 0, 0.5f);
+    for (const Case& c : cases)
+        record(c.id, c.type, c.at, c.value);
+    QTemporaryDir dir;
+    QFile out(dir.filePath(QStringLiteral("old.kelvandrite")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(file.b.data(), static_cast<qint64>(file.b.size())), static_cast<qint64>(file.b.size()));
+    out.close();
+    ASSERT_TRUE(window->openFile(out.fileName()));
+    ASSERT_EQ(window->document()->count(), 1u + std::size(cases));
+
+    const QAbstractItemModel* list = window->findChild<QAbstractItemView*>(QStringLiteral("LstId"))->model();
+    auto* patch = window->findChild<ColorPatch*>(QStringLiteral("ColorPatch1"));
+    const auto patchPixel = [patch] {
+        QImage img(patch->size(), QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        patch->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        return img.pixelColor(patch->width() / 2, patch->height() / 2);
+    };
+    // The values of a row: the cells after each caption.
+    const auto values = [this](const char* title) {
+        const QStringList cells = row(QString::fromLatin1(title));
+        QStringList v;
+        for (int c = 2; c < cells.size(); c += 2)
+            v << cells[c];
+        return v;
+    };
+
+    select({0});
+    EXPECT_NE(list->index(0, 0).data(Qt::DecorationRole).value<QImage>(), SwatchPicture(kNoSwatchColour));
+    EXPECT_EQ(values("CAM02 JCh").value(0).isEmpty(), false) << "the finite specimen shows its values";
+    EXPECT_EQ(values("sRGB").value(0), QStringLiteral("188"));
+
+    for (int i = 1; i <= static_cast<int>(std::size(cases)); ++i) {
+        const Case& c = cases[i - 1];
+        SCOPED_TRACE(c.id);
+        const Specimen& s = *window->document()->specimen(static_cast<std::size_t>(i));
+        ASSERT_EQ(s.Id1, c.id);
+        EXPECT_EQ(list->index(i, 0).data(Qt::DecorationRole).value<QImage>(), SwatchPicture(kNoSwatchColour));
+        for (const char* channel : {"R", "G", "B"})
+            EXPECT_EQ(ColumnCellText(channel, s, ColumnContext{}), std::string()) << channel;
+        select({i});
+        const bool surface = c.type == 3;
+        for (const char* title : {"CAM02 JCh", "CAM02 Jab", "Dom. wl.", "sRGB"}) {
+            if (!surface && qstrncmp(title, "CAM02", 5) == 0)
+                continue; // a light shows no appearance without a reference
+            const QStringList v = values(title);
+            ASSERT_FALSE(v.isEmpty()) << title << " is shown";
+            for (const QString& cell : v)
+                EXPECT_TRUE(cell.isEmpty()) << title << ": " << cell.toStdString();
+        }
+        EXPECT_EQ(patchPixel(), patch->palette().color(QPalette::Window)) << "no colour, not black";
+    }
 }
 
 TEST_F(WinCollectionDifferences, SeveralSpecimensShowTheirMeansAndAppendTheirAverage)

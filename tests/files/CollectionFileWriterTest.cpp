@@ -206,6 +206,26 @@ TEST(CollectionFileWriter, Version2RefusesASpecimenWithoutTenNanometreValues)
     EXPECT_TRUE(EncodeCollection(DocumentOf({s}), 50).ok());
 }
 
+// Every value of the specimen fits a Single, but its 1-nm spectrum, which the 10-nm reading is taken from,
+// overshoots past the largest one beside a steep fall: the refusal says that the resampling did it, and the
+// specimen saves in a file that keeps its own step.
+TEST(CollectionFileWriter, Version2RefusalOfAnOvershootingResamplingSaysSo)
+{
+    BuildReferenceTables();
+    Specimen s;
+    s.Id1 = "steep";
+    s.Type = SpectrumType::Reflective;
+    s.DataStart = 380, s.DataEnd = 780, s.DataInc = 4;
+    s.ResizeSampledData(101);
+    for (std::size_t j = 0; j < s.DataOriginal.size(); ++j)
+        s.DataOriginal[j] = 380 + 4 * j < 396 ? 3.4028234e38 : 0.0;
+    const auto encoded = EncodeCollection(DocumentOf({s}), 2);
+    EXPECT_FALSE(encoded.ok());
+    EXPECT_EQ(encoded.error, "** Error ** The specimen \"steep\" cannot be saved in a version 2 collection file: its "
+                             "resampling to 10 nm overshoots beyond the range of the numbers a collection file holds.");
+    EXPECT_TRUE(EncodeCollection(DocumentOf({s}), 50).ok());
+}
+
 TEST(CollectionFileWriter, Version2DerivesAMissingOneNanometreSpectrumWithoutChangingTheSpecimen)
 {
     BuildReferenceTables();

@@ -126,11 +126,19 @@ TEST_F(ReflWindow, ThreeConditionSpecimensByButtonAndInstrumentButton)
     EXPECT_FALSE(window.timerActive());
 }
 
-// A library that hands back a NaN (or an infinity) gives no reading: nothing is filed, the user hears why,
-// and the series goes on with the next good reading.
+// A library that hands back a NaN (or an infinity) gives no reading: nothing is filed, the user hears why
+// (a NaN as not a number, an infinity as beyond what a collection file holds), and the series goes on with the
+// next good reading.
 TEST_F(ReflWindow, AReadingThatIsNotANumberIsRefused)
 {
-    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    struct Case {
+        float bad;
+        const char* message;
+    };
+    for (const Case& c : {Case{std::numeric_limits<float>::quiet_NaN(), kReadingNotANumberMessage},
+                          Case{std::numeric_limits<float>::infinity(), kReadingBeyondRangeMessage},
+                          Case{-std::numeric_limits<float>::infinity(), kReadingBeyondRangeMessage}}) {
+        const float bad = c.bad;
         SCOPED_TRACE(bad);
         std::vector<float> values = test::SeededReadings(36);
         values[17] = bad; // the first reading's 550 nm
@@ -142,7 +150,7 @@ TEST_F(ReflWindow, AReadingThatIsNotANumberIsRefused)
         EXPECT_EQ(filed().size(), before);
         EXPECT_EQ(window.readingsTaken(), 0u);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0], QString::fromLatin1(kReadingNotANumberMessage));
+        EXPECT_EQ(messages[0].toStdString(), c.message);
         window.BtnMeasure->click();
         ASSERT_EQ(filed().size(), before + 1);
         for (double v : filed().back()->DataOriginal)

@@ -276,8 +276,13 @@ TEST(ListCalculationTest, RefusalsAddNothingAndSayWhy)
     EXPECT_EQ(refusal(Request(Op::Add, {{S("a", 1)}, {S("b", 1)}, {S("c", 1)}})), "Choose Operation 2 to combine List 3.");
     EXPECT_EQ(refusal(Request(Op::Add, {{S("a", 1)}, {S("b", 1)}, {S("c", 1)}, {S("d", 1)}}, Op::Add)),
               "Choose Operation 3 to combine List 4.");
-    for (const char* text : {"0", "-1", "", "abc"})
+    for (const char* text : {"0", "-1", "", "abc", "-inf", "-1e999"})
         EXPECT_EQ(refusal(scale(text)), kScaleFactorMessage) << text;
+    // A factor that is no finite number is told as what it is, not as one at or below zero.
+    for (const char* text : {"inf", " +Inf ", "infinity", "1e999"})
+        EXPECT_EQ(refusal(scale(text)), kScaleFactorInfiniteMessage) << text;
+    for (const char* text : {"nan", "NaN", "-nan"})
+        EXPECT_EQ(refusal(scale(text)), kScaleFactorNotANumberMessage) << text;
     EXPECT_TRUE(RunCalculation(scale("0.001")).ok());
     for (const char* text : {"379.9", "780.1", ""})
         EXPECT_EQ(refusal(wave(text)), kWavelengthRangeMessage) << text;

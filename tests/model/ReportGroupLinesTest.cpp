@@ -95,6 +95,15 @@ TEST(ReportGroupLinesTest, EachGroupIsOneLineOnTheReportColumns)
     Specimen noWhiteness = refl;
     noWhiteness.CIEWIAvailable = false;
     EXPECT_EQ(Cells(*ReportGroupLineFor("Indices", noWhiteness, settings)), "Indices | 1 SNI: 98.77");
+
+    // A spectrum holding an infinity has no tristimulus values: no channels, not the 0s its colour was left at.
+    Specimen infinite = refl;
+    infinite.Xt = std::numeric_limits<double>::infinity();
+    infinite.SpecColor = Colour32::fromRgb(0, 0, 0);
+    const auto rgb = ReportGroupLineFor("RGB", infinite, settings);
+    ASSERT_TRUE(rgb.has_value());
+    EXPECT_EQ(Cells(*rgb), "sRGB RGB | 1 R:  | 2 G:  | 3 B: ");
+    EXPECT_FALSE(rgb->clipped);
 }
 
 TEST(ReportGroupLinesTest, EmissiveSpecimensShowColourSpacesOnlyAgainstAReference)

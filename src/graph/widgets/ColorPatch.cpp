@@ -40,7 +40,7 @@ ColorPatch::ColorPatch(QWidget* parent) : QWidget(parent)
 
 std::optional<PatchRgb> ColorPatch::DisplayColour(const Specimen& specimen, const PatchDisplayModel& display)
 {
-    if (!specimen.ResultsAvailable)
+    if (!ColourAvailable(specimen))
         return std::nullopt;
     // Complete adaptation: F = 1 with both adapting luminances 1000 cd/m2 gives D = 1.
     const XYZ adapted = CMCCAT2000Adapt(specimen.Xt, specimen.Yt, specimen.Zt, specimen.Xn, specimen.Yn, specimen.Zn,
