@@ -15,6 +15,12 @@ constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 // specimen) and -1 (no temperature near the Planckian locus) are not temperatures.
 double Temperature(const Specimen& s) { return s.CCT > 0.0 ? s.CCT : kNoValue; }
 
+// The display channels of a specimen with no colour to show (tristimulus values that are not finite, from a
+// spectrum holding an infinity) are the zeros the conversion left: no point, never a black one.
+double Red(const Specimen& s) { return ColourAvailable(s) ? static_cast<double>(s.SpecColor.red()) : kNoValue; }
+double Green(const Specimen& s) { return ColourAvailable(s) ? static_cast<double>(s.SpecColor.green()) : kNoValue; }
+double Blue(const Specimen& s) { return ColourAvailable(s) ? static_cast<double>(s.SpecColor.blue()) : kNoValue; }
+
 #define KV_FIELD(field) [](const Specimen& s) { return static_cast<double>(s.field); }
 
 constexpr AxisQuantity kTable[kAxisQuantityCount] = {
@@ -43,9 +49,9 @@ constexpr AxisQuantity kTable[kAxisQuantityCount] = {
     {"pe", "pe", "#.00", 0, 1, 0, 1, 0.1, KV_FIELD(pe)},
     {"u'", "u'", "#.00", 0, 1, 0, 1, 0.1, KV_FIELD(uprime)},
     {"v'", "v'", "#.00", 0, 1, 0, 1, 0.1, KV_FIELD(vprime)},
-    {"R", "R", "###", 0, 255, 0, 255, 16, KV_FIELD(SpecColor.red())},
-    {"G", "G", "###", 0, 255, 0, 255, 16, KV_FIELD(SpecColor.green())},
-    {"B", "B", "###", 0, 255, 0, 255, 16, KV_FIELD(SpecColor.blue())},
+    {"R", "R", "###", 0, 255, 0, 255, 16, &Red},
+    {"G", "G", "###", 0, 255, 0, 255, 16, &Green},
+    {"B", "B", "###", 0, 255, 0, 255, 16, &Blue},
     {"Photo.", "Lux", "#0.0", 0, 20000, 0, 20000, 200, KV_FIELD(Photometric)},
     {"CCT", "CCT", "#.0", 2000, 25000, 2000, 25000, 1000, &Temperature},
     {"V", "Status V", "#.00", 0, 4, 0, 4, 0.5, KV_FIELD(Vdens)},

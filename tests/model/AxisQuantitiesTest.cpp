@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace kv {
@@ -129,6 +130,23 @@ TEST_F(AxisQuantitiesTest, ResultsNotAvailableAreNotPlottedAsZero)
         s.CCT = cct; // no temperature found, or none computed for this kind of specimen
         EXPECT_TRUE(std::isnan(Value(s, 29))) << cct;
     }
+}
+
+// A spectrum holding an infinity (older collection files could store one) has no colour: its display channels,
+// which the conversion leaves at 0, are no point on a graph, as its tristimulus values are none.
+TEST_F(AxisQuantitiesTest, ASpecimenHoldingAnInfinityHasNoDisplayChannels)
+{
+    const int channels[] = {25, 26, 27}; // R, G, B
+    const Specimen plain = Computed(SpectrumType::Reflective, &Greenish);
+    for (const int c : channels)
+        EXPECT_FALSE(std::isnan(Value(plain, c))) << c;
+    const Specimen infinite = Computed(SpectrumType::Reflective, [](double w) {
+        return w == 580.0 ? std::numeric_limits<double>::infinity() : Greenish(w);
+    });
+    ASSERT_TRUE(infinite.ResultsAvailable);
+    ASSERT_FALSE(std::isfinite(infinite.Yt));
+    for (const int c : channels)
+        EXPECT_TRUE(std::isnan(Value(infinite, c))) << c;
 }
 
 // A known reflectance under D65, 2 degree: the values against the CIE 15 formulas from the specimen's own
