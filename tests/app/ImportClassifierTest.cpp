@@ -73,29 +73,44 @@ TEST(ImportClassifier, RecognisesEachFormatByItsFirstLines)
 
 // The program's own CGATS.17 export, with names and an instrument that hold words close to the flavours'
 // (a numbered SPECTRAL_NM among them), is recognised as CGATS.17 and read back by that reader.
-TEST(ImportClassifier, TheOwnCGATS17ExportOfNamesLikeTheFlavoursIsCGATS17)
+// A reflective specimen measured every 10 nm from start to end, of values rising from 0.1.
+std::shared_ptr<Specimen> Every10nm(std::string id, std::int64_t start, std::int64_t end)
+{
+    auto s = std::make_shared<Specimen>();
+    s->Id1 = std::move(id);
+    s->Type = SpectrumType::Reflective;
+    s->DataStart = start;
+    s->DataInc = 10;
+    s->DataEnd = end;
+    const auto n = static_cast<std::size_t>((end - start) / 10 + 1);
+    s->ResizeSampledData(n);
+    for (std::size_t k = 0; k < n; ++k)
+        s->DataOriginal[k] = 0.1 + 0.02 * static_cast<double>(k);
+    return s;
+}
+
+// The specimens in the document, with their colorimetry, as an import leaves them.
+bool Computed(CollectionDocument& document, const std::vector<std::shared_ptr<Specimen>>& rows)
 {
     BuildReferenceTables();
+    document.setViewing(CollectionViewing::Defaults());
+    for (const auto& s : rows) {
+        document.specimens().push_back(s);
+        if (!ComputeAsRead(*s, document.viewing())) return false;
+    }
+    return true;
+}
+
+TEST(ImportClassifier, TheOwnCGATS17ExportOfNamesLikeTheFlavoursIsCGATS17)
+{
     const auto specimen = [](std::string id) {
-        auto s = std::make_shared<Specimen>();
-        s->Id1 = std::move(id);
-        s->Type = SpectrumType::Reflective;
+        auto s = Every10nm(std::move(id), 380, 780);
         s->Instrument = "spectral_nm2 filter";
-        s->DataStart = 380;
-        s->DataInc = 10;
-        s->DataEnd = 780;
-        s->ResizeSampledData(41);
-        for (std::size_t k = 0; k < 41; ++k)
-            s->DataOriginal[k] = 0.1 + 0.02 * static_cast<double>(k);
         return s;
     };
     const std::vector rows{specimen("spectral_nm2 filter"), specimen("SPECTRAL_NM 5 x"), specimen("nm380")};
     CollectionDocument document;
-    document.setViewing(CollectionViewing::Defaults());
-    for (const auto& s : rows) {
-        document.specimens().push_back(s);
-        ASSERT_TRUE(ComputeAsRead(*s, document.viewing()));
-    }
+    ASSERT_TRUE(Computed(document, rows));
     for (const bool decimal : {true, false}) {
         ExportChoice choice;
         choice.format = ExportFormat::CGATS17;
@@ -123,20 +138,10 @@ TEST(ImportClassifier, TheOwnCGATS17ExportOfNamesLikeTheFlavoursIsCGATS17)
 // still knows it by its data format, and the X-Rite reader takes every value back.
 TEST(ImportClassifier, TheOwnXRiteExportFrom400nmIsXRite)
 {
-    BuildReferenceTables();
-    auto s = std::make_shared<Specimen>();
-    s->Id1 = "ColorBurst proof"; // X-Rite writes patch names: the specimen's name is not in the file
-    s->Type = SpectrumType::Reflective;
-    s->DataStart = 400;
-    s->DataInc = 10;
-    s->DataEnd = 700;
-    s->ResizeSampledData(31);
-    for (std::size_t k = 0; k < 31; ++k)
-        s->DataOriginal[k] = 0.2 + 0.01 * static_cast<double>(k);
+    // X-Rite writes patch names: the specimen's name is not in the file.
+    const auto s = Every10nm("ColorBurst proof", 400, 700);
     CollectionDocument document;
-    document.setViewing(CollectionViewing::Defaults());
-    document.specimens().push_back(s);
-    ASSERT_TRUE(ComputeAsRead(*s, document.viewing()));
+    ASSERT_TRUE(Computed(document, {s}));
     ExportChoice choice;
     choice.format = ExportFormat::XRiteCGATS;
     choice.xrite.chart = false;

@@ -4,6 +4,7 @@
 // its Cancel, and what the end leaves unsaved is named there.
 #include "ShellTestSupport.h"
 #include "SampledSpecimen.h"
+#include "SignalledProgram.h"
 #include "app/Shell.h"
 #include "app/ToolWindows.h"
 #include "app/UnixSignals.h"
@@ -48,14 +49,7 @@ namespace {
 
 // ---- The program itself ----
 
-// Whether the process is the program already: between its fork and its exec it is still a copy of the test,
-// and a fork that holds back every signal until it has returned (as the C library of Debian 13 does) shows
-// them all blocked there, long before the program's own first line.
-bool RunsTheProgram(qint64 pid)
-{
-    static const QString program = QFileInfo(QStringLiteral(KV_PROGRAM_PATH)).canonicalFilePath();
-    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == program;
-}
+using test::RunsTheProgram;
 
 // Whether /proc says the program holds back or catches the signal: from then on the program's own first
 // line has run (before it, the signal is the program that started it's to take).
@@ -187,18 +181,6 @@ bool WritingToStandardError(pid_t pid)
     return words.size() > 2 && words[0] == "1" && words[1] == "0x2";
 }
 
-// Whether /proc says the program has a handler of its own for the signal.
-bool Catches(qint64 pid, int signal)
-{
-    if (!RunsTheProgram(pid)) return false;
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return false;
-    const unsigned long long bit = 1ULL << (signal - 1);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) & bit) != 0;
-    return false;
-}
-
 // The program started offscreen in folders of its own, with a preferences file written before; `signal`
 // sent `after` its first line has run, and again `again` later when that is not negative.
 class OwnRun {
@@ -290,9 +272,9 @@ public:
             case StandardError::FullUntilTheSignal:
                 // Held in its first message, which Qt writes while the application object is made: after the
                 // program's first line and before its handlers stand.
-                return WritingToStandardError(pid) && !Catches(pid, signal);
+                return WritingToStandardError(pid) && !test::CatchesSignal(pid, signal);
             case StandardError::ReaderGoneBeforeEnd:
-                return Catches(pid, signal);
+                return test::CatchesSignal(pid, signal);
             default:
                 return HoldsOrCatches(pid, signal);
             }

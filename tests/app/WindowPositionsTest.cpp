@@ -6,6 +6,7 @@
 #include "HeldInput.h"
 #include "LateFrames.h"
 #include "ShellTestSupport.h"
+#include "SignalledProgram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -597,18 +598,7 @@ public:
         program.setProcessEnvironment(env);
         // Started as a terminal starts it, whatever this test's own process was started with: a signal ignored
         // or blocked here would be handed on to the program, which rightly keeps an ignored one ignored.
-        program.setChildProcessModifier([] {
-            struct sigaction byDefault = {};
-            byDefault.sa_handler = SIG_DFL;
-            sigemptyset(&byDefault.sa_mask);
-            sigset_t these;
-            sigemptyset(&these);
-            for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) {
-                ::sigaction(signal, &byDefault, nullptr);
-                sigaddset(&these, signal);
-            }
-            ::sigprocmask(SIG_UNBLOCK, &these, nullptr);
-        });
+        program.setChildProcessModifier(test::SignalsOfTheEndAtTheirDefaults);
         program.start(QStringLiteral(KV_PROGRAM_PATH), {});
         if (!program.waitForStarted(60000)) return QStringLiteral("not started");
         const qint64 pid = program.processId();

@@ -490,6 +490,9 @@ TEST(SpecimenClipboardTest, ALongTextIsReadAsRecordByRecordAndRefusedAtItsFirstB
         std::string record = WithField(GridRecord(std::to_string(i % 20), "380", "400", "10", "3", 3), 1,
                                        "Lamp " + std::to_string(i));
         record = WithField(record, 34 + i % 3, std::to_string(i) + ".25");
+        if (i % 499 == 0 || i == 2999) // a spectrum of one value, with no step, wherever the threads' runs begin
+            record = WithField(GridRecord(std::to_string(i % 20), "550", "550", "0", "1", 1), 1,
+                               "Lamp " + std::to_string(i));
         if (i % 7 == 3)
             record = WithField(record, 4, "Not a type"); // read, with its type word marked unknown
         records.push_back(record);
