@@ -10,6 +10,11 @@ namespace kv {
 inline constexpr std::string_view kSpreadsheetNothingToExport =
     "There are no specimens to export, so the file will not be created.";
 
+// A comma file whose first line is two fields but not the writer's header of one wavelength (ID, then the
+// wavelength): a list of another kind, refused naming its first field.
+inline constexpr std::string_view kSpreadsheetUnknownHeader = "Unknown error occurred while processing the import file.";
+inline constexpr std::string_view kSpreadsheetIdField = "ID of column 1";
+
 // The message that refuses a spreadsheet whose specimens are not sampled alike.
 std::string SpreadsheetSamplingMessage(std::string_view id1);
 

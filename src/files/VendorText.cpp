@@ -9,6 +9,7 @@
 #include "colour/Grid.h"
 #include "files/CgatsLine.h"
 #include "files/CollectionFile.h"
+#include "files/SpreadsheetText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -297,9 +298,16 @@ TextImportResult ParseSpreadsheetText(std::string_view bytes, const TextImportSe
         };
         const std::int64_t start = wavelength(2);
         // A header of one wavelength is a spectrum of one value, which has no step. It is taken only as the
-        // writer heads one, or a list of labels and numbers (a wavelength and its count, a setting and its
-        // unit, a date) would become spectra; any other header of two fields asks for a third.
-        const bool oneValue = header.size() == 2 && IsOwnOneWavelengthField(Field(header, 2));
+        // writer heads one, ID and the wavelength in digits, or a list of labels and numbers (a wavelength
+        // and its count, a setting and its unit, a date) would become spectra. Any other header of two
+        // fields is refused at the field that is not the writer's.
+        const bool oneValue = header.size() == 2;
+        if (oneValue) {
+            if (!EqualsIgnoreCase(Field(header, 1), "ID"))
+                throw Refusal(RefusalAt(kSpreadsheetUnknownHeader, 1, kSpreadsheetIdField));
+            if (!IsOwnOneWavelengthField(Field(header, 2)))
+                throw Refusal(RefusalAt(kCgatsNotANumber, 1, "wavelength of column 2"));
+        }
         const std::int64_t second = oneValue ? start : wavelength(3);
         const std::int64_t end = wavelength(header.size());
         // Beyond the grid's bounds the differences below could overflow; such a header is no grid anyway.
