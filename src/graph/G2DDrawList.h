@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <algorithm>
 #include <thread>
 #include <vector>
@@ -29,12 +30,36 @@ inline bool Drawable(const G2DPoint& point)
     return point.Visible && std::isfinite(point.X) && std::isfinite(point.Y);
 }
 
+// A compact coordinate holds the value as drawn in a float: one beyond a float's range (a percentage of
+// 3.4E+38, a value not finite after its scaling) is an infinity on its side, drawn at the data window's
+// edge there (Placed), as a value above the scale leaves the plot at its top; not a number is no value
+// (none given, or 0 or below on a logarithmic scale), left out like an invisible point.
 inline bool Drawable(const G2DXY& point)
 {
-    return std::isfinite(point.X) && std::isfinite(point.Y);
+    return !std::isnan(point.X) && !std::isnan(point.Y);
 }
 
-// A compact coordinate on a logarithmic scale: its base-10 logarithm, not a number for 0 or below.
+// A point where it is drawn, in world coordinates of the data window.
+struct PlacedXY {
+    double X = 0.0;
+    double Y = 0.0;
+};
+
+inline bool Drawable(const PlacedXY& point)
+{
+    return !std::isnan(point.X) && !std::isnan(point.Y);
+}
+
+// A compact coordinate beyond a float's range at the edge of [low, high] on its side.
+inline double AtEdge(float value, double low, double high)
+{
+    return value == std::numeric_limits<float>::infinity()    ? high
+           : value == -std::numeric_limits<float>::infinity() ? low
+                                                              : static_cast<double>(value);
+}
+
+// A compact coordinate on a logarithmic scale: its base-10 logarithm, not a number for 0 or below, and
+// still beyond a float's range where it was beyond it upward.
 float CompactLog(float value);
 
 // The data window of coordinate system 1 and the map onto the offscreen picture.
@@ -51,6 +76,14 @@ struct DataWindow {
     {
         return Graph2D::ClipLine2D(x1, y1, x2, y2, minH, maxH, minV, maxV, cx1, cy1, cx2, cy2);
     }
+    // Where a point is drawn: a compact one beyond a float's range at the window's edge on its side, any
+    // other where it stands.
+    PlacedXY Placed(const G2DXY& point) const
+    {
+        return {AtEdge(point.X, std::min(minH, maxH), std::max(minH, maxH)),
+                AtEdge(point.Y, std::min(minV, maxV), std::max(minV, maxV))};
+    }
+    const G2DPoint& Placed(const G2DPoint& point) const { return point; }
     QPointF Map(double x, double y) const
     {
         QPointF device;

@@ -34,7 +34,7 @@ std::size_t G2DSampledPoints::Size() const
 
 float G2DSampledPoints::XAt(std::size_t k) const
 {
-    const auto x = static_cast<float>(x0 + dx * static_cast<double>(k));
+    const float x = CompactValue(x0 + dx * static_cast<double>(k));
     return logH ? CompactLog(x) : x;
 }
 
@@ -54,7 +54,7 @@ void G2DSampledPoints::Append(std::size_t from, std::size_t to, std::vector<G2DX
     G2DXY* points = out.data() + at - from;
     const double* read = values.data() + first;
     for (std::size_t k = from; k < end; ++k) {
-        points[k] = {static_cast<float>(x0 + dx * static_cast<double>(k)), static_cast<float>(read[k] * multiplier)};
+        points[k] = {CompactValue(x0 + dx * static_cast<double>(k)), CompactValue(read[k] * multiplier)};
     }
     if (logH || logV) {
         for (std::size_t k = from; k < end; ++k) {
@@ -273,17 +273,19 @@ void DrawConnectingLine(QPainter& p, const DataWindow& window, const G2DGroup& s
     };
     // The line runs from each visible point to the next one, bridging invisible points; a segment is
     // clipped to the data window, and the next one starts from the point itself, not the clipped end.
-    double x = points[first].X;
-    double y = points[first].Y;
+    const auto& start = window.Placed(points[first]);
+    double x = start.X;
+    double y = start.Y;
     for (std::size_t i = first + 1; i < points.size(); ++i) {
         if (Drawable(points[i])) {
-            segment(x, y, points[i].X, points[i].Y);
-            x = points[i].X;
-            y = points[i].Y;
+            const auto& at = window.Placed(points[i]);
+            segment(x, y, at.X, at.Y);
+            x = at.X;
+            y = at.Y;
         }
     }
     if (set.JoinEnds) {
-        segment(x, y, points[first].X, points[first].Y);
+        segment(x, y, start.X, start.Y);
     }
     flush();
 }
@@ -318,7 +320,9 @@ void DrawPairLines(QPainter& p, const Graph2D& graph, const DataWindow& window, 
             continue;
         }
         double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
-        if (!window.Clip(from.X, from.Y, to.X, to.Y, cx1, cy1, cx2, cy2)) {
+        const auto& fromAt = window.Placed(from);
+        const auto& toAt = window.Placed(to);
+        if (!window.Clip(fromAt.X, fromAt.Y, toAt.X, toAt.Y, cx1, cy1, cx2, cy2)) {
             continue;
         }
         const QPointF start = window.Map(cx1, cy1);
@@ -386,19 +390,20 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
         drawn.resize(points.size());
         InRanges(points.size(), MarkerThreads(window.graph.DrawingThreads), [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i) {
-                const auto& point = points[i];
-                drawn[i] = Drawable(point) && window.Contains(point.X, point.Y) ? 1 : 0;
+                const auto& at = window.Placed(points[i]);
+                drawn[i] = Drawable(points[i]) && window.Contains(at.X, at.Y) ? 1 : 0;
                 if (drawn[i] != 0) {
-                    places[i] = window.Map(point.X, point.Y);
+                    places[i] = window.Map(at.X, at.Y);
                 }
             }
         });
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         const auto& point = points[i];
+        const auto& at = window.Placed(point);
         // A marker is drawn whole when its centre lies in the window (border included), and not at all
         // otherwise.
-        if (batch ? drawn[i] == 0 : !Drawable(point) || !window.Contains(point.X, point.Y)) {
+        if (batch ? drawn[i] == 0 : !Drawable(point) || !window.Contains(at.X, at.Y)) {
             continue;
         }
         const PointLook pointLook = LookOf(set, point);
@@ -432,7 +437,7 @@ void DrawMarkers(QPainter& p, G2DMarkerSprites& sprites, const DataWindow& windo
         }
         // Sprites paint the marker as drawEllipse would, its centre on the nearest eighth of a pixel;
         // what they cannot paint exactly QPainter draws.
-        const QPointF centre = batch ? places[i] : window.Map(point.X, point.Y);
+        const QPointF centre = batch ? places[i] : window.Map(at.X, at.Y);
         if (batch) {
             batch->Add(centre, radius, pen, brush);
         } else if (!sprites.Draw(centre, radius, pen, brush)) {
@@ -461,7 +466,8 @@ void DrawBars(QPainter& p, const Graph2D& graph, const DataWindow& window, const
     QPen pen(Qt::NoPen);
     p.setPen(pen);
     for (const auto& point : points) {
-        if (!Drawable(point) || !window.Contains(point.X, point.Y)) {
+        const auto& at = window.Placed(point);
+        if (!Drawable(point) || !window.Contains(at.X, at.Y)) {
             continue;
         }
         const PointLook look = LookOf(set, point);
@@ -474,7 +480,7 @@ void DrawBars(QPainter& p, const Graph2D& graph, const DataWindow& window, const
             pen = newPen;
             p.setPen(pen);
         }
-        const QPointF top = window.Map(point.X, point.Y);
+        const QPointF top = window.Map(at.X, at.Y);
         const QPointF origin = window.Map(0.0, 0.0);
         if (vertical) {
             p.drawLine(QPointF(top.x(), origin.y()), top);

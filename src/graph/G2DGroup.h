@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -38,6 +39,20 @@ struct G2DXY {
     float Y = 0.0f;
     friend bool operator==(const G2DXY&, const G2DXY&) = default;
 };
+
+// A coordinate as a compact point holds it: rounded to a float, or, beyond a float's range, an infinity on
+// its side (drawn at the data window's edge there); not a number stays one.
+inline float CompactValue(double value)
+{
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (value > kLargest) {
+        return std::numeric_limits<float>::infinity();
+    }
+    if (value < -kLargest) {
+        return -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(value);
+}
 
 // Runs of values a graph reads its points from without copying them: the owner keeps them (a selection
 // of spectra), and the graph asks for them each time it draws or picks, so a run that has grown or
@@ -66,7 +81,8 @@ public:
 
 // Evenly spaced points read from a run of values: point k lies at x0 + k dx and takes the value
 // first + k of the run times the multiplier, each rounded to a float as a compact point holds it (and
-// then, on a logarithmic scale, taken as a compact point's logarithm), so that the points are those
+// then, on a logarithmic scale, taken as a compact point's logarithm; beyond a float's range, an infinity
+// on its side), so that the points are those
 // the same values stored as compact points would give. There are count points, or fewer where the run
 // ends sooner.
 struct G2DSampledPoints {
@@ -137,7 +153,7 @@ struct G2DGroup {
 
     // Appends a copy of p; the caller's point stays the caller's.
     void AddPoint(const G2DPoint& p) { Group.push_back(p); }
-    void AddCoordinates(double x, double y) { Coordinates.push_back({static_cast<float>(x), static_cast<float>(y)}); }
+    void AddCoordinates(double x, double y) { Coordinates.push_back({CompactValue(x), CompactValue(y)}); }
     void DeleteAllPoints() {
         Group.clear();
         Coordinates.clear();
@@ -176,8 +192,11 @@ struct G2DCurveLayer {
 // painted in tiles on several threads (G2DMarkerBatch), with the pixels one thread gives. Where every visible
 // set is compact (a large selection of spectra) the picture is split into vertical stripes drawn by
 // several threads (Graph2D::DrawingThreads), each drawing every set in order into its own columns only,
-// so the pixels are those one thread would give. Points whose coordinates are not finite (a value of 0
-// or below stored for a logarithmic scale) are skipped like invisible points.
+// so the pixels are those one thread would give. Points with a coordinate that is not a number (no value,
+// or a value of 0 or below stored for a logarithmic scale) are skipped like invisible points, and so are
+// full points with an infinite one. A compact coordinate beyond a float's range (an infinity: a value as
+// drawn above 3.4E+38, or one not finite after its scaling) stands at the data window's edge on its side,
+// as a value above the scale leaves the plot at its top: never left out with its neighbours joined over it.
 // With a layer, such curves drawn as lines alone (no markers blended over them) are kept as a picture of
 // their own and laid on the graph's picture: while the curves, their looks and the map onto the picture
 // stay as they were (a change of grid, titles or background alone), the next drawing lays the kept lines

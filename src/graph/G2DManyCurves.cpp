@@ -233,19 +233,21 @@ void WalkLine(const DataWindow& window, const G2DGroup& set, const std::vector<G
             segment(map(cx1, cy1), map(cx2, cy2));
         }
     };
-    double x = points[first].X, y = points[first].Y;
+    const PlacedXY start = window.Placed(points[first]);
+    double x = start.X, y = start.Y;
     if (window.Contains(x, y)) {
         dot(map(x, y));
     }
     for (std::size_t i = first + 1; i < points.size(); ++i) {
         if (Drawable(points[i])) {
-            piece(x, y, points[i].X, points[i].Y);
-            x = points[i].X;
-            y = points[i].Y;
+            const PlacedXY at = window.Placed(points[i]);
+            piece(x, y, at.X, at.Y);
+            x = at.X;
+            y = at.Y;
         }
     }
     if (set.JoinEnds) {
-        piece(x, y, points[first].X, points[first].Y);
+        piece(x, y, start.X, start.Y);
     }
 }
 
@@ -578,9 +580,10 @@ bool DrawableInOrder(const G2DSampledPoints& read, std::span<const double> run, 
     const bool logV = read.logV;
     bool drawable = true;
     for (std::size_t j = 0; j < n; ++j) {
-        // A point is drawn where its float value is finite, and on a logarithmic scale above 0.
-        const auto y = static_cast<float>(values[j] * multiplier);
-        drawable &= std::isfinite(y) && (!logV || y > 0.0f);
+        // A point is drawn where it has a value, and on a logarithmic scale one above 0; a value beyond a
+        // float's range stands at the window's edge.
+        const float y = CompactValue(values[j] * multiplier);
+        drawable &= !std::isnan(y) && (!logV || y > 0.0f);
     }
     return finiteX && drawable;
 }
@@ -795,10 +798,9 @@ public:
         return held_ != nullptr ? held_[i] : G2DXY{gridX_ != nullptr ? gridX_[i] : read_->XAt(i), Y(values_[i])};
     }
     float X(std::size_t i) const { return held_ != nullptr ? held_[i].X : gridX_ != nullptr ? gridX_[i] : read_->XAt(i); }
-    // map(at(i).X, at(i).Y), to the last bit.
-    QPointF Mapped(std::size_t i, const FastMap& map) const
+    // map(p.X, p.Y) of point i placed at p, to the last bit.
+    QPointF Mapped(std::size_t i, const PlacedXY& p, const FastMap& map) const
     {
-        const G2DXY p = at(i);
         return {mappedX_ != nullptr ? mappedX_[i] : map.X(p.X), map.Y(p.Y)};
     }
     std::size_t end() const { return end_; }
@@ -826,7 +828,7 @@ public:
 private:
     float Y(double value) const
     {
-        const auto y = static_cast<float>(value * read_->multiplier);
+        const float y = CompactValue(value * read_->multiplier);
         return read_->logV ? CompactLog(y) : y;
     }
     const G2DXY* held_ = nullptr;
@@ -899,12 +901,12 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
             DirectLine line(bits, image, s.lineColour, s.halfWidth, from, to, written);
             // A segment with both ends in the window is not clipped, and its start is where the last one
             // ended: each point is mapped once.
-            const auto inside = [&window](const G2DXY& q) {
+            const auto inside = [&window](const PlacedXY& q) {
                 return window.minH <= q.X && q.X <= window.maxH && window.minV <= q.Y && q.Y <= window.maxV;
             };
-            const G2DXY start = points.at(first);
+            const PlacedXY start = window.Placed(points.at(first));
             bool lastInside = inside(start);
-            QPointF last = lastInside ? points.Mapped(first, map) : QPointF();
+            QPointF last = lastInside ? points.Mapped(first, start, map) : QPointF();
             if (first == 0 && lastInside && !line.Covered(last, last)) {
                 line.Dot(last);
             }
@@ -926,10 +928,10 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                         stretch = kStretch;
                     }
                     if (covered) {
-                        const G2DXY q = points.at(stop);
+                        const PlacedXY q = window.Placed(points.at(stop));
                         lastInside = inside(q);
                         if (lastInside) {
-                            last = points.Mapped(stop, map);
+                            last = points.Mapped(stop, q, map);
                         }
                         i = stop;
                         check = stop + 1;
@@ -938,19 +940,19 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
                     }
                     check = i + kStretch;
                 }
-                const G2DXY p = points.at(i);
+                const PlacedXY p = window.Placed(points.at(i));
                 const bool here = inside(p);
                 QPointF a, b;
                 if (lastInside && here) {
                     a = last;
-                    b = points.Mapped(i, map);
+                    b = points.Mapped(i, p, map);
                     last = b;
                 } else {
-                    const G2DXY q = points.at(i - 1);
+                    const PlacedXY q = window.Placed(points.at(i - 1));
                     double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
                     const bool drawn = window.Clip(q.X, q.Y, p.X, p.Y, cx1, cy1, cx2, cy2);
                     if (here) {
-                        last = points.Mapped(i, map);
+                        last = points.Mapped(i, p, map);
                     }
                     lastInside = here;
                     if (!drawn) {
@@ -992,7 +994,7 @@ void DrawStripe(QImage& image, QRgb* bits, const DataWindow& window, const FastM
         if (s.markers) {
             const double markerLeft = from - s.stamp.reach - 1.0, markerRight = to + s.stamp.reach + 1.0;
             for (std::size_t i = first; i < end; ++i) {
-                const G2DXY point = points.at(i);
+                const PlacedXY point = window.Placed(points.at(i));
                 if (!Drawable(point) || !window.Contains(point.X, point.Y)) {
                     continue;
                 }

@@ -311,6 +311,8 @@ void Graph2D::ToScaleValues(G2DGroup& group, bool logH, bool logV) {
 
 float g2d::CompactLog(float value) {
     static const std::string kLog = "log";
+    // Beyond a float's range upward stays beyond it (drawn at the window's top); 0 and below have no logarithm.
+    if (value == std::numeric_limits<float>::infinity()) return value;
     return static_cast<float>(ScaleValueOn(kLog, value).value_or(std::numeric_limits<double>::quiet_NaN()));
 }
 

@@ -6,9 +6,11 @@
 #include "collection/SpectrumGraph.h"
 #include "colour/ReferenceTables.h"
 #include "colour/Sprague.h"
+#include "files/CgatsReader.h"
 #include "graph/G2DGroup.h"
 #include "graph/Graph2D.h"
 #include "model/CollectionDocument.h"
+#include "model/ListCalculation.h"
 #include "model/Specimen.h"
 
 #include <QApplication>
@@ -18,7 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -755,6 +759,113 @@ TEST_F(SpectrumGraphFixture, DozenSurfaceColoursRenderInTheirOwnColours)
         const QColor c = ToQColor(s.SpecColor);
         EXPECT_EQ(PixelAt(550, y), c.rgb()) << s.Id1;
     }
+}
+
+// Values whose percentage no float holds (a fraction above about 3.4E+36, up to the largest value the
+// program takes) stand at the plot's edge like values above the scale, never left out with their neighbours
+// joined over them: a spike read from a CGATS.17 file, a spectrum that stays that high from 560 nm, and the
+// calculator's result of scaling by 3.4028236e38. Each picture is saved for a look by eye.
+TEST_F(SpectrumGraphFixture, ValuesBeyondAFloatStandAtThePlotsEdge)
+{
+    BuildReferenceTables();
+    const CollectionViewing viewing = CollectionViewing::Defaults();
+    const auto shape = [](double nm) { return 0.3 + 0.1 * std::sin((nm - 380.0) / 30.0); };
+
+    // 380-780 nm by 10 nm, 3.4028235E+38 at 550 nm.
+    std::string names = "SAMPLE_ID", record = "\"spike\"";
+    for (int nm = 380; nm <= 780; nm += 10) {
+        names += "\tSPECTRAL_NM\tSPECTRAL_DEC";
+        char value[32];
+        std::snprintf(value, sizeof value, "%.4f", shape(nm));
+        record.append("\t").append(std::to_string(nm)).append("\t").append(nm == 550 ? "3.4028235E+38" : value);
+    }
+    const std::string cgats = "CGATS.17\r\nNUMBER_OF_FIELDS\t83\r\nBEGIN_DATA_FORMAT\r\n" + names +
+                              "\r\nEND_DATA_FORMAT\r\nNUMBER_OF_SETS\t1\r\nBEGIN_DATA\r\n" + record + "\r\nEND_DATA\r\n";
+    const TextImportResult read = ReadCGATSText(cgats, CgatsFlavour::CGATS17, {});
+    ASSERT_TRUE(read.document) << read.message;
+    ASSERT_EQ(read.document->count(), 1u);
+    const SpecimenPtr spike = read.document->specimen(0);
+    ASSERT_EQ(spike->DataOriginal[17], 3.4028235E+38);
+
+    // 380-780 nm by 4 nm, 3.2E+38 from 560 nm on.
+    auto high = std::make_shared<Specimen>();
+    high->Id1 = "high from 560";
+    high->Type = SpectrumType::Reflective;
+    high->DataStart = 380;
+    high->DataEnd = 780;
+    high->DataInc = 4;
+    ASSERT_TRUE(high->ResizeSampledData(101));
+    for (std::size_t j = 0; j < 101; ++j) {
+        const double nm = 380.0 + 4.0 * static_cast<double>(j);
+        high->DataOriginal[j] = nm >= 560.0 ? 3.2E+38 : shape(nm);
+    }
+    ASSERT_TRUE(ComputeAsRead(*high, viewing));
+
+    // The calculator's Scale by 3.4028236e38 of an ordinary reflectance: every value within range.
+    auto source = test::Sampled10nm("tile", SpectrumType::Reflective, shape);
+    ASSERT_TRUE(ComputeAsRead(*source, viewing));
+    CalculationRequest request;
+    request.lists[0] = {source};
+    request.operation = ListOperation::ScaleBy;
+    request.valueText = "3.4028236e38";
+    const CalculationResult scaled = RunCalculation(request);
+    ASSERT_TRUE(scaled.ok()) << scaled.refusal;
+    ASSERT_EQ(scaled.specimens.size(), 1u);
+    const SpecimenPtr huge = scaled.specimens[0];
+    ASSERT_TRUE(ComputeAsRead(*huge, viewing));
+    ASSERT_GT(*std::min_element(huge->DataOriginal.begin(), huge->DataOriginal.end()), 3.4e36);
+
+    graph.SetCanvasSize(1000, 480);
+    Open(Percent());
+    settings.SpectrumLineWidth = 2;
+    const QRgb red = qRgb(220, 20, 60);
+    const test::InspectionPictures pictures;
+    // Draws one specimen as sampled and tells how it lies against the plot's top edge.
+    const auto drawn = [&](const SpecimenPtr& s, const char* picture) {
+        s->SpotColor = Colour32::fromRgb(220, 20, 60);
+        s->DrawWithSpecColor = false;
+        Draw(AllSelected({s}), Percent());
+        EXPECT_TRUE(graph.RenderOffscreen());
+        EXPECT_TRUE(graph.OffscreenPicture.save(pictures.path(QString::fromLatin1(picture))));
+    };
+    const auto top = [&] { return graph.WindowMaxV[1]; };
+    // Curve pixels in the device column of a wavelength between two values, counted from above.
+    const auto curveRows = [&](double nm, double from, double to) {
+        double px = 0, upper = 0, lower = 0;
+        graph.TransformCoordinates(1, nm, to, px, upper);
+        graph.TransformCoordinates(1, nm, from, px, lower);
+        int n = 0;
+        for (int y = static_cast<int>(std::lround(upper)); y <= static_cast<int>(std::lround(lower)); ++y)
+            n += graph.OffscreenPicture.pixel(static_cast<int>(std::lround(px)), y) == red ? 1 : 0;
+        return n;
+    };
+
+    drawn(spike, "kv_beyond_float_cgats_spike.png");
+    EXPECT_EQ(graph.WindowMaxV[1], 400.0);
+    // The curve climbs from 540 nm to the top edge at 550 nm and comes down to 560 nm; nothing flat at 38-40 %.
+    EXPECT_EQ(PixelAt(550, top()), red) << "the spike reaches the plot's top edge";
+    EXPECT_EQ(PixelAt(545, 0.5 * (100.0 * shape(540) + top())), red);
+    EXPECT_EQ(PixelAt(555, 0.5 * (100.0 * shape(560) + top())), red);
+    EXPECT_EQ(curveRows(550, 30.0, 50.0), 0) << "joined over at 38-40 %";
+
+    drawn(high, "kv_beyond_float_4nm_from_560.png");
+    for (int nm = 564; nm <= 776; nm += 4)
+        EXPECT_EQ(PixelAt(nm, top()), red) << nm << " nm: the curve runs along the top edge";
+    EXPECT_EQ(PixelAt(500, 100.0 * shape(500)), red);
+
+    // As many such curves as are drawn straight into the picture, in stripes on several threads.
+    std::vector<SpecimenPtr> many(600, high);
+    Draw(AllSelected(many), Percent());
+    ASSERT_TRUE(graph.RenderOffscreen());
+    for (int nm = 564; nm <= 776; nm += 4)
+        EXPECT_EQ(PixelAt(nm, top()), red) << nm << " nm, drawn straight into the picture";
+    EXPECT_EQ(PixelAt(500, 100.0 * shape(500)), red);
+
+    drawn(huge, "kv_beyond_float_scaled.png");
+    for (int nm = 380; nm <= 780; nm += 20)
+        EXPECT_EQ(PixelAt(nm, top()), red) << nm << " nm: the curve runs along the top edge";
+    for (int nm = 390; nm <= 770; nm += 20)
+        EXPECT_EQ(curveRows(nm, 0.0, top() - 10.0), 0) << nm << " nm: nothing below the top edge";
 }
 
 // ---- The graph page's controls ----------------------------------------------------------------------------

@@ -356,6 +356,54 @@ TEST(G2DLines, ValuesWithoutALogarithmAreSkippedNotDrawnAsInfinities)
     }
 }
 
+// A compact coordinate beyond a float's range (a difference of 1e40 %, say) stands at the window's edge on
+// its side, on a linear and a logarithmic scale, and the line runs to it there; a value that is no number
+// is still left out and bridged.
+TEST(G2DLines, CompactValuesBeyondAFloatStandAtTheWindowsEdge)
+{
+    const double nan = std::nan("");
+    for (const bool logarithmic : {false, true}) {
+        SCOPED_TRACE(logarithmic ? "log" : "linear");
+        Canvas c;
+        if (logarithmic) {
+            c.graph.ScaleTypeV = "log";
+            c.graph.DefineWindow(1, 0.0, 100.0, 0.0, 2.0); // 1 to 100
+        }
+        G2DGroup g;
+        g.Connect = true;
+        g.LineColor = kBlue;
+        g.LineWidth = 3.0;
+        g.AddCoordinates(10, 50);
+        g.AddCoordinates(30, 1e40);
+        g.AddCoordinates(40, 1e40);
+        g.AddCoordinates(50, 50);
+        g.AddCoordinates(65, -1e40);
+        g.AddCoordinates(75, -1e40);
+        g.AddCoordinates(90, 50);
+        c.graph.AddGroup(g);
+        G2DGroup gap = g;
+        gap.Coordinates.clear();
+        gap.LineColor = kRed;
+        gap.AddCoordinates(10, 20);
+        gap.AddCoordinates(50, nan);
+        gap.AddCoordinates(90, 20);
+        c.graph.AddGroup(gap);
+        c.Draw();
+        const auto at = [&](double x, double value) { return c.At(x, logarithmic ? 50.0 * std::log10(value) : value); };
+        EXPECT_TRUE(Looks(at(35, 100), Qt::blue)) << "along the top edge";
+        EXPECT_TRUE(Looks(at(20, logarithmic ? std::sqrt(50.0 * 100.0) : 75.0), Qt::blue)) << "up to it";
+        if (logarithmic) {
+            // No logarithm below 0: left out and bridged from 50 to 90.
+            EXPECT_TRUE(Looks(at(70, 50), Qt::blue));
+            EXPECT_EQ(c.Inked(50, 249, 250, 252), 0);
+        } else {
+            EXPECT_TRUE(Looks(at(70, 0), Qt::blue)) << "along the bottom edge";
+            EXPECT_TRUE(Looks(at(57.5, 25), Qt::blue)) << "down to it";
+        }
+        EXPECT_TRUE(Looks(at(50, 20), Qt::red)) << "no value, bridged as before";
+    }
+}
+
 // ---- Pair lines and arrows ------------------------------------------------------------------------------
 
 TEST(G2DPairs, TheKthVisiblePointMeetsTheKthVisiblePartner)
