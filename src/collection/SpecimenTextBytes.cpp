@@ -61,8 +61,29 @@ void SetSpecimenTextStartObserver(std::function<void()> observer)
     StartObserver() = std::move(observer);
 }
 
+std::string CopyLeftOutMessage(const std::vector<CopyLeftOut>& leftOut, bool nothingCopied)
+{
+    std::vector<std::string> uncarried;
+    std::vector<std::string> withoutValues;
+    for (const auto& [name, noSpectralValue] : leftOut)
+        (noSpectralValue ? withoutValues : uncarried).push_back(name);
+    std::string text;
+    const auto sentence = [&text](std::string_view said) {
+        if (!text.empty())
+            text += ' ';
+        text += said;
+    };
+    if (nothingCopied)
+        sentence(kCopyNothing);
+    if (!uncarried.empty())
+        sentence(NamedSpecimens(nothingCopied ? kCopyNothingCarried : kCopyLeftOut, uncarried));
+    if (!withoutValues.empty())
+        sentence(NamedSpecimens(nothingCopied ? kCopyNothingWithoutValues : kCopyLeftOutWithoutValues, withoutValues));
+    return text;
+}
+
 QByteArray SpecimenTextBytes(const std::vector<std::shared_ptr<Specimen>>& given, char decimalChar,
-                             const QString& message, QWidget* over, std::vector<std::string>* leftOut)
+                             const QString& message, QWidget* over, std::vector<CopyLeftOut>* leftOut)
 {
     // A record that the reader would refuse, pasted or dropped, would refuse every record beside it: such a
     // specimen is left out, and named. The records are looked at over the cores, as they are written; most
@@ -77,7 +98,7 @@ QByteArray SpecimenTextBytes(const std::vector<std::shared_ptr<Specimen>>& given
             if (carries[i])
                 carried.push_back(given[i]);
             else if (leftOut)
-                leftOut->push_back(ExportedName(*given[i], i));
+                leftOut->push_back({ExportedName(*given[i], i), !SpecimenClipboardHoldsValues(*given[i])});
         }
     }
     const std::vector<std::shared_ptr<Specimen>>& specimens = all ? given : carried;

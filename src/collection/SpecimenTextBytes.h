@@ -26,16 +26,31 @@ class QWidget;
 
 namespace kv {
 
-// A specimen whose record the reader would refuse (SpecimenClipboardCarries) is left out of the text; its name
-// (or "#" and its place among the specimens given) is added to leftOut when given.
+// A specimen left out of a copied text: its name (or "#" and its place among the specimens given), and
+// whether it holds no spectral value at all, rather than a value the text cannot carry.
+struct CopyLeftOut {
+    std::string name;
+    bool noSpectralValue = false;
+};
+
+// A specimen whose record the reader would refuse (SpecimenClipboardCarries) is left out of the text, and added
+// to leftOut when given.
 QByteArray SpecimenTextBytes(const std::vector<std::shared_ptr<Specimen>>& specimens, char decimalChar,
                              const QString& message, QWidget* over = nullptr,
-                             std::vector<std::string>* leftOut = nullptr);
+                             std::vector<CopyLeftOut>* leftOut = nullptr);
 
 inline constexpr std::string_view kCopyLeftOut =
     "These specimens were left out of the copied text, because it cannot carry a value of theirs: ";
-inline constexpr std::string_view kCopyAllLeftOut =
-    "Nothing was copied, because the copied text cannot carry a value of these specimens: ";
+inline constexpr std::string_view kCopyLeftOutWithoutValues =
+    "These specimens were left out of the copied text, because they hold no spectral value: ";
+// When every specimen is left out, the copy puts an empty text on the clipboard, in place of what it held.
+inline constexpr std::string_view kCopyNothing =
+    "Nothing was copied, and the clipboard is left empty: it no longer holds what was copied before.";
+inline constexpr std::string_view kCopyNothingCarried = "The copied text cannot carry a value of these specimens: ";
+inline constexpr std::string_view kCopyNothingWithoutValues = "These specimens hold no spectral value: ";
+
+// The message that names the specimens left out, each under its reason; nothingCopied when no specimen was left.
+std::string CopyLeftOutMessage(const std::vector<CopyLeftOut>& leftOut, bool nothingCopied);
 
 // How many fields (each value one, each record's fixed fields 33) a text must hold to show the dialog: about half
 // a second's writing on the machine the program was timed on (15 cores, quiet), where Ctrl+C on 500,000

@@ -481,13 +481,12 @@ QByteArray WinCollection::ProcessCopyUtf8()
     const std::vector<std::shared_ptr<Specimen>> specimens = selectedSpecimens();
     if (!OwnWriterInForce())
         return WriteSpecimens(specimens).toUtf8();
-    std::vector<std::string> leftOut;
+    std::vector<CopyLeftOut> leftOut;
     QByteArray bytes = SpecimenTextBytes(specimens, DecimalChar(), QStringLiteral("Copying %1 specimens to the clipboard"),
                                          this, &leftOut);
     // Named once the copy's progress is down, as an export names the rows it leaves out.
     if (!leftOut.empty())
-        dialogs_->showMessage(
-            this, Str(NamedSpecimens(leftOut.size() == specimens.size() ? kCopyAllLeftOut : kCopyLeftOut, leftOut)));
+        dialogs_->showMessage(this, Str(CopyLeftOutMessage(leftOut, leftOut.size() == specimens.size())));
     return bytes;
 }
 

@@ -155,16 +155,12 @@ std::vector<std::int64_t> SampledGrid(const Specimen& first)
 }
 
 // How a writer prints a row: its spectral values times a scale through a mask, and the colorimetry it
-// writes beside them, each through its mask.
-struct ColorimetryField {
-    double Specimen::*value;
-    std::string_view mask;
-};
+// writes beside them.
 struct RowPrint {
     double scale = 1.0;
     std::string_view mask = "0.000000";
     bool withColorimetry = false;
-    std::vector<ColorimetryField> colorimetry;
+    std::vector<double Specimen::*> colorimetry;
 };
 
 // The values of a row at the columns' wavelengths, or nothing when one of them was not measured or is a
@@ -189,7 +185,9 @@ std::optional<std::vector<double>> MeasuredValues(const Specimen& s, const std::
     return values;
 }
 
-// Whether the row's colorimetry, when the file carries it, is available and read back as printed.
+// Whether the row's colorimetry, when the file carries it, is available: computed, and a number in each of
+// its fields. The readers pass those fields over, so a value beyond a collection file's range bars no row:
+// it is written as its mask prints it, every digit before the decimal separator.
 bool ColorimetryHeld(const Specimen& s, const RowPrint& print)
 {
     if (!print.withColorimetry)
@@ -197,7 +195,7 @@ bool ColorimetryHeld(const Specimen& s, const RowPrint& print)
     if (!s.ResultsAvailable)
         return false;
     return std::all_of(print.colorimetry.begin(), print.colorimetry.end(),
-                       [&](const ColorimetryField& f) { return PrintedWithinSingleRange(s.*f.value, f.mask); });
+                       [&](double Specimen::*value) { return std::isfinite(s.*value); });
 }
 
 // The rows a writer can write whole (every column's value measured, and the colorimetry when the file
@@ -338,19 +336,16 @@ ExportText WriteCGATS17Text(const CollectionDocument& document, ExportRows rows,
     print.scale = o.decimalData ? 1.0 : 100.0;
     print.mask = o.decimalData ? kCgats17DecimalMask : kCgats17PercentMask;
     print.withColorimetry = o.withXYZ || o.withxyY || o.withLab || o.withLCHab || o.withLabCh;
-    const auto checked = [&](bool on, std::initializer_list<ColorimetryField> fields) {
+    const auto checked = [&](bool on, std::initializer_list<double Specimen::*> fields) {
         if (on)
             print.colorimetry.insert(print.colorimetry.end(), fields);
     };
-    checked(o.withXYZ, {{&Specimen::Xt, "#0.00"}, {&Specimen::Yt, "#0.00"}, {&Specimen::Zt, "#0.00"}});
-    checked(o.withxyY, {{&Specimen::xc, "0.00000"}, {&Specimen::yc, "0.00000"}, {&Specimen::Yt, "#0.00"}});
-    checked(o.withLab, {{&Specimen::Lstar, "#0.00"}, {&Specimen::astar, "-#0.00"}, {&Specimen::bstar, "-#0.00"}});
-    checked(o.withLCHab, {{&Specimen::Lstar, "#0.00"}, {&Specimen::Cstarab, "#0.00"}, {&Specimen::hab, "#0.00"}});
-    checked(o.withLabCh, {{&Specimen::Lstar, "#0.00"},
-                          {&Specimen::astar, "-#0.00"},
-                        {&Specimen::bstar, "-#0.00"},
-                        {&Specimen::Cstarab, "#0.00"},
-                        {&Specimen::hab, "#0.00"}});
+    using S = Specimen;
+    checked(o.withXYZ, {&S::Xt, &S::Yt, &S::Zt});
+    checked(o.withxyY, {&S::xc, &S::yc, &S::Yt});
+    checked(o.withLab, {&S::Lstar, &S::astar, &S::bstar});
+    checked(o.withLCHab, {&S::Lstar, &S::Cstarab, &S::hab});
+    checked(o.withLabCh, {&S::Lstar, &S::astar, &S::bstar, &S::Cstarab, &S::hab});
     if (o.withSpectrum)
         grid = FileGrid(counted, SampledGrid, AnyColumn, print);
     // A row is written whole or not at all: a made-up value in a column would pass for a measured one.
@@ -456,7 +451,7 @@ ExportText WriteXRiteCGATSText(const CollectionDocument& document, ExportRows ro
     const CollectionViewing& viewing = document.viewing();
     RowPrint print;
     print.withColorimetry = true;
-    print.colorimetry = {{&Specimen::Lstar, "-0.000"}, {&Specimen::astar, "-0.000"}, {&Specimen::bstar, "-0.000"}};
+    print.colorimetry = {&Specimen::Lstar, &Specimen::astar, &Specimen::bstar};
     const std::vector<std::int64_t> grid = FileGrid(reflective, TenNanometreGrid, AnyColumn, print);
     // Every patch carries L*a*b*. A chart that lost a patch would put the others in the wrong places, so it
     // is refused; a list of spots leaves such a specimen out.

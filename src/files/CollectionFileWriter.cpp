@@ -132,18 +132,33 @@ std::int64_t ResampledVersion2Number(std::int64_t Specimen::*member, const Versi
     return (r.end - r.start) / 10 + 1; // NumData
 }
 
-// False, with the message, when a value of the record just written lay beyond a Single's range. A record
-// resampled to 10 nm from values that all fit says so: the resampling overshot them, not the specimen.
-bool SinglesHeld(RecordEncoder& enc, const Specimen& s, bool resampled = false)
+// What made a value of the record just written lie beyond a Single's range, when one did.
+enum class BeyondSingle {
+    Held,      // the specimen itself: a value of its own is infinite or beyond that range
+    Resampled, // the 10-nm reading of a version 2 file, taken from values that all fit
+    Scaled,    // the factor of 1000 that a version 2 file stores an instrument's emissive values by
+};
+
+// False, with the message, when a value of the record just written lay beyond a Single's range.
+bool SinglesHeld(RecordEncoder& enc, const Specimen& s, BeyondSingle cause)
 {
     if (!enc.beyondSingle)
         return true;
-    if (resampled && AllWithinSingleRange(s.DataOriginal))
+    switch (cause) {
+    case BeyondSingle::Resampled:
         enc.error = "** Error ** The specimen \"" + s.Id1 + "\" cannot be saved in a version 2 collection file: its "
                     "resampling to 10 nm overshoots beyond the range of the numbers a collection file holds.";
-    else
+        break;
+    case BeyondSingle::Scaled:
+        enc.error = "** Error ** The specimen \"" + s.Id1 + "\" cannot be saved in a version 2 collection file: that "
+                    "file holds the emissive values of the instrument \"" + s.Instrument + "\" times 1000, and its "
+                    "values times 1000 go beyond the range of the numbers a collection file holds.";
+        break;
+    case BeyondSingle::Held:
         enc.error = "** Error ** The specimen \"" + s.Id1 + "\" cannot be saved: it holds a value that is infinite "
                     "or beyond the range of the numbers a collection file holds.";
+        break;
+    }
     return false;
 }
 
@@ -209,26 +224,41 @@ bool EncodeRecord(RecordEncoder& enc, const RecordLayout& layout, const Specimen
     const bool readAsEmissive = version2 ? Version2TypeCode(s.Type) <= 0 : s.Type == SpectrumType::EmissiveLight;
     const double scale = readAsEmissive && IsScaledEmissiveInstrument(layout.scale, s.Instrument) ? 1000.0 : 1.0;
 
+    // Which values went beyond a Single's range, told only when one did: the specimen's own, those the
+    // resampling made of them, or those values times the factor.
+    bool unscaledHeld = true;
     if (resampled) {
         for (std::int64_t w = reading.start; w <= reading.end; w += 10) {
-            const double v = (*reading.oneNm)[static_cast<std::size_t>(w - kGridStart)] * scale;
+            const double unscaled = (*reading.oneNm)[static_cast<std::size_t>(w - kGridStart)];
+            unscaledHeld = unscaledHeld && (std::isnan(unscaled) || WithinSingleRange(unscaled));
+            const double v = unscaled * scale;
             enc.single(v);
             enc.single(v);
             enc.single(v);
             enc.single(0.0);
         }
-        return SinglesHeld(enc, s, true);
+        if (!enc.beyondSingle)
+            return true;
+        return SinglesHeld(enc, s,
+                           !AllWithinSingleRange(s.DataOriginal) ? BeyondSingle::Held
+                           : unscaledHeld                        ? BeyondSingle::Scaled
+                                                                 : BeyondSingle::Resampled);
     }
     for (std::int64_t j = 0; j < s.NumData; ++j) {
         const auto k = static_cast<std::size_t>(j);
-        enc.single(ValueAt(s.DataOriginal, k) * scale);
+        const auto point = [&](const std::vector<double>& values) {
+            const double unscaled = ValueAt(values, k);
+            unscaledHeld = unscaledHeld && (std::isnan(unscaled) || WithinSingleRange(unscaled));
+            enc.single(unscaled * scale);
+        };
+        point(s.DataOriginal);
         if (layout.valuesPerPoint == 4) {
-            enc.single(ValueAt(s.DataMin, k) * scale);
-            enc.single(ValueAt(s.DataMax, k) * scale);
-            enc.single(ValueAt(s.DataStdDev, k) * scale);
+            point(s.DataMin);
+            point(s.DataMax);
+            point(s.DataStdDev);
         }
     }
-    return SinglesHeld(enc, s);
+    return SinglesHeld(enc, s, unscaledHeld && scale != 1.0 ? BeyondSingle::Scaled : BeyondSingle::Held);
 }
 
 // The rows' specimens in row order, or a message.

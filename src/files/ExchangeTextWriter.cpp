@@ -470,25 +470,11 @@ void ExchangeWriter::record(std::string& out, const Specimen& s) const
 
 bool ExchangeWriter::carries(const Specimen& s) const
 {
-    // Each number as it is printed must be one the reader takes: the reader refuses, with the whole file, a
-    // field beyond a collection file's range, and a value just within it may round past it in the digits
-    // written. A value that is not available is written as an empty field, which the reader takes.
-    const auto printed = [&](double v, std::string_view mask) {
-        return !s.ResultsAvailable || !std::isfinite(v) || PrintedWithinSingleRange(v, mask, o_.decimalChar);
-    };
-    for (const auto& g : kGroups) {
-        if (!groupOn(g, s.Type))
-            continue;
-        if (g.form == GroupForm::Plain) {
-            for (const auto& f : g.fields)
-                if (!printed(s.*f.value, f.mask))
-                    return false;
-        } else if (g.form == GroupForm::Intensity) {
-            if (!(lightUnits_ == 1 ? printed(s.Radiometric, "#0.000") : printed(s.Photometric, "#0.0")) ||
-                !printed(s.CCT, "#0"))
-                return false;
-        }
-    }
+    // Each spectral value as it is printed must be one the reader takes: the reader refuses, with the whole
+    // file, a value beyond a collection file's range, and a value just within it may round past it in the
+    // digits written. The colorimetry beside the spectrum is passed over by the reader, so it bars no row:
+    // it is written as computed, every digit of a value beyond that range, and a value that is not
+    // available as an empty field.
     if (!o_.quantities.spectrum)
         return true;
     const bool oneNm = writes1nm(s);

@@ -441,6 +441,8 @@ bool SpecimenClipboardCarries(const Specimen& s)
                        [](double v) { return WithinSingleRange(v) && PrintedWithinSingleRange(v, mask); });
 }
 
+bool SpecimenClipboardHoldsValues(const Specimen& s) { return WrittenValues(s) > 0; }
+
 std::string SpecimenClipboardRecord(const Specimen& s, char decimalChar)
 {
     std::string out;

@@ -38,6 +38,8 @@ std::string SpecimenClipboardRecord(const Specimen& specimen, char decimalChar =
 // of the program's, finite viewing factors, and each spectral value, as printed, one a collection file holds.
 // A copy leaves out by name a specimen that it does not carry.
 bool SpecimenClipboardCarries(const Specimen& specimen);
+// Whether the specimen's record would hold a spectral value at all: a specimen of none is never carried.
+bool SpecimenClipboardHoldsValues(const Specimen& specimen);
 
 // The records of the specimens in the order given; the empty text for none. Null entries are skipped.
 std::string SpecimenClipboardText(std::span<const std::shared_ptr<Specimen>> specimens, char decimalChar = '.');

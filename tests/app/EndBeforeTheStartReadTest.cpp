@@ -7,6 +7,9 @@
 #include "app/Shell.h"
 #include "app/UnixSignals.h"
 #include "app/WindowPositions.h"
+#include "collection/WinCollection.h"
+#include "files/CollectionFile.h"
+#include "model/CollectionDocument.h"
 #include "settings/AppSettings.h"
 #include "settings/PreferencesFile.h"
 
@@ -143,6 +146,57 @@ TEST(AnEndBeforeTheStartHasRead, ASignalWhileTheStartsBoxWaitsLeavesThePlacesFil
         test::DeleteTopLevelWindows();
         EXPECT_EQ(Contents(places).toStdString(), UsersPlaces().toStdString());
     }
+}
+
+// The program's start from its command line: an end that answers the start's box ends the start there, and the
+// documents named after the program's name are never opened, neither before the end nor after it.
+TEST(AnEndBeforeTheStartHasRead, TheDocumentsNamedOnTheCommandLineAreNeverOpened)
+{
+    const test::SignalsAtTheirDefaults defaults;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray homeBefore = qgetenv("HOME");
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    const auto restore = qScopeGuard([&homeBefore, &configBefore] {
+        qputenv("HOME", homeBefore);
+        qputenv("XDG_CONFIG_HOME", configBefore);
+    });
+    // A folder where the preferences file should be: the start shows its box.
+    ASSERT_TRUE(PreferencesFile::DefaultPath().startsWith(dir.path()));
+    ASSERT_TRUE(QDir().mkpath(PreferencesFile::DefaultPath()));
+    const QString document = dir.filePath(QStringLiteral("Named.kelvandrite"));
+    {
+        CollectionDocument saved;
+        saved.setDescription("named on the command line");
+        ASSERT_TRUE(SaveCollectionAs(saved, document.toStdString(), {}).written);
+    }
+    int exits = 0;
+    QStringList said;
+    Shell::Hooks hooks;
+    hooks.chooseOpenFile = [](const QString&, const QString&) { return QString(); };
+    hooks.windowPositionsPath = dir.filePath(QStringLiteral("places"));
+    hooks.exitApplication = [&exits] { ++exits; };
+    hooks.tellStandardError = [&said](const QString& text) { said << text; };
+    {
+        Shell shell(MakeWinCollectionFactory(), hooks);
+        const UnixSignals held([&shell](int) { shell.EndWithoutQuestions(); });
+        ASSERT_TRUE(held.installed());
+        const SignalInsideTheStartBox inside(SIGTERM, exits);
+        shell.StartWith({QStringLiteral("Kelvandrite"), QStringLiteral("-style=fusion"), document});
+        ASSERT_TRUE(inside.boxShown()) << "the start showed no box over the unreadable preferences";
+        EXPECT_EQ(exits, 1);
+        EXPECT_TRUE(shell.HasEnded());
+        // Whatever the event loop still delivers after the end opens nothing either.
+        QApplication::processEvents();
+        EXPECT_EQ(shell.GetFrontDocWindow(), nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_EQ(qobject_cast<WinCollection*>(w), nullptr) << "a collection window opened after the end";
+        EXPECT_FALSE(said.join(QLatin1Char('\n')).contains(QStringLiteral("Named.kelvandrite")))
+            << said.join(QLatin1Char('\n')).toStdString();
+    }
+    test::DeleteTopLevelWindows();
 }
 
 // A places file the start could not read (far larger than any the program writes: not the program's) is

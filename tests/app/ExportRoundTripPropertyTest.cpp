@@ -302,21 +302,12 @@ std::vector<Format> Formats()
                        [](const auto& rows) { return Exported(rows, Choice(ExportFormat::Kelvandrite3), '.', false); },
                        OneNanometre(v3), quoted});
     {
-        // With colorimetry beside the spectrum: a value the reader refuses there refuses the file as well.
+        // With colorimetry beside the spectrum, which the reader passes over: a value of it beyond the range
+        // a collection file holds bars no row.
         ExportChoice c = Choice(ExportFormat::Kelvandrite5);
         c.quantities.xyz = c.quantities.lab = c.quantities.uv = true;
         formats.push_back({"Kelvandrite 5.0 with XYZ, L*a*b* and u'v'", [=](const auto& rows) { return Exported(rows, c); },
-                           [v5](const Specimen& s) -> std::optional<Carried> {
-                               if (s.ResultsAvailable)
-                                   for (const auto& [v, mask] : {std::pair{s.Xt, "#0.00"}, {s.Yt, "#0.00"},
-                                                                 {s.Zt, "#0.00"}, {s.Lstar, "#0.00"},
-                                                                 {s.astar, "-#0.00"}, {s.bstar, "-#0.00"},
-                                                                 {s.uprime, "-#0.00000"}, {s.vprime, "-#0.00000"}})
-                                       if (std::isfinite(v) && !WithinSingleRange(AsPrinted(v, mask)))
-                                           return std::nullopt;
-                               return EverySample(v5, '.')(s);
-                           },
-                           quoted});
+                           EverySample(v5, '.'), quoted});
     }
     for (const bool decimalData : {true, false}) {
         ExportChoice c = Choice(ExportFormat::CGATS17);
@@ -329,22 +320,20 @@ std::vector<Format> Formats()
         ExportChoice c = Choice(ExportFormat::CGATS17);
         c.quantities.lab = true;
         formats.push_back({"CGATS.17 0 - 1 with L*a*b*", [=](const auto& rows) { return Exported(rows, c); },
+                           // The colorimetry must be a number, of any size: the reader passes it over.
                            [](const Specimen& s) -> std::optional<Carried> {
-                               if (s.ResultsAvailable)
-                                   for (const auto& [v, mask] :
-                                        {std::pair{s.Lstar, "#0.00"}, {s.astar, "-#0.00"}, {s.bstar, "-#0.00"}})
-                                       if (!std::isfinite(v) || !WithinSingleRange(AsPrinted(v, mask)))
-                                           return std::nullopt;
+                               for (const double v : {s.Lstar, s.astar, s.bstar})
+                                   if (!std::isfinite(v))
+                                       return std::nullopt;
                                return OnGrid(0, "0.000000", 1.0, true)(s);
                            },
                            quoted});
     }
     formats.push_back({"X-Rite CGATS, spots", [](const auto& rows) { return Exported(rows, Choice(ExportFormat::XRiteCGATS)); },
                        [](const Specimen& s) -> std::optional<Carried> {
-                           if (s.ResultsAvailable)
-                               for (const double v : {s.Lstar, s.astar, s.bstar})
-                                   if (!std::isfinite(v) || !WithinSingleRange(AsPrinted(v, "-0.000")))
-                                       return std::nullopt;
+                           for (const double v : {s.Lstar, s.astar, s.bstar})
+                               if (!std::isfinite(v))
+                                   return std::nullopt;
                            return OnGrid(10, "0.000000", 1.0, true)(s);
                        },
                        [](std::string_view) { return std::optional<std::string>(); }});
@@ -523,11 +512,26 @@ TEST_F(ExportRoundTripProperty, EveryWriterWritesWhatItsReaderTakesBackOrNamesTh
         }
         // Copy, then Paste: the clipboard's bytes as Copy makes them, read by Paste's reader.
         for (const char decimal : {'.', ','}) {
-            std::vector<std::string> leftOut;
+            std::vector<CopyLeftOut> leftOut;
             const QByteArray bytes = SpecimenTextBytes(rows, decimal, QStringLiteral("Copying %1"), nullptr, &leftOut);
+            // The names left out, in the order of the rows (ExpectRoundTrip compares them), each under its
+            // reason: a row that holds no spectral value has its own.
+            const CarriedOf carried = EverySample([](double) { return std::string_view("0.000000E-00"); }, decimal);
+            std::vector<bool> withoutValues;
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (!carried(*rows[i]))
+                    withoutValues.push_back(std::min<std::int64_t>(rows[i]->NumData,
+                                                                   std::ssize(rows[i]->DataOriginal)) <= 0);
+            std::vector<std::string> names;
+            std::vector<bool> saidWithoutValues;
+            for (const auto& [name, noSpectralValue] : leftOut) {
+                names.push_back(name);
+                saidWithoutValues.push_back(noSpectralValue);
+            }
+            EXPECT_EQ(saidWithoutValues, withoutValues);
             std::string notice;
-            if (!leftOut.empty())
-                notice = NamedSpecimens(leftOut.size() == rows.size() ? kCopyAllLeftOut : kCopyLeftOut, leftOut);
+            if (!names.empty())
+                notice = NamedSpecimens(names.size() == rows.size() ? kCopyNothing : kCopyLeftOut, names);
             std::optional<std::string> text;
             if (!bytes.isEmpty())
                 text = bytes.toStdString();
@@ -539,7 +543,7 @@ TEST_F(ExportRoundTripProperty, EveryWriterWritesWhatItsReaderTakesBackOrNamesTh
                                     if (c == '\t' || c == '\f') c = ' ';
                                 return std::optional<std::string>(id);
                             },
-                            false, text, notice, kCopyLeftOut, kCopyAllLeftOut, false, [decimal](const std::string& b) {
+                            false, text, notice, kCopyLeftOut, kCopyNothing, false, [decimal](const std::string& b) {
                                 ClipboardReadResult read = ReadSpecimenClipboardText(b, decimal);
                                 return Back{std::move(read.specimens), read.error};
                             });

@@ -262,13 +262,75 @@ TEST_F(WinCollectionCopy, ARecordPasteWouldRefuseIsLeftOutByNameAndOneValuePaste
     EXPECT_EQ(pasted.DataEnd, 550);
     EXPECT_EQ(pasted.DataOriginal, std::vector<double>{0.25});
 
-    // Copied alone, nothing is copied, and the message says so.
+    // Copied alone, nothing is copied: the clipboard, which held the two records, is left empty, and the
+    // message says so.
     bringToFront(*w);
+    ASSERT_FALSE(ClipboardBytes().isEmpty());
     ClickRow(*w, static_cast<int>(std::find(shown.begin(), shown.end(), largest) - shown.begin()));
     Keys(*w, Qt::Key_C);
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages.front().toStdString(),
-              "Nothing was copied, because the copied text cannot carry a value of these specimens: largest.");
+              "Nothing was copied, and the clipboard is left empty: it no longer holds what was copied before. The "
+              "copied text cannot carry a value of these specimens: largest.");
+    EXPECT_TRUE(ClipboardBytes().isEmpty()) << ClipboardBytes().toStdString();
+}
+
+// A specimen that holds no spectral value at all is left out for that reason, named apart from one whose value
+// the text cannot carry; copied with nothing else, it leaves the clipboard empty too.
+TEST_F(WinCollectionCopy, ASpecimenWithoutSpectralValuesIsNamedForThatReason)
+{
+    auto largest = test::Sampled10nm("largest", SpectrumType::Reflective, [](double) { return 0.5; });
+    largest->DataOriginal[17] = 3.4028235e38; // 550 nm
+    auto empty = std::make_shared<Specimen>();
+    empty->Type = SpectrumType::Reflective;
+    empty->Id1 = "empty";
+    auto ordinary = test::Sampled10nm("ordinary", SpectrumType::Reflective, [](double) { return 0.5; });
+    auto w = shownWindow({largest, empty, ordinary});
+    const auto shown = Rows(*w);
+    const auto rowOf = [&shown](const std::shared_ptr<Specimen>& s) {
+        return static_cast<int>(std::find(shown.begin(), shown.end(), s) - shown.begin());
+    };
+
+    ClickRow(*w, 0);
+    Keys(*w, Qt::Key_A);
+    ASSERT_EQ(w->selectedSpecimenIndices().size(), 3u);
+    Keys(*w, Qt::Key_C);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages.front().toStdString(),
+              "These specimens were left out of the copied text, because it cannot carry a value of theirs: largest. "
+              "These specimens were left out of the copied text, because they hold no spectral value: empty.");
+    EXPECT_EQ(Records(ClipboardBytes()), std::vector<std::string>{SpecimenClipboardRecord(*ordinary)});
+
+    const struct {
+        const char* what;
+        std::vector<std::shared_ptr<Specimen>> selected;
+        const char* message;
+    } cases[] = {
+        {"the specimen of no value alone", {empty},
+         "Nothing was copied, and the clipboard is left empty: it no longer holds what was copied before. These "
+         "specimens hold no spectral value: empty."},
+        {"both", {largest, empty},
+         "Nothing was copied, and the clipboard is left empty: it no longer holds what was copied before. The "
+         "copied text cannot carry a value of these specimens: largest. These specimens hold no spectral value: "
+         "empty."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs->messages.clear();
+        QApplication::clipboard()->setText(QStringLiteral("copied in another program"));
+        bringToFront(*w);
+        ClickRow(*w, rowOf(c.selected.front()));
+        for (std::size_t i = 1; i < c.selected.size(); ++i) {
+            QTableView* list = List(*w);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              list->visualRect(w->specimenModel().index(rowOf(c.selected[i]), 1)).center());
+        }
+        ASSERT_EQ(w->selectedSpecimenIndices().size(), c.selected.size());
+        Keys(*w, Qt::Key_C);
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_EQ(dialogs->messages.front().toStdString(), c.message);
+        EXPECT_TRUE(ClipboardBytes().isEmpty()) << ClipboardBytes().toStdString();
+    }
 }
 
 } // namespace

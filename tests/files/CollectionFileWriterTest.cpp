@@ -226,6 +226,49 @@ TEST(CollectionFileWriter, Version2RefusalOfAnOvershootingResamplingSaysSo)
     EXPECT_TRUE(EncodeCollection(DocumentOf({s}), 50).ok());
 }
 
+// A version 2 file holds the emissive values of a Spectrolino or EyeOne times 1000. Values that fit, but not
+// times 1000, are refused for that factor, at the specimen's own step and resampled to 10 nm alike; the
+// specimen saves in a file that stores it as it stands, and so does one whose values hold times 1000.
+TEST(CollectionFileWriter, Version2RefusalOfValuesBeyondTheRangeTimes1000NamesTheFactor)
+{
+    BuildReferenceTables();
+    struct Case {
+        const char* what;
+        SpectrumType type;
+        std::string instrument;
+        std::int64_t step;
+        double value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a Spectrolino light at 10 nm", SpectrumType::EmissiveLight, "Spectrolino", 10, 1e36, true},
+        {"an EyeOne monitor at 5 nm, resampled", SpectrumType::EmissiveMonitor, "EyeOne", 5, 1e36, true},
+        {"an EyeOne light just within times 1000", SpectrumType::EmissiveLight, "EyeOne", 10, 3.4e35, false},
+        {"another instrument's light, stored as it stands", SpectrumType::EmissiveLight, "i1Pro", 10, 1e36, false},
+        {"a Spectrolino reflectance, stored as it stands", SpectrumType::Reflective, "Spectrolino", 10, 1e36, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Specimen s;
+        s.Id1 = "bright";
+        s.Type = c.type;
+        s.Instrument = c.instrument;
+        s.DataStart = 380, s.DataEnd = 780, s.DataInc = c.step;
+        s.ResizeSampledData(static_cast<std::size_t>(400 / c.step + 1));
+        for (auto& v : s.DataOriginal)
+            v = c.value;
+        const auto encoded = EncodeCollection(DocumentOf({s}), 2);
+        if (c.refused)
+            EXPECT_EQ(encoded.error, "** Error ** The specimen \"bright\" cannot be saved in a version 2 collection "
+                                     "file: that file holds the emissive values of the instrument \"" +
+                                         c.instrument + "\" times 1000, and its values times 1000 go beyond the "
+                                         "range of the numbers a collection file holds.");
+        else
+            EXPECT_TRUE(encoded.ok()) << encoded.error;
+        EXPECT_TRUE(EncodeCollection(DocumentOf({s}), 50).ok());
+    }
+}
+
 TEST(CollectionFileWriter, Version2DerivesAMissingOneNanometreSpectrumWithoutChangingTheSpecimen)
 {
     BuildReferenceTables();

@@ -7,6 +7,7 @@
 #include "files/VendorText.h"
 
 #include "base/FormatMask.h"
+#include "base/NumberParse.h"
 #include "colour/ReferenceTables.h"
 #include "model/Recalculate.h"
 
@@ -106,6 +107,66 @@ TEST_F(WritersPrintedRange, AValuePrintedBeyondTheLargestSingleIsLeftOutByNameAn
         ASSERT_TRUE(back.document) << back.message;
         ASSERT_EQ(back.document->count(), 1u);
         EXPECT_DOUBLE_EQ(back.document->specimen(0)->DataOriginal[17], c.readBack);
+    }
+}
+
+// Colorimetry beside the spectrum is no field a reader takes back: a row whose XYZ or L* lies beyond the largest
+// Single, its spectrum within, is written whole, those values with every digit their masks print, and read
+// back with its spectrum. An X-Rite chart keeps every patch.
+TEST_F(WritersPrintedRange, ColorimetryBeyondTheLargestSingleBesideASpectrumWithinIsWrittenAndReadBack)
+{
+    struct Case {
+        const char* what;
+        ExportFormat format;
+        CgatsFlavour flavour; // for the CGATS formats
+        std::string_view mask; // of the colorimetry field looked for
+        double Specimen::*field;
+    };
+    const Case cases[]{
+        {"exchange 5.0", ExportFormat::Kelvandrite5, CgatsFlavour::CGATS17, "#0.00", &Specimen::Xt},
+        {"exchange 3.0", ExportFormat::Kelvandrite3, CgatsFlavour::CGATS17, "#0.00", &Specimen::Xt},
+        {"CGATS.17", ExportFormat::CGATS17, CgatsFlavour::CGATS17, "#0.00", &Specimen::Xt},
+        {"CGATS.17, L* beyond", ExportFormat::CGATS17, CgatsFlavour::CGATS17, "#0.00", &Specimen::Lstar},
+        {"X-Rite chart, L* beyond", ExportFormat::XRiteCGATS, CgatsFlavour::XRite, "-0.000", &Specimen::Lstar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A flat 3E+38 has an X of about 2.9E+40; no spectrum within the range has an L* beyond it, but the
+        // writers take what the specimen holds.
+        auto bright = WithValueAt550("bright", 3e38);
+        for (double& v : bright->DataOriginal)
+            v = 3e38;
+        ComputeAsRead(*bright, DetachedViewing(CollectionViewing::Defaults()));
+        if (c.field == &Specimen::Lstar)
+            bright->Lstar = 1e40;
+        const double beyond = (*bright).*c.field;
+        ASSERT_FALSE(WithinSingleRange(beyond));
+        const auto ordinary = WithValueAt550("ordinary", 0.5);
+
+        CollectionDocument doc;
+        doc.setViewing(CollectionViewing::Defaults());
+        doc.specimens() = {ordinary, bright};
+        ExportChoice choice;
+        choice.format = c.format;
+        choice.quantities.xyz = choice.quantities.lab = true;
+        choice.xrite = {.chart = true, .columnsText = "2", .rowsText = "1"};
+        ExportContext context;
+        context.today = {2026, 12, 31};
+        const ExportText t = MakeExport(doc, doc.specimens(), choice, context);
+        ASSERT_TRUE(t.bytes) << t.message;
+        EXPECT_EQ(t.notice, "");
+        std::string field(1, '\t');
+        field += FormatMask(beyond, c.mask);
+        field += '\t';
+        EXPECT_NE(t.bytes->find(field), std::string::npos) << field;
+
+        const bool exchange = c.format == ExportFormat::Kelvandrite5 || c.format == ExportFormat::Kelvandrite3;
+        const TextImportResult back = exchange ? ReadExchangeText(*t.bytes, {}) : ReadCGATSText(*t.bytes, c.flavour, {});
+        ASSERT_TRUE(back.document) << back.message;
+        ASSERT_EQ(back.document->count(), 2u);
+        const Specimen& read = *back.document->specimen(1);
+        ASSERT_EQ(read.DataOriginal.size(), 41u);
+        EXPECT_DOUBLE_EQ(read.DataOriginal[17], 3e38);
     }
 }
 

@@ -432,6 +432,11 @@ TEST(SpecimenClipboardTest, BadRecordsAreRefusedAndNothingIsRead)
         {"count too small for the range", GridRecord("4", "380", "780", "10", "40", 40), "does not agree"},
         {"end off the step", GridRecord("4", "380", "785", "10", "41", 41), "does not agree"},
         {"huge span", GridRecord("4", "-4611686018427387904", "4611686018427387904", "10", "41", 41), "does not agree"},
+        // One value stands at one wavelength: its end is its start, whatever its step.
+        {"one value ending after its start", GridRecord("4", "550", "560", "0", "1", 1),
+         "it runs from 550 nm to 560 nm in steps of 0 nm, which does not agree with its 1 spectral values"},
+        {"one value ending before its start", GridRecord("4", "550", "540", "0", "1", 1), "does not agree"},
+        {"one value ending a step after its start", GridRecord("4", "550", "560", "10", "1", 1), "does not agree"},
         {"illuminant above the table", GridRecord("31", "380", "780", "10", "41", 41), "illuminant index 31"},
         {"negative illuminant", GridRecord("-1", "380", "780", "10", "41", 41), "illuminant index -1"},
         {"empty record", "\f", "spectral values"},
