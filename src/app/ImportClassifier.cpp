@@ -80,26 +80,23 @@ bool DataFormatHoldsNumberedSpectralField(std::string_view bytes)
     reader.readLine(line); // the first line only names the format
     Block block = Block::Header;
     while (reader.readLine(line)) {
+        // A data line is only looked at for the END_DATA that closes its block, without converting it.
+        if (block == Block::Data) {
+            if (EqualsNoCase(ShapeOfConvertedLine(line).firstField(), "END_DATA")) block = Block::Header;
+            continue;
+        }
         converted.clear();
         AppendConvertedLine(line, converted);
         SplitTabFields(converted, fields);
         if (fields.empty()) continue;
         const std::string_view keyword = fields.front();
-        switch (block) {
-        case Block::Header:
+        if (block == Block::Header) {
             if (EqualsNoCase(keyword, "BEGIN_DATA_FORMAT")) block = Block::Format;
             else if (EqualsNoCase(keyword, "BEGIN_DATA")) block = Block::Data;
-            break;
-        case Block::Format:
-            if (EqualsNoCase(keyword, "END_DATA_FORMAT")) {
-                block = Block::Header;
-                break;
-            }
-            if (std::any_of(fields.begin(), fields.end(), IsNumberedSpectralField)) return true;
-            break;
-        case Block::Data:
-            if (EqualsNoCase(keyword, "END_DATA")) block = Block::Header;
-            break;
+        } else if (EqualsNoCase(keyword, "END_DATA_FORMAT")) {
+            block = Block::Header;
+        } else if (std::any_of(fields.begin(), fields.end(), IsNumberedSpectralField)) {
+            return true;
         }
     }
     return false;
