@@ -1,10 +1,10 @@
 #include "app/ImportClassifier.h"
 
 #include "base/TextLines.h"
+#include "files/CgatsLine.h"
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <vector>
 
 namespace kv {
@@ -34,6 +34,11 @@ bool ContainsNoCase(std::string_view line, std::string_view literal)
     return false;
 }
 
+bool EqualsNoCase(std::string_view text, std::string_view literal)
+{
+    return text.size() == literal.size() && StartsWithNoCase(text, literal);
+}
+
 bool IsTrimmed(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -50,48 +55,49 @@ bool AnyLineContains(std::string_view bytes, std::size_t skipLines, std::string_
     return false;
 }
 
-bool IsFieldSeparator(char c)
+// A field name of the X-Rite flavour: SPECTRAL_NM with the wavelength written after it (SPECTRAL_NM400,
+// SPECTRAL_NM0400, SPECTRAL_NM400.0). The bare SPECTRAL_NM of the generic layout is followed by no digit.
+bool IsNumberedSpectralField(std::string_view name)
 {
-    return c == ' ' || c == '\t';
+    constexpr std::string_view kPrefix = "SPECTRAL_NM";
+    return name.size() > kPrefix.size() && StartsWithNoCase(name, kPrefix) && name[kPrefix.size()] >= '0' &&
+           name[kPrefix.size()] <= '9';
 }
 
-// The data-format line that the program's own X-Rite export writes: SAMPLE_ID, SAMPLE_NAME and L*a*b*, then
-// one SPECTRAL_NM field of a three-digit wavelength for each column. Its columns begin where the first
-// specimen's range begins, so one measured from 400 nm has no SPECTRAL_NM380 column; the plain CGATS.17
-// reader finds no spectrum in it. Only field names stand on that line, so no specimen name or keyword value
-// can make a file look like this.
-bool HasXRiteDataFormat(std::string_view bytes)
+// Whether the field names of a data format (every line between BEGIN_DATA_FORMAT and END_DATA_FORMAT) hold
+// a numbered SPECTRAL_NM field. The lines are split into fields as the CGATS readers split them, and data
+// blocks are passed over as the readers pass them, so that only field names count: a specimen name or a
+// keyword value that holds such a word stands outside every data format and cannot make a file X-Rite.
+// Other tools write the X-Rite layout with further fields (CMYK, L*a*b*, XYZ, a filter) in any order, a
+// wavelength in four digits or with decimals, and the format over several lines.
+bool DataFormatHoldsNumberedSpectralField(std::string_view bytes)
 {
+    enum class Block { Header, Format, Data };
     TextLineReader reader(bytes);
     std::string line;
-    bool formatNext = false;
+    std::string converted;
+    std::vector<std::string_view> fields;
+    reader.readLine(line); // the first line only names the format
+    Block block = Block::Header;
     while (reader.readLine(line)) {
-        if (!formatNext) {
-            const std::string keyword = NormaliseFirstLine(line);
-            formatNext = keyword.size() == 17 && StartsWithNoCase(keyword, "BEGIN_DATA_FORMAT");
+        // A data line is only looked at for the END_DATA that closes its block, without converting it.
+        if (block == Block::Data) {
+            if (EqualsNoCase(ShapeOfConvertedLine(line).firstField(), "END_DATA")) block = Block::Header;
             continue;
         }
-        std::vector<std::string_view> names;
-        std::string_view rest(line);
-        while (!rest.empty()) {
-            while (!rest.empty() && (IsFieldSeparator(rest.front()) || rest.front() == '\r' || rest.front() == '\n'))
-                rest.remove_prefix(1);
-            std::size_t n = 0;
-            while (n < rest.size() && !IsFieldSeparator(rest[n]) && rest[n] != '\r' && rest[n] != '\n') ++n;
-            if (n > 0) names.push_back(rest.substr(0, n));
-            rest.remove_prefix(n);
+        converted.clear();
+        AppendConvertedLine(line, converted);
+        SplitTabFields(converted, fields);
+        if (fields.empty()) continue;
+        const std::string_view keyword = fields.front();
+        if (block == Block::Header) {
+            if (EqualsNoCase(keyword, "BEGIN_DATA_FORMAT")) block = Block::Format;
+            else if (EqualsNoCase(keyword, "BEGIN_DATA")) block = Block::Data;
+        } else if (EqualsNoCase(keyword, "END_DATA_FORMAT")) {
+            block = Block::Header;
+        } else if (std::any_of(fields.begin(), fields.end(), IsNumberedSpectralField)) {
+            return true;
         }
-        static constexpr std::string_view kFixed[] = {"SAMPLE_ID", "SAMPLE_NAME", "LAB_L", "LAB_A", "LAB_B"};
-        if (names.size() <= std::size(kFixed)) return false;
-        for (std::size_t i = 0; i < std::size(kFixed); ++i)
-            if (names[i].size() != kFixed[i].size() || !StartsWithNoCase(names[i], kFixed[i])) return false;
-        for (std::size_t i = std::size(kFixed); i < names.size(); ++i) {
-            const std::string_view f = names[i];
-            if (f.size() != 14 || !StartsWithNoCase(f, "SPECTRAL_NM") ||
-                !std::all_of(f.begin() + 11, f.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                return false;
-        }
-        return true;
     }
     return false;
 }
@@ -142,9 +148,10 @@ ImportFormat ClassifyImportFile(std::string_view bytes)
     if (StartsWithNoCase(first, "CGATS.17")) {
         // The X-Rite scan starts after the first line and wins over the ColorBurst scan, which looks at
         // every line; both look at the lines as read, letter case ignored, for these words and no others:
-        // a name or keyword value that holds them is read as that kind of file. The program's own X-Rite
-        // layout is known by its data format too, wherever its columns begin.
-        if (AnyLineContains(bytes, 1, "SPECTRAL_NM380") || HasXRiteDataFormat(bytes))
+        // a name or keyword value that holds them is read as that kind of file. Beside SPECTRAL_NM380 on
+        // any line, an X-Rite file is known by a numbered SPECTRAL_NM field among its data format's names,
+        // wherever its spectrum begins.
+        if (AnyLineContains(bytes, 1, "SPECTRAL_NM380") || DataFormatHoldsNumberedSpectralField(bytes))
             return ImportFormat::XRiteCGATS17;
         if (AnyLineContains(bytes, 0, "ColorBurst")) return ImportFormat::ColorBurstCGATS17;
         return ImportFormat::CGATS17;

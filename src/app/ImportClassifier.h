@@ -8,7 +8,7 @@ namespace kv {
 
 enum class ImportFormat {
     CGATS17,           // generic CGATS.17 ASCII text
-    XRiteCGATS17,      // X-Rite flavour of CGATS.17 (a SPECTRAL_NM380 field)
+    XRiteCGATS17,      // X-Rite flavour of CGATS.17 (SPECTRAL_NM fields that name their wavelengths)
     ColorBurstCGATS17, // ColorBurst flavour of CGATS.17
     MeasureTool,
     SOCS,
@@ -33,9 +33,11 @@ std::string_view ImportFormatName(ImportFormat format);
 std::string NormaliseFirstLine(std::string_view line);
 
 // The format of a file from its bytes (CR LF, LF or CR line ends; a UTF-8 byte-order mark is skipped).
-// Tests on the normalised first line in a fixed order; CGATS.17 files are told apart by two words in their
-// raw lines, letter case ignored: "SPECTRAL_NM380" after the first line (X-Rite), else "ColorBurst" in any
-// line; comma-separated files by their second line. An empty file is Unknown.
+// Tests on the normalised first line in a fixed order. A CGATS.17 file is X-Rite when a raw line after the
+// first holds "SPECTRAL_NM380" or a field name of its data format is SPECTRAL_NM followed by a digit (the
+// wavelength, as in SPECTRAL_NM400 or SPECTRAL_NM0400), else ColorBurst when any raw line holds
+// "ColorBurst", letter case ignored; comma-separated files are told apart by their second line. An empty
+// file is Unknown.
 ImportFormat ClassifyImportFile(std::string_view bytes);
 
 } // namespace kv

@@ -121,22 +121,17 @@ constexpr std::int64_t kMaxWavelength = 1'000'000'000;
 
 bool WavelengthInRange(std::int64_t w) { return w >= -kMaxWavelength && w <= kMaxWavelength; }
 
-// Wavelengths that start a grid: each one step above the one before it. One wavelength is a grid of its own.
-bool IsEvenRisingGrid(const std::vector<std::int64_t>& w)
+// The first wavelength that leaves the grid the ones before it start (each one step above the one before
+// it, within range), or the count when none does. One wavelength is a grid of its own.
+std::size_t GridBreakAt(const std::vector<std::int64_t>& w)
 {
-    for (auto v : w)
-        if (!WavelengthInRange(v))
-            return false;
-    if (w.size() < 2)
-        return true;
-    const std::int64_t step = w[1] - w[0];
-    if (step <= 0)
-        return false;
-    for (std::size_t i = 2; i < w.size(); ++i)
-        if (w[i] - w[i - 1] != step)
-            return false;
-    return true;
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if (!WavelengthInRange(w[i]) || (i >= 1 && w[1] <= w[0]) || (i >= 2 && w[i] - w[i - 1] != w[1] - w[0]))
+            return i;
+    return w.size();
 }
+
+bool IsEvenRisingGrid(const std::vector<std::int64_t>& w) { return GridBreakAt(w) == w.size(); }
 
 // A line is true when some line other than the file's last holds the mark: the scan stops at the first
 // line that holds it and the reader must not be at its end then.
@@ -433,6 +428,7 @@ private:
     std::vector<std::size_t> spectralColumns_; // Pairs: the wavelength fields; NamedFields: the value fields
     std::vector<std::int64_t> namedWavelengths_;
     double valueDivisor_ = 0.0;
+    bool spectrumNamed_ = false; // some format block of the file named a spectral field
     bool percentSeen_ = false;
     bool decimalSeen_ = false;
     std::int64_t socsLineCount_ = 0;
@@ -499,6 +495,9 @@ TextImportResult CgatsEngine::run()
     } catch (const std::bad_alloc&) {
         ok = refuse(kSpecimenStorageError);
     }
+    // A file whose data formats name no spectrum holds none to read, whatever words stand in it.
+    if (ok && flavour_.layout != SpectralLayout::LinePerValue && !spectrumNamed_)
+        ok = refuse(flavour_.noSpectraMessage);
     if (!ok) {
         result.message = std::move(message_);
         return result;
@@ -614,6 +613,7 @@ bool CgatsEngine::examineFormat(const std::vector<std::string>& names, const std
             return refuse(kCgatsTooManyValues);
         if (!spectralColumns_.empty() && valueDivisor_ == 0.0)
             return refuse(kCgatsNoScale);
+        spectrumNamed_ = spectrumNamed_ || !spectralColumns_.empty();
         return true;
 
     case SpectralLayout::NamedFields:
@@ -635,10 +635,17 @@ bool CgatsEngine::examineFormat(const std::vector<std::string>& names, const std
                 namedWavelengths_.push_back(*wavelength);
             }
         }
-        if (spectralColumns_.size() > static_cast<std::size_t>(kMaxSampledValues))
-            return refuse(kCgatsTooManyValues);
-        if (!IsEvenRisingGrid(namedWavelengths_))
-            return refuse(kCgatsUnevenWavelengths);
+        // Refusals name the field at fault: the first beyond what a spectrum holds, or the first whose
+        // wavelength leaves the grid of the ones before it (other fields between them are passed over).
+        if (spectralColumns_.size() > static_cast<std::size_t>(kMaxSampledValues)) {
+            const std::size_t p = spectralColumns_[static_cast<std::size_t>(kMaxSampledValues)];
+            return refuse(RefusalAt(kCgatsTooManyValues, nameLines[p - 1], names[p - 1]));
+        }
+        if (const std::size_t at = GridBreakAt(namedWavelengths_); at < namedWavelengths_.size()) {
+            const std::size_t p = spectralColumns_[at];
+            return refuse(RefusalAt(kCgatsUnevenWavelengths, nameLines[p - 1], names[p - 1]));
+        }
+        spectrumNamed_ = spectrumNamed_ || !spectralColumns_.empty();
         return true;
     }
     return true;
@@ -828,8 +835,11 @@ RecordOutcome CgatsEngine::readRecord(const DataRecord& record, RecordScratch& s
         return RecordOutcome{nullptr, message, l, name};
     };
 
-    auto s = newSpecimen();
     const std::size_t n = block.spectralColumns.size();
+    // A record under a format that names no spectrum would be a specimen with no value.
+    if (n == 0)
+        return refusal(flavour_.noSpectraMessage, 0);
+    auto s = newSpecimen();
     if (block.layout == SpectralLayout::Pairs) {
         if (block.idColumn != 0) {
             const std::string_view id = FieldAt(fields, block.idColumn);

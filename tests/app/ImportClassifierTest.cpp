@@ -1,10 +1,18 @@
 #include "app/ImportClassifier.h"
 
+#include "app/CollectionWindowFactory.h"
+#include "files/CgatsReader.h"
+
+#include <QDir>
+#include <QFile>
+
 #include "colour/ReferenceTables.h"
 #include "files/ExportFormats.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +64,36 @@ TEST(ImportClassifier, RecognisesEachFormatByItsFirstLines)
          "CGATS.17\nBEGIN_DATA\nSAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B SPECTRAL_NM400\n", ImportFormat::CGATS17},
         {"CGATS a format of other fields after the X-Rite ones",
          "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B SPECTRAL_NM400 SPECTRAL_PCT\n",
+         ImportFormat::XRiteCGATS17},
+        {"CGATS a numbered field on the third line of the data format",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID\nCMYK_C CMYK_M\n\n  spectral_nm400\nEND_DATA_FORMAT\n",
+         ImportFormat::XRiteCGATS17},
+        {"CGATS a wavelength in four digits",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID SPECTRAL_NM0380\nEND_DATA_FORMAT\n", ImportFormat::XRiteCGATS17},
+        {"CGATS a wavelength with decimals",
+         "CGATS.17\rBEGIN_DATA_FORMAT\rSAMPLE_ID\tSPECTRAL_NM400.0\rEND_DATA_FORMAT\r", ImportFormat::XRiteCGATS17},
+        {"CGATS the second data format holds the numbered field",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID\nEND_DATA_FORMAT\nBEGIN_DATA\nEND_DATA\n"
+         "BEGIN_DATA_FORMAT\nSPECTRAL_NM400\nEND_DATA_FORMAT\n",
+         ImportFormat::XRiteCGATS17},
+        {"CGATS no wavelength right after SPECTRAL_NM",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID SPECTRAL_NM_400 SPECTRAL_NMx4 SPECTRAL_NM\nEND_DATA_FORMAT\n",
+         ImportFormat::CGATS17},
+        {"CGATS a quoted numbered name is no field name",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID \"SPECTRAL_NM400\"\nEND_DATA_FORMAT\n", ImportFormat::CGATS17},
+        {"CGATS a numbered name on the BEGIN_DATA_FORMAT line",
+         "CGATS.17\nBEGIN_DATA_FORMAT SPECTRAL_NM400\nSAMPLE_ID\nEND_DATA_FORMAT SPECTRAL_NM400\n",
+         ImportFormat::CGATS17},
+        {"CGATS a numbered name after END_DATA_FORMAT",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID\nEND_DATA_FORMAT\nSPECTRAL_NM400\n", ImportFormat::CGATS17},
+        {"CGATS a keyword value holding a numbered name",
+         "CGATS.17\nORIGINATOR \"SPECTRAL_NM400\"\nKEYWORD SPECTRAL_NM400\nBEGIN_DATA_FORMAT\nSAMPLE_ID\n"
+         "END_DATA_FORMAT\n",
+         ImportFormat::CGATS17},
+        // Records whose first fields are the format's keywords stay records.
+        {"CGATS records that read as a data format",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID\nEND_DATA_FORMAT\nBEGIN_DATA\nBEGIN_DATA_FORMAT\nSPECTRAL_NM400\n"
+         "END_DATA\n",
          ImportFormat::CGATS17},
         {"CGATS the X-Rite fixed fields with no spectral one",
          "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B\n", ImportFormat::CGATS17},
@@ -159,6 +197,235 @@ TEST(ImportClassifier, TheOwnXRiteExportFrom400nmIsXRite)
     ASSERT_EQ(b.DataOriginal.size(), 31u);
     for (std::size_t k = 0; k < 31; ++k)
         EXPECT_NEAR(b.DataOriginal[k], s->DataOriginal[k], 1e-6) << k;
+}
+
+// What File > Import makes of a file: the format it recognises, and the specimens its reader gives, or the
+// reader's refusal.
+struct Imported {
+    ImportFormat format = ImportFormat::Unknown;
+    std::vector<std::shared_ptr<Specimen>> specimens;
+    std::string refusal;
+};
+
+Imported Import(const std::string& bytes)
+{
+    Imported result;
+    result.format = ClassifyImportFile(bytes);
+    const auto factory = MakeWinCollectionFactory();
+    if (!factory->canImport(result.format)) {
+        result.refusal = "not imported";
+        return result;
+    }
+    std::shared_ptr<CollectionDocument> document;
+    result.refusal = factory
+                         ->readImport(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), result.format,
+                                      QStringLiteral("other tool.txt"), document)
+                         .toStdString();
+    if (document) result.specimens = document->specimens();
+    return result;
+}
+
+// A field of another tool's X-Rite layout other than the spectrum, as that tool fills it for record r.
+std::string OtherField(const std::string& name, int r)
+{
+    if (name == "SAMPLE_ID") return std::to_string(r + 1);
+    if (name == "SAMPLE_NAME") return r == 0 ? "A1" : "\"Cyan 100\"";
+    if (name == "SAMPLE_FILTER") return "M0";
+    if (name.starts_with("CMYK_")) return r == 0 ? "0" : "100";
+    if (name == "LAB_H") return "233.42";
+    return r == 0 ? "95.12" : "-37.20"; // the L*a*b*, LAB_C and XYZ values
+}
+
+// The value of record r at the k-th wavelength.
+double ValueAt(int r, std::size_t k)
+{
+    return 0.05 + 0.02 * static_cast<double>(k) + 0.1 * r;
+}
+
+struct OtherLayout {
+    const char* label;
+    std::vector<std::string> before;  // fields before the spectrum
+    std::vector<std::string> after;   // fields after it
+    std::string spectral;             // the spectral field's name, %d for the wavelength
+    int start = 400;
+    int end = 700;
+    std::size_t linesOfFormat = 1;    // the data format spread over this many lines
+    char separator = '\t';
+};
+
+// A CGATS.17 file of two records in that layout, as another tool writes it: its own header, the fields in
+// the order given, the values with four decimals.
+std::string OtherToolsFile(const OtherLayout& layout)
+{
+    std::vector<std::string> names = layout.before;
+    for (int w = layout.start; w <= layout.end; w += 10) {
+        char name[40];
+        std::snprintf(name, sizeof name, layout.spectral.c_str(), w);
+        names.emplace_back(name);
+    }
+    names.insert(names.end(), layout.after.begin(), layout.after.end());
+    const std::string sep(1, layout.separator);
+    std::string text = "CGATS.17\r\nORIGINATOR\t\"Press Profiler 3.2\"\r\nDESCRIPTOR\t\"Proof target\"\r\n"
+                       "CREATED\t\"2023-11-02T10:14:07\"\r\nINSTRUMENTATION\t\"i1Pro 2\"\r\n"
+                       "MEASUREMENT_SOURCE\t\"Illumination=D50 ObserverAngle=2 WhiteBase=Abs Filter=No\"\r\n"
+                       "KEYWORD\t\"SAMPLE_ID\"\r\nNUMBER_OF_FIELDS\t" + std::to_string(names.size()) +
+                       "\r\nBEGIN_DATA_FORMAT\r\n";
+    const std::size_t perLine = (names.size() + layout.linesOfFormat - 1) / layout.linesOfFormat;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += names[i] + (i + 1 == names.size() || (i + 1) % perLine == 0 ? "\r\n" : sep);
+    text += "END_DATA_FORMAT\r\nNUMBER_OF_SETS\t2\r\nBEGIN_DATA\r\n";
+    const std::size_t values = static_cast<std::size_t>((layout.end - layout.start) / 10 + 1);
+    for (int r = 0; r < 2; ++r) {
+        std::vector<std::string> fields;
+        for (const auto& f : layout.before) fields.push_back(OtherField(f, r));
+        for (std::size_t k = 0; k < values; ++k) {
+            char value[16];
+            std::snprintf(value, sizeof value, "%.4f", ValueAt(r, k));
+            fields.emplace_back(value);
+        }
+        for (const auto& f : layout.after) fields.push_back(OtherField(f, r));
+        for (std::size_t i = 0; i < fields.size(); ++i) text += fields[i] + (i + 1 == fields.size() ? "\r\n" : sep);
+    }
+    return text + "END_DATA\r\n";
+}
+
+// Other tools' X-Rite layouts, from 400 nm or with no SPECTRAL_NM380 field: File > Import reads each as
+// X-Rite, every value at the wavelength its field names, the names from SAMPLE_NAME, the other fields
+// passed over.
+TEST(ImportClassifier, OtherToolsXRiteLayoutsAreReadWithTheirSpectra)
+{
+    const std::vector<std::string> lab{"LAB_L", "LAB_A", "LAB_B"};
+    const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<std::string> idName{"SAMPLE_ID", "SAMPLE_NAME"};
+    const std::string nm = "SPECTRAL_NM%d";
+    const OtherLayout layouts[] = {
+        {"CMYK and L*a*b* before the spectra", with(with(idName, {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"}), lab), {},
+         nm},
+        {"SAMPLE_FILTER after SAMPLE_NAME", with(with(idName, {"SAMPLE_FILTER"}), lab), {}, nm},
+        {"SAMPLE_FILTER first", with(with({"SAMPLE_FILTER"}, idName), lab), {}, nm},
+        {"LAB_C and LAB_H after LAB_B", with(with(idName, lab), {"LAB_C", "LAB_H"}), {}, nm},
+        {"LAB_C and LAB_H at the end", with(idName, lab), {"LAB_C", "LAB_H"}, nm},
+        {"XYZ before the spectra", with(with(idName, {"XYZ_X", "XYZ_Y", "XYZ_Z"}), lab), {}, nm},
+        {"no L*a*b*, blanks between fields", idName, {}, nm, 400, 700, 1, ' '},
+        {"SAMPLE_ID and the spectra only", {"SAMPLE_ID"}, {}, nm},
+        {"SAMPLE_NAME before SAMPLE_ID", with({"SAMPLE_NAME", "SAMPLE_ID"}, lab), {}, nm},
+        {"SPECTRAL_NM0400", with(idName, lab), {}, "SPECTRAL_NM%04d"},
+        {"SPECTRAL_NM0380", with(idName, lab), {}, "SPECTRAL_NM%04d", 380, 730},
+        {"SPECTRAL_NM400.0", with(idName, lab), {}, "SPECTRAL_NM%d.0"},
+        {"the data format over four lines", with(idName, lab), {}, nm, 400, 700, 4},
+    };
+    for (const OtherLayout& layout : layouts) {
+        SCOPED_TRACE(layout.label);
+        const Imported imported = Import(OtherToolsFile(layout));
+        EXPECT_EQ(ImportFormatName(imported.format), ImportFormatName(ImportFormat::XRiteCGATS17));
+        ASSERT_EQ(imported.refusal, "");
+        ASSERT_EQ(imported.specimens.size(), 2u);
+        const bool named = std::find(layout.before.begin(), layout.before.end(), "SAMPLE_NAME") != layout.before.end();
+        const std::size_t values = static_cast<std::size_t>((layout.end - layout.start) / 10 + 1);
+        for (int r = 0; r < 2; ++r) {
+            const Specimen& s = *imported.specimens[static_cast<std::size_t>(r)];
+            EXPECT_EQ(s.Id1, !named ? "" : r == 0 ? "A1" : "Cyan 100");
+            EXPECT_EQ(s.DataStart, layout.start);
+            EXPECT_EQ(s.DataInc, 10);
+            EXPECT_EQ(s.DataEnd, layout.end);
+            ASSERT_EQ(s.DataOriginal.size(), values);
+            for (std::size_t k = 0; k < values; ++k) EXPECT_NEAR(s.DataOriginal[k], ValueAt(r, k), 1e-12) << k;
+        }
+    }
+
+    // The smallest: one field for the number and one for 400 nm, and one record.
+    const Imported smallest = Import("CGATS.17\nNUMBER_OF_FIELDS 2\nBEGIN_DATA_FORMAT\nSAMPLE_ID SPECTRAL_NM400\n"
+                                     "END_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1 0.5\nEND_DATA\n");
+    EXPECT_EQ(ImportFormatName(smallest.format), ImportFormatName(ImportFormat::XRiteCGATS17));
+    ASSERT_EQ(smallest.refusal, "");
+    ASSERT_EQ(smallest.specimens.size(), 1u);
+    EXPECT_EQ(smallest.specimens[0]->DataStart, 400);
+    EXPECT_EQ(smallest.specimens[0]->DataEnd, 400);
+    EXPECT_EQ(smallest.specimens[0]->DataOriginal, std::vector<double>{0.5});
+}
+
+// What the X-Rite reader cannot take is refused naming the line and the field, never read as other values.
+TEST(ImportClassifier, AnXRiteLayoutTheReaderCannotTakeIsRefusedNamingLineAndField)
+{
+    OtherLayout layout{"", {"SAMPLE_ID", "SAMPLE_NAME"}, {}, "SPECTRAL_NM%d"};
+    const std::string file = OtherToolsFile(layout);
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = file;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    // The names stand on line 10, the first record on line 14.
+    const std::pair<std::string, std::string> cases[] = {
+        {replaced("SPECTRAL_NM410", "SPECTRAL_NM410.5"), RefusalAt(kCgatsNotANumber, 10, "SPECTRAL_NM410.5")},
+        {replaced("SPECTRAL_NM410", "SPECTRAL_NM410nm"), RefusalAt(kCgatsNotANumber, 10, "SPECTRAL_NM410nm")},
+        {replaced("SPECTRAL_NM420", "SPECTRAL_NM425"), RefusalAt(kCgatsUnevenWavelengths, 10, "SPECTRAL_NM425")},
+        {replaced("SPECTRAL_NM420", "SPECTRAL_NM"), RefusalAt(kCgatsNotANumber, 10, "SPECTRAL_NM")},
+        {replaced("\t0.0900", "\t9 %"), RefusalAt(kCgatsLongRecord, 14)},
+        {replaced("\t0.0900", "\tn/a"), RefusalAt(kCgatsNotANumber, 14, "SPECTRAL_NM420")},
+    };
+    for (const auto& [text, message] : cases) {
+        const Imported imported = Import(text);
+        EXPECT_EQ(ImportFormatName(imported.format), ImportFormatName(ImportFormat::XRiteCGATS17));
+        EXPECT_TRUE(imported.specimens.empty()) << message;
+        EXPECT_NE(imported.refusal.find(message), std::string::npos) << imported.refusal;
+    }
+}
+
+// A name or keyword value that holds a numbered SPECTRAL_NM stands outside every data format: the file stays
+// CGATS.17 and is read as such, its pair with its value; a file where that reader finds no spectrum is refused.
+TEST(ImportClassifier, ANameOrKeywordHoldingSpectralNm400LeavesTheFileCGATS17)
+{
+    const std::string pairs = "CGATS.17\r\nORIGINATOR\t\"SPECTRAL_NM400 exporter\"\r\nKEYWORD\t\"SPECTRAL_NM400\"\r\n"
+                              "NUMBER_OF_FIELDS\t3\r\nBEGIN_DATA_FORMAT\r\nSAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_DEC\r\n"
+                              "END_DATA_FORMAT\r\nNUMBER_OF_SETS\t2\r\nBEGIN_DATA\r\n"
+                              "\"SPECTRAL_NM400 patch\"\t400\t0.25\r\nSPECTRAL_NM400\t410\t0.5\r\nEND_DATA\r\n";
+    const Imported read = Import(pairs);
+    EXPECT_EQ(ImportFormatName(read.format), ImportFormatName(ImportFormat::CGATS17));
+    ASSERT_EQ(read.refusal, "");
+    ASSERT_EQ(read.specimens.size(), 2u);
+    EXPECT_EQ(read.specimens[0]->Id1, "SPECTRAL_NM400 patch");
+    EXPECT_EQ(read.specimens[0]->DataStart, 400);
+    EXPECT_EQ(read.specimens[0]->DataOriginal, std::vector<double>{0.25});
+    EXPECT_EQ(read.specimens[1]->DataStart, 410);
+    EXPECT_EQ(read.specimens[1]->DataOriginal, std::vector<double>{0.5});
+
+    // The word stands only in a keyword value and a name, over a format of other fields.
+    const std::string none = "CGATS.17\r\nORIGINATOR\t\"SPECTRAL_NM400\"\r\nNUMBER_OF_FIELDS\t2\r\n"
+                             "BEGIN_DATA_FORMAT\r\nSAMPLE_ID\tLAB_L\r\nEND_DATA_FORMAT\r\nNUMBER_OF_SETS\t1\r\n"
+                             "BEGIN_DATA\r\n\"SPECTRAL_NM400\"\t50\r\nEND_DATA\r\n";
+    const Imported refused = Import(none);
+    EXPECT_EQ(ImportFormatName(refused.format), ImportFormatName(ImportFormat::CGATS17));
+    EXPECT_TRUE(refused.specimens.empty());
+    EXPECT_NE(refused.refusal.find(RefusalAt(kCgatsNoSpectralData, 9)), std::string::npos) << refused.refusal;
+}
+
+// The fuzz targets' hand-made seeds of other tools' CGATS.17 files are recognised as their names say
+// (xrite_, generic_) and read through File > Import with a value in every specimen.
+TEST(ImportClassifier, TheFuzzSeedsOfOtherToolsFilesAreReadAsTheirKind)
+{
+    int seen = 0;
+    for (const char* target : {"import_classifier", "cgats"}) {
+        const QDir dir(QStringLiteral(KV_SOURCE_DIR "/fuzz/") + QString::fromLatin1(target) + QStringLiteral("/seeds"));
+        const QStringList seeds = dir.entryList({QStringLiteral("xrite_*"), QStringLiteral("generic_*")}, QDir::Files);
+        for (const QString& name : seeds) {
+            SCOPED_TRACE(name.toStdString());
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            const Imported imported = Import(bytes.toStdString());
+            EXPECT_EQ(ImportFormatName(imported.format),
+                      ImportFormatName(name.startsWith(QStringLiteral("xrite_")) ? ImportFormat::XRiteCGATS17
+                                                                                 : ImportFormat::CGATS17));
+            EXPECT_EQ(imported.refusal, "");
+            EXPECT_FALSE(imported.specimens.empty());
+            for (const auto& s : imported.specimens) EXPECT_FALSE(s->DataOriginal.empty());
+            ++seen;
+        }
+    }
+    EXPECT_GE(seen, 10);
 }
 
 TEST(ImportClassifier, NormalisesTheFirstLine)

@@ -82,8 +82,12 @@ TEST_F(WinCollectionImport, ARefusedFileLeavesTheWindowEmptyAndUnchanged)
     EXPECT_EQ(window->specimenModel().rowCount(), 0);
     EXPECT_FALSE(window->listModified());
 
-    // A file that announces no specimen is no failure, and changes nothing either.
-    EXPECT_TRUE(window->importText(write("none.txt", testing::Lines({"CGATS.17", "SPECTRAL_NM", "END_DATA"})), Generic));
+    // A file that announces no specimen under a format that names a spectrum is no failure, and changes
+    // nothing either.
+    const std::string none = testing::Lines({"CGATS.17", "NUMBER_OF_FIELDS\t3", "BEGIN_DATA_FORMAT",
+                                             "SAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_PCT", "END_DATA_FORMAT",
+                                             "NUMBER_OF_SETS\t0", "BEGIN_DATA", "END_DATA"});
+    EXPECT_TRUE(window->importText(write("none.txt", none), Generic));
     EXPECT_EQ(dialogs->messages.size(), 1u);
     EXPECT_FALSE(window->listModified());
     EXPECT_EQ(window->document()->count(), 0u);

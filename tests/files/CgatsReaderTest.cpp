@@ -540,6 +540,30 @@ TEST_F(CgatsReader, DamagedFilesAreRefusedNamingLineAndField)
          RefusalAt(kCgatsNotANumber, 9, "SPECTRAL_NMx")},
         {"ColorBurst a wavelength name with a fraction", CgatsFlavour::ColorBurst,
          Replace(testing::ColorBurst37(), "NM_390", "NM_390,5"), RefusalAt(kCgatsNotANumber, 6, "NM_390,5")},
+        // The X-Rite grid: the field whose wavelength leaves it, or the first beyond what a spectrum holds.
+        {"X-Rite a wavelength off the step", X, Replace(xrite, "SPECTRAL_NM400", "SPECTRAL_NM405"),
+         RefusalAt(kCgatsUnevenWavelengths, 9, "SPECTRAL_NM405")},
+        {"X-Rite wavelengths falling", X, Replace(xrite, "SPECTRAL_NM380", "SPECTRAL_NM999"),
+         RefusalAt(kCgatsUnevenWavelengths, 9, "SPECTRAL_NM390")},
+        {"X-Rite over 3001 values", X,
+         Lines({"CGATS.17", "NUMBER_OF_FIELDS\t3003", "BEGIN_DATA_FORMAT", "SAMPLE_NAME",
+                Joined(3002, [](int i) { return "SPECTRAL_NM" + std::to_string(380 + i); }), "END_DATA_FORMAT"}),
+         RefusalAt(kCgatsTooManyValues, 5, "SPECTRAL_NM3381")},
+        // No reader gives a specimen of no value: a record under a format that names no spectrum the reader
+        // takes is refused at its line, and a file whose formats name none at all is refused whole, whatever
+        // words stand in it.
+        {"CGATS.17 a format of numbered fields", G, xrite, RefusalAt(kCgatsNoSpectralData, 13)},
+        {"CGATS.17 the word in a keyword value over a format of other fields", G,
+         Lines({"CGATS.17", "ORIGINATOR\t\"SPECTRAL_NM\"", "NUMBER_OF_FIELDS\t2", "BEGIN_DATA_FORMAT",
+                "SAMPLE_ID\tLAB_L", "END_DATA_FORMAT", "NUMBER_OF_SETS\t1", "BEGIN_DATA", "\"a\"\t50", "END_DATA"}),
+         RefusalAt(kCgatsNoSpectralData, 9)},
+        {"CGATS.17 the word in a keyword value and no record", G,
+         Lines({"CGATS.17", "ORIGINATOR\t\"SPECTRAL_NM\"", "NUMBER_OF_SETS\t0", "BEGIN_DATA", "END_DATA"}),
+         std::string(kCgatsNoSpectralData)},
+        {"X-Rite a name holding SPECTRAL_NM380 over a format of no numbered field", X,
+         Lines({"CGATS.17", "NUMBER_OF_FIELDS\t2", "BEGIN_DATA_FORMAT", "SAMPLE_ID\tSAMPLE_NAME", "END_DATA_FORMAT",
+                "NUMBER_OF_SETS\t1", "BEGIN_DATA", "1\tSPECTRAL_NM380", "END_DATA"}),
+         RefusalAt(kCgatsNoSpectralData, 8)},
     };
     for (const auto& c : cases) {
         for (const unsigned threads : {1u, 4u}) {

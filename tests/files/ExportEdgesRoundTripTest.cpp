@@ -318,8 +318,8 @@ TEST_F(ExportEdges, ASpectrumOfOneValueDoesNotCutTheColumnsOfTheRowsAfterIt)
 }
 
 // What a CGATS.17 file gives, exported again: a record of one wavelength pair (one value, no step) comes back
-// from both exchange versions as it was read; a format that names its wavelengths in its field names gives
-// specimens of no value, which an exchange export leaves out by name.
+// from both exchange versions as it was read, and a file that holds no pair is refused rather than read as
+// specimens of no value.
 TEST_F(ExportEdges, WhatTheCgatsReaderGivesIsExportedAgainOrNamed)
 {
     const std::string head = "CGATS.17\r\nORIGINATOR\t\"\"\r\n";
@@ -345,16 +345,14 @@ TEST_F(ExportEdges, WhatTheCgatsReaderGivesIsExportedAgainOrNamed)
         EXPECT_EQ(b.DataOriginal, std::vector<double>{0.25});
     }
 
+    // A format that names its wavelengths in its field names holds no pair the generic reader takes: the file
+    // is refused at its record, never read as a specimen of no value.
     const TextImportResult named = ReadCGATSText(head + "NUMBER_OF_FIELDS\t3\r\nBEGIN_DATA_FORMAT\r\n"
                                                         "SAMPLE_ID\tSPECTRAL_NM380\tSPECTRAL_NM390\r\nEND_DATA_FORMAT\r\n"
                                                         "NUMBER_OF_SETS\t1\r\nBEGIN_DATA\r\n\"bare\"\t0.5\t0.5\r\nEND_DATA\r\n",
                                                  CgatsFlavour::CGATS17, {});
-    ASSERT_TRUE(named.document) << named.message;
-    ASSERT_EQ(named.document->count(), 1u);
-    ASSERT_TRUE(named.document->specimen(0)->DataOriginal.empty());
-    const ExportText none = Exported(ExportFormat::Kelvandrite5, named.document->specimens());
-    EXPECT_FALSE(none.bytes);
-    EXPECT_EQ(none.message, NamedSpecimens(kExportAllLeftOut, {"bare"}));
+    EXPECT_FALSE(named.document);
+    EXPECT_EQ(named.message, RefusalAt(kCgatsNoSpectralData, 9));
 }
 
 } // namespace
