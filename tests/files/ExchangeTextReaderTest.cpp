@@ -180,7 +180,6 @@ TextImportResult ReadOn(const std::string& file, unsigned threads)
     return ReadExchangeText(file, settings);
 }
 
-// The file read on four threads gives what one thread, reading line by line, gives; that reading is returned.
 // The first n lines of a text.
 std::string FirstLines(const std::string& text, std::size_t n)
 {
@@ -190,6 +189,7 @@ std::string FirstLines(const std::string& text, std::size_t n)
     return text.substr(0, end);
 }
 
+// The file read on four threads gives what one thread, reading line by line, gives; that reading is returned.
 TextImportResult SameAsOneThread(const std::string& file, const char* what)
 {
     TextImportResult one = ReadOn(file, 1);
@@ -310,6 +310,20 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
             ASSERT_TRUE(one.document) << c.what;
             EXPECT_EQ(one.document->count(), c.specimens) << c.what;
         }
+    }
+
+    // Read a few blocks a thread, a file cut between two blocks, or after a data format, is refused as read line by
+    // line: the pieces before the cut are whole.
+    TextImportSettings fourThreads;
+    fourThreads.readerThreads = 4;
+    for (const std::size_t least : {16u, 40u}) {
+        EXPECT_EQ(ParseExchangeText(FirstLines(blocks(50, -1, ""), 8 * 20 + 10), fourThreads, least).message,
+                  std::string(kExchangeCutSets) + std::to_string(8 * 20 + 10));
+        EXPECT_EQ(ParseExchangeText(FirstLines(blocks(50, -1, ""), 8 * 20 + 6), fourThreads, least).message,
+                  std::string(kExchangeCutSets) + std::to_string(8 * 20 + 6));
+        const std::string formatLast = Replace(blocks(3, -1, ""), "NUMBER_OF_SETS\t6", "NUMBER_OF_SETS\t4");
+        EXPECT_EQ(ParseExchangeText(FirstLines(formatLast, 8 * 2 + 6), fourThreads, least).message,
+                  std::string(kExchangeCutHeader) + std::to_string(8 * 2 + 6));
     }
 
     // A block without its own format reads its records by the one before it; an identifier column a later
