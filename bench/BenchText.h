@@ -76,11 +76,10 @@ inline const std::string kExchangeFormat = "NUMBER_OF_FIELDS\t9\r\nBEGIN_DATA_FO
                                            "SPECTRAL_NM\tSPECTRAL_VAL\tSPECTRAL_NM\tSPECTRAL_VAL\r\n"
                                            "END_DATA_FORMAT\r\n";
 
-// An exchange file of one sound data block of 1,000 specimens, announcing 2,000, and room for the lines
-// to follow it.
+// An exchange file of one sound data block of 1,000 specimens, and room for the lines to follow it.
 inline std::string ExchangeWithOneBlock(std::size_t roomBehind)
 {
-    std::string text = "Kelvandrite\t5.0\r\nNUMBER_OF_SETS\t2000\r\n" + kExchangeFormat + "BEGIN_DATA\r\n";
+    std::string text = "Kelvandrite\t5.0\r\nNUMBER_OF_SETS\t1000\r\n" + kExchangeFormat + "BEGIN_DATA\r\n";
     for (int i = 0; i < 1000; ++i)
         text += "\"s" + std::to_string(i) + "\"\t\"\"\t\"\"\t400\t0.5\t500\t0.25\t600\t1\r\n";
     text += "END_DATA\r\n";

@@ -374,6 +374,7 @@ private:
     bool examineFormat(const std::vector<std::string>& names, const std::vector<std::size_t>& nameLines);
     bool dataBlock();
     bool socsBlock();
+    bool endOfFile();
     void applyHeader(Specimen& s, const std::array<std::string, static_cast<std::size_t>(Key::Count)>& header) const;
     std::shared_ptr<Specimen> newSpecimen() const;
 
@@ -422,6 +423,7 @@ private:
     std::int64_t fieldCount_ = 0;
     std::int64_t pendingSets_ = 0; // records announced for the next data block
     std::size_t announced_ = 0;    // every NUMBER_OF_SETS count so far
+    bool formatAwaitsData_ = false; // a data format begun, and no data block since
 
     // Learnt from the latest format block that passed its check.
     std::size_t idColumn_ = 0;
@@ -481,6 +483,8 @@ TextImportResult CgatsEngine::run()
         nextLine_ = 1; // the first line only told the flavour
         while (ok && nextLine())
             ok = header(keyOf(FieldAt(fields_, 1)));
+        if (ok)
+            ok = endOfFile();
     } catch (const std::bad_alloc&) {
         ok = refuse(kSpecimenStorageError);
     } catch (const SpecimenStorageError&) {
@@ -539,8 +543,10 @@ bool CgatsEngine::header(Key key)
         return true;
     }
     case Key::BeginDataFormat:
+        formatAwaitsData_ = true;
         return formatBlock();
     case Key::BeginData:
+        formatAwaitsData_ = false;
         return flavour_.layout == SpectralLayout::LinePerValue ? socsBlock() : dataBlock();
     default:
         header_[static_cast<std::size_t>(key)] = GetQuotedString(line_);
@@ -765,6 +771,18 @@ bool CgatsEngine::dataBlock()
             break;
     }
     ++nextLine_;
+    return true;
+}
+
+// A file that ends before what it has announced was cut short, and would otherwise read as a whole file of
+// fewer specimens, or of none: sets announced whose data block never came, or a data format with no data
+// block after it.
+bool CgatsEngine::endOfFile()
+{
+    if (pendingSets_ > 0)
+        return refuse(RefusalAt(kCgatsCutSets, lineNumberOf(nextLine_)));
+    if (formatAwaitsData_)
+        return refuse(RefusalAt(kCgatsCutHeader, lineNumberOf(nextLine_)));
     return true;
 }
 

@@ -59,6 +59,10 @@ inline constexpr std::string_view kCgatsCutRecord =
     "Unable to process the file because it ends inside a data record.";
 inline constexpr std::string_view kCgatsCutBlock =
     "Unable to process the file because it ends inside a data block, before its END_DATA line.";
+inline constexpr std::string_view kCgatsCutSets =
+    "Unable to process the file because it ends before the data block its NUMBER_OF_SETS announces.";
+inline constexpr std::string_view kCgatsCutHeader =
+    "Unable to process the file because it ends after a data format, before its data block.";
 inline constexpr std::string_view kCgatsShortRecord =
     "Unable to process the file because a data record holds fewer fields than NUMBER_OF_FIELDS.";
 inline constexpr std::string_view kCgatsLongRecord =

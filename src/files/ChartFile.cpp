@@ -238,15 +238,22 @@ ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected, char d
     ChartDefinition chart;
     chart.type = expected;
     const bool sheet = expected != ChartType::EmissiveMonitor;
+    std::int64_t announced = -1; // the patches the last NUMBER_OF_SETS line announces; -1 none
     while (reader.readLine(line)) {
         const std::string key = ToUpperAscii(Keyword(line));
-        if (key == "BEGIN_DATA") {
+        if (key == "NUMBER_OF_SETS") {
+            const WholeNumberRead n = ParseWholeNumber(TrimBlanks(TabField(line, 2)));
+            announced = n.ok() && n.value >= 0 ? n.value : -1;
+        } else if (key == "BEGIN_DATA") {
             // A guess from the file's size, never from its count, so storage stays bounded by the bytes.
             if (chart.patches.empty())
                 chart.patches.reserve(std::min<std::size_t>(bytes.size() / 32, kMaxChartPatches));
+            bool ended = false;
             while (reader.readLine(line)) {
-                if (EqualsIgnoreCase(Keyword(line), "END_DATA"))
+                if (EqualsIgnoreCase(Keyword(line), "END_DATA")) {
+                    ended = true;
                     break;
+                }
                 if (TrimBlanks(line).empty())
                     continue;
                 if (chart.patches.size() >= kMaxChartPatches)
@@ -256,6 +263,11 @@ ChartReadResult ReadChartFile(std::string_view bytes, ChartType expected, char d
                              refusal))
                     return Refuse(refusal);
             }
+            // A block may end with the file, as hand-written charts do; but one that ends before the patches
+            // its NUMBER_OF_SETS announces was cut short, and would give a chart of fewer patches.
+            if (!ended && announced >= 0 && chart.patches.size() < static_cast<std::uint64_t>(announced))
+                return Refuse("Error, " + LineOfFile(reader.lineNumber(), fileName) +
+                              " ends the file inside its data block, before its END_DATA line.");
         } else if (key == "CHART_NAME") {
             chart.name = std::string(QuotedValue(line));
         } else if (!sheet) {

@@ -60,7 +60,8 @@ inline constexpr std::size_t kMaxChartPatches = 1'000'000;
 inline constexpr qint64 kMaxChartFileBytes = 256LL * 1024 * 1024;
 
 // Reads a chart of the expected type. The data block runs from BEGIN_DATA to END_DATA (or the end of the
-// file) whatever NUMBER_OF_SETS announces; blank lines inside it are no patches. Every other line of the
+// file) whatever NUMBER_OF_SETS announces, but a file that ends inside it before the patches NUMBER_OF_SETS
+// announces was cut short, and is refused; blank lines inside it are no patches. Every other line of the
 // block must be a patch row of the chart's type: the identifier in double quotes, a reflective patch's
 // surface in double quotes, then its numbers (read with decimalChar or "."; a monitor patch's channels whole
 // numbers from 0 to 255), nothing but blank fields after them. A sheet chart's CHART_UNITS must be "CM" or

@@ -72,6 +72,10 @@ inline constexpr std::string_view kExchangeCutRecord =
     "Unable to process the file because a data record is cut short, on line: ";
 inline constexpr std::string_view kExchangeCutBlock =
     "Unable to process the file because it ends inside a data block, before its END_DATA line, on line: ";
+inline constexpr std::string_view kExchangeCutSets =
+    "Unable to process the file because it ends before the specimens its NUMBER_OF_SETS announces, on line: ";
+inline constexpr std::string_view kExchangeCutHeader =
+    "Unable to process the file because it ends after a data format, before its data block, on line: ";
 inline constexpr std::string_view kExchangeNotANumber =
     "Unable to process the file because a field that must hold a number does not.";
 inline constexpr std::string_view kExchangeTooManySets =

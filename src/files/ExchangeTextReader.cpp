@@ -175,6 +175,7 @@ private:
     bool readBlockInRuns(const BlockFormat& format);
     bool gatherRow();
     void readRecords();
+    void endOfFile();
     std::size_t gathered() const { return records_.size() + readInRuns_; }
     [[noreturn]] void refuseAtLine(std::string_view message)
     {
@@ -221,6 +222,7 @@ private:
     BlockFormat format_;
     std::optional<int> illuminant_; // the last built-in illuminant a block named
     std::size_t announced_ = 0;
+    bool formatAwaitsData_ = false; // a data format read, and no data block since
     std::vector<PendingRecord> records_;
     // Blocks read in runs (see readBlockInRuns): their specimens, which come after the records_ gathered
     // before them.
@@ -304,6 +306,7 @@ TextImportResult ExchangeEngine::run()
         try {
             while (nextLine())
                 header();
+            endOfFile();
         } catch (const Refusal&) {
             structural = std::move(message_);
         }
@@ -455,6 +458,18 @@ void ExchangeEngine::formatBlock()
         else if (format_.spectralColumn == 0 && EqualsIgnoreCase(name, spectralName)) format_.spectralColumn = k;
     }
     format_.names = std::move(names); // after the last look at list, which views it
+    formatAwaitsData_ = true;
+}
+
+// A file that ends before what it has announced was cut short (a download or copy that stopped between two
+// blocks), and would otherwise read as a whole file of fewer specimens. A block may hold fewer records than
+// the sets still announced, as the writer ends one block where the next one's metadata differ.
+void ExchangeEngine::endOfFile()
+{
+    if (gathered() < announced_)
+        refuseAtLine(kExchangeCutSets);
+    if (formatAwaitsData_)
+        refuseAtLine(kExchangeCutHeader);
 }
 
 // Joins physical lines until they hold the declared number of fields. False at END_DATA, which ends the
@@ -487,6 +502,7 @@ bool ExchangeEngine::gatherRow()
 
 void ExchangeEngine::dataBlock()
 {
+    formatAwaitsData_ = false;
     // The records share a copy of the format, made for the first of them: a block of none copies nothing.
     std::shared_ptr<const BlockFormat> format;
     bool ended = readBlockInRuns(format_);
@@ -566,7 +582,7 @@ PieceOutcome ExchangeEngine::readPiece(bool first, bool last, const CollectionVi
     }
     // Every piece but the last ends with a data block's END_DATA: what follows it belongs to the next block (its
     // header values, say), which the next piece reads. The last holds what follows the last end found.
-    if (pieceIrregular_ || (!last && !pieceEndsWithBlock_))
+    if (pieceIrregular_ || (!last && !pieceEndsWithBlock_) || (last && formatAwaitsData_))
         return out;
     try {
         out.specimens.reserve(records_.size());
@@ -751,6 +767,9 @@ std::optional<TextImportResult> ReadInPieces(std::string_view bytes, ExchangeVer
             if (p.description)
                 document->setDescription(*p.description);
         }
+    // Fewer specimens than announced: the file was cut, as reading it line by line then says.
+    if (document->specimens().size() < announced)
+        return std::nullopt;
     TextImportResult result;
     CollectionViewing viewing = settings.viewing;
     FinishViewing(viewing, illuminant);

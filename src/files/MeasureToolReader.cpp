@@ -91,6 +91,7 @@ private:
     std::size_t sets_ = 0;
     std::size_t rowsRead_ = 0;
     bool gridRead_ = false;
+    bool blockRead_ = false; // a BEGIN_DATA line met
     std::int64_t start_ = 0;
     std::int64_t step_ = 0;
     std::int64_t end_ = 0;
@@ -188,6 +189,9 @@ TextImportResult MeasureToolReader::run()
                 measurementSource(MeasureToolQuoted(line_));
             }
         }
+        // A file that ends before the data block its NUMBER_OF_SETS or its data format announces was cut short.
+        if (ok && !blockRead_ && (sets_ > 0 || gridRead_))
+            ok = refuse(RefusalAt(sets_ > 0 ? kCgatsCutSets : kCgatsCutHeader, reader_.lineNumber()));
     } catch (const std::bad_alloc&) {
         ok = refuse(std::string(kSpecimenStorageError));
     }
@@ -248,6 +252,7 @@ bool MeasureToolReader::formatLine()
 
 bool MeasureToolReader::dataRows()
 {
+    blockRead_ = true;
     auto& specimens = document_->specimens();
     for (; rowsRead_ < sets_; ++rowsRead_) {
         // A block shorter than NUMBER_OF_SETS ends at END_DATA; a file that ends first was cut.

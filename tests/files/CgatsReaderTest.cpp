@@ -475,6 +475,8 @@ std::vector<Refusal> Refusals()
         {"SOCS block cut by END_DATA", S, false, Replace(socs, "700 60.1\r\n", ""), kSocsSpectrumLength},
         {"MeasureTool without nm560", G, true, Replace(mt, "nm560", "nm56"), kMeasureToolNoSpectralData},
         {"MeasureTool without NUMBER_OF_SETS", G, true, Replace(mt, "NUMBER_OF_SETS", "SETS"), kMeasureToolNoSets},
+        {"MeasureTool cut before its data block", G, true, mt.substr(0, mt.find("BEGIN_DATA\r\n")) + "\r\n",
+         kCgatsCutSets},
         {"MeasureTool negative NUMBER_OF_SETS", G, true, Replace(mt, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t-3"),
          kSpecimenStorageError},
     };
@@ -519,6 +521,13 @@ TEST_F(CgatsReader, DamagedFilesAreRefusedNamingLineAndField)
         {"CGATS.17 letters for a wavelength", G, Replace(pairs, "\t400\t", "\tfour\t"),
          RefusalAt(kCgatsNotANumber, 14, "SPECTRAL_NM")},
         {"CGATS.17 without END_DATA", G, pairs.substr(0, pairs.rfind("END_DATA")), RefusalAt(kCgatsCutBlock, 15)},
+        // A file that ends before the data its header announces was cut short: it names its last line.
+        {"CGATS.17 cut before its data block", G, pairs.substr(0, pairs.find("BEGIN_DATA\r\n")),
+         RefusalAt(kCgatsCutSets, 12)},
+        {"CGATS.17 cut after its data format", G, pairs.substr(0, pairs.find("NUMBER_OF_SETS")),
+         RefusalAt(kCgatsCutHeader, 11)},
+        {"X-Rite cut before its data block", X, xrite.substr(0, xrite.find("BEGIN_DATA\r\n")),
+         RefusalAt(kCgatsCutSets, 11)},
         {"a data block of nothing but blank lines", G,
          pairs.substr(0, pairs.find("\"A1\"")) + std::string(100'000, '\n'), RefusalAt(kCgatsCutBlock, 13)},
         {"letters for the number of sets", G, Replace(pairs, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\ttwo"),

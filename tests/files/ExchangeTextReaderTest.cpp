@@ -180,6 +180,15 @@ TextImportResult ReadOn(const std::string& file, unsigned threads)
     return ReadExchangeText(file, settings);
 }
 
+// The first n lines of a text.
+std::string FirstLines(const std::string& text, std::size_t n)
+{
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        end = text.find('\n', end) + 1;
+    return text.substr(0, end);
+}
+
 // The file read on four threads gives what one thread, reading line by line, gives; that reading is returned.
 TextImportResult SameAsOneThread(const std::string& file, const char* what)
 {
@@ -256,12 +265,13 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
                Lines({"NUMBER_OF_FIELDS\t0", "BEGIN_DATA", "", "END_DATA"});
     };
     // Sets announced block by block: one block holds a record more than the sets announced by its end, which
-    // read whole leaves it unread, and the next block announces more than it holds, so that the file as a whole,
-    // or a piece of it that holds both, holds no record beyond its sets.
+    // read whole leaves it unread, and the next block announces more than it holds, so that a piece of the file
+    // that holds both holds no record beyond its sets; the block after them holds what they left unread, so
+    // that the file holds the specimens it announces.
     const auto setsByBlock = [] {
         std::string out = Lines({"Kelvandrite\t5.0"});
         for (int b = 0; b < 100; ++b) {
-            out += Block5({b == 50 ? "NUMBER_OF_SETS\t1" : "NUMBER_OF_SETS\t2"}, 2);
+            out += Block5({b == 50 ? "NUMBER_OF_SETS\t1" : "NUMBER_OF_SETS\t2"}, b == 51 ? 5 : 2);
             if (b == 50)
                 out += Block5({"NUMBER_OF_SETS\t3"}, 0);
         }
@@ -283,7 +293,9 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
          std::string(kExchangeCutRecord) + std::to_string(8 * 12 + 10)},
         {"fewer announced than written", Replace(blocks(50, -1, ""), "NUMBER_OF_SETS\t100", "NUMBER_OF_SETS\t75"),
          "", 75},
-        {"a block holding a record beyond the sets announced by its end", setsByBlock(), "", 199},
+        {"a block holding a record beyond the sets announced by its end", setsByBlock(), "", 202},
+        {"a file cut between two blocks", FirstLines(blocks(50, -1, ""), 8 * 20 + 10),
+         std::string(kExchangeCutSets) + std::to_string(8 * 20 + 10)},
         {"small blocks, then one read in runs", smallThenLarge, "", 1101},
         {"a file cut inside its last block", blocks(50, -1, "").substr(0, blocks(50, -1, "").size() - 10),
          std::string(kExchangeCutBlock) + std::to_string(8 * 49 + 9)},
@@ -300,9 +312,23 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
         }
     }
 
+    // Read a few blocks a thread, a file cut between two blocks, or after a data format, is refused as read line by
+    // line: the pieces before the cut are whole.
+    TextImportSettings fourThreads;
+    fourThreads.readerThreads = 4;
+    for (const std::size_t least : {16u, 40u}) {
+        EXPECT_EQ(ParseExchangeText(FirstLines(blocks(50, -1, ""), 8 * 20 + 10), fourThreads, least).message,
+                  std::string(kExchangeCutSets) + std::to_string(8 * 20 + 10));
+        EXPECT_EQ(ParseExchangeText(FirstLines(blocks(50, -1, ""), 8 * 20 + 6), fourThreads, least).message,
+                  std::string(kExchangeCutSets) + std::to_string(8 * 20 + 6));
+        const std::string formatLast = Replace(blocks(3, -1, ""), "NUMBER_OF_SETS\t6", "NUMBER_OF_SETS\t4");
+        EXPECT_EQ(ParseExchangeText(FirstLines(formatLast, 8 * 2 + 6), fourThreads, least).message,
+                  std::string(kExchangeCutHeader) + std::to_string(8 * 2 + 6));
+    }
+
     // A block without its own format reads its records by the one before it; an identifier column a later
     // format leaves out is still taken where the earlier format put it.
-    const std::string first = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t3"}) + Block5({"MATERIAL\t\"m\""}, 1);
+    const std::string first = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t2"}) + Block5({"MATERIAL\t\"m\""}, 1);
     const std::string noFormat =
         Lines({"BEGIN_DATA", "\"t\"\t\"u\"\t\"\"\t400\t1\t500\t2\t600\t3", "END_DATA"});
     const std::string noId2 =
@@ -335,7 +361,7 @@ TEST_F(ExchangeReader, ManyBlocksReadAlikeOnAnyNumberOfThreads)
         std::string endData;
         for (int i = 0; i < strays; ++i)
             endData += "END_DATA\r\n";
-        const std::string file = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t1003"}) + endData + Block5({}, 1000) +
+        const std::string file = Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t1002"}) + endData + Block5({}, 1000) +
                                  Lines({"MATERIAL\t\"between\""}) + endData + Block5({"MODEL\t\"m\""}, 2) + endData;
         const TextImportResult read = SameAsOneThread(file, "stray END_DATA lines");
         ASSERT_TRUE(read.document) << read.message;
@@ -433,6 +459,7 @@ struct OneBlock {
     std::string damage;
     bool cutLast = false;         // the last record without its last pair
     int endEarly = -1;            // a line "end_data" before this record
+    int announced = -1;           // NUMBER_OF_SETS; -1: the records written
 
     // Filled by write(): where the block's records stand, and the lines faults are reported on.
     std::size_t begin = 0, end = 0;
@@ -450,7 +477,7 @@ struct OneBlock {
             ++line;
         };
         put("Kelvandrite\t5.0");
-        put("NUMBER_OF_SETS\t" + std::to_string(records));
+        put("NUMBER_OF_SETS\t" + std::to_string(announced < 0 ? records : announced));
         put("MATERIAL\t\"m\"");
         put("SPECTRUM_TYPE\t\"Reflective\"");
         put("NUMBER_OF_FIELDS\t" + std::to_string(3 + 2 * pairs));
@@ -530,6 +557,7 @@ TEST_F(ExchangeReader, OneLargeBlockReadAlikeOnAnyNumberOfThreads)
     cut.cutLast = true;
     OneBlock early = lines;
     early.endEarly = 1500;
+    early.announced = 1500; // the records after it are no records of the block
     const Case cases[]{
         {"a record a line", lines, true},
         {"records over lines, LF, blank lines", overLines, true},
@@ -628,7 +656,6 @@ TEST_F(ExchangeReader, OnlyTheSpecimensReadAreKept)
     };
     const std::string head = Lines({"Kelvandrite\t5.0"});
     const Case cases[]{
-        {"five announced, three read", head + Lines({"NUMBER_OF_SETS 5"}) + Block5({}, 3), 3},
         {"two announced, three written", head + Lines({"NUMBER_OF_SETS\t2"}) + Block5({}, 3), 2},
         {"none announced", head + Block5({}, 3), 0},
         {"a whole count written with decimals", head + Lines({"number_of_sets\t3.0"}) + Block5({}, 3), 3},
@@ -708,6 +735,18 @@ TEST_F(ExchangeReader, Refusals)
          std::string(kExchangeNoSpectralColumn) + "8"},
         {"too many sets", Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS\t99999999999", "SPECTRAL_NM", "x"}),
          std::string(kExchangeTooManySets) + "2"},
+        // A file that ends before what it announces was cut short, as between two blocks: it names its last line.
+        {"five announced, three read", Lines({"Kelvandrite\t5.0", "NUMBER_OF_SETS 5"}) + Block5({}, 3),
+         std::string(kExchangeCutSets) + "11"},
+        {"version 3 two announced, one read", Lines({"Kelvandrite\t3.0", "NUMBER_OF_SETS\t2"}) + format3(3) +
+                                                   Lines({"\"a\"\t\"\"\t\"\"\t400\t420\t10\t1\t2\t3", "END_DATA"}),
+         std::string(kExchangeCutSets) + "9"},
+        {"a format's names after the sets, and no end", head5 + Lines({"NUMBER_OF_FIELDS\t3", "BEGIN_DATA_FORMAT",
+                                                                      "SAMPLE_ID1", "SPECTRAL_NM", "SPECTRAL_VAL"}),
+         std::string(kExchangeCutSets) + "7"},
+        {"a data format and no data block", Lines({"Kelvandrite\t5.0", "NUMBER_OF_FIELDS\t9", "BEGIN_DATA_FORMAT",
+                                                  "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\t" + kPairs3, "END_DATA_FORMAT"}),
+         std::string(kExchangeCutHeader) + "5"},
     };
     for (const auto& c : cases) {
         const TextImportResult read = ReadExchangeText(c.file, {});
