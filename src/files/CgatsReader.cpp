@@ -424,6 +424,7 @@ private:
     std::int64_t pendingSets_ = 0; // records announced for the next data block
     std::size_t announced_ = 0;    // every NUMBER_OF_SETS count so far
     bool formatAwaitsData_ = false; // a data format begun, and no data block since
+    bool setsSinceData_ = false; // a NUMBER_OF_SETS line read since the last data block
 
     // Learnt from the latest format block that passed its check.
     std::size_t idColumn_ = 0;
@@ -540,6 +541,7 @@ bool CgatsEngine::header(Key key)
             throw SpecimenStorageError{};
         announced_ += static_cast<std::size_t>(n);
         pendingSets_ += n;
+        setsSinceData_ = true;
         return true;
     }
     case Key::BeginDataFormat:
@@ -547,6 +549,7 @@ bool CgatsEngine::header(Key key)
         return formatBlock();
     case Key::BeginData:
         formatAwaitsData_ = false;
+        setsSinceData_ = false;
         return flavour_.layout == SpectralLayout::LinePerValue ? socsBlock() : dataBlock();
     default:
         header_[static_cast<std::size_t>(key)] = GetQuotedString(line_);
@@ -776,12 +779,12 @@ bool CgatsEngine::dataBlock()
 
 // A file that ends before what it has announced was cut short, and would otherwise read as a whole file of
 // fewer specimens, or of none: sets announced whose data block never came, or a data format with no data
-// block after it.
+// block and no count after it. A count of 0 announces no data: such a file is whole, and empty.
 bool CgatsEngine::endOfFile()
 {
     if (pendingSets_ > 0)
         return refuse(RefusalAt(kCgatsCutSets, lineNumberOf(nextLine_)));
-    if (formatAwaitsData_)
+    if (formatAwaitsData_ && !setsSinceData_)
         return refuse(RefusalAt(kCgatsCutHeader, lineNumberOf(nextLine_)));
     return true;
 }

@@ -164,6 +164,20 @@ TEST_F(CgatsReader, GenericBlocksHeaderBetweenShortBlockAndNoSets)
     ASSERT_TRUE(none.document);
     EXPECT_EQ(none.document->count(), 0u);
     EXPECT_EQ(none.message, "");
+
+    // A count of 0 announces no data, so a data format without a data block after it is a whole, empty file,
+    // before or after the count.
+    for (const auto& lines : {std::vector<std::string>{"CGATS.17", "NUMBER_OF_FIELDS\t5", "BEGIN_DATA_FORMAT", format,
+                                                       "END_DATA_FORMAT", "NUMBER_OF_SETS\t0"},
+                              std::vector<std::string>{"CGATS.17", "NUMBER_OF_SETS\t0", "NUMBER_OF_FIELDS\t5",
+                                                       "BEGIN_DATA_FORMAT", format, "END_DATA_FORMAT"}}) {
+        std::string zero;
+        for (const auto& line : lines) zero += line + "\r\n";
+        const auto empty = ReadCGATSText(zero, CgatsFlavour::CGATS17, {});
+        ASSERT_TRUE(empty.document) << empty.message;
+        EXPECT_EQ(empty.document->count(), 0u);
+        EXPECT_EQ(empty.message, "");
+    }
 }
 
 TEST_F(CgatsReader, XRiteNamedFields)
