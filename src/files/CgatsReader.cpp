@@ -14,6 +14,7 @@
 #include <array>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace kv {
 namespace {
@@ -190,15 +191,16 @@ std::size_t LineEnd(std::string_view bytes, std::size_t begin)
     return e;
 }
 
-// The number of the line that starts at a byte, counted from 1 as an editor counts it. Only a refusal
-// asks, so it is found by counting rather than kept for every line.
-std::size_t LineNumberAt(std::string_view bytes, std::size_t begin)
+// The line ends in [from, to): each LF, and each CR that no LF follows (one at the file's end too), so
+// that the line starting at a byte is numbered, counted from 1 as an editor counts it, one above the ends
+// before it.
+std::size_t CountLineEnds(std::string_view bytes, std::size_t from, std::size_t to)
 {
-    std::size_t number = 1;
-    for (std::size_t q = 0; q < begin && q < bytes.size(); ++q)
+    std::size_t ends = 0;
+    for (std::size_t q = from; q < to && q < bytes.size(); ++q)
         if (bytes[q] == '\n' || (bytes[q] == '\r' && (q + 1 >= bytes.size() || bytes[q + 1] != '\n')))
-            ++number;
-    return number;
+            ++ends;
+    return ends;
 }
 
 // The text of a line, decoded as TextLineReader decodes it: into scratch when it is not ASCII.
@@ -269,10 +271,17 @@ public:
             [&](std::size_t i) {
                 Piece& p = pieces_[i];
                 p.from = first + i * piece;
-                IndexPiece(bytes, first, p.from, std::min(bytes.size(), p.from + piece), p.lines);
+                const std::size_t to = std::min(bytes.size(), p.from + piece);
+                IndexPiece(bytes, first, p.from, to, p.lines);
                 p.lines.shrink_to_fit();
+                p.number = CountLineEnds(bytes, p.from, to); // the piece's own line ends, summed below
             },
             control);
+        // Each piece's first byte gets its line number; the bytes before the first piece (a byte-order
+        // mark) end no line.
+        std::size_t number = 1;
+        for (auto& p : pieces_)
+            number += std::exchange(p.number, number);
         // Pieces without a line are dropped, so that a lookup lands in a piece that holds the line.
         std::erase_if(pieces_, [](const Piece& p) { return p.lines.empty(); });
         starts_.reserve(pieces_.size());
@@ -283,6 +292,22 @@ public:
     }
 
     std::size_t size() const { return size_; }
+
+    // The number of indexed line i, counted from 1 as an editor counts it. Lines are counted from the
+    // nearer of the line's piece and the line last asked for, so that asking for each line of a block in
+    // turn costs the block's bytes once, and any one line costs at most a piece. Asked on the calling
+    // thread only.
+    std::size_t numberOf(std::size_t i) const
+    {
+        const auto at = std::upper_bound(starts_.begin(), starts_.end(), i) - 1;
+        const Piece& p = pieces_[static_cast<std::size_t>(at - starts_.begin())];
+        const std::size_t begin = p.from + p.lines[i - *at].offset;
+        if (counted_.byte > begin || counted_.byte < p.from)
+            counted_ = {p.from, p.number};
+        counted_.number += CountLineEnds(bytes_, counted_.byte, begin);
+        counted_.byte = begin;
+        return counted_.number;
+    }
 
     LineSpan operator[](std::size_t i) const
     {
@@ -304,12 +329,19 @@ public:
 private:
     struct Piece {
         std::size_t from = 0;
+        std::size_t number = 0; // the line number of its first byte
         std::vector<PackedLine> lines;
+    };
+    // The line last numbered: its first byte and its number.
+    struct Counted {
+        std::size_t byte = 0;
+        std::size_t number = 1;
     };
     std::string_view bytes_;
     std::vector<Piece> pieces_;
     std::vector<std::size_t> starts_;
     std::size_t size_ = 0;
+    mutable Counted counted_;
 };
 
 // What the records of one data block share: the format and the header as they stood at its BEGIN_DATA.
@@ -331,7 +363,7 @@ struct DataRecord {
 };
 
 // A record read, or why it was refused: the message, the indexed line and the field. The line's number is
-// counted from the file's start, so it is found only for the refusal that is shown, not for every record
+// counted on the calling thread, so it is found only for the refusal that is shown, not for every record
 // of a file whose records are all refused.
 struct RecordOutcome {
     std::shared_ptr<Specimen> specimen;
@@ -399,7 +431,7 @@ private:
     {
         if (lines_.size() == 0)
             return 1;
-        return LineNumberAt(bytes_, lines_[std::min(indexed, lines_.size() - 1)].begin);
+        return lines_.numberOf(std::min(indexed, lines_.size() - 1));
     }
     std::size_t currentLineNumber() const { return lineNumberOf(nextLine_ > 0 ? nextLine_ - 1 : 0); }
     // A header number: the field holds one, else the file is refused naming the line.

@@ -564,6 +564,9 @@ LineList EndDataLines(std::string_view bytes, unsigned threads, std::size_t leas
             const std::string_view searched = bytes.substr(0, std::min(bytes.size(), end + mark.size() - 1));
             std::optional<std::size_t> opening;
             std::optional<std::size_t> kept; // where the last line kept begins
+            // The end of the last line looked at that was no END_DATA line: a later match in it is passed
+            // over, as looking at the line again for each one would cost the line's bytes each time.
+            std::size_t passedUpTo = 0;
             std::size_t from = i * kSearchBytes;
             for (;;) {
                 const std::size_t at = Find(searched, mark, from);
@@ -575,11 +578,13 @@ LineList EndDataLines(std::string_view bytes, unsigned threads, std::size_t leas
                         opening = at - kOpens.size();
                     continue;
                 }
-                if (!before(at, kEnds) || (!opening && out.holdsEndData))
-                    continue; // no END_DATA, or one with no opening since the last: it ends no block
+                if (!before(at, kEnds) || (!opening && out.holdsEndData) || at < passedUpTo)
+                    continue; // no END_DATA, one with no opening since the last, or one in a line passed over
                 const LineSpan line = LineAround(bytes, at - kEnds.size());
-                if (!IsEndDataLine(bytes, line, fields))
+                if (!IsEndDataLine(bytes, line, fields)) {
+                    passedUpTo = line.end;
                     continue;
+                }
                 // A line close behind the last one kept ends a block too small to be read in runs: a file of
                 // millions of blocks keeps a few of their ends for each megabyte.
                 if (!kept || line.begin >= *kept + gap) {

@@ -692,6 +692,94 @@ TEST_F(CgatsReader, WholeNumbersAreDecidedOnTheirDigits)
     }
 }
 
+// A refusal deep in a long file names its line as an editor counts it, whatever the line ends (LF, CR LF
+// and CR mixed, blank lines and lines of blanks among them, a byte-order mark) and however the file is cut
+// into pieces: a name deep in a data format of one name per line, a value of a late record when the file
+// is cut after it (the record's refusal comes first, though the cut was found later), and the cut itself.
+TEST_F(CgatsReader, ARefusalDeepInALongFileNamesItsLine)
+{
+    constexpr int kNames = 400;
+    constexpr int kRecords = 300;
+    struct Line {
+        std::string text;
+        std::size_t number = 0; // as an editor counts it
+    };
+    // The file's lines, each ended by one of the three line ends in turn, with lines that hold no field
+    // between them; the number of each line that holds a field is kept. An empty line never follows a CR,
+    // with which its LF would make one line end.
+    const auto build = [](const std::vector<std::string>& lines, bool mark, std::vector<std::size_t>& numbers) {
+        static const char* const kEnds[] = {"\n", "\r\n", "\r"};
+        std::string text = mark ? "\xEF\xBB\xBF" : "";
+        std::size_t number = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string_view end = kEnds[i % 3];
+            text += lines[i];
+            text += end;
+            numbers.push_back(++number);
+            if (i % 7 == 3) {
+                if (end == "\r")
+                    text += "  \t ";
+                text += end;
+                ++number;
+            }
+            if (i % 11 == 5) {
+                text += " \r\n";
+                ++number;
+            }
+        }
+        return text;
+    };
+    std::vector<std::string> lines{"CGATS.17", "NUMBER_OF_FIELDS\t" + std::to_string(kNames + 1), "BEGIN_DATA_FORMAT",
+                                   "SAMPLE_NAME"};
+    const std::size_t firstName = lines.size();
+    for (int k = 0; k < kNames; ++k)
+        lines.push_back("SPECTRAL_NM" + std::to_string(380 + k));
+    lines.push_back("END_DATA_FORMAT");
+    lines.push_back("NUMBER_OF_SETS\t" + std::to_string(kRecords));
+    lines.push_back("BEGIN_DATA");
+    const std::size_t firstRecord = lines.size();
+    for (int i = 0; i < kRecords; ++i) {
+        std::string row = "P";
+        row += std::to_string(i);
+        row += '\t';
+        row += Joined(kNames, [i](int k) { return std::to_string((i + k) % 90) + ".5"; });
+        lines.push_back(std::move(row));
+    }
+    lines.push_back("END_DATA");
+
+    const std::size_t badName = firstName + 350;
+    const std::size_t badRecord = firstRecord + 280;
+    for (const bool mark : {false, true}) {
+        struct Case {
+            const char* what;
+            std::vector<std::string> lines;
+            std::size_t at; // the line refused
+            std::string field;
+            std::string_view message;
+        };
+        std::vector<Case> cases;
+        cases.push_back({"a name", lines, badName, "SPECTRAL_NMx", kCgatsNotANumber});
+        cases.back().lines[badName] = "SPECTRAL_NMx";
+        cases.push_back({"a late value before the cut", lines, badRecord, "SPECTRAL_NM382", kCgatsNotANumber});
+        cases.back().lines[badRecord] = Replace(lines[badRecord], "\t" + std::to_string((280 + 2) % 90) + ".5", "\tabc");
+        cases.back().lines.resize(firstRecord + 290);
+        cases.push_back({"the cut", lines, firstRecord + 289, "", kCgatsCutBlock});
+        cases.back().lines.resize(firstRecord + 290);
+        for (const auto& c : cases) {
+            std::vector<std::size_t> numbers;
+            const std::string text = build(c.lines, mark, numbers);
+            const std::string expected = RefusalAt(c.message, numbers[c.at], c.field);
+            for (const CgatsReadTuning t : {CgatsReadTuning{1, text.size()}, CgatsReadTuning{1, 0},
+                                            CgatsReadTuning{3, 7}, CgatsReadTuning{0, 4093}}) {
+                const auto r = ReadCGATSText(text, CgatsFlavour::XRite, {}, t);
+                EXPECT_FALSE(r.document);
+                EXPECT_EQ(r.message, expected) << c.what << ", mark " << mark << ", " << t.threads
+                                               << " threads, pieces of " << t.pieceBytes;
+            }
+        }
+    }
+}
+
 TEST_F(CgatsReader, MeasureToolGridRefusals)
 {
     const std::string mt = testing::MeasureTool36();
