@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <new>
 
 #if defined(__linux__)
@@ -230,6 +232,18 @@ bool IsPlainTabLine(std::string_view line)
 
 namespace {
 
+// Where the line that ends at `end` (its line end, or the end of the file) is followed by the next.
+std::size_t NextLine(std::string_view bytes, std::size_t end)
+{
+    std::size_t next = end;
+    if (next < bytes.size()) {
+        if (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n')
+            ++next;
+        ++next;
+    }
+    return next;
+}
+
 // The line the byte at `at` stands on.
 LineSpan LineAround(std::string_view bytes, std::size_t at)
 {
@@ -239,13 +253,7 @@ LineSpan LineAround(std::string_view bytes, std::size_t at)
     std::size_t end = at;
     while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
         ++end;
-    std::size_t next = end;
-    if (next < bytes.size()) {
-        if (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n')
-            ++next;
-        ++next;
-    }
-    return {begin, end, next};
+    return {begin, end, NextLine(bytes, end)};
 }
 
 // Whether a line's first field is END_DATA, as the engine reads the line.
@@ -530,8 +538,9 @@ constexpr std::size_t kSearchBytes = std::size_t{1} << 20;
 
 } // namespace
 
-LineList EndDataLines(std::string_view bytes, unsigned threads, std::size_t leastRunBytes)
+LineList EndDataLines(std::string_view bytes, unsigned threads, std::size_t leastRunBytes, std::size_t searchBytes)
 {
+    const std::size_t size = searchBytes > 0 ? searchBytes : kSearchBytes;
     const std::size_t gap = leastRunBytes > 0 ? leastRunBytes : kLeastRunBytes;
     // One search finds both BEGIN_DATA, which opens a block, and END_DATA.
     constexpr std::string_view mark = "_DATA";
@@ -548,26 +557,96 @@ LineList EndDataLines(std::string_view bytes, unsigned threads, std::size_t leas
         std::optional<std::size_t> openingAfterLast; // the first opening after its last END_DATA line, or at all
         bool holdsEndData = false;
     };
-    const std::size_t pieces = (bytes.size() + kSearchBytes - 1) / kSearchBytes;
+    const std::size_t pieces = (bytes.size() + size - 1) / size;
     ParallelControl control;
     control.threads = threads;
     // The workers allocate little, but the heaps they set up serve the reading that follows: padded, they are
     // writable at once rather than a page at a time (see ParallelControl::workersAllocate).
     control.workersAllocate = true;
+    // A line longer than a piece is seen by every piece it crosses: first the line ends in each piece, so that
+    // the line across each piece's start is known without walking it, and the line is decided once in all.
+    const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
+    constexpr std::size_t kNone = std::string_view::npos;
+    struct Breaks {
+        std::size_t first = kNone, last = kNone; // the first and last line end in the piece
+    };
+    const auto breaks = ParallelMap<Breaks>(
+        pieces,
+        [&](std::size_t i) {
+            Breaks out;
+            const std::size_t begin = i * size, end = std::min(bytes.size(), begin + size);
+            for (std::size_t k = begin; k < end; ++k)
+                if (isBreak(bytes[k])) {
+                    out.first = k;
+                    break;
+                }
+            if (out.first != kNone)
+                for (std::size_t k = end; k-- > out.first;)
+                    if (isBreak(bytes[k])) {
+                        out.last = k;
+                        break;
+                    }
+            return out;
+        },
+        control);
+    // The line the start of each piece stands on (the end of the file after the last), as LineAround gives it,
+    // and the first piece whose start stands on that line, which decides the line for all of them.
+    std::vector<LineSpan> across(pieces + 1);
+    std::vector<std::size_t> decider(pieces + 1);
+    {
+        std::size_t lastBefore = kNone; // the last line end before the piece
+        for (std::size_t j = 0; j <= pieces; ++j) {
+            across[j].begin = lastBefore == kNone ? 0 : lastBefore + 1;
+            decider[j] = j > 0 && (*breaks)[j - 1].first == kNone ? decider[j - 1] : j;
+            if (j < pieces && (*breaks)[j].last != kNone)
+                lastBefore = (*breaks)[j].last;
+        }
+        std::size_t firstFrom = bytes.size(); // the first line end from the piece's start on
+        for (std::size_t j = pieces + 1; j-- > 0;) {
+            if (j < pieces && (*breaks)[j].first != kNone)
+                firstFrom = (*breaks)[j].first;
+            across[j].end = firstFrom;
+            across[j].next = NextLine(bytes, firstFrom);
+        }
+    }
+    // Whether each line across a piece's start is an END_DATA line, decided by the first piece that asks.
+    const auto decided = std::make_unique<std::once_flag[]>(pieces + 1);
+    std::vector<char> endsData(pieces + 1, 0);
+    // The line the byte at `at` stands on, and whether it is an END_DATA line: a line within a piece is looked
+    // at where it stands, one across a piece's start as decided once.
+    const auto lineAt = [&](std::size_t at, std::vector<std::string_view>& fields) -> std::pair<LineSpan, bool> {
+        const std::size_t j = at / size;
+        const Breaks& b = (*breaks)[j];
+        std::size_t k = kNone;
+        if (b.first == kNone || at < b.first)
+            k = j;
+        else if (at > b.last)
+            k = j + 1;
+        if (k == kNone) {
+            const LineSpan line = LineAround(bytes, at);
+            return {line, IsEndDataLine(bytes, line, fields)};
+        }
+        const std::size_t d = decider[k];
+        std::call_once(decided[d], [&] {
+            std::vector<std::string_view> own;
+            endsData[d] = IsEndDataLine(bytes, across[k], own) ? 1 : 0;
+        });
+        return {across[k], endsData[d] != 0};
+    };
     // Each piece takes the matches that begin in it, and each END_DATA line is looked at once.
     auto found = ParallelMap<Found>(
         pieces,
         [&](std::size_t i) {
             Found out;
             std::vector<std::string_view> fields;
-            const std::size_t end = std::min(bytes.size(), (i + 1) * kSearchBytes);
+            const std::size_t end = std::min(bytes.size(), (i + 1) * size);
             const std::string_view searched = bytes.substr(0, std::min(bytes.size(), end + mark.size() - 1));
             std::optional<std::size_t> opening;
             std::optional<std::size_t> kept; // where the last line kept begins
             // The end of the last line looked at that was no END_DATA line: a later match in it is passed
             // over, as looking at the line again for each one would cost the line's bytes each time.
             std::size_t passedUpTo = 0;
-            std::size_t from = i * kSearchBytes;
+            std::size_t from = i * size;
             for (;;) {
                 const std::size_t at = Find(searched, mark, from);
                 if (at == std::string_view::npos || at >= end)
@@ -580,8 +659,8 @@ LineList EndDataLines(std::string_view bytes, unsigned threads, std::size_t leas
                 }
                 if (!before(at, kEnds) || (!opening && out.holdsEndData) || at < passedUpTo)
                     continue; // no END_DATA, one with no opening since the last, or one in a line passed over
-                const LineSpan line = LineAround(bytes, at - kEnds.size());
-                if (!IsEndDataLine(bytes, line, fields)) {
+                const auto [line, endsBlock] = lineAt(at - kEnds.size(), fields);
+                if (!endsBlock) {
                     passedUpTo = line.end;
                     continue;
                 }

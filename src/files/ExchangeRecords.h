@@ -149,8 +149,10 @@ private:
 // as one thread reads it, not cut at each. Of lines closer together than leastRunBytes (0 the usual size, see
 // ReadBlockInRuns) only the first is kept, so that the list stays small beside the file however many blocks it
 // holds: the end of every block large enough to be read in runs is among them, and the file cut after them
-// gives pieces of whole blocks.
-LineList EndDataLines(std::string_view bytes, unsigned threads, std::size_t leastRunBytes = 0);
+// gives pieces of whole blocks. The file is searched in pieces of searchBytes (0 the usual size), and a line
+// across many pieces is looked at a few times in all, however long it is.
+LineList EndDataLines(std::string_view bytes, unsigned threads, std::size_t leastRunBytes = 0,
+                      std::size_t searchBytes = 0);
 
 // The records of a data block read in runs of its lines on the given threads (0 one per core).
 struct BlockRecords {

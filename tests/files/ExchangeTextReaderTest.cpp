@@ -1,5 +1,5 @@
-// The exchange text reader: round trips of random collections through both versions, hand-made files for
-// each rule of the reader, and what it refuses.
+// The exchange text reader: round trips of random collections through both
+// versions, hand-made files for each rule of the reader, and what it refuses.
 #include "files/ExchangeText.h"
 
 #include "CgatsFixtures.h"
@@ -441,6 +441,48 @@ TEST_F(ExchangeReader, OnlyTheEndsOfBlocksCutTheFile)
         EXPECT_EQ(found, ends) << threads << " threads";
         EXPECT_GE(smallKept, 1u) << threads << " threads";
         EXPECT_LE(smallKept, 2000 * 22 / kLeast + 2) << threads << " threads";
+    }
+}
+
+// A line longer than the search's pieces, with END_DATA words all along it, is decided as the engine decides it
+// line by line, whichever pieces see its words: by its first field as read, a byte dropped in it or not, in
+// the decoding the whole line takes.
+TEST_F(ExchangeReader, LinesAcrossManyPiecesAreDecidedAsTheEngineReadsThem)
+{
+    // Lines of 600 bytes in pieces of a few bytes, and lines of megabytes in the search's own pieces.
+    for (const int repeats : {60, 110'000}) {
+        std::string words;
+        for (int i = 0; i < repeats; ++i)
+            words += " xEND_DATA";
+        std::string text = "Kelvandrite\t5.0\r\n";
+        std::vector<std::size_t> ends; // where the lines that end a block begin
+        const auto add = [&](const std::string& line, bool endsBlock) {
+            if (endsBlock)
+                ends.push_back(text.size());
+            text += line + "\r\n";
+        };
+        add("BEGIN_DATA", false);
+        add("EN\x01" "D_DATA" + words, true);                   // a control character dropped: END_DATA
+        add("BEGIN_DATA" + words, false);                        // opens a block, and none of its words ends one
+        add("END\xC3\xBF_DATA" + words + " \xC3\xA9", true);     // U+00FF in a line of UTF-8: dropped
+        add("BEGIN_DATA", false);
+        add("END\xC3\xBF_DATA" + words + " \xE9", false);        // a line of Windows-1252: its first field is ENDÃ¿_DATA
+        add("x" + words + "\tEND_DATA", false);
+        add("\"END_DATA\"" + words, false);                     // the field keeps its quotes
+        add("END_DATA" + words, true);
+        add("END_DATA" + words, false);                          // no opening since the last
+        add(words + "\tBEGIN_DATA" + words, false);              // an opening late in a long line
+        add("end_data" + words, true);
+        const std::vector<std::size_t> pieces = repeats < 1000 ? std::vector<std::size_t>{7, 64, 1000, 0}
+                                                               : std::vector<std::size_t>{100'000, 0};
+        for (const std::size_t piece : pieces)
+            for (const unsigned threads : {1u, 4u}) {
+                const exchange::LineList lines = exchange::EndDataLines(text, threads, 1, piece);
+                std::vector<std::size_t> found;
+                for (std::size_t i = 0; i < lines.size(); ++i)
+                    found.push_back(lines[i].begin);
+                EXPECT_EQ(found, ends) << "pieces of " << piece << " bytes, " << threads << " threads";
+            }
     }
 }
 
