@@ -11,7 +11,7 @@ inline constexpr std::string_view kSpreadsheetNothingToExport =
     "There are no specimens to export, so the file will not be created.";
 
 // A comma file whose first line is two fields but not the writer's header of one wavelength (ID, then the
-// wavelength): a list of another kind, refused naming its first field.
+// wavelength): a list of another kind whose second field is a wavelength, refused naming its first field.
 inline constexpr std::string_view kSpreadsheetUnknownHeader = "Unknown error occurred while processing the import file.";
 inline constexpr std::string_view kSpreadsheetIdField = "ID of column 1";
 

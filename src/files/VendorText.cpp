@@ -303,10 +303,10 @@ TextImportResult ParseSpreadsheetText(std::string_view bytes, const TextImportSe
         // fields is refused at the field that is not the writer's.
         const bool oneValue = header.size() == 2;
         if (oneValue) {
-            if (!EqualsIgnoreCase(Field(header, 1), "ID"))
-                throw Refusal(RefusalAt(kSpreadsheetUnknownHeader, 1, kSpreadsheetIdField));
             if (!IsOwnOneWavelengthField(Field(header, 2)))
                 throw Refusal(RefusalAt(kCgatsNotANumber, 1, "wavelength of column 2"));
+            if (!EqualsIgnoreCase(Field(header, 1), "ID"))
+                throw Refusal(RefusalAt(kSpreadsheetUnknownHeader, 1, kSpreadsheetIdField));
         }
         const std::int64_t second = oneValue ? start : wavelength(3);
         const std::int64_t end = wavelength(header.size());

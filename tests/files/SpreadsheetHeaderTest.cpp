@@ -34,9 +34,10 @@ std::shared_ptr<Specimen> OneValue(std::string id, std::int64_t wavelength, doub
     return s;
 }
 
-// A header of two fields that is not the writer's is refused at the field that differs from it: a first
-// field other than ID, or a second that is not a wavelength of 380-780 nm in digits alone. Never at a third
-// column, which such a line does not have, and never read as spectra of one value.
+// A header of two fields that is not the writer's is refused at the field that differs from it: a second
+// field that is not a wavelength of 380-780 nm in digits alone, as any header's wavelength is refused, or else
+// a first field other than ID. Never at a third column, which such a line does not have, and never read as
+// spectra of one value.
 TEST_F(SpreadsheetHeader, ACommaListOfAnotherKindIsRefusedAtTheFieldAtFault)
 {
     const std::string first = RefusalAt(kSpreadsheetUnknownHeader, 1, kSpreadsheetIdField);
@@ -47,17 +48,17 @@ TEST_F(SpreadsheetHeader, ACommaListOfAnotherKindIsRefusedAtTheFieldAtFault)
         const std::string& message;
     } cases[]{
         {"a spectrometer's wavelengths and counts", Lines({"500,450", "510,460", "520,470"}), first},
-        {"a wavelength and its count at the grid's start", Lines({"380,5", "390,6", "400,7", "410,8"}), first},
+        {"a wavelength and its count at the grid's start", Lines({"380,5", "390,6", "400,7", "410,8"}), second},
         {"a range and its step", Lines({"Start,380", "End,780", "Step,10"}), first},
         {"thresholds", Lines({"Threshold,400", "Max,700"}), first},
         {"a name of another kind", Lines({"Name,550", "a,0.5"}), first},
         {"a letter", Lines({"X,550", "a,0.5"}), first},
         {"an empty first field", Lines({",550", "a,0.5"}), first},
         {"ID within a longer word", Lines({"IDs,550", "a,0.5"}), first},
-        {"settings and their units", Lines({"Exposure,100 ms", "Gain,2", "Temperature,25"}), first},
+        {"settings and their units", Lines({"Exposure,100 ms", "Gain,2", "Temperature,25"}), second},
         // A vendor's header whose second field begins with a year: the date is no wavelength, and the
-        // refusal names the header, not a field of the next line.
-        {"a dated header", Lines({"Created,2021-06-01 10:15", "Operator,J. Smith"}), first},
+        // refusal names that field of the header, not a field of the next line.
+        {"a dated header", Lines({"Created,2021-06-01 10:15", "Operator,J. Smith"}), second},
         {"a negative wavelength", Lines({"ID,-5", "a,0.5"}), second},
         {"a wavelength no collection file holds", Lines({"ID,999999", "a,0.5"}), second},
         // Within the grid, but not as the writer writes a wavelength.
