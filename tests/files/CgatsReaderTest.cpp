@@ -387,6 +387,21 @@ TEST_F(CgatsReader, ReadingOnTheCoresGivesTheSerialResult)
          kCgatsCutRecord},
         {"X-Rite named fields", CgatsFlavour::XRite, xrite + "END_DATA\n", 250, ""},
         {"SOCS blocks", CgatsFlavour::SOCS, socs, 40, ""},
+        // Cut short after whole blocks: what the header announced is missing, wherever the runs' edges fall.
+        {"the file ends before a second block its count announces", G,
+         ManyRecords(300, nullptr, Lines({"NUMBER_OF_SETS\t5"})), 0, kCgatsCutSets},
+        {"the file ends after a second data format", G,
+         ManyRecords(300, nullptr, Lines({"NUMBER_OF_FIELDS\t73", "BEGIN_DATA_FORMAT",
+                                          "SAMPLE_ID\t" + Joined(36, [](int) { return std::string("SPECTRAL_NM\tSPECTRAL_DEC"); }),
+                                          "END_DATA_FORMAT"})),
+         0, kCgatsCutHeader},
+        {"a second data format announcing no sets", G,
+         ManyRecords(300, nullptr, Lines({"NUMBER_OF_FIELDS\t73", "BEGIN_DATA_FORMAT",
+                                          "SAMPLE_ID\t" + Joined(36, [](int) { return std::string("SPECTRAL_NM\tSPECTRAL_DEC"); }),
+                                          "END_DATA_FORMAT", "NUMBER_OF_SETS\t0"})),
+         300, ""},
+        {"X-Rite ends before a second block", CgatsFlavour::XRite, xrite + "END_DATA\nNUMBER_OF_SETS\t3\n", 0,
+         kCgatsCutSets},
     };
     const CgatsReadTuning tunings[] = {{0, 0}, {0, 1}, {3, 7}, {0, 4093}, {2, 65536}};
     for (const auto& c : cases) {
