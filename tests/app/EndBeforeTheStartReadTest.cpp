@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -96,6 +95,28 @@ struct Case {
     int signal;
 };
 
+// The user's home and configuration folders moved into a folder of the test's own, and back at its end.
+class HomeIn {
+public:
+    explicit HomeIn(const QTemporaryDir& dir)
+        : homeBefore_(qgetenv("HOME")), configBefore_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("HOME", QFile::encodeName(dir.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    }
+    ~HomeIn()
+    {
+        qputenv("HOME", homeBefore_);
+        qputenv("XDG_CONFIG_HOME", configBefore_);
+    }
+    HomeIn(const HomeIn&) = delete;
+    HomeIn& operator=(const HomeIn&) = delete;
+
+private:
+    QByteArray homeBefore_;
+    QByteArray configBefore_;
+};
+
 TEST(AnEndBeforeTheStartHasRead, ASignalWhileTheStartsBoxWaitsLeavesThePlacesFileAsItFoundIt)
 {
     for (const Case& c : {Case{"SIGTERM", SIGTERM}, Case{"SIGHUP", SIGHUP}, Case{"SIGINT", SIGINT}}) {
@@ -105,14 +126,7 @@ TEST(AnEndBeforeTheStartHasRead, ASignalWhileTheStartsBoxWaitsLeavesThePlacesFil
         ASSERT_TRUE(dir.isValid());
         // The preferences of this case alone (a home of its own holds them, as the XDG folders do outside
         // Qt's test mode), with a folder standing at the file's place.
-        const QByteArray homeBefore = qgetenv("HOME");
-        const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", QFile::encodeName(dir.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-        const auto restore = qScopeGuard([&homeBefore, &configBefore] {
-            qputenv("HOME", homeBefore);
-            qputenv("XDG_CONFIG_HOME", configBefore);
-        });
+        const HomeIn home(dir);
         const QString preferences = PreferencesFile::DefaultPath();
         ASSERT_TRUE(preferences.startsWith(dir.path())) << preferences.toStdString();
         ASSERT_TRUE(QDir().mkpath(preferences));
@@ -155,14 +169,7 @@ TEST(AnEndBeforeTheStartHasRead, TheDocumentsNamedOnTheCommandLineAreNeverOpened
     const test::SignalsAtTheirDefaults defaults;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray homeBefore = qgetenv("HOME");
-    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", QFile::encodeName(dir.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-    const auto restore = qScopeGuard([&homeBefore, &configBefore] {
-        qputenv("HOME", homeBefore);
-        qputenv("XDG_CONFIG_HOME", configBefore);
-    });
+    const HomeIn home(dir);
     // A folder where the preferences file should be: the start shows its box.
     ASSERT_TRUE(PreferencesFile::DefaultPath().startsWith(dir.path()));
     ASSERT_TRUE(QDir().mkpath(PreferencesFile::DefaultPath()));
