@@ -276,7 +276,7 @@ TEST_F(WinCollectionCopy, ARecordPasteWouldRefuseIsLeftOutByNameAndOneValuePaste
 }
 
 // A specimen that holds no spectral value at all is left out for that reason, named apart from one whose value
-// the text cannot carry; copied with nothing else, it leaves the clipboard empty too.
+// the text cannot carry, of many values or of one; copied with nothing else, it leaves the clipboard empty too.
 TEST_F(WinCollectionCopy, ASpecimenWithoutSpectralValuesIsNamedForThatReason)
 {
     auto largest = test::Sampled10nm("largest", SpectrumType::Reflective, [](double) { return 0.5; });
@@ -285,7 +285,14 @@ TEST_F(WinCollectionCopy, ASpecimenWithoutSpectralValuesIsNamedForThatReason)
     empty->Type = SpectrumType::Reflective;
     empty->Id1 = "empty";
     auto ordinary = test::Sampled10nm("ordinary", SpectrumType::Reflective, [](double) { return 0.5; });
-    auto w = shownWindow({largest, empty, ordinary});
+    auto oneLargest = std::make_shared<Specimen>();
+    oneLargest->Type = SpectrumType::Reflective;
+    oneLargest->Id1 = "one largest";
+    oneLargest->DataStart = oneLargest->DataEnd = 550;
+    oneLargest->DataInc = 0;
+    oneLargest->ResizeSampledData(1);
+    oneLargest->DataOriginal[0] = 3.4028235e38;
+    auto w = shownWindow({largest, empty, ordinary, oneLargest});
     const auto shown = Rows(*w);
     const auto rowOf = [&shown](const std::shared_ptr<Specimen>& s) {
         return static_cast<int>(std::find(shown.begin(), shown.end(), s) - shown.begin());
@@ -293,12 +300,13 @@ TEST_F(WinCollectionCopy, ASpecimenWithoutSpectralValuesIsNamedForThatReason)
 
     ClickRow(*w, 0);
     Keys(*w, Qt::Key_A);
-    ASSERT_EQ(w->selectedSpecimenIndices().size(), 3u);
+    ASSERT_EQ(w->selectedSpecimenIndices().size(), 4u);
     Keys(*w, Qt::Key_C);
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages.front().toStdString(),
-              "These specimens were left out of the copied text, because it cannot carry a value of theirs: largest. "
-              "These specimens were left out of the copied text, because they hold no spectral value: empty.");
+              "These specimens were left out of the copied text, because it cannot carry a value of theirs: largest, "
+              "one largest. These specimens were left out of the copied text, because they hold no spectral value: "
+              "empty.");
     EXPECT_EQ(Records(ClipboardBytes()), std::vector<std::string>{SpecimenClipboardRecord(*ordinary)});
 
     const struct {
@@ -313,6 +321,9 @@ TEST_F(WinCollectionCopy, ASpecimenWithoutSpectralValuesIsNamedForThatReason)
          "Nothing was copied, and the clipboard is left empty: it no longer holds what was copied before. The "
          "copied text cannot carry a value of these specimens: largest. These specimens hold no spectral value: "
          "empty."},
+        {"the specimen of one value the text cannot carry alone", {oneLargest},
+         "Nothing was copied, and the clipboard is left empty: it no longer holds what was copied before. The "
+         "copied text cannot carry a value of these specimens: one largest."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 
@@ -530,6 +531,16 @@ TEST_F(CgatsReader, DamagedFilesAreRefusedNamingLineAndField)
     const auto X = CgatsFlavour::XRite;
     const auto G = CgatsFlavour::CGATS17;
     const std::string fiveSets = Replace(xrite, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t5");
+    // A file of one record under the given names: the names on line 4, the record on line 8.
+    const auto oneRecord = [](const std::string& names, const std::string& record) {
+        const auto fields = std::count(names.begin(), names.end(), '\t') + 1;
+        return Lines({"CGATS.17", "NUMBER_OF_FIELDS\t" + std::to_string(fields), "BEGIN_DATA_FORMAT", names,
+                      "END_DATA_FORMAT", "NUMBER_OF_SETS\t1", "BEGIN_DATA", record, "END_DATA"});
+    };
+    // The word the flavours look for stands in the file, but no format names a spectral field.
+    const std::string labOnly = Lines({"CGATS.17", "ORIGINATOR\t\"SPECTRAL_NM\"", "NUMBER_OF_FIELDS\t4",
+                                       "BEGIN_DATA_FORMAT", "SAMPLE_ID\tLAB_L\tLAB_A\tLAB_B", "END_DATA_FORMAT",
+                                       "NUMBER_OF_SETS\t0"});
     struct Case {
         const char* what;
         CgatsFlavour flavour;
@@ -552,6 +563,9 @@ TEST_F(CgatsReader, DamagedFilesAreRefusedNamingLineAndField)
         {"CGATS.17 without END_DATA", G, pairs.substr(0, pairs.rfind("END_DATA")), RefusalAt(kCgatsCutBlock, 15)},
         // A file that ends before the data its header announces was cut short: it names its last line.
         {"CGATS.17 cut before its data block", G, pairs.substr(0, pairs.find("BEGIN_DATA\r\n")),
+         RefusalAt(kCgatsCutSets, 12)},
+        {"CGATS.17 cut before the data block of its one set", G,
+         Replace(pairs.substr(0, pairs.find("BEGIN_DATA\r\n")), "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t1"),
          RefusalAt(kCgatsCutSets, 12)},
         {"CGATS.17 cut after its data format", G, pairs.substr(0, pairs.find("NUMBER_OF_SETS")),
          RefusalAt(kCgatsCutHeader, 11)},
@@ -583,6 +597,21 @@ TEST_F(CgatsReader, DamagedFilesAreRefusedNamingLineAndField)
          RefusalAt(kCgatsUnevenWavelengths, 9, "SPECTRAL_NM405")},
         {"X-Rite wavelengths falling", X, Replace(xrite, "SPECTRAL_NM380", "SPECTRAL_NM999"),
          RefusalAt(kCgatsUnevenWavelengths, 9, "SPECTRAL_NM390")},
+        {"X-Rite wavelengths of no step", X,
+         oneRecord("SAMPLE_ID\tSPECTRAL_NM400\tSPECTRAL_NM400\tSPECTRAL_NM400", "1\t0.1\t0.2\t0.3"),
+         RefusalAt(kCgatsUnevenWavelengths, 4, "SPECTRAL_NM400")},
+        {"CGATS.17 wavelengths of no step", G,
+         oneRecord("SAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_DEC\tSPECTRAL_NM\tSPECTRAL_DEC\tSPECTRAL_NM\tSPECTRAL_DEC",
+                   "\"a\"\t400\t0.1\t400\t0.2\t400\t0.3"),
+         RefusalAt(kCgatsUnevenWavelengths, 8, "SPECTRAL_NM")},
+        // A wavelength beyond a billion nm is none, even as a grid of its own.
+        {"X-Rite a wavelength of two billion nm", X, oneRecord("SAMPLE_ID\tSPECTRAL_NM2000000000", "1\t0.1"),
+         RefusalAt(kCgatsUnevenWavelengths, 4, "SPECTRAL_NM2000000000")},
+        {"X-Rite a wavelength of minus two billion nm", X, oneRecord("SAMPLE_ID\tSPECTRAL_NM-2000000000", "1\t0.1"),
+         RefusalAt(kCgatsUnevenWavelengths, 4, "SPECTRAL_NM-2000000000")},
+        {"CGATS.17 a wavelength of two billion nm", G,
+         oneRecord("SAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_DEC", "\"a\"\t2000000000\t0.1"),
+         RefusalAt(kCgatsUnevenWavelengths, 8, "SPECTRAL_NM")},
         {"X-Rite over 3001 values", X,
          Lines({"CGATS.17", "NUMBER_OF_FIELDS\t3003", "BEGIN_DATA_FORMAT", "SAMPLE_NAME",
                 Joined(3002, [](int i) { return "SPECTRAL_NM" + std::to_string(380 + i); }), "END_DATA_FORMAT"}),
@@ -597,6 +626,10 @@ TEST_F(CgatsReader, DamagedFilesAreRefusedNamingLineAndField)
          RefusalAt(kCgatsNoSpectralData, 9)},
         {"CGATS.17 the word in a keyword value and no record", G,
          Lines({"CGATS.17", "ORIGINATOR\t\"SPECTRAL_NM\"", "NUMBER_OF_SETS\t0", "BEGIN_DATA", "END_DATA"}),
+         std::string(kCgatsNoSpectralData)},
+        {"CGATS.17 the word in a keyword value over a format of L*a*b* announcing no sets", G, labOnly,
+         std::string(kCgatsNoSpectralData)},
+        {"X-Rite the word in a keyword value over a format of L*a*b* announcing no sets", X, labOnly,
          std::string(kCgatsNoSpectralData)},
         {"X-Rite a name holding SPECTRAL_NM380 over a format of no numbered field", X,
          Lines({"CGATS.17", "NUMBER_OF_FIELDS\t2", "BEGIN_DATA_FORMAT", "SAMPLE_ID\tSAMPLE_NAME", "END_DATA_FORMAT",

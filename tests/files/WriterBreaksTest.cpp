@@ -1,6 +1,6 @@
 // What the writers must keep doing where a slip in their row checks would change the file with no word to
-// the user: the colorimetry-only CGATS.17 file, the columns of a file that holds colorimetry, a version 2
-// collection file's values, and the names of unnamed rows left out.
+// the user: the colorimetry-only CGATS.17 file, the columns of a file that holds colorimetry, a row whose
+// colorimetry is no number, a version 2 collection file's values, and the names of unnamed rows left out.
 #include "files/CgatsReader.h"
 #include "files/CollectionFile.h"
 #include "files/ExportFormats.h"
@@ -126,6 +126,30 @@ TEST_F(WriterBreaks, AVersion2SaveOfAValueBeyondASingleIsRefused)
         EXPECT_NE(encoded.error.find("\"beyond\""), std::string::npos) << step << ": " << encoded.error;
         EXPECT_NE(encoded.error.find("beyond the range of the numbers a collection file holds"), std::string::npos)
             << step << ": " << encoded.error;
+    }
+}
+
+// A row whose colorimetry is no number (an L* of NaN or of either infinity) is left out by name of a file that
+// carries colorimetry, CGATS.17 with L*a*b* and X-Rite spots, which always carry it: a word in its place would
+// stand in the file as though it were the row's value.
+TEST_F(WriterBreaks, ARowWhoseColorimetryIsNoNumberIsLeftOutByName)
+{
+    ExportChoice cgats = Choice(ExportFormat::CGATS17);
+    cgats.quantities.lab = true;
+    ExportChoice spots = Choice(ExportFormat::XRiteCGATS);
+    spots.xrite.chart = false;
+    for (const double lstar : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        auto odd = Reflective("odd", 380, 10, 41);
+        ASSERT_TRUE(odd->ResultsAvailable);
+        odd->Lstar = lstar;
+        const std::vector rows{Reflective("paper", 380, 10, 41), odd};
+        for (const auto& [format, choice] : {std::pair{"CGATS.17", cgats}, std::pair{"X-Rite spots", spots}}) {
+            const std::string what = std::string(format) + ", L* " + std::to_string(lstar);
+            const ExportText text = Exported(rows, choice);
+            ASSERT_TRUE(text.bytes) << what << ": " << text.message;
+            EXPECT_EQ(text.notice, NamedSpecimens(kExportLeftOut, {"odd"})) << what;
+            EXPECT_NE(text.bytes->find("NUMBER_OF_SETS\t1\r\n"), std::string::npos) << what;
+        }
     }
 }
 
