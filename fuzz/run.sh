@@ -5,8 +5,9 @@
 # Each target first runs the inputs that once failed (fuzz/<name>/regressions), each once and whole, then
 # fuzzes from its hand-made seeds (fuzz/<name>/seeds), the seeds the program's writers produce and what this
 # machine's earlier runs found. A crash, a sanitizer report, a leak, a time-out (10 s for one input), an
-# allocation beyond 2 GB or a resident size beyond 2 GB fails the run; the input that caused it is copied into
-# fuzz/<name>/regressions, to be committed with the fix so that it is run every time after.
+# allocation beyond 2 GB or a resident size beyond 2 GB fails the run. A regression case that fails again is
+# named, and its target is not fuzzed; an input the fuzzing finds is copied into fuzz/<name>/regressions, to
+# be committed with the fix so that it is run every time after.
 #
 # The regressions are not fuzzed from: some are hundreds of kilobytes, and libFuzzer mutates inputs as large
 # as the largest it is given, at a few dozen runs a second where small ones run at about a thousand. The
