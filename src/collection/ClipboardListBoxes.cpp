@@ -37,7 +37,8 @@ bool CopyFromFront()
     auto* owner = dynamic_cast<Owner*>(FrontCopyWindow());
     if (owner == nullptr || !owner->OffersCopy())
         return false;
-    QApplication::clipboard()->setMimeData(MakeTextMimeData(owner->ProcessCopyUtf8()));
+    owner->ProcessCopyUtf8(
+        [](QByteArray utf8) { QApplication::clipboard()->setMimeData(MakeTextMimeData(utf8)); });
     return true;
 }
 

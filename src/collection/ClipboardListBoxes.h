@@ -29,9 +29,14 @@ class ClipboardOwner {
 public:
     virtual ~ClipboardOwner() = default;
     virtual QString ProcessCopyString() = 0;
-    // The copy's text as the UTF-8 bytes that go on the clipboard: a window whose text may be large writes
-    // the bytes itself rather than a QString of twice their size.
-    virtual QByteArray ProcessCopyUtf8() { return ProcessCopyString().toUtf8(); }
+    // The copy's text as the UTF-8 bytes that go on the clipboard, handed to `place`, which puts them there: a
+    // window whose text may be large writes the bytes itself rather than a QString of twice their size. What a
+    // window has to say about its copy (what it left out) it says once `place` has returned, so that what the
+    // message says of the clipboard already holds while it stands.
+    virtual void ProcessCopyUtf8(const std::function<void(QByteArray)>& place)
+    {
+        place(ProcessCopyString().toUtf8());
+    }
     virtual void ProcessPasteString(const QString& text) = 0;
     // The pasted text as it came: a window whose paste may be long reads its UTF-8 bytes itself, under its
     // progress dialog, rather than a QString of twice their size made before the dialog.

@@ -152,8 +152,8 @@ public:
     QString ProcessCopyString() override;
     // The program's own text form written over the cores into the bytes themselves, as long work at every
     // size, under the progress dialog when it takes long (SpecimenTextBytes.h); a codec installed in its place
-    // writes its own text.
-    QByteArray ProcessCopyUtf8() override;
+    // writes its own text. The specimens it leaves out are named once the text is on the clipboard.
+    void ProcessCopyUtf8(const std::function<void(QByteArray)>& place) override;
     void ProcessPasteString(const QString& text) override;
     void ProcessPasteText(const PastedText& text) override;
     void ProcessPasteStringCustIllumRef(const QString& text) override;

@@ -476,18 +476,22 @@ QString WinCollection::ProcessCopyString()
     return WriteSpecimens(selectedSpecimens());
 }
 
-QByteArray WinCollection::ProcessCopyUtf8()
+void WinCollection::ProcessCopyUtf8(const std::function<void(QByteArray)>& place)
 {
     const std::vector<std::shared_ptr<Specimen>> specimens = selectedSpecimens();
-    if (!OwnWriterInForce())
-        return WriteSpecimens(specimens).toUtf8();
+    if (!OwnWriterInForce()) {
+        place(WriteSpecimens(specimens).toUtf8());
+        return;
+    }
     std::vector<CopyLeftOut> leftOut;
     QByteArray bytes = SpecimenTextBytes(specimens, DecimalChar(), QStringLiteral("Copying %1 specimens to the clipboard"),
                                          this, &leftOut);
-    // Named once the copy's progress is down, as an export names the rows it leaves out.
+    place(std::move(bytes));
+    // Named once the copy's progress is down, as an export names the rows it leaves out, and once the text
+    // stands on the clipboard: the message tells what the clipboard holds (nothing, when every specimen is
+    // left out), and another program may read it while the message stands.
     if (!leftOut.empty())
         dialogs_->showMessage(this, Str(CopyLeftOutMessage(leftOut, leftOut.size() == specimens.size())));
-    return bytes;
 }
 
 void WinCollection::addSpecimens(std::vector<std::shared_ptr<Specimen>> specimens, bool dropped)

@@ -550,7 +550,9 @@ LineList EndDataLines(std::string_view bytes, unsigned threads, std::size_t leas
         return at >= prefix.size() && bytes.substr(at - prefix.size(), prefix.size()) == prefix;
     };
     // What a piece of the file found. Whether its first END_DATA line follows an opening depends on the pieces
-    // before it when none stands before it in the piece.
+    // before it when none stands before it in the piece. An END_DATA line's opening is the first one since the
+    // END_DATA line before it in its own piece (BlockEnd): an earlier one in the pieces before is not looked for
+    // once the piece holds one.
     struct Found {
         std::optional<BlockEnd> first;            // its first END_DATA line, when no opening stands before it
         std::vector<BlockEnd> lines;              // its END_DATA lines with an opening since the one before

@@ -122,8 +122,11 @@ struct LineSpan {
     std::size_t begin, end, next;
 };
 
-// A line that ends a data block, and where the block's opening was found: the first BEGIN_DATA after the
-// END_DATA line before this one.
+// A line that ends a data block, and where an opening of the block was found: the first word BEGIN_DATA (anywhere
+// in a line, BEGIN_DATA_FORMAT too) since the END_DATA line before this one, looked for in the piece of the file
+// this line was found in (see EndDataLines), and in the pieces before only when that piece holds none before this
+// line. So of two such words in two pieces it is the later one; when that one stands among the block's records
+// (in a name), the reader takes this line for a later block's end and reads the block line by line.
 struct BlockEnd : LineSpan {
     std::size_t opening = 0;
 };

@@ -5,8 +5,10 @@
 // back, and a drag carries the same text.
 #include "CollectionTestSupport.h"
 #include "HeldInput.h"
+#include "ShownMessageBox.h"
 
 #include "collection/ClipboardListBoxes.h"
+#include "collection/CollectionDialogs.h"
 #include "collection/MenuBar.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/WinCollection.h"
@@ -341,6 +343,64 @@ TEST_F(WinCollectionCopy, ASpecimenWithoutSpectralValuesIsNamedForThatReason)
         ASSERT_EQ(dialogs->messages.size(), 1u);
         EXPECT_EQ(dialogs->messages.front().toStdString(), c.message);
         EXPECT_TRUE(ClipboardBytes().isEmpty()) << ClipboardBytes().toStdString();
+    }
+}
+
+// The message of a copy that leaves specimens out stands over a clipboard that already holds the copy: read
+// while the real box is up (as another program would read it), the clipboard holds the records copied, or
+// nothing at all when every selected specimen was left out, as the box says; it never still holds what was
+// copied before. The box is answered with Return, as the user answers it.
+TEST_F(WinCollectionCopy, TheClipboardHoldsTheCopyWhileItsMessageStands)
+{
+    auto empty = std::make_shared<Specimen>();
+    empty->Type = SpectrumType::Reflective;
+    empty->Id1 = "empty";
+    auto ordinary = test::Sampled10nm("ordinary", SpectrumType::Reflective, [](double) { return 0.5; });
+    auto w = shownWindow({empty, ordinary});
+    w->setDialogs(std::make_shared<QtCollectionDialogs>());
+    const auto shown = Rows(*w);
+    const auto rowOf = [&shown](const std::shared_ptr<Specimen>& s) {
+        return static_cast<int>(std::find(shown.begin(), shown.end(), s) - shown.begin());
+    };
+
+    const struct {
+        const char* what;
+        std::vector<std::shared_ptr<Specimen>> selected;
+        QByteArray whileShown;
+        const char* message;
+    } cases[] = {
+        {"every specimen left out", {empty}, QByteArray(),
+         "Nothing was copied, and the clipboard is left empty: it no longer holds what was copied before. These "
+         "specimens hold no spectral value: empty."},
+        {"one left out beside one copied", {empty, ordinary},
+         QByteArray::fromStdString(SpecimenClipboardRecord(*ordinary)),
+         "These specimens were left out of the copied text, because they hold no spectral value: empty."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QApplication::clipboard()->setText(QStringLiteral("copied in another program"));
+        bringToFront(*w);
+        ClickRow(*w, rowOf(c.selected.front()));
+        for (std::size_t i = 1; i < c.selected.size(); ++i) {
+            QTableView* list = List(*w);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              list->visualRect(w->specimenModel().index(rowOf(c.selected[i]), 1)).center());
+        }
+        ASSERT_EQ(w->selectedSpecimenIndices().size(), c.selected.size());
+        QString said;
+        QByteArray whileShown = "(not read)";
+        bool textWhileShown = true;
+        const int boxes = test::AnswerMessageBoxes([&] { Keys(*w, Qt::Key_C); },
+                                                   [&](QMessageBox& box) {
+                                                       said = box.text();
+                                                       whileShown = ClipboardBytes();
+                                                       textWhileShown = !QApplication::clipboard()->text().isEmpty();
+                                                   });
+        ASSERT_EQ(boxes, 1);
+        EXPECT_EQ(said.toStdString(), c.message);
+        EXPECT_EQ(whileShown.toStdString(), c.whileShown.toStdString()) << "the clipboard while the box stands";
+        EXPECT_EQ(textWhileShown, !c.whileShown.isEmpty());
+        EXPECT_EQ(ClipboardBytes().toStdString(), c.whileShown.toStdString()) << "the clipboard after OK";
     }
 }
 
