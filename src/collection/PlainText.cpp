@@ -16,7 +16,8 @@
 namespace kv {
 namespace {
 
-// The widest a message box makes itself on a screen of this width: Qt's own limits for its boxes.
+// The widest a message box makes itself on a screen of this width, as Qt 6.4 to 6.8 size their boxes. A word
+// narrower than this still makes the box wider and shows whole in one line.
 int WidestBox(int screenWidth)
 {
     return screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
