@@ -353,6 +353,13 @@ void InputHold::questionShows()
         return;
     stage_ = Stage::Released;
     showBeneath(dialogDown());
+    // The windows catch up on what they were kept from (the parts a file dialog or the progress dialog left,
+    // what the work changed), as at the work's end, before the question maps: with no operation running no
+    // worker thread writes what they read. What their paints ask for next is handed out by the question's
+    // own loop, which lets the windows behind it paint.
+    catchingUp_ = true;
+    deliverDeferred();
+    catchingUp_ = false;
     if (WinProgress* progress = WinProgressIfMade())
         progress->GiveKeyboardBack(false);
 }
@@ -364,10 +371,11 @@ void InputHold::enter(WorkEndPhase phase)
         PhaseObserver()(phase);
 }
 
-// From the end's painting on, the windows draw what they are asked to at once.
+// From the end's painting on, and while a question that ends the hold hands them what they were kept from, the
+// windows draw what they are asked to at once.
 bool InputHold::windowsCatchUp() const
 {
-    return stage_ == Stage::Ending && phase_ >= WorkEndPhase::Paint;
+    return catchingUp_ || (stage_ == Stage::Ending && phase_ >= WorkEndPhase::Paint);
 }
 
 bool InputHold::dialogUp() const
@@ -412,10 +420,39 @@ bool InputHold::filter(QObject* receiver, QEvent* event)
     if (IsUserInput(event))
         return !dialog; // only the dialog (its Cancel) takes input
     if (works_ > 0 && !dialog && !windowsCatchUp() && IsDrawing(event)) {
+        if (event->type() == QEvent::Expose && event->spontaneous())
+            showExposed(receiver, static_cast<const QExposeEvent&>(*event));
         defer(receiver, event);
         return true;
     }
     return false;
+}
+
+// A window uncovered while the work holds its painting off shows the picture it last drew there at once, from
+// its backing store: no code of the window runs, and nothing a worker thread writes is read. Without it the
+// window system would leave there what stood over it (a file dialog, a popup list) until the work ends. A
+// window that has not drawn itself since it last showed (not yet mapped) has no picture to show; its expose
+// is only kept, as every expose is, for the paint at the work's end.
+void InputHold::showExposed(QObject* receiver, const QExposeEvent& event)
+{
+    auto* window = qobject_cast<QWindow*>(receiver);
+    if (!window || !window->isExposed())
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowHandle() != window)
+            continue;
+        QBackingStore* store = w->isVisible() && w->testAttribute(Qt::WA_Mapped) ? w->backingStore() : nullptr;
+        if (!store || store->size().isEmpty())
+            return;
+        const QRect picture(QPoint(), store->size());
+        const QRegion& exposed = ExposedRegion(event);
+        const QRegion shown = exposed.isEmpty() ? QRegion(picture) : exposed & picture;
+        if (shown.isEmpty())
+            return;
+        store->flush(shown, window);
+        FlushToWindowSystem();
+        return;
+    }
 }
 
 // Kept to be delivered once the work is over; of several of a kind for one receiver, the last, but for the
@@ -435,10 +472,20 @@ void InputHold::defer(QObject* receiver, const QEvent* event)
     deferred_.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
 }
 
-// The windows catch up on what they were kept from: layouts first, since they move what is painted, then the
-// paints, each delivered now rather than queued, so that the windows are whole before the dialog goes.
-// Nothing else that the work queued (timers, calls) runs here.
+// The windows catch up on what they were kept from, and then on what that asked for, so that the windows are
+// whole before the dialog goes. Nothing else that the work queued (timers, calls) runs here.
 void InputHold::paintNow()
+{
+    deliverDeferred();
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+}
+
+// What the windows were kept from: layouts first, since they move what is painted, then the paints, each
+// delivered now rather than queued.
+void InputHold::deliverDeferred()
 {
     std::vector<Deferred> deferred = std::move(deferred_);
     deferred_.clear();
@@ -447,10 +494,6 @@ void InputHold::paintNow()
     for (Deferred& d : deferred)
         if (d.receiver)
             QCoreApplication::sendEvent(d.receiver, d.event.get());
-    for (int pass = 0; pass < 3; ++pass) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    }
 }
 
 // The dialog goes if it stands for the work's end; where it stood on the screen, or a null rectangle.

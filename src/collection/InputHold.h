@@ -3,7 +3,9 @@
 //
 // Long work runs on the user-interface thread and never returns to the event loop until it has finished.
 // From the moment it starts no window takes input and no window but the progress dialog paints or lays
-// itself out: worker threads may be writing the specimens that a graph reads when it paints. Input given
+// itself out: worker threads may be writing the specimens that a graph reads when it paints. A part of a
+// window that is uncovered meanwhile (where a file dialog or a popup list stood) shows at once the picture
+// the window last drew there, copied from its backing store with no code of the window run. Input given
 // meanwhile stays in the window system's queue; the end of the work reads it and drops it, the windows
 // catch up on what the work changed, and only then does the dialog go and the hold end. The hold ends
 // sooner, as if the work ended there, when the dialog goes before the work is over or a question of the
@@ -17,6 +19,7 @@
 #include <vector>
 
 class QEvent;
+class QExposeEvent;
 class QObject;
 class QWidget;
 
@@ -37,9 +40,10 @@ namespace kv {
 //   the windows behind it are blocked. Asked while the dialog shows a running operation, it leaves the hold
 //   as it was: what is given once it is answered is dropped with the rest at the work's end.
 // - Asked once the dialog shows no running operation (a refusal after the operation, or in work too short to
-//   show the dialog), the question ends the hold as the dialog's going does: the dialog goes, the question
-//   keeps the keyboard, input given before it is handed to the windows it blocks, which drop it, and what
-//   is given once it is answered is carried out after the work, which reads no more input.
+//   show the dialog), the question ends the hold as the dialog's going does: the dialog goes, the windows
+//   lay out and paint what they were kept from before the question shows, and paint while it stands; the
+//   question keeps the keyboard, input given before it is handed to the windows it blocks, which drop it,
+//   and what is given once it is answered is carried out after the work, which reads no more input.
 // - The dialog taken down before the work is over (InputHold::releaseNow) ends the hold the same way.
 // A scope made on another thread holds nothing.
 class LongWork {
@@ -127,6 +131,8 @@ private:
     void questionShows();
     void defer(QObject* receiver, const QEvent* event);
     void paintNow();
+    void deliverDeferred();
+    void showExposed(QObject* receiver, const QExposeEvent& event);
     QRect dialogDown();
     void showBeneath(const QRect& stood);
     void enter(WorkEndPhase phase);
@@ -147,6 +153,7 @@ private:
     } stage_ = Stage::Working;
     WorkEndPhase phase_ = WorkEndPhase::Drain; // while Ending
     bool dialogToEnd_ = false; // the dialog stands for the work's end, no operation of its own running
+    bool catchingUp_ = false;  // a question's coming up hands the windows what they were kept from
     QPointer<QWidget> modalAtStart_;
     std::vector<Deferred> deferred_;
 

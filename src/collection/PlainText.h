@@ -9,8 +9,9 @@
 // labels of message boxes (the static QMessageBox functions' and those made by hand, their text and their
 // informative text), of the progress window, of the windows' status lines, of Qt's own dialogs, and the label
 // in which Qt shows a tool tip. A message box still wraps a long plain message, as it wraps any text too wide
-// for it when it shows; a buddy label's mnemonic (&) works as before. A label that the program makes rich on
-// purpose, with setTextFormat(Qt::RichText), keeps it: none does.
+// for it when it shows, and a word too wide for any box (a long file name with no space or hyphen) wraps
+// anywhere, so that it shows whole; a buddy label's mnemonic (&) works as before. A label that the program
+// makes rich on purpose, with setTextFormat(Qt::RichText), keeps it: none does.
 //
 // Installed once on the application, the rule holds for every window and every label, made before or after:
 // the program's application object installs it at start.

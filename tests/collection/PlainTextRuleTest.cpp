@@ -3,6 +3,7 @@
 #include "collection/PlainText.h"
 #include "HeldInput.h"
 
+#include "ScreenOfSize.h"
 #include "ShownMessageBox.h"
 #include "TestApplication.h"
 
@@ -12,11 +13,14 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace kv {
 namespace {
@@ -136,6 +140,64 @@ TEST_F(PlainTextRule, ALongPlainMessageStillWrapsWithinTheScreen)
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     EXPECT_LE(boxWidth, screen->availableGeometry().width());
+}
+
+// A file name with no space or hyphen, wider than any box: it wraps anywhere and shows whole, every character
+// of the message in its place and every line within the label, on a small screen and a large one.
+TEST_F(PlainTextRule, AWordTooWideForAnyBoxWrapsAnywhereAndShowsWhole)
+{
+    QString name;
+    for (int i = 0; name.size() < 204; ++i)
+        name += QStringLiteral("Spectra%1_").arg(i % 10);
+    name = name.left(204) + QStringLiteral(".txt");
+    ASSERT_EQ(name.size(), 208);
+    const QString text = QStringLiteral("Unable to process the file %1: files of the X format cannot be imported yet.")
+                             .arg(name);
+    for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        const test::ScreenOfSize screen(size);
+        ASSERT_TRUE(screen.changed());
+        QString shown;
+        int boxWidth = 0;
+        int labelWidth = 0;
+        int labelHeight = 0;
+        QFont font;
+        ASSERT_EQ(test::AnswerMessageBoxes(
+                      [&] { QMessageBox::information(nullptr, QStringLiteral("Kelvandrite"), text); },
+                      [&](QMessageBox& box) {
+                          QLabel* label = test::MessageBoxLabel(box, "qt_msgbox_label");
+                          ASSERT_NE(label, nullptr);
+                          EXPECT_EQ(label->textFormat(), Qt::PlainText);
+                          shown = label->text();
+                          boxWidth = box.frameGeometry().width();
+                          labelWidth = label->contentsRect().width();
+                          labelHeight = label->contentsRect().height();
+                          font = label->font();
+                      }),
+                  1);
+        EXPECT_LE(boxWidth, size.width());
+        // Every character, in order; what was added only lets a line break there.
+        EXPECT_EQ(QString(shown).remove(QChar(0x200B)).toStdString(), text.toStdString());
+        // Laid out as the label lays out plain text at its width: no line wider than the label, all within its
+        // height.
+        QTextLayout layout(shown, font);
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        qreal height = 0;
+        int characters = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(labelWidth);
+            EXPECT_LE(line.naturalTextWidth(), labelWidth + 0.5) << "line " << layout.lineCount();
+            height += line.height();
+            characters += line.textLength();
+        }
+        layout.endLayout();
+        EXPECT_EQ(characters, shown.size());
+        EXPECT_GE(layout.lineCount(), 2);
+        EXPECT_LE(height, labelHeight + 1.0);
+    }
 }
 
 TEST_F(PlainTextRule, AToolTipShowsItsTextAsWritten)
