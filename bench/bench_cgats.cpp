@@ -2,9 +2,8 @@
 // with their colorimetry computed, against the plain work under it spread over the cores as the import
 // spreads it: splitting the file's lines and converting its numbers (x_split_and_convert_cores). The
 // one-thread split and convert is timed apart as a figure, not a ratio. The file holds 100,000 specimens
-// (54 MB); KV_BENCH_CGATS_SPECIMENS sets another count. The user's command, File > Import into a new shown
-// window from a file on disk, runs at 10,000 and 100,000 with the growth between them (KV_BENCH_REPEATS
-// repeats each size), after a first import into a window of the process, whose figure is kept apart.
+// (54 MB); KV_BENCH_CGATS_SPECIMENS sets another count. The user's command, File > Import from a file on disk to
+// the shown window, is timed in bench_cgats_import.
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchText.h"
@@ -168,40 +167,5 @@ void BM_CgatsRefusingEveryRecord(benchmark::State& state)
         state.counters["x_split_and_convert_cores"] = refused / static_cast<double>(state.iterations()) / coresFloor;
 }
 BENCHMARK(BM_CgatsRefusingEveryRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// File > Import of a CGATS.17 file on disk into a new, shown window, at 10,000 and 100,000 specimens; the
-// larger reports its growth over the smaller (about 10 for work in proportion to the specimens) and the
-// reader's own time on the same bytes beside it. The process's first window costs more than any later one
-// (fonts, styles, the progress window made): it is made once, on a small file, before the first size, and
-// its time reported as first_window_s.
-void BM_CgatsImportCommandIntoWindow(benchmark::State& state)
-{
-    static QTemporaryDir dir;
-    const auto reader = [](std::string_view bytes, const kv::TextImportSettings& settings) {
-        return kv::ReadCGATSText(bytes, kv::CgatsFlavour::CGATS17, settings);
-    };
-    static const double firstWindow = [&] {
-        const QString path = dir.filePath(QStringLiteral("first.txt"));
-        return kv::bench::WriteFile(path, MakeFile(100)) ? kv::bench::ImportIntoNewWindow(path, reader).seconds : 0.0;
-    }();
-    const auto n = static_cast<int>(state.range(0));
-    const QString path = dir.filePath(QStringLiteral("import%1.txt").arg(n));
-    const std::string file = MakeFile(n);
-    if (!kv::bench::WriteFile(path, file)) {
-        kv::bench::FailGuard(state, "the file could not be written");
-        return;
-    }
-    kv::bench::TimeImportCommand(state, path, reader, [&file] {
-        const auto start = std::chrono::steady_clock::now();
-        auto result = kv::ReadCGATSText(file, kv::CgatsFlavour::CGATS17, {});
-        const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-        benchmark::DoNotOptimize(result.document);
-        return seconds; // freeing the collection is no part of the read
-    });
-    state.counters["first_window_s"] = firstWindow;
-}
-BENCHMARK(BM_CgatsImportCommandIntoWindow)->Apply([](benchmark::internal::Benchmark* b) {
-    kv::bench::AtTwoSizes(b, 10000, 100000);
-});
 
 } // namespace

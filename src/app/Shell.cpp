@@ -1043,6 +1043,26 @@ bool Shell::ImportFile()
     return true;
 }
 
+QString Shell::ReadImportFile(const QString& path, const QString& displayName, ImportFormat& format,
+                              std::shared_ptr<CollectionDocument>& document) const
+{
+    // Only a regular file is read: a device or a FIFO chosen by mistake would never end.
+    const FileReadResult file = ReadRegularFile(path, kMaxImportFileBytes);
+    if (file.status == FileReadStatus::TooLarge)
+        return QStringLiteral("Unable to process the file %1 because it is too large.").arg(displayName);
+    if (!file.ok())
+        return QString::fromUtf8(kSpectralFileMissing.data(), static_cast<qsizetype>(kSpectralFileMissing.size()));
+    const QByteArray& bytes = file.bytes;
+    format = ClassifyImportFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (format == ImportFormat::Unknown) return QString::fromLatin1(kUnknownImportFormat);
+    if (!factory_->canImport(format)) {
+        const std::string_view name = ImportFormatName(format);
+        return QStringLiteral("Unable to process the file %1: files of the %2 format cannot be imported yet.")
+            .arg(displayName, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    }
+    return factory_->readImport(bytes, format, displayName, document);
+}
+
 QWidget* Shell::ImportChosenFile(const QString& path)
 {
     if (!factory_) return nullptr;
@@ -1060,36 +1080,17 @@ QWidget* Shell::ImportChosenFile(const QString& path)
         ShowWindow(open);
         return nullptr;
     }
-    // The file is read and recognised before any window is made, so a refused file leaves none behind. Only a
-    // regular file is read: a device or a FIFO chosen by mistake would never end.
-    const FileReadResult file = ReadRegularFile(path, kMaxImportFileBytes);
-    if (file.status == FileReadStatus::TooLarge) {
-        ShowMessage(QStringLiteral("Unable to process the file %1 because it is too large.").arg(displayName));
-        return nullptr;
-    }
-    if (!file.ok()) {
-        ShowMessage(QString::fromUtf8(kSpectralFileMissing.data(), static_cast<qsizetype>(kSpectralFileMissing.size())));
-        return nullptr;
-    }
-    const QByteArray& bytes = file.bytes;
-    const ImportFormat format =
-        ClassifyImportFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (format == ImportFormat::Unknown) {
-        ShowMessage(QString::fromLatin1(kUnknownImportFormat));
-        return nullptr;
-    }
-    const auto cannotImport = [&] {
-        const std::string_view name = ImportFormatName(format);
-        ShowMessage(QStringLiteral("Unable to process the file %1: files of the %2 format cannot be imported yet.")
-                        .arg(displayName, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
-    };
-    if (!factory_->canImport(format)) {
-        cannotImport();
-        return nullptr;
-    }
-    // The file is read whole before a window is made for it: a refused file leaves no window behind.
+    // The file is read, recognised and read by its format's reader before any window is made, so a refused file
+    // leaves none behind. Each of these steps grows with the file: the progress window stands from the first
+    // byte read, and a refusal is said once it is down.
+    QString refusal;
+    ImportFormat format = ImportFormat::Unknown;
     std::shared_ptr<CollectionDocument> document;
-    const QString refusal = factory_->readImport(bytes, format, displayName, document);
+    {
+        ProgressOperation progress(QStringLiteral("Importing: ") + displayName, 1);
+        refusal = ReadImportFile(path, displayName, format, document);
+        progress.advance(1);
+    }
     if (!document) {
         ShowMessage(refusal);
         return nullptr;

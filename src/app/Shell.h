@@ -230,6 +230,10 @@ private:
     };
 
     CollectionWindowHandle* CreateCollectionWindow(const QString& title);
+    // File > Import's work on the chosen file: its read from disk, the recognition of its kind and its format's
+    // reader. The document read, or nothing and the refusal to say.
+    QString ReadImportFile(const QString& path, const QString& displayName, ImportFormat& format,
+                           std::shared_ptr<CollectionDocument>& document) const;
     void BringToFront(QWidget* window);
     void RebuildWindowMenus();
     void EnableApplicationItems(QMenuBar& bar);

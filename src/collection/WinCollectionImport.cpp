@@ -64,13 +64,23 @@ bool WinCollection::importText(const QString& path, const TextImportReader& read
 {
     // From the first byte read to the collection shown: reading a large file takes as long as parsing it.
     const LongWork work;
-    const FileReadResult file = ReadRegularFile(path, kMaxImportFileBytes);
-    if (!file.ok()) {
+    const QString displayName = QFileInfo(path).fileName();
+    TextImportResult read;
+    bool missing = false;
+    {
+        // The read from disk grows with the file as the reader does: the progress window stands from its start.
+        ProgressOperation progress(QStringLiteral("Importing: ") + displayName, 1);
+        const FileReadResult file = ReadRegularFile(path, kMaxImportFileBytes);
+        missing = !file.ok();
+        if (!missing)
+            read = ReadImportText(file.bytes, displayName, reader);
+        progress.advance(1);
+    }
+    if (missing) {
         dialogs_->showMessage(this, QString::fromUtf8(kSpectralFileMissing.data(),
                                                       static_cast<qsizetype>(kSpectralFileMissing.size())));
         return false;
     }
-    TextImportResult read = ReadImportText(file.bytes, QFileInfo(path).fileName(), reader);
     if (!read.document) {
         dialogs_->showMessage(this, QString::fromStdString(read.message));
         return false;

@@ -5,10 +5,12 @@
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
 #include "collection/WinCollection.h"
+#include "collection/WinProgress.h"
 #include "files/ExchangeText.h"
 #include "files/VendorText.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -129,6 +131,59 @@ TEST(ShellImport, ExchangeFilesOpenWholeOrNotAtAll)
         EXPECT_EQ(import("sheet.csv", Lines({"ID,400,400,400", "A,1,2,3"})), nullptr);
         EXPECT_EQ(messages, QStringList{QStringLiteral("sheet.csv: ") + QString::fromUtf8(kVendorBadGrid.data())});
     }
+    test::DeleteTopLevelWindows();
+}
+
+// A large file takes long to read from disk and to recognise, as it takes long to read: the progress window
+// stands from the start of the command, also for a file whose kind is not recognised or whose reader refuses
+// it, and says which file is being imported.
+TEST(ShellImport, TheProgressWindowStandsFromTheFilesReadOn)
+{
+    struct ShownMessages : QObject {
+        QStringList shown;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show)
+                shown << static_cast<WinProgress*>(watched)->message();
+            return false;
+        }
+    } progress;
+    WinProgressInstance()->installEventFilter(&progress);
+
+    QTemporaryDir dir;
+    QStringList messages;
+    Shell::Hooks hooks;
+    hooks.showMessage = [&](const QString& text) { messages << text; };
+    hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+    const struct {
+        const char* file;
+        std::string text;
+        bool opens;
+    } cases[] = {
+        {"unknown.txt", Lines({"no format of ours", "1 2 3"}), false},
+        {"no spectrum.txt", Lines({"CGATS.17", "BEGIN_DATA_FORMAT", "SAMPLE_ID LAB_L LAB_A LAB_B", "END_DATA_FORMAT",
+                                   "NUMBER_OF_SETS 1", "BEGIN_DATA", "1 50 0 0", "END_DATA"}),
+         false},
+        {"generic.txt", testing::Cgats17Pairs36(), true},
+    };
+    {
+        Shell shell(MakeWinCollectionFactory(), hooks);
+        shell.Start();
+        for (const auto& c : cases) {
+            const QString path = dir.filePath(QString::fromLatin1(c.file));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.text.data(), static_cast<qint64>(c.text.size()));
+            f.close();
+            progress.shown.clear();
+            messages.clear();
+            EXPECT_EQ(shell.ImportChosenFile(path) != nullptr, c.opens) << c.file;
+            EXPECT_EQ(messages.isEmpty(), c.opens) << c.file << ": " << messages.value(0).toStdString();
+            ASSERT_FALSE(progress.shown.isEmpty()) << c.file;
+            EXPECT_EQ(progress.shown.front(), QStringLiteral("Importing: ") + QString::fromLatin1(c.file));
+        }
+    }
+    WinProgressInstance()->removeEventFilter(&progress);
     test::DeleteTopLevelWindows();
 }
 
