@@ -4,7 +4,8 @@
 #include "files/CgatsLine.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace kv {
@@ -25,15 +26,6 @@ bool StartsWithNoCase(std::string_view line, std::string_view literal)
     return true;
 }
 
-bool ContainsNoCase(std::string_view line, std::string_view literal)
-{
-    if (literal.empty()) return true;
-    if (line.size() < literal.size()) return false;
-    for (std::size_t i = 0; i + literal.size() <= line.size(); ++i)
-        if (StartsWithNoCase(line.substr(i), literal)) return true;
-    return false;
-}
-
 bool EqualsNoCase(std::string_view text, std::string_view literal)
 {
     return text.size() == literal.size() && StartsWithNoCase(text, literal);
@@ -44,15 +36,18 @@ bool IsTrimmed(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool AnyLineContains(std::string_view bytes, std::size_t skipLines, std::string_view literal)
+// StartsWithNoCase(NormaliseFirstLine(line), literal) on a line as read, which ends at its CR or LF, without
+// copying it: a huge first line costs no more than the literal. The trailing blanks that NormaliseFirstLine
+// removes never decide, as no literal ends in a blank.
+bool FirstLineStartsWith(std::string_view line, std::string_view literal)
 {
-    TextLineReader reader(bytes);
-    std::string line;
-    for (std::size_t skipped = 0; skipped < skipLines; ++skipped)
-        if (!reader.readLine(line)) return false;
-    while (reader.readLine(line))
-        if (ContainsNoCase(line, literal)) return true;
-    return false;
+    std::size_t begin = 0;
+    while (begin < line.size() && IsTrimmed(line[begin])) ++begin;
+    line.remove_prefix(begin);
+    if (line.size() < literal.size()) return false;
+    for (std::size_t i = 0; i < literal.size(); ++i)
+        if (LowerAscii(line[i] == '\t' ? ' ' : line[i]) != LowerAscii(literal[i])) return false;
+    return true;
 }
 
 // A field name of the X-Rite flavour: SPECTRAL_NM with the wavelength written after it (SPECTRAL_NM400,
@@ -64,41 +59,107 @@ bool IsNumberedSpectralField(std::string_view name)
            name[kPrefix.size()] <= '9';
 }
 
-// Whether the field names of a data format (every line between BEGIN_DATA_FORMAT and END_DATA_FORMAT) hold
-// a numbered SPECTRAL_NM field. The lines are split into fields as the CGATS readers split them, and data
-// blocks are passed over as the readers pass them, so that only field names count: a specimen name or a
-// keyword value that holds such a word stands outside every data format and cannot make a file X-Rite.
-// Other tools write the X-Rite layout with further fields (CMYK, L*a*b*, XYZ, a filter) in any order, a
-// wavelength in four digits or with decimals, and the format over several lines.
-bool DataFormatHoldsNumberedSpectralField(std::string_view bytes)
+// Where the next c or C stands in text at or after from, or npos. Eight bytes are looked at in one step:
+// every word looked for holds a C, and the bulk of a file, its records' numbers, holds few letters.
+std::size_t FindLetterC(std::string_view text, std::size_t from)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    constexpr std::uint64_t kLowerCase = 0x2020202020202020u;
+    constexpr std::uint64_t kC = 0x6363636363636363u;
+    std::size_t i = from;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        // A byte of x is zero where the byte is c or C (the only two that OR 0x20 makes 0x63).
+        const std::uint64_t x = (word | kLowerCase) ^ kC;
+        if (((x - kOnes) & ~x & kHighs) != 0) break;
+    }
+    for (; i < text.size(); ++i)
+        if (LowerAscii(text[i]) == 'c') return i;
+    return std::string_view::npos;
+}
+
+// The line's first byte that the CGATS line conversion keeps, or 0: blanks and TABs at the start, control
+// characters and DEL are dropped. A byte above 127 is given as it stands, though the character it starts
+// may be U+00FF, which is dropped too: such a line is converted to be sure.
+unsigned char FirstKeptByte(std::string_view line)
+{
+    for (const char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b > ' ' && b != 127) return b;
+    }
+    return 0;
+}
+
+// Whether the first kept byte may begin the keyword whose lower-case first letter is given.
+bool MayBegin(unsigned char kept, char letter)
+{
+    return kept >= 128 || LowerAscii(static_cast<char>(kept)) == letter;
+}
+
+// What the classifier needs of a CGATS.17 file after its first line, found in one pass over its lines as
+// they stand: no line is copied but one that may open or close a block, or a line of a data format. The
+// words SPECTRAL_NM380 and ColorBurst are ASCII, hold no CR or LF, and are found alike in a line's bytes and
+// in its text decoded from Windows-1252, which changes only bytes above 127. The data format's names are
+// split as the CGATS readers split them, and data blocks passed over as they pass them, so that only field
+// names count: a specimen name or a keyword value that holds such a word stands outside every data format
+// and cannot make a file X-Rite. Other tools write the X-Rite layout with further fields (CMYK, L*a*b*, XYZ,
+// a filter) in any order, a wavelength in four digits or with decimals, and the format over several lines.
+ImportFormat ClassifyCGATS17(TextLineReader& reader, bool colorBurst)
 {
     enum class Block { Header, Format, Data };
-    TextLineReader reader(bytes);
-    std::string line;
+    Block block = Block::Header;
+    std::string_view line;
+    std::string decoded;
     std::string converted;
     std::vector<std::string_view> fields;
-    reader.readLine(line); // the first line only names the format
-    Block block = Block::Header;
-    while (reader.readLine(line)) {
-        // A data line is only looked at for the END_DATA that closes its block, without converting it.
+    // The fields of the line, as the readers split them: in place when the line allows it, else from its
+    // decoded text.
+    const auto split = [&] {
+        fields.clear();
+        if (AppendFieldsInPlace(line, fields)) return;
+        decoded = DecodeTextBytes(line);
+        converted.clear();
+        AppendConvertedLine(decoded, converted);
+        SplitTabFields(converted, fields);
+    };
+    while (reader.readRawLine(line)) {
+        for (std::size_t c = FindLetterC(line, 0); c != std::string_view::npos; c = FindLetterC(line, c + 1)) {
+            // SPECTRAL_NM380 holds its C fourth, ColorBurst first.
+            if (c >= 3 && StartsWithNoCase(line.substr(c - 3), "SPECTRAL_NM380")) return ImportFormat::XRiteCGATS17;
+            if (!colorBurst && StartsWithNoCase(line.substr(c), "ColorBurst")) colorBurst = true;
+        }
+        const unsigned char kept = FirstKeptByte(line);
         if (block == Block::Data) {
-            if (EqualsNoCase(ShapeOfConvertedLine(line).firstField(), "END_DATA")) block = Block::Header;
+            // A record is only looked at for the END_DATA that closes its block.
+            if (!MayBegin(kept, 'e')) continue;
+            const AsciiLineShape ascii = ShapeOfAsciiLine(line);
+            const ConvertedLineShape shape = ascii.ascii ? ascii.shape : ShapeOfConvertedLine(DecodeTextBytes(line));
+            if (EqualsNoCase(shape.firstField(), "END_DATA")) block = Block::Header;
             continue;
         }
-        converted.clear();
-        AppendConvertedLine(line, converted);
-        SplitTabFields(converted, fields);
-        if (fields.empty()) continue;
-        const std::string_view keyword = fields.front();
         if (block == Block::Header) {
-            if (EqualsNoCase(keyword, "BEGIN_DATA_FORMAT")) block = Block::Format;
-            else if (EqualsNoCase(keyword, "BEGIN_DATA")) block = Block::Data;
-        } else if (EqualsNoCase(keyword, "END_DATA_FORMAT")) {
-            block = Block::Header;
-        } else if (std::any_of(fields.begin(), fields.end(), IsNumberedSpectralField)) {
-            return true;
+            // Only a keyword that opens a block matters here.
+            if (!MayBegin(kept, 'b')) continue;
+            split();
+            if (fields.empty()) continue;
+            if (EqualsNoCase(fields.front(), "BEGIN_DATA_FORMAT")) block = Block::Format;
+            else if (EqualsNoCase(fields.front(), "BEGIN_DATA")) block = Block::Data;
+            continue;
         }
+        split();
+        if (fields.empty()) continue;
+        if (EqualsNoCase(fields.front(), "END_DATA_FORMAT")) block = Block::Header;
+        else if (std::any_of(fields.begin(), fields.end(), IsNumberedSpectralField)) return ImportFormat::XRiteCGATS17;
     }
+    return colorBurst ? ImportFormat::ColorBurstCGATS17 : ImportFormat::CGATS17;
+}
+
+bool HoldsColorBurst(std::string_view line)
+{
+    for (std::size_t c = FindLetterC(line, 0); c != std::string_view::npos; c = FindLetterC(line, c + 1))
+        if (StartsWithNoCase(line.substr(c), "ColorBurst")) return true;
     return false;
 }
 
@@ -141,36 +202,27 @@ std::string NormaliseFirstLine(std::string_view line)
 ImportFormat ClassifyImportFile(std::string_view bytes)
 {
     TextLineReader reader(bytes);
-    std::string raw;
-    reader.readLine(raw); // an empty file gives an empty first line
-    const std::string first = NormaliseFirstLine(raw);
+    std::string_view first;
+    reader.readRawLine(first); // an empty file gives an empty first line
 
-    if (StartsWithNoCase(first, "CGATS.17")) {
-        // The X-Rite scan starts after the first line and wins over the ColorBurst scan, which looks at
-        // every line; both look at the lines as read, letter case ignored, for these words and no others:
-        // a name or keyword value that holds them is read as that kind of file. Beside SPECTRAL_NM380 on
-        // any line, an X-Rite file is known by a numbered SPECTRAL_NM field among its data format's names,
-        // wherever its spectrum begins.
-        if (AnyLineContains(bytes, 1, "SPECTRAL_NM380") || DataFormatHoldsNumberedSpectralField(bytes))
-            return ImportFormat::XRiteCGATS17;
-        if (AnyLineContains(bytes, 0, "ColorBurst")) return ImportFormat::ColorBurstCGATS17;
-        return ImportFormat::CGATS17;
-    }
-    if (StartsWithNoCase(first, "Kelvandrite 1.0") || StartsWithNoCase(first, "Kelvandrite 2.0"))
+    // The first lines are compared as they stand: every literal is ASCII, and decoding a line from
+    // Windows-1252 changes only bytes above 127, which never equal an ASCII character.
+    if (FirstLineStartsWith(first, "CGATS.17")) return ClassifyCGATS17(reader, HoldsColorBurst(first));
+    if (FirstLineStartsWith(first, "Kelvandrite 1.0") || FirstLineStartsWith(first, "Kelvandrite 2.0"))
         return ImportFormat::Kelvandrite1or2;
-    if (StartsWithNoCase(first, "Kelvandrite 3.0")) return ImportFormat::Kelvandrite3;
-    if (StartsWithNoCase(first, "Kelvandrite 5.0")) return ImportFormat::Kelvandrite5;
-    if (StartsWithNoCase(first, "LGOR") || StartsWithNoCase(first, "LOGO")) return ImportFormat::MeasureTool;
-    if (StartsWithNoCase(first, "Murakami/Excel")) return ImportFormat::MurakamiExcel;
-    if (StartsWithNoCase(first, "Name,L*,a*,b*,380 nm,390 nm")) return ImportFormat::ColorMunki;
-    if (StartsWithNoCase(first, "\" File:")) return ImportFormat::StellarNet;
-    if (StartsWithNoCase(first, "Channel")) return ImportFormat::SolarLaserSDH;
-    if (StartsWithNoCase(first, "SPECTRUM")) return ImportFormat::SOCS;
-    if (StartsWithNoCase(first, "date-time,name,code,brand")) return ImportFormat::Spectro1;
-    if (first.find(',') == std::string::npos) return ImportFormat::Unknown;
+    if (FirstLineStartsWith(first, "Kelvandrite 3.0")) return ImportFormat::Kelvandrite3;
+    if (FirstLineStartsWith(first, "Kelvandrite 5.0")) return ImportFormat::Kelvandrite5;
+    if (FirstLineStartsWith(first, "LGOR") || FirstLineStartsWith(first, "LOGO")) return ImportFormat::MeasureTool;
+    if (FirstLineStartsWith(first, "Murakami/Excel")) return ImportFormat::MurakamiExcel;
+    if (FirstLineStartsWith(first, "Name,L*,a*,b*,380 nm,390 nm")) return ImportFormat::ColorMunki;
+    if (FirstLineStartsWith(first, "\" File:")) return ImportFormat::StellarNet;
+    if (FirstLineStartsWith(first, "Channel")) return ImportFormat::SolarLaserSDH;
+    if (FirstLineStartsWith(first, "SPECTRUM")) return ImportFormat::SOCS;
+    if (FirstLineStartsWith(first, "date-time,name,code,brand")) return ImportFormat::Spectro1;
+    if (first.find(',') == std::string_view::npos) return ImportFormat::Unknown;
 
-    std::string second;
-    reader.readLine(second);
+    std::string_view second;
+    reader.readRawLine(second);
     if (StartsWithNoCase(second, "Title")) return ImportFormat::SekonicC7000;
     return ImportFormat::SpreadsheetH;
 }
