@@ -80,26 +80,51 @@ std::size_t FindLetterC(std::string_view text, std::size_t from)
     return std::string_view::npos;
 }
 
-// The line's first byte that the CGATS line conversion keeps, or 0: blanks and TABs at the start, control
-// characters and DEL are dropped. A byte above 127 is given as it stands, though the character it starts
-// may be U+00FF, which is dropped too: such a line is converted to be sure.
-unsigned char FirstKeptByte(std::string_view line)
+bool IsPlainText(char c)
 {
-    for (const char c : line) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b > ' ' && b != 127) return b;
-    }
-    return 0;
+    return c > ' ' && c < 127 && c != '"';
 }
 
-// Whether the first kept byte may begin the keyword whose lower-case first letter is given.
-bool MayBegin(unsigned char kept, char letter)
+// The line's first field, as the CGATS readers convert it, as far as a block's keyword (BEGIN_DATA,
+// BEGIN_DATA_FORMAT, END_DATA_FORMAT, END_DATA) goes: a text that equals a keyword, or begins with one,
+// exactly when the converted field does. Most lines are decided by their bytes as they stand, only a line
+// whose first field may be a keyword written with a character that the conversion drops is converted, into
+// text. The conversion drops the blanks and TABs before the field, control characters, DEL and U+00FF; a
+// byte above 127 starts either U+00FF or a character that is no keyword's.
+std::string_view KeywordField(std::string_view line, std::string& text)
 {
-    return kept >= 128 || LowerAscii(static_cast<char>(kept)) == letter;
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const std::size_t begin = i;
+    while (i < line.size() && IsPlainText(line[i])) ++i;
+    // The field as it stands, or what it begins with up to a quote that it keeps.
+    if (i == line.size() || line[i] == ' ' || line[i] == '\t') return line.substr(begin, i - begin);
+    if (line[i] == '"') return line.substr(begin, i + 1 - begin);
+
+    // Its ASCII characters alone, as far as a keyword's length: they equal a keyword, or begin with one,
+    // whenever the converted field does.
+    constexpr std::size_t kLongest = 17; // BEGIN_DATA_FORMAT
+    text.clear();
+    for (std::size_t k = begin; k < line.size() && text.size() <= kLongest; ++k) {
+        const char c = line[k];
+        if (c == ' ' || c == '\t') {
+            // Before any ASCII character, what stood before was dropped or made the field no keyword: going
+            // on can only send the line to be converted.
+            if (text.empty()) continue;
+            break;
+        }
+        if (c == '"') break;
+        if (IsPlainText(c)) text.push_back(c);
+    }
+    if (!StartsWithNoCase(text, "BEGIN_DATA") && !StartsWithNoCase(text, "END_DATA")) return text;
+    text.clear();
+    AppendConvertedLine(DecodeTextBytes(line), text);
+    return std::string_view(text).substr(0, text.find('\t'));
 }
 
 // What the classifier needs of a CGATS.17 file after its first line, found in one pass over its lines as
-// they stand: no line is copied but one that may open or close a block, or a line of a data format. The
+// they stand, ended as soon as the file is known to be X-Rite: no line is copied but a line of a data
+// format that is not plain ASCII text, or one whose first field may be a keyword among dropped characters. The
 // words SPECTRAL_NM380 and ColorBurst are ASCII, hold no CR or LF, and are found alike in a line's bytes and
 // in its text decoded from Windows-1252, which changes only bytes above 127. The data format's names are
 // split as the CGATS readers split them, and data blocks passed over as they pass them, so that only field
@@ -130,22 +155,16 @@ ImportFormat ClassifyCGATS17(TextLineReader& reader, bool colorBurst)
             if (c >= 3 && StartsWithNoCase(line.substr(c - 3), "SPECTRAL_NM380")) return ImportFormat::XRiteCGATS17;
             if (!colorBurst && StartsWithNoCase(line.substr(c), "ColorBurst")) colorBurst = true;
         }
-        const unsigned char kept = FirstKeptByte(line);
         if (block == Block::Data) {
             // A record is only looked at for the END_DATA that closes its block.
-            if (!MayBegin(kept, 'e')) continue;
-            const AsciiLineShape ascii = ShapeOfAsciiLine(line);
-            const ConvertedLineShape shape = ascii.ascii ? ascii.shape : ShapeOfConvertedLine(DecodeTextBytes(line));
-            if (EqualsNoCase(shape.firstField(), "END_DATA")) block = Block::Header;
+            if (EqualsNoCase(KeywordField(line, converted), "END_DATA")) block = Block::Header;
             continue;
         }
         if (block == Block::Header) {
             // Only a keyword that opens a block matters here.
-            if (!MayBegin(kept, 'b')) continue;
-            split();
-            if (fields.empty()) continue;
-            if (EqualsNoCase(fields.front(), "BEGIN_DATA_FORMAT")) block = Block::Format;
-            else if (EqualsNoCase(fields.front(), "BEGIN_DATA")) block = Block::Data;
+            const std::string_view keyword = KeywordField(line, converted);
+            if (EqualsNoCase(keyword, "BEGIN_DATA_FORMAT")) block = Block::Format;
+            else if (EqualsNoCase(keyword, "BEGIN_DATA")) block = Block::Data;
             continue;
         }
         split();
