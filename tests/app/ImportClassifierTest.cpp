@@ -533,7 +533,10 @@ TEST(ImportClassifier, GeneratedCGATS17FilesAreRecognisedAsThePlainRulesSay)
                 std::string word = words[pick(words.size())];
                 for (char& c : word)
                     if (pick(3) == 0) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                if (pick(6) == 0) word.insert(pick(word.size() + 1), pick(2) ? separators[pick(separators.size())] : ends[pick(ends.size())]);
+                if (pick(6) == 0) {
+                    const std::string& cut = pick(2) ? separators[pick(separators.size())] : ends[pick(ends.size())];
+                    word.insert(pick(word.size() + 1), cut);
+                }
                 file += word + separators[pick(3) ? pick(2) : pick(separators.size())];
             }
         }
