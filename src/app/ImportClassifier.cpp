@@ -4,7 +4,8 @@
 #include "files/CgatsLine.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace kv {
@@ -25,15 +26,6 @@ bool StartsWithNoCase(std::string_view line, std::string_view literal)
     return true;
 }
 
-bool ContainsNoCase(std::string_view line, std::string_view literal)
-{
-    if (literal.empty()) return true;
-    if (line.size() < literal.size()) return false;
-    for (std::size_t i = 0; i + literal.size() <= line.size(); ++i)
-        if (StartsWithNoCase(line.substr(i), literal)) return true;
-    return false;
-}
-
 bool EqualsNoCase(std::string_view text, std::string_view literal)
 {
     return text.size() == literal.size() && StartsWithNoCase(text, literal);
@@ -44,15 +36,18 @@ bool IsTrimmed(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool AnyLineContains(std::string_view bytes, std::size_t skipLines, std::string_view literal)
+// StartsWithNoCase(NormaliseFirstLine(line), literal) on a line as read, which ends at its CR or LF, without
+// copying it: a huge first line costs no more than the literal. The trailing blanks that NormaliseFirstLine
+// removes never decide, as no literal ends in a blank.
+bool FirstLineStartsWith(std::string_view line, std::string_view literal)
 {
-    TextLineReader reader(bytes);
-    std::string line;
-    for (std::size_t skipped = 0; skipped < skipLines; ++skipped)
-        if (!reader.readLine(line)) return false;
-    while (reader.readLine(line))
-        if (ContainsNoCase(line, literal)) return true;
-    return false;
+    std::size_t begin = 0;
+    while (begin < line.size() && IsTrimmed(line[begin])) ++begin;
+    line.remove_prefix(begin);
+    if (line.size() < literal.size()) return false;
+    for (std::size_t i = 0; i < literal.size(); ++i)
+        if (LowerAscii(line[i] == '\t' ? ' ' : line[i]) != LowerAscii(literal[i])) return false;
+    return true;
 }
 
 // A field name of the X-Rite flavour: SPECTRAL_NM with the wavelength written after it (SPECTRAL_NM400,
@@ -64,41 +59,126 @@ bool IsNumberedSpectralField(std::string_view name)
            name[kPrefix.size()] <= '9';
 }
 
-// Whether the field names of a data format (every line between BEGIN_DATA_FORMAT and END_DATA_FORMAT) hold
-// a numbered SPECTRAL_NM field. The lines are split into fields as the CGATS readers split them, and data
-// blocks are passed over as the readers pass them, so that only field names count: a specimen name or a
-// keyword value that holds such a word stands outside every data format and cannot make a file X-Rite.
-// Other tools write the X-Rite layout with further fields (CMYK, L*a*b*, XYZ, a filter) in any order, a
-// wavelength in four digits or with decimals, and the format over several lines.
-bool DataFormatHoldsNumberedSpectralField(std::string_view bytes)
+// Where the next c or C stands in text at or after from, or npos. Eight bytes are looked at in one step:
+// every word looked for holds a C, and the bulk of a file, its records' numbers, holds few letters.
+std::size_t FindLetterC(std::string_view text, std::size_t from)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    constexpr std::uint64_t kLowerCase = 0x2020202020202020u;
+    constexpr std::uint64_t kC = 0x6363636363636363u;
+    std::size_t i = from;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        // A byte of x is zero where the byte is c or C (the only two that OR 0x20 makes 0x63).
+        const std::uint64_t x = (word | kLowerCase) ^ kC;
+        if (((x - kOnes) & ~x & kHighs) != 0) break;
+    }
+    for (; i < text.size(); ++i)
+        if (LowerAscii(text[i]) == 'c') return i;
+    return std::string_view::npos;
+}
+
+bool IsPlainText(char c)
+{
+    return c > ' ' && c < 127 && c != '"';
+}
+
+// The line's first field, as the CGATS readers convert it, as far as a block's keyword (BEGIN_DATA,
+// BEGIN_DATA_FORMAT, END_DATA_FORMAT, END_DATA) goes: a text that equals a keyword, or begins with one,
+// exactly when the converted field does. Most lines are decided by their bytes as they stand, only a line
+// whose first field may be a keyword written with a character that the conversion drops is converted, into
+// text. The conversion drops the blanks and TABs before the field, control characters, DEL and U+00FF; a
+// byte above 127 starts either U+00FF or a character that is no keyword's.
+std::string_view KeywordField(std::string_view line, std::string& text)
+{
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const std::size_t begin = i;
+    while (i < line.size() && IsPlainText(line[i])) ++i;
+    // The field as it stands, or what it begins with up to a quote that it keeps.
+    if (i == line.size() || line[i] == ' ' || line[i] == '\t') return line.substr(begin, i - begin);
+    if (line[i] == '"') return line.substr(begin, i + 1 - begin);
+
+    // Its ASCII characters alone, as far as a keyword's length: they equal a keyword, or begin with one,
+    // whenever the converted field does.
+    constexpr std::size_t kLongest = 17; // BEGIN_DATA_FORMAT
+    text.clear();
+    for (std::size_t k = begin; k < line.size() && text.size() <= kLongest; ++k) {
+        const char c = line[k];
+        if (c == ' ' || c == '\t') {
+            // Before any ASCII character, what stood before was dropped or made the field no keyword: going
+            // on can only send the line to be converted.
+            if (text.empty()) continue;
+            break;
+        }
+        if (c == '"') break;
+        if (IsPlainText(c)) text.push_back(c);
+    }
+    if (!StartsWithNoCase(text, "BEGIN_DATA") && !StartsWithNoCase(text, "END_DATA")) return text;
+    text.clear();
+    AppendConvertedLine(DecodeTextBytes(line), text);
+    return std::string_view(text).substr(0, text.find('\t'));
+}
+
+// What the classifier needs of a CGATS.17 file after its first line, found in one pass over its lines as
+// they stand, ended as soon as the file is known to be X-Rite: no line is copied but a line of a data
+// format that is not plain ASCII text, or one whose first field may be a keyword among dropped characters. The
+// words SPECTRAL_NM380 and ColorBurst are ASCII, hold no CR or LF, and are found alike in a line's bytes and
+// in its text decoded from Windows-1252, which changes only bytes above 127. The data format's names are
+// split as the CGATS readers split them, and data blocks passed over as they pass them, so that only field
+// names count: a specimen name or a keyword value that holds such a word stands outside every data format
+// and cannot make a file X-Rite. Other tools write the X-Rite layout with further fields (CMYK, L*a*b*, XYZ,
+// a filter) in any order, a wavelength in four digits or with decimals, and the format over several lines.
+ImportFormat ClassifyCGATS17(TextLineReader& reader, bool colorBurst)
 {
     enum class Block { Header, Format, Data };
-    TextLineReader reader(bytes);
-    std::string line;
+    Block block = Block::Header;
+    std::string_view line;
+    std::string decoded;
     std::string converted;
     std::vector<std::string_view> fields;
-    reader.readLine(line); // the first line only names the format
-    Block block = Block::Header;
-    while (reader.readLine(line)) {
-        // A data line is only looked at for the END_DATA that closes its block, without converting it.
+    // The fields of the line, as the readers split them: in place when the line allows it, else from its
+    // decoded text.
+    const auto split = [&] {
+        fields.clear();
+        if (AppendFieldsInPlace(line, fields)) return;
+        decoded = DecodeTextBytes(line);
+        converted.clear();
+        AppendConvertedLine(decoded, converted);
+        SplitTabFields(converted, fields);
+    };
+    while (reader.readRawLine(line)) {
+        for (std::size_t c = FindLetterC(line, 0); c != std::string_view::npos; c = FindLetterC(line, c + 1)) {
+            // SPECTRAL_NM380 holds its C fourth, ColorBurst first.
+            if (c >= 3 && StartsWithNoCase(line.substr(c - 3), "SPECTRAL_NM380")) return ImportFormat::XRiteCGATS17;
+            if (!colorBurst && StartsWithNoCase(line.substr(c), "ColorBurst")) colorBurst = true;
+        }
         if (block == Block::Data) {
-            if (EqualsNoCase(ShapeOfConvertedLine(line).firstField(), "END_DATA")) block = Block::Header;
+            // A record is only looked at for the END_DATA that closes its block.
+            if (EqualsNoCase(KeywordField(line, converted), "END_DATA")) block = Block::Header;
             continue;
         }
-        converted.clear();
-        AppendConvertedLine(line, converted);
-        SplitTabFields(converted, fields);
-        if (fields.empty()) continue;
-        const std::string_view keyword = fields.front();
         if (block == Block::Header) {
+            // Only a keyword that opens a block matters here.
+            const std::string_view keyword = KeywordField(line, converted);
             if (EqualsNoCase(keyword, "BEGIN_DATA_FORMAT")) block = Block::Format;
             else if (EqualsNoCase(keyword, "BEGIN_DATA")) block = Block::Data;
-        } else if (EqualsNoCase(keyword, "END_DATA_FORMAT")) {
-            block = Block::Header;
-        } else if (std::any_of(fields.begin(), fields.end(), IsNumberedSpectralField)) {
-            return true;
+            continue;
         }
+        split();
+        if (fields.empty()) continue;
+        if (EqualsNoCase(fields.front(), "END_DATA_FORMAT")) block = Block::Header;
+        else if (std::any_of(fields.begin(), fields.end(), IsNumberedSpectralField)) return ImportFormat::XRiteCGATS17;
     }
+    return colorBurst ? ImportFormat::ColorBurstCGATS17 : ImportFormat::CGATS17;
+}
+
+bool HoldsColorBurst(std::string_view line)
+{
+    for (std::size_t c = FindLetterC(line, 0); c != std::string_view::npos; c = FindLetterC(line, c + 1))
+        if (StartsWithNoCase(line.substr(c), "ColorBurst")) return true;
     return false;
 }
 
@@ -141,36 +221,27 @@ std::string NormaliseFirstLine(std::string_view line)
 ImportFormat ClassifyImportFile(std::string_view bytes)
 {
     TextLineReader reader(bytes);
-    std::string raw;
-    reader.readLine(raw); // an empty file gives an empty first line
-    const std::string first = NormaliseFirstLine(raw);
+    std::string_view first;
+    reader.readRawLine(first); // an empty file gives an empty first line
 
-    if (StartsWithNoCase(first, "CGATS.17")) {
-        // The X-Rite scan starts after the first line and wins over the ColorBurst scan, which looks at
-        // every line; both look at the lines as read, letter case ignored, for these words and no others:
-        // a name or keyword value that holds them is read as that kind of file. Beside SPECTRAL_NM380 on
-        // any line, an X-Rite file is known by a numbered SPECTRAL_NM field among its data format's names,
-        // wherever its spectrum begins.
-        if (AnyLineContains(bytes, 1, "SPECTRAL_NM380") || DataFormatHoldsNumberedSpectralField(bytes))
-            return ImportFormat::XRiteCGATS17;
-        if (AnyLineContains(bytes, 0, "ColorBurst")) return ImportFormat::ColorBurstCGATS17;
-        return ImportFormat::CGATS17;
-    }
-    if (StartsWithNoCase(first, "Kelvandrite 1.0") || StartsWithNoCase(first, "Kelvandrite 2.0"))
+    // The first lines are compared as they stand: every literal is ASCII, and decoding a line from
+    // Windows-1252 changes only bytes above 127, which never equal an ASCII character.
+    if (FirstLineStartsWith(first, "CGATS.17")) return ClassifyCGATS17(reader, HoldsColorBurst(first));
+    if (FirstLineStartsWith(first, "Kelvandrite 1.0") || FirstLineStartsWith(first, "Kelvandrite 2.0"))
         return ImportFormat::Kelvandrite1or2;
-    if (StartsWithNoCase(first, "Kelvandrite 3.0")) return ImportFormat::Kelvandrite3;
-    if (StartsWithNoCase(first, "Kelvandrite 5.0")) return ImportFormat::Kelvandrite5;
-    if (StartsWithNoCase(first, "LGOR") || StartsWithNoCase(first, "LOGO")) return ImportFormat::MeasureTool;
-    if (StartsWithNoCase(first, "Murakami/Excel")) return ImportFormat::MurakamiExcel;
-    if (StartsWithNoCase(first, "Name,L*,a*,b*,380 nm,390 nm")) return ImportFormat::ColorMunki;
-    if (StartsWithNoCase(first, "\" File:")) return ImportFormat::StellarNet;
-    if (StartsWithNoCase(first, "Channel")) return ImportFormat::SolarLaserSDH;
-    if (StartsWithNoCase(first, "SPECTRUM")) return ImportFormat::SOCS;
-    if (StartsWithNoCase(first, "date-time,name,code,brand")) return ImportFormat::Spectro1;
-    if (first.find(',') == std::string::npos) return ImportFormat::Unknown;
+    if (FirstLineStartsWith(first, "Kelvandrite 3.0")) return ImportFormat::Kelvandrite3;
+    if (FirstLineStartsWith(first, "Kelvandrite 5.0")) return ImportFormat::Kelvandrite5;
+    if (FirstLineStartsWith(first, "LGOR") || FirstLineStartsWith(first, "LOGO")) return ImportFormat::MeasureTool;
+    if (FirstLineStartsWith(first, "Murakami/Excel")) return ImportFormat::MurakamiExcel;
+    if (FirstLineStartsWith(first, "Name,L*,a*,b*,380 nm,390 nm")) return ImportFormat::ColorMunki;
+    if (FirstLineStartsWith(first, "\" File:")) return ImportFormat::StellarNet;
+    if (FirstLineStartsWith(first, "Channel")) return ImportFormat::SolarLaserSDH;
+    if (FirstLineStartsWith(first, "SPECTRUM")) return ImportFormat::SOCS;
+    if (FirstLineStartsWith(first, "date-time,name,code,brand")) return ImportFormat::Spectro1;
+    if (first.find(',') == std::string_view::npos) return ImportFormat::Unknown;
 
-    std::string second;
-    reader.readLine(second);
+    std::string_view second;
+    reader.readRawLine(second);
     if (StartsWithNoCase(second, "Title")) return ImportFormat::SekonicC7000;
     return ImportFormat::SpreadsheetH;
 }

@@ -1,6 +1,8 @@
 #include "app/ImportClassifier.h"
 
 #include "app/CollectionWindowFactory.h"
+#include "base/TextLines.h"
+#include "files/CgatsLine.h"
 #include "files/CgatsReader.h"
 
 #include <QDir>
@@ -12,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -95,6 +99,40 @@ TEST(ImportClassifier, RecognisesEachFormatByItsFirstLines)
          "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID\nEND_DATA_FORMAT\nBEGIN_DATA\nBEGIN_DATA_FORMAT\nSPECTRAL_NM400\n"
          "END_DATA\n",
          ImportFormat::CGATS17},
+        {"CGATS numbered fields all from 900 nm",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID SPECTRAL_NM900 SPECTRAL_NM910 SPECTRAL_NM9\nEND_DATA_FORMAT\n",
+         ImportFormat::XRiteCGATS17},
+        // A keyword is the whole first field: a longer one opens or closes nothing.
+        {"CGATS BEGIN_DATA_FORMAT_NOTE opens no format",
+         "CGATS.17\nBEGIN_DATA_FORMAT_NOTE\nSAMPLE_ID SPECTRAL_NM400\n", ImportFormat::CGATS17},
+        {"CGATS BEGIN_DATAX opens no records",
+         "CGATS.17\nBEGIN_DATAX\nBEGIN_DATA_FORMAT\nSAMPLE_ID SPECTRAL_NM400\n", ImportFormat::XRiteCGATS17},
+        {"CGATS END_DATA_X closes no records",
+         "CGATS.17\nBEGIN_DATA\nEND_DATA_X\nBEGIN_DATA_FORMAT\nSPECTRAL_NM400\n", ImportFormat::CGATS17},
+        {"CGATS END_DATA_FORMATX closes no format",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID\nEND_DATA_FORMATX\nSPECTRAL_NM400\n", ImportFormat::XRiteCGATS17},
+        {"CGATS a quoted END_DATA is a record",
+         "CGATS.17\nBEGIN_DATA\n\"END_DATA\"\nBEGIN_DATA_FORMAT\nSPECTRAL_NM400\n", ImportFormat::CGATS17},
+        // The keywords and names as the readers convert a line: control characters, DEL and U+00FF dropped,
+        // C3 BF being U+00FF only on a line of UTF-8.
+        {"CGATS a format opened among dropped characters",
+         "CGATS.17\r\n\x01 \tBEGIN\x7F_DATA_FORMAT\xC3\xBF\r\nSAMPLE_ID SPEC\x01TRAL_NM400\r\n",
+         ImportFormat::XRiteCGATS17},
+        {"CGATS a format closed among dropped characters",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID\n\xFF END_DATA_FORMAT \xE9\nSPECTRAL_NM400\n", ImportFormat::CGATS17},
+        {"CGATS records closed among dropped characters",
+         "CGATS.17\nBEGIN_DATA\n\xC3\xBF\tEND\x1F_DATA\nBEGIN_DATA_FORMAT\nSPECTRAL_NM400\n",
+         ImportFormat::XRiteCGATS17},
+        {"CGATS C3 BF on a line of Windows-1252 is kept",
+         "CGATS.17\nBEGIN\xC3\xBF_DATA_FORMAT \xE9\nSAMPLE_ID SPECTRAL_NM400\n", ImportFormat::CGATS17},
+        {"CGATS C3 BF in a name of a line of Windows-1252 is kept",
+         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID \xE9 SPECTRAL\xC3\xBF_NM400\n", ImportFormat::CGATS17},
+        {"CGATS the words split over lines or by a control character",
+         "CGATS.17\nSPECTRAL_\r\nNM380 SPECTRAL\x01_NM380 Color\rBurst Color\xFF" "Burst\n", ImportFormat::CGATS17},
+        {"CGATS ColorBurst after Windows-1252 text, over CR", "CGATS.17\r\xE9\r\xE9 COLORburst\r",
+         ImportFormat::ColorBurstCGATS17},
+        {"CGATS NM380 on the second line after a byte-order mark", "\xEF\xBB\xBF" "CGATS.17\rSPECTRAL_NM380",
+         ImportFormat::XRiteCGATS17},
         {"CGATS the X-Rite fixed fields with no spectral one",
          "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B\n", ImportFormat::CGATS17},
         {"CGATS a name holding NM380 is X-Rite", "CGATS.17\nBEGIN_DATA\n1\t\"SPECTRAL_NM380 cal\"\n",
@@ -426,6 +464,89 @@ TEST(ImportClassifier, TheFuzzSeedsOfOtherToolsFilesAreReadAsTheirKind)
         }
     }
     EXPECT_GE(seen, 10);
+}
+
+// The flavour of a CGATS.17 file by its rules said as plainly as they can be: every line decoded and
+// converted as the readers convert it, and looked at whole.
+ImportFormat PlainCGATS17Flavour(std::string_view bytes)
+{
+    TextLineReader reader(bytes);
+    std::string line;
+    reader.readLine(line);
+    bool colorBurst = ContainsIgnoreCase(line, "ColorBurst");
+    enum class Block { Header, Format, Data } block = Block::Header;
+    std::vector<std::string_view> fields;
+    while (reader.readLine(line)) {
+        if (ContainsIgnoreCase(line, "SPECTRAL_NM380")) return ImportFormat::XRiteCGATS17;
+        colorBurst = colorBurst || ContainsIgnoreCase(line, "ColorBurst");
+        const std::string converted = ConvertLine(line);
+        SplitTabFields(converted, fields);
+        const std::string_view first = fields.empty() ? std::string_view{} : fields.front();
+        if (block == Block::Data) {
+            if (EqualsIgnoreCase(first, "END_DATA")) block = Block::Header;
+        } else if (block == Block::Header) {
+            if (EqualsIgnoreCase(first, "BEGIN_DATA_FORMAT")) block = Block::Format;
+            else if (EqualsIgnoreCase(first, "BEGIN_DATA")) block = Block::Data;
+        } else if (EqualsIgnoreCase(first, "END_DATA_FORMAT")) {
+            block = Block::Header;
+        } else {
+            for (const std::string_view name : fields)
+                if (name.size() > 11 && StartsWithIgnoreCase(name, "SPECTRAL_NM") && name[11] >= '0' && name[11] <= '9')
+                    return ImportFormat::XRiteCGATS17;
+        }
+    }
+    return colorBurst ? ImportFormat::ColorBurstCGATS17 : ImportFormat::CGATS17;
+}
+
+std::string Escaped(std::string_view bytes)
+{
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", b);
+        out += b >= 32 && b < 127 && b != '\\' ? std::string(1, c) : std::string(hex);
+    }
+    return out;
+}
+
+// Generated CGATS.17 files of the flavours' words, the blocks' keywords, separators, characters the readers
+// drop, text that is no UTF-8 and every line end, the words in mixed case and now and then cut: File > Import
+// recognises each as the plain rules do.
+TEST(ImportClassifier, GeneratedCGATS17FilesAreRecognisedAsThePlainRulesSay)
+{
+    const std::vector<std::string> words = {
+        "SPECTRAL_NM380", "SPECTRAL_NM400", "SPECTRAL_NM9", "SPECTRAL_NM", "SPECTRAL_NMx", "ColorBurst", "END_DATA",
+        "BEGIN_DATA", "BEGIN_DATA_FORMAT", "END_DATA_FORMAT", "BEGIN_DATA_FORMAT_NOTE", "SAMPLE_ID", "0.5"};
+    const std::vector<std::string> separators = {" ", "\t", "  ", "\"", "\x01", "\x7F", "\xFF", "\xC3\xBF", "\xE9"};
+    const std::vector<std::string> ends = {"\n", "\r\n", "\r"};
+    constexpr unsigned kSeed = 20261231;
+    std::mt19937 random(kSeed);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    int failures = 0;
+    for (int n = 0; n < 20000 && failures < 5; ++n) {
+        std::string file = pick(4) == 0 ? "\xEF\xBB\xBF" "CGATS.17" : "CGATS.17";
+        for (std::size_t lines = pick(10); lines > 0; --lines) {
+            file += ends[pick(ends.size())];
+            for (std::size_t k = pick(3); k > 0; --k) file += separators[pick(separators.size())];
+            for (std::size_t tokens = 1 + pick(4); tokens > 0; --tokens) {
+                std::string word = words[pick(words.size())];
+                for (char& c : word)
+                    if (pick(3) == 0) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (pick(6) == 0) {
+                    const std::string& cut = pick(2) ? separators[pick(separators.size())] : ends[pick(ends.size())];
+                    word.insert(pick(word.size() + 1), cut);
+                }
+                file += word + separators[pick(3) ? pick(2) : pick(separators.size())];
+            }
+        }
+        const ImportFormat expected = PlainCGATS17Flavour(file);
+        if (ClassifyImportFile(file) != expected) {
+            ++failures;
+            ADD_FAILURE() << "seed " << kSeed << ", file " << n << " should be " << ImportFormatName(expected) << ": "
+                          << Escaped(file);
+        }
+    }
 }
 
 TEST(ImportClassifier, NormalisesTheFirstLine)
