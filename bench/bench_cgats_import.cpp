@@ -7,7 +7,8 @@
 // Each at 100,000 and 1,000,000 specimens (KV_BENCH_REPEATS repeats each), with the larger's growth over the
 // smaller. Beside the command, in the same run and on the same bytes: the recognition alone (recognition_s)
 // and the reader alone under the window's viewing settings (reader_s). Goals: recognition within a quarter of
-// the reader, and the whole command within 1.5 times the reader.
+// the reader, and the whole command within 1.5 times the reader. Beside them, the command on a file of 100
+// specimens (small_file_command_s): the part of every import that does not grow with the file.
 #include "BenchGoal.h"
 #include "BenchProgram.h"
 #include "BenchSpectra.h"
@@ -127,8 +128,6 @@ std::pair<double, std::size_t> ImportCommand(const QString& path)
     guard.start(100);
     const auto start = std::chrono::steady_clock::now();
     QWidget* window = shell.ImportChosenFile(path);
-    if (std::getenv("KV_BENCH_IMPORT_STEPS"))
-        std::fprintf(stderr, "command returned after %.3f s\n", kv::bench::Seconds(std::chrono::steady_clock::now() - start));
     const auto end = kv::bench::ProcessEventsUntilIdle();
     const double seconds = kv::bench::Seconds(end - start);
     std::size_t specimens = 0;
@@ -144,12 +143,17 @@ void BM_CgatsFileImportCommand(benchmark::State& state)
     kv::bench::ProgramShell();
     static QTemporaryDir dir;
     // The process's first window costs more than any later one (fonts, styles, the progress window made).
-    static const bool warmed = [] {
+    // What any import costs beside its file (the new window made, shown and painted) is the command's time on a
+    // file of 100 specimens, after that first one: small_file_command_s.
+    static const double smallFile = [] {
         const QString path = dir.filePath(QStringLiteral("first.txt"));
-        return kv::bench::WriteFile(path, PairsFile(100)) && ImportCommand(path).second == 100;
+        if (!kv::bench::WriteFile(path, PairsFile(100)) || ImportCommand(path).second != 100)
+            return -1.0;
+        const auto [seconds, specimens] = ImportCommand(path);
+        return specimens == 100 ? seconds : -1.0;
     }();
-    if (!warmed)
-        kv::bench::FailGuard(state, "the first import did not open its window");
+    if (smallFile < 0.0)
+        kv::bench::FailGuard(state, "the import of a small file did not open its window");
 
     const auto layout = static_cast<Layout>(state.range(0));
     const auto n = static_cast<int>(state.range(1));
@@ -196,6 +200,7 @@ void BM_CgatsFileImportCommand(benchmark::State& state)
     state.counters["reader_s"] = reader;
     state.counters["x_reader"] = command / reader;
     state.counters["recognition_x_reader"] = recognition / reader;
+    state.counters["small_file_command_s"] = smallFile;
     static std::map<std::pair<int, int>, double> last;
     last[{layout, n}] = command;
     if (n == 1000000 && last.count({layout, 100000}) != 0)
