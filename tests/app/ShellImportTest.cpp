@@ -22,6 +22,14 @@ namespace {
 
 using testing::Lines;
 
+// The file the user chooses, as another program left it.
+void WriteBytes(const QString& path, const std::string& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(text.data(), static_cast<qint64>(text.size())), static_cast<qint64>(text.size()));
+}
+
 TEST(ShellImport, EachCgatsFormatFillsANewCollectionWindow)
 {
     // (A refused file is shown by the window's own dialogs, tested with the collection window.)
@@ -49,10 +57,7 @@ TEST(ShellImport, EachCgatsFormatFillsANewCollectionWindow)
         shell.Start();
         for (const auto& c : cases) {
             const QString path = dir.filePath(QString::fromLatin1(c.file));
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.text.data(), static_cast<qint64>(c.text.size()));
-            f.close();
+            WriteBytes(path, c.text);
             auto* window = qobject_cast<WinCollection*>(shell.ImportChosenFile(path));
             ASSERT_NE(window, nullptr) << c.file;
             EXPECT_TRUE(messages.isEmpty()) << c.file << ": " << messages.value(0).toStdString();
@@ -94,10 +99,7 @@ TEST(ShellImport, ExchangeFilesOpenWholeOrNotAtAll)
         shell.Start();
         const auto import = [&](const char* name, const std::string& text) {
             const QString path = dir.filePath(QString::fromLatin1(name));
-            QFile f(path);
-            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(text.data(), static_cast<qint64>(text.size()));
-            f.close();
+            WriteBytes(path, text);
             messages.clear();
             return qobject_cast<WinCollection*>(shell.ImportChosenFile(path));
         };
@@ -171,10 +173,7 @@ TEST(ShellImport, TheProgressWindowStandsFromTheFilesReadOn)
         shell.Start();
         for (const auto& c : cases) {
             const QString path = dir.filePath(QString::fromLatin1(c.file));
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.text.data(), static_cast<qint64>(c.text.size()));
-            f.close();
+            WriteBytes(path, c.text);
             progress.shown.clear();
             messages.clear();
             EXPECT_EQ(shell.ImportChosenFile(path) != nullptr, c.opens) << c.file;

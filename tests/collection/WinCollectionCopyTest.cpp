@@ -117,6 +117,15 @@ protected:
                           list->visualRect(w.specimenModel().index(row, 1)).center());
     }
 
+    // The first row clicked, each further one added with Ctrl held, as the user picks rows apart.
+    static void ClickRows(WinCollection& w, const std::vector<int>& rows)
+    {
+        QTableView* list = List(w);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                              list->visualRect(w.specimenModel().index(rows[i], 1)).center());
+    }
+
     static void ClickHeading(WinCollection& w, int column)
     {
         QHeaderView* header = List(w)->horizontalHeader();
@@ -332,12 +341,10 @@ TEST_F(WinCollectionCopy, ASpecimenWithoutSpectralValuesIsNamedForThatReason)
         dialogs->messages.clear();
         QApplication::clipboard()->setText(QStringLiteral("copied in another program"));
         bringToFront(*w);
-        ClickRow(*w, rowOf(c.selected.front()));
-        for (std::size_t i = 1; i < c.selected.size(); ++i) {
-            QTableView* list = List(*w);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                              list->visualRect(w->specimenModel().index(rowOf(c.selected[i]), 1)).center());
-        }
+        std::vector<int> rows;
+        for (const auto& specimen : c.selected)
+            rows.push_back(rowOf(specimen));
+        ClickRows(*w, rows);
         ASSERT_EQ(w->selectedSpecimenIndices().size(), c.selected.size());
         Keys(*w, Qt::Key_C);
         ASSERT_EQ(dialogs->messages.size(), 1u);
@@ -380,12 +387,10 @@ TEST_F(WinCollectionCopy, TheClipboardHoldsTheCopyWhileItsMessageStands)
         SCOPED_TRACE(c.what);
         QApplication::clipboard()->setText(QStringLiteral("copied in another program"));
         bringToFront(*w);
-        ClickRow(*w, rowOf(c.selected.front()));
-        for (std::size_t i = 1; i < c.selected.size(); ++i) {
-            QTableView* list = List(*w);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                              list->visualRect(w->specimenModel().index(rowOf(c.selected[i]), 1)).center());
-        }
+        std::vector<int> rows;
+        for (const auto& specimen : c.selected)
+            rows.push_back(rowOf(specimen));
+        ClickRows(*w, rows);
         ASSERT_EQ(w->selectedSpecimenIndices().size(), c.selected.size());
         QString said;
         QByteArray whileShown = "(not read)";
