@@ -1,4 +1,4 @@
-// File > Import of a CGATS.17 file as the user meets it: the file chosen, read from disk, its kind recognised,
+// File > Import of a CGATS.17 file as the user meets it: the file chosen in the file dialog, read from disk, its kind recognised,
 // read by the reader that recognition chooses under the progress window, and the new collection window shown
 // and painted, all through the shell's own command. Two layouts that users import by the hundred thousand:
 // - pairs: a name and 36 bands written as SPECTRAL_NM and SPECTRAL_DEC pairs, as the program exports them
@@ -21,6 +21,8 @@
 #include "settings/AppSettings.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -112,29 +115,57 @@ double TimeOf(F&& f)
     return kv::bench::Seconds(std::chrono::steady_clock::now() - start);
 }
 
-// The shell's File > Import of the file at path, up to the new window shown and idle; the window goes
-// afterwards (deleted, not closed: an imported collection is unsaved, and closing would ask about it).
+// File > Import > File... as the user gives it: the shell's command opens the file dialog, the path is put
+// into its name field, and the time runs from the dialog accepting it (its close included) to the
+// new window shown and idle. The window goes afterwards (deleted, not closed: an imported collection is
+// unsaved, and closing would ask about it), and the memory it held is given back to the system, so that the
+// next import meets fresh memory as a user's import beside other windows does.
 std::pair<double, std::size_t> ImportCommand(const QString& path)
 {
     kv::Shell& shell = kv::bench::ProgramShell();
+    std::chrono::steady_clock::time_point start{};
+    bool typed = false;
     // A message would wait for a click that never comes: it is said, and the benchmark ends.
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             std::fprintf(stderr, "File > Import said: %s\n", qPrintable(box->text()));
             std::exit(1);
         }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (typed || !dialog || !dialog->isVisible())
+            return;
+        // The dialog's name field (Qt names it so), else the field the keyboard is in.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!name || name->window() != dialog)
+            return;
+        typed = true;
+        // The path as typed there; a key sent to a window that the window system has not activated may not
+        // arrive, so the text is set and the dialog accepted as the Return in that field accepts it.
+        name->setText(path);
+        QCoreApplication::processEvents(); // the dialog's completer settles before the time starts
+        start = std::chrono::steady_clock::now();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
     });
-    guard.start(100);
-    const auto start = std::chrono::steady_clock::now();
-    QWidget* window = shell.ImportChosenFile(path);
+    user.start(20);
+    shell.ImportFile();
     const auto end = kv::bench::ProcessEventsUntilIdle();
+    user.stop();
+    if (!typed) {
+        std::fprintf(stderr, "File > Import showed no file dialog to type the path into\n");
+        std::exit(1);
+    }
     const double seconds = kv::bench::Seconds(end - start);
+    QWidget* window = shell.GetFrontDocWindow();
     std::size_t specimens = 0;
     if (auto* collection = qobject_cast<kv::WinCollection*>(window))
         specimens = collection->document()->count();
     delete window;
     kv::bench::ProcessEventsUntilIdle();
+    malloc_trim(0);
     return {seconds, specimens};
 }
 
@@ -186,6 +217,7 @@ void BM_CgatsFileImportCommand(benchmark::State& state)
             reader = k == 0 ? t : std::min(reader, t);
         }
     }
+    malloc_trim(0);
     for (auto _ : state) {
         const auto [seconds, specimens] = ImportCommand(path);
         if (specimens != static_cast<std::size_t>(n))
