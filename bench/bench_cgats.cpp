@@ -7,12 +7,10 @@
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchText.h"
-#include "BenchWindows.h"
 #include "colour/ReferenceTables.h"
 #include "files/CgatsReader.h"
 #include "model/ParallelMap.h"
 
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
