@@ -8,6 +8,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes = kv::fuzz::Text(data, size);
     const kv::ImportFormat format = kv::ClassifyImportFile(bytes);
     kv::fuzz::Require(!kv::ImportFormatName(format).empty(), "every format has a name");
-    kv::NormaliseFirstLine(bytes);
     return 0;
 }

@@ -3,10 +3,8 @@
 #include "base/TextLines.h"
 #include "files/CgatsLine.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace kv {
 namespace {
@@ -31,18 +29,19 @@ bool EqualsNoCase(std::string_view text, std::string_view literal)
     return text.size() == literal.size() && StartsWithNoCase(text, literal);
 }
 
-bool IsTrimmed(char c)
+bool IsBlankOrTab(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return c == ' ' || c == '\t';
 }
 
-// StartsWithNoCase(NormaliseFirstLine(line), literal) on a line as read, which ends at its CR or LF, without
-// copying it: a huge first line costs no more than the literal. The trailing blanks that NormaliseFirstLine
-// removes never decide, as no literal ends in a blank.
+// The first line, as read to its CR or LF, begins with the literal once the blanks and TABs before its first
+// word are passed over, each TAB in it standing for a blank and letter case ignored: a hand-edited file or a
+// tool may put blanks or a TAB before CGATS.17, and a TAB between Kelvandrite and its version. Compared where
+// the line stands, so that a huge first line costs no more than the literal.
 bool FirstLineStartsWith(std::string_view line, std::string_view literal)
 {
     std::size_t begin = 0;
-    while (begin < line.size() && IsTrimmed(line[begin])) ++begin;
+    while (begin < line.size() && IsBlankOrTab(line[begin])) ++begin;
     line.remove_prefix(begin);
     if (line.size() < literal.size()) return false;
     for (std::size_t i = 0; i < literal.size(); ++i)
@@ -117,14 +116,38 @@ std::string_view KeywordField(std::string_view line, std::string& text)
         if (IsPlainText(c)) text.push_back(c);
     }
     if (!StartsWithNoCase(text, "BEGIN_DATA") && !StartsWithNoCase(text, "END_DATA")) return text;
+    // The first field as read, by its head: one longer than the head is longer than any keyword, and stays so.
     text.clear();
-    AppendConvertedLine(DecodeTextBytes(line), text);
-    return std::string_view(text).substr(0, text.find('\t'));
+    LookAtFieldHeads(line, [&](std::string_view head, std::size_t) {
+        text.assign(head);
+        return false;
+    });
+    return text;
+}
+
+// What a line of a data format says to the classifier, from its fields as the readers read them: the line
+// that ends the format, a field named SPECTRAL_NM with its wavelength, or neither. Only the fields' first
+// bytes are looked at, so that a line of endless short fields costs no memory.
+enum class FormatLine { EndsFormat, NumberedSpectral, Other };
+
+FormatLine LookAtFormatLine(std::string_view line)
+{
+    FormatLine said = FormatLine::Other;
+    bool first = true;
+    LookAtFieldHeads(line, [&](std::string_view head, std::size_t) {
+        // END_DATA_FORMAT is the whole first field (a head longer than it is no keyword); a numbered name after
+        // it closes the format all the same.
+        if (first && EqualsNoCase(head, "END_DATA_FORMAT")) said = FormatLine::EndsFormat;
+        else if (IsNumberedSpectralField(head)) said = FormatLine::NumberedSpectral;
+        first = false;
+        return said == FormatLine::Other;
+    });
+    return said;
 }
 
 // What the classifier needs of a CGATS.17 file after its first line, found in one pass over its lines as
-// they stand, ended as soon as the file is known to be X-Rite: no line is copied but a line of a data
-// format that is not plain ASCII text, or one whose first field may be a keyword among dropped characters. The
+// they stand, ended as soon as the file is known to be X-Rite: no line is copied, and no list of a line's
+// fields is made, so that beyond the file's bytes the recognition takes the same few bytes whatever the file. The
 // words SPECTRAL_NM380 and ColorBurst are ASCII, hold no CR or LF, and are found alike in a line's bytes and
 // in its text decoded from Windows-1252, which changes only bytes above 127. The data format's names are
 // split as the CGATS readers split them, and data blocks passed over as they pass them, so that only field
@@ -136,19 +159,7 @@ ImportFormat ClassifyCGATS17(TextLineReader& reader, bool colorBurst)
     enum class Block { Header, Format, Data };
     Block block = Block::Header;
     std::string_view line;
-    std::string decoded;
-    std::string converted;
-    std::vector<std::string_view> fields;
-    // The fields of the line, as the readers split them: in place when the line allows it, else from its
-    // decoded text.
-    const auto split = [&] {
-        fields.clear();
-        if (AppendFieldsInPlace(line, fields)) return;
-        decoded = DecodeTextBytes(line);
-        converted.clear();
-        AppendConvertedLine(decoded, converted);
-        SplitTabFields(converted, fields);
-    };
+    std::string converted; // a keyword's few bytes, when its line must be converted
     while (reader.readRawLine(line)) {
         for (std::size_t c = FindLetterC(line, 0); c != std::string_view::npos; c = FindLetterC(line, c + 1)) {
             // SPECTRAL_NM380 holds its C fourth, ColorBurst first.
@@ -167,10 +178,11 @@ ImportFormat ClassifyCGATS17(TextLineReader& reader, bool colorBurst)
             else if (EqualsNoCase(keyword, "BEGIN_DATA")) block = Block::Data;
             continue;
         }
-        split();
-        if (fields.empty()) continue;
-        if (EqualsNoCase(fields.front(), "END_DATA_FORMAT")) block = Block::Header;
-        else if (std::any_of(fields.begin(), fields.end(), IsNumberedSpectralField)) return ImportFormat::XRiteCGATS17;
+        switch (LookAtFormatLine(line)) {
+        case FormatLine::EndsFormat: block = Block::Header; break;
+        case FormatLine::NumberedSpectral: return ImportFormat::XRiteCGATS17;
+        case FormatLine::Other: break;
+        }
     }
     return colorBurst ? ImportFormat::ColorBurstCGATS17 : ImportFormat::CGATS17;
 }
@@ -205,17 +217,6 @@ std::string_view ImportFormatName(ImportFormat format)
     case ImportFormat::Unknown: break;
     }
     return "unknown";
-}
-
-std::string NormaliseFirstLine(std::string_view line)
-{
-    std::size_t begin = 0;
-    std::size_t end = line.size();
-    while (begin < end && IsTrimmed(line[begin])) ++begin;
-    while (end > begin && IsTrimmed(line[end - 1])) --end;
-    std::string result(line.substr(begin, end - begin));
-    std::replace(result.begin(), result.end(), '\t', ' ');
-    return result;
 }
 
 ImportFormat ClassifyImportFile(std::string_view bytes)

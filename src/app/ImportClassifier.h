@@ -28,18 +28,16 @@ enum class ImportFormat {
 // A short English name of the format, for messages.
 std::string_view ImportFormatName(ImportFormat format);
 
-// The first line as the classifier compares it: blanks, TABs and line-end characters removed at both
-// ends, then every remaining TAB replaced by one blank.
-std::string NormaliseFirstLine(std::string_view line);
-
 // The format of a file from its bytes (CR LF, LF or CR line ends; a UTF-8 byte-order mark is skipped).
-// Tests on the normalised first line in a fixed order. A CGATS.17 file is X-Rite when a line after the
-// first holds "SPECTRAL_NM380" or a field name of its data format is SPECTRAL_NM followed by a digit (the
-// wavelength, as in SPECTRAL_NM400 or SPECTRAL_NM0400), else ColorBurst when any line holds "ColorBurst",
-// letter case ignored; comma-separated files are told apart by their second line. An empty file is Unknown.
-// A CGATS.17 file is gone through once, line by line as it stands, and no further than the answer: its
-// lines are decoded and split into fields only where a data format's names or a block's opening or end
-// may stand, so that recognising a large file costs a small part of reading it.
+// Tests the first line in a fixed order, the blanks and TABs before its first word passed over and each TAB
+// in it taken for a blank. A CGATS.17 file is X-Rite when a line after the first holds "SPECTRAL_NM380" or a
+// field name of its data format is SPECTRAL_NM followed by a digit (the wavelength, as in SPECTRAL_NM400 or
+// SPECTRAL_NM0400), else ColorBurst when any line holds "ColorBurst", letter case ignored; comma-separated
+// files are told apart by their second line. An empty file is Unknown. A CGATS.17 file is gone through
+// once, line by line as it stands, and no further than the answer: a line's fields are looked at, as the
+// readers read them, only where a data format's names or a block's opening or end may stand, and no more of
+// a line is kept than a field's first bytes, so that recognising a large file costs a small part of reading
+// it, and nothing but the file's own bytes grows with it.
 ImportFormat ClassifyImportFile(std::string_view bytes);
 
 } // namespace kv

@@ -1,7 +1,9 @@
 #include "files/CgatsLine.h"
 
 #include "base/NumberParse.h"
+#include "base/TextLines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -61,9 +63,15 @@ std::uint32_t NextCodePoint(std::string_view text, std::size_t i, std::size_t& l
 
 bool IsPlainText(char c) { return c > ' ' && c < 127 && c != '"'; }
 
+// How the conversion reads a line's characters: from UTF-8 (the text as the readers decode it), or one byte
+// each, as the bytes of a line that is no UTF-8 stand for Windows-1252 characters. Only a character's class
+// matters to the conversion, and a byte above 127 stands for a character of the same class as the byte's
+// value: no Windows-1252 byte but FF decodes to U+00FF, none above 127 to a control character or DEL.
+enum class Characters { Utf8, Windows1252 };
+
 // The conversion, written once for every kind of output: a sink takes the text it makes (text) and each
-// TAB that closes a field (tab).
-template <class Sink>
+// TAB that closes a field (tab), which says whether the conversion goes on.
+template <Characters kCharacters = Characters::Utf8, class Sink>
 void Convert(std::string_view line, Sink& sink)
 {
     bool atStart = true;
@@ -72,7 +80,8 @@ void Convert(std::string_view line, Sink& sink)
     bool open = false;              // text made since the last TAB
     for (std::size_t i = 0; i < line.size();) {
         std::size_t length = 1;
-        const std::uint32_t cp = NextCodePoint(line, i, length);
+        const std::uint32_t cp = kCharacters == Characters::Utf8 ? NextCodePoint(line, i, length)
+                                                                 : static_cast<unsigned char>(line[i]);
         const CharClass cls = ClassOf(cp);
         switch (cls) {
         case CharClass::Copy: {
@@ -99,14 +108,16 @@ void Convert(std::string_view line, Sink& sink)
                     sink.text(" ");
                     open = true;
                 } else if (!previousSeparates) {
-                    sink.tab();
+                    if (!sink.tab())
+                        return;
                     open = false;
                 }
             }
             break;
         case CharClass::Tab:
             if (!atStart && !previousSeparates) {
-                sink.tab();
+                if (!sink.tab())
+                    return;
                 open = false;
             }
             break;
@@ -132,7 +143,11 @@ struct StringSink {
         else
             out.append(piece);
     }
-    void tab() { out.push_back('\t'); }
+    bool tab()
+    {
+        out.push_back('\t');
+        return true;
+    }
 };
 
 struct ShapeSink {
@@ -147,7 +162,30 @@ struct ShapeSink {
             ++shape.firstLength;
         }
     }
-    void tab() { ++shape.fields; }
+    bool tab()
+    {
+        ++shape.fields;
+        return true;
+    }
+};
+
+// Each field's first bytes, handed to look as the field closes; nothing else of the line is kept.
+struct HeadSink {
+    const FieldHeadLook& look;
+    char head[FieldHeadCapacity] = {};
+    std::size_t length = 0;
+    void text(std::string_view piece)
+    {
+        if (length < FieldHeadCapacity)
+            piece.copy(head + length, FieldHeadCapacity - length);
+        length += piece.size();
+    }
+    bool tab()
+    {
+        const bool goOn = look(std::string_view(head, std::min(length, FieldHeadCapacity)), length);
+        length = 0;
+        return goOn;
+    }
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -198,6 +236,17 @@ std::string ConvertLine(std::string_view line)
     out.reserve(line.size() + 1);
     AppendConvertedLine(line, out);
     return out;
+}
+
+void LookAtFieldHeads(std::string_view line, const FieldHeadLook& look)
+{
+    // The line as DecodeTextBytes gives it, without the copy: a line of UTF-8 is its own text, any other
+    // stands for Windows-1252 characters, read a byte each.
+    HeadSink sink{look};
+    if (IsValidUtf8(line))
+        Convert<Characters::Utf8>(line, sink);
+    else
+        Convert<Characters::Windows1252>(line, sink);
 }
 
 ConvertedLineShape ShapeOfConvertedLine(std::string_view line)

@@ -3,6 +3,7 @@
 // flavours, and MeasureTool text). Pure functions on one line of UTF-8 text.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,17 @@ struct ConvertedLineShape {
     }
 };
 ConvertedLineShape ShapeOfConvertedLine(std::string_view line);
+
+// The fields of a line as the CGATS readers read it, decoded as DecodeTextBytes decodes it and then converted
+// (SplitTabFields of ConvertLine), looked at in one pass over the line as it stands, with nothing of it kept
+// but the first bytes of the field being read: however long the line and however many its fields, the look
+// costs no memory. Each field in turn is handed to look with its first bytes (head, up to FieldHeadCapacity of
+// them) and its length in bytes; look returns false to end the look there. A character above U+007F stands as
+// one or more bytes above 127, its own in the line, so head equals an ASCII text, or begins with one, exactly
+// when the field does, and a field of ASCII text has the length it has in ConvertLine's text.
+inline constexpr std::size_t FieldHeadCapacity = 32;
+using FieldHeadLook = std::function<bool(std::string_view head, std::size_t length)>;
+void LookAtFieldHeads(std::string_view line, const FieldHeadLook& look);
 
 // The line that starts a text and ends at its first CR or LF (or the text's end), measured in one pass:
 // where it ends, whether it is ASCII, and, when it is, ShapeOfConvertedLine of it. A line with a byte above

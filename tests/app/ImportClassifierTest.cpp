@@ -549,11 +549,57 @@ TEST(ImportClassifier, GeneratedCGATS17FilesAreRecognisedAsThePlainRulesSay)
     }
 }
 
-TEST(ImportClassifier, NormalisesTheFirstLine)
+// Blanks and TABs before the first line's word, as hand-edited files and some tools leave them, hide no file's
+// kind: each CGATS.17 flavour and each format named by its first line is recognised behind them, and the
+// CGATS.17 files are read whole.
+TEST(ImportClassifier, BlanksAndTabsBeforeTheFirstLinesWordLeaveTheFilesKind)
 {
-    EXPECT_EQ(NormaliseFirstLine(" \t Kelvandrite\t5.0\t\r\n"), "Kelvandrite 5.0");
-    EXPECT_EQ(NormaliseFirstLine("a\tb\tc"), "a b c");
-    EXPECT_EQ(NormaliseFirstLine("   "), "");
+    const std::string xrite = OtherToolsFile(OtherLayout{"", {"SAMPLE_ID", "SAMPLE_NAME"}, {}, "SPECTRAL_NM%d"});
+    const std::string generic = "CGATS.17\r\nNUMBER_OF_FIELDS\t3\r\nBEGIN_DATA_FORMAT\r\nSAMPLE_ID\tSPECTRAL_NM\t"
+                                "SPECTRAL_DEC\r\nEND_DATA_FORMAT\r\nNUMBER_OF_SETS\t1\r\nBEGIN_DATA\r\nA1\t400\t0.25\r\n"
+                                "END_DATA\r\n";
+    for (const std::string before : {" ", "\t", " \t  ", "\t\t", "\xEF\xBB\xBF\t "}) {
+        SCOPED_TRACE(Escaped(before));
+        const Imported x = Import(before + xrite);
+        EXPECT_EQ(ImportFormatName(x.format), ImportFormatName(ImportFormat::XRiteCGATS17));
+        EXPECT_EQ(x.refusal, "");
+        EXPECT_EQ(x.specimens.size(), 2u);
+        const Imported g = Import(before + generic);
+        EXPECT_EQ(ImportFormatName(g.format), ImportFormatName(ImportFormat::CGATS17));
+        EXPECT_EQ(g.refusal, "");
+        ASSERT_EQ(g.specimens.size(), 1u);
+        EXPECT_EQ(g.specimens[0]->DataOriginal, std::vector<double>{0.25});
+
+        const Case cases[] = {
+            {"ColorBurst", "cgats.17\tColorBurst\nBEGIN_DATA\n", ImportFormat::ColorBurstCGATS17},
+            {"own v3", "Kelvandrite\t3.0\n", ImportFormat::Kelvandrite3},
+            {"MeasureTool", "LGOROWLENGTH\t1\n", ImportFormat::MeasureTool},
+            {"SOCS", "SPECTRUM\n", ImportFormat::SOCS},
+            {"SolarLaser", "Channel\t1\n", ImportFormat::SolarLaserSDH},
+            {"Spectro 1", "date-time,name,code,brand\n", ImportFormat::Spectro1},
+            {"nothing but blanks", "\t\r\nCGATS.17\n", ImportFormat::Unknown},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(ImportFormatName(ClassifyImportFile(before + c.bytes)), ImportFormatName(c.expected)) << c.label;
+    }
+}
+
+// A data format on one line of endless short fields is gone through as any other, in ASCII and in Windows-1252
+// text alike: a numbered field at its end makes the file X-Rite, and only when END_DATA_FORMAT does not open it.
+TEST(ImportClassifier, ADataFormatOfEndlessShortFieldsIsGoneThroughToItsEnd)
+{
+    for (const std::string field : {"a ", "\xE9 ", "\xC3\xA9\t", "\x01 "}) {
+        std::string many;
+        for (int k = 0; k < 100000; ++k) many += field;
+        SCOPED_TRACE(Escaped(field));
+        const std::string format = "CGATS.17\nBEGIN_DATA_FORMAT\n";
+        EXPECT_EQ(ImportFormatName(ClassifyImportFile(format + many + "SPECTRAL_NM400\n")),
+                  ImportFormatName(ImportFormat::XRiteCGATS17));
+        EXPECT_EQ(ImportFormatName(ClassifyImportFile(format + many + "SPECTRAL_NM\n")),
+                  ImportFormatName(ImportFormat::CGATS17));
+        EXPECT_EQ(ImportFormatName(ClassifyImportFile(format + "END_DATA_FORMAT " + many + "SPECTRAL_NM400\n")),
+                  ImportFormatName(ImportFormat::CGATS17));
+    }
 }
 
 } // namespace

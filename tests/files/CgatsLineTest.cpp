@@ -3,6 +3,7 @@
 #include "files/CgatsLine.h"
 
 #include "base/NumberParse.h"
+#include "base/TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,68 @@ TEST(CgatsLine, AsciiShapeIsThatOfTheConvertedLine)
             EXPECT_EQ(measured.shape.firstLength, shape.firstLength) << line;
             EXPECT_EQ(measured.shape.firstField(), shape.firstField()) << line;
         }
+}
+
+// The fields as the readers read a line: decoded (UTF-8, else Windows-1252), converted, split.
+std::vector<std::string> FieldsAsRead(std::string_view line)
+{
+    const std::string converted = ConvertLine(DecodeTextBytes(line));
+    std::vector<std::string_view> fields;
+    SplitTabFields(converted, fields);
+    return {fields.begin(), fields.end()};
+}
+
+std::string_view AsciiPrefix(std::string_view text)
+{
+    const auto high = std::ranges::find_if(text, [](char c) { return static_cast<unsigned char>(c) >= 128; });
+    return text.substr(0, static_cast<std::size_t>(high - text.begin()));
+}
+
+// The heads of a line's fields, as the line stands, are those of its fields as read: the same fields, each
+// with the same ASCII text up to the head's capacity and, when it holds a character above U+007F there, a
+// byte above 127 where it stands; an ASCII field with its length. Lines of UTF-8 and of Windows-1252 differ
+// where U+00FF (C3 BF, or FF) is dropped. The look ends where it is told to.
+TEST(CgatsLine, FieldHeadsAreThoseOfTheFieldsAsRead)
+{
+    std::vector<std::string> lines;
+    for (const auto& c : ConvertCases())
+        lines.push_back(c.in);
+    for (const char* line : {"\xC3\xBF \x01 SPECTRAL_NM400", "\xE9 \xC3\xBF SPECTRAL_NM400", "\xFF END_DATA_FORMAT \xE9",
+                             "SPECTRAL\xC3\xBF_NM400 \xE9", "caf\xC3\xA9 0123456789012345678901234567890123\xE9 x",
+                             "\"open \xE9 \t q", "\xE0\x80\x80 a", "0123456789012345678901234567890\xC3\xA9 b"})
+        lines.emplace_back(line);
+    std::mt19937 random(20261231);
+    const std::string alphabet = "aN_0\"  \t\t\x01\x7F\xC3\xBF\xA9\xE9\xFF";
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 40);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        for (std::size_t k = length(random); k > 0; --k)
+            line += alphabet[pick(random)];
+        lines.push_back(line);
+    }
+    for (const std::string& line : lines) {
+        const std::vector<std::string> read = FieldsAsRead(line);
+        std::vector<std::pair<std::string, std::size_t>> heads;
+        LookAtFieldHeads(line, [&](std::string_view head, std::size_t length) {
+            heads.emplace_back(head, length);
+            return true;
+        });
+        ASSERT_EQ(heads.size(), read.size()) << line;
+        for (std::size_t k = 0; k < read.size(); ++k) {
+            const std::string_view field = read[k], head = heads[k].first;
+            const std::string_view ascii = AsciiPrefix(field).substr(0, FieldHeadCapacity);
+            EXPECT_EQ(AsciiPrefix(head), ascii) << line << " field " << k;
+            if (ascii.size() == field.size()) {
+                EXPECT_EQ(heads[k].second, field.size()) << line << " field " << k;
+            } else if (ascii.size() < FieldHeadCapacity) {
+                EXPECT_GT(head.size(), ascii.size()) << line << " field " << k;
+            }
+        }
+        // Told to stop at the second field, it looks at no third.
+        std::size_t looked = 0;
+        LookAtFieldHeads(line, [&](std::string_view, std::size_t) { return ++looked < 2; });
+        EXPECT_EQ(looked, std::min<std::size_t>(read.size(), 2)) << line;
+    }
 }
 
 TEST(CgatsLine, GetQuotedStringTakesTheValueBetweenQuotes)
