@@ -4,15 +4,20 @@
 #include "../files/CgatsFixtures.h"
 #include "app/CollectionWindowFactory.h"
 #include "app/Shell.h"
+#include "collection/SpecimenListModel.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
+#include "files/CgatsReader.h"
 #include "files/ExchangeText.h"
 #include "files/VendorText.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,7 +46,6 @@ void WriteBytes(const QString& path, const std::string& text)
 
 TEST(ShellImport, EachCgatsFormatFillsANewCollectionWindow)
 {
-    // (A refused file is shown by the window's own dialogs, tested with the collection window.)
     const struct {
         const char* file;
         std::string text;
@@ -74,9 +78,41 @@ TEST(ShellImport, EachCgatsFormatFillsANewCollectionWindow)
             EXPECT_EQ(window->document()->specimen(0)->Id1, c.firstId) << c.file;
             EXPECT_EQ(window->document()->specimen(0)->NumData, c.values) << c.file;
             EXPECT_TRUE(window->listModified()) << c.file;
+            EXPECT_TRUE(window->document()->modified()) << c.file;
+            EXPECT_TRUE(window->enableSaveAs()) << c.file;
             EXPECT_TRUE(window->isImported()) << c.file;
             EXPECT_EQ(DisplayedWindowTitle(window), QString::fromLatin1(c.file));
+            // Every row listed and counted, the first selected, its colorimetry computed.
+            EXPECT_EQ(window->specimenModel().rowCount(), static_cast<int>(c.count)) << c.file;
+            EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("TxtTotalSpecimens"))->text().toStdString(),
+                      std::to_string(c.count) + (c.count == 1 ? " specimen" : " specimens"));
+            EXPECT_EQ(window->selectedSpecimenIndices(), std::vector<std::size_t>{0}) << c.file;
+            EXPECT_TRUE(window->document()->specimen(0)->ResultsAvailable) << c.file;
+            if (c.text == testing::Cgats17Pairs36()) {
+                EXPECT_EQ(window->document()->description(), "Paint chips");
+            }
         }
+
+        // A file that announces no specimen under a format that names a spectrum is no failure: its window
+        // comes up empty, with nothing to save.
+        const QString none = dir.filePath(QStringLiteral("none.txt"));
+        WriteBytes(none, Lines({"CGATS.17", "NUMBER_OF_FIELDS\t3", "BEGIN_DATA_FORMAT", "SAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_PCT",
+                                "END_DATA_FORMAT", "NUMBER_OF_SETS\t0", "BEGIN_DATA", "END_DATA"}));
+        auto* empty = qobject_cast<WinCollection*>(shell.ImportChosenFile(none));
+        ASSERT_NE(empty, nullptr) << messages.value(0).toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+        EXPECT_EQ(empty->document()->count(), 0u);
+        EXPECT_EQ(empty->specimenModel().rowCount(), 0);
+        EXPECT_FALSE(empty->listModified());
+
+        // A refused file leaves no window, and the message names it and what is wrong.
+        const QWidgetList before = QApplication::topLevelWidgets();
+        const QString bad = dir.filePath(QStringLiteral("bad.txt"));
+        WriteBytes(bad, Lines({"CGATS.17", "NUMBER_OF_FIELDS\t2", "BEGIN_DATA_FORMAT", "SAMPLE_ID\tSPECTRAL_NM\tSPECTRAL_PCT",
+                               "END_DATA_FORMAT"}));
+        EXPECT_EQ(shell.ImportChosenFile(bad), nullptr);
+        EXPECT_EQ(messages.join(QLatin1Char('\n')).toStdString(), "bad.txt: " + std::string(kCgatsFieldCountMismatch));
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), before.size());
 
     }
     test::DeleteTopLevelWindows();
@@ -141,6 +177,63 @@ TEST(ShellImport, ExchangeFilesOpenWholeOrNotAtAll)
         EXPECT_EQ(window->document()->specimen(0)->Instrument, "ColorMunki");
         EXPECT_EQ(import("sheet.csv", Lines({"ID,400,400,400", "A,1,2,3"})), nullptr);
         EXPECT_EQ(messages, QStringList{QStringLiteral("sheet.csv: ") + QString::fromUtf8(kVendorBadGrid.data())});
+    }
+    test::DeleteTopLevelWindows();
+}
+
+// An exchange text names the light its values were computed under: the new window takes it, and the heading
+// above the colorimetry names it with the observer the window starts with, as do the values below it.
+TEST(ShellImport, AnExchangeTextsIlluminantIsNamedByTheHeadingAndTheValues)
+{
+    // One flat 50 % reflector, laid out as the program's own export writes it.
+    const std::string names =
+        "SAMPLE_ID1\tSAMPLE_ID2\tSAMPLE_ID3\t" + testing::Joined(41, [](int) { return std::string("SPECTRAL_NM\tSPECTRAL_VAL"); });
+    const std::string record = "\"grey\"\t\"\"\t\"\"\t" + testing::Joined(41, [](int i) {
+                                   return std::to_string(380 + 10 * i) + "\t0.500000";
+                               });
+    const std::string text = Lines(
+        {"Kelvandrite\t5.0", "FILE_DESCRIPTOR\t\"Greys under tungsten\"", "NUMBER_OF_SETS\t1", "ORIGINATOR\t\"lab\"",
+         "CREATED\t\"2024-03-07\"", "SPECTRUM_TYPE\t\"Reflective\"", "INSTRUMENTATION\t\"i1\"",
+         "INSTRUMENT_SERIAL_NUMBER\t\"42\"", "MEASUREMENT_GEOMETRY\t\"45/0\"", "MEASUREMENT_SOURCE\t\"A\"",
+         "MEASUREMENT_APERTURE\t\"\"", "MEASUREMENT_FILTER\t\"\"", "SAMPLE_BACKING\t\"white\"", "NMEASUREMENTS\t1",
+         "OBSERVER\t\"2 degree\"", "ILLUMINANT\t\"A\"", "RGB_SPACE\t\"sRGB\"", "NUMBER_OF_FIELDS\t85",
+         "BEGIN_DATA_FORMAT", names, "END_DATA_FORMAT", "BEGIN_DATA", record, "END_DATA"});
+
+    QTemporaryDir dir;
+    QStringList messages;
+    Shell::Hooks hooks;
+    hooks.showMessage = [&](const QString& text) { messages << text; };
+    hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+    {
+        Shell shell(MakeWinCollectionFactory(), hooks);
+        shell.Start();
+        // A new window of its own starts under D65.
+        CollectionWindowHandle* untitled = shell.NewUntitledCollection();
+        ASSERT_NE(untitled, nullptr);
+        auto* own = untitled->window()->findChild<QLabel*>(QStringLiteral("LblViewCon"));
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->text().toStdString(), "2\u00B0/D65 Abs.");
+
+        const QString path = dir.filePath(QStringLiteral("greys.txt"));
+        WriteBytes(path, text);
+        auto* window = qobject_cast<WinCollection*>(shell.ImportChosenFile(path));
+        ASSERT_NE(window, nullptr) << messages.value(0).toStdString();
+        ASSERT_EQ(window->document()->count(), 1u);
+        EXPECT_EQ(window->findChild<QComboBox*>(QStringLiteral("PopIlluminant"))->currentText().toStdString(), "A");
+        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LblViewCon"))->text().toStdString(), "2\u00B0/A Abs.");
+
+        // The first row is shown: a flat 50 % reflector has half the white point of illuminant A for the CIE
+        // 1931 observer (109.85, 100, 35.58); under D65 its Z would be 54.44.
+        auto* values = window->findChild<QTableWidget*>(QStringLiteral("LstColorimetry"));
+        ASSERT_NE(values, nullptr);
+        int xyz = -1;
+        for (int r = 0; r < values->rowCount(); ++r)
+            if (values->item(r, 0) != nullptr && values->item(r, 0)->text() == QStringLiteral("XYZ"))
+                xyz = r;
+        ASSERT_GE(xyz, 0);
+        EXPECT_NEAR(values->item(xyz, 2)->text().toDouble(), 54.92, 0.1);
+        EXPECT_NEAR(values->item(xyz, 4)->text().toDouble(), 50.00, 0.01);
+        EXPECT_NEAR(values->item(xyz, 6)->text().toDouble(), 17.79, 0.1);
     }
     test::DeleteTopLevelWindows();
 }
