@@ -3,8 +3,9 @@
 // and converting its numbers, on as many threads as the reader uses (x_split_and_convert_cores; the one-thread
 // figure is timed apart). 10,000 specimens by default so that a short run stays quick;
 // KV_BENCH_EXCHANGE_SPECIMENS sets another count (100000 for the full-size figure). The user's command,
-// File > Import into a new shown window from a file on disk, runs at 10,000 and 100,000 with the growth
-// between them, on a file of one data block and on one of a block per specimen; KV_BENCH_REPEATS repeats it.
+// File > Import through the shell from a file on disk into a new shown window (its recognition included),
+// runs at 10,000 and 100,000 with the growth between them, on a file of one data block and on one of a block
+// per specimen; KV_BENCH_REPEATS repeats it.
 // A hostile file of millions of stray END_DATA lines is read on every core against one thread.
 #include "BenchGoal.h"
 #include "BenchProgram.h"
