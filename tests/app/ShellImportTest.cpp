@@ -270,11 +270,15 @@ public:
                 return;
             for (ssize_t at = 0; at < n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->wd == watch_) {
-                    const char* what = event->mask & IN_OPEN ? "open" : event->mask & IN_ACCESS ? "read" : "close";
-                    if (log.empty() || log.back() != what)
-                        log.emplace_back(what);
-                }
+                const char* what = nullptr; // none for the end of a watch
+                if (event->mask & IN_OPEN)
+                    what = "open";
+                else if (event->mask & IN_ACCESS)
+                    what = "read";
+                else if (event->mask & IN_CLOSE_NOWRITE)
+                    what = "close";
+                if (event->wd == watch_ && what && (log.empty() || log.back() != what))
+                    log.emplace_back(what);
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
