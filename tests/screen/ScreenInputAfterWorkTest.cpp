@@ -218,8 +218,8 @@ TEST_F(ScreenInputAfterWorkTest, InputFromTheMomentTheDialogGoesIsTakenAndTheScr
     }
 }
 
-// The other long operations of a collection window hand back the same way: a click given the moment the
-// dialog goes is carried out.
+// The other long operations of a collection window, and File > Import through the shell, hand back the same
+// way: a click given the moment the dialog goes is carried out.
 TEST_F(ScreenInputAfterWorkTest, AClickTheMomentTheDialogGoesIsTakenAfterEveryLongOperation)
 {
     QTemporaryDir dir;
