@@ -3,13 +3,17 @@
 // and converting its numbers, on as many threads as the reader uses (x_split_and_convert_cores; the one-thread
 // figure is timed apart). 10,000 specimens by default so that a short run stays quick;
 // KV_BENCH_EXCHANGE_SPECIMENS sets another count (100000 for the full-size figure). The user's command,
-// File > Import into a new shown window from a file on disk, runs at 10,000 and 100,000 with the growth
-// between them, on a file of one data block and on one of a block per specimen; KV_BENCH_REPEATS repeats it.
+// File > Import through the shell from a file on disk into a new shown window (its recognition included),
+// runs at 10,000 and 100,000 with the growth between them, on a file of one data block and on one of a block
+// per specimen; KV_BENCH_REPEATS repeats it.
 // A hostile file of millions of stray END_DATA lines is read on every core against one thread.
 #include "BenchGoal.h"
+#include "BenchProgram.h"
 #include "BenchSpectra.h"
 #include "BenchText.h"
 #include "BenchWindows.h"
+#include "app/Shell.h"
+#include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
 #include "files/ExchangeText.h"
 
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <map>
 #include <utility>
 #include <cstdlib>
@@ -181,6 +186,61 @@ QString ImportFile(int n, bool blockEach, std::string& bytes)
     return path;
 }
 
+// File > Import through the shell's own command on the file at path: read from disk, recognised, read by the
+// reader recognition chooses under the progress window, and the new window shown, until the program is idle.
+// Beside it, one more paint of the window's two graphs (graph_paint_s). The window goes afterwards (deleted,
+// not closed: an imported collection is unsaved, and closing would ask about it), and its memory is given back
+// to the system, so that the next import meets fresh memory.
+struct ImportTimes {
+    double seconds = 0.0;
+    double graphPaint = 0.0;
+    std::size_t specimens = 0;
+};
+
+ImportTimes ImportThroughTheShell(const QString& path)
+{
+    kv::Shell& shell = kv::bench::ProgramShell();
+    ImportTimes times;
+    const auto start = std::chrono::steady_clock::now();
+    auto* window = qobject_cast<kv::WinCollection*>(shell.ImportChosenFile(path));
+    times.seconds = Seconds(kv::bench::ProcessEventsUntilIdle() - start);
+    if (!window)
+        return times;
+    times.specimens = window->document()->count();
+    const auto painting = std::chrono::steady_clock::now();
+    window->spectrumGraph().CanGraph()->repaint();
+    window->chromaticityGraph().CanGraph()->repaint();
+    times.graphPaint = Seconds(std::chrono::steady_clock::now() - painting);
+    delete window;
+    kv::bench::ProcessEventsUntilIdle();
+    malloc_trim(0);
+    return times;
+}
+
+// One run at the size state.range(0), with the reader alone on the same bytes beside it (readerSeconds). The
+// run at 100,000 reports its growth over the one at 10,000 (about 10 for work in proportion to the specimens).
+void TimeImportCommand(benchmark::State& state, const QString& path, const std::function<double()>& readerSeconds)
+{
+    static double smallSeconds = 0.0;
+    const auto n = static_cast<std::size_t>(state.range(0));
+    ImportTimes last;
+    for (auto _ : state) {
+        last = ImportThroughTheShell(path);
+        state.SetIterationTime(last.seconds);
+    }
+    state.counters["reader_s"] = readerSeconds();
+    state.counters["graph_paint_s"] = last.graphPaint;
+    if (n == 10000)
+        smallSeconds = last.seconds;
+    else if (n == 100000 && smallSeconds > 0.0)
+        state.counters["growth_from_10k"] = last.seconds / smallSeconds;
+    if (last.specimens != n)
+        kv::bench::FailGuard(state, "the file was not imported whole");
+    if (n == 100000)
+        kv::bench::ReportGoal(state, "File > Import", "100,000 specimens into a shown window within 0.5 s",
+                              kv::bench::SecondsText(last.seconds), last.seconds <= 0.5);
+}
+
 // File > Import of an exchange file on disk into a new, shown window, at 10,000 and 100,000 specimens; the
 // larger reports its growth over the smaller (about 10 for work in proportion to the specimens) and the
 // reader's own time on the same bytes beside it. The file holds one data block, or (ManyBlocks) a block for
@@ -193,7 +253,7 @@ void ImportCommandIntoWindow(benchmark::State& state, bool blockEach)
         kv::bench::FailGuard(state, "the file could not be written");
         return;
     }
-    kv::bench::TimeImportCommand(state, path, kv::ReadExchangeText, [&file] {
+    TimeImportCommand(state, path, [&file] {
         const auto start = std::chrono::steady_clock::now();
         kv::TextImportResult read = kv::ReadExchangeText(file, {});
         const double seconds = Seconds(std::chrono::steady_clock::now() - start);

@@ -116,15 +116,12 @@ public:
     // must never overwrite with a collection file.
     void markImported(bool imported = true);
     bool isImported() const { return imported_; }
-    // Imports another program's text file into this new, empty window: reads the file and runs the reader
-    // (pure: bytes and the window's viewing settings in, a whole collection or a refusal out) under the
-    // progress window, then attaches what it read: rows with their swatches, the count, the modified mark
-    // and the first row shown. A refusal is shown and leaves the window as it was. True when attached.
+    // Another program's text file imported into a new window, in two steps (the shell's File > Import reads
+    // the file and recognises its kind first). ReadImportText runs the reader (pure: bytes and the viewing
+    // settings a new window starts from in, a whole collection or a refusal out) under the progress window,
+    // before any window is made; attachImported puts what it read into this new, empty window: rows with
+    // their swatches, the count, the modified mark and the first row shown.
     using TextImportReader = std::function<TextImportResult(std::string_view, const TextImportSettings&)>;
-    bool importText(const QString& path, const TextImportReader& reader);
-    // The two halves of importText. ReadImportText reads the bytes under the progress window with the viewing
-    // settings a new window starts from, before any window is made; attachImported puts what it read into
-    // this window.
     static TextImportResult ReadImportText(const QByteArray& bytes, const QString& displayName,
                                            const TextImportReader& reader);
     void attachImported(CollectionDocument& read);

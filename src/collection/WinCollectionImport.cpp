@@ -5,11 +5,8 @@
 #include "collection/WinProgress.h"
 #include "files/CgatsReader.h"
 #include "files/CollectionFile.h"
-#include "files/SafeRead.h"
 #include "settings/AppSettings.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QTableView>
 
 #include <new>
@@ -58,35 +55,6 @@ void WinCollection::attachImported(CollectionDocument& read)
     selectRows({0});
     LstId->setFocus();
     updateMenuItems();
-}
-
-bool WinCollection::importText(const QString& path, const TextImportReader& reader)
-{
-    // From the first byte read to the collection shown: reading a large file takes as long as parsing it.
-    const LongWork work;
-    const QString displayName = QFileInfo(path).fileName();
-    TextImportResult read;
-    bool missing = false;
-    {
-        // The read from disk grows with the file as the reader does: the progress window stands from its start.
-        ProgressOperation progress(QStringLiteral("Importing: ") + displayName, 1);
-        const FileReadResult file = ReadRegularFile(path, kMaxImportFileBytes);
-        missing = !file.ok();
-        if (!missing)
-            read = ReadImportText(file.bytes, displayName, reader);
-        progress.advance(1);
-    }
-    if (missing) {
-        dialogs_->showMessage(this, QString::fromUtf8(kSpectralFileMissing.data(),
-                                                      static_cast<qsizetype>(kSpectralFileMissing.size())));
-        return false;
-    }
-    if (!read.document) {
-        dialogs_->showMessage(this, QString::fromStdString(read.message));
-        return false;
-    }
-    attachImported(*read.document);
-    return true;
 }
 
 } // namespace kv

@@ -1,7 +1,7 @@
 // Input given while a collection window's long work runs is dropped, never carried out afterwards: another
-// window's close box and a button of it clicked while a file is opened, saved, reverted or imported, the
-// collection recalculated, a report made or specimens dropped or pasted. And while the work runs no window
-// but the progress dialog paints.
+// window's close box and a button of it clicked while a file is opened, saved or reverted, the collection
+// recalculated, a report made or specimens dropped or pasted (File > Import, which the shell runs, is tested
+// with the shell). And while the work runs no window but the progress dialog paints.
 #include "CollectionTestSupport.h"
 #include "InputDuringWork.h"
 #include "InputFromAnotherThread.h"
@@ -122,18 +122,6 @@ TEST_F(LongWorkInputTest, InputGivenWhileTheWorkRunsIsDropped)
          },
          [](LongWorkInputTest&, WinCollection& w) { EXPECT_TRUE(w.revert()); },
          [](WinCollection& w) { EXPECT_EQ(w.document()->count(), 10u); }},
-        {"import",
-         nothing,
-         [ten](LongWorkInputTest&, WinCollection& w) {
-             EXPECT_TRUE(w.importText(ten, [](std::string_view, const TextImportSettings&) {
-                 TextImportResult read;
-                 read.document = std::make_unique<CollectionDocument>();
-                 for (int i = 0; i < 3; ++i)
-                     read.document->specimens().push_back(FlatSpecimen("Imported " + std::to_string(i), 0.4));
-                 return read;
-             }));
-         },
-         [](WinCollection& w) { EXPECT_EQ(w.document()->count(), 3u); }},
         {"recalculation shown",
          [](LongWorkInputTest&, WinCollection& w) {
              for (int i = 0; i < 2000; ++i)

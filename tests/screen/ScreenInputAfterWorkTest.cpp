@@ -9,19 +9,22 @@
 #include "ScreenApplication.h"
 #include "display/XInput.h"
 
+#include "app/CollectionWindowFactory.h"
+#include "app/Shell.h"
 #include "collection/SpecimenReport.h"
 #include "collection/WinCollection.h"
 #include "collection/WinProgress.h"
-#include "files/CgatsReader.h"
 #include "files/CollectionFile.h"
 #include "model/CollectionDocument.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -215,8 +218,8 @@ TEST_F(ScreenInputAfterWorkTest, InputFromTheMomentTheDialogGoesIsTakenAndTheScr
     }
 }
 
-// The other long operations of a collection window hand back the same way: a click given the moment the
-// dialog goes is carried out.
+// The other long operations of a collection window, and File > Import through the shell, hand back the same
+// way: a click given the moment the dialog goes is carried out.
 TEST_F(ScreenInputAfterWorkTest, AClickTheMomentTheDialogGoesIsTakenAfterEveryLongOperation)
 {
     QTemporaryDir dir;
@@ -232,6 +235,30 @@ TEST_F(ScreenInputAfterWorkTest, AClickTheMomentTheDialogGoesIsTakenAfterEveryLo
         std::iota(order.begin(), order.end(), std::size_t{0});
         ASSERT_TRUE(SaveCollectionAs(document, file.toStdString(), order).written);
     }
+    // A chart of other tools' CGATS.17 layout, as large.
+    const QString chart = dir.filePath(QStringLiteral("Chart.txt"));
+    {
+        std::string text = "CGATS.17\r\nNUMBER_OF_FIELDS\t37\r\nBEGIN_DATA_FORMAT\r\nSAMPLE_ID";
+        for (int nm = 380; nm <= 730; nm += 10) {
+            text += "\tSPECTRAL_NM";
+            text += std::to_string(nm);
+        }
+        text += "\r\nEND_DATA_FORMAT\r\nNUMBER_OF_SETS\t5000\r\nBEGIN_DATA\r\n";
+        for (int i = 0; i < 5000; ++i) {
+            text += "\"Chart ";
+            text += std::to_string(i);
+            text += '"';
+            for (int nm = 380; nm <= 730; nm += 10) {
+                text += '\t';
+                text += std::to_string(0.1 + 0.8 * ((i + nm / 10) % 9) / 9.0);
+            }
+            text += "\r\n";
+        }
+        text += "END_DATA\r\n";
+        QFile f(chart);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(text.data(), static_cast<qint64>(text.size())), static_cast<qint64>(text.size()));
+    }
     const QString report = dir.filePath(QStringLiteral("Report.pdf"));
     SetReportFileChooser([report](QWidget*, const QString&) { return report; });
     struct Case {
@@ -241,15 +268,20 @@ TEST_F(ScreenInputAfterWorkTest, AClickTheMomentTheDialogGoesIsTakenAfterEveryLo
     const Case cases[] = {
         {"open", [&](WinCollection& w) { EXPECT_TRUE(w.openFile(file)); }},
         {"import",
-         [&](WinCollection& w) {
-             EXPECT_TRUE(w.importText(file, [](std::string_view, const TextImportSettings&) {
-                 TextImportResult read;
-                 read.document = std::make_unique<CollectionDocument>();
-                 for (int i = 0; i < 3; ++i)
-                     read.document->specimens().push_back(test::SampledSpecimen(
-                         "Imported " + std::to_string(i), SpectrumType::Reflective, [](double) { return 0.4; }));
-                 return read;
-             }));
+         [&](WinCollection&) {
+             // File > Import through the shell, which makes the new window once the dialog has gone.
+             Shell::Hooks hooks;
+             hooks.showMessage = [](const QString& text) { ADD_FAILURE() << "said: " << text.toStdString(); };
+             hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+             QPointer<QWidget> imported;
+             {
+                 Shell shell(MakeWinCollectionFactory(), hooks);
+                 imported = shell.ImportChosenFile(chart);
+             }
+             ASSERT_NE(imported, nullptr);
+             // Placed clear of the window where the user clicks: the click is the other window's.
+             EXPECT_FALSE(imported->frameGeometry().intersects(other_->frameGeometry()));
+             delete imported;
          }},
         {"report",
          [](WinCollection& w) {

@@ -2,7 +2,8 @@
 // closes, the long work of reading the file starts at once, and refuses it in a message box, after an
 // operation in the progress dialog or before any. Read back from the server while the box stands, the window
 // shows itself whole where the file dialog and the progress dialog stood, as it draws itself now (with what the
-// work changed in it); and while the progress dialog stands, the window shows the picture it had there.
+// work changed in it), and so does another window that the work changed where no dialog stood; while the
+// progress dialog stands, the window shows the picture it had there.
 #include "ScreenApplication.h"
 
 #include "collection/InputHold.h"
@@ -123,19 +124,30 @@ TEST_F(ScreenUnderQuestionTest, TheWindowsBehindARefusalAreWholeWhereTheFileAndP
         PlainWindow window;
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Beside it, clear of every dialog: nothing uncovers it, so only the catch-up that the box's coming up
+        // gives the windows shows what the work changed in it.
+        PlainWindow elsewhere;
+        elsewhere.setWindowTitle(QStringLiteral("Elsewhere"));
+        elsewhere.setGeometry(900, 60, 400, 200);
+        elsewhere.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
         ASSERT_TRUE(test::HandledAllTheServerSent(&window));
         const QImage before = DrawnNow(window);
         ASSERT_LE(DifferingOutside(window, before, window.rect(), {}), kStrayPixels) << "the window never showed";
+        ASSERT_LE(DifferingOutside(elsewhere, DrawnNow(elsewhere), elsewhere.rect(), {}), kStrayPixels)
+            << "the other window never showed";
 
         ChooseInDialogOver(window);
         const QRect dialogOnWindow(window.rect().center() - QPoint(320, 230), QSize(640, 460));
 
         int underProgress = -1;
         int underBox = -1;
+        int elsewhereUnderBox = -1;
         int boxes = 0;
         {
             const LongWork work;
             window.line->setText(QStringLiteral("Changed by the work"));
+            elsewhere.line->setText(QStringLiteral("Changed by the work"));
             if (c.operation) {
                 ProgressOperation reading(QStringLiteral("Reading the file"), 10, true, &window);
                 reading.advance(5);
@@ -159,9 +171,10 @@ TEST_F(ScreenUnderQuestionTest, TheWindowsBehindARefusalAreWholeWhereTheFileAndP
                 EXPECT_TRUE(test::HandledAllTheServerSent(&box));
                 // Nothing else of the program stands over the window while the box does.
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w != &window && w != &box && w->isVisible())
+                    if (w != &window && w != &elsewhere && w != &box && w->isVisible())
                         ADD_FAILURE() << "also on the screen: " << w->metaObject()->className();
                 underBox = DifferingOutside(window, DrawnNow(window), dialogOnWindow, {box.frameGeometry()});
+                elsewhereUnderBox = DifferingOutside(elsewhere, DrawnNow(elsewhere), elsewhere.rect(), {box.frameGeometry()});
                 QTest::keyClick(&box, Qt::Key_Return);
             });
             look.start();
@@ -174,6 +187,8 @@ TEST_F(ScreenUnderQuestionTest, TheWindowsBehindARefusalAreWholeWhereTheFileAndP
         }
         EXPECT_LE(underBox, kStrayPixels)
             << "while the refusal stood, the screen did not show the window as it draws itself";
+        EXPECT_LE(elsewhereUnderBox, kStrayPixels)
+            << "while the refusal stood, the other window kept the picture it had before the work";
         ASSERT_TRUE(test::HandledAllTheServerSent(&window));
         EXPECT_LE(DifferingOutside(window, DrawnNow(window), window.rect(), {}), kStrayPixels)
             << "after the work, the window was not whole";
