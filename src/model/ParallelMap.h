@@ -51,6 +51,14 @@ struct ParallelOutcome {
 // The number of worker threads a run with this request uses: the request, or one per core for 0.
 unsigned ParallelThreadCount(unsigned requested = 0);
 
+// A look that a thread waiting on the workers of a run takes now and then (the user-interface thread shows
+// the progress window's picture where another program's window uncovered it): called on the waiting thread
+// only, about every kWaitLookMs of waiting, never per item and never from a worker. One look for the
+// program's life, set before the first run that wants it; it must not pump an event loop nor run code of the
+// caller's. nullptr takes none.
+inline constexpr int kWaitLookMs = 50;
+void SetWaitLook(void (*look)());
+
 // Runs work(i) for every i in [0, count). An exception thrown by work stops the run (no further chunk is
 // begun) and is thrown again on the calling thread once every worker has finished.
 ParallelOutcome ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work,
