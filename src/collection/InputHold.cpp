@@ -224,10 +224,14 @@ void FlushToWindowSystem()
 // queued until the work ends; the whole dialog is sent from its backing store instead, which holds what it
 // last drew, since every change to it is painted at once. No code of any window runs, no event is handled,
 // and the cost is one small picture sent about every kWaitLookMs. A dialog that Qt does not yet know to be
-// on screen has drawn nothing since it came up, and is left alone.
+// on screen has drawn nothing since it came up, and is left alone. Only X leaves another window's pixels on
+// a window it uncovers: a compositor (Wayland's, or a compositing manager on X) keeps each window's picture.
 void ShowDialogWhileWaiting()
 {
     if (!OnInterfaceThread())
+        return;
+    static const bool leavesPixels = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!leavesPixels)
         return;
     WinProgress* progress = WinProgressIfMade();
     if (!progress || !progress->isVisible() || !progress->testAttribute(Qt::WA_Mapped))
