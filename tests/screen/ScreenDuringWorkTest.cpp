@@ -10,7 +10,9 @@
 #include "collection/WinProgress.h"
 #include "model/WorkerPool.h"
 
+#include <QComboBox>
 #include <QImage>
+#include <QtTest/QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,8 +26,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -235,11 +239,102 @@ private:
 
 // What the other program saw, step by step.
 struct Seen {
-    bool progressShown = false; // the progress window on the screen, drawn whole
+    bool progressShown = false; // the progress window on the screen, drawn whole, the program gone on to the work
     bool covered = false;       // its own window over it
     bool shownAgain = false;    // the progress window's own picture where its window stood, the work still running
     int differingAtLast = -1;
 };
+
+// Runs the work on this thread while another program passes a window of its own over the progress window.
+// From the progress window's showing on, every thread of the pool is held until the other program is done,
+// so that the work's runs on the cores wait for it. `picture` is the progress window as it stands while the
+// work waits.
+Seen PassOverTheProgressWindow(const QImage& picture, const std::function<void()>& work)
+{
+    Seen seen;
+    OtherProgram other(test::ScreenApplication());
+    if (!other.connected())
+        return seen;
+    WinProgress* progress = WinProgressInstance();
+    const auto progressWindow = static_cast<xcb_window_t>(progress->winId());
+    std::optional<HeldPool> pool;
+    std::atomic<HeldPool*> held{nullptr}; // once the pool is held
+    struct OnShow : QObject {
+        std::optional<HeldPool>& pool;
+        std::atomic<HeldPool*>& held;
+        OnShow(std::optional<HeldPool>& p, std::atomic<HeldPool*>& h) : pool(p), held(h) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && !pool)
+                held = &pool.emplace();
+            return false;
+        }
+    } onShow(pool, held);
+    progress->installEventFilter(&onShow);
+    std::atomic<bool> done{false};
+    std::thread otherProgram([&] {
+        const auto watch = [&](auto shows) {
+            for (const auto start = Clock::now(); Clock::now() - start < kNever && !done;) {
+                if (shows())
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return false;
+        };
+        // The progress window drawn on the screen, and the program gone on to the work: the window system's
+        // reports are no longer handled, until the work ends or something of the work's own shows the
+        // window's picture. (A program that answers again within the second is still bringing the window up.)
+        QRect place;
+        seen.progressShown = watch([&] {
+            place = other.placeOf(progressWindow);
+            return !place.isEmpty() && Differing(other.read(place), picture) <= test::kStrayPixels &&
+                   !other.answers(progressWindow, std::chrono::seconds(1));
+        });
+        if (seen.progressShown) {
+            other.cover(place.adjusted(-20, -20, 20, 20), 0xff00ff);
+            QImage covering(place.size(), QImage::Format_RGB32);
+            covering.fill(QColor(0xff, 0x00, 0xff));
+            seen.covered = watch([&] { return Differing(other.read(place), covering) == 0; });
+            other.uncover();
+            seen.shownAgain = watch([&] {
+                seen.differingAtLast = Differing(other.read(place), picture);
+                return seen.differingAtLast <= test::kStrayPixels;
+            });
+            // Seen while the work still ran, not painted at its end.
+            seen.shownAgain = seen.shownAgain && !done;
+        }
+        // The pool is held only once the progress window has shown; the work could not end before.
+        while (!done && !held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (HeldPool* holding = held)
+            holding->release();
+    });
+    work();
+    done = true;
+    otherProgram.join();
+    progress->removeEventFilter(&onShow);
+    return seen;
+}
+
+// The progress window as it stands at the start of an operation.
+QImage ProgressPicture(const QString& message, int maximum)
+{
+    WinProgress* progress = WinProgressInstance();
+    progress->SetMaximum(maximum);
+    progress->SetValue(0);
+    progress->SetMessage(message);
+    const QImage picture = progress->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    progress->SetMessage(QString());
+    return picture;
+}
+
+void ExpectShownAgain(const Seen& seen, const char* work)
+{
+    EXPECT_TRUE(seen.progressShown) << work << ": the progress window never showed its picture";
+    EXPECT_TRUE(seen.covered) << work << ": the other program's window never covered it";
+    EXPECT_TRUE(seen.shownAgain) << work << ": the other window's pixels stayed where the progress window stands ("
+                                 << seen.differingAtLast << " pixels differ)";
+}
 
 class ScreenDuringWorkTest : public ::testing::Test {
 public:
@@ -249,10 +344,10 @@ public:
     }
 };
 
-// File > Import of a file that its reader reads on every core: while the reader runs, another program's window
-// comes over the progress window and goes. The progress window shows its own picture there again before the
-// import ends.
-TEST_F(ScreenDuringWorkTest, TheProgressWindowShowsItsPictureAgainWhileTheReaderRuns)
+// While the user-interface thread waits on the cores, another program's window comes over the progress window
+// and goes; the progress window shows its own picture there again before the work ends. File > Import of a
+// file that its reader reads on every core, and the recalculation of a collection for another illuminant.
+TEST_F(ScreenDuringWorkTest, TheProgressWindowShowsItsPictureAgainWhileTheCoresWork)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -269,66 +364,25 @@ TEST_F(ScreenDuringWorkTest, TheProgressWindowShowsItsPictureAgainWhileTheReader
     auto shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
     shell->Start();
 
-    // The progress window's own picture during the import: its message, the bar empty.
-    WinProgress* progress = WinProgressInstance();
-    progress->SetMaximum(1);
-    progress->SetValue(0);
-    progress->SetMessage(QStringLiteral("Importing: many.txt"));
-    const QImage picture = progress->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    progress->SetMessage(QString());
-    const auto progressWindow = static_cast<xcb_window_t>(progress->winId());
-
-    OtherProgram other(test::ScreenApplication());
-    ASSERT_TRUE(other.connected());
-    Seen seen;
-    std::atomic<bool> done{false};
     QWidget* imported = nullptr;
-    {
-        HeldPool held;
-        std::thread otherProgram([&] {
-            const auto watch = [&](auto shows) {
-                for (const auto start = Clock::now(); Clock::now() - start < kNever;) {
-                    if (shows())
-                        return true;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                }
-                return false;
-            };
-            // The progress window drawn on the screen, and the program gone on to the work: the window system's
-            // reports are no longer handled, until the work ends or something of the work's own shows the
-            // window's picture. (A program that answers again within the second is still bringing the window
-            // up.)
-            QRect place;
-            seen.progressShown = watch([&] {
-                place = other.placeOf(progressWindow);
-                return !place.isEmpty() && Differing(other.read(place), picture) <= test::kStrayPixels &&
-                       !other.answers(progressWindow, std::chrono::seconds(1));
-            });
-            if (seen.progressShown) {
-                other.cover(place.adjusted(-20, -20, 20, 20), 0xff00ff);
-                QImage covering(place.size(), QImage::Format_RGB32);
-                covering.fill(QColor(0xff, 0x00, 0xff));
-                seen.covered = watch([&] { return Differing(other.read(place), covering) == 0; });
-                other.uncover();
-                seen.shownAgain = watch([&] {
-                    seen.differingAtLast = Differing(other.read(place), picture);
-                    return seen.differingAtLast <= test::kStrayPixels;
-                });
-                // Seen while the import still ran, not painted at its end.
-                seen.shownAgain = seen.shownAgain && !done;
-            }
-            held.release();
-        });
-        imported = shell->ImportChosenFile(path);
-        done = true;
-        otherProgram.join();
-    }
-    EXPECT_TRUE(seen.progressShown) << "the progress window never showed its picture during the import";
-    EXPECT_TRUE(seen.covered) << "the other program's window never covered it";
-    EXPECT_TRUE(seen.shownAgain) << "the other window's pixels stayed where the progress window stands ("
-                                 << seen.differingAtLast << " pixels differ)";
-    ASSERT_NE(imported, nullptr) << messages.value(0).toStdString();
-    EXPECT_EQ(qobject_cast<WinCollection*>(imported)->document()->count(), 20000u);
+    ExpectShownAgain(PassOverTheProgressWindow(ProgressPicture(QStringLiteral("Importing: many.txt"), 1),
+                                               [&] { imported = shell->ImportChosenFile(path); }),
+                     "File > Import");
+    auto* window = qobject_cast<WinCollection*>(imported);
+    ASSERT_NE(window, nullptr) << messages.value(0).toStdString();
+    ASSERT_EQ(window->document()->count(), 20000u);
+
+    // Another illuminant chosen with the keys on the Colorimetry page.
+    auto* illuminant = window->findChild<QComboBox*>(QStringLiteral("PopIlluminant"));
+    ASSERT_NE(illuminant, nullptr);
+    ASSERT_TRUE(illuminant->isVisible());
+    const int before = illuminant->currentIndex();
+    ExpectShownAgain(
+        PassOverTheProgressWindow(ProgressPicture(QStringLiteral("Recalculating the collection..."), 20000),
+                                  [&] { QTest::keyClick(illuminant, Qt::Key_Down); }),
+        "another illuminant");
+    EXPECT_NE(illuminant->currentIndex(), before) << "no other illuminant was chosen";
+
     shell.reset();
     test::DeleteTopLevelWindows();
 }
