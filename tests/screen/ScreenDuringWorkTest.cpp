@@ -205,7 +205,7 @@ int Differing(const QImage& a, const QImage& b)
     return differing;
 }
 
-// Every thread of the pool held until the other program is done: the import's runs wait for threads behind
+// Every thread of the pool held until the other program is done: the work's runs wait for threads behind
 // them, so the user-interface thread waits on workers for as long as the other program needs, whatever the
 // machine's load. One more slot than the pool can ever have threads, so that none is left free.
 class HeldPool {
