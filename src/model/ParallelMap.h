@@ -5,9 +5,9 @@
 // is worked on exactly once, by one thread, so work that touches only its own item gives the same bits
 // whichever thread runs it and in whatever order. The calling thread (the user-interface thread) does no
 // item itself: it waits, and between chunks it tells the caller how far the work has come and asks whether
-// to stop. Nothing else of the caller is called from a worker. The workers are threads of the program's
-// pool (model/WorkerPool.h), kept from one run to the next; a run made inside another run's item is done
-// by the thread that has the item.
+// to stop, and now and then takes the program's look (SetWaitLook). Nothing else of the caller is called
+// from a worker. The workers are threads of the program's pool (model/WorkerPool.h), kept from one run to
+// the next; a run made inside another run's item is done by the thread that has the item.
 //
 // The work function must touch nothing that another item's work touches, nor any window, the program-wide
 // settings or a document the user interface shows: what it needs is copied into plain values first.
