@@ -1,6 +1,7 @@
 #include "collection/InputHold.h"
 
 #include "collection/WinProgress.h"
+#include "model/ParallelMap.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
@@ -217,6 +218,32 @@ void FlushToWindowSystem()
 #endif
 }
 
+// A look that the user-interface thread takes while it waits on worker threads (a reader on every core, the
+// colorimetry of a collection): the progress dialog shows its picture again wherever another program's window
+// passed over it. The wait hands out no events, so the window system's reports of the parts uncovered stay
+// queued until the work ends; the whole dialog is sent from its backing store instead, which holds what it
+// last drew, since every change to it is painted at once. No code of any window runs, no event is handled,
+// and the cost is one small picture sent about every kWaitLookMs. A dialog that Qt does not yet know to be
+// on screen has drawn nothing since it came up, and is left alone. Only X leaves another window's pixels on
+// a window it uncovers: a compositor (Wayland's, or a compositing manager on X) keeps each window's picture.
+void ShowDialogWhileWaiting()
+{
+    if (!OnInterfaceThread())
+        return;
+    static const bool leavesPixels = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!leavesPixels)
+        return;
+    WinProgress* progress = WinProgressIfMade();
+    if (!progress || !progress->isVisible() || !progress->testAttribute(Qt::WA_Mapped))
+        return;
+    QWindow* window = progress->windowHandle();
+    QBackingStore* store = progress->backingStore();
+    if (!window || !window->isExposed() || !store || store->size().isEmpty())
+        return;
+    store->flush(QRegion(QRect(QPoint(), store->size())), window);
+    FlushToWindowSystem();
+}
+
 } // namespace
 
 // ---- The filter ----
@@ -237,8 +264,15 @@ struct InputHold::Deferred {
     std::unique_ptr<QEvent> event;
 };
 
-InputHold::InputHold() = default;
-InputHold::~InputHold() = default;
+InputHold::InputHold()
+{
+    // Made on the user-interface thread, before any long work: the looks of its waits on worker threads.
+    SetWaitLook(&ShowDialogWhileWaiting);
+}
+InputHold::~InputHold()
+{
+    SetWaitLook(nullptr);
+}
 
 InputHold& InputHold::Instance()
 {

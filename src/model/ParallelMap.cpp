@@ -79,7 +79,30 @@ private:
     bool wanted_;
 };
 
+std::atomic<void (*)()> gWaitLook{nullptr};
+
+// When the waiting thread last looked: counted across runs, so that a long work made of many short runs
+// looks as often as one long run does.
+thread_local std::chrono::steady_clock::time_point tLastLook{};
+
+void LookWhileWaiting()
+{
+    void (*look)() = gWaitLook.load(std::memory_order_acquire);
+    if (!look)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - tLastLook < std::chrono::milliseconds(kWaitLookMs))
+        return;
+    tLastLook = now;
+    look();
+}
+
 } // namespace
+
+void SetWaitLook(void (*look)())
+{
+    gWaitLook.store(look, std::memory_order_release);
+}
 
 unsigned ParallelThreadCount(unsigned requested)
 {
@@ -176,6 +199,7 @@ ParallelOutcome ParallelFor(std::size_t count, const std::function<void(std::siz
                 reported = now;
                 if (!stop && control.stopRequested && control.stopRequested())
                     stop = true;
+                LookWhileWaiting();
             } catch (...) {
                 callerFailure = std::current_exception();
                 stop = true;

@@ -5,9 +5,9 @@
 // is worked on exactly once, by one thread, so work that touches only its own item gives the same bits
 // whichever thread runs it and in whatever order. The calling thread (the user-interface thread) does no
 // item itself: it waits, and between chunks it tells the caller how far the work has come and asks whether
-// to stop. Nothing else of the caller is called from a worker. The workers are threads of the program's
-// pool (model/WorkerPool.h), kept from one run to the next; a run made inside another run's item is done
-// by the thread that has the item.
+// to stop, and now and then takes the program's look (SetWaitLook). Nothing else of the caller is called
+// from a worker. The workers are threads of the program's pool (model/WorkerPool.h), kept from one run to
+// the next; a run made inside another run's item is done by the thread that has the item.
 //
 // The work function must touch nothing that another item's work touches, nor any window, the program-wide
 // settings or a document the user interface shows: what it needs is copied into plain values first.
@@ -50,6 +50,14 @@ struct ParallelOutcome {
 
 // The number of worker threads a run with this request uses: the request, or one per core for 0.
 unsigned ParallelThreadCount(unsigned requested = 0);
+
+// A look that a thread waiting on the workers of a run takes now and then (the user-interface thread shows
+// the progress window's picture where another program's window uncovered it): called on the waiting thread
+// only, about every kWaitLookMs of waiting, never per item and never from a worker. One look for the
+// program's life, set before the first run that wants it; it must not pump an event loop nor run code of the
+// caller's. nullptr takes none.
+inline constexpr int kWaitLookMs = 50;
+void SetWaitLook(void (*look)());
 
 // Runs work(i) for every i in [0, count). An exception thrown by work stops the run (no further chunk is
 // begun) and is thrown again on the calling thread once every worker has finished.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -46,6 +47,48 @@ TEST(ParallelMapTest, ResultsComeBackInOrderAndProgressStaysOnTheCallingThread)
                 EXPECT_EQ(reports.back(), count);
             }
         }
+    }
+}
+
+// The look that the user-interface thread takes while it waits (the progress window's picture shown again):
+// on the waiting thread only, never from a worker, and at most once in kWaitLookMs however many items and
+// chunks finish meanwhile; a run done on the calling thread, which does not wait, takes none.
+std::atomic<int> gLooks{0};
+std::atomic<bool> gLookedElsewhere{false};
+std::thread::id gWaiting;
+
+void CountLook()
+{
+    ++gLooks;
+    if (std::this_thread::get_id() != gWaiting)
+        gLookedElsewhere = true;
+}
+
+TEST(ParallelMapTest, TheWaitingThreadLooksNowAndThenNeverPerItem)
+{
+    gWaiting = std::this_thread::get_id();
+    SetWaitLook(&CountLook);
+    struct NoLook {
+        ~NoLook() { SetWaitLook(nullptr); }
+    } noLook;
+    for (const unsigned threads : {1u, 4u}) {
+        gLooks = 0;
+        gLookedElsewhere = false;
+        ParallelControl control;
+        control.threads = threads;
+        // Many short chunks, each finished chunk waking the waiting thread, for at least a few looks' time.
+        const auto start = std::chrono::steady_clock::now();
+        ParallelFor(
+            4000, [](std::size_t) { std::this_thread::sleep_for(std::chrono::microseconds(100)); }, control);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(gLookedElsewhere) << threads << " threads";
+        if (threads == 1) {
+            EXPECT_EQ(gLooks, 0) << "a run on the calling thread waits on no worker";
+            continue;
+        }
+        EXPECT_GE(gLooks, 1);
+        EXPECT_LE(gLooks, waited / std::chrono::milliseconds(kWaitLookMs) + 1)
+            << "looked more often than once in " << kWaitLookMs << " ms";
     }
 }
 
