@@ -76,7 +76,8 @@ protected:
 
 // The refusal of a damaged collection file whose name is 215 characters with no space or hyphen: the name,
 // selected with the mouse from its first character to the end of the message and copied with Ctrl+C, is the
-// message as written in the X selection and on the clipboard, its line breaks no part of it.
+// message as written in the X selection and on the clipboard, its line breaks no part of it; a double-click
+// on the name gives the name as written too.
 TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
 {
     QString name = QStringLiteral("Spectra");
@@ -88,6 +89,7 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
         name + QStringLiteral(": ** Error ** The file is not a collection file that this program can read (version code 7).");
     std::string primary;
     std::string clipboard;
+    std::string word;
     QString shown;
     test::XUser user(display);
     ASSERT_EQ(test::AnswerMessageBoxes(
@@ -114,11 +116,21 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
                       user.keyUp(kControl);
                       ASSERT_TRUE(test::HandledAllTheServerSent(&box));
                       clipboard = pasted("clipboard");
+                      // A double-click on the name selects it as a word, across the place where its line breaks.
+                      user.moveTo(from.x() + 30, from.y());
+                      user.press();
+                      user.release();
+                      user.press();
+                      user.release();
+                      ASSERT_TRUE(test::HandledAllTheServerSent(&box));
+                      word = pasted("primary");
                   }),
               1);
     EXPECT_NE(shown, text) << "the name was given no breaks";
     EXPECT_EQ(primary, text.toStdString());
     EXPECT_EQ(clipboard, text.toStdString());
+    EXPECT_GT(word.size(), 200u);
+    EXPECT_NE(name.toStdString().find(word), std::string::npos) << word;
 }
 
 // Edit > Copy of 25 specimens of 300-letter names that hold no spectral value: the box that names them stands
