@@ -281,11 +281,11 @@ TEST_F(PlainTextRule, AWordTooWideForAnyBoxWrapsAnywhereAndShowsWhole)
             EXPECT_EQ(seen.width, WidestBoxOn(size.width()));
             EXPECT_EQ(seen.written[0], c.text);
             EXPECT_EQ(seen.written[1], c.informative);
-            const int long_ = c.informative.isEmpty() ? 0 : 1;
+            const int broken = c.informative.isEmpty() ? 0 : 1; // the label that holds the long word
             // Every character, in order; what was added only lets a line break there.
-            EXPECT_EQ(QString(seen.shown[long_]).remove(QChar(0x200B)).toStdString(),
-                      QString(long_ == 0 ? c.text : c.informative).remove(QChar(0x200B)).toStdString());
-            ExpectShownWhole(seen.shown[long_], seen.font, seen.labelSize[long_]);
+            EXPECT_EQ(QString(seen.shown[broken]).remove(QChar(0x200B)).toStdString(),
+                      QString(broken == 0 ? c.text : c.informative).remove(QChar(0x200B)).toStdString());
+            ExpectShownWhole(seen.shown[broken], seen.font, seen.labelSize[broken]);
         }
     }
     if (!screens.unavailable.empty())
