@@ -257,7 +257,8 @@ TEST_F(PlainTextRule, AWordTooWideForAnyBoxWrapsAnywhereAndShowsWhole)
         marked += QChar(u'a' + i % 26) + QString(QChar(0x0301)) + QChar(0x0323);
         beyond += QString::fromUcs4(std::u32string(1, U'\U0001D400' + static_cast<char32_t>(i % 26)).c_str());
     }
-    const QString sentence = QStringLiteral("Unable to process the file %1: files of the X format cannot be imported yet.");
+    const QString sentence =
+        QStringLiteral("Unable to process the file %1: files of the X format cannot be imported yet.");
     const struct {
         const char* what;
         QString text;
@@ -276,7 +277,8 @@ TEST_F(PlainTextRule, AWordTooWideForAnyBoxWrapsAnywhereAndShowsWhole)
     for (const QSize size : screens.sizes) {
         const test::ScreenOfSize screen(size);
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size.width()) + " x " + std::to_string(size.height()));
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size.width()) + " x " +
+                         std::to_string(size.height()));
             const BoxSeen seen = ShowBox(c.text, c.informative);
             EXPECT_EQ(seen.width, WidestBoxOn(size.width()));
             EXPECT_EQ(seen.written[0], c.text);
@@ -325,7 +327,8 @@ TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
     for (const QSize size : screens.sizes) {
         const test::ScreenOfSize screen(size);
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size.width()) + " x " + std::to_string(size.height()));
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size.width()) + " x " +
+                         std::to_string(size.height()));
             const BoxSeen seen = ShowBox(c.text);
             EXPECT_TRUE(seen.screen.contains(seen.frame)) << seen.frame.width() << " x " << seen.frame.height();
             EXPECT_LE(seen.frame.height(), seen.screen.height() - 64);

@@ -86,7 +86,8 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
     name += QStringLiteral(".kvc");
     ASSERT_EQ(name.size(), 215);
     const QString text =
-        name + QStringLiteral(": ** Error ** The file is not a collection file that this program can read (version code 7).");
+        name +
+        QStringLiteral(": ** Error ** The file is not a collection file that this program can read (version code 7).");
     std::string primary;
     std::string clipboard;
     std::string word;
@@ -107,7 +108,8 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
                       user.moveTo(from.x(), from.y());
                       user.press();
                       for (int step = 1; step <= 8; ++step)
-                          user.moveTo(from.x() + (to.x() - from.x()) * step / 8, from.y() + (to.y() - from.y()) * step / 8);
+                          user.moveTo(from.x() + (to.x() - from.x()) * step / 8,
+                                      from.y() + (to.y() - from.y()) * step / 8);
                       user.release();
                       ASSERT_TRUE(test::HandledAllTheServerSent(&box));
                       primary = pasted("primary");
