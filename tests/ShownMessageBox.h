@@ -1,6 +1,8 @@
 #pragma once
 // A real message box, answered as the user answers it: the code under test shows the box and waits in it;
 // once the box is up it is read, then answered (Return, or the user's next answer).
+#include "collection/PlainText.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -26,7 +28,7 @@ inline QLabel* MessageBoxLabel(const QMessageBox& box, const char* name)
     return box.findChild<QLabel*>(QLatin1String(name));
 }
 
-// What a message box shows: its text, and the formats in which the box and its label draw it (Qt's guess,
+// What a message box shows: its text as written, and the formats in which the box and its label draw it (Qt's guess,
 // AutoText, when the box has no label).
 struct ShownText {
     QString text;
@@ -35,7 +37,7 @@ struct ShownText {
 };
 inline ShownText TextOf(const QMessageBox& box)
 {
-    ShownText shown{box.text(), box.textFormat(), Qt::AutoText};
+    ShownText shown{WrittenText(box), box.textFormat(), Qt::AutoText};
     if (const QLabel* label = MessageBoxLabel(box, "qt_msgbox_label"))
         shown.labelFormat = label->textFormat();
     return shown;
@@ -102,7 +104,7 @@ private:
         if (!box || !box->isVisible() || box == answered_)
             return;
         answered_ = box;
-        asked << box->text();
+        asked << WrittenText(*box);
         const Answer choice = next_ < answers_.size() ? answers_[next_++] : Answer("Cancel");
         if (choice.key != Qt::Key_unknown) {
             QTest::keyClick(box, choice.key);

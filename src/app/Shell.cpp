@@ -20,6 +20,7 @@
 #include "app/ToolWindows.h"
 #include "app/WindowPositions.h"
 #include "collection/FrontCollection.h"
+#include "collection/PlainText.h"
 #include "collection/SpecimenReport.h"
 #include "lighting/WinLighting.h"
 #include "collection/WinCollection.h"
@@ -503,8 +504,8 @@ void Shell::AnswerForTheEnd(QWidget* window)
                 question->reject();
                 return;
             }
-            QString said = box->text();
-            if (!box->informativeText().isEmpty()) said += QLatin1Char('\n') + box->informativeText();
+            // As it was written: what the box's labels show is made to fit the screen.
+            const QString said = WrittenMessage(*box);
             TellStandardError(box->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(said).toPlainText()
                                                                  : said);
             if (QAbstractButton* cancel = CancelOf(*box)) cancel->click();

@@ -2,19 +2,30 @@
 
 #include "collection/ApplicationRule.h"
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace kv {
 namespace {
+
+constexpr QChar kBreak(0x200B);    // a place to break a line, of no width
+constexpr QChar kEllipsis(0x2026); // stands for the rest of a message cut to the screen
+constexpr const char* kBoxLabels[] = {"qt_msgbox_label", "qt_msgbox_informativelabel"};
+constexpr char kRecordName[] = "kvWrittenText";
 
 // The widest a message box makes itself on a screen of this width, as Qt 6.4 to 6.8 size their boxes. A word
 // narrower than this still makes the box wider and shows whole in one line.
@@ -23,52 +34,275 @@ int WidestBox(int screenWidth)
     return screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
 }
 
+// The width Qt gives a box whose text wraps, until a word of the text needs more.
+int NarrowestWrappingBox(int screenWidth)
+{
+    return std::min(screenWidth / 2, 500);
+}
+
+// A window manager's frame is not known before the box is mapped: room for more than the title bar and the
+// borders of the usual ones, so that the frame, the buttons at its foot above all, stays on the screen.
+constexpr int kFrameHeight = 64;
+constexpr int kFrameSides = 16;
+
+// What the rule made of a label's text: the text the label shows, and the text it was given.
+class WrittenLabelText final : public QObject {
+public:
+    explicit WrittenLabelText(QLabel* label) : QObject(label) { setObjectName(QLatin1String(kRecordName)); }
+    QString written;
+    QString shown;
+    std::vector<qsizetype> breaks; // the places in `shown` of the breaks the rule put in, in order
+    qsizetype cut = -1;            // the place in `shown` of the ellipsis; -1 when the text shows whole
+    bool widened = false;          // the rule gave the label its minimum width
+
+    // The place in the written text of a place in the shown text: past the ellipsis, the written text's end.
+    qsizetype writtenAt(qsizetype at) const
+    {
+        if (cut >= 0 && at > cut)
+            return written.size();
+        return at - std::distance(breaks.begin(), std::lower_bound(breaks.begin(), breaks.end(), at));
+    }
+};
+
+// The rule's record of a label, while the label still shows what the rule made (a text set later is its own).
+WrittenLabelText* RecordOf(const QLabel& label)
+{
+    auto* record = dynamic_cast<WrittenLabelText*>(
+        label.findChild<QObject*>(QLatin1String(kRecordName), Qt::FindDirectChildrenOnly));
+    return record && record->shown == label.text() ? record : nullptr;
+}
+
+// A text as Qt's text control gives a selection of it to the clipboard: its paragraph and line separators as
+// line ends, a no-break space as a space.
+QString AsCopied(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+        else if (c == QChar::Nbsp)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+// What a label's selection is, shown and as written.
+struct Selected {
+    QString shown;
+    QString written;
+};
+Selected SelectionOf(const QLabel& label)
+{
+    const qsizetype from = label.selectionStart();
+    const qsizetype length = label.selectedText().size();
+    Selected selected{AsCopied(label.selectedText()), AsCopied(label.selectedText())};
+    if (const WrittenLabelText* record = RecordOf(label); record && from >= 0) {
+        selected.shown = AsCopied(record->shown.mid(from, length));
+        const qsizetype start = record->writtenAt(from);
+        selected.written = record->written.mid(start, record->writtenAt(from + length) - start);
+    }
+    return selected;
+}
+
+// The text labels of the message boxes that stand.
+std::vector<QLabel*> StandingBoxLabels()
+{
+    std::vector<QLabel*> labels;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+            for (const char* name : kBoxLabels)
+                if (auto* label = box->findChild<QLabel*>(QLatin1String(name)))
+                    labels.push_back(label);
+    return labels;
+}
+
+// The shown text's width, up to the spaces and line end that a line leaves in the margin.
+int VisibleWidth(const QFontMetrics& metrics, const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    return metrics.horizontalAdvance(QStringView(text).left(end).toString());
+}
+
+struct Made {
+    QString shown;
+    std::vector<qsizetype> breaks;
+};
+
 // A message box wraps its text only where a line may break (a space, a hyphen); a word wider than the box can
-// be (a long file name) runs past its edge. Such a word is given a place to break after each of its characters
-// (a zero-width space, which shows as nothing), so that it wraps anywhere and shows whole.
-void LetOverlongWordsWrap(QMessageBox& box)
+// be (a long file name) runs past its edge. Such a word is given a place to break (a zero-width space, which
+// shows as nothing) wherever a line of the room would end, between its characters (each of them whole: a
+// letter with its combining marks, a character beyond the 16-bit range), so that it wraps and shows whole and
+// the box takes the width it may.
+Made LetOverlongWordsWrap(const QString& text, const QFontMetrics& metrics, int room)
+{
+    Made made;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    for (qsizetype end = lines.toNextBoundary(); end > start; start = end, end = lines.toNextBoundary()) {
+        const QString word = text.mid(start, end - start);
+        if (VisibleWidth(metrics, word) <= room) {
+            made.shown += word;
+            continue;
+        }
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+        QString line;
+        qsizetype from = 0;
+        for (qsizetype to = characters.toNextBoundary(); to > from; from = to, to = characters.toNextBoundary()) {
+            const QString character = word.mid(from, to - from);
+            if (!line.isEmpty() && VisibleWidth(metrics, line + character) > room) {
+                made.shown += line;
+                made.breaks.push_back(made.shown.size());
+                made.shown += kBreak;
+                line.clear();
+            }
+            line += character;
+        }
+        made.shown += line;
+    }
+    return made;
+}
+
+// What the box's icon, margins and spacing take beside its labels: the box's least width with its labels
+// emptied and made a known width, less that width.
+int WidthBesideTheLabels(QMessageBox& box, const std::vector<QLabel*>& labels)
+{
+    constexpr int kKnown = 500;
+    std::vector<QString> texts;
+    for (QLabel* label : labels) {
+        texts.push_back(label->text());
+        label->setText(QString());
+        label->setMinimumWidth(kKnown);
+    }
+    box.layout()->invalidate();
+    const int beside = std::max(0, box.layout()->minimumSize().width() - kKnown);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        labels[i]->setMinimumWidth(0);
+        labels[i]->setText(texts[i]);
+    }
+    return beside;
+}
+
+// How tall the box lays itself out at this width, its labels wrapping.
+int BoxHeight(QMessageBox& box, const std::vector<QLabel*>& labels, int width)
+{
+    for (QLabel* label : labels)
+        label->setWordWrap(true);
+    box.layout()->invalidate();
+    return box.layout()->totalHeightForWidth(width);
+}
+
+// Lets the box's long words wrap, widens a box whose text would be taller than the screen, and cuts what is
+// still too tall, from the end, to the lines that fit.
+void FitTheScreen(QMessageBox& box)
 {
     const QScreen* screen = box.screen();
-    if (!screen)
+    if (!screen || !box.layout())
         return;
-    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+    std::vector<QLabel*> labels;
+    for (const char* name : kBoxLabels) {
         auto* label = box.findChild<QLabel*>(QLatin1String(name));
-        if (!label || label->textFormat() != Qt::PlainText || label->text().isEmpty())
+        if (!label || label->textFormat() != Qt::PlainText)
             continue;
-        // What the box's icon, margins and spacing take beside the label.
-        const int beside = box.layout() ? std::max(0, box.layout()->minimumSize().width() -
-                                                          label->minimumSizeHint().width())
-                                        : 0;
-        const int room = std::max(1, WidestBox(screen->availableGeometry().width()) - beside);
-        const QString text = label->text();
-        const QFontMetrics metrics(label->font());
-        QString wrapping;
-        bool broken = false;
-        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
-        qsizetype start = 0;
-        for (qsizetype end = lines.toNextBoundary(); end > start; start = end, end = lines.toNextBoundary()) {
-            const QString word = text.mid(start, end - start);
-            if (metrics.horizontalAdvance(word) <= room) {
-                wrapping += word;
-                continue;
-            }
-            broken = true;
-            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
-            qsizetype from = 0;
-            for (qsizetype to = characters.toNextBoundary(); to > from; from = to, to = characters.toNextBoundary()) {
-                wrapping += word.mid(from, to - from);
-                if (to < word.size())
-                    wrapping += QChar(0x200B);
-            }
+        // Shown again: made again from the text as written, for the screen it shows on now.
+        if (WrittenLabelText* record = RecordOf(*label)) {
+            if (record->widened)
+                label->setMinimumWidth(0);
+            const QString written = record->written;
+            delete record;
+            label->setText(written);
         }
-        if (broken)
-            label->setText(wrapping);
+        if (!label->text().isEmpty())
+            labels.push_back(label);
     }
+    if (labels.empty())
+        return;
+    const QRect free = screen->availableGeometry();
+    std::vector<bool> wrapped;
+    for (const QLabel* label : labels)
+        wrapped.push_back(label->wordWrap());
+    const int beside = WidthBesideTheLabels(box, labels);
+    const int widest = std::min(WidestBox(free.width()), free.width() - kFrameSides);
+    const int room = std::max(1, widest - beside);
+    const int tallest = free.height() - kFrameHeight;
+
+    std::vector<WrittenLabelText*> records;
+    bool broken = false;
+    for (QLabel* label : labels) {
+        auto* record = new WrittenLabelText(label);
+        record->written = label->text();
+        Made made = LetOverlongWordsWrap(record->written, QFontMetrics(label->font()), room);
+        broken = broken || !made.breaks.empty();
+        record->shown = std::move(made.shown);
+        record->breaks = std::move(made.breaks);
+        if (!record->breaks.empty())
+            label->setText(record->shown);
+        records.push_back(record);
+    }
+    // A box whose words all fit may still stand narrower than it may be, and too tall: given the width first.
+    const bool widen = broken || BoxHeight(box, labels, NarrowestWrappingBox(free.width())) > tallest;
+    if (widen)
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            labels[i]->setMinimumWidth(room);
+            records[i]->widened = true;
+        }
+    for (std::size_t i = labels.size(); i-- > 0 && BoxHeight(box, labels, widest) > tallest;) {
+        QLabel* label = labels[i];
+        WrittenLabelText* record = records[i];
+        const QString whole = record->shown;
+        std::vector<qsizetype> places{0};
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, whole);
+        for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary())
+            places.push_back(at);
+        const auto cutAt = [&](qsizetype at) { label->setText(whole.left(at) + kEllipsis); };
+        // The most characters that fit: at least none, the ellipsis alone.
+        std::size_t low = 0;
+        std::size_t high = places.size() - 1;
+        while (low < high) {
+            const std::size_t middle = (low + high + 1) / 2;
+            cutAt(places[middle]);
+            if (BoxHeight(box, labels, widest) <= tallest)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        record->cut = places[low];
+        cutAt(record->cut);
+        record->shown = label->text();
+        std::erase_if(record->breaks, [&](qsizetype at) { return at >= record->cut; });
+    }
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (records[i]->shown == records[i]->written && !records[i]->widened)
+            delete records[i];
+    // A label widened wraps at its width, as the box's height was reckoned; Qt chooses for the others as it
+    // sizes the box.
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i]->setWordWrap(widen || wrapped[i]);
+}
+
+// What Ctrl+C copies from a box: the selection of one of its labels, as written, else its whole message.
+void CopyFromBox(const QMessageBox& box)
+{
+    QString text = WrittenMessage(box);
+    for (const char* name : kBoxLabels)
+        if (auto* label = box.findChild<QLabel*>(QLatin1String(name)); label && label->hasSelectedText()) {
+            text = SelectionOf(*label).written;
+            if (label->hasFocus())
+                break;
+        }
+    QGuiApplication::clipboard()->setText(text);
 }
 
 class PlainTextFilter final : public QObject {
 public:
-    using QObject::QObject;
+    explicit PlainTextFilter(QObject* parent) : QObject(parent)
+    {
+        // Whatever way a box's label puts its selection on the clipboard or in the X selection, the label's
+        // own copy is taken back for the written text before another program can ask for it: the signal comes
+        // from inside the copy, and another program's request is answered only from the event loop.
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            connect(QGuiApplication::clipboard(), &QClipboard::changed, this, &PlainTextFilter::copied);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -84,9 +318,50 @@ protected:
         // Sent before the box sizes itself to its text.
         if (event->type() == QEvent::Show)
             if (auto* box = qobject_cast<QMessageBox*>(watched))
-                LetOverlongWordsWrap(*box);
+                FitTheScreen(*box);
+        // Ctrl+C in a box, on its buttons or its labels: Qt's box copies nothing where nothing is selected.
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            auto* box = widget ? qobject_cast<QMessageBox*>(widget->window()) : nullptr;
+            if (box && (widget == box || qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget))) {
+                event->accept();
+                if (event->type() == QEvent::KeyPress)
+                    CopyFromBox(*box);
+                return true;
+            }
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    void copied(QClipboard::Mode mode)
+    {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const bool ours = mode == QClipboard::Clipboard   ? clipboard->ownsClipboard()
+                          : mode == QClipboard::Selection ? clipboard->ownsSelection()
+                                                          : false;
+        if (retaking_ || !ours)
+            return;
+        const QMimeData* data = clipboard->mimeData(mode);
+        if (!data || !data->hasText())
+            return;
+        const QString text = AsCopied(data->text());
+        for (const QLabel* label : StandingBoxLabels()) {
+            if (!label->hasSelectedText() || !RecordOf(*label))
+                continue;
+            const Selected selected = SelectionOf(*label);
+            if (selected.shown != text)
+                continue;
+            if (selected.written != data->text()) {
+                retaking_ = true;
+                clipboard->setText(selected.written, mode);
+                retaking_ = false;
+            }
+            return;
+        }
+    }
+    bool retaking_ = false;
 };
 
 } // namespace
@@ -94,6 +369,32 @@ protected:
 void InstallPlainTextRule(QCoreApplication* application)
 {
     InstallApplicationRule<PlainTextFilter>(application, QStringLiteral("kvPlainTextRule"));
+}
+
+QString WrittenText(const QLabel& label)
+{
+    const WrittenLabelText* record = RecordOf(label);
+    return record ? record->written : label.text();
+}
+
+QString WrittenText(const QMessageBox& box)
+{
+    const auto* label = box.findChild<QLabel*>(QLatin1String(kBoxLabels[0]));
+    return label ? WrittenText(*label) : box.text();
+}
+
+QString WrittenInformativeText(const QMessageBox& box)
+{
+    const auto* label = box.findChild<QLabel*>(QLatin1String(kBoxLabels[1]));
+    return label ? WrittenText(*label) : box.informativeText();
+}
+
+QString WrittenMessage(const QMessageBox& box)
+{
+    QString message = WrittenText(box);
+    if (const QString more = WrittenInformativeText(box); !more.isEmpty())
+        message += QLatin1Char('\n') + more;
+    return message;
 }
 
 } // namespace kv

@@ -13,13 +13,32 @@
 // anywhere, so that it shows whole; a buddy label's mnemonic (&) works as before. A label that the program
 // makes rich on purpose, with setTextFormat(Qt::RichText), keeps it: none does.
 //
+// Every message box fits its screen with its buttons: a box uses the width Qt allows a box there when its text
+// needs it, and a message still too tall for the screen shows the lines that fit, ending in an ellipsis.
+//
+// What a box shows is read back as it was written: the breaks that let a long word wrap and the ellipsis of a
+// cut message are the label's display only. A selection in the box copied (Ctrl+C, the label's Copy, the X
+// selection the mouse makes) is the selected part of the written text, the ellipsis standing for the rest;
+// Ctrl+C with nothing selected copies the whole message. The program reads a box's text through WrittenText.
+//
 // Installed once on the application, the rule holds for every window and every label, made before or after:
 // the program's application object installs it at start.
 class QCoreApplication;
+class QLabel;
+class QMessageBox;
+class QString;
 
 namespace kv {
 
 // Installs the rule on the application; a second call changes nothing.
 void InstallPlainTextRule(QCoreApplication* application);
+
+// A label's text as it was given to it, before the rule let its long words wrap or cut it to the screen.
+QString WrittenText(const QLabel& label);
+// A message box's text and informative text as they were given to it.
+QString WrittenText(const QMessageBox& box);
+QString WrittenInformativeText(const QMessageBox& box);
+// The box's whole message: its text, and its informative text (when it has one) on a line of its own.
+QString WrittenMessage(const QMessageBox& box);
 
 } // namespace kv

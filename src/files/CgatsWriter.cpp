@@ -297,16 +297,24 @@ std::string ExportedName(const Specimen& s, std::size_t index)
 
 std::string NamedSpecimens(std::string_view message, const std::vector<std::string>& names)
 {
+    // At most 20 names, and no more of them than a message box shows on the smallest screen beside the rest of
+    // its message: past the first, a name that would take the names beyond 1,000 bytes is counted, not named.
     constexpr std::size_t kNamed = 20;
+    constexpr std::size_t kNamedBytes = 1000;
     std::string text(message);
-    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) {
-        if (i > 0)
+    std::size_t named = 0;
+    std::size_t bytes = 0;
+    for (; named < names.size() && named < kNamed; ++named) {
+        if (named > 0 && bytes + names[named].size() > kNamedBytes)
+            break;
+        bytes += names[named].size();
+        if (named > 0)
             text += ", ";
-        text += names[i];
+        text += names[named];
     }
-    if (names.size() > kNamed) {
+    if (names.size() > named) {
         text += " and ";
-        text += std::to_string(names.size() - kNamed);
+        text += std::to_string(names.size() - named);
         text += " more";
     }
     text += '.';

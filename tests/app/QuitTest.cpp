@@ -19,6 +19,7 @@
 #include "collection/CollectionDialogs.h"
 #include "collection/InputHold.h"
 #include "collection/WinCollection.h"
+#include "collection/PlainText.h"
 #include "instruments/PRxxx.h"
 #include "instruments/SerialLink.h"
 #include "instruments/Spectrolino.h"
@@ -216,7 +217,7 @@ TEST_F(QuitKeeps, WhileAQuestionIsOpenARequestIsRefusedAndASignalWaitsForItsEnd)
             return;
         }
         question = box;
-        asked = box->text();
+        asked = WrittenText(*box);
         // From the question's own event loop, where this look goes on and sees any question asked over it.
         QTimer::singleShot(0, [&] {
             refused =

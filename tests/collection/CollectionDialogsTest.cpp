@@ -3,6 +3,7 @@
 #include "CollectionTestSupport.h"
 
 #include "collection/CollectionDialogs.h"
+#include "collection/PlainText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,8 +47,8 @@ bool AskAndAnswer(const CollectionDialogs::ConfirmButtons* buttons, const QStrin
             QTimer::singleShot(5, poll);
             return;
         }
-        seen.text = box->text();
-        seen.informativeText = box->informativeText();
+        seen.text = WrittenText(*box);
+        seen.informativeText = WrittenInformativeText(*box);
         for (QAbstractButton* b : box->buttons())
             seen.captions << b->text();
         seen.captions.sort();

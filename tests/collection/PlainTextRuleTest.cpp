@@ -1,13 +1,17 @@
 // Every label shows its text as it is written: labels, message boxes (made by the static functions and by
 // hand), tool tips; a long plain message still wraps, and a buddy label's mnemonic still moves the focus.
 #include "collection/PlainText.h"
+#include "collection/SpecimenTextBytes.h"
 #include "HeldInput.h"
 
 #include "ScreenOfSize.h"
 #include "ShownMessageBox.h"
 #include "TestApplication.h"
 
+#include <QAbstractButton>
+#include <QClipboard>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
 #include <string>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -142,8 +149,101 @@ TEST_F(PlainTextRule, ALongPlainMessageStillWrapsWithinTheScreen)
     EXPECT_LE(boxWidth, screen->availableGeometry().width());
 }
 
+// The screens a message box is tried on, those this platform can give: the test platform's screen is made
+// each size, an X server's screen is the size it is. Empty, with the reason, when none of them can be had.
+struct ScreenSizes {
+    std::vector<QSize> sizes;
+    std::string unavailable;
+};
+ScreenSizes TriedScreens(std::initializer_list<QSize> wanted)
+{
+    ScreenSizes tried;
+    for (const QSize size : wanted) {
+        const test::ScreenOfSize screen(size);
+        if (screen.changed() || QGuiApplication::primaryScreen()->availableGeometry().size() == size)
+            tried.sizes.push_back(size);
+        else
+            tried.unavailable += QStringLiteral(" %1x%2").arg(size.width()).arg(size.height()).toStdString();
+    }
+    return tried;
+}
+
+// The widest a box may be on a screen of this width: Qt's own limit for a box, within the window's frame.
+int WidestBoxOn(int screenWidth)
+{
+    return std::min(screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000), screenWidth - 16);
+}
+
+// What a box showed while it stood.
+struct BoxSeen {
+    QString shown[2];   // what its text's label and its informative text's label show
+    QString written[2]; // what they were given, as the program reads them back
+    QSize labelSize[2];
+    QFont font;
+    QRect frame;  // the box's frame, on the screen
+    int width = 0; // the box's own width, within its frame
+    QRect button; // its OK button, on the screen
+    QRect screen; // the screen's free area
+};
+
+BoxSeen ShowBox(const QString& text, const QString& informative = QString())
+{
+    BoxSeen seen;
+    EXPECT_EQ(test::AnswerMessageBoxes(
+                  [&] {
+                      QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvandrite"), text, QMessageBox::Ok);
+                      box.setInformativeText(informative);
+                      box.exec();
+                  },
+                  [&](QMessageBox& box) {
+                      int i = 0;
+                      for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+                          if (const QLabel* label = test::MessageBoxLabel(box, name)) {
+                              EXPECT_EQ(label->textFormat(), Qt::PlainText);
+                              seen.shown[i] = label->text();
+                              seen.written[i] = WrittenText(*label);
+                              seen.labelSize[i] = label->contentsRect().size();
+                              seen.font = label->font();
+                          }
+                          ++i;
+                      }
+                      seen.frame = box.frameGeometry();
+                      seen.width = box.width();
+                      if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+                          seen.button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+                      seen.screen = box.screen()->availableGeometry();
+                  }),
+              1);
+    return seen;
+}
+
+// Laid out as a label lays out plain text at its width: every line within the label, all of them within its
+// height, every character on a line.
+void ExpectShownWhole(const QString& shown, const QFont& font, QSize label)
+{
+    QTextLayout layout(shown, font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    qreal height = 0;
+    int characters = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.width());
+        EXPECT_LE(line.naturalTextWidth(), label.width() + 0.5) << "line " << layout.lineCount();
+        height += line.height();
+        characters += line.textLength();
+    }
+    layout.endLayout();
+    EXPECT_EQ(characters, shown.size());
+    EXPECT_GE(layout.lineCount(), 2);
+    EXPECT_LE(height, label.height() + 1.0);
+}
+
 // A file name with no space or hyphen, wider than any box: it wraps anywhere and shows whole, every character
-// of the message in its place and every line within the label, on a small screen and a large one.
+// of the message in its place (a letter with its combining marks, a character beyond the 16-bit range) and
+// every line within the label, in the box's text or its informative text, beside the box's icon; the box takes
+// the width a box may have on that screen. Read back, the message is as it was written.
 TEST_F(PlainTextRule, AWordTooWideForAnyBoxWrapsAnywhereAndShowsWhole)
 {
     QString name;
@@ -151,53 +251,158 @@ TEST_F(PlainTextRule, AWordTooWideForAnyBoxWrapsAnywhereAndShowsWhole)
         name += QStringLiteral("Spectra%1_").arg(i % 10);
     name = name.left(204) + QStringLiteral(".txt");
     ASSERT_EQ(name.size(), 208);
-    const QString text = QStringLiteral("Unable to process the file %1: files of the X format cannot be imported yet.")
-                             .arg(name);
-    for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
-        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
-        const test::ScreenOfSize screen(size);
-        ASSERT_TRUE(screen.changed());
-        QString shown;
-        int boxWidth = 0;
-        int labelWidth = 0;
-        int labelHeight = 0;
-        QFont font;
-        ASSERT_EQ(test::AnswerMessageBoxes(
-                      [&] { QMessageBox::information(nullptr, QStringLiteral("Kelvandrite"), text); },
-                      [&](QMessageBox& box) {
-                          QLabel* label = test::MessageBoxLabel(box, "qt_msgbox_label");
-                          ASSERT_NE(label, nullptr);
-                          EXPECT_EQ(label->textFormat(), Qt::PlainText);
-                          shown = label->text();
-                          boxWidth = box.frameGeometry().width();
-                          labelWidth = label->contentsRect().width();
-                          labelHeight = label->contentsRect().height();
-                          font = label->font();
-                      }),
-                  1);
-        EXPECT_LE(boxWidth, size.width());
-        // Every character, in order; what was added only lets a line break there.
-        EXPECT_EQ(QString(shown).remove(QChar(0x200B)).toStdString(), text.toStdString());
-        // Laid out as the label lays out plain text at its width: no line wider than the label, all within its
-        // height.
-        QTextLayout layout(shown, font);
-        QTextOption wrap;
-        wrap.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(wrap);
-        layout.beginLayout();
-        qreal height = 0;
-        int characters = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(labelWidth);
-            EXPECT_LE(line.naturalTextWidth(), labelWidth + 0.5) << "line " << layout.lineCount();
-            height += line.height();
-            characters += line.textLength();
-        }
-        layout.endLayout();
-        EXPECT_EQ(characters, shown.size());
-        EXPECT_GE(layout.lineCount(), 2);
-        EXPECT_LE(height, labelHeight + 1.0);
+    QString marked;  // each letter with two combining marks
+    QString beyond;  // mathematical letters, each two code units
+    for (int i = 0; i < 600; ++i) {
+        marked += QChar(u'a' + i % 26) + QString(QChar(0x0301)) + QChar(0x0323);
+        beyond += QString::fromUcs4(std::u32string(1, U'\U0001D400' + static_cast<char32_t>(i % 26)).c_str());
     }
+    const QString sentence =
+        QStringLiteral("Unable to process the file %1: files of the X format cannot be imported yet.");
+    const struct {
+        const char* what;
+        QString text;
+        QString informative;
+    } cases[] = {
+        {"in the text", sentence.arg(name), QString()},
+        {"in the informative text", QStringLiteral("The file cannot be imported."), sentence.arg(name)},
+        {"of combining marks", sentence.arg(marked), QString()},
+        {"beyond the 16-bit range", sentence.arg(beyond), QString()},
+        {"holding a zero-width space of its own", sentence.arg(name + name.left(100) + QChar(0x200B) + name.mid(100)),
+         QString()},
+    };
+    const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1600, 1000)});
+    if (screens.sizes.empty())
+        GTEST_SKIP() << "this platform's screen cannot be made" << screens.unavailable;
+    for (const QSize size : screens.sizes) {
+        const test::ScreenOfSize screen(size);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size.width()) + " x " +
+                         std::to_string(size.height()));
+            const BoxSeen seen = ShowBox(c.text, c.informative);
+            EXPECT_EQ(seen.width, WidestBoxOn(size.width()));
+            EXPECT_EQ(seen.written[0], c.text);
+            EXPECT_EQ(seen.written[1], c.informative);
+            const int broken = c.informative.isEmpty() ? 0 : 1; // the label that holds the long word
+            // Every character, in order; what was added only lets a line break there.
+            EXPECT_EQ(QString(seen.shown[broken]).remove(QChar(0x200B)).toStdString(),
+                      QString(broken == 0 ? c.text : c.informative).remove(QChar(0x200B)).toStdString());
+            ExpectShownWhole(seen.shown[broken], seen.font, seen.labelSize[broken]);
+        }
+    }
+    if (!screens.unavailable.empty())
+        std::cout << "[   NOTE   ] not tried on the screens this platform cannot give:" << screens.unavailable << "\n";
+}
+
+// However long its message, a box stands on the screen with its OK button: the Copy box that names 25
+// specimens of 300 letters names the first few and counts the rest, at the width a box may have; a message of
+// ordinary words and one of a single endless word show what fits, ending in an ellipsis, and are read back
+// whole.
+TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
+{
+    std::vector<CopyLeftOut> leftOut;
+    for (int i = 0; i < 25; ++i) {
+        std::string name = std::to_string(100 + i);
+        name.resize(300, static_cast<char>('a' + i));
+        leftOut.push_back({name, true});
+    }
+    const QString copyBox = QString::fromStdString(CopyLeftOutMessage(leftOut, false));
+    QString words;
+    for (int i = 0; i < 600; ++i)
+        words += QStringLiteral("A data record holds fewer fields than NUMBER_OF_FIELDS (%1). ").arg(i);
+    const QString endless(20000, QLatin1Char('x'));
+    const struct {
+        const char* what;
+        QString text;
+        bool cut;
+    } cases[] = {
+        {"the Copy box", copyBox, false},
+        {"ordinary words", words, true},
+        {"one endless word", endless, true},
+    };
+    ASSERT_TRUE(copyBox.endsWith(QStringLiteral(" and 22 more."))) << copyBox.toStdString();
+    const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1366, 768), QSize(1600, 1000)});
+    if (screens.sizes.empty())
+        GTEST_SKIP() << "this platform's screen cannot be made" << screens.unavailable;
+    for (const QSize size : screens.sizes) {
+        const test::ScreenOfSize screen(size);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size.width()) + " x " +
+                         std::to_string(size.height()));
+            const BoxSeen seen = ShowBox(c.text);
+            EXPECT_TRUE(seen.screen.contains(seen.frame)) << seen.frame.width() << " x " << seen.frame.height();
+            EXPECT_LE(seen.frame.height(), seen.screen.height() - 64);
+            EXPECT_TRUE(seen.screen.contains(seen.button));
+            EXPECT_FALSE(seen.button.isEmpty());
+            EXPECT_EQ(seen.width, WidestBoxOn(size.width()));
+            EXPECT_EQ(seen.written[0], c.text);
+            EXPECT_EQ(seen.shown[0].endsWith(QChar(0x2026)), c.cut);
+            if (!c.cut)
+                EXPECT_EQ(QString(seen.shown[0]).remove(QChar(0x200B)), c.text);
+            else
+                EXPECT_TRUE(c.text.startsWith(QString(seen.shown[0]).remove(QChar(0x200B)).chopped(1)));
+        }
+    }
+}
+
+// What a box's text is copied as: Ctrl+C with nothing selected, the whole message; a selection made with the
+// mouse, copied with Ctrl+C or the label's own Copy, the selected text as it was written, a zero-width space
+// of its own kept.
+TEST_F(PlainTextRule, WhatIsCopiedFromABoxIsTheTextAsWritten)
+{
+    QString name;
+    for (int i = 0; name.size() < 600; ++i)
+        name += QStringLiteral("Spectra%1_").arg(i % 10);
+    name.insert(300, QChar(0x200B));
+    const QString text = QStringLiteral("The file %1.cgats cannot be opened.").arg(name);
+    const QString informative = QStringLiteral("It ends inside a data block.");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto copied = [&](const std::function<void(QMessageBox&, QLabel&)>& copy) {
+        clipboard->setText(QStringLiteral("before"));
+        test::AnswerMessageBoxes(
+            [&] {
+                QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvandrite"), text, QMessageBox::Ok);
+                box.setInformativeText(informative);
+                box.exec();
+            },
+            [&](QMessageBox& box) {
+                QLabel* label = test::MessageBoxLabel(box, "qt_msgbox_label");
+                ASSERT_NE(label, nullptr);
+                ASSERT_NE(label->text(), text) << "the name was not given its breaks";
+                copy(box, *label);
+            });
+        return clipboard->text().toStdString();
+    };
+    // From the label's first character to its last.
+    const auto selectAll = [](QLabel& label) {
+        const QRect inside = label.contentsRect();
+        const int line = QFontMetrics(label.font()).lineSpacing();
+        QTest::mousePress(&label, Qt::LeftButton, Qt::NoModifier, inside.topLeft() + QPoint(0, line / 2));
+        QTest::mouseMove(&label, inside.center());
+        QTest::mouseMove(&label, inside.bottomRight());
+        QTest::mouseRelease(&label, Qt::LeftButton, Qt::NoModifier, inside.bottomRight());
+        EXPECT_TRUE(label.hasSelectedText());
+    };
+    EXPECT_EQ(copied([](QMessageBox& box, QLabel&) { QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier); }),
+              (text + QLatin1Char('\n') + informative).toStdString());
+    EXPECT_EQ(copied([&](QMessageBox&, QLabel& label) {
+                  selectAll(label);
+                  QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
+              }),
+              text.toStdString());
+    // A part of the name, from the middle of its first line to the middle of its second: a piece of the name as
+    // written, across the place where its line breaks.
+    const std::string part = copied([&](QMessageBox&, QLabel& label) {
+        const QRect inside = label.contentsRect();
+        const int line = QFontMetrics(label.font()).lineSpacing();
+        QTest::mousePress(&label, Qt::LeftButton, Qt::NoModifier, QPoint(inside.center().x(), inside.top() + line / 2));
+        QTest::mouseMove(&label, QPoint(inside.center().x(), inside.top() + line + line / 2));
+        QTest::mouseRelease(&label, Qt::LeftButton, Qt::NoModifier,
+                            QPoint(inside.center().x(), inside.top() + line + line / 2));
+        QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
+    });
+    EXPECT_GT(part.size(), 20u);
+    EXPECT_NE(text.toStdString().find(part), std::string::npos) << part;
 }
 
 TEST_F(PlainTextRule, AToolTipShowsItsTextAsWritten)

@@ -19,9 +19,10 @@ struct StartedXvfb {
     std::string display; // ":N"; empty when Xvfb could not be started
 };
 
-// Starts Xvfb on a display it chooses and waits until it takes clients (at most timeoutSeconds). The server
-// is sent SIGTERM when this process ends, whatever way it ends; a caller that ends it sooner reaps it itself.
-inline StartedXvfb StartXvfb(int timeoutSeconds)
+// Starts Xvfb on a display it chooses, its screen of the size and depth given, and waits until it takes
+// clients (at most timeoutSeconds). The server is sent SIGTERM when this process ends, whatever way it ends;
+// a caller that ends it sooner reaps it itself.
+inline StartedXvfb StartXvfb(int timeoutSeconds, const char* screen = "1600x1000x24")
 {
     StartedXvfb started;
     int ready[2];
@@ -41,7 +42,7 @@ inline StartedXvfb StartXvfb(int timeoutSeconds)
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-noreset", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen, "-noreset", "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }

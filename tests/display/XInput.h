@@ -62,6 +62,23 @@ public:
         xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root_, 0, 0, 0);
         sync();
     }
+    // The left button pressed where the pointer is, or let go.
+    void press() { xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root_, 0, 0, 0); }
+    void release()
+    {
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        sync();
+    }
+    // A key held down, by its key symbol (such as 0xffe3, Control_L), or let go.
+    void keyDown(unsigned keysym)
+    {
+        xcb_test_fake_input(connection_, XCB_KEY_PRESS, keycode(keysym), XCB_CURRENT_TIME, root_, 0, 0, 0);
+    }
+    void keyUp(unsigned keysym)
+    {
+        xcb_test_fake_input(connection_, XCB_KEY_RELEASE, keycode(keysym), XCB_CURRENT_TIME, root_, 0, 0, 0);
+        sync();
+    }
     // The keyboard given to a top-level window, as a window manager gives it to the window the user clicks.
     void focus(xcb_window_t window)
     {

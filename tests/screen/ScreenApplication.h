@@ -23,11 +23,12 @@
 
 namespace kv::test {
 
-// The display the application runs on; empty when the server could not be started.
-inline std::string ScreenApplication()
+// The display the application runs on; empty when the server could not be started. The first call chooses
+// the server's screen (its size and depth, as Xvfb takes them), for the program.
+inline std::string ScreenApplication(const char* screen = "1600x1000x24")
 {
-    static const std::string display = [] {
-        const StartedXvfb started = StartXvfb(30);
+    static const std::string display = [screen] {
+        const StartedXvfb started = StartXvfb(30, screen);
         if (started.display.empty())
             return std::string();
         qputenv("DISPLAY", QByteArray::fromStdString(started.display));

@@ -1,0 +1,188 @@
+// A message box on a real X server's screen of 1024 x 768, the smallest the program is used on, driven by a
+// user at the server (XTEST): a selection of a long file name made with the mouse is, in the X selection and
+// on the clipboard as another program pastes them, the name as written; and Edit > Copy's box that names many
+// long specimen names stands on the screen with its OK button.
+#include "HeldInput.h"
+#include "ShownMessageBox.h"
+#include "display/XInput.h"
+#include "screen/ScreenApplication.h"
+
+#include "collection/CollectionDialogs.h"
+#include "collection/MenuBar.h"
+#include "collection/PlainText.h"
+#include "collection/SpecimenListModel.h"
+#include "collection/SpecimenTextBytes.h"
+#include "collection/WinCollection.h"
+#include "model/Specimen.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QTableView>
+#include <QThread>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+constexpr unsigned kControl = 0xffe3; // Control_L
+
+class SmallScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        display = test::ScreenApplication("1024x768x24");
+        if (display.empty())
+            GTEST_SKIP() << "no X server (Xvfb) could be started";
+        InstallPlainTextRule(qApp);
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1024, 768));
+    }
+    void TearDown() override { test::LetGoOfKeys(); }
+
+    // What another program pastes from the X selection named ("primary", "clipboard"), as xclip reads it;
+    // the program's own loop answers meanwhile.
+    std::string pasted(const char* selection) const
+    {
+        QProcess xclip;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+        xclip.setProcessEnvironment(environment);
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                              QString::fromLatin1(selection), QStringLiteral("-t"),
+                                              QStringLiteral("UTF8_STRING")});
+        QElapsedTimer waited;
+        waited.start();
+        while (xclip.state() != QProcess::NotRunning && waited.elapsed() < 60000) {
+            QCoreApplication::processEvents();
+            xclip.waitForFinished(1);
+        }
+        EXPECT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
+        return xclip.readAllStandardOutput().toStdString();
+    }
+
+    std::string display;
+};
+
+// The refusal of a damaged collection file whose name is 215 characters with no space or hyphen: the name,
+// selected with the mouse from its first character to the end of the message and copied with Ctrl+C, is the
+// message as written in the X selection and on the clipboard, its line breaks no part of it; a double-click
+// on the name gives the name as written too.
+TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
+{
+    QString name = QStringLiteral("Spectra");
+    for (int i = 0; i < 204; ++i)
+        name += QChar(u'0' + i % 10);
+    name += QStringLiteral(".kvc");
+    ASSERT_EQ(name.size(), 215);
+    const QString text =
+        name +
+        QStringLiteral(": ** Error ** The file is not a collection file that this program can read (version code 7).");
+    std::string primary;
+    std::string clipboard;
+    std::string word;
+    QString shown;
+    test::XUser user(display);
+    ASSERT_EQ(test::AnswerMessageBoxes(
+                  [&] { QMessageBox::information(nullptr, QStringLiteral("Kelvandrite"), text); },
+                  [&](QMessageBox& box) {
+                      ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+                      ASSERT_TRUE(test::HandledAllTheServerSent(&box));
+                      QLabel* label = test::MessageBoxLabel(box, "qt_msgbox_label");
+                      ASSERT_NE(label, nullptr);
+                      shown = label->text();
+                      const QRect inside = label->contentsRect();
+                      const int line = QFontMetrics(label->font()).lineSpacing();
+                      const QPoint from = label->mapToGlobal(inside.topLeft() + QPoint(0, line / 2));
+                      const QPoint to = label->mapToGlobal(inside.bottomRight());
+                      user.moveTo(from.x(), from.y());
+                      user.press();
+                      for (int step = 1; step <= 8; ++step)
+                          user.moveTo(from.x() + (to.x() - from.x()) * step / 8,
+                                      from.y() + (to.y() - from.y()) * step / 8);
+                      user.release();
+                      ASSERT_TRUE(test::HandledAllTheServerSent(&box));
+                      primary = pasted("primary");
+                      user.keyDown(kControl);
+                      user.key('c', to.x(), to.y());
+                      user.keyUp(kControl);
+                      ASSERT_TRUE(test::HandledAllTheServerSent(&box));
+                      clipboard = pasted("clipboard");
+                      // A double-click on the name selects it as a word, across the place where its line breaks.
+                      user.moveTo(from.x() + 30, from.y());
+                      user.press();
+                      user.release();
+                      user.press();
+                      user.release();
+                      ASSERT_TRUE(test::HandledAllTheServerSent(&box));
+                      word = pasted("primary");
+                  }),
+              1);
+    EXPECT_NE(shown, text) << "the name was given no breaks";
+    EXPECT_EQ(primary, text.toStdString());
+    EXPECT_EQ(clipboard, text.toStdString());
+    EXPECT_GT(word.size(), 200u);
+    EXPECT_NE(name.toStdString().find(word), std::string::npos) << word;
+}
+
+// Edit > Copy of 25 specimens of 300-letter names that hold no spectral value: the box that names them stands
+// on the screen, its OK button on it, and says how many it leaves unnamed.
+TEST_F(SmallScreen, TheCopyBoxOfManyLongNamesFitsTheScreen)
+{
+    WinCollection window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.setDialogs(std::make_shared<QtCollectionDialogs>());
+    QMenuBar* bar = BuildMenuBar();
+    RunMenuEnabling(bar);
+    window.installMenuBar(bar);
+    for (int i = 0; i < 25; ++i) {
+        auto s = std::make_shared<Specimen>();
+        s->Type = SpectrumType::Reflective;
+        s->Id1 = std::to_string(100 + i);
+        s->Id1.resize(300, static_cast<char>('a' + i));
+        window.addSpecimen(s);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* list = window.findChild<QTableView*>(QStringLiteral("LstId"));
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(window.specimenModel().index(0, 1)).center());
+    QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(window.selectedSpecimenIndices().size(), 25u);
+    QRect frame, ok, screen;
+    QString written;
+    ASSERT_EQ(test::AnswerMessageBoxes([&] { QTest::keyClick(window.windowHandle(), Qt::Key_C, Qt::ControlModifier); },
+                                       [&](QMessageBox& box) {
+                                           ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+                                           ASSERT_TRUE(test::HandledAllTheServerSent(&box));
+                                           frame = box.frameGeometry();
+                                           QAbstractButton* button = box.button(QMessageBox::Ok);
+                                           ASSERT_NE(button, nullptr);
+                                           ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+                                           screen = box.screen()->availableGeometry();
+                                           written = WrittenText(box);
+                                       }),
+              1);
+    std::cout << "[   NOTE   ] the Copy box at 1024 x 768: " << frame.width() << " x " << frame.height() << " at "
+              << frame.x() << ", " << frame.y() << "\n";
+    EXPECT_TRUE(screen.contains(frame)) << frame.width() << " x " << frame.height();
+    EXPECT_TRUE(screen.contains(ok));
+    EXPECT_TRUE(written.startsWith(QString::fromStdString(std::string(kCopyNothing))));
+    EXPECT_TRUE(written.endsWith(QStringLiteral(" and 22 more."))) << written.toStdString();
+}
+
+} // namespace
+} // namespace kv
