@@ -121,7 +121,14 @@ import_file() {
   t0="$now_us"
   xdotool key Return
   wait_idle 1000 || { echo "The program ended during the import" >&2; return 1; }
-  find_window "^$(basename "$file")[*]?$" >/dev/null || { echo "No window of $file" >&2; return 1; }
+  if ! find_window "^$(basename "$file")[*]?$" >/dev/null; then
+    echo "No window of $file; the program's windows:" >&2
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null); do
+      echo "  $(xdotool getwindowname "$w")" >&2
+    done
+    return 1
+  fi
   [ -n "$timed" ] && awk -v a="$last_us" -v b="$t0" 'BEGIN { printf "%.3f\n", (a - b) / 1e6 }'
   return 0
 }
