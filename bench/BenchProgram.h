@@ -6,7 +6,8 @@
 // file opened as the documents named on the command line are, into the window the shell makes and places for
 // it. tools/time-window.sh times the program itself on the same file. Where Xvfb is at hand and the
 // environment names no platform, the program runs on a virtual X display of the benchmark's own, as the
-// script runs it, so that its paints reach a window system and wait for it as they do on screen.
+// script runs it, so that its paints reach a window system and wait for it as they do on screen, under a
+// window manager (openbox) that maps each window as users meet it.
 #include "BenchCollectionFile.h"
 #include "VirtualDisplay.h"
 #include "BenchWindows.h"
@@ -31,15 +32,25 @@ inline Shell& ProgramShell()
     static Shell* shell = [] {
         static QTemporaryDir settings;
         qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+        // Where the environment names no platform, a display of the benchmark's own with a window manager over
+        // it, as users meet the program; where it names xcb, the display it names (scripts/test gives one
+        // with a window manager).
+        std::string manager;
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             const std::string display = StartXvfb(30).display;
             if (!display.empty()) {
                 qputenv("DISPLAY", QByteArray::fromStdString(display));
                 qputenv("QT_QPA_PLATFORM", "xcb");
+                manager = StartOpenbox(display, 30) != 0 ? ", under openbox" : ", with no window manager (openbox did not start)";
             }
+        } else if (qgetenv("QT_QPA_PLATFORM") == "xcb") {
+            manager = qEnvironmentVariableIsEmpty("KV_WINDOW_MANAGER")
+                          ? ", under the window manager of the display, if any"
+                          : ", under " + qEnvironmentVariable("KV_WINDOW_MANAGER").toStdString();
         }
-        std::fprintf(stderr, "The program runs on %s%s\n", qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? "offscreen" : qgetenv("QT_QPA_PLATFORM").constData(),
-                     qgetenv("QT_QPA_PLATFORM") == "xcb" ? (" (display " + qgetenv("DISPLAY") + ")").constData() : "");
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        std::fprintf(stderr, "The program runs on %s%s%s\n", platform.isEmpty() ? "offscreen" : platform.constData(),
+                     platform == "xcb" ? (" (display " + qgetenv("DISPLAY") + ")").constData() : "", manager.c_str());
         ChooseWindowPlatform();
         static int argc = 1;
         static char name[] = "Kelvandrite";

@@ -1,14 +1,17 @@
-// File > Import of a CGATS.17 file as the user meets it: the file chosen in the file dialog, read from disk, its kind recognised,
-// read by the reader that recognition chooses under the progress window, and the new collection window shown
-// and painted, all through the shell's own command. Two layouts that users import by the hundred thousand:
-// - pairs: a name and 36 bands written as SPECTRAL_NM and SPECTRAL_DEC pairs, as the program exports them
-//   (plain CGATS.17: recognition reads the whole file to know it is no X-Rite file), 48 MB at 100,000;
-// - xrite: other tools' X-Rite layout from 400 nm, with CMYK and L*a*b* before 31 numbered SPECTRAL_NM fields.
-// Each at 100,000 and 1,000,000 specimens (KV_BENCH_REPEATS repeats each), with the larger's growth over the
-// smaller. Beside the command, in the same run and on the same bytes: the recognition alone (recognition_s)
-// and the reader alone under the window's viewing settings (reader_s). Goals: recognition within a quarter of
-// the reader, and the whole command within 1.5 times the reader. Beside them, the command on a file of 100
+// File > Import of a CGATS.17 file as the user meets it: the file chosen in the file dialog, read from disk,
+// its kind recognised, read by the reader that recognition chooses under the progress window, and the new
+// collection window shown and painted, all through the shell's own command. The two layouts of
+// BenchCgatsFiles.h (pairs: plain CGATS.17, which recognition reads whole to know it is no X-Rite file, 48 MB
+// at 100,000; xrite), each at 100,000 and 1,000,000 specimens (KV_BENCH_REPEATS repeats each), with the
+// larger's growth over the smaller. In each run, beside the command and timed as it is (once, on the same
+// bytes, into memory given back to the system just before): the recognition alone (recognition_s) and the
+// reader alone under the window's viewing settings (reader_s). Goals: recognition within a quarter of the
+// reader, and the whole command within 1.5 times the reader. Beside them, the command on a file of 100
 // specimens (small_file_command_s): the part of every import that does not grow with the file.
+// Run on X under a window manager (scripts/test gives one, and so does ProgramShell where the environment
+// names no platform), each window the import shows is mapped through the manager, as on a user's screen;
+// tools/time-import.sh times the program itself the same way on the same files.
+#include "BenchCgatsFiles.h"
 #include "BenchGoal.h"
 #include "BenchProgram.h"
 #include "BenchSpectra.h"
@@ -40,71 +43,22 @@
 
 namespace {
 
-enum Layout { kPairs = 0, kXRite = 1 };
+using kv::bench::kPairs;
+using kv::bench::kXRite;
+using kv::bench::Layout;
+using kv::bench::MakeFile;
+using kv::bench::PairsFile;
 
-double Checked(std::size_t i, double nm)
+// The file's bytes as the reader alone is given them.
+std::string ReadBack(const QString& path)
 {
-    const double v = kv::bench::Factor(i, nm);
-    if (!(v >= 0.0 && v <= 1.0)) {
-        std::fprintf(stderr, "benchmark data out of range: specimen %zu at %g nm = %g\n", i, nm, v);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "the file %s could not be read back\n", qPrintable(path));
         std::exit(2);
     }
-    return v;
-}
-
-// A CGATS.17 file of a name and 36 pairs of wavelength and value for each specimen.
-std::string PairsFile(int specimens)
-{
-    std::string text = "CGATS.17\r\nORIGINATOR\t\"bench\"\r\nCREATED\t\"2026-12-17\"\r\n"
-                       "INSTRUMENTATION\t\"i1Pro\"\r\nNUMBER_OF_FIELDS\t73\r\nBEGIN_DATA_FORMAT\r\nSAMPLE_ID\t";
-    for (int j = 0; j < 36; ++j)
-        text += "SPECTRAL_NM\tSPECTRAL_DEC\t";
-    text += "\r\nEND_DATA_FORMAT\r\nNUMBER_OF_SETS\t" + std::to_string(specimens) + "\r\nBEGIN_DATA\r\n";
-    text.reserve(static_cast<std::size_t>(specimens) * 520);
-    char buffer[64];
-    for (int i = 0; i < specimens; ++i) {
-        text += "\"Patch " + std::to_string(i) + "\"\t";
-        for (int j = 0; j < 36; ++j) {
-            std::snprintf(buffer, sizeof buffer, "%d\t%.6f\t", 380 + 10 * j,
-                          Checked(static_cast<std::size_t>(i), 380.0 + 10.0 * j));
-            text += buffer;
-        }
-        text += "\r\n";
-    }
-    text += "END_DATA\r\n";
-    return text;
-}
-
-// An X-Rite file as profiling tools write it: identifier, name, CMYK, L*a*b*, then 400 to 700 nm at 10 nm.
-std::string XRiteFile(int specimens)
-{
-    std::string text = "CGATS.17\r\nORIGINATOR\t\"Press Profiler 3.2\"\r\nDESCRIPTOR\t\"Proof target\"\r\n"
-                       "CREATED\t\"2023-11-02T10:14:07\"\r\nINSTRUMENTATION\t\"i1Pro 2\"\r\n"
-                       "MEASUREMENT_SOURCE\t\"Illumination=D50\tObserverAngle=2\tWhiteBase=Abs\tFilter=No\"\r\n"
-                       "KEYWORD\t\"SAMPLE_ID\"\r\nNUMBER_OF_FIELDS\t40\r\nBEGIN_DATA_FORMAT\r\n"
-                       "SAMPLE_ID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tLAB_L\tLAB_A\tLAB_B";
-    for (int nm = 400; nm <= 700; nm += 10)
-        text += "\tSPECTRAL_NM" + std::to_string(nm);
-    text += "\r\nEND_DATA_FORMAT\r\nNUMBER_OF_SETS\t" + std::to_string(specimens) + "\r\nBEGIN_DATA\r\n";
-    text.reserve(static_cast<std::size_t>(specimens) * 260);
-    char buffer[96];
-    for (int i = 0; i < specimens; ++i) {
-        std::snprintf(buffer, sizeof buffer, "%d\tA%d\t%d\t%d\t%d\t%d\t66.13\t-3.20\t3.20", i + 1, i + 1, i % 101,
-                      (i / 101) % 101, (i / 10201) % 101, i % 7 * 10);
-        text += buffer;
-        for (int nm = 400; nm <= 700; nm += 10) {
-            std::snprintf(buffer, sizeof buffer, "\t%.4f", Checked(static_cast<std::size_t>(i), nm));
-            text += buffer;
-        }
-        text += "\r\n";
-    }
-    text += "END_DATA\r\n";
-    return text;
-}
-
-std::string MakeFile(Layout layout, int specimens)
-{
-    return layout == kPairs ? PairsFile(specimens) : XRiteFile(specimens);
+    const QByteArray bytes = f.readAll();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 template <class F>
@@ -198,27 +152,27 @@ void BM_CgatsFileImportCommand(benchmark::State& state)
         megabytes = static_cast<double>(file.size()) / 1e6;
         if (!kv::bench::WriteFile(path, file))
             kv::bench::FailGuard(state, "the file could not be written");
-        // The two steps under the command, each alone on the same bytes in this run, the faster of two.
-        kv::TextImportSettings settings;
-        settings.viewing = kv::ViewingFromAppSettings();
-        settings.drawWithSpecimenColor = kv::AppInstance().CollSpecDrawWithSpecimenColor;
-        for (int k = 0; k < 2; ++k) {
+    }
+    kv::TextImportSettings settings;
+    settings.viewing = kv::ViewingFromAppSettings();
+    settings.drawWithSpecimenColor = kv::AppInstance().CollSpecDrawWithSpecimenColor;
+    for (auto _ : state) {
+        // The two steps under the command, each alone on the same bytes, timed as the command is: once in
+        // each run, into memory given back to the system just before, as the command meets it.
+        {
+            const std::string file = ReadBack(path);
+            malloc_trim(0);
             kv::ImportFormat format = kv::ImportFormat::Unknown;
-            const double r = TimeOf([&] { format = kv::ClassifyImportFile(file); });
+            recognition = TimeOf([&] { format = kv::ClassifyImportFile(file); });
             if (format != expected)
                 kv::bench::FailGuard(state, std::string("the file was not recognised as ") +
                                                 std::string(kv::ImportFormatName(expected)));
-            recognition = k == 0 ? r : std::min(recognition, r);
             kv::TextImportResult read;
-            const double t = TimeOf([&] { read = kv::ReadCGATSText(file, flavour, settings); });
+            reader = TimeOf([&] { read = kv::ReadCGATSText(file, flavour, settings); });
             if (!read.document || read.document->count() != static_cast<std::size_t>(n))
                 kv::bench::FailGuard(state, "the reader did not read the file whole");
-            read.document.reset();
-            reader = k == 0 ? t : std::min(reader, t);
         }
-    }
-    malloc_trim(0);
-    for (auto _ : state) {
+        malloc_trim(0);
         const auto [seconds, specimens] = ImportCommand(path);
         if (specimens != static_cast<std::size_t>(n))
             kv::bench::FailGuard(state, "the command did not open a window of the whole file");

@@ -1,5 +1,6 @@
 // Start-up: from starting the program's process to its first window on screen, against a bare Qt program
-// that shows one window, side by side on one virtual X display that the benchmark starts (Xvfb). Without
+// that shows one window, side by side on one virtual X display that the benchmark starts (Xvfb), under a window
+// manager (openbox) where it starts, as on a user's screen. Without
 // Xvfb both run on the platform the environment names (offscreen when none), where the bare window, which
 // needs no fonts, starts faster than on a display and the ratio says less.
 // The two start in turns, after one start of each that fills the system's caches; the figures are medians.
@@ -47,9 +48,16 @@ public:
         const kv::StartedXvfb started = kv::StartXvfb(kTimeoutSeconds);
         pid_ = started.pid;
         display = started.display;
+        // Both programs' windows mapped through a window manager, as on a user's screen.
+        if (!display.empty())
+            manager_ = kv::StartOpenbox(display, kTimeoutSeconds);
     }
     ~VirtualDisplay()
     {
+        if (manager_ > 0) {
+            kill(manager_, SIGTERM);
+            waitpid(manager_, nullptr, 0);
+        }
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
@@ -59,9 +67,11 @@ public:
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     std::string display;
+    bool managed() const { return manager_ > 0; }
 
 private:
     pid_t pid_ = 0;
+    pid_t manager_ = 0;
 };
 
 // The environment of this process with the trace asked for, the display given (when not empty) and a home of
@@ -198,9 +208,10 @@ void BM_StartToFirstWindow(benchmark::State& state)
     state.counters["bare_window_s"] = Median(bare);
     state.counters["ratio"] = ratio;
     const char* environmentPlatform = std::getenv("QT_QPA_PLATFORM");
-    const std::string platform = !screen.display.empty()         ? "Xvfb " + screen.display
-                                 : environmentPlatform != nullptr ? environmentPlatform
-                                                                  : "offscreen";
+    const std::string platform =
+        !screen.display.empty()          ? "Xvfb " + screen.display + (screen.managed() ? " under openbox" : ", no window manager")
+        : environmentPlatform != nullptr ? environmentPlatform
+                                         : "offscreen";
     char figure[200];
     std::snprintf(figure, sizeof figure, "%.3f s against a bare window's %.3f s (x%.2f, medians of %d, platform %s)",
                   Median(ours), Median(bare), ratio, rounds, platform.c_str());

@@ -213,9 +213,11 @@ bool FitCaptionFont(QWidget* control, int minimumPixelSize)
 
 bool FitCaptions(QWidget* root, int minimumPixelSize)
 {
+    // Each control's captions are measured once where they fit already (as in a window of the usual size):
+    // a control with none fits at once. Measuring text is a good part of making a new collection window.
     bool all = true;
     for (QWidget* control : root->findChildren<QWidget*>())
-        if (!qobject_cast<QTableWidget*>(control) && !CaptionFits(control).empty())
+        if (!qobject_cast<QTableWidget*>(control))
             all = FitCaptionFont(control, minimumPixelSize) && all;
     return all;
 }

@@ -131,7 +131,9 @@ public:
     double OnePoint = 5.0;  // offscreen pixels per typographic point
 
     // ---- Offscreen picture --------------------------------------------------------------------
-    QImage OffscreenPicture;  // null until the first Initialize
+    // The page picture, at PageResolution: null until the first Initialize, then unwritten (zeros) until
+    // the first rendering, which erases it white.
+    QImage OffscreenPicture;
     // The graph as the screen shows it: rendered at the canvas's own device pixels (RenderScreenPicture),
     // so text and lines are never scaled; null until the first such rendering.
     QImage ScreenPicture;

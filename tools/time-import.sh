@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# Times File > Import in the program itself as a user gives it, under a window manager, beside the benchmark
+# that times the same command (bench_cgats_import's BM_CgatsFileImportCommand), in turns, on the same bytes
+# (bench/BenchCgatsFiles.h, written by write_bench_cgats). Both run on one virtual X server (Xvfb at
+# 1600x1000) with openbox managing it (scripts/window-system.sh).
+#
+# The program: started with settings of its own, its palette's File menu opened from the keyboard (Alt+F,
+# Down twice to Import, Right to its File..., Return), the path typed into the file dialog's name field, and
+# Return timed, from the key to the last processor time of the program (/proc/PID/stat, read every few
+# milliseconds until it has not grown for a second, as tools/time-window.sh does). Each start first imports
+# a file of 100 specimens once, untimed (the process's first window costs more than any later one, and the
+# benchmark leaves it out too), then a file of 100 and then the file of COUNT, each timed.
+#
+#   tools/time-import.sh [-n COUNT] [-k ROUNDS] [-l pairs|xrite] [-b BUILD]
+#
+#   -n COUNT   specimens in the large file (default 100000)
+#   -k ROUNDS  rounds (default 5): in each, the program and the benchmark once, the program first in odd
+#              rounds
+#   -l LAYOUT  the file's layout (default pairs)
+#   -b BUILD   the build folder (default build/test), with kelvandrite, write_bench_cgats and
+#              bench_cgats_import built
+#
+# Prints a line for each timing with the machine's load before it, then the medians. Needs Xvfb, openbox
+# and xdotool (scripts/deps.sh installs them). Only the processes this script starts are ended.
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+count=100000
+rounds=5
+layout=pairs
+build="$root/build/test"
+while getopts "n:k:l:b:" option; do
+  case "$option" in
+    n) count="$OPTARG" ;;
+    k) rounds="$OPTARG" ;;
+    l) layout="$OPTARG" ;;
+    b) build="$OPTARG" ;;
+    *) sed -n '2,24p' "$0"; exit 2 ;;
+  esac
+done
+program="$build/src/app/Kelvandrite"
+writer="$build/bench/write_bench_cgats"
+bench="$build/bench/bench_cgats_import"
+for tool in Xvfb openbox xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)"; exit 2; }
+done
+for f in "$program" "$writer" "$bench"; do
+  [ -x "$f" ] || { echo "No $f (build the targets kelvandrite, write_bench_cgats and bench_cgats_import)"; exit 2; }
+done
+case "$layout" in pairs) index=0 ;; xrite) index=1 ;; *) echo "-l takes pairs or xrite"; exit 2 ;; esac
+
+. "$root/scripts/window-system.sh"
+work="$(mktemp -d)"
+pid=""
+finish() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  kv_window_system_stop
+  rm -rf "$work"
+}
+trap finish EXIT
+kv_window_system_start || exit 1
+mkfifo "$work/never"
+exec {never}<>"$work/never" # open at both ends, never written: read -t on it sleeps without a process
+
+"$writer" "$layout" 100 "$work/small.txt" && "$writer" "$layout" "$count" "$work/large.txt" ||
+  { echo "The files could not be written"; exit 1; }
+
+read_ticks() {
+  local stat
+  read -r stat <"/proc/$pid/stat" 2>/dev/null || return 1
+  stat="${stat##*) }"
+  local fields=($stat)
+  now_ticks=$((fields[11] + fields[12]))
+}
+micros() { now_us="${EPOCHREALTIME/./}"; }
+load() { uptime | sed 's/.*load average: //'; }
+# Waits until the processor time has not grown for quiet_ms; sets last_us, the time of its last growth.
+wait_idle() {
+  local quiet_us=$(($1 * 1000)) previous
+  read_ticks || return 1
+  previous="$now_ticks"
+  micros
+  last_us="$now_us"
+  while :; do
+    read -r -t 0.004 -u "$never"
+    read_ticks || return 1
+    micros
+    if [ "$now_ticks" != "$previous" ]; then
+      previous="$now_ticks"
+      last_us="$now_us"
+    elif ((now_us - last_us >= quiet_us)); then
+      break
+    fi
+  done
+}
+# The program's shown window whose name matches, waited for (at most 60 s).
+find_window() {
+  local found="" deadline=$((SECONDS + 60))
+  while [ -z "$found" ] && ((SECONDS < deadline)); do
+    found="$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)"
+    [ -n "$found" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "The program ended: $(cat "$work/program.log")" >&2; return 1; }
+    read -r -t 0.05 -u "$never"
+  done
+  [ -n "$found" ] && echo "$found"
+}
+
+# File > Import of file from the palette, as a user gives it; with "timed", prints the seconds from the
+# Return in the file dialog to the program's last processor time.
+import_file() {
+  local file="$1" timed="${2:-}" tools dialog t0
+  tools="$(find_window '^Tools$')" || return 1
+  xdotool windowactivate --sync "$tools"
+  xdotool key alt+f
+  xdotool key Down Down Right Return
+  dialog="$(find_window '^Import$')" || { echo "The file dialog did not open" >&2; return 1; }
+  xdotool windowactivate --sync "$dialog"
+  idle_before_key
+  xdotool type --delay 0 "$file"
+  idle_before_key
+  micros
+  t0="$now_us"
+  xdotool key Return
+  wait_idle 1000 || { echo "The program ended during the import" >&2; return 1; }
+  if ! find_window "^$(basename "$file")[*]?$" >/dev/null; then
+    echo "No window of $file; the program's windows:" >&2
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null); do
+      echo "  $(xdotool getwindowname "$w")" >&2
+    done
+    return 1
+  fi
+  [ -n "$timed" ] && awk -v a="$last_us" -v b="$t0" 'BEGIN { printf "%.3f\n", (a - b) / 1e6 }'
+  return 0
+}
+idle_before_key() { wait_idle 300; }
+
+run_program() {
+  local config="$work/config-$RANDOM" small large copy
+  mkdir -p "$config"
+  XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$work" "$program" >"$work/program.log" 2>&1 </dev/null &
+  pid=$!
+  find_window '^Tools$' >/dev/null || return 1
+  wait_idle 1000
+  # Each import its own copy: a file of the name of a window already open is refused.
+  copy="$work/warm-$RANDOM.txt"
+  cp "$work/small.txt" "$copy"
+  import_file "$copy" || return 1
+  copy="$work/small-$RANDOM.txt"
+  cp "$work/small.txt" "$copy"
+  small="$(import_file "$copy" timed)" || return 1
+  copy="$work/large-$RANDOM.txt"
+  cp "$work/large.txt" "$copy"
+  large="$(import_file "$copy" timed)" || return 1
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+  program_small="$small"
+  program_large="$large"
+}
+
+run_bench() {
+  local out
+  out="$(KV_WINDOW_MANAGER=openbox QT_QPA_PLATFORM=xcb "$bench" --benchmark_filter="BM_CgatsFileImportCommand/$index/$count/" \
+    --benchmark_format=json 2>"$work/bench.log")" || { echo "The benchmark failed: $(cat "$work/bench.log")" >&2; return 1; }
+  python3 -c '
+import json, sys
+b = [r for r in json.loads(sys.argv[1])["benchmarks"] if r.get("run_type") == "iteration"][0]
+print("%.3f %.3f %.3f" % (b["small_file_command_s"], b["real_time"] / 1e3, b["reader_s"]))' "$out"
+}
+
+echo "File > Import, $layout, 100 and $count specimens, under openbox on $DISPLAY; $rounds rounds"
+results="$work/results"
+for round in $(seq 1 "$rounds"); do
+  order="program bench"
+  [ $((round % 2)) = 0 ] && order="bench program"
+  for side in $order; do
+    before="$(load)"
+    if [ "$side" = program ]; then
+      run_program || exit 1
+      small="$program_small"
+      large="$program_large"
+      printf 'round %d program    100: %s s  %d: %s s                  load %s\n' "$round" "$small" "$count" "$large" "$before"
+      echo "program $small $large" >>"$results"
+    else
+      r="$(run_bench)" || exit 1
+      read -r small large reader <<<"$r"
+      printf 'round %d benchmark  100: %s s  %d: %s s  reader %s s  load %s\n' "$round" "$small" "$count" "$large" "$reader" "$before"
+      echo "bench $small $large $reader" >>"$results"
+    fi
+  done
+done
+python3 - "$results" "$count" <<'EOF'
+import statistics, sys
+rows = [l.split() for l in open(sys.argv[1])]
+def med(side, i): return statistics.median(float(r[i]) for r in rows if r[0] == side)
+p100, b100, pn, bn = med("program", 1), med("bench", 1), med("program", 2), med("bench", 2)
+print("medians: 100: program %.3f s, benchmark %.3f s (benchmark/program %.2f); %s: program %.3f s, benchmark %.3f s (%.2f); reader %.3f s, program/reader %.2f, benchmark/reader %.2f"
+      % (p100, b100, b100 / p100, sys.argv[2], pn, bn, bn / pn, med("bench", 3), pn / med("bench", 3), bn / med("bench", 3)))
+EOF
