@@ -6,8 +6,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include <sys/mman.h>
-
 #include "base/FormatMask.h"
 #include "graph/G2DDrawList.h"
 #include "graph/G2DGroup.h"
@@ -32,35 +30,6 @@ std::optional<double> ScaleValueOn(const std::string& scaleType, double value) {
     if (scaleType != "log") return value;
     if (value <= 0.0) return std::nullopt;
     return std::log10(value);
-}
-
-// A page picture of w x h pixels whose memory is taken from the system as pages mapped only when first
-// written. The page picture is as large as the page at PageResolution (2520 x 2520 pixels, 25 MB, for a
-// square screen graph), yet only a printed page, a picture file or a copy draws into it: the screen draws
-// into a picture of its own. Made so, a window's two graphs cost nothing for pages they never draw, and
-// nothing again when the window is laid out and the page takes the canvas's proportions. Every rendering
-// erases the picture white before it draws; until the first, it holds zeros.
-QImage UnwrittenPagePicture(int w, int h) {
-    struct Mapping {
-        void* start;
-        std::size_t length;
-    };
-    const auto line = static_cast<std::size_t>(w) * 4;  // Format_RGB32: 4 bytes a pixel, lines 4-byte aligned
-    const std::size_t length = line * static_cast<std::size_t>(h);
-    void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (start == MAP_FAILED) {
-        QImage picture(w, h, QImage::Format_RGB32);
-        picture.fill(Qt::black);
-        return picture;
-    }
-    return QImage(
-        static_cast<uchar*>(start), w, h, static_cast<qsizetype>(line), QImage::Format_RGB32,
-        [](void* info) {
-            auto* mapping = static_cast<Mapping*>(info);
-            munmap(mapping->start, mapping->length);
-            delete mapping;
-        },
-        new Mapping{start, length});
 }
 
 }  // namespace
@@ -157,8 +126,13 @@ void Graph2D::MakeOffscreen() {
     const int pw = std::max(OffscreenWidth, 1), ph = std::max(OffscreenHeight, 1);
     // A picture of another size than the page asks for is made anew, so a resized graph is drawn at
     // its new shape and not stretched.
+    // The page picture is as large as the page at PageResolution (2520 x 2520 pixels, 25 MB, for a square
+    // screen graph), yet only a printed page, a picture file or a copy draws into it: the screen draws into a
+    // picture of its own. It is left unwritten here, since every rendering erases it white before it draws,
+    // so that a window's graphs touch none of its memory for pages they never draw, neither when the window
+    // is made nor again when it is laid out and the page takes the canvas's proportions.
     if (OffscreenPicture.isNull() || OffscreenPicture.width() != pw || OffscreenPicture.height() != ph)
-        OffscreenPicture = UnwrittenPagePicture(pw, ph);
+        OffscreenPicture = QImage(pw, ph, QImage::Format_RGB32);
     const double perMetre = PageUnits != 0 ? PageResolution * 100.0 : PageResolution / 0.0254;
     OffscreenPicture.setDotsPerMeterX(static_cast<int>(std::lround(perMetre)));
     OffscreenPicture.setDotsPerMeterY(static_cast<int>(std::lround(perMetre)));

@@ -131,7 +131,7 @@ public:
     double OnePoint = 5.0;  // offscreen pixels per typographic point
 
     // ---- Offscreen picture --------------------------------------------------------------------
-    // The page picture, at PageResolution: null until the first Initialize, then unwritten (zeros) until
+    // The page picture, at PageResolution: null until the first Initialize, then unwritten until
     // the first rendering, which erases it white.
     QImage OffscreenPicture;
     // The graph as the screen shows it: rendered at the canvas's own device pixels (RenderScreenPicture),
