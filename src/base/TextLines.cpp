@@ -48,7 +48,11 @@ bool TextLineReader::readLine(std::string& line) {
         line.clear();
         return false;
     }
-    line = DecodeTextBytes(raw);
+    // Decoded into the caller's string, whose storage then serves line after line.
+    if (IsValidUtf8(raw))
+        line.assign(raw.data(), raw.size());
+    else
+        line = Windows1252ToUtf8(raw);
     return true;
 }
 
@@ -157,6 +161,13 @@ bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n) {
+        // Runs of ASCII, nearly all of every text file, are passed over a word at a time.
+        constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+        std::uint64_t word = 0;
+        while (n - i >= sizeof word && (std::memcpy(&word, bytes.data() + i, sizeof word), (word & kHighBits) == 0))
+            i += sizeof word;
+        if (i == n)
+            break;
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {
             ++i;

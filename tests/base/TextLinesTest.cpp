@@ -56,6 +56,22 @@ TEST(TextLinesTest, Utf8Validation) {
     EXPECT_EQ(Windows1252ToUtf8("\xB0\x81\xFF"), "\xC2\xB0\xC2\x81\xC3\xBF");
 }
 
+// ASCII is passed over a word at a time: a byte that is not ASCII is looked at wherever it falls in a
+// word, and a sequence may begin in one word and end in the next, or be cut by the end of the text.
+TEST(TextLinesTest, Utf8ValidationWhereverTheNonAsciiByteFalls) {
+    const std::string ascii(24, 'a');
+    for (std::size_t p = 0; p <= ascii.size(); ++p) {
+        SCOPED_TRACE(p);
+        const auto at = [&](std::string_view sequence) { return ascii.substr(0, p) + std::string(sequence) + ascii.substr(p); };
+        EXPECT_FALSE(IsValidUtf8(at("\xB0")));
+        EXPECT_TRUE(IsValidUtf8(at("\xE2\x82\xAC")));
+        EXPECT_FALSE(IsValidUtf8(at("\xED\xA0\x80")));  // surrogate
+        EXPECT_FALSE(IsValidUtf8(ascii.substr(0, p) + "\xF0\x9F\x98"));  // cut short by the end
+        EXPECT_TRUE(IsValidUtf8(ascii.substr(0, p) + "\xF0\x9F\x98\x80"));
+        EXPECT_TRUE(IsValidUtf8(ascii.substr(0, p)));
+    }
+}
+
 TEST(TextLinesTest, WriterKeepsEveryRecordOnOneLine) {
     TextLineWriter w;
     w.addField("Kelvandrite").addField("5.0").endLine();
