@@ -242,8 +242,24 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
 
 std::size_t FindIgnoreCase(std::string_view text, std::string_view needle, std::size_t from) {
     if (from > text.size() || needle.size() > text.size() - from) return std::string_view::npos;
-    for (std::size_t i = from; i + needle.size() <= text.size(); ++i)
-        if (EqualsIgnoreCase(text.substr(i, needle.size()), needle)) return i;
+    if (needle.empty()) return from;
+    // Only where the needle's first letter stands, in either case, is the rest compared: the C library
+    // finds those places, where a comparison at every byte cost the length of the text times the needle's.
+    const char lower = LowerAscii(needle.front()), upper = UpperAscii(needle.front());
+    const std::size_t last = text.size() - needle.size(); // the last place the needle can begin
+    const auto next = [&](char c, std::size_t at) {
+        const void* found = std::memchr(text.data() + at, c, last + 1 - at);
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
+    };
+    std::size_t atLower = next(lower, from);
+    std::size_t atUpper = lower == upper ? std::string_view::npos : next(upper, from);
+    while (atLower != std::string_view::npos || atUpper != std::string_view::npos) {
+        const std::size_t i = std::min(atLower, atUpper);
+        if (EqualsIgnoreCase(text.substr(i + 1, needle.size() - 1), needle.substr(1))) return i;
+        if (i == last) break;
+        if (i == atLower) atLower = next(lower, i + 1);
+        else atUpper = next(upper, i + 1);
+    }
     return std::string_view::npos;
 }
 

@@ -72,6 +72,25 @@ TEST(TextLinesTest, Utf8ValidationWhereverTheNonAsciiByteFalls) {
     }
 }
 
+// The search looks only where the needle's first letter stands, in either case: every place is still
+// found, the first one from `from` on, as a comparison at each byte finds it.
+TEST(TextLinesTest, FindIgnoreCaseFindsTheFirstPlaceFromWhereItStarts) {
+    const auto atEachByte = [](std::string_view text, std::string_view needle, std::size_t from) {
+        for (std::size_t i = from; i <= text.size() && needle.size() <= text.size() - i; ++i)
+            if (EqualsIgnoreCase(text.substr(i, needle.size()), needle)) return i;
+        return std::string_view::npos;
+    };
+    const std::vector<std::string> texts = {"", "a", "A", "aaab", "AaAb", "xSPECTRAL_nmSpectral_NM", "spectral_n",
+                                            "b\xC1\xE1" "c", "1.5,2.5;3", "END_DATAEND_data", "aAaAaAaA", "xaaab", "AaAaB"};
+    const std::vector<std::string> needles = {"", "a", "A", "aab", "AB", "SPECTRAL_NM", "spectral_nm", "\xE1",
+                                              "\xC1" "c", ",2", "end_data", "aAa", "b", "zz"};
+    for (const std::string& text : texts)
+        for (const std::string& needle : needles)
+            for (std::size_t from = 0; from <= text.size() + 1; ++from)
+                EXPECT_EQ(FindIgnoreCase(text, needle, from), atEachByte(text, needle, from))
+                    << '"' << text << "\" \"" << needle << "\" " << from;
+}
+
 TEST(TextLinesTest, WriterKeepsEveryRecordOnOneLine) {
     TextLineWriter w;
     w.addField("Kelvandrite").addField("5.0").endLine();
