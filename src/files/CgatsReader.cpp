@@ -11,6 +11,7 @@
 #include "model/Recalculate.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <new>
 #include <optional>
@@ -196,9 +197,21 @@ std::size_t LineEnd(std::string_view bytes, std::size_t begin)
 // before it.
 std::size_t CountLineEnds(std::string_view bytes, std::size_t from, std::size_t to)
 {
+    to = std::min(to, bytes.size());
+    if (from >= to)
+        return 0;
+    // The C library finds each LF and each CR, rather than a loop looking at every byte.
+    const char* const begin = bytes.data() + from;
+    const char* const end = bytes.data() + to;
+    const char* const fileEnd = bytes.data() + bytes.size();
     std::size_t ends = 0;
-    for (std::size_t q = from; q < to && q < bytes.size(); ++q)
-        if (bytes[q] == '\n' || (bytes[q] == '\r' && (q + 1 >= bytes.size() || bytes[q + 1] != '\n')))
+    const auto next = [end](const char* p, char c) {
+        return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+    };
+    for (const char* p = next(begin, '\n'); p; p = next(p + 1, '\n'))
+        ++ends;
+    for (const char* p = next(begin, '\r'); p; p = next(p + 1, '\r'))
+        if (p + 1 == fileEnd || p[1] != '\n')
             ++ends;
     return ends;
 }
