@@ -259,14 +259,17 @@ void TextSeeds()
     Write("text_lines", "mixed", "\xEF\xBB\xBFone\rtwo\nthree\r\nfour \xE9t\xE9\r\n");
 }
 
-// Exchange files of many blocks and of one block large enough to be read in runs, of specimens whose
-// colorimetry is computed, for both exchange targets.
+// Exchange files of several blocks and of one block large enough to be read in runs, of specimens whose
+// colorimetry is computed, for both exchange targets. The fuzz build reads blocks of a few dozen bytes in
+// runs and files of two blocks in pieces, so a few blocks show every way: each block more only makes the
+// largest seed, and so every input the fuzzing makes, longer (five blocks made inputs of 11 KB, read at
+// half the rate).
 void ExchangeSeeds()
 {
     const kv::SpectrumType kinds[] = {kv::SpectrumType::Reflective, kv::SpectrumType::EmissiveLight,
                                       kv::SpectrumType::Transmissive, kv::SpectrumType::Reflective};
     std::vector<std::shared_ptr<kv::Specimen>> blockEach, oneBlock;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 6; ++i) {
         auto s = std::make_shared<kv::Specimen>();
         s->Id1 = "P" + std::to_string(i);
         s->Type = kinds[i % 4];
@@ -280,7 +283,7 @@ void ExchangeSeeds()
         same->Type = kv::SpectrumType::Reflective;
         oneBlock.push_back(std::move(same));
         s->Note = "note " + std::to_string(i / 2); // a block for every two specimens
-        if (i == 7)
+        if (i == 5)
             s->DataInc = 5, s->DataEnd = 475; // a block of another grid
         blockEach.push_back(std::move(s));
     }

@@ -48,7 +48,11 @@ bool TextLineReader::readLine(std::string& line) {
         line.clear();
         return false;
     }
-    line = DecodeTextBytes(raw);
+    // Decoded into the caller's string, whose storage then serves line after line.
+    if (IsValidUtf8(raw))
+        line.assign(raw.data(), raw.size());
+    else
+        line = Windows1252ToUtf8(raw);
     return true;
 }
 
@@ -157,6 +161,13 @@ bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n) {
+        // Runs of ASCII, nearly all of every text file, are passed over a word at a time.
+        constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+        std::uint64_t word = 0;
+        while (n - i >= sizeof word && (std::memcpy(&word, bytes.data() + i, sizeof word), (word & kHighBits) == 0))
+            i += sizeof word;
+        if (i == n)
+            break;
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {
             ++i;
@@ -231,8 +242,24 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
 
 std::size_t FindIgnoreCase(std::string_view text, std::string_view needle, std::size_t from) {
     if (from > text.size() || needle.size() > text.size() - from) return std::string_view::npos;
-    for (std::size_t i = from; i + needle.size() <= text.size(); ++i)
-        if (EqualsIgnoreCase(text.substr(i, needle.size()), needle)) return i;
+    if (needle.empty()) return from;
+    // Only where the needle's first letter stands, in either case, is the rest compared: the C library
+    // finds those places, where a comparison at every byte cost the length of the text times the needle's.
+    const char lower = LowerAscii(needle.front()), upper = UpperAscii(needle.front());
+    const std::size_t last = text.size() - needle.size(); // the last place the needle can begin
+    const auto next = [&](char c, std::size_t at) {
+        const void* found = std::memchr(text.data() + at, c, last + 1 - at);
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
+    };
+    std::size_t atLower = next(lower, from);
+    std::size_t atUpper = lower == upper ? std::string_view::npos : next(upper, from);
+    while (atLower != std::string_view::npos || atUpper != std::string_view::npos) {
+        const std::size_t i = std::min(atLower, atUpper);
+        if (EqualsIgnoreCase(text.substr(i + 1, needle.size() - 1), needle.substr(1))) return i;
+        if (i == last) break;
+        if (i == atLower) atLower = next(lower, i + 1);
+        else atUpper = next(upper, i + 1);
+    }
     return std::string_view::npos;
 }
 

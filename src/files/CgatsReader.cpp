@@ -11,6 +11,7 @@
 #include "model/Recalculate.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <new>
 #include <optional>
@@ -135,12 +136,14 @@ std::size_t GridBreakAt(const std::vector<std::int64_t>& w)
 bool IsEvenRisingGrid(const std::vector<std::int64_t>& w) { return GridBreakAt(w) == w.size(); }
 
 // A line is true when some line other than the file's last holds the mark: the scan stops at the first
-// line that holds it and the reader must not be at its end then.
+// line that holds it and the reader must not be at its end then. The marks are ASCII: a line converted from
+// Windows-1252 holds one exactly where its bytes as they stand hold it (the conversion makes only bytes above
+// 127 of bytes above 127), so the lines are searched unconverted.
 bool HoldsMarkBeforeLastLine(std::string_view bytes, std::string_view mark)
 {
     TextLineReader reader(bytes);
-    std::string line;
-    while (reader.readLine(line))
+    std::string_view line;
+    while (reader.readRawLine(line))
         if (ContainsIgnoreCase(line, mark))
             return !reader.atEnd();
     return false;
@@ -196,9 +199,21 @@ std::size_t LineEnd(std::string_view bytes, std::size_t begin)
 // before it.
 std::size_t CountLineEnds(std::string_view bytes, std::size_t from, std::size_t to)
 {
+    to = std::min(to, bytes.size());
+    if (from >= to)
+        return 0;
+    // The C library finds each LF and each CR, rather than a loop looking at every byte.
+    const char* const begin = bytes.data() + from;
+    const char* const end = bytes.data() + to;
+    const char* const fileEnd = bytes.data() + bytes.size();
     std::size_t ends = 0;
-    for (std::size_t q = from; q < to && q < bytes.size(); ++q)
-        if (bytes[q] == '\n' || (bytes[q] == '\r' && (q + 1 >= bytes.size() || bytes[q + 1] != '\n')))
+    const auto next = [end](const char* p, char c) {
+        return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+    };
+    for (const char* p = next(begin, '\n'); p; p = next(p + 1, '\n'))
+        ++ends;
+    for (const char* p = next(begin, '\r'); p; p = next(p + 1, '\r'))
+        if (p + 1 == fileEnd || p[1] != '\n')
             ++ends;
     return ends;
 }

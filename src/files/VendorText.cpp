@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <new>
 #include <optional>
@@ -53,18 +54,38 @@ std::int64_t LeadingWhole(std::string_view text, std::size_t lineIndex, std::str
     return n.value;
 }
 
-std::vector<std::string> Lines(std::string_view bytes)
-{
-    std::vector<std::string> lines;
-    TextLineReader reader(bytes);
-    std::string line;
-    while (reader.readLine(line))
-        lines.push_back(line);
-    // Blank lines at the end are no records: spreadsheets and editors leave them.
-    while (!lines.empty() && TrimBlanks(lines.back()).empty())
-        lines.pop_back();
-    return lines;
-}
+// The lines of the file, as TextLineReader decodes them: a line of valid UTF-8 (nearly every line of every
+// file) is viewed where it stands in the bytes, which outlive it, and only a line of other bytes is stored,
+// converted from Windows-1252. A copy of every line made each reader's parse cost several times its reading.
+class Lines {
+public:
+    explicit Lines(std::string_view bytes)
+    {
+        TextLineReader reader(bytes);
+        std::string_view raw;
+        while (reader.readRawLine(raw)) {
+            if (IsValidUtf8(raw)) {
+                lines_.push_back(raw);
+            } else {
+                decoded_.push_back(Windows1252ToUtf8(raw));
+                lines_.push_back(decoded_.back());
+            }
+        }
+        // Blank lines at the end are no records: spreadsheets and editors leave them.
+        while (!lines_.empty() && TrimBlanks(lines_.back()).empty())
+            lines_.pop_back();
+    }
+    Lines(const Lines&) = delete;
+    Lines& operator=(const Lines&) = delete;
+
+    std::size_t size() const { return lines_.size(); }
+    std::string_view operator[](std::size_t i) const { return lines_[i]; }
+    std::string_view back() const { return lines_.back(); }
+
+private:
+    std::vector<std::string_view> lines_;
+    std::deque<std::string> decoded_; // where the converted lines stay while their views are used
+};
 
 // Fields split at every separator; no quoting, no trimming.
 std::vector<std::string_view> Split(std::string_view line, char separator)
@@ -160,7 +181,7 @@ void CheckGrid(std::int64_t start, std::int64_t step, double count)
 // zero would be a measurement that never took place. Marked wavelengths at either end of a row leave the
 // specimen's spectrum to the run that was measured; a mark between two measured values would leave a hole
 // that no spectrum of the program can hold, so it refuses the file, as does a row with no value at all.
-void FixedGridRows(CollectionDocument& doc, const std::vector<std::string>& lines, std::size_t header, char separator,
+void FixedGridRows(CollectionDocument& doc, const Lines& lines, std::size_t header, char separator,
                    const Defaults& d, std::int64_t start, std::int64_t count, std::size_t firstValueField,
                    std::string_view notMeasured, const TextImportSettings& settings,
                    const std::function<void(Specimen&, const std::vector<std::string_view>&, std::size_t)>& ids)
@@ -288,7 +309,7 @@ std::string StellarNetBandwidthMessage(double step)
 TextImportResult ParseSpreadsheetText(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
-        const auto lines = Lines(bytes);
+        const Lines lines(bytes);
         if (lines.size() < 2)
             throw Refusal(kVendorNoData);
         const auto header = Split(lines[0], ',');
@@ -343,7 +364,7 @@ TextImportResult ParseSpreadsheetText(std::string_view bytes, const TextImportSe
 TextImportResult ParsePlainSpectrumText(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
-        const auto lines = Lines(bytes);
+        const Lines lines(bytes);
         std::size_t next = 0;
         const auto line = [&]() -> std::string_view {
             if (next >= lines.size())
@@ -389,7 +410,7 @@ TextImportResult ParsePlainSpectrumText(std::string_view bytes, const TextImport
 TextImportResult ParseStellarNetText(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
-        const auto lines = Lines(bytes);
+        const Lines lines(bytes);
         if (lines.size() < 2)
             throw Refusal(kStellarNetNoData);
         std::size_t last = lines.size();
@@ -434,7 +455,7 @@ TextImportResult ParseStellarNetText(std::string_view bytes, const TextImportSet
 TextImportResult ParseSolarLaserSDHText(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
-        const auto lines = Lines(bytes);
+        const Lines lines(bytes);
         constexpr std::size_t kChannels = 1024;
         if (lines.size() < 1 + kChannels)
             throw Refusal(kVendorTooShort);
@@ -497,7 +518,7 @@ TextImportResult ParseSpectro1Text(std::string_view bytes, const TextImportSetti
 TextImportResult ParseTwoColumnText(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
-        const auto lines = Lines(bytes);
+        const Lines lines(bytes);
         if (lines.size() < 3)
             throw Refusal(kVendorNoData);
         std::size_t i = 2;
@@ -559,7 +580,7 @@ std::optional<std::int64_t> LabelWavelength(std::string_view label)
 TextImportResult ParseSekonicC7000Text(std::string_view bytes, const TextImportSettings& settings)
 {
     return Run(settings, [&](CollectionDocument& doc) {
-        const auto lines = Lines(bytes);
+        const Lines lines(bytes);
         constexpr std::size_t kFirst = 128; // line 129, 380 nm
         if (lines.size() < kFirst + 401)
             throw Refusal(kVendorTooShort);

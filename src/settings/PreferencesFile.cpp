@@ -17,10 +17,13 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kv {
@@ -683,13 +686,43 @@ std::span<const PreferenceRow> PreferenceRows()
     return rows;
 }
 
+namespace {
+
+// Keys hashed and compared as EqualsIgnoreCase compares them: ASCII letters in either case, other bytes as
+// they stand.
+struct KeyHash {
+    std::size_t operator()(std::string_view key) const noexcept
+    {
+        std::uint64_t h = 14695981039346656037u; // FNV-1a
+        for (const char c : key) {
+            h ^= static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            h *= 1099511628211u;
+        }
+        return static_cast<std::size_t>(h);
+    }
+};
+
+struct KeyEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return EqualsIgnoreCase(a, b); }
+};
+
+} // namespace
+
 const PreferenceRow* FindPreferenceRow(std::string_view key)
 {
     if (key.empty()) return nullptr;
-    for (const PreferenceRow& row : PreferenceRows())
-        if (EqualsIgnoreCase(key, row.key) || (!row.legacyKey.empty() && EqualsIgnoreCase(key, row.legacyKey)))
-            return &row;
-    return nullptr;
+    // Every line of a file is looked up here: a file of every row, compared with each row in turn, took
+    // some tens of thousands of comparisons. The first row whose key or older key it is wins, as in order.
+    static const auto rows = [] {
+        std::unordered_map<std::string_view, const PreferenceRow*, KeyHash, KeyEqual> byKey;
+        for (const PreferenceRow& row : PreferenceRows()) {
+            byKey.emplace(row.key, &row);
+            if (!row.legacyKey.empty()) byKey.emplace(row.legacyKey, &row);
+        }
+        return byKey;
+    }();
+    const auto found = rows.find(key);
+    return found == rows.end() ? nullptr : found->second;
 }
 
 std::span<const std::string_view> Graph2DAxisFileLabels()

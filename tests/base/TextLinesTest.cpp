@@ -56,6 +56,41 @@ TEST(TextLinesTest, Utf8Validation) {
     EXPECT_EQ(Windows1252ToUtf8("\xB0\x81\xFF"), "\xC2\xB0\xC2\x81\xC3\xBF");
 }
 
+// ASCII is passed over a word at a time: a byte that is not ASCII is looked at wherever it falls in a
+// word, and a sequence may begin in one word and end in the next, or be cut by the end of the text.
+TEST(TextLinesTest, Utf8ValidationWhereverTheNonAsciiByteFalls) {
+    const std::string ascii(24, 'a');
+    for (std::size_t p = 0; p <= ascii.size(); ++p) {
+        SCOPED_TRACE(p);
+        const auto at = [&](std::string_view sequence) { return ascii.substr(0, p) + std::string(sequence) + ascii.substr(p); };
+        EXPECT_FALSE(IsValidUtf8(at("\xB0")));
+        EXPECT_TRUE(IsValidUtf8(at("\xE2\x82\xAC")));
+        EXPECT_FALSE(IsValidUtf8(at("\xED\xA0\x80")));  // surrogate
+        EXPECT_FALSE(IsValidUtf8(ascii.substr(0, p) + "\xF0\x9F\x98"));  // cut short by the end
+        EXPECT_TRUE(IsValidUtf8(ascii.substr(0, p) + "\xF0\x9F\x98\x80"));
+        EXPECT_TRUE(IsValidUtf8(ascii.substr(0, p)));
+    }
+}
+
+// The search looks only where the needle's first letter stands, in either case: every place is still
+// found, the first one from `from` on, as a comparison at each byte finds it.
+TEST(TextLinesTest, FindIgnoreCaseFindsTheFirstPlaceFromWhereItStarts) {
+    const auto atEachByte = [](std::string_view text, std::string_view needle, std::size_t from) {
+        for (std::size_t i = from; i <= text.size() && needle.size() <= text.size() - i; ++i)
+            if (EqualsIgnoreCase(text.substr(i, needle.size()), needle)) return i;
+        return std::string_view::npos;
+    };
+    const std::vector<std::string> texts = {"", "a", "A", "aaab", "AaAb", "xSPECTRAL_nmSpectral_NM", "spectral_n",
+                                            "b\xC1\xE1" "c", "1.5,2.5;3", "END_DATAEND_data", "aAaAaAaA", "xaaab", "AaAaB"};
+    const std::vector<std::string> needles = {"", "a", "A", "aab", "AB", "SPECTRAL_NM", "spectral_nm", "\xE1",
+                                              "\xC1" "c", ",2", "end_data", "aAa", "b", "zz"};
+    for (const std::string& text : texts)
+        for (const std::string& needle : needles)
+            for (std::size_t from = 0; from <= text.size() + 1; ++from)
+                EXPECT_EQ(FindIgnoreCase(text, needle, from), atEachByte(text, needle, from))
+                    << '"' << text << "\" \"" << needle << "\" " << from;
+}
+
 TEST(TextLinesTest, WriterKeepsEveryRecordOnOneLine) {
     TextLineWriter w;
     w.addField("Kelvandrite").addField("5.0").endLine();

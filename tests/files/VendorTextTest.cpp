@@ -260,6 +260,26 @@ TEST_F(VendorText, HandMadeFileOfEachFormat)
     }
 }
 
+// A line that is no UTF-8 is read as Windows-1252 on its own, wherever it stands and however many there are;
+// the lines of valid UTF-8 around it are read as they stand.
+TEST_F(VendorText, NamesInWindows1252AreReadAsUtf8)
+{
+    const std::string plain = Lines({"3", "Caf\xE9", "Reflective", "400", "410", "10", "2", "0.1", "0.2",
+                                     "Cr\xC3\xA8me", "light", "380", "390", "10", "2", "5", "6",
+                                     "na\xEFve \x80", "light", "380", "390", "10", "2", "7", "8"});
+    const auto r = ReadPlainSpectrumText(plain, {});
+    ASSERT_TRUE(r.document) << r.message;
+    ASSERT_EQ(r.document->count(), 3u);
+    EXPECT_EQ(r.document->specimens()[0]->Id1, "Caf\xC3\xA9");
+    EXPECT_EQ(r.document->specimens()[1]->Id1, "Cr\xC3\xA8me");
+    EXPECT_EQ(r.document->specimens()[2]->Id1, "na\xC3\xAFve \xE2\x82\xAC");
+    EXPECT_EQ(r.document->specimens()[2]->DataOriginal, (std::vector<double>{7.0, 8.0}));
+
+    const auto two = ReadTwoColumnText(Replace(TwoColumnFile(), "  My lamp\t ", "  L\xE4mpchen\t "), {});
+    ASSERT_TRUE(two.document) << two.message;
+    EXPECT_EQ(two.document->specimens()[0]->Id1, "L\xC3\xA4mpchen");
+}
+
 TEST_F(VendorText, StellarNetSteps)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "settings/AppSettings.h"
 #include "settings/PreferencesFile.h"
 #include "base/FormatMask.h"
+#include "base/TextLines.h"
 #include "model/Specimen.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -459,6 +461,36 @@ TEST(PreferencesFileReading, OlderKeyNames)
         if (!row.legacyKey.empty()) {
             EXPECT_EQ(LineOf(text, std::string(row.legacyKey)), "") << row.legacyKey;
         }
+}
+
+// A key is found in any letter case, an older key too, and a name two rows share goes to the first of them.
+TEST(PreferencesFileReading, EveryKeyIsFoundInAnyCaseByTheFirstRowThatNamesIt)
+{
+    const auto firstNaming = [](std::string_view key) -> const PreferenceRow* {
+        for (const PreferenceRow& row : PreferenceRows())
+            if (EqualsIgnoreCase(key, row.key) || (!row.legacyKey.empty() && EqualsIgnoreCase(key, row.legacyKey)))
+                return &row;
+        return nullptr;
+    };
+    std::size_t legacy = 0;
+    for (const PreferenceRow& row : PreferenceRows())
+        for (const std::string_view name : {row.key, row.legacyKey}) {
+            if (name.empty())
+                continue;
+            legacy += name == row.legacyKey;
+            std::string mixed(name);
+            for (std::size_t i = 0; i < mixed.size(); i += 2)
+                mixed[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(mixed[i])));
+            for (const std::string& asked : {std::string(name), ToLowerAscii(name), ToUpperAscii(name), mixed}) {
+                EXPECT_EQ(FindPreferenceRow(asked), firstNaming(name)) << asked;
+                EXPECT_NE(FindPreferenceRow(asked), nullptr) << asked;
+            }
+            EXPECT_EQ(FindPreferenceRow(std::string(name) + "_"), firstNaming(std::string(name) + "_")) << name;
+            EXPECT_EQ(FindPreferenceRow(name.substr(1)), firstNaming(name.substr(1))) << name;
+        }
+    EXPECT_GT(legacy, 0u);
+    EXPECT_EQ(FindPreferenceRow(""), nullptr);
+    EXPECT_EQ(FindPreferenceRow("NO_SUCH_KEY"), nullptr);
 }
 
 struct LineCase {
