@@ -343,13 +343,19 @@ private:
                                                           : false;
         if (retaking_ || !ours)
             return;
+        // Only a label that holds breaks of its own and a selection can have made this copy. Every other copy
+        // (the program's copy of a million specimens among them) is left untouched and is not decoded here.
+        std::vector<const QLabel*> candidates;
+        for (const QLabel* label : StandingBoxLabels())
+            if (label->hasSelectedText() && RecordOf(*label))
+                candidates.push_back(label);
+        if (candidates.empty())
+            return;
         const QMimeData* data = clipboard->mimeData(mode);
         if (!data || !data->hasText())
             return;
         const QString text = AsCopied(data->text());
-        for (const QLabel* label : StandingBoxLabels()) {
-            if (!label->hasSelectedText() || !RecordOf(*label))
-                continue;
+        for (const QLabel* label : candidates) {
             const Selected selected = SelectionOf(*label);
             if (selected.shown != text)
                 continue;
