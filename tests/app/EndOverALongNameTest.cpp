@@ -57,6 +57,11 @@ TEST(EndOverALongName, StandardErrorHoldsTheMessageAsWritten)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    // Built with the sanitizers, the program on X meets a leak of Qt's own platform start (tests/lsan.supp):
+    // its frames inside Qt are found by the full unwinder only.
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("fast_unwind_on_malloc=0"));
     program.setProcessEnvironment(environment);
     program.setChildProcessModifier([] { test::SignalsOfTheEndAtTheirDefaults(); });
     program.start(QStringLiteral(KV_PROGRAM_PATH), {path});
