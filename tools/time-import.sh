@@ -13,7 +13,7 @@
 #
 #   tools/time-import.sh [-n COUNT] [-k ROUNDS] [-l pairs|xrite] [-b BUILD]
 #
-#   -n COUNT   specimens in the large file (default 100000)
+#   -n COUNT   specimens in the large file: 100000 (the default) or 1000000, the sizes the benchmark runs
 #   -k ROUNDS  rounds (default 5): in each, the program and the benchmark once, the program first in odd
 #              rounds
 #   -l LAYOUT  the file's layout (default pairs)
@@ -30,7 +30,8 @@ layout=pairs
 build="$root/build/test"
 while getopts "n:k:l:b:" option; do
   case "$option" in
-    n) count="$OPTARG" ;;
+    n) count="$OPTARG"
+       [[ "$count" == 100000 || "$count" == 1000000 ]] || { echo "-n takes 100000 or 1000000" >&2; exit 2; } ;;
     k) rounds="$OPTARG" ;;
     l) layout="$OPTARG" ;;
     b) build="$OPTARG" ;;
@@ -64,34 +65,7 @@ exec {never}<>"$work/never" # open at both ends, never written: read -t on it sl
 "$writer" "$layout" 100 "$work/small.txt" && "$writer" "$layout" "$count" "$work/large.txt" ||
   { echo "The files could not be written"; exit 1; }
 
-read_ticks() {
-  local stat
-  read -r stat <"/proc/$pid/stat" 2>/dev/null || return 1
-  stat="${stat##*) }"
-  local fields=($stat)
-  now_ticks=$((fields[11] + fields[12]))
-}
-micros() { now_us="${EPOCHREALTIME/./}"; }
-load() { uptime | sed 's/.*load average: //'; }
-# Waits until the processor time has not grown for quiet_ms; sets last_us, the time of its last growth.
-wait_idle() {
-  local quiet_us=$(($1 * 1000)) previous
-  read_ticks || return 1
-  previous="$now_ticks"
-  micros
-  last_us="$now_us"
-  while :; do
-    read -r -t 0.004 -u "$never"
-    read_ticks || return 1
-    micros
-    if [ "$now_ticks" != "$previous" ]; then
-      previous="$now_ticks"
-      last_us="$now_us"
-    elif ((now_us - last_us >= quiet_us)); then
-      break
-    fi
-  done
-}
+. "$root/tools/program-clock.sh"
 # The program's shown window whose name matches, waited for (at most 60 s).
 find_window() {
   local found="" deadline=$((SECONDS + 60))

@@ -80,41 +80,8 @@ trap finish EXIT
 mkfifo "$work/never"
 exec {never}<>"$work/never" # open at both ends, never written: read -t on it sleeps without a process
 
-# The program's processor time so far, in clock ticks, into now_ticks: utime + stime of every thread (fields
-# 14 and 15, counted after the command name in parentheses). No process is started for it, nor in the wait
-# below, so that the polling itself costs next to nothing.
-read_ticks() {
-  local stat
-  read -r stat <"/proc/$pid/stat" 2>/dev/null || return 1
-  stat="${stat##*) }"
-  local fields=($stat)
-  now_ticks=$((fields[11] + fields[12]))
-}
-micros() { now_us="${EPOCHREALTIME/./}"; }
+. "$root/tools/program-clock.sh"
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
-load() { uptime | sed 's/.*load average: //'; }
-
-# Waits until the processor time has not grown for quiet_ms; sets last_us (the time of the last growth seen,
-# in microseconds) and used (ticks since start_ticks).
-wait_idle() {
-  local quiet_us=$(($1 * 1000)) start_ticks="$2" previous
-  read_ticks || return 1
-  previous="$now_ticks"
-  micros
-  last_us="$now_us"
-  while :; do
-    read -r -t 0.004 -u "$never"
-    read_ticks || return 1
-    micros
-    if [ "$now_ticks" != "$previous" ]; then
-      previous="$now_ticks"
-      last_us="$now_us"
-    elif ((now_us - last_us >= quiet_us)); then
-      break
-    fi
-  done
-  used=$((previous - start_ticks))
-}
 
 # One timed step: the xdotool arguments of its key are given; prints the step's line.
 timed_key() {
