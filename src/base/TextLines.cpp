@@ -240,6 +240,16 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && EqualsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
+bool HoldsMarkBeforeLastLine(std::string_view bytes, std::string_view mark)
+{
+    TextLineReader reader(bytes);
+    std::string_view line;
+    while (reader.readRawLine(line))
+        if (ContainsIgnoreCase(line, mark))
+            return !reader.atEnd();
+    return false;
+}
+
 std::size_t FindIgnoreCase(std::string_view text, std::string_view needle, std::size_t from) {
     if (from > text.size() || needle.size() > text.size() - from) return std::string_view::npos;
     if (needle.empty()) return from;

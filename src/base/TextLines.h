@@ -96,6 +96,11 @@ bool ContainsIgnoreCase(std::string_view text, std::string_view needle);
 // Position of needle in text at or after from, or std::string_view::npos. An empty needle is found at
 // from when from <= text.size().
 std::size_t FindIgnoreCase(std::string_view text, std::string_view needle, std::size_t from = 0);
+// Whether a line other than the text's last holds the mark, letter case ignored: the look stops at the first
+// line that holds it. The mark is ASCII, so the lines are looked at as their bytes stand: a line of
+// Windows-1252 holds it exactly where its conversion would (the conversion makes bytes above 127 only of bytes
+// above 127).
+bool HoldsMarkBeforeLastLine(std::string_view bytes, std::string_view mark);
 std::string ToUpperAscii(std::string_view text);
 std::string ToLowerAscii(std::string_view text);
 

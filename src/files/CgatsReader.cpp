@@ -135,20 +135,6 @@ std::size_t GridBreakAt(const std::vector<std::int64_t>& w)
 
 bool IsEvenRisingGrid(const std::vector<std::int64_t>& w) { return GridBreakAt(w) == w.size(); }
 
-// A line is true when some line other than the file's last holds the mark: the scan stops at the first
-// line that holds it and the reader must not be at its end then. The marks are ASCII: a line converted from
-// Windows-1252 holds one exactly where its bytes as they stand hold it (the conversion makes only bytes above
-// 127 of bytes above 127), so the lines are searched unconverted.
-bool HoldsMarkBeforeLastLine(std::string_view bytes, std::string_view mark)
-{
-    TextLineReader reader(bytes);
-    std::string_view line;
-    while (reader.readRawLine(line))
-        if (ContainsIgnoreCase(line, mark))
-            return !reader.atEnd();
-    return false;
-}
-
 class SpecimenStorageError {};
 
 // One line of the file that holds a field (blank lines mean nothing anywhere in these files and are not

@@ -43,18 +43,6 @@ std::optional<SpectrumType> KindOf(std::string_view word)
     return std::nullopt;
 }
 
-// The mark is ASCII: a line converted from Windows-1252 holds it exactly where its bytes as they stand hold it
-// (the conversion makes only bytes above 127 of bytes above 127), so the lines are searched unconverted.
-bool HoldsMarkBeforeLastLine(std::string_view bytes, std::string_view mark)
-{
-    TextLineReader reader(bytes);
-    std::string_view line;
-    while (reader.readRawLine(line))
-        if (ContainsIgnoreCase(line, mark))
-            return !reader.atEnd();
-    return false;
-}
-
 class Refusal {};
 
 struct PendingRecord {
