@@ -22,6 +22,19 @@ struct StartedXvfb {
     std::string display; // ":N"; empty when Xvfb could not be started
 };
 
+// In a child just forked for a server of the tests: it is sent SIGTERM when this process ends, whatever way it
+// ends (and ends at once if this process already has), and its standard streams go nowhere.
+inline void ServerChildOf(pid_t parent)
+{
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+        _exit(1);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+}
+
 // Starts Xvfb on a display it chooses, its screen of the size and depth given, and waits until it takes
 // clients (at most timeoutSeconds). The server is sent SIGTERM when this process ends, whatever way it ends;
 // a caller that ends it sooner reaps it itself.
@@ -34,17 +47,12 @@ inline StartedXvfb StartXvfb(int timeoutSeconds, const char* screen = "1600x1000
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(1);
+        ServerChildOf(parent);
         // Descriptor 3 is where Xvfb writes its display number; dup2 clears close-on-exec.
         if (ready[1] == 3)
             fcntl(3, F_SETFD, 0);
         else
             dup2(ready[1], 3);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
         execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen, "-noreset", "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
@@ -96,14 +104,8 @@ inline pid_t StartOpenbox(const std::string& display, int timeoutSeconds)
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(1);
+        ServerChildOf(parent);
         setenv("DISPLAY", display.c_str(), 1);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
         execlp("openbox", "openbox", "--sm-disable", "--startup", startup.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
