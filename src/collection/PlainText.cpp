@@ -62,6 +62,19 @@ public:
             return written.size();
         return at - std::distance(breaks.begin(), std::lower_bound(breaks.begin(), breaks.end(), at));
     }
+
+    // The place in the shown text of a place in the label's document, as a selection counts them. The
+    // document makes one position of a CR LF, so each one before the place moves it on by one in the text.
+    qsizetype shownAt(qsizetype position) const
+    {
+        qsizetype at = position;
+        for (qsizetype i = 0; i + 1 < shown.size() && i < at; ++i)
+            if (shown[i] == QLatin1Char('\r') && shown[i + 1] == QLatin1Char('\n')) {
+                ++at;
+                ++i;
+            }
+        return std::min(at, shown.size());
+    }
 };
 
 // The rule's record of a label, while the label still shows what the rule made (a text set later is its own).
@@ -73,11 +86,16 @@ WrittenLabelText* RecordOf(const QLabel& label)
 }
 
 // A text as Qt's text control gives a selection of it to the clipboard: its paragraph and line separators as
-// line ends, a no-break space as a space.
-QString AsCopied(QString text)
+// line ends, a no-break space as a space. The label's document has made a paragraph of each CR LF and lone CR,
+// which the copy gives as a line end too; a selection as written keeps them as they were written.
+enum class LineEnds { AsCopied, AsWritten };
+QString AsCopied(QString text, LineEnds ends = LineEnds::AsCopied)
 {
+    if (ends == LineEnds::AsCopied)
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     for (QChar& c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator ||
+            (c == QLatin1Char('\r') && ends == LineEnds::AsCopied))
             c = QLatin1Char('\n');
         else if (c == QChar::Nbsp)
             c = QLatin1Char(' ');
@@ -96,9 +114,12 @@ Selected SelectionOf(const QLabel& label)
     const qsizetype length = label.selectedText().size();
     Selected selected{AsCopied(label.selectedText()), AsCopied(label.selectedText())};
     if (const WrittenLabelText* record = RecordOf(label); record && from >= 0) {
-        selected.shown = AsCopied(record->shown.mid(from, length));
-        const qsizetype start = record->writtenAt(from);
-        selected.written = record->written.mid(start, record->writtenAt(from + length) - start);
+        const qsizetype shownFrom = record->shownAt(from);
+        const qsizetype shownTo = record->shownAt(from + length);
+        selected.shown = AsCopied(record->shown.mid(shownFrom, shownTo - shownFrom));
+        const qsizetype start = record->writtenAt(shownFrom);
+        selected.written =
+            AsCopied(record->written.mid(start, record->writtenAt(shownTo) - start), LineEnds::AsWritten);
     }
     return selected;
 }
@@ -122,6 +143,17 @@ int VisibleWidth(const QFontMetrics& metrics, const QString& text)
     while (end > 0 && text[end - 1].isSpace())
         --end;
     return metrics.horizontalAdvance(QStringView(text).left(end).toString());
+}
+
+// The end of a text that no line may break within: from its last place to break a line.
+QString LastUnbrokenRun(const QString& text)
+{
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    lines.toEnd();
+    qsizetype from = lines.toPreviousBoundary();
+    if (from < 0)
+        from = 0;
+    return text.mid(from);
 }
 
 struct Made {
@@ -204,13 +236,17 @@ void FitTheScreen(QMessageBox& box)
         auto* label = box.findChild<QLabel*>(QLatin1String(name));
         if (!label || label->textFormat() != Qt::PlainText)
             continue;
-        // Shown again: made again from the text as written, for the screen it shows on now.
-        if (WrittenLabelText* record = RecordOf(*label)) {
+        // Shown again: made again from the text as written, for the screen it shows on now, or from the text
+        // given since, whose record of the first is gone with it.
+        if (auto* record = dynamic_cast<WrittenLabelText*>(
+                label->findChild<QObject*>(QLatin1String(kRecordName), Qt::FindDirectChildrenOnly))) {
             if (record->widened)
                 label->setMinimumWidth(0);
+            const bool standing = record->shown == label->text();
             const QString written = record->written;
             delete record;
-            label->setText(written);
+            if (standing)
+                label->setText(written);
         }
         if (!label->text().isEmpty())
             labels.push_back(label);
@@ -266,6 +302,12 @@ void FitTheScreen(QMessageBox& box)
             else
                 high = middle - 1;
         }
+        // No line breaks before an ellipsis: it stands on the line of the characters before it. Where those
+        // fill their line (a long word the rule broke, a word as wide as the label), the last of them give it
+        // room, so that the mark shows whole and says that the text goes on.
+        const QFontMetrics metrics(label->font());
+        while (low > 0 && VisibleWidth(metrics, LastUnbrokenRun(whole.left(places[low]) + kEllipsis)) > room)
+            --low;
         record->cut = places[low];
         cutAt(record->cut);
         record->shown = label->text();

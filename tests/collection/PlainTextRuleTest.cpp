@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QHelpEvent>
+#include <QImage>
 #include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,6 +180,7 @@ struct BoxSeen {
     QString shown[2];   // what its text's label and its informative text's label show
     QString written[2]; // what they were given, as the program reads them back
     QSize labelSize[2];
+    QImage picture[2]; // each label's contents as drawn
     QFont font;
     QRect frame;  // the box's frame, on the screen
     int width = 0; // the box's own width, within its frame
@@ -198,11 +200,12 @@ BoxSeen ShowBox(const QString& text, const QString& informative = QString())
                   [&](QMessageBox& box) {
                       int i = 0;
                       for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
-                          if (const QLabel* label = test::MessageBoxLabel(box, name)) {
+                          if (QLabel* label = test::MessageBoxLabel(box, name)) {
                               EXPECT_EQ(label->textFormat(), Qt::PlainText);
                               seen.shown[i] = label->text();
                               seen.written[i] = WrittenText(*label);
                               seen.labelSize[i] = label->contentsRect().size();
+                              seen.picture[i] = label->grab(label->contentsRect()).toImage();
                               seen.font = label->font();
                           }
                           ++i;
@@ -238,6 +241,38 @@ void ExpectShownWhole(const QString& shown, const QFont& font, QSize label)
     EXPECT_EQ(characters, shown.size());
     EXPECT_GE(layout.lineCount(), 2);
     EXPECT_LE(height, label.height() + 1.0);
+}
+
+// The ellipsis that ends a cut text, laid out as the label lays it out: on the last line, inside the label, and
+// drawn there.
+void ExpectTheEllipsisShown(const QString& shown, const QFont& font, const QImage& picture)
+{
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
+    QTextLayout layout(shown, font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(picture.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    const int mark = static_cast<int>(shown.size() - 1);
+    ASSERT_GE(mark, last.textStart());
+    const qreal from = last.cursorToX(mark);
+    const qreal to = last.cursorToX(mark + 1);
+    EXPECT_LE(to, picture.width() + 0.5) << "the ellipsis ends " << to << " px into a label " << picture.width()
+                                         << " px wide";
+    // Its dots, drawn in the text's colour on the label's background.
+    int inked = 0;
+    for (int py = static_cast<int>(last.y()); py < std::min<qreal>(last.y() + last.height(), picture.height()); ++py)
+        for (int px = static_cast<int>(from); px < std::min<qreal>(to, picture.width()); ++px)
+            inked += qGray(picture.pixel(px, py)) < 160 ? 1 : 0;
+    EXPECT_GE(inked, 3) << "no ellipsis drawn between " << from << " and " << to;
 }
 
 // A file name with no space or hyphen, wider than any box: it wraps anywhere and shows whole, every character
@@ -311,6 +346,11 @@ TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
     for (int i = 0; i < 600; ++i)
         words += QStringLiteral("A data record holds fewer fields than NUMBER_OF_FIELDS (%1). ").arg(i);
     const QString endless(20000, QLatin1Char('x'));
+    QString letters; // a pasted record's name, refused with the name quoted
+    for (int i = 0; letters.size() < 20000; ++i)
+        letters += QChar(u'A' + i % 26);
+    const QString quoted =
+        QStringLiteral("The record \"%1\" cannot be pasted: it holds no spectral value.").arg(letters);
     const struct {
         const char* what;
         QString text;
@@ -319,6 +359,7 @@ TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
         {"the Copy box", copyBox, false},
         {"ordinary words", words, true},
         {"one endless word", endless, true},
+        {"a quoted name of 20,000 letters", quoted, true},
     };
     ASSERT_TRUE(copyBox.endsWith(QStringLiteral(" and 22 more."))) << copyBox.toStdString();
     const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1366, 768), QSize(1600, 1000)});
@@ -339,70 +380,321 @@ TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
             EXPECT_EQ(seen.shown[0].endsWith(QChar(0x2026)), c.cut);
             if (!c.cut)
                 EXPECT_EQ(QString(seen.shown[0]).remove(QChar(0x200B)), c.text);
-            else
+            else {
                 EXPECT_TRUE(c.text.startsWith(QString(seen.shown[0]).remove(QChar(0x200B)).chopped(1)));
+                ExpectShownWhole(seen.shown[0], seen.font, seen.labelSize[0]);
+                ExpectTheEllipsisShown(seen.shown[0], seen.font, seen.picture[0]);
+            }
         }
     }
 }
 
-// What a box's text is copied as: Ctrl+C with nothing selected, the whole message; a selection made with the
-// mouse, copied with Ctrl+C or the label's own Copy, the selected text as it was written, a zero-width space
-// of its own kept.
-TEST_F(PlainTextRule, WhatIsCopiedFromABoxIsTheTextAsWritten)
+// A name of letters and digits with no place to break a line, `size` characters long.
+QString LongName(int size)
 {
     QString name;
-    for (int i = 0; name.size() < 600; ++i)
+    for (int i = 0; name.size() < size; ++i)
         name += QStringLiteral("Spectra%1_").arg(i % 10);
-    name.insert(300, QChar(0x200B));
-    const QString text = QStringLiteral("The file %1.cgats cannot be opened.").arg(name);
-    const QString informative = QStringLiteral("It ends inside a data block.");
+    return name.left(size);
+}
+
+// The place a label's selection counts for a place in the text it shows: its document makes one position of
+// a CR LF.
+int PositionInLabel(const QString& shown, qsizetype at)
+{
+    return static_cast<int>(at - shown.left(at).count(QLatin1String("\r\n")));
+}
+
+// The place in the text a label shows of a place its selection counts.
+qsizetype TextAt(const QString& shown, int position)
+{
+    qsizetype at = 0;
+    for (int p = 0; p < position && at < shown.size(); ++p)
+        at += QStringView(shown).mid(at, 2) == QLatin1String("\r\n") ? 2 : 1;
+    return at;
+}
+
+// A text as a copy of a label's selection gives it when nothing was added to it for the screen: a no-break
+// space as a space, each CR LF and lone CR as a line end.
+QString AsALabelCopiesIt(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.replace(QChar::Nbsp, QLatin1Char(' '));
+}
+
+// From the label's first character to its last, with the mouse.
+void SelectAll(QLabel& label)
+{
+    const QRect inside = label.contentsRect();
+    const int line = QFontMetrics(label.font()).lineSpacing();
+    QTest::mousePress(&label, Qt::LeftButton, Qt::NoModifier, inside.topLeft() + QPoint(0, line / 2));
+    QTest::mouseMove(&label, inside.center());
+    QTest::mouseMove(&label, inside.bottomRight());
+    QTest::mouseRelease(&label, Qt::LeftButton, Qt::NoModifier, inside.bottomRight());
+    EXPECT_TRUE(label.hasSelectedText());
+}
+
+// What the clipboard holds after `copy` in a box of this text and informative text; `copy` is given the box
+// and the label named (its text's or its informative text's).
+std::string CopiedFromBox(const QString& text, const QString& informative, const char* labelName,
+                          const std::function<void(QMessageBox&, QLabel&)>& copy)
+{
     QClipboard* clipboard = QGuiApplication::clipboard();
-    const auto copied = [&](const std::function<void(QMessageBox&, QLabel&)>& copy) {
-        clipboard->setText(QStringLiteral("before"));
-        test::AnswerMessageBoxes(
-            [&] {
-                QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvandrite"), text, QMessageBox::Ok);
-                box.setInformativeText(informative);
-                box.exec();
-            },
-            [&](QMessageBox& box) {
-                QLabel* label = test::MessageBoxLabel(box, "qt_msgbox_label");
-                ASSERT_NE(label, nullptr);
-                ASSERT_NE(label->text(), text) << "the name was not given its breaks";
-                copy(box, *label);
-            });
-        return clipboard->text().toStdString();
+    clipboard->setText(QStringLiteral("before"));
+    test::AnswerMessageBoxes(
+        [&] {
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvandrite"), text, QMessageBox::Ok);
+            box.setInformativeText(informative);
+            box.exec();
+        },
+        [&](QMessageBox& box) {
+            QLabel* label = test::MessageBoxLabel(box, labelName);
+            ASSERT_NE(label, nullptr);
+            copy(box, *label);
+        });
+    return clipboard->text().toStdString();
+}
+
+const auto kCtrlCOnTheBox = [](QMessageBox& box, QLabel&) { QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier); };
+const auto kAllSelectedAndCtrlC = [](QMessageBox&, QLabel& label) {
+    SelectAll(label);
+    QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
+};
+
+// Edit > Copy's message names at most 20 specimens, and past the first no more than 1,000 bytes of names; the
+// first is named whole however long, and the rest are counted.
+TEST_F(PlainTextRule, TheCopyBoxNamesTwentyAtMostAndTheFirstWhole)
+{
+    const auto named = [](int count, std::size_t size) {
+        std::vector<CopyLeftOut> leftOut;
+        for (int i = 0; i < count; ++i) {
+            std::string name = std::to_string(i);
+            name.resize(size, static_cast<char>('a' + i % 26));
+            leftOut.push_back({name, true});
+        }
+        return leftOut;
     };
-    // From the label's first character to its last.
-    const auto selectAll = [](QLabel& label) {
+    const auto listed = [](const std::vector<CopyLeftOut>& leftOut, std::size_t count, std::size_t more) {
+        std::string text(kCopyLeftOutWithoutValues);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0)
+                text.append(", ");
+            text.append(leftOut[i].name);
+        }
+        if (more > 0)
+            text.append(" and ").append(std::to_string(more)).append(" more");
+        return text.append(".");
+    };
+    const struct {
+        const char* what;
+        std::vector<CopyLeftOut> leftOut;
+        std::size_t named;
+    } cases[] = {
+        {"20 short names", named(20, 5), 20},
+        {"21 short names", named(21, 5), 20},
+        {"40 short names", named(40, 5), 20},
+        {"names that reach 1,000 bytes", named(5, 250), 4},
+        {"names one byte past 1,000", named(5, 251), 3},
+        {"a first name of 1,500 bytes", named(3, 1500), 1},
+        {"one name of 1,500 bytes", named(1, 1500), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CopyLeftOutMessage(c.leftOut, false), listed(c.leftOut, c.named, c.leftOut.size() - c.named));
+    }
+}
+
+// What a box's text is copied as: Ctrl+C with nothing selected, the whole message; a selection made with the
+// mouse over the whole label and copied with Ctrl+C, the label's text as it was written, whatever line ends it
+// holds before the long name the rule broke (CR LF, a lone CR, several), a zero-width space of its own kept;
+// and, of a message cut to the screen, the whole text past its ellipsis.
+TEST_F(PlainTextRule, WhatIsCopiedFromABoxIsTheTextAsWritten)
+{
+    QString name = LongName(600);
+    name.insert(300, QChar(0x200B));
+    const QString refusal = QStringLiteral("The file %1.cgats cannot be opened.").arg(name);
+    const QString informative = QStringLiteral("It ends inside a data block.");
+    const struct {
+        const char* what;
+        QString text;
+        QString informative;
+        const char* selected; // the label whose text is selected whole
+    } cases[] = {
+        {"a long name", refusal, informative, "qt_msgbox_label"},
+        {"after a CR LF", QStringLiteral("Line one\r\n") + refusal, informative, "qt_msgbox_label"},
+        {"after a lone CR", QStringLiteral("Line one\r") + refusal, informative, "qt_msgbox_label"},
+        {"after several CR LFs", QStringLiteral("a\r\nb\r\n\r\nc\r\n") + refusal, informative, "qt_msgbox_label"},
+        {"in the informative text after a CR LF", QStringLiteral("The file cannot be opened."),
+         QStringLiteral("It ends\r\ninside a data block: ") + refusal, "qt_msgbox_informativelabel"},
+        {"cut to the screen after CR LFs", QStringLiteral("a\r\nb\r\n") + QString(20000, QLatin1Char('y')), QString(),
+         "qt_msgbox_label"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString message = c.informative.isEmpty() ? c.text : c.text + QLatin1Char('\n') + c.informative;
+        EXPECT_EQ(CopiedFromBox(c.text, c.informative, c.selected, kCtrlCOnTheBox), message.toStdString());
+        const QString& whole = std::string_view(c.selected) == "qt_msgbox_label" ? c.text : c.informative;
+        EXPECT_EQ(CopiedFromBox(c.text, c.informative, c.selected, kAllSelectedAndCtrlC), whole.toStdString());
+    }
+}
+
+// A selection that starts or ends on a place where the rule broke a long name, or one character either side
+// of it, after CR LFs that the label counts as one place each, gives the characters selected and no other:
+// those of the name, a no-break space in it as the space that a label's copy gives. A selection of the
+// ellipsis of a message cut to the screen, alone or with the characters before it, gives the rest of the
+// message as written.
+TEST_F(PlainTextRule, ASelectionOnTheRulesBreaksAndTheEllipsisCopiesWhatItHolds)
+{
+    QString name = LongName(600);
+    name.insert(150, QChar::Nbsp);
+    const QString text = QStringLiteral("a\r\nb\r\n\r\nThe file %1.cgats cannot be opened.").arg(name);
+    struct Span {
+        qsizetype from, to; // places in the shown text
+    };
+    std::vector<std::string> copied, expected;
+    const auto each = [&](const QString& given, const std::function<std::vector<Span>(const QString&)>& spansOf,
+                          const std::function<QString(const QString&, Span)>& expect) {
+        // One box for each selection, its span found in what the box shows; the box after the last tells that
+        // there are no more.
+        for (std::size_t i = 0;; ++i) {
+            bool done = false;
+            const auto select = [&](QMessageBox&, QLabel& label) {
+                const QString shown = label.text();
+                const std::vector<Span> all = spansOf(shown);
+                ASSERT_FALSE(all.empty()) << "nothing to select";
+                if (i >= all.size()) {
+                    done = true;
+                    return;
+                }
+                const Span span = all[i];
+                const int from = PositionInLabel(shown, span.from);
+                label.setSelection(from, PositionInLabel(shown, span.to) - from);
+                ASSERT_TRUE(label.hasSelectedText());
+                QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
+                expected.push_back(expect(shown, span).toStdString());
+            };
+            const std::string got = CopiedFromBox(given, QString(), "qt_msgbox_label", select);
+            if (done || HasFailure())
+                return;
+            copied.push_back(got);
+        }
+    };
+    // Around each break of the rule, the first few of them.
+    each(
+        text,
+        [](const QString& shown) {
+            std::vector<Span> around;
+            for (qsizetype at = shown.indexOf(QChar(0x200B)); at >= 0 && around.size() < 24;
+                 at = shown.indexOf(QChar(0x200B), at + 1))
+                for (const Span span : {Span{at - 3, at}, Span{at - 3, at + 1}, Span{at, at + 10},
+                                        Span{at + 1, at + 11}, Span{at - 1, at + 9}, Span{at, at + 1}})
+                    around.push_back(span);
+            const qsizetype space = shown.indexOf(QChar::Nbsp);
+            EXPECT_GE(space, 0);
+            around.push_back({space - 2, space + 2});
+            return around;
+        },
+        [](const QString& shown, Span span) {
+            return AsALabelCopiesIt(shown.mid(span.from, span.to - span.from).remove(QChar(0x200B)));
+        });
+    ASSERT_EQ(copied.size(), expected.size());
+    EXPECT_GE(copied.size(), 12u) << "the name was given no breaks";
+    for (std::size_t i = 0; i < copied.size(); ++i)
+        EXPECT_EQ(copied[i], expected[i]) << "selection " << i;
+
+    // The ellipsis alone, and the last characters shown with it.
+    copied.clear();
+    expected.clear();
+    const QString cut = QStringLiteral("a\r\nb\r\n") + QString(20000, QLatin1Char('y')) + QStringLiteral("z.");
+    each(
+        cut,
+        [](const QString& shown) {
+            const qsizetype mark = shown.size() - 1;
+            EXPECT_EQ(shown[mark], QChar(0x2026));
+            return std::vector<Span>{{mark, mark + 1}, {mark - 5, mark + 1}};
+        },
+        [&](const QString& shown, Span span) {
+            const QString before = shown.left(span.from).remove(QChar(0x200B));
+            EXPECT_TRUE(cut.startsWith(before));
+            return cut.mid(before.size());
+        });
+    ASSERT_EQ(copied.size(), 2u);
+    for (std::size_t i = 0; i < copied.size(); ++i)
+        EXPECT_EQ(copied[i], expected[i]) << "selection " << i;
+}
+
+// A box whose text the rule left as it was, ordinary words over several lines and a CR LF: a selection over
+// several of its lines, made with the mouse and copied with Ctrl+C, is the text selected, as a label copies it.
+TEST_F(PlainTextRule, ASelectionOverSeveralLinesOfABoxTheRuleLeftAloneIsCopied)
+{
+    QString text = QStringLiteral("The file cannot be imported.\r\n");
+    for (int i = 0; i < 8; ++i)
+        text += QStringLiteral("A data record holds fewer fields than NUMBER_OF_FIELDS (line %1). ").arg(i + 10);
+    QString shown;
+    qsizetype from = -1, length = 0;
+    const std::string copied = CopiedFromBox(text, QString(), "qt_msgbox_label", [&](QMessageBox&, QLabel& label) {
+        shown = label.text();
         const QRect inside = label.contentsRect();
         const int line = QFontMetrics(label.font()).lineSpacing();
-        QTest::mousePress(&label, Qt::LeftButton, Qt::NoModifier, inside.topLeft() + QPoint(0, line / 2));
-        QTest::mouseMove(&label, inside.center());
-        QTest::mouseMove(&label, inside.bottomRight());
-        QTest::mouseRelease(&label, Qt::LeftButton, Qt::NoModifier, inside.bottomRight());
-        EXPECT_TRUE(label.hasSelectedText());
-    };
-    EXPECT_EQ(copied([](QMessageBox& box, QLabel&) { QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier); }),
-              (text + QLatin1Char('\n') + informative).toStdString());
-    EXPECT_EQ(copied([&](QMessageBox&, QLabel& label) {
-                  selectAll(label);
-                  QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
-              }),
-              text.toStdString());
-    // A part of the name, from the middle of its first line to the middle of its second: a piece of the name as
-    // written, across the place where its line breaks.
-    const std::string part = copied([&](QMessageBox&, QLabel& label) {
-        const QRect inside = label.contentsRect();
-        const int line = QFontMetrics(label.font()).lineSpacing();
-        QTest::mousePress(&label, Qt::LeftButton, Qt::NoModifier, QPoint(inside.center().x(), inside.top() + line / 2));
-        QTest::mouseMove(&label, QPoint(inside.center().x(), inside.top() + line + line / 2));
-        QTest::mouseRelease(&label, Qt::LeftButton, Qt::NoModifier,
-                            QPoint(inside.center().x(), inside.top() + line + line / 2));
+        const QPoint start(inside.left() + inside.width() / 3, inside.top() + line / 2);
+        const QPoint end(inside.left() + inside.width() / 2, inside.top() + 3 * line + line / 2);
+        QTest::mousePress(&label, Qt::LeftButton, Qt::NoModifier, start);
+        QTest::mouseMove(&label, (start + end) / 2);
+        QTest::mouseMove(&label, end);
+        QTest::mouseRelease(&label, Qt::LeftButton, Qt::NoModifier, end);
+        from = label.selectionStart();
+        length = label.selectedText().size();
         QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
     });
-    EXPECT_GT(part.size(), 20u);
-    EXPECT_NE(text.toStdString().find(part), std::string::npos) << part;
+    ASSERT_EQ(shown, text) << "the rule changed a text of ordinary words";
+    ASSERT_GT(from, 0);
+    EXPECT_GT(length, 100) << "the selection is not over several lines";
+    const qsizetype at = TextAt(text, static_cast<int>(from));
+    const QString expected = AsALabelCopiesIt(text.mid(at, TextAt(text, static_cast<int>(from + length)) - at));
+    EXPECT_EQ(copied, expected.toStdString());
+}
+
+// A box shown again reads back the text it shows then: given a new text, the new one; given the same, the same,
+// its breaks made once. A text given while it stands is read back as given.
+TEST_F(PlainTextRule, ABoxShownAgainReadsBackWhatItShowsThen)
+{
+    const QString first = QStringLiteral("The file %1.cgats cannot be opened.").arg(LongName(400));
+    const QString second = QStringLiteral("The file %1.txt cannot be imported.").arg(LongName(500));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvandrite"), first, QMessageBox::Ok);
+    struct Seen {
+        QString written, shown;
+        std::string copied;
+    };
+    std::vector<Seen> seen;
+    const auto showAndRead = [&] {
+        test::AnswerMessageBoxes([&] { box.exec(); },
+                                 [&](QMessageBox& shown) {
+                                     QLabel* label = test::MessageBoxLabel(shown, "qt_msgbox_label");
+                                     ASSERT_NE(label, nullptr);
+                                     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+                                     kAllSelectedAndCtrlC(shown, *label);
+                                     seen.push_back({WrittenText(shown), label->text(),
+                                                     QGuiApplication::clipboard()->text().toStdString()});
+                                     // A text given while the box stands is read back as given.
+                                     const QString standing = WrittenText(shown);
+                                     shown.setText(QStringLiteral("Changed while it stands."));
+                                     EXPECT_EQ(WrittenText(shown), QStringLiteral("Changed while it stands."));
+                                     shown.setText(standing);
+                                 });
+    };
+    showAndRead();
+    showAndRead();
+    box.setText(second);
+    showAndRead();
+    ASSERT_EQ(seen.size(), 3u);
+    const QString expected[] = {first, first, second};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].written, expected[i]);
+        EXPECT_EQ(seen[i].copied, expected[i].toStdString());
+        EXPECT_NE(seen[i].shown, expected[i]) << "no breaks";
+        EXPECT_EQ(QString(seen[i].shown).remove(QChar(0x200B)), expected[i]);
+    }
 }
 
 TEST_F(PlainTextRule, AToolTipShowsItsTextAsWritten)

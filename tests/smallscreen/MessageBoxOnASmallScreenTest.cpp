@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
 #include <QThread>
@@ -74,10 +75,10 @@ protected:
     std::string display;
 };
 
-// The refusal of a damaged collection file whose name is 215 characters with no space or hyphen: the name,
-// selected with the mouse from its first character to the end of the message and copied with Ctrl+C, is the
-// message as written in the X selection and on the clipboard, its line breaks no part of it; a double-click
-// on the name gives the name as written too.
+// The refusal of a damaged collection file whose name is 215 characters with no space or hyphen, alone or after
+// lines ended by CR LF or CR: the message, selected with the mouse from its first character to its end and
+// copied with Ctrl+C, is the message as written in the X selection and on the clipboard, the breaks that let
+// the name wrap no part of it; a double-click on the name gives the name as written too.
 TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
 {
     QString name = QStringLiteral("Spectra");
@@ -85,54 +86,66 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
         name += QChar(u'0' + i % 10);
     name += QStringLiteral(".kvc");
     ASSERT_EQ(name.size(), 215);
-    const QString text =
+    const QString refusal =
         name +
         QStringLiteral(": ** Error ** The file is not a collection file that this program can read (version code 7).");
-    std::string primary;
-    std::string clipboard;
-    std::string word;
-    QString shown;
-    test::XUser user(display);
-    ASSERT_EQ(test::AnswerMessageBoxes(
-                  [&] { QMessageBox::information(nullptr, QStringLiteral("Kelvandrite"), text); },
-                  [&](QMessageBox& box) {
-                      ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-                      ASSERT_TRUE(test::HandledAllTheServerSent(&box));
-                      QLabel* label = test::MessageBoxLabel(box, "qt_msgbox_label");
-                      ASSERT_NE(label, nullptr);
-                      shown = label->text();
-                      const QRect inside = label->contentsRect();
-                      const int line = QFontMetrics(label->font()).lineSpacing();
-                      const QPoint from = label->mapToGlobal(inside.topLeft() + QPoint(0, line / 2));
-                      const QPoint to = label->mapToGlobal(inside.bottomRight());
-                      user.moveTo(from.x(), from.y());
-                      user.press();
-                      for (int step = 1; step <= 8; ++step)
-                          user.moveTo(from.x() + (to.x() - from.x()) * step / 8,
-                                      from.y() + (to.y() - from.y()) * step / 8);
-                      user.release();
-                      ASSERT_TRUE(test::HandledAllTheServerSent(&box));
-                      primary = pasted("primary");
-                      user.keyDown(kControl);
-                      user.key('c', to.x(), to.y());
-                      user.keyUp(kControl);
-                      ASSERT_TRUE(test::HandledAllTheServerSent(&box));
-                      clipboard = pasted("clipboard");
-                      // A double-click on the name selects it as a word, across the place where its line breaks.
-                      user.moveTo(from.x() + 30, from.y());
-                      user.press();
-                      user.release();
-                      user.press();
-                      user.release();
-                      ASSERT_TRUE(test::HandledAllTheServerSent(&box));
-                      word = pasted("primary");
-                  }),
-              1);
-    EXPECT_NE(shown, text) << "the name was given no breaks";
-    EXPECT_EQ(primary, text.toStdString());
-    EXPECT_EQ(clipboard, text.toStdString());
-    EXPECT_GT(word.size(), 200u);
-    EXPECT_NE(name.toStdString().find(word), std::string::npos) << word;
+    // After a line end of each kind, which the label counts as one place.
+    const QString texts[] = {refusal, QStringLiteral("Line one\r\n") + refusal, QStringLiteral("Line one\r") + refusal,
+                             QStringLiteral("a\r\nb\r\n") + refusal};
+    for (const QString& text : texts) {
+        QString traced = text.left(20);
+        traced.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        SCOPED_TRACE(traced.toStdString());
+        // The lines before the name's, each ended by a CR LF, a CR or an LF.
+        QString before = text.left(text.indexOf(name));
+        before.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        const int linesBefore = static_cast<int>(before.count(QRegularExpression(QStringLiteral("[\r\n]"))));
+        std::string primary;
+        std::string clipboard;
+        std::string word;
+        QString shown;
+        test::XUser user(display);
+        ASSERT_EQ(test::AnswerMessageBoxes(
+                      [&] { QMessageBox::information(nullptr, QStringLiteral("Kelvandrite"), text); },
+                      [&](QMessageBox& box) {
+                          ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+                          ASSERT_TRUE(test::HandledAllTheServerSent(&box));
+                          QLabel* label = test::MessageBoxLabel(box, "qt_msgbox_label");
+                          ASSERT_NE(label, nullptr);
+                          shown = label->text();
+                          const QRect inside = label->contentsRect();
+                          const int line = QFontMetrics(label->font()).lineSpacing();
+                          const QPoint from = label->mapToGlobal(inside.topLeft() + QPoint(0, line / 2));
+                          const QPoint to = label->mapToGlobal(inside.bottomRight());
+                          user.moveTo(from.x(), from.y());
+                          user.press();
+                          for (int step = 1; step <= 8; ++step)
+                              user.moveTo(from.x() + (to.x() - from.x()) * step / 8,
+                                          from.y() + (to.y() - from.y()) * step / 8);
+                          user.release();
+                          ASSERT_TRUE(test::HandledAllTheServerSent(&box));
+                          primary = pasted("primary");
+                          user.keyDown(kControl);
+                          user.key('c', to.x(), to.y());
+                          user.keyUp(kControl);
+                          ASSERT_TRUE(test::HandledAllTheServerSent(&box));
+                          clipboard = pasted("clipboard");
+                          // A double-click on the name selects it as a word, across the place where its line breaks.
+                          user.moveTo(from.x() + 30, from.y() + linesBefore * line);
+                          user.press();
+                          user.release();
+                          user.press();
+                          user.release();
+                          ASSERT_TRUE(test::HandledAllTheServerSent(&box));
+                          word = pasted("primary");
+                      }),
+                  1);
+        EXPECT_NE(shown, text) << "the name was given no breaks";
+        EXPECT_EQ(primary, text.toStdString());
+        EXPECT_EQ(clipboard, text.toStdString());
+        EXPECT_GT(word.size(), 200u);
+        EXPECT_NE(name.toStdString().find(word), std::string::npos) << word;
+    }
 }
 
 // Edit > Copy of 25 specimens of 300-letter names that hold no spectral value: the box that names them stands
