@@ -97,9 +97,10 @@ bool ContainsIgnoreCase(std::string_view text, std::string_view needle);
 // from when from <= text.size().
 std::size_t FindIgnoreCase(std::string_view text, std::string_view needle, std::size_t from = 0);
 // Whether a line other than the text's last holds the mark, letter case ignored: the look stops at the first
-// line that holds it. The mark is ASCII, so the lines are looked at as their bytes stand: a line of
-// Windows-1252 holds it exactly where its conversion would (the conversion makes bytes above 127 only of bytes
-// above 127).
+// line that holds it. The lines are TextLineReader's (its line ends, its byte-order mark). The mark is ASCII,
+// so the lines are looked at as their bytes stand: a line of Windows-1252 holds it exactly where its
+// conversion would (the conversion makes bytes above 127 only of bytes above 127), and a reader that decodes
+// its lines gets the same answer.
 bool HoldsMarkBeforeLastLine(std::string_view bytes, std::string_view mark);
 std::string ToUpperAscii(std::string_view text);
 std::string ToLowerAscii(std::string_view text);

@@ -14,16 +14,6 @@
 namespace kv {
 namespace {
 
-bool HoldsBeforeLastLine(std::string_view bytes, std::string_view mark)
-{
-    TextLineReader reader(bytes);
-    std::string line;
-    while (reader.readLine(line))
-        if (ContainsIgnoreCase(line, mark))
-            return !reader.atEnd();
-    return false;
-}
-
 // The text between the first and the second double quote; the rest of the line after a lone quote.
 std::string MeasureToolQuoted(std::string_view line)
 {
@@ -117,11 +107,14 @@ bool MeasureToolReader::nextNonEmptyLine()
 TextImportResult MeasureToolReader::run()
 {
     TextImportResult result;
-    if (!HoldsBeforeLastLine(bytes_, "nm560")) {
+    if (!HoldsMarkBeforeLastLine(bytes_, "nm560")) {
         result.message = std::string(kMeasureToolNoSpectralData);
         return result;
     }
-    firstSpectralField_ = HoldsBeforeLastLine(bytes_, "RGB_R") ? 6 : HoldsBeforeLastLine(bytes_, "CMYK_C") ? 7 : 3;
+    if (HoldsMarkBeforeLastLine(bytes_, "RGB_R"))
+        firstSpectralField_ = 6;
+    else if (HoldsMarkBeforeLastLine(bytes_, "CMYK_C"))
+        firstSpectralField_ = 7;
 
     // The first NUMBER_OF_SETS line, its keyword at the very start of the line and followed by a TAB.
     {

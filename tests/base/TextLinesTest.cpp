@@ -174,6 +174,45 @@ TEST(TextLinesTest, RunsOfWholeLinesReadAsTheWhole) {
     EXPECT_EQ(LineRunEnds(varied, 16).size(), 16u);
 }
 
+// The look goes through the lines' bytes as they stand; its answer is the one the decoded lines give, whatever
+// the line ends, a byte-order mark or Windows-1252 bytes next to or inside the mark. A mark on the last line
+// counts for nothing, even when a line end follows it.
+TEST(TextLinesTest, MarkBeforeTheLastLineFoundAsInTheDecodedLines) {
+    const auto inDecodedLines = [](std::string_view bytes, std::string_view mark) {
+        TextLineReader reader(bytes);
+        std::string line;
+        while (reader.readLine(line))
+            if (ContainsIgnoreCase(line, mark)) return !reader.atEnd();
+        return false;
+    };
+    const struct {
+        const char* text;
+        bool holds;
+    } cases[] = {
+        {"nm560\r\nx", true},
+        {"NM560\nx", true},
+        {"a\rnm560\rb", true},
+        {"nm560\r\n\r\n", true},  // an empty line is a line
+        {"\xEF\xBB\xBFnm560\r\nx", true},
+        {"\xE9nm560\x80\r\nx", true},
+        {"caf\xC3\xA9 nm560\r\nx", true},
+        {"\xE2\x82nm560\r\nx", true},  // a cut UTF-8 sequence: the line is taken as Windows-1252
+        {"nm560", false},
+        {"nm560\r\n", false},
+        {"a\r\nnm560\r", false},
+        {"\xEF\xBB\xBF", false},
+        {"", false},
+        {"nm5\r\n60\r\nx", false},
+        {"nm\xE9" "560\r\nx", false},
+        {"nm5\xC3\xA9" "60\r\nx", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(HoldsMarkBeforeLastLine(c.text, "nm560"), c.holds);
+        EXPECT_EQ(inDecodedLines(c.text, "nm560"), c.holds);
+    }
+}
+
 // A reader sent on past lines that another reader went through numbers the lines after them as the whole
 // text's reader would.
 TEST(TextLinesTest, ReaderGoesOnWhereAnotherLeftOff) {

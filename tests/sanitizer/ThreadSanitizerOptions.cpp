@@ -1,4 +1,5 @@
-// What the thread sanitizer is told before main, built into every test program of a ThreadSanitizer build.
+// What the thread sanitizer is told before main, built into every test program of a ThreadSanitizer build and
+// into the program itself, which tests start as a user does.
 #include <dlfcn.h>
 #include <sched.h>
 #include <sys/types.h>
