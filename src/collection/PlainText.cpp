@@ -87,20 +87,27 @@ WrittenLabelText* RecordOf(const QLabel& label)
 
 // A text as Qt's text control gives a selection of it to the clipboard: its paragraph and line separators as
 // line ends, a no-break space as a space. The label's document has made a paragraph of each CR LF and lone CR,
-// which the copy gives as a line end too; a selection as written keeps them as they were written.
+// which the copy gives as a line end too. A selection as written keeps every line end as it was written (a
+// file name may hold a CR), and gives a no-break space as Qt does.
 enum class LineEnds { AsCopied, AsWritten };
 QString AsCopied(QString text, LineEnds ends = LineEnds::AsCopied)
 {
     if (ends == LineEnds::AsCopied)
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     for (QChar& c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator ||
-            (c == QLatin1Char('\r') && ends == LineEnds::AsCopied))
+        if (ends == LineEnds::AsCopied &&
+            (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QLatin1Char('\r')))
             c = QLatin1Char('\n');
         else if (c == QChar::Nbsp)
             c = QLatin1Char(' ');
     }
     return text;
+}
+
+bool HoldsLineEndsQtCopiesOtherwise(const QString& text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QChar::ParagraphSeparator) ||
+           text.contains(QChar::LineSeparator);
 }
 
 // What a label's selection is, shown and as written.
@@ -313,8 +320,11 @@ void FitTheScreen(QMessageBox& box)
         record->shown = label->text();
         std::erase_if(record->breaks, [&](qsizetype at) { return at >= record->cut; });
     }
+    // A text shown as it was written needs its record only where Qt's copy of a selection would give its line
+    // ends otherwise.
     for (std::size_t i = 0; i < labels.size(); ++i)
-        if (records[i]->shown == records[i]->written && !records[i]->widened)
+        if (records[i]->shown == records[i]->written && !records[i]->widened &&
+            !HoldsLineEndsQtCopiesOtherwise(records[i]->written))
             delete records[i];
     // A label widened wraps at its width, as the box's height was reckoned; Qt chooses for the others as it
     // sizes the box.

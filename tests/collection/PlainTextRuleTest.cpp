@@ -506,8 +506,9 @@ TEST_F(PlainTextRule, TheCopyBoxNamesTwentyAtMostAndTheFirstWhole)
 
 // What a box's text is copied as: Ctrl+C with nothing selected, the whole message; a selection made with the
 // mouse over the whole label and copied with Ctrl+C, the label's text as it was written, whatever line ends it
-// holds before the long name the rule broke (CR LF, a lone CR, several), a zero-width space of its own kept;
-// and, of a message cut to the screen, the whole text past its ellipsis.
+// holds (CR LF, a lone CR, several, line and paragraph separators), before a long name the rule broke or in a
+// text it left alone, a zero-width space of its own kept; and, of a message cut to the screen, the whole text
+// past its ellipsis.
 TEST_F(PlainTextRule, WhatIsCopiedFromABoxIsTheTextAsWritten)
 {
     QString name = LongName(600);
@@ -527,6 +528,17 @@ TEST_F(PlainTextRule, WhatIsCopiedFromABoxIsTheTextAsWritten)
         {"in the informative text after a CR LF", QStringLiteral("The file cannot be opened."),
          QStringLiteral("It ends\r\ninside a data block: ") + refusal, "qt_msgbox_informativelabel"},
         {"cut to the screen after CR LFs", QStringLiteral("a\r\nb\r\n") + QString(20000, QLatin1Char('y')), QString(),
+         "qt_msgbox_label"},
+        // Texts the rule shows as they are: Qt's own copy would give each line end as an LF.
+        {"short, after a CR LF", QStringLiteral("Line one\r\nshort.kvc: An error was encountered reading the file"),
+         informative, "qt_msgbox_label"},
+        {"short, after a lone CR", QStringLiteral("Line one\rshort.kvc: An error was encountered reading the file"),
+         informative, "qt_msgbox_label"},
+        {"short, with line and paragraph separators",
+         QStringLiteral("Line one") + QChar::LineSeparator + QStringLiteral("two") + QChar::ParagraphSeparator +
+             QStringLiteral("short.kvc"),
+         informative, "qt_msgbox_label"},
+        {"a line separator in a long name", QString(refusal).insert(200, QChar::LineSeparator), informative,
          "qt_msgbox_label"},
     };
     for (const auto& c : cases) {
@@ -623,11 +635,11 @@ TEST_F(PlainTextRule, ASelectionOnTheRulesBreaksAndTheEllipsisCopiesWhatItHolds)
         EXPECT_EQ(copied[i], expected[i]) << "selection " << i;
 }
 
-// A box whose text the rule left as it was, ordinary words over several lines and a CR LF: a selection over
+// A box whose text the rule left as it was, ordinary words over several lines and a line end: a selection over
 // several of its lines, made with the mouse and copied with Ctrl+C, is the text selected, as a label copies it.
 TEST_F(PlainTextRule, ASelectionOverSeveralLinesOfABoxTheRuleLeftAloneIsCopied)
 {
-    QString text = QStringLiteral("The file cannot be imported.\r\n");
+    QString text = QStringLiteral("The file cannot be imported.\n");
     for (int i = 0; i < 8; ++i)
         text += QStringLiteral("A data record holds fewer fields than NUMBER_OF_FIELDS (line %1). ").arg(i + 10);
     QString shown;

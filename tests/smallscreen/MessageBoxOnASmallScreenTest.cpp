@@ -90,14 +90,17 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
         name +
         QStringLiteral(": ** Error ** The file is not a collection file that this program can read (version code 7).");
     // After a line end of each kind, which the label counts as one place.
+    // And a short message, which the rule shows as it is written.
     const QString texts[] = {refusal, QStringLiteral("Line one\r\n") + refusal, QStringLiteral("Line one\r") + refusal,
-                             QStringLiteral("a\r\nb\r\n") + refusal};
+                             QStringLiteral("a\r\nb\r\n") + refusal,
+                             QStringLiteral("Line one\r\nshort.kvc: An error was encountered reading the file")};
     for (const QString& text : texts) {
+        const bool long_ = text.contains(name);
         QString traced = text.left(20);
         traced.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
         SCOPED_TRACE(traced.toStdString());
         // The lines before the name's, each ended by a CR LF, a CR or an LF.
-        QString before = text.left(text.indexOf(name));
+        QString before = text.left(long_ ? text.indexOf(name) : 0);
         before.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         const int linesBefore = static_cast<int>(before.count(QRegularExpression(QStringLiteral("[\r\n]"))));
         std::string primary;
@@ -140,9 +143,11 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
                           word = pasted("primary");
                       }),
                   1);
-        EXPECT_NE(shown, text) << "the name was given no breaks";
         EXPECT_EQ(primary, text.toStdString());
         EXPECT_EQ(clipboard, text.toStdString());
+        if (!long_)
+            continue;
+        EXPECT_NE(shown, text) << "the name was given no breaks";
         EXPECT_GT(word.size(), 200u);
         EXPECT_NE(name.toStdString().find(word), std::string::npos) << word;
     }
