@@ -43,25 +43,31 @@ public:
         std::ifstream(dir_.filePath(QString::fromLatin1(name) + ".pid").toStdString()) >> pid;
         return pid;
     }
-    // The stand-in ran and has gone, reaped.
-    void gone(const char* name) const
+    // The server came up as the stand-in's own process; it is ended here.
+    void cameUp(const char* name, pid_t pid, const std::string& failure) const
     {
-        const pid_t pid = pidOf(name);
-        ASSERT_GT(pid, 0) << name << " did not run";
-        EXPECT_TRUE(kill(pid, 0) == -1 && errno == ESRCH) << name << " was left running (process " << pid << ")";
+        EXPECT_EQ(pid, pidOf(name)) << failure;
+        EXPECT_EQ(failure, "");
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    // The server did not come up: the failure says each of said, and the stand-in ran and has gone, reaped.
+    void refused(const char* name, pid_t pid, const std::string& failure, const std::vector<const char*>& said) const
+    {
+        EXPECT_EQ(pid, 0);
+        for (const char* words : said)
+            EXPECT_NE(failure.find(words), std::string::npos) << "not said: " << words << "\nin: " << failure;
+        const pid_t ran = pidOf(name);
+        ASSERT_GT(ran, 0) << name << " did not run";
+        EXPECT_TRUE(kill(ran, 0) == -1 && errno == ESRCH) << name << " was left running (process " << ran << ")";
     }
 
 private:
     QTemporaryDir dir_;
     std::string path_;
 };
-
-// Ends a server that came up.
-void End(pid_t pid)
-{
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
 
 struct XvfbCase {
     const char* name;
@@ -82,17 +88,10 @@ TEST_P(StandInXvfb, ComesUpOnTheDisplayItWroteOrFailsSayingHowItEnded)
     standIns.write("Xvfb", std::string(c.script) + "\nexec sleep 600");
     const StartedXvfb started = StartXvfb(c.timeoutSeconds);
     EXPECT_EQ(started.display, c.display) << started.failure;
-    if (*c.display != '\0') {
-        EXPECT_EQ(started.pid, standIns.pidOf("Xvfb"));
-        EXPECT_EQ(started.failure, "");
-        if (started.pid > 0)
-            End(started.pid);
-        return;
-    }
-    EXPECT_EQ(started.pid, 0);
-    for (const char* words : c.said)
-        EXPECT_NE(started.failure.find(words), std::string::npos) << "not said: " << words << "\nin: " << started.failure;
-    standIns.gone("Xvfb");
+    if (*c.display != '\0')
+        standIns.cameUp("Xvfb", started.pid, started.failure);
+    else
+        standIns.refused("Xvfb", started.pid, started.failure, c.said);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,16 +133,10 @@ TEST_P(StandInOpenbox, IsUpOnlyOnceItsWholeLineCameOrFailsSayingHowItEnded)
     std::string display;
     std::ifstream(seen) >> display;
     EXPECT_EQ(display, ":987");
-    if (c.up) {
-        EXPECT_EQ(pid, standIns.pidOf("openbox")) << failure;
-        if (pid > 0)
-            End(pid);
-        return;
-    }
-    EXPECT_EQ(pid, 0);
-    for (const char* words : c.said)
-        EXPECT_NE(failure.find(words), std::string::npos) << "not said: " << words << "\nin: " << failure;
-    standIns.gone("openbox");
+    if (c.up)
+        standIns.cameUp("openbox", pid, failure);
+    else
+        standIns.refused("openbox", pid, failure, c.said);
 }
 
 INSTANTIATE_TEST_SUITE_P(
