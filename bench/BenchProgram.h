@@ -37,11 +37,16 @@ inline Shell& ProgramShell()
         // with a window manager).
         std::string manager;
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            const std::string display = StartXvfb(30).display;
+            const StartedXvfb server = StartXvfb(30);
+            const std::string& display = server.display;
             if (!display.empty()) {
                 qputenv("DISPLAY", QByteArray::fromStdString(display));
                 qputenv("QT_QPA_PLATFORM", "xcb");
-                manager = StartOpenbox(display, 30) != 0 ? ", under openbox" : ", with no window manager (openbox did not start)";
+                std::string failure;
+                manager = StartOpenbox(display, 30, &failure) != 0 ? ", under openbox"
+                                                                   : ", with no window manager (" + failure + ")";
+            } else {
+                std::fprintf(stderr, "%s\n", server.failure.c_str());
             }
         } else if (qgetenv("QT_QPA_PLATFORM") == "xcb") {
             manager = qEnvironmentVariableIsEmpty("KV_WINDOW_MANAGER")

@@ -2,8 +2,11 @@
 # number it chooses itself (one that is free), and openbox managing it. Sourced by scripts/test for the
 # benchmarks of shown windows, and by the tools that time the program through the window system.
 #
-#   kv_window_system_start   starts both, waits until each is ready, exports DISPLAY; returns 1 with the
-#                            cause on standard error when either does not come up within 30 s
+#   kv_window_system_start [--keep-screen DIR] [--no-window-manager]
+#                            starts both (Xvfb alone with --no-window-manager; its screen kept as a file in
+#                            DIR with --keep-screen), waits until each is ready, exports DISPLAY; returns 1
+#                            with the cause on standard error when either does not come up within
+#                            kv_window_system_seconds (30 s), or ends first: how it ended, and its log
 #   kv_window_system_stop    ends both (only the two processes started here), whatever state they are in,
 #                            and gives DISPLAY back its value from before the start
 #
@@ -15,6 +18,8 @@ kv_window_system_xvfb=""
 kv_window_system_wm=""
 kv_window_system_dir=""
 kv_window_system_display_before=""
+kv_window_system_seconds=30
+kv_window_system_never=""
 
 kv_window_system_stop() {
   local p
@@ -37,50 +42,109 @@ kv_window_system_stop() {
   return 0
 }
 
-# Reads a line from the fifo open on descriptor $1 into kv_window_system_line, for at most 30 s, and gives up
-# at once when process $2, which is to write it, has ended.
+# Process $1 runs and has not merely ended unreaped.
+kv_window_system_alive() {
+  local stat
+  kill -0 "$1" 2>/dev/null || return 1
+  read -r stat <"/proc/$1/stat" 2>/dev/null || return 1
+  stat="${stat##*) }"
+  [ "${stat:0:1}" != Z ]
+}
+
+# Reads one whole line from the fifo open on descriptor $1 into kv_window_system_line, which process $2 (a
+# child of this shell) is to write, for at most kv_window_system_seconds. On failure kv_window_system_line
+# holds what came of the line and kv_window_system_failure says why: how the process ended (its status or
+# signal), or the deadline.
+#
+# The fifo itself is never read with a timeout. Bash's read -t ends wherever the writer paused, with the
+# partial line in the variable, so a loop that reads again in its place loses it (":87" read for display
+# 987, written as "9" and "87\n"); and even one character at a time (-N 1), a read whose timeout has
+# passed by the time it gets a character gives up and drops that character, as it does on a busy machine.
+# So a character is read only once read -t 0 says one is there, which reads nothing itself, and the waits
+# between looks are timed reads of the fifo that nothing ever writes. The looks are what let the writer's
+# end be seen: the fifo is open at both ends here, so that no open waits for the other side, and so no end
+# of file ever comes. Characters are bytes here (LC_ALL=C), so that no read waits, untimed, for the rest of one.
 kv_window_system_await() {
-  local i
+  local fd="$1" pid="$2" deadline=$((SECONDS + kv_window_system_seconds)) c ended="" status=0 LC_ALL=C
   kv_window_system_line=""
-  for ((i = 0; i < 300; i++)); do
-    read -r -t 0.1 -u "$1" kv_window_system_line && return 0
-    kill -0 "$2" 2>/dev/null || return 1
+  kv_window_system_failure=""
+  while :; do
+    if read -t 0 -u "$fd"; then
+      IFS= read -r -N 1 -u "$fd" c || c=""
+      [ "$c" = $'\n' ] && return 0
+      kv_window_system_line+="$c"
+    elif [ -n "$ended" ]; then
+      # What it wrote before it ended was in the fifo when its end was seen, and has been read.
+      wait "$pid" 2>/dev/null || status=$?
+      if ((status > 128)) && kill -l "$((status - 128))" >/dev/null 2>&1; then
+        kv_window_system_failure="it was ended by signal SIG$(kill -l "$((status - 128))") (status $status)"
+      else
+        kv_window_system_failure="it ended with status $status"
+      fi
+      break
+    elif ! kv_window_system_alive "$pid"; then
+      ended=1
+    else
+      read -r -t 0.05 -u "$kv_window_system_never" || true
+    fi
+    if [ -z "$ended" ] && ((SECONDS >= deadline)); then
+      kv_window_system_failure="it wrote no whole line within $kv_window_system_seconds s"
+      break
+    fi
   done
+  [ -z "$kv_window_system_line" ] || kv_window_system_failure+=", having written \"$kv_window_system_line\""
   return 1
 }
 
 kv_window_system_start() {
-  local fbdir=() number="" ready=""
-  [ "${1:-}" = "--keep-screen" ] && fbdir=(-fbdir "$2")
-  local tool
-  for tool in Xvfb openbox; do
+  local fbdir=() manager=openbox number="" tool
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --keep-screen) fbdir=(-fbdir "$2"); shift 2 ;;
+      --no-window-manager) manager=""; shift ;;
+      *) echo "kv_window_system_start: unknown option $1" >&2; return 1 ;;
+    esac
+  done
+  for tool in Xvfb $manager; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)" >&2; return 1; }
   done
   kv_window_system_display_before="${DISPLAY+:set:$DISPLAY}"
   kv_window_system_dir="$(mktemp -d "${TMPDIR:-/tmp}/kv-window-system.XXXXXX")" || return 1
   local dir="$kv_window_system_dir"
-  mkfifo "$dir/display" "$dir/ready" || return 1
+  mkfifo "$dir/display" "$dir/ready" "$dir/never" || return 1
   # Opened at both ends here, so that neither open waits for the other side and a server that dies before
-  # writing leaves the read to its deadline.
+  # writing leaves the read to see its end; never is never written: a timed read of it is a wait.
   local display_fd ready_fd
-  exec {display_fd}<>"$dir/display" {ready_fd}<>"$dir/ready"
+  exec {display_fd}<>"$dir/display" {ready_fd}<>"$dir/ready" {kv_window_system_never}<>"$dir/never"
   Xvfb -displayfd 3 -screen 0 1600x1000x24 "${fbdir[@]}" -br -nolisten tcp 3>"$dir/display" \
     >"$dir/xvfb.log" 2>&1 </dev/null &
   kv_window_system_xvfb=$!
-  kv_window_system_await "$display_fd" "$kv_window_system_xvfb" && number="$kv_window_system_line"
+  if kv_window_system_await "$display_fd" "$kv_window_system_xvfb" && [[ "$kv_window_system_line" =~ ^[0-9]+$ ]]; then
+    number="$kv_window_system_line"
+  elif [ -z "$kv_window_system_failure" ]; then
+    kv_window_system_failure="it wrote \"$kv_window_system_line\", not a display number"
+  fi
   if [ -z "$number" ]; then
-    echo "The virtual X server did not start: $(cat "$dir/xvfb.log")" >&2
-    exec {display_fd}<&- {ready_fd}<&-
+    echo "The virtual X server did not start ($kv_window_system_failure); its log: $(cat "$dir/xvfb.log")" >&2
+    exec {display_fd}<&- {ready_fd}<&- {kv_window_system_never}<&-
     kv_window_system_stop
     return 1
   fi
   export DISPLAY=":$number"
+  if [ -z "$manager" ]; then
+    exec {display_fd}<&- {ready_fd}<&- {kv_window_system_never}<&-
+    return 0
+  fi
   openbox --sm-disable --startup "sh -c 'echo ready >\"$dir/ready\"'" >"$dir/openbox.log" 2>&1 </dev/null &
   kv_window_system_wm=$!
-  kv_window_system_await "$ready_fd" "$kv_window_system_wm" && ready="$kv_window_system_line"
-  exec {display_fd}<&- {ready_fd}<&-
+  local ready=""
+  if kv_window_system_await "$ready_fd" "$kv_window_system_wm"; then
+    ready="$kv_window_system_line"
+    [ "$ready" = ready ] || kv_window_system_failure="it wrote \"$ready\", not ready"
+  fi
+  exec {display_fd}<&- {ready_fd}<&- {kv_window_system_never}<&-
   if [ "$ready" != ready ]; then
-    echo "The window manager did not start on $DISPLAY: $(cat "$dir/openbox.log")" >&2
+    echo "The window manager did not start on $DISPLAY ($kv_window_system_failure); its log: $(cat "$dir/openbox.log")" >&2
     kv_window_system_stop
     return 1
   fi

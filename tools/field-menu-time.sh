@@ -46,25 +46,19 @@ if [ ! -s "$file" ]; then
   "$generator" "$count" "$file.part" && mv "$file.part" "$file" || { echo "The file could not be written"; exit 1; }
 fi
 
+. "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
-xvfb="" pid="" owner=""
+pid="" owner=""
 finish() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   [ -n "$owner" ] && kill -CONT "$owner" 2>/dev/null && kill "$owner" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  kv_window_system_stop
   rm -rf "$work"
 }
 trap finish EXIT
 load() { uptime | sed 's/.*load average: //'; }
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 300); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "The virtual X server did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+kv_window_system_start --no-window-manager || exit 1
 
 # The clipboard's owner, in a session of its own, so that it stays whatever the shell that started it does.
 printf 12 | setsid xclip -quiet -selection clipboard >/dev/null 2>&1 &

@@ -16,8 +16,8 @@ height=1000
 build_seconds=3600 # the first build of a new machine, with time to spare
 draw_seconds=120
 
+. "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
-xvfb=""
 program=""
 alive() { # alive <pid>: running, not merely waiting to be reaped
   kill -0 "$1" 2>/dev/null && [ "$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" != Z ]
@@ -28,10 +28,7 @@ finish() {
     kill -- "-$program" 2>/dev/null
     wait "$program" 2>/dev/null
   fi
-  if [ -n "$xvfb" ] && alive "$xvfb"; then
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
-  fi
+  kv_window_system_stop
   rm -rf "$work"
 }
 trap finish EXIT
@@ -43,21 +40,12 @@ fail() {
 
 # The server picks a display that is free and writes its number once it takes connections. A black root
 # window, so that a screen still black is a window not yet drawn.
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -fbdir "$work" -br -nolisten tcp \
-  3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 300); do
-  [ -s "$work/display" ] && break
-  alive "$xvfb" || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "The virtual X server did not start: $(cat "$work/xvfb.log")"
-display=":$(tr -d '[:space:]' <"$work/display")"
-echo "Virtual screen $display (${width}x${height})"
+kv_window_system_start --no-window-manager --keep-screen "$work" || fail "No virtual X server."
+echo "Virtual screen $DISPLAY (${width}x${height})"
 
 # scripts/run builds the program if need be and then becomes it (exec): its process id is the program's.
 # setsid, here not forking, gives it a process group of its own.
-DISPLAY="$display" setsid "$root/scripts/run" >"$log" 2>&1 </dev/null &
+setsid "$root/scripts/run" >"$log" 2>&1 </dev/null &
 program=$!
 started=""
 for _ in $(seq 1 "$build_seconds"); do

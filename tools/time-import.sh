@@ -7,7 +7,8 @@
 # The program: started with settings of its own, its palette's File menu opened from the keyboard (Alt+F,
 # Down twice to Import, Right to its File..., Return), the path typed into the file dialog's name field, and
 # Return timed, from the key to the last processor time of the program (/proc/PID/stat, read every few
-# milliseconds until it has not grown for a second, as tools/time-window.sh does). Each start first imports
+# milliseconds until it has not grown for a second, as tools/time-window.sh does); a Return that leaves the
+# dialog standing is given again, at most three in all, and the one that closes it is timed. Each start first imports
 # a file of 100 specimens once, untimed (the process's first window costs more than any later one, and the
 # benchmark leaves it out too), then a file of 100 and then the file of COUNT, each timed.
 #
@@ -35,7 +36,7 @@ while getopts "n:k:l:b:" option; do
     k) rounds="$OPTARG" ;;
     l) layout="$OPTARG" ;;
     b) build="$OPTARG" ;;
-    *) sed -n '2,24p' "$0"; exit 2 ;;
+    *) sed -n '2,25p' "$0"; exit 2 ;;
   esac
 done
 program="$build/src/app/Kelvandrite"
@@ -91,10 +92,31 @@ import_file() {
   idle_before_key
   xdotool type --delay 0 "$file"
   idle_before_key
-  micros
-  t0="$now_us"
-  xdotool key Return
-  wait_idle 1000 || { echo "The program ended during the import" >&2; return 1; }
+  # The first Return can go to the name field's completer, which a busy machine shows late, and leave the
+  # dialog standing with the path in its field: Return is given again (a few times at most) while it stands
+  # once the program has been idle a while (a program merely kept from running has not taken the first
+  # yet), and the time is taken from the Return that closed it.
+  local returns=0 settled ticks
+  while :; do
+    micros
+    t0="$now_us"
+    xdotool key Return
+    returns=$((returns + 1))
+    wait_idle 1000 || { echo "The program ended during the import" >&2; return 1; }
+    shown "$dialog" || break
+    # The last growth stays the one already seen where the longer look sees none (wait_idle's used counts
+    # from 0 here: the processor time itself).
+    settled="$last_us" ticks="$used"
+    wait_idle 2000
+    [ "$used" = "$ticks" ] && last_us="$settled"
+    shown "$dialog" || break
+    if ((returns == 3)); then
+      echo "The file dialog still stands after $returns Returns with $file typed in it" >&2
+      return 1
+    fi
+    echo "The file dialog still stands after Return $returns with $file typed in it; Return again" >&2
+    xdotool windowactivate --sync "$dialog"
+  done
   if ! find_window "^$(basename "$file")[*]?$" >/dev/null; then
     echo "No window of $file; the program's windows:" >&2
     local w
@@ -107,6 +129,8 @@ import_file() {
   return 0
 }
 idle_before_key() { wait_idle 300; }
+# The file dialog $1 is still shown.
+shown() { xdotool search --all --onlyvisible --pid "$pid" --name '^Import$' 2>/dev/null | grep -qFx "$1"; }
 
 run_program() {
   local config="$work/config-$RANDOM" small large copy

@@ -68,12 +68,12 @@ if [ ! -s "$file" ]; then
   "$generator" "$count" "$file.part" && mv "$file.part" "$file" || { echo "The file could not be written"; exit 1; }
 fi
 
+. "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
-xvfb=""
 pid=""
 finish() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  kv_window_system_stop
   rm -rf "$work"
 }
 trap finish EXIT
@@ -114,16 +114,9 @@ rest_pointer() { xdotool mousemove --window "$window" 1015 775; } # the window's
 echo "Program $program; file $file ($count specimens); load $(load)"
 # The server's screen in a file only when pictures are kept: a screen in a mapped file costs the server
 # more at every paint, and the program waits for the server.
-fbdir=()
-[ -n "$keep" ] && fbdir=(-fbdir "$work")
-Xvfb -displayfd 3 -screen 0 1600x1000x24 "${fbdir[@]}" -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 300); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "The virtual X server did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+keep_screen=()
+[ -n "$keep" ] && keep_screen=(--keep-screen "$work")
+kv_window_system_start --no-window-manager "${keep_screen[@]}" || exit 1
 
 # Starts the program on the file with settings of its own (the window at its default size, the preferences
 # at their defaults but for the colouring of the curves, line or own) and waits until the collection window

@@ -37,7 +37,7 @@ TEST(EndOverALongName, StandardErrorHoldsTheMessageAsWritten)
 {
     const StartedXvfb server = StartXvfb(30, "1024x768x24");
     if (server.display.empty())
-        GTEST_SKIP() << "no X server (Xvfb) could be started";
+        GTEST_SKIP() << "no X server could be started: " << server.failure;
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QString name = QStringLiteral("Spectra");

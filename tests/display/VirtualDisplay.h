@@ -3,8 +3,11 @@
 // program), for the benchmarks that run the program or its windows as on screen and the tests that read back
 // what the windows left on it; and a window manager over it (openbox), for the benchmarks that time windows
 // as users meet them, each mapped through the manager.
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -20,11 +23,13 @@ namespace kv {
 struct StartedXvfb {
     pid_t pid = 0;
     std::string display; // ":N"; empty when Xvfb could not be started
+    std::string failure; // when it could not: why, in words (how it ended, and what it wrote on its error output)
 };
 
 // In a child just forked for a server of the tests: it is sent SIGTERM when this process ends, whatever way it
-// ends (and ends at once if this process already has), and its standard streams go nowhere.
-inline void ServerChildOf(pid_t parent)
+// ends (and ends at once if this process already has), and its standard streams go nowhere but its error
+// output, to log where one is given.
+inline void ServerChildOf(pid_t parent, int log = -1)
 {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent)
@@ -32,22 +37,131 @@ inline void ServerChildOf(pid_t parent)
     const int null = open("/dev/null", O_RDWR);
     dup2(null, STDIN_FILENO);
     dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
+    dup2(log >= 0 ? log : null, STDERR_FILENO);
+}
+
+// A file for a server's error output, already without a name, so that nothing is left of it however this
+// process ends; -1 when none could be made (the output then goes nowhere).
+inline int ServerLog()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kv-server-log-XXXXXX";
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0)
+        unlink(name.c_str());
+    return fd;
+}
+
+// The start of what a server wrote to its log, for a failure; "" when it wrote nothing.
+inline std::string ServerLogText(int log)
+{
+    if (log < 0)
+        return {};
+    char text[2048];
+    const ssize_t n = pread(log, text, sizeof text, 0);
+    std::string said(text, n > 0 ? static_cast<size_t>(n) : 0);
+    while (!said.empty() && (said.back() == '\n' || said.back() == ' '))
+        said.pop_back();
+    return said.empty() ? std::string() : "; its log: " + said;
+}
+
+// How a child ended, in words, from the status waitpid gave.
+inline std::string HowItEnded(int status)
+{
+    if (WIFSIGNALED(status))
+        return "it was ended by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    return "it ended with status " + std::to_string(WEXITSTATUS(status));
+}
+
+// A line a server writes once it is ready, as read by ReadServerLine.
+struct ServerLine {
+    bool whole = false;  // its line end came
+    bool ended = false;  // the server ended before it, and has been reaped
+    std::string line;    // without the line end; what came of it when not whole
+    std::string failure; // when not whole: how the server ended, or the deadline, and what came of the line
+};
+
+// Reads the one line that server pid, a child of this process, writes on fd, until it ends or timeoutSeconds
+// have passed from now, however the server splits its writes: a line is whole only with its line end, and
+// what came before a pause is kept. The looks are at most 100 ms apart, so that a server's end is seen at
+// once; its output written before it ended is read first.
+inline ServerLine ReadServerLine(int fd, pid_t pid, int timeoutSeconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+    ServerLine got;
+    bool closed = false; // every writer has closed its end: nothing more can come
+    int status = 0;
+    for (;;) {
+        if (!closed) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            pollfd p{fd, POLLIN, 0};
+            const int ready = poll(&p, 1, got.ended ? 0 : static_cast<int>(left < 0 ? 0 : left > 100 ? 100 : left));
+            if (ready > 0) {
+                char part[64];
+                const ssize_t n = read(fd, part, sizeof part);
+                if (n > 0) {
+                    for (ssize_t i = 0; i < n; ++i) {
+                        if (part[i] == '\n') {
+                            got.whole = true;
+                            return got;
+                        }
+                        got.line += part[i];
+                    }
+                    // A writer that never ends its line still meets the deadline.
+                    if (got.ended || Clock::now() < deadline)
+                        continue;
+                } else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+                    closed = true;
+            } else if (ready < 0 && errno != EINTR) {
+                closed = true;
+            }
+        }
+        if (got.ended) {
+            got.failure = HowItEnded(status);
+            break;
+        }
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            got.ended = true; // one more look, at what it wrote before it ended
+            continue;
+        }
+        if (Clock::now() >= deadline) {
+            got.failure = "it wrote no whole line within " + std::to_string(timeoutSeconds) + " s";
+            break;
+        }
+        if (closed)
+            poll(nullptr, 0, 10); // its end is awaited without a descriptor to wait on
+    }
+    if (!got.line.empty())
+        got.failure += ", having written \"" + got.line + "\"";
+    return got;
+}
+
+// Ends server pid, a child of this process, unless ReadServerLine saw it end (and reaped it).
+inline void EndServer(pid_t pid, const ServerLine& line)
+{
+    if (!line.ended && kill(pid, SIGTERM) == 0)
+        waitpid(pid, nullptr, 0);
 }
 
 // Starts Xvfb on a display it chooses, its screen of the size and depth given, and waits until it takes
 // clients (at most timeoutSeconds). The server is sent SIGTERM when this process ends, whatever way it ends;
-// a caller that ends it sooner reaps it itself.
+// a caller that ends it sooner reaps it itself. When it does not come up, nothing is left running, and
+// failure says why.
 inline StartedXvfb StartXvfb(int timeoutSeconds, const char* screen = "1600x1000x24")
 {
     StartedXvfb started;
     int ready[2];
-    if (pipe2(ready, O_CLOEXEC) != 0)
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        started.failure = std::string("Xvfb was not started: no pipe (") + std::strerror(errno) + ")";
         return started;
+    }
+    const int log = ServerLog();
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
-        ServerChildOf(parent);
+        ServerChildOf(parent, log);
         // Descriptor 3 is where Xvfb writes its display number; dup2 clears close-on-exec.
         if (ready[1] == 3)
             fcntl(3, F_SETFD, 0);
@@ -59,32 +173,46 @@ inline StartedXvfb StartXvfb(int timeoutSeconds, const char* screen = "1600x1000
     }
     close(ready[1]);
     if (pid < 0) {
+        started.failure = std::string("Xvfb was not started: no fork (") + std::strerror(errno) + ")";
         close(ready[0]);
+        if (log >= 0)
+            close(log);
         return started;
     }
-    std::string number;
-    pollfd p{ready[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, timeoutSeconds * 1000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
-        number += c;
+    const ServerLine number = ReadServerLine(ready[0], pid, timeoutSeconds);
     close(ready[0]);
-    started.pid = pid;
-    if (!number.empty())
-        started.display = ":" + number;
+    const bool digits = !number.line.empty() && number.line.find_first_not_of("0123456789") == std::string::npos;
+    if (number.whole && digits) {
+        started.pid = pid;
+        started.display = ":" + number.line;
+    } else {
+        EndServer(pid, number);
+        started.failure = "Xvfb did not start (" +
+                          (number.whole ? "it wrote \"" + number.line + "\", not a display number" : number.failure) +
+                          ")" + ServerLogText(log);
+    }
+    if (log >= 0)
+        close(log);
     return started;
 }
 
 // Starts openbox on display and waits until it manages the screen (at most timeoutSeconds): openbox runs its
-// --startup command once it has taken the window manager's selection, and that command writes to a fifo that
-// is waited on here. Gives the manager's process, or 0 when it did not come up (not installed, or the display
-// refused it), in which case nothing is left running. The manager is sent SIGTERM when this process ends,
-// whatever way it ends; a caller that ends it sooner reaps it itself.
-inline pid_t StartOpenbox(const std::string& display, int timeoutSeconds)
+// --startup command once it has taken the window manager's selection, and that command writes a line to a
+// fifo that is read here. Gives the manager's process, or 0 when it did not come up (not installed, or the
+// display refused it), in which case nothing is left running and failure, where given, says why. The
+// manager is sent SIGTERM when this process ends, whatever way it ends; a caller that ends it sooner reaps it
+// itself.
+inline pid_t StartOpenbox(const std::string& display, int timeoutSeconds, std::string* failure = nullptr)
 {
+    const auto fail = [failure](const std::string& why) {
+        if (failure != nullptr)
+            *failure = why;
+        return pid_t(0);
+    };
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kv-openbox-XXXXXX";
     if (mkdtemp(folder.data()) == nullptr)
-        return 0;
+        return fail(std::string("openbox was not started: no folder (") + std::strerror(errno) + ")");
     const std::string fifo = folder + "/ready";
     const auto removeFolder = [&] {
         unlink(fifo.c_str());
@@ -92,42 +220,42 @@ inline pid_t StartOpenbox(const std::string& display, int timeoutSeconds)
     };
     if (mkfifo(fifo.c_str(), 0600) != 0) {
         removeFolder();
-        return 0;
+        return fail(std::string("openbox was not started: no fifo (") + std::strerror(errno) + ")");
     }
     // Open at both ends here, so that neither this open nor the command's waits for the other.
     const int ready = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (ready < 0) {
         removeFolder();
-        return 0;
+        return fail(std::string("openbox was not started: the fifo did not open (") + std::strerror(errno) + ")");
     }
     const std::string startup = "sh -c 'echo ready >" + fifo + "'";
+    const int log = ServerLog();
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
-        ServerChildOf(parent);
+        ServerChildOf(parent, log);
         setenv("DISPLAY", display.c_str(), 1);
         execlp("openbox", "openbox", "--sm-disable", "--startup", startup.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    bool up = false, ended = false;
+    std::string why;
+    bool up = false;
     if (pid > 0) {
-        // In slices, so that a manager that ends before it is up (not installed) is seen at once.
-        for (int waited = 0; !up && waited < timeoutSeconds * 10; ++waited) {
-            pollfd p{ready, POLLIN, 0};
-            char c = 0;
-            if (poll(&p, 1, 100) > 0 && read(ready, &c, 1) == 1)
-                up = true;
-            else if (waitpid(pid, nullptr, WNOHANG) == pid)
-                ended = true;
-            if (ended)
-                break;
+        const ServerLine line = ReadServerLine(ready, pid, timeoutSeconds);
+        up = line.whole && line.line == "ready";
+        if (!up) {
+            EndServer(pid, line);
+            why = "openbox did not start on " + display + " (" +
+                  (line.whole ? "it wrote \"" + line.line + "\", not ready" : line.failure) + ")" + ServerLogText(log);
         }
-        if (!up && !ended && kill(pid, SIGTERM) == 0)
-            waitpid(pid, nullptr, 0);
+    } else {
+        why = std::string("openbox was not started: no fork (") + std::strerror(errno) + ")";
     }
+    if (log >= 0)
+        close(log);
     close(ready);
     removeFolder();
-    return up ? pid : 0;
+    return up ? pid : fail(why);
 }
 
 } // namespace kv

@@ -18,6 +18,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -29,8 +30,10 @@ inline std::string ScreenApplication(const char* screen = "1600x1000x24")
 {
     static const std::string display = [screen] {
         const StartedXvfb started = StartXvfb(30, screen);
-        if (started.display.empty())
+        if (started.display.empty()) {
+            std::fprintf(stderr, "%s\n", started.failure.c_str());
             return std::string();
+        }
         qputenv("DISPLAY", QByteArray::fromStdString(started.display));
         qputenv("QT_QPA_PLATFORM", "xcb");
         EnsureStartedApplication();
