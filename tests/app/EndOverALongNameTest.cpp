@@ -58,7 +58,8 @@ TEST(EndOverALongName, StandardErrorHoldsTheMessageAsWritten)
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     // Built with the sanitizers, the program on X meets a leak of Qt's own platform start (tests/lsan.supp):
-    // its frames inside Qt are found by the full unwinder only.
+    // its stack is taken with the full unwinder, so that the frame the suppression names is in it whatever
+    // frame pointers the Qt of the machine was built with.
     const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("fast_unwind_on_malloc=0"));
