@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -220,26 +221,38 @@ BoxSeen ShowBox(const QString& text, const QString& informative = QString())
     return seen;
 }
 
-// Laid out as a label lays out plain text at its width: every line within the label, all of them within its
-// height, every character on a line.
-void ExpectShownWhole(const QString& shown, const QFont& font, QSize label)
+// A plain text laid out as a label lays it out at its width, line under line.
+std::unique_ptr<QTextLayout> LaidOutAsALabel(const QString& shown, const QFont& font, int width)
 {
-    QTextLayout layout(shown, font);
+    auto layout = std::make_unique<QTextLayout>(shown, font);
     QTextOption wrap;
     wrap.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(wrap);
-    layout.beginLayout();
+    layout->setTextOption(wrap);
+    layout->beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout->endLayout();
+    return layout;
+}
+
+// Every line within the label, all of them within its height, every character on a line.
+void ExpectShownWhole(const QString& shown, const QFont& font, QSize label)
+{
+    const std::unique_ptr<QTextLayout> layout = LaidOutAsALabel(shown, font, label.width());
     qreal height = 0;
     int characters = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(label.width());
-        EXPECT_LE(line.naturalTextWidth(), label.width() + 0.5) << "line " << layout.lineCount();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        EXPECT_LE(line.naturalTextWidth(), label.width() + 0.5) << "line " << i + 1;
         height += line.height();
         characters += line.textLength();
     }
-    layout.endLayout();
     EXPECT_EQ(characters, shown.size());
-    EXPECT_GE(layout.lineCount(), 2);
+    EXPECT_GE(layout->lineCount(), 2);
     EXPECT_LE(height, label.height() + 1.0);
 }
 
@@ -248,19 +261,8 @@ void ExpectShownWhole(const QString& shown, const QFont& font, QSize label)
 void ExpectTheEllipsisShown(const QString& shown, const QFont& font, const QImage& picture)
 {
     ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
-    QTextLayout layout(shown, font);
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(wrap);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(picture.width());
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    const std::unique_ptr<QTextLayout> layout = LaidOutAsALabel(shown, font, picture.width());
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
     const int mark = static_cast<int>(shown.size() - 1);
     ASSERT_GE(mark, last.textStart());
     const qreal from = last.cursorToX(mark);
