@@ -77,11 +77,17 @@ public:
     }
 };
 
+// The rule's record of a label, whether or not the label still shows what the rule made.
+WrittenLabelText* AnyRecordOf(const QLabel& label)
+{
+    return dynamic_cast<WrittenLabelText*>(
+        label.findChild<QObject*>(QLatin1String(kRecordName), Qt::FindDirectChildrenOnly));
+}
+
 // The rule's record of a label, while the label still shows what the rule made (a text set later is its own).
 WrittenLabelText* RecordOf(const QLabel& label)
 {
-    auto* record = dynamic_cast<WrittenLabelText*>(
-        label.findChild<QObject*>(QLatin1String(kRecordName), Qt::FindDirectChildrenOnly));
+    WrittenLabelText* record = AnyRecordOf(label);
     return record && record->shown == label.text() ? record : nullptr;
 }
 
@@ -245,8 +251,7 @@ void FitTheScreen(QMessageBox& box)
             continue;
         // Shown again: made again from the text as written, for the screen it shows on now, or from the text
         // given since, whose record of the first is gone with it.
-        if (auto* record = dynamic_cast<WrittenLabelText*>(
-                label->findChild<QObject*>(QLatin1String(kRecordName), Qt::FindDirectChildrenOnly))) {
+        if (WrittenLabelText* record = AnyRecordOf(*label)) {
             if (record->widened)
                 label->setMinimumWidth(0);
             const bool standing = record->shown == label->text();
