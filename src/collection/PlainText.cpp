@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <iterator>
@@ -26,6 +27,8 @@ constexpr QChar kBreak(0x200B);    // a place to break a line, of no width
 constexpr QChar kEllipsis(0x2026); // stands for the rest of a message cut to the screen
 constexpr const char* kBoxLabels[] = {"qt_msgbox_label", "qt_msgbox_informativelabel"};
 constexpr char kRecordName[] = "kvWrittenText";
+
+BoxFitWork fitWork; // what fitting boxes has cost so far, on the user-interface thread alone
 
 // The widest a message box makes itself on a screen of this width, as Qt 6.4 to 6.8 size their boxes. A word
 // narrower than this still makes the box wider and shows whole in one line.
@@ -91,29 +94,41 @@ WrittenLabelText* RecordOf(const QLabel& label)
     return record && record->shown == label.text() ? record : nullptr;
 }
 
-// A text as Qt's text control gives a selection of it to the clipboard: its paragraph and line separators as
-// line ends, a no-break space as a space. The label's document has made a paragraph of each CR LF and lone CR,
-// which the copy gives as a line end too. A selection as written keeps every line end as it was written (a
-// file name may hold a CR), and gives a no-break space as Qt does.
-enum class LineEnds { AsCopied, AsWritten };
-QString AsCopied(QString text, LineEnds ends = LineEnds::AsCopied)
+// The characters that a label's document makes a line end of (a CR LF being one): those Qt's text cursor
+// takes for a paragraph's end as the label's text is set (an LF, a CR, the paragraph separator, and the two
+// marks Qt keeps for a frame's beginning and end, which a file name may hold), and the line separator. Qt's
+// copy of a selection gives each of them as an LF.
+constexpr char16_t kLineEnds[] = {u'\n', u'\r', 0x2028, 0x2029, 0xFDD0, 0xFDD1};
+
+bool IsLineEnd(QChar c)
 {
-    if (ends == LineEnds::AsCopied)
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    for (QChar& c : text) {
-        if (ends == LineEnds::AsCopied &&
-            (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QLatin1Char('\r')))
+    return std::find(std::begin(kLineEnds), std::end(kLineEnds), c.unicode()) != std::end(kLineEnds);
+}
+
+// A text as Qt's text control gives a selection of it to the clipboard: each line end as an LF, a no-break
+// space as a space.
+QString QtCopyOf(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (QChar& c : text)
+        if (IsLineEnd(c))
             c = QLatin1Char('\n');
         else if (c == QChar::Nbsp)
             c = QLatin1Char(' ');
-    }
     return text;
 }
 
+// A selection of a text as written: its line ends as they were written, a no-break space as the space that
+// Qt's copy of any label gives.
+QString WrittenCopyOf(QString text)
+{
+    return text.replace(QChar::Nbsp, QLatin1Char(' '));
+}
+
+// Qt's own copy of a selection of this text would give some of its line ends otherwise than written.
 bool HoldsLineEndsQtCopiesOtherwise(const QString& text)
 {
-    return text.contains(QLatin1Char('\r')) || text.contains(QChar::ParagraphSeparator) ||
-           text.contains(QChar::LineSeparator);
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c != QLatin1Char('\n') && IsLineEnd(c); });
 }
 
 // What a label's selection is, shown and as written.
@@ -125,14 +140,14 @@ Selected SelectionOf(const QLabel& label)
 {
     const qsizetype from = label.selectionStart();
     const qsizetype length = label.selectedText().size();
-    Selected selected{AsCopied(label.selectedText()), AsCopied(label.selectedText())};
+    Selected selected{QtCopyOf(label.selectedText()), QtCopyOf(label.selectedText())};
     if (const WrittenLabelText* record = RecordOf(label); record && from >= 0) {
         const qsizetype shownFrom = record->shownAt(from);
         const qsizetype shownTo = record->shownAt(from + length);
-        selected.shown = AsCopied(record->shown.mid(shownFrom, shownTo - shownFrom));
+        selected.shown = QtCopyOf(record->shown.mid(shownFrom, shownTo - shownFrom));
         const qsizetype start = record->writtenAt(shownFrom);
         selected.written =
-            AsCopied(record->written.mid(start, record->writtenAt(shownTo) - start), LineEnds::AsWritten);
+            WrittenCopyOf(record->written.mid(start, record->writtenAt(shownTo) - start));
     }
     return selected;
 }
@@ -149,18 +164,30 @@ std::vector<QLabel*> StandingBoxLabels()
     return labels;
 }
 
+// The end of the part of a text that a line shows: the spaces and line ends after it stand in the margin, as
+// Qt lays a line out. A no-break space (of any width) is no such space: Qt draws it as a character and counts
+// it in the line's width.
+qsizetype VisibleEnd(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (IsLineEnd(text[end - 1]) ||
+                       (text[end - 1].isSpace() && text[end - 1].decompositionTag() != QChar::NoBreak)))
+        --end;
+    return end;
+}
+
 // The shown text's width, up to the spaces and line end that a line leaves in the margin.
 int VisibleWidth(const QFontMetrics& metrics, const QString& text)
 {
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1].isSpace())
-        --end;
-    return metrics.horizontalAdvance(QStringView(text).left(end).toString());
+    const qsizetype end = VisibleEnd(text);
+    fitWork.characters += end;
+    return metrics.horizontalAdvance(text, static_cast<int>(end));
 }
 
 // The end of a text that no line may break within: from its last place to break a line.
 QString LastUnbrokenRun(const QString& text)
 {
+    fitWork.characters += text.size();
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
     lines.toEnd();
     qsizetype from = lines.toPreviousBoundary();
@@ -174,36 +201,70 @@ struct Made {
     std::vector<qsizetype> breaks;
 };
 
-// A message box wraps its text only where a line may break (a space, a hyphen); a word wider than the box can
-// be (a long file name) runs past its edge. Such a word is given a place to break (a zero-width space, which
-// shows as nothing) wherever a line of the room would end, between its characters (each of them whole: a
-// letter with its combining marks, a character beyond the 16-bit range), so that it wraps and shows whole and
-// the box takes the width it may.
-Made LetOverlongWordsWrap(const QString& text, const QFontMetrics& metrics, int room)
+// Where lines of the room end in a word too wide for it, as Qt itself would break the word anywhere: between
+// the characters it draws apart, never inside a glyph that stands for several of them (a ligature such as
+// "fi", where a break would break nothing) nor between a letter and its combining marks.
+std::vector<qsizetype> LineEndsWithin(const QString& word, const QFont& font, int room)
 {
+    const qsizetype visible = VisibleEnd(word);
+    fitWork.characters += visible;
+    QTextLayout layout(word.left(visible), font);
+    QTextOption anywhere;
+    anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(anywhere);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(room);
+    layout.endLayout();
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+    std::vector<qsizetype> ends;
+    for (int i = 0; i + 1 < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        qsizetype end = line.textStart() + line.textLength();
+        characters.setPosition(end);
+        if (!characters.isAtBoundary())
+            end = characters.toPreviousBoundary();
+        if (end > (ends.empty() ? 0 : ends.back()) && end < visible)
+            ends.push_back(end);
+    }
+    return ends;
+}
+
+// A message box wraps its text only where a line may break (a space, a hyphen); a word wider than the box can
+// be (a long file name, a run of no-break spaces) runs past its edge. Such a word is given a place to break (a
+// zero-width space, which shows as nothing) wherever a line of the room ends in it, so that it wraps and shows
+// whole and the box takes the width it may. A mark of Qt's that its document takes for a paragraph's end ends
+// a word too.
+Made LetOverlongWordsWrap(const QString& text, const QFont& font, int room)
+{
+    const QFontMetrics metrics(font);
     Made made;
+    made.shown.reserve(text.size());
+    const auto place = [&](const QString& word) {
+        if (VisibleWidth(metrics, word) <= room) {
+            made.shown += word;
+            return;
+        }
+        qsizetype from = 0;
+        for (const qsizetype end : LineEndsWithin(word, font, room)) {
+            made.shown += QStringView(word).mid(from, end - from);
+            made.breaks.push_back(made.shown.size());
+            made.shown += kBreak;
+            from = end;
+        }
+        made.shown += QStringView(word).mid(from);
+    };
+    fitWork.characters += text.size();
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
     qsizetype start = 0;
     for (qsizetype end = lines.toNextBoundary(); end > start; start = end, end = lines.toNextBoundary()) {
-        const QString word = text.mid(start, end - start);
-        if (VisibleWidth(metrics, word) <= room) {
-            made.shown += word;
-            continue;
-        }
-        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
-        QString line;
-        qsizetype from = 0;
-        for (qsizetype to = characters.toNextBoundary(); to > from; from = to, to = characters.toNextBoundary()) {
-            const QString character = word.mid(from, to - from);
-            if (!line.isEmpty() && VisibleWidth(metrics, line + character) > room) {
-                made.shown += line;
-                made.breaks.push_back(made.shown.size());
-                made.shown += kBreak;
-                line.clear();
+        qsizetype from = start;
+        for (qsizetype at = start; at < end; ++at)
+            if (IsLineEnd(text[at]) && at + 1 < end) {
+                place(text.mid(from, at + 1 - from));
+                from = at + 1;
             }
-            line += character;
-        }
-        made.shown += line;
+        place(text.mid(from, end - from));
     }
     return made;
 }
@@ -231,8 +292,11 @@ int WidthBesideTheLabels(QMessageBox& box, const std::vector<QLabel*>& labels)
 // How tall the box lays itself out at this width, its labels wrapping.
 int BoxHeight(QMessageBox& box, const std::vector<QLabel*>& labels, int width)
 {
-    for (QLabel* label : labels)
+    ++fitWork.layouts;
+    for (QLabel* label : labels) {
+        fitWork.characters += label->text().size();
         label->setWordWrap(true);
+    }
     box.layout()->invalidate();
     return box.layout()->totalHeightForWidth(width);
 }
@@ -279,7 +343,7 @@ void FitTheScreen(QMessageBox& box)
     for (QLabel* label : labels) {
         auto* record = new WrittenLabelText(label);
         record->written = label->text();
-        Made made = LetOverlongWordsWrap(record->written, QFontMetrics(label->font()), room);
+        Made made = LetOverlongWordsWrap(record->written, label->font(), room);
         broken = broken || !made.breaks.empty();
         record->shown = std::move(made.shown);
         record->breaks = std::move(made.breaks);
@@ -298,28 +362,64 @@ void FitTheScreen(QMessageBox& box)
         QLabel* label = labels[i];
         WrittenLabelText* record = records[i];
         const QString whole = record->shown;
+        fitWork.characters += whole.size();
         std::vector<qsizetype> places{0};
         QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, whole);
         for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary())
             places.push_back(at);
         const auto cutAt = [&](qsizetype at) { label->setText(whole.left(at) + kEllipsis); };
-        // The most characters that fit: at least none, the ellipsis alone.
+        const auto fits = [&](std::size_t count) {
+            cutAt(places[count]);
+            return BoxHeight(box, labels, widest) <= tallest;
+        };
+        // The most characters that fit: at least none, the ellipsis alone. The box shows a screen of the text
+        // at most, so the search first doubles its way up to a cut too tall, from what a screen can hold, and
+        // lays out no more than twice what it then shows, however long the text.
         std::size_t low = 0;
         std::size_t high = places.size() - 1;
+        for (std::size_t step = 1024; low + step < high; step *= 2) {
+            if (!fits(low + step)) {
+                high = low + step - 1;
+                break;
+            }
+            low += step;
+        }
         while (low < high) {
             const std::size_t middle = (low + high + 1) / 2;
-            cutAt(places[middle]);
-            if (BoxHeight(box, labels, widest) <= tallest)
+            if (fits(middle))
                 low = middle;
             else
                 high = middle - 1;
         }
         // No line breaks before an ellipsis: it stands on the line of the characters before it. Where those
         // fill their line (a long word the rule broke, a word as wide as the label), the last of them give it
-        // room, so that the mark shows whole and says that the text goes on.
+        // room, so that the mark shows whole and says that the text goes on. The mark fits less as more of
+        // the run before it is kept: the most of the run that leaves it room is sought by halves within the
+        // run, and a run whose first character already leaves none gives way to the run before it.
         const QFontMetrics metrics(label->font());
-        while (low > 0 && VisibleWidth(metrics, LastUnbrokenRun(whole.left(places[low]) + kEllipsis)) > room)
-            --low;
+        const auto markFits = [&](std::size_t count) {
+            return VisibleWidth(metrics, LastUnbrokenRun(whole.left(places[count]) + kEllipsis)) <= room;
+        };
+        while (low > 0 && !markFits(low)) {
+            const qsizetype runFrom = places[low] + 1 - LastUnbrokenRun(whole.left(places[low]) + kEllipsis).size();
+            std::size_t first = static_cast<std::size_t>(
+                std::distance(places.begin(), std::lower_bound(places.begin(), places.begin() + low, runFrom)));
+            first = std::min(first, low - 1);
+            if (!markFits(first)) {
+                low = first;
+                continue;
+            }
+            std::size_t most = low - 1;
+            while (first < most) {
+                const std::size_t middle = (first + most + 1) / 2;
+                if (markFits(middle))
+                    first = middle;
+                else
+                    most = middle - 1;
+            }
+            low = first;
+            break;
+        }
         record->cut = places[low];
         cutAt(record->cut);
         record->shown = label->text();
@@ -411,7 +511,7 @@ private:
         const QMimeData* data = clipboard->mimeData(mode);
         if (!data || !data->hasText())
             return;
-        const QString text = AsCopied(data->text());
+        const QString text = QtCopyOf(data->text());
         for (const QLabel* label : candidates) {
             const Selected selected = SelectionOf(*label);
             if (selected.shown != text)
@@ -432,6 +532,11 @@ private:
 void InstallPlainTextRule(QCoreApplication* application)
 {
     InstallApplicationRule<PlainTextFilter>(application, QStringLiteral("kvPlainTextRule"));
+}
+
+BoxFitWork BoxFitWorkDone()
+{
+    return fitWork;
 }
 
 QString WrittenText(const QLabel& label)

@@ -33,6 +33,15 @@ namespace kv {
 // Installs the rule on the application; a second call changes nothing.
 void InstallPlainTextRule(QCoreApplication* application);
 
+// The work the rule has done in fitting boxes to their screens since the program started: the layouts of a box
+// it made, and the characters it measured, laid out or looked through for places to break a line. It grows in
+// proportion to the boxes' text, whatever characters the text holds.
+struct BoxFitWork {
+    long long layouts = 0;
+    long long characters = 0;
+};
+BoxFitWork BoxFitWorkDone();
+
 // A label's text as it was given to it, before the rule let its long words wrap or cut it to the screen.
 QString WrittenText(const QLabel& label);
 // A message box's text and informative text as they were given to it.

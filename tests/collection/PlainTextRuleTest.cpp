@@ -18,6 +18,9 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -221,39 +224,42 @@ BoxSeen ShowBox(const QString& text, const QString& informative = QString())
     return seen;
 }
 
-// A plain text laid out as a label lays it out at its width, line under line.
-std::unique_ptr<QTextLayout> LaidOutAsALabel(const QString& shown, const QFont& font, int width)
+// A plain text laid out as a label lays it out at its width: a document of the text without a margin, each of
+// its paragraphs (a CR LF, a lone CR and Qt's other paragraph ends each end one) wrapped at word boundaries.
+std::unique_ptr<QTextDocument> LaidOutAsALabel(const QString& shown, const QFont& font, int width)
 {
-    auto layout = std::make_unique<QTextLayout>(shown, font);
-    QTextOption wrap;
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(font);
+    document->setDocumentMargin(0);
+    QTextOption wrap = document->defaultTextOption();
     wrap.setWrapMode(QTextOption::WordWrap);
-    layout->setTextOption(wrap);
-    layout->beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout->endLayout();
-    return layout;
+    document->setDefaultTextOption(wrap);
+    document->setPlainText(shown);
+    document->setTextWidth(width);
+    document->documentLayout()->documentSize(); // lays it out
+    return document;
 }
 
 // Every line within the label, all of them within its height, every character on a line.
 void ExpectShownWhole(const QString& shown, const QFont& font, QSize label)
 {
-    const std::unique_ptr<QTextLayout> layout = LaidOutAsALabel(shown, font, label.width());
-    qreal height = 0;
+    const std::unique_ptr<QTextDocument> document = LaidOutAsALabel(shown, font, label.width());
+    int lines = 0;
     int characters = 0;
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        EXPECT_LE(line.naturalTextWidth(), label.width() + 0.5) << "line " << i + 1;
-        height += line.height();
-        characters += line.textLength();
+    int inBlocks = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            EXPECT_LE(line.naturalTextWidth(), label.width() + 0.5) << "line " << lines + 1;
+            characters += line.textLength();
+            ++lines;
+        }
+        inBlocks += block.length() - 1;
     }
-    EXPECT_EQ(characters, shown.size());
-    EXPECT_GE(layout->lineCount(), 2);
-    EXPECT_LE(height, label.height() + 1.0);
+    EXPECT_EQ(characters, inBlocks);
+    EXPECT_GE(lines, 2);
+    EXPECT_LE(document->size().height(), label.height() + 1.0);
 }
 
 // The ellipsis that ends a cut text, laid out as the label lays it out: on the last line, inside the label, and
@@ -261,20 +267,23 @@ void ExpectShownWhole(const QString& shown, const QFont& font, QSize label)
 void ExpectTheEllipsisShown(const QString& shown, const QFont& font, const QImage& picture)
 {
     ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
-    const std::unique_ptr<QTextLayout> layout = LaidOutAsALabel(shown, font, picture.width());
+    const std::unique_ptr<QTextDocument> document = LaidOutAsALabel(shown, font, picture.width());
+    const QTextBlock block = document->lastBlock();
+    const QTextLayout* layout = block.layout();
     const QTextLine last = layout->lineAt(layout->lineCount() - 1);
-    const int mark = static_cast<int>(shown.size() - 1);
+    const int mark = block.length() - 2;
     ASSERT_GE(mark, last.textStart());
     const qreal from = last.cursorToX(mark);
     const qreal to = last.cursorToX(mark + 1);
     EXPECT_LE(to, picture.width() + 0.5) << "the ellipsis ends " << to << " px into a label " << picture.width()
                                          << " px wide";
     // Its dots, drawn in the text's colour on the label's background.
+    const qreal top = layout->position().y() + last.y();
     int inked = 0;
-    for (int py = static_cast<int>(last.y()); py < std::min<qreal>(last.y() + last.height(), picture.height()); ++py)
+    for (int py = static_cast<int>(top); py < std::min<qreal>(top + last.height(), picture.height()); ++py)
         for (int px = static_cast<int>(from); px < std::min<qreal>(to, picture.width()); ++px)
             inked += qGray(picture.pixel(px, py)) < 160 ? 1 : 0;
-    EXPECT_GE(inked, 3) << "no ellipsis drawn between " << from << " and " << to;
+    EXPECT_GE(inked, 3) << "no ellipsis drawn between " << from << " and " << to << " at " << top;
 }
 
 // A file name with no space or hyphen, wider than any box: it wraps anywhere and shows whole, every character
@@ -307,8 +316,19 @@ TEST_F(PlainTextRule, AWordTooWideForAnyBoxWrapsAnywhereAndShowsWhole)
         {"beyond the 16-bit range", sentence.arg(beyond), QString()},
         {"holding a zero-width space of its own", sentence.arg(name + name.left(100) + QChar(0x200B) + name.mid(100)),
          QString()},
+        // Letters the font draws as one glyph (fi, ff, fl): a line cannot end between them.
+        {"of ligatures", sentence.arg(QStringLiteral("profile").repeated(120)), QString()},
+        {"of ligatures and underscores", sentence.arg(QStringLiteral("profile_office_flat").repeated(40)), QString()},
+        // No-break spaces of every width, which Qt draws as characters and counts in a line's width.
+        {"a run of no-break spaces", QStringLiteral("A") + QString(3000, QChar::Nbsp) + QStringLiteral("\r\nB"),
+         QString()},
+        {"a run of narrow no-break spaces", QStringLiteral("A") + QString(3000, QChar(0x202F)) + QStringLiteral("\r\nB"),
+         QString()},
+        {"a run of figure spaces", sentence.arg(QStringLiteral("A") + QString(2000, QChar(0x2007))), QString()},
+        {"letters joined by word joiners", sentence.arg(QStringLiteral("ab\u2060").repeated(400)),
+         QString()},
     };
-    const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1600, 1000)});
+    const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1366, 768), QSize(1600, 1000)});
     if (screens.sizes.empty())
         GTEST_SKIP() << "this platform's screen cannot be made" << screens.unavailable;
     for (const QSize size : screens.sizes) {
@@ -329,6 +349,12 @@ TEST_F(PlainTextRule, AWordTooWideForAnyBoxWrapsAnywhereAndShowsWhole)
     }
     if (!screens.unavailable.empty())
         std::cout << "[   NOTE   ] not tried on the screens this platform cannot give:" << screens.unavailable << "\n";
+}
+
+// A message that fills most of a screen with short lines, then a line of "A" and `run`, then one more.
+QString TallLinesThen(const QString& run)
+{
+    return QStringLiteral("x\r\n").repeated(45) + QStringLiteral("A") + run + QStringLiteral("\r\nB");
 }
 
 // However long its message, a box stands on the screen with its OK button: the Copy box that names 25
@@ -362,6 +388,13 @@ TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
         {"ordinary words", words, true},
         {"one endless word", endless, true},
         {"a quoted name of 20,000 letters", quoted, true},
+        {"a name of ligatures cut", QStringLiteral("profile_office_flat").repeated(1500), true},
+        // A message whose last shown line is a run of no-break spaces wider than the box.
+        {"lines ending in a run of no-break spaces", TallLinesThen(QString(20000, QChar::Nbsp)), true},
+        {"lines ending in a run of narrow no-break spaces", TallLinesThen(QString(20000, QChar(0x202F))), true},
+        {"lines ending in a run of figure spaces", TallLinesThen(QString(20000, QChar(0x2007))), true},
+        {"lines ending in letters and word joiners", TallLinesThen(QStringLiteral("a\u2060\u2060").repeated(8000)),
+         true},
     };
     ASSERT_TRUE(copyBox.endsWith(QStringLiteral(" and 22 more."))) << copyBox.toStdString();
     const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1366, 768), QSize(1600, 1000)});
@@ -388,6 +421,56 @@ TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
                 ExpectTheEllipsisShown(seen.shown[0], seen.font, seen.picture[0]);
             }
         }
+    }
+}
+
+// However long the line at which a message too tall for the screen is cut, and whatever that line holds
+// (no-break spaces of every width, word joiners alone or between letters, a mixture), fitting the box lays it
+// out and measures it in proportion to the message: ten times the run costs about ten times as much, not a
+// hundred, and no kind of run costs many times what the same length of letters costs.
+TEST_F(PlainTextRule, TheCutOfATooTallMessageCostsInProportionToItsText)
+{
+    const ScreenSizes screens = TriedScreens({QSize(1024, 768)});
+    if (screens.sizes.empty())
+        GTEST_SKIP() << "this platform's screen cannot be made" << screens.unavailable;
+    const test::ScreenOfSize screen(screens.sizes.front());
+    struct Work {
+        long long layouts = 0;
+        long long characters = 0;
+    };
+    const auto fitting = [](const QString& run) {
+        const BoxFitWork before = BoxFitWorkDone();
+        const BoxSeen seen = ShowBox(TallLinesThen(run));
+        const BoxFitWork after = BoxFitWorkDone();
+        EXPECT_TRUE(seen.shown[0].endsWith(QChar(0x2026))) << "not cut";
+        return Work{after.layouts - before.layouts, after.characters - before.characters};
+    };
+    const QString wj(QChar(0x2060));
+    const struct {
+        const char* what;
+        QString unit; // ten characters
+    } kinds[] = {
+        {"letters", QStringLiteral("abcdefghij")},
+        {"no-break spaces", QString(10, QChar::Nbsp)},
+        {"narrow no-break spaces", QString(10, QChar(0x202F))},
+        {"figure spaces", QString(10, QChar(0x2007))},
+        {"word joiners", QString(10, QChar(0x2060))},
+        {"letters between word joiners", (QStringLiteral("a") + wj).repeated(5)},
+        {"a mixture", QStringLiteral("a") + QChar::Nbsp + wj + QChar(0x202F) + QStringLiteral("b") + QChar(0x2007) +
+                          wj + wj + QChar::Nbsp + QStringLiteral("c")},
+    };
+    constexpr int kSmaller = 300; // units: 3,000 characters
+    constexpr int kLarger = 3000; // 30,000
+    const Work letters = fitting(kinds[0].unit.repeated(kLarger));
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        const Work smaller = fitting(kind.unit.repeated(kSmaller));
+        const Work larger = fitting(kind.unit.repeated(kLarger));
+        std::cout << "[   NOTE   ] " << kind.what << ": " << smaller.characters << " characters in " << smaller.layouts
+                  << " layouts for 3,000; " << larger.characters << " in " << larger.layouts << " for 30,000\n";
+        EXPECT_LE(larger.characters, 30 * smaller.characters);
+        EXPECT_LE(larger.characters, 10 * letters.characters);
+        EXPECT_LE(larger.layouts, 2 * letters.layouts + 20);
     }
 }
 
@@ -542,6 +625,17 @@ TEST_F(PlainTextRule, WhatIsCopiedFromABoxIsTheTextAsWritten)
          informative, "qt_msgbox_label"},
         {"a line separator in a long name", QString(refusal).insert(200, QChar::LineSeparator), informative,
          "qt_msgbox_label"},
+        {"short, with a lone line separator", QStringLiteral("Line one") + QChar::LineSeparator + QStringLiteral("two"),
+         QString(), "qt_msgbox_label"},
+        // The marks Qt's text document keeps for a frame's start and end, which a Linux file name may hold: the
+        // document ends a paragraph at each.
+        {"a frame mark before a long name", QStringLiteral("Line") + QChar(0xFDD0) + refusal, informative,
+         "qt_msgbox_label"},
+        {"short, with frame marks",
+         QStringLiteral("Line") + QChar(0xFDD0) + QStringLiteral("one.kvc") + QChar(0xFDD1) + QStringLiteral("x"),
+         informative, "qt_msgbox_label"},
+        {"a frame mark before a text cut to the screen", QStringLiteral("Line") + QChar(0xFDD0) + QString(20000, 'a'),
+         QString(), "qt_msgbox_label"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -635,6 +729,52 @@ TEST_F(PlainTextRule, ASelectionOnTheRulesBreaksAndTheEllipsisCopiesWhatItHolds)
     ASSERT_EQ(copied.size(), 2u);
     for (std::size_t i = 0; i < copied.size(); ++i)
         EXPECT_EQ(copied[i], expected[i]) << "selection " << i;
+}
+
+// A selection made with the mouse that ends where a line ended by a CR LF ends, or starts there, holds the CR LF
+// whole or not at all: dragged over the first line to past its end, the first line alone; dragged from past its
+// end into the next, the CR LF as written and the letters selected. So with a lone CR and in a text the rule
+// broke.
+TEST_F(PlainTextRule, ASelectionThatEndsOrStartsAtALineEndHoldsItWhole)
+{
+    const QString tail = QStringLiteral("two.kvc: An error was encountered reading the file");
+    const struct {
+        const char* what;
+        QString text;
+        QString end; // the first line's end as written
+    } cases[] = {
+        {"a CR LF in a short text", QStringLiteral("Line one\r\n") + tail, QStringLiteral("\r\n")},
+        {"a lone CR in a short text", QStringLiteral("Line one\r") + tail, QStringLiteral("\r")},
+        {"a CR LF before a long name", QStringLiteral("Line one\r\n") + LongName(600), QStringLiteral("\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto drag = [](QLabel& label, QPoint from, QPoint to) {
+            QTest::mousePress(&label, Qt::LeftButton, Qt::NoModifier, from);
+            QTest::mouseMove(&label, (from + to) / 2);
+            QTest::mouseMove(&label, to);
+            QTest::mouseRelease(&label, Qt::LeftButton, Qt::NoModifier, to);
+            ASSERT_TRUE(label.hasSelectedText());
+            QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
+        };
+        // On the first line, from before its first letter to the label's right edge.
+        const std::string firstLine = CopiedFromBox(c.text, QString(), "qt_msgbox_label", [&](QMessageBox&, QLabel& l) {
+            const QRect inside = l.contentsRect();
+            const int line = QFontMetrics(l.font()).lineSpacing();
+            drag(l, QPoint(inside.left(), inside.top() + line / 2), QPoint(inside.right(), inside.top() + line / 2));
+        });
+        EXPECT_EQ(firstLine, "Line one");
+        // From the first line's right edge to the fourth letter of the second line.
+        const std::string across = CopiedFromBox(c.text, QString(), "qt_msgbox_label", [&](QMessageBox&, QLabel& l) {
+            const QRect inside = l.contentsRect();
+            const QFontMetrics metrics(l.font());
+            const int line = metrics.lineSpacing();
+            const int x = inside.left() + metrics.horizontalAdvance(c.text.mid(c.text.indexOf(c.end) + c.end.size(), 3));
+            drag(l, QPoint(inside.right(), inside.top() + line / 2), QPoint(x, inside.top() + line + line / 2));
+        });
+        const qsizetype second = c.text.indexOf(c.end) + c.end.size();
+        EXPECT_EQ(across, (c.end + c.text.mid(second, 3)).toStdString());
+    }
 }
 
 // A box whose text the rule left as it was, ordinary words over several lines and a line end: a selection over

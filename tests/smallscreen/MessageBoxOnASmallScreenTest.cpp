@@ -91,9 +91,19 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
         QStringLiteral(": ** Error ** The file is not a collection file that this program can read (version code 7).");
     // After a line end of each kind, which the label counts as one place.
     // And a short message, which the rule shows as it is written.
-    const QString texts[] = {refusal, QStringLiteral("Line one\r\n") + refusal, QStringLiteral("Line one\r") + refusal,
+    // So after the marks Qt's document keeps for a frame's start and end, which it takes for a paragraph's end,
+    // and with a lone line separator in a short message; and a name after such a mark, cut to the screen.
+    const QString frame(QChar(0xFDD0));
+    const QString texts[] = {refusal,
+                             QStringLiteral("Line one\r\n") + refusal,
+                             QStringLiteral("Line one\r") + refusal,
                              QStringLiteral("a\r\nb\r\n") + refusal,
-                             QStringLiteral("Line one\r\nshort.kvc: An error was encountered reading the file")};
+                             QStringLiteral("Line one\r\nshort.kvc: An error was encountered reading the file"),
+                             QStringLiteral("Line") + frame + refusal,
+                             QStringLiteral("Line") + frame + QStringLiteral("one.kvc") + QChar(0xFDD1) +
+                                 QStringLiteral(": An error was encountered reading the file"),
+                             QStringLiteral("Line one") + QChar::LineSeparator + QStringLiteral("short.kvc"),
+                             QStringLiteral("Line") + frame + QString(20000, QLatin1Char('a'))};
     for (const QString& text : texts) {
         const bool long_ = text.contains(name);
         QString traced = text.left(20);
@@ -102,7 +112,8 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
         // The lines before the name's, each ended by a CR LF, a CR or an LF.
         QString before = text.left(long_ ? text.indexOf(name) : 0);
         before.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        const int linesBefore = static_cast<int>(before.count(QRegularExpression(QStringLiteral("[\r\n]"))));
+        const int linesBefore =
+            static_cast<int>(before.count(QRegularExpression(QStringLiteral("[\r\n\\x{FDD0}\\x{FDD1}]"))));
         std::string primary;
         std::string clipboard;
         std::string word;
