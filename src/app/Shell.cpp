@@ -520,7 +520,9 @@ void Shell::TellStandardError(const QString& text) const
         hooks_.tellStandardError(text);
         return;
     }
-    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    // Every line keeps its place, the empty ones too: a name that holds a line end is read back as it was
+    // written, and each line says whose it is.
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
         const QByteArray bytes = QStringLiteral("Kelvandrite: %1\n").arg(line).toLocal8Bit();
         std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
     }

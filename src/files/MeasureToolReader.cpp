@@ -77,6 +77,8 @@ private:
     std::string_view line_;
     std::vector<std::string_view> fields_;
 
+    // Where the chart kind's marks put the spectrum, and where the format line shows it begins.
+    std::size_t chartSpectralField_ = 3;
     std::size_t firstSpectralField_ = 3;
     std::size_t sets_ = 0;
     std::size_t rowsRead_ = 0;
@@ -112,9 +114,9 @@ TextImportResult MeasureToolReader::run()
         return result;
     }
     if (HoldsMarkBeforeLastLine(bytes_, "RGB_R"))
-        firstSpectralField_ = 6;
+        chartSpectralField_ = 6;
     else if (HoldsMarkBeforeLastLine(bytes_, "CMYK_C"))
-        firstSpectralField_ = 7;
+        chartSpectralField_ = 7;
 
     // The first NUMBER_OF_SETS line, its keyword at the very start of the line and followed by a TAB.
     {
@@ -222,7 +224,10 @@ bool MeasureToolReader::formatLine()
     const std::string conversionError = std::string(kMeasureToolConversionError) + "the data format.";
     if (!nextNonEmptyLine())
         return refuse(conversionError);
-    const std::size_t f = firstSpectralField_;
+    // A mark met outside the colorant columns (a patch named "RGB_Red") makes no colorant columns of a
+    // spectrum that begins right after the patch name: its first wavelengths would be dropped unsaid.
+    const std::size_t f = ColumnWavelength(FieldAt(fields_, 3)) ? 3 : chartSpectralField_;
+    firstSpectralField_ = f;
     const auto first = ColumnWavelength(FieldAt(fields_, f));
     const auto second = ColumnWavelength(FieldAt(fields_, f + 1));
     const auto last = ColumnWavelength(FieldAt(fields_, fields_.size()));

@@ -793,6 +793,42 @@ TEST(NothingTheProgramWritesEndsIt, AChangedCollectionAtSIGINTWithStandardErrorU
     }
 }
 
+// A collection name that holds two line ends in a row comes out on standard error line for line: the empty
+// line between them is said as well, with the program's name alone, so that the name reads back as written.
+TEST(NothingTheProgramWritesEndsIt, AnUnsavedNameKeepsItsEmptyLinesOnStandardError)
+{
+    const test::SignalsAtTheirDefaults defaults;
+    QTemporaryDir dir;
+    int exits = 0;
+    Shell::Hooks hooks;
+    hooks.chooseOpenFile = [](const QString&, const QString&) { return QString(); };
+    hooks.showMessage = [](const QString&) {};
+    hooks.windowPositionsPath = dir.filePath(QStringLiteral("positions"));
+    hooks.exitApplication = [&exits] { ++exits; };
+    auto shell = std::make_unique<Shell>(MakeWinCollectionFactory(), hooks);
+    shell->Start();
+    CollectionWindowHandle* handle = shell->NewTitledCollection(QStringLiteral("Tiles\n\nsecond set"));
+    ASSERT_NE(handle, nullptr);
+    auto* changed = qobject_cast<WinCollection*>(handle->window());
+    ASSERT_NE(changed, nullptr);
+    changed->addSpecimen(test::SampledSpecimen("Tile", SpectrumType::Reflective, [](double) { return 0.5; }));
+    QByteArray said;
+    {
+        StandardErrorPipe standardError(true);
+        const UnixSignals held([&shell](int) { shell->EndWithoutQuestions(); });
+        ASSERT_TRUE(held.installed());
+        ASSERT_EQ(raise(SIGINT), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&exits] { return exits > 0; }, 90000)) << "the program did not end";
+        said = standardError.said();
+    }
+    EXPECT_TRUE(said.contains("Kelvandrite: The changes to \"Tiles\n"
+                              "Kelvandrite: \n"
+                              "Kelvandrite: second set\" were not saved.\n"))
+        << said.toStdString();
+    shell.reset();
+    test::DeleteTopLevelWindows();
+}
+
 // A write to a standard error that no one reads fails, and that is all: the program runs on until a signal asks
 // it to end. The quiet SIGPIPE and the signals' handlers stand as the program sets them up, and the signals
 // reach the program in the order they came, so that a closed pipe taken as a request to end would come first.

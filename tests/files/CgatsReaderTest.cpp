@@ -281,6 +281,101 @@ TEST_F(CgatsReader, MeasureToolChartKindsHeaderOrderAndShortBlock)
     EXPECT_EQ(b.AcquireDate, "2009-12-25"); // a header line after the data still applies
 }
 
+// A MeasureTool chart laid out as the export writes one, its colorant columns (RGB_R.., CMYK_C.., or none)
+// between the patch name and the spectrum, each row's values those of the spectral names; the last line after
+// END_DATA when there is one, each line ended by end, the file's last line by lastEnd.
+struct MeasureToolChart {
+    std::string colorantNames = {}; // each name followed by a TAB
+    std::string colorantValues = {};
+    std::string firstName = "P1";
+    std::string spectralNames = "nm500\tnm520\tnm540\tnm560\tnm580\tnm600";
+    std::string lastLine = {};
+
+    std::string text(std::string_view end, bool lastEnd) const
+    {
+        const std::string names = "SampleID\tSAMPLE_NAME\t" + colorantNames + spectralNames;
+        const auto fields = std::count(names.begin(), names.end(), '\t') + 1;
+        std::vector<std::string> lines = {"LGOROWLENGTH\t1", "Measurement_mode\t\"patch\"", "CREATED\t\"3/7/2024\"",
+                                          "INSTRUMENTATION\t\"i1Pro\"",
+                                          "MEASUREMENT_SOURCE\t\"WhiteBase=Absolute Filter=No\"",
+                                          "ILLUMINATION_NAME\t\"D50\"", "OBSERVER_ANGLE\t\"2\"",
+                                          "KEYWORD\t\"SampleID\"", "KEYWORD\t\"SAMPLE_NAME\"",
+                                          "NUMBER_OF_FIELDS\t" + std::to_string(fields), "BEGIN_DATA_FORMAT", names,
+                                          "END_DATA_FORMAT", "NUMBER_OF_SETS\t2", "BEGIN_DATA",
+                                          "1\t\"" + firstName + "\"\t" + colorantValues +
+                                              "0.100000\t0.200000\t0.300000\t0.400000\t0.500000\t0.600000",
+                                          "2\t\"P2\"\t" + colorantValues +
+                                              "0.150000\t0.250000\t0.350000\t0.450000\t0.550000\t0.650000",
+                                          "END_DATA"};
+        if (!lastLine.empty())
+            lines.push_back(lastLine);
+        std::string out;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            out += lines[i];
+            if (i + 1 < lines.size() || lastEnd)
+                out += end;
+        }
+        return out;
+    }
+};
+
+// The chart kind is told by its marks, RGB_R before CMYK_C, anywhere in the file but on its last line (a
+// file whose format line is its last has no data), and so is the 560-nm column that makes it a spectral file.
+// A spectrum that the format line shows beginning right after the patch name is read whole whatever the marks.
+TEST_F(CgatsReader, MeasureToolChartKindByItsMarksBeforeTheLastLine)
+{
+    const std::string rgbNames = "RGB_R\tRGB_G\tRGB_B\t", rgbValues = "255\t128\t0\t";
+    const std::string cmykNames = "CMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\t", cmykValues = "100\t40\t0\t10\t";
+    const std::string densityNames = "D_RED\tD_GREEN\tD_BLUE\tD_VIS\t", densityValues = "0.52\t0.61\t0.48\t0.55\t";
+    struct Case {
+        const char* what;
+        MeasureToolChart chart;
+        std::string refusal; // empty: the two rows are read whole, 500-600 nm by 20 nm
+    };
+    const Case cases[] = {
+        {"an RGB chart", {.colorantNames = rgbNames, .colorantValues = rgbValues}, ""},
+        {"a CMYK chart", {.colorantNames = cmykNames, .colorantValues = cmykValues}, ""},
+        {"an RGB chart with a patch named for CMYK_C",
+         {.colorantNames = rgbNames, .colorantValues = rgbValues, .firstName = "CMYK_C 100"}, ""},
+        {"a spectral chart with a patch named RGB_Red", {.firstName = "RGB_Red"}, ""},
+        {"a spectral chart with a patch named CMYK_Cyan", {.firstName = "CMYK_Cyan"}, ""},
+        {"a CMYK chart, RGB_R on its last line only",
+         {.colorantNames = cmykNames, .colorantValues = cmykValues, .lastLine = "DESCRIPTOR\t\"RGB_R from proof\""},
+         ""},
+        {"a density chart, CMYK_C on its last line only",
+         {.colorantNames = densityNames, .colorantValues = densityValues,
+          .lastLine = "DESCRIPTOR\t\"CMYK_C from proof\""},
+         std::string(kMeasureToolConversionError) + "the data format."},
+        {"nm560 on the last line only",
+         {.spectralNames = "nm500\tnm540\tnm580\tnm620\tnm660\tnm700", .lastLine = "DESCRIPTOR\t\"no nm560\""},
+         std::string(kMeasureToolNoSpectralData)},
+    };
+    for (const auto& c : cases)
+        for (const std::string_view end : {"\n", "\r\n", "\r"})
+            for (const bool lastEnd : {true, false}) {
+                SCOPED_TRACE(std::string(c.what) + (end == "\n" ? ", LF" : end == "\r" ? ", CR" : ", CR LF") +
+                             (lastEnd ? "" : ", no end on the last line"));
+                const TextImportResult r = ReadMeasureToolText(c.chart.text(end, lastEnd), {});
+                if (!c.refusal.empty()) {
+                    EXPECT_FALSE(r.document);
+                    EXPECT_EQ(r.message, c.refusal);
+                    continue;
+                }
+                const CollectionDocument doc = Read(r);
+                EXPECT_EQ(doc.count(), 2u);
+                if (doc.count() != 2u)
+                    continue;
+                const Specimen& a = *doc.specimen(0);
+                EXPECT_EQ(a.Id1, c.chart.firstName);
+                EXPECT_EQ(a.DataStart, 500);
+                EXPECT_EQ(a.DataInc, 20);
+                EXPECT_EQ(a.DataEnd, 600);
+                EXPECT_EQ(a.DataOriginal, (std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5, 0.6}));
+                EXPECT_EQ(doc.specimen(1)->Id1, "P2");
+                EXPECT_EQ(doc.specimen(1)->DataOriginal, (std::vector<double>{0.15, 0.25, 0.35, 0.45, 0.55, 0.65}));
+            }
+}
+
 // Record i of a generic file of 36 decimal pairs.
 std::string RecordRow(int i)
 {
