@@ -31,6 +31,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -420,6 +421,61 @@ TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
                 ExpectShownWhole(seen.shown[0], seen.font, seen.labelSize[0]);
                 ExpectTheEllipsisShown(seen.shown[0], seen.font, seen.picture[0]);
             }
+        }
+    }
+}
+
+// Boxes of random words of every kind the rule meets: letters a font draws as one (fi, ff, fl, ffi), no-break
+// spaces of every width, word joiners, combining marks, characters beyond the 16-bit range, hyphens, spaces,
+// line ends of each kind and Qt's frame marks, in words of one character to some hundreds, in messages that
+// fit and messages cut to the screen. Every line of every box lies inside its label, the ellipsis of a cut
+// one whole and drawn, and what the box shows is what it was given (up to its ellipsis) but for the breaks the
+// rule put in; the box reads back as given. The seed is fixed and each box's number said on failure.
+TEST_F(PlainTextRule, RandomBoxesShowWholeAndReadBackAsGiven)
+{
+    const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1366, 768)});
+    if (screens.sizes.empty())
+        GTEST_SKIP() << "this platform's screen cannot be made" << screens.unavailable;
+    const QString pieces[] = {
+        QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("o"), QStringLiteral("r"), QStringLiteral("t"),
+        QStringLiteral("W"), QStringLiteral("_"), QStringLiteral("7"), QStringLiteral("fi"), QStringLiteral("ff"),
+        QStringLiteral("fl"), QStringLiteral("ffi"), QStringLiteral("file"), QString(QChar::Nbsp), QString(QChar(0x202F)),
+        QString(QChar(0x2007)), QString(QChar(0x2060)), QStringLiteral("e\u0301"), QStringLiteral("a\u0301\u0323"),
+        QString::fromUcs4(U"\U0001D400"), QStringLiteral("-"), QStringLiteral("."),
+    };
+    const QString between[] = {QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("\r\n"),
+                               QStringLiteral("\r"), QStringLiteral("\n"), QString(QChar(0xFDD0)),
+                               QString(QChar::LineSeparator), QStringLiteral("  ")};
+    std::mt19937 random(20270101);
+    const auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    int box = 0;
+    for (const QSize size : screens.sizes) {
+        const test::ScreenOfSize screen(size);
+        for (int i = 0; i < 25; ++i, ++box) {
+            QString text;
+            const int length = pick(0, 2) == 0 ? pick(300, 1200) : pick(2000, 12000);
+            while (text.size() < length) {
+                // Mostly short words, some long ones, now and then one wider than any box.
+                const int roll = pick(0, 9);
+                const int word = roll < 6 ? pick(1, 12) : roll < 9 ? pick(13, 120) : pick(121, 600);
+                for (int k = 0; k < word; ++k)
+                    text += pieces[pick(0, static_cast<int>(std::size(pieces)) - 1)];
+                text += between[pick(0, static_cast<int>(std::size(between)) - 1)];
+            }
+            SCOPED_TRACE("box " + std::to_string(box) + " of seed 20270101, " + std::to_string(size.width()) + " x " +
+                         std::to_string(size.height()));
+            const BoxSeen seen = ShowBox(text);
+            EXPECT_EQ(seen.written[0], text);
+            EXPECT_TRUE(seen.screen.contains(seen.frame));
+            const QString shown = QString(seen.shown[0]).remove(QChar(0x200B));
+            if (seen.shown[0].endsWith(QChar(0x2026)) && !text.endsWith(QChar(0x2026))) {
+                EXPECT_TRUE(text.startsWith(shown.chopped(1)));
+                ExpectTheEllipsisShown(seen.shown[0], seen.font, seen.picture[0]);
+            } else
+                EXPECT_EQ(shown, text);
+            ExpectShownWhole(seen.shown[0], seen.font, seen.labelSize[0]);
+            if (HasFailure())
+                return;
         }
     }
 }
