@@ -301,6 +301,21 @@ int BoxHeight(QMessageBox& box, const std::vector<QLabel*>& labels, int width)
     return box.layout()->totalHeightForWidth(width);
 }
 
+// The largest count from `low` to `high` for which `holds` is true, by halves: it holds for `low`, and holds
+// for every count below one for which it does.
+template <class Holds>
+std::size_t MostThatHolds(std::size_t low, std::size_t high, const Holds& holds)
+{
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (holds(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
 // Lets the box's long words wrap, widens a box whose text would be taller than the screen, and cuts what is
 // still too tall, from the end, to the lines that fit.
 void FitTheScreen(QMessageBox& box)
@@ -384,13 +399,7 @@ void FitTheScreen(QMessageBox& box)
             }
             low += step;
         }
-        while (low < high) {
-            const std::size_t middle = (low + high + 1) / 2;
-            if (fits(middle))
-                low = middle;
-            else
-                high = middle - 1;
-        }
+        low = MostThatHolds(low, high, fits);
         // No line breaks before an ellipsis: it stands on the line of the characters before it. Where those
         // fill their line (a long word the rule broke, a word as wide as the label), the last of them give it
         // room, so that the mark shows whole and says that the text goes on. The mark fits less as more of
@@ -409,15 +418,7 @@ void FitTheScreen(QMessageBox& box)
                 low = first;
                 continue;
             }
-            std::size_t most = low - 1;
-            while (first < most) {
-                const std::size_t middle = (first + most + 1) / 2;
-                if (markFits(middle))
-                    first = middle;
-                else
-                    most = middle - 1;
-            }
-            low = first;
+            low = MostThatHolds(first, low - 1, markFits);
             break;
         }
         record->cut = places[low];

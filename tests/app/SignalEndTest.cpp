@@ -746,6 +746,18 @@ private:
     sigset_t maskBefore_;
 };
 
+// SIGINT as the program takes it, ending the shell without questions, with the process's standard error a pipe
+// (read or not) meanwhile: what the end said there.
+QByteArray SaidAtSIGINT(std::unique_ptr<Shell>& shell, const int& exits, bool read)
+{
+    StandardErrorPipe standardError(read);
+    const UnixSignals held([&shell](int) { shell->EndWithoutQuestions(); });
+    EXPECT_TRUE(held.installed());
+    EXPECT_EQ(raise(SIGINT), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&exits] { return exits > 0; }, 90000)) << "the program did not end";
+    return standardError.said();
+}
+
 // SIGINT with a changed collection, the end writing to the process's own standard error: read, it names the
 // collection; with no reader, the write fails quietly and the end goes on through the closes to the window
 // places, once, as with a reader.
@@ -770,15 +782,7 @@ TEST(NothingTheProgramWritesEndsIt, AChangedCollectionAtSIGINTWithStandardErrorU
         ASSERT_NE(changed, nullptr);
         changed->addSpecimen(test::SampledSpecimen("Tile", SpectrumType::Reflective, [](double) { return 0.5; }));
         const QString title = DisplayedWindowTitle(changed);
-        QByteArray said;
-        {
-            StandardErrorPipe standardError(read);
-            const UnixSignals held([&shell](int) { shell->EndWithoutQuestions(); });
-            ASSERT_TRUE(held.installed());
-            ASSERT_EQ(raise(SIGINT), 0);
-            EXPECT_TRUE(QTest::qWaitFor([&exits] { return exits > 0; }, 90000)) << "the program did not end";
-            said = standardError.said();
-        }
+        const QByteArray said = SaidAtSIGINT(shell, exits, read);
         EXPECT_EQ(exits, 1);
         EXPECT_TRUE(shell->HasEnded());
         App positions;
@@ -812,15 +816,7 @@ TEST(NothingTheProgramWritesEndsIt, AnUnsavedNameKeepsItsEmptyLinesOnStandardErr
     auto* changed = qobject_cast<WinCollection*>(handle->window());
     ASSERT_NE(changed, nullptr);
     changed->addSpecimen(test::SampledSpecimen("Tile", SpectrumType::Reflective, [](double) { return 0.5; }));
-    QByteArray said;
-    {
-        StandardErrorPipe standardError(true);
-        const UnixSignals held([&shell](int) { shell->EndWithoutQuestions(); });
-        ASSERT_TRUE(held.installed());
-        ASSERT_EQ(raise(SIGINT), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&exits] { return exits > 0; }, 90000)) << "the program did not end";
-        said = standardError.said();
-    }
+    const QByteArray said = SaidAtSIGINT(shell, exits, true);
     EXPECT_TRUE(said.contains("Kelvandrite: The changes to \"Tiles\n"
                               "Kelvandrite: \n"
                               "Kelvandrite: second set\" were not saved.\n"))
