@@ -45,7 +45,7 @@ case "$KV_STANDIN_XVFB" in
   exit) echo "stand-in Xvfb: no screens" >&2; exit 3 ;;
   signal) kill -KILL $$ ;;
   part-then-exit) printf 9 >&3; sleep 0.3; exit 1 ;;
-  trickle) for _ in $(seq 60); do printf 9 >&3; sleep 0.1; done ;;
+  trickle) for _ in $(seq 30); do printf 9 >&3; sleep 0.2; done ;;
   word) printf 'nine\n' >&3 ;;
   nul) printf '987\0' >&3 ;;
   nul-then-exit) printf '987\0' >&3; sleep 0.3; exit 1 ;;
