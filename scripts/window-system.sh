@@ -54,8 +54,9 @@ kv_window_system_stop() {
   local p left=() wait_fd="" until
   for p in "$kv_window_system_wm" "$kv_window_system_xvfb"; do
     [ -n "$p" ] || continue
-    # A stopped server takes its SIGTERM only once it runs again.
-    kill -TERM "$p" 2>/dev/null && kill -CONT "$p" 2>/dev/null
+    # A stopped server takes its SIGTERM only once it runs again. Either kill fails where the server has
+    # already gone (and been reaped), which must not end a caller under set -e.
+    { kill -TERM "$p" && kill -CONT "$p"; } 2>/dev/null || true
     left+=("$p")
   done
   if [ ${#left[@]} -gt 0 ]; then
@@ -66,7 +67,7 @@ kv_window_system_stop() {
       while kv_window_system_alive "$p"; do
         kv_window_system_clock
         if ((kv_window_system_now >= until)); then
-          kill -KILL "$p" 2>/dev/null
+          kill -KILL "$p" 2>/dev/null || true
           break
         fi
         if [ -n "$wait_fd" ]; then

@@ -310,7 +310,10 @@ kv_window_system_seconds=30
 trap kv_window_system_stop EXIT
 kv_window_system_start
 echo started >"$KV_STANDIN_DIR/script.started"
-while :; do sleep 0.1; done
+# Waits without a child: bash takes a SIGINT that comes while a child runs only when the child dies of it too,
+# and a sleep that ends just then would lose it.
+exec {never}<>"$KV_STANDIN_DIR/never"
+while :; do read -r -t 1 -u "$never" || true; done
 EOF
 run_script() {
   rm -rf "$work"/*.pid "$work"/*.term "$work/script.started" "$work/tmp"
