@@ -11,7 +11,7 @@
 #   kv_window_system_stop    ends both (only the two processes started here), whatever state they are in:
 #                            one still there kv_window_system_grace (3 s) after its SIGTERM is killed; the
 #                            folder goes and DISPLAY gets back its value from before the start, whatever
-#                            signals come meanwhile (INT, TERM and HUP are held off until it is done)
+#                            signals come meanwhile (INT, TERM or HUP is given again once it is done)
 #
 # Readiness is what each says of itself, not a guess of time: Xvfb writes its display number to -displayfd
 # once it takes clients, and openbox runs its --startup command once it manages the screen (it has then
@@ -29,6 +29,7 @@ kv_window_system_grace=3
 # rather than kept in memory until the deadline.
 kv_window_system_line_max=32
 kv_window_system_never=""
+kv_window_system_held=""
 
 # The time of day in microseconds, into kv_window_system_now: $SECONDS counts whole seconds from wherever in
 # a second the shell started, so a deadline in it ends up to a second early. Digits only, whatever the
@@ -47,11 +48,17 @@ kv_window_system_alive() {
 kv_window_system_stop() {
   # Once begun, the stop ends its servers and removes its folder whatever comes meanwhile: a second Ctrl+C
   # (the first having brought the exit that runs this) would otherwise leave a server or the folder behind.
-  # The signals' own handling is given back at the end, so that a run ended by one still ends by it.
-  local traps
+  # A signal that came is given again once the signals' own handling is back, so that a run ended by one
+  # still ends by it, and a Ctrl+C during a stop outside the exit is not lost. Of several, INT goes before
+  # TERM before HUP, whatever order bash took them in (it takes those pending at once by number): a Ctrl+C
+  # is what brought the exit that runs this, most often, and what the run's status is to say.
+  local traps s
   traps="$(trap -p INT TERM HUP)"
-  trap '' INT TERM HUP
-  local p left=() wait_fd="" until
+  kv_window_system_held=""
+  for s in INT TERM HUP; do
+    trap "kv_window_system_held+=' $s'" "$s"
+  done
+  local p left=() wait_fd="" grace_end
   for p in "$kv_window_system_wm" "$kv_window_system_xvfb"; do
     [ -n "$p" ] || continue
     # A stopped server takes its SIGTERM only once it runs again. Either kill fails where the server has
@@ -62,11 +69,11 @@ kv_window_system_stop() {
   if [ ${#left[@]} -gt 0 ]; then
     [ -p "$kv_window_system_dir/never" ] && exec {wait_fd}<>"$kv_window_system_dir/never"
     kv_window_system_clock
-    until=$((kv_window_system_now + kv_window_system_grace * 1000000))
+    grace_end=$((kv_window_system_now + kv_window_system_grace * 1000000))
     for p in "${left[@]}"; do
       while kv_window_system_alive "$p"; do
         kv_window_system_clock
-        if ((kv_window_system_now >= until)); then
+        if ((kv_window_system_now >= grace_end)); then
           kill -KILL "$p" 2>/dev/null || true
           break
         fi
@@ -75,6 +82,10 @@ kv_window_system_stop() {
         else
           sleep 0.02
         fi
+      done
+      # Reaped here; a wait that a signal cuts short is made again.
+      while kv_window_system_alive "$p"; do
+        wait "$p" 2>/dev/null || true
       done
       wait "$p" 2>/dev/null || true
     done
@@ -93,6 +104,12 @@ kv_window_system_stop() {
   kv_window_system_display_before=""
   trap - INT TERM HUP
   eval "$traps"
+  for s in INT TERM HUP; do
+    if [[ "$kv_window_system_held" == *" $s"* ]]; then
+      kill -s "$s" "$BASHPID"
+      break
+    fi
+  done
   return 0
 }
 

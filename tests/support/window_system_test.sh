@@ -300,9 +300,10 @@ tmpdir="$work/tmp/t"
 
 # A script that sources the window system as scripts/test does, in a process group of its own as a job
 # under a terminal is, so that Ctrl+C is a SIGINT to the group. run_script <xvfb way> <when the first INT
-# comes: started | starting>: the first INT comes once the start is done (or once Xvfb runs), and more
+# comes: started | starting | stop>: the first INT comes once the start is done (or once Xvfb runs), and more
 # signals (INT to the group, TERM and HUP to the script) come while the stop that the exit runs waits for
-# the stand-in Xvfb, which takes a second to end at its SIGTERM. Sets status.
+# the stand-in Xvfb, which takes a second to end at its SIGTERM; with stop, the script stops the window
+# system itself once it has started, and a Ctrl+C comes (alone) while that stop waits. Sets status.
 cat >"$work/script" <<'EOF'
 set -euo pipefail
 . "$1"
@@ -310,6 +311,7 @@ kv_window_system_seconds=30
 trap kv_window_system_stop EXIT
 kv_window_system_start
 echo started >"$KV_STANDIN_DIR/script.started"
+[ "$2" != stop ] || kv_window_system_stop
 # Waits without a child: bash takes a SIGINT that comes while a child runs only when the child dies of it too,
 # and a sleep that ends just then would lose it.
 exec {never}<>"$KV_STANDIN_DIR/never"
@@ -320,7 +322,7 @@ run_script() {
   mkdir -p "$tmpdir"
   set -m
   PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_XVFB="$1" KV_STANDIN_OPENBOX=whole TMPDIR="$tmpdir" \
-    bash "$work/script" "$window_system" >"$work/out" 2>"$work/err" &
+    bash "$work/script" "$window_system" "$2" >"$work/out" 2>"$work/err" &
   local script=$! t0 stage=first
   set +m
   now_us
@@ -334,7 +336,12 @@ run_script() {
       kill -KILL -- "-$script"
       break
     fi
-    if [ "$stage" = first ] && [ -s "$first" ]; then
+    if [ "$2" = stop ]; then
+      if [ "$stage" = first ] && [ -f "$work/xvfb.term" ]; then
+        kill -INT -- "-$script"
+        stage=sent
+      fi
+    elif [ "$stage" = first ] && [ -s "$first" ]; then
       kill -INT -- "-$script"
       stage=more
     elif [ "$stage" = more ] && [ -f "$work/xvfb.term" ]; then
@@ -359,6 +366,9 @@ run_script slow-end started
 
 case="Ctrl+C during the start, and more while the stop runs"
 run_script slow-end-silent starting
+
+case="Ctrl+C while the script's own stop runs"
+run_script slow-end stop
 
 if command -v Xvfb >/dev/null; then
   case="the real Xvfb"
