@@ -12,17 +12,23 @@ read_ticks() {
   local fields=($stat)
   now_ticks=$((fields[11] + fields[12]))
 }
-micros() { now_us="${EPOCHREALTIME/./}"; }
+micros() { now_us="${EPOCHREALTIME//[!0-9]/}"; }
 load() { uptime | sed 's/.*load average: //'; }
 
-# Waits until the processor time has not grown for $1 ms; sets last_us (the time of the last growth seen, in
-# microseconds) and used (ticks since $2, when given).
+# How long a wait for the program to go quiet may take: one that never goes quiet (a loop, a poll of its own)
+# fails the timing instead of holding it for ever.
+quiet_limit_s=${KV_QUIET_LIMIT_S:-120}
+
+# Waits until the processor time has not grown for $1 ms, at most quiet_limit_s from its start; sets last_us
+# (the time of the last growth seen, in microseconds) and used (ticks since $2, when given). Returns 1 when
+# the program has ended, 2 at the deadline.
 wait_idle() {
-  local quiet_us=$(($1 * 1000)) start_ticks="${2:-0}" previous
+  local quiet_us=$(($1 * 1000)) start_ticks="${2:-0}" previous deadline
   read_ticks || return 1
   previous="$now_ticks"
   micros
   last_us="$now_us"
+  deadline=$((now_us + quiet_limit_s * 1000000))
   while :; do
     read -r -t 0.004 -u "$never"
     read_ticks || return 1
@@ -33,6 +39,20 @@ wait_idle() {
     elif ((now_us - last_us >= quiet_us)); then
       break
     fi
+    ((now_us < deadline)) || return 2
   done
   used=$((previous - start_ticks))
+}
+
+# wait_idle $1 [$3], saying on standard error what was awaited ($2) when the program ended or did not go
+# quiet in time.
+await_quiet() {
+  local status=0
+  wait_idle "$1" "${3:-}" || status=$?
+  case "$status" in
+    0) return 0 ;;
+    1) echo "The program ended while awaiting $2" >&2 ;;
+    *) echo "The program did not go quiet for $1 ms within $quiet_limit_s s: awaiting $2" >&2 ;;
+  esac
+  return "$status"
 }

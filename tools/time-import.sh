@@ -7,7 +7,8 @@
 # The program: started with settings of its own, its palette's File menu opened from the keyboard (Alt+F,
 # Down twice to Import, Right to its File..., Return), the path typed into the file dialog's name field, and
 # Return timed, from the key to the last processor time of the program (/proc/PID/stat, read every few
-# milliseconds until it has not grown for a second, as tools/time-window.sh does); a Return that leaves the
+# milliseconds until it has not grown for a second, as tools/time-window.sh does, at most 120 s or
+# KV_QUIET_LIMIT_S, each wait named when it fails); a Return that leaves the
 # dialog standing is given again, at most three in all, and the one that closes it is timed. Each start first imports
 # a file of 100 specimens once, untimed (the process's first window costs more than any later one, and the
 # benchmark leaves it out too), then a file of 100 and then the file of COUNT, each timed.
@@ -69,8 +70,10 @@ exec {never}<>"$work/never" # open at both ends, never written: read -t on it sl
 . "$root/tools/program-clock.sh"
 # The program's shown window whose name matches, waited for (at most 60 s).
 find_window() {
-  local found="" deadline=$((SECONDS + 60))
-  while [ -z "$found" ] && ((SECONDS < deadline)); do
+  local found="" deadline
+  micros
+  deadline=$((now_us + 60000000))
+  while [ -z "$found" ] && micros && ((now_us < deadline)); do
     found="$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)"
     [ -n "$found" ] && break
     kill -0 "$pid" 2>/dev/null || { echo "The program ended: $(cat "$work/program.log")" >&2; return 1; }
@@ -89,9 +92,9 @@ import_file() {
   xdotool key Down Down Right Return
   dialog="$(find_window '^Import$')" || { echo "The file dialog did not open" >&2; return 1; }
   xdotool windowactivate --sync "$dialog"
-  idle_before_key
+  idle_before_key "the file dialog of $file, before the path is typed" || return 1
   xdotool type --delay 0 "$file"
-  idle_before_key
+  idle_before_key "the file dialog with $file typed in it" || return 1
   # The first Return can go to the name field's completer, which a busy machine shows late, and leave the
   # dialog standing with the path in its field: Return is given again (a few times at most) while it stands
   # once the program has been idle a while (a program merely kept from running has not taken the first
@@ -102,12 +105,13 @@ import_file() {
     t0="$now_us"
     xdotool key Return
     returns=$((returns + 1))
-    wait_idle 1000 || { echo "The program ended during the import" >&2; return 1; }
+    await_quiet 1000 "the import of $file after Return $returns" || return 1
     shown "$dialog" || break
     # The last growth stays the one already seen where the longer look sees none (wait_idle's used counts
     # from 0 here: the processor time itself).
     settled="$last_us" ticks="$used"
-    wait_idle 2000
+    await_quiet 2000 "the longer look at the import of $file after Return $returns, the file dialog still standing" ||
+      return 1
     [ "$used" = "$ticks" ] && last_us="$settled"
     shown "$dialog" || break
     if ((returns == 3)); then
@@ -128,7 +132,7 @@ import_file() {
   [ -n "$timed" ] && awk -v a="$last_us" -v b="$t0" 'BEGIN { printf "%.3f\n", (a - b) / 1e6 }'
   return 0
 }
-idle_before_key() { wait_idle 300; }
+idle_before_key() { await_quiet 300 "$1"; }
 # The file dialog $1 is still shown.
 shown() { xdotool search --all --onlyvisible --pid "$pid" --name '^Import$' 2>/dev/null | grep -qFx "$1"; }
 
@@ -138,7 +142,7 @@ run_program() {
   XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$work" "$program" >"$work/program.log" 2>&1 </dev/null &
   pid=$!
   find_window '^Tools$' >/dev/null || return 1
-  wait_idle 1000
+  await_quiet 1000 "the program's start" || return 1
   # Each import its own copy: a file of the name of a window already open is refused.
   copy="$work/warm-$RANDOM.txt"
   cp "$work/small.txt" "$copy"

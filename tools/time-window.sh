@@ -97,7 +97,7 @@ timed_key() {
   micros
   local t0="$now_us"
   xdotool "${start[@]}"
-  wait_idle 1000 "$ticks0" || { echo "The program ended during $step"; exit 1; }
+  await_quiet 1000 "$step" "$ticks0" || exit 1
   awk -v step="$step" -v n="$count" -v a="$last_us" -v b="$t0" -v u="$used" -v r0="$rss0" -v r1="$(rss_kb)" \
     -v l="$before_load" -v tck="$(getconf CLK_TCK)" \
     'BEGIN { printf "%-34s %9d  %7.3f s  processor %7.2f s  RSS %+7.0f MB  load %s\n", step, n, (a - b) / 1e6, u / tck, (r1 - r0) / 1024, l }'
@@ -136,7 +136,7 @@ start_program() {
   # looked up again then, as windows shown during the opening may have gone.
   window="$(find_window "^$(basename "$file" .kelvandrite)\$")" || { echo "The collection window did not appear"; exit 1; }
   read_ticks
-  wait_idle 2000 "$now_ticks"
+  await_quiet 2000 "the opening of $file" "$now_ticks" || exit 1
   window="$(find_window "^$(basename "$file" .kelvandrite)\$")"
   geometry="$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')"
   awk -v a="$last_us" -v b="$opened" -v g="$geometry" -v c="$colouring" \
@@ -161,7 +161,7 @@ find_window() {
 }
 idle() {
   read_ticks
-  wait_idle 1000 "$now_ticks"
+  await_quiet 1000 "the program to settle between steps" "$now_ticks" || exit 1
 }
 
 for colouring in $colourings; do

@@ -73,6 +73,23 @@ inline std::string HowItEnded(int status)
     return "it ended with status " + std::to_string(WEXITSTATUS(status));
 }
 
+// The longest line a server of the tests writes when ready: no display number and no "ready" comes near it.
+// A longer one is a writer gone wrong, refused at once rather than kept in memory until the deadline.
+inline constexpr size_t kServerLineMax = 32;
+
+// How long a server has to end at its SIGTERM before it is killed: one that ignores it, is wedged or was
+// stopped must not hold the test that ends it.
+inline constexpr int kServerGraceMilliseconds = 3000;
+
+// Bytes a server wrote, for a failure: a NUL, which would cut the message short, shown as \0.
+inline std::string ServerText(const std::string& bytes)
+{
+    std::string shown;
+    for (const char c : bytes)
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return shown;
+}
+
 // A line a server writes once it is ready, as read by ReadServerLine.
 struct ServerLine {
     bool whole = false;  // its line end came
@@ -83,8 +100,8 @@ struct ServerLine {
 
 // Reads the one line that server pid, a child of this process, writes on fd, until it ends or timeoutSeconds
 // have passed from now, however the server splits its writes: a line is whole only with its line end, and
-// what came before a pause is kept. The looks are at most 100 ms apart, so that a server's end is seen at
-// once; its output written before it ended is read first.
+// what came before a pause is kept, up to kServerLineMax bytes. The looks are at most 100 ms apart, so that a
+// server's end is seen at once; its output written before it ended is read first.
 inline ServerLine ReadServerLine(int fd, pid_t pid, int timeoutSeconds)
 {
     using Clock = std::chrono::steady_clock;
@@ -105,6 +122,11 @@ inline ServerLine ReadServerLine(int fd, pid_t pid, int timeoutSeconds)
                     for (ssize_t i = 0; i < n; ++i) {
                         if (part[i] == '\n') {
                             got.whole = true;
+                            return got;
+                        }
+                        if (got.line.size() == kServerLineMax) {
+                            got.failure = "it wrote more than " + std::to_string(kServerLineMax) +
+                                          " bytes with no line end, having written \"" + ServerText(got.line) + "\"";
                             return got;
                         }
                         got.line += part[i];
@@ -134,15 +156,50 @@ inline ServerLine ReadServerLine(int fd, pid_t pid, int timeoutSeconds)
             poll(nullptr, 0, 10); // its end is awaited without a descriptor to wait on
     }
     if (!got.line.empty())
-        got.failure += ", having written \"" + got.line + "\"";
+        got.failure += ", having written \"" + ServerText(got.line) + "\"";
     return got;
 }
 
-// Ends server pid, a child of this process, unless ReadServerLine saw it end (and reaped it).
+// Ends server pid, a child of this process, and reaps it: SIGTERM first (with SIGCONT, as a stopped server
+// takes its SIGTERM only once it runs again), SIGKILL for one still there kServerGraceMilliseconds later.
+inline void EndServer(pid_t pid)
+{
+    if (kill(pid, SIGTERM) != 0) {
+        waitpid(pid, nullptr, WNOHANG);
+        return;
+    }
+    kill(pid, SIGCONT);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kServerGraceMilliseconds);
+    for (;;) {
+        const pid_t ended = waitpid(pid, nullptr, WNOHANG);
+        if (ended == pid || (ended < 0 && errno != EINTR))
+            return;
+        if (Clock::now() >= until)
+            break;
+        poll(nullptr, 0, 10);
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Ends server pid unless ReadServerLine saw it end (and reaped it).
 inline void EndServer(pid_t pid, const ServerLine& line)
 {
-    if (!line.ended && kill(pid, SIGTERM) == 0)
-        waitpid(pid, nullptr, 0);
+    if (!line.ended)
+        EndServer(pid);
+}
+
+// text as one word of a command line that is split shell-like (openbox's --startup, by g_shell_parse_argv):
+// in single quotes, each ' in it written '\'', so that any path (spaces, quotes, backslashes, $) comes through
+// as it is.
+inline std::string ShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 // Starts Xvfb on a display it chooses, its screen of the size and depth given, and waits until it takes
@@ -188,7 +245,8 @@ inline StartedXvfb StartXvfb(int timeoutSeconds, const char* screen = "1600x1000
     } else {
         EndServer(pid, number);
         started.failure = "Xvfb did not start (" +
-                          (number.whole ? "it wrote \"" + number.line + "\", not a display number" : number.failure) +
+                          (number.whole ? "it wrote \"" + ServerText(number.line) + "\", not a display number"
+                                        : number.failure) +
                           ")" + ServerLogText(log);
     }
     if (log >= 0)
@@ -228,7 +286,8 @@ inline pid_t StartOpenbox(const std::string& display, int timeoutSeconds, std::s
         removeFolder();
         return fail(std::string("openbox was not started: the fifo did not open (") + std::strerror(errno) + ")");
     }
-    const std::string startup = "sh -c 'echo ready >" + fifo + "'";
+    // The fifo's path is the start command's argument, not part of its script, so that sh takes it as it is.
+    const std::string startup = "sh -c 'echo ready >\"$1\"' sh " + ShellQuoted(fifo);
     const int log = ServerLog();
     const pid_t parent = getpid();
     const pid_t pid = fork();
@@ -246,7 +305,8 @@ inline pid_t StartOpenbox(const std::string& display, int timeoutSeconds, std::s
         if (!up) {
             EndServer(pid, line);
             why = "openbox did not start on " + display + " (" +
-                  (line.whole ? "it wrote \"" + line.line + "\", not ready" : line.failure) + ")" + ServerLogText(log);
+                  (line.whole ? "it wrote \"" + ServerText(line.line) + "\", not ready" : line.failure) + ")" +
+                  ServerLogText(log);
         }
     } else {
         why = std::string("openbox was not started: no fork (") + std::strerror(errno) + ")";

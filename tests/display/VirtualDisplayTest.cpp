@@ -1,8 +1,11 @@
 // StartXvfb and StartOpenbox on stand-ins for Xvfb and openbox, put first on PATH, that write their lines as a
-// busy machine delivers them: in pieces, a pause between. A server comes up on the display it wrote, whole, or
-// not at all, with a failure that names how it ended; never on another display, and nothing of a server that
-// did not come up is left running. The pauses are for the reader to sit through, whatever the load: only the
-// case that never ends its line meets a deadline, and its outcome is the same however late that comes.
+// busy machine delivers them: in pieces, a pause between, or as a writer gone wrong does (a NUL last, bytes
+// without end, a server that ignores SIGTERM or is stopped). A server comes up on the display it wrote, whole,
+// or not at all, with a failure that names how it ended; never on another display, and nothing of a server that
+// did not come up is left running, nor anything in TMPDIR. The pauses are for the reader to sit through,
+// whatever the load: only the cases that never end their line meet a deadline (a short one, set here), and
+// their outcome is the same however late that comes; every start ends far within a bound (20 s) that no load
+// reaches, and the cases that must not reach their deadline are given 30 s.
 #include "display/VirtualDisplay.h"
 
 #include <QTemporaryDir>
@@ -10,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -20,13 +25,29 @@ namespace {
 
 // A folder of stand-ins, first on PATH while it lives. Each stand-in is a shell script that keeps its
 // process id in the folder, so that the test can see whether it is still running.
+// TMPDIR is a folder of its own while it lives, named tmpName, so that what a start leaves there (or beside
+// it) is seen, and copies of the test running beside it meet nothing of each other's.
 class StandIns {
 public:
-    StandIns() : path_(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "")
+    explicit StandIns(const std::string& tmpName = "t")
+        : path_(std::getenv("PATH") != nullptr ? std::getenv("PATH") : ""),
+          hadTmp_(std::getenv("TMPDIR") != nullptr),
+          tmpBefore_(hadTmp_ ? std::getenv("TMPDIR") : ""),
+          tmpParent_(folder().toStdString() + "/tmp"),
+          tmp_(tmpParent_ + "/" + tmpName)
     {
+        std::filesystem::create_directories(tmp_);
         setenv("PATH", (folder().toStdString() + ":" + path_).c_str(), 1);
+        setenv("TMPDIR", tmp_.c_str(), 1);
     }
-    ~StandIns() { setenv("PATH", path_.c_str(), 1); }
+    ~StandIns()
+    {
+        setenv("PATH", path_.c_str(), 1);
+        if (hadTmp_)
+            setenv("TMPDIR", tmpBefore_.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
     StandIns(const StandIns&) = delete;
     StandIns& operator=(const StandIns&) = delete;
 
@@ -42,6 +63,14 @@ public:
         pid_t pid = 0;
         std::ifstream(dir_.filePath(QString::fromLatin1(name) + ".pid").toStdString()) >> pid;
         return pid;
+    }
+    // Nothing is left in TMPDIR, and nothing was made beside it.
+    void nothingInTmp() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(tmpParent_))
+            EXPECT_EQ(entry.path().string(), tmp_) << "made beside TMPDIR";
+        for (const auto& entry : std::filesystem::directory_iterator(tmp_))
+            ADD_FAILURE() << "left in TMPDIR: " << entry.path();
     }
     // The server came up as the stand-in's own process; it is ended here.
     void cameUp(const char* name, pid_t pid, const std::string& failure) const
@@ -62,12 +91,28 @@ public:
         const pid_t ran = pidOf(name);
         ASSERT_GT(ran, 0) << name << " did not run";
         EXPECT_TRUE(kill(ran, 0) == -1 && errno == ESRCH) << name << " was left running (process " << ran << ")";
+        if (ran > 0 && kill(ran, 0) == 0)
+            kill(ran, SIGKILL);
     }
 
 private:
     QTemporaryDir dir_;
     std::string path_;
+    bool hadTmp_;
+    std::string tmpBefore_;
+    std::string tmpParent_;
+    std::string tmp_;
 };
+
+// Seconds since a start, as the test measures them.
+class Stopwatch {
+public:
+    double seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+constexpr double kBoundSeconds = 20;
 
 struct XvfbCase {
     const char* name;
@@ -75,6 +120,7 @@ struct XvfbCase {
     int timeoutSeconds;
     const char* display; // "" when it must not come up
     std::vector<const char*> said;
+    bool meetsDeadline = false; // its start may end only once timeoutSeconds have passed
 };
 
 void PrintTo(const XvfbCase& c, std::ostream* out) { *out << c.name; }
@@ -86,12 +132,19 @@ TEST_P(StandInXvfb, ComesUpOnTheDisplayItWroteOrFailsSayingHowItEnded)
     const XvfbCase& c = GetParam();
     const StandIns standIns;
     standIns.write("Xvfb", std::string(c.script) + "\nexec sleep 600");
+    const Stopwatch took;
     const StartedXvfb started = StartXvfb(c.timeoutSeconds);
+    const double seconds = took.seconds();
     EXPECT_EQ(started.display, c.display) << started.failure;
     if (*c.display != '\0')
         standIns.cameUp("Xvfb", started.pid, started.failure);
     else
         standIns.refused("Xvfb", started.pid, started.failure, c.said);
+    EXPECT_LT(seconds, kBoundSeconds);
+    if (c.meetsDeadline) {
+        EXPECT_GE(seconds, c.timeoutSeconds) << "the start gave up before its deadline";
+    }
+    standIns.nothingInTmp();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,15 +159,41 @@ INSTANTIATE_TEST_SUITE_P(
                  {"it ended with status 1, having written \"9\""}},
         XvfbCase{"NeverEndsItsLine", "i=0; while [ $i -lt 60 ]; do printf 9 >&3; sleep 0.1; i=$((i + 1)); done", 1, "",
                  {"it wrote no whole line within 1 s, having written \"9"}},
-        XvfbCase{"WritesNoNumber", "printf 'nine\\n' >&3", 30, "", {"it wrote \"nine\", not a display number"}}),
+        XvfbCase{"WritesNoNumber", "printf 'nine\\n' >&3", 30, "", {"it wrote \"nine\", not a display number"}},
+        XvfbCase{"SaysNothing", "", 2, "", {"it wrote no whole line within 2 s"}, true},
+        XvfbCase{"LastByteIsANul", "printf '987\\0' >&3", 2, "",
+                 {"it wrote no whole line within 2 s, having written \"987\\0\""}, true},
+        XvfbCase{"EndsAfterANul", "printf '987\\0' >&3; sleep 0.3; exit 1", 30, "",
+                 {"it ended with status 1, having written \"987\\0\""}},
+        // Refused at once: 30 s would see its deadline.
+        XvfbCase{"StreamsWithNoLineEnd", "while :; do printf 9999999999 >&3; done", 30, "",
+                 {"it wrote more than 32 bytes with no line end, having written \"99999999999999999999999999999999\""}},
+        XvfbCase{"IgnoresSigterm", "trap '' TERM; printf 'nine\\n' >&3", 30, "", {"it wrote \"nine\""}},
+        XvfbCase{"IsStopped", "printf 'nine\\n' >&3; kill -STOP $$", 30, "", {"it wrote \"nine\""}}),
     [](const ::testing::TestParamInfo<XvfbCase>& info) { return std::string(info.param.name); });
 
 struct OpenboxCase {
     const char* name;
-    const char* script; // with fifo, where the start command writes; it stays, as a manager does, unless it ends
+    // with fifo, where the start command writes, and the start command split into "$@"; it stays, as a manager
+    // does, unless it ends
+    const char* script;
     bool up;
     std::vector<const char*> said;
+    int timeoutSeconds = 30;
 };
+
+// The stand-in openbox: it keeps the display it was given in seen, and splits its start command into "$@" as
+// openbox splits it (g_shell_parse_argv: quotes and backslashes as a shell takes them, nothing expanded); the
+// fifo that the start command writes is the one in the start's folder in TMPDIR.
+std::string OpenboxStandIn(const std::string& seen, const std::string& script)
+{
+    return "printf %s \"$DISPLAY\" >\"" + seen + "\"\n" +
+           "[ \"$1 $2\" = '--sm-disable --startup' ] || { echo \"stand-in openbox: given $*\" >&2; exit 97; }\n" +
+           "eval \"set -- $3\" || { echo \"stand-in openbox: the start command does not split: $3\" >&2; exit 98; }\n" +
+           "for fifo in \"$TMPDIR\"/kv-openbox-*/ready; do :; done\n" +
+           "[ -p \"$fifo\" ] || { echo \"stand-in openbox: no fifo in $TMPDIR\" >&2; exit 99; }\n" + script +
+           "\nexec sleep 600";
+}
 
 void PrintTo(const OpenboxCase& c, std::ostream* out) { *out << c.name; }
 
@@ -125,11 +204,11 @@ TEST_P(StandInOpenbox, IsUpOnlyOnceItsWholeLineCameOrFailsSayingHowItEnded)
     const OpenboxCase& c = GetParam();
     const StandIns standIns;
     const std::string seen = standIns.folder().toStdString() + "/display";
-    // The manager's start command is sh -c 'echo ready >FIFO', its third argument.
-    standIns.write("openbox", "printf %s \"$DISPLAY\" >\"" + seen + "\"\nfifo=${3##*>}\nfifo=${fifo%\\'}\n" +
-                                  c.script + "\nexec sleep 600");
+    standIns.write("openbox", OpenboxStandIn(seen, c.script));
+    const Stopwatch took;
     std::string failure;
-    const pid_t pid = StartOpenbox(":987", 30, &failure);
+    const pid_t pid = StartOpenbox(":987", c.timeoutSeconds, &failure);
+    const double seconds = took.seconds();
     std::string display;
     std::ifstream(seen) >> display;
     EXPECT_EQ(display, ":987");
@@ -137,19 +216,60 @@ TEST_P(StandInOpenbox, IsUpOnlyOnceItsWholeLineCameOrFailsSayingHowItEnded)
         standIns.cameUp("openbox", pid, failure);
     else
         standIns.refused("openbox", pid, failure, c.said);
+    EXPECT_LT(seconds, kBoundSeconds);
+    standIns.nothingInTmp();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, StandInOpenbox,
     ::testing::Values(
-        OpenboxCase{"Whole", "sh -c \"$3\"", true, {}},
+        OpenboxCase{"Whole", "\"$@\"", true, {}},
         OpenboxCase{"InTwoWrites", "printf re >\"$fifo\"; sleep 0.3; printf 'ady\\n' >\"$fifo\"", true, {}},
         OpenboxCase{"EndsBeforeItIsReady", "echo 'cannot open display' >&2; exit 2", false,
                     {"openbox did not start on :987 (it ended with status 2)", "its log: cannot open display"}},
         OpenboxCase{"EndsHavingWrittenPartOfReady", "printf re >\"$fifo\"; sleep 0.3; exit 1", false,
                     {"it ended with status 1, having written \"re\""}},
-        OpenboxCase{"WritesSomethingElse", "echo steady >\"$fifo\"", false, {"it wrote \"steady\", not ready"}}),
+        OpenboxCase{"WritesSomethingElse", "echo steady >\"$fifo\"", false, {"it wrote \"steady\", not ready"}},
+        OpenboxCase{"LastByteIsANul", "printf 'ready\\0' >\"$fifo\"", false,
+                    {"it wrote no whole line within 2 s, having written \"ready\\0\""}, 2},
+        OpenboxCase{"IgnoresSigterm", "trap '' TERM; echo steady >\"$fifo\"", false, {"it wrote \"steady\", not ready"}}),
     [](const ::testing::TestParamInfo<OpenboxCase>& info) { return std::string(info.param.name); });
+
+// Folder names that the start command must carry as they are: openbox's fifo is made in TMPDIR.
+const std::vector<std::string> kOddFolders = {"a space", "a ' quote", "a \" quote", "a \\ backslash", "a $HOME",
+                                              "all ' \" \\ $HOME \\'\"$"};
+
+TEST(StandInOpenboxInAnOddTmpdir, RunsItsStartCommandAsOpenboxSplitsIt)
+{
+    for (const std::string& name : kOddFolders) {
+        SCOPED_TRACE("TMPDIR holding " + name);
+        const StandIns standIns(name);
+        const std::string seen = standIns.folder().toStdString() + "/display";
+        standIns.write("openbox", OpenboxStandIn(seen, "\"$@\""));
+        std::string failure;
+        const pid_t pid = StartOpenbox(":987", 30, &failure);
+        standIns.cameUp("openbox", pid, failure);
+        standIns.nothingInTmp();
+    }
+}
+
+// The real servers, where installed: openbox itself takes the start command, in a TMPDIR that holds every
+// character a command line must quote.
+TEST(RealOpenboxInAnOddTmpdir, ManagesTheScreen)
+{
+    const StandIns none(kOddFolders.back()); // nothing written: only the TMPDIR
+    if (std::system("command -v Xvfb >/dev/null && command -v openbox >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or openbox is not installed";
+    const StartedXvfb server = StartXvfb(30);
+    ASSERT_NE(server.display, "") << server.failure;
+    std::string failure;
+    const pid_t manager = StartOpenbox(server.display, 30, &failure);
+    EXPECT_GT(manager, 0) << failure;
+    if (manager > 0)
+        EndServer(manager);
+    EndServer(server.pid);
+    none.nothingInTmp();
+}
 
 } // namespace
 } // namespace kv

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # scripts/window-system.sh's start on stand-ins for Xvfb and openbox, put first on PATH, that write their
-# lines as a busy machine delivers them: in pieces, a pause between. The start gives the display the server
-# wrote, whole, or fails naming how the server or the manager ended; it never names another display, and it
-# leaves no stand-in running. The pauses are for the reader to sit through, whatever the load: no outcome
-# here hangs on how long anything takes but the deadline of the case that never writes a whole line, which
-# no load reaches. Last, the real Xvfb (where installed) under a stand-in openbox: the display read is the
-# one that this server listens on.
+# lines as a busy machine delivers them: in pieces, a pause between, or as a writer gone wrong does (a NUL
+# last, bytes without end, a server that ignores SIGTERM or is stopped). The start gives the display the
+# server wrote, whole, or fails naming how the server or the manager ended; it never names another display,
+# and it leaves no stand-in running and nothing in its TMPDIR. Every case runs under a bound of its own
+# (20 s) that no load reaches, so a start or stop that waits for ever fails here instead of hanging the run;
+# the deadlines the cases mean to reach are the start's own (3 s) and the stop's grace (1 s), set here. Then the start and stop inside a
+# script as scripts/test runs them, ended by Ctrl+C and by more signals while its stop runs; last, the real
+# Xvfb (where installed) under a stand-in openbox, and under the real openbox with a TMPDIR that a command
+# line must quote: the display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh>
 set -uo pipefail
 window_system="$1"
@@ -13,7 +16,7 @@ work="$(mktemp -d)"
 cleanup() {
   local p
   for p in "$work"/*.pid; do
-    [ -f "$p" ] && kill "$(cat "$p")" 2>/dev/null
+    [ -f "$p" ] && kill -KILL "$(cat "$p")" 2>/dev/null
   done
   rm -rf "$work"
 }
@@ -23,6 +26,11 @@ fail() {
   echo "FAILED ($case): $*" >&2
   failures=$((failures + 1))
 }
+bound_us=20000000
+now_us() { now="${EPOCHREALTIME//[!0-9]/}"; }
+mkfifo "$work/never"
+exec {never}<>"$work/never" # never written: a timed read of it is a wait without a process
+nap() { read -r -t "$1" -u "$never" || true; }
 
 # The stand-ins take their way of writing from the environment. Each stays, as a server does, once it has
 # written its line, and keeps its process id where the test can see that it was ended.
@@ -37,8 +45,22 @@ case "$KV_STANDIN_XVFB" in
   exit) echo "stand-in Xvfb: no screens" >&2; exit 3 ;;
   signal) kill -KILL $$ ;;
   part-then-exit) printf 9 >&3; sleep 0.3; exit 1 ;;
-  trickle) for _ in $(seq 60); do printf 9 >&3; sleep 0.1; done ;;
+  trickle) for _ in $(seq 30); do printf 9 >&3; sleep 0.2; done ;;
   word) printf 'nine\n' >&3 ;;
+  nul) printf '987\0' >&3 ;;
+  nul-then-exit) printf '987\0' >&3; sleep 0.3; exit 1 ;;
+  stream) while :; do printf 9999999999 >&3; done ;;
+  silent) ;;
+  # Ignores SIGTERM, as a wedged server does; sleep inherits the ignoring.
+  deaf) trap '' TERM; printf '987\n' >&3 ;;
+  deaf-word) trap '' TERM; printf 'nine\n' >&3 ;;
+  # Stops itself once it has written, as a server stopped with SIGSTOP (or ^Z) is.
+  stopped) printf '987\n' >&3; kill -STOP $$ ;;
+  # Takes a while to end at SIGTERM, and says when it got it, so that more signals can come meanwhile.
+  slow-end | slow-end-silent)
+    trap 'echo >"$KV_STANDIN_DIR/xvfb.term"; sleep 1; exit 0' TERM
+    [ "$KV_STANDIN_XVFB" = slow-end ] && printf '987\n' >&3
+    while :; do sleep 0.1; done ;;
 esac
 exec sleep 600
 EOF
@@ -51,13 +73,18 @@ while [ $# -gt 0 ]; do
   [ "$1" = --startup ] && startup="$2"
   shift
 done
-# The fifo that the start command writes to: sh -c 'echo ready >"FIFO"'.
-fifo="$(printf '%s' "$startup" | sed -n 's/.*>"\(.*\)".*/\1/p')"
-[ -p "$fifo" ] || { echo "stand-in openbox: no fifo in the start command $startup" >&2; exit 99; }
+# The start command split into its words as openbox splits it (g_shell_parse_argv: quotes and backslashes as
+# a shell takes them, nothing expanded), and run so where the stand-in is ready at once; the ways that write
+# the fifo themselves find it in the start's folder.
+eval "set -- $startup" 2>/dev/null || { echo "stand-in openbox: the start command does not split: $startup" >&2; exit 98; }
+fifo=("$TMPDIR"/kv-window-system.*/ready)
+[ -p "${fifo[0]}" ] || { echo "stand-in openbox: no fifo in $TMPDIR" >&2; exit 99; }
 case "$KV_STANDIN_OPENBOX" in
-  whole) sh -c "$startup" ;;
-  split) printf re >"$fifo"; sleep 0.3; printf 'ady\n' >"$fifo" ;;
+  whole) "$@" ;;
+  split) printf re >"${fifo[0]}"; sleep 0.3; printf 'ady\n' >"${fifo[0]}" ;;
   exit) echo "stand-in openbox: cannot open display" >&2; exit 2 ;;
+  nul) printf 'ready\0' >"${fifo[0]}" ;;
+  deaf-word) trap '' TERM; echo steady >"${fifo[0]}" ;;
 esac
 exec sleep 600
 EOF
@@ -75,39 +102,82 @@ listens() {
   return 1
 }
 
-# start <xvfb way> <openbox way> [what PATH holds before the stand-ins]: the start and stop as scripts/test
-# runs them (set -euo pipefail), with DISPLAY named before; sets status, out (DISPLAY after the start, and
-# after the stop) and err.
+# start <xvfb way> <openbox way> [what PATH holds before the stand-ins] [start's options...]: the start and
+# stop as scripts/test runs them (set -euo pipefail), with DISPLAY named before and TMPDIR a folder of the
+# case's own ($tmpdir, under $work/tmp); sets status, out (DISPLAY after the start, and after the stop), err
+# and took (the microseconds from just before the start to just after it returned, and to the end).
+tmpdir="$work/tmp/t"
 start() {
-  rm -f "$work"/*.pid "$work/openbox.display"
+  rm -rf "$work"/*.pid "$work"/*.term "$work/openbox.display" "$work/tmp"
+  mkdir -p "$tmpdir"
+  local ways=("$1" "$2") path="${3:-$work/bin}"
+  shift 3 2>/dev/null || shift $#
   (
     set -euo pipefail
-    export PATH="${3:-$work/bin}:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_XVFB="$1" KV_STANDIN_OPENBOX="$2"
-    export DISPLAY=:before
+    export PATH="$path:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_XVFB="${ways[0]}" KV_STANDIN_OPENBOX="${ways[1]}"
+    export DISPLAY=:before TMPDIR="$tmpdir"
     . "$window_system"
-    kv_window_system_seconds=3
+    kv_window_system_seconds="${KV_SECONDS:-3}"
+    kv_window_system_grace=1
     trap 'echo "after stop $DISPLAY"' EXIT
-    kv_window_system_start
+    t0="${EPOCHREALTIME//[!0-9]/}"
+    if ! kv_window_system_start "$@"; then
+      echo "returned after $((${EPOCHREALTIME//[!0-9]/} - t0)) us"
+      exit 1
+    fi
+    echo "returned after $((${EPOCHREALTIME//[!0-9]/} - t0)) us"
     echo "started $DISPLAY"
     if [ -n "${KV_CHECK_SERVER:-}" ]; then
       listens "${DISPLAY#:}" "$kv_window_system_xvfb" && echo "the server listens" || echo "the server does not listen"
       echo "xvfb $kv_window_system_xvfb"
+      [ -z "$kv_window_system_wm" ] || echo "wm $kv_window_system_wm"
     fi
     kv_window_system_stop
-  ) >"$work/out" 2>"$work/err"
+  ) >"$work/out" 2>"$work/err" &
+  local runner=$! t0
+  now_us
+  t0="$now"
+  while kill -0 "$runner" 2>/dev/null; do
+    now_us
+    if ((now - t0 > bound_us)); then
+      fail "the start and stop did not end within $((bound_us / 1000000)) s"
+      kill -KILL "$runner"
+      break
+    fi
+    nap 0.02
+  done
+  wait "$runner"
   status=$?
+  now_us
+  took="$((now - t0))"
   out="$(cat "$work/out")"
   err="$(cat "$work/err")"
+  returned="$(sed -n 's/^returned after \([0-9]*\) us$/\1/p' <<<"$out")"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
 }
-# Every stand-in that was started has been ended.
+# Every stand-in that was started has been ended, and the start's folder is gone.
 nothing_left() {
   local p
   for p in "$work"/*.pid; do
     [ -f "$p" ] || continue
     if kill -0 "$(cat "$p")" 2>/dev/null; then
       fail "$(basename "$p" .pid) was left running"
-      kill "$(cat "$p")" 2>/dev/null
+      kill -KILL "$(cat "$p")" 2>/dev/null
     fi
+  done
+  local entries e
+  entries=("$tmpdir"/* "$tmpdir"/.* "$work/tmp"/* "$work/tmp"/.*)
+  for e in "${entries[@]}"; do
+    [ -e "$e" ] || [ -L "$e" ] || continue
+    case "${e##*/}" in . | ..) continue ;; esac
+    [ "$e" = "$tmpdir" ] || fail "left in or beside TMPDIR: $e"
+  done
+}
+# The real servers' processes that the start named (the stand-ins keep their own) are gone.
+real_ones_gone() {
+  local p
+  for p in $(sed -n 's/^\(xvfb\|wm\) //p' <<<"$out"); do
+    ! kill -0 "$p" 2>/dev/null || { fail "process $p was left running"; kill -KILL "$p"; }
   done
 }
 started() {
@@ -128,6 +198,11 @@ failed() {
   done
   [[ "$out" == *"after stop :before"* ]] || fail "the display named before was not given back: $out"
   nothing_left
+}
+# The start returned within $1 s (a bound far beyond any load: what it tells from is a deadline of 30 s or
+# no end at all).
+returned_within() {
+  [ -n "$returned" ] && ((returned < $1 * 1000000)) || fail "the start did not return within $1 s: $out"
 }
 
 case="both lines whole"
@@ -167,6 +242,134 @@ case="openbox ends before it is ready"
 start split exit
 failed "The window manager did not start on :987" "it ended with status 2" "stand-in openbox: cannot open display"
 
+# A NUL is a byte of the line like any other: it is neither dropped nor waited past.
+case="Xvfb's last byte is a NUL"
+start nul whole
+failed "The virtual X server did not start" "it wrote no whole line within 3 s, having written \"987\\0\""
+
+case="Xvfb ends after a NUL"
+start nul-then-exit whole
+failed "The virtual X server did not start" "it ended with status 1, having written \"987\\0\""
+
+case="openbox's last byte is a NUL"
+start whole nul
+failed "The window manager did not start on :987" "it wrote no whole line within 3 s, having written \"ready\\0\""
+
+# The deadline is the whole of its seconds, not what is left of them in whole seconds of the clock.
+case="a silent Xvfb meets the deadline, not before"
+start silent whole
+failed "The virtual X server did not start" "it wrote no whole line within 3 s"
+[ -n "$returned" ] && ((returned >= 3000000)) || fail "the start gave up before its 3 s: $out"
+
+case="a line without end is refused at once"
+KV_SECONDS=30 start stream whole
+failed "The virtual X server did not start" \
+  "it wrote more than 32 bytes with no line end, having written \"99999999999999999999999999999999\""
+returned_within 20
+
+case="Xvfb ignores SIGTERM"
+start deaf whole
+started
+
+case="Xvfb ignores SIGTERM, and writes no number"
+start deaf-word whole
+failed "The virtual X server did not start" "it wrote \"nine\", not a display number"
+
+case="Xvfb is stopped (SIGSTOP)"
+start stopped whole
+started
+
+case="openbox ignores SIGTERM, and writes no ready"
+start whole deaf-word
+failed "The window manager did not start on :987" "it wrote \"steady\", not ready"
+
+case="--keep-screen without its folder"
+start whole whole "$work/bin" --keep-screen
+failed "kv_window_system_start: --keep-screen needs a folder"
+[ "$status" = 1 ] || fail "the start ended with status $status, not 1 as its other refusals"
+[ ! -f "$work/xvfb.pid" ] || fail "Xvfb was started"
+
+# Paths that openbox's command line must carry as they are: the fifo's folder is made in TMPDIR.
+for odd in "a space" "a ' quote" 'a " quote' 'a \ backslash' 'a $HOME' "all ' \" \\ \$HOME \\'\"\$"; do
+  case="TMPDIR holding $odd"
+  tmpdir="$work/tmp/$odd"
+  start whole whole
+  started
+done
+tmpdir="$work/tmp/t"
+
+# A script that sources the window system as scripts/test does, in a process group of its own as a job
+# under a terminal is, so that Ctrl+C is a SIGINT to the group. run_script <xvfb way> <when the first INT
+# comes: started | starting | stop>: the first INT comes once the start is done (or once Xvfb runs), and more
+# signals (INT to the group, TERM and HUP to the script) come while the stop that the exit runs waits for
+# the stand-in Xvfb, which takes a second to end at its SIGTERM; with stop, the script stops the window
+# system itself once it has started, and a Ctrl+C comes (alone) while that stop waits. Sets status.
+cat >"$work/script" <<'EOF'
+set -euo pipefail
+. "$1"
+kv_window_system_seconds=30
+trap kv_window_system_stop EXIT
+kv_window_system_start
+echo started >"$KV_STANDIN_DIR/script.started"
+[ "$2" != stop ] || kv_window_system_stop
+# Waits without a child: bash takes a SIGINT that comes while a child runs only when the child dies of it too,
+# and a sleep that ends just then would lose it.
+exec {never}<>"$KV_STANDIN_DIR/never"
+while :; do read -r -t 1 -u "$never" || true; done
+EOF
+run_script() {
+  rm -rf "$work"/*.pid "$work"/*.term "$work/script.started" "$work/tmp"
+  mkdir -p "$tmpdir"
+  set -m
+  PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_XVFB="$1" KV_STANDIN_OPENBOX=whole TMPDIR="$tmpdir" \
+    bash "$work/script" "$window_system" "$2" >"$work/out" 2>"$work/err" &
+  local script=$! t0 stage=first
+  set +m
+  now_us
+  t0="$now"
+  local first="$work/script.started"
+  [ "$2" = starting ] && first="$work/xvfb.pid"
+  while kill -0 "$script" 2>/dev/null; do
+    now_us
+    if ((now - t0 > bound_us)); then
+      fail "the script did not end within $((bound_us / 1000000)) s of its start"
+      kill -KILL -- "-$script"
+      break
+    fi
+    if [ "$2" = stop ]; then
+      if [ "$stage" = first ] && [ -f "$work/xvfb.term" ]; then
+        kill -INT -- "-$script"
+        stage=sent
+      fi
+    elif [ "$stage" = first ] && [ -s "$first" ]; then
+      kill -INT -- "-$script"
+      stage=more
+    elif [ "$stage" = more ] && [ -f "$work/xvfb.term" ]; then
+      kill -INT -- "-$script"
+      kill -TERM "$script"
+      kill -HUP "$script"
+      stage=sent
+    fi
+    nap 0.01
+  done
+  wait "$script"
+  status=$?
+  now_us
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$((now - t0))" 'BEGIN { print t / 1e6 }')"
+  [ "$stage" = sent ] || fail "the stop was not seen to begin (no SIGTERM reached Xvfb): $(cat "$work/err")"
+  [ "$status" = 130 ] || fail "the script ended with status $status, not 130 (SIGINT's): $(cat "$work/err")"
+  nothing_left
+}
+
+case="Ctrl+C, and more signals while the stop runs"
+run_script slow-end started
+
+case="Ctrl+C during the start, and more while the stop runs"
+run_script slow-end-silent starting
+
+case="Ctrl+C while the script's own stop runs"
+run_script slow-end stop
+
 if command -v Xvfb >/dev/null; then
   case="the real Xvfb"
   mkdir "$work/openbox-only"
@@ -176,9 +379,21 @@ if command -v Xvfb >/dev/null; then
   display="$(sed -n 's/^started //p' <<<"$out")"
   [ "$(cat "$work/openbox.display" 2>/dev/null)" = "$display" ] || fail "openbox was not started on $display"
   [[ "$out" == *"the server listens"* ]] || fail "the started server does not listen on $display: $out"
-  xvfb="$(sed -n 's/^xvfb //p' <<<"$out")"
-  [ -z "${xvfb:-}" ] || ! kill -0 "$xvfb" 2>/dev/null || { fail "Xvfb was left running"; kill "$xvfb"; }
+  real_ones_gone
   nothing_left
+
+  if command -v openbox >/dev/null; then
+    # The real manager runs the start command it was given, split as it splits it.
+    case="the real Xvfb and openbox, TMPDIR holding ' \" \\ \$ and a space"
+    tmpdir="$work/tmp/all ' \" \\ \$HOME \\'\"\$"
+    KV_CHECK_SERVER=1 KV_SECONDS=30 start real real /nonexistent
+    [ "$status" = 0 ] || fail "the start failed (status $status): $err"
+    [[ "$out" == *"the server listens"* ]] || fail "the started server does not listen: $out"
+    [[ "$out" == *"wm "* ]] || fail "no window manager was named: $out"
+    real_ones_gone
+    nothing_left
+    tmpdir="$work/tmp/t"
+  fi
 fi
 
 if ((failures > 0)); then
