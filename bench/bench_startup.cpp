@@ -54,14 +54,11 @@ public:
     }
     ~VirtualDisplay()
     {
-        if (manager_ > 0) {
-            kill(manager_, SIGTERM);
-            waitpid(manager_, nullptr, 0);
-        }
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        // A server that does not end at its SIGTERM is killed, so that it never holds the benchmark's end.
+        if (manager_ > 0)
+            kv::EndServer(manager_);
+        if (pid_ > 0)
+            kv::EndServer(pid_);
     }
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

@@ -83,8 +83,7 @@ TEST(EndOverALongName, StandardErrorHoldsTheMessageAsWritten)
                                 ": ** Error ** The file is not a collection file that this program can read";
     EXPECT_TRUE(said.contains(expected)) << said.toStdString();
     EXPECT_FALSE(said.contains("\xE2\x80\x8B")) << "a zero-width space on standard error";
-    ::kill(server.pid, SIGTERM);
-    ::waitpid(server.pid, nullptr, 0);
+    kv::EndServer(server.pid);
 }
 
 } // namespace
