@@ -13,14 +13,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAILED ($case): $*" >&2
-  failures=$((failures + 1))
-}
-mkfifo "$work/never"
-exec {never}<>"$work/never"
-now_us() { now="${EPOCHREALTIME//[!0-9]/}"; }
+. "$(dirname "$0")/shell_checks.sh"
 
 # check <the stand-in program> <quiet ms> <status> <what the message holds>: the wait on it as the timing
 # tools make it, with a deadline of 2 s; sets took (microseconds).
@@ -33,22 +26,8 @@ check() {
     pid="$standin"
     await_quiet "$2" "a stand-in that runs $1"
   ) >"$work/out" 2>"$work/err" &
-  local waiter=$! t0 status
-  now_us
-  t0="$now"
-  while kill -0 "$waiter" 2>/dev/null; do
-    now_us
-    if ((now - t0 > 20000000)); then
-      fail "the wait did not end within 20 s"
-      kill -KILL "$waiter"
-      break
-    fi
-    read -r -t 0.02 -u "$never"
-  done
-  wait "$waiter"
-  status=$?
-  now_us
-  took=$((now - t0))
+  local status
+  await_bounded $! "the wait"
   kill -KILL "$standin" 2>/dev/null
   wait "$standin" 2>/dev/null
   standin=""

@@ -21,16 +21,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAILED ($case): $*" >&2
-  failures=$((failures + 1))
-}
-bound_us=20000000
-now_us() { now="${EPOCHREALTIME//[!0-9]/}"; }
-mkfifo "$work/never"
-exec {never}<>"$work/never" # never written: a timed read of it is a wait without a process
-nap() { read -r -t "$1" -u "$never" || true; }
+. "$(dirname "$0")/shell_checks.sh"
 
 # The stand-ins take their way of writing from the environment. Each stays, as a server does, once it has
 # written its line, and keeps its process id where the test can see that it was ended.
@@ -134,22 +125,7 @@ start() {
     fi
     kv_window_system_stop
   ) >"$work/out" 2>"$work/err" &
-  local runner=$! t0
-  now_us
-  t0="$now"
-  while kill -0 "$runner" 2>/dev/null; do
-    now_us
-    if ((now - t0 > bound_us)); then
-      fail "the start and stop did not end within $((bound_us / 1000000)) s"
-      kill -KILL "$runner"
-      break
-    fi
-    nap 0.02
-  done
-  wait "$runner"
-  status=$?
-  now_us
-  took="$((now - t0))"
+  await_bounded $! "the start and stop"
   out="$(cat "$work/out")"
   err="$(cat "$work/err")"
   returned="$(sed -n 's/^returned after \([0-9]*\) us$/\1/p' <<<"$out")"

@@ -1,0 +1,34 @@
+# What the shell tests share: each failure said with its case and counted, the time in microseconds, a wait
+# without a process, and a wait for a process under a bound (20 s) that no load reaches, so that a wait with
+# no end fails its case instead of hanging the run. Sourced with $work set to the test's own folder.
+failures=0
+fail() {
+  echo "FAILED ($case): $*" >&2
+  failures=$((failures + 1))
+}
+bound_us=20000000
+now_us() { now="${EPOCHREALTIME//[!0-9]/}"; }
+mkfifo "$work/never"
+exec {never}<>"$work/never" # never written: a timed read of it is a wait without a process
+nap() { read -r -t "$1" -u "$never" || true; }
+
+# await_bounded <pid> <what it is>: waits for the process to end, and kills it once past the bound; sets status
+# (the process's) and took (microseconds).
+await_bounded() {
+  local pid="$1" t0
+  now_us
+  t0="$now"
+  while kill -0 "$pid" 2>/dev/null; do
+    now_us
+    if ((now - t0 > bound_us)); then
+      fail "$2 did not end within $((bound_us / 1000000)) s"
+      kill -KILL "$pid"
+      break
+    fi
+    nap 0.02
+  done
+  wait "$pid"
+  status=$?
+  now_us
+  took=$((now - t0))
+}
