@@ -406,11 +406,15 @@ void FitTheScreen(QMessageBox& box)
         // the run before it is kept: the most of the run that leaves it room is sought by halves within the
         // run, and a run whose first character already leaves none gives way to the run before it.
         const QFontMetrics metrics(label->font());
-        const auto markFits = [&](std::size_t count) {
-            return VisibleWidth(metrics, LastUnbrokenRun(whole.left(places[count]) + kEllipsis)) <= room;
+        const auto runBeforeMark = [&](std::size_t count) {
+            return LastUnbrokenRun(whole.left(places[count]) + kEllipsis);
         };
-        while (low > 0 && !markFits(low)) {
-            const qsizetype runFrom = places[low] + 1 - LastUnbrokenRun(whole.left(places[low]) + kEllipsis).size();
+        const auto markFits = [&](std::size_t count) { return VisibleWidth(metrics, runBeforeMark(count)) <= room; };
+        while (low > 0) {
+            const QString run = runBeforeMark(low);
+            if (VisibleWidth(metrics, run) <= room)
+                break;
+            const qsizetype runFrom = places[low] + 1 - run.size();
             std::size_t first = static_cast<std::size_t>(
                 std::distance(places.begin(), std::lower_bound(places.begin(), places.begin() + low, runFrom)));
             first = std::min(first, low - 1);
