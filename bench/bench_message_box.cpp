@@ -6,7 +6,7 @@
 // as the baseline measured in the same run, letters. Beside each: the growth from the smaller N (about 10 for
 // work in proportion to the text) and the ratio to the letters at the same N. Goal: a run of any kind within
 // twice the letters' time at the same N, and at most 15 times the time for 10 times the run. A box that was
-// not cut, or whose run was not shown up to its ellipsis, fails the run.
+// not cut within the run, or that leaves out anything of the message before its ellipsis, fails the run.
 #include "BenchGoal.h"
 #include "BenchWindows.h"
 #include "collection/PlainText.h"
@@ -66,11 +66,15 @@ void BM_TooTallMessageBoxShown(benchmark::State& state, const Kind& kind)
         state.SetIterationTime(elapsed);
         best = best == 0.0 ? elapsed : std::min(best, elapsed);
         const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        const QString shown = label ? label->text() : QString();
-        const QString runStart = message.mid(message.indexOf(QLatin1Char('A')) + 1, 20);
-        if (!shown.endsWith(QChar(0x2026)) || !shown.contains(runStart))
+        // What the box shows is the message from its start, the places the rule lets a line break (zero-width
+        // spaces) aside, up to an ellipsis within the run: nothing of it left out anywhere.
+        QString shown = label ? label->text() : QString();
+        shown.remove(QChar(0x200B));
+        const bool cut = shown.endsWith(QChar(0x2026));
+        shown.chop(1);
+        if (!cut || !message.startsWith(shown) || shown.size() <= message.indexOf(QLatin1Char('A')) + 1)
             kv::bench::FailGuard(state, std::string("bench_message_box: the box of ") + kind.name +
-                                            " was not cut within the run");
+                                            " did not show its message whole up to an ellipsis within the run");
         if (kv::WrittenText(box) != message)
             kv::bench::FailGuard(state, "bench_message_box: the box does not read back its message");
         box.hide();
