@@ -38,6 +38,55 @@ std::optional<std::int64_t> ColumnWavelength(std::string_view name)
     return wavelength;
 }
 
+// The first run of digits in a column's name, whatever stands around it (" nm380", "380nm", "nm380.5" and a
+// quoted "nm380" each give 380): what a person reads as the column's wavelength where the reader's own rule
+// does not take the name.
+std::optional<std::int64_t> DigitsInName(std::string_view name)
+{
+    std::size_t begin = 0;
+    while (begin < name.size() && !std::isdigit(static_cast<unsigned char>(name[begin])))
+        ++begin;
+    std::size_t end = begin;
+    while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end])))
+        ++end;
+    if (begin == end || end - begin > 9)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (std::size_t i = begin; i < end; ++i)
+        value = value * 10 + (name[i] - '0');
+    return value;
+}
+
+// A spectral grid as the format line shows it from one column on: its first, second and last wavelengths
+// rising in whole steps, within the reader's limit of sampled values, a column for each wavelength.
+struct ColumnGrid {
+    std::int64_t start = 0;
+    std::int64_t step = 0;
+    std::int64_t end = 0;
+    std::size_t count = 0;
+};
+
+std::optional<ColumnGrid> GridFrom(const std::vector<std::string_view>& fields, std::size_t f)
+{
+    if (fields.size() < f + 1)
+        return std::nullopt;
+    const auto first = ColumnWavelength(FieldAt(fields, f));
+    const auto second = ColumnWavelength(FieldAt(fields, f + 1));
+    const auto last = ColumnWavelength(FieldAt(fields, fields.size()));
+    if (!first || !second || !last)
+        return std::nullopt;
+    ColumnGrid grid{*first, *second - *first, *last, 0};
+    // A step of 0, falling wavelengths, an end between two steps or more columns than wavelengths would put
+    // values at wavelengths they were not measured at.
+    if (grid.step <= 0 || grid.end < grid.start || (grid.end - grid.start) % grid.step != 0)
+        return std::nullopt;
+    const std::int64_t count = (grid.end - grid.start) / grid.step + 1;
+    if (count > kMaxSampledValues || static_cast<std::size_t>(count) != fields.size() - f + 1)
+        return std::nullopt;
+    grid.count = static_cast<std::size_t>(count);
+    return grid;
+}
+
 std::string PadTwo(std::string part)
 {
     if (part.size() < 2)
@@ -224,26 +273,32 @@ bool MeasureToolReader::formatLine()
     const std::string conversionError = std::string(kMeasureToolConversionError) + "the data format.";
     if (!nextNonEmptyLine())
         return refuse(conversionError);
-    // A mark met outside the colorant columns (a patch named "RGB_Red") makes no colorant columns of a
-    // spectrum that begins right after the patch name: its first wavelengths would be dropped unsaid.
-    const std::size_t f = ColumnWavelength(FieldAt(fields_, 3)) ? 3 : chartSpectralField_;
+    auto grid = GridFrom(fields_, chartSpectralField_);
+    if (!grid)
+        return refuse(conversionError);
+    // A mark met outside the colorant columns (a patch named "RGB_Red") or three colorants where the mark
+    // says four make the chart kind's field fall inside the spectrum: the columns before it that name the
+    // grid's earlier wavelengths belong to it. Colorant names that end in digits ("RGB_R1", "C100") name none.
+    std::size_t f = chartSpectralField_;
+    while (f > 3 && grid->count < static_cast<std::size_t>(kMaxSampledValues) &&
+           ColumnWavelength(FieldAt(fields_, f - 1)) == grid->start - grid->step) {
+        --f;
+        grid->start -= grid->step;
+        ++grid->count;
+    }
+    // Columns further before that name those wavelengths in a form the reader does not take (" nm380",
+    // "380nm") are a spectrum that begins before them: reading on would drop its first values unsaid, so the
+    // file is refused as one whose names the reader cannot take.
+    for (std::size_t k = 3; k < f; ++k) {
+        const auto named = DigitsInName(FieldAt(fields_, k));
+        if (named && *named == grid->start - static_cast<std::int64_t>(f - k) * grid->step)
+            return refuse(conversionError);
+    }
     firstSpectralField_ = f;
-    const auto first = ColumnWavelength(FieldAt(fields_, f));
-    const auto second = ColumnWavelength(FieldAt(fields_, f + 1));
-    const auto last = ColumnWavelength(FieldAt(fields_, fields_.size()));
-    if (!first || !second || !last)
-        return refuse(conversionError);
-    start_ = *first;
-    step_ = *second - start_;
-    end_ = *last;
-    // The grid must rise in whole steps to its last column: a step of 0, falling wavelengths or an end
-    // between two steps would put values at wavelengths they were not measured at.
-    if (fields_.size() < f + 1 || step_ <= 0 || end_ < start_ || (end_ - start_) % step_ != 0)
-        return refuse(conversionError);
-    const std::int64_t count = (end_ - start_) / step_ + 1;
-    if (count > kMaxSampledValues)
-        return refuse(conversionError);
-    valueCount_ = static_cast<std::size_t>(count);
+    start_ = grid->start;
+    step_ = grid->step;
+    end_ = grid->end;
+    valueCount_ = grid->count;
     gridRead_ = true;
     return true;
 }

@@ -321,7 +321,9 @@ struct MeasureToolChart {
 
 // The chart kind is told by its marks, RGB_R before CMYK_C, anywhere in the file but on its last line (a
 // file whose format line is its last has no data), and so is the 560-nm column that makes it a spectral file.
-// A spectrum that the format line shows beginning right after the patch name is read whole whatever the marks.
+// A spectrum that the format line shows beginning before the chart kind's field (right after the patch name,
+// or after three colorants in a chart marked for four) is read whole whatever the marks; the grid has a column
+// for each of its wavelengths.
 TEST_F(CgatsReader, MeasureToolChartKindByItsMarksBeforeTheLastLine)
 {
     const std::string rgbNames = "RGB_R\tRGB_G\tRGB_B\t", rgbValues = "255\t128\t0\t";
@@ -345,6 +347,40 @@ TEST_F(CgatsReader, MeasureToolChartKindByItsMarksBeforeTheLastLine)
         {"a density chart, CMYK_C on its last line only",
          {.colorantNames = densityNames, .colorantValues = densityValues,
           .lastLine = "DESCRIPTOR\t\"CMYK_C from proof\""},
+         std::string(kMeasureToolConversionError) + "the data format."},
+        // Colorant names that end in digits make no grid of their own: the chart kind's field holds.
+        {"an RGB chart of colorants RGB_R1 RGB_G1 RGB_B1",
+         {.colorantNames = "RGB_R1\tRGB_G1\tRGB_B1\t", .colorantValues = rgbValues}, ""},
+        {"a CMYK chart of colorants CMYK_C1 .. CMYK_K1 with a patch named CMYK_Cyan",
+         {.colorantNames = "CMYK_C1\tCMYK_M1\tCMYK_Y1\tCMYK_K1\t", .colorantValues = cmykValues,
+          .firstName = "CMYK_Cyan"},
+         ""},
+        {"colorants R8 G8 B8 beside a patch named RGB_Red",
+         {.colorantNames = "R8\tG8\tB8\t", .colorantValues = rgbValues, .firstName = "RGB_Red"}, ""},
+        {"colorants C100 M100 Y100 K100 beside a patch named CMYK_Cyan",
+         {.colorantNames = "C100\tM100\tY100\tK100\t", .colorantValues = cmykValues, .firstName = "CMYK_Cyan"},
+         ""},
+        {"colorants R8 G8 B8 beside a patch named CMYK_Cyan: the spectrum begins before the CMYK field",
+         {.colorantNames = "R8\tG8\tB8\t", .colorantValues = rgbValues, .firstName = "CMYK_Cyan"}, ""},
+        {"four colorants beside a patch named RGB_Red: the last colorant is no wavelength of the grid",
+         {.colorantNames = "C100\tM100\tY100\tK100\t", .colorantValues = cmykValues, .firstName = "RGB_Red",
+          .spectralNames = "nm400\tnm440\tnm480\tnm520\tnm560\tnm700"},
+         std::string(kMeasureToolConversionError) + "the data format."},
+        {"a first colorant column nm0 beside a patch named CMYK_Cyan",
+         {.colorantNames = "nm0\tM\tY\tK\t", .colorantValues = cmykValues, .firstName = "CMYK_Cyan"}, ""},
+        // A spectrum that begins right after the patch name, its first column named in a form the reader does
+        // not take: refused as any chart with that name, never read with its first wavelengths dropped.
+        {"a spectral chart with a patch named RGB_Red, its first column \" nm500\"",
+         {.firstName = "RGB_Red", .spectralNames = " nm500\tnm520\tnm540\tnm560\tnm580\tnm600"},
+         std::string(kMeasureToolConversionError) + "the data format."},
+        {"a spectral chart with a patch named RGB_Red, its first column 500nm",
+         {.firstName = "RGB_Red", .spectralNames = "500nm\tnm520\tnm540\tnm560\tnm580\tnm600"},
+         std::string(kMeasureToolConversionError) + "the data format."},
+        {"a spectral chart with a patch named CMYK_Cyan, its first column a quoted \"nm500\"",
+         {.firstName = "CMYK_Cyan", .spectralNames = "\"nm500\"\tnm520\tnm540\tnm560\tnm580\tnm600"},
+         std::string(kMeasureToolConversionError) + "the data format."},
+        {"a spectral chart with a patch named CMYK_Cyan, its first column nm500.5",
+         {.firstName = "CMYK_Cyan", .spectralNames = "nm500.5\tnm520\tnm540\tnm560\tnm580\tnm600"},
          std::string(kMeasureToolConversionError) + "the data format."},
         {"nm560 on the last line only",
          {.spectralNames = "nm500\tnm540\tnm580\tnm620\tnm660\tnm700", .lastLine = "DESCRIPTOR\t\"no nm560\""},
