@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,15 @@ inline const char* NameOf(ReturnKey key) { return key == ReturnKey::Return ? "Re
 // The window shown in front, with the keyboard.
 inline void InFront(QWidget* window)
 {
+    // A window hidden and shown again while it still had the keyboard (a dialog that put itself away) is
+    // given the keyboard anew: the offscreen platform tells nothing of the hide, so Qt's widgets would wait
+    // for an activation it never sends.
+    if (QGuiApplication::focusWindow() != nullptr && QGuiApplication::focusWindow() == window->windowHandle() &&
+        !window->isActiveWindow()) {
+        QWindowSystemInterface::handleWindowActivated(nullptr);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QApplication::processEvents();
+    }
     window->show();
     window->raise();
     window->activateWindow();
@@ -31,6 +41,8 @@ inline void InFront(QWidget* window)
 // The keyboard put in the control (its window brought in front first); false when it did not go there.
 inline bool KeyboardIn(QWidget* control)
 {
+    // What the window system said last (a window hidden and shown again) is taken in first.
+    QApplication::processEvents();
     if (!control->window()->isActiveWindow())
         InFront(control->window());
     control->setFocus(Qt::TabFocusReason);
