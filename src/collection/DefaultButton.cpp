@@ -55,8 +55,9 @@ protected:
     }
 };
 
-// A list's cell editor lets Return go on once it has committed its cell (Qt's delegates close the editor
-// later, and the program's own walk the column): the key is the editor's all the same.
+// A list's cell editor hands Return on to the list once it has committed its cell (Qt's delegate closes the
+// editor afterwards); the key was the editor's all the same. The program's own cell editors keep it to walk
+// from cell to cell.
 bool InCellEditor(const QWidget* window)
 {
     const QWidget* focus = QApplication::focusWidget();

@@ -54,9 +54,6 @@ public:
         inGroup->addWidget(radio);
         popup = add(new QComboBox);
         popup->addItems({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
-        editablePopup = add(new QComboBox);
-        editablePopup->setEditable(true);
-        editablePopup->addItems({QStringLiteral("a"), QStringLiteral("b")});
         slider = add(new QSlider(Qt::Horizontal));
         list = add(new QListWidget);
         list->addItems({QStringLiteral("x"), QStringLiteral("y")});
@@ -82,7 +79,6 @@ public:
     QCheckBox* check;
     QRadioButton* radio;
     QComboBox* popup;
-    QComboBox* editablePopup;
     QSlider* slider;
     QListWidget* list;
     QTableWidget* table;
@@ -106,10 +102,16 @@ TEST_F(DefaultButton, ReturnAndKeypadEnterPressItFromEveryControlThatLeavesTheKe
     Form form;
     EXPECT_TRUE(form.button->isDefault());
     const std::vector<std::pair<const char*, QWidget*>> controls = {
-        {"line edit", form.line},    {"spin box", form.spin},          {"decimal spin box", form.real},
-        {"check box", form.check},   {"radio button", form.radio},     {"closed popup", form.popup},
-        {"slider", form.slider}, {"list", form.list},
-        {"table without an open editor", form.table}, {"ordinary push button", form.other},
+        {"line edit", form.line},
+        {"spin box", form.spin},
+        {"decimal spin box", form.real},
+        {"check box", form.check},
+        {"radio button", form.radio},
+        {"closed popup", form.popup},
+        {"slider", form.slider},
+        {"list", form.list},
+        {"table without an open editor", form.table},
+        {"ordinary push button", form.other},
         {"the default button itself", form.button},
     };
     for (const auto& [name, control] : controls) {
