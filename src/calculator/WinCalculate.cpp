@@ -1,6 +1,7 @@
 #include "calculator/WinCalculate.h"
 
 #include "collection/CollectionWidgets.h"
+#include "collection/DefaultButton.h"
 #include "collection/FrontCollection.h"
 #include "collection/MenuBar.h"
 #include "collection/PastedText.h"
@@ -192,7 +193,7 @@ void WinCalculate::createControls()
     PopOp2 = combo("PopOp2", arithmetic, 125 + kListStep, 32);
     PopOp3 = combo("PopOp3", arithmetic, 125 + 2 * kListStep, 32);
     BtnCalculate = button("BtnCalculate", QStringLiteral("Calculate"), 35 + 2 * kListStep, 210);
-    BtnCalculate->setDefault(true);
+    MakeDefaultButton(BtnCalculate);
     LblVal1 = label("LblVal1", QStringLiteral("Start"), 182, 100, 40, false);
     LblVal2 = label("LblVal2", QStringLiteral("End"), 183, 134, 30, false);
 

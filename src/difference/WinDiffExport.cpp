@@ -1,6 +1,7 @@
 #include "difference/WinDiffExport.h"
 
 #include "collection/CollectionWidgets.h"
+#include "collection/DefaultButton.h"
 #include "difference/WinDifference.h"
 
 #include <QCheckBox>
@@ -67,8 +68,7 @@ WinDiffExport::WinDiffExport(QWidget* parent) : QWidget(parent, Qt::Window)
     BtnDone = Place(new QPushButton(QStringLiteral("Done"), this), "BtnDone", 223, 365, 69, 22);
     BtnCancel->setFont(buttons);
     BtnDone->setFont(buttons);
-    BtnDone->setDefault(true);
-    BtnDone->setAutoDefault(true);
+    MakeDefaultButton(BtnDone);
 
     GrpSpecimensToExport = Place(new QGroupBox(QStringLiteral("Specimens to Export"), this), "GrpSpecimensToExport",
                                  10, 10, 340, 50);

@@ -3,6 +3,7 @@
 #include "base/FormatMask.h"
 #include "base/NumberParse.h"
 #include "collection/CollectionWidgets.h"
+#include "collection/DefaultButton.h"
 #include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
 #include "difference/WinDifference.h"
@@ -141,6 +142,7 @@ void WinDiffGraphChart::createControls()
     QWidget* w = content_;
     CanGraph = Place(new DiffChartCanvas(this, w), "CanGraph", kPanel, 0, kCanvasDesign, 500);
     BtnOpenChart = Place(new QPushButton(QStringLiteral("Open Chart"), w), "BtnOpenChart", 10, 10, 85, 20);
+    MakeDefaultButton(BtnOpenChart);
     connect(BtnOpenChart, &QPushButton::clicked, this, [this] { chartOpen(); });
     BtnOpenChart->setToolTip(QStringLiteral("Open the chart definition file"));
     LblChartFileName = Place(new QLabel(w), "LblChartFileName", 102, 10, 135, 20);

@@ -1,6 +1,7 @@
 #include "exchange/WinEditData.h"
 
 #include "base/FormatMask.h"
+#include "collection/DefaultButton.h"
 #include "collection/WinCollection.h"
 #include "exchange/DataEntry.h"
 #include "settings/AppSettings.h"
@@ -126,8 +127,7 @@ WinEditData::WinEditData(QWidget* parent) : QWidget(parent, Qt::Window), specime
     PopDataRange->addItems({QStringLiteral("0-1"), QStringLiteral("0-100")});
     BtnEnter = new QPushButton(QStringLiteral("Enter"), this);
     BtnEnter->setObjectName(QStringLiteral("BtnEnter"));
-    BtnEnter->setDefault(true);
-    BtnEnter->setAutoDefault(true);
+    MakeDefaultButton(BtnEnter);
     BtnDone = new QPushButton(QStringLiteral("Done"), this);
     BtnDone->setObjectName(QStringLiteral("BtnDone"));
     BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);

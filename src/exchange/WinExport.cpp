@@ -1,6 +1,7 @@
 #include "exchange/WinExport.h"
 
 #include "collection/CollectionWidgets.h"
+#include "collection/DefaultButton.h"
 #include "collection/FileDialogs.h"
 #include "collection/WinCollection.h"
 #include "collection/SpecimenListModel.h"
@@ -185,7 +186,7 @@ WinExport::WinExport(QWidget* parent) : QWidget(parent, Qt::Window)
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     BtnExport = new QPushButton(QStringLiteral("Export"), this);
     BtnExport->setObjectName(QStringLiteral("BtnExport"));
-    BtnExport->setDefault(true);
+    MakeDefaultButton(BtnExport);
     buttons->addWidget(BtnCancel);
     buttons->addWidget(BtnExport);
     outer->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "lighting/WinMakeImageFromSpecimens.h"
 
+#include "collection/DefaultButton.h"
 #include "graph/widgets/ColorSelector.h"
 
 #include <QComboBox>
@@ -189,6 +190,8 @@ WinMakeImageFromSpecimens::WinMakeImageFromSpecimens(QWidget* parent)
     plus.setPointSize(14);
     BtnAddPatches->setFont(plus);
     BtnAddPatches->setEnabled(false);
+    // Of the two buttons marked default, "+" answers Return: Clear would empty the chart.
+    MakeDefaultButton(BtnAddPatches);
     BtnAddPatches->setToolTip(QStringLiteral("Adds the patches to the chart"));
     BtnCreate = Put(new QPushButton(QStringLiteral("Create"), this), window, "BtnCreate", 534, 610, 60, 20);
     BtnCreate->setToolTip(QStringLiteral("Click here when finished defining the chart"));

@@ -1,12 +1,12 @@
 #include "lighting/WinMakeLightSource.h"
 
+#include "collection/DefaultButton.h"
 #include "collection/FrontCollection.h"
 #include "lighting/LightSourceSeries.h"
 #include "settings/AppSettings.h"
 
 #include <QDate>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -78,7 +78,7 @@ WinMakeLightSource::WinMakeLightSource(QWidget* parent)
     BtnCreate = new QPushButton(QStringLiteral("Create"), this);
     BtnCreate->setObjectName(QStringLiteral("BtnCreate"));
     BtnCreate->setGeometry(115, 200, 80, 20);
-    BtnCreate->setDefault(true);
+    MakeDefaultButton(BtnCreate);
     connect(BtnCreate, &QPushButton::clicked, this, [this] { create(); });
 
     setTabOrder(FldInitialCCT, RdoPlanckian);
@@ -92,16 +92,6 @@ WinMakeLightSource::WinMakeLightSource(QWidget* parent)
     showMessage_ = [this](const QString& text) {
         QMessageBox::information(this, QStringLiteral("Create Light Source"), text);
     };
-}
-
-void WinMakeLightSource::keyPressEvent(QKeyEvent* event)
-{
-    // Return and Enter press the default button from any field, as in a dialog.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        BtnCreate->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool WinMakeLightSource::create()

@@ -30,7 +30,6 @@ public:
     QPushButton* BtnCreate = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::function<void(const QString&)> showMessage_;

@@ -1,6 +1,7 @@
 #include "measure/SpotWindowForm.h"
 
 #include "base/NumberParse.h"
+#include "collection/DefaultButton.h"
 #include "collection/TextFields.h"
 #include "collection/WindowPlacement.h"
 #include "measure/FormLayout.h"
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMoveEvent>
@@ -154,7 +154,7 @@ void SpotWindowForm::placeButtons(int top)
     BtnStartStop->setText(QStringLiteral("Start"));
     BtnMeasure = Place<QPushButton>(this, "BtnMeasure", 200, top, 80, 22);
     BtnMeasure->setText(QStringLiteral("Measure"));
-    BtnMeasure->setDefault(true);
+    MakeDefaultButton(BtnMeasure);
 }
 
 void SpotWindowForm::finishForm()
@@ -226,18 +226,6 @@ void SpotWindowForm::namingChanged()
         TxtExampleId->setText(example);
     if (ChkAutoNaming->isChecked())
         FldIdentifier1->setText(TxtExampleId->text());
-}
-
-void SpotWindowForm::keyPressEvent(QKeyEvent* event)
-{
-    // Return measures, as the window's default button, while Measure can be pressed; the text areas keep
-    // Return for their new lines.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && BtnMeasure->isEnabled()) {
-        BtnMeasure->click();
-        event->accept();
-        return;
-    }
-    MeasurementWindow::keyPressEvent(event);
 }
 
 bool SpotWindowForm::eventFilter(QObject* watched, QEvent* event)

@@ -1,4 +1,5 @@
 #include "measure/WinMeasChartForm.h"
+#include "collection/DefaultButton.h"
 #include "collection/FileDialogs.h"
 #include "collection/TextFields.h"
 #include "collection/WindowPlacement.h"
@@ -135,7 +136,7 @@ void WinMeasChartForm::placeMeasure(int left, int top)
 {
     BtnMeasure = Place<QPushButton>(this, "BtnMeasure", left, top, 80, 22);
     BtnMeasure->setText(QStringLiteral("Measure"));
-    BtnMeasure->setDefault(true);
+    MakeDefaultButton(BtnMeasure);
     BtnMeasure->setEnabled(false);
 }
 

@@ -1,6 +1,7 @@
 #include "search/WinSearch.h"
 
 #include "collection/CollectionWidgets.h"
+#include "collection/DefaultButton.h"
 #include "collection/FileDialogs.h"
 #include "collection/MenuBar.h"
 #include "collection/PastedText.h"
@@ -220,8 +221,7 @@ void WinSearch::createControls()
     BtnSearch = new QPushButton(QStringLiteral("Search"), w);
     BtnSearch->setObjectName(QStringLiteral("BtnSearch"));
     BtnSearch->setGeometry(530, 621, 80, 20);
-    BtnSearch->setDefault(true);
-    BtnSearch->setAutoDefault(true);
+    MakeDefaultButton(BtnSearch);
     connect(BtnSearch, &QPushButton::clicked, this, &WinSearch::BtnSearch_Action);
 
     BtnClear = new QPushButton(QStringLiteral("Clear"), w);

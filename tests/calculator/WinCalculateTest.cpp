@@ -1,3 +1,4 @@
+#include "ReturnKey.h"
 #include "StartedApplication.h"
 #include "calculator/WinCalculate.h"
 
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,49 @@ TEST_F(WinCalculateTest, ADragFromOneOfTwoCollectionsCalculatesIntoTheFrontOneAn
     EXPECT_EQ(inks->document()->count(), 1u);
     EXPECT_EQ(inks->document()->specimen(0)->Copy1nm()[100], 0.8);
     EXPECT_EQ(paints->document()->specimen(0)->Id1, "Red");
+    EXPECT_TRUE(messages.empty());
+}
+
+// Calculate is disabled until a list is filled: Return and keypad Enter then press nothing. Once it is
+// enabled they press it from the Factor field, List 1 and the operation popup, as a click does: the result
+// added to the front collection, under the factor typed just before the key.
+TEST_F(WinCalculateTest, ReturnPressesCalculateOnceItIsEnabled)
+{
+    WinCollection* paints = open("Paints", {Flat("Red", 0.5)});
+    front = paints;
+    ASSERT_FALSE(calc->BtnCalculate->isEnabled());
+    ASSERT_FALSE(calc->PopOp1->isVisibleTo(calc)); // List 1 is all there is until it is filled
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter})
+        ASSERT_TRUE(test::PressIn(calc->Lst[0], key));
+    EXPECT_EQ(paints->document()->count(), 1u);
+    EXPECT_TRUE(messages.empty());
+
+    ASSERT_TRUE(drop(1, paints, {0}));
+    calc->chooseOperation(ListOperation::ScaleBy);
+    ASSERT_TRUE(calc->BtnCalculate->isEnabled());
+    struct Case {
+        QWidget* control;
+        const char* factor; // typed in the Factor field before the key, when given
+        double value;       // of the result at 480 nm
+    };
+    const Case cases[] = {
+        {calc->FldVal1, "2", 1.0}, {calc->FldVal1, "3", 1.5}, {calc->Lst[0], nullptr, 1.5},
+        {calc->PopOp1, nullptr, 1.5},
+    };
+    std::size_t count = 1;
+    for (const Case& c : cases) {
+        for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+            SCOPED_TRACE(c.control->objectName().toStdString() + ", " + test::NameOf(key));
+            ASSERT_TRUE(test::KeyboardIn(c.control));
+            if (c.factor != nullptr) {
+                calc->FldVal1->selectAll();
+                QTest::keyClicks(calc->FldVal1, QString::fromLatin1(c.factor));
+            }
+            test::Press(calc, key);
+            ASSERT_EQ(paints->document()->count(), ++count) << (messages.empty() ? "" : messages.back().toStdString());
+            EXPECT_DOUBLE_EQ(paints->document()->specimen(count - 1)->Copy1nm()[100], c.value);
+        }
+    }
     EXPECT_TRUE(messages.empty());
 }
 

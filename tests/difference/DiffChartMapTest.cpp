@@ -3,6 +3,7 @@
 // into a PDF file.
 #include "TestApplication.h"
 #include "HeldInput.h"
+#include "ReturnKey.h"
 #include "difference/DiffChartMap.h"
 #include "difference/WinDiffGraphChart.h"
 
@@ -183,6 +184,27 @@ TEST_F(WinDiffGraphChartTest, ZoneFieldsPushUpAndRefuseWithoutReentry)
     window->FldZone[0]->setText(QStringLiteral("0"));
     EXPECT_FALSE(window->zoneEdited(0));
     EXPECT_EQ(dialogs->messages.back(), QStringLiteral("The difference zone value must be greater than 0."));
+}
+
+// Open Chart is the window's default button: Return and keypad Enter in a zone field take the typed limit
+// (the zones pushed up) and then ask for the chart file, as a click does.
+TEST_F(WinDiffGraphChartTest, ReturnInAZoneFieldTakesItAndOpensAChart)
+{
+    int asked = 0;
+    window->setChartFileChooser([&](QWidget*) {
+        ++asked;
+        return QString(); // cancelled
+    });
+    ASSERT_TRUE(test::KeyboardIn(window->FldZone[0]));
+    window->FldZone[0]->selectAll();
+    QTest::keyClicks(window->FldZone[0], QStringLiteral("2.5"));
+    test::Press(window, test::ReturnKey::Return);
+    EXPECT_EQ(window->map().zones, (DiffZoneLimits{2.5, 3.5, 4.5, 5.5}));
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(test::PressIn(window->FldZone[3], test::ReturnKey::KeypadEnter));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_TRUE(window->BtnOpenChart->isDefault());
 }
 
 TEST_F(WinDiffGraphChartTest, LoadingFittingAndRefusedSheets)

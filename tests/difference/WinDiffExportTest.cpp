@@ -1,5 +1,6 @@
 // The export dialog and the difference window's export: the dialog's choices, Select All and Deselect
 // All, Cancel and Done, and what the written file holds against what the window shows.
+#include "ReturnKey.h"
 #include "TestApplication.h"
 #include "difference/WinDiffExport.h"
 #include "difference/WinDifference.h"
@@ -23,6 +24,7 @@
 #include <sys/resource.h>
 
 #include <deque>
+#include <string>
 
 namespace kv {
 namespace {
@@ -170,6 +172,35 @@ TEST_F(WinDiffExportTest, CancelKeepsChoicesAndDoneDoneWritesTheWindowsResults)
     // The next opening comes with the design choices again.
     WinDiffExport* fresh = WinDiffExportInstance();
     EXPECT_FALSE(box(fresh, "ChkXYZ")->isChecked());
+}
+
+// Done is disabled while the difference window holds no tests: Return and keypad Enter then press nothing.
+// With tests they press it from the radio buttons and the check boxes, as a click does: the file is asked
+// for (the choice cancelled here) and the dialog goes.
+TEST_F(WinDiffExportTest, ReturnPressesDoneWhileItIsEnabled)
+{
+    WinDiffExport* d = WinDiffExportInstance();
+    ASSERT_FALSE(d->BtnDone->isEnabled());
+    for (QWidget* control : std::initializer_list<QWidget*>{d->RdoAll, box(d, "ChkXYZ")})
+        for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter})
+            ASSERT_TRUE(test::PressIn(control, key));
+    EXPECT_TRUE(dialogs->proposed.empty());
+    EXPECT_TRUE(d->isVisible());
+
+    fill();
+    std::size_t asked = 0;
+    for (const char* name : {"RdoAll", "RdoSelected", "ChkXYZ", "ChkdE2000", "ChkSpectralSum"}) {
+        for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+            SCOPED_TRACE(std::string(name) + ", " + test::NameOf(key));
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the dialog that went before
+            QPointer<WinDiffExport> shown(WinDiffExportInstance());
+            ASSERT_TRUE(shown->BtnDone->isEnabled());
+            ASSERT_TRUE(test::PressIn(shown->findChild<QWidget*>(QString::fromLatin1(name)), key));
+            ASSERT_EQ(dialogs->proposed.size(), ++asked);
+            EXPECT_TRUE(shown.isNull() || !shown->isVisible());
+        }
+    }
+    EXPECT_TRUE(dialogs->messages.empty());
 }
 
 TEST_F(WinDiffExportTest, ATestWithoutColorimetryIsWrittenNotComputedAndTheWindowSaysSo)

@@ -3,6 +3,7 @@
 #include "exchange/WinEditData.h"
 
 #include "ExchangeTestSupport.h"
+#include "ReturnKey.h"
 #include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
 #include "exchange/DataEntry.h"
@@ -13,9 +14,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAbstractItemView>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace kv {
 namespace {
@@ -99,6 +103,8 @@ protected:
     }
     void SetUp() override
     {
+        // An editor closed by an earlier test goes now, so that this test makes its own.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         WinEditData::SetHooks({[this](QWidget*, const QString& text) { messages << text; }, {}});
         window = new WinCollection(std::make_shared<CollectionDocument>());
     }
@@ -196,6 +202,82 @@ TEST_F(EditorWindow, NoCollectionGivesAMessage)
     editor->close();
 }
 
+
+// A new specimen: Return and keypad Enter in Id1, the grid fields, the default value and on the closed
+// popups press Enter, which builds the table as a click does, or names the field it refuses. On the Type
+// popup open, Return chooses the row and builds nothing; a cell editor keeps Return for its walk.
+TEST_F(EditorWindow, ReturnPressesEnterFromEveryControl)
+{
+    OpenSpecimenEditor(*window, nullptr);
+    WinEditData* editor = WinEditDataInstance();
+    QTableWidget* list = editor->LstData;
+    ASSERT_EQ(list->rowCount(), 0);
+    for (QWidget* control : std::initializer_list<QWidget*>{editor->TxtId1, editor->TxtNmStart, editor->TxtNmEnd,
+                                                            editor->TxtNmInc, editor->TxtDefaultValue, editor->PopType,
+                                                            editor->PopDataRange}) {
+        for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+            SCOPED_TRACE(control->objectName().toStdString() + ", " + test::NameOf(key));
+            list->setRowCount(0);
+            ASSERT_TRUE(test::PressIn(control, key));
+            EXPECT_EQ(list->rowCount(), 41); // 380 to 780 nm by 10
+        }
+    }
+    EXPECT_TRUE(messages.isEmpty());
+
+    // An increment the grid refuses: its message, and the keyboard back in the field.
+    editor->TxtNmInc->setText(QStringLiteral("7"));
+    ASSERT_TRUE(test::PressIn(editor->TxtNmInc, test::ReturnKey::Return));
+    EXPECT_EQ(list->rowCount(), 0);
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8(kEntryIncMessage.data())});
+    messages.clear();
+    editor->TxtNmInc->setText(QStringLiteral("10"));
+
+    // The open Type popup takes its Return.
+    ASSERT_TRUE(test::KeyboardIn(editor->PopType));
+    editor->PopType->showPopup();
+    ASSERT_TRUE(editor->PopType->view()->isVisible());
+    QTest::keyClick(editor->windowHandle(), Qt::Key_Down);
+    const int row = editor->PopType->view()->currentIndex().row();
+    ASSERT_GE(row, 0);
+    test::Press(editor, test::ReturnKey::Return);
+    EXPECT_FALSE(editor->PopType->view()->isVisible());
+    EXPECT_EQ(editor->PopType->currentIndex(), row);
+    EXPECT_EQ(list->rowCount(), 0);
+
+    // A value cell's editor: Return commits and walks on, the table stays as typed.
+    ASSERT_TRUE(test::PressIn(editor->TxtNmEnd, test::ReturnKey::Return));
+    ASSERT_EQ(list->rowCount(), 41);
+    list->setCurrentCell(0, 1);
+    list->editItem(list->item(0, 1));
+    QApplication::processEvents();
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    cell->setText(QStringLiteral("0.25"));
+    test::Press(editor, test::ReturnKey::KeypadEnter);
+    EXPECT_EQ(list->rowCount(), 41);
+    EXPECT_EQ(list->item(0, 1)->text(), QStringLiteral("0.25"));
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_TRUE(messages.isEmpty());
+    editor->close();
+}
+
+// Editing a copy there is no Enter to press: Return leaves the loaded values and adds nothing.
+TEST_F(EditorWindow, ReturnPressesNothingWhileEnterIsHidden)
+{
+    window->addSpecimen(test::Sampled("Red", SpectrumType::EmissiveLight, 2.0));
+    OpenSpecimenEditor(*window, test::Sampled("Red", SpectrumType::EmissiveLight, 2.0));
+    WinEditData* editor = WinEditDataInstance();
+    ASSERT_FALSE(editor->BtnEnter->isVisibleTo(editor));
+    editor->LstData->item(3, 1)->setText(QStringLiteral("7"));
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter})
+        ASSERT_TRUE(test::PressIn(editor->TxtId1, key));
+    EXPECT_EQ(editor->LstData->rowCount(), 41);
+    EXPECT_EQ(editor->LstData->item(3, 1)->text(), QStringLiteral("7"));
+    EXPECT_EQ(window->document()->count(), 1u);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(messages.isEmpty());
+    editor->close();
+}
 
 // The value editor walks the "Value" column with Tab, Return and the arrows, wrapping at both ends, and
 // keeps what was typed in the cell it leaves.

@@ -3,6 +3,7 @@
 #include "exchange/WinExport.h"
 
 #include "ExchangeTestSupport.h"
+#include "ReturnKey.h"
 #include "collection/WinCollection.h"
 #include "colour/ReferenceTables.h"
 #include "files/ExchangeText.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -196,6 +199,60 @@ TEST_F(ExportDialog, ExportsTheRowsOfTheFrontCollection)
     EXPECT_FALSE(dialog.BtnExport->isEnabled());
     window->markImported(); // nothing to save: close without a question
     delete window;
+}
+
+// Return and keypad Enter press Export from the radio buttons, the check boxes, the popups and the chart
+// fields, as a click does: the file is asked for and the dialog put away. While Export is disabled (no
+// collection) neither key asks for anything.
+TEST_F(ExportDialog, ReturnPressesExportFromEveryKindOfControl)
+{
+    auto window = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->addSpecimen(test::Sampled("r1", SpectrumType::Reflective, 50.0));
+    WinExport dialog;
+    struct Case {
+        const char* name;
+        ExportFormat format;
+        std::function<QWidget*()> control;
+    };
+    const std::vector<Case> cases{
+        {"All", ExportFormat::Kelvandrite5, [&] { return dialog.RdoAll; }},
+        {"Selected", ExportFormat::Kelvandrite5, [&] { return dialog.RdoSelected; }},
+        {"a quantity's check box", ExportFormat::Kelvandrite5, [&] { return dialog.box(&Q::xyz); }},
+        {"the data format's radio", ExportFormat::CGATS17, [&] { return dialog.RdoPct; }},
+        {"the format popup", ExportFormat::SpreadsheetTab, [&] { return dialog.PopFileFormat; }},
+        {"the chart popup", ExportFormat::XRiteCGATS, [&] { return dialog.PopChartOrSpot; }},
+        {"the columns field", ExportFormat::XRiteCGATS, [&] { return dialog.FldNumColumns; }},
+    };
+    answer.clear(); // each file choice cancelled: nothing written, the dialog put away all the same
+    front = window.get();
+    dialog.FldNumColumns->setText(QStringLiteral("1")); // one patch: the chart's one reflective specimen
+    dialog.FldNumRows->setText(QStringLiteral("1"));
+    for (const Case& c : cases) {
+        for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + test::NameOf(key));
+            dialog.showFor(window.get());
+            dialog.chooseFormat(c.format);
+            ASSERT_TRUE(dialog.BtnExport->isEnabled());
+            const qsizetype before = proposals.size();
+            ASSERT_TRUE(test::PressIn(c.control(), key));
+            EXPECT_EQ(proposals.size(), before + 1);
+            EXPECT_FALSE(dialog.isVisible());
+        }
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+
+    front = nullptr;
+    dialog.showFor(nullptr);
+    dialog.chooseFormat(ExportFormat::Kelvandrite5);
+    ASSERT_FALSE(dialog.BtnExport->isEnabled());
+    const qsizetype before = proposals.size();
+    for (QWidget* control : std::initializer_list<QWidget*>{dialog.RdoAll, dialog.box(&Q::xyz), dialog.PopFileFormat})
+        for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter})
+            ASSERT_TRUE(test::PressIn(control, key));
+    EXPECT_EQ(proposals.size(), before);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 // A specimen the format cannot write whole is left out of the file, and the user is told which once the

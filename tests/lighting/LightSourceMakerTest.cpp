@@ -1,5 +1,6 @@
 // The light-source maker: the series it makes, what it refuses, and the front collection that takes it.
 #include "LightingTestSupport.h"
+#include "ReturnKey.h"
 
 #include "collection/FrontCollection.h"
 #include "collection/WinCollection.h"
@@ -110,6 +111,32 @@ TEST(LightSourceMaker, SeriesGoesToTheFrontCollectionOrANewOne)
     EXPECT_TRUE(maker.create());
     EXPECT_EQ(opened[0]->document()->specimens().size(), 6u) << "pressed twice, the series comes twice";
     SetFrontCollectionProvider(nullptr);
+}
+
+// Return and keypad Enter press Create from every field and radio button, as a click does.
+TEST(LightSourceMaker, ReturnCreatesFromEveryControl)
+{
+    auto front = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    SetFrontCollectionProvider([&](bool) { return front.get(); });
+    WinMakeLightSource maker;
+    std::vector<QString> messages;
+    maker.setMessageSink([&](const QString& m) { messages.push_back(m); });
+    maker.FldInitialCCT->setText(QStringLiteral("3000"));
+    maker.FldCCTInc->setText(QStringLiteral("100"));
+    maker.FldNumIllum->setText(QStringLiteral("2"));
+    std::size_t made = 0;
+    for (QWidget* control : std::initializer_list<QWidget*>{maker.FldInitialCCT, maker.FldCCTInc, maker.FldNumIllum,
+                                                            maker.RdoPlanckian, maker.RdoDSeries}) {
+        for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+            ASSERT_TRUE(test::PressIn(control, key)) << control->objectName().toStdString();
+            made += 2;
+            EXPECT_EQ(front->document()->specimens().size(), made)
+                << control->objectName().toStdString() << ", " << test::NameOf(key);
+        }
+    }
+    EXPECT_TRUE(messages.empty());
+    SetFrontCollectionProvider(nullptr);
+    front->markImported();
 }
 
 } // namespace

@@ -36,6 +36,8 @@ TEST(WinMakeImageFromSpecimens, OpensWithItsDefaults)
     EXPECT_EQ(w.LstPatches->rowCount(), 0);
     EXPECT_FALSE(w.BtnAddPatches->isEnabled());
     EXPECT_FALSE(w.BtnClear->isEnabled());
+    EXPECT_TRUE(w.BtnAddPatches->isDefault()) << "\"+\" answers Return once it is enabled";
+    EXPECT_FALSE(w.BtnClear->isDefault());
     EXPECT_EQ(w.TabLayout->currentIndex(), 0);
     EXPECT_TRUE(w.BvlByRows->isChecked());
     EXPECT_FALSE(w.BvlByColumns->isChecked());

@@ -4,6 +4,7 @@
 #include "measure/WinMeasSpecRefl.h"
 #include "measure/WinMeasSpecTrans.h"
 
+#include "ReturnKey.h"
 #include "SpotWindowTestSupport.h"
 
 #include <QCheckBox>
@@ -104,32 +105,38 @@ TYPED_TEST(SpotWindow, KeepsWhereTheUserMovedIt)
     this->window.close();
 }
 
-// Return measures, as the window's default button does, except in the notes, which keep it for their lines;
-// Tab goes on from the notes to the next field.
+// Return and keypad Enter measure, as the window's default button does, from its fields, its count, its
+// popups and its check boxes, except in the notes, which keep Return for their lines; Tab goes on from the
+// notes to the next field. Without an instrument Measure is disabled and the keys read nothing.
 TYPED_TEST(SpotWindow, ReturnMeasuresOutsideTheNotesAndTabLeavesThem)
 {
-    const auto press = [](QWidget* w) {
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(w, &down);
-    };
     App& a = AppInstance();
     a.InstrumentName = "PR-655"; // read on demand in every window
     a.InstrumentConnected = true;
     this->window.connectInstrument(std::make_unique<test::NamedAcquirer>("PR-655"));
     ASSERT_TRUE(this->window.BtnMeasure->isEnabled());
-    press(this->window.FldMaterial);
-    EXPECT_EQ(this->filed().size(), 1u);
-    press(this->window.FldAcquireNotes);
-    press(this->window.FldInfoNotes);
-    EXPECT_EQ(this->filed().size(), 1u) << "a text area keeps Return for its lines";
+    std::size_t filed = 0;
+    for (QWidget* control : std::initializer_list<QWidget*>{this->window.FldMaterial, this->window.FldNMeasure,
+                                                            this->window.PopNumDigits, this->window.ChkAutoNaming}) {
+        for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+            ASSERT_TRUE(test::PressIn(control, key)) << control->objectName().toStdString();
+            EXPECT_EQ(this->filed().size(), ++filed) << control->objectName().toStdString() << ", " << test::NameOf(key);
+        }
+    }
+    ASSERT_TRUE(test::PressIn(this->window.FldAcquireNotes, test::ReturnKey::Return));
+    ASSERT_TRUE(test::PressIn(this->window.FldInfoNotes, test::ReturnKey::KeypadEnter));
+    EXPECT_EQ(this->filed().size(), filed) << "a text area keeps Return for its lines";
     EXPECT_EQ(this->window.FldAcquireNotes->toPlainText(), QStringLiteral("\n"));
+    EXPECT_EQ(this->window.FldInfoNotes->toPlainText(), QStringLiteral("\n"));
     EXPECT_TRUE(this->window.FldAcquireNotes->tabChangesFocus());
     EXPECT_TRUE(this->window.FldInfoNotes->tabChangesFocus());
     this->window.connectInstrument(nullptr);
     a.InstrumentConnected = false;
     this->window.connectInstrument(nullptr);
-    press(this->window.FldMaterial);
-    EXPECT_EQ(this->filed().size(), 1u) << "nothing is read without an instrument";
+    ASSERT_FALSE(this->window.BtnMeasure->isEnabled());
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter})
+        ASSERT_TRUE(test::PressIn(this->window.FldMaterial, key));
+    EXPECT_EQ(this->filed().size(), filed) << "nothing is read without an instrument";
     EXPECT_TRUE(this->messages.empty());
 }
 

@@ -8,6 +8,7 @@
 #include "settings/AppSettings.h"
 
 #include "MeasureTestSupport.h"
+#include "ReturnKey.h"
 #include "files/ChartFileFixtures.h"
 #include "SimLibrary.h"
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QPushButton>
@@ -27,6 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <string>
+#include <type_traits>
 
 namespace kv {
 namespace {
@@ -362,6 +367,91 @@ TEST_F(ChartWindows, DamagedChartFilesAreRefusedWithTheChartKept)
     DamagedFilesChangeNothing<WinMeasChartEmisMon>(*this, ChartType::EmissiveMonitor);
 }
 
+// While Measure is disabled, Return and keypad Enter from the window's fields, its count and its check box
+// measure nothing; once it is enabled (the reflective window within a run, the transmissive one with a
+// chart open, the monitor one patch by patch) each key measures the current patch, as a click does, and a
+// note's Return makes a new line there.
+template <class W>
+void ReturnMeasuresWhileMeasureIsEnabled(ChartWindows& t, const std::function<void(W&)>& beforeEnabled,
+                                         const std::function<void(W&)>& enable)
+{
+    W window;
+    window.ChkAudio->setChecked(false);
+    FakeAcquirer* fake = t.Connect(window);
+    beforeEnabled(window);
+    ASSERT_FALSE(window.BtnMeasure->isEnabled());
+    const char* controls[] = {"FldProdDate", "FldManufacturer", "FldNMeasure", "ChkAudio"};
+    fake->replies = {Reading(0.5)};
+    for (const char* name : controls) {
+        auto* control = window.template findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter})
+            ASSERT_TRUE(test::PressIn(control, key)) << name;
+    }
+    EXPECT_EQ(fake->replies.size(), 1u) << "no reading taken";
+    EXPECT_TRUE(t.FiledIds().empty());
+
+    enable(window);
+    ASSERT_TRUE(window.BtnMeasure->isEnabled());
+    std::vector<std::string> filed;
+    for (const char* name : controls) {
+        for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+            SCOPED_TRACE(std::string(name) + ", " + test::NameOf(key));
+            fake->replies = {Reading(0.1 * static_cast<double>(filed.size() + 1))};
+            const std::string patch = window.run().currentPatch().name.toStdString();
+            ASSERT_TRUE(test::PressIn(window.template findChild<QWidget*>(QString::fromLatin1(name)), key));
+            if constexpr (std::is_same_v<W, WinMeasChartEmisMon>)
+                // The monitor shows the patch and lets it settle, tick by tick, before it reads.
+                for (int i = 0; i < 200 && t.FiledIds().size() == filed.size(); ++i)
+                    window.run().tick();
+            EXPECT_TRUE(fake->replies.empty()) << "the patch is read";
+            filed.push_back(patch);
+            EXPECT_EQ(t.FiledIds(), filed);
+        }
+    }
+    EXPECT_NEAR(t.collection->document()->specimens().back()->DataOriginal[0], 0.8, 1e-12);
+    window.FldInfoNotes->setPlainText(QStringLiteral("Lamp"));
+    window.FldInfoNotes->moveCursor(QTextCursor::End);
+    fake->replies = {Reading(0.5)};
+    ASSERT_TRUE(test::PressIn(window.FldInfoNotes, test::ReturnKey::Return));
+    EXPECT_EQ(window.FldInfoNotes->toPlainText(), QStringLiteral("Lamp\n"));
+    EXPECT_EQ(fake->replies.size(), 1u);
+    EXPECT_EQ(t.FiledIds(), filed);
+    if (window.run().running())
+        window.startStop();
+    EXPECT_TRUE(t.messages.empty()) << t.messages.front().toStdString();
+}
+
+TEST_F(ChartWindows, ReturnMeasuresWhileMeasureIsEnabledInEachChartWindow)
+{
+    {
+        SCOPED_TRACE("reflective");
+        const QString chart = ChartFile(ChartType::Reflective, "refl.txt");
+        ReturnMeasuresWhileMeasureIsEnabled<WinMeasChartRefl>(
+            *this, [&](WinMeasChartRefl& w) { ASSERT_TRUE(w.openChartFile(chart)); }, // not started yet
+            [](WinMeasChartRefl& w) { w.startStop(); });
+    }
+    collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    {
+        SCOPED_TRACE("transmissive");
+        const QString chart = ChartFile(ChartType::Transmissive, "trans.txt");
+        ReturnMeasuresWhileMeasureIsEnabled<WinMeasChartTrans>(
+            *this, [](WinMeasChartTrans&) {}, // no chart yet
+            [&](WinMeasChartTrans& w) { ASSERT_TRUE(w.openChartFile(chart)); });
+    }
+    collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    {
+        SCOPED_TRACE("monitor");
+        const QString chart = ChartFile(ChartType::EmissiveMonitor, "mon.txt");
+        ReturnMeasuresWhileMeasureIsEnabled<WinMeasChartEmisMon>(
+            *this, [&](WinMeasChartEmisMon& w) {
+                w.setSwatch([](int, int, int) {}, [] {});
+                ASSERT_TRUE(w.openChartFile(chart)); // Auto Measure runs the chart from Start
+            },
+            [](WinMeasChartEmisMon& w) { w.ChkAutoMeasure->setChecked(false); });
+    }
+}
+
 TEST_F(ChartWindows, AnInstrumentReadOnlyByItsOwnButtonLeavesMeasureDisabled)
 {
     WinMeasChartRefl window;
@@ -563,6 +653,38 @@ TEST_F(ChartWindows, ReflectiveChartOnTheSimulatedI1Pro)
     EXPECT_EQ(a2.Instrument, "i1Pro");
     EXPECT_EQ(a2.DataStart, 380);
     EXPECT_TRUE(a2.ResultsAvailable);
+    window.startStop();
+}
+
+// The same two patches measured by the keys from the window's fields: Return from Material, keypad Enter
+// from Manufacturer (the count is locked within a patch).
+TEST_F(ChartWindows, ReturnMeasuresTheReflectiveChartOnTheSimulatedI1Pro)
+{
+    test::LeapingTicks ticks;
+    test::SimLibrary sim("i1Pro64");
+    I1Library lib(I1Library::Model::I1Pro, test::SimFolder());
+    const DeviceHandle device = sim.call<void*(int)>("KvSim_DeviceHandle", 0);
+    sim.setReadings(test::SeededReadings(36), 4, 36);
+    WinMeasChartRefl window;
+    window.ChkAudio->setChecked(false);
+    window.setMessageSink([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    window.run().setBeep([] {});
+    AppInstance().InstrumentName = "i1Pro";
+    window.connectInstrument(MakeI1Acquirer({&lib, device, QStringLiteral("M0"), {}}));
+    ASSERT_TRUE(window.openChartFile(ChartFile(ChartType::Reflective, "refl.txt")));
+    window.FldNMeasure->setValue(2);
+    ASSERT_TRUE(test::PressIn(window.FldMaterial, test::ReturnKey::Return));
+    EXPECT_EQ(window.run().readingsTaken(), 0u) << "Measure waits for Start";
+    window.startStop();
+    sim.setReadings(test::SeededReadings(36), 4, 36);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(test::PressIn(window.FldMaterial, test::ReturnKey::Return));
+        ASSERT_TRUE(test::PressIn(window.FldManufacturer, test::ReturnKey::KeypadEnter));
+    }
+    ASSERT_EQ(FiledIds(), (std::vector<std::string>{"A1", "A2"}));
+    const Specimen& a2 = *collection->document()->specimens()[1];
+    EXPECT_DOUBLE_EQ(a2.DataOriginal[20], (static_cast<double>(0.48f) + static_cast<double>(0.50f)) / 2);
+    EXPECT_EQ(a2.NMeasurements, 2);
     window.startStop();
 }
 

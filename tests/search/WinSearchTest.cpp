@@ -1,3 +1,4 @@
+#include "ReturnKey.h"
 #include "StartedApplication.h"
 #include "search/WinSearch.h"
 
@@ -196,6 +197,48 @@ TEST_F(WinSearchTest, AReferenceWithoutResultsShowsNoColourInItsRowAndPatch)
     img.fill(Qt::transparent);
     patch->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_EQ(img.pixelColor(10, patch->height() / 2), patch->palette().color(QPalette::Window));
+}
+
+// Return and keypad Enter in the tolerance field, on the slider, in the collection table and in the results
+// press Search, as a click does: the results filled, under a tolerance typed just before the key.
+TEST_F(WinSearchTest, ReturnPressesSearchFromItsFieldsAndLists)
+{
+    Collections c;
+    c.open("Paints", {Flat("Near", 0.51), Flat("Far", 0.9)});
+    WinSearch* search = WinSearchInstance();
+    QLineEdit* field = search->toleranceField();
+    struct Case {
+        const char* control;
+        const char* typed; // in the tolerance field before the key, when given
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"FldTolerance", "0.12", 0.12}, {"FldTolerance", "0.08", 0.08}, {"SldTolerance", nullptr, 0.08},
+        {"LstCollection", nullptr, 0.08}, {"LstResults", nullptr, 0.08},
+    };
+    for (const Case& c : cases) {
+        for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+            SCOPED_TRACE(std::string(c.control) + ", " + test::NameOf(key));
+            search->BtnClear_Action();
+            search->ProcessPasteString(QString::fromStdString(SpecimenClipboardRecord(*Flat("Ref", 0.5))));
+            ASSERT_FALSE(search->outcome().has_value());
+            auto* control = search->findChild<QWidget*>(QString::fromLatin1(c.control));
+            ASSERT_NE(control, nullptr);
+            ASSERT_TRUE(test::KeyboardIn(control));
+            if (c.typed != nullptr) {
+                field->selectAll();
+                QTest::keyClicks(field, QString::fromLatin1(c.typed));
+            }
+            test::Press(search, key);
+            ASSERT_TRUE(search->outcome().has_value());
+            EXPECT_DOUBLE_EQ(search->outcome()->tolerance, c.tolerance);
+            ASSERT_EQ(search->outcome()->groups.size(), 1u);
+            ASSERT_EQ(search->outcome()->groups[0].Specimens.size(), 1u);
+            EXPECT_EQ(search->outcome()->groups[0].Specimens[0]->Id1, "Near");
+            EXPECT_EQ(search->findChild<QTableView*>(QStringLiteral("LstResults"))->model()->rowCount(), 1);
+        }
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(WinSearchTest, ExportWritesTheSearchThatStands)

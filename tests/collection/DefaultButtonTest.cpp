@@ -1,0 +1,229 @@
+// A window's default button in a window that is no dialog: Return and keypad Enter press it from every kind
+// of control that leaves the key, and from none that takes it (a text area, an open popup, a cell editor, a
+// push button that presses itself); a disabled or hidden default button takes nothing.
+#include "ReturnKey.h"
+#include "TestApplication.h"
+#include "collection/DefaultButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kv {
+namespace {
+
+using test::ReturnKey;
+
+// A plain window holding one control of each kind, the default button and a second, ordinary button.
+class Form {
+public:
+    Form() : window(std::make_unique<QWidget>())
+    {
+        window->setWindowTitle(QStringLiteral("Form"));
+        auto* layout = new QVBoxLayout(window.get());
+        const auto add = [&](auto* control) {
+            layout->addWidget(control);
+            return control;
+        };
+        line = add(new QLineEdit);
+        spin = add(new QSpinBox);
+        real = add(new QDoubleSpinBox);
+        auto* group = add(new QGroupBox(QStringLiteral("Group")));
+        auto* inGroup = new QVBoxLayout(group);
+        check = new QCheckBox(QStringLiteral("Check"), group);
+        radio = new QRadioButton(QStringLiteral("Radio"), group);
+        inGroup->addWidget(check);
+        inGroup->addWidget(radio);
+        popup = add(new QComboBox);
+        popup->addItems({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+        slider = add(new QSlider(Qt::Horizontal));
+        list = add(new QListWidget);
+        list->addItems({QStringLiteral("x"), QStringLiteral("y")});
+        list->setCurrentRow(0);
+        table = add(new QTableWidget(2, 1));
+        for (int r = 0; r < 2; ++r)
+            table->setItem(r, 0, new QTableWidgetItem(QStringLiteral("0")));
+        table->setCurrentCell(0, 0);
+        plain = add(new QPlainTextEdit);
+        rich = add(new QTextEdit);
+        other = add(new QPushButton(QStringLiteral("Other")));
+        button = add(new QPushButton(QStringLiteral("Default")));
+        QObject::connect(button, &QPushButton::clicked, [this] { ++presses; });
+        QObject::connect(other, &QPushButton::clicked, [this] { ++otherPresses; });
+        MakeDefaultButton(button);
+        test::InFront(window.get());
+    }
+
+    std::unique_ptr<QWidget> window;
+    QLineEdit* line;
+    QSpinBox* spin;
+    QDoubleSpinBox* real;
+    QCheckBox* check;
+    QRadioButton* radio;
+    QComboBox* popup;
+    QSlider* slider;
+    QListWidget* list;
+    QTableWidget* table;
+    QPlainTextEdit* plain;
+    QTextEdit* rich;
+    QPushButton* other;
+    QPushButton* button;
+    int presses = 0;
+    int otherPresses = 0;
+};
+
+class DefaultButton : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::EnsureApplication(); }
+};
+
+// Each control that leaves the key, with both keys: the button pressed once, as a click presses it, and
+// drawn as the default.
+TEST_F(DefaultButton, ReturnAndKeypadEnterPressItFromEveryControlThatLeavesTheKey)
+{
+    Form form;
+    EXPECT_TRUE(form.button->isDefault());
+    const std::vector<std::pair<const char*, QWidget*>> controls = {
+        {"line edit", form.line},
+        {"spin box", form.spin},
+        {"decimal spin box", form.real},
+        {"check box", form.check},
+        {"radio button", form.radio},
+        {"closed popup", form.popup},
+        {"slider", form.slider},
+        {"list", form.list},
+        {"table without an open editor", form.table},
+        {"ordinary push button", form.other},
+        {"the default button itself", form.button},
+    };
+    for (const auto& [name, control] : controls) {
+        for (ReturnKey key : {ReturnKey::Return, ReturnKey::KeypadEnter}) {
+            const int before = form.presses;
+            ASSERT_TRUE(test::PressIn(control, key)) << name;
+            EXPECT_EQ(form.presses, before + 1) << name << ", " << test::NameOf(key);
+        }
+    }
+    EXPECT_EQ(form.otherPresses, 0); // Return is no key of a push button's own outside a dialog
+    // Shift or Ctrl with Return is the control's, never the default button's.
+    ASSERT_TRUE(test::KeyboardIn(form.line));
+    const int before = form.presses;
+    QTest::keyClick(form.window->windowHandle(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(form.window->windowHandle(), Qt::Key_Return, Qt::ControlModifier);
+    test::LetGoOfKeys();
+    EXPECT_EQ(form.presses, before);
+}
+
+// Controls that take the key keep it: the text areas make a new line, the open popup chooses its row, the
+// cell editor commits its cell.
+TEST_F(DefaultButton, ControlsThatTakeTheKeyKeepIt)
+{
+    Form form;
+    for (ReturnKey key : {ReturnKey::Return, ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        form.plain->setPlainText(QStringLiteral("ab"));
+        form.plain->moveCursor(QTextCursor::End);
+        ASSERT_TRUE(test::PressIn(form.plain, key));
+        EXPECT_EQ(form.plain->toPlainText(), QStringLiteral("ab\n"));
+        form.rich->setPlainText(QStringLiteral("cd"));
+        form.rich->moveCursor(QTextCursor::End);
+        ASSERT_TRUE(test::PressIn(form.rich, key));
+        EXPECT_EQ(form.rich->toPlainText(), QStringLiteral("cd\n"));
+
+        form.popup->setCurrentIndex(0);
+        ASSERT_TRUE(test::KeyboardIn(form.popup));
+        form.popup->showPopup();
+        ASSERT_TRUE(form.popup->view()->isVisible());
+        QTest::keyClick(form.window->windowHandle(), Qt::Key_Down);
+        test::Press(form.window.get(), key);
+        EXPECT_FALSE(form.popup->view()->isVisible());
+        EXPECT_EQ(form.popup->currentIndex(), 1);
+
+        form.table->setCurrentCell(1, 0);
+        form.table->editItem(form.table->item(1, 0));
+        QApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(form.table->isAncestorOf(editor));
+        editor->setText(QStringLiteral("7"));
+        test::Press(form.window.get(), key);
+        EXPECT_EQ(form.table->item(1, 0)->text(), QStringLiteral("7"));
+        form.table->item(1, 0)->setText(QStringLiteral("0"));
+    }
+    EXPECT_EQ(form.presses, 0);
+    // The popup's Return ended there: the window's next Return presses the button again.
+    ASSERT_TRUE(test::PressIn(form.popup, ReturnKey::Return));
+    EXPECT_EQ(form.presses, 1);
+}
+
+// Disabled (the button or its window's part that holds it) or hidden, the button takes nothing, and answers
+// again once it can be pressed.
+TEST_F(DefaultButton, NothingIsPressedWhileTheButtonIsDisabledOrHidden)
+{
+    Form form;
+    const std::vector<std::pair<const char*, std::function<void(bool)>>> states = {
+        {"disabled", [&](bool off) { form.button->setEnabled(!off); }},
+        {"hidden", [&](bool off) { form.button->setVisible(!off); }},
+    };
+    for (const auto& [name, set] : states) {
+        set(true);
+        for (QWidget* control : std::initializer_list<QWidget*>{form.line, form.check, form.list})
+            for (ReturnKey key : {ReturnKey::Return, ReturnKey::KeypadEnter})
+                ASSERT_TRUE(test::PressIn(control, key)) << name;
+        EXPECT_EQ(form.presses, 0) << name;
+        set(false);
+        ASSERT_TRUE(test::PressIn(form.line, ReturnKey::Return));
+        EXPECT_EQ(form.presses, 1) << name;
+        form.presses = 0;
+    }
+}
+
+// A form made before its window, then placed in one, answers there; a second default button answers while
+// the first cannot be pressed.
+TEST_F(DefaultButton, AFormPlacedInItsWindowLaterAnswersThere)
+{
+    auto* content = new QWidget;
+    auto* field = new QLineEdit(content);
+    auto* first = new QPushButton(QStringLiteral("First"), content);
+    auto* second = new QPushButton(QStringLiteral("Second"), content);
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(field);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    int firstPresses = 0;
+    int secondPresses = 0;
+    QObject::connect(first, &QPushButton::clicked, [&] { ++firstPresses; });
+    QObject::connect(second, &QPushButton::clicked, [&] { ++secondPresses; });
+    MakeDefaultButton(first);
+    MakeDefaultButton(second);
+    QWidget window;
+    (new QVBoxLayout(&window))->addWidget(content);
+    test::InFront(&window);
+    ASSERT_TRUE(test::PressIn(field, ReturnKey::Return));
+    EXPECT_EQ(firstPresses, 1);
+    EXPECT_EQ(secondPresses, 0);
+    first->setEnabled(false);
+    ASSERT_TRUE(test::PressIn(field, ReturnKey::KeypadEnter));
+    EXPECT_EQ(firstPresses, 1);
+    EXPECT_EQ(secondPresses, 1);
+}
+
+} // namespace
+} // namespace kv
