@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,21 @@ bool PressesDefault(const QKeyEvent& key)
 {
     const Qt::KeyboardModifiers held = key.modifiers() & ~Qt::KeypadModifier;
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && held == Qt::NoModifier;
+}
+
+// Modal windows shown so far (a message that refuses what a field holds, a file dialog), and how many had
+// been shown when each Return still under way reached its window. A Return whose control answered it with
+// such a window of its own presses nothing more once that window is over: the user has had the answer to
+// the key. Keys given inside that window (the Return that closes a message) are keys of their own.
+std::uint64_t modalWindowsShown = 0;
+std::vector<std::pair<const QEvent*, std::uint64_t>> returnsUnderWay;
+
+std::pair<const QEvent*, std::uint64_t>* ReturnUnderWay(const QEvent* key)
+{
+    for (auto& r : returnsUnderWay)
+        if (r.first == key)
+            return &r;
+    return nullptr;
 }
 
 // Set while the Return now given was the key of an open popup. The popup takes it as a shortcut override,
@@ -40,11 +56,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Show) {
+            if (watched->isWidgetType() && static_cast<const QWidget*>(watched)->isWindow() &&
+                static_cast<const QWidget*>(watched)->isModal())
+                ++modalWindowsShown;
+            return false;
+        }
         if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
         const int key = static_cast<const QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
+        if (type == QEvent::KeyPress && watched->isWindowType()) {
+            // The same event goes on to the control and up to its window; one that a control took is
+            // never seen again, so only the last few are kept (a nested key stands after the one it is in).
+            if (auto* r = ReturnUnderWay(event)) {
+                r->second = modalWindowsShown;
+            } else {
+                if (returnsUnderWay.size() >= 8)
+                    returnsUnderWay.erase(returnsUnderWay.begin());
+                returnsUnderWay.emplace_back(event, modalWindowsShown);
+            }
+        }
         if (type == QEvent::KeyRelease)
             returnOfAPopup = false;
         else if (QApplication::activePopupWidget() != nullptr)
@@ -92,7 +125,12 @@ protected:
         if (watched != window_ || event->type() != QEvent::KeyPress)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!PressesDefault(*key) || std::exchange(returnOfAPopup, false) || InCellEditor(window_) ||
+        bool answered = false;
+        if (auto* r = ReturnUnderWay(event)) {
+            answered = r->second != modalWindowsShown;
+            returnsUnderWay.erase(returnsUnderWay.begin() + (r - returnsUnderWay.data()));
+        }
+        if (!PressesDefault(*key) || std::exchange(returnOfAPopup, false) || answered || InCellEditor(window_) ||
             QApplication::activePopupWidget() != nullptr)
             return false;
         for (const QPointer<QPushButton>& button : buttons_) {

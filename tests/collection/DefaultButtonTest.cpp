@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -193,6 +195,44 @@ TEST_F(DefaultButton, NothingIsPressedWhileTheButtonIsDisabledOrHidden)
         EXPECT_EQ(form.presses, 1) << name;
         form.presses = 0;
     }
+}
+
+// A field that answers Return with a message of its own (a refused entry) has had the key: the button is
+// not pressed behind the message, nor by the Return that closes it; the field's next Return, taken, presses
+// it. Each key goes through the window it is given to, as the window system gives it.
+TEST_F(DefaultButton, AReturnThatAFieldAnswersWithAMessagePressesNothingMore)
+{
+    Form form;
+    int refusals = 0;
+    QObject::connect(form.line, &QLineEdit::editingFinished, form.line, [&] {
+        if (form.line->text() == QStringLiteral("ok"))
+            return;
+        ++refusals;
+        form.line->setText(QStringLiteral("ok"));
+        QMessageBox::warning(form.window.get(), QStringLiteral("Form"), QStringLiteral("That is no entry."));
+    });
+    // Each message is closed with Return given to its own window, once it has the keyboard.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isVisible() && box->isActiveWindow())
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    });
+    answer.start(5);
+    for (ReturnKey key : {ReturnKey::Return, ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        const int before = refusals;
+        ASSERT_TRUE(test::KeyboardIn(form.line));
+        form.line->setText(QStringLiteral("no"));
+        test::Press(form.window.get(), key);
+        EXPECT_EQ(refusals, before + 1);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(form.presses, 0);
+    }
+    ASSERT_TRUE(test::PressIn(form.line, ReturnKey::Return));
+    EXPECT_EQ(form.presses, 1);
+    ASSERT_TRUE(test::PressIn(form.line, ReturnKey::KeypadEnter));
+    EXPECT_EQ(form.presses, 2);
 }
 
 // A form made before its window, then placed in one, answers there; a second default button answers while
