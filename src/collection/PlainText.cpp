@@ -17,6 +17,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -164,36 +165,43 @@ std::vector<QLabel*> StandingBoxLabels()
     return labels;
 }
 
-// The end of the part of a text that a line shows: the spaces and line ends after it stand in the margin, as
-// Qt lays a line out. A no-break space (of any width) is no such space: Qt draws it as a character and counts
-// it in the line's width.
-qsizetype VisibleEnd(QStringView text)
+// Where a paragraph of a label's document ends: its text cursor ends one at an LF, a CR (a CR LF being one
+// end), the paragraph separator and Qt's frame marks. A line separator breaks a line within its paragraph.
+qsizetype ParagraphEndLength(const QString& text, qsizetype at)
 {
-    qsizetype end = text.size();
-    while (end > 0 && (IsLineEnd(text[end - 1]) ||
-                       (text[end - 1].isSpace() && text[end - 1].decompositionTag() != QChar::NoBreak)))
-        --end;
-    return end;
+    const QChar c = text[at];
+    if (c == QLatin1Char('\r') && at + 1 < text.size() && text[at + 1] == QLatin1Char('\n'))
+        return 2;
+    return IsLineEnd(c) && c != QChar::LineSeparator ? 1 : 0;
 }
 
-// The shown text's width, up to the spaces and line end that a line leaves in the margin.
-int VisibleWidth(const QFontMetrics& metrics, const QString& text)
+// Where the last paragraph of a text starts.
+qsizetype LastParagraphStart(const QString& text)
 {
-    const qsizetype end = VisibleEnd(text);
-    fitWork.characters += end;
-    return metrics.horizontalAdvance(text, static_cast<int>(end));
+    for (qsizetype at = text.size(); at-- > 0;)
+        if (ParagraphEndLength(text, at) > 0)
+            return at + 1;
+    return 0;
 }
 
-// The end of a text that no line may break within: from its last place to break a line.
-QString LastUnbrokenRun(const QString& text)
+// A paragraph laid out as a label's document lays it out, in the label's font, in lines `widths` wide as
+// long as they last and `room` wide after, wrapping as `wrap` lets it. The whole paragraph is laid out
+// together, from its first character: which font draws a character (a digit or an underscore is drawn in the
+// font of the letters beside it, of whatever script) and how glyphs join or kern depend on what stands
+// around it, and a line holds the spaces before its first word.
+void LayOut(QTextLayout& layout, const QFont& font, QTextOption::WrapMode wrap, int room,
+            const std::vector<int>& widths = {})
 {
-    fitWork.characters += text.size();
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
-    lines.toEnd();
-    qsizetype from = lines.toPreviousBoundary();
-    if (from < 0)
-        from = 0;
-    return text.mid(from);
+    fitWork.characters += layout.text().size();
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(wrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    std::size_t i = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++i)
+        line.setLineWidth(i < widths.size() ? widths[i] : room);
+    layout.endLayout();
 }
 
 struct Made {
@@ -201,72 +209,128 @@ struct Made {
     std::vector<qsizetype> breaks;
 };
 
-// Where lines of the room end in a word too wide for it, as Qt itself would break the word anywhere: between
-// the characters it draws apart, never inside a glyph that stands for several of them (a ligature such as
-// "fi", where a break would break nothing) nor between a letter and its combining marks.
-std::vector<qsizetype> LineEndsWithin(const QString& word, const QFont& font, int room)
+// The places in a paragraph where a line of the room ends within a word too wide for it, as Qt itself breaks a
+// line anywhere: between the characters it draws apart, never inside a glyph that stands for several of them
+// (a ligature such as "fi", where a break would break nothing) nor between a letter and its combining marks.
+// A line that ends where a line may break anyway needs no place of the rule's.
+std::vector<qsizetype> LineEndsWithin(const QString& paragraph, const QFont& font, int room,
+                                      const std::vector<int>& widths)
 {
-    const qsizetype visible = VisibleEnd(word);
-    fitWork.characters += visible;
-    QTextLayout layout(word.left(visible), font);
-    QTextOption anywhere;
-    anywhere.setWrapMode(QTextOption::WrapAnywhere);
-    layout.setTextOption(anywhere);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-        line.setLineWidth(room);
-    layout.endLayout();
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+    QTextLayout layout(paragraph);
+    LayOut(layout, font, QTextOption::WrapAtWordBoundaryOrAnywhere, room, widths);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, paragraph);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, paragraph);
     std::vector<qsizetype> ends;
     for (int i = 0; i + 1 < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         qsizetype end = line.textStart() + line.textLength();
+        lines.setPosition(end);
+        if (lines.isAtBoundary())
+            continue;
         characters.setPosition(end);
         if (!characters.isAtBoundary())
             end = characters.toPreviousBoundary();
-        if (end > (ends.empty() ? 0 : ends.back()) && end < visible)
+        if (end > (ends.empty() ? 0 : ends.back()) && end < paragraph.size())
             ends.push_back(end);
     }
     return ends;
 }
 
+// A paragraph with a place to break a line (a zero-width space, which shows as nothing) at each of `ends`.
+QString WithBreaks(const QString& paragraph, const std::vector<qsizetype>& ends)
+{
+    QString shown;
+    shown.reserve(paragraph.size() + static_cast<qsizetype>(ends.size()));
+    qsizetype from = 0;
+    for (const qsizetype end : ends) {
+        shown += QStringView(paragraph).mid(from, end - from);
+        shown += kBreak;
+        from = end;
+    }
+    shown += QStringView(paragraph).mid(from);
+    return shown;
+}
+
+// How far each line of a paragraph runs past the room, as the label lays the paragraph out: 0 for each that
+// stays within it.
+std::vector<int> Overruns(const QString& shown, const QFont& font, int room)
+{
+    QTextLayout layout(shown);
+    LayOut(layout, font, QTextOption::WordWrap, room);
+    std::vector<int> overruns;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        overruns.push_back(std::max(0, static_cast<int>(std::ceil(layout.lineAt(i).naturalTextWidth())) - room));
+    return overruns;
+}
+
+// The places to break a paragraph's too wide words so that each of its lines, as the label lays it out,
+// lies within the room. A break changes a little how the characters beside it are drawn (a pair kerned
+// across it no longer is): a line that the breaks leave too wide is made narrower by what it runs over, and
+// the paragraph broken again, a few times at most, and then every line narrower by the most any ran over.
+std::vector<qsizetype> BreaksWithin(const QString& paragraph, const QFont& font, int room)
+{
+    std::vector<int> widths;
+    std::vector<qsizetype> ends = LineEndsWithin(paragraph, font, room, widths);
+    for (int tries = 0; !ends.empty(); ++tries) {
+        const std::vector<int> overruns = Overruns(WithBreaks(paragraph, ends), font, room);
+        const int most = overruns.empty() ? 0 : *std::max_element(overruns.begin(), overruns.end());
+        if (most == 0)
+            break;
+        if (tries == 4) {
+            ends = LineEndsWithin(paragraph, font, std::max(1, room - most), {});
+            break;
+        }
+        widths.resize(std::max(widths.size(), overruns.size()), room);
+        for (std::size_t i = 0; i < overruns.size(); ++i)
+            widths[i] = std::max(1, widths[i] - overruns[i]);
+        ends = LineEndsWithin(paragraph, font, room, widths);
+    }
+    return ends;
+}
+
 // A message box wraps its text only where a line may break (a space, a hyphen); a word wider than the box can
-// be (a long file name, a run of no-break spaces) runs past its edge. Such a word is given a place to break (a
-// zero-width space, which shows as nothing) wherever a line of the room ends in it, so that it wraps and shows
-// whole and the box takes the width it may. A mark of Qt's that its document takes for a paragraph's end ends
-// a word too.
+// be (a long file name, a run of no-break spaces) runs past its edge. Such a word is given a place to break
+// wherever a line of the room ends in it, so that it wraps and shows whole and the box takes the width it
+// may. The lines are those of the word's whole paragraph, laid out as the label lays it out.
 Made LetOverlongWordsWrap(const QString& text, const QFont& font, int room)
 {
-    const QFontMetrics metrics(font);
     Made made;
     made.shown.reserve(text.size());
-    const auto place = [&](const QString& word) {
-        if (VisibleWidth(metrics, word) <= room) {
-            made.shown += word;
-            return;
-        }
-        qsizetype from = 0;
-        for (const qsizetype end : LineEndsWithin(word, font, room)) {
-            made.shown += QStringView(word).mid(from, end - from);
-            made.breaks.push_back(made.shown.size());
-            made.shown += kBreak;
-            from = end;
-        }
-        made.shown += QStringView(word).mid(from);
-    };
     fitWork.characters += text.size();
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
-    qsizetype start = 0;
-    for (qsizetype end = lines.toNextBoundary(); end > start; start = end, end = lines.toNextBoundary()) {
-        qsizetype from = start;
-        for (qsizetype at = start; at < end; ++at)
-            if (IsLineEnd(text[at]) && at + 1 < end) {
-                place(text.mid(from, at + 1 - from));
-                from = at + 1;
-            }
-        place(text.mid(from, end - from));
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype end = from;
+        qsizetype endLength = 0;
+        while (end < text.size() && (endLength = ParagraphEndLength(text, end)) == 0)
+            ++end;
+        const QString paragraph = text.mid(from, end - from);
+        const qsizetype start = made.shown.size();
+        const std::vector<qsizetype> ends = paragraph.isEmpty() ? std::vector<qsizetype>{}
+                                                                 : BreaksWithin(paragraph, font, room);
+        for (std::size_t i = 0; i < ends.size(); ++i)
+            made.breaks.push_back(start + ends[i] + static_cast<qsizetype>(i));
+        made.shown += ends.empty() ? paragraph : WithBreaks(paragraph, ends);
+        made.shown += QStringView(text).mid(end, endLength);
+        from = end + endLength;
     }
     return made;
+}
+
+// The ellipsis that ends this text shows whole: the last line of its last paragraph, where the label draws the
+// mark, lies within the room.
+bool EndsWithin(const QString& text, const QFont& font, int room)
+{
+    QTextLayout layout(text.mid(LastParagraphStart(text)));
+    LayOut(layout, font, QTextOption::WordWrap, room);
+    return layout.lineCount() > 0 && layout.lineAt(layout.lineCount() - 1).naturalTextWidth() <= room;
+}
+
+// The end of a text that no line may break within: from its last place to break a line.
+qsizetype LastUnbrokenRunStart(const QString& text)
+{
+    fitWork.characters += text.size();
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    lines.toEnd();
+    return std::max<qsizetype>(0, lines.toPreviousBoundary());
 }
 
 // What the box's icon, margins and spacing take beside its labels: the box's least width with its labels
@@ -405,16 +469,10 @@ void FitTheScreen(QMessageBox& box)
         // room, so that the mark shows whole and says that the text goes on. The mark fits less as more of
         // the run before it is kept: the most of the run that leaves it room is sought by halves within the
         // run, and a run whose first character already leaves none gives way to the run before it.
-        const QFontMetrics metrics(label->font());
-        const auto runBeforeMark = [&](std::size_t count) {
-            return LastUnbrokenRun(whole.left(places[count]) + kEllipsis);
-        };
-        const auto markFits = [&](std::size_t count) { return VisibleWidth(metrics, runBeforeMark(count)) <= room; };
-        while (low > 0) {
-            const QString run = runBeforeMark(low);
-            if (VisibleWidth(metrics, run) <= room)
-                break;
-            const qsizetype runFrom = places[low] + 1 - run.size();
+        const QFont font = label->font();
+        const auto markFits = [&](std::size_t count) { return EndsWithin(whole.left(places[count]) + kEllipsis, font, room); };
+        while (low > 0 && !markFits(low)) {
+            const qsizetype runFrom = LastUnbrokenRunStart(whole.left(places[low]) + kEllipsis);
             std::size_t first = static_cast<std::size_t>(
                 std::distance(places.begin(), std::lower_bound(places.begin(), places.begin() + low, runFrom)));
             first = std::min(first, low - 1);
