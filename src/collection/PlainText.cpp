@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace kv {
@@ -185,23 +186,35 @@ qsizetype LastParagraphStart(const QString& text)
 }
 
 // A paragraph laid out as a label's document lays it out, in the label's font, in lines `widths` wide as
-// long as they last and `room` wide after, wrapping as `wrap` lets it. The whole paragraph is laid out
+// long as they last and `room` wide after, wrapping as `wrap` lets it; as far as `lines` lines, or lines
+// taller together than `height`, reach, past which nothing of it can show. The whole paragraph is laid out
 // together, from its first character: which font draws a character (a digit or an underscore is drawn in the
 // font of the letters beside it, of whatever script) and how glyphs join or kern depend on what stands
-// around it, and a line holds the spaces before its first word.
-void LayOut(QTextLayout& layout, const QFont& font, QTextOption::WrapMode wrap, int room,
-            const std::vector<int>& widths = {})
+// around it, and a line holds the spaces before its first word. Returns the height of the lines laid out.
+struct Reach {
+    qreal height = std::numeric_limits<qreal>::infinity();
+    int lines = std::numeric_limits<int>::max();
+};
+qreal LayOut(QTextLayout& layout, const QFont& font, QTextOption::WrapMode wrap, int room,
+             const std::vector<int>& widths = {}, Reach reach = {})
 {
-    fitWork.characters += layout.text().size();
     layout.setFont(font);
     QTextOption option;
     option.setWrapMode(wrap);
     layout.setTextOption(option);
     layout.beginLayout();
-    std::size_t i = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++i)
+    qreal height = 0;
+    int count = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        const std::size_t i = static_cast<std::size_t>(count++);
         line.setLineWidth(i < widths.size() ? widths[i] : room);
+        height += line.height();
+        fitWork.characters += line.textLength();
+        if (height > reach.height || count >= reach.lines)
+            break;
+    }
     layout.endLayout();
+    return height;
 }
 
 struct Made {
@@ -209,31 +222,38 @@ struct Made {
     std::vector<qsizetype> breaks;
 };
 
-// The places in a paragraph where a line of the room ends within a word too wide for it, as Qt itself breaks a
-// line anywhere: between the characters it draws apart, never inside a glyph that stands for several of them
-// (a ligature such as "fi", where a break would break nothing) nor between a letter and its combining marks.
-// A line that ends where a line may break anyway needs no place of the rule's.
-std::vector<qsizetype> LineEndsWithin(const QString& paragraph, const QFont& font, int room,
-                                      const std::vector<int>& widths)
+// Where a paragraph's lines of the room end within a word too wide for it, as Qt itself breaks a line
+// anywhere: between the characters it draws apart, never inside a glyph that stands for several of them (a
+// ligature such as "fi", where a break would break nothing) nor between a letter and its combining marks. A
+// line that ends where a line may break anyway needs no place of the rule's.
+struct Ends {
+    std::vector<qsizetype> ends;
+    Reach reached; // the height and the count of the lines laid out
+};
+Ends LineEndsWithin(const QString& paragraph, const QFont& font, int room, const std::vector<int>& widths,
+                    qreal height)
 {
     QTextLayout layout(paragraph);
-    LayOut(layout, font, QTextOption::WrapAtWordBoundaryOrAnywhere, room, widths);
+    Ends found;
+    found.reached.height = LayOut(layout, font, QTextOption::WrapAtWordBoundaryOrAnywhere, room, widths, {height});
+    found.reached.lines = layout.lineCount();
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, paragraph);
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, paragraph);
-    std::vector<qsizetype> ends;
-    for (int i = 0; i + 1 < layout.lineCount(); ++i) {
+    for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         qsizetype end = line.textStart() + line.textLength();
+        if (end >= paragraph.size())
+            break;
         lines.setPosition(end);
         if (lines.isAtBoundary())
             continue;
         characters.setPosition(end);
         if (!characters.isAtBoundary())
             end = characters.toPreviousBoundary();
-        if (end > (ends.empty() ? 0 : ends.back()) && end < paragraph.size())
-            ends.push_back(end);
+        if (end > (found.ends.empty() ? 0 : found.ends.back()))
+            found.ends.push_back(end);
     }
-    return ends;
+    return found;
 }
 
 // A paragraph with a place to break a line (a zero-width space, which shows as nothing) at each of `ends`.
@@ -251,12 +271,14 @@ QString WithBreaks(const QString& paragraph, const std::vector<qsizetype>& ends)
     return shown;
 }
 
-// How far each line of a paragraph runs past the room, as the label lays the paragraph out: 0 for each that
-// stays within it.
-std::vector<int> Overruns(const QString& shown, const QFont& font, int room)
+// How far each of the first `lines` lines of a paragraph runs past the room, as the label lays the paragraph
+// out: 0 for each that stays within it.
+std::vector<int> Overruns(const QString& shown, const QFont& font, int room, int lines)
 {
     QTextLayout layout(shown);
-    LayOut(layout, font, QTextOption::WordWrap, room);
+    Reach reach;
+    reach.lines = lines;
+    LayOut(layout, font, QTextOption::WordWrap, room, {}, reach);
     std::vector<int> overruns;
     for (int i = 0; i < layout.lineCount(); ++i)
         overruns.push_back(std::max(0, static_cast<int>(std::ceil(layout.lineAt(i).naturalTextWidth())) - room));
@@ -264,54 +286,63 @@ std::vector<int> Overruns(const QString& shown, const QFont& font, int room)
 }
 
 // The places to break a paragraph's too wide words so that each of its lines, as the label lays it out,
-// lies within the room. A break changes a little how the characters beside it are drawn (a pair kerned
-// across it no longer is): a line that the breaks leave too wide is made narrower by what it runs over, and
-// the paragraph broken again, a few times at most, and then every line narrower by the most any ran over.
-std::vector<qsizetype> BreaksWithin(const QString& paragraph, const QFont& font, int room)
+// lies within the room, as far as lines taller together than `height` reach. A break changes a little how
+// the characters beside it are drawn (a pair kerned across it no longer is): a line that the breaks leave too
+// wide is made narrower by what it runs over, and the paragraph broken again, a few times at most, and then
+// every line narrower by the most any ran over.
+Ends BreaksWithin(const QString& paragraph, const QFont& font, int room, qreal height)
 {
     std::vector<int> widths;
-    std::vector<qsizetype> ends = LineEndsWithin(paragraph, font, room, widths);
-    for (int tries = 0; !ends.empty(); ++tries) {
-        const std::vector<int> overruns = Overruns(WithBreaks(paragraph, ends), font, room);
+    Ends found = LineEndsWithin(paragraph, font, room, widths, height);
+    for (int tries = 0; !found.ends.empty(); ++tries) {
+        const std::vector<int> overruns =
+            Overruns(WithBreaks(paragraph, found.ends), font, room, found.reached.lines);
         const int most = overruns.empty() ? 0 : *std::max_element(overruns.begin(), overruns.end());
         if (most == 0)
             break;
         if (tries == 4) {
-            ends = LineEndsWithin(paragraph, font, std::max(1, room - most), {});
+            found = LineEndsWithin(paragraph, font, std::max(1, room - most), {}, height);
             break;
         }
         widths.resize(std::max(widths.size(), overruns.size()), room);
         for (std::size_t i = 0; i < overruns.size(); ++i)
             widths[i] = std::max(1, widths[i] - overruns[i]);
-        ends = LineEndsWithin(paragraph, font, room, widths);
+        found = LineEndsWithin(paragraph, font, room, widths, height);
     }
-    return ends;
+    return found;
 }
 
 // A message box wraps its text only where a line may break (a space, a hyphen); a word wider than the box can
 // be (a long file name, a run of no-break spaces) runs past its edge. Such a word is given a place to break
 // wherever a line of the room ends in it, so that it wraps and shows whole and the box takes the width it
-// may. The lines are those of the word's whole paragraph, laid out as the label lays it out.
-Made LetOverlongWordsWrap(const QString& text, const QFont& font, int room)
+// may. The lines are those of the word's whole paragraph, laid out as the label lays it out. Past lines taller
+// together than `height`, which no screen shows, the text is left as it is: a box that would show it is cut
+// before.
+Made LetOverlongWordsWrap(const QString& text, const QFont& font, int room, qreal height)
 {
     Made made;
     made.shown.reserve(text.size());
     fitWork.characters += text.size();
-    for (qsizetype from = 0; from < text.size();) {
+    qsizetype from = 0;
+    for (; from < text.size() && height >= 0;) {
         qsizetype end = from;
         qsizetype endLength = 0;
         while (end < text.size() && (endLength = ParagraphEndLength(text, end)) == 0)
             ++end;
         const QString paragraph = text.mid(from, end - from);
         const qsizetype start = made.shown.size();
-        const std::vector<qsizetype> ends = paragraph.isEmpty() ? std::vector<qsizetype>{}
-                                                                 : BreaksWithin(paragraph, font, room);
-        for (std::size_t i = 0; i < ends.size(); ++i)
-            made.breaks.push_back(start + ends[i] + static_cast<qsizetype>(i));
-        made.shown += ends.empty() ? paragraph : WithBreaks(paragraph, ends);
+        Ends found;
+        if (!paragraph.isEmpty())
+            found = BreaksWithin(paragraph, font, room, height);
+        for (std::size_t i = 0; i < found.ends.size(); ++i)
+            made.breaks.push_back(start + found.ends[i] + static_cast<qsizetype>(i));
+        made.shown += found.ends.empty() ? paragraph : WithBreaks(paragraph, found.ends);
         made.shown += QStringView(text).mid(end, endLength);
+        // An empty paragraph is a line too.
+        height -= paragraph.isEmpty() ? 1 : found.reached.height;
         from = end + endLength;
     }
+    made.shown += QStringView(text).mid(from);
     return made;
 }
 
@@ -422,7 +453,7 @@ void FitTheScreen(QMessageBox& box)
     for (QLabel* label : labels) {
         auto* record = new WrittenLabelText(label);
         record->written = label->text();
-        Made made = LetOverlongWordsWrap(record->written, label->font(), room);
+        Made made = LetOverlongWordsWrap(record->written, label->font(), room, tallest);
         broken = broken || !made.breaks.empty();
         record->shown = std::move(made.shown);
         record->breaks = std::move(made.breaks);
