@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -185,16 +184,18 @@ qsizetype LastParagraphStart(const QString& text)
     return 0;
 }
 
-// A paragraph laid out as a label's document lays it out, in the label's font, in lines `widths` wide as
-// long as they last and `room` wide after, wrapping as `wrap` lets it; as far as `lines` lines, or lines
-// taller together than `height`, reach, past which nothing of it can show. The whole paragraph is laid out
-// together, from its first character: which font draws a character (a digit or an underscore is drawn in the
-// font of the letters beside it, of whatever script) and how glyphs join or kern depend on what stands
-// around it, and a line holds the spaces before its first word. Returns the height of the lines laid out.
+// How far a paragraph is laid out: until its lines are taller together than `height`, or `lines` of them.
 struct Reach {
     qreal height = std::numeric_limits<qreal>::infinity();
     int lines = std::numeric_limits<int>::max();
 };
+
+// A paragraph laid out as a label's document lays it out, in the label's font, in lines `widths` wide as
+// long as they last and `room` wide after, wrapping as `wrap` lets it, as far as `reach` (past which nothing
+// of it can show). The whole paragraph is laid out together, from its first character: which font draws a
+// character (a digit or an underscore is drawn in the font of the letters beside it, of whatever script) and
+// how glyphs join or kern depend on what stands around it, and a line holds the spaces before its first
+// word. Returns the height of the lines laid out.
 qreal LayOut(QTextLayout& layout, const QFont& font, QTextOption::WrapMode wrap, int room,
              const std::vector<int>& widths = {}, Reach reach = {})
 {
@@ -346,6 +347,26 @@ Made LetOverlongWordsWrap(const QString& text, const QFont& font, int room, qrea
     return made;
 }
 
+// Some line of the text, laid out as a label lays it out at this width, runs past it.
+bool RunsPast(const QString& text, const QFont& font, int width)
+{
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype end = from;
+        qsizetype endLength = 0;
+        while (end < text.size() && (endLength = ParagraphEndLength(text, end)) == 0)
+            ++end;
+        QTextLayout layout(text.mid(from, end - from));
+        LayOut(layout, font, QTextOption::WordWrap, width);
+        for (int i = 0; i < layout.lineCount(); ++i)
+            if (layout.lineAt(i).naturalTextWidth() > width)
+                return true;
+        if (end >= text.size())
+            break;
+        from = end + endLength;
+    }
+    return false;
+}
+
 // The ellipsis that ends this text shows whole: the last line of its last paragraph, where the label draws the
 // mark, lies within the room.
 bool EndsWithin(const QString& text, const QFont& font, int room)
@@ -462,7 +483,14 @@ void FitTheScreen(QMessageBox& box)
         records.push_back(record);
     }
     // A box whose words all fit may still stand narrower than it may be, and too tall: given the width first.
-    const bool widen = broken || BoxHeight(box, labels, NarrowestWrappingBox(free.width())) > tallest;
+    // So is a box narrower than a line of its text: Qt gives a box whose text wraps the width of the widest
+    // word as it measures the word alone, and a word after the spaces that indent it runs past that.
+    const bool widen = broken || BoxHeight(box, labels, NarrowestWrappingBox(free.width())) > tallest ||
+                       std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+                           const int narrowest = std::max(NarrowestWrappingBox(free.width()) - beside,
+                                                          label->minimumSizeHint().width());
+                           return narrowest < room && RunsPast(label->text(), label->font(), narrowest);
+                       });
     if (widen)
         for (std::size_t i = 0; i < labels.size(); ++i) {
             labels[i]->setMinimumWidth(room);
@@ -501,7 +529,9 @@ void FitTheScreen(QMessageBox& box)
         // the run before it is kept: the most of the run that leaves it room is sought by halves within the
         // run, and a run whose first character already leaves none gives way to the run before it.
         const QFont font = label->font();
-        const auto markFits = [&](std::size_t count) { return EndsWithin(whole.left(places[count]) + kEllipsis, font, room); };
+        const auto markFits = [&](std::size_t count) {
+            return EndsWithin(whole.left(places[count]) + kEllipsis, font, room);
+        };
         while (low > 0 && !markFits(low)) {
             const qsizetype runFrom = LastUnbrokenRunStart(whole.left(places[low]) + kEllipsis);
             std::size_t first = static_cast<std::size_t>(

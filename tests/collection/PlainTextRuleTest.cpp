@@ -328,7 +328,6 @@ struct BoxSeen {
     QSize labelSize[2];
     QImage picture[2]; // each label's contents as drawn
     DrawnLabel drawn[2];
-    QFont font;
     QRect frame;  // the box's frame, on the screen
     int width = 0; // the box's own width and height, within its frame
     int height = 0;
@@ -355,7 +354,6 @@ BoxSeen ShowBox(const QString& text, const QString& informative = QString())
                               seen.labelSize[i] = label->contentsRect().size();
                               seen.picture[i] = label->grab(label->contentsRect()).toImage();
                               seen.drawn[i] = DrawnIn(box, *label);
-                              seen.font = label->font();
                           }
                           ++i;
                       }
@@ -400,8 +398,8 @@ void ExpectTheEllipsisShown(const BoxSeen& seen, int i)
     int inked = 0;
     for (int py = static_cast<int>(drawn.mark.top);
          py < std::min<qreal>(drawn.mark.top + drawn.mark.height, picture.height()); ++py)
-        for (int px = std::max(0, static_cast<int>(drawn.mark.from)); px < std::min<qreal>(drawn.mark.to, picture.width());
-             ++px)
+        for (int px = std::max(0, static_cast<int>(drawn.mark.from));
+             px < std::min<qreal>(drawn.mark.to, picture.width()); ++px)
             inked += qGray(picture.pixel(px, py)) < 160 ? 1 : 0;
     EXPECT_GE(inked, 3) << "no ellipsis drawn between " << drawn.mark.from << " and " << drawn.mark.to << " at "
                         << drawn.mark.top;
@@ -453,6 +451,12 @@ TEST_F(PlainTextRule, AWordTooWideForAnyBoxWrapsAnywhereAndShowsWhole)
         {"a name after eight spaces",
          QStringLiteral("Name:\n") + QString(8, QLatin1Char(' ')) + QStringLiteral("Spectra0").repeated(300) +
              QStringLiteral(".kvc"),
+         QString()},
+        // Narrower than the box may be, but not with the spaces before it, which Qt leaves out of the width it
+        // gives a box for its widest word.
+        {"an indented name narrower than any box", QStringLiteral("The file cannot be opened:\n") +
+                                                       QString(8, QLatin1Char(' ')) + QString(95, QLatin1Char('_')) +
+                                                       QStringLiteral(".kvc"),
          QString()},
         // Characters of no script of their own take the script of the letters beside them, and are drawn in the
         // font of that script, wider than the label's own.
@@ -534,8 +538,8 @@ TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
          true},
         // Underscores drawn in the font of the Devanagari word before them, wider than the label's own.
         {"lines, a Devanagari word and underscores",
-         QStringLiteral("x\r\n").repeated(40) + QStringLiteral("\u0924\u094D\u0930 ") + QString(3000, QLatin1Char('_')) +
-             QStringLiteral("\r\nB"),
+         QStringLiteral("x\r\n").repeated(40) + QStringLiteral("\u0924\u094D\u0930 ") +
+             QString(3000, QLatin1Char('_')) + QStringLiteral("\r\nB"),
          true},
     };
     ASSERT_TRUE(copyBox.endsWith(QStringLiteral(" and 22 more."))) << copyBox.toStdString();
@@ -628,14 +632,20 @@ TEST_F(PlainTextRule, RandomBoxesShowWholeAndReadBackAsGiven)
             bool holds[std::size(scripts)] = {};
             const int length = pick(0, 2) == 0 ? pick(300, 1200) : pick(2000, 12000);
             while (text.size() < length) {
-                // Mostly short words, some long ones, now and then one wider than any box; half of them Latin.
+                // Mostly short words, some long ones, now and then one wider than any box; half of them Latin,
+                // some a run of one character of no script, which takes the script of the words beside it.
                 const int roll = pick(0, 9);
                 const int word = roll < 6 ? pick(1, 12) : roll < 9 ? pick(13, 120) : pick(121, 600);
-                const int script = pick(0, 5) < 3 ? 0 : pick(1, static_cast<int>(std::size(scripts)) - 1);
-                holds[script] = true;
-                const QStringList& pieces = scripts[script].pieces;
-                for (int k = 0; k < word; ++k)
-                    text += pieces[pick(0, static_cast<int>(pieces.size()) - 1)];
+                const int kind = pick(0, 19);
+                if (kind < 4) {
+                    text += common[pick(0, 2)].repeated(word);
+                } else {
+                    const int script = kind < 12 ? 0 : pick(1, static_cast<int>(std::size(scripts)) - 1);
+                    holds[script] = true;
+                    const QStringList& pieces = scripts[script].pieces;
+                    for (int k = 0; k < word; ++k)
+                        text += pieces[pick(0, static_cast<int>(pieces.size()) - 1)];
+                }
                 text += between[pick(0, static_cast<int>(std::size(between)) - 1)];
             }
             SCOPED_TRACE("box " + std::to_string(box) + " of seed 20270101, " + std::to_string(size.width()) + " x " +
