@@ -225,7 +225,7 @@ Mark MarkIn(const QTextDocument& document)
     return mark;
 }
 
-// A document's widest line, and whether each line of each paragraph lies within the width.
+// A document's lines: how many, the widest of them, and the characters on them and in its paragraphs.
 struct Lines {
     int count = 0;
     qreal widest = 0;
@@ -296,7 +296,7 @@ std::string WhatMoreFits(const QMessageBox& box, const QLabel& label, const QTex
     // Qt may draw a character of one script in the fonts of another, of other heights, from one layout of the
     // same text to the next: a pixel or two of height or width is not taken for room enough.
     constexpr qreal kSpare = 3;
-    const bool inside = lines.widest <= drawn.textWidth() - 1 && mark.found && mark.from >= 1 &&
+    const bool inside = lines.widest <= drawn.textWidth() - 1 && mark.found && mark.from >= 0 &&
                         mark.to <= drawn.textWidth() - 1;
     if (taller > free - kSpare || !inside)
         return {};
