@@ -1,22 +1,27 @@
 // A message box too tall for the screen, as the program shows a refusal that quotes what another program or
-// user wrote: 60 short lines, then "A" and a run of N characters that no rule of line breaking may break, then
-// one more line, so that the box is cut to the screen within the run. The box is timed from its show to its
+// user wrote: short lines that fill the screen (of any size the program is used on, 1024 x 768 to
+// 1600 x 1000) but for a few lines, then "A" and a run of N characters that no rule of line breaking may
+// break, then one more line, so that the box is cut to the screen within the run. The box is timed from its show to its
 // window shown and the program idle again (the user waits that long, taking no input), at N = 10,000 and
 // 100,000, for runs of no-break spaces (U+00A0), narrow no-break spaces (U+202F), figure spaces (U+2007) and,
 // as the baseline measured in the same run, letters. Beside each: the growth from the smaller N (about 10 for
 // work in proportion to the text) and the ratio to the letters at the same N. Goal: a run of any kind within
-// twice the letters' time at the same N, and at most 15 times the time for 10 times the run. A box that was
+// x1.5 of the letters' time at the same N, and at most 15 times the time for 10 times the run. A box that was
 // not cut within the run, or that leaves out anything of the message before its ellipsis, fails the run.
 #include "BenchGoal.h"
 #include "BenchWindows.h"
 #include "collection/PlainText.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -38,13 +43,22 @@ constexpr Kind kKinds[] = {
     {"figure spaces", QChar(0x2007)},
 };
 
+// How many short lines fill what the screen leaves a box's text, its frame, margins and buttons aside, but for
+// a few lines: fewer than the narrowest run of 10,000 characters needs.
+int ShortLines()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int free = screen ? screen->availableGeometry().height() - 64 - 120 : 480;
+    return std::max(1, free / QFontMetrics(QApplication::font("QLabel")).lineSpacing() - 4);
+}
+
 QString Message(const Kind& kind, std::int64_t n)
 {
     QString run(static_cast<qsizetype>(n), kind.character);
     if (kind.character == QChar(u'a'))
         for (qsizetype i = 0; i < run.size(); ++i)
             run[i] = QChar(static_cast<char16_t>(u'a' + i % 26));
-    return QStringLiteral("x\r\n").repeated(60) + QStringLiteral("A") + run + QStringLiteral("\r\nB");
+    return QStringLiteral("x\r\n").repeated(ShortLines()) + QStringLiteral("A") + run + QStringLiteral("\r\nB");
 }
 
 void BM_TooTallMessageBoxShown(benchmark::State& state, const Kind& kind)
@@ -91,10 +105,10 @@ void BM_TooTallMessageBoxShown(benchmark::State& state, const Kind& kind)
     state.counters["over_letters"] = overLetters;
     if (n == kLarger)
         kv::bench::ReportGoal(state, std::string("a box cut within a run of 100,000 ") + kind.name,
-                              "within x2 of letters, at most x15 from 10,000",
+                              "within x1.5 of letters, at most x15 from 10,000",
                               kv::bench::SecondsText(best) + ", " + kv::bench::RatioText(overLetters) +
                                   " of letters, " + kv::bench::RatioText(growth) + " from 10,000",
-                              overLetters > 0.0 && overLetters <= 2.0 && growth > 0.0 && growth <= 15.0);
+                              overLetters > 0.0 && overLetters <= 1.5 && growth > 0.0 && growth <= 15.0);
 }
 
 void Configure(benchmark::internal::Benchmark* b)

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -17,7 +16,9 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace kv {
@@ -164,36 +165,57 @@ std::vector<QLabel*> StandingBoxLabels()
     return labels;
 }
 
-// The end of the part of a text that a line shows: the spaces and line ends after it stand in the margin, as
-// Qt lays a line out. A no-break space (of any width) is no such space: Qt draws it as a character and counts
-// it in the line's width.
-qsizetype VisibleEnd(QStringView text)
+// Where a paragraph of a label's document ends: its text cursor ends one at an LF, a CR (a CR LF being one
+// end), the paragraph separator and Qt's frame marks. A line separator breaks a line within its paragraph.
+qsizetype ParagraphEndLength(const QString& text, qsizetype at)
 {
-    qsizetype end = text.size();
-    while (end > 0 && (IsLineEnd(text[end - 1]) ||
-                       (text[end - 1].isSpace() && text[end - 1].decompositionTag() != QChar::NoBreak)))
-        --end;
-    return end;
+    const QChar c = text[at];
+    if (c == QLatin1Char('\r') && at + 1 < text.size() && text[at + 1] == QLatin1Char('\n'))
+        return 2;
+    return IsLineEnd(c) && c != QChar::LineSeparator ? 1 : 0;
 }
 
-// The shown text's width, up to the spaces and line end that a line leaves in the margin.
-int VisibleWidth(const QFontMetrics& metrics, const QString& text)
+// Where the last paragraph of a text starts.
+qsizetype LastParagraphStart(const QString& text)
 {
-    const qsizetype end = VisibleEnd(text);
-    fitWork.characters += end;
-    return metrics.horizontalAdvance(text, static_cast<int>(end));
+    for (qsizetype at = text.size(); at-- > 0;)
+        if (ParagraphEndLength(text, at) > 0)
+            return at + 1;
+    return 0;
 }
 
-// The end of a text that no line may break within: from its last place to break a line.
-QString LastUnbrokenRun(const QString& text)
+// How far a paragraph is laid out: until its lines are taller together than `height`, or `lines` of them.
+struct Reach {
+    qreal height = std::numeric_limits<qreal>::infinity();
+    int lines = std::numeric_limits<int>::max();
+};
+
+// A paragraph laid out as a label's document lays it out, in the label's font, in lines `widths` wide as
+// long as they last and `room` wide after, wrapping as `wrap` lets it, as far as `reach` (past which nothing
+// of it can show). The whole paragraph is laid out together, from its first character: which font draws a
+// character (a digit or an underscore is drawn in the font of the letters beside it, of whatever script) and
+// how glyphs join or kern depend on what stands around it, and a line holds the spaces before its first
+// word. Returns the height of the lines laid out.
+qreal LayOut(QTextLayout& layout, const QFont& font, QTextOption::WrapMode wrap, int room,
+             const std::vector<int>& widths = {}, Reach reach = {})
 {
-    fitWork.characters += text.size();
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
-    lines.toEnd();
-    qsizetype from = lines.toPreviousBoundary();
-    if (from < 0)
-        from = 0;
-    return text.mid(from);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(wrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    int count = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        const std::size_t i = static_cast<std::size_t>(count++);
+        line.setLineWidth(i < widths.size() ? widths[i] : room);
+        height += line.height();
+        fitWork.characters += line.textLength();
+        if (height > reach.height || count >= reach.lines)
+            break;
+    }
+    layout.endLayout();
+    return height;
 }
 
 struct Made {
@@ -201,72 +223,166 @@ struct Made {
     std::vector<qsizetype> breaks;
 };
 
-// Where lines of the room end in a word too wide for it, as Qt itself would break the word anywhere: between
-// the characters it draws apart, never inside a glyph that stands for several of them (a ligature such as
-// "fi", where a break would break nothing) nor between a letter and its combining marks.
-std::vector<qsizetype> LineEndsWithin(const QString& word, const QFont& font, int room)
-{
-    const qsizetype visible = VisibleEnd(word);
-    fitWork.characters += visible;
-    QTextLayout layout(word.left(visible), font);
-    QTextOption anywhere;
-    anywhere.setWrapMode(QTextOption::WrapAnywhere);
-    layout.setTextOption(anywhere);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-        line.setLineWidth(room);
-    layout.endLayout();
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+// Where a paragraph's lines of the room end within a word too wide for it, as Qt itself breaks a line
+// anywhere: between the characters it draws apart, never inside a glyph that stands for several of them (a
+// ligature such as "fi", where a break would break nothing) nor between a letter and its combining marks. A
+// line that ends where a line may break anyway needs no place of the rule's.
+struct Ends {
     std::vector<qsizetype> ends;
-    for (int i = 0; i + 1 < layout.lineCount(); ++i) {
+    Reach reached; // the height and the count of the lines laid out
+};
+Ends LineEndsWithin(const QString& paragraph, const QFont& font, int room, const std::vector<int>& widths,
+                    qreal height)
+{
+    QTextLayout layout(paragraph);
+    Ends found;
+    found.reached.height = LayOut(layout, font, QTextOption::WrapAtWordBoundaryOrAnywhere, room, widths, {height});
+    found.reached.lines = layout.lineCount();
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, paragraph);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, paragraph);
+    for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         qsizetype end = line.textStart() + line.textLength();
+        if (end >= paragraph.size())
+            break;
+        lines.setPosition(end);
+        if (lines.isAtBoundary())
+            continue;
         characters.setPosition(end);
         if (!characters.isAtBoundary())
             end = characters.toPreviousBoundary();
-        if (end > (ends.empty() ? 0 : ends.back()) && end < visible)
-            ends.push_back(end);
+        if (end > (found.ends.empty() ? 0 : found.ends.back()))
+            found.ends.push_back(end);
     }
-    return ends;
+    return found;
+}
+
+// A paragraph with a place to break a line (a zero-width space, which shows as nothing) at each of `ends`.
+QString WithBreaks(const QString& paragraph, const std::vector<qsizetype>& ends)
+{
+    QString shown;
+    shown.reserve(paragraph.size() + static_cast<qsizetype>(ends.size()));
+    qsizetype from = 0;
+    for (const qsizetype end : ends) {
+        shown += QStringView(paragraph).mid(from, end - from);
+        shown += kBreak;
+        from = end;
+    }
+    shown += QStringView(paragraph).mid(from);
+    return shown;
+}
+
+// How far each of the first `lines` lines of a paragraph runs past the room, as the label lays the paragraph
+// out: 0 for each that stays within it.
+std::vector<int> Overruns(const QString& shown, const QFont& font, int room, int lines)
+{
+    QTextLayout layout(shown);
+    Reach reach;
+    reach.lines = lines;
+    LayOut(layout, font, QTextOption::WordWrap, room, {}, reach);
+    std::vector<int> overruns;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        overruns.push_back(std::max(0, static_cast<int>(std::ceil(layout.lineAt(i).naturalTextWidth())) - room));
+    return overruns;
+}
+
+// The places to break a paragraph's too wide words so that each of its lines, as the label lays it out,
+// lies within the room, as far as lines taller together than `height` reach. A break changes a little how
+// the characters beside it are drawn (a pair kerned across it no longer is): a line that the breaks leave too
+// wide is made narrower by what it runs over, and the paragraph broken again, a few times at most, and then
+// every line narrower by the most any ran over.
+Ends BreaksWithin(const QString& paragraph, const QFont& font, int room, qreal height)
+{
+    std::vector<int> widths;
+    Ends found = LineEndsWithin(paragraph, font, room, widths, height);
+    for (int tries = 0; !found.ends.empty(); ++tries) {
+        const std::vector<int> overruns =
+            Overruns(WithBreaks(paragraph, found.ends), font, room, found.reached.lines);
+        const int most = overruns.empty() ? 0 : *std::max_element(overruns.begin(), overruns.end());
+        if (most == 0)
+            break;
+        if (tries == 4) {
+            found = LineEndsWithin(paragraph, font, std::max(1, room - most), {}, height);
+            break;
+        }
+        widths.resize(std::max(widths.size(), overruns.size()), room);
+        for (std::size_t i = 0; i < overruns.size(); ++i)
+            widths[i] = std::max(1, widths[i] - overruns[i]);
+        found = LineEndsWithin(paragraph, font, room, widths, height);
+    }
+    return found;
 }
 
 // A message box wraps its text only where a line may break (a space, a hyphen); a word wider than the box can
-// be (a long file name, a run of no-break spaces) runs past its edge. Such a word is given a place to break (a
-// zero-width space, which shows as nothing) wherever a line of the room ends in it, so that it wraps and shows
-// whole and the box takes the width it may. A mark of Qt's that its document takes for a paragraph's end ends
-// a word too.
-Made LetOverlongWordsWrap(const QString& text, const QFont& font, int room)
+// be (a long file name, a run of no-break spaces) runs past its edge. Such a word is given a place to break
+// wherever a line of the room ends in it, so that it wraps and shows whole and the box takes the width it
+// may. The lines are those of the word's whole paragraph, laid out as the label lays it out. Past lines taller
+// together than `height`, which no screen shows, the text is left as it is: a box that would show it is cut
+// before.
+Made LetOverlongWordsWrap(const QString& text, const QFont& font, int room, qreal height)
 {
-    const QFontMetrics metrics(font);
     Made made;
     made.shown.reserve(text.size());
-    const auto place = [&](const QString& word) {
-        if (VisibleWidth(metrics, word) <= room) {
-            made.shown += word;
-            return;
-        }
-        qsizetype from = 0;
-        for (const qsizetype end : LineEndsWithin(word, font, room)) {
-            made.shown += QStringView(word).mid(from, end - from);
-            made.breaks.push_back(made.shown.size());
-            made.shown += kBreak;
-            from = end;
-        }
-        made.shown += QStringView(word).mid(from);
-    };
+    fitWork.characters += text.size();
+    qsizetype from = 0;
+    for (; from < text.size() && height >= 0;) {
+        qsizetype end = from;
+        qsizetype endLength = 0;
+        while (end < text.size() && (endLength = ParagraphEndLength(text, end)) == 0)
+            ++end;
+        const QString paragraph = text.mid(from, end - from);
+        const qsizetype start = made.shown.size();
+        Ends found;
+        if (!paragraph.isEmpty())
+            found = BreaksWithin(paragraph, font, room, height);
+        for (std::size_t i = 0; i < found.ends.size(); ++i)
+            made.breaks.push_back(start + found.ends[i] + static_cast<qsizetype>(i));
+        made.shown += found.ends.empty() ? paragraph : WithBreaks(paragraph, found.ends);
+        made.shown += QStringView(text).mid(end, endLength);
+        // An empty paragraph is a line too.
+        height -= paragraph.isEmpty() ? 1 : found.reached.height;
+        from = end + endLength;
+    }
+    made.shown += QStringView(text).mid(from);
+    return made;
+}
+
+// Some line of the text, laid out as a label lays it out at this width, runs past it.
+bool RunsPast(const QString& text, const QFont& font, int width)
+{
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype end = from;
+        qsizetype endLength = 0;
+        while (end < text.size() && (endLength = ParagraphEndLength(text, end)) == 0)
+            ++end;
+        QTextLayout layout(text.mid(from, end - from));
+        LayOut(layout, font, QTextOption::WordWrap, width);
+        for (int i = 0; i < layout.lineCount(); ++i)
+            if (layout.lineAt(i).naturalTextWidth() > width)
+                return true;
+        if (end >= text.size())
+            break;
+        from = end + endLength;
+    }
+    return false;
+}
+
+// The ellipsis that ends this text shows whole: the last line of its last paragraph, where the label draws the
+// mark, lies within the room.
+bool EndsWithin(const QString& text, const QFont& font, int room)
+{
+    QTextLayout layout(text.mid(LastParagraphStart(text)));
+    LayOut(layout, font, QTextOption::WordWrap, room);
+    return layout.lineCount() > 0 && layout.lineAt(layout.lineCount() - 1).naturalTextWidth() <= room;
+}
+
+// The end of a text that no line may break within: from its last place to break a line.
+qsizetype LastUnbrokenRunStart(const QString& text)
+{
     fitWork.characters += text.size();
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
-    qsizetype start = 0;
-    for (qsizetype end = lines.toNextBoundary(); end > start; start = end, end = lines.toNextBoundary()) {
-        qsizetype from = start;
-        for (qsizetype at = start; at < end; ++at)
-            if (IsLineEnd(text[at]) && at + 1 < end) {
-                place(text.mid(from, at + 1 - from));
-                from = at + 1;
-            }
-        place(text.mid(from, end - from));
-    }
-    return made;
+    lines.toEnd();
+    return std::max<qsizetype>(0, lines.toPreviousBoundary());
 }
 
 // What the box's icon, margins and spacing take beside its labels: the box's least width with its labels
@@ -358,7 +474,7 @@ void FitTheScreen(QMessageBox& box)
     for (QLabel* label : labels) {
         auto* record = new WrittenLabelText(label);
         record->written = label->text();
-        Made made = LetOverlongWordsWrap(record->written, label->font(), room);
+        Made made = LetOverlongWordsWrap(record->written, label->font(), room, tallest);
         broken = broken || !made.breaks.empty();
         record->shown = std::move(made.shown);
         record->breaks = std::move(made.breaks);
@@ -367,7 +483,14 @@ void FitTheScreen(QMessageBox& box)
         records.push_back(record);
     }
     // A box whose words all fit may still stand narrower than it may be, and too tall: given the width first.
-    const bool widen = broken || BoxHeight(box, labels, NarrowestWrappingBox(free.width())) > tallest;
+    // So is a box narrower than a line of its text: Qt gives a box whose text wraps the width of the widest
+    // word as it measures the word alone, and a word after the spaces that indent it runs past that.
+    const bool widen = broken || BoxHeight(box, labels, NarrowestWrappingBox(free.width())) > tallest ||
+                       std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+                           const int narrowest = std::max(NarrowestWrappingBox(free.width()) - beside,
+                                                          label->minimumSizeHint().width());
+                           return narrowest < room && RunsPast(label->text(), label->font(), narrowest);
+                       });
     if (widen)
         for (std::size_t i = 0; i < labels.size(); ++i) {
             labels[i]->setMinimumWidth(room);
@@ -405,16 +528,12 @@ void FitTheScreen(QMessageBox& box)
         // room, so that the mark shows whole and says that the text goes on. The mark fits less as more of
         // the run before it is kept: the most of the run that leaves it room is sought by halves within the
         // run, and a run whose first character already leaves none gives way to the run before it.
-        const QFontMetrics metrics(label->font());
-        const auto runBeforeMark = [&](std::size_t count) {
-            return LastUnbrokenRun(whole.left(places[count]) + kEllipsis);
+        const QFont font = label->font();
+        const auto markFits = [&](std::size_t count) {
+            return EndsWithin(whole.left(places[count]) + kEllipsis, font, room);
         };
-        const auto markFits = [&](std::size_t count) { return VisibleWidth(metrics, runBeforeMark(count)) <= room; };
-        while (low > 0) {
-            const QString run = runBeforeMark(low);
-            if (VisibleWidth(metrics, run) <= room)
-                break;
-            const qsizetype runFrom = places[low] + 1 - run.size();
+        while (low > 0 && !markFits(low)) {
+            const qsizetype runFrom = LastUnbrokenRunStart(whole.left(places[low]) + kEllipsis);
             std::size_t first = static_cast<std::size_t>(
                 std::distance(places.begin(), std::lower_bound(places.begin(), places.begin() + low, runFrom)));
             first = std::min(first, low - 1);

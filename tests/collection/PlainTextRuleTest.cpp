@@ -21,6 +21,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextBoundaryFinder>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -180,15 +182,155 @@ int WidestBoxOn(int screenWidth)
     return std::min(screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000), screenWidth - 16);
 }
 
+// The document a label draws its text from, laid out at the label's width as it was drawn.
+const QTextDocument* DocumentOf(const QLabel& label)
+{
+    return label.findChild<QTextDocument*>();
+}
+
+// A copy of a label's document holding another text, laid out as the label lays out its own: its font, text
+// options, margins and width.
+std::unique_ptr<QTextDocument> LaidOutAs(const QTextDocument& drawn, const QString& text)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(drawn.defaultFont());
+    document->setDefaultTextOption(drawn.defaultTextOption());
+    document->setDocumentMargin(drawn.documentMargin());
+    document->setPlainText(text);
+    document->rootFrame()->setFrameFormat(drawn.rootFrame()->frameFormat());
+    document->setTextWidth(drawn.textWidth());
+    document->documentLayout()->documentSize(); // lays it out
+    return document;
+}
+
+// Where a cut text's ellipsis is drawn in a laid-out document: on the last line, from one edge to the other.
+struct Mark {
+    bool found = false;
+    qreal from = 0, to = 0; // left and right, as drawn
+    qreal top = 0, height = 0;
+};
+Mark MarkIn(const QTextDocument& document)
+{
+    Mark mark;
+    const QTextBlock block = document.lastBlock();
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0 || !block.text().endsWith(QChar(0x2026)))
+        return mark;
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    const int at = block.length() - 2;
+    if (at < last.textStart())
+        return mark;
+    const qreal x[] = {last.cursorToX(at), last.cursorToX(at + 1)};
+    mark = {true, std::min(x[0], x[1]), std::max(x[0], x[1]), layout->position().y() + last.y(), last.height()};
+    return mark;
+}
+
+// A document's lines: how many, the widest of them, and the characters on them and in its paragraphs.
+struct Lines {
+    int count = 0;
+    qreal widest = 0;
+    int widestLine = 0; // its number, from 1
+    int characters = 0; // on the lines
+    int inBlocks = 0;   // in the paragraphs
+};
+Lines LinesOf(const QTextDocument& document)
+{
+    Lines lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            ++lines.count;
+            if (line.naturalTextWidth() > lines.widest) {
+                lines.widest = line.naturalTextWidth();
+                lines.widestLine = lines.count;
+            }
+            lines.characters += line.textLength();
+        }
+        lines.inBlocks += block.length() - 1;
+    }
+    return lines;
+}
+
+// What a label drew: its document's lines, at the width they were laid out at, and the ellipsis of a cut text.
+struct DrawnLabel {
+    bool found = false;
+    qreal laidOutAt = 0; // the width the document was laid out at
+    qreal height = 0;    // the document's
+    Lines lines;
+    Mark mark;
+    std::string moreFits; // what a cut text leaves out that would still have fitted; empty when nothing would
+};
+
+// The graphemes of a text, one by one.
+QStringList Graphemes(const QString& text)
+{
+    QStringList graphemes;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0, to = characters.toNextBoundary(); to > from; from = to, to = characters.toNextBoundary())
+        graphemes.push_back(text.mid(from, to - from));
+    return graphemes;
+}
+
+// Of a box cut to the screen: the next character of the message after its last one shown, put before the
+// ellipsis, would not fit. It would make the box taller than the screen leaves it, or some line of the label
+// (the ellipsis's above all) wider than the label.
+std::string WhatMoreFits(const QMessageBox& box, const QLabel& label, const QTextDocument& drawn)
+{
+    const QString shown = label.text();
+    if (!shown.endsWith(QChar(0x2026)))
+        return {};
+    const QString before = shown.chopped(1);
+    const QString written = WrittenText(label);
+    const qsizetype at = QString(before).remove(QChar(0x200B)).size();
+    if (at >= written.size())
+        return {};
+    const QStringList rest = Graphemes(written.mid(at, 16));
+    const QString more = before + rest.front() + QChar(0x2026);
+    const std::unique_ptr<QTextDocument> document = LaidOutAs(drawn, more);
+    const int tallest = box.screen()->availableGeometry().height() - 64;
+    const qreal taller = document->size().height() - drawn.size().height();
+    const qreal free = tallest - box.height();
+    const Lines lines = LinesOf(*document);
+    const Mark mark = MarkIn(*document);
+    // Qt may draw a character of one script in the fonts of another, of other heights, from one layout of the
+    // same text to the next: a pixel or two of height or width is not taken for room enough.
+    constexpr qreal kSpare = 3;
+    const bool inside = lines.widest <= drawn.textWidth() - 1 && mark.found && mark.from >= 0 &&
+                        mark.to <= drawn.textWidth() - 1;
+    if (taller > free - kSpare || !inside)
+        return {};
+    return "one more character (U+" + QString::number(rest.front()[0].unicode(), 16).toStdString() +
+           ") still fits: " + std::to_string(taller) + " px taller with " + std::to_string(free) +
+           " px free, its widest line " + std::to_string(lines.widest) + " px";
+}
+
+DrawnLabel DrawnIn(const QMessageBox& box, const QLabel& label)
+{
+    DrawnLabel drawn;
+    const QTextDocument* document = DocumentOf(label);
+    if (!document)
+        return drawn;
+    document->documentLayout()->documentSize();
+    drawn.found = true;
+    drawn.laidOutAt = document->textWidth();
+    drawn.height = document->size().height();
+    drawn.lines = LinesOf(*document);
+    drawn.mark = MarkIn(*document);
+    drawn.moreFits = WhatMoreFits(box, label, *document);
+    return drawn;
+}
+
 // What a box showed while it stood.
 struct BoxSeen {
     QString shown[2];   // what its text's label and its informative text's label show
     QString written[2]; // what they were given, as the program reads them back
     QSize labelSize[2];
     QImage picture[2]; // each label's contents as drawn
-    QFont font;
+    DrawnLabel drawn[2];
     QRect frame;  // the box's frame, on the screen
-    int width = 0; // the box's own width, within its frame
+    int width = 0; // the box's own width and height, within its frame
+    int height = 0;
     QRect button; // its OK button, on the screen
     QRect screen; // the screen's free area
 };
@@ -211,12 +353,13 @@ BoxSeen ShowBox(const QString& text, const QString& informative = QString())
                               seen.written[i] = WrittenText(*label);
                               seen.labelSize[i] = label->contentsRect().size();
                               seen.picture[i] = label->grab(label->contentsRect()).toImage();
-                              seen.font = label->font();
+                              seen.drawn[i] = DrawnIn(box, *label);
                           }
                           ++i;
                       }
                       seen.frame = box.frameGeometry();
                       seen.width = box.width();
+                      seen.height = box.height();
                       if (QAbstractButton* ok = box.button(QMessageBox::Ok))
                           seen.button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
                       seen.screen = box.screen()->availableGeometry();
@@ -225,66 +368,42 @@ BoxSeen ShowBox(const QString& text, const QString& informative = QString())
     return seen;
 }
 
-// A plain text laid out as a label lays it out at its width: a document of the text without a margin, each of
-// its paragraphs (a CR LF, a lone CR and Qt's other paragraph ends each end one) wrapped at word boundaries.
-std::unique_ptr<QTextDocument> LaidOutAsALabel(const QString& shown, const QFont& font, int width)
+// Every line of the label's own document within the label, as it was drawn, all of them within its height,
+// every character on a line.
+void ExpectShownWhole(const BoxSeen& seen, int i)
 {
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(font);
-    document->setDocumentMargin(0);
-    QTextOption wrap = document->defaultTextOption();
-    wrap.setWrapMode(QTextOption::WordWrap);
-    document->setDefaultTextOption(wrap);
-    document->setPlainText(shown);
-    document->setTextWidth(width);
-    document->documentLayout()->documentSize(); // lays it out
-    return document;
+    const DrawnLabel& drawn = seen.drawn[i];
+    ASSERT_TRUE(drawn.found) << "the label has no document";
+    EXPECT_EQ(drawn.laidOutAt, seen.labelSize[i].width()) << "laid out at another width than the label's";
+    EXPECT_LE(drawn.lines.widest, seen.labelSize[i].width() + 0.5)
+        << "line " << drawn.lines.widestLine << " of " << drawn.lines.count << " runs past a label "
+        << seen.labelSize[i].width() << " px wide";
+    EXPECT_EQ(drawn.lines.characters, drawn.lines.inBlocks);
+    EXPECT_GE(drawn.lines.count, 2);
+    EXPECT_LE(drawn.height, seen.labelSize[i].height() + 1.0);
 }
 
-// Every line within the label, all of them within its height, every character on a line.
-void ExpectShownWhole(const QString& shown, const QFont& font, QSize label)
+// The ellipsis that ends a cut text, as the label's document lays it out: on the last line, inside the label,
+// and drawn there; and no more of the text would have fitted before it.
+void ExpectTheEllipsisShown(const BoxSeen& seen, int i)
 {
-    const std::unique_ptr<QTextDocument> document = LaidOutAsALabel(shown, font, label.width());
-    int lines = 0;
-    int characters = 0;
-    int inBlocks = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            EXPECT_LE(line.naturalTextWidth(), label.width() + 0.5) << "line " << lines + 1;
-            characters += line.textLength();
-            ++lines;
-        }
-        inBlocks += block.length() - 1;
-    }
-    EXPECT_EQ(characters, inBlocks);
-    EXPECT_GE(lines, 2);
-    EXPECT_LE(document->size().height(), label.height() + 1.0);
-}
-
-// The ellipsis that ends a cut text, laid out as the label lays it out: on the last line, inside the label, and
-// drawn there.
-void ExpectTheEllipsisShown(const QString& shown, const QFont& font, const QImage& picture)
-{
-    ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
-    const std::unique_ptr<QTextDocument> document = LaidOutAsALabel(shown, font, picture.width());
-    const QTextBlock block = document->lastBlock();
-    const QTextLayout* layout = block.layout();
-    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
-    const int mark = block.length() - 2;
-    ASSERT_GE(mark, last.textStart());
-    const qreal from = last.cursorToX(mark);
-    const qreal to = last.cursorToX(mark + 1);
-    EXPECT_LE(to, picture.width() + 0.5) << "the ellipsis ends " << to << " px into a label " << picture.width()
-                                         << " px wide";
+    const DrawnLabel& drawn = seen.drawn[i];
+    ASSERT_TRUE(seen.shown[i].endsWith(QChar(0x2026)));
+    ASSERT_TRUE(drawn.mark.found) << "the ellipsis is not on the last line";
+    const QImage& picture = seen.picture[i];
+    EXPECT_GE(drawn.mark.from, -0.5);
+    EXPECT_LE(drawn.mark.to, picture.width() + 0.5)
+        << "the ellipsis ends " << drawn.mark.to << " px into a label " << picture.width() << " px wide";
     // Its dots, drawn in the text's colour on the label's background.
-    const qreal top = layout->position().y() + last.y();
     int inked = 0;
-    for (int py = static_cast<int>(top); py < std::min<qreal>(top + last.height(), picture.height()); ++py)
-        for (int px = static_cast<int>(from); px < std::min<qreal>(to, picture.width()); ++px)
+    for (int py = static_cast<int>(drawn.mark.top);
+         py < std::min<qreal>(drawn.mark.top + drawn.mark.height, picture.height()); ++py)
+        for (int px = std::max(0, static_cast<int>(drawn.mark.from));
+             px < std::min<qreal>(drawn.mark.to, picture.width()); ++px)
             inked += qGray(picture.pixel(px, py)) < 160 ? 1 : 0;
-    EXPECT_GE(inked, 3) << "no ellipsis drawn between " << from << " and " << to << " at " << top;
+    EXPECT_GE(inked, 3) << "no ellipsis drawn between " << drawn.mark.from << " and " << drawn.mark.to << " at "
+                        << drawn.mark.top;
+    EXPECT_EQ(drawn.moreFits, "");
 }
 
 // A file name with no space or hyphen, wider than any box: it wraps anywhere and shows whole, every character
@@ -328,6 +447,27 @@ TEST_F(PlainTextRule, AWordTooWideForAnyBoxWrapsAnywhereAndShowsWhole)
         {"a run of figure spaces", sentence.arg(QStringLiteral("A") + QString(2000, QChar(0x2007))), QString()},
         {"letters joined by word joiners", sentence.arg(QStringLiteral("ab\u2060").repeated(400)),
          QString()},
+        // A name after the spaces that indent it, which stand on its first line.
+        {"a name after eight spaces",
+         QStringLiteral("Name:\n") + QString(8, QLatin1Char(' ')) + QStringLiteral("Spectra0").repeated(300) +
+             QStringLiteral(".kvc"),
+         QString()},
+        // Narrower than the box may be, but not with the spaces before it, which Qt leaves out of the width it
+        // gives a box for its widest word.
+        {"an indented name narrower than any box", QStringLiteral("The file cannot be opened:\n") +
+                                                       QString(8, QLatin1Char(' ')) + QString(95, QLatin1Char('_')) +
+                                                       QStringLiteral(".kvc"),
+         QString()},
+        // Characters of no script of their own take the script of the letters beside them, and are drawn in the
+        // font of that script, wider than the label's own.
+        {"underscores before a Devanagari word",
+         QStringLiteral("Name\n") + QString(250, QLatin1Char('_')) + QStringLiteral(" \u0915\u093F end"), QString()},
+        {"a Bengali word, hyphens and digits",
+         QStringLiteral("Name\n\u09AC\u09BE\u0982\u09B2\u09BE") + QString(150, QLatin1Char('-')) +
+             QStringLiteral("2027").repeated(60),
+         QString()},
+        {"an Arabic word and underscores", QStringLiteral("\u0633\u0644\u0627\u0645") + QString(300, QLatin1Char('_')),
+         QString()},
     };
     const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1366, 768), QSize(1600, 1000)});
     if (screens.sizes.empty())
@@ -345,7 +485,7 @@ TEST_F(PlainTextRule, AWordTooWideForAnyBoxWrapsAnywhereAndShowsWhole)
             // Every character, in order; what was added only lets a line break there.
             EXPECT_EQ(QString(seen.shown[broken]).remove(QChar(0x200B)).toStdString(),
                       QString(broken == 0 ? c.text : c.informative).remove(QChar(0x200B)).toStdString());
-            ExpectShownWhole(seen.shown[broken], seen.font, seen.labelSize[broken]);
+            ExpectShownWhole(seen, broken);
         }
     }
     if (!screens.unavailable.empty())
@@ -396,6 +536,11 @@ TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
         {"lines ending in a run of figure spaces", TallLinesThen(QString(20000, QChar(0x2007))), true},
         {"lines ending in letters and word joiners", TallLinesThen(QStringLiteral("a\u2060\u2060").repeated(8000)),
          true},
+        // Underscores drawn in the font of the Devanagari word before them, wider than the label's own.
+        {"lines, a Devanagari word and underscores",
+         QStringLiteral("x\r\n").repeated(40) + QStringLiteral("\u0924\u094D\u0930 ") +
+             QString(3000, QLatin1Char('_')) + QStringLiteral("\r\nB"),
+         true},
     };
     ASSERT_TRUE(copyBox.endsWith(QStringLiteral(" and 22 more."))) << copyBox.toStdString();
     const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1366, 768), QSize(1600, 1000)});
@@ -408,7 +553,8 @@ TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
                          std::to_string(size.height()));
             const BoxSeen seen = ShowBox(c.text);
             EXPECT_TRUE(seen.screen.contains(seen.frame)) << seen.frame.width() << " x " << seen.frame.height();
-            EXPECT_LE(seen.frame.height(), seen.screen.height() - 64);
+            // The box leaves room above and below it for a window manager's frame.
+            EXPECT_LE(seen.height, seen.screen.height() - 64);
             EXPECT_TRUE(seen.screen.contains(seen.button));
             EXPECT_FALSE(seen.button.isEmpty());
             EXPECT_EQ(seen.width, WidestBoxOn(size.width()));
@@ -418,8 +564,8 @@ TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
                 EXPECT_EQ(QString(seen.shown[0]).remove(QChar(0x200B)), c.text);
             else {
                 EXPECT_TRUE(c.text.startsWith(QString(seen.shown[0]).remove(QChar(0x200B)).chopped(1)));
-                ExpectShownWhole(seen.shown[0], seen.font, seen.labelSize[0]);
-                ExpectTheEllipsisShown(seen.shown[0], seen.font, seen.picture[0]);
+                ExpectShownWhole(seen, 0);
+                ExpectTheEllipsisShown(seen, 0);
             }
         }
     }
@@ -427,39 +573,79 @@ TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
 
 // Boxes of random words of every kind the rule meets: letters a font draws as one (fi, ff, fl, ffi), no-break
 // spaces of every width, word joiners, combining marks, characters beyond the 16-bit range, hyphens, spaces,
-// line ends of each kind and Qt's frame marks, in words of one character to some hundreds, in messages that
-// fit and messages cut to the screen. Every line of every box lies inside its label, the ellipsis of a cut
-// one whole and drawn, and what the box shows is what it was given (up to its ellipsis) but for the breaks the
-// rule put in; the box reads back as given. The seed is fixed and each box's number said on failure.
+// line ends of each kind and Qt's frame marks; words of Devanagari, Bengali and Arabic, with runs of
+// underscores, hyphens and digits beside their letters, which take those letters' script and font; names
+// after leading spaces; in words of one character to some hundreds, in messages that fit and messages cut to
+// the screen. Every line of every box lies inside its label as the label's own document lays it out, the
+// ellipsis of a cut one whole and drawn, with nothing more that would have fitted before it, and what the box
+// shows is what it was given (up to its ellipsis) but for the breaks the rule put in; the box reads back as
+// given. The seed is fixed and each box's number said on failure.
 TEST_F(PlainTextRule, RandomBoxesShowWholeAndReadBackAsGiven)
 {
     const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1366, 768)});
     if (screens.sizes.empty())
         GTEST_SKIP() << "this platform's screen cannot be made" << screens.unavailable;
-    const QString pieces[] = {
-        QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("o"), QStringLiteral("r"), QStringLiteral("t"),
-        QStringLiteral("W"), QStringLiteral("_"), QStringLiteral("7"), QStringLiteral("fi"), QStringLiteral("ff"),
-        QStringLiteral("fl"), QStringLiteral("ffi"), QStringLiteral("file"), QString(QChar::Nbsp), QString(QChar(0x202F)),
-        QString(QChar(0x2007)), QString(QChar(0x2060)), QStringLiteral("e\u0301"), QStringLiteral("a\u0301\u0323"),
-        QString::fromUcs4(U"\U0001D400"), QStringLiteral("-"), QStringLiteral("."),
+    // Characters of no script of their own, which words of every script hold.
+    const QStringList common = {QStringLiteral("_"), QStringLiteral("-"), QStringLiteral("7"), QStringLiteral("___"),
+                                QStringLiteral("------"), QStringLiteral("2027"), QStringLiteral("=")};
+    const struct {
+        const char* name;
+        QStringList pieces;
+    } scripts[] = {
+        {"Latin",
+         {QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("o"), QStringLiteral("r"), QStringLiteral("t"),
+          QStringLiteral("W"), QStringLiteral("_"), QStringLiteral("7"), QStringLiteral("fi"), QStringLiteral("ff"),
+          QStringLiteral("fl"), QStringLiteral("ffi"), QStringLiteral("file"), QString(QChar::Nbsp),
+          QString(QChar(0x202F)), QString(QChar(0x2007)), QString(QChar(0x2060)), QStringLiteral("e\u0301"),
+          QStringLiteral("a\u0301\u0323"), QString::fromUcs4(U"\U0001D400"), QStringLiteral("-"),
+          QStringLiteral(".")}},
+        {"Devanagari",
+         QStringList{QStringLiteral("\u0915\u093F"), QStringLiteral("\u0924\u094D\u0930"), QStringLiteral("\u0928"),
+                     QStringLiteral("\u092E\u0938\u094D\u0924\u0947"), QStringLiteral("\u0915\u094D\u0937"),
+                     QStringLiteral("\u0939\u093F\u0902")} +
+             common},
+        {"Bengali",
+         QStringList{QStringLiteral("\u09AC\u09BE"), QStringLiteral("\u0982"), QStringLiteral("\u09B2\u09BE"),
+                     QStringLiteral("\u0995\u09CD\u09B7"), QStringLiteral("\u09B0\u09CD\u09AE"),
+                     QStringLiteral("\u09A8\u09BF")} +
+             common},
+        {"Arabic",
+         QStringList{QStringLiteral("\u0633"), QStringLiteral("\u0644\u0627"), QStringLiteral("\u0645"),
+                     QStringLiteral("\u0639\u0631\u0628\u064A"), QStringLiteral("\u0628\u0650"),
+                     QStringLiteral("\u0641\u064A")} +
+             common},
     };
-    const QString between[] = {QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("\r\n"),
-                               QStringLiteral("\r"), QStringLiteral("\n"), QString(QChar(0xFDD0)),
-                               QString(QChar::LineSeparator), QStringLiteral("  ")};
+    const QString between[] = {QStringLiteral(" "),    QStringLiteral(" "),  QStringLiteral(" "),
+                               QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n"),
+                               QString(QChar(0xFDD0)), QString(QChar::LineSeparator), QStringLiteral("  "),
+                               QStringLiteral("\n        "), QStringLiteral("\r\n    "),
+                               QString(QChar::LineSeparator) + QLatin1Char(' ')};
     std::mt19937 random(20270101);
     const auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
     int box = 0;
+    int byScript[std::size(scripts)] = {};
+    int cutByScript[std::size(scripts)] = {};
     for (const QSize size : screens.sizes) {
         const test::ScreenOfSize screen(size);
-        for (int i = 0; i < 25; ++i, ++box) {
+        for (int i = 0; i < 30; ++i, ++box) {
             QString text;
+            bool holds[std::size(scripts)] = {};
             const int length = pick(0, 2) == 0 ? pick(300, 1200) : pick(2000, 12000);
             while (text.size() < length) {
-                // Mostly short words, some long ones, now and then one wider than any box.
+                // Mostly short words, some long ones, now and then one wider than any box; half of them Latin,
+                // some a run of one character of no script, which takes the script of the words beside it.
                 const int roll = pick(0, 9);
                 const int word = roll < 6 ? pick(1, 12) : roll < 9 ? pick(13, 120) : pick(121, 600);
-                for (int k = 0; k < word; ++k)
-                    text += pieces[pick(0, static_cast<int>(std::size(pieces)) - 1)];
+                const int kind = pick(0, 19);
+                if (kind < 4) {
+                    text += common[pick(0, 2)].repeated(word);
+                } else {
+                    const int script = kind < 12 ? 0 : pick(1, static_cast<int>(std::size(scripts)) - 1);
+                    holds[script] = true;
+                    const QStringList& pieces = scripts[script].pieces;
+                    for (int k = 0; k < word; ++k)
+                        text += pieces[pick(0, static_cast<int>(pieces.size()) - 1)];
+                }
                 text += between[pick(0, static_cast<int>(std::size(between)) - 1)];
             }
             SCOPED_TRACE("box " + std::to_string(box) + " of seed 20270101, " + std::to_string(size.width()) + " x " +
@@ -468,16 +654,25 @@ TEST_F(PlainTextRule, RandomBoxesShowWholeAndReadBackAsGiven)
             EXPECT_EQ(seen.written[0], text);
             EXPECT_TRUE(seen.screen.contains(seen.frame));
             const QString shown = QString(seen.shown[0]).remove(QChar(0x200B));
-            if (seen.shown[0].endsWith(QChar(0x2026)) && !text.endsWith(QChar(0x2026))) {
+            const bool cut = seen.shown[0].endsWith(QChar(0x2026)) && !text.endsWith(QChar(0x2026));
+            if (cut) {
                 EXPECT_TRUE(text.startsWith(shown.chopped(1)));
-                ExpectTheEllipsisShown(seen.shown[0], seen.font, seen.picture[0]);
+                ExpectTheEllipsisShown(seen, 0);
             } else
                 EXPECT_EQ(shown, text);
-            ExpectShownWhole(seen.shown[0], seen.font, seen.labelSize[0]);
+            ExpectShownWhole(seen, 0);
             if (HasFailure())
                 return;
+            for (std::size_t s = 0; s < std::size(scripts); ++s) {
+                byScript[s] += holds[s] ? 1 : 0;
+                cutByScript[s] += holds[s] && cut ? 1 : 0;
+            }
         }
     }
+    std::cout << "[   NOTE   ] " << box << " boxes; holding words of each script (cut to the screen):";
+    for (std::size_t s = 0; s < std::size(scripts); ++s)
+        std::cout << " " << scripts[s].name << " " << byScript[s] << " (" << cutByScript[s] << ")";
+    std::cout << "\n";
 }
 
 // However long the line at which a message too tall for the screen is cut, and whatever that line holds

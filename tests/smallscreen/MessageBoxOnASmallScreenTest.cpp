@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -76,9 +77,10 @@ protected:
 };
 
 // The refusal of a damaged collection file whose name is 215 characters with no space or hyphen, alone or after
-// lines ended by CR LF or CR: the message, selected with the mouse from its first character to its end and
-// copied with Ctrl+C, is the message as written in the X selection and on the clipboard, the breaks that let
-// the name wrap no part of it; a double-click on the name gives the name as written too.
+// lines ended by CR LF or CR, or holding a no-break space: the message, selected with the mouse from its first
+// character to its end and copied with Ctrl+C, is the message as written in the X selection and on the
+// clipboard (its no-break space as the space any label's copy gives), the breaks that let the name wrap no
+// part of it; a double-click on the name gives the name as written too.
 TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
 {
     QString name = QStringLiteral("Spectra");
@@ -94,7 +96,11 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
     // So after the marks Qt's document keeps for a frame's start and end, which it takes for a paragraph's end,
     // and with a lone line separator in a short message; and a name after such a mark, cut to the screen.
     const QString frame(QChar(0xFDD0));
+    // A name that holds a no-break space, which a label's copy gives as a space.
+    const QString spaced = name.left(205) + QChar::Nbsp + name.mid(205);
     const QString texts[] = {refusal,
+                             QString(refusal).replace(name, spaced),
+                             QStringLiteral("Line one\r\n") + QString(refusal).replace(name, spaced),
                              QStringLiteral("Line one\r\n") + refusal,
                              QStringLiteral("Line one\r") + refusal,
                              QStringLiteral("a\r\nb\r\n") + refusal,
@@ -105,12 +111,14 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
                              QStringLiteral("Line one") + QChar::LineSeparator + QStringLiteral("short.kvc"),
                              QStringLiteral("Line") + frame + QString(20000, QLatin1Char('a'))};
     for (const QString& text : texts) {
-        const bool long_ = text.contains(name);
+        const qsizetype named = std::max(text.indexOf(name), text.indexOf(spaced));
+        const bool long_ = named >= 0;
+        const QString written = QString(text).replace(QChar::Nbsp, QLatin1Char(' '));
         QString traced = text.left(20);
         traced.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
         SCOPED_TRACE(traced.toStdString());
         // The lines before the name's, each ended by a CR LF, a CR or an LF.
-        QString before = text.left(long_ ? text.indexOf(name) : 0);
+        QString before = text.left(long_ ? named : 0);
         before.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         const int linesBefore =
             static_cast<int>(before.count(QRegularExpression(QStringLiteral("[\r\n\\x{FDD0}\\x{FDD1}]"))));
@@ -154,8 +162,8 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
                           word = pasted("primary");
                       }),
                   1);
-        EXPECT_EQ(primary, text.toStdString());
-        EXPECT_EQ(clipboard, text.toStdString());
+        EXPECT_EQ(primary, written.toStdString());
+        EXPECT_EQ(clipboard, written.toStdString());
         if (!long_)
             continue;
         EXPECT_NE(shown, text) << "the name was given no breaks";
