@@ -3,6 +3,7 @@
 // the key given to the window as the window system gives it, so that it reaches the control with the
 // keyboard (or an open popup) and goes on from there as Qt hands it on.
 #include "HeldInput.h"
+#include "KeyboardReport.h"
 
 #include <QApplication>
 #include <QTest>
@@ -26,7 +27,7 @@ inline void InFront(QWidget* window)
     // for an activation it never sends.
     if (QGuiApplication::focusWindow() != nullptr && QGuiApplication::focusWindow() == window->windowHandle() &&
         !window->isActiveWindow()) {
-        QWindowSystemInterface::handleWindowActivated(nullptr);
+        ReportKeyboardIn(static_cast<QWindow*>(nullptr));
         QWindowSystemInterface::flushWindowSystemEvents();
         QApplication::processEvents();
     }

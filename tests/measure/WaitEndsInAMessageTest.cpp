@@ -18,6 +18,7 @@
 #include "instruments/XTH.h"
 #include "measure/Acquirer.h"
 
+#include "KeyboardReport.h"
 #include "MeasureTestSupport.h"
 #include "PRxxxSim.h"
 #include "SpectrolinoSim.h"
@@ -549,23 +550,7 @@ TEST_F(WaitEndsInAMessage, TheKeyboardIsBackInTheWindowOfTheCommandOnceTheWaitIs
     }
 }
 
-// The window system's report that the keyboard is in `window` now, under the name Qt gives it (6.4 and 6.8
-// name it differently).
-template <typename System = QWindowSystemInterface>
-auto ReportKeyboardIn(QWindow* window, int)
-    -> decltype(System::handleFocusWindowChanged(window, Qt::ActiveWindowFocusReason), void())
-{
-    System::handleFocusWindowChanged(window, Qt::ActiveWindowFocusReason);
-}
-template <typename System = QWindowSystemInterface>
-void ReportKeyboardIn(QWindow* window, long)
-{
-    System::handleWindowActivated(window, Qt::ActiveWindowFocusReason);
-}
-void ReportKeyboardIn(QWidget* window)
-{
-    ReportKeyboardIn(window->windowHandle(), 0);
-}
+using test::ReportKeyboardIn;
 
 // A window manager that, as a window of the program goes from the screen, hands the keyboard to a window of
 // its own choosing as it finishes with the window that went: its report comes a few rounds after the going,
