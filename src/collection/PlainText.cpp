@@ -474,7 +474,10 @@ void FitTheScreen(QMessageBox& box)
     for (QLabel* label : labels) {
         auto* record = new WrittenLabelText(label);
         record->written = label->text();
-        Made made = LetOverlongWordsWrap(record->written, label->font(), room, tallest);
+        // The text is broken as far as twice what the screen holds: the lines of a layout and of the label
+        // need not be of one height to the pixel (a script's fallback font), and a text left unbroken where
+        // the box must still show it would run past the label in one line instead of making the box cut.
+        Made made = LetOverlongWordsWrap(record->written, label->font(), room, 2.0 * tallest);
         broken = broken || !made.breaks.empty();
         record->shown = std::move(made.shown);
         record->breaks = std::move(made.breaks);

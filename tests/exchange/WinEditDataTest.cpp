@@ -113,6 +113,9 @@ protected:
         WinEditData::SetHooks({});
         window->markImported();
         delete window;
+        // An editor this test closed goes with the test, not at the program's exit, where Qt's own tables
+        // that its window needs may have gone before it.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         AppInstance().DecimalChar = '.';
     }
     QStringList messages;
