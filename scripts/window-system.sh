@@ -171,7 +171,7 @@ kv_window_system_stop() {
   local i p left=() wait_fd="" grace_end
   local pids=("$kv_window_system_wm" "$kv_window_system_xvfb")
   local births=("$kv_window_system_wm_born" "$kv_window_system_xvfb_born")
-  local names=("openbox" "the virtual X server")
+  local names=("openbox" "the virtual X server") gone=()
   kv_window_system_gone=""
   for i in 0 1; do
     p="${pids[i]}"
@@ -183,10 +183,7 @@ kv_window_system_stop() {
       { kill -TERM "$p" && kill -CONT "$p"; } 2>/dev/null || true
       left+=("$i")
     else
-      kv_window_system_gone+=" ${names[i]}"
-      if [ -z "$kv_window_system_signal" ]; then
-        echo "${names[i]^} (process $p) had ended before the stop: it was not signalled" >&2
-      fi
+      gone+=("$i")
     fi
   done
   if [ ${#left[@]} -gt 0 ]; then
@@ -217,6 +214,14 @@ kv_window_system_stop() {
     done
     [ -z "$wait_fd" ] || exec {wait_fd}<&-
   fi
+  # Said once the servers are done with, when no signal came (that the servers took too, from the same
+  # Ctrl+C, and that the shell has taken by now).
+  for i in "${gone[@]}"; do
+    kv_window_system_gone+=" ${names[i]}"
+    if [ -z "$kv_window_system_signal$kv_window_system_late$kv_window_system_held" ]; then
+      echo "${names[i]^} (process ${pids[i]}) had ended before the stop: it was not signalled" >&2
+    fi
+  done
   kv_window_system_wm=""
   kv_window_system_xvfb=""
   kv_window_system_wm_born=""
