@@ -63,21 +63,23 @@ case "$colourings" in
 esac
 
 file="/tmp/kv-time-window-$count.kelvandrite"
-if [ ! -s "$file" ]; then
-  echo "Writing $count specimens to $file"
-  "$generator" "$count" "$file.part" && mv "$file.part" "$file" || { echo "The file could not be written"; exit 1; }
-fi
 
 . "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
 pid=""
-# At the exit, however it comes (a Ctrl+C too): the program, the window system and the work folder go.
+# At the exit, however it comes (a Ctrl+C too): the program, the window system, the work folder and a file
+# left half written go.
 finish() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   kv_window_system_stop
-  kv_window_system_remove "$work"
+  kv_window_system_remove "$work" "$file.part"
 }
 kv_window_system_on_exit finish
+
+if [ ! -s "$file" ]; then
+  echo "Writing $count specimens to $file"
+  "$generator" "$count" "$file.part" && mv "$file.part" "$file" || { echo "The file could not be written"; exit 1; }
+fi
 mkfifo "$work/never"
 exec {never}<>"$work/never" # open at both ends, never written: read -t on it sleeps without a process
 
