@@ -29,7 +29,11 @@ stand_in() {
   printf '#!/usr/bin/env bash\necho $$ >"$KV_STANDIN_DIR/%s.pid"\n%s\n' "$(basename "$1")" "$2" >"$1"
   chmod +x "$1"
 }
-stand_in "$work/bin/Xvfb" "printf '987\\n' >&3; exec sleep 600"
+# Takes a second to end at SIGTERM, and says when it got it, so that a second Ctrl+C can come while the
+# tool's exit waits for it.
+stand_in "$work/bin/Xvfb" "trap 'echo >\"\$KV_STANDIN_DIR/xvfb.term\"; sleep 1; exit 0' TERM
+printf '987\\n' >&3
+while :; do sleep 0.1; done"
 # Runs its start command as openbox splits it (it is quoted for that), and stays.
 stand_in "$work/bin/openbox" 'while [ $# -gt 0 ]; do [ "$1" = --startup ] && eval "set -- $2" && break; shift; done
 "$@"
@@ -48,18 +52,18 @@ stand_in "$work/build/bench/write_bench_collection" "$writer"
 stand_in "$work/build/bench/bench_cgats_import" 'exit 1'
 
 # run_tool <tool> <when the first INT comes: never | program (once the program runs) | writer (while the
-# writer runs)> <after it: alone | again (another 50 ms later)> [tool's options]: the tool in a process group
-# of its own; sets status, took (microseconds from its start) and err.
+# writer runs)> <after it: alone | again (another once the exit's stop waits for Xvfb)> [tool's options]: the
+# tool in a process group of its own; sets status, took (microseconds from its start) and err.
 tmpdir="$work/tmp"
 run_tool() {
   local tool="$1" when="$2" then="$3"
   shift 3
-  rm -rf "$work"/*.pid "$work/shown" "$tmpdir" /tmp/kv-time-window-"$count".kelvandrite*
+  rm -rf "$work"/*.pid "$work"/*.term "$work/shown" "$tmpdir" /tmp/kv-time-window-"$count".kelvandrite*
   mkdir -p "$tmpdir"
   set -m
   PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" \
     bash "$tools/$tool" -b "$work/build" "$@" >"$work/out" 2>"$work/err" &
-  local pid=$! t0 stage=first sent=0 first=""
+  local pid=$! t0 stage=first first=""
   set +m
   case "$when" in
     program) first="$work/Kelvandrite.pid" ;;
@@ -77,10 +81,8 @@ run_tool() {
     if [ "$stage" = first ] && [ -n "$first" ] && [ -e "$first" ]; then
       nap 0.2 # well inside the wait
       kill -INT -- "-$pid"
-      now_us
-      sent="$now"
       stage="$then"
-    elif [ "$stage" = again ] && ((now - sent >= 50000)); then
+    elif [ "$stage" = again ] && [ -e "$work/xvfb.term" ]; then
       kill -INT -- "-$pid"
       stage=alone
     fi

@@ -69,6 +69,7 @@ case "$KV_STANDIN_XVFB" in
   ends-soon) printf '987\n' >&3; exec sleep 0.3 ;;
   slow-end | slow-end-silent)
     trap 'echo >"$KV_STANDIN_DIR/xvfb.term"; sleep 1; exit 0' TERM
+    echo >"$KV_STANDIN_DIR/xvfb.trapped"
     [ "$KV_STANDIN_XVFB" = slow-end ] && printf '987\n' >&3
     while :; do sleep 0.1; done ;;
 esac
@@ -449,7 +450,7 @@ fi
 while :; do read -r -t 1 -u "$never" || true; done
 EOF
 run_script() {
-  rm -rf "$work"/*.pid "$work"/*.term "$work"/script.* "$work/finish.done" "$work/caller" "$work/tmp"
+  rm -rf "$work"/*.pid "$work"/*.term "$work"/*.trapped "$work"/script.* "$work/finish.done" "$work/caller" "$work/tmp"
   mkdir -p "$tmpdir"
   set -m
   PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_XVFB="$1" KV_STANDIN_OPENBOX=whole TMPDIR="$tmpdir" \
@@ -460,7 +461,7 @@ run_script() {
   t0="$now"
   case "$2" in
     started) first="$work/script.started" ;;
-    starting) first="$work/xvfb.pid" ;;
+    starting) first="$work/xvfb.trapped" ;; # once it takes SIGTERM slowly, as the stop is to see
     quiet) first="$work/script.quiet" ;;
     stop) first="$work/xvfb.term" ;;
   esac
