@@ -374,7 +374,7 @@ kv_window_system_start --no-window-manager || exit 1
 xvfb="$kv_window_system_xvfb"
 exec {never}<>"$KV_STANDIN_DIR/never"
 while [ -e "/proc/$xvfb" ]; do read -r -t 0.02 -u "$never" || true; done
-echo $((xvfb - 1)) >/proc/sys/kernel/ns_last_pid
+echo $((xvfb - 1)) 2>/dev/null >/proc/sys/kernel/ns_last_pid || exit 4
 bash -c 'trap "echo >\"$KV_STANDIN_DIR/other.term\"" TERM; while :; do sleep 0.1; done' &
 other=$!
 [ "$other" = "$xvfb" ] || { echo "the freed number $xvfb went elsewhere (to $other)" >&2; exit 3; }
@@ -392,13 +392,17 @@ if unshare --pid --fork --mount-proc true 2>/dev/null; then
   await_bounded $! "the script in its PID namespace"
   out="$(cat "$work/out")"
   err="$(cat "$work/err")"
-  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
-  [ "$status" = 0 ] || fail "the script ended with status $status: $err"
-  [[ "$out" == *"the other process runs"* ]] || fail "the stop killed the process that took the server's number"
-  [ ! -f "$work/other.term" ] || fail "the stop sent SIGTERM to the process that took the server's number"
-  [[ "$out" == *"gone: the virtual X server"* ]] || fail "the server was not named as gone: $out"
-  [[ "$err" == *"The virtual X server (process "*") had ended before the stop: it was not signalled"* ]] ||
-    fail "the stop did not say that the server had ended: $err"
+  if [ "$status" = 4 ]; then
+    printf '  %-55s skipped: the namespace'"'"'s ns_last_pid cannot be written here\n' "$case"
+  else
+    printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+    [ "$status" = 0 ] || fail "the script ended with status $status: $err"
+    [[ "$out" == *"the other process runs"* ]] || fail "the stop killed the process that took the server's number"
+    [ ! -f "$work/other.term" ] || fail "the stop sent SIGTERM to the process that took the server's number"
+    [[ "$out" == *"gone: the virtual X server"* ]] || fail "the server was not named as gone: $out"
+    [[ "$err" == *"The virtual X server (process "*") had ended before the stop: it was not signalled"* ]] ||
+      fail "the stop did not say that the server had ended: $err"
+  fi
   rm -f "$work"/*.pid # the namespace's numbers, gone with it
   nothing_left
 else
