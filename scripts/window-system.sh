@@ -12,17 +12,19 @@
 #                            each is signalled only while it is still the process that the start made (its
 #                            birth, field 22 of /proc/PID/stat, and its parent as recorded then), as a number
 #                            freed by a server that ended may be another's by now; one found ended already
-#                            is said on standard error (but in an exit for a signal, which the servers took
-#                            too) and named in kv_window_system_gone. One still there kv_window_system_grace
+#                            is said on standard error (but in the exit, where what ended the run has been
+#                            said, or a Ctrl+C ended the servers too) and named in kv_window_system_gone. One still there kv_window_system_grace
 #                            (3 s) after its SIGTERM is killed; the folder goes and DISPLAY gets back its
 #                            value from before the start, whatever signals come meanwhile (INT, TERM or HUP
 #                            is given again once it is done)
 #   kv_window_system_on_exit [COMMAND [ARG...]]
 #                            the way to end a script that starts the window system: at its exit, however it
-#                            comes (its end, exit, INT, TERM or HUP), COMMAND runs to its end, then the stop;
-#                            signals that come meanwhile wait until both are done. A run ended by a signal
-#                            (or given one while it ended) ends by it, so that its status is 128 + the
-#                            signal's number and a shell that runs it in a loop sees the Ctrl+C too
+#                            comes (its end, exit, INT, TERM or HUP, whose default ends the shell through
+#                            its exit), COMMAND runs to its end, then the stop; signals that come meanwhile
+#                            wait until both are done. A run ended by a signal (or given one while it ended)
+#                            ends by it, so that its status is 128 + the signal's number and a shell that runs
+#                            it in a loop sees the Ctrl+C too
+#   kv_window_system_end PID  ends a child of this shell as the stop ends a server (for a tool's program)
 #
 # Readiness is what each says of itself, not a guess of time: Xvfb writes its display number to -displayfd
 # once it takes clients, and openbox runs its --startup command once it manages the screen (it has then
@@ -49,8 +51,8 @@ kv_window_system_parent=""
 kv_window_system_gone=""
 # What the failure message keeps of a server's log: its end, where the cause is, and not a flood.
 kv_window_system_log_max=4096
-# The signal that began the exit (kv_window_system_on_exit), and those that came while the exit ran.
-kv_window_system_signal=""
+# The exit runs (kv_window_system_on_exit), and the signals that came while it ran.
+kv_window_system_exiting=""
 kv_window_system_late=""
 kv_window_system_exit_command=()
 
@@ -162,8 +164,15 @@ kv_window_system_stop() {
   # still ends by it, and a Ctrl+C during a stop outside the exit is not lost. Of several, INT goes before
   # TERM before HUP, whatever order bash took them in (it takes those pending at once by number): a Ctrl+C
   # is what brought the exit that runs this, most often, and what the run's status is to say.
+  # The caller's traps, kept in the folder where there is one: a command substitution is a child that a
+  # second Ctrl+C ends, and bash (5.2) then runs the trap for it with its parser amid the substitution,
+  # which fails to read the trap and throws the shell out of the exit.
   local traps s
-  traps="$(trap -p INT TERM HUP)"
+  if [ -d "$kv_window_system_dir" ]; then
+    trap -p INT TERM HUP >"$kv_window_system_dir/traps"
+  else
+    traps="$(trap -p INT TERM HUP)"
+  fi
   kv_window_system_held=""
   for s in INT TERM HUP; do
     trap "kv_window_system_held+=' $s'" "$s"
@@ -218,7 +227,7 @@ kv_window_system_stop() {
   # Ctrl+C, and that the shell has taken by now).
   for i in "${gone[@]}"; do
     kv_window_system_gone+=" ${names[i]}"
-    if [ -z "$kv_window_system_signal$kv_window_system_late$kv_window_system_held" ]; then
+    if [ -z "$kv_window_system_exiting$kv_window_system_held" ]; then
       echo "${names[i]^} (process ${pids[i]}) had ended before the stop: it was not signalled" >&2
     fi
   done
@@ -226,6 +235,12 @@ kv_window_system_stop() {
   kv_window_system_xvfb=""
   kv_window_system_wm_born=""
   kv_window_system_xvfb_born=""
+  trap - INT TERM HUP
+  if [ -d "$kv_window_system_dir" ]; then
+    . "$kv_window_system_dir/traps"
+  else
+    eval "$traps"
+  fi
   kv_window_system_remove "$kv_window_system_dir"
   kv_window_system_dir=""
   # The display that was named before, if any: what runs afterwards does not meet a server that is gone.
@@ -235,8 +250,6 @@ kv_window_system_stop() {
     unset DISPLAY
   fi
   kv_window_system_display_before=""
-  trap - INT TERM HUP
-  eval "$traps"
   for s in INT TERM HUP; do
     if [[ "$kv_window_system_held" == *" $s"* ]]; then
       kill -s "$s" "$BASHPID"
@@ -246,21 +259,45 @@ kv_window_system_stop() {
   return 0
 }
 
-# A signal's trap (kv_window_system_on_exit): the exit, which runs the caller's command and the stop.
-kv_window_system_signalled() {
-  kv_window_system_clear_read_timer
-  kv_window_system_signal="$1"
-  case "$1" in
-    INT) exit 130 ;;
-    TERM) exit 143 ;;
-    *) exit 129 ;;
-  esac
+# Ends process $1, a child of this shell (a tool's program), as the stop ends a server: SIGTERM (and
+# SIGCONT), SIGKILL once kv_window_system_grace has passed, and waits until it has gone, whatever signals
+# come meanwhile (a wait that one cuts short is made again; a wait cut short would otherwise leave it to end
+# after the shell, its end unseen). Nothing is signalled where $1 is no running child of this shell.
+kv_window_system_end() {
+  local born wait_fd="" end
+  kv_window_system_birth "$1"
+  born="$kv_window_system_born"
+  [ -n "$born" ] || return 0
+  if kv_window_system_runs "$1" "$born" "$BASHPID"; then
+    { kill -TERM "$1" && kill -CONT "$1"; } 2>/dev/null || true
+  fi
+  [ -p "$kv_window_system_dir/never" ] && exec {wait_fd}<>"$kv_window_system_dir/never"
+  kv_window_system_clock
+  end=$((kv_window_system_now + kv_window_system_grace * 1000000))
+  while kv_window_system_runs "$1" "$born" "$BASHPID"; do
+    kv_window_system_clock
+    if ((kv_window_system_now >= end)); then
+      kill -KILL "$1" 2>/dev/null || true
+      break
+    fi
+    if [ -n "$wait_fd" ]; then
+      read -r -t 0.02 -u "$wait_fd" || true
+    else
+      sleep 0.02
+    fi
+  done
+  while kv_window_system_is "$1" "$born" "$BASHPID"; do
+    wait "$1" 2>/dev/null || true
+  done
+  [ -z "$wait_fd" ] || exec {wait_fd}<&-
 }
 
-# The exit's trap (kv_window_system_on_exit). Signals that come while it runs are kept, not taken: the
-# caller's command and the stop each run to their end (a second Ctrl+C would otherwise end the shell in the
-# middle, its folders left). The one that began the exit, or else the first of those kept (INT before TERM
-# before HUP), ends the shell once both are done, with the signal's own default: its status says it.
+# The exit's trap (kv_window_system_on_exit). INT, TERM and HUP keep their default, which ends the shell
+# through this trap once it has run (a trap of their own would be read by bash 5.2 amid whatever it was
+# doing, a command substitution too, and fail there). Signals that come while it runs are kept, not taken:
+# the caller's command and the stop each run to their end (a second Ctrl+C would otherwise end the shell in
+# the middle, its folders left). One that came, INT before TERM before HUP, ends the shell by it once both
+# are done, where no signal began the exit (one that did ends it by itself).
 kv_window_system_exit() {
   local status=$? s
   kv_window_system_clear_read_timer
@@ -268,31 +305,24 @@ kv_window_system_exit() {
   for s in INT TERM HUP; do
     trap "kv_window_system_late+=' $s'" "$s"
   done
+  kv_window_system_exiting=1
   if [ ${#kv_window_system_exit_command[@]} -gt 0 ]; then
     "${kv_window_system_exit_command[@]}" || true
   fi
   kv_window_system_stop
-  s="$kv_window_system_signal"
-  if [ -z "$s" ]; then
-    for s in INT TERM HUP; do
-      [[ "$kv_window_system_late" == *" $s"* ]] && break
-      s=""
-    done
-  fi
-  if [ -n "$s" ]; then
-    trap - "$s"
-    kill -s "$s" "$BASHPID"
-  fi
+  for s in INT TERM HUP; do
+    if [[ "$kv_window_system_late" == *" $s"* ]]; then
+      trap - "$s"
+      kill -s "$s" "$BASHPID"
+    fi
+  done
+  trap - INT TERM HUP
   return "$status"
 }
 
 kv_window_system_on_exit() {
   kv_window_system_exit_command=("$@")
   trap kv_window_system_exit EXIT
-  local s
-  for s in INT TERM HUP; do
-    trap "kv_window_system_signalled $s" "$s"
-  done
 }
 
 # Reads one whole line from the fifo open on descriptor $1 into kv_window_system_line, which process $2 (a

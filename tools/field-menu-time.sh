@@ -52,8 +52,8 @@ pid="" owner=""
 # At the exit, however it comes (a Ctrl+C too): the program, the clipboard's owner, the window system and
 # the work folder go.
 finish() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  [ -n "$owner" ] && kill -CONT "$owner" 2>/dev/null && kill "$owner" 2>/dev/null
+  [ -z "$pid" ] || kv_window_system_end "$pid"
+  [ -z "$owner" ] || kv_window_system_end "$owner"
   kv_window_system_stop
   kv_window_system_remove "$work"
 }

@@ -25,7 +25,7 @@ finish() {
   # scripts/run runs in a process group of its own: if it is still building, its compilers go with it.
   if [ -n "$program" ] && alive "$program"; then
     kill -- "-$program" 2>/dev/null
-    wait "$program" 2>/dev/null
+    kv_window_system_end "$program"
   fi
   kv_window_system_stop
   kv_window_system_remove "$work"

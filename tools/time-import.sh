@@ -57,7 +57,7 @@ work="$(mktemp -d)"
 pid=""
 # At the exit, however it comes (a Ctrl+C too): the program, the window system and the work folder go.
 finish() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -z "$pid" ] || kv_window_system_end "$pid"
   kv_window_system_stop
   kv_window_system_remove "$work"
 }
@@ -176,7 +176,8 @@ run_bench() {
   out="$(KV_WINDOW_MANAGER=openbox QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" TMPDIR="$work" "$bench" --benchmark_filter="BM_CgatsFileImportCommand/$index/$count/" \
     --benchmark_format=json 2>"$work/bench.log")" || { echo "The benchmark failed: $(cat "$work/bench.log")" >&2; return 1; }
   python3 -c '
-import json, sys
+import json, signal, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)  # a Ctrl+C ends it as it ends the shell, not by an exception
 b = [r for r in json.loads(sys.argv[1])["benchmarks"] if r.get("run_type") == "iteration"][0]
 print("%.3f %.3f %.3f" % (b["small_file_command_s"], b["real_time"] / 1e3, b["reader_s"]))' "$out"
 }
@@ -203,7 +204,8 @@ for round in $(seq 1 "$rounds"); do
   done
 done
 python3 - "$results" "$count" <<'EOF'
-import statistics, sys
+import signal, statistics, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)  # a Ctrl+C ends it as it ends the shell, not by an exception
 rows = [l.split() for l in open(sys.argv[1])]
 def med(side, i): return statistics.median(float(r[i]) for r in rows if r[0] == side)
 p100, b100, pn, bn = med("program", 1), med("bench", 1), med("program", 2), med("bench", 2)

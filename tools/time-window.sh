@@ -70,7 +70,7 @@ pid=""
 # At the exit, however it comes (a Ctrl+C too): the program, the window system, the work folder and a file
 # left half written go.
 finish() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -z "$pid" ] || kv_window_system_end "$pid"
   kv_window_system_stop
   kv_window_system_remove "$work" "$file.part"
 }
