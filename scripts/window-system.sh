@@ -8,10 +8,23 @@
 #                            with the cause on standard error when either does not come up within
 #                            kv_window_system_seconds (30 s), ends first, or writes a line longer than
 #                            any it may (32 bytes): how it ended or what it wrote, and its log
-#   kv_window_system_stop    ends both (only the two processes started here), whatever state they are in:
-#                            one still there kv_window_system_grace (3 s) after its SIGTERM is killed; the
-#                            folder goes and DISPLAY gets back its value from before the start, whatever
-#                            signals come meanwhile (INT, TERM or HUP is given again once it is done)
+#   kv_window_system_stop    ends both, whatever state they are in, and only the two processes started here:
+#                            each is signalled only while it is still the process that the start made (its
+#                            birth, field 22 of /proc/PID/stat, and its parent as recorded then), as a number
+#                            freed by a server that ended may be another's by now; one found ended already
+#                            is said on standard error (but in the exit, where what ended the run has been
+#                            said, or a Ctrl+C ended the servers too) and named in kv_window_system_gone. One still there kv_window_system_grace
+#                            (3 s) after its SIGTERM is killed; the folder goes and DISPLAY gets back its
+#                            value from before the start, whatever signals come meanwhile (INT, TERM or HUP
+#                            is given again once it is done)
+#   kv_window_system_on_exit [COMMAND [ARG...]]
+#                            the way to end a script that starts the window system: at its exit, however it
+#                            comes (its end, exit, INT, TERM or HUP, whose default ends the shell through
+#                            its exit), COMMAND runs to its end, then the stop; signals that come meanwhile
+#                            wait until both are done. A run ended by a signal (or given one while it ended)
+#                            ends by it, so that its status is 128 + the signal's number and a shell that runs
+#                            it in a loop sees the Ctrl+C too
+#   kv_window_system_end PID  ends a child of this shell as the stop ends a server (for a tool's program)
 #
 # Readiness is what each says of itself, not a guess of time: Xvfb writes its display number to -displayfd
 # once it takes clients, and openbox runs its --startup command once it manages the screen (it has then
@@ -30,51 +43,170 @@ kv_window_system_grace=3
 kv_window_system_line_max=32
 kv_window_system_never=""
 kv_window_system_held=""
+# The birth of each server (field 22 of its /proc/PID/stat: clock ticks from the machine's start) and the
+# shell that started them, as the start found them.
+kv_window_system_xvfb_born=""
+kv_window_system_wm_born=""
+kv_window_system_parent=""
+kv_window_system_gone=""
+# What the failure message keeps of a server's log: its end, where the cause is, and not a flood.
+kv_window_system_log_max=4096
+# The exit runs (kv_window_system_on_exit), and the signals that came while it ran.
+kv_window_system_exiting=""
+kv_window_system_late=""
+kv_window_system_exit_command=()
 
 # The time of day in microseconds, into kv_window_system_now: $SECONDS counts whole seconds from wherever in
 # a second the shell started, so a deadline in it ends up to a second early. Digits only, whatever the
 # locale's decimal point.
 kv_window_system_clock() { kv_window_system_now="${EPOCHREALTIME//[!0-9]/}"; }
 
+# Bash (5.x) keeps the timer of a read with a timeout until that read returns. When a signal's trap, or the
+# exit that the signal brings, runs inside such a read (a wait on a fifo, as every wait here and in the
+# timing tools is) and does not return into it, the timer stays set, and the next look for signals after it
+# has run out (in a read, a wait, a command substitution) jumps back into that read as though it had timed
+# out: out of the trap and of every function called since, into the loop that the signal interrupted,
+# which then runs for ever outside its function. A read of /dev/null with a timeout sets a timer of its own,
+# meets its end of file at once and clears the timer.
+kv_window_system_clear_read_timer() {
+  local none
+  read -r -t 1 none </dev/null || true
+}
+
+# The fields of /proc/$1/stat after the command name (which may hold spaces and parentheses), into the array
+# kv_window_system_stat: [0] the state, [1] the parent, [19] the birth. Fails where there is no such process.
+# Standard error goes first, as redirections apply in their order and the file's may be the one that fails.
+kv_window_system_stat() {
+  local stat
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+  # shellcheck disable=SC2206 # the fields are numbers and one letter: split, never globbed
+  kv_window_system_stat=(${stat##*) })
+}
+
+# Process $1 is the one born at $2 of parent $3 (alive, or ended and not yet reaped).
+kv_window_system_is() {
+  [ -n "$2" ] && kv_window_system_stat "$1" && [ "${kv_window_system_stat[19]}" = "$2" ] &&
+    [ "${kv_window_system_stat[1]}" = "$3" ]
+}
+
+# Process $1 is the one born at $2 of parent $3, and runs: not merely ended unreaped, nor gone, its number
+# another's.
+kv_window_system_runs() {
+  kv_window_system_is "$@" && [ "${kv_window_system_stat[0]}" != Z ]
+}
+
+# The birth of process $1, a child that this shell has just started, into kv_window_system_born; "" where
+# it has already gone (and its number may be another's).
+kv_window_system_birth() {
+  kv_window_system_born=""
+  if kv_window_system_stat "$1" && [ "${kv_window_system_stat[1]}" = "$BASHPID" ]; then
+    kv_window_system_born="${kv_window_system_stat[19]}"
+  fi
+}
+
 # Process $1 runs and has not merely ended unreaped.
 kv_window_system_alive() {
-  local stat
   kill -0 "$1" 2>/dev/null || return 1
-  read -r stat <"/proc/$1/stat" 2>/dev/null || return 1
-  stat="${stat##*) }"
-  [ "${stat:0:1}" != Z ]
+  kv_window_system_stat "$1" && [ "${kv_window_system_stat[0]}" != Z ]
+}
+
+# Byte $1 (empty for a NUL) as a failure message shows what a server wrote, into kv_window_system_char: a
+# NUL, which would cut the message short, and the other control bytes, which a terminal would act on (a CR
+# that writes over the line, an ESC that begins a sequence), written out.
+kv_window_system_shown() {
+  local LC_ALL=C
+  case "$1" in
+    "") kv_window_system_char='\0' ;;
+    $'\r') kv_window_system_char='\r' ;;
+    $'\e') kv_window_system_char='\e' ;;
+    [[:cntrl:]]) printf -v kv_window_system_char '\\x%02x' "'$1" ;;
+    *) kv_window_system_char="$1" ;;
+  esac
+}
+
+# The end of log $1 for a failure message (its last kv_window_system_log_max bytes, "..." before them where
+# there was more; the server may still be writing), control bytes but line ends and tabs shown as
+# kv_window_system_shown shows them.
+kv_window_system_log_tail() {
+  local LC_ALL=C c size shown=""
+  size="$(stat -c %s "$1" 2>/dev/null)" || size=0
+  ((size <= kv_window_system_log_max)) || shown="..."
+  while IFS= read -r -d '' -n 1 c; do
+    case "$c" in
+      $'\n' | $'\t') shown+="$c" ;;
+      *) kv_window_system_shown "$c"; shown+="$kv_window_system_char" ;;
+    esac
+  done < <(tail -c "$kv_window_system_log_max" "$1" 2>/dev/null)
+  while [[ "$shown" == *$'\n' ]]; do shown="${shown%$'\n'}"; done
+  printf '%s' "$shown"
+}
+
+# Removes the folders given. An rm that a signal ended (a Ctrl+C reaches it with the shell's own) is run
+# again; one that failed has said why.
+kv_window_system_remove() {
+  local d status tries
+  for d in "$@"; do
+    [ -n "$d" ] || continue
+    tries=0
+    while [ -e "$d" ] || [ -L "$d" ]; do
+      status=0
+      rm -rf -- "$d" || status=$?
+      ((status > 128 && ++tries < 10)) || break
+    done
+  done
 }
 
 kv_window_system_stop() {
+  kv_window_system_clear_read_timer
   # Once begun, the stop ends its servers and removes its folder whatever comes meanwhile: a second Ctrl+C
   # (the first having brought the exit that runs this) would otherwise leave a server or the folder behind.
   # A signal that came is given again once the signals' own handling is back, so that a run ended by one
   # still ends by it, and a Ctrl+C during a stop outside the exit is not lost. Of several, INT goes before
   # TERM before HUP, whatever order bash took them in (it takes those pending at once by number): a Ctrl+C
   # is what brought the exit that runs this, most often, and what the run's status is to say.
+  # The caller's traps, kept in the folder where there is one: a command substitution is a child that a
+  # second Ctrl+C ends, and bash (5.2) then runs the trap for it with its parser amid the substitution,
+  # which fails to read the trap and throws the shell out of the exit.
   local traps s
-  traps="$(trap -p INT TERM HUP)"
+  if [ -d "$kv_window_system_dir" ]; then
+    trap -p INT TERM HUP >"$kv_window_system_dir/traps"
+  else
+    traps="$(trap -p INT TERM HUP)"
+  fi
   kv_window_system_held=""
   for s in INT TERM HUP; do
     trap "kv_window_system_held+=' $s'" "$s"
   done
-  local p left=() wait_fd="" grace_end
-  for p in "$kv_window_system_wm" "$kv_window_system_xvfb"; do
+  local i p left=() wait_fd="" grace_end
+  local pids=("$kv_window_system_wm" "$kv_window_system_xvfb")
+  local births=("$kv_window_system_wm_born" "$kv_window_system_xvfb_born")
+  local names=("openbox" "the virtual X server") gone=()
+  kv_window_system_gone=""
+  for i in 0 1; do
+    p="${pids[i]}"
     [ -n "$p" ] || continue
-    # A stopped server takes its SIGTERM only once it runs again. Either kill fails where the server has
-    # already gone (and been reaped), which must not end a caller under set -e.
-    { kill -TERM "$p" && kill -CONT "$p"; } 2>/dev/null || true
-    left+=("$p")
+    # Bash reaps a child as soon as it ends, so the number of a server that ended before the stop is free,
+    # and may be an unrelated process's by now: a process is signalled only while it is the one started.
+    if kv_window_system_runs "$p" "${births[i]}" "$kv_window_system_parent"; then
+      # A stopped server takes its SIGTERM only once it runs again.
+      { kill -TERM "$p" && kill -CONT "$p"; } 2>/dev/null || true
+      left+=("$i")
+    else
+      gone+=("$i")
+    fi
   done
   if [ ${#left[@]} -gt 0 ]; then
     [ -p "$kv_window_system_dir/never" ] && exec {wait_fd}<>"$kv_window_system_dir/never"
     kv_window_system_clock
     grace_end=$((kv_window_system_now + kv_window_system_grace * 1000000))
-    for p in "${left[@]}"; do
-      while kv_window_system_alive "$p"; do
+    for i in "${left[@]}"; do
+      p="${pids[i]}"
+      while kv_window_system_runs "$p" "${births[i]}" "$kv_window_system_parent"; do
         kv_window_system_clock
         if ((kv_window_system_now >= grace_end)); then
-          kill -KILL "$p" 2>/dev/null || true
+          if kv_window_system_runs "$p" "${births[i]}" "$kv_window_system_parent"; then
+            kill -KILL "$p" 2>/dev/null || true
+          fi
           break
         fi
         if [ -n "$wait_fd" ]; then
@@ -83,17 +215,33 @@ kv_window_system_stop() {
           sleep 0.02
         fi
       done
-      # Reaped here; a wait that a signal cuts short is made again.
-      while kv_window_system_alive "$p"; do
+      # Reaped here where bash has not yet; a wait that a signal cuts short is made again. Only the process
+      # started is waited for: the number may be another child's by now.
+      while kv_window_system_is "$p" "${births[i]}" "$kv_window_system_parent"; do
         wait "$p" 2>/dev/null || true
       done
-      wait "$p" 2>/dev/null || true
     done
     [ -z "$wait_fd" ] || exec {wait_fd}<&-
   fi
+  # Said once the servers are done with, when no signal came (that the servers took too, from the same
+  # Ctrl+C, and that the shell has taken by now).
+  for i in "${gone[@]}"; do
+    kv_window_system_gone+=" ${names[i]}"
+    if [ -z "$kv_window_system_exiting$kv_window_system_held" ]; then
+      echo "${names[i]^} (process ${pids[i]}) had ended before the stop: it was not signalled" >&2
+    fi
+  done
   kv_window_system_wm=""
   kv_window_system_xvfb=""
-  [ -n "$kv_window_system_dir" ] && rm -rf "$kv_window_system_dir"
+  kv_window_system_wm_born=""
+  kv_window_system_xvfb_born=""
+  trap - INT TERM HUP
+  if [ -d "$kv_window_system_dir" ]; then
+    . "$kv_window_system_dir/traps"
+  else
+    eval "$traps"
+  fi
+  kv_window_system_remove "$kv_window_system_dir"
   kv_window_system_dir=""
   # The display that was named before, if any: what runs afterwards does not meet a server that is gone.
   if [ -n "$kv_window_system_display_before" ]; then
@@ -102,8 +250,6 @@ kv_window_system_stop() {
     unset DISPLAY
   fi
   kv_window_system_display_before=""
-  trap - INT TERM HUP
-  eval "$traps"
   for s in INT TERM HUP; do
     if [[ "$kv_window_system_held" == *" $s"* ]]; then
       kill -s "$s" "$BASHPID"
@@ -113,10 +259,78 @@ kv_window_system_stop() {
   return 0
 }
 
+# Ends process $1, a child of this shell (a tool's program), as the stop ends a server: SIGTERM (and
+# SIGCONT), SIGKILL once kv_window_system_grace has passed, and waits until it has gone, whatever signals
+# come meanwhile (a wait that one cuts short is made again; a wait cut short would otherwise leave it to end
+# after the shell, its end unseen). Nothing is signalled where $1 is no running child of this shell.
+kv_window_system_end() {
+  local born wait_fd="" end
+  kv_window_system_birth "$1"
+  born="$kv_window_system_born"
+  [ -n "$born" ] || return 0
+  if kv_window_system_runs "$1" "$born" "$BASHPID"; then
+    { kill -TERM "$1" && kill -CONT "$1"; } 2>/dev/null || true
+  fi
+  [ -p "$kv_window_system_dir/never" ] && exec {wait_fd}<>"$kv_window_system_dir/never"
+  kv_window_system_clock
+  end=$((kv_window_system_now + kv_window_system_grace * 1000000))
+  while kv_window_system_runs "$1" "$born" "$BASHPID"; do
+    kv_window_system_clock
+    if ((kv_window_system_now >= end)); then
+      kill -KILL "$1" 2>/dev/null || true
+      break
+    fi
+    if [ -n "$wait_fd" ]; then
+      read -r -t 0.02 -u "$wait_fd" || true
+    else
+      sleep 0.02
+    fi
+  done
+  while kv_window_system_is "$1" "$born" "$BASHPID"; do
+    wait "$1" 2>/dev/null || true
+  done
+  [ -z "$wait_fd" ] || exec {wait_fd}<&-
+}
+
+# The exit's trap (kv_window_system_on_exit). INT, TERM and HUP keep their default, which ends the shell
+# through this trap once it has run (a trap of their own would be read by bash 5.2 amid whatever it was
+# doing, a command substitution too, and fail there). Signals that come while it runs are kept, not taken:
+# the caller's command and the stop each run to their end (a second Ctrl+C would otherwise end the shell in
+# the middle, its folders left). One that came, INT before TERM before HUP, ends the shell by it once both
+# are done, where no signal began the exit (one that did ends it by itself).
+kv_window_system_exit() {
+  local status=$? s
+  kv_window_system_clear_read_timer
+  kv_window_system_late=""
+  for s in INT TERM HUP; do
+    trap "kv_window_system_late+=' $s'" "$s"
+  done
+  kv_window_system_exiting=1
+  if [ ${#kv_window_system_exit_command[@]} -gt 0 ]; then
+    "${kv_window_system_exit_command[@]}" || true
+  fi
+  kv_window_system_stop
+  for s in INT TERM HUP; do
+    if [[ "$kv_window_system_late" == *" $s"* ]]; then
+      trap - "$s"
+      kill -s "$s" "$BASHPID"
+    fi
+  done
+  trap - INT TERM HUP
+  return "$status"
+}
+
+kv_window_system_on_exit() {
+  kv_window_system_exit_command=("$@")
+  trap kv_window_system_exit EXIT
+}
+
 # Reads one whole line from the fifo open on descriptor $1 into kv_window_system_line, which process $2 (a
-# child of this shell) is to write, for at most kv_window_system_seconds. On failure kv_window_system_line
-# holds what came of the line (a NUL shown as \0) and kv_window_system_failure says why: how the process
-# ended (its status or signal), the deadline, or a line longer than any it may write.
+# child of this shell, born at $3) is to write, for at most kv_window_system_seconds. On failure
+# kv_window_system_line holds what came of the line (a NUL shown as \0, control bytes as
+# kv_window_system_shown shows them) and kv_window_system_failure says why: how the process ended (its status
+# or signal; kv_window_system_ended is then set, the process reaped), the deadline, or a line longer than
+# any it may write.
 #
 # The fifo itself is never read with a timeout. Bash's read -t ends wherever the writer paused, with the
 # partial line in the variable, so a loop that reads again in its place loses it (":87" read for display
@@ -129,7 +343,8 @@ kv_window_system_stop() {
 # is the delimiter of the read, so that it ends the read as a byte of its own (an empty one) instead of
 # being dropped while the read waits, untimed, for a byte that may never come.
 kv_window_system_await() {
-  local fd="$1" pid="$2" c ended="" status=0 bytes=0 left LC_ALL=C deadline
+  local fd="$1" pid="$2" born="$3" c ended="" status=0 bytes=0 left LC_ALL=C deadline
+  kv_window_system_ended=""
   kv_window_system_clock
   deadline=$((kv_window_system_now + kv_window_system_seconds * 1000000))
   kv_window_system_line=""
@@ -138,12 +353,12 @@ kv_window_system_await() {
     if read -t 0 -u "$fd"; then
       if IFS= read -r -d '' -n 1 -u "$fd" c; then
         [ "$c" = $'\n' ] && return 0
-        [ -n "$c" ] || c='\0'
         if ((bytes == kv_window_system_line_max)); then
           kv_window_system_failure="it wrote more than $kv_window_system_line_max bytes with no line end"
           break
         fi
-        kv_window_system_line+="$c"
+        kv_window_system_shown "$c"
+        kv_window_system_line+="$kv_window_system_char"
         bytes=$((bytes + 1))
       fi
     elif [ -n "$ended" ]; then
@@ -154,8 +369,9 @@ kv_window_system_await() {
       else
         kv_window_system_failure="it ended with status $status"
       fi
+      kv_window_system_ended=1
       break
-    elif ! kv_window_system_alive "$pid"; then
+    elif ! kv_window_system_runs "$pid" "$born" "$BASHPID"; then
       ended=1
     else
       kv_window_system_clock
@@ -199,7 +415,12 @@ kv_window_system_start() {
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)" >&2; return 1; }
   done
   kv_window_system_display_before="${DISPLAY+:set:$DISPLAY}"
-  kv_window_system_dir="$(mktemp -d "${TMPDIR:-/tmp}/kv-window-system.XXXXXX")" || return 1
+  kv_window_system_gone=""
+  # An absolute path, whatever TMPDIR holds: openbox runs its start command in HOME, where a relative one
+  # names no fifo.
+  local tmp="${TMPDIR:-/tmp}"
+  [[ "$tmp" == /* ]] || tmp="$PWD/$tmp"
+  kv_window_system_dir="$(mktemp -d "$tmp/kv-window-system.XXXXXX")" || return 1
   local dir="$kv_window_system_dir"
   mkfifo "$dir/display" "$dir/ready" "$dir/never" || { kv_window_system_stop; return 1; }
   # Opened at both ends here, so that neither open waits for the other side and a server that dies before
@@ -209,14 +430,18 @@ kv_window_system_start() {
   Xvfb -displayfd 3 -screen 0 1600x1000x24 "${fbdir[@]}" -br -nolisten tcp 3>"$dir/display" \
     >"$dir/xvfb.log" 2>&1 </dev/null &
   kv_window_system_xvfb=$!
-  if kv_window_system_await "$display_fd" "$kv_window_system_xvfb" && [[ "$kv_window_system_line" =~ ^[0-9]+$ ]]; then
+  kv_window_system_parent="$BASHPID"
+  kv_window_system_birth "$kv_window_system_xvfb"
+  kv_window_system_xvfb_born="$kv_window_system_born"
+  if kv_window_system_await "$display_fd" "$kv_window_system_xvfb" "$kv_window_system_xvfb_born" && [[ "$kv_window_system_line" =~ ^[0-9]+$ ]]; then
     number="$kv_window_system_line"
   elif [ -z "$kv_window_system_failure" ]; then
     kv_window_system_failure="it wrote \"$kv_window_system_line\", not a display number"
   fi
   if [ -z "$number" ]; then
-    echo "The virtual X server did not start ($kv_window_system_failure); its log: $(cat "$dir/xvfb.log")" >&2
+    echo "The virtual X server did not start ($kv_window_system_failure); its log: $(kv_window_system_log_tail "$dir/xvfb.log")" >&2
     exec {display_fd}<&- {ready_fd}<&- {kv_window_system_never}<&-
+    [ -z "$kv_window_system_ended" ] || kv_window_system_xvfb=""
     kv_window_system_stop
     return 1
   fi
@@ -229,14 +454,17 @@ kv_window_system_start() {
   openbox --sm-disable --startup "sh -c 'echo ready >\"\$1\"' sh $(kv_window_system_quoted "$dir/ready")" \
     >"$dir/openbox.log" 2>&1 </dev/null &
   kv_window_system_wm=$!
+  kv_window_system_birth "$kv_window_system_wm"
+  kv_window_system_wm_born="$kv_window_system_born"
   local ready=""
-  if kv_window_system_await "$ready_fd" "$kv_window_system_wm"; then
+  if kv_window_system_await "$ready_fd" "$kv_window_system_wm" "$kv_window_system_wm_born"; then
     ready="$kv_window_system_line"
     [ "$ready" = ready ] || kv_window_system_failure="it wrote \"$ready\", not ready"
   fi
   exec {display_fd}<&- {ready_fd}<&- {kv_window_system_never}<&-
   if [ "$ready" != ready ]; then
-    echo "The window manager did not start on $DISPLAY ($kv_window_system_failure); its log: $(cat "$dir/openbox.log")" >&2
+    echo "The window manager did not start on $DISPLAY ($kv_window_system_failure); its log: $(kv_window_system_log_tail "$dir/openbox.log")" >&2
+    [ -z "$kv_window_system_ended" ] || kv_window_system_wm=""
     kv_window_system_stop
     return 1
   fi

@@ -49,13 +49,15 @@ fi
 . "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
 pid="" owner=""
+# At the exit, however it comes (a Ctrl+C too): the program, the clipboard's owner, the window system and
+# the work folder go.
 finish() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  [ -n "$owner" ] && kill -CONT "$owner" 2>/dev/null && kill "$owner" 2>/dev/null
+  [ -z "$pid" ] || kv_window_system_end "$pid"
+  [ -z "$owner" ] || kv_window_system_end "$owner"
   kv_window_system_stop
-  rm -rf "$work"
+  kv_window_system_remove "$work"
 }
-trap finish EXIT
+kv_window_system_on_exit finish
 load() { uptime | sed 's/.*load average: //'; }
 
 kv_window_system_start --no-window-manager || exit 1

@@ -7,7 +7,9 @@
 # 14 and 15, counted after the command name in parentheses).
 read_ticks() {
   local stat
-  read -r stat <"/proc/$pid/stat" 2>/dev/null || return 1
+  # Standard error first: redirections apply in their order, and the file's is the one that fails once the
+  # program has gone.
+  read -r stat 2>/dev/null <"/proc/$pid/stat" || return 1
   stat="${stat##*) }"
   local fields=($stat)
   now_ticks=$((fields[11] + fields[12]))

@@ -19,19 +19,18 @@ draw_seconds=120
 . "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
 program=""
-alive() { # alive <pid>: running, not merely waiting to be reaped
-  kill -0 "$1" 2>/dev/null && [ "$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" != Z ]
-}
+alive() { kv_window_system_alive "$@"; } # running, not merely waiting to be reaped
+# At the exit, however it comes (a Ctrl+C too): the program, the window system and the work folder go.
 finish() {
   # scripts/run runs in a process group of its own: if it is still building, its compilers go with it.
   if [ -n "$program" ] && alive "$program"; then
     kill -- "-$program" 2>/dev/null
-    wait "$program" 2>/dev/null
+    kv_window_system_end "$program"
   fi
   kv_window_system_stop
-  rm -rf "$work"
+  kv_window_system_remove "$work"
 }
-trap finish EXIT
+kv_window_system_on_exit finish
 fail() {
   echo "$1"
   [ -f "$log" ] && tail -n 40 "$log"

@@ -8,7 +8,8 @@
 # Down twice to Import, Right to its File..., Return), the path typed into the file dialog's name field, and
 # Return timed, from the key to the last processor time of the program (/proc/PID/stat, read every few
 # milliseconds until it has not grown for a second, as tools/time-window.sh does, at most 120 s or
-# KV_QUIET_LIMIT_S, each wait named when it fails); a Return that leaves the
+# KV_QUIET_LIMIT_S, each wait named when it fails; each window awaited at most 60 s or KV_WINDOW_LIMIT_S,
+# named when it does not show); a Return that leaves the
 # dialog standing is given again, at most three in all, and the one that closes it is timed. Each start first imports
 # a file of 100 specimens once, untimed (the process's first window costs more than any later one, and the
 # benchmark leaves it out too), then a file of 100 and then the file of COUNT, each timed.
@@ -54,12 +55,13 @@ case "$layout" in pairs) index=0 ;; xrite) index=1 ;; *) echo "-l takes pairs or
 . "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
 pid=""
+# At the exit, however it comes (a Ctrl+C too): the program, the window system and the work folder go.
 finish() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -z "$pid" ] || kv_window_system_end "$pid"
   kv_window_system_stop
-  rm -rf "$work"
+  kv_window_system_remove "$work"
 }
-trap finish EXIT
+kv_window_system_on_exit finish
 kv_window_system_start || exit 1
 mkfifo "$work/never"
 exec {never}<>"$work/never" # open at both ends, never written: read -t on it sleeps without a process
@@ -68,18 +70,25 @@ exec {never}<>"$work/never" # open at both ends, never written: read -t on it sl
   { echo "The files could not be written"; exit 1; }
 
 . "$root/tools/program-clock.sh"
-# The program's shown window whose name matches, waited for (at most 60 s).
+# How long a window may take to show: one that never does fails the timing, saying which it awaited.
+window_limit_s=${KV_WINDOW_LIMIT_S:-60}
+# The program's shown window whose name matches $1, waited for by the clock (at most window_limit_s).
 find_window() {
   local found="" deadline
   micros
-  deadline=$((now_us + 60000000))
-  while [ -z "$found" ] && micros && ((now_us < deadline)); do
+  deadline=$((now_us + window_limit_s * 1000000))
+  while :; do
     found="$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)"
     [ -n "$found" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "The program ended: $(cat "$work/program.log")" >&2; return 1; }
+    kill -0 "$pid" 2>/dev/null || { echo "The program ended while awaiting its window $1: $(cat "$work/program.log")" >&2; return 1; }
+    micros
+    if ((now_us >= deadline)); then
+      echo "No window of the program named $1 showed within $window_limit_s s" >&2
+      return 1
+    fi
     read -r -t 0.05 -u "$never"
   done
-  [ -n "$found" ] && echo "$found"
+  echo "$found"
 }
 
 # File > Import of file from the palette, as a user gives it; with "timed", prints the seconds from the
@@ -136,10 +145,12 @@ idle_before_key() { await_quiet 300 "$1"; }
 # The file dialog $1 is still shown.
 shown() { xdotool search --all --onlyvisible --pid "$pid" --name '^Import$' 2>/dev/null | grep -qFx "$1"; }
 
+# The program and the benchmark keep what they make for a while (their runtime and temporary files) in the
+# work folder, which goes at the exit however it comes: one ended by a Ctrl+C leaves nothing elsewhere.
 run_program() {
   local config="$work/config-$RANDOM" small large copy
   mkdir -p "$config"
-  XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$work" "$program" >"$work/program.log" 2>&1 </dev/null &
+  XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$work" TMPDIR="$work" "$program" >"$work/program.log" 2>&1 </dev/null &
   pid=$!
   find_window '^Tools$' >/dev/null || return 1
   await_quiet 1000 "the program's start" || return 1
@@ -162,10 +173,11 @@ run_program() {
 
 run_bench() {
   local out
-  out="$(KV_WINDOW_MANAGER=openbox QT_QPA_PLATFORM=xcb "$bench" --benchmark_filter="BM_CgatsFileImportCommand/$index/$count/" \
+  out="$(KV_WINDOW_MANAGER=openbox QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" TMPDIR="$work" "$bench" --benchmark_filter="BM_CgatsFileImportCommand/$index/$count/" \
     --benchmark_format=json 2>"$work/bench.log")" || { echo "The benchmark failed: $(cat "$work/bench.log")" >&2; return 1; }
   python3 -c '
-import json, sys
+import json, signal, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)  # a Ctrl+C ends it as it ends the shell, not by an exception
 b = [r for r in json.loads(sys.argv[1])["benchmarks"] if r.get("run_type") == "iteration"][0]
 print("%.3f %.3f %.3f" % (b["small_file_command_s"], b["real_time"] / 1e3, b["reader_s"]))' "$out"
 }
@@ -192,7 +204,8 @@ for round in $(seq 1 "$rounds"); do
   done
 done
 python3 - "$results" "$count" <<'EOF'
-import statistics, sys
+import signal, statistics, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)  # a Ctrl+C ends it as it ends the shell, not by an exception
 rows = [l.split() for l in open(sys.argv[1])]
 def med(side, i): return statistics.median(float(r[i]) for r in rows if r[0] == side)
 p100, b100, pn, bn = med("program", 1), med("bench", 1), med("program", 2), med("bench", 2)

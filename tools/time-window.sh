@@ -63,20 +63,23 @@ case "$colourings" in
 esac
 
 file="/tmp/kv-time-window-$count.kelvandrite"
-if [ ! -s "$file" ]; then
-  echo "Writing $count specimens to $file"
-  "$generator" "$count" "$file.part" && mv "$file.part" "$file" || { echo "The file could not be written"; exit 1; }
-fi
 
 . "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
 pid=""
+# At the exit, however it comes (a Ctrl+C too): the program, the window system, the work folder and a file
+# left half written go.
 finish() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -z "$pid" ] || kv_window_system_end "$pid"
   kv_window_system_stop
-  rm -rf "$work"
+  kv_window_system_remove "$work" "$file.part"
 }
-trap finish EXIT
+kv_window_system_on_exit finish
+
+if [ ! -s "$file" ]; then
+  echo "Writing $count specimens to $file"
+  "$generator" "$count" "$file.part" && mv "$file.part" "$file" || { echo "The file could not be written"; exit 1; }
+fi
 mkfifo "$work/never"
 exec {never}<>"$work/never" # open at both ends, never written: read -t on it sleeps without a process
 
@@ -128,16 +131,16 @@ start_program() {
   if [ "$colouring" = own ]; then
     printf 'COLLECTION_DRAW_WITH_SPECIMEN_COLOR\t"TRUE"\n' >"$config/Kelvandrite 5 Preferences"
   fi
-  XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$work" "$program" "$file" >"$work/program-$colouring.log" 2>&1 </dev/null &
+  XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$work" TMPDIR="$work" "$program" "$file" >"$work/program-$colouring.log" 2>&1 </dev/null &
   pid=$!
   micros
   opened="$now_us"
   # Opened: the collection window shown (named after the file) and the program idle for 2 s. The window is
   # looked up again then, as windows shown during the opening may have gone.
-  window="$(find_window "^$(basename "$file" .kelvandrite)\$")" || { echo "The collection window did not appear"; exit 1; }
+  window="$(find_window "^$(basename "$file" .kelvandrite)\$")" || exit 1
   read_ticks
   await_quiet 2000 "the opening of $file" "$now_ticks" || exit 1
-  window="$(find_window "^$(basename "$file" .kelvandrite)\$")"
+  window="$(find_window "^$(basename "$file" .kelvandrite)\$")" || exit 1
   geometry="$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')"
   awk -v a="$last_us" -v b="$opened" -v g="$geometry" -v c="$colouring" \
     'BEGIN { printf "Opened in %.2f s (curves in %s colours), window %s\n", (a - b) / 1e6, c == "own" ? "the specimens own" : "line", g }'
@@ -148,16 +151,27 @@ stop_program() {
   wait "$pid" 2>/dev/null
   pid=""
 }
-# The program's shown window of that name (a regular expression), waited for.
+# How long a window may take to show (opening COUNT specimens is most of it): one that never does fails the
+# timing, saying which it awaited.
+window_limit_s=${KV_WINDOW_LIMIT_S:-120}
+# The program's shown window of that name (a regular expression), waited for by the clock (at most
+# window_limit_s, however busy the machine: a count of looks would stretch with the load).
 find_window() {
-  local found=""
-  for _ in $(seq 1 600); do
+  local found="" deadline
+  micros
+  deadline=$((now_us + window_limit_s * 1000000))
+  while :; do
     found="$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)"
     [ -n "$found" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "The program ended: $(cat "$work"/program-*.log)" >&2; return 1; }
-    sleep 0.2
+    kill -0 "$pid" 2>/dev/null || { echo "The program ended while awaiting its window $1: $(cat "$work"/program-*.log)" >&2; return 1; }
+    micros
+    if ((now_us >= deadline)); then
+      echo "No window of the program named $1 showed within $window_limit_s s" >&2
+      return 1
+    fi
+    read -r -t 0.2 -u "$never"
   done
-  [ -n "$found" ] && echo "$found"
+  echo "$found"
 }
 idle() {
   read_ticks

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,8 +28,8 @@ struct StartedXvfb {
 };
 
 // In a child just forked for a server of the tests: it is sent SIGTERM when this process ends, whatever way it
-// ends (and ends at once if this process already has), and its standard streams go nowhere but its error
-// output, to log where one is given.
+// ends (and ends at once if this process already has), and its input is nothing; its output and error output
+// go to log where one is given (openbox says why it cannot start on its standard output), nowhere otherwise.
 inline void ServerChildOf(pid_t parent, int log = -1)
 {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -36,34 +37,36 @@ inline void ServerChildOf(pid_t parent, int log = -1)
         _exit(1);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
+    dup2(log >= 0 ? log : null, STDOUT_FILENO);
     dup2(log >= 0 ? log : null, STDERR_FILENO);
 }
 
-// A file for a server's error output, already without a name, so that nothing is left of it however this
-// process ends; -1 when none could be made (the output then goes nowhere).
-inline int ServerLog()
+// The folder for the servers' files: TMPDIR, or /tmp, as an absolute path, since openbox runs its start
+// command in HOME, where a relative one names nothing.
+inline std::string ServerTmpFolder()
 {
     const char* tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kv-server-log-XXXXXX";
+    std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    if (folder.front() != '/') {
+        if (char* here = getcwd(nullptr, 0)) {
+            folder = std::string(here) + "/" + folder;
+            std::free(here);
+        }
+    }
+    return folder;
+}
+
+// A file for a server's output, already without a name, so that nothing is left of it however this process
+// ends; -1 when none could be made (the output then goes nowhere).
+inline int ServerLog()
+{
+    std::string name = ServerTmpFolder() + "/kv-server-log-XXXXXX";
     const int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd >= 0)
         unlink(name.c_str());
     return fd;
 }
 
-// The start of what a server wrote to its log, for a failure; "" when it wrote nothing.
-inline std::string ServerLogText(int log)
-{
-    if (log < 0)
-        return {};
-    char text[2048];
-    const ssize_t n = pread(log, text, sizeof text, 0);
-    std::string said(text, n > 0 ? static_cast<size_t>(n) : 0);
-    while (!said.empty() && (said.back() == '\n' || said.back() == ' '))
-        said.pop_back();
-    return said.empty() ? std::string() : "; its log: " + said;
-}
 
 // How a child ended, in words, from the status waitpid gave.
 inline std::string HowItEnded(int status)
@@ -81,13 +84,44 @@ inline constexpr size_t kServerLineMax = 32;
 // stopped must not hold the test that ends it.
 inline constexpr int kServerGraceMilliseconds = 3000;
 
-// Bytes a server wrote, for a failure: a NUL, which would cut the message short, shown as \0.
-inline std::string ServerText(const std::string& bytes)
+// Bytes a server wrote, for a failure: a NUL, which would cut the message short, and the other control bytes,
+// which a terminal would act on (a CR that writes over the line, an ESC that begins a sequence), written out;
+// with lines, line ends and tabs kept as they are.
+inline std::string ServerText(const std::string& bytes, bool lines = false)
 {
     std::string shown;
-    for (const char c : bytes)
-        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\0')
+            shown += "\\0";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\x1b')
+            shown += "\\e";
+        else if (lines && (c == '\n' || c == '\t'))
+            shown += c;
+        else if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            shown += escaped;
+        } else
+            shown += c;
+    }
     return shown;
+}
+
+// The start of what a server wrote to its log, for a failure (control bytes written out); "" when it wrote
+// nothing.
+inline std::string ServerLogText(int log)
+{
+    if (log < 0)
+        return {};
+    char text[2048];
+    const ssize_t n = pread(log, text, sizeof text, 0);
+    std::string said(text, n > 0 ? static_cast<size_t>(n) : 0);
+    while (!said.empty() && (said.back() == '\n' || said.back() == ' '))
+        said.pop_back();
+    return said.empty() ? std::string() : "; its log: " + ServerText(said, true);
 }
 
 // A line a server writes once it is ready, as read by ReadServerLine.
@@ -162,6 +196,8 @@ inline ServerLine ReadServerLine(int fd, pid_t pid, int timeoutSeconds)
 
 // Ends server pid, a child of this process, and reaps it: SIGTERM first (with SIGCONT, as a stopped server
 // takes its SIGTERM only once it runs again), SIGKILL for one still there kServerGraceMilliseconds later.
+// Nothing but this (and ReadServerLine, which then says it ended) reaps the server, so that until it is
+// reaped here its number cannot be another process's: every signal reaches the server itself, or its zombie.
 inline void EndServer(pid_t pid)
 {
     if (kill(pid, SIGTERM) != 0) {
@@ -267,8 +303,7 @@ inline pid_t StartOpenbox(const std::string& display, int timeoutSeconds, std::s
             *failure = why;
         return pid_t(0);
     };
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kv-openbox-XXXXXX";
+    std::string folder = ServerTmpFolder() + "/kv-openbox-XXXXXX";
     if (mkdtemp(folder.data()) == nullptr)
         return fail(std::string("openbox was not started: no folder (") + std::strerror(errno) + ")");
     const std::string fifo = folder + "/ready";

@@ -169,6 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
         XvfbCase{"StreamsWithNoLineEnd", "while :; do printf 9999999999 >&3; done", 30, "",
                  {"it wrote more than 32 bytes with no line end, having written \"99999999999999999999999999999999\""}},
         XvfbCase{"IgnoresSigterm", "trap '' TERM; printf 'nine\\n' >&3", 30, "", {"it wrote \"nine\""}},
+        // Its line comes long after the deadline (2.5 s, more than any load delays a look): a deadline seconds
+        // late would take it and start.
+        XvfbCase{"WritesOnlyAfterItsDeadline", "sleep 4.5; printf '987\\n' >&3", 2, "",
+                 {"it wrote no whole line within 2 s"}, true},
+        // A CR, which would write over the message, and an ESC, which would begin a terminal's sequence.
+        XvfbCase{"WritesControlBytes", "printf 'log\\r\\033x\\n' >&2; printf 'ab\\r\\033[2Jc\\n' >&3", 30, "",
+                 {"it wrote \"ab\\r\\e[2Jc\", not a display number", "its log: log\\r\\ex"}},
         XvfbCase{"IsStopped", "printf 'nine\\n' >&3; kill -STOP $$", 30, "", {"it wrote \"nine\""}}),
     [](const ::testing::TestParamInfo<XvfbCase>& info) { return std::string(info.param.name); });
 
@@ -230,6 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
         OpenboxCase{"EndsHavingWrittenPartOfReady", "printf re >\"$fifo\"; sleep 0.3; exit 1", false,
                     {"it ended with status 1, having written \"re\""}},
         OpenboxCase{"WritesSomethingElse", "echo steady >\"$fifo\"", false, {"it wrote \"steady\", not ready"}},
+        // openbox says why it cannot start on its standard output.
+        OpenboxCase{"SaysWhyOnItsStandardOutput", "echo 'cannot open display :987'; exit 1", false,
+                    {"it ended with status 1", "its log: cannot open display :987"}},
         OpenboxCase{"LastByteIsANul", "printf 'ready\\0' >\"$fifo\"", false,
                     {"it wrote no whole line within 2 s, having written \"ready\\0\""}, 2},
         OpenboxCase{"IgnoresSigterm", "trap '' TERM; echo steady >\"$fifo\"", false, {"it wrote \"steady\", not ready"}}),
@@ -251,6 +261,46 @@ TEST(StandInOpenboxInAnOddTmpdir, RunsItsStartCommandAsOpenboxSplitsIt)
         standIns.cameUp("openbox", pid, failure);
         standIns.nothingInTmp();
     }
+}
+
+// openbox runs its start command in HOME: with a relative TMPDIR, the command still names the start's fifo.
+TEST(StandInOpenboxWithARelativeTmpdir, RunsItsStartCommandFromHome)
+{
+    const StandIns standIns;
+    const std::string seen = standIns.folder().toStdString() + "/display";
+    standIns.write("openbox", OpenboxStandIn(seen, "cd / && \"$@\""));
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(standIns.folder().toStdString());
+    setenv("TMPDIR", "tmp/t", 1);
+    std::string failure;
+    const pid_t pid = StartOpenbox(":987", 30, &failure);
+    std::filesystem::current_path(here);
+    standIns.cameUp("openbox", pid, failure);
+    standIns.nothingInTmp();
+}
+
+// A server that would end by itself long after its SIGTERM (the grace and 2.5 s more, beyond any delay of
+// load): it is killed at the grace, and so never says that it outlived it, as it would under a grace
+// seconds longer.
+TEST(StandInXvfbAtItsEnd, IsKilledOnceItsGraceHasPassedNotLater)
+{
+    const StandIns standIns;
+    const std::string termed = standIns.folder().toStdString() + "/termed";
+    const std::string outlived = standIns.folder().toStdString() + "/outlived";
+    const double grace = kServerGraceMilliseconds / 1000.0;
+    standIns.write("Xvfb", "trap 'echo >\"" + termed + "\"; sleep " + std::to_string(grace + 2.5) + "; echo >\"" +
+                               outlived + "\"; exit 0' TERM\nprintf '987\\n' >&3\nwhile :; do sleep 0.1; done");
+    const StartedXvfb started = StartXvfb(30);
+    ASSERT_EQ(started.display, ":987") << started.failure;
+    const Stopwatch took;
+    EndServer(started.pid);
+    const double seconds = took.seconds();
+    EXPECT_TRUE(kill(started.pid, 0) == -1 && errno == ESRCH) << "the server was left (process " << started.pid << ")";
+    EXPECT_TRUE(std::filesystem::exists(termed)) << "the server was not sent SIGTERM";
+    EXPECT_FALSE(std::filesystem::exists(outlived)) << "the end waited past its grace for the server to end itself";
+    EXPECT_GE(seconds, grace) << "the server was killed before its grace had passed";
+    EXPECT_LT(seconds, kBoundSeconds);
+    standIns.nothingInTmp();
 }
 
 // The real servers, where installed: openbox itself takes the start command, in a TMPDIR that holds every

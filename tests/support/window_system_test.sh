@@ -5,13 +5,19 @@
 # server wrote, whole, or fails naming how the server or the manager ended; it never names another display,
 # and it leaves no stand-in running and nothing in its TMPDIR. Every case runs under a bound of its own
 # (20 s) that no load reaches, so a start or stop that waits for ever fails here instead of hanging the run;
-# the deadlines the cases mean to reach are the start's own (3 s) and the stop's grace (1 s), set here. Then the start and stop inside a
-# script as scripts/test runs them, ended by Ctrl+C and by more signals while its stop runs; last, the real
-# Xvfb (where installed) under a stand-in openbox, and under the real openbox with a TMPDIR that a command
-# line must quote: the display read is the one that this server listens on.
-#   window_system_test.sh <scripts/window-system.sh>
+# the deadlines the cases mean to reach are the start's own (3 s) and the stop's grace (1 s), set here, and
+# stand-ins that write or end 2.5 s past them (more than any load delays a look) bound each from above. The
+# stop signals only the servers it started: not a process that took the number of one that had ended (in a
+# PID namespace of its own, where the test may make one), nor one whose birth is not the one recorded. Then
+# the start and stop inside a script as scripts/test runs them, ended by Ctrl+C, once or twice, in each of
+# its waits (the start, program-clock.sh's wait for quiet, the stop's grace) and by more signals while its
+# stop runs: it ends by the signal, its exit runs to its end, nothing is left and nothing is said; last, the
+# real Xvfb (where installed) under a stand-in openbox, and under the real openbox with a TMPDIR that a
+# command line must quote: the display read is the one that this server listens on.
+#   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
 set -uo pipefail
-window_system="$1"
+window_system="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+program_clock="${2:-$(cd "$(dirname "$window_system")/.." && pwd)/tools/program-clock.sh}"
 work="$(mktemp -d)"
 cleanup() {
   local p
@@ -48,8 +54,22 @@ case "$KV_STANDIN_XVFB" in
   # Stops itself once it has written, as a server stopped with SIGSTOP (or ^Z) is.
   stopped) printf '987\n' >&3; kill -STOP $$ ;;
   # Takes a while to end at SIGTERM, and says when it got it, so that more signals can come meanwhile.
+  # Writes its number only 2.5 s past the start's deadline (3 s here).
+  late) sleep 5.5; printf '987\n' >&3 ;;
+  # Would end by itself at its SIGTERM, but only 2.5 s past the stop's grace (1 s here).
+  outlasts)
+    trap 'echo >"$KV_STANDIN_DIR/xvfb.term"; sleep 3.5; echo >"$KV_STANDIN_DIR/xvfb.outlived"; exit 0' TERM
+    printf '987\n' >&3
+    while :; do sleep 0.1; done ;;
+  # A flood in its log, and its cause last.
+  flood-log) head -c 1000000 /dev/zero | tr '\0' x >&2; printf '\nthe last words\n' >&2; exit 3 ;;
+  # A CR, which would write over the message, and an ESC, which would begin a terminal's sequence.
+  control) printf 'x\r\033y\n' >&2; printf 'ab\r\033[2Jc\n' >&3 ;;
+  # Ends soon after it has written, by itself.
+  ends-soon) printf '987\n' >&3; exec sleep 0.3 ;;
   slow-end | slow-end-silent)
     trap 'echo >"$KV_STANDIN_DIR/xvfb.term"; sleep 1; exit 0' TERM
+    echo >"$KV_STANDIN_DIR/xvfb.trapped"
     [ "$KV_STANDIN_XVFB" = slow-end ] && printf '987\n' >&3
     while :; do sleep 0.1; done ;;
 esac
@@ -70,8 +90,12 @@ done
 eval "set -- $startup" 2>/dev/null || { echo "stand-in openbox: the start command does not split: $startup" >&2; exit 98; }
 fifo=("$TMPDIR"/kv-window-system.*/ready)
 [ -p "${fifo[0]}" ] || { echo "stand-in openbox: no fifo in $TMPDIR" >&2; exit 99; }
+# As openbox, which runs its start command in HOME.
+cd "$HOME" || exit 97
 case "$KV_STANDIN_OPENBOX" in
   whole) "$@" ;;
+  # Says why it cannot start on its standard output, as openbox does.
+  says-why) echo "stand-in openbox: cannot open display $DISPLAY"; exit 1 ;;
   split) printf re >"${fifo[0]}"; sleep 0.3; printf 'ady\n' >"${fifo[0]}" ;;
   exit) echo "stand-in openbox: cannot open display" >&2; exit 2 ;;
   nul) printf 'ready\0' >"${fifo[0]}" ;;
@@ -99,14 +123,19 @@ listens() {
 # and took (the microseconds from just before the start to just after it returned, and to the end).
 tmpdir="$work/tmp/t"
 start() {
-  rm -rf "$work"/*.pid "$work"/*.term "$work/openbox.display" "$work/tmp"
-  mkdir -p "$tmpdir"
+  rm -rf "$work"/*.pid "$work"/*.term "$work"/*.outlived "$work/openbox.display" "$work/tmp" "$work/home"
+  mkdir -p "$tmpdir" "$work/home"
   local ways=("$1" "$2") path="${3:-$work/bin}"
   shift 3 2>/dev/null || shift $#
   (
     set -euo pipefail
     export PATH="$path:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_XVFB="${ways[0]}" KV_STANDIN_OPENBOX="${ways[1]}"
-    export DISPLAY=:before TMPDIR="$tmpdir"
+    export DISPLAY=:before TMPDIR="$tmpdir" HOME="$work/home"
+    # TMPDIR relative to the folder the start runs in.
+    if [ -n "${KV_RELATIVE:-}" ]; then
+      cd "$work"
+      TMPDIR="${tmpdir#"$work"/}"
+    fi
     . "$window_system"
     kv_window_system_seconds="${KV_SECONDS:-3}"
     kv_window_system_grace=1
@@ -123,7 +152,10 @@ start() {
       echo "xvfb $kv_window_system_xvfb"
       [ -z "$kv_window_system_wm" ] || echo "wm $kv_window_system_wm"
     fi
+    # A server whose recorded birth is not its own: another process of its number, for the stop.
+    [ -z "${KV_OTHER_BIRTH:-}" ] || kv_window_system_xvfb_born=$((kv_window_system_xvfb_born + 1))
     kv_window_system_stop
+    echo "gone:$kv_window_system_gone"
   ) >"$work/out" 2>"$work/err" &
   await_bounded $! "the start and stop"
   out="$(cat "$work/out")"
@@ -274,37 +306,169 @@ for odd in "a space" "a ' quote" 'a " quote' 'a \ backslash' 'a $HOME' "all ' \"
 done
 tmpdir="$work/tmp/t"
 
-# A script that sources the window system as scripts/test does, in a process group of its own as a job
-# under a terminal is, so that Ctrl+C is a SIGINT to the group. run_script <xvfb way> <when the first INT
-# comes: started | starting | stop>: the first INT comes once the start is done (or once Xvfb runs), and more
-# signals (INT to the group, TERM and HUP to the script) come while the stop that the exit runs waits for
-# the stand-in Xvfb, which takes a second to end at its SIGTERM; with stop, the script stops the window
-# system itself once it has started, and a Ctrl+C comes (alone) while that stop waits. Sets status.
+case="a relative TMPDIR, openbox running its start command in HOME"
+KV_RELATIVE=1 start whole whole
+started
+
+# The deadline and the grace bounded from above: each stand-in does 2.5 s after them what a start or stop
+# seconds late would take.
+case="Xvfb's number 2.5 s past the deadline"
+start late whole
+failed "The virtual X server did not start" "it wrote no whole line within 3 s"
+
+case="Xvfb that would end 2.5 s past the grace"
+start outlasts whole
+started
+[ -f "$work/xvfb.term" ] || fail "Xvfb was not sent SIGTERM"
+[ ! -f "$work/xvfb.outlived" ] || fail "the stop waited past its grace (1 s) for Xvfb to end by itself"
+
+case="a flood in Xvfb's log"
+start flood-log whole
+failed "The virtual X server did not start" "it ended with status 3" "its log: ..." $'x\nthe last words'
+((${#err} < 8192)) || fail "the message holds ${#err} bytes of the log, not its last few KB"
+
+case="control bytes from Xvfb"
+start control whole
+failed "The virtual X server did not start" 'it wrote "ab\r\e[2Jc", not a display number' 'its log: x\r\ey'
+[[ "$err" != *$'\r'* && "$err" != *$'\e'* ]] || fail "a control byte was written as it came: $err"
+
+case="openbox says why on its standard output"
+start whole says-why
+failed "The window manager did not start on :987" "it ended with status 1" \
+  "its log: stand-in openbox: cannot open display :987"
+
+# gone_by_bound <pid>: waits, bounded, until process pid (no child of this shell) has gone.
+gone_by_bound() {
+  local t0
+  now_us
+  t0="$now"
+  while kill -0 "$1" 2>/dev/null && ((now - t0 < bound_us)); do
+    nap 0.02
+    now_us
+  done
+}
+
+case="a server whose birth is not the one recorded"
+KV_OTHER_BIRTH=1 start whole whole "$work/bin" --no-window-manager
+xvfb="$(cat "$work/xvfb.pid")"
+if kill -0 "$xvfb" 2>/dev/null; then
+  kill -KILL "$xvfb"
+  gone_by_bound "$xvfb"
+else
+  fail "the stop signalled Xvfb, though the birth recorded was not its own"
+fi
+[[ "$err" == *"The virtual X server (process $xvfb) had ended before the stop: it was not signalled"* ]] ||
+  fail "the stop did not say that the server it found was not the one started: $err"
+[[ "$out" == *"gone: the virtual X server"* ]] || fail "the server was not named as gone: $out"
+nothing_left
+
+# Bash reaps a server that ends as soon as it ends, and its number is free: in a PID namespace of its own,
+# where the numbers are the test's to give (ns_last_pid), a process that takes no SIGTERM quietly and dies of
+# SIGKILL is given the number of a server that ended before the stop.
+case="the number of an ended server, taken by another process"
+cat >"$work/namespace-script" <<'EOF'
+set -uo pipefail
+. "$1"
+kv_window_system_grace=1
+kv_window_system_start --no-window-manager || exit 1
+xvfb="$kv_window_system_xvfb"
+exec {never}<>"$KV_STANDIN_DIR/never"
+while [ -e "/proc/$xvfb" ]; do read -r -t 0.02 -u "$never" || true; done
+echo $((xvfb - 1)) 2>/dev/null >/proc/sys/kernel/ns_last_pid || exit 4
+bash -c 'trap "echo >\"$KV_STANDIN_DIR/other.term\"" TERM; while :; do sleep 0.1; done' &
+other=$!
+[ "$other" = "$xvfb" ] || { echo "the freed number $xvfb went elsewhere (to $other)" >&2; exit 3; }
+kv_window_system_stop
+echo "gone:$kv_window_system_gone"
+kill -0 "$other" 2>/dev/null && echo "the other process runs"
+kill -KILL "$other"
+EOF
+rm -f "$work/other.term"
+if unshare --pid --fork --mount-proc true 2>/dev/null; then
+  rm -rf "$work/tmp"
+  mkdir -p "$tmpdir"
+  PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_XVFB=ends-soon TMPDIR="$tmpdir" \
+    unshare --pid --fork --mount-proc bash "$work/namespace-script" "$window_system" >"$work/out" 2>"$work/err" &
+  await_bounded $! "the script in its PID namespace"
+  out="$(cat "$work/out")"
+  err="$(cat "$work/err")"
+  if [ "$status" = 4 ]; then
+    printf '  %-55s skipped: the namespace'"'"'s ns_last_pid cannot be written here\n' "$case"
+  else
+    printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+    [ "$status" = 0 ] || fail "the script ended with status $status: $err"
+    [[ "$out" == *"the other process runs"* ]] || fail "the stop killed the process that took the server's number"
+    [ ! -f "$work/other.term" ] || fail "the stop sent SIGTERM to the process that took the server's number"
+    [[ "$out" == *"gone: the virtual X server"* ]] || fail "the server was not named as gone: $out"
+    [[ "$err" == *"The virtual X server (process "*") had ended before the stop: it was not signalled"* ]] ||
+      fail "the stop did not say that the server had ended: $err"
+  fi
+  rm -f "$work"/*.pid # the namespace's numbers, gone with it
+  nothing_left
+else
+  printf '  %-55s skipped: unshare --pid is not permitted here\n' "$case"
+fi
+
+# A script that sources the window system as the tools and scripts/test do, its exit made with
+# kv_window_system_on_exit (a command of its own that removes a folder of its own, then the stop), in a
+# process group of its own as a job under a terminal is, so that Ctrl+C is a SIGINT to the group. Its
+# command, as the tools' own, stops the window system itself before it removes its folder.
+# run_script <xvfb way> <where the first INT comes> <what comes after it>. The first comes once the start is
+# done (started), once Xvfb runs (starting), once program-clock.sh's wait for quiet runs (quiet: on a
+# stand-in program that never goes quiet and takes no SIGINT, as the script's own command ends it), or
+# while the script's own stop waits for Xvfb (stop: it takes a second to end at its SIGTERM, as slow-end
+# does). After it: nothing (alone), another INT 50 ms later (again), or INT to the group, TERM and HUP to the
+# script once the stop that the exit runs waits for Xvfb (more). It ends by SIGINT (status 130), its command
+# having run to its end, nothing left, nothing on standard error.
 cat >"$work/script" <<'EOF'
-set -euo pipefail
+set -uo pipefail
+# As scripts/test runs, but for the timing tools' wait, which is not written for errexit (as they are not).
+[ "$2" = quiet ] || set -e
 . "$1"
 kv_window_system_seconds=30
-trap kv_window_system_stop EXIT
+mkdir "$KV_STANDIN_DIR/caller"
+program=""
+# As the tools' own: the stop is theirs to call, before the folder goes.
+finish() {
+  [ -z "$program" ] || { kill "$program"; wait "$program" || true; }
+  kv_window_system_stop
+  kv_window_system_remove "$KV_STANDIN_DIR/caller"
+  echo done >"$KV_STANDIN_DIR/finish.done"
+}
+kv_window_system_on_exit finish
 kv_window_system_start
 echo started >"$KV_STANDIN_DIR/script.started"
 [ "$2" != stop ] || kv_window_system_stop
 # Waits without a child: bash takes a SIGINT that comes while a child runs only when the child dies of it too,
 # and a sleep that ends just then would lose it.
 exec {never}<>"$KV_STANDIN_DIR/never"
+if [ "$2" = quiet ]; then
+  . "$3"
+  bash -c "trap '' INT; while :; do :; done" &
+  program=$!
+  pid="$program"
+  echo >"$KV_STANDIN_DIR/script.quiet"
+  wait_idle 1000
+  echo "the wait for quiet ended" >&2
+fi
 while :; do read -r -t 1 -u "$never" || true; done
 EOF
 run_script() {
-  rm -rf "$work"/*.pid "$work"/*.term "$work/script.started" "$work/tmp"
+  rm -rf "$work"/*.pid "$work"/*.term "$work"/*.trapped "$work"/script.* "$work/finish.done" "$work/caller" "$work/tmp"
   mkdir -p "$tmpdir"
   set -m
   PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_XVFB="$1" KV_STANDIN_OPENBOX=whole TMPDIR="$tmpdir" \
-    bash "$work/script" "$window_system" "$2" >"$work/out" 2>"$work/err" &
-  local script=$! t0 stage=first
+    KV_QUIET_LIMIT_S=30 bash "$work/script" "$window_system" "$2" "$program_clock" >"$work/out" 2>"$work/err" &
+  local script=$! t0 stage=first first sent=0
   set +m
   now_us
   t0="$now"
-  local first="$work/script.started"
-  [ "$2" = starting ] && first="$work/xvfb.pid"
+  case "$2" in
+    started) first="$work/script.started" ;;
+    starting) first="$work/xvfb.trapped" ;; # once it takes SIGTERM slowly, as the stop is to see
+    quiet) first="$work/script.quiet" ;;
+    stop) first="$work/xvfb.term" ;;
+  esac
   while kill -0 "$script" 2>/dev/null; do
     now_us
     if ((now - t0 > bound_us)); then
@@ -312,14 +476,14 @@ run_script() {
       kill -KILL -- "-$script"
       break
     fi
-    if [ "$2" = stop ]; then
-      if [ "$stage" = first ] && [ -f "$work/xvfb.term" ]; then
-        kill -INT -- "-$script"
-        stage=sent
-      fi
-    elif [ "$stage" = first ] && [ -s "$first" ]; then
+    if [ "$stage" = first ] && [ -e "$first" ]; then
+      [ "$2" != quiet ] || nap 0.2 # well inside the wait
       kill -INT -- "-$script"
-      stage=more
+      sent=$now
+      stage="$3"
+    elif [ "$stage" = again ] && ((now - sent >= 50000)); then
+      kill -INT -- "-$script"
+      stage=sent
     elif [ "$stage" = more ] && [ -f "$work/xvfb.term" ]; then
       kill -INT -- "-$script"
       kill -TERM "$script"
@@ -332,19 +496,37 @@ run_script() {
   status=$?
   now_us
   printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$((now - t0))" 'BEGIN { print t / 1e6 }')"
-  [ "$stage" = sent ] || fail "the stop was not seen to begin (no SIGTERM reached Xvfb): $(cat "$work/err")"
+  [ "$stage" = sent ] || [ "$stage" = alone ] || fail "the signals were not all sent (stage $stage): $(cat "$work/err")"
   [ "$status" = 130 ] || fail "the script ended with status $status, not 130 (SIGINT's): $(cat "$work/err")"
+  [ -s "$work/finish.done" ] || fail "the script's own command at its exit did not run to its end"
+  [ ! -e "$work/caller" ] || fail "the script's own folder was left"
+  [ ! -s "$work/err" ] || fail "the script wrote to standard error: $(cat "$work/err")"
   nothing_left
 }
 
-case="Ctrl+C, and more signals while the stop runs"
-run_script slow-end started
+case="Ctrl+C, and INT, TERM and HUP while the stop runs"
+run_script slow-end started more
 
 case="Ctrl+C during the start, and more while the stop runs"
-run_script slow-end-silent starting
+run_script slow-end-silent starting more
+
+case="Ctrl+C during the start"
+run_script slow-end-silent starting alone
+
+case="Ctrl+C twice during the start"
+run_script slow-end-silent starting again
+
+case="Ctrl+C during the wait for quiet"
+run_script slow-end quiet alone
+
+case="Ctrl+C twice during the wait for quiet"
+run_script slow-end quiet again
 
 case="Ctrl+C while the script's own stop runs"
-run_script slow-end stop
+run_script slow-end stop alone
+
+case="Ctrl+C twice while the script's own stop runs"
+run_script slow-end stop again
 
 if command -v Xvfb >/dev/null; then
   case="the real Xvfb"

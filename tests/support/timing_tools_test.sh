@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# tools/time-import.sh and tools/time-window.sh on stand-ins: for the window system (Xvfb and openbox, first
+# on PATH), for xdotool (which finds a window only once the stand-in program has said it shows one) and for
+# the build (a program that shows no window for a while and takes no SIGINT, so that only the tool's own
+# handling of it ends the run; writers of the files). A window that shows only 2.5 s past the tool's wait for
+# it (2 s here, KV_WINDOW_LIMIT_S; more than any load delays a look) fails the run at the deadline, not
+# before, saying which window was awaited. Ctrl+C (SIGINT to the tool's process group, as a terminal sends
+# it), once or twice, during the wait for a window or while a child of the tool runs, ends the run by SIGINT
+# (status 130) with nothing said, no stand-in running and nothing left in TMPDIR: not the tool's work
+# folder, nor the window system's. Every run is under a bound (20 s) that no load reaches.
+#   timing_tools_test.sh <tools folder>
+set -uo pipefail
+tools="$(cd "$1" && pwd)"
+work="$(mktemp -d)"
+count="7$RANDOM" # time-window.sh's file of COUNT specimens, in /tmp: a name of this run's own
+cleanup() {
+  local p
+  for p in "$work"/*.pid; do
+    [ -f "$p" ] && kill -KILL "$(cat "$p")" 2>/dev/null
+  done
+  rm -rf "$work" "/tmp/kv-time-window-$count.kelvandrite" "/tmp/kv-time-window-$count.kelvandrite.part"
+}
+trap cleanup EXIT
+. "$(dirname "$0")/shell_checks.sh"
+
+mkdir -p "$work/bin" "$work/build/src/app" "$work/build/bench"
+# stand_in <file> <body>: a script that keeps its process id beside the others.
+stand_in() {
+  printf '#!/usr/bin/env bash\necho $$ >"$KV_STANDIN_DIR/%s.pid"\n%s\n' "$(basename "$1")" "$2" >"$1"
+  chmod +x "$1"
+}
+# Takes a second to end at SIGTERM, and says when it got it, so that a second Ctrl+C can come while the
+# tool's exit waits for it.
+stand_in "$work/bin/Xvfb" "trap 'echo >\"\$KV_STANDIN_DIR/xvfb.term\"; sleep 1; exit 0' TERM
+printf '987\\n' >&3
+while :; do sleep 0.1; done"
+# Runs its start command as openbox splits it (it is quoted for that), and stays.
+stand_in "$work/bin/openbox" 'while [ $# -gt 0 ]; do [ "$1" = --startup ] && eval "set -- $2" && break; shift; done
+"$@"
+exec sleep 600'
+stand_in "$work/bin/xdotool" '[ "$1" = search ] && [ -e "$KV_STANDIN_DIR/shown" ] && echo 4242
+exit 0'
+# Shows its window (for xdotool) after KV_SHOWN_AFTER s, if given; takes no SIGINT.
+stand_in "$work/build/src/app/Kelvandrite" 'trap "" INT
+[ -z "${KV_SHOWN_AFTER:-}" ] || { sleep "$KV_SHOWN_AFTER"; echo >"$KV_STANDIN_DIR/shown"; }
+exec sleep 600'
+# Writes the file named last, after KV_WRITE_TAKES s, if given.
+writer='[ -z "${KV_WRITE_TAKES:-}" ] || sleep "$KV_WRITE_TAKES"
+printf "x\n" >"${!#}"'
+stand_in "$work/build/bench/write_bench_cgats" "$writer"
+stand_in "$work/build/bench/write_bench_collection" "$writer"
+stand_in "$work/build/bench/bench_cgats_import" 'exit 1'
+
+# run_tool <tool> <when the first INT comes: never | program (once the program runs) | writer (while the
+# writer runs)> <after it: alone | again (another once the exit's stop waits for Xvfb)> [tool's options]: the
+# tool in a process group of its own; sets status, took (microseconds from its start) and err.
+tmpdir="$work/tmp"
+run_tool() {
+  local tool="$1" when="$2" then="$3"
+  shift 3
+  rm -rf "$work"/*.pid "$work"/*.term "$work/shown" "$tmpdir" /tmp/kv-time-window-"$count".kelvandrite*
+  mkdir -p "$tmpdir"
+  set -m
+  PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" \
+    bash "$tools/$tool" -b "$work/build" "$@" >"$work/out" 2>"$work/err" &
+  local pid=$! t0 stage=first first=""
+  set +m
+  case "$when" in
+    program) first="$work/Kelvandrite.pid" ;;
+    writer) first="$work/write_bench_$([ "$tool" = time-import.sh ] && echo cgats || echo collection).pid" ;;
+  esac
+  now_us
+  t0="$now"
+  while kill -0 "$pid" 2>/dev/null; do
+    now_us
+    if ((now - t0 > bound_us)); then
+      fail "the tool did not end within $((bound_us / 1000000)) s of its start"
+      kill -KILL -- "-$pid"
+      break
+    fi
+    if [ "$stage" = first ] && [ -n "$first" ] && [ -e "$first" ]; then
+      nap 0.2 # well inside the wait
+      kill -INT -- "-$pid"
+      stage="$then"
+    elif [ "$stage" = again ] && [ -e "$work/xvfb.term" ]; then
+      kill -INT -- "-$pid"
+      stage=alone
+    fi
+    nap 0.01
+  done
+  wait "$pid"
+  status=$?
+  now_us
+  took=$((now - t0))
+  err="$(cat "$work/err")"
+  printf '  %-70s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ -z "$first" ] || [ "$stage" = alone ] || fail "the INT was not sent (stage $stage): $err"
+}
+# Every stand-in that ran has gone, and nothing is left in TMPDIR.
+nothing_left() {
+  local p e
+  for p in "$work"/*.pid; do
+    [ -f "$p" ] || continue
+    if kill -0 "$(cat "$p")" 2>/dev/null; then
+      fail "$(basename "$p" .pid) was left running"
+      kill -KILL "$(cat "$p")" 2>/dev/null
+    fi
+  done
+  for e in "$tmpdir"/* "$tmpdir"/.*; do
+    [ -e "$e" ] || [ -L "$e" ] || continue
+    case "${e##*/}" in . | ..) continue ;; esac
+    fail "left in TMPDIR: $e"
+  done
+  [ ! -e "/tmp/kv-time-window-$count.kelvandrite.part" ] || fail "time-window.sh's file was left half written"
+}
+ended_by_ctrl_c() {
+  [ "$status" = 130 ] || fail "the tool ended with status $status, not 130 (SIGINT's): $err"
+  [ -z "$err" ] || fail "the tool wrote to standard error: $err"
+  nothing_left
+}
+
+for tool in time-import.sh time-window.sh; do
+  options=(-k 1)
+  name='^Tools$'
+  if [ "$tool" = time-window.sh ]; then
+    options=(-n "$count" -r 1 -c line)
+    name="^kv-time-window-$count\$"
+  fi
+
+  case="$tool: a window shown only 2.5 s past the wait for it"
+  KV_WINDOW_LIMIT_S=2 KV_SHOWN_AFTER=4.5 run_tool "$tool" never alone "${options[@]}"
+  [ "$status" = 1 ] || fail "the tool ended with status $status, not 1: $err"
+  [[ "$err" == *"No window of the program named $name showed within 2 s"* ]] ||
+    fail "the tool did not say which window it awaited, and how long: $err"
+  ((took >= 2000000)) || fail "the tool gave up before its 2 s"
+  nothing_left
+
+  case="$tool: Ctrl+C during the wait for a window"
+  KV_WINDOW_LIMIT_S=60 run_tool "$tool" program alone "${options[@]}"
+  ended_by_ctrl_c
+
+  case="$tool: Ctrl+C twice during the wait for a window"
+  KV_WINDOW_LIMIT_S=60 run_tool "$tool" program again "${options[@]}"
+  ended_by_ctrl_c
+
+  case="$tool: Ctrl+C while it writes its file"
+  KV_WRITE_TAKES=60 run_tool "$tool" writer alone "${options[@]}"
+  ended_by_ctrl_c
+done
+
+if ((failures > 0)); then
+  echo "$failures check(s) of the timing tools failed" >&2
+  exit 1
+fi
+echo "tools/time-import.sh and tools/time-window.sh: every check passed"
