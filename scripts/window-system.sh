@@ -156,6 +156,30 @@ kv_window_system_remove() {
   done
 }
 
+# Waits for process $1 (born at $2, of parent $3), signalled to end, until the clock reaches $4 (in
+# microseconds), then kills it if it is still the process it was; then reaps it where bash has not yet. A
+# wait that a signal cuts short is made again, and only the process started is waited for: the number may be
+# another child's by now. $5 is a descriptor of a fifo never written, to sleep on without a process, or "".
+kv_window_system_reap() {
+  while kv_window_system_runs "$1" "$2" "$3"; do
+    kv_window_system_clock
+    if ((kv_window_system_now >= $4)); then
+      if kv_window_system_runs "$1" "$2" "$3"; then
+        kill -KILL "$1" 2>/dev/null || true
+      fi
+      break
+    fi
+    if [ -n "$5" ]; then
+      read -r -t 0.02 -u "$5" || true
+    else
+      sleep 0.02
+    fi
+  done
+  while kv_window_system_is "$1" "$2" "$3"; do
+    wait "$1" 2>/dev/null || true
+  done
+}
+
 kv_window_system_stop() {
   kv_window_system_clear_read_timer
   # Once begun, the stop ends its servers and removes its folder whatever comes meanwhile: a second Ctrl+C
@@ -200,26 +224,7 @@ kv_window_system_stop() {
     kv_window_system_clock
     grace_end=$((kv_window_system_now + kv_window_system_grace * 1000000))
     for i in "${left[@]}"; do
-      p="${pids[i]}"
-      while kv_window_system_runs "$p" "${births[i]}" "$kv_window_system_parent"; do
-        kv_window_system_clock
-        if ((kv_window_system_now >= grace_end)); then
-          if kv_window_system_runs "$p" "${births[i]}" "$kv_window_system_parent"; then
-            kill -KILL "$p" 2>/dev/null || true
-          fi
-          break
-        fi
-        if [ -n "$wait_fd" ]; then
-          read -r -t 0.02 -u "$wait_fd" || true
-        else
-          sleep 0.02
-        fi
-      done
-      # Reaped here where bash has not yet; a wait that a signal cuts short is made again. Only the process
-      # started is waited for: the number may be another child's by now.
-      while kv_window_system_is "$p" "${births[i]}" "$kv_window_system_parent"; do
-        wait "$p" 2>/dev/null || true
-      done
+      kv_window_system_reap "${pids[i]}" "${births[i]}" "$kv_window_system_parent" "$grace_end" "$wait_fd"
     done
     [ -z "$wait_fd" ] || exec {wait_fd}<&-
   fi
@@ -274,21 +279,7 @@ kv_window_system_end() {
   [ -p "$kv_window_system_dir/never" ] && exec {wait_fd}<>"$kv_window_system_dir/never"
   kv_window_system_clock
   end=$((kv_window_system_now + kv_window_system_grace * 1000000))
-  while kv_window_system_runs "$1" "$born" "$BASHPID"; do
-    kv_window_system_clock
-    if ((kv_window_system_now >= end)); then
-      kill -KILL "$1" 2>/dev/null || true
-      break
-    fi
-    if [ -n "$wait_fd" ]; then
-      read -r -t 0.02 -u "$wait_fd" || true
-    else
-      sleep 0.02
-    fi
-  done
-  while kv_window_system_is "$1" "$born" "$BASHPID"; do
-    wait "$1" 2>/dev/null || true
-  done
+  kv_window_system_reap "$1" "$born" "$BASHPID" "$end" "$wait_fd"
   [ -z "$wait_fd" ] || exec {wait_fd}<&-
 }
 

@@ -627,22 +627,34 @@ TEST(ChartProductionDate, EntriesAreRewrittenOrRefused)
     }
 }
 
+// The reflective chart window on the simulated i1Pro, the chart at chartPath open, two readings a patch.
+struct ReflectiveChartOnI1Pro {
+    explicit ReflectiveChartOnI1Pro(const QString& chartPath)
+    {
+        sim.setReadings(test::SeededReadings(36), 4, 36);
+        window.ChkAudio->setChecked(false);
+        window.setMessageSink([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        window.run().setBeep([] {});
+        AppInstance().InstrumentName = "i1Pro";
+        window.connectInstrument(MakeI1Acquirer({&lib, device, QStringLiteral("M0"), {}}));
+        opened = window.openChartFile(chartPath);
+        window.FldNMeasure->setValue(2);
+    }
+    test::LeapingTicks ticks;
+    test::SimLibrary sim{"i1Pro64"};
+    I1Library lib{I1Library::Model::I1Pro, test::SimFolder()};
+    const DeviceHandle device = sim.call<void*(int)>("KvSim_DeviceHandle", 0);
+    WinMeasChartRefl window;
+    bool opened = false;
+};
+
 // End to end on the simulated i1Pro: two patches of the reflective chart, two readings each.
 TEST_F(ChartWindows, ReflectiveChartOnTheSimulatedI1Pro)
 {
-    test::LeapingTicks ticks;
-    test::SimLibrary sim("i1Pro64");
-    I1Library lib(I1Library::Model::I1Pro, test::SimFolder());
-    const DeviceHandle device = sim.call<void*(int)>("KvSim_DeviceHandle", 0);
-    sim.setReadings(test::SeededReadings(36), 4, 36);
-    WinMeasChartRefl window;
-    window.ChkAudio->setChecked(false);
-    window.setMessageSink([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    window.run().setBeep([] {});
-    AppInstance().InstrumentName = "i1Pro";
-    window.connectInstrument(MakeI1Acquirer({&lib, device, QStringLiteral("M0"), {}}));
-    ASSERT_TRUE(window.openChartFile(ChartFile(ChartType::Reflective, "refl.txt")));
-    window.FldNMeasure->setValue(2);
+    ReflectiveChartOnI1Pro chart(ChartFile(ChartType::Reflective, "refl.txt"));
+    ASSERT_TRUE(chart.opened);
+    WinMeasChartRefl& window = chart.window;
+    test::SimLibrary& sim = chart.sim;
     window.startStop(); // flushes the sample the simulator holds
     sim.setReadings(test::SeededReadings(36), 4, 36);
     for (int i = 0; i < 4; ++i)
@@ -660,19 +672,10 @@ TEST_F(ChartWindows, ReflectiveChartOnTheSimulatedI1Pro)
 // from Manufacturer (the count is locked within a patch).
 TEST_F(ChartWindows, ReturnMeasuresTheReflectiveChartOnTheSimulatedI1Pro)
 {
-    test::LeapingTicks ticks;
-    test::SimLibrary sim("i1Pro64");
-    I1Library lib(I1Library::Model::I1Pro, test::SimFolder());
-    const DeviceHandle device = sim.call<void*(int)>("KvSim_DeviceHandle", 0);
-    sim.setReadings(test::SeededReadings(36), 4, 36);
-    WinMeasChartRefl window;
-    window.ChkAudio->setChecked(false);
-    window.setMessageSink([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    window.run().setBeep([] {});
-    AppInstance().InstrumentName = "i1Pro";
-    window.connectInstrument(MakeI1Acquirer({&lib, device, QStringLiteral("M0"), {}}));
-    ASSERT_TRUE(window.openChartFile(ChartFile(ChartType::Reflective, "refl.txt")));
-    window.FldNMeasure->setValue(2);
+    ReflectiveChartOnI1Pro chart(ChartFile(ChartType::Reflective, "refl.txt"));
+    ASSERT_TRUE(chart.opened);
+    WinMeasChartRefl& window = chart.window;
+    test::SimLibrary& sim = chart.sim;
     ASSERT_TRUE(test::PressIn(window.FldMaterial, test::ReturnKey::Return));
     EXPECT_EQ(window.run().readingsTaken(), 0u) << "Measure waits for Start";
     window.startStop();
