@@ -32,3 +32,15 @@ await_bounded() {
   now_us
   took=$((now - t0))
 }
+
+# Every stand-in that wrote its number to $work/NAME.pid has gone (one left is said and killed).
+stand_ins_ended() {
+  local p
+  for p in "$work"/*.pid; do
+    [ -f "$p" ] || continue
+    if kill -0 "$(cat "$p")" 2>/dev/null; then
+      fail "$(basename "$p" .pid) was left running"
+      kill -KILL "$(cat "$p")" 2>/dev/null
+    fi
+  done
+}

@@ -98,14 +98,8 @@ run_tool() {
 }
 # Every stand-in that ran has gone, and nothing is left in TMPDIR.
 nothing_left() {
-  local p e
-  for p in "$work"/*.pid; do
-    [ -f "$p" ] || continue
-    if kill -0 "$(cat "$p")" 2>/dev/null; then
-      fail "$(basename "$p" .pid) was left running"
-      kill -KILL "$(cat "$p")" 2>/dev/null
-    fi
-  done
+  local e
+  stand_ins_ended
   for e in "$tmpdir"/* "$tmpdir"/.*; do
     [ -e "$e" ] || [ -L "$e" ] || continue
     case "${e##*/}" in . | ..) continue ;; esac

@@ -165,14 +165,7 @@ start() {
 }
 # Every stand-in that was started has been ended, and the start's folder is gone.
 nothing_left() {
-  local p
-  for p in "$work"/*.pid; do
-    [ -f "$p" ] || continue
-    if kill -0 "$(cat "$p")" 2>/dev/null; then
-      fail "$(basename "$p" .pid) was left running"
-      kill -KILL "$(cat "$p")" 2>/dev/null
-    fi
-  done
+  stand_ins_ended
   local entries e
   entries=("$tmpdir"/* "$tmpdir"/.* "$work/tmp"/* "$work/tmp"/.*)
   for e in "${entries[@]}"; do
