@@ -45,10 +45,11 @@ std::pair<const QEvent*, std::uint64_t>* ReturnUnderWay(const QEvent* key)
 // before the popup opened (the popup's own combo box), which hands it on to the window.
 bool returnOfAPopup = false;
 
-// Follows each Return from its override to its release, in every window. The window system gives the key
-// to a window (a QWindow) first, which hands the override on to the control with the keyboard, and the
-// control to the widgets that hold it: only that first delivery tells whether a popup was open.
-class PopupReturn final : public QObject {
+// Follows each Return from its override to its release, in every window, and counts the modal windows
+// shown. The window system gives the key to a window (a QWindow) first, which hands it on to the control
+// with the keyboard, and the control to the widgets that hold it: only that first delivery tells whether a
+// popup was open, and which modal windows came up while the key was handled.
+class ReturnWatch final : public QObject {
 public:
     using QObject::QObject;
 
@@ -179,7 +180,7 @@ protected:
 void MakeDefaultButton(QPushButton* button)
 {
     button->setDefault(true);
-    InstallApplicationRule<PopupReturn>(QCoreApplication::instance(), QStringLiteral("kvPopupReturn"));
+    InstallApplicationRule<ReturnWatch>(QCoreApplication::instance(), QStringLiteral("kvReturnWatch"));
     Register(button);
     button->installEventFilter(new DefaultButtonHome(button));
 }

@@ -12,19 +12,24 @@ mkfifo "$work/never"
 exec {never}<>"$work/never" # never written: a timed read of it is a wait without a process
 nap() { read -r -t "$1" -u "$never" || true; }
 
-# await_bounded <pid> <what it is>: waits for the process to end, and kills it once past the bound; sets status
-# (the process's) and took (microseconds).
+# await_bounded <pid> <what it is> [step]: waits for the process to end, and kills it once past the bound (its
+# process group where it leads one); sets status (the process's) and took (microseconds). A step given is a
+# function run at each turn of the wait, with now (microseconds) set: it sends what the case sends, and sees
+# the caller's variables.
 await_bounded() {
-  local pid="$1" t0
+  local pid="$1" t0 target="$1" group
   now_us
   t0="$now"
+  read -r group 2>/dev/null <"/proc/$pid/stat" && group="${group##*) }" && read -r _ _ group _ <<<"$group"
+  [ "$group" = "$pid" ] && target="-$pid"
   while kill -0 "$pid" 2>/dev/null; do
     now_us
     if ((now - t0 > bound_us)); then
       fail "$2 did not end within $((bound_us / 1000000)) s"
-      kill -KILL "$pid"
+      kill -KILL -- "$target"
       break
     fi
+    [ -z "${3:-}" ] || "$3"
     nap 0.02
   done
   wait "$pid"

@@ -63,21 +63,13 @@ run_tool() {
   set -m
   PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" \
     bash "$tools/$tool" -b "$work/build" "$@" >"$work/out" 2>"$work/err" &
-  local pid=$! t0 stage=first first=""
+  local pid=$! stage=first first=""
   set +m
   case "$when" in
     program) first="$work/Kelvandrite.pid" ;;
     writer) first="$work/write_bench_$([ "$tool" = time-import.sh ] && echo cgats || echo collection).pid" ;;
   esac
-  now_us
-  t0="$now"
-  while kill -0 "$pid" 2>/dev/null; do
-    now_us
-    if ((now - t0 > bound_us)); then
-      fail "the tool did not end within $((bound_us / 1000000)) s of its start"
-      kill -KILL -- "-$pid"
-      break
-    fi
+  tool_step() {
     if [ "$stage" = first ] && [ -n "$first" ] && [ -e "$first" ]; then
       nap 0.2 # well inside the wait
       kill -INT -- "-$pid"
@@ -86,12 +78,8 @@ run_tool() {
       kill -INT -- "-$pid"
       stage=alone
     fi
-    nap 0.01
-  done
-  wait "$pid"
-  status=$?
-  now_us
-  took=$((now - t0))
+  }
+  await_bounded "$pid" "the tool" tool_step
   err="$(cat "$work/err")"
   printf '  %-70s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
   [ -z "$first" ] || [ "$stage" = alone ] || fail "the INT was not sent (stage $stage): $err"

@@ -452,28 +452,21 @@ run_script() {
   set -m
   PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_XVFB="$1" KV_STANDIN_OPENBOX=whole TMPDIR="$tmpdir" \
     KV_QUIET_LIMIT_S=30 bash "$work/script" "$window_system" "$2" "$program_clock" >"$work/out" 2>"$work/err" &
-  local script=$! t0 stage=first first sent=0
+  local script=$! stage=first first sent=0
   set +m
-  now_us
-  t0="$now"
   case "$2" in
     started) first="$work/script.started" ;;
     starting) first="$work/xvfb.trapped" ;; # once it takes SIGTERM slowly, as the stop is to see
     quiet) first="$work/script.quiet" ;;
     stop) first="$work/xvfb.term" ;;
   esac
-  while kill -0 "$script" 2>/dev/null; do
-    now_us
-    if ((now - t0 > bound_us)); then
-      fail "the script did not end within $((bound_us / 1000000)) s of its start"
-      kill -KILL -- "-$script"
-      break
-    fi
+  local where="$2" after="$3"
+  script_step() {
     if [ "$stage" = first ] && [ -e "$first" ]; then
-      [ "$2" != quiet ] || nap 0.2 # well inside the wait
+      [ "$where" != quiet ] || nap 0.2 # well inside the wait
       kill -INT -- "-$script"
       sent=$now
-      stage="$3"
+      stage="$after"
     elif [ "$stage" = again ] && ((now - sent >= 50000)); then
       kill -INT -- "-$script"
       stage=sent
@@ -483,12 +476,9 @@ run_script() {
       kill -HUP "$script"
       stage=sent
     fi
-    nap 0.01
-  done
-  wait "$script"
-  status=$?
-  now_us
-  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$((now - t0))" 'BEGIN { print t / 1e6 }')"
+  }
+  await_bounded "$script" "the script" script_step
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
   [ "$stage" = sent ] || [ "$stage" = alone ] || fail "the signals were not all sent (stage $stage): $(cat "$work/err")"
   [ "$status" = 130 ] || fail "the script ended with status $status, not 130 (SIGINT's): $(cat "$work/err")"
   [ -s "$work/finish.done" ] || fail "the script's own command at its exit did not run to its end"
