@@ -4,7 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -45,11 +47,16 @@ std::pair<const QEvent*, std::uint64_t>* ReturnUnderWay(const QEvent* key)
 // before the popup opened (the popup's own combo box), which hands it on to the window.
 bool returnOfAPopup = false;
 
-// Follows each Return from its override to its release, in every window, and counts the modal windows
-// shown. The window system gives the key to a window (a QWindow) first, which hands it on to the control
-// with the keyboard, and the control to the widgets that hold it: only that first delivery tells whether a
-// popup was open, and which modal windows came up while the key was handled.
-class ReturnWatch final : public QObject {
+// Tells the default buttons of the button's window that the keyboard came to the button or left it.
+void KeyboardMoved(QPushButton* button, bool in);
+
+// Follows each Return from its override to its release, in every window, counts the modal windows shown,
+// and tells each window with default buttons where the keyboard goes among its push buttons. The window
+// system gives the key to a window (a QWindow) first, which hands it on to the control with the keyboard,
+// and the control to the widgets that hold it: only that first delivery tells whether a popup was open, and
+// which modal windows came up while the key was handled. Focus changes go to the widget alone, so only a
+// watch of the whole program sees each push button's.
+class ReturnAndFocusWatch final : public QObject {
 public:
     using QObject::QObject;
 
@@ -57,6 +64,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+            // A popup that the button opens (its menu) leaves it the one Return presses, as in a dialog.
+            if (static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+                if (auto* button = qobject_cast<QPushButton*>(watched))
+                    KeyboardMoved(button, type == QEvent::FocusIn);
+            return false;
+        }
         if (type == QEvent::Show) {
             if (watched->isWidgetType() && static_cast<const QWidget*>(watched)->isWindow() &&
                 static_cast<const QWidget*>(watched)->isModal())
@@ -103,8 +117,20 @@ bool InCellEditor(const QWidget* window)
     return false;
 }
 
+// The push button of the window that has the keyboard, if any: Return is its own key.
+QPushButton* ButtonWithKeyboard(const QWidget* window)
+{
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    return button != nullptr && button->window() == window && button->isEnabled() ? button : nullptr;
+}
+
 // The default buttons of one window, on which it is installed: it sees only the keys that reach the window
 // itself, that is those that the control with the keyboard (and each widget that holds it) left.
+//
+// A push button with the keyboard presses itself at Return, as a dialog's buttons do, and is drawn as the
+// default button for as long as it has the keyboard: Qt's button clicks at Return while it is default, so
+// the button is made default while it has the keyboard and the window's own default buttons are drawn
+// plain meanwhile. When the keyboard leaves it, the window's default buttons are drawn as such again.
 class DefaultButtons final : public QObject {
 public:
     explicit DefaultButtons(QWidget* window) : QObject(window), window_(window)
@@ -115,9 +141,38 @@ public:
 
     void add(QPushButton* button)
     {
-        const auto same = [button](const QPointer<QPushButton>& b) { return b == button; };
-        if (std::none_of(buttons_.begin(), buttons_.end(), same))
-            buttons_.emplace_back(button);
+        if (registered(button))
+            return;
+        buttons_.emplace_back(button);
+        if (withKeyboard_ != nullptr && withKeyboard_ != button)
+            button->setDefault(false);
+    }
+
+    void keyboardIn(QPushButton* button)
+    {
+        // A dialog draws its own buttons so, and presses them.
+        if (button->window() != window_ || qobject_cast<QDialog*>(window_) != nullptr)
+            return;
+        if (withKeyboard_ == button)
+            return;
+        keyboardOut(withKeyboard_);
+        withKeyboard_ = button;
+        wasDefault_ = button->isDefault();
+        // A button deleted while it has the keyboard tells nothing of the keyboard's leaving.
+        gone_ = connect(button, &QObject::destroyed, this, [this] { giveBack(); });
+        for (const QPointer<QPushButton>& b : buttons_)
+            if (b != nullptr && b != button)
+                b->setDefault(false);
+        button->setDefault(true);
+    }
+
+    void keyboardOut(QPushButton* button)
+    {
+        if (button == nullptr || withKeyboard_ != button)
+            return;
+        if (!registered(button))
+            button->setDefault(wasDefault_);
+        giveBack();
     }
 
 protected:
@@ -134,6 +189,14 @@ protected:
         if (!PressesDefault(*key) || std::exchange(returnOfAPopup, false) || answered || InCellEditor(window_) ||
             QApplication::activePopupWidget() != nullptr)
             return false;
+        // A push button that has the keyboard takes Return itself once it is drawn as the one Return
+        // presses; one that got the keyboard before its window had default buttons is pressed here.
+        if (QPushButton* focused = ButtonWithKeyboard(window_)) {
+            keyboardIn(focused);
+            key->accept();
+            focused->click();
+            return true;
+        }
         for (const QPointer<QPushButton>& button : buttons_) {
             // A button since moved to another window answers there.
             if (button == nullptr || button->window() != window_ || !button->isEnabled() ||
@@ -147,15 +210,50 @@ protected:
     }
 
 private:
+    // The window's default buttons drawn as such again.
+    void giveBack()
+    {
+        disconnect(gone_);
+        withKeyboard_ = nullptr;
+        for (const QPointer<QPushButton>& b : buttons_)
+            if (b != nullptr)
+                b->setDefault(true);
+    }
+
+    bool registered(const QPushButton* button) const
+    {
+        const auto same = [button](const QPointer<QPushButton>& b) { return b == button; };
+        return std::any_of(buttons_.begin(), buttons_.end(), same);
+    }
+
     QWidget* window_;
     std::vector<QPointer<QPushButton>> buttons_;
+    QPointer<QPushButton> withKeyboard_;
+    bool wasDefault_ = false; // the button's own setting, given back when the keyboard leaves it
+    QMetaObject::Connection gone_;
 };
+
+DefaultButtons* DefaultButtonsOf(const QWidget* window)
+{
+    return dynamic_cast<DefaultButtons*>(
+        window->findChild<QObject*>(QStringLiteral("kvDefaultButtons"), Qt::FindDirectChildrenOnly));
+}
+
+void KeyboardMoved(QPushButton* button, bool in)
+{
+    DefaultButtons* buttons = DefaultButtonsOf(button->window());
+    if (buttons == nullptr)
+        return;
+    if (in)
+        buttons->keyboardIn(button);
+    else
+        buttons->keyboardOut(button);
+}
 
 void Register(QPushButton* button)
 {
     QWidget* window = button->window();
-    auto* buttons = dynamic_cast<DefaultButtons*>(
-        window->findChild<QObject*>(QStringLiteral("kvDefaultButtons"), Qt::FindDirectChildrenOnly));
+    DefaultButtons* buttons = DefaultButtonsOf(window);
     if (buttons == nullptr)
         buttons = new DefaultButtons(window);
     buttons->add(button);
@@ -180,7 +278,8 @@ protected:
 void MakeDefaultButton(QPushButton* button)
 {
     button->setDefault(true);
-    InstallApplicationRule<ReturnWatch>(QCoreApplication::instance(), QStringLiteral("kvReturnWatch"));
+    InstallApplicationRule<ReturnAndFocusWatch>(QCoreApplication::instance(),
+                                                QStringLiteral("kvReturnAndFocusWatch"));
     Register(button);
     button->installEventFilter(new DefaultButtonHome(button));
 }

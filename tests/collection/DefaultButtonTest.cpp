@@ -1,6 +1,6 @@
 // A window's default button in a window that is no dialog: Return and keypad Enter press it from every kind
 // of control that leaves the key, and from none that takes it (a text area, an open popup, a cell editor, a
-// push button that presses itself); a disabled or hidden default button takes nothing.
+// push button with the keyboard, which presses itself); a disabled or hidden default button takes nothing.
 #include "ReturnKey.h"
 #include "TestApplication.h"
 #include "collection/DefaultButton.h"
@@ -113,7 +113,6 @@ TEST_F(DefaultButton, ReturnAndKeypadEnterPressItFromEveryControlThatLeavesTheKe
         {"slider", form.slider},
         {"list", form.list},
         {"table without an open editor", form.table},
-        {"ordinary push button", form.other},
         {"the default button itself", form.button},
     };
     for (const auto& [name, control] : controls) {
@@ -123,7 +122,7 @@ TEST_F(DefaultButton, ReturnAndKeypadEnterPressItFromEveryControlThatLeavesTheKe
             EXPECT_EQ(form.presses, before + 1) << name << ", " << test::NameOf(key);
         }
     }
-    EXPECT_EQ(form.otherPresses, 0); // Return is no key of a push button's own outside a dialog
+    EXPECT_EQ(form.otherPresses, 0);
     // Shift or Ctrl with Return is the control's, never the default button's.
     ASSERT_TRUE(test::KeyboardIn(form.line));
     const int before = form.presses;
@@ -131,6 +130,88 @@ TEST_F(DefaultButton, ReturnAndKeypadEnterPressItFromEveryControlThatLeavesTheKe
     QTest::keyClick(form.window->windowHandle(), Qt::Key_Return, Qt::ControlModifier);
     test::LetGoOfKeys();
     EXPECT_EQ(form.presses, before);
+}
+
+// A push button with the keyboard takes Return and keypad Enter, as in a dialog: it is pressed once, the
+// default button not at all. While it has the keyboard it is drawn as the one Return presses, and the
+// default button plain; once the keyboard leaves it, by a click, Tab, or the button going away, the frame is
+// the default button's again.
+TEST_F(DefaultButton, APushButtonWithTheKeyboardPressesItselfAndIsDrawnAsTheDefault)
+{
+    Form form;
+    for (ReturnKey key : {ReturnKey::Return, ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        const int before = form.otherPresses;
+        ASSERT_TRUE(test::PressIn(form.other, key));
+        EXPECT_EQ(form.otherPresses, before + 1);
+        EXPECT_EQ(form.presses, 0);
+        EXPECT_TRUE(form.other->isDefault());
+        EXPECT_FALSE(form.button->isDefault());
+        // The keyboard back in a field: the frame goes back, and Return presses the default button.
+        ASSERT_TRUE(test::PressIn(form.line, key));
+        EXPECT_EQ(form.presses, 1);
+        EXPECT_FALSE(form.other->isDefault());
+        EXPECT_TRUE(form.button->isDefault());
+        form.presses = 0;
+    }
+    // Tab from the ordinary button to the default button: the frame moves with the keyboard.
+    ASSERT_TRUE(test::KeyboardIn(form.other));
+    QTest::keyClick(form.window->windowHandle(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form.button);
+    EXPECT_FALSE(form.other->isDefault());
+    EXPECT_TRUE(form.button->isDefault());
+    // A click moves the keyboard too.
+    QTest::mouseClick(form.other, Qt::LeftButton);
+    EXPECT_EQ(form.otherPresses, 3);
+    ASSERT_EQ(QApplication::focusWidget(), form.other);
+    EXPECT_FALSE(form.button->isDefault());
+    QTest::mouseClick(form.line, Qt::LeftButton);
+    EXPECT_TRUE(form.button->isDefault());
+    // A button disabled or deleted while it has the keyboard gives the frame back.
+    ASSERT_TRUE(test::KeyboardIn(form.other));
+    form.other->setEnabled(false);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.button->isDefault());
+    EXPECT_FALSE(form.other->isDefault());
+    form.other->setEnabled(true);
+    auto* passing = new QPushButton(QStringLiteral("Passing"), form.window.get());
+    passing->show();
+    ASSERT_TRUE(test::KeyboardIn(passing));
+    EXPECT_FALSE(form.button->isDefault());
+    delete passing;
+    EXPECT_TRUE(form.button->isDefault());
+    EXPECT_EQ(form.presses, 0);
+}
+
+// A button whose press shows a message (a refusal): Return closes the message, the keyboard is back on the
+// button, and the next Return presses it again, never the default button.
+TEST_F(DefaultButton, AButtonThatAnswersWithAMessageIsPressedAgainByTheNextReturn)
+{
+    Form form;
+    QObject::connect(form.other, &QPushButton::clicked, form.other, [&] {
+        QMessageBox::warning(form.window.get(), QStringLiteral("Form"), QStringLiteral("Not now."));
+    });
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isVisible() && box->isActiveWindow())
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    });
+    answer.start(5);
+    ASSERT_TRUE(test::KeyboardIn(form.other));
+    for (ReturnKey key : {ReturnKey::Return, ReturnKey::KeypadEnter, ReturnKey::Return}) {
+        SCOPED_TRACE(test::NameOf(key));
+        const int before = form.otherPresses;
+        test::Press(form.window.get(), key);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(form.otherPresses, before + 1);
+        // The window's keyboard stays on the button; the window system gives the window the keyboard back.
+        ASSERT_EQ(form.window->focusWidget(), form.other);
+        ASSERT_TRUE(test::KeyboardIn(form.other));
+        EXPECT_TRUE(form.other->isDefault());
+        EXPECT_FALSE(form.button->isDefault());
+    }
+    EXPECT_EQ(form.presses, 0);
 }
 
 // Controls that take the key keep it: the text areas make a new line, the open popup chooses its row, the
@@ -263,6 +344,16 @@ TEST_F(DefaultButton, AFormPlacedInItsWindowLaterAnswersThere)
     ASSERT_TRUE(test::PressIn(field, ReturnKey::KeypadEnter));
     EXPECT_EQ(firstPresses, 1);
     EXPECT_EQ(secondPresses, 1);
+    // The second with the keyboard presses itself, though the first answers the fields: it alone is drawn
+    // as the default meanwhile.
+    first->setEnabled(true);
+    ASSERT_TRUE(test::PressIn(second, ReturnKey::Return));
+    EXPECT_EQ(firstPresses, 1);
+    EXPECT_EQ(secondPresses, 2);
+    EXPECT_FALSE(first->isDefault());
+    ASSERT_TRUE(test::KeyboardIn(field));
+    EXPECT_TRUE(first->isDefault());
+    EXPECT_TRUE(second->isDefault());
 }
 
 } // namespace
