@@ -146,6 +146,28 @@ TEST_F(WinCalculateTest, ReturnPressesCalculateOnceItIsEnabled)
     EXPECT_TRUE(messages.empty());
 }
 
+// With the keyboard on Clear List 2 or Clear All Lists, Return and keypad Enter press that button and not
+// Calculate: the lists are emptied and no result is added.
+TEST_F(WinCalculateTest, ReturnOnAClearButtonClearsAndCalculatesNothing)
+{
+    WinCollection* paints = open("Paints", {Flat("Red", 0.5), Flat("Blue", 0.3)});
+    front = paints;
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        ASSERT_TRUE(drop(1, paints, {0}));
+        ASSERT_TRUE(drop(2, paints, {1}));
+        calc->chooseOperation(ListOperation::Add);
+        ASSERT_TRUE(calc->BtnCalculate->isEnabled());
+        ASSERT_TRUE(test::PressIn(calc->BtnClearList[1], key));
+        EXPECT_EQ(calc->Lst[1]->model()->rowCount(), 0);
+        EXPECT_EQ(calc->Lst[0]->model()->rowCount(), 1);
+        ASSERT_TRUE(test::PressIn(calc->BtnClearAll, key));
+        EXPECT_EQ(calc->Lst[0]->model()->rowCount(), 0);
+    }
+    EXPECT_EQ(paints->document()->count(), 2u);
+    EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+}
+
 TEST_F(WinCalculateTest, RefusalsSayWhyAndAddNothing)
 {
     WinCollection* paints = open("Paints", {Flat("A", 0.5), Flat("B", 0.5), Flat("C", 0.5)});

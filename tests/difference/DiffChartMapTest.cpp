@@ -187,7 +187,7 @@ TEST_F(WinDiffGraphChartTest, ZoneFieldsPushUpAndRefuseWithoutReentry)
 }
 
 // Open Chart is the window's default button: Return and keypad Enter in a zone field take the typed limit
-// (the zones pushed up) and then ask for the chart file, as a click does.
+// (the zones pushed up) and then ask for the chart file, as a click does; on the button itself, once.
 TEST_F(WinDiffGraphChartTest, ReturnInAZoneFieldTakesItAndOpensAChart)
 {
     int asked = 0;
@@ -203,6 +203,10 @@ TEST_F(WinDiffGraphChartTest, ReturnInAZoneFieldTakesItAndOpensAChart)
     EXPECT_EQ(asked, 1);
     ASSERT_TRUE(test::PressIn(window->FldZone[3], test::ReturnKey::KeypadEnter));
     EXPECT_EQ(asked, 2);
+    // On Open Chart itself, each key asks once.
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter})
+        ASSERT_TRUE(test::PressIn(window->BtnOpenChart, key));
+    EXPECT_EQ(asked, 4);
     EXPECT_TRUE(dialogs->messages.empty());
     EXPECT_TRUE(window->BtnOpenChart->isDefault());
 }

@@ -203,6 +203,29 @@ TEST_F(WinDiffExportTest, ReturnPressesDoneWhileItIsEnabled)
     EXPECT_TRUE(dialogs->messages.empty());
 }
 
+// With the keyboard on Select All, Deselect All or Cancel, Return and keypad Enter press that button and not
+// Done: the boxes are set or the dialog put away, and no file is asked for.
+TEST_F(WinDiffExportTest, ReturnOnAnotherButtonPressesThatButtonNotDone)
+{
+    fill();
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        WinDiffExport* d = WinDiffExportInstance();
+        ASSERT_TRUE(d->BtnDone->isEnabled());
+        box(d, "ChkXYZ")->setChecked(false);
+        ASSERT_TRUE(test::PressIn(d->BtnAll, key));
+        EXPECT_TRUE(box(d, "ChkXYZ")->isChecked());
+        EXPECT_TRUE(d->isVisible());
+        ASSERT_TRUE(test::PressIn(d->BtnReset, key));
+        EXPECT_FALSE(box(d, "ChkXYZ")->isChecked());
+        EXPECT_TRUE(d->isVisible());
+        ASSERT_TRUE(test::PressIn(d->BtnCancel, key));
+        EXPECT_FALSE(d->isVisible());
+    }
+    EXPECT_TRUE(dialogs->proposed.empty());
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
 TEST_F(WinDiffExportTest, ATestWithoutColorimetryIsWrittenNotComputedAndTheWindowSaysSo)
 {
     auto grey20 = Flat("Grey 20 nm", 0.5);

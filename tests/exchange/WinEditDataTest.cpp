@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QAbstractItemView>
 #include <QTableWidget>
 
@@ -262,6 +264,79 @@ TEST_F(EditorWindow, ReturnPressesEnterFromEveryControl)
     EXPECT_EQ(list->currentRow(), 1);
     EXPECT_TRUE(messages.isEmpty());
     editor->close();
+}
+
+// The keyboard on Done or Cancel: Return and keypad Enter press that button, never Enter, so the values
+// typed in the table stay. Done with no type is refused twice; the key closes each message, the keyboard is
+// back on Done, and the next key refuses again with the table as typed; Tab to Cancel and the key closes
+// the editor with nothing added. Every key is a real one, the messages' too.
+TEST_F(EditorWindow, ReturnOnDoneOrCancelPressesItAndKeepsTheTypedValues)
+{
+    WinEditData::SetHooks({}); // the refusals come up as the user sees them
+    const QStringList refusals{QString::fromUtf8(kEntryNoType.data()), QString::fromUtf8(kEntrySummary.data())};
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the editor closed before
+        OpenSpecimenEditor(*window, nullptr);
+        QPointer<WinEditData> editor(WinEditDataInstance());
+        editor->TxtNmStart->setText(QStringLiteral("400"));
+        editor->TxtNmEnd->setText(QStringLiteral("420"));
+        editor->TxtNmInc->setText(QStringLiteral("10"));
+        ASSERT_TRUE(test::KeyboardIn(editor->TxtNmInc));
+        QTest::mouseClick(editor->BtnEnter, Qt::LeftButton);
+        QTableWidget* list = editor->LstData;
+        ASSERT_EQ(list->rowCount(), 3);
+        const QStringList typed{QStringLiteral("0.25"), QStringLiteral("0.5"), QStringLiteral("0.75")};
+        for (int r = 0; r < 3; ++r)
+            list->item(r, 1)->setText(typed[r]);
+        const auto table = [&] {
+            QStringList values;
+            for (int r = 0; r < list->rowCount(); ++r)
+                values << list->item(r, 1)->text();
+            return values;
+        };
+        int enters = 0;
+        QObject::connect(editor->BtnEnter, &QPushButton::clicked, [&] { ++enters; });
+
+        // Each message is closed by the key under test, given to the message's own window.
+        QStringList shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || !box->isActiveWindow())
+                return;
+            shown << box->text();
+            test::Press(box, key);
+            if (box->isVisible()) {
+                ADD_FAILURE() << "the key did not close the message";
+                box->reject();
+            }
+        });
+        answer.start(5);
+
+        QTest::mouseClick(editor->BtnDone, Qt::LeftButton);
+        EXPECT_EQ(shown, refusals);
+        ASSERT_EQ(editor->focusWidget(), editor->BtnDone) << "the keyboard back on Done";
+        ASSERT_TRUE(test::KeyboardIn(editor->BtnDone));
+        test::Press(editor, key);
+        EXPECT_EQ(shown, refusals + refusals) << "Done pressed again, and refused again";
+        EXPECT_EQ(enters, 0);
+        EXPECT_EQ(table(), typed);
+
+        ASSERT_EQ(editor->focusWidget(), editor->BtnDone);
+        ASSERT_TRUE(test::KeyboardIn(editor->BtnDone));
+        QTest::keyClick(editor->windowHandle(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), editor->BtnCancel);
+        test::Press(editor, key);
+        EXPECT_EQ(enters, 0);
+        EXPECT_TRUE(editor.isNull() || !editor->isVisible()) << "Cancel closes the editor";
+        if (!editor.isNull() && editor->isVisible()) {
+            EXPECT_EQ(table(), typed);
+            editor->close();
+        }
+        EXPECT_EQ(window->document()->count(), 0u);
+        EXPECT_EQ(shown.size(), 4);
+    }
 }
 
 // Editing a copy there is no Enter to press: Return leaves the loaded values and adds nothing.

@@ -255,6 +255,37 @@ TEST_F(ExportDialog, ReturnPressesExportFromEveryKindOfControl)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// With the keyboard on All, Reset or Cancel, Return and keypad Enter press that button, as a click does,
+// and never Export: All and Reset set the boxes and the dialog stays, Cancel puts it away; no file is asked
+// for.
+TEST_F(ExportDialog, ReturnOnAnotherButtonPressesThatButtonNotExport)
+{
+    auto window = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->addSpecimen(test::Sampled("r1", SpectrumType::Reflective, 50.0));
+    front = window.get();
+    WinExport dialog;
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        dialog.showFor(window.get());
+        dialog.chooseFormat(ExportFormat::Kelvandrite5);
+        ASSERT_TRUE(dialog.BtnExport->isEnabled());
+        dialog.box(&Q::uv)->setChecked(false);
+        ASSERT_TRUE(test::PressIn(dialog.BtnAll, key));
+        EXPECT_TRUE(dialog.box(&Q::uv)->isChecked());
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.box(&Q::spectrum)->setChecked(false);
+        ASSERT_TRUE(test::PressIn(dialog.BtnReset, key));
+        EXPECT_FALSE(dialog.box(&Q::uv)->isChecked());
+        EXPECT_TRUE(dialog.box(&Q::spectrum)->isChecked());
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_TRUE(test::PressIn(dialog.BtnCancel, key));
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_TRUE(proposals.isEmpty()) << proposals.value(0).toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 // A specimen the format cannot write whole is left out of the file, and the user is told which once the
 // file is written.
 TEST_F(ExportDialog, WhatAnExportLeavesOutIsSaidOnceTheFileIsWritten)

@@ -10,6 +10,7 @@
 #include "model/CollectionDocument.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -113,7 +114,8 @@ TEST(LightSourceMaker, SeriesGoesToTheFrontCollectionOrANewOne)
     SetFrontCollectionProvider(nullptr);
 }
 
-// Return and keypad Enter press Create from every field and radio button, as a click does.
+// Return and keypad Enter press Create from every field and radio button, as a click does, and on Create
+// itself once.
 TEST(LightSourceMaker, ReturnCreatesFromEveryControl)
 {
     auto front = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
@@ -126,7 +128,7 @@ TEST(LightSourceMaker, ReturnCreatesFromEveryControl)
     maker.FldNumIllum->setText(QStringLiteral("2"));
     std::size_t made = 0;
     for (QWidget* control : std::initializer_list<QWidget*>{maker.FldInitialCCT, maker.FldCCTInc, maker.FldNumIllum,
-                                                            maker.RdoPlanckian, maker.RdoDSeries}) {
+                                                            maker.RdoPlanckian, maker.RdoDSeries, maker.BtnCreate}) {
         for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
             ASSERT_TRUE(test::PressIn(control, key)) << control->objectName().toStdString();
             made += 2;

@@ -140,6 +140,31 @@ TYPED_TEST(SpotWindow, ReturnMeasuresOutsideTheNotesAndTabLeavesThem)
     EXPECT_TRUE(this->messages.empty());
 }
 
+// With the keyboard on Start, Return and keypad Enter start polling, and on Stop they stop it, as a click
+// does: Measure is not pressed, though it may be enabled while polling, and nothing is filed.
+TYPED_TEST(SpotWindow, ReturnOnStartAndStopStartsAndStopsPolling)
+{
+    App& a = AppInstance();
+    a.InstrumentName = "i1Pro";
+    a.InstrumentConnected = true;
+    this->window.connectInstrument(std::make_unique<test::NamedAcquirer>("i1Pro"));
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        ASSERT_TRUE(this->window.BtnStartStop->isEnabled());
+        ASSERT_TRUE(test::PressIn(this->window.BtnStartStop, key));
+        EXPECT_TRUE(this->window.polling());
+        EXPECT_EQ(this->window.BtnStartStop->text(), QStringLiteral("Stop"));
+        ASSERT_EQ(QApplication::focusWidget(), this->window.BtnStartStop);
+        test::Press(&this->window, key);
+        EXPECT_FALSE(this->window.polling());
+        EXPECT_EQ(this->window.BtnStartStop->text(), QStringLiteral("Start"));
+    }
+    EXPECT_TRUE(this->filed().empty());
+    this->window.connectInstrument(nullptr);
+    a.InstrumentConnected = false;
+    EXPECT_TRUE(this->messages.empty());
+}
+
 // Every spot window sounds the same cues: note 90 after a reading that leaves more to take, note 72 after the
 // specimen is filed. Its editable boxes keep what is typed ("s" stays "s", never "space").
 TYPED_TEST(SpotWindow, CuesAreTheNotesAndBoxesKeepWhatIsTyped)

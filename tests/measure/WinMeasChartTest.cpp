@@ -452,6 +452,45 @@ TEST_F(ChartWindows, ReturnMeasuresWhileMeasureIsEnabledInEachChartWindow)
     }
 }
 
+// With the keyboard on Start, Return and keypad Enter start the run, and on Stop they stop it, as a click
+// does: Measure is not pressed, though it is enabled, and no patch is read.
+template <class W>
+void ReturnOnStartStopStartsAndStops(ChartWindows& t, const QString& chart)
+{
+    W window;
+    window.ChkAudio->setChecked(false);
+    FakeAcquirer* fake = t.Connect(window);
+    ASSERT_TRUE(window.openChartFile(chart));
+    fake->replies = {Reading(0.5)};
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        ASSERT_TRUE(window.BtnStartStop->isEnabled());
+        ASSERT_TRUE(test::PressIn(window.BtnStartStop, key));
+        ASSERT_TRUE(window.run().running());
+        EXPECT_EQ(window.BtnStartStop->text(), QStringLiteral("Stop"));
+        ASSERT_TRUE(window.BtnMeasure->isEnabled());
+        ASSERT_EQ(QApplication::focusWidget(), window.BtnStartStop);
+        test::Press(&window, key);
+        EXPECT_FALSE(window.run().running());
+        EXPECT_EQ(window.BtnStartStop->text(), QStringLiteral("Start"));
+    }
+    EXPECT_EQ(fake->replies.size(), 1u) << "no reading taken";
+    EXPECT_TRUE(t.FiledIds().empty());
+    EXPECT_TRUE(t.messages.empty()) << t.messages.front().toStdString();
+}
+
+TEST_F(ChartWindows, ReturnOnStartAndStopStartsAndStopsTheRun)
+{
+    {
+        SCOPED_TRACE("reflective");
+        ReturnOnStartStopStartsAndStops<WinMeasChartRefl>(*this, ChartFile(ChartType::Reflective, "refl.txt"));
+    }
+    {
+        SCOPED_TRACE("transmissive");
+        ReturnOnStartStopStartsAndStops<WinMeasChartTrans>(*this, ChartFile(ChartType::Transmissive, "trans.txt"));
+    }
+}
+
 TEST_F(ChartWindows, AnInstrumentReadOnlyByItsOwnButtonLeavesMeasureDisabled)
 {
     WinMeasChartRefl window;

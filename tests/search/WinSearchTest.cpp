@@ -241,6 +241,24 @@ TEST_F(WinSearchTest, ReturnPressesSearchFromItsFieldsAndLists)
     EXPECT_TRUE(messages.empty());
 }
 
+// With the keyboard on Clear, Return and keypad Enter press Clear, not Search: the search and its results go.
+TEST_F(WinSearchTest, ReturnOnClearClearsAndSearchesNothing)
+{
+    Collections c;
+    c.open("Paints", {Flat("Near", 0.51), Flat("Far", 0.9)});
+    WinSearch* search = WinSearchInstance();
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        search->ProcessPasteString(QString::fromStdString(SpecimenClipboardRecord(*Flat("Ref", 0.5))));
+        search->BtnSearch_Action();
+        ASSERT_TRUE(search->outcome().has_value());
+        ASSERT_TRUE(test::PressIn(search->findChild<QPushButton*>(QStringLiteral("BtnClear")), key));
+        EXPECT_FALSE(search->outcome().has_value());
+        EXPECT_EQ(search->findChild<QTableView*>(QStringLiteral("LstResults"))->model()->rowCount(), 0);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(WinSearchTest, ExportWritesTheSearchThatStands)
 {
     Collections c;
