@@ -210,16 +210,19 @@ TEST_F(WinDiffExportTest, ReturnOnAnotherButtonPressesThatButtonNotDone)
     fill();
     for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
         SCOPED_TRACE(test::NameOf(key));
-        WinDiffExport* d = WinDiffExportInstance();
+        QPointer<WinDiffExport> d(WinDiffExportInstance());
         ASSERT_TRUE(d->BtnDone->isEnabled());
         box(d, "ChkXYZ")->setChecked(false);
         ASSERT_TRUE(test::PressIn(d->BtnAll, key));
+        ASSERT_FALSE(d.isNull()) << "Done pressed: the dialog went";
         EXPECT_TRUE(box(d, "ChkXYZ")->isChecked());
         EXPECT_TRUE(d->isVisible());
         ASSERT_TRUE(test::PressIn(d->BtnReset, key));
+        ASSERT_FALSE(d.isNull()) << "Done pressed: the dialog went";
         EXPECT_FALSE(box(d, "ChkXYZ")->isChecked());
         EXPECT_TRUE(d->isVisible());
         ASSERT_TRUE(test::PressIn(d->BtnCancel, key));
+        ASSERT_FALSE(d.isNull()) << "Done pressed: the dialog went";
         EXPECT_FALSE(d->isVisible());
     }
     EXPECT_TRUE(dialogs->proposed.empty());

@@ -286,14 +286,14 @@ TEST_F(EditorWindow, ReturnOnDoneOrCancelPressesItAndKeepsTheTypedValues)
         QTest::mouseClick(editor->BtnEnter, Qt::LeftButton);
         QTableWidget* list = editor->LstData;
         ASSERT_EQ(list->rowCount(), 3);
-        const QStringList typed{QStringLiteral("0.25"), QStringLiteral("0.5"), QStringLiteral("0.75")};
+        const std::string typed = "0.25 0.5 0.75";
         for (int r = 0; r < 3; ++r)
-            list->item(r, 1)->setText(typed[r]);
+            list->item(r, 1)->setText(QString::fromStdString(typed).split(QLatin1Char(' '))[r]);
         const auto table = [&] {
             QStringList values;
             for (int r = 0; r < list->rowCount(); ++r)
                 values << list->item(r, 1)->text();
-            return values;
+            return values.join(QLatin1Char(' ')).toStdString();
         };
         int enters = 0;
         QObject::connect(editor->BtnEnter, &QPushButton::clicked, [&] { ++enters; });
