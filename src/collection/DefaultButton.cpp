@@ -150,8 +150,7 @@ public:
 
     void keyboardIn(QPushButton* button)
     {
-        // A dialog draws its own buttons so, and presses them.
-        if (button->window() != window_ || qobject_cast<QDialog*>(window_) != nullptr)
+        if (button->window() != window_ || inDialog())
             return;
         if (withKeyboard_ == button)
             return;
@@ -191,7 +190,8 @@ protected:
             return false;
         // A push button that has the keyboard takes Return itself once it is drawn as the one Return
         // presses; one that got the keyboard before its window had default buttons is pressed here.
-        if (QPushButton* focused = ButtonWithKeyboard(window_)) {
+        QPushButton* focused = inDialog() ? nullptr : ButtonWithKeyboard(window_);
+        if (focused != nullptr) {
             keyboardIn(focused);
             key->accept();
             focused->click();
@@ -210,6 +210,9 @@ protected:
     }
 
 private:
+    // A dialog draws its own buttons as the one Return presses, and presses them.
+    bool inDialog() const { return qobject_cast<const QDialog*>(window_) != nullptr; }
+
     // The window's default buttons drawn as such again.
     void giveBack()
     {
