@@ -319,11 +319,11 @@ struct MeasureToolChart {
     }
 };
 
-// The chart kind is told by its marks, RGB_R before CMYK_C, anywhere in the file but on its last line (a
-// file whose format line is its last has no data), and so is the 560-nm column that makes it a spectral file.
-// A spectrum that the format line shows beginning before the chart kind's field (right after the patch name,
-// or after three colorants in a chart marked for four) is read whole whatever the marks; the grid has a column
-// for each of its wavelengths.
+// The chart's marks, RGB_R before CMYK_C, count anywhere in the file but on its last line (a file whose
+// format line is its last has no data), and so does the 560-nm column that makes it a spectral file.
+// The spectrum begins where the format line shows it (right after the patch name, or after three or four
+// colorants) whatever the marks say, and is read whole; a column before it that may name one of its
+// wavelengths refuses the file.
 TEST_F(CgatsReader, MeasureToolChartKindByItsMarksBeforeTheLastLine)
 {
     const std::string rgbNames = "RGB_R\tRGB_G\tRGB_B\t", rgbValues = "255\t128\t0\t";
@@ -344,10 +344,12 @@ TEST_F(CgatsReader, MeasureToolChartKindByItsMarksBeforeTheLastLine)
         {"a CMYK chart, RGB_R on its last line only",
          {.colorantNames = cmykNames, .colorantValues = cmykValues, .lastLine = "DESCRIPTOR\t\"RGB_R from proof\""},
          ""},
+        // Four columns that name no wavelength before a grid that runs to the end of the line: the names
+        // settle where the spectrum begins, whatever the marks say.
         {"a density chart, CMYK_C on its last line only",
          {.colorantNames = densityNames, .colorantValues = densityValues,
           .lastLine = "DESCRIPTOR\t\"CMYK_C from proof\""},
-         std::string(kMeasureToolConversionError) + "the data format."},
+         ""},
         // Colorant names that end in digits make no grid of their own: the chart kind's field holds.
         {"an RGB chart of colorants RGB_R1 RGB_G1 RGB_B1",
          {.colorantNames = "RGB_R1\tRGB_G1\tRGB_B1\t", .colorantValues = rgbValues}, ""},
