@@ -26,15 +26,20 @@ std::string MeasureToolQuoted(std::string_view line)
     return std::string(line.substr(open + 1, close == std::string_view::npos ? close : close - open - 1));
 }
 
-// The wavelength a spectral column's name gives after its letters ("nm380" gives 380, "nm1000" 1000, and
-// "nm380.0" 380); nothing when the rest is no whole number (a fraction would put the values on another
-// grid) or has more digits than any wavelength.
-std::optional<std::int64_t> ColumnWavelength(std::string_view name)
+// The letters a spectral column's name begins with ("nm" of "nm380"), and the wavelength it gives after
+// them ("nm380" gives 380, "nm1000" 1000, and "nm380.0" 380); no wavelength when the rest is no whole number
+// (a fraction would put the values on another grid) or has more digits than any wavelength.
+std::string_view ColumnLetters(std::string_view name)
 {
     std::size_t begin = 0;
     while (begin < name.size() && (std::isalpha(static_cast<unsigned char>(name[begin])) || name[begin] == '_'))
         ++begin;
-    const auto wavelength = CgatsStrictInteger(name.substr(begin));
+    return name.substr(0, begin);
+}
+
+std::optional<std::int64_t> ColumnWavelength(std::string_view name)
+{
+    const auto wavelength = CgatsStrictInteger(name.substr(ColumnLetters(name).size()));
     if (!wavelength || *wavelength < 0 || *wavelength > 999'999'999)
         return std::nullopt;
     return wavelength;
@@ -113,9 +118,11 @@ std::optional<ColumnGrid> GridFrom(const std::vector<std::string_view>& fields, 
 
 // Where the spectrum of a format line may begin: after the sample number and name, and after no colorant
 // columns, the three of an RGB chart or the four of a CMYK chart. A place is taken when the columns from it
-// to the end of the line are a grid and no column before it names, in any form, a wavelength of that grid or
-// the one a step before it: such a column may be the spectrum's own, and its value would be dropped or read
-// as a colorant. Colorant names that end in digits ("RGB_R1", "R8", "C100") name no wavelength of a grid.
+// to the end of the line are a grid and no column before it may be the spectrum's own, its value dropped or
+// read as a colorant: none is named as the spectrum's columns are (its letters and a wavelength, such as
+// nm540 before a gap and nm560), and none names, in any form, a wavelength of the grid or the one a step
+// before it (" nm500", "500nm", C0 before a grid from 20 nm by 20). Colorant names that end in digits
+// ("RGB_R1", "R8", "C100") name no wavelength of a grid.
 // At most two places are taken (one grid whose every value is named, and one whose format names fewer
 // wavelengths than its rows hold values): which of them the file means, its rows' field count tells.
 std::vector<ColumnGrid> SpectrumPlaces(const std::vector<std::string_view>& fields)
@@ -126,9 +133,13 @@ std::vector<ColumnGrid> SpectrumPlaces(const std::vector<std::string_view>& fiel
         if (!grid)
             continue;
         const auto ofTheGrid = [&](std::int64_t w) { return grid->holds(w) || w == grid->start - grid->step; };
+        const std::string_view letters = ColumnLetters(FieldAt(fields, f));
         bool clear = true;
-        for (std::size_t k = 1; k < f && clear; ++k)
-            clear = !DigitsInNameAny(FieldAt(fields, k), ofTheGrid);
+        for (std::size_t k = 1; k < f && clear; ++k) {
+            const std::string_view name = FieldAt(fields, k);
+            clear = !(ColumnWavelength(name) && EqualsIgnoreCase(ColumnLetters(name), letters)) &&
+                    !DigitsInNameAny(name, ofTheGrid);
+        }
         if (clear)
             places.push_back(*grid);
     }
@@ -175,9 +186,6 @@ private:
     std::string_view line_;
     std::vector<std::string_view> fields_;
 
-    // Where the chart kind's marks put the spectrum: heard only where the format line and the rows leave two
-    // places.
-    std::size_t chartSpectralField_ = 3;
     // Where the latest format line lets the spectrum begin, and the place its rows have settled on.
     std::vector<ColumnGrid> places_;
     std::optional<std::size_t> settled_;
@@ -210,10 +218,6 @@ TextImportResult MeasureToolReader::run()
         result.message = std::string(kMeasureToolNoSpectralData);
         return result;
     }
-    if (HoldsMarkBeforeLastLine(bytes_, "RGB_R"))
-        chartSpectralField_ = 6;
-    else if (HoldsMarkBeforeLastLine(bytes_, "CMYK_C"))
-        chartSpectralField_ = 7;
 
     // The first NUMBER_OF_SETS line, its keyword at the very start of the line and followed by a TAB.
     {
@@ -330,18 +334,15 @@ bool MeasureToolReader::formatLine()
 }
 
 // The place of the spectrum in a data row of the given field count. Where the format line leaves two
-// places, the row's field count tells them apart (the one whose every value the format names has as many
-// fields as the format line, the other its colorants and its value count); a row of another length is
-// settled by the chart's mark where the mark names one of them. Nothing when neither says.
+// places, the row's field count tells them apart: the one whose every value the format names has as many
+// fields as the format line, the other its colorants and its value count. A row of another length leaves
+// the doubt: the chart's marks cannot settle it, since a patch name or a header text holds them as well.
 std::optional<std::size_t> MeasureToolReader::placeFor(std::size_t rowFields) const
 {
     if (places_.size() == 1)
         return 0;
     for (std::size_t i = 0; i < places_.size(); ++i)
         if (rowFields == places_[i].first - 1 + places_[i].count)
-            return i;
-    for (std::size_t i = 0; i < places_.size(); ++i)
-        if (places_[i].first == chartSpectralField_)
             return i;
     return std::nullopt;
 }
@@ -363,7 +364,7 @@ bool MeasureToolReader::dataRows()
         // Every row of a file whose format leaves two places must be read at the same one.
         const auto place = placeFor(fields_.size());
         if (!place || (settled_ && *place != *settled_))
-            return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value 0");
+            return refuse(std::string(kMeasureToolConversionError) + s->Id1 + " value 0");
         settled_ = place;
         const ColumnGrid* grid = &places_[*place];
         s->Type = SpectrumType::Reflective;
@@ -371,7 +372,7 @@ bool MeasureToolReader::dataRows()
         s->DataEnd = grid->end;
         s->DataInc = grid->step;
         if (!s->ResizeSampledData(static_cast<std::int64_t>(grid->count)))
-            return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value " +
+            return refuse(std::string(kMeasureToolConversionError) + s->Id1 + " value " +
                           std::to_string(kMaxSampledValues));
         for (std::size_t k = 0; k < grid->count; ++k) {
             const auto v = CgatsStrictNumber(FieldAt(fields_, grid->first + k));
