@@ -1,6 +1,6 @@
 // MeasureTool text: a CGATS-like header of TAB-separated keyword lines, one format line naming the
 // columns, and one data row per specimen: the sample number, the name, the colorants of the chart (none,
-// three RGB or four CMYK) and the spectrum. Where the spectrum begins is read from the whole format line,
+// three RGB, four CMYK) and the spectrum. Where the spectrum begins is read from the whole format line,
 // its wavelengths from the numbers that end the column names; a format line that leaves it in doubt
 // refuses the file, so that no value is ever read at a wavelength it was not measured at.
 #include "files/CgatsReader.h"
@@ -116,19 +116,43 @@ std::optional<ColumnGrid> GridFrom(const std::vector<std::string_view>& fields, 
     return grid;
 }
 
-// Where the spectrum of a format line may begin: after the sample number and name, and after no colorant
-// columns, the three of an RGB chart or the four of a CMYK chart. A place is taken when the columns from it
-// to the end of the line are a grid and no column before it may be the spectrum's own, its value dropped or
-// read as a colorant: none is named as the spectrum's columns are (its letters and a wavelength, such as
-// nm540 before a gap and nm560), and none names, in any form, a wavelength of the grid or the one a step
-// before it (" nm500", "500nm", C0 before a grid from 20 nm by 20). Colorant names that end in digits
-// ("RGB_R1", "R8", "C100") name no wavelength of a grid.
-// At most two places are taken (one grid whose every value is named, and one whose format names fewer
-// wavelengths than its rows hold values): which of them the file means, its rows' field count tells.
+// Where the spectrum of a format line may begin. It runs to the end of the line, after the sample number and
+// name and the chart's colorant columns (none, the three of an RGB chart, the four of a CMYK chart, or as
+// many as another chart has). A place is taken when the columns from it to the end of the line are a grid
+// and no column before it may be the spectrum's own, its value dropped or read as a colorant: none is named
+// as the spectrum's columns are (its letters and a wavelength, such as nm540 before a gap and nm560), none
+// gives a wavelength of the grid or the one a step before it, and none names one in another form (" nm500",
+// "500nm", C0 before a grid from 20 nm by 20). Colorant names that end in digits ("RGB_R1", "R8", "C100")
+// name no wavelength of a grid, and stay colorants.
+//
+// Only two places can be taken: the first of the names before the last that rise in one step to it, and
+// the last but one (a grid of two columns). From any place after the first, the column before it gives the
+// wavelength a step before; from any place before it, a name stands off the grid. When both are taken, one
+// is a grid whose every value is named and the other one whose format names fewer wavelengths than its rows
+// hold values: which of them the file means, its rows' field count tells.
 std::vector<ColumnGrid> SpectrumPlaces(const std::vector<std::string_view>& fields)
 {
     std::vector<ColumnGrid> places;
-    for (const std::size_t f : {std::size_t{3}, std::size_t{6}, std::size_t{7}}) {
+    const std::size_t n = fields.size();
+    if (n < 4)
+        return places;
+    // The first field of the run of names that rise in one step to field n - 1.
+    std::size_t run = n - 1;
+    if (const auto last = ColumnWavelength(FieldAt(fields, n - 1))) {
+        std::optional<std::int64_t> step;
+        std::int64_t next = *last;
+        while (run > 3) {
+            const auto w = ColumnWavelength(FieldAt(fields, run - 1));
+            if (!w || *w >= next || (step && next - *w != *step))
+                break;
+            step = next - *w;
+            next = *w;
+            --run;
+        }
+    }
+    const std::size_t tries[] = {run, n - 1};
+    for (std::size_t t = 0; t < (run == n - 1 ? 1u : 2u); ++t) {
+        const std::size_t f = tries[t];
         const auto grid = GridFrom(fields, f);
         if (!grid)
             continue;
@@ -137,7 +161,8 @@ std::vector<ColumnGrid> SpectrumPlaces(const std::vector<std::string_view>& fiel
         bool clear = true;
         for (std::size_t k = 1; k < f && clear; ++k) {
             const std::string_view name = FieldAt(fields, k);
-            clear = !(ColumnWavelength(name) && EqualsIgnoreCase(ColumnLetters(name), letters)) &&
+            const auto w = ColumnWavelength(name);
+            clear = !(w && (EqualsIgnoreCase(ColumnLetters(name), letters) || ofTheGrid(*w))) &&
                     !DigitsInNameAny(name, ofTheGrid);
         }
         if (clear)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -155,9 +156,9 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
             colorants.assign(k, "X"), colorantWhat = "X";
         break;
     }
-    case 1: // two or five columns: no chart has them
-        colorants.assign(pick(2) == 0 ? 2 : 5, "X");
-        colorantWhat = std::to_string(colorants.size()) + " columns";
+    case 1: // one, two or five columns, as a chart of other colorants has them
+        colorants.assign(std::array{1, 2, 5}[pick(3)], "X");
+        colorantWhat = std::to_string(colorants.size()) + " X columns";
         break;
     case 2:
     case 3: colorantWhat = "none"; break; // a spectral chart, as the program's export writes
@@ -167,16 +168,17 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
         colorantWhat = set.what;
     }
     }
-    bool grid = colorants.size() == 0 || colorants.size() == 3 || colorants.size() == 4;
-    std::string kind = colorants.empty() ? "spectral chart" : colorants.size() == 3 ? "RGB chart" : "CMYK chart";
+    bool grid = true;
+    std::string kind = colorants.empty()        ? "spectral chart"
+                       : colorants.size() == 3 ? "RGB chart"
+                       : colorants.size() == 4 ? "CMYK chart"
+                                               : "chart of other colorants";
     for (const auto& name : colorants) {
         if (NamesOfTheGrid(name, c.start, c.step, c.count))
             grid = false, kind = "a column before the spectrum names a wavelength of its grid";
         if (SpectralForm(name, form))
             grid = false, kind = "a column before the spectrum named as its columns are";
     }
-    if (colorants.size() != 0 && colorants.size() != 3 && colorants.size() != 4)
-        kind = "colorant columns of no chart";
 
     // The spectral columns: every wavelength named, the format naming fewer (its last names left out but the
     // last), a name left out with its values (a gap), or a column repeated.
@@ -186,6 +188,7 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
         valued.push_back(c.start + c.step * static_cast<std::int64_t>(k));
     named = valued;
     std::string layout = "every wavelength named";
+    std::size_t repeated = SIZE_MAX; // the value column that repeats a wavelength holds a value of its own
     bool extraField = false;
     switch (pick(8)) {
     case 0:
@@ -209,6 +212,7 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
         const std::size_t at = pick(c.count);
         named.insert(named.begin() + static_cast<std::ptrdiff_t>(at), named[at]);
         valued = named;
+        repeated = at;
         layout = "a repeated column";
         grid = false;
         kind = "names off the grid";
@@ -238,8 +242,8 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
         std::string row = std::to_string(r) + "\t" + (quoted ? "\"" + name + "\"" : name);
         for (std::size_t i = 0; i < colorants.size(); ++i)
             row.append("\t").append(std::to_string(100 + 50 * i + static_cast<std::size_t>(r)));
-        for (const auto w : valued)
-            row.append("\t").append(EncodedValue(r, w));
+        for (std::size_t k = 0; k < valued.size(); ++k)
+            row.append("\t").append(EncodedValue(k == repeated ? r + 5 : r, valued[k]));
         if (extraField)
             row += "\t999";
         dataRows.push_back(row);

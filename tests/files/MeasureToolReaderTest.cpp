@@ -60,13 +60,16 @@ bool ConversionRefusal(const TextImportResult& r)
     return ::testing::AssertionSuccess();
 }
 
-// Generated charts over colorant sets, patch names, grids from two columns, header marks, gaps, repeats,
+// Generated charts (6,000 on a fixed seed, named by a failure) over colorant sets, patch names, grids from two columns, header marks, gaps, repeats,
 // formats naming fewer wavelengths than the rows hold and line ends. The oracle is the chart's own layout:
 // what it is, not how the reader finds it.
 TEST_F(MeasureToolReader, GeneratedChartsAreReadRightOrRefused)
 {
-    constexpr std::uint64_t kSeed = 20270101;
-    constexpr int kCharts = 6000;
+    // A longer run: KV_MEASURETOOL_CHARTS (and KV_MEASURETOOL_SEED) in the environment.
+    const char* charts = std::getenv("KV_MEASURETOOL_CHARTS");
+    const char* seed = std::getenv("KV_MEASURETOOL_SEED");
+    const std::uint64_t kSeed = seed ? std::strtoull(seed, nullptr, 10) : 20270101;
+    const int kCharts = charts ? std::atoi(charts) : 6000;
     std::mt19937_64 random(kSeed);
     std::map<std::string, int> read, refused;
     int failures = 0;
