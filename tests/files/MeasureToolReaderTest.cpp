@@ -106,9 +106,9 @@ TEST_F(MeasureToolReader, GeneratedChartsAreReadRightOrRefused)
 
 // A chart of the given format names (after SampleID and SAMPLE_NAME) whose rows hold, column by column, the
 // value of the wavelength given, or a colorant's value where it is 0; two rows, the first named `patch`, the
-// second P2.
+// second P2 (its columns those of `second` when given).
 std::string Chart(const std::vector<std::string>& names, const std::vector<std::int64_t>& columns,
-                  const std::string& patch = "P1")
+                  const std::string& patch = "P1", const std::vector<std::int64_t>& second = {})
 {
     std::string format = "SampleID\tSAMPLE_NAME";
     for (const auto& name : names)
@@ -116,7 +116,7 @@ std::string Chart(const std::vector<std::string>& names, const std::vector<std::
     std::vector<std::string> rows;
     for (int r = 1; r <= 2; ++r) {
         std::string row = std::to_string(r) + "\t\"" + (r == 1 ? patch : "P2") + "\"";
-        for (const auto w : columns)
+        for (const auto w : r == 2 && !second.empty() ? second : columns)
             row.append("\t").append(w == 0 ? std::string("255") : EncodedValue(r, w));
         rows.push_back(row);
     }
@@ -198,6 +198,9 @@ TEST_F(MeasureToolReader, WhereTheNamesLeaveADoubtTheFileIsRefused)
         {"names that two layouts fit, rows that fit neither",
          Chart(ties, rgb + std::vector<std::int64_t>{530, 570, 0}, "nm560"), 0, 0, 0,
          std::string(kMeasureToolConversionError) + "nm560 value 0"},
+        {"names that two layouts fit, a row of each",
+         Chart(ties, Wavelengths(500, 10, 570), "nm560", rgb + std::vector<std::int64_t>{530, 570}), 0, 0, 0,
+         std::string(kMeasureToolConversionError) + "P2 value 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
