@@ -125,11 +125,11 @@ std::optional<ColumnGrid> GridFrom(const std::vector<std::string_view>& fields, 
 // "500nm", C0 before a grid from 20 nm by 20). Colorant names that end in digits ("RGB_R1", "R8", "C100")
 // name no wavelength of a grid, and stay colorants.
 //
-// Only two places can be taken: the first of the names before the last that rise in one step to it, and
-// the last but one (a grid of two columns). From any place after the first, the column before it gives the
-// wavelength a step before; from any place before it, a name stands off the grid. When both are taken, one
-// is a grid whose every value is named and the other one whose format names fewer wavelengths than its rows
-// hold values: which of them the file means, its rows' field count tells.
+// Only two places can be taken: the first of the names that rise in one step to the last but one, and the
+// last but one itself (a grid of two columns). From any place between them, the column before it gives the
+// wavelength a step before; from any place before the first, a name stands off the grid. When both are
+// taken, one is a grid whose every value is named and the other one whose format names fewer wavelengths
+// than its rows hold values: which of them the file means, its rows' field count tells.
 std::vector<ColumnGrid> SpectrumPlaces(const std::vector<std::string_view>& fields)
 {
     std::vector<ColumnGrid> places;
