@@ -1,6 +1,8 @@
 // MeasureTool text: a CGATS-like header of TAB-separated keyword lines, one format line naming the
-// columns, and one data row per specimen. Columns are found by position: the chart kind fixes where the
-// spectrum begins, and the wavelengths come from the numbers that end the column names.
+// columns, and one data row per specimen: the sample number, the name, the colorants of the chart (none,
+// three RGB, four CMYK) and the spectrum. Where the spectrum begins is read from the whole format line,
+// its wavelengths from the numbers that end the column names; a format line that leaves it in doubt
+// refuses the file, so that no value is ever read at a wavelength it was not measured at.
 #include "files/CgatsReader.h"
 
 #include "base/TextLines.h"
@@ -24,67 +26,149 @@ std::string MeasureToolQuoted(std::string_view line)
     return std::string(line.substr(open + 1, close == std::string_view::npos ? close : close - open - 1));
 }
 
-// The wavelength a spectral column's name gives after its letters ("nm380" gives 380, "nm1000" 1000, and
-// "nm380.0" 380); nothing when the rest is no whole number (a fraction would put the values on another
-// grid) or has more digits than any wavelength.
-std::optional<std::int64_t> ColumnWavelength(std::string_view name)
+// The letters a spectral column's name begins with ("nm" of "nm380"), and the wavelength it gives after
+// them ("nm380" gives 380, "nm1000" 1000, and "nm380.0" 380); no wavelength when the rest is no whole number
+// (a fraction would put the values on another grid) or has more digits than any wavelength.
+std::string_view ColumnLetters(std::string_view name)
 {
     std::size_t begin = 0;
     while (begin < name.size() && (std::isalpha(static_cast<unsigned char>(name[begin])) || name[begin] == '_'))
         ++begin;
-    const auto wavelength = CgatsStrictInteger(name.substr(begin));
+    return name.substr(0, begin);
+}
+
+std::optional<std::int64_t> ColumnWavelength(std::string_view name)
+{
+    const auto wavelength = CgatsStrictInteger(name.substr(ColumnLetters(name).size()));
     if (!wavelength || *wavelength < 0 || *wavelength > 999'999'999)
         return std::nullopt;
     return wavelength;
 }
 
-// The first run of digits in a column's name, whatever stands around it (" nm380", "380nm", "nm380.5" and a
-// quoted "nm380" each give 380): what a person reads as the column's wavelength where the reader's own rule
-// does not take the name.
-std::optional<std::int64_t> DigitsInName(std::string_view name)
+// Whether any run of digits in a column's name, whatever stands around it (" nm380", "380nm", "nm380.5", a
+// quoted "nm380", "C100"), is one of the wavelengths given: what a person may read as the column's
+// wavelength where the reader's own rule does not take the name.
+template <typename Named>
+bool DigitsInNameAny(std::string_view name, Named named)
 {
-    std::size_t begin = 0;
-    while (begin < name.size() && !std::isdigit(static_cast<unsigned char>(name[begin])))
-        ++begin;
-    std::size_t end = begin;
-    while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end])))
-        ++end;
-    if (begin == end || end - begin > 9)
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (std::size_t i = begin; i < end; ++i)
-        value = value * 10 + (name[i] - '0');
-    return value;
+    std::size_t at = 0;
+    while (at < name.size()) {
+        if (!std::isdigit(static_cast<unsigned char>(name[at]))) {
+            ++at;
+            continue;
+        }
+        while (at < name.size() && name[at] == '0' && at + 1 < name.size() &&
+               std::isdigit(static_cast<unsigned char>(name[at + 1])))
+            ++at;
+        std::size_t end = at;
+        while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end])))
+            ++end;
+        // More than nine digits after the leading zeros is beyond every wavelength a name gives.
+        if (end - at <= 9) {
+            std::int64_t value = 0;
+            for (std::size_t i = at; i < end; ++i)
+                value = value * 10 + (name[i] - '0');
+            if (named(value))
+                return true;
+        }
+        at = end;
+    }
+    return false;
 }
 
-// A spectral grid as the format line shows it from one column on: its first, second and last wavelengths
-// rising in whole steps, within the reader's limit of sampled values, a column for each wavelength.
+// The spectrum as the format line shows it from one field to its end: the first two names give its start
+// and step, the last its end; every name but the last stands at its own place on that grid, and the last
+// may stand further on (a format naming fewer wavelengths than its rows hold values, read by the value
+// count). Within the reader's limit of sampled values.
 struct ColumnGrid {
+    std::size_t first = 0; // the 1-based field of the first spectral column
     std::int64_t start = 0;
     std::int64_t step = 0;
     std::int64_t end = 0;
-    std::size_t count = 0;
+    std::size_t count = 0; // the values of a row
+    bool holds(std::int64_t w) const { return w >= start && w <= end && (w - start) % step == 0; }
 };
 
 std::optional<ColumnGrid> GridFrom(const std::vector<std::string_view>& fields, std::size_t f)
 {
     if (fields.size() < f + 1)
         return std::nullopt;
+    const std::size_t names = fields.size() - f + 1;
     const auto first = ColumnWavelength(FieldAt(fields, f));
     const auto second = ColumnWavelength(FieldAt(fields, f + 1));
     const auto last = ColumnWavelength(FieldAt(fields, fields.size()));
     if (!first || !second || !last)
         return std::nullopt;
-    ColumnGrid grid{*first, *second - *first, *last, 0};
-    // A step of 0, falling wavelengths, an end between two steps or more columns than wavelengths would put
-    // values at wavelengths they were not measured at.
+    ColumnGrid grid{f, *first, *second - *first, *last, 0};
+    // A step of 0, falling wavelengths or an end between two steps would put values at wavelengths they were
+    // not measured at.
     if (grid.step <= 0 || grid.end < grid.start || (grid.end - grid.start) % grid.step != 0)
         return std::nullopt;
     const std::int64_t count = (grid.end - grid.start) / grid.step + 1;
-    if (count > kMaxSampledValues || static_cast<std::size_t>(count) != fields.size() - f + 1)
+    if (count > kMaxSampledValues || static_cast<std::size_t>(count) < names)
         return std::nullopt;
     grid.count = static_cast<std::size_t>(count);
+    // A name off its place (a gap, a repeat, a wavelength out of order) leaves the file's values without a
+    // wavelength the reader can be sure of.
+    for (std::size_t k = 2; k + 1 < names; ++k)
+        if (ColumnWavelength(FieldAt(fields, f + k)) != grid.start + static_cast<std::int64_t>(k) * grid.step)
+            return std::nullopt;
     return grid;
+}
+
+// Where the spectrum of a format line may begin. It runs to the end of the line, after the sample number and
+// name and the chart's colorant columns (none, the three of an RGB chart, the four of a CMYK chart, or as
+// many as another chart has). A place is taken when the columns from it to the end of the line are a grid
+// and no column before it may be the spectrum's own, its value dropped or read as a colorant: none is named
+// as the spectrum's columns are (its letters and a wavelength, such as nm540 before a gap and nm560), none
+// gives a wavelength of the grid or the one a step before it, and none names one in another form (" nm500",
+// "500nm", C0 before a grid from 20 nm by 20). Colorant names that end in digits ("RGB_R1", "R8", "C100")
+// name no wavelength of a grid, and stay colorants.
+//
+// Only two places can be taken: the first of the names that rise in one step to the last but one, and the
+// last but one itself (a grid of two columns). From any place between them, the column before it gives the
+// wavelength a step before; from any place before the first, a name stands off the grid. When both are
+// taken, one is a grid whose every value is named and the other one whose format names fewer wavelengths
+// than its rows hold values: which of them the file means, its rows' field count tells.
+std::vector<ColumnGrid> SpectrumPlaces(const std::vector<std::string_view>& fields)
+{
+    std::vector<ColumnGrid> places;
+    const std::size_t n = fields.size();
+    if (n < 4)
+        return places;
+    // The first field of the run of names that rise in one step to field n - 1.
+    std::size_t run = n - 1;
+    if (const auto last = ColumnWavelength(FieldAt(fields, n - 1))) {
+        std::optional<std::int64_t> step;
+        std::int64_t next = *last;
+        while (run > 3) {
+            const auto w = ColumnWavelength(FieldAt(fields, run - 1));
+            if (!w || *w >= next || (step && next - *w != *step))
+                break;
+            step = next - *w;
+            next = *w;
+            --run;
+        }
+    }
+    const std::size_t tries[] = {run, n - 1};
+    for (std::size_t t = 0; t < (run == n - 1 ? 1u : 2u); ++t) {
+        const std::size_t f = tries[t];
+        const auto grid = GridFrom(fields, f);
+        if (!grid)
+            continue;
+        const auto ofTheGrid = [&](std::int64_t w) { return grid->holds(w) || w == grid->start - grid->step; };
+        const std::string_view letters = ColumnLetters(FieldAt(fields, f));
+        bool clear = true;
+        for (std::size_t k = 1; k < f && clear; ++k) {
+            const std::string_view name = FieldAt(fields, k);
+            const auto w = ColumnWavelength(name);
+            clear = !(w && (EqualsIgnoreCase(ColumnLetters(name), letters) || ofTheGrid(*w))) &&
+                    !DigitsInNameAny(name, ofTheGrid);
+        }
+        if (clear)
+            places.push_back(*grid);
+    }
+    return places;
 }
 
 std::string PadTwo(std::string part)
@@ -107,6 +191,7 @@ private:
     // Next line that is not empty once trimmed, split at TABs; false at the end of the file.
     bool nextNonEmptyLine();
     bool formatLine();
+    std::optional<std::size_t> placeFor(std::size_t rowFields) const;
     bool dataRows();
     void measurementSource(const std::string& value);
 
@@ -126,17 +211,13 @@ private:
     std::string_view line_;
     std::vector<std::string_view> fields_;
 
-    // Where the chart kind's marks put the spectrum, and where the format line shows it begins.
-    std::size_t chartSpectralField_ = 3;
-    std::size_t firstSpectralField_ = 3;
+    // Where the latest format line lets the spectrum begin, and the place its rows have settled on.
+    std::vector<ColumnGrid> places_;
+    std::optional<std::size_t> settled_;
     std::size_t sets_ = 0;
     std::size_t rowsRead_ = 0;
     bool gridRead_ = false;
     bool blockRead_ = false; // a BEGIN_DATA line met
-    std::int64_t start_ = 0;
-    std::int64_t step_ = 0;
-    std::int64_t end_ = 0;
-    std::size_t valueCount_ = 0;
     // The header's values: the same for every specimen, whichever line came first.
     Specimen header_;
 };
@@ -162,10 +243,6 @@ TextImportResult MeasureToolReader::run()
         result.message = std::string(kMeasureToolNoSpectralData);
         return result;
     }
-    if (HoldsMarkBeforeLastLine(bytes_, "RGB_R"))
-        chartSpectralField_ = 6;
-    else if (HoldsMarkBeforeLastLine(bytes_, "CMYK_C"))
-        chartSpectralField_ = 7;
 
     // The first NUMBER_OF_SETS line, its keyword at the very start of the line and followed by a TAB.
     {
@@ -273,34 +350,26 @@ bool MeasureToolReader::formatLine()
     const std::string conversionError = std::string(kMeasureToolConversionError) + "the data format.";
     if (!nextNonEmptyLine())
         return refuse(conversionError);
-    auto grid = GridFrom(fields_, chartSpectralField_);
-    if (!grid)
+    places_ = SpectrumPlaces(fields_);
+    if (places_.empty())
         return refuse(conversionError);
-    // A mark met outside the colorant columns (a patch named "RGB_Red") or three colorants where the mark
-    // says four make the chart kind's field fall inside the spectrum: the columns before it that name the
-    // grid's earlier wavelengths belong to it. Colorant names that end in digits ("RGB_R1", "C100") name none.
-    std::size_t f = chartSpectralField_;
-    while (f > 3 && grid->count < static_cast<std::size_t>(kMaxSampledValues) &&
-           ColumnWavelength(FieldAt(fields_, f - 1)) == grid->start - grid->step) {
-        --f;
-        grid->start -= grid->step;
-        ++grid->count;
-    }
-    // Columns further before that name those wavelengths in a form the reader does not take (" nm380",
-    // "380nm") are a spectrum that begins before them: reading on would drop its first values unsaid, so the
-    // file is refused as one whose names the reader cannot take.
-    for (std::size_t k = 3; k < f; ++k) {
-        const auto named = DigitsInName(FieldAt(fields_, k));
-        if (named && *named == grid->start - static_cast<std::int64_t>(f - k) * grid->step)
-            return refuse(conversionError);
-    }
-    firstSpectralField_ = f;
-    start_ = grid->start;
-    step_ = grid->step;
-    end_ = grid->end;
-    valueCount_ = grid->count;
+    settled_.reset();
     gridRead_ = true;
     return true;
+}
+
+// The place of the spectrum in a data row of the given field count. Where the format line leaves two
+// places, the row's field count tells them apart: the one whose every value the format names has as many
+// fields as the format line, the other its colorants and its value count. A row of another length leaves
+// the doubt: the chart's marks cannot settle it, since a patch name or a header text holds them as well.
+std::optional<std::size_t> MeasureToolReader::placeFor(std::size_t rowFields) const
+{
+    if (places_.size() == 1)
+        return 0;
+    for (std::size_t i = 0; i < places_.size(); ++i)
+        if (rowFields == places_[i].first - 1 + places_[i].count)
+            return i;
+    return std::nullopt;
 }
 
 bool MeasureToolReader::dataRows()
@@ -313,20 +382,28 @@ bool MeasureToolReader::dataRows()
             return refuse(RefusalAt(kCgatsCutBlock, reader_.lineNumber()));
         if (EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA"))
             return true;
+        auto s = std::make_shared<Specimen>();
+        s->Id1 = NameField(FieldAt(fields_, 2));
         if (!gridRead_)
             return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value 0");
-        auto s = std::make_shared<Specimen>();
+        // Every row of a file whose format leaves two places must be read at the same one.
+        const auto place = placeFor(fields_.size());
+        if (!place || (settled_ && *place != *settled_))
+            return refuse(std::string(kMeasureToolConversionError) + s->Id1 + " value 0");
+        settled_ = place;
+        const ColumnGrid* grid = &places_[*place];
         s->Type = SpectrumType::Reflective;
-        s->Id1 = NameField(FieldAt(fields_, 2));
-        s->DataStart = start_;
-        s->DataEnd = end_;
-        s->DataInc = step_;
-        s->ResizeSampledData(static_cast<std::int64_t>(valueCount_));
-        for (std::size_t k = 0; k < valueCount_; ++k) {
-            const auto v = CgatsStrictNumber(FieldAt(fields_, firstSpectralField_ + k));
+        s->DataStart = grid->start;
+        s->DataEnd = grid->end;
+        s->DataInc = grid->step;
+        if (!s->ResizeSampledData(static_cast<std::int64_t>(grid->count)))
+            return refuse(std::string(kMeasureToolConversionError) + s->Id1 + " value " +
+                          std::to_string(kMaxSampledValues));
+        for (std::size_t k = 0; k < grid->count; ++k) {
+            const auto v = CgatsStrictNumber(FieldAt(fields_, grid->first + k));
             if (!v)
                 return refuse(RefusalAt(kCgatsNotANumber, reader_.lineNumber(),
-                                        "nm" + std::to_string(start_ + step_ * static_cast<std::int64_t>(k))));
+                                        "nm" + std::to_string(grid->start + grid->step * static_cast<std::int64_t>(k))));
             s->DataOriginal[k] = *v;
         }
         s->DrawWithSpecColor = settings_.drawWithSpecimenColor;

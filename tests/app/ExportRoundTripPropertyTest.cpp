@@ -73,9 +73,10 @@ double EdgeValue(std::mt19937_64& random)
     }
 }
 
-// Pieces of names. No piece, and no run of them, spells SPECTRAL_NM or ColorBurst (see the top).
+// Pieces of names. No piece, and no run of them, spells SPECTRAL_NM or ColorBurst (see the top). RGB_R and
+// CMYK_C are the marks of MeasureTool's colorant columns: a specimen so named is exported like any other.
 const std::vector<std::string> kNamePieces{"a", "K", "x", "7", " ", "\"", "'", "\t", ",", "\r\n", "\n", "\r",
-                                           "é", "Ω", "中", "ß", "ж", "-", ";", "#"};
+                                           "é", "Ω", "中", "ß", "ж", "-", ";", "#", "RGB_R", "CMYK_C"};
 
 std::string Name(std::mt19937_64& random)
 {

@@ -319,12 +319,11 @@ struct MeasureToolChart {
     }
 };
 
-// The chart kind is told by its marks, RGB_R before CMYK_C, anywhere in the file but on its last line (a
-// file whose format line is its last has no data), and so is the 560-nm column that makes it a spectral file.
-// A spectrum that the format line shows beginning before the chart kind's field (right after the patch name,
-// or after three colorants in a chart marked for four) is read whole whatever the marks; the grid has a column
-// for each of its wavelengths.
-TEST_F(CgatsReader, MeasureToolChartKindByItsMarksBeforeTheLastLine)
+// The spectrum begins where the format line shows it (right after the patch name, or after three or four
+// colorants) whatever a chart's marks (RGB_R, CMYK_C) say or wherever they stand, and is read whole; a column
+// before it that may be one of its own refuses the file. The 560-nm column that makes it a spectral file
+// counts anywhere but on the file's last line (a file whose format line is its last has no data).
+TEST_F(CgatsReader, MeasureToolChartsWhateverTheirMarksSay)
 {
     const std::string rgbNames = "RGB_R\tRGB_G\tRGB_B\t", rgbValues = "255\t128\t0\t";
     const std::string cmykNames = "CMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\t", cmykValues = "100\t40\t0\t10\t";
@@ -344,10 +343,12 @@ TEST_F(CgatsReader, MeasureToolChartKindByItsMarksBeforeTheLastLine)
         {"a CMYK chart, RGB_R on its last line only",
          {.colorantNames = cmykNames, .colorantValues = cmykValues, .lastLine = "DESCRIPTOR\t\"RGB_R from proof\""},
          ""},
+        // Four columns that name no wavelength before a grid that runs to the end of the line: the names
+        // settle where the spectrum begins, whatever the marks say.
         {"a density chart, CMYK_C on its last line only",
          {.colorantNames = densityNames, .colorantValues = densityValues,
           .lastLine = "DESCRIPTOR\t\"CMYK_C from proof\""},
-         std::string(kMeasureToolConversionError) + "the data format."},
+         ""},
         // Colorant names that end in digits make no grid of their own: the chart kind's field holds.
         {"an RGB chart of colorants RGB_R1 RGB_G1 RGB_B1",
          {.colorantNames = "RGB_R1\tRGB_G1\tRGB_B1\t", .colorantValues = rgbValues}, ""},
@@ -366,8 +367,10 @@ TEST_F(CgatsReader, MeasureToolChartKindByItsMarksBeforeTheLastLine)
          {.colorantNames = "C100\tM100\tY100\tK100\t", .colorantValues = cmykValues, .firstName = "RGB_Red",
           .spectralNames = "nm400\tnm440\tnm480\tnm520\tnm560\tnm700"},
          std::string(kMeasureToolConversionError) + "the data format."},
+        // A column named as the spectral columns are may be one of them, whatever its wavelength.
         {"a first colorant column nm0 beside a patch named CMYK_Cyan",
-         {.colorantNames = "nm0\tM\tY\tK\t", .colorantValues = cmykValues, .firstName = "CMYK_Cyan"}, ""},
+         {.colorantNames = "nm0\tM\tY\tK\t", .colorantValues = cmykValues, .firstName = "CMYK_Cyan"},
+         std::string(kMeasureToolConversionError) + "the data format."},
         // A spectrum that begins right after the patch name, its first column named in a form the reader does
         // not take: refused as any chart with that name, never read with its first wavelengths dropped.
         {"a spectral chart with a patch named RGB_Red, its first column \" nm500\"",

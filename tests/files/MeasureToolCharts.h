@@ -1,0 +1,305 @@
+// Generated MeasureTool charts for the reader's tests: a file laid out as a chart of some colorant set, patch
+// names, spectral grid, header and line ends, and what the reader must make of it. Every spectral value
+// encodes its row and its wavelength (row 2 at 560 nm is 2.000560), and every colorant value is 100 or more,
+// so that a value read at another wavelength, from another row or from a colorant column is told at once.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kv::testing {
+
+// The text of the value of data row `row` (counted from 1) at wavelength w.
+inline std::string EncodedValue(int row, std::int64_t w)
+{
+    std::string digits = std::to_string(w);
+    digits.insert(digits.begin(), digits.size() < 6 ? 6 - digits.size() : 0, '0');
+    return std::to_string(row) + "." + digits;
+}
+
+// What the reader must make of a chart.
+enum class ChartOutcome {
+    Read,           // read whole: every row, its name and its values at their own wavelengths
+    Refused,        // refused with the format conversion message
+    NoSpectralData, // refused before anything is read: nm560 stands nowhere before the last line
+};
+
+struct GeneratedChart {
+    std::string text;
+    std::string description; // what the generator chose, for a failure's message
+    ChartOutcome outcome = ChartOutcome::Read;
+    std::string why;         // the kind of chart, for the counts of what is read and what refused
+    // The spectrum as the rows hold it, when it is read.
+    std::int64_t start = 0;
+    std::int64_t step = 0;
+    std::size_t count = 0;
+    std::vector<std::string> names; // each row's Id1
+};
+
+// The generator's choices, named so that a failure can be reproduced by hand.
+struct ColorantSet {
+    const char* what;
+    std::vector<std::string> names; // empty: a chart with no colorant columns
+};
+
+// Colorant columns as charts name them, and as a person may: none, RGB, CMYK, names ending in digits,
+// plain letters, density columns.
+inline const std::vector<ColorantSet>& ColorantSets()
+{
+    static const std::vector<ColorantSet> sets{
+        {"none", {}},
+        {"RGB_R RGB_G RGB_B", {"RGB_R", "RGB_G", "RGB_B"}},
+        {"CMYK_C CMYK_M CMYK_Y CMYK_K", {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"}},
+        {"RGB_R1 RGB_G1 RGB_B1", {"RGB_R1", "RGB_G1", "RGB_B1"}},
+        {"R8 G8 B8", {"R8", "G8", "B8"}},
+        {"R G B", {"R", "G", "B"}},
+        {"C100 M100 Y100 K100", {"C100", "M100", "Y100", "K100"}},
+        {"CMYK_C1 CMYK_M1 CMYK_Y1 CMYK_K1", {"CMYK_C1", "CMYK_M1", "CMYK_Y1", "CMYK_K1"}},
+        {"C0 M0 Y0 K0", {"C0", "M0", "Y0", "K0"}},
+        {"D_RED D_GREEN D_BLUE D_VIS", {"D_RED", "D_GREEN", "D_BLUE", "D_VIS"}},
+        {"nm0 M Y K", {"nm0", "M", "Y", "K"}},
+    };
+    return sets;
+}
+
+inline const std::vector<std::string>& PatchNames()
+{
+    static const std::vector<std::string> names{"P1",        "RGB_Red", "CMYK_Cyan", "RGB_R",  "CMYK_C 100",
+                                                "nm560",     "A1 nm380", "",         "Ω 中 é", "RGB_R1",
+                                                "C100 M100", "patch 7"};
+    return names;
+}
+
+// Whether any run of digits in a name reads as one of the wavelengths of the grid, or as the wavelength one
+// step before it: a column so named may be the spectrum's own.
+inline bool NamesOfTheGrid(const std::string& name, std::int64_t start, std::int64_t step, std::size_t count)
+{
+    for (std::size_t at = 0; at < name.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(name[at]))) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        std::int64_t value = 0;
+        while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end])) && value < 1'000'000'000)
+            value = value * 10 + (name[end++] - '0');
+        const std::int64_t last = start + step * static_cast<std::int64_t>(count - 1);
+        if (value == start - step || (value >= start && value <= last && (value - start) % step == 0))
+            return true;
+        at = end;
+    }
+    return false;
+}
+
+// Whether a name is the spectral columns' letters, in any case, and a whole number.
+inline bool SpectralForm(const std::string& name, const std::string& letters)
+{
+    if (name.size() <= letters.size())
+        return false;
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(letters[i])))
+            return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(letters.size()), name.end(),
+                       [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+}
+
+inline bool ContainsNm560(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("nm560") != std::string::npos;
+}
+
+// One chart, from the generator's state.
+inline GeneratedChart GenerateChart(std::mt19937_64& random)
+{
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    GeneratedChart c;
+
+    // The grid: on the usual ranges, mostly through 560 nm, at times beyond them and from low wavelengths.
+    static const std::int64_t steps[] = {1, 2, 5, 10, 10, 10, 20, 20, 40};
+    c.step = steps[pick(std::size(steps))];
+    c.count = 2 + pick(pick(4) == 0 ? 80 : 20);
+    const auto through560 = [&] {
+        const std::size_t at = pick(c.count); // 560 nm is value `at`
+        return 560 - c.step * static_cast<std::int64_t>(at);
+    };
+    switch (pick(8)) {
+    case 0: c.start = c.step * static_cast<std::int64_t>(pick(4)); break; // from 0 nm up
+    case 1: c.start = 200 + static_cast<std::int64_t>(pick(800)); break;  // anywhere
+    default: c.start = through560(); break;
+    }
+    if (c.start < 0)
+        c.start = 560 % c.step;
+
+    static const char* const forms[] = {"nm", "nm", "NM", "Nm"};
+    const std::string form = forms[pick(std::size(forms))];
+
+    // The columns between the name and the spectrum.
+    std::vector<std::string> colorants;
+    std::string colorantWhat;
+    switch (pick(12)) {
+    case 0: { // three or four columns named as the spectrum's are, its earlier wavelengths with one left out
+        const std::size_t k = pick(2) == 0 ? 3 : 4;
+        for (std::size_t i = k + 1; i > 1; --i)
+            colorants.push_back(form + std::to_string(c.start - c.step * static_cast<std::int64_t>(i)));
+        colorantWhat = "the spectrum's earlier wavelengths, a gap before it";
+        if (c.start - c.step * static_cast<std::int64_t>(k + 1) < 0)
+            colorants.assign(k, "X"), colorantWhat = "X";
+        break;
+    }
+    case 1: // one, two or five columns, as a chart of other colorants has them
+        colorants.assign(std::array{1, 2, 5}[pick(3)], "X");
+        colorantWhat = std::to_string(colorants.size()) + " X columns";
+        break;
+    case 2:
+    case 3: colorantWhat = "none"; break; // a spectral chart, as the program's export writes
+    default: {
+        const ColorantSet& set = ColorantSets()[pick(ColorantSets().size())];
+        colorants = set.names;
+        colorantWhat = set.what;
+    }
+    }
+    bool grid = true;
+    std::string kind = colorants.empty()        ? "spectral chart"
+                       : colorants.size() == 3 ? "RGB chart"
+                       : colorants.size() == 4 ? "CMYK chart"
+                                               : "chart of other colorants";
+    for (const auto& name : colorants) {
+        if (NamesOfTheGrid(name, c.start, c.step, c.count))
+            grid = false, kind = "a column before the spectrum names a wavelength of its grid";
+        if (SpectralForm(name, form))
+            grid = false, kind = "a column before the spectrum named as its columns are";
+    }
+
+    // The spectral columns: every wavelength named, the format naming fewer (its last names left out but the
+    // last), a name left out with its values (a gap), or a column repeated.
+    std::vector<std::int64_t> named;  // the wavelengths the format line names, in order
+    std::vector<std::int64_t> valued; // the wavelengths each row holds a value of, in order
+    for (std::size_t k = 0; k < c.count; ++k)
+        valued.push_back(c.start + c.step * static_cast<std::int64_t>(k));
+    named = valued;
+    std::string layout = "every wavelength named";
+    std::size_t repeated = SIZE_MAX; // the value column that repeats a wavelength holds a value of its own
+    bool extraField = false;
+    switch (pick(8)) {
+    case 0:
+        if (c.count >= 4) { // keep the first two and the last, and any of the run after the first two
+            const std::size_t kept = 2 + pick(c.count - 3);
+            named.erase(named.begin() + static_cast<std::ptrdiff_t>(kept), named.end() - 1);
+            layout = "fewer names than values";
+        }
+        break;
+    case 1:
+        if (c.count >= 4) { // (of three, the first and the last make a grid of their own)
+            const std::size_t at = 1 + pick(c.count - 2);
+            named.erase(named.begin() + static_cast<std::ptrdiff_t>(at));
+            valued = named;
+            layout = "a gap";
+            grid = false;
+            kind = "names off the grid";
+        }
+        break;
+    case 2: {
+        const std::size_t at = pick(c.count);
+        named.insert(named.begin() + static_cast<std::ptrdiff_t>(at), named[at]);
+        valued = named;
+        repeated = at;
+        layout = "a repeated column";
+        grid = false;
+        kind = "names off the grid";
+        break;
+    }
+    case 3:
+        extraField = true;
+        layout = "every wavelength named, rows with a field more";
+        break;
+    default: break;
+    }
+
+    std::string names = "SampleID\tSAMPLE_NAME";
+    for (const auto& name : colorants)
+        names += "\t" + name;
+    for (const auto w : named)
+        names += "\t" + form + std::to_string(w);
+
+    const int rows = 1 + static_cast<int>(pick(3));
+    const bool quoted = pick(3) != 0;
+    std::vector<std::string> dataRows;
+    for (int r = 1; r <= rows; ++r) {
+        std::string name = PatchNames()[pick(PatchNames().size())];
+        if (!quoted && name.empty())
+            name = "P" + std::to_string(r); // a bare empty name would make the row's name its first value
+        c.names.push_back(name);
+        std::string row = std::to_string(r) + "\t" + (quoted ? "\"" + name + "\"" : name);
+        for (std::size_t i = 0; i < colorants.size(); ++i)
+            row.append("\t").append(std::to_string(100 + 50 * i + static_cast<std::size_t>(r)));
+        for (std::size_t k = 0; k < valued.size(); ++k)
+            row.append("\t").append(EncodedValue(k == repeated ? r + 5 : r, valued[k]));
+        if (extraField)
+            row += "\t999";
+        dataRows.push_back(row);
+    }
+
+    // The header, with a line that holds a chart's mark or none, before the data or as the file's last line.
+    static const char* const marks[] = {"", "RGB_R", "CMYK_C", "RGB_R and CMYK_C"};
+    const std::string mark = marks[pick(std::size(marks))];
+    const bool markLast = !mark.empty() && pick(2) == 0;
+    const std::string markLine = "DESCRIPTOR\t\"" + mark + " proof\"";
+    std::vector<std::string> lines{"LGOROWLENGTH\t1", "Measurement_mode\t\"patch\"", "CREATED\t\"3/7/2024\"",
+                                   "INSTRUMENTATION\t\"i1Pro\""};
+    if (!mark.empty() && !markLast)
+        lines.push_back(markLine);
+    lines.push_back("KEYWORD\t\"SampleID\"");
+    lines.push_back("NUMBER_OF_FIELDS\t" + std::to_string(2 + colorants.size() + named.size()));
+    const bool setsFirst = pick(2) == 0;
+    if (setsFirst)
+        lines.push_back("NUMBER_OF_SETS\t" + std::to_string(rows));
+    lines.push_back("BEGIN_DATA_FORMAT");
+    lines.push_back(names);
+    lines.push_back("END_DATA_FORMAT");
+    if (!setsFirst)
+        lines.push_back("NUMBER_OF_SETS\t" + std::to_string(rows));
+    lines.push_back("BEGIN_DATA");
+    for (auto& row : dataRows)
+        lines.push_back(std::move(row));
+    lines.push_back("END_DATA");
+    if (markLast)
+        lines.push_back(markLine);
+
+    static const char* const ends[] = {"\r\n", "\n", "\r"};
+    const std::string end = ends[pick(3)];
+    const bool lastEnd = pick(2) == 0;
+    std::string beforeLast;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + 1 == lines.size())
+            beforeLast = c.text;
+        c.text += lines[i];
+        if (i + 1 < lines.size() || lastEnd)
+            c.text += end;
+    }
+
+    c.description = "grid " + std::to_string(c.start) + "+" + std::to_string(c.step) + "x" + std::to_string(c.count) +
+                    ", colorants " + colorantWhat + ", " + layout + ", names " + form + ", " + std::to_string(rows) +
+                    " rows" + (quoted ? " quoted" : "") + ", mark \"" + mark + "\"" + (markLast ? " last" : "") +
+                    ", line end " + (end == std::string("\r\n") ? "CR LF" : end == std::string("\n") ? "LF" : "CR") +
+                    (lastEnd ? "" : " but the last");
+    if (!ContainsNm560(beforeLast)) {
+        c.outcome = ChartOutcome::NoSpectralData;
+        c.why = "no nm560";
+    } else {
+        c.outcome = grid ? ChartOutcome::Read : ChartOutcome::Refused;
+        c.why = kind + (grid && layout != "every wavelength named" ? ", " + layout : "");
+    }
+    return c;
+}
+
+} // namespace kv::testing

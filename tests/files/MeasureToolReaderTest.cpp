@@ -1,0 +1,293 @@
+// The MeasureTool reader's rule for where the spectrum begins, on generated charts and on the program's own
+// export of every grid it writes: a chart is read whole with every value at its own wavelength, or refused;
+// never a value dropped, read at another wavelength or taken from a colorant column.
+#include "files/CgatsReader.h"
+
+#include "CgatsFixtures.h"
+#include "MeasureToolCharts.h"
+#include "colour/ReferenceTables.h"
+#include "files/CgatsWriter.h"
+#include "files/CollectionFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+
+namespace kv {
+namespace {
+
+using testing::ChartOutcome;
+using testing::EncodedValue;
+using testing::GeneratedChart;
+
+class MeasureToolReader : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildReferenceTables(); }
+};
+
+bool ConversionRefusal(const TextImportResult& r)
+{
+    return !r.document && (r.message.starts_with(kMeasureToolConversionError) ||
+                           r.message.starts_with(kCgatsNotANumber)); // a row short of the values its format names
+}
+
+// Whether a document read from a chart holds exactly the chart's rows: names, grid, and each value the one of
+// its row and wavelength. Says what differs first.
+::testing::AssertionResult ReadRight(const CollectionDocument& doc, const GeneratedChart& c)
+{
+    if (doc.count() != c.names.size())
+        return ::testing::AssertionFailure() << doc.count() << " specimens, not " << c.names.size();
+    for (std::size_t r = 0; r < doc.count(); ++r) {
+        const Specimen& s = *doc.specimen(r);
+        const std::int64_t end = c.start + c.step * static_cast<std::int64_t>(c.count - 1);
+        if (s.Id1 != c.names[r])
+            return ::testing::AssertionFailure() << "row " << r + 1 << " named \"" << s.Id1 << "\"";
+        if (s.DataStart != c.start || s.DataInc != c.step || s.DataEnd != end || s.DataOriginal.size() != c.count ||
+            s.NumData != static_cast<std::int64_t>(c.count))
+            return ::testing::AssertionFailure() << "row " << r + 1 << " read " << s.DataStart << "+" << s.DataInc
+                                                 << " to " << s.DataEnd << ", " << s.DataOriginal.size() << " values";
+        for (std::size_t k = 0; k < c.count; ++k) {
+            const std::int64_t w = c.start + c.step * static_cast<std::int64_t>(k);
+            const double expected = std::strtod(EncodedValue(static_cast<int>(r + 1), w).c_str(), nullptr);
+            if (s.DataOriginal[k] != expected)
+                return ::testing::AssertionFailure() << "row " << r + 1 << " at " << w << " nm holds "
+                                                     << s.DataOriginal[k] << ", not " << expected;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Generated charts (6,000 on a fixed seed, named by a failure) over colorant sets, patch names, grids from two columns, header marks, gaps, repeats,
+// formats naming fewer wavelengths than the rows hold and line ends. The oracle is the chart's own layout:
+// what it is, not how the reader finds it.
+TEST_F(MeasureToolReader, GeneratedChartsAreReadRightOrRefused)
+{
+    // A longer run: KV_MEASURETOOL_CHARTS (and KV_MEASURETOOL_SEED) in the environment.
+    const char* charts = std::getenv("KV_MEASURETOOL_CHARTS");
+    const char* seed = std::getenv("KV_MEASURETOOL_SEED");
+    const std::uint64_t kSeed = seed ? std::strtoull(seed, nullptr, 10) : 20270101;
+    const int kCharts = charts ? std::atoi(charts) : 6000;
+    std::mt19937_64 random(kSeed);
+    std::map<std::string, int> read, refused;
+    int failures = 0;
+    for (int i = 0; i < kCharts && failures < 10; ++i) {
+        const GeneratedChart c = testing::GenerateChart(random);
+        SCOPED_TRACE("seed " + std::to_string(kSeed) + ", chart " + std::to_string(i) + ": " + c.description +
+                     "\n" + c.text);
+        const TextImportResult r = ReadMeasureToolText(c.text, {});
+        const int before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        // Whatever the chart, a document read from it is right.
+        if (r.document) {
+            EXPECT_TRUE(ReadRight(*r.document, c));
+        }
+        switch (c.outcome) {
+        case ChartOutcome::Read: EXPECT_TRUE(r.document) << r.message; break;
+        case ChartOutcome::Refused: EXPECT_TRUE(ConversionRefusal(r)) << r.message; break;
+        case ChartOutcome::NoSpectralData:
+            EXPECT_FALSE(r.document);
+            EXPECT_EQ(r.message, kMeasureToolNoSpectralData);
+            break;
+        }
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before)
+            ++failures;
+        ++(r.document ? read : refused)[c.why];
+    }
+    // Every kind of chart comes up, and so the counts below say what the reader was tried on.
+    EXPECT_GE(read.size(), 8u);
+    EXPECT_GE(refused.size(), 4u);
+    for (const auto& [why, n] : read)
+        std::cout << "read right: " << n << " " << why << "\n";
+    for (const auto& [why, n] : refused)
+        std::cout << "refused: " << n << " " << why << "\n";
+}
+
+// A chart of the given format names (after SampleID and SAMPLE_NAME) whose rows hold, column by column, the
+// value of the wavelength given, or a colorant's value where it is 0; two rows, the first named `patch`, the
+// second P2 (its columns those of `second` when given).
+std::string Chart(const std::vector<std::string>& names, const std::vector<std::int64_t>& columns,
+                  const std::string& patch = "P1", const std::vector<std::int64_t>& second = {})
+{
+    std::string format = "SampleID\tSAMPLE_NAME";
+    for (const auto& name : names)
+        format += "\t" + name;
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 2; ++r) {
+        std::string row = std::to_string(r) + "\t\"" + (r == 1 ? patch : "P2") + "\"";
+        for (const auto w : r == 2 && !second.empty() ? second : columns)
+            row.append("\t").append(w == 0 ? std::string("255") : EncodedValue(r, w));
+        rows.push_back(row);
+    }
+    return testing::Lines({"LGOROWLENGTH\t1", "NUMBER_OF_SETS\t2", "BEGIN_DATA_FORMAT", format, "END_DATA_FORMAT",
+                           "BEGIN_DATA", rows[0], rows[1], "END_DATA"});
+}
+
+std::vector<std::string> Nm(std::int64_t from, std::int64_t step, std::int64_t to)
+{
+    std::vector<std::string> names;
+    for (std::int64_t w = from; w <= to; w += step)
+        names.push_back("nm" + std::to_string(w));
+    return names;
+}
+
+std::vector<std::int64_t> Wavelengths(std::int64_t from, std::int64_t step, std::int64_t to)
+{
+    std::vector<std::int64_t> w;
+    for (std::int64_t x = from; x <= to; x += step)
+        w.push_back(x);
+    return w;
+}
+
+template <typename T>
+std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The layouts that a chart's names alone leave in doubt, and those they settle, each as a person would meet
+// it; the grid read, or a refusal.
+TEST_F(MeasureToolReader, WhereTheNamesLeaveADoubtTheFileIsRefused)
+{
+    const std::string format = std::string(kMeasureToolConversionError) + "the data format.";
+    const std::vector<std::int64_t> rgb{0, 0, 0}, cmyk{0, 0, 0, 0};
+    const std::vector<std::string> ties{"A500", "B510", "C520", "D530", "E570"};
+    struct Case {
+        const char* what;
+        std::string text;
+        std::int64_t start = 0, step = 0, count = 0; // 0: refused with `refusal`
+        std::string refusal = {};
+    };
+    const Case cases[] = {
+        {"a gap before the spectrum beside a patch RGB_Red",
+         Chart({"nm530", "nm550", "nm560", "nm570", "nm580"}, {530, 550, 560, 570, 580}, "RGB_Red"), 0, 0, 0, format},
+        {"a gap inside the spectrum beside a patch CMYK_Cyan",
+         Chart({"nm520", "nm530", "nm540", "nm560", "nm570", "nm580"}, {520, 530, 540, 560, 570, 580}, "CMYK_Cyan"),
+         0, 0, 0, format},
+        {"a repeated first column", Chart({"nm530", "nm530", "nm540", "nm550", "nm560"}, {530, 530, 540, 550, 560}),
+         0, 0, 0, format},
+        {"CMYK colorants C100 .. K100 before a spectrum of one column beside a patch RGB_Red",
+         Chart({"C100", "M100", "Y100", "K100", "nm560"}, cmyk + std::vector<std::int64_t>{560}, "RGB_Red"), 0, 0, 0,
+         format},
+        {"CMYK colorants C0 .. K0 before a grid from 20 nm",
+         Chart(std::vector<std::string>{"C0", "M0", "Y0", "K0"} + Nm(20, 20, 600), cmyk + Wavelengths(20, 20, 600),
+               "RGB_Red"),
+         0, 0, 0, format},
+        {"RGB colorants named NM380 before 400-700 nm by 20",
+         Chart(std::vector<std::string>{"NM380", "NM380", "NM380"} + Nm(400, 20, 700), rgb + Wavelengths(400, 20, 700)),
+         0, 0, 0, format},
+        {"colorants that name none of the grid's wavelengths, C100 .. K100 beside a patch CMYK_Cyan",
+         Chart(std::vector<std::string>{"C100", "M100", "Y100", "K100"} + Nm(500, 20, 600),
+               cmyk + Wavelengths(500, 20, 600), "CMYK_Cyan"),
+         500, 20, 6},
+        {"a format naming fewer wavelengths than its rows hold values",
+         Chart({"nm540", "nm550", "nm580"}, Wavelengths(540, 10, 580), "nm560"), 540, 10, 5},
+        {"a format naming its first wavelengths and its last",
+         Chart({"nm540", "nm550", "nm560", "nm600"}, Wavelengths(540, 10, 600)), 540, 10, 7},
+        {"fewer names after RGB colorants",
+         Chart({"RGB_R", "RGB_G", "RGB_B", "nm540", "nm550", "nm580"}, rgb + Wavelengths(540, 10, 580), "nm560"), 540,
+         10, 5},
+        // Names of other letters, as a format may give them: A500 .. D530 then E570 is a spectrum of 500-570
+        // nm named in part, or three colorants and a grid of 530 and 570 nm. The rows' field count tells.
+        {"names that two layouts fit, rows of a spectrum named in part",
+         Chart(ties, Wavelengths(500, 10, 570), "nm560"), 500, 10, 8},
+        {"names that two layouts fit, rows of three colorants and two values",
+         Chart(ties, rgb + std::vector<std::int64_t>{530, 570}, "nm560"), 530, 40, 2},
+        {"names that two layouts fit, rows that fit neither",
+         Chart(ties, rgb + std::vector<std::int64_t>{530, 570, 0}, "nm560"), 0, 0, 0,
+         std::string(kMeasureToolConversionError) + "nm560 value 0"},
+        {"names that two layouts fit, a row of each",
+         Chart(ties, Wavelengths(500, 10, 570), "nm560", rgb + std::vector<std::int64_t>{530, 570}), 0, 0, 0,
+         std::string(kMeasureToolConversionError) + "P2 value 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextImportResult r = ReadMeasureToolText(c.text, {});
+        if (c.count == 0) {
+            EXPECT_FALSE(r.document);
+            EXPECT_EQ(r.message, c.refusal);
+            continue;
+        }
+        ASSERT_TRUE(r.document) << r.message;
+        GeneratedChart chart;
+        chart.start = c.start;
+        chart.step = c.step;
+        chart.count = static_cast<std::size_t>(c.count);
+        chart.names = {c.text.find("CMYK_Cyan") != std::string::npos ? "CMYK_Cyan"
+                       : c.text.find("\"nm560\"") != std::string::npos  ? "nm560"
+                                                                        : "P1",
+                       "P2"};
+        EXPECT_TRUE(ReadRight(*r.document, chart));
+    }
+}
+
+// The reader's limit of 3001 values a spectrum: a row at the limit is read whole, and one column more before
+// it that could be the spectrum's own refuses the file at its format line, before any row is stored.
+TEST_F(MeasureToolReader, ASpectrumAtTheValueLimitAndOneColumnBeforeIt)
+{
+    const TextImportResult atLimit = ReadMeasureToolText(Chart(Nm(1, 1, 3001), Wavelengths(1, 1, 3001)), {});
+    ASSERT_TRUE(atLimit.document) << atLimit.message;
+    EXPECT_EQ(atLimit.document->specimen(0)->DataOriginal.size(), 3001u);
+    EXPECT_EQ(atLimit.document->specimen(1)->DataOriginal.back(), std::strtod(EncodedValue(2, 3001).c_str(), nullptr));
+
+    // nm0 before nm1 .. nm3001 makes a spectrum of 3002 values, or a column before one of 3001 that names its
+    // wavelength a step before: neither is read.
+    const TextImportResult over = ReadMeasureToolText(Chart(Nm(0, 1, 3001), Wavelengths(0, 1, 3001)), {});
+    EXPECT_FALSE(over.document);
+    EXPECT_EQ(over.message, std::string(kMeasureToolConversionError) + "the data format.");
+    const TextImportResult beside =
+        ReadMeasureToolText(Chart(std::vector<std::string>{"RGB_R", "RGB_G"} + Nm(0, 1, 3001),
+                                  std::vector<std::int64_t>{0, 0} + Wavelengths(0, 1, 3001)),
+                            {});
+    EXPECT_FALSE(beside.document);
+    EXPECT_EQ(beside.message, std::string(kMeasureToolConversionError) + "the data format.");
+}
+
+// The program's MeasureTool export of every grid it writes (10 nm within 380-780 nm, through 560 nm, two
+// columns and up), its rows named for the marks of RGB and CMYK charts, is read back whole.
+TEST_F(MeasureToolReader, TheExportOfEveryGridItWritesIsReadBack)
+{
+    int grids = 0;
+    for (std::int64_t start = 380; start <= 560; start += 10)
+        for (std::int64_t end = 560; end <= 780; end += 10) {
+            if (end == start)
+                continue;
+            ++grids;
+            SCOPED_TRACE(std::to_string(start) + "-" + std::to_string(end) + " nm");
+            std::vector<std::shared_ptr<Specimen>> rows;
+            for (const char* name : {"RGB_Red", "CMYK_Cyan", "RGB_R1", "CMYK_C 100"}) {
+                auto s = std::make_shared<Specimen>();
+                s->Type = SpectrumType::Reflective;
+                s->Id1 = name;
+                s->DataStart = start;
+                s->DataEnd = end;
+                s->DataInc = 10;
+                s->ResizeSampledData((end - start) / 10 + 1);
+                for (std::size_t k = 0; k < s->DataOriginal.size(); ++k)
+                    s->DataOriginal[k] = 0.25 + 0.001 * static_cast<double>(k) + 0.1 * static_cast<double>(rows.size());
+                rows.push_back(std::move(s));
+            }
+            const ExportText text = WriteMeasureToolText(rows, {});
+            ASSERT_TRUE(text.bytes) << text.message;
+            const TextImportResult r = ReadMeasureToolText(*text.bytes, {});
+            ASSERT_TRUE(r.document) << r.message;
+            ASSERT_EQ(r.document->count(), rows.size());
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const Specimen& a = *rows[i];
+                const Specimen& b = *r.document->specimen(i);
+                EXPECT_EQ(b.Id1, a.Id1);
+                EXPECT_EQ(b.DataStart, start);
+                EXPECT_EQ(b.DataInc, 10);
+                EXPECT_EQ(b.DataEnd, end);
+                ASSERT_EQ(b.DataOriginal.size(), a.DataOriginal.size());
+                for (std::size_t k = 0; k < a.DataOriginal.size(); ++k)
+                    EXPECT_NEAR(b.DataOriginal[k], a.DataOriginal[k], 5e-7) << start + 10 * static_cast<std::int64_t>(k);
+            }
+        }
+    EXPECT_EQ(grids, 19 * 23 - 1);
+}
+
+} // namespace
+} // namespace kv
