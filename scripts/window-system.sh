@@ -25,6 +25,17 @@
 #                            ends by it, so that its status is 128 + the signal's number and a shell that runs
 #                            it in a loop sees the Ctrl+C too
 #   kv_window_system_end PID  ends a child of this shell as the stop ends a server (for a tool's program)
+#   kv_window_system_guard "$@"
+#                            the first command of a tool that sources this: runs the script again as a child
+#                            in a process group of its own, with TMPDIR a folder of the run's own, and waits
+#                            for it; INT, TERM or HUP to the script (alone, or to its group too, as a terminal
+#                            or timeout sends them) goes on to that group once; when the child has ended, what
+#                            is left of its group is ended as the stop ends a server and the folder removed,
+#                            and the script ends by the signal that came (status 128 + its number) or with the
+#                            child's status. Returns in the child, which runs the script.
+#   kv_window_system_run COMMAND [ARG...]
+#                            the same for one command (or function) of a script: returns its status, or ends
+#                            the script by the signal that came while it ran
 #
 # Readiness is what each says of itself, not a guess of time: Xvfb writes its display number to -displayfd
 # once it takes clients, and openbox runs its --startup command once it manages the screen (it has then
@@ -281,6 +292,116 @@ kv_window_system_end() {
   end=$((kv_window_system_now + kv_window_system_grace * 1000000))
   kv_window_system_reap "$1" "$born" "$BASHPID" "$end" "$wait_fd"
   [ -z "$wait_fd" ] || exec {wait_fd}<&-
+}
+
+# Process group $1 still holds a process that runs (not merely ended and unreaped, as one whose parent has
+# ended is until the machine's reaper takes it).
+kv_window_system_group_runs() {
+  kill -0 -- "-$1" 2>/dev/null || return 1
+  local f stat fields
+  for f in /proc/[0-9]*/stat; do
+    read -r stat 2>/dev/null <"$f" || continue
+    # shellcheck disable=SC2206 # numbers and one letter: split, never globbed
+    fields=(${stat##*) })
+    [ "${fields[2]}" = "$1" ] && [ "${fields[0]}" != Z ] && return 0
+  done
+  return 1
+}
+
+# A signal that came to the script while kv_window_system_run waits: kept, and the first given on to the
+# child's group (a second one to the script, as timeout sends one to the tool and then to its group, would
+# otherwise end the child's exit in the middle, before its own traps stand).
+kv_window_system_took() {
+  kv_window_system_signals+=" $1"
+  if [ -n "$kv_window_system_child" ] && [ -z "$kv_window_system_forwarded" ]; then
+    kv_window_system_forwarded="$1"
+    # A stopped process takes its signal only once it runs again.
+    { kill -s "$1" -- "-$kv_window_system_child"; kill -CONT -- "-$kv_window_system_child"; } 2>/dev/null || true
+  fi
+}
+
+kv_window_system_run() {
+  local s status dir tmp wait_fd="" count end
+  # First of all, so that no signal finds the shell's own handling of it, which would end it at once.
+  kv_window_system_signals=""
+  kv_window_system_child=""
+  kv_window_system_forwarded=""
+  for s in INT TERM HUP; do
+    trap "kv_window_system_took $s" "$s"
+  done
+  # The folder's name is chosen here, not by a command whose output a signal may cut off: it can be removed
+  # whatever has come. An absolute path, whatever TMPDIR holds.
+  tmp="${TMPDIR:-/tmp}"
+  [[ "$tmp" == /* ]] || tmp="$PWD/$tmp"
+  while :; do
+    dir="$tmp/kv-run.$BASHPID.$RANDOM"
+    mkdir -m 700 "$dir" 2>/dev/null && break
+    [ -d "$tmp" ] && [ -w "$tmp" ] || { echo "No folder can be made in $tmp" >&2; return 1; }
+  done
+  mkdir "$dir/tmp" && mkfifo "$dir/never" && exec {wait_fd}<>"$dir/never" || wait_fd=""
+  if [ -z "$kv_window_system_signals" ]; then
+    # A job of its own under job control: its own process group, and INT not ignored as it is in a command
+    # started in the background without it. Standard input is not the terminal, which a background group
+    # may not read.
+    set -m
+    TMPDIR="$dir/tmp" "$@" </dev/null &
+    kv_window_system_child=$!
+    set +m
+    # One that came before the child was there.
+    [ -z "$kv_window_system_signals" ] || kv_window_system_took "${kv_window_system_signals##* }"
+    # A wait that a signal cuts short is made again; the last one gives the child's status, which bash keeps
+    # once it has reaped it.
+    while :; do
+      count="${#kv_window_system_signals}"
+      status=0
+      wait "$kv_window_system_child" || status=$?
+      [ "$count" != "${#kv_window_system_signals}" ] || break
+    done
+    # What the child left in its group (all of it, where a signal ended the child before its own exit ran):
+    # SIGTERM, then SIGKILL once kv_window_system_grace has passed. A process group's number stays its own
+    # while any process is in it.
+    if kv_window_system_group_runs "$kv_window_system_child"; then
+      { kill -TERM -- "-$kv_window_system_child"; kill -CONT -- "-$kv_window_system_child"; } 2>/dev/null || true
+      kv_window_system_clock
+      end=$((kv_window_system_now + kv_window_system_grace * 1000000))
+      while kv_window_system_group_runs "$kv_window_system_child"; do
+        kv_window_system_clock
+        if ((kv_window_system_now >= end)); then
+          kill -KILL -- "-$kv_window_system_child" 2>/dev/null || true
+          end=$((kv_window_system_now + kv_window_system_grace * 1000000))
+        fi
+        if [ -n "$wait_fd" ]; then
+          read -r -t 0.02 -u "$wait_fd" || true
+        else
+          sleep 0.02
+        fi
+      done
+    fi
+  else
+    status=1
+  fi
+  [ -z "$wait_fd" ] || exec {wait_fd}<&-
+  kv_window_system_remove "$dir"
+  kv_window_system_child=""
+  trap - INT TERM HUP
+  for s in INT TERM HUP; do
+    if [[ "$kv_window_system_signals" == *" $s"* ]]; then
+      kill -s "$s" "$BASHPID"
+    fi
+  done
+  return "$status"
+}
+
+kv_window_system_guard() {
+  # In the child that the guard started (its parent the guard, not a tool run by a guarded tool).
+  if [ "${KV_WINDOW_SYSTEM_GUARD:-}" = "$PPID" ]; then
+    export -n KV_WINDOW_SYSTEM_GUARD
+    unset KV_WINDOW_SYSTEM_GUARD
+    return 0
+  fi
+  local status=0
+  KV_WINDOW_SYSTEM_GUARD="$BASHPID" kv_window_system_run "$BASH" "$0" "$@" || status=$?
+  exit "$status"
 }
 
 # The exit's trap (kv_window_system_on_exit). INT, TERM and HUP keep their default, which ends the shell

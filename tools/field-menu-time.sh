@@ -18,6 +18,10 @@
 # Needs Xvfb, xdotool and xclip. Only the processes this script starts are ended.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
+# ends (scripts/window-system.sh).
+. "$root/scripts/window-system.sh"
+kv_window_system_guard "$@"
 count=100000
 runs=10
 build="$root/build/test"
@@ -46,7 +50,6 @@ if [ ! -s "$file" ]; then
   "$generator" "$count" "$file.part" && mv "$file.part" "$file" || { echo "The file could not be written"; exit 1; }
 fi
 
-. "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
 pid="" owner=""
 # At the exit, however it comes (a Ctrl+C too): the program, the clipboard's owner, the window system and

@@ -9,6 +9,10 @@
 # scripts/run goes to the log file (default: beside the picture, .log). Exits 0 once the picture is taken.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
+# ends (scripts/window-system.sh).
+. "$root/scripts/window-system.sh"
+kv_window_system_guard "$@"
 picture="${1:?usage: tools/start-window-picture.sh <picture.xwd> [log file]}"
 log="${2:-${picture%.*}.log}"
 width=1600
@@ -16,7 +20,6 @@ height=1000
 build_seconds=3600 # the first build of a new machine, with time to spare
 draw_seconds=120
 
-. "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
 program=""
 alive() { kv_window_system_alive "$@"; } # running, not merely waiting to be reaped

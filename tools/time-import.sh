@@ -27,6 +27,10 @@
 # and xdotool (scripts/deps.sh installs them). Only the processes this script starts are ended.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
+# ends (scripts/window-system.sh).
+. "$root/scripts/window-system.sh"
+kv_window_system_guard "$@"
 count=100000
 rounds=5
 layout=pairs
@@ -52,7 +56,6 @@ for f in "$program" "$writer" "$bench"; do
 done
 case "$layout" in pairs) index=0 ;; xrite) index=1 ;; *) echo "-l takes pairs or xrite"; exit 2 ;; esac
 
-. "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
 pid=""
 # At the exit, however it comes (a Ctrl+C too): the program, the window system and the work folder go.

@@ -31,6 +31,10 @@
 # ended.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
+# ends (scripts/window-system.sh).
+. "$root/scripts/window-system.sh"
+kv_window_system_guard "$@"
 count=1000000
 runs=2
 build="$root/build/test"
@@ -64,7 +68,6 @@ esac
 
 file="/tmp/kv-time-window-$count.kelvandrite"
 
-. "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
 pid=""
 # At the exit, however it comes (a Ctrl+C too): the program, the window system, the work folder and a file
