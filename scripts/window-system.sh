@@ -121,33 +121,95 @@ kv_window_system_alive() {
   kv_window_system_stat "$1" && [ "${kv_window_system_stat[0]}" != Z ]
 }
 
-# Byte $1 (empty for a NUL) as a failure message shows what a server wrote, into kv_window_system_char: a
-# NUL, which would cut the message short, and the other control bytes, which a terminal would act on (a CR
-# that writes over the line, an ESC that begins a sequence), written out.
-kv_window_system_shown() {
-  local LC_ALL=C
-  case "$1" in
-    "") kv_window_system_char='\0' ;;
-    $'\r') kv_window_system_char='\r' ;;
-    $'\e') kv_window_system_char='\e' ;;
-    [[:cntrl:]]) printf -v kv_window_system_char '\\x%02x' "'$1" ;;
-    *) kv_window_system_char="$1" ;;
-  esac
+# The bytes in the array named $1 (one byte an element, "" for a NUL) as a failure message shows what a server
+# wrote, into kv_window_system_text: a NUL, which would cut the message short, and the other control bytes,
+# which a terminal would act on (a CR that writes over the line, an ESC that begins a sequence, a C1 byte
+# such as 0x9b, which is CSI to an 8-bit terminal), written out; with $2 "lines", line ends and tabs kept as
+# they are. Text in UTF-8 stays as it is, though its characters hold bytes 0x80-0x9f ("—" is e2 80 94); a C1
+# control character (U+0080-U+009F, c2 80-c2 9f) and a byte 0x80-0x9f outside a valid sequence are written
+# out byte by byte.
+kv_window_system_show() {
+  local -n kv_window_system_bytes="$1"
+  local LC_ALL=C i=0 n k b v len lo hi second
+  n=${#kv_window_system_bytes[@]}
+  kv_window_system_text=""
+  while ((i < n)); do
+    b=0
+    [ -z "${kv_window_system_bytes[i]}" ] || printf -v b %d "'${kv_window_system_bytes[i]}"
+    # The length of the valid UTF-8 sequence that begins here (its second byte bounded as the standard
+    # bounds it: no overlong form, no surrogate, nothing past U+10FFFF), or 0.
+    len=0 lo=128 hi=191 second=0
+    if ((b >= 0xc2 && b <= 0xf4)); then
+      if ((b <= 0xdf)); then
+        len=2
+      elif ((b <= 0xef)); then
+        len=3
+        ((b != 0xe0)) || lo=160
+        ((b != 0xed)) || hi=159
+      else
+        len=4
+        ((b != 0xf0)) || lo=144
+        ((b != 0xf4)) || hi=143
+      fi
+      ((i + len <= n)) || len=0
+      for ((k = 1; k < len; k++)); do
+        v=0
+        [ -z "${kv_window_system_bytes[i + k]}" ] || printf -v v %d "'${kv_window_system_bytes[i + k]}"
+        if ((k == 1)); then
+          second=$v
+          ((v >= lo && v <= hi)) || len=0
+        else
+          ((v >= 128 && v <= 191)) || len=0
+        fi
+        ((len > 0)) || break
+      done
+    fi
+    if ((len == 2 && b == 0xc2 && second <= 0x9f)); then
+      printf -v v '\\x%02x\\x%02x' "$b" "$second"
+      kv_window_system_text+="$v"
+      i=$((i + 2))
+    elif ((len > 0)); then
+      for ((k = 0; k < len; k++)); do kv_window_system_text+="${kv_window_system_bytes[i + k]}"; done
+      i=$((i + len))
+    else
+      case "$b" in
+        0) kv_window_system_text+='\0' ;;
+        13) kv_window_system_text+='\r' ;;
+        27) kv_window_system_text+='\e' ;;
+        9 | 10)
+          if [ "${2:-}" = lines ]; then
+            kv_window_system_text+="${kv_window_system_bytes[i]}"
+          else
+            printf -v v '\\x%02x' "$b"
+            kv_window_system_text+="$v"
+          fi
+          ;;
+        *)
+          if ((b < 32 || (b >= 127 && b <= 159))); then
+            printf -v v '\\x%02x' "$b"
+            kv_window_system_text+="$v"
+          else
+            kv_window_system_text+="${kv_window_system_bytes[i]}"
+          fi
+          ;;
+      esac
+      i=$((i + 1))
+    fi
+  done
 }
 
 # The end of log $1 for a failure message (its last kv_window_system_log_max bytes, "..." before them where
-# there was more; the server may still be writing), control bytes but line ends and tabs shown as
-# kv_window_system_shown shows them.
+# there was more; the server may still be writing), shown as kv_window_system_show shows it, line ends and
+# tabs kept.
 kv_window_system_log_tail() {
-  local LC_ALL=C c size shown=""
+  local LC_ALL=C c size shown="" tail_bytes=()
   size="$(stat -c %s "$1" 2>/dev/null)" || size=0
   ((size <= kv_window_system_log_max)) || shown="..."
   while IFS= read -r -d '' -n 1 c; do
-    case "$c" in
-      $'\n' | $'\t') shown+="$c" ;;
-      *) kv_window_system_shown "$c"; shown+="$kv_window_system_char" ;;
-    esac
+    tail_bytes+=("$c")
   done < <(tail -c "$kv_window_system_log_max" "$1" 2>/dev/null)
+  kv_window_system_show tail_bytes lines
+  shown+="$kv_window_system_text"
   while [[ "$shown" == *$'\n' ]]; do shown="${shown%$'\n'}"; done
   printf '%s' "$shown"
 }
@@ -439,8 +501,7 @@ kv_window_system_on_exit() {
 
 # Reads one whole line from the fifo open on descriptor $1 into kv_window_system_line, which process $2 (a
 # child of this shell, born at $3) is to write, for at most kv_window_system_seconds. On failure
-# kv_window_system_line holds what came of the line (a NUL shown as \0, control bytes as
-# kv_window_system_shown shows them) and kv_window_system_failure says why: how the process ended (its status
+# kv_window_system_line holds what came of the line (shown as kv_window_system_show shows it) and kv_window_system_failure says why: how the process ended (its status
 # or signal; kv_window_system_ended is then set, the process reaped), the deadline, or a line longer than
 # any it may write.
 #
@@ -455,7 +516,7 @@ kv_window_system_on_exit() {
 # is the delimiter of the read, so that it ends the read as a byte of its own (an empty one) instead of
 # being dropped while the read waits, untimed, for a byte that may never come.
 kv_window_system_await() {
-  local fd="$1" pid="$2" born="$3" c ended="" status=0 bytes=0 left LC_ALL=C deadline
+  local fd="$1" pid="$2" born="$3" c ended="" status=0 left LC_ALL=C deadline line_bytes=()
   kv_window_system_ended=""
   kv_window_system_clock
   deadline=$((kv_window_system_now + kv_window_system_seconds * 1000000))
@@ -464,14 +525,16 @@ kv_window_system_await() {
   while :; do
     if read -t 0 -u "$fd"; then
       if IFS= read -r -d '' -n 1 -u "$fd" c; then
-        [ "$c" = $'\n' ] && return 0
-        if ((bytes == kv_window_system_line_max)); then
+        if [ "$c" = $'\n' ]; then
+          kv_window_system_show line_bytes
+          kv_window_system_line="$kv_window_system_text"
+          return 0
+        fi
+        if ((${#line_bytes[@]} == kv_window_system_line_max)); then
           kv_window_system_failure="it wrote more than $kv_window_system_line_max bytes with no line end"
           break
         fi
-        kv_window_system_shown "$c"
-        kv_window_system_line+="$kv_window_system_char"
-        bytes=$((bytes + 1))
+        line_bytes+=("$c")
       fi
     elif [ -n "$ended" ]; then
       # What it wrote before it ended was in the fifo when its end was seen, and has been read.
@@ -499,6 +562,8 @@ kv_window_system_await() {
       break
     fi
   done
+  kv_window_system_show line_bytes
+  kv_window_system_line="$kv_window_system_text"
   [ -z "$kv_window_system_line" ] || kv_window_system_failure+=", having written \"$kv_window_system_line\""
   return 1
 }

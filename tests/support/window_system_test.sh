@@ -65,6 +65,9 @@ case "$KV_STANDIN_XVFB" in
   flood-log) head -c 1000000 /dev/zero | tr '\0' x >&2; printf '\nthe last words\n' >&2; exit 3 ;;
   # A CR, which would write over the message, and an ESC, which would begin a terminal's sequence.
   control) printf 'x\r\033y\n' >&2; printf 'ab\r\033[2Jc\n' >&3 ;;
+  # C1 control bytes (0x9b is CSI to an 8-bit terminal), alone and as characters, beside UTF-8 text whose
+  # characters hold bytes 0x80-0x9f themselves (the em dash is e2 80 94).
+  c1) printf 'x \342\200\224 \303\251 \302\233 \233y \342\200\n' >&2; printf 'ab\233[2J\302\205 \342\200\224\n' >&3 ;;
   # Ends soon after it has written, by itself.
   ends-soon) printf '987\n' >&3; exec sleep 0.3 ;;
   slow-end | slow-end-silent)
@@ -324,6 +327,12 @@ case="control bytes from Xvfb"
 start control whole
 failed "The virtual X server did not start" 'it wrote "ab\r\e[2Jc", not a display number' 'its log: x\r\ey'
 [[ "$err" != *$'\r'* && "$err" != *$'\e'* ]] || fail "a control byte was written as it came: $err"
+
+case="C1 bytes from Xvfb, beside UTF-8 text"
+start c1 whole
+failed "The virtual X server did not start" 'it wrote "ab\x9b[2J\xc2\x85 —", not a display number' \
+  'its log: x — é \xc2\x9b \x9by '$'\342''\x80'
+[[ "$err" != *$'\x9b'* && "$err" != *$'\x85'* ]] || fail "a C1 byte was written as it came: $err"
 
 case="openbox says why on its standard output"
 start whole says-why
