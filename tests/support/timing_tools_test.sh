@@ -151,6 +151,22 @@ for tool in time-import.sh time-window.sh; do
   KV_WRITE_TAKES=60 run_tool "$tool" writer alone "${options[@]}"
   ended_by_signal
 
+  # A limit that is no whole number of seconds from 1 to a day is refused before anything starts, naming
+  # its variable (the shell's arithmetic or Python would otherwise meet it).
+  for variable in KV_WINDOW_LIMIT_S KV_QUIET_LIMIT_S; do
+    for value in 1.5 1e9 abc 0 86401 99999999999999999999; do
+      case="$tool: $variable=$value"
+      export "$variable=$value"
+      run_tool "$tool" never alone "${options[@]}"
+      unset "$variable"
+      [ "$status" = 2 ] || fail "the tool ended with status $status, not 2: $err"
+      [ "$err" = "$variable must be a whole number of seconds from 1 to 86400, not \"$value\"" ] ||
+        fail "the tool did not refuse the value naming its variable: $err"
+      [ ! -e "$work/Xvfb.pid" ] || fail "the tool started the window system before it refused the value"
+      nothing_left
+    done
+  done
+
   # Each signal that ends a run, to the process alone (kill PID) and to the process then its group within a
   # millisecond (as timeout sends it), in the wait for quiet and while a child (the writer) runs.
   for signal in INT TERM HUP; do
