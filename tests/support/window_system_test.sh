@@ -520,6 +520,61 @@ run_script slow-end stop alone
 case="Ctrl+C twice while the script's own stop runs"
 run_script slow-end stop again
 
+# A script whose exit command does no timed read of its own, the window system not started, so that nothing
+# in the exit but its own start clears the timer of the timed read that the exit began in (bash keeps it set
+# where a signal's exit or a trap's leaves that read, and once it has run out, the next look for signals jumps
+# back into the read). Its exit waits for the test's word (go), which comes well past that timer (1 s).
+# exit_script <how the exit begins: ctrl-c (a Ctrl+C, in the timed read) | own-trap (the script's own trap of
+# SIGUSR1 calling exit 0 in the timed read, then a Ctrl+C during the exit)>: it ends by SIGINT (status 130),
+# its command having run to its end, nothing said.
+cat >"$work/exit-script" <<'EOF'
+set -uo pipefail
+. "$1"
+finish() {
+  : >"$KV_STANDIN_DIR/exit.began"
+  while [ ! -e "$KV_STANDIN_DIR/exit.go" ]; do sleep 0.05; done
+  : >"$KV_STANDIN_DIR/finish.done"
+}
+kv_window_system_on_exit finish
+trap 'exit 0' USR1
+exec {never}<>"$KV_STANDIN_DIR/never"
+: >"$KV_STANDIN_DIR/exit.ready"
+while :; do read -r -t 1 -u "$never" || true; done
+EOF
+exit_script() {
+  rm -f "$work"/exit.* "$work/finish.done"
+  set -m
+  KV_STANDIN_DIR="$work" bash "$work/exit-script" "$window_system" >"$work/out" 2>"$work/err" &
+  local script=$! stage=ready how="$1" began=""
+  set +m
+  exit_step() {
+    if [ "$stage" = ready ] && [ -e "$work/exit.ready" ]; then
+      nap 0.2 # well inside the timed read
+      if [ "$how" = ctrl-c ]; then kill -INT -- "-$script"; else kill -USR1 "$script"; fi
+      stage=began
+    elif [ "$stage" = began ] && [ -e "$work/exit.began" ]; then
+      [ -n "$began" ] || began=$now
+      if ((now - began >= 1500000)); then
+        [ "$how" = ctrl-c ] || kill -INT -- "-$script"
+        : >"$work/exit.go"
+        stage=sent
+      fi
+    fi
+  }
+  await_bounded "$script" "the script" exit_step
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$stage" = sent ] || fail "the script's exit did not begin (stage $stage): $(cat "$work/err")"
+  [ "$status" = 130 ] || fail "the script ended with status $status, not 130 (SIGINT's): $(cat "$work/err")"
+  [ -e "$work/finish.done" ] || fail "the script's own command at its exit did not run to its end"
+  [ ! -s "$work/err" ] || fail "the script wrote to standard error: $(cat "$work/err")"
+}
+
+case="Ctrl+C in a timed read, the exit command reading none"
+exit_script ctrl-c
+
+case="Ctrl+C during an exit that the script's own trap began"
+exit_script own-trap
+
 if command -v Xvfb >/dev/null; then
   case="the real Xvfb"
   mkdir "$work/openbox-only"
