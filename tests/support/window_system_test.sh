@@ -446,6 +446,7 @@ echo started >"$KV_STANDIN_DIR/script.started"
 exec {never}<>"$KV_STANDIN_DIR/never"
 if [ "$2" = quiet ]; then
   . "$3"
+  limit_seconds KV_QUIET_LIMIT_S 120 quiet_limit_s
   bash -c "trap '' INT; while :; do :; done" &
   program=$!
   pid="$program"
