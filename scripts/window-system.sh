@@ -446,9 +446,11 @@ kv_window_system_run() {
   kv_window_system_remove "$dir"
   kv_window_system_child=""
   trap - INT TERM HUP
+  # Of several, INT before TERM before HUP, as the stop gives them again.
   for s in INT TERM HUP; do
     if [[ "$kv_window_system_signals" == *" $s"* ]]; then
       kill -s "$s" "$BASHPID"
+      break
     fi
   done
   return "$status"
