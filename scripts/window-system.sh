@@ -383,8 +383,10 @@ kv_window_system_took() {
 }
 
 kv_window_system_run() {
-  local s status dir tmp wait_fd="" count end
-  # First of all, so that no signal finds the shell's own handling of it, which would end it at once.
+  local s status dir tmp wait_fd="" count end traps
+  # The caller's own traps, given back at the end; then the run's, first of all, so that no signal finds the
+  # shell's own handling of it, which would end it at once.
+  traps="$(trap -p INT TERM HUP)"
   kv_window_system_signals=""
   kv_window_system_child=""
   kv_window_system_forwarded=""
@@ -446,6 +448,7 @@ kv_window_system_run() {
   kv_window_system_remove "$dir"
   kv_window_system_child=""
   trap - INT TERM HUP
+  eval "$traps"
   # Of several, INT before TERM before HUP, as the stop gives them again.
   for s in INT TERM HUP; do
     if [[ "$kv_window_system_signals" == *" $s"* ]]; then
