@@ -34,8 +34,10 @@
 #                            and the script ends by the signal that came (status 128 + its number) or with the
 #                            child's status. Returns in the child, which runs the script.
 #   kv_window_system_run COMMAND [ARG...]
-#                            the same for one command (or function) of a script: returns its status, or ends
-#                            the script by the signal that came while it ran
+#                            the same for one command (or function) of a script, its standard input
+#                            /dev/null (a background group may not read the terminal): returns its status, the
+#                            caller's traps as they were, or ends the script by the signal that came while it
+#                            ran (INT before TERM before HUP)
 #
 # Readiness is what each says of itself, not a guess of time: Xvfb writes its display number to -displayfd
 # once it takes clients, and openbox runs its --startup command once it manages the screen (it has then
