@@ -7,7 +7,11 @@
 # before, saying which window was awaited. Ctrl+C (SIGINT to the tool's process group, as a terminal sends
 # it), once or twice, during the wait for a window or while a child of the tool runs, ends the run by SIGINT
 # (status 130) with nothing said, no stand-in running and nothing left in TMPDIR: not the tool's work
-# folder, nor the window system's. Every run is under a bound (20 s) that no load reaches.
+# folder, nor the window system's. So does each of INT, TERM and HUP (status 128 + its number), to the tool's
+# process alone (kill PID) or to it and then its group within a millisecond (as timeout sends it), in the
+# wait for the program to go quiet and while a child runs. A window or quiet limit that is no whole number
+# of seconds from 1 to a day is refused before anything starts, naming its variable. Every run is under a
+# bound (20 s) that no load reaches.
 #   timing_tools_test.sh <tools folder>
 set -uo pipefail
 tools="$(cd "$1" && pwd)"
