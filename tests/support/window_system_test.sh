@@ -11,7 +11,9 @@
 # PID namespace of its own, where the test may make one), nor one whose birth is not the one recorded. Then
 # the start and stop inside a script as scripts/test runs them, ended by Ctrl+C, once or twice, in each of
 # its waits (the start, program-clock.sh's wait for quiet, the stop's grace) and by more signals while its
-# stop runs: it ends by the signal, its exit runs to its end, nothing is left and nothing is said; last, the
+# stop runs: it ends by the signal, its exit runs to its end, nothing is left and nothing is said; so does a
+# script whose exit command reads nothing with a timeout, at a Ctrl+C in a timed read or during an exit that
+# its own trap began (a failure message shows C1 bytes written out and UTF-8 text as it is); last, the
 # real Xvfb (where installed) under a stand-in openbox, and under the real openbox with a TMPDIR that a
 # command line must quote: the display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
