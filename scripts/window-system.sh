@@ -25,6 +25,19 @@
 #                            ends by it, so that its status is 128 + the signal's number and a shell that runs
 #                            it in a loop sees the Ctrl+C too
 #   kv_window_system_end PID  ends a child of this shell as the stop ends a server (for a tool's program)
+#   kv_window_system_guard "$@"
+#                            the first command of a tool that sources this: runs the script again as a child
+#                            in a process group of its own, with TMPDIR a folder of the run's own, and waits
+#                            for it; INT, TERM or HUP to the script (alone, or to its group too, as a terminal
+#                            or timeout sends them) goes on to that group once; when the child has ended, what
+#                            is left of its group is ended as the stop ends a server and the folder removed,
+#                            and the script ends by the signal that came (status 128 + its number) or with the
+#                            child's status. Returns in the child, which runs the script.
+#   kv_window_system_run COMMAND [ARG...]
+#                            the same for one command (or function) of a script, its standard input
+#                            /dev/null (a background group may not read the terminal): returns its status, the
+#                            caller's traps as they were, or ends the script by the signal that came while it
+#                            ran (INT before TERM before HUP)
 #
 # Readiness is what each says of itself, not a guess of time: Xvfb writes its display number to -displayfd
 # once it takes clients, and openbox runs its --startup command once it manages the screen (it has then
@@ -110,33 +123,95 @@ kv_window_system_alive() {
   kv_window_system_stat "$1" && [ "${kv_window_system_stat[0]}" != Z ]
 }
 
-# Byte $1 (empty for a NUL) as a failure message shows what a server wrote, into kv_window_system_char: a
-# NUL, which would cut the message short, and the other control bytes, which a terminal would act on (a CR
-# that writes over the line, an ESC that begins a sequence), written out.
-kv_window_system_shown() {
-  local LC_ALL=C
-  case "$1" in
-    "") kv_window_system_char='\0' ;;
-    $'\r') kv_window_system_char='\r' ;;
-    $'\e') kv_window_system_char='\e' ;;
-    [[:cntrl:]]) printf -v kv_window_system_char '\\x%02x' "'$1" ;;
-    *) kv_window_system_char="$1" ;;
-  esac
+# The bytes in the array named $1 (one byte an element, "" for a NUL) as a failure message shows what a server
+# wrote, into kv_window_system_text: a NUL, which would cut the message short, and the other control bytes,
+# which a terminal would act on (a CR that writes over the line, an ESC that begins a sequence, a C1 byte
+# such as 0x9b, which is CSI to an 8-bit terminal), written out; with $2 "lines", line ends and tabs kept as
+# they are. Text in UTF-8 stays as it is, though its characters hold bytes 0x80-0x9f ("—" is e2 80 94); a C1
+# control character (U+0080-U+009F, c2 80-c2 9f) and a byte 0x80-0x9f outside a valid sequence are written
+# out byte by byte.
+kv_window_system_show() {
+  local -n kv_window_system_bytes="$1"
+  local LC_ALL=C i=0 n k b v len lo hi second
+  n=${#kv_window_system_bytes[@]}
+  kv_window_system_text=""
+  while ((i < n)); do
+    b=0
+    [ -z "${kv_window_system_bytes[i]}" ] || printf -v b %d "'${kv_window_system_bytes[i]}"
+    # The length of the valid UTF-8 sequence that begins here (its second byte bounded as the standard
+    # bounds it: no overlong form, no surrogate, nothing past U+10FFFF), or 0.
+    len=0 lo=128 hi=191 second=0
+    if ((b >= 0xc2 && b <= 0xf4)); then
+      if ((b <= 0xdf)); then
+        len=2
+      elif ((b <= 0xef)); then
+        len=3
+        ((b != 0xe0)) || lo=160
+        ((b != 0xed)) || hi=159
+      else
+        len=4
+        ((b != 0xf0)) || lo=144
+        ((b != 0xf4)) || hi=143
+      fi
+      ((i + len <= n)) || len=0
+      for ((k = 1; k < len; k++)); do
+        v=0
+        [ -z "${kv_window_system_bytes[i + k]}" ] || printf -v v %d "'${kv_window_system_bytes[i + k]}"
+        if ((k == 1)); then
+          second=$v
+          ((v >= lo && v <= hi)) || len=0
+        else
+          ((v >= 128 && v <= 191)) || len=0
+        fi
+        ((len > 0)) || break
+      done
+    fi
+    if ((len == 2 && b == 0xc2 && second <= 0x9f)); then
+      printf -v v '\\x%02x\\x%02x' "$b" "$second"
+      kv_window_system_text+="$v"
+      i=$((i + 2))
+    elif ((len > 0)); then
+      for ((k = 0; k < len; k++)); do kv_window_system_text+="${kv_window_system_bytes[i + k]}"; done
+      i=$((i + len))
+    else
+      case "$b" in
+        0) kv_window_system_text+='\0' ;;
+        13) kv_window_system_text+='\r' ;;
+        27) kv_window_system_text+='\e' ;;
+        9 | 10)
+          if [ "${2:-}" = lines ]; then
+            kv_window_system_text+="${kv_window_system_bytes[i]}"
+          else
+            printf -v v '\\x%02x' "$b"
+            kv_window_system_text+="$v"
+          fi
+          ;;
+        *)
+          if ((b < 32 || (b >= 127 && b <= 159))); then
+            printf -v v '\\x%02x' "$b"
+            kv_window_system_text+="$v"
+          else
+            kv_window_system_text+="${kv_window_system_bytes[i]}"
+          fi
+          ;;
+      esac
+      i=$((i + 1))
+    fi
+  done
 }
 
 # The end of log $1 for a failure message (its last kv_window_system_log_max bytes, "..." before them where
-# there was more; the server may still be writing), control bytes but line ends and tabs shown as
-# kv_window_system_shown shows them.
+# there was more; the server may still be writing), shown as kv_window_system_show shows it, line ends and
+# tabs kept.
 kv_window_system_log_tail() {
-  local LC_ALL=C c size shown=""
+  local LC_ALL=C c size shown="" tail_bytes=()
   size="$(stat -c %s "$1" 2>/dev/null)" || size=0
   ((size <= kv_window_system_log_max)) || shown="..."
   while IFS= read -r -d '' -n 1 c; do
-    case "$c" in
-      $'\n' | $'\t') shown+="$c" ;;
-      *) kv_window_system_shown "$c"; shown+="$kv_window_system_char" ;;
-    esac
+    tail_bytes+=("$c")
   done < <(tail -c "$kv_window_system_log_max" "$1" 2>/dev/null)
+  kv_window_system_show tail_bytes lines
+  shown+="$kv_window_system_text"
   while [[ "$shown" == *$'\n' ]]; do shown="${shown%$'\n'}"; done
   printf '%s' "$shown"
 }
@@ -283,6 +358,121 @@ kv_window_system_end() {
   [ -z "$wait_fd" ] || exec {wait_fd}<&-
 }
 
+# Process group $1 still holds a process that runs (not merely ended and unreaped, as one whose parent has
+# ended is until the machine's reaper takes it).
+kv_window_system_group_runs() {
+  kill -0 -- "-$1" 2>/dev/null || return 1
+  local f stat fields
+  for f in /proc/[0-9]*/stat; do
+    read -r stat 2>/dev/null <"$f" || continue
+    # shellcheck disable=SC2206 # numbers and one letter: split, never globbed
+    fields=(${stat##*) })
+    [ "${fields[2]}" = "$1" ] && [ "${fields[0]}" != Z ] && return 0
+  done
+  return 1
+}
+
+# A signal that came to the script while kv_window_system_run waits: kept, and the first given on to the
+# child's group (a second one to the script, as timeout sends one to the tool and then to its group, would
+# otherwise end the child's exit in the middle, before its own traps stand).
+kv_window_system_took() {
+  kv_window_system_signals+=" $1"
+  if [ -n "$kv_window_system_child" ] && [ -z "$kv_window_system_forwarded" ]; then
+    kv_window_system_forwarded="$1"
+    # A stopped process takes its signal only once it runs again.
+    { kill -s "$1" -- "-$kv_window_system_child"; kill -CONT -- "-$kv_window_system_child"; } 2>/dev/null || true
+  fi
+}
+
+kv_window_system_run() {
+  local s status dir tmp wait_fd="" count end traps
+  # The caller's own traps, given back at the end; then the run's, first of all, so that no signal finds the
+  # shell's own handling of it, which would end it at once.
+  traps="$(trap -p INT TERM HUP)"
+  kv_window_system_signals=""
+  kv_window_system_child=""
+  kv_window_system_forwarded=""
+  for s in INT TERM HUP; do
+    trap "kv_window_system_took $s" "$s"
+  done
+  # The folder's name is chosen here, not by a command whose output a signal may cut off: it can be removed
+  # whatever has come. An absolute path, whatever TMPDIR holds.
+  tmp="${TMPDIR:-/tmp}"
+  [[ "$tmp" == /* ]] || tmp="$PWD/$tmp"
+  while :; do
+    dir="$tmp/kv-run.$BASHPID.$RANDOM"
+    mkdir -m 700 "$dir" 2>/dev/null && break
+    [ -d "$tmp" ] && [ -w "$tmp" ] || { echo "No folder can be made in $tmp" >&2; return 1; }
+  done
+  mkdir "$dir/tmp" && mkfifo "$dir/never" && exec {wait_fd}<>"$dir/never" || wait_fd=""
+  if [ -z "$kv_window_system_signals" ]; then
+    # A job of its own under job control: its own process group, and INT not ignored as it is in a command
+    # started in the background without it. Standard input is not the terminal, which a background group
+    # may not read.
+    set -m
+    TMPDIR="$dir/tmp" "$@" </dev/null &
+    kv_window_system_child=$!
+    set +m
+    # One that came before the child was there.
+    [ -z "$kv_window_system_signals" ] || kv_window_system_took "${kv_window_system_signals##* }"
+    # A wait that a signal cuts short is made again; the last one gives the child's status, which bash keeps
+    # once it has reaped it.
+    while :; do
+      count="${#kv_window_system_signals}"
+      status=0
+      wait "$kv_window_system_child" || status=$?
+      [ "$count" != "${#kv_window_system_signals}" ] || break
+    done
+    # What the child left in its group (all of it, where a signal ended the child before its own exit ran):
+    # SIGTERM, then SIGKILL once kv_window_system_grace has passed. A process group's number stays its own
+    # while any process is in it.
+    if kv_window_system_group_runs "$kv_window_system_child"; then
+      { kill -TERM -- "-$kv_window_system_child"; kill -CONT -- "-$kv_window_system_child"; } 2>/dev/null || true
+      kv_window_system_clock
+      end=$((kv_window_system_now + kv_window_system_grace * 1000000))
+      while kv_window_system_group_runs "$kv_window_system_child"; do
+        kv_window_system_clock
+        if ((kv_window_system_now >= end)); then
+          kill -KILL -- "-$kv_window_system_child" 2>/dev/null || true
+          end=$((kv_window_system_now + kv_window_system_grace * 1000000))
+        fi
+        if [ -n "$wait_fd" ]; then
+          read -r -t 0.02 -u "$wait_fd" || true
+        else
+          sleep 0.02
+        fi
+      done
+    fi
+  else
+    status=1
+  fi
+  [ -z "$wait_fd" ] || exec {wait_fd}<&-
+  kv_window_system_remove "$dir"
+  kv_window_system_child=""
+  trap - INT TERM HUP
+  eval "$traps"
+  # Of several, INT before TERM before HUP, as the stop gives them again.
+  for s in INT TERM HUP; do
+    if [[ "$kv_window_system_signals" == *" $s"* ]]; then
+      kill -s "$s" "$BASHPID"
+      break
+    fi
+  done
+  return "$status"
+}
+
+kv_window_system_guard() {
+  # In the child that the guard started (its parent the guard, not a tool run by a guarded tool).
+  if [ "${KV_WINDOW_SYSTEM_GUARD:-}" = "$PPID" ]; then
+    export -n KV_WINDOW_SYSTEM_GUARD
+    unset KV_WINDOW_SYSTEM_GUARD
+    return 0
+  fi
+  local status=0
+  KV_WINDOW_SYSTEM_GUARD="$BASHPID" kv_window_system_run "$BASH" "$0" "$@" || status=$?
+  exit "$status"
+}
+
 # The exit's trap (kv_window_system_on_exit). INT, TERM and HUP keep their default, which ends the shell
 # through this trap once it has run (a trap of their own would be read by bash 5.2 amid whatever it was
 # doing, a command substitution too, and fail there). Signals that come while it runs are kept, not taken:
@@ -318,8 +508,7 @@ kv_window_system_on_exit() {
 
 # Reads one whole line from the fifo open on descriptor $1 into kv_window_system_line, which process $2 (a
 # child of this shell, born at $3) is to write, for at most kv_window_system_seconds. On failure
-# kv_window_system_line holds what came of the line (a NUL shown as \0, control bytes as
-# kv_window_system_shown shows them) and kv_window_system_failure says why: how the process ended (its status
+# kv_window_system_line holds what came of the line (shown as kv_window_system_show shows it) and kv_window_system_failure says why: how the process ended (its status
 # or signal; kv_window_system_ended is then set, the process reaped), the deadline, or a line longer than
 # any it may write.
 #
@@ -334,7 +523,7 @@ kv_window_system_on_exit() {
 # is the delimiter of the read, so that it ends the read as a byte of its own (an empty one) instead of
 # being dropped while the read waits, untimed, for a byte that may never come.
 kv_window_system_await() {
-  local fd="$1" pid="$2" born="$3" c ended="" status=0 bytes=0 left LC_ALL=C deadline
+  local fd="$1" pid="$2" born="$3" c ended="" status=0 left LC_ALL=C deadline line_bytes=()
   kv_window_system_ended=""
   kv_window_system_clock
   deadline=$((kv_window_system_now + kv_window_system_seconds * 1000000))
@@ -343,14 +532,16 @@ kv_window_system_await() {
   while :; do
     if read -t 0 -u "$fd"; then
       if IFS= read -r -d '' -n 1 -u "$fd" c; then
-        [ "$c" = $'\n' ] && return 0
-        if ((bytes == kv_window_system_line_max)); then
+        if [ "$c" = $'\n' ]; then
+          kv_window_system_show line_bytes
+          kv_window_system_line="$kv_window_system_text"
+          return 0
+        fi
+        if ((${#line_bytes[@]} == kv_window_system_line_max)); then
           kv_window_system_failure="it wrote more than $kv_window_system_line_max bytes with no line end"
           break
         fi
-        kv_window_system_shown "$c"
-        kv_window_system_line+="$kv_window_system_char"
-        bytes=$((bytes + 1))
+        line_bytes+=("$c")
       fi
     elif [ -n "$ended" ]; then
       # What it wrote before it ended was in the fifo when its end was seen, and has been read.
@@ -378,6 +569,8 @@ kv_window_system_await() {
       break
     fi
   done
+  kv_window_system_show line_bytes
+  kv_window_system_line="$kv_window_system_text"
   [ -z "$kv_window_system_line" ] || kv_window_system_failure+=", having written \"$kv_window_system_line\""
   return 1
 }

@@ -17,6 +17,10 @@
 # failed (a guard on missing work), after running all of them.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
+# ends (scripts/window-system.sh).
+. "$root/scripts/window-system.sh"
+kv_window_system_guard "$@"
 build="$root/build/test"
 folder="/tmp/bench-figures-$(date -u +%Y%m%d-%H%M)"
 side=1

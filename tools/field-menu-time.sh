@@ -18,6 +18,10 @@
 # Needs Xvfb, xdotool and xclip. Only the processes this script starts are ended.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
+# ends (scripts/window-system.sh).
+. "$root/scripts/window-system.sh"
+kv_window_system_guard "$@"
 count=100000
 runs=10
 build="$root/build/test"
@@ -46,7 +50,6 @@ if [ ! -s "$file" ]; then
   "$generator" "$count" "$file.part" && mv "$file.part" "$file" || { echo "The file could not be written"; exit 1; }
 fi
 
-. "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
 pid="" owner=""
 # At the exit, however it comes (a Ctrl+C too): the program, the clipboard's owner, the window system and
@@ -62,13 +65,14 @@ load() { uptime | sed 's/.*load average: //'; }
 
 kv_window_system_start --no-window-manager || exit 1
 
-# The clipboard's owner, in a session of its own, so that it stays whatever the shell that started it does.
-printf 12 | setsid xclip -quiet -selection clipboard >/dev/null 2>&1 &
+# The clipboard's owner, ended with the run (and by the signal that ends it, which its process group takes).
+printf 12 | xclip -quiet -selection clipboard >/dev/null 2>&1 &
 owner=$!
 sleep 0.5
 
 mkdir -p "$work/config"
-XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" "$program" "$file" >"$work/program.log" 2>&1 </dev/null &
+# The program and the benchmark keep their runtime and temporary files (Qt's runtime-root) in the work folder.
+XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" TMPDIR="$work" "$program" "$file" >"$work/program.log" 2>&1 </dev/null &
 pid=$!
 window=""
 name="^$(basename "$file" .kelvandrite)\$"
@@ -89,7 +93,7 @@ xdotool key ctrl+a
 sleep 3
 
 # Where the benchmark finds the description in a window of the same size.
-at="$(KV_BENCH_SHOW_FIELDS=1 KV_BENCH_SPECIMENS=1 QT_QPA_PLATFORM=xcb "$bench" 2>&1 \
+at="$(KV_BENCH_SHOW_FIELDS=1 KV_BENCH_SPECIMENS=1 QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" TMPDIR="$work" "$bench" 2>&1 \
   | awk '/^collection_description at/ { print $3 }')"
 fx=$((X + ${at%,*}))
 fy=$((Y + ${at#*,}))
@@ -105,7 +109,7 @@ time_owner() {
   done
   echo "$what, program's description menu (press to map), ms: ${figures[*]}; load $(load)"
   echo "$what, benchmark on the same server; load $(load):"
-  QT_QPA_PLATFORM=xcb "$bench" 2>&1 | grep -o 'collection_description_[a-z_]*=[0-9.e+-]*[kmu]*\|[a-z_]*_menu_ms=[0-9.e+-]*[kmu]*\|[a-z_]*_popup_ms=[0-9.e+-]*[kmu]*\|[a-z_]*_paste_ms=[0-9.e+-]*[kmu]*\|[a-z_]*_pasted_chars=[0-9.e+-]*[kmu]*\|goal_met=[0-9]' | sort -u | tr '\n' ' '
+  QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" TMPDIR="$work" "$bench" 2>&1 | grep -o 'collection_description_[a-z_]*=[0-9.e+-]*[kmu]*\|[a-z_]*_menu_ms=[0-9.e+-]*[kmu]*\|[a-z_]*_popup_ms=[0-9.e+-]*[kmu]*\|[a-z_]*_paste_ms=[0-9.e+-]*[kmu]*\|[a-z_]*_pasted_chars=[0-9.e+-]*[kmu]*\|goal_met=[0-9]' | sort -u | tr '\n' ' '
   echo
 }
 time_owner "xclip answering"

@@ -16,6 +16,10 @@
 # Results: <work folder>/log/*.log, <work folder>/start-window.png (or .xwd without ImageMagick).
 set -euo pipefail
 project="$(cd "$(dirname "$0")/.." && pwd)"
+# The check as a child of this process, which ends whatever it leaves running and removes its temporary files
+# however it ends (scripts/window-system.sh); its own exit unmounts what it mounted.
+. "$project/scripts/window-system.sh"
+kv_window_system_guard "$@"
 release=bookworm
 case "${1:-}" in
   bookworm | trixie) release="$1"; shift ;;

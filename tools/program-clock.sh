@@ -17,9 +17,22 @@ read_ticks() {
 micros() { now_us="${EPOCHREALTIME//[!0-9]/}"; }
 load() { uptime | sed 's/.*load average: //'; }
 
+# A limit in seconds from the environment: variable $1 (default $2 where it is unset or empty) into the
+# variable named $3, where it is a whole number of seconds from 1 to limit_max_s (a day); otherwise it says so,
+# naming the variable, and fails, before any arithmetic of the shell's or Python's meets it.
+limit_max_s=86400
+limit_seconds() {
+  local value="${!1:-$2}"
+  if [[ ! "$value" =~ ^[0-9]{1,6}$ ]] || ((10#$value < 1 || 10#$value > limit_max_s)); then
+    echo "$1 must be a whole number of seconds from 1 to $limit_max_s, not \"$value\"" >&2
+    return 1
+  fi
+  printf -v "$3" '%d' "$((10#$value))"
+}
+
 # How long a wait for the program to go quiet may take: one that never goes quiet (a loop, a poll of its own)
-# fails the timing instead of holding it for ever.
-quiet_limit_s=${KV_QUIET_LIMIT_S:-120}
+# fails the timing instead of holding it for ever. KV_QUIET_LIMIT_S, read by limit_seconds.
+quiet_limit_s=120
 
 # Waits until the processor time has not grown for $1 ms, at most quiet_limit_s from its start; sets last_us
 # (the time of the last growth seen, in microseconds) and used (ticks since $2, when given). Returns 1 when

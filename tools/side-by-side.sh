@@ -21,6 +21,10 @@
 # the program's least.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
+# ends (scripts/window-system.sh).
+. "$root/scripts/window-system.sh"
+kv_window_system_guard "$@"
 count=100000
 rounds=1
 runs=1

@@ -9,6 +9,10 @@
 # scripts/run goes to the log file (default: beside the picture, .log). Exits 0 once the picture is taken.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
+# ends (scripts/window-system.sh).
+. "$root/scripts/window-system.sh"
+kv_window_system_guard "$@"
 picture="${1:?usage: tools/start-window-picture.sh <picture.xwd> [log file]}"
 log="${2:-${picture%.*}.log}"
 width=1600
@@ -16,15 +20,14 @@ height=1000
 build_seconds=3600 # the first build of a new machine, with time to spare
 draw_seconds=120
 
-. "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
 program=""
 alive() { kv_window_system_alive "$@"; } # running, not merely waiting to be reaped
 # At the exit, however it comes (a Ctrl+C too): the program, the window system and the work folder go.
 finish() {
-  # scripts/run runs in a process group of its own: if it is still building, its compilers go with it.
+  # Compilers that scripts/run left building go with the rest of the run's process group, which the guard
+  # ends once this has.
   if [ -n "$program" ] && alive "$program"; then
-    kill -- "-$program" 2>/dev/null
     kv_window_system_end "$program"
   fi
   kv_window_system_stop
@@ -42,9 +45,9 @@ fail() {
 kv_window_system_start --no-window-manager --keep-screen "$work" || fail "No virtual X server."
 echo "Virtual screen $DISPLAY (${width}x${height})"
 
-# scripts/run builds the program if need be and then becomes it (exec): its process id is the program's.
-# setsid, here not forking, gives it a process group of its own.
-setsid "$root/scripts/run" >"$log" 2>&1 </dev/null &
+# scripts/run builds the program if need be and then becomes it (exec): its process id is the program's. It
+# keeps its runtime and temporary files (Qt's runtime-root) in the work folder.
+XDG_RUNTIME_DIR="$work" TMPDIR="$work" "$root/scripts/run" >"$log" 2>&1 </dev/null &
 program=$!
 started=""
 for _ in $(seq 1 "$build_seconds"); do

@@ -27,6 +27,10 @@
 # and xdotool (scripts/deps.sh installs them). Only the processes this script starts are ended.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
+# ends (scripts/window-system.sh).
+. "$root/scripts/window-system.sh"
+kv_window_system_guard "$@"
 count=100000
 rounds=5
 layout=pairs
@@ -41,6 +45,12 @@ while getopts "n:k:l:b:" option; do
     *) sed -n '2,25p' "$0"; exit 2 ;;
   esac
 done
+# The limits from the environment, refused before anything runs where they are not whole seconds: how long
+# the program may take to go quiet, and a window to show (one that never does fails the timing, saying which
+# it awaited).
+. "$root/tools/program-clock.sh"
+limit_seconds KV_QUIET_LIMIT_S 120 quiet_limit_s || exit 2
+limit_seconds KV_WINDOW_LIMIT_S 60 window_limit_s || exit 2
 program="$build/src/app/Kelvandrite"
 writer="$build/bench/write_bench_cgats"
 bench="$build/bench/bench_cgats_import"
@@ -52,7 +62,6 @@ for f in "$program" "$writer" "$bench"; do
 done
 case "$layout" in pairs) index=0 ;; xrite) index=1 ;; *) echo "-l takes pairs or xrite"; exit 2 ;; esac
 
-. "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
 pid=""
 # At the exit, however it comes (a Ctrl+C too): the program, the window system and the work folder go.
@@ -69,9 +78,6 @@ exec {never}<>"$work/never" # open at both ends, never written: read -t on it sl
 "$writer" "$layout" 100 "$work/small.txt" && "$writer" "$layout" "$count" "$work/large.txt" ||
   { echo "The files could not be written"; exit 1; }
 
-. "$root/tools/program-clock.sh"
-# How long a window may take to show: one that never does fails the timing, saying which it awaited.
-window_limit_s=${KV_WINDOW_LIMIT_S:-60}
 # The program's shown window whose name matches $1, waited for by the clock (at most window_limit_s).
 find_window() {
   local found="" deadline

@@ -31,6 +31,10 @@
 # ended.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
+# ends (scripts/window-system.sh).
+. "$root/scripts/window-system.sh"
+kv_window_system_guard "$@"
 count=1000000
 runs=2
 build="$root/build/test"
@@ -48,6 +52,12 @@ while getopts "n:r:b:c:sk" option; do
     *) sed -n '2,31p' "$0"; exit 2 ;;
   esac
 done
+# The limits from the environment, refused before anything runs where they are not whole seconds: how long
+# the program may take to go quiet, and a window to show (one that never does fails the timing, saying which
+# it awaited).
+. "$root/tools/program-clock.sh"
+limit_seconds KV_QUIET_LIMIT_S 120 quiet_limit_s || exit 2
+limit_seconds KV_WINDOW_LIMIT_S 120 window_limit_s || exit 2
 program="$build/src/app/Kelvandrite"
 generator="$build/bench/write_bench_collection"
 for tool in Xvfb xdotool; do
@@ -64,7 +74,6 @@ esac
 
 file="/tmp/kv-time-window-$count.kelvandrite"
 
-. "$root/scripts/window-system.sh"
 work="$(mktemp -d)"
 pid=""
 # At the exit, however it comes (a Ctrl+C too): the program, the window system, the work folder and a file
@@ -83,7 +92,6 @@ fi
 mkfifo "$work/never"
 exec {never}<>"$work/never" # open at both ends, never written: read -t on it sleeps without a process
 
-. "$root/tools/program-clock.sh"
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
 
 # One timed step: the xdotool arguments of its key are given; prints the step's line.
@@ -151,9 +159,6 @@ stop_program() {
   wait "$pid" 2>/dev/null
   pid=""
 }
-# How long a window may take to show (opening COUNT specimens is most of it): one that never does fails the
-# timing, saying which it awaited.
-window_limit_s=${KV_WINDOW_LIMIT_S:-120}
 # The program's shown window of that name (a regular expression), waited for by the clock (at most
 # window_limit_s, however busy the machine: a count of looks would stretch with the load).
 find_window() {

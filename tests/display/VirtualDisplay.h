@@ -84,14 +84,63 @@ inline constexpr size_t kServerLineMax = 32;
 // stopped must not hold the test that ends it.
 inline constexpr int kServerGraceMilliseconds = 3000;
 
+// The length of the valid UTF-8 sequence that begins at bytes[at] (2 to 4), or 0: its second byte bounded as
+// the standard bounds it (no overlong form, no surrogate, nothing past U+10FFFF).
+inline size_t Utf8SequenceAt(const std::string& bytes, size_t at)
+{
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf)
+        length = 2;
+    else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    }
+    if (length == 0 || at + length > bytes.size())
+        return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(bytes[at + k]);
+        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xbf))
+            return 0;
+    }
+    return length;
+}
+
 // Bytes a server wrote, for a failure: a NUL, which would cut the message short, and the other control bytes,
-// which a terminal would act on (a CR that writes over the line, an ESC that begins a sequence), written out;
-// with lines, line ends and tabs kept as they are.
+// which a terminal would act on (a CR that writes over the line, an ESC that begins a sequence, a C1 byte such
+// as 0x9b, which is CSI to an 8-bit terminal), written out; with lines, line ends and tabs kept as they are.
+// Text in UTF-8 stays as it is, though its characters hold bytes 0x80-0x9f ("—" is e2 80 94); a C1 control
+// character (U+0080-U+009F, c2 80-c2 9f) and a byte 0x80-0x9f outside a valid sequence are written out byte by
+// byte.
 inline std::string ServerText(const std::string& bytes, bool lines = false)
 {
     std::string shown;
-    for (const char c : bytes) {
+    const auto escape = [&shown](unsigned char byte) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+        shown += escaped;
+    };
+    for (size_t at = 0; at < bytes.size();) {
+        const char c = bytes[at];
         const auto byte = static_cast<unsigned char>(c);
+        const size_t sequence = byte >= 0x80 ? Utf8SequenceAt(bytes, at) : 0;
+        if (sequence == 2 && byte == 0xc2 && static_cast<unsigned char>(bytes[at + 1]) <= 0x9f) {
+            escape(byte);
+            escape(static_cast<unsigned char>(bytes[at + 1]));
+            at += 2;
+            continue;
+        }
+        if (sequence > 0) {
+            shown.append(bytes, at, sequence);
+            at += sequence;
+            continue;
+        }
         if (c == '\0')
             shown += "\\0";
         else if (c == '\r')
@@ -100,12 +149,11 @@ inline std::string ServerText(const std::string& bytes, bool lines = false)
             shown += "\\e";
         else if (lines && (c == '\n' || c == '\t'))
             shown += c;
-        else if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            shown += escaped;
-        } else
+        else if (byte < 0x20 || (byte >= 0x7f && byte <= 0x9f))
+            escape(byte);
+        else
             shown += c;
+        ++at;
     }
     return shown;
 }

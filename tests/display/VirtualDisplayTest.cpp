@@ -176,8 +176,41 @@ INSTANTIATE_TEST_SUITE_P(
         // A CR, which would write over the message, and an ESC, which would begin a terminal's sequence.
         XvfbCase{"WritesControlBytes", "printf 'log\\r\\033x\\n' >&2; printf 'ab\\r\\033[2Jc\\n' >&3", 30, "",
                  {"it wrote \"ab\\r\\e[2Jc\", not a display number", "its log: log\\r\\ex"}},
+        // C1 control bytes (0x9b is CSI to an 8-bit terminal), alone and as characters, beside UTF-8 text whose
+        // characters hold bytes 0x80-0x9f themselves.
+        XvfbCase{"WritesC1Bytes",
+                 "printf 'log \\342\\200\\224 \\303\\251 \\302\\233 \\233x\\n' >&2; "
+                 "printf 'ab\\233[2J\\302\\205 \\342\\200\\224\\n' >&3",
+                 30, "",
+                 {"it wrote \"ab\\x9b[2J\\xc2\\x85 \u2014\", not a display number",
+                  "its log: log \u2014 \u00e9 \\xc2\\x9b \\x9bx"}},
         XvfbCase{"IsStopped", "printf 'nine\\n' >&3; kill -STOP $$", 30, "", {"it wrote \"nine\""}}),
     [](const ::testing::TestParamInfo<XvfbCase>& info) { return std::string(info.param.name); });
+
+// What a failure shows of a server's bytes: UTF-8 text as it is, and each control byte written out, a C1 one
+// (0x80-0x9f) too, whether it stands alone, in a sequence cut short or invalid, or as a C1 character.
+TEST(ServerText, ShowsUtf8TextAsItIsAndEveryControlByteWrittenOut)
+{
+    const struct {
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {"\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x98\x80 \xc2\xa0", "\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x98\x80 \xc2\xa0"},
+        {"\x9b[2J", "\\x9b[2J"},
+        {"\xc2\x9b \xc2\x80 \xc2\x9f", "\\xc2\\x9b \\xc2\\x80 \\xc2\\x9f"},
+        {"\x80\x9f\xa0\xff", "\\x80\\x9f\xa0\xff"},
+        // Cut short, at the end and before another character.
+        {"a\xe2\x80", "a\xe2\\x80"},
+        {"\xe2\x80" "a", "\xe2\\x80a"},
+        // Overlong, a surrogate, past U+10FFFF.
+        {"\xc0\x80 \xe0\x80\x80 \xed\xa0\x80 \xf4\x90\x80\x80",
+         "\xc0\\x80 \xe0\\x80\\x80 \xed\xa0\\x80 \xf4\\x90\\x80\\x80"},
+        {std::string("\0\r\x1b\x7f\t\n", 6), "\\0\\r\\e\\x7f\\x09\\x0a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ServerText(c.bytes), c.shown) << c.bytes;
+    EXPECT_EQ(ServerText("a\tb\n\x9b", true), "a\tb\n\\x9b");
+}
 
 struct OpenboxCase {
     const char* name;

@@ -34,6 +34,7 @@ check() {
   # A shell of its own for a locale: the C library reads LOCPATH from the environment the process began with.
   LOCPATH="$work/locale" LC_ALL="${5:-C}" bash -c '
     . "$1"
+    limit_seconds KV_QUIET_LIMIT_S 120 quiet_limit_s || exit 2
     pid="$2" never="$3"
     await_quiet "$4" "$5"' quiet "$clock" "$standin" "$never" "$2" "a stand-in that runs $1" >"$work/out" 2>"$work/err" &
   local status

@@ -32,7 +32,8 @@ await_bounded() {
     [ -z "${3:-}" ] || "$3"
     nap 0.02
   done
-  wait "$pid"
+  # Quietly: the shell would say how a job it waits for was ended (Hangup), which the cases mean to send.
+  { wait "$pid"; } 2>/dev/null
   status=$?
   now_us
   took=$((now - t0))

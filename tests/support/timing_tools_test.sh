@@ -7,7 +7,11 @@
 # before, saying which window was awaited. Ctrl+C (SIGINT to the tool's process group, as a terminal sends
 # it), once or twice, during the wait for a window or while a child of the tool runs, ends the run by SIGINT
 # (status 130) with nothing said, no stand-in running and nothing left in TMPDIR: not the tool's work
-# folder, nor the window system's. Every run is under a bound (20 s) that no load reaches.
+# folder, nor the window system's. So does each of INT, TERM and HUP (status 128 + its number), to the tool's
+# process alone (kill PID) or to it and then its group within a millisecond (as timeout sends it), in the
+# wait for the program to go quiet and while a child runs. A window or quiet limit that is no whole number
+# of seconds from 1 to a day is refused before anything starts, naming its variable. Every run is under a
+# bound (20 s) that no load reaches.
 #   timing_tools_test.sh <tools folder>
 set -uo pipefail
 tools="$(cd "$1" && pwd)"
@@ -38,11 +42,14 @@ while :; do sleep 0.1; done"
 stand_in "$work/bin/openbox" 'while [ $# -gt 0 ]; do [ "$1" = --startup ] && eval "set -- $2" && break; shift; done
 "$@"
 exec sleep 600'
-stand_in "$work/bin/xdotool" '[ "$1" = search ] && [ -e "$KV_STANDIN_DIR/shown" ] && echo 4242
+# Says when it has first found the window: the tool's wait for quiet comes next.
+stand_in "$work/bin/xdotool" '[ "$1" = search ] && [ -e "$KV_STANDIN_DIR/shown" ] && { : >"$KV_STANDIN_DIR/found"; echo 4242; }
 exit 0'
-# Shows its window (for xdotool) after KV_SHOWN_AFTER s, if given; takes no SIGINT.
+# Shows its window (for xdotool) after KV_SHOWN_AFTER s, if given; takes no SIGINT; with KV_BUSY, never goes
+# quiet once its window shows.
 stand_in "$work/build/src/app/Kelvandrite" 'trap "" INT
 [ -z "${KV_SHOWN_AFTER:-}" ] || { sleep "$KV_SHOWN_AFTER"; echo >"$KV_STANDIN_DIR/shown"; }
+[ -z "${KV_BUSY:-}" ] || while :; do :; done
 exec sleep 600'
 # Writes the file named last, after KV_WRITE_TAKES s, if given.
 writer='[ -z "${KV_WRITE_TAKES:-}" ] || sleep "$KV_WRITE_TAKES"
@@ -51,14 +58,26 @@ stand_in "$work/build/bench/write_bench_cgats" "$writer"
 stand_in "$work/build/bench/write_bench_collection" "$writer"
 stand_in "$work/build/bench/bench_cgats_import" 'exit 1'
 
-# run_tool <tool> <when the first INT comes: never | program (once the program runs) | writer (while the
-# writer runs)> <after it: alone | again (another once the exit's stop waits for Xvfb)> [tool's options]: the
-# tool in a process group of its own; sets status, took (microseconds from its start) and err.
+# run_tool <tool> <when the first signal comes: never | program (once the program runs) | quiet (in the wait
+# for the shown program to go quiet) | writer (while the writer runs)> <after it: alone | again (another once
+# the exit's stop waits for Xvfb)> [tool's options]: the tool in a process group of its own; sets status,
+# took (microseconds from its start) and err. The signal is $signal (INT unless set), sent as $to says: to
+# the group, as a terminal sends Ctrl+C (the default); to the process alone, as kill PID does; or to the
+# process and then, within a millisecond, to its group, as timeout sends it.
 tmpdir="$work/tmp"
+signal=INT
+to=group
+send() {
+  case "$to" in
+    group) kill -s "$signal" -- "-$pid" ;;
+    process) kill -s "$signal" "$pid" ;;
+    both) kill -s "$signal" "$pid"; kill -s "$signal" -- "-$pid" ;;
+  esac
+}
 run_tool() {
   local tool="$1" when="$2" then="$3"
   shift 3
-  rm -rf "$work"/*.pid "$work"/*.term "$work/shown" "$tmpdir" /tmp/kv-time-window-"$count".kelvandrite*
+  rm -rf "$work"/*.pid "$work"/*.term "$work/shown" "$work/found" "$tmpdir" /tmp/kv-time-window-"$count".kelvandrite*
   mkdir -p "$tmpdir"
   set -m
   PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" \
@@ -67,22 +86,23 @@ run_tool() {
   set +m
   case "$when" in
     program) first="$work/Kelvandrite.pid" ;;
+    quiet) first="$work/found" ;;
     writer) first="$work/write_bench_$([ "$tool" = time-import.sh ] && echo cgats || echo collection).pid" ;;
   esac
   tool_step() {
     if [ "$stage" = first ] && [ -n "$first" ] && [ -e "$first" ]; then
       nap 0.2 # well inside the wait
-      kill -INT -- "-$pid"
+      send
       stage="$then"
     elif [ "$stage" = again ] && [ -e "$work/xvfb.term" ]; then
-      kill -INT -- "-$pid"
+      send
       stage=alone
     fi
   }
   await_bounded "$pid" "the tool" tool_step
   err="$(cat "$work/err")"
   printf '  %-70s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
-  [ -z "$first" ] || [ "$stage" = alone ] || fail "the INT was not sent (stage $stage): $err"
+  [ -z "$first" ] || [ "$stage" = alone ] || fail "the $signal was not sent (stage $stage): $err"
 }
 # Every stand-in that ran has gone, and nothing is left in TMPDIR.
 nothing_left() {
@@ -95,9 +115,15 @@ nothing_left() {
   done
   [ ! -e "/tmp/kv-time-window-$count.kelvandrite.part" ] || fail "time-window.sh's file was left half written"
 }
-ended_by_ctrl_c() {
-  [ "$status" = 130 ] || fail "the tool ended with status $status, not 130 (SIGINT's): $err"
-  [ -z "$err" ] || fail "the tool wrote to standard error: $err"
+# The tool ended by $signal: its status 128 + the signal's number, nothing said, nothing left.
+ended_by_signal() {
+  local expected=$((128 + $(kill -l "$signal")))
+  [ "$status" = "$expected" ] || fail "the tool ended with status $status, not $expected (SIG$signal's): $err"
+  # Bash itself says how a child it waited for was ended, where that was by a signal other than INT (the
+  # writer's "Terminated"): that line alone may be there.
+  local said="$err"
+  case "$signal:$said" in TERM:Terminated | HUP:Hangup) said="" ;; esac
+  [ -z "$said" ] || fail "the tool wrote to standard error: $err"
   nothing_left
 }
 
@@ -119,15 +145,47 @@ for tool in time-import.sh time-window.sh; do
 
   case="$tool: Ctrl+C during the wait for a window"
   KV_WINDOW_LIMIT_S=60 run_tool "$tool" program alone "${options[@]}"
-  ended_by_ctrl_c
+  ended_by_signal
 
   case="$tool: Ctrl+C twice during the wait for a window"
   KV_WINDOW_LIMIT_S=60 run_tool "$tool" program again "${options[@]}"
-  ended_by_ctrl_c
+  ended_by_signal
 
   case="$tool: Ctrl+C while it writes its file"
   KV_WRITE_TAKES=60 run_tool "$tool" writer alone "${options[@]}"
-  ended_by_ctrl_c
+  ended_by_signal
+
+  # A limit that is no whole number of seconds from 1 to a day is refused before anything starts, naming
+  # its variable (the shell's arithmetic or Python would otherwise meet it).
+  for variable in KV_WINDOW_LIMIT_S KV_QUIET_LIMIT_S; do
+    for value in 1.5 1e9 abc 0 86401 99999999999999999999; do
+      case="$tool: $variable=$value"
+      export "$variable=$value"
+      run_tool "$tool" never alone "${options[@]}"
+      unset "$variable"
+      [ "$status" = 2 ] || fail "the tool ended with status $status, not 2: $err"
+      [ "$err" = "$variable must be a whole number of seconds from 1 to 86400, not \"$value\"" ] ||
+        fail "the tool did not refuse the value naming its variable: $err"
+      [ ! -e "$work/Xvfb.pid" ] || fail "the tool started the window system before it refused the value"
+      nothing_left
+    done
+  done
+
+  # Each signal that ends a run, to the process alone (kill PID) and to the process then its group within a
+  # millisecond (as timeout sends it), in the wait for quiet and while a child (the writer) runs.
+  for signal in INT TERM HUP; do
+    for to in process both; do
+      [ "$to" = process ] && how="SIG$signal to the process" || how="SIG$signal to the process, then its group"
+      case="$tool: $how, in the wait for quiet"
+      KV_WINDOW_LIMIT_S=60 KV_QUIET_LIMIT_S=60 KV_SHOWN_AFTER=0 KV_BUSY=1 run_tool "$tool" quiet alone "${options[@]}"
+      ended_by_signal
+      case="$tool: $how, while a child runs"
+      KV_WRITE_TAKES=60 run_tool "$tool" writer alone "${options[@]}"
+      ended_by_signal
+    done
+  done
+  signal=INT
+  to=group
 done
 
 if ((failures > 0)); then

@@ -11,7 +11,9 @@
 # PID namespace of its own, where the test may make one), nor one whose birth is not the one recorded. Then
 # the start and stop inside a script as scripts/test runs them, ended by Ctrl+C, once or twice, in each of
 # its waits (the start, program-clock.sh's wait for quiet, the stop's grace) and by more signals while its
-# stop runs: it ends by the signal, its exit runs to its end, nothing is left and nothing is said; last, the
+# stop runs: it ends by the signal, its exit runs to its end, nothing is left and nothing is said; so does a
+# script whose exit command reads nothing with a timeout, at a Ctrl+C in a timed read or during an exit that
+# its own trap began (a failure message shows C1 bytes written out and UTF-8 text as it is); last, the
 # real Xvfb (where installed) under a stand-in openbox, and under the real openbox with a TMPDIR that a
 # command line must quote: the display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
@@ -65,6 +67,9 @@ case "$KV_STANDIN_XVFB" in
   flood-log) head -c 1000000 /dev/zero | tr '\0' x >&2; printf '\nthe last words\n' >&2; exit 3 ;;
   # A CR, which would write over the message, and an ESC, which would begin a terminal's sequence.
   control) printf 'x\r\033y\n' >&2; printf 'ab\r\033[2Jc\n' >&3 ;;
+  # C1 control bytes (0x9b is CSI to an 8-bit terminal), alone and as characters, beside UTF-8 text whose
+  # characters hold bytes 0x80-0x9f themselves (the em dash is e2 80 94).
+  c1) printf 'x \342\200\224 \303\251 \302\233 \233y \342\200\n' >&2; printf 'ab\233[2J\302\205 \342\200\224\n' >&3 ;;
   # Ends soon after it has written, by itself.
   ends-soon) printf '987\n' >&3; exec sleep 0.3 ;;
   slow-end | slow-end-silent)
@@ -325,6 +330,12 @@ start control whole
 failed "The virtual X server did not start" 'it wrote "ab\r\e[2Jc", not a display number' 'its log: x\r\ey'
 [[ "$err" != *$'\r'* && "$err" != *$'\e'* ]] || fail "a control byte was written as it came: $err"
 
+case="C1 bytes from Xvfb, beside UTF-8 text"
+start c1 whole
+failed "The virtual X server did not start" 'it wrote "ab\x9b[2J\xc2\x85 —", not a display number' \
+  'its log: x — é \xc2\x9b \x9by '$'\342''\x80'
+[[ "$err" != *$'\x9b'* && "$err" != *$'\x85'* ]] || fail "a C1 byte was written as it came: $err"
+
 case="openbox says why on its standard output"
 start whole says-why
 failed "The window manager did not start on :987" "it ended with status 1" \
@@ -437,6 +448,7 @@ echo started >"$KV_STANDIN_DIR/script.started"
 exec {never}<>"$KV_STANDIN_DIR/never"
 if [ "$2" = quiet ]; then
   . "$3"
+  limit_seconds KV_QUIET_LIMIT_S 120 quiet_limit_s
   bash -c "trap '' INT; while :; do :; done" &
   program=$!
   pid="$program"
@@ -510,6 +522,61 @@ run_script slow-end stop alone
 
 case="Ctrl+C twice while the script's own stop runs"
 run_script slow-end stop again
+
+# A script whose exit command does no timed read of its own, the window system not started, so that nothing
+# in the exit but its own start clears the timer of the timed read that the exit began in (bash keeps it set
+# where a signal's exit or a trap's leaves that read, and once it has run out, the next look for signals jumps
+# back into the read). Its exit waits for the test's word (go), which comes well past that timer (1 s).
+# exit_script <how the exit begins: ctrl-c (a Ctrl+C, in the timed read) | own-trap (the script's own trap of
+# SIGUSR1 calling exit 0 in the timed read, then a Ctrl+C during the exit)>: it ends by SIGINT (status 130),
+# its command having run to its end, nothing said.
+cat >"$work/exit-script" <<'EOF'
+set -uo pipefail
+. "$1"
+finish() {
+  : >"$KV_STANDIN_DIR/exit.began"
+  while [ ! -e "$KV_STANDIN_DIR/exit.go" ]; do sleep 0.05; done
+  : >"$KV_STANDIN_DIR/finish.done"
+}
+kv_window_system_on_exit finish
+trap 'exit 0' USR1
+exec {never}<>"$KV_STANDIN_DIR/never"
+: >"$KV_STANDIN_DIR/exit.ready"
+while :; do read -r -t 1 -u "$never" || true; done
+EOF
+exit_script() {
+  rm -f "$work"/exit.* "$work/finish.done"
+  set -m
+  KV_STANDIN_DIR="$work" bash "$work/exit-script" "$window_system" >"$work/out" 2>"$work/err" &
+  local script=$! stage=ready how="$1" began=""
+  set +m
+  exit_step() {
+    if [ "$stage" = ready ] && [ -e "$work/exit.ready" ]; then
+      nap 0.2 # well inside the timed read
+      if [ "$how" = ctrl-c ]; then kill -INT -- "-$script"; else kill -USR1 "$script"; fi
+      stage=began
+    elif [ "$stage" = began ] && [ -e "$work/exit.began" ]; then
+      [ -n "$began" ] || began=$now
+      if ((now - began >= 1500000)); then
+        [ "$how" = ctrl-c ] || kill -INT -- "-$script"
+        : >"$work/exit.go"
+        stage=sent
+      fi
+    fi
+  }
+  await_bounded "$script" "the script" exit_step
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$stage" = sent ] || fail "the script's exit did not begin (stage $stage): $(cat "$work/err")"
+  [ "$status" = 130 ] || fail "the script ended with status $status, not 130 (SIGINT's): $(cat "$work/err")"
+  [ -e "$work/finish.done" ] || fail "the script's own command at its exit did not run to its end"
+  [ ! -s "$work/err" ] || fail "the script wrote to standard error: $(cat "$work/err")"
+}
+
+case="Ctrl+C in a timed read, the exit command reading none"
+exit_script ctrl-c
+
+case="Ctrl+C during an exit that the script's own trap began"
+exit_script own-trap
 
 if command -v Xvfb >/dev/null; then
   case="the real Xvfb"
