@@ -1,0 +1,202 @@
+#include "collection/MessageView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+namespace {
+
+// How much of a message the view shows: all of it, or its first characters up to the last grapheme's end
+// within the most that a box shows. A grapheme's ends depend on the characters next to it only, so those
+// around the place are looked at, not the whole message.
+qsizetype ShownLength(const QString& message)
+{
+    if (message.size() <= kMostCharactersShown)
+        return message.size();
+    constexpr qsizetype kAround = 64;
+    const qsizetype from = kMostCharactersShown - kAround;
+    const QString around = message.mid(from, 2 * kAround);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, around);
+    graphemes.setPosition(kAround);
+    const qsizetype end = graphemes.isAtBoundary() ? kAround : graphemes.toPreviousBoundary();
+    return end > 0 ? from + end : kMostCharactersShown;
+}
+
+} // namespace
+
+MessageView::MessageView(QWidget* parent) : QTextEdit(parent)
+{
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The box's background shows through, as behind a label.
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    document()->setDocumentMargin(0);
+    // A label in a box has no menu of its own under the right button.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void MessageView::takeFrom(const QLabel& label)
+{
+    measured_.clear();
+    fixedHeight_ = -1;
+    setFont(label.font());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, label.palette().color(QPalette::WindowText));
+    colours.setColor(QPalette::Base, label.palette().color(QPalette::Window));
+    setPalette(colours);
+    const QMargins margins = label.contentsMargins() +
+                             QMargins(label.margin(), label.margin(), label.margin(), label.margin());
+    setViewportMargins(margins);
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(label.alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document()->setDefaultTextOption(option);
+    setTextInteractionFlags(label.textInteractionFlags() &
+                            (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
+    setFocusPolicy(label.focusPolicy());
+    setTabChangesFocus(true);
+
+    if (label.text() == message_ && !message_.isEmpty())
+        return;
+    message_ = label.text();
+    shownLength_ = ShownLength(message_);
+    const QStringView shown = QStringView(message_).left(shownLength_);
+    crLfEnds_.clear();
+    int position = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i, ++position)
+        if (shown[i] == QLatin1Char('\r') && i + 1 < shown.size() && shown[i + 1] == QLatin1Char('\n')) {
+            crLfEnds_.push_back(position);
+            ++i;
+        }
+    // Laid out first at the width the box gives it, not at whatever width the view has now.
+    document()->setPageSize(QSizeF(0, 0));
+    setPlainText(shown.toString());
+    moveCursor(QTextCursor::Start);
+}
+
+void MessageView::setWidthWanted(int width)
+{
+    widthWanted_ = std::max(0, width);
+    updateGeometry();
+}
+
+void MessageView::setMostHeight(int height)
+{
+    mostHeight_ = height;
+    fixedHeight_ = -1;
+    updateGeometry();
+}
+
+void MessageView::setScrollBarsFor(int width)
+{
+    // Decided once for the width the box gives: a bar that Qt showed while the view was still narrower, before
+    // the box was sized, would otherwise stay and narrow the text to two lines where one fits.
+    const int all = heightToShowAll(width);
+    const bool across = all > heightToShowAll(width, false);
+    const bool down = mostHeight_ >= 0 && all > mostHeight_;
+    setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // From here on the box asks the height it has given, at whatever width, without the text laid out again.
+    fixedHeight_ = std::min(all, mostHeight_ >= 0 ? mostHeight_ : all);
+}
+
+int MessageView::heightToShowAll(int width, bool withBarAcross) const
+{
+    const QMargins margins = viewportMargins();
+    const int textWidth = std::max(1, width - margins.left() - margins.right());
+    for (const auto& [at, size] : measured_)
+        if (at == width) {
+            int height = static_cast<int>(std::ceil(size.height())) + margins.top() + margins.bottom();
+            if (withBarAcross && size.width() > textWidth + 0.5)
+                height += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+            return height;
+        }
+    // Measured on the document the view draws: its layout is the one the view's lines will have, and at the
+    // width the box gives the view it is not laid out again (a long word's layout is slow). Once the view has
+    // its size, the document takes its viewport's width again.
+    QTextDocument* text = document();
+    text->setTextWidth(textWidth);
+    const QSizeF size = text->size();
+    measured_.emplace_back(width, size);
+    int height = static_cast<int>(std::ceil(size.height())) + margins.top() + margins.bottom();
+    // A character wider than a line runs past it, and the view scrolls across to it.
+    if (withBarAcross && size.width() > textWidth + 0.5)
+        height += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return height;
+}
+
+void MessageView::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    if (document()->textWidth() != viewport()->width())
+        document()->setTextWidth(viewport()->width());
+}
+
+int MessageView::heightForWidth(int width) const
+{
+    if (mostHeight_ == 0)
+        return 0;
+    if (fixedHeight_ >= 0)
+        return fixedHeight_;
+    const int all = heightToShowAll(width);
+    return mostHeight_ >= 0 ? std::min(all, mostHeight_) : all;
+}
+
+QSize MessageView::sizeHint() const
+{
+    return {widthWanted_, heightForWidth(widthWanted_)};
+}
+
+QSize MessageView::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+qsizetype MessageView::writtenAt(int position) const
+{
+    const auto before = std::lower_bound(crLfEnds_.begin(), crLfEnds_.end(), position) - crLfEnds_.begin();
+    return std::min<qsizetype>(position + before, shownLength_);
+}
+
+QString MessageView::selectedMessage() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return {};
+    const qsizetype from = writtenAt(cursor.selectionStart());
+    // The document's last position stands after all it holds: a selection to it reaches the end of what is
+    // shown, and so takes the rest of the message.
+    const bool toTheEnd = cursor.selectionEnd() >= document()->characterCount() - 1;
+    const qsizetype to = toTheEnd ? message_.size() : writtenAt(cursor.selectionEnd());
+    return message_.mid(from, to - from);
+}
+
+QMimeData* MessageView::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    data->setText(selectedMessage());
+    return data;
+}
+
+} // namespace kv
