@@ -33,6 +33,13 @@ qsizetype ShownLength(const QString& message)
     return end > 0 ? from + end : kMostCharactersShown;
 }
 
+// A run of more graphemes than this with no place to break a line gets one after each so many: Qt's layout
+// of a word too wide for a line looks for the word's end again for every line, and so takes time that grows
+// with the square of the word's length. The place is a zero-width space, which draws nothing and is left out
+// of every copy; a line of the view is wider than this many graphemes of any script only in a font wider than
+// any the program meets.
+constexpr int kGraphemesBetweenBreaks = 256;
+
 } // namespace
 
 MessageView::MessageView(QWidget* parent) : QTextEdit(parent)
@@ -83,15 +90,41 @@ void MessageView::takeFrom(const QLabel& label)
     shownLength_ = ShownLength(message_);
     const QStringView shown = QStringView(message_).left(shownLength_);
     crLfEnds_.clear();
+    addedBreaks_.clear();
+    // The document's text: the shown part as written, with a place to break within each long run. Its
+    // positions count a CR LF once, and each place added.
+    QString text;
+    text.reserve(shown.size() + shown.size() / kGraphemesBetweenBreaks + 1);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, shown.data(), static_cast<int>(shown.size()));
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, shown.data(), static_cast<int>(shown.size()));
     int position = 0;
-    for (qsizetype i = 0; i < shown.size(); ++i, ++position)
-        if (shown[i] == QLatin1Char('\r') && i + 1 < shown.size() && shown[i + 1] == QLatin1Char('\n')) {
-            crLfEnds_.push_back(position);
-            ++i;
+    int sinceBreak = 0; // graphemes since the last place a line may break
+    for (qsizetype at = 0; at < shown.size();) {
+        graphemes.setPosition(at);
+        qsizetype next = graphemes.toNextBoundary();
+        if (next <= at)
+            next = shown.size();
+        lines.setPosition(at);
+        if (lines.isAtBoundary())
+            sinceBreak = 0;
+        else if (sinceBreak >= kGraphemesBetweenBreaks) {
+            text += QChar(0x200B);
+            addedBreaks_.push_back(position++);
+            sinceBreak = 0;
         }
+        // A CR LF is one grapheme and one position of the document; each other character one position.
+        const bool crLf =
+            shown[at] == QLatin1Char('\r') && at + 1 < shown.size() && shown[at + 1] == QLatin1Char('\n');
+        if (crLf)
+            crLfEnds_.push_back(position);
+        text += shown.mid(at, next - at);
+        position += static_cast<int>(next - at) - (crLf ? 1 : 0);
+        ++sinceBreak;
+        at = next;
+    }
     // Laid out first at the width the box gives it, not at whatever width the view has now.
     document()->setPageSize(QSizeF(0, 0));
-    setPlainText(shown.toString());
+    setPlainText(text);
     moveCursor(QTextCursor::Start);
 }
 
@@ -151,6 +184,10 @@ void MessageView::resizeEvent(QResizeEvent* event)
     QTextEdit::resizeEvent(event);
     if (document()->textWidth() != viewport()->width())
         document()->setTextWidth(viewport()->width());
+    // The view is sized only as its box is: it shows the message from its start, wherever Qt's keeping the
+    // cursor in sight left it while the text was laid out at another width.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 int MessageView::heightForWidth(int width) const
@@ -175,8 +212,9 @@ QSize MessageView::minimumSizeHint() const
 
 qsizetype MessageView::writtenAt(int position) const
 {
-    const auto before = std::lower_bound(crLfEnds_.begin(), crLfEnds_.end(), position) - crLfEnds_.begin();
-    return std::min<qsizetype>(position + before, shownLength_);
+    const auto crLfs = std::lower_bound(crLfEnds_.begin(), crLfEnds_.end(), position) - crLfEnds_.begin();
+    const auto added = std::lower_bound(addedBreaks_.begin(), addedBreaks_.end(), position) - addedBreaks_.begin();
+    return std::clamp<qsizetype>(position + crLfs - added, 0, shownLength_);
 }
 
 QString MessageView::selectedMessage() const

@@ -2,9 +2,11 @@
 // The view in which a message box shows its text (and its informative text) in place of Qt's label: a read-only
 // text view whose own layout breaks a line at a word's end where it can and anywhere within a word too wide
 // for the line, so that a long file name, a run of no-break spaces or a word of any script wraps within the
-// box without a character added to it. Its document holds the message as it was written, as plain text; Qt's
-// document makes a paragraph's end of each line end (a CR LF being one) and of its frame marks, and what is
-// copied from the view gives them back as written.
+// box. Its document holds the message as it was written, as plain text, but for a zero-width space after
+// every so many graphemes of a run that has no place to break a line (which keeps Qt's layout of a long word
+// in time in proportion to it); Qt's document makes a paragraph's end of each line end (a CR LF being one) and
+// of its frame marks. What is copied from the view is the message as written: those spaces left out, the line
+// ends and frame marks as they were.
 //
 // It looks as the label did: the label's font, margins, alignment and colours, no frame, the box's background,
 // no scroll bar while the text fits. A text taller than the box may be scrolls inside it; a character wider
@@ -65,7 +67,8 @@ private:
 
     QString message_;
     qsizetype shownLength_ = 0;
-    std::vector<int> crLfEnds_; // the document's positions of the paragraph ends written as CR LF, in order
+    std::vector<int> crLfEnds_;    // the document's positions of the paragraph ends written as CR LF, in order
+    std::vector<int> addedBreaks_; // the document's positions of the places to break a long run, in order
     int widthWanted_ = 0;
     int mostHeight_ = 0; // asks no height until the box has found its width
     int fixedHeight_ = -1; // the height the box has given, once it has

@@ -9,12 +9,15 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kv {
 namespace {
@@ -45,27 +48,75 @@ constexpr int kFrameHeight = 64;
 constexpr int kFrameSides = 16;
 
 // How wide Qt's label would make itself for this text: in one line, and wrapping (as wide as its widest
-// word), measured on a label like it that is never shown.
+// word). A short text is measured on a label like it that is never shown, to the pixel. A long one is
+// measured a paragraph and a word at a time, each distinct one once (a label's own layouts of a long text of
+// colour emoji take seconds): a paragraph of more characters than any box holds in a line is wider than any.
 struct LabelWidths {
     int unwrapped = 0;
     int widestWord = 0;
 };
+constexpr qsizetype kMeasuredOnALabel = 2000;
+constexpr qsizetype kWiderThanAnyLine = 400;
+constexpr int kWiderThanAnyBox = 1 << 20;
+
 LabelWidths WidthsOf(const QLabel& label, const QString& text)
 {
-    QLabel probe;
-    probe.setTextFormat(Qt::PlainText);
-    probe.setTextInteractionFlags(label.textInteractionFlags());
-    probe.setFont(label.font());
-    probe.setContentsMargins(label.contentsMargins());
-    probe.setMargin(label.margin());
-    probe.setIndent(label.indent());
-    probe.setAlignment(label.alignment());
-    probe.setText(text);
     LabelWidths widths;
-    probe.setWordWrap(false);
-    widths.unwrapped = probe.minimumSizeHint().width();
-    probe.setWordWrap(true);
-    widths.widestWord = probe.minimumSizeHint().width();
+    if (text.size() <= kMeasuredOnALabel) {
+        QLabel probe;
+        probe.setTextFormat(Qt::PlainText);
+        probe.setTextInteractionFlags(label.textInteractionFlags());
+        probe.setFont(label.font());
+        probe.setContentsMargins(label.contentsMargins());
+        probe.setMargin(label.margin());
+        probe.setIndent(label.indent());
+        probe.setAlignment(label.alignment());
+        probe.setText(text);
+        probe.setWordWrap(false);
+        widths.unwrapped = probe.minimumSizeHint().width();
+        probe.setWordWrap(true);
+        widths.widestWord = probe.minimumSizeHint().width();
+        return widths;
+    }
+    const QFontMetricsF metrics(label.font());
+    QHash<QStringView, qreal> measured;
+    const auto widthOf = [&](QStringView piece) {
+        const auto known = measured.constFind(piece);
+        if (known != measured.constEnd())
+            return *known;
+        const qreal width = metrics.horizontalAdvance(piece.toString());
+        measured.insert(piece, width);
+        return width;
+    };
+    const QMargins margins = label.contentsMargins();
+    const int beside = margins.left() + margins.right() + 2 * label.margin();
+    qreal unwrapped = 0;
+    qreal widestWord = 0;
+    const QStringView all(text);
+    qsizetype from = 0;
+    for (qsizetype at = 0; at <= all.size(); ++at) {
+        const bool end = at == all.size();
+        const QChar c = end ? QChar() : all[at];
+        if (!end && c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QChar::ParagraphSeparator &&
+            c != QChar::LineSeparator && c != QChar(0xFDD0) && c != QChar(0xFDD1))
+            continue;
+        const QStringView paragraph = all.mid(from, at - from);
+        unwrapped = std::max<qreal>(unwrapped, paragraph.size() > kWiderThanAnyLine ? kWiderThanAnyBox
+                                                                                    : widthOf(paragraph));
+        QTextBoundaryFinder words(QTextBoundaryFinder::Line, paragraph.data(), static_cast<int>(paragraph.size()));
+        for (qsizetype start = 0, stop = words.toNextBoundary(); stop > start;
+             start = stop, stop = words.toNextBoundary()) {
+            QStringView word = paragraph.mid(start, stop - start);
+            // The spaces a line may end in stand past its width; a no-break space of any width is drawn.
+            while (!word.isEmpty() && (word.back() == QLatin1Char(' ') || word.back() == QLatin1Char('\t')))
+                word.chop(1);
+            if (!word.isEmpty())
+                widestWord = std::max(widestWord, word.size() > kWiderThanAnyLine ? kWiderThanAnyBox : widthOf(word));
+        }
+        from = at + 1;
+    }
+    widths.unwrapped = static_cast<int>(std::ceil(unwrapped)) + beside;
+    widths.widestWord = static_cast<int>(std::ceil(widestWord)) + beside;
     return widths;
 }
 

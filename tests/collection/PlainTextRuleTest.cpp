@@ -118,6 +118,7 @@ struct DrawnView {
     int lines = 0;
     bool scrollsDown = false; // its text is taller than the view
     bool scrollBarShown = false;
+    int scrolledTo = 0;
     QFont font;
     QRect geometry; // on the screen
 };
@@ -135,6 +136,7 @@ DrawnView DrawnIn(MessageView* view)
     drawn.font = view->font();
     drawn.geometry = QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
     drawn.scrollsDown = view->verticalScrollBar()->maximum() > 0;
+    drawn.scrolledTo = view->verticalScrollBar()->value();
     drawn.scrollBarShown = view->verticalScrollBar()->isVisible() || view->horizontalScrollBar()->isVisible();
     EXPECT_EQ(document->textWidth(), drawn.viewportWidth) << "laid out at another width than its viewport's";
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
@@ -200,7 +202,10 @@ void ExpectShownAsWritten(const BoxSeen& seen, int i, const QString& message)
     const DrawnView& drawn = seen.view[i];
     ASSERT_TRUE(drawn.found) << "no view shows the text";
     EXPECT_EQ(drawn.message, message);
-    EXPECT_EQ(drawn.document.toStdString(), AsParagraphs(message.left(drawn.shown)).toStdString());
+    // The view adds a zero-width space now and then within a long run, a place to break its line.
+    EXPECT_EQ(QString(drawn.document).remove(QChar(0x200B)).toStdString(),
+              AsParagraphs(message.left(drawn.shown)).remove(QChar(0x200B)).toStdString());
+    EXPECT_EQ(drawn.scrolledTo, 0) << "not shown from its start";
     // All of it, or as much as a box shows, to a grapheme's end.
     EXPECT_LE(drawn.shown, std::min(message.size(), kMostCharactersShown));
     EXPECT_GE(drawn.shown, std::min(message.size(), kMostCharactersShown - 16));
@@ -631,12 +636,16 @@ TEST_F(PlainTextRule, RandomBoxesShowWithinTheirViewAndCopyAsWritten)
     std::cout << "\n";
 }
 
-// The place in a text of a place in its document: the document makes one position of a CR LF.
-qsizetype TextAt(const QString& text, int position)
+// The place in a text of a place in the document that shows it: the document makes one position of a CR LF,
+// and adds a zero-width space of its own now and then within a long run (one the text does not hold there).
+qsizetype WrittenAt(const QString& document, const QString& text, int position)
 {
     qsizetype at = 0;
-    for (int p = 0; p < position && at < text.size(); ++p)
+    for (int p = 0; p < position && p < document.size() && at < text.size(); ++p) {
+        if (document[p] == QChar(0x200B) && text[at] != QChar(0x200B))
+            continue;
         at += QStringView(text).mid(at, 2) == QLatin1String("\r\n") ? 2 : 1;
+    }
     return at;
 }
 
@@ -729,18 +738,22 @@ TEST_F(PlainTextRule, ASelectionGivesTheCharactersSelectedAsWritten)
 {
     const QString text = QStringLiteral("a\r\nb\r\n\r\nc\rd") + QChar::ParagraphSeparator + QStringLiteral("e") +
                          QChar::LineSeparator + QStringLiteral("f") + QChar(0xFDD0) + QStringLiteral("g") +
-                         QChar::Nbsp + QStringLiteral("The file ") + LongName(600) + QStringLiteral(".cgats\r\nend");
+                         QChar::Nbsp + QStringLiteral("The file ") + LongName(2000) + QStringLiteral(".cgats\r\nend");
     std::vector<std::pair<int, int>> spans; // places in the document
-    int positions = 0;
-    for (qsizetype at = 0; at < text.size(); ++positions)
-        at += QStringView(text).mid(at, 2) == QLatin1String("\r\n") ? 2 : 1;
-    for (int from = 0; from < 24; ++from)
-        for (const int length : {1, 2, 3, 7})
-            spans.push_back({from, std::min(from + length, positions)});
-    spans.push_back({20, positions - 4});
-    spans.push_back({300, 500});
     std::vector<std::string> copied;
+    QString document;
     CopiedFromBox(text, QString(), kMessageViewName, [&](QMessageBox&, MessageView& view) {
+        document = view.document()->toRawText();
+        const int positions = view.document()->characterCount() - 1;
+        for (int from = 0; from < 24; ++from)
+            for (const int length : {1, 2, 3, 7})
+                spans.push_back({from, std::min(from + length, positions)});
+        // Around the places the view added within the long name, and across most of it.
+        for (int at = 0; at < positions; ++at)
+            if (document[at] == QChar(0x200B) && spans.size() < 200)
+                for (const auto& [from, to] : {std::pair{at - 1, at}, {at, at + 1}, {at - 2, at + 2}, {at + 1, at + 5}})
+                    spans.push_back({from, to});
+        spans.push_back({20, positions - 4});
         QClipboard* clipboard = QGuiApplication::clipboard();
         for (const auto& [from, to] : spans) {
             QTextCursor cursor(view.document());
@@ -752,9 +765,10 @@ TEST_F(PlainTextRule, ASelectionGivesTheCharactersSelectedAsWritten)
         }
     });
     ASSERT_EQ(copied.size(), spans.size());
+    EXPECT_GE(QString(document).count(QChar(0x200B)), 5) << "the view added no places to break the long name";
     for (std::size_t i = 0; i < spans.size(); ++i) {
-        const qsizetype from = TextAt(text, spans[i].first);
-        EXPECT_EQ(copied[i], text.mid(from, TextAt(text, spans[i].second) - from).toStdString())
+        const qsizetype from = WrittenAt(document, text, spans[i].first);
+        EXPECT_EQ(copied[i], text.mid(from, WrittenAt(document, text, spans[i].second) - from).toStdString())
             << "from " << spans[i].first << " to " << spans[i].second;
     }
 }
@@ -807,9 +821,11 @@ TEST_F(PlainTextRule, AMessageLongerThanTheBoxShowsIsCopiedWhole)
     qsizetype shown = 0;
     int positions = 0;
     std::string whole, toTheEnd, before;
+    QString document;
     whole = CopiedFromBox(text, QString(), kMessageViewName, [&](QMessageBox& box, MessageView& view) {
         shown = view.shownLength();
         positions = view.document()->characterCount() - 1;
+        document = view.document()->toRawText();
         QClipboard* clipboard = QGuiApplication::clipboard();
         QTextCursor cursor(view.document());
         cursor.setPosition(positions - 10);
@@ -829,9 +845,11 @@ TEST_F(PlainTextRule, AMessageLongerThanTheBoxShowsIsCopiedWhole)
     ASSERT_GT(shown, kMostCharactersShown - 10);
     EXPECT_LE(shown, kMostCharactersShown);
     EXPECT_EQ((shown - 6) % marked.size(), 0) << "cut within a grapheme";
-    EXPECT_EQ(positions, shown - 2);
-    EXPECT_EQ(toTheEnd, text.mid(TextAt(text, positions - 10)).toStdString());
-    EXPECT_EQ(before, text.mid(TextAt(text, 1), TextAt(text, 6) - TextAt(text, 1)).toStdString());
+    EXPECT_EQ(QString(document).remove(QChar(0x200B)), AsParagraphs(text.left(shown)));
+    EXPECT_EQ(toTheEnd, text.mid(WrittenAt(document, text, positions - 10)).toStdString());
+    const qsizetype from = WrittenAt(document, text, 1);
+    EXPECT_EQ(before, text.mid(from, WrittenAt(document, text, 6) - from).toStdString());
+    EXPECT_EQ(before, "\r\nb\r\ne\u0301");
 }
 
 // The keys of a box as with its label: Return and Enter press its default button and Escape its escape
@@ -898,7 +916,7 @@ TEST_F(PlainTextRule, ABoxShownAgainShowsWhatItHoldsThen)
                                  [&](QMessageBox& standing) {
                                      MessageView* view = ViewOf(standing);
                                      ASSERT_NE(view, nullptr);
-                                     shown.push_back(view->document()->toRawText());
+                                     shown.push_back(view->document()->toRawText().remove(QChar(0x200B)));
                                  });
     };
     showAndRead();

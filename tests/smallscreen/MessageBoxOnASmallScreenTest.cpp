@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QThread>
 #include <QtTest/QTest>
@@ -127,6 +128,7 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
         std::string clipboard;
         std::string word;
         QString shown;
+        bool scrolls = false; // the text is taller than the box: the drag selects what it shows
         test::XUser user(display);
         ASSERT_EQ(test::AnswerMessageBoxes(
                       [&] { QMessageBox::information(nullptr, QStringLiteral("Kelvandrite"), text); },
@@ -136,6 +138,7 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
                           auto* view = box.findChild<MessageView*>(QLatin1String(kMessageViewName));
                           ASSERT_NE(view, nullptr);
                           shown = view->message();
+                          scrolls = view->verticalScrollBar()->maximum() > 0;
                           QWidget* viewport = view->viewport();
                           const QRect inside = viewport->rect();
                           const int line = QFontMetrics(view->font()).lineSpacing();
@@ -164,8 +167,14 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
                           word = pasted("primary");
                       }),
                   1);
-        EXPECT_EQ(primary, written.toStdString());
-        EXPECT_EQ(clipboard, written.toStdString());
+        if (scrolls) {
+            EXPECT_GT(primary.size(), 1000u);
+            EXPECT_EQ(primary, written.toStdString().substr(0, primary.size()));
+            EXPECT_EQ(clipboard, primary);
+        } else {
+            EXPECT_EQ(primary, written.toStdString());
+            EXPECT_EQ(clipboard, written.toStdString());
+        }
         if (!long_)
             continue;
         EXPECT_EQ(shown, text);
