@@ -67,18 +67,24 @@ void MessageView::takeFrom(const QLabel& label)
 {
     measured_.clear();
     fixedHeight_ = -1;
-    setFont(label.font());
+    mostHeight_ = 0;
+    // Each change lays the document out again: made only where the label differs.
+    if (font() != label.font())
+        setFont(label.font());
     QPalette colours = palette();
     colours.setColor(QPalette::Text, label.palette().color(QPalette::WindowText));
     colours.setColor(QPalette::Base, label.palette().color(QPalette::Window));
-    setPalette(colours);
+    if (colours != palette())
+        setPalette(colours);
     const QMargins margins = label.contentsMargins() +
                              QMargins(label.margin(), label.margin(), label.margin(), label.margin());
-    setViewportMargins(margins);
+    if (margins != viewportMargins())
+        setViewportMargins(margins);
     QTextOption option = document()->defaultTextOption();
-    option.setAlignment(label.alignment() & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document()->setDefaultTextOption(option);
+    if (option.alignment() != (label.alignment() & Qt::AlignHorizontal_Mask)) {
+        option.setAlignment(label.alignment() & Qt::AlignHorizontal_Mask);
+        document()->setDefaultTextOption(option);
+    }
     setTextInteractionFlags(label.textInteractionFlags() &
                             (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
     setFocusPolicy(label.focusPolicy());
@@ -122,10 +128,23 @@ void MessageView::takeFrom(const QLabel& label)
         ++sinceBreak;
         at = next;
     }
-    // Laid out first at the width the box gives it, not at whatever width the view has now.
-    document()->setPageSize(QSizeF(0, 0));
-    setPlainText(text);
-    moveCursor(QTextCursor::Start);
+    // The document takes the text once the box has found the view's width, and is laid out there first:
+    // until then the view is resized as the box lays itself out, and each width would lay the text out.
+    pendingText_ = std::move(text);
+    textPending_ = true;
+    setPlainText(QString());
+}
+
+void MessageView::setPendingTextAt(int textWidth) const
+{
+    if (!textPending_)
+        return;
+    auto* self = const_cast<MessageView*>(this);
+    self->textPending_ = false;
+    document()->setTextWidth(textWidth);
+    self->setPlainText(pendingText_);
+    self->pendingText_.clear();
+    self->moveCursor(QTextCursor::Start);
 }
 
 void MessageView::setWidthWanted(int width)
@@ -141,17 +160,22 @@ void MessageView::setMostHeight(int height)
     updateGeometry();
 }
 
-void MessageView::setScrollBarsFor(int width)
+void MessageView::setScrollBarsFor(int width, bool scrolls)
 {
     // Decided once for the width the box gives: a bar that Qt showed while the view was still narrower, before
-    // the box was sized, would otherwise stay and narrow the text to two lines where one fits.
-    const int all = heightToShowAll(width);
-    const bool across = all > heightToShowAll(width, false);
-    const bool down = mostHeight_ >= 0 && all > mostHeight_;
+    // the box was sized, would otherwise stay and narrow the text to two lines where one fits. A text that
+    // scrolls is laid out beside its bar, where it was measured.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int textWidth = scrolls ? width - bar : width;
+    const int all = heightToShowAll(textWidth);
+    const bool across = all > heightToShowAll(textWidth, false);
+    const bool down = scrolls || (mostHeight_ >= 0 && all > mostHeight_);
     setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     // From here on the box asks the height it has given, at whatever width, without the text laid out again.
     fixedHeight_ = std::min(all, mostHeight_ >= 0 ? mostHeight_ : all);
+    if (down && !scrolls)
+        heightToShowAll(width - bar); // laid out where it is drawn, beside the bar
 }
 
 int MessageView::heightToShowAll(int width, bool withBarAcross) const
@@ -168,6 +192,7 @@ int MessageView::heightToShowAll(int width, bool withBarAcross) const
     // Measured on the document the view draws: its layout is the one the view's lines will have, and at the
     // width the box gives the view it is not laid out again (a long word's layout is slow). Once the view has
     // its size, the document takes its viewport's width again.
+    setPendingTextAt(textWidth);
     QTextDocument* text = document();
     text->setTextWidth(textWidth);
     const QSizeF size = text->size();
@@ -179,10 +204,17 @@ int MessageView::heightToShowAll(int width, bool withBarAcross) const
     return height;
 }
 
+void MessageView::paintEvent(QPaintEvent* event)
+{
+    // A view shown where no box sized it still shows its text.
+    setPendingTextAt(viewport()->width());
+    QTextEdit::paintEvent(event);
+}
+
 void MessageView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
-    if (document()->textWidth() != viewport()->width())
+    if (!textPending_ && document()->textWidth() != viewport()->width())
         document()->setTextWidth(viewport()->width());
     // The view is sized only as its box is: it shows the message from its start, wherever Qt's keeping the
     // cursor in sight left it while the text was laid out at another width.
@@ -192,12 +224,13 @@ void MessageView::resizeEvent(QResizeEvent* event)
 
 int MessageView::heightForWidth(int width) const
 {
-    if (mostHeight_ == 0)
-        return 0;
+    // Until the box has sized the view, as tall as the box says (none while it finds the width); then as tall
+    // as it was made.
     if (fixedHeight_ >= 0)
         return fixedHeight_;
-    const int all = heightToShowAll(width);
-    return mostHeight_ >= 0 ? std::min(all, mostHeight_) : all;
+    if (mostHeight_ >= 0)
+        return mostHeight_;
+    return heightToShowAll(width);
 }
 
 QSize MessageView::sizeHint() const

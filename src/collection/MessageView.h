@@ -42,14 +42,15 @@ public:
     bool showsPart() const { return shownLength_ < message_.size(); }
     qsizetype shownLength() const { return shownLength_; }
 
-    // The width the view asks of the box, and the most height the box gives it (-1: as tall as its text).
+    // The width the view asks of the box, and the height the box gives it (-1: as tall as its text).
     void setWidthWanted(int width);
     void setMostHeight(int height);
     // How tall the view is at this width with the whole of what it shows in sight, its margins and (unless
     // told otherwise) a scroll bar for a line wider than the view included.
     int heightToShowAll(int width, bool withBarAcross = true) const;
-    // Shows the scroll bars the view needs at this width within its most height, and no others.
-    void setScrollBarsFor(int width);
+    // Shows the scroll bars the view needs at this width within its most height, and no others; `scrolls`
+    // when the text is known to be taller than the view even beside a scroll bar.
+    void setScrollBarsFor(int width, bool scrolls);
     // The selection, as written: empty when nothing is selected.
     QString selectedMessage() const;
 
@@ -61,9 +62,12 @@ public:
 protected:
     QMimeData* createMimeDataFromSelection() const override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     qsizetype writtenAt(int position) const;
+    // Gives the document the text taken, laid out at this width, unless it has it already.
+    void setPendingTextAt(int textWidth) const;
 
     QString message_;
     qsizetype shownLength_ = 0;
@@ -71,6 +75,8 @@ private:
     std::vector<int> addedBreaks_; // the document's positions of the places to break a long run, in order
     int widthWanted_ = 0;
     int mostHeight_ = 0; // asks no height until the box has found its width
+    QString pendingText_; // the document's text, until the box has found the view's width
+    bool textPending_ = false;
     int fixedHeight_ = -1; // the height the box has given, once it has
     mutable std::vector<std::pair<int, QSizeF>> measured_; // the document's size at each width measured, for this text
 };

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyle>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -215,10 +216,18 @@ void ShowInViews(QMessageBox& box)
     // As tall as the texts, as far as the screen holds the box; past that the informative text keeps what it
     // needs up to half of what is left, and each scrolls within its part.
     const int tallest = free.height() - kFrameHeight;
+    // A text taller than the screen even at the width it has beside a scroll bar is laid out there alone:
+    // a long text's layout is the most of the time a box takes to come up.
     int heights[std::size(kBoxTexts)] = {};
+    bool scrolls[std::size(kBoxTexts)] = {};
+    const int bar = box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &box);
     for (std::size_t i = 0; i < std::size(kBoxTexts); ++i)
-        if (views[i])
-            heights[i] = views[i]->heightToShowAll(room);
+        if (views[i]) {
+            heights[i] = views[i]->heightToShowAll(room - bar);
+            scrolls[i] = heights[i] > tallest;
+            if (!scrolls[i])
+                heights[i] = views[i]->heightToShowAll(room);
+        }
     const auto layoutHeight = [&] {
         for (std::size_t i = 0; i < std::size(kBoxTexts); ++i)
             if (views[i])
@@ -237,9 +246,9 @@ void ShowInViews(QMessageBox& box)
         }
     }
     layoutHeight();
-    for (MessageView* view : views)
-        if (view)
-            view->setScrollBarsFor(room);
+    for (std::size_t i = 0; i < std::size(kBoxTexts); ++i)
+        if (views[i])
+            views[i]->setScrollBarsFor(room, scrolls[i]);
 }
 
 // What Ctrl+C copies from a box: the selection in one of its views, as written, else its whole message.
