@@ -21,10 +21,11 @@ class QMimeData;
 
 namespace kv {
 
-// The most of a message that a box shows. Qt's layout of a word too long for any line takes time that grows
-// with the square of the word's length, so a longer message shows its first characters only (at a character's
-// end), with the rest in every copy: a selection that reaches the end of what is shown, and Ctrl+C with
-// nothing selected, copy the message to its end.
+// The most of a message that a box shows. Qt lays a text out in time in proportion to it, but at a cost per
+// character that some scripts raise many times over (a colour emoji's picture is read again for each line it
+// may end), so a longer message shows its first characters only (at a character's end), with the rest in
+// every copy: a selection that reaches the end of what is shown, and Ctrl+C with nothing selected, copy the
+// message to its end.
 inline constexpr qsizetype kMostCharactersShown = 10000;
 
 class MessageView final : public QTextEdit {
