@@ -30,6 +30,7 @@
 #include <QTextLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -850,6 +851,35 @@ TEST_F(PlainTextRule, AMessageLongerThanTheBoxShowsIsCopiedWhole)
     const qsizetype from = WrittenAt(document, text, 1);
     EXPECT_EQ(before, text.mid(from, WrittenAt(document, text, 6) - from).toStdString());
     EXPECT_EQ(before, "\r\nb\r\ne\u0301");
+}
+
+// A text taller than the screen holds scrolls inside its box: shown from its start, it moves down with the
+// wheel turned over it, the box and its button staying where they are.
+TEST_F(PlainTextRule, ATallTextScrollsInsideTheBoxWithTheWheel)
+{
+    QString words;
+    for (int i = 0; i < 600; ++i)
+        words += QStringLiteral("A data record holds fewer fields than NUMBER_OF_FIELDS (%1). ").arg(i);
+    int before = -1, after = -1, most = 0;
+    QRect frameBefore, frameAfter;
+    test::AnswerMessageBoxes([&] { QMessageBox::warning(nullptr, QStringLiteral("Kelvandrite"), words); },
+                             [&](QMessageBox& box) {
+                                 MessageView* view = ViewOf(box);
+                                 ASSERT_NE(view, nullptr);
+                                 before = view->verticalScrollBar()->value();
+                                 most = view->verticalScrollBar()->maximum();
+                                 frameBefore = box.frameGeometry();
+                                 const QPoint at = view->viewport()->rect().center();
+                                 QWheelEvent turn(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -360),
+                                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                                 QApplication::sendEvent(view->viewport(), &turn);
+                                 after = view->verticalScrollBar()->value();
+                                 frameAfter = box.frameGeometry();
+                             });
+    EXPECT_GT(most, 0) << "the text does not scroll";
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(after, 0) << "the wheel did not scroll the text";
+    EXPECT_EQ(frameAfter, frameBefore);
 }
 
 // The keys of a box as with its label: Return and Enter press its default button and Escape its escape
