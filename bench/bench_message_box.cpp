@@ -1,23 +1,23 @@
-// A message box too tall for the screen, as the program shows a refusal that quotes what another program or
-// user wrote: short lines that fill the screen (of any size the program is used on, 1024 x 768 to
-// 1600 x 1000) but for a few lines, then "A" and a run of N characters that no rule of line breaking may
-// break, then one more line, so that the box is cut to the screen within the run. The box is timed from its show to its
-// window shown and the program idle again (the user waits that long, taking no input), at N = 10,000 and
-// 100,000, for runs of no-break spaces (U+00A0), narrow no-break spaces (U+202F), figure spaces (U+2007) and,
-// as the baseline measured in the same run, letters. Beside each: the growth from the smaller N (about 10 for
-// work in proportion to the text) and the ratio to the letters at the same N. Goal: a run of any kind within
-// x1.5 of the letters' time at the same N, and at most 15 times the time for 10 times the run. A box that was
-// not cut within the run, or that leaves out anything of the message before its ellipsis, fails the run.
+// A message box of a long message, as the program shows a refusal that quotes what another program or user
+// wrote. The box is timed from its show to its window shown and the program idle again (the user waits that
+// long, taking no input), at N = 100,000 and 1,000,000 characters, for: short lines that fill the screen but
+// for a few, then "A" and a run of N letters, no-break spaces (U+00A0), narrow no-break spaces (U+202F) or
+// figure spaces (U+2007); one word of N letters alone; Thai words with no space between them; Devanagari
+// words joined by runs of "_"; emoji; and N short lines. Letters are the baseline, measured in the same run.
+// Beside each: the growth from 100,000 (at most 10 for work in proportion to the text) and the ratio to the
+// letters at the same N. Goal: each kind within x1.5 of the letters' time at the same N, and at most 15 times
+// the time for 10 times the text. A box that does not show its message from its start as written fails the run.
 #include "BenchGoal.h"
 #include "BenchWindows.h"
+#include "collection/MessageView.h"
 #include "collection/PlainText.h"
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -29,22 +29,29 @@
 
 namespace {
 
-constexpr std::int64_t kSmaller = 10000;
-constexpr std::int64_t kLarger = 100000;
+constexpr std::int64_t kSmaller = 100000;
+constexpr std::int64_t kLarger = 1000000;
 
+enum class Layout { AfterLines, Alone, Lines };
 struct Kind {
     const char* name;
-    QChar character;
+    const char16_t* piece; // repeated to N characters
+    Layout layout;
 };
 constexpr Kind kKinds[] = {
-    {"letters", QChar(u'a')},
-    {"no-break spaces", QChar(0x00A0)},
-    {"narrow no-break spaces", QChar(0x202F)},
-    {"figure spaces", QChar(0x2007)},
+    {"letters", u"abcdefghijklmnopqrstuvwxyz", Layout::AfterLines},
+    {"no-break spaces", u"\u00A0", Layout::AfterLines},
+    {"narrow no-break spaces", u"\u202F", Layout::AfterLines},
+    {"figure spaces", u"\u2007", Layout::AfterLines},
+    {"one long word", u"abcdefghijklmnopqrstuvwxyz", Layout::Alone},
+    {"Thai", u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E01\u0E34\u0E19\u0E19\u0E49\u0E33", Layout::Alone},
+    {"Devanagari and underscores", u"\u0915\u093F____\u0924\u094D\u0930___\u0928_", Layout::Alone},
+    {"emoji", u"\U0001F600\U0001F1E9\U0001F1EA\u2605", Layout::Alone},
+    {"short lines", u"x\n", Layout::Lines},
 };
 
 // How many short lines fill what the screen leaves a box's text, its frame, margins and buttons aside, but for
-// a few lines: fewer than the narrowest run of 10,000 characters needs.
+// a few lines.
 int ShortLines()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -54,14 +61,15 @@ int ShortLines()
 
 QString Message(const Kind& kind, std::int64_t n)
 {
-    QString run(static_cast<qsizetype>(n), kind.character);
-    if (kind.character == QChar(u'a'))
-        for (qsizetype i = 0; i < run.size(); ++i)
-            run[i] = QChar(static_cast<char16_t>(u'a' + i % 26));
-    return QStringLiteral("x\r\n").repeated(ShortLines()) + QStringLiteral("A") + run + QStringLiteral("\r\nB");
+    const QString piece = QString::fromUtf16(kind.piece);
+    const std::int64_t characters = kind.layout == Layout::Lines ? 2 * n : n; // N lines of one letter
+    QString run = piece.repeated(static_cast<qsizetype>(characters / piece.size() + 1)).left(characters);
+    if (kind.layout == Layout::AfterLines)
+        return QStringLiteral("x\r\n").repeated(ShortLines()) + QStringLiteral("A") + run + QStringLiteral("\r\nB");
+    return run;
 }
 
-void BM_TooTallMessageBoxShown(benchmark::State& state, const Kind& kind)
+void BM_LongMessageBoxShown(benchmark::State& state, const Kind& kind)
 {
     kv::bench::StartedApplication();
     kv::InstallPlainTextRule(qApp);
@@ -79,17 +87,13 @@ void BM_TooTallMessageBoxShown(benchmark::State& state, const Kind& kind)
         const double elapsed = std::chrono::duration<double>(idle - start).count();
         state.SetIterationTime(elapsed);
         best = best == 0.0 ? elapsed : std::min(best, elapsed);
-        const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        // What the box shows is the message from its start, the places the rule lets a line break (zero-width
-        // spaces) aside, up to an ellipsis within the run: nothing of it left out anywhere.
-        QString shown = label ? label->text() : QString();
-        shown.remove(QChar(0x200B));
-        const bool cut = shown.endsWith(QChar(0x2026));
-        shown.chop(1);
-        if (!cut || !message.startsWith(shown) || shown.size() <= message.indexOf(QLatin1Char('A')) + 1)
+        // The view holds the message as written and shows it from its start, as much as a box shows.
+        const auto* view = box.findChild<kv::MessageView*>(QLatin1String(kv::kMessageViewName));
+        if (!view || view->message() != message || view->shownLength() < kv::kMostCharactersShown - 16 ||
+            view->document()->characterCount() < 2)
             kv::bench::FailGuard(state, std::string("bench_message_box: the box of ") + kind.name +
-                                            " did not show its message whole up to an ellipsis within the run");
-        if (kv::WrittenText(box) != message)
+                                            " does not show its message as written");
+        if (kv::WrittenMessage(box) != message)
             kv::bench::FailGuard(state, "bench_message_box: the box does not read back its message");
         box.hide();
         kv::bench::ProcessEventsUntilIdle(0.05);
@@ -104,22 +108,27 @@ void BM_TooTallMessageBoxShown(benchmark::State& state, const Kind& kind)
         state.counters["growth"] = growth;
     state.counters["over_letters"] = overLetters;
     if (n == kLarger)
-        kv::bench::ReportGoal(state, std::string("a box cut within a run of 100,000 ") + kind.name,
-                              "within x1.5 of letters, at most x15 from 10,000",
+        kv::bench::ReportGoal(state, std::string("a box of 1,000,000 of ") + kind.name,
+                              "within x1.5 of letters, at most x15 from 100,000",
                               kv::bench::SecondsText(best) + ", " + kv::bench::RatioText(overLetters) +
-                                  " of letters, " + kv::bench::RatioText(growth) + " from 10,000",
+                                  " of letters, " + kv::bench::RatioText(growth) + " from 100,000",
                               overLetters > 0.0 && overLetters <= 1.5 && growth > 0.0 && growth <= 15.0);
 }
 
 void Configure(benchmark::internal::Benchmark* b)
 {
-    b->Arg(kSmaller)->Arg(kLarger)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+    b->Arg(kSmaller)->Arg(kLarger)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 // Letters first: every other kind is measured against them.
-BENCHMARK_CAPTURE(BM_TooTallMessageBoxShown, letters, kKinds[0])->Apply(Configure);
-BENCHMARK_CAPTURE(BM_TooTallMessageBoxShown, no_break_spaces, kKinds[1])->Apply(Configure);
-BENCHMARK_CAPTURE(BM_TooTallMessageBoxShown, narrow_no_break_spaces, kKinds[2])->Apply(Configure);
-BENCHMARK_CAPTURE(BM_TooTallMessageBoxShown, figure_spaces, kKinds[3])->Apply(Configure);
+BENCHMARK_CAPTURE(BM_LongMessageBoxShown, letters, kKinds[0])->Apply(Configure);
+BENCHMARK_CAPTURE(BM_LongMessageBoxShown, no_break_spaces, kKinds[1])->Apply(Configure);
+BENCHMARK_CAPTURE(BM_LongMessageBoxShown, narrow_no_break_spaces, kKinds[2])->Apply(Configure);
+BENCHMARK_CAPTURE(BM_LongMessageBoxShown, figure_spaces, kKinds[3])->Apply(Configure);
+BENCHMARK_CAPTURE(BM_LongMessageBoxShown, one_long_word, kKinds[4])->Apply(Configure);
+BENCHMARK_CAPTURE(BM_LongMessageBoxShown, thai, kKinds[5])->Apply(Configure);
+BENCHMARK_CAPTURE(BM_LongMessageBoxShown, devanagari_and_underscores, kKinds[6])->Apply(Configure);
+BENCHMARK_CAPTURE(BM_LongMessageBoxShown, emoji, kKinds[7])->Apply(Configure);
+BENCHMARK_CAPTURE(BM_LongMessageBoxShown, short_lines, kKinds[8])->Apply(Configure);
 
 } // namespace

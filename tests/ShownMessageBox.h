@@ -37,7 +37,7 @@ struct ShownText {
 };
 inline ShownText TextOf(const QMessageBox& box)
 {
-    ShownText shown{WrittenText(box), box.textFormat(), Qt::AutoText};
+    ShownText shown{box.text(), box.textFormat(), Qt::AutoText};
     if (const QLabel* label = MessageBoxLabel(box, "qt_msgbox_label"))
         shown.labelFormat = label->textFormat();
     return shown;
@@ -104,7 +104,7 @@ private:
         if (!box || !box->isVisible() || box == answered_)
             return;
         answered_ = box;
-        asked << WrittenText(*box);
+        asked << box->text();
         const Answer choice = next_ < answers_.size() ? answers_[next_++] : Answer("Cancel");
         if (choice.key != Qt::Key_unknown) {
             QTest::keyClick(box, choice.key);

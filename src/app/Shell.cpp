@@ -504,7 +504,7 @@ void Shell::AnswerForTheEnd(QWidget* window)
                 question->reject();
                 return;
             }
-            // As it was written: what the box's labels show is made to fit the screen.
+            // As it was written, its informative text on a line of its own.
             const QString said = WrittenMessage(*box);
             TellStandardError(box->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(said).toPlainText()
                                                                  : said);

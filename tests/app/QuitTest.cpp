@@ -19,7 +19,6 @@
 #include "collection/CollectionDialogs.h"
 #include "collection/InputHold.h"
 #include "collection/WinCollection.h"
-#include "collection/PlainText.h"
 #include "instruments/PRxxx.h"
 #include "instruments/SerialLink.h"
 #include "instruments/Spectrolino.h"
@@ -217,7 +216,7 @@ TEST_F(QuitKeeps, WhileAQuestionIsOpenARequestIsRefusedAndASignalWaitsForItsEnd)
             return;
         }
         question = box;
-        asked = WrittenText(*box);
+        asked = box->text();
         // From the question's own event loop, where this look goes on and sees any question asked over it.
         QTimer::singleShot(0, [&] {
             refused =

@@ -3,7 +3,6 @@
 #include "CollectionTestSupport.h"
 
 #include "collection/CollectionDialogs.h"
-#include "collection/PlainText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,8 +46,8 @@ bool AskAndAnswer(const CollectionDialogs::ConfirmButtons* buttons, const QStrin
             QTimer::singleShot(5, poll);
             return;
         }
-        seen.text = WrittenText(*box);
-        seen.informativeText = WrittenInformativeText(*box);
+        seen.text = box->text();
+        seen.informativeText = box->informativeText();
         for (QAbstractButton* b : box->buttons())
             seen.captions << b->text();
         seen.captions.sort();

@@ -1,5 +1,8 @@
 // Every label shows its text as it is written: labels, message boxes (made by the static functions and by
-// hand), tool tips; a long plain message still wraps, and a buddy label's mnemonic still moves the focus.
+// hand), tool tips; a message box shows its text in a view whose own layout wraps every word within the box,
+// in any script, as written; what is copied from a box is what was written; a buddy label's mnemonic still
+// moves the focus.
+#include "collection/MessageView.h"
 #include "collection/PlainText.h"
 #include "collection/SpecimenTextBytes.h"
 #include "HeldInput.h"
@@ -12,27 +15,28 @@
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QImage>
-#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
-#include <QAbstractTextDocumentLayout>
+#include <QTimer>
 #include <QTextBlock>
-#include <QTextDocument>
 #include <QTextBoundaryFinder>
-#include <QTextFrame>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <iostream>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,26 +89,161 @@ TEST_F(PlainTextRule, ALabelShowsWhatItIsGivenAsItIsWritten)
     EXPECT_EQ(rich.textFormat(), Qt::RichText);
 }
 
+// The view in which a box shows its text (kMessageViewName) or its informative text; null when it has none.
+MessageView* ViewOf(const QMessageBox& box, const char* name = kMessageViewName)
+{
+    auto* view = box.findChild<MessageView*>(QLatin1String(name));
+    return view && view->isVisible() ? view : nullptr;
+}
+
+// A text as Qt's document holds it: each line end (a CR LF being one) and each of Qt's frame marks a
+// paragraph's end; a line separator stays within its paragraph.
+QString AsParagraphs(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QString(QChar::ParagraphSeparator));
+    for (QChar& c : text)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0xFDD0) || c == QChar(0xFDD1))
+            c = QChar::ParagraphSeparator;
+    return text;
+}
+
+// What a view drew: its document's lines against the width of its viewport.
+struct DrawnView {
+    bool found = false;
+    QString message;  // the message it holds, as written
+    QString document; // its document's text
+    qsizetype shown = 0; // how much of the message it shows
+    int viewportWidth = 0;
+    qreal widest = 0;     // the widest line that holds more than one grapheme
+    int widestLine = 0;   // its number, from 1
+    int lines = 0;
+    bool scrollsDown = false; // its text is taller than the view
+    bool scrollBarShown = false;
+    int scrolledTo = 0;
+    QFont font;
+    QRect geometry; // on the screen
+};
+DrawnView DrawnIn(MessageView* view)
+{
+    DrawnView drawn;
+    if (!view)
+        return drawn;
+    drawn.found = true;
+    drawn.message = view->message();
+    drawn.shown = view->shownLength();
+    QTextDocument* document = view->document();
+    drawn.document = document->toRawText();
+    drawn.viewportWidth = view->viewport()->width();
+    drawn.font = view->font();
+    drawn.geometry = QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
+    drawn.scrollsDown = view->verticalScrollBar()->maximum() > 0;
+    drawn.scrolledTo = view->verticalScrollBar()->value();
+    drawn.scrollBarShown = view->verticalScrollBar()->isVisible() || view->horizontalScrollBar()->isVisible();
+    EXPECT_EQ(document->textWidth(), drawn.viewportWidth) << "laid out at another width than its viewport's";
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            ++drawn.lines;
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme,
+                                          block.text().mid(line.textStart(), line.textLength()));
+            graphemes.toNextBoundary();
+            const bool one = graphemes.toNextBoundary() < 0;
+            if (!one && line.naturalTextWidth() > drawn.widest) {
+                drawn.widest = line.naturalTextWidth();
+                drawn.widestLine = drawn.lines;
+            }
+        }
+    }
+    return drawn;
+}
+
+// What a box showed while it stood.
+struct BoxSeen {
+    DrawnView view[2]; // its text's and its informative text's
+    QRect frame;       // the box's frame, on the screen
+    int width = 0;     // the box's own width and height, within its frame
+    int height = 0;
+    QRect button; // its OK button, on the screen
+    QRect screen; // the screen's free area
+    std::string copied; // what Ctrl+C on the box with nothing selected copied
+};
+
+BoxSeen ShowBox(const QString& text, const QString& informative = QString())
+{
+    BoxSeen seen;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    EXPECT_EQ(test::AnswerMessageBoxes(
+                  [&] {
+                      QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvandrite"), text, QMessageBox::Ok);
+                      box.setInformativeText(informative);
+                      box.exec();
+                  },
+                  [&](QMessageBox& box) {
+                      seen.view[0] = DrawnIn(ViewOf(box));
+                      seen.view[1] = DrawnIn(ViewOf(box, kInformativeViewName));
+                      seen.frame = box.frameGeometry();
+                      seen.width = box.width();
+                      seen.height = box.height();
+                      if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+                          seen.button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+                      seen.screen = box.screen()->availableGeometry();
+                      clipboard->setText(QStringLiteral("before"));
+                      QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+                      seen.copied = clipboard->text().toStdString();
+                  }),
+              1);
+    return seen;
+}
+
+// A view holds its message as written, its document the message (or as much as it shows), every line of
+// more than one grapheme within its viewport.
+void ExpectShownAsWritten(const BoxSeen& seen, int i, const QString& message)
+{
+    const DrawnView& drawn = seen.view[i];
+    ASSERT_TRUE(drawn.found) << "no view shows the text";
+    EXPECT_EQ(drawn.message, message);
+    // The view adds a zero-width space now and then within a long run, a place to break its line.
+    EXPECT_EQ(QString(drawn.document).remove(QChar(0x200B)).toStdString(),
+              AsParagraphs(message.left(drawn.shown)).remove(QChar(0x200B)).toStdString());
+    EXPECT_EQ(drawn.scrolledTo, 0) << "not shown from its start";
+    // All of it, or as much as a box shows, to a grapheme's end.
+    EXPECT_LE(drawn.shown, std::min(message.size(), kMostCharactersShown));
+    EXPECT_GE(drawn.shown, std::min(message.size(), kMostCharactersShown - 16));
+    EXPECT_LE(drawn.widest, drawn.viewportWidth + 0.5)
+        << "line " << drawn.widestLine << " of " << drawn.lines << " runs past a viewport " << drawn.viewportWidth
+        << " px wide";
+    EXPECT_TRUE(seen.screen.contains(drawn.geometry));
+}
+
+// The box and its OK button on the screen, with room above and below for a window manager's frame; Ctrl+C with
+// nothing selected copied the whole message.
+void ExpectOnTheScreen(const BoxSeen& seen, const QString& text, const QString& informative)
+{
+    EXPECT_TRUE(seen.screen.contains(seen.frame)) << seen.frame.width() << " x " << seen.frame.height();
+    EXPECT_LE(seen.height, seen.screen.height() - 64);
+    EXPECT_FALSE(seen.button.isEmpty());
+    EXPECT_TRUE(seen.screen.contains(seen.button));
+    const QString message = informative.isEmpty() ? text : text + QLatin1Char('\n') + informative;
+    EXPECT_TRUE(seen.copied == message.toStdString()) << "Ctrl+C did not copy the message as written";
+}
+
 TEST_F(PlainTextRule, MessageBoxesShowTheirTextAndInformativeTextAsWritten)
 {
     const QString informative = QStringLiteral("<i>a</i>.cgats");
     struct Seen {
         Qt::TextFormat box = Qt::AutoText;
-        Qt::TextFormat label = Qt::AutoText;
-        Qt::TextFormat informativeLabel = Qt::AutoText;
-        QString text, informativeText;
+        QString text, informativeText, shown, shownInformative;
     };
     const auto read = [](Seen& seen) {
         return [&seen](QMessageBox& box) {
             seen.box = box.textFormat();
-            QLabel* label = test::MessageBoxLabel(box, "qt_msgbox_label");
-            ASSERT_NE(label, nullptr);
-            seen.label = label->textFormat();
-            seen.text = label->text();
-            if (QLabel* more = test::MessageBoxLabel(box, "qt_msgbox_informativelabel")) {
-                seen.informativeLabel = more->textFormat();
-                seen.informativeText = more->text();
-            }
+            seen.text = box.text();
+            seen.informativeText = box.informativeText();
+            if (MessageView* view = ViewOf(box))
+                seen.shown = view->document()->toRawText();
+            if (MessageView* view = ViewOf(box, kInformativeViewName))
+                seen.shownInformative = view->document()->toRawText();
         };
     };
 
@@ -112,8 +251,8 @@ TEST_F(PlainTextRule, MessageBoxesShowTheirTextAndInformativeTextAsWritten)
     const auto information = [] { QMessageBox::information(nullptr, QStringLiteral("Kelvandrite"), kMarkup); };
     EXPECT_EQ(test::AnswerMessageBoxes(information, read(fromStatic)), 1);
     EXPECT_EQ(fromStatic.box, Qt::PlainText);
-    EXPECT_EQ(fromStatic.label, Qt::PlainText);
     EXPECT_EQ(fromStatic.text, kMarkup);
+    EXPECT_EQ(fromStatic.shown, kMarkup);
 
     Seen byHand;
     EXPECT_EQ(test::AnswerMessageBoxes(
@@ -125,36 +264,68 @@ TEST_F(PlainTextRule, MessageBoxesShowTheirTextAndInformativeTextAsWritten)
                   read(byHand)),
               1);
     EXPECT_EQ(byHand.box, Qt::PlainText);
-    EXPECT_EQ(byHand.label, Qt::PlainText);
-    EXPECT_EQ(byHand.informativeLabel, Qt::PlainText);
     EXPECT_EQ(byHand.text, kMarkup);
     EXPECT_EQ(byHand.informativeText, informative);
+    EXPECT_EQ(byHand.shown, kMarkup);
+    EXPECT_EQ(byHand.shownInformative, informative);
 }
 
-// A message box wraps a message too long for one line whatever its format; the markup that made Qt take the
-// text for rich text (and so wrap it) no longer decides.
-TEST_F(PlainTextRule, ALongPlainMessageStillWrapsWithinTheScreen)
+// A short message looks as Qt's label would show it: as wide as the label would be, in its font, on the box's
+// own background, with no frame and no scroll bar; a longer one wraps within the screen.
+TEST_F(PlainTextRule, AShortMessageLooksAsItsLabelWould)
 {
-    QString text = QStringLiteral("%1: Unable to process the file because a data record holds fewer fields "
-                                  "than NUMBER_OF_FIELDS.")
-                       .arg(QStringLiteral("<i>a</i>.cgats"));
-    text += QLatin1Char(' ') + text + QLatin1Char(' ') + text;
-    bool wrapped = false;
-    int boxWidth = 0;
-    int lines = 0;
-    test::AnswerMessageBoxes([&] { QMessageBox::information(nullptr, QStringLiteral("Kelvandrite"), text); },
-                             [&](QMessageBox& box) {
-                                 QLabel* label = test::MessageBoxLabel(box, "qt_msgbox_label");
-                                 ASSERT_NE(label, nullptr);
-                                 wrapped = label->wordWrap();
-                                 boxWidth = box.frameGeometry().width();
-                                 lines = label->height() / QFontMetrics(label->font()).lineSpacing();
-                             });
-    EXPECT_TRUE(wrapped);
-    EXPECT_GE(lines, 3);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_LE(boxWidth, screen->availableGeometry().width());
+    const QString line = QStringLiteral("short.kvc: An error was encountered.");
+    QString longer = QStringLiteral("%1: Unable to process the file because a data record holds fewer fields "
+                                    "than NUMBER_OF_FIELDS.")
+                         .arg(QStringLiteral("<i>a</i>.cgats"));
+    longer += QLatin1Char(' ') + longer + QLatin1Char(' ') + longer;
+    struct Look {
+        int viewWidth = 0, lines = 0, labelWidth = 0;
+        QFont font, labelFont;
+        bool frame = true, filled = true, scrollBar = true;
+        QRgb corner = 0, background = 0;
+        QRect frameOnScreen, screen;
+    };
+    const auto look = [](const QString& text) {
+        Look seen;
+        test::AnswerMessageBoxes([&] { QMessageBox::information(nullptr, QStringLiteral("Kelvandrite"), text); },
+                                 [&](QMessageBox& box) {
+                                     MessageView* view = ViewOf(box);
+                                     ASSERT_NE(view, nullptr);
+                                     QLabel* label = test::MessageBoxLabel(box, "qt_msgbox_label");
+                                     ASSERT_NE(label, nullptr);
+                                     QLabel probe(text);
+                                     probe.setFont(label->font());
+                                     seen.labelWidth = probe.sizeHint().width();
+                                     seen.labelFont = label->font();
+                                     seen.viewWidth = view->width();
+                                     seen.lines = DrawnIn(view).lines;
+                                     seen.font = view->font();
+                                     seen.frame = view->frameShape() != QFrame::NoFrame;
+                                     seen.filled = view->viewport()->autoFillBackground();
+                                     seen.scrollBar = DrawnIn(view).scrollBarShown;
+                                     const QImage picture = box.grab().toImage();
+                                     const QPoint corner = view->mapTo(&box, QPoint(view->width() - 2, 1));
+                                     seen.corner = picture.pixel(corner);
+                                     seen.background = picture.pixel(2, 2);
+                                     seen.frameOnScreen = box.frameGeometry();
+                                     seen.screen = box.screen()->availableGeometry();
+                                 });
+        return seen;
+    };
+    const Look one = look(line);
+    EXPECT_EQ(one.lines, 1);
+    EXPECT_EQ(one.viewWidth, one.labelWidth) << "not as wide as the label";
+    EXPECT_EQ(one.font, one.labelFont);
+    EXPECT_FALSE(one.frame);
+    EXPECT_FALSE(one.filled);
+    EXPECT_FALSE(one.scrollBar);
+    EXPECT_EQ(one.corner, one.background) << "not on the box's background";
+
+    const Look wrapped = look(longer);
+    EXPECT_GE(wrapped.lines, 3);
+    EXPECT_FALSE(wrapped.scrollBar);
+    EXPECT_TRUE(wrapped.screen.contains(wrapped.frameOnScreen));
 }
 
 // The screens a message box is tried on, those this platform can give: the test platform's screen is made
@@ -182,314 +353,13 @@ int WidestBoxOn(int screenWidth)
     return std::min(screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000), screenWidth - 16);
 }
 
-// The document a label draws its text from, laid out at the label's width as it was drawn.
-const QTextDocument* DocumentOf(const QLabel& label)
-{
-    return label.findChild<QTextDocument*>();
-}
-
-// A copy of a label's document holding another text, laid out as the label lays out its own: its font, text
-// options, margins and width.
-std::unique_ptr<QTextDocument> LaidOutAs(const QTextDocument& drawn, const QString& text)
-{
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(drawn.defaultFont());
-    document->setDefaultTextOption(drawn.defaultTextOption());
-    document->setDocumentMargin(drawn.documentMargin());
-    document->setPlainText(text);
-    document->rootFrame()->setFrameFormat(drawn.rootFrame()->frameFormat());
-    document->setTextWidth(drawn.textWidth());
-    document->documentLayout()->documentSize(); // lays it out
-    return document;
-}
-
-// Where a cut text's ellipsis is drawn in a laid-out document: on the last line, from one edge to the other.
-struct Mark {
-    bool found = false;
-    qreal from = 0, to = 0; // left and right, as drawn
-    qreal top = 0, height = 0;
-};
-Mark MarkIn(const QTextDocument& document)
-{
-    Mark mark;
-    const QTextBlock block = document.lastBlock();
-    const QTextLayout* layout = block.layout();
-    if (!layout || layout->lineCount() == 0 || !block.text().endsWith(QChar(0x2026)))
-        return mark;
-    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
-    const int at = block.length() - 2;
-    if (at < last.textStart())
-        return mark;
-    const qreal x[] = {last.cursorToX(at), last.cursorToX(at + 1)};
-    mark = {true, std::min(x[0], x[1]), std::max(x[0], x[1]), layout->position().y() + last.y(), last.height()};
-    return mark;
-}
-
-// A document's lines: how many, the widest of them, and the characters on them and in its paragraphs.
-struct Lines {
-    int count = 0;
-    qreal widest = 0;
-    int widestLine = 0; // its number, from 1
-    int characters = 0; // on the lines
-    int inBlocks = 0;   // in the paragraphs
-};
-Lines LinesOf(const QTextDocument& document)
-{
-    Lines lines;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        for (int i = 0; layout && i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            ++lines.count;
-            if (line.naturalTextWidth() > lines.widest) {
-                lines.widest = line.naturalTextWidth();
-                lines.widestLine = lines.count;
-            }
-            lines.characters += line.textLength();
-        }
-        lines.inBlocks += block.length() - 1;
-    }
-    return lines;
-}
-
-// What a label drew: its document's lines, at the width they were laid out at, and the ellipsis of a cut text.
-struct DrawnLabel {
-    bool found = false;
-    qreal laidOutAt = 0; // the width the document was laid out at
-    qreal height = 0;    // the document's
-    Lines lines;
-    Mark mark;
-    std::string moreFits; // what a cut text leaves out that would still have fitted; empty when nothing would
-};
-
-// The graphemes of a text, one by one.
-QStringList Graphemes(const QString& text)
-{
-    QStringList graphemes;
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype from = 0, to = characters.toNextBoundary(); to > from; from = to, to = characters.toNextBoundary())
-        graphemes.push_back(text.mid(from, to - from));
-    return graphemes;
-}
-
-// Of a box cut to the screen: the next character of the message after its last one shown, put before the
-// ellipsis, would not fit. It would make the box taller than the screen leaves it, or some line of the label
-// (the ellipsis's above all) wider than the label.
-std::string WhatMoreFits(const QMessageBox& box, const QLabel& label, const QTextDocument& drawn)
-{
-    const QString shown = label.text();
-    if (!shown.endsWith(QChar(0x2026)))
-        return {};
-    const QString before = shown.chopped(1);
-    const QString written = WrittenText(label);
-    const qsizetype at = QString(before).remove(QChar(0x200B)).size();
-    if (at >= written.size())
-        return {};
-    const QStringList rest = Graphemes(written.mid(at, 16));
-    const QString more = before + rest.front() + QChar(0x2026);
-    const std::unique_ptr<QTextDocument> document = LaidOutAs(drawn, more);
-    const int tallest = box.screen()->availableGeometry().height() - 64;
-    const qreal taller = document->size().height() - drawn.size().height();
-    const qreal free = tallest - box.height();
-    const Lines lines = LinesOf(*document);
-    const Mark mark = MarkIn(*document);
-    // Qt may draw a character of one script in the fonts of another, of other heights, from one layout of the
-    // same text to the next: a pixel or two of height or width is not taken for room enough.
-    constexpr qreal kSpare = 3;
-    const bool inside = lines.widest <= drawn.textWidth() - 1 && mark.found && mark.from >= 0 &&
-                        mark.to <= drawn.textWidth() - 1;
-    if (taller > free - kSpare || !inside)
-        return {};
-    return "one more character (U+" + QString::number(rest.front()[0].unicode(), 16).toStdString() +
-           ") still fits: " + std::to_string(taller) + " px taller with " + std::to_string(free) +
-           " px free, its widest line " + std::to_string(lines.widest) + " px";
-}
-
-DrawnLabel DrawnIn(const QMessageBox& box, const QLabel& label)
-{
-    DrawnLabel drawn;
-    const QTextDocument* document = DocumentOf(label);
-    if (!document)
-        return drawn;
-    document->documentLayout()->documentSize();
-    drawn.found = true;
-    drawn.laidOutAt = document->textWidth();
-    drawn.height = document->size().height();
-    drawn.lines = LinesOf(*document);
-    drawn.mark = MarkIn(*document);
-    drawn.moreFits = WhatMoreFits(box, label, *document);
-    return drawn;
-}
-
-// What a box showed while it stood.
-struct BoxSeen {
-    QString shown[2];   // what its text's label and its informative text's label show
-    QString written[2]; // what they were given, as the program reads them back
-    QSize labelSize[2];
-    QImage picture[2]; // each label's contents as drawn
-    DrawnLabel drawn[2];
-    QRect frame;  // the box's frame, on the screen
-    int width = 0; // the box's own width and height, within its frame
-    int height = 0;
-    QRect button; // its OK button, on the screen
-    QRect screen; // the screen's free area
-};
-
-BoxSeen ShowBox(const QString& text, const QString& informative = QString())
-{
-    BoxSeen seen;
-    EXPECT_EQ(test::AnswerMessageBoxes(
-                  [&] {
-                      QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvandrite"), text, QMessageBox::Ok);
-                      box.setInformativeText(informative);
-                      box.exec();
-                  },
-                  [&](QMessageBox& box) {
-                      int i = 0;
-                      for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
-                          if (QLabel* label = test::MessageBoxLabel(box, name)) {
-                              EXPECT_EQ(label->textFormat(), Qt::PlainText);
-                              seen.shown[i] = label->text();
-                              seen.written[i] = WrittenText(*label);
-                              seen.labelSize[i] = label->contentsRect().size();
-                              seen.picture[i] = label->grab(label->contentsRect()).toImage();
-                              seen.drawn[i] = DrawnIn(box, *label);
-                          }
-                          ++i;
-                      }
-                      seen.frame = box.frameGeometry();
-                      seen.width = box.width();
-                      seen.height = box.height();
-                      if (QAbstractButton* ok = box.button(QMessageBox::Ok))
-                          seen.button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
-                      seen.screen = box.screen()->availableGeometry();
-                  }),
-              1);
-    return seen;
-}
-
-// Every line of the label's own document within the label, as it was drawn, all of them within its height,
-// every character on a line.
-void ExpectShownWhole(const BoxSeen& seen, int i)
-{
-    const DrawnLabel& drawn = seen.drawn[i];
-    ASSERT_TRUE(drawn.found) << "the label has no document";
-    EXPECT_EQ(drawn.laidOutAt, seen.labelSize[i].width()) << "laid out at another width than the label's";
-    EXPECT_LE(drawn.lines.widest, seen.labelSize[i].width() + 0.5)
-        << "line " << drawn.lines.widestLine << " of " << drawn.lines.count << " runs past a label "
-        << seen.labelSize[i].width() << " px wide";
-    EXPECT_EQ(drawn.lines.characters, drawn.lines.inBlocks);
-    EXPECT_GE(drawn.lines.count, 2);
-    EXPECT_LE(drawn.height, seen.labelSize[i].height() + 1.0);
-}
-
-// The ellipsis that ends a cut text, as the label's document lays it out: on the last line, inside the label,
-// and drawn there; and no more of the text would have fitted before it.
-void ExpectTheEllipsisShown(const BoxSeen& seen, int i)
-{
-    const DrawnLabel& drawn = seen.drawn[i];
-    ASSERT_TRUE(seen.shown[i].endsWith(QChar(0x2026)));
-    ASSERT_TRUE(drawn.mark.found) << "the ellipsis is not on the last line";
-    const QImage& picture = seen.picture[i];
-    EXPECT_GE(drawn.mark.from, -0.5);
-    EXPECT_LE(drawn.mark.to, picture.width() + 0.5)
-        << "the ellipsis ends " << drawn.mark.to << " px into a label " << picture.width() << " px wide";
-    // Its dots, drawn in the text's colour on the label's background.
-    int inked = 0;
-    for (int py = static_cast<int>(drawn.mark.top);
-         py < std::min<qreal>(drawn.mark.top + drawn.mark.height, picture.height()); ++py)
-        for (int px = std::max(0, static_cast<int>(drawn.mark.from));
-             px < std::min<qreal>(drawn.mark.to, picture.width()); ++px)
-            inked += qGray(picture.pixel(px, py)) < 160 ? 1 : 0;
-    EXPECT_GE(inked, 3) << "no ellipsis drawn between " << drawn.mark.from << " and " << drawn.mark.to << " at "
-                        << drawn.mark.top;
-    EXPECT_EQ(drawn.moreFits, "");
-}
-
-// A file name with no space or hyphen, wider than any box: it wraps anywhere and shows whole, every character
-// of the message in its place (a letter with its combining marks, a character beyond the 16-bit range) and
-// every line within the label, in the box's text or its informative text, beside the box's icon; the box takes
-// the width a box may have on that screen. Read back, the message is as it was written.
-TEST_F(PlainTextRule, AWordTooWideForAnyBoxWrapsAnywhereAndShowsWhole)
+// A name of letters and digits with no place to break a line, `size` characters long.
+QString LongName(int size)
 {
     QString name;
-    for (int i = 0; name.size() < 204; ++i)
+    for (int i = 0; name.size() < size; ++i)
         name += QStringLiteral("Spectra%1_").arg(i % 10);
-    name = name.left(204) + QStringLiteral(".txt");
-    ASSERT_EQ(name.size(), 208);
-    QString marked;  // each letter with two combining marks
-    QString beyond;  // mathematical letters, each two code units
-    for (int i = 0; i < 600; ++i) {
-        marked += QChar(u'a' + i % 26) + QString(QChar(0x0301)) + QChar(0x0323);
-        beyond += QString::fromUcs4(std::u32string(1, U'\U0001D400' + static_cast<char32_t>(i % 26)).c_str());
-    }
-    const QString sentence =
-        QStringLiteral("Unable to process the file %1: files of the X format cannot be imported yet.");
-    const struct {
-        const char* what;
-        QString text;
-        QString informative;
-    } cases[] = {
-        {"in the text", sentence.arg(name), QString()},
-        {"in the informative text", QStringLiteral("The file cannot be imported."), sentence.arg(name)},
-        {"of combining marks", sentence.arg(marked), QString()},
-        {"beyond the 16-bit range", sentence.arg(beyond), QString()},
-        {"holding a zero-width space of its own", sentence.arg(name + name.left(100) + QChar(0x200B) + name.mid(100)),
-         QString()},
-        // Letters the font draws as one glyph (fi, ff, fl): a line cannot end between them.
-        {"of ligatures", sentence.arg(QStringLiteral("profile").repeated(120)), QString()},
-        {"of ligatures and underscores", sentence.arg(QStringLiteral("profile_office_flat").repeated(40)), QString()},
-        // No-break spaces of every width, which Qt draws as characters and counts in a line's width.
-        {"a run of no-break spaces", QStringLiteral("A") + QString(3000, QChar::Nbsp) + QStringLiteral("\r\nB"),
-         QString()},
-        {"a run of narrow no-break spaces", QStringLiteral("A") + QString(3000, QChar(0x202F)) + QStringLiteral("\r\nB"),
-         QString()},
-        {"a run of figure spaces", sentence.arg(QStringLiteral("A") + QString(2000, QChar(0x2007))), QString()},
-        {"letters joined by word joiners", sentence.arg(QStringLiteral("ab\u2060").repeated(400)),
-         QString()},
-        // A name after the spaces that indent it, which stand on its first line.
-        {"a name after eight spaces",
-         QStringLiteral("Name:\n") + QString(8, QLatin1Char(' ')) + QStringLiteral("Spectra0").repeated(300) +
-             QStringLiteral(".kvc"),
-         QString()},
-        // Narrower than the box may be, but not with the spaces before it, which Qt leaves out of the width it
-        // gives a box for its widest word.
-        {"an indented name narrower than any box", QStringLiteral("The file cannot be opened:\n") +
-                                                       QString(8, QLatin1Char(' ')) + QString(95, QLatin1Char('_')) +
-                                                       QStringLiteral(".kvc"),
-         QString()},
-        // Characters of no script of their own take the script of the letters beside them, and are drawn in the
-        // font of that script, wider than the label's own.
-        {"underscores before a Devanagari word",
-         QStringLiteral("Name\n") + QString(250, QLatin1Char('_')) + QStringLiteral(" \u0915\u093F end"), QString()},
-        {"a Bengali word, hyphens and digits",
-         QStringLiteral("Name\n\u09AC\u09BE\u0982\u09B2\u09BE") + QString(150, QLatin1Char('-')) +
-             QStringLiteral("2027").repeated(60),
-         QString()},
-        {"an Arabic word and underscores", QStringLiteral("\u0633\u0644\u0627\u0645") + QString(300, QLatin1Char('_')),
-         QString()},
-    };
-    const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1366, 768), QSize(1600, 1000)});
-    if (screens.sizes.empty())
-        GTEST_SKIP() << "this platform's screen cannot be made" << screens.unavailable;
-    for (const QSize size : screens.sizes) {
-        const test::ScreenOfSize screen(size);
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size.width()) + " x " +
-                         std::to_string(size.height()));
-            const BoxSeen seen = ShowBox(c.text, c.informative);
-            EXPECT_EQ(seen.width, WidestBoxOn(size.width()));
-            EXPECT_EQ(seen.written[0], c.text);
-            EXPECT_EQ(seen.written[1], c.informative);
-            const int broken = c.informative.isEmpty() ? 0 : 1; // the label that holds the long word
-            // Every character, in order; what was added only lets a line break there.
-            EXPECT_EQ(QString(seen.shown[broken]).remove(QChar(0x200B)).toStdString(),
-                      QString(broken == 0 ? c.text : c.informative).remove(QChar(0x200B)).toStdString());
-            ExpectShownWhole(seen, broken);
-        }
-    }
-    if (!screens.unavailable.empty())
-        std::cout << "[   NOTE   ] not tried on the screens this platform cannot give:" << screens.unavailable << "\n";
+    return name.left(size);
 }
 
 // A message that fills most of a screen with short lines, then a line of "A" and `run`, then one more.
@@ -498,48 +368,129 @@ QString TallLinesThen(const QString& run)
     return QStringLiteral("x\r\n").repeated(45) + QStringLiteral("A") + run + QStringLiteral("\r\nB");
 }
 
-// However long its message, a box stands on the screen with its OK button: the Copy box that names 25
-// specimens of 300 letters names the first few and counts the rest, at the width a box may have; a message of
-// ordinary words and one of a single endless word show what fits, ending in an ellipsis, and are read back
-// whole.
-TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
+QString Repeated(const QString& piece, int times)
 {
-    std::vector<CopyLeftOut> leftOut;
-    for (int i = 0; i < 25; ++i) {
-        std::string name = std::to_string(100 + i);
-        name.resize(300, static_cast<char>('a' + i));
-        leftOut.push_back({name, true});
+    return piece.repeated(times);
+}
+
+// Words too wide for any box and messages too tall for any screen, of every kind that has been met: file names
+// with no space or hyphen, combining marks, characters beyond the 16-bit range, ligatures, no-break spaces of
+// every width, word joiners, names after the spaces that indent them, characters of no script of their own
+// beside words of a script that Qt draws in another font (Devanagari, Bengali, Arabic, Thai), emoji and flag
+// pairs after a Thai word, graphemes that Qt counts as one run (Tamil and Devanagari virama pairs). In the
+// box's text or its informative text, at 1024 x 768, 1366 x 768 and 1600 x 1000: every line of the view within
+// its viewport, the view holding the message as written, the box and its OK button on the screen, a text too
+// tall for it scrolling within the box, a word too wide for any box making the box as wide as it may be, and
+// Ctrl+C copying the message as written.
+TEST_F(PlainTextRule, EveryMessageShowsWithinItsBoxAndTheBoxOnTheScreen)
+{
+    QString name;
+    for (int i = 0; name.size() < 204; ++i)
+        name += QStringLiteral("Spectra%1_").arg(i % 10);
+    name = name.left(204) + QStringLiteral(".txt");
+    ASSERT_EQ(name.size(), 208);
+    QString marked; // each letter with two combining marks
+    QString beyond; // mathematical letters, each two code units
+    for (int i = 0; i < 600; ++i) {
+        marked += QChar(u'a' + i % 26) + QString(QChar(0x0301)) + QChar(0x0323);
+        beyond += QString::fromUcs4(std::u32string(1, U'\U0001D400' + static_cast<char32_t>(i % 26)).c_str());
     }
-    const QString copyBox = QString::fromStdString(CopyLeftOutMessage(leftOut, false));
+    const QString sentence =
+        QStringLiteral("Unable to process the file %1: files of the X format cannot be imported yet.");
+    const QString thai = QStringLiteral("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22");
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString flag = QString::fromUcs4(U"\U0001F1E9\U0001F1EA");
+    QString fileName; // 2,404 characters on a line of its own
+    for (int i = 0; fileName.size() < 2400; ++i)
+        fileName += QStringLiteral("Spectra%1_").arg(i % 10);
+    fileName = fileName.left(2400) + QStringLiteral(".kvc");
+    QString copyBox;
+    {
+        std::vector<CopyLeftOut> leftOut;
+        for (int i = 0; i < 25; ++i) {
+            std::string n = std::to_string(100 + i);
+            n.resize(300, static_cast<char>('a' + i));
+            leftOut.push_back({n, true});
+        }
+        copyBox = QString::fromStdString(CopyLeftOutMessage(leftOut, false));
+    }
     QString words;
     for (int i = 0; i < 600; ++i)
         words += QStringLiteral("A data record holds fewer fields than NUMBER_OF_FIELDS (%1). ").arg(i);
-    const QString endless(20000, QLatin1Char('x'));
-    QString letters; // a pasted record's name, refused with the name quoted
-    for (int i = 0; letters.size() < 20000; ++i)
-        letters += QChar(u'A' + i % 26);
-    const QString quoted =
-        QStringLiteral("The record \"%1\" cannot be pasted: it holds no spectral value.").arg(letters);
     const struct {
         const char* what;
         QString text;
-        bool cut;
+        QString informative;
+        bool wide; // a word too wide for any box: the box as wide as it may be (else as Qt sizes it)
     } cases[] = {
-        {"the Copy box", copyBox, false},
-        {"ordinary words", words, true},
-        {"one endless word", endless, true},
-        {"a quoted name of 20,000 letters", quoted, true},
-        {"a name of ligatures cut", QStringLiteral("profile_office_flat").repeated(1500), true},
-        // A message whose last shown line is a run of no-break spaces wider than the box.
-        {"lines ending in a run of no-break spaces", TallLinesThen(QString(20000, QChar::Nbsp)), true},
-        {"lines ending in a run of narrow no-break spaces", TallLinesThen(QString(20000, QChar(0x202F))), true},
-        {"lines ending in a run of figure spaces", TallLinesThen(QString(20000, QChar(0x2007))), true},
-        {"lines ending in letters and word joiners", TallLinesThen(QStringLiteral("a\u2060\u2060").repeated(8000)),
+        {"a name in the text", sentence.arg(name), QString(), true},
+        {"a name in the informative text", QStringLiteral("The file cannot be imported."), sentence.arg(name), true},
+        {"of combining marks", sentence.arg(marked), QString(), true},
+        {"beyond the 16-bit range", sentence.arg(beyond), QString(), true},
+        {"holding a zero-width space of its own", sentence.arg(name + name.left(100) + QChar(0x200B) + name.mid(100)),
+         QString(), true},
+        {"of ligatures", sentence.arg(Repeated(QStringLiteral("profile"), 120)), QString(), true},
+        {"of ligatures and underscores", sentence.arg(Repeated(QStringLiteral("profile_office_flat"), 40)), QString(),
          true},
-        // Underscores drawn in the font of the Devanagari word before them, wider than the label's own.
+        {"a run of no-break spaces", QStringLiteral("A") + QString(3000, QChar::Nbsp) + QStringLiteral("\r\nB"),
+         QString(), true},
+        {"a run of narrow no-break spaces", QStringLiteral("A") + QString(3000, QChar(0x202F)) + QStringLiteral("\r\nB"),
+         QString(), true},
+        {"a run of figure spaces", sentence.arg(QStringLiteral("A") + QString(2000, QChar(0x2007))), QString(), true},
+        {"letters joined by word joiners", sentence.arg(Repeated(QStringLiteral("ab\u2060"), 400)), QString(), true},
+        {"a name after eight spaces",
+         QStringLiteral("Name:\n") + QString(8, QLatin1Char(' ')) + Repeated(QStringLiteral("Spectra0"), 300) +
+             QStringLiteral(".kvc"),
+         QString(), true},
+        {"an indented name narrower than any box",
+         QStringLiteral("The file cannot be opened:\n") + QString(8, QLatin1Char(' ')) + QString(95, QLatin1Char('_')) +
+             QStringLiteral(".kvc"),
+         QString(), false},
+        {"underscores before a Devanagari word",
+         QStringLiteral("Name\n") + QString(250, QLatin1Char('_')) + QStringLiteral(" \u0915\u093F end"), QString(), true},
+        {"a Bengali word, hyphens and digits",
+         QStringLiteral("Name\n\u09AC\u09BE\u0982\u09B2\u09BE") + QString(150, QLatin1Char('-')) +
+             Repeated(QStringLiteral("2027"), 60),
+         QString(), true},
+        {"an Arabic word and underscores", QStringLiteral("\u0633\u0644\u0627\u0645") + QString(300, QLatin1Char('_')),
+         QString(), true},
+        {"a Thai word, 160 emoji, then a long name",
+         thai + Repeated(emoji, 160) + QStringLiteral("\n") + fileName, QString(), true},
+        {"a Thai word, 500 hyphens, then a long name", thai + QString(500, QLatin1Char('-')) + QStringLiteral("\n") +
+                                                           fileName,
+         QString(), true},
+        {"a Thai word and runs of emoji, stars, flags, hyphens and dots",
+         thai + Repeated(emoji, 120) + thai + Repeated(QStringLiteral("\u2605"), 200) + thai + Repeated(flag, 100) +
+             thai + QString(400, QLatin1Char('-')) + thai + QString(400, QLatin1Char('.')),
+         QString(), true},
+        {"lines, digits and a Devanagari word",
+         Repeated(QStringLiteral("x\n"), 40) + Repeated(QStringLiteral("2027"), 1500) + QStringLiteral(" \u0915\u093F end"),
+         QString(), true},
+        {"lines, digits and a Bengali word",
+         Repeated(QStringLiteral("x\n"), 40) + Repeated(QStringLiteral("2027"), 1500) + QStringLiteral(" \u09AC\u09BE end"),
+         QString(), true},
+        {"lines, sevens and a Devanagari word",
+         Repeated(QStringLiteral("x\n"), 40) + QString(6000, QLatin1Char('7')) + QStringLiteral(" \u0915\u093F end"),
+         QString(), true},
+        {"Tamil virama pairs", Repeated(QStringLiteral("\u0BB4\u0BCD"), 400), QString(), true},
+        {"Devanagari virama pairs", Repeated(QStringLiteral("\u0915\u094D"), 400), QString(), true},
+        // Too tall for any screen.
+        {"the Copy box", copyBox, QString(), true},
+        {"ordinary words", words, QString(), false},
+        {"one endless word", QString(20000, QLatin1Char('x')), QString(), true},
+        {"a name of ligatures", Repeated(QStringLiteral("profile_office_flat"), 1500), QString(), true},
+        {"lines ending in a run of no-break spaces", TallLinesThen(QString(20000, QChar::Nbsp)), QString(), true},
+        {"lines ending in a run of narrow no-break spaces", TallLinesThen(QString(20000, QChar(0x202F))), QString(),
+         true},
+        {"lines ending in a run of figure spaces", TallLinesThen(QString(20000, QChar(0x2007))), QString(), true},
+        {"lines ending in letters and word joiners", TallLinesThen(Repeated(QStringLiteral("a\u2060\u2060"), 8000)),
+         QString(), true},
         {"lines, a Devanagari word and underscores",
-         QStringLiteral("x\r\n").repeated(40) + QStringLiteral("\u0924\u094D\u0930 ") +
-             QString(3000, QLatin1Char('_')) + QStringLiteral("\r\nB"),
+         Repeated(QStringLiteral("x\r\n"), 40) + QStringLiteral("\u0924\u094D\u0930 ") + QString(3000, QLatin1Char('_')) +
+             QStringLiteral("\r\nB"),
+         QString(), true},
+        {"a tall text and a tall informative text", words, words, false},
+        {"a frame mark before a tall text", QStringLiteral("Line") + QChar(0xFDD0) + QString(20000, 'a'), QString(),
          true},
     };
     ASSERT_TRUE(copyBox.endsWith(QStringLiteral(" and 22 more."))) << copyBox.toStdString();
@@ -551,38 +502,37 @@ TEST_F(PlainTextRule, EveryBoxFitsTheScreenWithItsButtons)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size.width()) + " x " +
                          std::to_string(size.height()));
-            const BoxSeen seen = ShowBox(c.text);
-            EXPECT_TRUE(seen.screen.contains(seen.frame)) << seen.frame.width() << " x " << seen.frame.height();
-            // The box leaves room above and below it for a window manager's frame.
-            EXPECT_LE(seen.height, seen.screen.height() - 64);
-            EXPECT_TRUE(seen.screen.contains(seen.button));
-            EXPECT_FALSE(seen.button.isEmpty());
-            EXPECT_EQ(seen.width, WidestBoxOn(size.width()));
-            EXPECT_EQ(seen.written[0], c.text);
-            EXPECT_EQ(seen.shown[0].endsWith(QChar(0x2026)), c.cut);
-            if (!c.cut)
-                EXPECT_EQ(QString(seen.shown[0]).remove(QChar(0x200B)), c.text);
-            else {
-                EXPECT_TRUE(c.text.startsWith(QString(seen.shown[0]).remove(QChar(0x200B)).chopped(1)));
-                ExpectShownWhole(seen, 0);
-                ExpectTheEllipsisShown(seen, 0);
+            const BoxSeen seen = ShowBox(c.text, c.informative);
+            ExpectOnTheScreen(seen, c.text, c.informative);
+            ExpectShownAsWritten(seen, 0, c.text);
+            if (!c.informative.isEmpty())
+                ExpectShownAsWritten(seen, 1, c.informative);
+            if (c.wide) {
+                EXPECT_EQ(seen.width, WidestBoxOn(size.width()));
+            }
+            // A text taller than the box may be scrolls within the box.
+            if (seen.height >= seen.screen.height() - 64 - 40) {
+                EXPECT_TRUE(seen.view[0].scrollsDown || seen.view[1].scrollsDown);
             }
         }
     }
+    if (!screens.unavailable.empty())
+        std::cout << "[   NOTE   ] not tried on the screens this platform cannot give:" << screens.unavailable << "\n";
 }
 
-// Boxes of random words of every kind the rule meets: letters a font draws as one (fi, ff, fl, ffi), no-break
+// Boxes of random words of every kind the view meets: letters a font draws as one (fi, ff, fl, ffi), no-break
 // spaces of every width, word joiners, combining marks, characters beyond the 16-bit range, hyphens, spaces,
-// line ends of each kind and Qt's frame marks; words of Devanagari, Bengali and Arabic, with runs of
-// underscores, hyphens and digits beside their letters, which take those letters' script and font; names
-// after leading spaces; in words of one character to some hundreds, in messages that fit and messages cut to
-// the screen. Every line of every box lies inside its label as the label's own document lays it out, the
-// ellipsis of a cut one whole and drawn, with nothing more that would have fitted before it, and what the box
-// shows is what it was given (up to its ellipsis) but for the breaks the rule put in; the box reads back as
-// given. The seed is fixed and each box's number said on failure.
-TEST_F(PlainTextRule, RandomBoxesShowWholeAndReadBackAsGiven)
+// line ends of each kind and Qt's frame marks; words of Devanagari, Bengali, Arabic, Thai, Tamil, Chinese and
+// emoji, with runs of underscores, hyphens and digits beside their letters, which take those letters' script
+// and font; names after leading spaces; in words of one character to some hundreds, in messages that fit and
+// messages too tall for the screen. Every line of every box lies within its view, the view holds the message
+// as written, the box stands on the screen, and Ctrl+C copies the message as written. The seed is fixed and
+// each box's number said on failure.
+TEST_F(PlainTextRule, RandomBoxesShowWithinTheirViewAndCopyAsWritten)
 {
     const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1366, 768)});
+    if (screens.sizes.empty())
+        GTEST_SKIP() << "this platform's screen cannot be made" << screens.unavailable;
     if (screens.sizes.empty())
         GTEST_SKIP() << "this platform's screen cannot be made" << screens.unavailable;
     // Characters of no script of their own, which words of every script hold.
@@ -614,6 +564,25 @@ TEST_F(PlainTextRule, RandomBoxesShowWholeAndReadBackAsGiven)
                      QStringLiteral("\u0639\u0631\u0628\u064A"), QStringLiteral("\u0628\u0650"),
                      QStringLiteral("\u0641\u064A")} +
              common},
+        {"Thai",
+         QStringList{QStringLiteral("\u0E20\u0E32\u0E29\u0E32"), QStringLiteral("\u0E44\u0E17\u0E22"),
+                     QStringLiteral("\u0E01\u0E34\u0E19"), QStringLiteral("\u0E19\u0E49\u0E33"),
+                     QStringLiteral("\u0E2A\u0E35"), QStringLiteral("\u0E41\u0E2A\u0E07")} +
+             common},
+        {"Tamil",
+         QStringList{QStringLiteral("\u0BA4\u0BAE\u0BBF"), QStringLiteral("\u0BB4\u0BCD"), QStringLiteral("\u0B95"),
+                     QStringLiteral("\u0BA8\u0BBF\u0BB1"), QStringLiteral("\u0B95\u0BCD\u0BB7"),
+                     QStringLiteral("\u0BAE\u0BCD")} +
+             common},
+        {"Chinese",
+         QStringList{QStringLiteral("\u5149"), QStringLiteral("\u8C31"), QStringLiteral("\u989C\u8272"),
+                     QStringLiteral("\u6587\u4EF6"), QStringLiteral("\u3002"), QStringLiteral("\uFF0C")} +
+             common},
+        {"emoji",
+         QStringList{QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001F1E9\U0001F1EA"),
+                     QStringLiteral("\u2605"), QString::fromUcs4(U"\U0001F469\u200D\U0001F52C"),
+                     QString::fromUcs4(U"\U0001F44D\U0001F3FD"), QStringLiteral("\u2764\uFE0F")} +
+             common},
     };
     const QString between[] = {QStringLiteral(" "),    QStringLiteral(" "),  QStringLiteral(" "),
                                QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n"),
@@ -624,7 +593,7 @@ TEST_F(PlainTextRule, RandomBoxesShowWholeAndReadBackAsGiven)
     const auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
     int box = 0;
     int byScript[std::size(scripts)] = {};
-    int cutByScript[std::size(scripts)] = {};
+    int tallByScript[std::size(scripts)] = {};
     for (const QSize size : screens.sizes) {
         const test::ScreenOfSize screen(size);
         for (int i = 0; i < 30; ++i, ++box) {
@@ -651,129 +620,50 @@ TEST_F(PlainTextRule, RandomBoxesShowWholeAndReadBackAsGiven)
             SCOPED_TRACE("box " + std::to_string(box) + " of seed 20270101, " + std::to_string(size.width()) + " x " +
                          std::to_string(size.height()));
             const BoxSeen seen = ShowBox(text);
-            EXPECT_EQ(seen.written[0], text);
-            EXPECT_TRUE(seen.screen.contains(seen.frame));
-            const QString shown = QString(seen.shown[0]).remove(QChar(0x200B));
-            const bool cut = seen.shown[0].endsWith(QChar(0x2026)) && !text.endsWith(QChar(0x2026));
-            if (cut) {
-                EXPECT_TRUE(text.startsWith(shown.chopped(1)));
-                ExpectTheEllipsisShown(seen, 0);
-            } else
-                EXPECT_EQ(shown, text);
-            ExpectShownWhole(seen, 0);
+            ExpectOnTheScreen(seen, text, QString());
+            ExpectShownAsWritten(seen, 0, text);
             if (HasFailure())
                 return;
+            const bool tall = seen.view[0].scrollsDown;
             for (std::size_t s = 0; s < std::size(scripts); ++s) {
                 byScript[s] += holds[s] ? 1 : 0;
-                cutByScript[s] += holds[s] && cut ? 1 : 0;
+                tallByScript[s] += holds[s] && tall ? 1 : 0;
             }
         }
     }
-    std::cout << "[   NOTE   ] " << box << " boxes; holding words of each script (cut to the screen):";
+    std::cout << "[   NOTE   ] " << box << " boxes; holding words of each script (taller than the screen):";
     for (std::size_t s = 0; s < std::size(scripts); ++s)
-        std::cout << " " << scripts[s].name << " " << byScript[s] << " (" << cutByScript[s] << ")";
+        std::cout << " " << scripts[s].name << " " << byScript[s] << " (" << tallByScript[s] << ")";
     std::cout << "\n";
 }
 
-// However long the line at which a message too tall for the screen is cut, and whatever that line holds
-// (no-break spaces of every width, word joiners alone or between letters, a mixture), fitting the box lays it
-// out and measures it in proportion to the message: ten times the run costs about ten times as much, not a
-// hundred, and no kind of run costs many times what the same length of letters costs.
-TEST_F(PlainTextRule, TheCutOfATooTallMessageCostsInProportionToItsText)
-{
-    const ScreenSizes screens = TriedScreens({QSize(1024, 768)});
-    if (screens.sizes.empty())
-        GTEST_SKIP() << "this platform's screen cannot be made" << screens.unavailable;
-    const test::ScreenOfSize screen(screens.sizes.front());
-    struct Work {
-        long long layouts = 0;
-        long long characters = 0;
-    };
-    const auto fitting = [](const QString& run) {
-        const BoxFitWork before = BoxFitWorkDone();
-        const BoxSeen seen = ShowBox(TallLinesThen(run));
-        const BoxFitWork after = BoxFitWorkDone();
-        EXPECT_TRUE(seen.shown[0].endsWith(QChar(0x2026))) << "not cut";
-        return Work{after.layouts - before.layouts, after.characters - before.characters};
-    };
-    const QString wj(QChar(0x2060));
-    const struct {
-        const char* what;
-        QString unit; // ten characters
-    } kinds[] = {
-        {"letters", QStringLiteral("abcdefghij")},
-        {"no-break spaces", QString(10, QChar::Nbsp)},
-        {"narrow no-break spaces", QString(10, QChar(0x202F))},
-        {"figure spaces", QString(10, QChar(0x2007))},
-        {"word joiners", QString(10, QChar(0x2060))},
-        {"letters between word joiners", (QStringLiteral("a") + wj).repeated(5)},
-        {"a mixture", QStringLiteral("a") + QChar::Nbsp + wj + QChar(0x202F) + QStringLiteral("b") + QChar(0x2007) +
-                          wj + wj + QChar::Nbsp + QStringLiteral("c")},
-    };
-    constexpr int kSmaller = 300; // units: 3,000 characters
-    constexpr int kLarger = 3000; // 30,000
-    const Work letters = fitting(kinds[0].unit.repeated(kLarger));
-    for (const auto& kind : kinds) {
-        SCOPED_TRACE(kind.what);
-        const Work smaller = fitting(kind.unit.repeated(kSmaller));
-        const Work larger = fitting(kind.unit.repeated(kLarger));
-        std::cout << "[   NOTE   ] " << kind.what << ": " << smaller.characters << " characters in " << smaller.layouts
-                  << " layouts for 3,000; " << larger.characters << " in " << larger.layouts << " for 30,000\n";
-        EXPECT_LE(larger.characters, 30 * smaller.characters);
-        EXPECT_LE(larger.characters, 10 * letters.characters);
-        EXPECT_LE(larger.layouts, 2 * letters.layouts + 20);
-    }
-}
-
-// A name of letters and digits with no place to break a line, `size` characters long.
-QString LongName(int size)
-{
-    QString name;
-    for (int i = 0; name.size() < size; ++i)
-        name += QStringLiteral("Spectra%1_").arg(i % 10);
-    return name.left(size);
-}
-
-// The place a label's selection counts for a place in the text it shows: its document makes one position of
-// a CR LF.
-int PositionInLabel(const QString& shown, qsizetype at)
-{
-    return static_cast<int>(at - shown.left(at).count(QLatin1String("\r\n")));
-}
-
-// The place in the text a label shows of a place its selection counts.
-qsizetype TextAt(const QString& shown, int position)
+// The place in a text of a place in the document that shows it: the document makes one position of a CR LF,
+// and adds a zero-width space of its own now and then within a long run (one the text does not hold there).
+qsizetype WrittenAt(const QString& document, const QString& text, int position)
 {
     qsizetype at = 0;
-    for (int p = 0; p < position && at < shown.size(); ++p)
-        at += QStringView(shown).mid(at, 2) == QLatin1String("\r\n") ? 2 : 1;
+    for (int p = 0; p < position && p < document.size() && at < text.size(); ++p) {
+        if (document[p] == QChar(0x200B) && text[at] != QChar(0x200B))
+            continue;
+        at += QStringView(text).mid(at, 2) == QLatin1String("\r\n") ? 2 : 1;
+    }
     return at;
 }
 
-// A text as a copy of a label's selection gives it when nothing was added to it for the screen: a no-break
-// space as a space, each CR LF and lone CR as a line end.
-QString AsALabelCopiesIt(QString text)
+// With the mouse, in the view's viewport, from one point to another.
+void Drag(MessageView& view, QPoint from, QPoint to)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text.replace(QChar::Nbsp, QLatin1Char(' '));
-}
-
-// From the label's first character to its last, with the mouse.
-void SelectAll(QLabel& label)
-{
-    const QRect inside = label.contentsRect();
-    const int line = QFontMetrics(label.font()).lineSpacing();
-    QTest::mousePress(&label, Qt::LeftButton, Qt::NoModifier, inside.topLeft() + QPoint(0, line / 2));
-    QTest::mouseMove(&label, inside.center());
-    QTest::mouseMove(&label, inside.bottomRight());
-    QTest::mouseRelease(&label, Qt::LeftButton, Qt::NoModifier, inside.bottomRight());
-    EXPECT_TRUE(label.hasSelectedText());
+    QWidget* viewport = view.viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(viewport, (from + to) / 2);
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
 }
 
 // What the clipboard holds after `copy` in a box of this text and informative text; `copy` is given the box
-// and the label named (its text's or its informative text's).
-std::string CopiedFromBox(const QString& text, const QString& informative, const char* labelName,
-                          const std::function<void(QMessageBox&, QLabel&)>& copy)
+// and the view named (its text's or its informative text's).
+std::string CopiedFromBox(const QString& text, const QString& informative, const char* viewName,
+                          const std::function<void(QMessageBox&, MessageView&)>& copy)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
@@ -784,19 +674,291 @@ std::string CopiedFromBox(const QString& text, const QString& informative, const
             box.exec();
         },
         [&](QMessageBox& box) {
-            QLabel* label = test::MessageBoxLabel(box, labelName);
-            ASSERT_NE(label, nullptr);
-            copy(box, *label);
+            MessageView* view = ViewOf(box, viewName);
+            ASSERT_NE(view, nullptr);
+            copy(box, *view);
         });
     return clipboard->text().toStdString();
 }
 
-const auto kCtrlCOnTheBox = [](QMessageBox& box, QLabel&) { QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier); };
-const auto kAllSelectedAndCtrlC = [](QMessageBox&, QLabel& label) {
-    SelectAll(label);
-    QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
+// From before the view's first character to past its last, with the mouse, then Ctrl+C.
+const auto kAllSelectedAndCtrlC = [](QMessageBox&, MessageView& view) {
+    const QRect inside = view.viewport()->rect();
+    Drag(view, inside.topLeft() + QPoint(0, 2), inside.bottomRight());
+    EXPECT_TRUE(view.textCursor().hasSelection());
+    QTest::keyClick(view.viewport(), Qt::Key_C, Qt::ControlModifier);
 };
 
+// What a box's text is copied as: a selection made with the mouse over the whole text and copied with Ctrl+C,
+// the text as written, whatever line ends it holds (CR LF, a lone CR, several, line and paragraph separators,
+// Qt's frame marks), no-break spaces and zero-width spaces of its own kept; in the informative text too.
+TEST_F(PlainTextRule, WhatIsCopiedFromABoxIsTheTextAsWritten)
+{
+    QString name = LongName(600);
+    name.insert(300, QChar(0x200B));
+    name.insert(150, QChar::Nbsp);
+    const QString refusal = QStringLiteral("The file %1.cgats cannot be opened.").arg(name);
+    const QString informative = QStringLiteral("It ends inside a data block.");
+    const struct {
+        const char* what;
+        QString text;
+        QString informative;
+        const char* selected; // the view whose text is selected whole
+    } cases[] = {
+        {"a long name", refusal, informative, kMessageViewName},
+        {"after a CR LF", QStringLiteral("Line one\r\n") + refusal, informative, kMessageViewName},
+        {"after a lone CR", QStringLiteral("Line one\r") + refusal, informative, kMessageViewName},
+        {"after several CR LFs", QStringLiteral("a\r\nb\r\n\r\nc\r\n") + refusal, informative, kMessageViewName},
+        {"in the informative text after a CR LF", QStringLiteral("The file cannot be opened."),
+         QStringLiteral("It ends\r\ninside a data block: ") + refusal, kInformativeViewName},
+        {"short, after a CR LF", QStringLiteral("Line one\r\nshort.kvc: An error was encountered reading the file"),
+         informative, kMessageViewName},
+        {"short, with line and paragraph separators",
+         QStringLiteral("Line one") + QChar::LineSeparator + QStringLiteral("two") + QChar::ParagraphSeparator +
+             QStringLiteral("short") + QChar::Nbsp + QStringLiteral(".kvc"),
+         informative, kMessageViewName},
+        {"short, with frame marks",
+         QStringLiteral("Line") + QChar(0xFDD0) + QStringLiteral("one.kvc") + QChar(0xFDD1) + QStringLiteral("x"),
+         informative, kMessageViewName},
+        {"no-break spaces of every width",
+         QStringLiteral("a") + QChar::Nbsp + QStringLiteral("b") + QChar(0x202F) + QStringLiteral("c") + QChar(0x2007) +
+             QStringLiteral("d\r\ne"),
+         QString(), kMessageViewName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString& whole = std::string_view(c.selected) == kMessageViewName ? c.text : c.informative;
+        EXPECT_EQ(CopiedFromBox(c.text, c.informative, c.selected, kAllSelectedAndCtrlC), whole.toStdString());
+    }
+}
+
+// A selection that starts or ends on each side of a line end (a CR LF, a lone CR, a paragraph or line
+// separator, a frame mark) gives the characters selected and no others, as written; so in a long name that
+// the view breaks across lines.
+TEST_F(PlainTextRule, ASelectionGivesTheCharactersSelectedAsWritten)
+{
+    const QString text = QStringLiteral("a\r\nb\r\n\r\nc\rd") + QChar::ParagraphSeparator + QStringLiteral("e") +
+                         QChar::LineSeparator + QStringLiteral("f") + QChar(0xFDD0) + QStringLiteral("g") +
+                         QChar::Nbsp + QStringLiteral("The file ") + LongName(2000) + QStringLiteral(".cgats\r\nend");
+    std::vector<std::pair<int, int>> spans; // places in the document
+    std::vector<std::string> copied;
+    QString document;
+    CopiedFromBox(text, QString(), kMessageViewName, [&](QMessageBox&, MessageView& view) {
+        document = view.document()->toRawText();
+        const int positions = view.document()->characterCount() - 1;
+        for (int from = 0; from < 24; ++from)
+            for (const int length : {1, 2, 3, 7})
+                spans.push_back({from, std::min(from + length, positions)});
+        // Around the places the view added within the long name, and across most of it.
+        for (int at = 0; at < positions; ++at)
+            if (document[at] == QChar(0x200B) && spans.size() < 200)
+                for (const auto& [from, to] : {std::pair{at - 1, at}, {at, at + 1}, {at - 2, at + 2}, {at + 1, at + 5}})
+                    spans.push_back({from, to});
+        spans.push_back({20, positions - 4});
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        for (const auto& [from, to] : spans) {
+            QTextCursor cursor(view.document());
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            view.setTextCursor(cursor);
+            QTest::keyClick(view.viewport(), Qt::Key_C, Qt::ControlModifier);
+            copied.push_back(clipboard->text().toStdString());
+        }
+    });
+    ASSERT_EQ(copied.size(), spans.size());
+    EXPECT_GE(QString(document).count(QChar(0x200B)), 5) << "the view added no places to break the long name";
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const qsizetype from = WrittenAt(document, text, spans[i].first);
+        EXPECT_EQ(copied[i], text.mid(from, WrittenAt(document, text, spans[i].second) - from).toStdString())
+            << "from " << spans[i].first << " to " << spans[i].second;
+    }
+}
+
+// A selection made with the mouse that ends where a line ended by a CR LF ends, or starts there, holds the CR LF
+// whole or not at all: dragged over the first line to past its end, the first line alone; dragged from past its
+// end into the next, the CR LF as written and the letters selected. So with a lone CR and before a long name.
+TEST_F(PlainTextRule, ASelectionThatEndsOrStartsAtALineEndHoldsItWhole)
+{
+    const QString tail = QStringLiteral("two.kvc: An error was encountered reading the file");
+    const struct {
+        const char* what;
+        QString text;
+        QString end; // the first line's end as written
+    } cases[] = {
+        {"a CR LF in a short text", QStringLiteral("Line one\r\n") + tail, QStringLiteral("\r\n")},
+        {"a lone CR in a short text", QStringLiteral("Line one\r") + tail, QStringLiteral("\r")},
+        {"a CR LF before a long name", QStringLiteral("Line one\r\n") + LongName(600), QStringLiteral("\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype second = c.text.indexOf(c.end) + c.end.size();
+        const std::string firstLine = CopiedFromBox(c.text, QString(), kMessageViewName, [&](QMessageBox&, MessageView& v) {
+            const QRect inside = v.viewport()->rect();
+            const int line = QFontMetrics(v.font()).lineSpacing();
+            Drag(v, QPoint(0, line / 2), QPoint(inside.right(), line / 2));
+            QTest::keyClick(v.viewport(), Qt::Key_C, Qt::ControlModifier);
+        });
+        EXPECT_EQ(firstLine, "Line one");
+        const std::string across = CopiedFromBox(c.text, QString(), kMessageViewName, [&](QMessageBox&, MessageView& v) {
+            const QRect inside = v.viewport()->rect();
+            const QFontMetrics metrics(v.font());
+            const int line = metrics.lineSpacing();
+            const int x = metrics.horizontalAdvance(c.text.mid(second, 3));
+            Drag(v, QPoint(inside.right(), line / 2), QPoint(x, line + line / 2));
+            QTest::keyClick(v.viewport(), Qt::Key_C, Qt::ControlModifier);
+        });
+        EXPECT_EQ(across, (c.end + c.text.mid(second, 3)).toStdString());
+    }
+}
+
+// A message longer than a box shows: the view shows its first characters, up to a grapheme's end, and the rest
+// is copied: Ctrl+C with nothing selected gives the whole message, a selection that reaches the end of what is
+// shown gives the message to its end, and one before it what it holds.
+TEST_F(PlainTextRule, AMessageLongerThanTheBoxShowsIsCopiedWhole)
+{
+    const QString marked = QStringLiteral("e\u0301\u0323"); // a grapheme of three characters
+    const QString text = QStringLiteral("a\r\nb\r\n") + marked.repeated(kMostCharactersShown / 2) +
+                         QStringLiteral("\r\nThe end.");
+    qsizetype shown = 0;
+    int positions = 0;
+    std::string whole, toTheEnd, before;
+    QString document;
+    whole = CopiedFromBox(text, QString(), kMessageViewName, [&](QMessageBox& box, MessageView& view) {
+        shown = view.shownLength();
+        positions = view.document()->characterCount() - 1;
+        document = view.document()->toRawText();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        QTextCursor cursor(view.document());
+        cursor.setPosition(positions - 10);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        view.setTextCursor(cursor);
+        QTest::keyClick(view.viewport(), Qt::Key_C, Qt::ControlModifier);
+        toTheEnd = clipboard->text().toStdString();
+        cursor.setPosition(1);
+        cursor.setPosition(6, QTextCursor::KeepAnchor);
+        view.setTextCursor(cursor);
+        QTest::keyClick(view.viewport(), Qt::Key_C, Qt::ControlModifier);
+        before = clipboard->text().toStdString();
+        view.setTextCursor(QTextCursor(view.document()));
+        QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    });
+    EXPECT_EQ(whole, text.toStdString());
+    ASSERT_GT(shown, kMostCharactersShown - 10);
+    EXPECT_LE(shown, kMostCharactersShown);
+    EXPECT_EQ((shown - 6) % marked.size(), 0) << "cut within a grapheme";
+    EXPECT_EQ(QString(document).remove(QChar(0x200B)), AsParagraphs(text.left(shown)));
+    EXPECT_EQ(toTheEnd, text.mid(WrittenAt(document, text, positions - 10)).toStdString());
+    const qsizetype from = WrittenAt(document, text, 1);
+    EXPECT_EQ(before, text.mid(from, WrittenAt(document, text, 6) - from).toStdString());
+    EXPECT_EQ(before, "\r\nb\r\ne\u0301");
+}
+
+// A text taller than the screen holds scrolls inside its box: shown from its start, it moves down with the
+// wheel turned over it, the box and its button staying where they are.
+TEST_F(PlainTextRule, ATallTextScrollsInsideTheBoxWithTheWheel)
+{
+    QString words;
+    for (int i = 0; i < 600; ++i)
+        words += QStringLiteral("A data record holds fewer fields than NUMBER_OF_FIELDS (%1). ").arg(i);
+    int before = -1, after = -1, most = 0;
+    QRect frameBefore, frameAfter;
+    test::AnswerMessageBoxes([&] { QMessageBox::warning(nullptr, QStringLiteral("Kelvandrite"), words); },
+                             [&](QMessageBox& box) {
+                                 MessageView* view = ViewOf(box);
+                                 ASSERT_NE(view, nullptr);
+                                 before = view->verticalScrollBar()->value();
+                                 most = view->verticalScrollBar()->maximum();
+                                 frameBefore = box.frameGeometry();
+                                 const QPoint at = view->viewport()->rect().center();
+                                 QWheelEvent turn(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -360),
+                                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                                 QApplication::sendEvent(view->viewport(), &turn);
+                                 after = view->verticalScrollBar()->value();
+                                 frameAfter = box.frameGeometry();
+                             });
+    EXPECT_GT(most, 0) << "the text does not scroll";
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(after, 0) << "the wheel did not scroll the text";
+    EXPECT_EQ(frameAfter, frameBefore);
+}
+
+// The keys of a box as with its label: Return and Enter press its default button and Escape its escape
+// button, with the keyboard on the box as it comes up and after a click in its text; Tab never stops in the
+// text (the style's label text is not keyboard-selectable).
+TEST_F(PlainTextRule, TheKeysOfABoxPressItsButtons)
+{
+    const struct {
+        const char* what;
+        Qt::Key key;
+        bool clickFirst;
+        QMessageBox::StandardButton pressed;
+    } cases[] = {
+        {"Return", Qt::Key_Return, false, QMessageBox::Ok},
+        {"Enter", Qt::Key_Enter, false, QMessageBox::Ok},
+        {"Escape", Qt::Key_Escape, false, QMessageBox::Cancel},
+        {"Return after a click in the text", Qt::Key_Return, true, QMessageBox::Ok},
+        {"Enter after a click in the text", Qt::Key_Enter, true, QMessageBox::Ok},
+        {"Escape after a click in the text", Qt::Key_Escape, true, QMessageBox::Cancel},
+    };
+    const QString text = QStringLiteral("The file %1.cgats cannot be opened.\r\nReplace it?").arg(LongName(300));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Kelvandrite"), text,
+                        QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+        bool tabbedIntoText = false;
+        bool viewFound = false;
+        QTimer::singleShot(0, &box, [&] {
+            MessageView* view = ViewOf(box);
+            viewFound = view != nullptr;
+            if (!view || !QTest::qWaitForWindowActive(&box)) {
+                box.done(-1);
+                return;
+            }
+            for (int i = 0; i < 4; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                tabbedIntoText = tabbedIntoText || view->hasFocus();
+            }
+            box.button(QMessageBox::Ok)->setFocus();
+            if (c.clickFirst)
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            QTest::keyClick(QApplication::focusWidget(), c.key);
+            if (box.isVisible())
+                box.done(-1);
+        });
+        box.exec();
+        EXPECT_TRUE(viewFound);
+        EXPECT_FALSE(tabbedIntoText);
+        EXPECT_EQ(box.clickedButton(), box.button(c.pressed));
+    }
+}
+
+// A box shown again shows the text it holds then: given a new text, the new one; given the same, the same.
+TEST_F(PlainTextRule, ABoxShownAgainShowsWhatItHoldsThen)
+{
+    const QString first = QStringLiteral("The file %1.cgats cannot be opened.").arg(LongName(400));
+    const QString second = QStringLiteral("The file %1.txt\r\ncannot be imported.").arg(LongName(500));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvandrite"), first, QMessageBox::Ok);
+    std::vector<QString> shown;
+    const auto showAndRead = [&] {
+        test::AnswerMessageBoxes([&] { box.exec(); },
+                                 [&](QMessageBox& standing) {
+                                     MessageView* view = ViewOf(standing);
+                                     ASSERT_NE(view, nullptr);
+                                     shown.push_back(view->document()->toRawText().remove(QChar(0x200B)));
+                                 });
+    };
+    showAndRead();
+    showAndRead();
+    box.setText(second);
+    showAndRead();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], AsParagraphs(first));
+    EXPECT_EQ(shown[1], AsParagraphs(first));
+    EXPECT_EQ(shown[2], AsParagraphs(second));
+    EXPECT_EQ(box.findChildren<MessageView*>().size(), 1);
+}
 // Edit > Copy's message names at most 20 specimens, and past the first no more than 1,000 bytes of names; the
 // first is named whole however long, and the rest are counted.
 TEST_F(PlainTextRule, TheCopyBoxNamesTwentyAtMostAndTheFirstWhole)
@@ -837,268 +999,6 @@ TEST_F(PlainTextRule, TheCopyBoxNamesTwentyAtMostAndTheFirstWhole)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(CopyLeftOutMessage(c.leftOut, false), listed(c.leftOut, c.named, c.leftOut.size() - c.named));
-    }
-}
-
-// What a box's text is copied as: Ctrl+C with nothing selected, the whole message; a selection made with the
-// mouse over the whole label and copied with Ctrl+C, the label's text as it was written, whatever line ends it
-// holds (CR LF, a lone CR, several, line and paragraph separators), before a long name the rule broke or in a
-// text it left alone, a zero-width space of its own kept; and, of a message cut to the screen, the whole text
-// past its ellipsis.
-TEST_F(PlainTextRule, WhatIsCopiedFromABoxIsTheTextAsWritten)
-{
-    QString name = LongName(600);
-    name.insert(300, QChar(0x200B));
-    const QString refusal = QStringLiteral("The file %1.cgats cannot be opened.").arg(name);
-    const QString informative = QStringLiteral("It ends inside a data block.");
-    const struct {
-        const char* what;
-        QString text;
-        QString informative;
-        const char* selected; // the label whose text is selected whole
-    } cases[] = {
-        {"a long name", refusal, informative, "qt_msgbox_label"},
-        {"after a CR LF", QStringLiteral("Line one\r\n") + refusal, informative, "qt_msgbox_label"},
-        {"after a lone CR", QStringLiteral("Line one\r") + refusal, informative, "qt_msgbox_label"},
-        {"after several CR LFs", QStringLiteral("a\r\nb\r\n\r\nc\r\n") + refusal, informative, "qt_msgbox_label"},
-        {"in the informative text after a CR LF", QStringLiteral("The file cannot be opened."),
-         QStringLiteral("It ends\r\ninside a data block: ") + refusal, "qt_msgbox_informativelabel"},
-        {"cut to the screen after CR LFs", QStringLiteral("a\r\nb\r\n") + QString(20000, QLatin1Char('y')), QString(),
-         "qt_msgbox_label"},
-        // Texts the rule shows as they are: Qt's own copy would give each line end as an LF.
-        {"short, after a CR LF", QStringLiteral("Line one\r\nshort.kvc: An error was encountered reading the file"),
-         informative, "qt_msgbox_label"},
-        {"short, after a lone CR", QStringLiteral("Line one\rshort.kvc: An error was encountered reading the file"),
-         informative, "qt_msgbox_label"},
-        {"short, with line and paragraph separators",
-         QStringLiteral("Line one") + QChar::LineSeparator + QStringLiteral("two") + QChar::ParagraphSeparator +
-             QStringLiteral("short.kvc"),
-         informative, "qt_msgbox_label"},
-        {"a line separator in a long name", QString(refusal).insert(200, QChar::LineSeparator), informative,
-         "qt_msgbox_label"},
-        {"short, with a lone line separator", QStringLiteral("Line one") + QChar::LineSeparator + QStringLiteral("two"),
-         QString(), "qt_msgbox_label"},
-        // The marks Qt's text document keeps for a frame's start and end, which a Linux file name may hold: the
-        // document ends a paragraph at each.
-        {"a frame mark before a long name", QStringLiteral("Line") + QChar(0xFDD0) + refusal, informative,
-         "qt_msgbox_label"},
-        {"short, with frame marks",
-         QStringLiteral("Line") + QChar(0xFDD0) + QStringLiteral("one.kvc") + QChar(0xFDD1) + QStringLiteral("x"),
-         informative, "qt_msgbox_label"},
-        {"a frame mark before a text cut to the screen", QStringLiteral("Line") + QChar(0xFDD0) + QString(20000, 'a'),
-         QString(), "qt_msgbox_label"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString message = c.informative.isEmpty() ? c.text : c.text + QLatin1Char('\n') + c.informative;
-        EXPECT_EQ(CopiedFromBox(c.text, c.informative, c.selected, kCtrlCOnTheBox), message.toStdString());
-        const QString& whole = std::string_view(c.selected) == "qt_msgbox_label" ? c.text : c.informative;
-        EXPECT_EQ(CopiedFromBox(c.text, c.informative, c.selected, kAllSelectedAndCtrlC), whole.toStdString());
-    }
-}
-
-// A selection that starts or ends on a place where the rule broke a long name, or one character either side
-// of it, after CR LFs that the label counts as one place each, gives the characters selected and no other:
-// those of the name, a no-break space in it as the space that a label's copy gives. A selection of the
-// ellipsis of a message cut to the screen, alone or with the characters before it, gives the rest of the
-// message as written.
-TEST_F(PlainTextRule, ASelectionOnTheRulesBreaksAndTheEllipsisCopiesWhatItHolds)
-{
-    QString name = LongName(600);
-    name.insert(150, QChar::Nbsp);
-    const QString text = QStringLiteral("a\r\nb\r\n\r\nThe file %1.cgats cannot be opened.").arg(name);
-    struct Span {
-        qsizetype from, to; // places in the shown text
-    };
-    std::vector<std::string> copied, expected;
-    const auto each = [&](const QString& given, const std::function<std::vector<Span>(const QString&)>& spansOf,
-                          const std::function<QString(const QString&, Span)>& expect) {
-        // One box for each selection, its span found in what the box shows; the box after the last tells that
-        // there are no more.
-        for (std::size_t i = 0;; ++i) {
-            bool done = false;
-            const auto select = [&](QMessageBox&, QLabel& label) {
-                const QString shown = label.text();
-                const std::vector<Span> all = spansOf(shown);
-                ASSERT_FALSE(all.empty()) << "nothing to select";
-                if (i >= all.size()) {
-                    done = true;
-                    return;
-                }
-                const Span span = all[i];
-                const int from = PositionInLabel(shown, span.from);
-                label.setSelection(from, PositionInLabel(shown, span.to) - from);
-                ASSERT_TRUE(label.hasSelectedText());
-                QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
-                expected.push_back(expect(shown, span).toStdString());
-            };
-            const std::string got = CopiedFromBox(given, QString(), "qt_msgbox_label", select);
-            if (done || HasFailure())
-                return;
-            copied.push_back(got);
-        }
-    };
-    // Around each break of the rule, the first few of them.
-    each(
-        text,
-        [](const QString& shown) {
-            std::vector<Span> around;
-            for (qsizetype at = shown.indexOf(QChar(0x200B)); at >= 0 && around.size() < 24;
-                 at = shown.indexOf(QChar(0x200B), at + 1))
-                for (const Span span : {Span{at - 3, at}, Span{at - 3, at + 1}, Span{at, at + 10},
-                                        Span{at + 1, at + 11}, Span{at - 1, at + 9}, Span{at, at + 1}})
-                    around.push_back(span);
-            const qsizetype space = shown.indexOf(QChar::Nbsp);
-            EXPECT_GE(space, 0);
-            around.push_back({space - 2, space + 2});
-            return around;
-        },
-        [](const QString& shown, Span span) {
-            return AsALabelCopiesIt(shown.mid(span.from, span.to - span.from).remove(QChar(0x200B)));
-        });
-    ASSERT_EQ(copied.size(), expected.size());
-    EXPECT_GE(copied.size(), 12u) << "the name was given no breaks";
-    for (std::size_t i = 0; i < copied.size(); ++i)
-        EXPECT_EQ(copied[i], expected[i]) << "selection " << i;
-
-    // The ellipsis alone, and the last characters shown with it.
-    copied.clear();
-    expected.clear();
-    const QString cut = QStringLiteral("a\r\nb\r\n") + QString(20000, QLatin1Char('y')) + QStringLiteral("z.");
-    each(
-        cut,
-        [](const QString& shown) {
-            const qsizetype mark = shown.size() - 1;
-            EXPECT_EQ(shown[mark], QChar(0x2026));
-            return std::vector<Span>{{mark, mark + 1}, {mark - 5, mark + 1}};
-        },
-        [&](const QString& shown, Span span) {
-            const QString before = shown.left(span.from).remove(QChar(0x200B));
-            EXPECT_TRUE(cut.startsWith(before));
-            return cut.mid(before.size());
-        });
-    ASSERT_EQ(copied.size(), 2u);
-    for (std::size_t i = 0; i < copied.size(); ++i)
-        EXPECT_EQ(copied[i], expected[i]) << "selection " << i;
-}
-
-// A selection made with the mouse that ends where a line ended by a CR LF ends, or starts there, holds the CR LF
-// whole or not at all: dragged over the first line to past its end, the first line alone; dragged from past its
-// end into the next, the CR LF as written and the letters selected. So with a lone CR and in a text the rule
-// broke.
-TEST_F(PlainTextRule, ASelectionThatEndsOrStartsAtALineEndHoldsItWhole)
-{
-    const QString tail = QStringLiteral("two.kvc: An error was encountered reading the file");
-    const struct {
-        const char* what;
-        QString text;
-        QString end; // the first line's end as written
-    } cases[] = {
-        {"a CR LF in a short text", QStringLiteral("Line one\r\n") + tail, QStringLiteral("\r\n")},
-        {"a lone CR in a short text", QStringLiteral("Line one\r") + tail, QStringLiteral("\r")},
-        {"a CR LF before a long name", QStringLiteral("Line one\r\n") + LongName(600), QStringLiteral("\r\n")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto drag = [](QLabel& label, QPoint from, QPoint to) {
-            QTest::mousePress(&label, Qt::LeftButton, Qt::NoModifier, from);
-            QTest::mouseMove(&label, (from + to) / 2);
-            QTest::mouseMove(&label, to);
-            QTest::mouseRelease(&label, Qt::LeftButton, Qt::NoModifier, to);
-            ASSERT_TRUE(label.hasSelectedText());
-            QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
-        };
-        // On the first line, from before its first letter to the label's right edge.
-        const std::string firstLine = CopiedFromBox(c.text, QString(), "qt_msgbox_label", [&](QMessageBox&, QLabel& l) {
-            const QRect inside = l.contentsRect();
-            const int line = QFontMetrics(l.font()).lineSpacing();
-            drag(l, QPoint(inside.left(), inside.top() + line / 2), QPoint(inside.right(), inside.top() + line / 2));
-        });
-        EXPECT_EQ(firstLine, "Line one");
-        // From the first line's right edge to the fourth letter of the second line.
-        const std::string across = CopiedFromBox(c.text, QString(), "qt_msgbox_label", [&](QMessageBox&, QLabel& l) {
-            const QRect inside = l.contentsRect();
-            const QFontMetrics metrics(l.font());
-            const int line = metrics.lineSpacing();
-            const int x = inside.left() + metrics.horizontalAdvance(c.text.mid(c.text.indexOf(c.end) + c.end.size(), 3));
-            drag(l, QPoint(inside.right(), inside.top() + line / 2), QPoint(x, inside.top() + line + line / 2));
-        });
-        const qsizetype second = c.text.indexOf(c.end) + c.end.size();
-        EXPECT_EQ(across, (c.end + c.text.mid(second, 3)).toStdString());
-    }
-}
-
-// A box whose text the rule left as it was, ordinary words over several lines and a line end: a selection over
-// several of its lines, made with the mouse and copied with Ctrl+C, is the text selected, as a label copies it.
-TEST_F(PlainTextRule, ASelectionOverSeveralLinesOfABoxTheRuleLeftAloneIsCopied)
-{
-    QString text = QStringLiteral("The file cannot be imported.\n");
-    for (int i = 0; i < 8; ++i)
-        text += QStringLiteral("A data record holds fewer fields than NUMBER_OF_FIELDS (line %1). ").arg(i + 10);
-    QString shown;
-    qsizetype from = -1, length = 0;
-    const std::string copied = CopiedFromBox(text, QString(), "qt_msgbox_label", [&](QMessageBox&, QLabel& label) {
-        shown = label.text();
-        const QRect inside = label.contentsRect();
-        const int line = QFontMetrics(label.font()).lineSpacing();
-        const QPoint start(inside.left() + inside.width() / 3, inside.top() + line / 2);
-        const QPoint end(inside.left() + inside.width() / 2, inside.top() + 3 * line + line / 2);
-        QTest::mousePress(&label, Qt::LeftButton, Qt::NoModifier, start);
-        QTest::mouseMove(&label, (start + end) / 2);
-        QTest::mouseMove(&label, end);
-        QTest::mouseRelease(&label, Qt::LeftButton, Qt::NoModifier, end);
-        from = label.selectionStart();
-        length = label.selectedText().size();
-        QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
-    });
-    ASSERT_EQ(shown, text) << "the rule changed a text of ordinary words";
-    ASSERT_GT(from, 0);
-    EXPECT_GT(length, 100) << "the selection is not over several lines";
-    const qsizetype at = TextAt(text, static_cast<int>(from));
-    const QString expected = AsALabelCopiesIt(text.mid(at, TextAt(text, static_cast<int>(from + length)) - at));
-    EXPECT_EQ(copied, expected.toStdString());
-}
-
-// A box shown again reads back the text it shows then: given a new text, the new one; given the same, the same,
-// its breaks made once. A text given while it stands is read back as given.
-TEST_F(PlainTextRule, ABoxShownAgainReadsBackWhatItShowsThen)
-{
-    const QString first = QStringLiteral("The file %1.cgats cannot be opened.").arg(LongName(400));
-    const QString second = QStringLiteral("The file %1.txt cannot be imported.").arg(LongName(500));
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvandrite"), first, QMessageBox::Ok);
-    struct Seen {
-        QString written, shown;
-        std::string copied;
-    };
-    std::vector<Seen> seen;
-    const auto showAndRead = [&] {
-        test::AnswerMessageBoxes([&] { box.exec(); },
-                                 [&](QMessageBox& shown) {
-                                     QLabel* label = test::MessageBoxLabel(shown, "qt_msgbox_label");
-                                     ASSERT_NE(label, nullptr);
-                                     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-                                     kAllSelectedAndCtrlC(shown, *label);
-                                     seen.push_back({WrittenText(shown), label->text(),
-                                                     QGuiApplication::clipboard()->text().toStdString()});
-                                     // A text given while the box stands is read back as given.
-                                     const QString standing = WrittenText(shown);
-                                     shown.setText(QStringLiteral("Changed while it stands."));
-                                     EXPECT_EQ(WrittenText(shown), QStringLiteral("Changed while it stands."));
-                                     shown.setText(standing);
-                                 });
-    };
-    showAndRead();
-    showAndRead();
-    box.setText(second);
-    showAndRead();
-    ASSERT_EQ(seen.size(), 3u);
-    const QString expected[] = {first, first, second};
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(seen[i].written, expected[i]);
-        EXPECT_EQ(seen[i].copied, expected[i].toStdString());
-        EXPECT_NE(seen[i].shown, expected[i]) << "no breaks";
-        EXPECT_EQ(QString(seen[i].shown).remove(QChar(0x200B)), expected[i]);
     }
 }
 

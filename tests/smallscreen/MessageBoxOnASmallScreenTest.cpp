@@ -9,6 +9,7 @@
 
 #include "collection/CollectionDialogs.h"
 #include "collection/MenuBar.h"
+#include "collection/MessageView.h"
 #include "collection/PlainText.h"
 #include "collection/SpecimenListModel.h"
 #include "collection/SpecimenTextBytes.h"
@@ -23,6 +24,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QThread>
 #include <QtTest/QTest>
@@ -79,8 +81,8 @@ protected:
 // The refusal of a damaged collection file whose name is 215 characters with no space or hyphen, alone or after
 // lines ended by CR LF or CR, or holding a no-break space: the message, selected with the mouse from its first
 // character to its end and copied with Ctrl+C, is the message as written in the X selection and on the
-// clipboard (its no-break space as the space any label's copy gives), the breaks that let the name wrap no
-// part of it; a double-click on the name gives the name as written too.
+// clipboard (its no-break space and its line ends as written); a double-click on the name gives the name as
+// written too, across the place where its line wraps.
 TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
 {
     QString name = QStringLiteral("Spectra");
@@ -92,11 +94,11 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
         name +
         QStringLiteral(": ** Error ** The file is not a collection file that this program can read (version code 7).");
     // After a line end of each kind, which the label counts as one place.
-    // And a short message, which the rule shows as it is written.
+    // And a short message.
     // So after the marks Qt's document keeps for a frame's start and end, which it takes for a paragraph's end,
     // and with a lone line separator in a short message; and a name after such a mark, cut to the screen.
     const QString frame(QChar(0xFDD0));
-    // A name that holds a no-break space, which a label's copy gives as a space.
+    // A name that holds a no-break space.
     const QString spaced = name.left(205) + QChar::Nbsp + name.mid(205);
     const QString texts[] = {refusal,
                              QString(refusal).replace(name, spaced),
@@ -113,7 +115,7 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
     for (const QString& text : texts) {
         const qsizetype named = std::max(text.indexOf(name), text.indexOf(spaced));
         const bool long_ = named >= 0;
-        const QString written = QString(text).replace(QChar::Nbsp, QLatin1Char(' '));
+        const QString& written = text;
         QString traced = text.left(20);
         traced.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
         SCOPED_TRACE(traced.toStdString());
@@ -126,19 +128,22 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
         std::string clipboard;
         std::string word;
         QString shown;
+        bool scrolls = false; // the text is taller than the box: the drag selects what it shows
         test::XUser user(display);
         ASSERT_EQ(test::AnswerMessageBoxes(
                       [&] { QMessageBox::information(nullptr, QStringLiteral("Kelvandrite"), text); },
                       [&](QMessageBox& box) {
                           ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
                           ASSERT_TRUE(test::HandledAllTheServerSent(&box));
-                          QLabel* label = test::MessageBoxLabel(box, "qt_msgbox_label");
-                          ASSERT_NE(label, nullptr);
-                          shown = label->text();
-                          const QRect inside = label->contentsRect();
-                          const int line = QFontMetrics(label->font()).lineSpacing();
-                          const QPoint from = label->mapToGlobal(inside.topLeft() + QPoint(0, line / 2));
-                          const QPoint to = label->mapToGlobal(inside.bottomRight());
+                          auto* view = box.findChild<MessageView*>(QLatin1String(kMessageViewName));
+                          ASSERT_NE(view, nullptr);
+                          shown = view->message();
+                          scrolls = view->verticalScrollBar()->maximum() > 0;
+                          QWidget* viewport = view->viewport();
+                          const QRect inside = viewport->rect();
+                          const int line = QFontMetrics(view->font()).lineSpacing();
+                          const QPoint from = viewport->mapToGlobal(inside.topLeft() + QPoint(0, line / 2));
+                          const QPoint to = viewport->mapToGlobal(inside.bottomRight());
                           user.moveTo(from.x(), from.y());
                           user.press();
                           for (int step = 1; step <= 8; ++step)
@@ -162,11 +167,17 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
                           word = pasted("primary");
                       }),
                   1);
-        EXPECT_EQ(primary, written.toStdString());
-        EXPECT_EQ(clipboard, written.toStdString());
+        if (scrolls) {
+            EXPECT_GT(primary.size(), 1000u);
+            EXPECT_EQ(primary, written.toStdString().substr(0, primary.size()));
+            EXPECT_EQ(clipboard, primary);
+        } else {
+            EXPECT_EQ(primary, written.toStdString());
+            EXPECT_EQ(clipboard, written.toStdString());
+        }
         if (!long_)
             continue;
-        EXPECT_NE(shown, text) << "the name was given no breaks";
+        EXPECT_EQ(shown, text);
         EXPECT_GT(word.size(), 200u);
         EXPECT_NE(name.toStdString().find(word), std::string::npos) << word;
     }
@@ -210,7 +221,7 @@ TEST_F(SmallScreen, TheCopyBoxOfManyLongNamesFitsTheScreen)
                                            ASSERT_NE(button, nullptr);
                                            ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
                                            screen = box.screen()->availableGeometry();
-                                           written = WrittenText(box);
+                                           written = box.text();
                                        }),
               1);
     std::cout << "[   NOTE   ] the Copy box at 1024 x 768: " << frame.width() << " x " << frame.height() << " at "

@@ -1,0 +1,273 @@
+#include "collection/MessageView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+namespace {
+
+// How much of a message the view shows: all of it, or its first characters up to the last grapheme's end
+// within the most that a box shows. A grapheme's ends depend on the characters next to it only, so those
+// around the place are looked at, not the whole message.
+qsizetype ShownLength(const QString& message)
+{
+    if (message.size() <= kMostCharactersShown)
+        return message.size();
+    constexpr qsizetype kAround = 64;
+    const qsizetype from = kMostCharactersShown - kAround;
+    const QString around = message.mid(from, 2 * kAround);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, around);
+    graphemes.setPosition(kAround);
+    const qsizetype end = graphemes.isAtBoundary() ? kAround : graphemes.toPreviousBoundary();
+    return end > 0 ? from + end : kMostCharactersShown;
+}
+
+// A run of more graphemes than this with no place to break a line gets one after each so many: Qt's layout
+// of a word too wide for a line looks for the word's end again for every line, and so takes time that grows
+// with the square of the word's length. The place is a zero-width space, which draws nothing and is left out
+// of every copy; a line of the view is wider than this many graphemes of any script only in a font wider than
+// any the program meets.
+constexpr int kGraphemesBetweenBreaks = 256;
+
+} // namespace
+
+MessageView::MessageView(QWidget* parent) : QTextEdit(parent)
+{
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The box's background shows through, as behind a label.
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    document()->setDocumentMargin(0);
+    // A label in a box has no menu of its own under the right button.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void MessageView::takeFrom(const QLabel& label)
+{
+    measured_.clear();
+    fixedHeight_ = -1;
+    mostHeight_ = 0;
+    // Each change lays the document out again: made only where the label differs.
+    if (font() != label.font())
+        setFont(label.font());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, label.palette().color(QPalette::WindowText));
+    colours.setColor(QPalette::Base, label.palette().color(QPalette::Window));
+    if (colours != palette())
+        setPalette(colours);
+    const QMargins margins = label.contentsMargins() +
+                             QMargins(label.margin(), label.margin(), label.margin(), label.margin());
+    if (margins != viewportMargins())
+        setViewportMargins(margins);
+    QTextOption option = document()->defaultTextOption();
+    if (option.alignment() != (label.alignment() & Qt::AlignHorizontal_Mask)) {
+        option.setAlignment(label.alignment() & Qt::AlignHorizontal_Mask);
+        document()->setDefaultTextOption(option);
+    }
+    setTextInteractionFlags(label.textInteractionFlags() &
+                            (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
+    setFocusPolicy(label.focusPolicy());
+    setTabChangesFocus(true);
+
+    if (label.text() == message_ && !message_.isEmpty())
+        return;
+    message_ = label.text();
+    shownLength_ = ShownLength(message_);
+    const QStringView shown = QStringView(message_).left(shownLength_);
+    crLfEnds_.clear();
+    addedBreaks_.clear();
+    // The document's text: the shown part as written, with a place to break within each long run. Its
+    // positions count a CR LF once, and each place added.
+    QString text;
+    text.reserve(shown.size() + shown.size() / kGraphemesBetweenBreaks + 1);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, shown.data(), static_cast<int>(shown.size()));
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, shown.data(), static_cast<int>(shown.size()));
+    int position = 0;
+    int sinceBreak = 0; // graphemes since the last place a line may break
+    for (qsizetype at = 0; at < shown.size();) {
+        graphemes.setPosition(at);
+        qsizetype next = graphemes.toNextBoundary();
+        if (next <= at)
+            next = shown.size();
+        lines.setPosition(at);
+        if (lines.isAtBoundary())
+            sinceBreak = 0;
+        else if (sinceBreak >= kGraphemesBetweenBreaks) {
+            text += QChar(0x200B);
+            addedBreaks_.push_back(position++);
+            sinceBreak = 0;
+        }
+        // A CR LF is one grapheme and one position of the document; each other character one position.
+        const bool crLf =
+            shown[at] == QLatin1Char('\r') && at + 1 < shown.size() && shown[at + 1] == QLatin1Char('\n');
+        if (crLf)
+            crLfEnds_.push_back(position);
+        text += shown.mid(at, next - at);
+        position += static_cast<int>(next - at) - (crLf ? 1 : 0);
+        ++sinceBreak;
+        at = next;
+    }
+    // The document takes the text once the box has found the view's width, and is laid out there first:
+    // until then the view is resized as the box lays itself out, and each width would lay the text out.
+    pendingText_ = std::move(text);
+    textPending_ = true;
+    setPlainText(QString());
+}
+
+void MessageView::setPendingTextAt(int textWidth) const
+{
+    if (!textPending_)
+        return;
+    auto* self = const_cast<MessageView*>(this);
+    self->textPending_ = false;
+    document()->setTextWidth(textWidth);
+    self->setPlainText(pendingText_);
+    self->pendingText_.clear();
+    self->moveCursor(QTextCursor::Start);
+}
+
+void MessageView::setWidthWanted(int width)
+{
+    widthWanted_ = std::max(0, width);
+    updateGeometry();
+}
+
+void MessageView::setMostHeight(int height)
+{
+    mostHeight_ = height;
+    fixedHeight_ = -1;
+    updateGeometry();
+}
+
+void MessageView::setScrollBarsFor(int width, bool scrolls)
+{
+    // Decided once for the width the box gives: a bar that Qt showed while the view was still narrower, before
+    // the box was sized, would otherwise stay and narrow the text to two lines where one fits. A text that
+    // scrolls is laid out beside its bar, where it was measured.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int textWidth = scrolls ? width - bar : width;
+    const int all = heightToShowAll(textWidth);
+    const bool across = all > heightToShowAll(textWidth, false);
+    const bool down = scrolls || (mostHeight_ >= 0 && all > mostHeight_);
+    setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // From here on the box asks the height it has given, at whatever width, without the text laid out again.
+    fixedHeight_ = std::min(all, mostHeight_ >= 0 ? mostHeight_ : all);
+    if (down && !scrolls)
+        heightToShowAll(width - bar); // laid out where it is drawn, beside the bar
+}
+
+int MessageView::heightToShowAll(int width, bool withBarAcross) const
+{
+    const QMargins margins = viewportMargins();
+    const int textWidth = std::max(1, width - margins.left() - margins.right());
+    for (const auto& [at, size] : measured_)
+        if (at == width) {
+            int height = static_cast<int>(std::ceil(size.height())) + margins.top() + margins.bottom();
+            if (withBarAcross && size.width() > textWidth + 0.5)
+                height += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+            return height;
+        }
+    // Measured on the document the view draws: its layout is the one the view's lines will have, and at the
+    // width the box gives the view it is not laid out again (a long word's layout is slow). Once the view has
+    // its size, the document takes its viewport's width again.
+    setPendingTextAt(textWidth);
+    QTextDocument* text = document();
+    text->setTextWidth(textWidth);
+    const QSizeF size = text->size();
+    measured_.emplace_back(width, size);
+    int height = static_cast<int>(std::ceil(size.height())) + margins.top() + margins.bottom();
+    // A character wider than a line runs past it, and the view scrolls across to it.
+    if (withBarAcross && size.width() > textWidth + 0.5)
+        height += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return height;
+}
+
+void MessageView::paintEvent(QPaintEvent* event)
+{
+    // A view shown where no box sized it still shows its text.
+    setPendingTextAt(viewport()->width());
+    QTextEdit::paintEvent(event);
+}
+
+void MessageView::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    if (!textPending_ && document()->textWidth() != viewport()->width())
+        document()->setTextWidth(viewport()->width());
+    // The view is sized only as its box is: it shows the message from its start, wherever Qt's keeping the
+    // cursor in sight left it while the text was laid out at another width.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+}
+
+int MessageView::heightForWidth(int width) const
+{
+    // Until the box has sized the view, as tall as the box says (none while it finds the width); then as tall
+    // as it was made.
+    if (fixedHeight_ >= 0)
+        return fixedHeight_;
+    if (mostHeight_ >= 0)
+        return mostHeight_;
+    return heightToShowAll(width);
+}
+
+QSize MessageView::sizeHint() const
+{
+    return {widthWanted_, heightForWidth(widthWanted_)};
+}
+
+QSize MessageView::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+qsizetype MessageView::writtenAt(int position) const
+{
+    const auto crLfs = std::lower_bound(crLfEnds_.begin(), crLfEnds_.end(), position) - crLfEnds_.begin();
+    const auto added = std::lower_bound(addedBreaks_.begin(), addedBreaks_.end(), position) - addedBreaks_.begin();
+    return std::clamp<qsizetype>(position + crLfs - added, 0, shownLength_);
+}
+
+QString MessageView::selectedMessage() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return {};
+    const qsizetype from = writtenAt(cursor.selectionStart());
+    // The document's last position stands after all it holds: a selection to it reaches the end of what is
+    // shown, and so takes the rest of the message.
+    const bool toTheEnd = cursor.selectionEnd() >= document()->characterCount() - 1;
+    const qsizetype to = toTheEnd ? message_.size() : writtenAt(cursor.selectionEnd());
+    return message_.mid(from, to - from);
+}
+
+QMimeData* MessageView::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    data->setText(selectedMessage());
+    return data;
+}
+
+} // namespace kv
