@@ -39,12 +39,28 @@ await_bounded() {
   took=$((now - t0))
 }
 
+# The stand-in that wrote its number to pid file $1 still runs: the process of that number holds this test's
+# KV_STANDIN_DIR. Numbers come round again within seconds on a busy machine (32,768 of them here), so a
+# number alone may name another process by now, which is never taken for the stand-in nor killed; and a
+# stand-in that has ended but is not yet reaped holds no environment.
+stand_in_runs() {
+  local pid
+  pid="$(cat "$1" 2>/dev/null)" && [ -n "$pid" ] || return 1
+  tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "KV_STANDIN_DIR=$work"
+}
+
+# Process $1, which this test started (or a program it ran started), still runs: it holds this test's folder in
+# its environment (its TMPDIR, or KV_STANDIN_DIR), for the same reason.
+runs_from_here() {
+  tr '\0' '\n' 2>/dev/null <"/proc/$1/environ" | grep -qF "$work"
+}
+
 # Every stand-in that wrote its number to $work/NAME.pid has gone (one left is said and killed).
 stand_ins_ended() {
   local p
   for p in "$work"/*.pid; do
     [ -f "$p" ] || continue
-    if kill -0 "$(cat "$p")" 2>/dev/null; then
+    if stand_in_runs "$p"; then
       fail "$(basename "$p" .pid) was left running"
       kill -KILL "$(cat "$p")" 2>/dev/null
     fi

@@ -20,7 +20,7 @@ count="7$RANDOM" # time-window.sh's file of COUNT specimens, in /tmp: a name of 
 cleanup() {
   local p
   for p in "$work"/*.pid; do
-    [ -f "$p" ] && kill -KILL "$(cat "$p")" 2>/dev/null
+    [ -f "$p" ] && stand_in_runs "$p" && kill -KILL "$(cat "$p")" 2>/dev/null
   done
   rm -rf "$work" "/tmp/kv-time-window-$count.kelvandrite" "/tmp/kv-time-window-$count.kelvandrite.part"
 }

@@ -24,7 +24,7 @@ work="$(mktemp -d)"
 cleanup() {
   local p
   for p in "$work"/*.pid; do
-    [ -f "$p" ] && kill -KILL "$(cat "$p")" 2>/dev/null
+    [ -f "$p" ] && stand_in_runs "$p" && kill -KILL "$(cat "$p")" 2>/dev/null
   done
   rm -rf "$work"
 }
@@ -183,7 +183,7 @@ nothing_left() {
 real_ones_gone() {
   local p
   for p in $(sed -n 's/^\(xvfb\|wm\) //p' <<<"$out"); do
-    ! kill -0 "$p" 2>/dev/null || { fail "process $p was left running"; kill -KILL "$p"; }
+    ! runs_from_here "$p" || { fail "process $p was left running"; kill -KILL "$p"; }
   done
 }
 started() {
