@@ -97,6 +97,23 @@ protected:
     static void SetUpTestSuite() { test::EnsureApplication(); }
 };
 
+// Closes each message that comes up with Return given to its own window, once it has the keyboard.
+class AnswerEachMessageWithReturn {
+public:
+    AnswerEachMessageWithReturn()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box != nullptr && box->isVisible() && box->isActiveWindow())
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        });
+        timer_.start(5);
+    }
+
+private:
+    QTimer timer_;
+};
+
 // Each control that leaves the key, with both keys: the button pressed once, as a click presses it, and
 // drawn as the default.
 TEST_F(DefaultButton, ReturnAndKeypadEnterPressItFromEveryControlThatLeavesTheKey)
@@ -191,13 +208,7 @@ TEST_F(DefaultButton, AButtonThatAnswersWithAMessageIsPressedAgainByTheNextRetur
     QObject::connect(form.other, &QPushButton::clicked, form.other, [&] {
         QMessageBox::warning(form.window.get(), QStringLiteral("Form"), QStringLiteral("Not now."));
     });
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box != nullptr && box->isVisible() && box->isActiveWindow())
-            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-    });
-    answer.start(5);
+    AnswerEachMessageWithReturn answer;
     ASSERT_TRUE(test::KeyboardIn(form.other));
     for (ReturnKey key : {ReturnKey::Return, ReturnKey::KeypadEnter, ReturnKey::Return}) {
         SCOPED_TRACE(test::NameOf(key));
@@ -292,14 +303,7 @@ TEST_F(DefaultButton, AReturnThatAFieldAnswersWithAMessagePressesNothingMore)
         form.line->setText(QStringLiteral("ok"));
         QMessageBox::warning(form.window.get(), QStringLiteral("Form"), QStringLiteral("That is no entry."));
     });
-    // Each message is closed with Return given to its own window, once it has the keyboard.
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box != nullptr && box->isVisible() && box->isActiveWindow())
-            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-    });
-    answer.start(5);
+    AnswerEachMessageWithReturn answer;
     for (ReturnKey key : {ReturnKey::Return, ReturnKey::KeypadEnter}) {
         SCOPED_TRACE(test::NameOf(key));
         const int before = refusals;
