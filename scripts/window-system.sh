@@ -29,7 +29,8 @@
 #                            the first command of a tool that sources this: runs the script again as a child
 #                            in a process group of its own, with TMPDIR a folder of the run's own, and waits
 #                            for it; INT, TERM or HUP to the script (alone, or to its group too, as a terminal
-#                            or timeout sends them) goes on to that group once; when the child has ended, what
+#                            or timeout sends them) goes on to that group once (an INT, SIGTERM too where the
+#                            child still runs kv_window_system_grace later); when the child has ended, what
 #                            is left of its group is ended as the stop ends a server and the folder removed,
 #                            and the script ends by the signal that came (status 128 + its number) or with the
 #                            child's status. Returns in the child, which runs the script.
@@ -385,7 +386,7 @@ kv_window_system_took() {
 }
 
 kv_window_system_run() {
-  local s status dir tmp wait_fd="" count end traps
+  local s status dir tmp wait_fd="" count end traps born="" answered=""
   # The caller's own traps, given back at the end; then the run's, first of all, so that no signal finds the
   # shell's own handling of it, which would end it at once.
   traps="$(trap -p INT TERM HUP)"
@@ -413,6 +414,8 @@ kv_window_system_run() {
     TMPDIR="$dir/tmp" "$@" </dev/null &
     kv_window_system_child=$!
     set +m
+    kv_window_system_birth "$kv_window_system_child"
+    born="$kv_window_system_born"
     # One that came before the child was there.
     [ -z "$kv_window_system_signals" ] || kv_window_system_took "${kv_window_system_signals##* }"
     # A wait that a signal cuts short is made again; the last one gives the child's status, which bash keeps
@@ -420,6 +423,28 @@ kv_window_system_run() {
     while :; do
       count="${#kv_window_system_signals}"
       status=0
+      # A Ctrl+C given on can be passed over: a shell that gets SIGINT while it waits for a command that
+      # then ends of itself (status 0) takes the command to have answered the key, and goes on. A child
+      # that still runs kv_window_system_grace after the INT is given SIGTERM, which no shell passes over
+      # (one whose exit has begun keeps it until its exit is done).
+      if [ "$kv_window_system_forwarded" = INT ] && [ -z "$answered" ]; then
+        answered=1
+        kv_window_system_clock
+        end=$((kv_window_system_now + kv_window_system_grace * 1000000))
+        while kv_window_system_runs "$kv_window_system_child" "$born" "$BASHPID"; do
+          kv_window_system_clock
+          if ((kv_window_system_now >= end)); then
+            { kill -TERM -- "-$kv_window_system_child"; kill -CONT -- "-$kv_window_system_child"; } 2>/dev/null ||
+              true
+            break
+          fi
+          if [ -n "$wait_fd" ]; then
+            read -r -t 0.02 -u "$wait_fd" || true
+          else
+            sleep 0.02
+          fi
+        done
+      fi
       wait "$kv_window_system_child" || status=$?
       [ "$count" != "${#kv_window_system_signals}" ] || break
     done

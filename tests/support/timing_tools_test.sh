@@ -119,10 +119,17 @@ nothing_left() {
 ended_by_signal() {
   local expected=$((128 + $(kill -l "$signal")))
   [ "$status" = "$expected" ] || fail "the tool ended with status $status, not $expected (SIG$signal's): $err"
-  # Bash itself says how a child it waited for was ended, where that was by a signal other than INT (the
-  # writer's "Terminated"): that line alone may be there.
-  local said="$err"
-  case "$signal:$said" in TERM:Terminated | HUP:Hangup) said="" ;; esac
+  # Bash itself says how a child was ended, where that was by a signal other than INT: a command it waited
+  # for (the writer's "Terminated"), and, in Debian 13's bash, a server in the background that the same HUP
+  # ended ("...: line 322: 18894 Hangup   Xvfb -displayfd 3 ..."). Those lines alone may be there.
+  local said="" line word=""
+  case "$signal" in TERM) word=Terminated ;; HUP) word=Hangup ;; esac
+  while IFS= read -r line; do
+    if [ -n "$word" ] && [[ "$line" =~ ^(.*line\ [0-9]+:\ +[0-9]+\ +)?$word(\ .*)?$ ]]; then
+      continue
+    fi
+    said+="$line"
+  done <<<"$err"
   [ -z "$said" ] || fail "the tool wrote to standard error: $err"
   nothing_left
 }

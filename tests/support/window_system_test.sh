@@ -578,6 +578,42 @@ exit_script ctrl-c
 case="Ctrl+C during an exit that the script's own trap began"
 exit_script own-trap
 
+# A tool guarded by kv_window_system_guard whose command answers Ctrl+C itself and ends with status 0, as the
+# shell waits for it: the shell takes the key as answered and goes on, so the INT given on to the tool's group
+# is passed over. The guard gives the group SIGTERM once its grace has passed: the tool ends by SIGINT
+# (status 130), nothing said, nothing left running nor in TMPDIR.
+cat >"$work/answering-script" <<'EOF'
+set -uo pipefail
+. "$1"
+kv_window_system_guard "$@"
+echo $$ >"$KV_STANDIN_DIR/answering.pid"
+: >"$TMPDIR/made"
+while :; do
+  bash -c 'echo $$ >"$KV_STANDIN_DIR/answer.pid"; trap "exit 0" INT; exec {n}<>"$KV_STANDIN_DIR/never"
+    while :; do read -r -t 1 -u "$n" || true; done'
+done
+EOF
+case="Ctrl+C that a tool's command answers, the shell going on"
+rm -rf "$work"/*.pid "$tmpdir"
+mkdir -p "$tmpdir"
+set -m
+KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/answering-script" "$window_system" >"$work/out" 2>"$work/err" &
+answering=$!
+set +m
+answer_step() {
+  if [ -n "$answering" ] && [ -e "$work/answer.pid" ]; then
+    nap 0.2 # well inside the command's wait
+    kill -INT -- "-$answering"
+    answering=""
+  fi
+}
+await_bounded "$answering" "the guarded script" answer_step
+printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+[ -z "$answering" ] || fail "the Ctrl+C was not sent"
+[ "$status" = 130 ] || fail "the script ended with status $status, not 130 (SIGINT's): $(cat "$work/err")"
+[ ! -s "$work/err" ] || fail "the script wrote to standard error: $(cat "$work/err")"
+nothing_left
+
 if command -v Xvfb >/dev/null; then
   case="the real Xvfb"
   mkdir "$work/openbox-only"
