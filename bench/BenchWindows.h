@@ -176,12 +176,17 @@ inline void ClickThroughWindowSystem(QWidget& widget, QPoint at)
 }
 
 // Shows a top-level window and makes it the active one, as the window system does with a window that
-// opens; its events handled until it is idle.
+// opens; its events handled until it is idle. A window manager on a loaded machine may take seconds to
+// activate it, and a key given before then reaches no shortcut of the window: the wait's deadline lies far
+// beyond any load, and a window never made active ends the benchmark, saying so.
 inline void ShowActive(QWidget& window)
 {
     window.show();
     window.activateWindow();
-    (void)QTest::qWaitForWindowActive(&window);
+    if (!QTest::qWaitForWindowActive(&window, 120000)) {
+        std::fprintf(stderr, "the window \"%s\" was not made active within 120 s\n", qPrintable(window.windowTitle()));
+        std::exit(2);
+    }
     ProcessEventsUntilIdle();
 }
 
