@@ -232,25 +232,30 @@ kv_window_system_remove() {
   done
 }
 
-# Waits for process $1 (born at $2, of parent $3), signalled to end, until the clock reaches $4 (in
-# microseconds), then kills it if it is still the process it was; then reaps it where bash has not yet. A
-# wait that a signal cuts short is made again, and only the process started is waited for: the number may be
-# another child's by now. $5 is a descriptor of a fifo never written, to sleep on without a process, or "".
-kv_window_system_reap() {
+# Waits while process $1 (born at $2, of parent $3) runs, until the clock reaches $4 (in microseconds): true
+# where it still runs then, false once it has ended (or its number is another's). $5 is a descriptor of a fifo
+# never written, to sleep on without a process, or "".
+kv_window_system_outlives() {
   while kv_window_system_runs "$1" "$2" "$3"; do
     kv_window_system_clock
-    if ((kv_window_system_now >= $4)); then
-      if kv_window_system_runs "$1" "$2" "$3"; then
-        kill -KILL "$1" 2>/dev/null || true
-      fi
-      break
-    fi
+    ((kv_window_system_now < $4)) || return 0
     if [ -n "$5" ]; then
       read -r -t 0.02 -u "$5" || true
     else
       sleep 0.02
     fi
   done
+  return 1
+}
+
+# Waits for process $1 (born at $2, of parent $3), signalled to end, until the clock reaches $4 (in
+# microseconds), then kills it if it is still the process it was; then reaps it where bash has not yet. A
+# wait that a signal cuts short is made again, and only the process started is waited for: the number may be
+# another child's by now. $5 is a descriptor of a fifo never written, to sleep on without a process, or "".
+kv_window_system_reap() {
+  if kv_window_system_outlives "$@" && kv_window_system_runs "$1" "$2" "$3"; then
+    kill -KILL "$1" 2>/dev/null || true
+  fi
   while kv_window_system_is "$1" "$2" "$3"; do
     wait "$1" 2>/dev/null || true
   done
@@ -431,19 +436,10 @@ kv_window_system_run() {
         answered=1
         kv_window_system_clock
         end=$((kv_window_system_now + kv_window_system_grace * 1000000))
-        while kv_window_system_runs "$kv_window_system_child" "$born" "$BASHPID"; do
-          kv_window_system_clock
-          if ((kv_window_system_now >= end)); then
-            { kill -TERM -- "-$kv_window_system_child"; kill -CONT -- "-$kv_window_system_child"; } 2>/dev/null ||
-              true
-            break
-          fi
-          if [ -n "$wait_fd" ]; then
-            read -r -t 0.02 -u "$wait_fd" || true
-          else
-            sleep 0.02
-          fi
-        done
+        if kv_window_system_outlives "$kv_window_system_child" "$born" "$BASHPID" "$end" "$wait_fd" &&
+          kv_window_system_runs "$kv_window_system_child" "$born" "$BASHPID"; then
+          { kill -TERM -- "-$kv_window_system_child"; kill -CONT -- "-$kv_window_system_child"; } 2>/dev/null || true
+        fi
       fi
       wait "$kv_window_system_child" || status=$?
       [ "$count" != "${#kv_window_system_signals}" ] || break
