@@ -259,10 +259,27 @@ TEST_F(MeasureToolReader, WhereTheNamesLeaveADoubtTheFileIsRefused)
          Chart(std::vector<std::string>{"C100", "M100", "Y100", "K100"} + Letters(380, 10, 730),
                cmyk + Wavelengths(380, 10, 730), "nm560"),
          380, 10, 36},
-        {"RGB_R1 RGB_G1 RGB_B1 before a spectrum from 10 nm by 10",
+        {"RGB_R1 RGB_G1 RGB_B1 ten steps below a spectrum from 101 nm by 10",
+         Chart(std::vector<std::string>{"RGB_R1", "RGB_G1", "RGB_B1"} + Nm(101, 10, 601),
+               rgb + Wavelengths(101, 10, 601), "nm560"),
+         101, 10, 51},
+        // Numbered alike, but near the spectrum, where the last may be its own after a gap (C0 .. K0 and X0
+        // before A80 B120, a spectrum from 0 nm by 40 without 40), or one of them is (nm0 and N0 before z1
+        // z13, a grid of 1 and 13 nm): in doubt.
+        {"RGB_R1 RGB_G1 RGB_B1 nine steps below a spectrum from 91 nm by 10",
+         Chart(std::vector<std::string>{"RGB_R1", "RGB_G1", "RGB_B1"} + Nm(91, 10, 601),
+               rgb + Wavelengths(91, 10, 601), "nm560"),
+         0, 0, 0, format},
+        {"C0 M0 Y0 K0 X0, a gap, A80 B120 C160",
+         Chart({"C0", "M0", "Y0", "K0", "X0", "A80", "B120", "C160"}, cmyk + std::vector<std::int64_t>{0, 80, 120, 160},
+               "nm560"),
+         0, 0, 0, format},
+        {"RGB_R1 RGB_G1 RGB_B1 within a step below a spectrum from 10 nm by 10",
          Chart(std::vector<std::string>{"RGB_R1", "RGB_G1", "RGB_B1"} + Nm(10, 10, 600),
                rgb + Wavelengths(10, 10, 600)),
-         10, 10, 60},
+         0, 0, 0, format},
+        {"nm0 M Y K, then N0 z1 z13",
+         Chart({"nm0", "M", "Y", "K", "N0", "z1", "z13"}, cmyk + Wavelengths(0, 1, 13), "nm560"), 0, 0, 0, format},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
