@@ -135,10 +135,10 @@ std::optional<double> NameNumber(std::string_view name)
 //   start): a rising run of wavelengths, on the grid or beside it;
 // - one lies within a step below its start or within its span off its grid (a finer sampling, or two names
 //   swapped: A390 B380 C400);
-// - one lies on its grid further below its start, unless every such name carries one number ten steps or
+// - one lies on its grid further below its start, unless every such name carries one number five steps or
 //   more below it: colorants numbered alike far below the spectrum (C100 M100 Y100 K100, RGB_R1 RGB_G1
-//   RGB_B1 before 380 nm) are no run of wavelengths, while the one after colorants C0 .. K0 and a gap may be
-//   the spectrum's own (C0 M0 Y0 K0 X0 A80 B120).
+//   RGB_B1 before 380 nm) are no run of wavelengths, while after a gap of a few names (a column or three
+//   left out) the last of them may be the spectrum's own (C0 M0 Y0 K0 X0 A80 B120).
 bool MayRunOnBelow(const std::vector<std::string_view>& fields, const ColumnGrid& grid)
 {
     std::vector<double> numbers;
@@ -154,7 +154,7 @@ bool MayRunOnBelow(const std::vector<std::string_view>& fields, const ColumnGrid
         above = numbers[numbers.size() - 1 - rising];
     if (rising >= 2)
         return true;
-    const bool alike = numbers.size() >= 2 && numbers.front() <= start - 10 * step &&
+    const bool alike = numbers.size() >= 2 && numbers.front() <= start - 5 * step &&
                        std::all_of(numbers.begin(), numbers.end(), [&](double w) { return w == numbers.front(); });
     return std::any_of(numbers.begin(), numbers.end(), [&](double w) {
         return (w > start - step && w <= static_cast<double>(grid.end)) ||

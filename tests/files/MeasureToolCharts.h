@@ -129,7 +129,7 @@ inline std::int64_t NameNumber(const std::string& name)
 
 // Whether the numbers that end the names of columns before the spectrum may be wavelengths of its own, with
 // a gap between: two or more rising to below its start, one within its span or within a step below it, or,
-// unless all carry one number ten steps or more below it (colorants numbered alike, C100 M100 Y100 K100 before
+// unless all carry one number five steps or more below it (colorants numbered alike, C100 M100 Y100 K100 before
 // 380 nm), one on its grid below it.
 inline bool MayBeMoreOfTheSpectrum(const std::vector<std::string>& before, std::int64_t start, std::int64_t step,
                                    std::int64_t end)
@@ -144,7 +144,7 @@ inline bool MayBeMoreOfTheSpectrum(const std::vector<std::string>& before, std::
         above = numbers[numbers.size() - 1 - rising];
     if (rising >= 2)
         return true;
-    const bool alike = numbers.size() >= 2 && numbers.front() <= start - 10 * step &&
+    const bool alike = numbers.size() >= 2 && numbers.front() <= start - 5 * step &&
                        std::count(numbers.begin(), numbers.end(), numbers.front()) ==
                            static_cast<std::ptrdiff_t>(numbers.size());
     return std::any_of(numbers.begin(), numbers.end(), [&](std::int64_t w) {

@@ -259,16 +259,16 @@ TEST_F(MeasureToolReader, WhereTheNamesLeaveADoubtTheFileIsRefused)
          Chart(std::vector<std::string>{"C100", "M100", "Y100", "K100"} + Letters(380, 10, 730),
                cmyk + Wavelengths(380, 10, 730), "nm560"),
          380, 10, 36},
-        {"RGB_R1 RGB_G1 RGB_B1 ten steps below a spectrum from 101 nm by 10",
-         Chart(std::vector<std::string>{"RGB_R1", "RGB_G1", "RGB_B1"} + Nm(101, 10, 601),
-               rgb + Wavelengths(101, 10, 601), "nm560"),
-         101, 10, 51},
+        {"RGB_R1 RGB_G1 RGB_B1 five steps below a spectrum from 51 nm by 10",
+         Chart(std::vector<std::string>{"RGB_R1", "RGB_G1", "RGB_B1"} + Nm(51, 10, 601),
+               rgb + Wavelengths(51, 10, 601), "nm560"),
+         51, 10, 56},
         // Numbered alike, but near the spectrum, where the last may be its own after a gap (C0 .. K0 and X0
         // before A80 B120, a spectrum from 0 nm by 40 without 40), or one of them is (nm0 and N0 before z1
         // z13, a grid of 1 and 13 nm): in doubt.
-        {"RGB_R1 RGB_G1 RGB_B1 nine steps below a spectrum from 91 nm by 10",
-         Chart(std::vector<std::string>{"RGB_R1", "RGB_G1", "RGB_B1"} + Nm(91, 10, 601),
-               rgb + Wavelengths(91, 10, 601), "nm560"),
+        {"RGB_R1 RGB_G1 RGB_B1 four steps below a spectrum from 41 nm by 10",
+         Chart(std::vector<std::string>{"RGB_R1", "RGB_G1", "RGB_B1"} + Nm(41, 10, 601),
+               rgb + Wavelengths(41, 10, 601), "nm560"),
          0, 0, 0, format},
         {"C0 M0 Y0 K0 X0, a gap, A80 B120 C160",
          Chart({"C0", "M0", "Y0", "K0", "X0", "A80", "B120", "C160"}, cmyk + std::vector<std::int64_t>{0, 80, 120, 160},
