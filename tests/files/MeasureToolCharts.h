@@ -1,7 +1,8 @@
 // Generated MeasureTool charts for the reader's tests: a file laid out as a chart of some colorant set, patch
 // names, spectral grid, header and line ends, and what the reader must make of it. Every spectral value
 // encodes its row and its wavelength (row 2 at 560 nm is 2.000560), and every colorant value is 100 or more,
-// so that a value read at another wavelength, from another row or from a colorant column is told at once.
+// so that a value read at another wavelength, from another row or from a colorant column is told at once
+// (columns before the spectrum that are its own earlier wavelengths hold their encoded values).
 #pragma once
 
 #include <algorithm>
@@ -376,10 +377,11 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
     }
 
     c.description = "grid " + std::to_string(c.start) + "+" + std::to_string(c.step) + "x" + std::to_string(c.count) +
-                    ", colorants " + colorantWhat + ", " + layout + ", names " + (otherLetters ? std::string("of other letters") : form) +
-                    ", " + std::to_string(rows) + " rows" + (quoted ? " quoted" : "") +
-                    (emptyNumber ? ", a sample number empty" : "") + ", mark \"" + mark + "\"" + (markLast ? " last" : "") +
-                    ", line end " + (end == std::string("\r\n") ? "CR LF" : end == std::string("\n") ? "LF" : "CR") +
+                    ", colorants " + colorantWhat + ", " + layout + ", names " +
+                    (otherLetters ? std::string("of other letters") : form) + ", " + std::to_string(rows) + " rows" +
+                    (quoted ? " quoted" : "") + (emptyNumber ? ", a sample number empty" : "") + ", mark \"" + mark +
+                    "\"" + (markLast ? " last" : "") + ", line end " +
+                    (end == std::string("\r\n") ? "CR LF" : end == std::string("\n") ? "LF" : "CR") +
                     (lastEnd ? "" : " but the last");
     if (!ContainsNm560(beforeLast)) {
         c.outcome = ChartOutcome::NoSpectralData;
