@@ -242,6 +242,8 @@ TEST_F(MeasureToolReader, WhereTheNamesLeaveADoubtTheFileIsRefused)
          Chart(Letters(380, 10, 400) + std::vector<std::string>{"Y420", "Z410"} + Letters(430, 10, 730),
                Wavelengths(380, 10, 400) + std::vector<std::int64_t>{420, 410} + Wavelengths(430, 10, 730), "nm560"),
          0, 0, 0, format},
+        {"A390 B380 C400: a name within the span of a grid of 380 and 400 nm",
+         Chart({"A390", "B380", "C400"}, {390, 380, 400}, "nm560"), 0, 0, 0, format},
         // Colorants that cannot be read as wavelengths of the spectrum stay colorants.
         {"RGB_R RGB_G RGB_B before names of other letters from 380 nm",
          Chart(std::vector<std::string>{"RGB_R", "RGB_G", "RGB_B"} + Letters(380, 10, 730),
