@@ -9,7 +9,9 @@
 #include "files/CgatsLine.h"
 #include "files/CollectionFile.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <new>
 #include <optional>
 
@@ -116,26 +118,69 @@ std::optional<ColumnGrid> GridFrom(const std::vector<std::string_view>& fields, 
     return grid;
 }
 
-// Where the spectrum of a format line may begin. It runs to the end of the line, after the sample number and
+// The number a column's name ends in after its letters, fraction and all ("A520" gives 520, "RGB_R1" 1,
+// "A520.5" 520.5); nothing when no digit follows the letters.
+std::optional<double> NameNumber(std::string_view name)
+{
+    const std::string_view rest = name.substr(ColumnLetters(name).size());
+    if (rest.empty() || !std::isdigit(static_cast<unsigned char>(rest.front())))
+        return std::nullopt;
+    return CgatsStrictNumber(rest);
+}
+
+// Whether the columns before a spectrum may be more of it, named in letters of their own with a gap before
+// the spectrum's first name (A520 B530 C540 before D560 E570): their values would be dropped as colorants.
+// Of the names before it that end in a number, the file is in doubt when
+// - two or more, taken back from the spectrum, each fall below the one after it (the first below its
+//   start): a rising run of wavelengths, on the grid or beside it;
+// - one lies within a step below its start or within its span off its grid (a finer sampling, or two names
+//   swapped: A390 B380 C400);
+// - one lies on its grid further below its start, unless every such name carries one number five steps or
+//   more below it: colorants numbered alike far below the spectrum (C100 M100 Y100 K100, RGB_R1 RGB_G1
+//   RGB_B1 before 380 nm) are no run of wavelengths, while after a gap of a few names (a column or three
+//   left out) the last of them may be the spectrum's own (C0 M0 Y0 K0 X0 A80 B120).
+bool MayRunOnBelow(const std::vector<std::string_view>& fields, const ColumnGrid& grid)
+{
+    std::vector<double> numbers;
+    for (std::size_t k = 1; k < grid.first; ++k)
+        if (const auto number = NameNumber(FieldAt(fields, k)))
+            numbers.push_back(*number);
+    if (numbers.empty())
+        return false;
+    const double start = static_cast<double>(grid.start);
+    const double step = static_cast<double>(grid.step);
+    std::size_t rising = 0;
+    for (double above = start; rising < numbers.size() && numbers[numbers.size() - 1 - rising] < above; ++rising)
+        above = numbers[numbers.size() - 1 - rising];
+    if (rising >= 2)
+        return true;
+    const bool alike = numbers.size() >= 2 && numbers.front() <= start - 5 * step &&
+                       std::all_of(numbers.begin(), numbers.end(), [&](double w) { return w == numbers.front(); });
+    return std::any_of(numbers.begin(), numbers.end(), [&](double w) {
+        return (w > start - step && w <= static_cast<double>(grid.end)) ||
+               (!alike && w < start && w == std::floor(w) && std::fmod(start - w, step) == 0);
+    });
+}
+
+// Where the spectrum of a format line begins. It runs to the end of the line, after the sample number and
 // name and the chart's colorant columns (none, the three of an RGB chart, the four of a CMYK chart, or as
 // many as another chart has). A place is taken when the columns from it to the end of the line are a grid
 // and no column before it may be the spectrum's own, its value dropped or read as a colorant: none is named
 // as the spectrum's columns are (its letters and a wavelength, such as nm540 before a gap and nm560), none
-// gives a wavelength of the grid or the one a step before it, and none names one in another form (" nm500",
-// "500nm", C0 before a grid from 20 nm by 20). Colorant names that end in digits ("RGB_R1", "R8", "C100")
-// name no wavelength of a grid, and stay colorants.
+// gives a wavelength of the grid or the one a step before it, none names one in another form (" nm500",
+// "500nm", C0 before a grid from 20 nm by 20), and none may run on below it in letters of its own (A520 B530
+// C540 before D560). Colorant names that end in digits ("RGB_R1", "R8", "C100") name no wavelength of a
+// grid, and stay colorants.
 //
-// Only two places can be taken: the first of the names that rise in one step to the last but one, and the
-// last but one itself (a grid of two columns). From any place between them, the column before it gives the
-// wavelength a step before; from any place before the first, a name stands off the grid. When both are
-// taken, one is a grid whose every value is named and the other one whose format names fewer wavelengths
-// than its rows hold values: which of them the file means, its rows' field count tells.
-std::vector<ColumnGrid> SpectrumPlaces(const std::vector<std::string_view>& fields)
+// Two places may be tried: the first of the names that rise in one step to the last but one, and the last
+// but one itself (a grid of two columns). From any place between them, the column before it gives the
+// wavelength a step before; from any place before the first, a name stands off the grid. The columns before
+// the last but one rise to it, so at most one of the two is taken; were both, the file would be in doubt.
+std::optional<ColumnGrid> SpectrumPlace(const std::vector<std::string_view>& fields)
 {
-    std::vector<ColumnGrid> places;
     const std::size_t n = fields.size();
     if (n < 4)
-        return places;
+        return std::nullopt;
     // The first field of the run of names that rise in one step to field n - 1.
     std::size_t run = n - 1;
     if (const auto last = ColumnWavelength(FieldAt(fields, n - 1))) {
@@ -150,6 +195,7 @@ std::vector<ColumnGrid> SpectrumPlaces(const std::vector<std::string_view>& fiel
             --run;
         }
     }
+    std::optional<ColumnGrid> place;
     const std::size_t tries[] = {run, n - 1};
     for (std::size_t t = 0; t < (run == n - 1 ? 1u : 2u); ++t) {
         const std::size_t f = tries[t];
@@ -158,17 +204,19 @@ std::vector<ColumnGrid> SpectrumPlaces(const std::vector<std::string_view>& fiel
             continue;
         const auto ofTheGrid = [&](std::int64_t w) { return grid->holds(w) || w == grid->start - grid->step; };
         const std::string_view letters = ColumnLetters(FieldAt(fields, f));
-        bool clear = true;
+        bool clear = !MayRunOnBelow(fields, *grid);
         for (std::size_t k = 1; k < f && clear; ++k) {
             const std::string_view name = FieldAt(fields, k);
             const auto w = ColumnWavelength(name);
             clear = !(w && (EqualsIgnoreCase(ColumnLetters(name), letters) || ofTheGrid(*w))) &&
                     !DigitsInNameAny(name, ofTheGrid);
         }
+        if (clear && place)
+            return std::nullopt;
         if (clear)
-            places.push_back(*grid);
+            place = grid;
     }
-    return places;
+    return place;
 }
 
 std::string PadTwo(std::string part)
@@ -188,10 +236,13 @@ public:
     TextImportResult run();
 
 private:
-    // Next line that is not empty once trimmed, split at TABs; false at the end of the file.
-    bool nextNonEmptyLine();
+    // Next line that is not empty once trimmed, split at TABs; false at the end of the file. A format line or
+    // a data row keeps a TAB at its start: its first field (the sample number) may be empty, and the fields
+    // after it keep their places.
+    enum class LineStart { Trimmed, KeepsTab };
+    bool nextNonEmptyLine(LineStart start = LineStart::Trimmed);
+    bool atEndData() const;
     bool formatLine();
-    std::optional<std::size_t> placeFor(std::size_t rowFields) const;
     bool dataRows();
     void measurementSource(const std::string& value);
 
@@ -211,25 +262,29 @@ private:
     std::string_view line_;
     std::vector<std::string_view> fields_;
 
-    // Where the latest format line lets the spectrum begin, and the place its rows have settled on.
-    std::vector<ColumnGrid> places_;
-    std::optional<std::size_t> settled_;
+    // Where the latest format line puts the spectrum.
+    std::optional<ColumnGrid> grid_;
     std::size_t sets_ = 0;
     std::size_t rowsRead_ = 0;
-    bool gridRead_ = false;
     bool blockRead_ = false; // a BEGIN_DATA line met
     // The header's values: the same for every specimen, whichever line came first.
     Specimen header_;
 };
 
-bool MeasureToolReader::nextNonEmptyLine()
+bool MeasureToolReader::nextNonEmptyLine(LineStart start)
 {
     while (reader_.readLine(raw_)) {
         line_ = TrimBlanks(raw_);
-        if (!line_.empty()) {
-            SplitTabFields(line_, fields_);
-            return true;
+        if (line_.empty())
+            continue;
+        if (start == LineStart::KeepsTab) {
+            // The trimmed line ends where this one does, and begins at or after its first character not a blank.
+            const std::size_t end = static_cast<std::size_t>(line_.data() - raw_.data()) + line_.size();
+            const std::size_t from = raw_.find_first_not_of(' ');
+            line_ = std::string_view(raw_).substr(from, end - from);
         }
+        SplitTabFields(line_, fields_);
+        return true;
     }
     line_ = {};
     fields_.clear();
@@ -311,7 +366,7 @@ TextImportResult MeasureToolReader::run()
             }
         }
         // A file that ends before the data block its NUMBER_OF_SETS or its data format announces was cut short.
-        if (ok && !blockRead_ && (sets_ > 0 || gridRead_))
+        if (ok && !blockRead_ && (sets_ > 0 || grid_))
             ok = refuse(RefusalAt(sets_ > 0 ? kCgatsCutSets : kCgatsCutHeader, reader_.lineNumber()));
     } catch (const std::bad_alloc&) {
         ok = refuse(std::string(kSpecimenStorageError));
@@ -348,28 +403,19 @@ void MeasureToolReader::measurementSource(const std::string& value)
 bool MeasureToolReader::formatLine()
 {
     const std::string conversionError = std::string(kMeasureToolConversionError) + "the data format.";
-    if (!nextNonEmptyLine())
+    if (!nextNonEmptyLine(LineStart::KeepsTab))
         return refuse(conversionError);
-    places_ = SpectrumPlaces(fields_);
-    if (places_.empty())
+    grid_ = SpectrumPlace(fields_);
+    if (!grid_)
         return refuse(conversionError);
-    settled_.reset();
-    gridRead_ = true;
     return true;
 }
 
-// The place of the spectrum in a data row of the given field count. Where the format line leaves two
-// places, the row's field count tells them apart: the one whose every value the format names has as many
-// fields as the format line, the other its colorants and its value count. A row of another length leaves
-// the doubt: the chart's marks cannot settle it, since a patch name or a header text holds them as well.
-std::optional<std::size_t> MeasureToolReader::placeFor(std::size_t rowFields) const
+// END_DATA, as the keyword of a line or alone behind a TAB; a row behind a TAB whose name is END_DATA is a row.
+bool MeasureToolReader::atEndData() const
 {
-    if (places_.size() == 1)
-        return 0;
-    for (std::size_t i = 0; i < places_.size(); ++i)
-        if (rowFields == places_[i].first - 1 + places_[i].count)
-            return i;
-    return std::nullopt;
+    return EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA") ||
+           (fields_.size() == 2 && FieldAt(fields_, 1).empty() && EqualsIgnoreCase(FieldAt(fields_, 2), "END_DATA"));
 }
 
 bool MeasureToolReader::dataRows()
@@ -378,20 +424,15 @@ bool MeasureToolReader::dataRows()
     auto& specimens = document_->specimens();
     for (; rowsRead_ < sets_; ++rowsRead_) {
         // A block shorter than NUMBER_OF_SETS ends at END_DATA; a file that ends first was cut.
-        if (!nextNonEmptyLine())
+        if (!nextNonEmptyLine(LineStart::KeepsTab))
             return refuse(RefusalAt(kCgatsCutBlock, reader_.lineNumber()));
-        if (EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA"))
+        if (atEndData())
             return true;
         auto s = std::make_shared<Specimen>();
         s->Id1 = NameField(FieldAt(fields_, 2));
-        if (!gridRead_)
+        if (!grid_)
             return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value 0");
-        // Every row of a file whose format leaves two places must be read at the same one.
-        const auto place = placeFor(fields_.size());
-        if (!place || (settled_ && *place != *settled_))
-            return refuse(std::string(kMeasureToolConversionError) + s->Id1 + " value 0");
-        settled_ = place;
-        const ColumnGrid* grid = &places_[*place];
+        const ColumnGrid* grid = &*grid_;
         s->Type = SpectrumType::Reflective;
         s->DataStart = grid->start;
         s->DataEnd = grid->end;

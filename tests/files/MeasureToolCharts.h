@@ -1,7 +1,8 @@
 // Generated MeasureTool charts for the reader's tests: a file laid out as a chart of some colorant set, patch
 // names, spectral grid, header and line ends, and what the reader must make of it. Every spectral value
 // encodes its row and its wavelength (row 2 at 560 nm is 2.000560), and every colorant value is 100 or more,
-// so that a value read at another wavelength, from another row or from a colorant column is told at once.
+// so that a value read at another wavelength, from another row or from a colorant column is told at once
+// (columns before the spectrum that are its own earlier wavelengths hold their encoded values).
 #pragma once
 
 #include <algorithm>
@@ -110,6 +111,48 @@ inline bool SpectralForm(const std::string& name, const std::string& letters)
                        [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
 }
 
+// The number that ends a name of letters and digits ("C100" gives 100, "RGB_R1" 1); -1 for any other name.
+inline std::int64_t NameNumber(const std::string& name)
+{
+    std::size_t at = 0;
+    while (at < name.size() && (std::isalpha(static_cast<unsigned char>(name[at])) || name[at] == '_'))
+        ++at;
+    if (at == name.size() || name.size() - at > 9)
+        return -1;
+    std::int64_t value = 0;
+    for (; at < name.size(); ++at) {
+        if (!std::isdigit(static_cast<unsigned char>(name[at])))
+            return -1;
+        value = value * 10 + (name[at] - '0');
+    }
+    return value;
+}
+
+// Whether the numbers that end the names of columns before the spectrum may be wavelengths of its own, with
+// a gap between: two or more rising to below its start, one within its span or within a step below it, or,
+// unless all carry one number five steps or more below it (colorants numbered alike, C100 M100 Y100 K100 before
+// 380 nm), one on its grid below it.
+inline bool MayBeMoreOfTheSpectrum(const std::vector<std::string>& before, std::int64_t start, std::int64_t step,
+                                   std::int64_t end)
+{
+    std::vector<std::int64_t> numbers;
+    for (const auto& name : before)
+        if (const std::int64_t n = NameNumber(name); n >= 0)
+            numbers.push_back(n);
+    std::size_t rising = 0;
+    for (std::int64_t above = start; rising < numbers.size() && numbers[numbers.size() - 1 - rising] < above;
+         ++rising)
+        above = numbers[numbers.size() - 1 - rising];
+    if (rising >= 2)
+        return true;
+    const bool alike = numbers.size() >= 2 && numbers.front() <= start - 5 * step &&
+                       std::count(numbers.begin(), numbers.end(), numbers.front()) ==
+                           static_cast<std::ptrdiff_t>(numbers.size());
+    return std::any_of(numbers.begin(), numbers.end(), [&](std::int64_t w) {
+        return (w > start - step && w <= end) || (!alike && w < start && (start - w) % step == 0);
+    });
+}
+
 inline bool ContainsNm560(const std::string& text)
 {
     std::string lower = text;
@@ -142,18 +185,31 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
 
     static const char* const forms[] = {"nm", "nm", "NM", "Nm"};
     const std::string form = forms[pick(std::size(forms))];
+    // Or names of other letters, a letter of its own to each column (A380, x390, ..., Z730).
+    const bool otherLetters = pick(3) == 0;
+    const auto spectralName = [&](std::int64_t w) {
+        if (!otherLetters)
+            return form + std::to_string(w);
+        const char letter = static_cast<char>((pick(2) == 0 ? 'A' : 'a') + static_cast<int>(pick(26)));
+        return std::string(1, letter) + std::to_string(w);
+    };
 
     // The columns between the name and the spectrum.
     std::vector<std::string> colorants;
+    std::vector<std::int64_t> colorantWavelengths; // of the columns that hold the spectrum's values, else -1
     std::string colorantWhat;
     switch (pick(12)) {
     case 0: { // three or four columns named as the spectrum's are, its earlier wavelengths with one left out
         const std::size_t k = pick(2) == 0 ? 3 : 4;
         for (std::size_t i = k + 1; i > 1; --i)
-            colorants.push_back(form + std::to_string(c.start - c.step * static_cast<std::int64_t>(i)));
+            colorants.push_back(spectralName(c.start - c.step * static_cast<std::int64_t>(i)));
         colorantWhat = "the spectrum's earlier wavelengths, a gap before it";
-        if (c.start - c.step * static_cast<std::int64_t>(k + 1) < 0)
+        for (std::size_t i = k + 1; i > 1; --i)
+            colorantWavelengths.push_back(c.start - c.step * static_cast<std::int64_t>(i));
+        if (c.start - c.step * static_cast<std::int64_t>(k + 1) < 0) {
             colorants.assign(k, "X"), colorantWhat = "X";
+            colorantWavelengths.clear();
+        }
         break;
     }
     case 1: // one, two or five columns, as a chart of other colorants has them
@@ -173,13 +229,6 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
                        : colorants.size() == 3 ? "RGB chart"
                        : colorants.size() == 4 ? "CMYK chart"
                                                : "chart of other colorants";
-    for (const auto& name : colorants) {
-        if (NamesOfTheGrid(name, c.start, c.step, c.count))
-            grid = false, kind = "a column before the spectrum names a wavelength of its grid";
-        if (SpectralForm(name, form))
-            grid = false, kind = "a column before the spectrum named as its columns are";
-    }
-
     // The spectral columns: every wavelength named, the format naming fewer (its last names left out but the
     // last), a name left out with its values (a gap), or a column repeated.
     std::vector<std::int64_t> named;  // the wavelengths the format line names, in order
@@ -190,7 +239,7 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
     std::string layout = "every wavelength named";
     std::size_t repeated = SIZE_MAX; // the value column that repeats a wavelength holds a value of its own
     bool extraField = false;
-    switch (pick(8)) {
+    switch (pick(9)) {
     case 0:
         if (c.count >= 4) { // keep the first two and the last, and any of the run after the first two
             const std::size_t kept = 2 + pick(c.count - 3);
@@ -200,10 +249,13 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
         break;
     case 1:
         if (c.count >= 4) { // (of three, the first and the last make a grid of their own)
+            // One to three names left out, the first, the last and one more kept.
             const std::size_t at = 1 + pick(c.count - 2);
-            named.erase(named.begin() + static_cast<std::ptrdiff_t>(at));
+            const std::size_t gap = std::min({1 + pick(3), c.count - 1 - at, c.count - 3});
+            named.erase(named.begin() + static_cast<std::ptrdiff_t>(at),
+                        named.begin() + static_cast<std::ptrdiff_t>(at + gap));
             valued = named;
-            layout = "a gap";
+            layout = "a gap of " + std::to_string(gap);
             grid = false;
             kind = "names off the grid";
         }
@@ -218,6 +270,15 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
         kind = "names off the grid";
         break;
     }
+    case 4: { // two names swapped, each column's values those of its name
+        const std::size_t at = pick(c.count - 1);
+        std::swap(named[at], named[at + 1]);
+        valued = named;
+        layout = "two names swapped";
+        grid = false;
+        kind = "names off the grid";
+        break;
+    }
     case 3:
         extraField = true;
         layout = "every wavelength named, rows with a field more";
@@ -228,20 +289,46 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
     std::string names = "SampleID\tSAMPLE_NAME";
     for (const auto& name : colorants)
         names += "\t" + name;
-    for (const auto w : named)
-        names += "\t" + form + std::to_string(w);
+    std::string firstLetters; // of the first spectral column's name
+    for (const auto w : named) {
+        const std::string name = spectralName(w);
+        if (firstLetters.empty())
+            firstLetters = name.substr(0, name.size() - std::to_string(w).size());
+        names += "\t" + name;
+    }
+    // A column before the spectrum that may be one of its own: the first reason found is the chart's kind.
+    const auto notRead = [&](const char* why) {
+        if (grid)
+            kind = why;
+        grid = false;
+    };
+    const std::int64_t last = c.start + c.step * static_cast<std::int64_t>(c.count - 1);
+    for (const auto& name : colorants) {
+        if (NamesOfTheGrid(name, c.start, c.step, c.count))
+            notRead("a column before the spectrum names a wavelength of its grid");
+        if (SpectralForm(name, firstLetters))
+            notRead("a column before the spectrum named as its columns are");
+    }
+    if (MayBeMoreOfTheSpectrum(colorants, c.start, c.step, last))
+        notRead("columns before the spectrum may be more of it");
 
     const int rows = 1 + static_cast<int>(pick(3));
     const bool quoted = pick(3) != 0;
+    const bool emptyNumbers = pick(4) == 0; // some rows with an empty first field, the sample number
+    bool emptyNumber = false;
     std::vector<std::string> dataRows;
     for (int r = 1; r <= rows; ++r) {
         std::string name = PatchNames()[pick(PatchNames().size())];
         if (!quoted && name.empty())
             name = "P" + std::to_string(r); // a bare empty name would make the row's name its first value
         c.names.push_back(name);
-        std::string row = std::to_string(r) + "\t" + (quoted ? "\"" + name + "\"" : name);
+        const bool empty = emptyNumbers && (r == 1 || pick(2) == 0);
+        emptyNumber = emptyNumber || empty;
+        std::string row = (empty ? std::string() : std::to_string(r)) + "\t" + (quoted ? "\"" + name + "\"" : name);
         for (std::size_t i = 0; i < colorants.size(); ++i)
-            row.append("\t").append(std::to_string(100 + 50 * i + static_cast<std::size_t>(r)));
+            row.append("\t").append(i < colorantWavelengths.size()
+                                        ? EncodedValue(r, colorantWavelengths[i])
+                                        : std::to_string(100 + 50 * i + static_cast<std::size_t>(r)));
         for (std::size_t k = 0; k < valued.size(); ++k)
             row.append("\t").append(EncodedValue(k == repeated ? r + 5 : r, valued[k]));
         if (extraField)
@@ -258,6 +345,8 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
                                    "INSTRUMENTATION\t\"i1Pro\""};
     if (!mark.empty() && !markLast)
         lines.push_back(markLine);
+    if (otherLetters && pick(4) != 0)
+        lines.push_back("DESCRIPTOR\t\"spectra 380-730 nm560\"");
     lines.push_back("KEYWORD\t\"SampleID\"");
     lines.push_back("NUMBER_OF_FIELDS\t" + std::to_string(2 + colorants.size() + named.size()));
     const bool setsFirst = pick(2) == 0;
@@ -288,16 +377,19 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
     }
 
     c.description = "grid " + std::to_string(c.start) + "+" + std::to_string(c.step) + "x" + std::to_string(c.count) +
-                    ", colorants " + colorantWhat + ", " + layout + ", names " + form + ", " + std::to_string(rows) +
-                    " rows" + (quoted ? " quoted" : "") + ", mark \"" + mark + "\"" + (markLast ? " last" : "") +
-                    ", line end " + (end == std::string("\r\n") ? "CR LF" : end == std::string("\n") ? "LF" : "CR") +
+                    ", colorants " + colorantWhat + ", " + layout + ", names " +
+                    (otherLetters ? std::string("of other letters") : form) + ", " + std::to_string(rows) + " rows" +
+                    (quoted ? " quoted" : "") + (emptyNumber ? ", a sample number empty" : "") + ", mark \"" + mark +
+                    "\"" + (markLast ? " last" : "") + ", line end " +
+                    (end == std::string("\r\n") ? "CR LF" : end == std::string("\n") ? "LF" : "CR") +
                     (lastEnd ? "" : " but the last");
     if (!ContainsNm560(beforeLast)) {
         c.outcome = ChartOutcome::NoSpectralData;
         c.why = "no nm560";
     } else {
         c.outcome = grid ? ChartOutcome::Read : ChartOutcome::Refused;
-        c.why = kind + (grid && layout != "every wavelength named" ? ", " + layout : "");
+        c.why = kind + (grid && layout != "every wavelength named" ? ", " + layout : "") +
+                (otherLetters ? ", names of other letters" : "") + (emptyNumber ? ", a sample number empty" : "");
     }
     return c;
 }

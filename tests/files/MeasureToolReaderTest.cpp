@@ -132,6 +132,15 @@ std::vector<std::string> Nm(std::int64_t from, std::int64_t step, std::int64_t t
     return names;
 }
 
+// Names of other letters, one to a column (A380, B390, ..., Z630, A640 ...).
+std::vector<std::string> Letters(std::int64_t from, std::int64_t step, std::int64_t to)
+{
+    std::vector<std::string> names;
+    for (std::int64_t w = from; w <= to; w += step)
+        names.push_back(std::string(1, static_cast<char>('A' + names.size() % 26)) + std::to_string(w));
+    return names;
+}
+
 std::vector<std::int64_t> Wavelengths(std::int64_t from, std::int64_t step, std::int64_t to)
 {
     std::vector<std::int64_t> w;
@@ -190,17 +199,89 @@ TEST_F(MeasureToolReader, WhereTheNamesLeaveADoubtTheFileIsRefused)
          Chart({"RGB_R", "RGB_G", "RGB_B", "nm540", "nm550", "nm580"}, rgb + Wavelengths(540, 10, 580), "nm560"), 540,
          10, 5},
         // Names of other letters, as a format may give them: A500 .. D530 then E570 is a spectrum of 500-570
-        // nm named in part, or three colorants and a grid of 530 and 570 nm. The rows' field count tells.
-        {"names that two layouts fit, rows of a spectrum named in part",
+        // nm named in part, or one of 500-530 and 570 nm with a gap, or three colorants and a grid of 530
+        // and 570 nm. The gap and the colorants would drop values: only the first is read, and rows that do
+        // not hold its values are refused.
+        {"names of a spectrum named in part or with a gap, rows of the spectrum named in part",
          Chart(ties, Wavelengths(500, 10, 570), "nm560"), 500, 10, 8},
-        {"names that two layouts fit, rows of three colorants and two values",
-         Chart(ties, rgb + std::vector<std::int64_t>{530, 570}, "nm560"), 530, 40, 2},
-        {"names that two layouts fit, rows that fit neither",
-         Chart(ties, rgb + std::vector<std::int64_t>{530, 570, 0}, "nm560"), 0, 0, 0,
-         std::string(kMeasureToolConversionError) + "nm560 value 0"},
-        {"names that two layouts fit, a row of each",
+        {"names of a spectrum named in part or with a gap, rows of three colorants and two values",
+         Chart(ties, rgb + std::vector<std::int64_t>{530, 570}, "nm560"), 0, 0, 0,
+         RefusalAt(kCgatsNotANumber, 7, "nm550")},
+        {"names of a spectrum named in part or with a gap, a row of each",
          Chart(ties, Wavelengths(500, 10, 570), "nm560", rgb + std::vector<std::int64_t>{530, 570}), 0, 0, 0,
-         std::string(kMeasureToolConversionError) + "P2 value 0"},
+         RefusalAt(kCgatsNotANumber, 8, "nm550")},
+        // Names of other letters with a gap: the names before it are more of the spectrum, never colorants.
+        {"A520 B530 C540, a gap, D560 E570 F580",
+         Chart({"A520", "B530", "C540", "D560", "E570", "F580"}, {520, 530, 540, 560, 570, 580}, "nm560"), 0, 0, 0,
+         format},
+        {"A540, a gap, B560 C570", Chart({"A540", "B560", "C570"}, {540, 560, 570}, "nm560"), 0, 0, 0, format},
+        {"A520 .. D550, a gap, E570 F580 G590",
+         Chart({"A520", "B530", "C540", "D550", "E570", "F580", "G590"}, {520, 530, 540, 550, 570, 580, 590},
+               "nm560"),
+         0, 0, 0, format},
+        {"RGB colorants, then A520 B530 C540, a gap, D560 E570 F580",
+         Chart({"RGB_R", "RGB_G", "RGB_B", "A520", "B530", "C540", "D560", "E570", "F580"},
+               rgb + std::vector<std::int64_t>{520, 530, 540, 560, 570, 580}, "nm560"),
+         0, 0, 0, format},
+        {"A525 B535 C545 beside a grid of D560 E570 F580",
+         Chart({"A525", "B535", "C545", "D560", "E570", "F580"}, {525, 535, 545, 560, 570, 580}, "nm560"), 0, 0,
+         0, format},
+        {"a lone column K100 before a grid from 380 nm, on the grid below it",
+         Chart(std::vector<std::string>{"RGB_R", "RGB_G", "K100"} + Letters(380, 10, 730),
+               rgb + Wavelengths(380, 10, 730), "nm560"),
+         0, 0, 0, format},
+        {"a lone column X545 within a step below a grid from 550 nm by 10",
+         Chart({"RGB_R", "RGB_G", "X545", "nm550", "nm560", "nm570"}, rgb + Wavelengths(550, 10, 570)), 0, 0, 0,
+         format},
+        // Two names swapped inside the run: the names before the swap would be dropped.
+        {"nm400 nm420 nm410 nm430 inside 380-730 nm",
+         Chart(Nm(380, 10, 400) + std::vector<std::string>{"nm420", "nm410"} + Nm(430, 10, 730),
+               Wavelengths(380, 10, 400) + std::vector<std::int64_t>{420, 410} + Wavelengths(430, 10, 730)),
+         0, 0, 0, format},
+        {"names of other letters with 420 and 410 swapped inside 380-730 nm",
+         Chart(Letters(380, 10, 400) + std::vector<std::string>{"Y420", "Z410"} + Letters(430, 10, 730),
+               Wavelengths(380, 10, 400) + std::vector<std::int64_t>{420, 410} + Wavelengths(430, 10, 730), "nm560"),
+         0, 0, 0, format},
+        {"A390 B380 C400: a name within the span of a grid of 380 and 400 nm",
+         Chart({"A390", "B380", "C400"}, {390, 380, 400}, "nm560"), 0, 0, 0, format},
+        // Colorants that cannot be read as wavelengths of the spectrum stay colorants.
+        {"RGB_R RGB_G RGB_B before names of other letters from 380 nm",
+         Chart(std::vector<std::string>{"RGB_R", "RGB_G", "RGB_B"} + Letters(380, 10, 730),
+               rgb + Wavelengths(380, 10, 730), "nm560"),
+         380, 10, 36},
+        {"RGB_R1 RGB_G1 RGB_B1 before a spectrum from 380 nm",
+         Chart(std::vector<std::string>{"RGB_R1", "RGB_G1", "RGB_B1"} + Nm(380, 10, 730),
+               rgb + Wavelengths(380, 10, 730)),
+         380, 10, 36},
+        {"a lone RGB_R1 before a spectrum from 380 nm, off its grid",
+         Chart(std::vector<std::string>{"RGB_R1"} + Nm(380, 10, 730),
+               std::vector<std::int64_t>{0} + Wavelengths(380, 10, 730)),
+         380, 10, 36},
+        {"C100 M100 Y100 K100 before names of other letters from 380 nm",
+         Chart(std::vector<std::string>{"C100", "M100", "Y100", "K100"} + Letters(380, 10, 730),
+               cmyk + Wavelengths(380, 10, 730), "nm560"),
+         380, 10, 36},
+        {"RGB_R1 RGB_G1 RGB_B1 five steps below a spectrum from 51 nm by 10",
+         Chart(std::vector<std::string>{"RGB_R1", "RGB_G1", "RGB_B1"} + Nm(51, 10, 601),
+               rgb + Wavelengths(51, 10, 601), "nm560"),
+         51, 10, 56},
+        // Numbered alike, but near the spectrum, where the last may be its own after a gap (C0 .. K0 and X0
+        // before A80 B120, a spectrum from 0 nm by 40 without 40), or one of them is (nm0 and N0 before z1
+        // z13, a grid of 1 and 13 nm): in doubt.
+        {"RGB_R1 RGB_G1 RGB_B1 four steps below a spectrum from 41 nm by 10",
+         Chart(std::vector<std::string>{"RGB_R1", "RGB_G1", "RGB_B1"} + Nm(41, 10, 601),
+               rgb + Wavelengths(41, 10, 601), "nm560"),
+         0, 0, 0, format},
+        {"C0 M0 Y0 K0 X0, a gap, A80 B120 C160",
+         Chart({"C0", "M0", "Y0", "K0", "X0", "A80", "B120", "C160"}, cmyk + std::vector<std::int64_t>{0, 80, 120, 160},
+               "nm560"),
+         0, 0, 0, format},
+        {"RGB_R1 RGB_G1 RGB_B1 within a step below a spectrum from 10 nm by 10",
+         Chart(std::vector<std::string>{"RGB_R1", "RGB_G1", "RGB_B1"} + Nm(10, 10, 600),
+               rgb + Wavelengths(10, 10, 600)),
+         0, 0, 0, format},
+        {"nm0 M Y K, then N0 z1 z13",
+         Chart({"nm0", "M", "Y", "K", "N0", "z1", "z13"}, cmyk + Wavelengths(0, 1, 13), "nm560"), 0, 0, 0, format},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,6 +302,53 @@ TEST_F(MeasureToolReader, WhereTheNamesLeaveADoubtTheFileIsRefused)
                        "P2"};
         EXPECT_TRUE(ReadRight(*r.document, chart));
     }
+}
+
+// A row whose sample number is empty begins with a TAB, which is no blank to trim: every field after it keeps
+// its place, with a field more than its format or none.
+TEST_F(MeasureToolReader, ARowWithAnEmptySampleNumberKeepsItsFields)
+{
+    const auto file = [](const std::string& format, const std::vector<std::string>& rows) {
+        std::vector<std::string> lines{"LGOROWLENGTH\t1", "NUMBER_OF_SETS\t" + std::to_string(rows.size()),
+                                       "BEGIN_DATA_FORMAT", format, "END_DATA_FORMAT", "BEGIN_DATA"};
+        lines.insert(lines.end(), rows.begin(), rows.end());
+        lines.push_back("END_DATA");
+        std::string text;
+        for (const auto& line : lines)
+            text += line + "\r\n";
+        return text;
+    };
+    const std::string names = "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570";
+    const std::string extra = "\t\"P1\"\t0.55\t0.56\t0.57\t777";
+    const std::string whole = "\t\"P1\"\t0.55\t0.56\t0.57";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a field more", file(names, {extra})},
+        {"no field more", file(names, {whole})},
+        {"a field more, blanks before its TAB", file(names, {"  " + extra})},
+        {"a field more, the format line's first field empty too", file("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {extra})},
+        {"a field more beside a row with its number", file(names, {"1\t\"P1\"\t0.55\t0.56\t0.57", extra})},
+        {"a field more, END_DATA behind a TAB", file(names, {extra, "\tEND_DATA"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextImportResult r = ReadMeasureToolText(c.text, {});
+        ASSERT_TRUE(r.document) << r.message;
+        for (const auto& s : r.document->specimens()) {
+            EXPECT_EQ(s->Id1, "P1");
+            EXPECT_EQ(s->DataStart, 550);
+            EXPECT_EQ(s->DataInc, 10);
+            EXPECT_EQ(s->DataEnd, 570);
+            EXPECT_EQ(s->DataOriginal, (std::vector<double>{0.55, 0.56, 0.57}));
+        }
+    }
+    // A row named END_DATA behind an empty sample number is a row, not the block's end.
+    const TextImportResult named = ReadMeasureToolText(file(names, {"\tEND_DATA\t0.55\t0.56\t0.57"}), {});
+    ASSERT_TRUE(named.document) << named.message;
+    ASSERT_EQ(named.document->count(), 1u);
+    EXPECT_EQ(named.document->specimen(0)->Id1, "END_DATA");
 }
 
 // The reader's limit of 3001 values a spectrum: a row at the limit is read whole, and one column more before
