@@ -18,27 +18,25 @@ namespace kv {
 namespace {
 
 // How much of a message the view shows: all of it, or its first characters up to the last grapheme's end
-// within the most that a box shows. A grapheme's ends depend on the characters next to it only, so those
-// around the place are looked at, not the whole message.
-qsizetype ShownLength(const QString& message)
+// within the most that a box shows. Whether a place is a grapheme's end depends on every character of the
+// grapheme before it (a flag is a pair of regional indicators counted from the run's start, a cluster may be
+// hundreds of characters long), and on the characters after it as far as the syllable they end: the
+// graphemes are read from the message's start to a little past the place.
+qsizetype ShownLength(QStringView message)
 {
     if (message.size() <= kMostCharactersShown)
         return message.size();
-    constexpr qsizetype kAround = 64;
-    const qsizetype from = kMostCharactersShown - kAround;
-    const QString around = message.mid(from, 2 * kAround);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, around);
-    graphemes.setPosition(kAround);
-    const qsizetype end = graphemes.isAtBoundary() ? kAround : graphemes.toPreviousBoundary();
-    return end > 0 ? from + end : kMostCharactersShown;
+    constexpr qsizetype kLookedPast = 64;
+    const QStringView read = message.left(kMostCharactersShown + kLookedPast);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, read.data(), static_cast<int>(read.size()));
+    graphemes.setPosition(static_cast<int>(kMostCharactersShown));
+    qsizetype end = graphemes.isAtBoundary() ? kMostCharactersShown : std::max<qsizetype>(0, graphemes.toPreviousBoundary());
+    // Qt 6.4 finds a character's end between the CR and the LF of a line end in some scripts: a CR LF is one
+    // line end, shown and copied whole.
+    if (end > 0 && message[end - 1] == QLatin1Char('\r') && message[end] == QLatin1Char('\n'))
+        --end;
+    return end;
 }
-
-// A run of more graphemes than this with no place to break a line gets one after each so many: Qt's layout
-// of a word too wide for a line looks for the word's end again for every line, and so takes time that grows
-// with the square of the word's length. The place is a zero-width space, which draws nothing and is left out
-// of every copy; a line of the view is wider than this many graphemes of any script only in a font wider than
-// any the program meets.
-constexpr int kGraphemesBetweenBreaks = 256;
 
 } // namespace
 
@@ -94,45 +92,24 @@ void MessageView::takeFrom(const QLabel& label)
         return;
     message_ = label.text();
     shownLength_ = ShownLength(message_);
-    const QStringView shown = QStringView(message_).left(shownLength_);
+    // The document's text: the shown part as written. Its positions count a CR LF once.
+    QString text = shownText();
     crLfEnds_.clear();
-    addedBreaks_.clear();
-    // The document's text: the shown part as written, with a place to break within each long run. Its
-    // positions count a CR LF once, and each place added.
-    QString text;
-    text.reserve(shown.size() + shown.size() / kGraphemesBetweenBreaks + 1);
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, shown.data(), static_cast<int>(shown.size()));
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, shown.data(), static_cast<int>(shown.size()));
-    int position = 0;
-    int sinceBreak = 0; // graphemes since the last place a line may break
-    for (qsizetype at = 0; at < shown.size();) {
-        graphemes.setPosition(at);
-        qsizetype next = graphemes.toNextBoundary();
-        if (next <= at)
-            next = shown.size();
-        lines.setPosition(at);
-        if (lines.isAtBoundary())
-            sinceBreak = 0;
-        else if (sinceBreak >= kGraphemesBetweenBreaks) {
-            text += QChar(0x200B);
-            addedBreaks_.push_back(position++);
-            sinceBreak = 0;
-        }
-        // A CR LF is one grapheme and one position of the document; each other character one position.
-        const bool crLf =
-            shown[at] == QLatin1Char('\r') && at + 1 < shown.size() && shown[at + 1] == QLatin1Char('\n');
-        if (crLf)
-            crLfEnds_.push_back(position);
-        text += shown.mid(at, next - at);
-        position += static_cast<int>(next - at) - (crLf ? 1 : 0);
-        ++sinceBreak;
-        at = next;
-    }
+    const QLatin1String crLf("\r\n");
+    for (qsizetype at = text.indexOf(crLf); at >= 0 && at < shownLength_; at = text.indexOf(crLf, at + 2))
+        crLfEnds_.push_back(static_cast<int>(at) - static_cast<int>(crLfEnds_.size()));
     // The document takes the text once the box has found the view's width, and is laid out there first:
     // until then the view is resized as the box lays itself out, and each width would lay the text out.
     pendingText_ = std::move(text);
     textPending_ = true;
     setPlainText(QString());
+}
+
+QString MessageView::shownText() const
+{
+    if (!showsPart())
+        return message_;
+    return message_.left(shownLength_) + kShownInPartMark;
 }
 
 void MessageView::setPendingTextAt(int textWidth) const
@@ -160,22 +137,23 @@ void MessageView::setMostHeight(int height)
     updateGeometry();
 }
 
-void MessageView::setScrollBarsFor(int width, bool scrolls)
+void MessageView::setScrollBarsFor(int width, bool down)
 {
     // Decided once for the width the box gives: a bar that Qt showed while the view was still narrower, before
-    // the box was sized, would otherwise stay and narrow the text to two lines where one fits. A text that
-    // scrolls is laid out beside its bar, where it was measured.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const int textWidth = scrolls ? width - bar : width;
-    const int all = heightToShowAll(textWidth);
-    const bool across = all > heightToShowAll(textWidth, false);
-    const bool down = scrolls || (mostHeight_ >= 0 && all > mostHeight_);
+    // the box was sized, would otherwise stay and narrow the text to two lines where one fits. A bar across,
+    // for a character wider than the line, is counted in the height, and the view never has the last line
+    // under it.
+    const int all = heightToShowAll(width);
+    const bool across = all > heightToShowAll(width, false);
     setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     // From here on the box asks the height it has given, at whatever width, without the text laid out again.
     fixedHeight_ = std::min(all, mostHeight_ >= 0 ? mostHeight_ : all);
-    if (down && !scrolls)
-        heightToShowAll(width - bar); // laid out where it is drawn, beside the bar
+    // Laid out where it is drawn: a size measured before may have been for another width.
+    const QMargins margins = viewportMargins();
+    const int textWidth = std::max(1, width - margins.left() - margins.right());
+    if (document()->textWidth() != textWidth)
+        document()->setTextWidth(textWidth);
 }
 
 int MessageView::heightToShowAll(int width, bool withBarAcross) const
@@ -246,8 +224,7 @@ QSize MessageView::minimumSizeHint() const
 qsizetype MessageView::writtenAt(int position) const
 {
     const auto crLfs = std::lower_bound(crLfEnds_.begin(), crLfEnds_.end(), position) - crLfEnds_.begin();
-    const auto added = std::lower_bound(addedBreaks_.begin(), addedBreaks_.end(), position) - addedBreaks_.begin();
-    return std::clamp<qsizetype>(position + crLfs - added, 0, shownLength_);
+    return std::clamp<qsizetype>(position + crLfs, 0, shownLength_);
 }
 
 QString MessageView::selectedMessage() const
@@ -256,9 +233,10 @@ QString MessageView::selectedMessage() const
     if (!cursor.hasSelection())
         return {};
     const qsizetype from = writtenAt(cursor.selectionStart());
-    // The document's last position stands after all it holds: a selection to it reaches the end of what is
-    // shown, and so takes the rest of the message.
-    const bool toTheEnd = cursor.selectionEnd() >= document()->characterCount() - 1;
+    // The document's last position stands after all it holds: a selection to it, or to the mark of a message
+    // shown in part, reaches the end of what is shown, and so takes the rest of the message.
+    const int shownEnd = document()->characterCount() - 1 - (showsPart() ? 1 : 0);
+    const bool toTheEnd = cursor.selectionEnd() >= shownEnd;
     const qsizetype to = toTheEnd ? message_.size() : writtenAt(cursor.selectionEnd());
     return message_.mid(from, to - from);
 }

@@ -196,20 +196,52 @@ BoxSeen ShowBox(const QString& text, const QString& informative = QString())
     return seen;
 }
 
-// A view holds its message as written, its document the message (or as much as it shows), every line of
-// more than one grapheme within its viewport.
+// How much of a message a box shows: all of it, or its first characters to the last grapheme's end within the
+// most a box shows, the graphemes read over the whole message (a CR LF kept whole).
+qsizetype ShownOf(const QString& message)
+{
+    if (message.size() <= kMostCharactersShown)
+        return message.size();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, message);
+    qsizetype end = 0;
+    for (qsizetype at = graphemes.toNextBoundary(); at >= 0 && at <= kMostCharactersShown;
+         at = graphemes.toNextBoundary())
+        end = at;
+    if (end > 0 && message[end - 1] == QLatin1Char('\r') && message[end] == QLatin1Char('\n'))
+        --end;
+    return end;
+}
+
+// What a view's document holds for a message: the part it shows as written (each line end a paragraph's end),
+// then "…" where that is not all of it.
+QString DocumentOf(const QString& message)
+{
+    const qsizetype shown = ShownOf(message);
+    return AsParagraphs(message.left(shown)) + (shown < message.size() ? QStringLiteral("\u2026") : QString());
+}
+
+// Where two texts first differ, and a few characters of each there, for a failure's message.
+std::string FirstDifference(const QString& got, const QString& wanted)
+{
+    qsizetype at = 0;
+    while (at < got.size() && at < wanted.size() && got[at] == wanted[at])
+        ++at;
+    return "at " + std::to_string(at) + " of " + std::to_string(got.size()) + " (wanted " +
+           std::to_string(wanted.size()) + "): \"" + got.mid(at, 12).toStdString() + "\" where \"" +
+           wanted.mid(at, 12).toStdString() + "\"";
+}
+
+// A view holds its message as written, its document the message (or as much as it shows, to a grapheme's end,
+// and "…"), every line of more than one grapheme within its viewport.
 void ExpectShownAsWritten(const BoxSeen& seen, int i, const QString& message)
 {
     const DrawnView& drawn = seen.view[i];
     ASSERT_TRUE(drawn.found) << "no view shows the text";
-    EXPECT_EQ(drawn.message, message);
-    // The view adds a zero-width space now and then within a long run, a place to break its line.
-    EXPECT_EQ(QString(drawn.document).remove(QChar(0x200B)).toStdString(),
-              AsParagraphs(message.left(drawn.shown)).remove(QChar(0x200B)).toStdString());
+    EXPECT_TRUE(drawn.message == message) << "the view does not hold the message";
+    EXPECT_EQ(drawn.shown, ShownOf(message)) << "not shown to the last grapheme's end a box holds";
+    const QString wanted = DocumentOf(message);
+    EXPECT_TRUE(drawn.document == wanted) << "the view shows " << FirstDifference(drawn.document, wanted);
     EXPECT_EQ(drawn.scrolledTo, 0) << "not shown from its start";
-    // All of it, or as much as a box shows, to a grapheme's end.
-    EXPECT_LE(drawn.shown, std::min(message.size(), kMostCharactersShown));
-    EXPECT_GE(drawn.shown, std::min(message.size(), kMostCharactersShown - 16));
     EXPECT_LE(drawn.widest, drawn.viewportWidth + 0.5)
         << "line " << drawn.widestLine << " of " << drawn.lines << " runs past a viewport " << drawn.viewportWidth
         << " px wide";
@@ -638,16 +670,14 @@ TEST_F(PlainTextRule, RandomBoxesShowWithinTheirViewAndCopyAsWritten)
 }
 
 // The place in a text of a place in the document that shows it: the document makes one position of a CR LF,
-// and adds a zero-width space of its own now and then within a long run (one the text does not hold there).
-qsizetype WrittenAt(const QString& document, const QString& text, int position)
+// and the "…" after a part shown stands for the rest.
+qsizetype WrittenAt(const QString& text, int position)
 {
+    const qsizetype shown = ShownOf(text);
     qsizetype at = 0;
-    for (int p = 0; p < position && p < document.size() && at < text.size(); ++p) {
-        if (document[p] == QChar(0x200B) && text[at] != QChar(0x200B))
-            continue;
+    for (int p = 0; p < position && at < shown; ++p)
         at += QStringView(text).mid(at, 2) == QLatin1String("\r\n") ? 2 : 1;
-    }
-    return at;
+    return std::min(at, shown);
 }
 
 // With the mouse, in the view's viewport, from one point to another.
@@ -749,11 +779,13 @@ TEST_F(PlainTextRule, ASelectionGivesTheCharactersSelectedAsWritten)
         for (int from = 0; from < 24; ++from)
             for (const int length : {1, 2, 3, 7})
                 spans.push_back({from, std::min(from + length, positions)});
-        // Around the places the view added within the long name, and across most of it.
-        for (int at = 0; at < positions; ++at)
-            if (document[at] == QChar(0x200B) && spans.size() < 200)
+        // Around the places where the long name's lines break, and across most of it.
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            for (int i = 1; i < block.layout()->lineCount(); ++i) {
+                const int at = block.position() + block.layout()->lineAt(i).textStart();
                 for (const auto& [from, to] : {std::pair{at - 1, at}, {at, at + 1}, {at - 2, at + 2}, {at + 1, at + 5}})
                     spans.push_back({from, to});
+            }
         spans.push_back({20, positions - 4});
         QClipboard* clipboard = QGuiApplication::clipboard();
         for (const auto& [from, to] : spans) {
@@ -766,10 +798,10 @@ TEST_F(PlainTextRule, ASelectionGivesTheCharactersSelectedAsWritten)
         }
     });
     ASSERT_EQ(copied.size(), spans.size());
-    EXPECT_GE(QString(document).count(QChar(0x200B)), 5) << "the view added no places to break the long name";
+    EXPECT_GE(spans.size(), 24u * 4 + 4 * 5) << "the long name does not break across lines";
     for (std::size_t i = 0; i < spans.size(); ++i) {
-        const qsizetype from = WrittenAt(document, text, spans[i].first);
-        EXPECT_EQ(copied[i], text.mid(from, WrittenAt(document, text, spans[i].second) - from).toStdString())
+        const qsizetype from = WrittenAt(text, spans[i].first);
+        EXPECT_EQ(copied[i], text.mid(from, WrittenAt(text, spans[i].second) - from).toStdString())
             << "from " << spans[i].first << " to " << spans[i].second;
     }
 }
@@ -811,46 +843,64 @@ TEST_F(PlainTextRule, ASelectionThatEndsOrStartsAtALineEndHoldsItWhole)
     }
 }
 
-// A message longer than a box shows: the view shows its first characters, up to a grapheme's end, and the rest
-// is copied: Ctrl+C with nothing selected gives the whole message, a selection that reaches the end of what is
-// shown gives the message to its end, and one before it what it holds.
-TEST_F(PlainTextRule, AMessageLongerThanTheBoxShowsIsCopiedWhole)
+// A message longer than a box shows: the view shows its first characters, up to a grapheme's end, then "…",
+// and the rest is copied, never the "…": Ctrl+C with nothing selected gives the whole message, a selection
+// that reaches the end of what is shown (to the "…", over it, or the "…" alone) gives the message to its end,
+// and one before it what it holds.
+TEST_F(PlainTextRule, AMessageLongerThanTheBoxShowsEndsInAMarkAndIsCopiedWhole)
 {
     const QString marked = QStringLiteral("e\u0301\u0323"); // a grapheme of three characters
-    const QString text = QStringLiteral("a\r\nb\r\n") + marked.repeated(kMostCharactersShown / 2) +
-                         QStringLiteral("\r\nThe end.");
-    qsizetype shown = 0;
-    int positions = 0;
-    std::string whole, toTheEnd, before;
-    QString document;
-    whole = CopiedFromBox(text, QString(), kMessageViewName, [&](QMessageBox& box, MessageView& view) {
-        shown = view.shownLength();
-        positions = view.document()->characterCount() - 1;
-        document = view.document()->toRawText();
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        QTextCursor cursor(view.document());
-        cursor.setPosition(positions - 10);
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        view.setTextCursor(cursor);
-        QTest::keyClick(view.viewport(), Qt::Key_C, Qt::ControlModifier);
-        toTheEnd = clipboard->text().toStdString();
-        cursor.setPosition(1);
-        cursor.setPosition(6, QTextCursor::KeepAnchor);
-        view.setTextCursor(cursor);
-        QTest::keyClick(view.viewport(), Qt::Key_C, Qt::ControlModifier);
-        before = clipboard->text().toStdString();
-        view.setTextCursor(QTextCursor(view.document()));
-        QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
-    });
-    EXPECT_EQ(whole, text.toStdString());
-    ASSERT_GT(shown, kMostCharactersShown - 10);
-    EXPECT_LE(shown, kMostCharactersShown);
-    EXPECT_EQ((shown - 6) % marked.size(), 0) << "cut within a grapheme";
-    EXPECT_EQ(QString(document).remove(QChar(0x200B)), AsParagraphs(text.left(shown)));
-    EXPECT_EQ(toTheEnd, text.mid(WrittenAt(document, text, positions - 10)).toStdString());
-    const qsizetype from = WrittenAt(document, text, 1);
-    EXPECT_EQ(before, text.mid(from, WrittenAt(document, text, 6) - from).toStdString());
-    EXPECT_EQ(before, "\r\nb\r\ne\u0301");
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"graphemes of three characters",
+         QStringLiteral("a\r\nb\r\n") + marked.repeated(kMostCharactersShown / 2) + QStringLiteral("\r\nThe end.")},
+        {"a name of 20,000 characters",
+         QStringLiteral("a\r\nb\r\nThe file ") + LongName(20000) +
+             QStringLiteral(".kvc cannot be opened: it is not a collection file that this program can read.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString& text = c.text;
+        qsizetype shown = 0;
+        int positions = 0;
+        QString document;
+        std::vector<std::string> copied; // over the mark, to it, the mark alone, before it
+        const std::string whole =
+            CopiedFromBox(text, QString(), kMessageViewName, [&](QMessageBox& box, MessageView& view) {
+                shown = view.shownLength();
+                positions = view.document()->characterCount() - 1;
+                document = view.document()->toRawText();
+                QClipboard* clipboard = QGuiApplication::clipboard();
+                for (const auto& [from, to] : {std::pair{positions - 10, positions}, {positions - 10, positions - 1},
+                                               {positions - 1, positions}, {1, 6}}) {
+                    QTextCursor cursor(view.document());
+                    cursor.setPosition(from);
+                    cursor.setPosition(to, QTextCursor::KeepAnchor);
+                    view.setTextCursor(cursor);
+                    QTest::keyClick(view.viewport(), Qt::Key_C, Qt::ControlModifier);
+                    copied.push_back(clipboard->text().toStdString());
+                }
+                view.setTextCursor(QTextCursor(view.document()));
+                QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+            });
+        EXPECT_TRUE(whole == text.toStdString()) << "Ctrl+C with nothing selected did not copy the message";
+        ASSERT_GT(shown, kMostCharactersShown - 10);
+        EXPECT_LE(shown, kMostCharactersShown);
+        EXPECT_TRUE(document.endsWith(QStringLiteral("\u2026"))) << "no mark ends the part shown";
+        EXPECT_TRUE(document == DocumentOf(text)) << FirstDifference(document, DocumentOf(text));
+        ASSERT_EQ(copied.size(), 4u);
+        const std::string rest = text.mid(WrittenAt(text, positions - 10)).toStdString();
+        EXPECT_TRUE(copied[0] == rest) << "a selection over the mark";
+        EXPECT_TRUE(copied[1] == rest) << "a selection to the mark";
+        EXPECT_TRUE(copied[2] == text.mid(shown).toStdString()) << "the mark alone";
+        EXPECT_EQ(copied[3], text.mid(1, WrittenAt(text, 6) - 1).toStdString());
+        EXPECT_EQ(copied[3].substr(0, 5), "\r\nb\r\n");
+        for (const std::string& one : copied)
+            EXPECT_EQ(one.find("\u2026"), std::string::npos) << "a copy holds the mark";
+    }
+    EXPECT_EQ((ShownOf(cases[0].text) - 6) % marked.size(), 0) << "cut within a grapheme";
 }
 
 // A text taller than the screen holds scrolls inside its box: shown from its start, it moves down with the
@@ -946,7 +996,7 @@ TEST_F(PlainTextRule, ABoxShownAgainShowsWhatItHoldsThen)
                                  [&](QMessageBox& standing) {
                                      MessageView* view = ViewOf(standing);
                                      ASSERT_NE(view, nullptr);
-                                     shown.push_back(view->document()->toRawText().remove(QChar(0x200B)));
+                                     shown.push_back(view->document()->toRawText());
                                  });
     };
     showAndRead();
