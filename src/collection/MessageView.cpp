@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBoundaryFinder>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
@@ -37,6 +38,13 @@ qsizetype ShownLength(QStringView message)
         --end;
     return end;
 }
+
+// Qt shapes a paragraph in items of at most 4,096 characters wherever they fall, and a grapheme cut in two
+// there (a flag, whose regional indicators are then paired one off) leaves the rest of the item without a
+// place where its line may break. A long text is given to the document in pieces of at most half that, each
+// ending at a grapheme's end and in a character format of its own that looks the same as the other's: Qt
+// shapes each piece apart and never cuts one.
+constexpr qsizetype kMostInAPiece = 2048;
 
 } // namespace
 
@@ -119,7 +127,31 @@ void MessageView::setPendingTextAt(int textWidth) const
     auto* self = const_cast<MessageView*>(this);
     self->textPending_ = false;
     document()->setTextWidth(textWidth);
-    self->setPlainText(pendingText_);
+    const QString& text = pendingText_;
+    if (text.size() <= kMostInAPiece) {
+        self->setPlainText(text);
+    } else {
+        self->setPlainText(QString());
+        QTextCharFormat formats[2];
+        formats[1].setProperty(QTextFormat::UserProperty, true);
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        int piece = 0;
+        qsizetype from = 0;
+        qsizetype end = 0; // the last grapheme's end since `from` that may end a piece (never inside a CR LF)
+        for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary()) {
+            if (at - from > kMostInAPiece && end > from) {
+                cursor.insertText(text.mid(from, end - from), formats[piece++ % 2]);
+                from = end;
+            }
+            if (at == text.size() || text[at - 1] != QLatin1Char('\r') || text[at] != QLatin1Char('\n'))
+                end = at;
+        }
+        if (from < text.size())
+            cursor.insertText(text.mid(from), formats[piece % 2]);
+        cursor.endEditBlock();
+    }
     self->pendingText_.clear();
     self->moveCursor(QTextCursor::Start);
 }
@@ -194,6 +226,13 @@ void MessageView::resizeEvent(QResizeEvent* event)
     QTextEdit::resizeEvent(event);
     if (!textPending_ && document()->textWidth() != viewport()->width())
         document()->setTextWidth(viewport()->width());
+    // Qt may keep the ranges of a layout at a width the view had while its box was sized (a wheel turned
+    // over a text that fits would move it out of sight): they are those of the text as it is laid out now.
+    if (!textPending_) {
+        const QSize size = document()->documentLayout()->documentSize().toSize();
+        verticalScrollBar()->setRange(0, std::max(0, size.height() - viewport()->height()));
+        horizontalScrollBar()->setRange(0, std::max(0, size.width() - viewport()->width()));
+    }
     // The view is sized only as its box is: it shows the message from its start, wherever Qt's keeping the
     // cursor in sight left it while the text was laid out at another width.
     verticalScrollBar()->setValue(0);

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -145,8 +147,11 @@ DrawnView DrawnIn(MessageView* view)
         for (int i = 0; layout && i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             ++drawn.lines;
-            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme,
-                                          block.text().mid(line.textStart(), line.textLength()));
+            // The spaces a line ends in stand past its width.
+            QString drawnText = block.text().mid(line.textStart(), line.textLength());
+            while (drawnText.endsWith(QLatin1Char(' ')))
+                drawnText.chop(1);
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, drawnText);
             graphemes.toNextBoundary();
             const bool one = graphemes.toNextBoundary() < 0;
             if (!one && line.naturalTextWidth() > drawn.widest) {
@@ -169,7 +174,9 @@ struct BoxSeen {
     std::string copied; // what Ctrl+C on the box with nothing selected copied
 };
 
-BoxSeen ShowBox(const QString& text, const QString& informative = QString())
+// `also` is done last, while the box stands.
+BoxSeen ShowBox(const QString& text, const QString& informative = QString(),
+                const std::function<void(QMessageBox&)>& also = {})
 {
     BoxSeen seen;
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -191,6 +198,8 @@ BoxSeen ShowBox(const QString& text, const QString& informative = QString())
                       clipboard->setText(QStringLiteral("before"));
                       QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
                       seen.copied = clipboard->text().toStdString();
+                      if (also)
+                          also(box);
                   }),
               1);
     return seen;
@@ -667,6 +676,248 @@ TEST_F(PlainTextRule, RandomBoxesShowWithinTheirViewAndCopyAsWritten)
     for (std::size_t s = 0; s < std::size(scripts); ++s)
         std::cout << " " << scripts[s].name << " " << byScript[s] << " (" << tallByScript[s] << ")";
     std::cout << "\n";
+}
+
+// How a view laid its text out and what it scrolls.
+struct LinesSeen {
+    int viewportWidth = 0;
+    std::vector<std::string> shortLines; // lines that end inside the run and have room for its next grapheme
+    int runLines = 0;                    // lines that end inside the run
+    int unbroken = 0;                    // paragraphs that are the line named, each laid out in one line
+    int broken = 0;                      // and in more
+    bool barDown = false, barAcross = false;
+    int downMost = 0, acrossMost = 0; // how far each bar scrolls
+    int widerThanView = 0;            // how far the widest line runs past the viewport
+};
+LinesSeen LinesIn(MessageView& view, const QString& run, const QString& line)
+{
+    LinesSeen seen;
+    seen.viewportWidth = view.viewport()->width();
+    const QFontMetricsF metrics(view.font());
+    // Qt lays out what is out of sight later, at the width the view has then.
+    view.document()->documentLayout()->documentSize();
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QTextLayout* layout = block.layout();
+        if (!line.isEmpty() && text == line)
+            ++(layout->lineCount() == 1 ? seen.unbroken : seen.broken);
+        const qsizetype runStart = run.isEmpty() ? -1 : text.indexOf(run);
+        if (runStart < 0)
+            continue;
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine drawn = layout->lineAt(i);
+            const qsizetype end = drawn.textStart() + drawn.textLength();
+            if (end <= runStart || end >= runStart + run.size())
+                continue;
+            ++seen.runLines;
+            graphemes.setPosition(static_cast<int>(end));
+            const qsizetype next = graphemes.toNextBoundary();
+            const qreal nextWidth = metrics.horizontalAdvance(text.mid(end, next - end));
+            if (drawn.naturalTextWidth() + nextWidth < seen.viewportWidth - 0.5)
+                seen.shortLines.push_back("line " + std::to_string(i + 1) + ": " +
+                                          std::to_string(drawn.naturalTextWidth()) + " px and " +
+                                          std::to_string(nextWidth) + " px of " + std::to_string(seen.viewportWidth));
+        }
+    }
+    seen.barDown = view.verticalScrollBar()->isVisible();
+    seen.barAcross = view.horizontalScrollBar()->isVisible();
+    seen.downMost = view.verticalScrollBar()->maximum();
+    seen.acrossMost = view.horizontalScrollBar()->maximum();
+    seen.widerThanView =
+        static_cast<int>(std::ceil(view.document()->size().width())) - seen.viewportWidth;
+    return seen;
+}
+
+// Four graphemes that each stand in one place whatever the line: a flag, a chain of emoji joined into one, a run
+// of Hangul leading consonants, and a run of the lines of a box.
+QString Flags(int count)
+{
+    return QString::fromUcs4(U"\U0001F1E9\U0001F1EA").repeated(count);
+}
+QString JoinedEmoji(int count)
+{
+    return (QString::fromUcs4(U"\U0001F469") + QChar(0x200D)).repeated(count - 1) + QString::fromUcs4(U"\U0001F469");
+}
+
+// A box fills its lines and scrolls only where the screen cannot hold its text, at 1024 x 768 and 1366 x 768:
+// inside a long run every line but the run's last is full (it and the run's next grapheme pass the view's
+// width); a text that fits at the box's width does not scroll, and one that scrolls has its bar beside lines
+// as wide as without it, none of them broken by the bar; a text scrolls for its own height, never for its
+// informative text's; a paragraph between Qt's narrow and wide boxes wraps in Qt's narrow box; a grapheme wider
+// than the view has a bar across to reach it, below the last line; a message shown in part ends at a
+// grapheme's end, whatever the grapheme, then "…", and every copy holds the message as written.
+TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
+{
+    enum Scroll { kNo, kYes, kEither };
+    constexpr int kNarrowBox = 500; // Qt's width for a box whose text wraps, on both screens
+    QString hex;
+    for (int i = 0; i < 600; ++i)
+        hex += QChar(u"0123456789ABCDEF"[(i * 7 + 3) % 16]);
+    const QString farbe = QStringLiteral("Farbe") + (QString(QChar::Nbsp) + QStringLiteral("Farbe")).repeated(499);
+    const QString quoted = QStringLiteral("Messung 0001 Labor Nord Farbe Blau Serie A-17 Probe 2027 xyz1 abc");
+    const QString refusal = QStringLiteral("Nothing was pasted: record 1 (\"%1\") of the clipboard text is not a "
+                                           "readable specimen, since its field 2 (\"x\") is not a number.");
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << quoted;
+    const QString longLine = QStringLiteral("line of a long message");
+    const QString name = LongName(20000);
+    const QString devanagari = QStringLiteral("\u092E\u093E\u092A\u0928_").repeated(63) +
+                               QStringLiteral("\u0928\u0938\u0942\u091A\u0940\r\nLast line.");
+    const QString words = Repeated(QStringLiteral("A data record holds fewer fields than NUMBER_OF_FIELDS. "), 600);
+    const QString paragraph = QStringLiteral("The file chart 7.cgats holds no specimen of the type that the window "
+                                             "shows: reflective, transmissive or emissive.");
+    const QString before = Repeated(QStringLiteral("abc "), 2475); // 9,900 characters
+    const struct {
+        const char* what;
+        QString text;
+        QString informative{};
+        QString run{};     // its lines full
+        QString line{};    // paragraphs of the text that are each shown in one line
+        int lines = 0;     // at least so many of them
+        Scroll down = kEither, informativeDown = kEither;
+        bool wideGrapheme = false; // a grapheme wider than the view: a bar across, the last line above it
+        int boxWidth = 0;          // the box's width (-1: the widest it may be on the screen)
+        qsizetype shown = -1;      // how much of the text is shown
+        QString selected{};        // selected in the view, copied as itself
+    } cases[] = {
+        {.what = "600 hex digits in a preferences error",
+         .text = QStringLiteral("The preferences file could not be read; the program starts with its own settings.\n"
+                                "/home/colour/.config/Kelvandrite/") +
+                 hex + QStringLiteral(".ini"),
+         .run = hex,
+         .down = kNo,
+         .boxWidth = -1},
+        {.what = "3,000 W",
+         .text = QStringLiteral("The name ") + QString(3000, QLatin1Char('W')) + QStringLiteral(" is too long."),
+         .run = QString(3000, QLatin1Char('W')),
+         .down = kNo,
+         .boxWidth = -1},
+        {.what = "500 Farbe joined by no-break spaces", .text = refusal.arg(farbe), .run = farbe, .boxWidth = -1},
+        {.what = "30 quoted lines",
+         .text = refusal.arg(lines.join(QLatin1Char('\n'))),
+         .line = quoted,
+         .lines = 28,
+         .down = kNo,
+         .boxWidth = kNarrowBox},
+        {.what = "line of a long message x 3,000",
+         .text = (longLine + QLatin1Char('\n')).repeated(3000),
+         .line = longLine,
+         .lines = 400,
+         .down = kYes},
+        {.what = "a name of 20,000 characters",
+         .text = QStringLiteral("The file ") + name + QStringLiteral(".kvc cannot be opened: it is not a collection file."),
+         .run = name.left(9000),
+         .down = kYes,
+         .boxWidth = -1},
+        {.what = "a CR LF after Devanagari",
+         .text = devanagari,
+         .line = QStringLiteral("Last line."),
+         .lines = 1,
+         .down = kNo,
+         .selected = QStringLiteral("Last")},
+        {.what = "5,000 flags", .text = QStringLiteral("xy") + Flags(5000), .down = kYes, .shown = 9998},
+        {.what = "emoji joined into one grapheme across the cut",
+         .text = before + JoinedEmoji(150) + QStringLiteral(" end"),
+         .down = kYes,
+         .shown = 9900},
+        {.what = "Hangul leading consonants across the cut",
+         .text = before + QString(300, QChar(0x1100)) + QStringLiteral(" end"),
+         .down = kYes,
+         .shown = 9900},
+        {.what = "a grapheme wider than the view",
+         .text = QStringLiteral("The name ") + JoinedEmoji(200) + QStringLiteral(" cannot be used."),
+         .down = kNo,
+         .wideGrapheme = true,
+         .boxWidth = -1},
+        {.what = "a grapheme wider than the view in a tall text",
+         .text = QStringLiteral("The name ") + JoinedEmoji(200) + QLatin1Char(' ') + words,
+         .down = kYes,
+         .wideGrapheme = true},
+        {.what = "a short text and a tall informative text",
+         .text = QStringLiteral("The file cannot be imported."),
+         .informative = words,
+         .down = kNo,
+         .informativeDown = kYes},
+        {.what = "a short text and a short informative text",
+         .text = QStringLiteral("The file cannot be imported."),
+         .informative = QStringLiteral("It ends inside a data block."),
+         .down = kNo,
+         .informativeDown = kNo},
+        {.what = "a paragraph wider than Qt's narrow box", .text = paragraph, .down = kNo, .boxWidth = kNarrowBox},
+    };
+    const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1366, 768)});
+    if (screens.sizes.empty())
+        GTEST_SKIP() << "this platform's screen cannot be made" << screens.unavailable;
+    const QFontMetricsF label(QApplication::font("QLabel"));
+    ASSERT_GT(label.horizontalAdvance(paragraph), kNarrowBox + 20) << "the paragraph fits Qt's narrow box";
+    ASSERT_LT(label.horizontalAdvance(paragraph), 880) << "the paragraph is as wide as Qt's wide box";
+    for (const QSize size : screens.sizes) {
+        const test::ScreenOfSize screen(size);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size.width()) + " x " +
+                         std::to_string(size.height()));
+            LinesSeen text, informative;
+            std::string selected;
+            const BoxSeen seen = ShowBox(c.text, c.informative, [&](QMessageBox& box) {
+                MessageView* view = ViewOf(box);
+                ASSERT_NE(view, nullptr);
+                text = LinesIn(*view, c.run, c.line);
+                if (MessageView* more = ViewOf(box, kInformativeViewName))
+                    informative = LinesIn(*more, {}, {});
+                if (c.selected.isEmpty())
+                    return;
+                const int at = static_cast<int>(view->document()->toRawText().indexOf(c.selected));
+                ASSERT_GE(at, 0);
+                QTextCursor cursor(view->document());
+                cursor.setPosition(at);
+                cursor.setPosition(at + static_cast<int>(c.selected.size()), QTextCursor::KeepAnchor);
+                view->setTextCursor(cursor);
+                QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+                QTest::keyClick(view->viewport(), Qt::Key_C, Qt::ControlModifier);
+                selected = QGuiApplication::clipboard()->text().toStdString();
+            });
+            ExpectOnTheScreen(seen, c.text, c.informative);
+            ExpectShownAsWritten(seen, 0, c.text);
+            if (!c.informative.isEmpty())
+                ExpectShownAsWritten(seen, 1, c.informative);
+            if (!c.run.isEmpty()) {
+                EXPECT_GE(text.runLines, 3) << "the run does not break across lines";
+                EXPECT_TRUE(text.shortLines.empty()) << text.shortLines.size() << " lines of " << text.runLines
+                                                     << " inside the run are not full, the first " << text.shortLines[0];
+            }
+            if (!c.line.isEmpty()) {
+                EXPECT_GE(text.unbroken, c.lines) << "the lines are not shown whole";
+                EXPECT_EQ(text.broken, 0) << "of " << text.unbroken + text.broken << " lines, in a view "
+                                          << text.viewportWidth << " px wide";
+            }
+            const auto expectScroll = [](Scroll wanted, const LinesSeen& lines, const char* which) {
+                if (wanted == kEither)
+                    return;
+                EXPECT_EQ(lines.barDown, wanted == kYes) << which;
+                EXPECT_EQ(lines.downMost > 0, wanted == kYes) << which << " scrolls " << lines.downMost << " px";
+            };
+            expectScroll(c.down, text, "the text");
+            expectScroll(c.informativeDown, informative, "the informative text");
+            if (c.wideGrapheme) {
+                ASSERT_GT(text.widerThanView, 0) << "no grapheme is wider than the view";
+                EXPECT_TRUE(text.barAcross) << "no bar across to the wide grapheme";
+                EXPECT_GE(text.acrossMost, text.widerThanView) << "the bar across does not reach the line's end";
+            } else {
+                EXPECT_FALSE(text.barAcross);
+            }
+            if (c.boxWidth != 0) {
+                EXPECT_EQ(seen.width, c.boxWidth < 0 ? WidestBoxOn(size.width()) : c.boxWidth);
+            }
+            if (c.shown >= 0) {
+                EXPECT_EQ(seen.view[0].shown, c.shown);
+            }
+            if (!c.selected.isEmpty()) {
+                EXPECT_EQ(selected, c.selected.toStdString());
+            }
+        }
+    }
 }
 
 // The place in a text of a place in the document that shows it: the document makes one position of a CR LF,
