@@ -54,7 +54,10 @@ MessageView::MessageView(QWidget* parent) : QTextEdit(parent)
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
-    setLineWrapMode(QTextEdit::WidgetWidth);
+    // Laid out at the width the box gives the text, set once: Qt would lay a long text out again at every width
+    // the view passes through while its box is sized and its scroll bars are set (at a few pixels, a word of
+    // 10,000 letters takes 10,000 lines).
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -126,6 +129,7 @@ void MessageView::setPendingTextAt(int textWidth) const
         return;
     auto* self = const_cast<MessageView*>(this);
     self->textPending_ = false;
+    self->setLineWrapColumnOrWidth(textWidth); // while the document is empty
     document()->setTextWidth(textWidth);
     const QString& text = pendingText_;
     if (text.size() <= kMostInAPiece) {
@@ -177,19 +181,23 @@ void MessageView::setScrollBarsFor(int width, bool down)
     // under it.
     const int all = heightToShowAll(width);
     const bool across = all > heightToShowAll(width, false);
+    // Laid out where it is drawn (a size measured before may have been for another width), before a bar
+    // changes the viewport's width.
+    const QMargins margins = viewportMargins();
+    const int textWidth = std::max(1, width - margins.left() - margins.right());
+    if (lineWrapColumnOrWidth() != textWidth)
+        setLineWrapColumnOrWidth(textWidth);
+    else if (document()->textWidth() != textWidth)
+        document()->setTextWidth(textWidth);
     setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     // From here on the box asks the height it has given, at whatever width, without the text laid out again.
     fixedHeight_ = std::min(all, mostHeight_ >= 0 ? mostHeight_ : all);
-    // Laid out where it is drawn: a size measured before may have been for another width.
-    const QMargins margins = viewportMargins();
-    const int textWidth = std::max(1, width - margins.left() - margins.right());
-    if (document()->textWidth() != textWidth)
-        document()->setTextWidth(textWidth);
 }
 
 int MessageView::heightToShowAll(int width, bool withBarAcross) const
 {
+    sizedByBox_ = true;
     const QMargins margins = viewportMargins();
     const int textWidth = std::max(1, width - margins.left() - margins.right());
     for (const auto& [at, size] : measured_)
@@ -224,15 +232,9 @@ void MessageView::paintEvent(QPaintEvent* event)
 void MessageView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
-    if (!textPending_ && document()->textWidth() != viewport()->width())
-        document()->setTextWidth(viewport()->width());
-    // Qt may keep the ranges of a layout at a width the view had while its box was sized (a wheel turned
-    // over a text that fits would move it out of sight): they are those of the text as it is laid out now.
-    if (!textPending_) {
-        const QSize size = document()->documentLayout()->documentSize().toSize();
-        verticalScrollBar()->setRange(0, std::max(0, size.height() - viewport()->height()));
-        horizontalScrollBar()->setRange(0, std::max(0, size.width() - viewport()->width()));
-    }
+    // A view that no box has sized follows its own width.
+    if (!sizedByBox_ && !textPending_ && lineWrapColumnOrWidth() != viewport()->width())
+        setLineWrapColumnOrWidth(viewport()->width());
     // The view is sized only as its box is: it shows the message from its start, wherever Qt's keeping the
     // cursor in sight left it while the text was laid out at another width.
     verticalScrollBar()->setValue(0);

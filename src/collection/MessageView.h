@@ -82,6 +82,7 @@ private:
     QString pendingText_; // the document's text, until the box has found the view's width
     bool textPending_ = false;
     int fixedHeight_ = -1; // the height the box has given, once it has
+    mutable bool sizedByBox_ = false; // the box measures the text at the widths it gives, and the view keeps them
     mutable std::vector<std::pair<int, QSizeF>> measured_; // the document's size at each width measured, for this text
 };
 
