@@ -878,6 +878,12 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
                 QTest::keyClick(view->viewport(), Qt::Key_C, Qt::ControlModifier);
                 selected = QGuiApplication::clipboard()->text().toStdString();
             });
+            std::cout << "[   NOTE   ] " << c.what << ", " << size.width() << " x " << size.height() << ": box "
+                      << seen.width << " x " << seen.height << ", " << seen.view[0].lines << " lines in "
+                      << text.viewportWidth << " px" << (text.barDown ? ", scrolls " : ", whole")
+                      << (text.barDown ? std::to_string(text.downMost) + " px" : std::string())
+                      << (text.barAcross ? ", a bar across" : "") << (seen.view[0].shown < c.text.size() ? ", shown in part" : "")
+                      << "\n";
             ExpectOnTheScreen(seen, c.text, c.informative);
             ExpectShownAsWritten(seen, 0, c.text);
             if (!c.informative.isEmpty())
