@@ -31,7 +31,9 @@ qsizetype ShownLength(QStringView message)
     const QStringView read = message.left(kMostCharactersShown + kLookedPast);
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, read.data(), static_cast<int>(read.size()));
     graphemes.setPosition(static_cast<int>(kMostCharactersShown));
-    qsizetype end = graphemes.isAtBoundary() ? kMostCharactersShown : std::max<qsizetype>(0, graphemes.toPreviousBoundary());
+    qsizetype end = kMostCharactersShown;
+    if (!graphemes.isAtBoundary())
+        end = std::max<qsizetype>(0, graphemes.toPreviousBoundary());
     // Qt 6.4 finds a character's end between the CR and the LF of a line end in some scripts: a CR LF is one
     // line end, shown and copied whole.
     if (end > 0 && message[end - 1] == QLatin1Char('\r') && message[end] == QLatin1Char('\n'))

@@ -807,7 +807,8 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
          .lines = 400,
          .down = kYes},
         {.what = "a name of 20,000 characters",
-         .text = QStringLiteral("The file ") + name + QStringLiteral(".kvc cannot be opened: it is not a collection file."),
+         .text = QStringLiteral("The file ") + name +
+                 QStringLiteral(".kvc cannot be opened: it is not a collection file."),
          .run = name.left(9000),
          .down = kYes,
          .boxWidth = -1},
@@ -882,16 +883,17 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
                       << seen.width << " x " << seen.height << ", " << seen.view[0].lines << " lines in "
                       << text.viewportWidth << " px" << (text.barDown ? ", scrolls " : ", whole")
                       << (text.barDown ? std::to_string(text.downMost) + " px" : std::string())
-                      << (text.barAcross ? ", a bar across" : "") << (seen.view[0].shown < c.text.size() ? ", shown in part" : "")
-                      << "\n";
+                      << (text.barAcross ? ", a bar across" : "")
+                      << (seen.view[0].shown < c.text.size() ? ", shown in part" : "") << "\n";
             ExpectOnTheScreen(seen, c.text, c.informative);
             ExpectShownAsWritten(seen, 0, c.text);
             if (!c.informative.isEmpty())
                 ExpectShownAsWritten(seen, 1, c.informative);
             if (!c.run.isEmpty()) {
                 EXPECT_GE(text.runLines, 3) << "the run does not break across lines";
-                EXPECT_TRUE(text.shortLines.empty()) << text.shortLines.size() << " lines of " << text.runLines
-                                                     << " inside the run are not full, the first " << text.shortLines[0];
+                EXPECT_TRUE(text.shortLines.empty())
+                    << text.shortLines.size() << " lines of " << text.runLines
+                    << " inside the run are not full, the first " << text.shortLines[0];
             }
             if (!c.line.isEmpty()) {
                 EXPECT_GE(text.unbroken, c.lines) << "the lines are not shown whole";
