@@ -6,7 +6,8 @@
 // words joined by runs of "_"; emoji; and N short lines. Letters are the baseline, measured in the same run.
 // Beside each: the growth from 100,000 (at most 10 for work in proportion to the text) and the ratio to the
 // letters at the same N. Goal: each kind within x1.5 of the letters' time at the same N, and at most 15 times
-// the time for 10 times the text. A box that does not show its message from its start as written fails the run.
+// the time for 10 times the text. A box that does not show its message from its start as written, and a part
+// of it followed by "…", fails the run.
 #include "BenchGoal.h"
 #include "BenchWindows.h"
 #include "collection/MessageView.h"
@@ -90,7 +91,8 @@ void BM_LongMessageBoxShown(benchmark::State& state, const Kind& kind)
         // The view holds the message as written and shows it from its start, as much as a box shows.
         const auto* view = box.findChild<kv::MessageView*>(QLatin1String(kv::kMessageViewName));
         if (!view || view->message() != message || view->shownLength() < kv::kMostCharactersShown - 16 ||
-            view->document()->characterCount() < 2)
+            view->document()->characterCount() < 2 ||
+            view->document()->toRawText().endsWith(kv::kShownInPartMark) != view->showsPart())
             kv::bench::FailGuard(state, std::string("bench_message_box: the box of ") + kind.name +
                                             " does not show its message as written");
         if (kv::WrittenMessage(box) != message)

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBoundaryFinder>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
@@ -18,27 +19,34 @@ namespace kv {
 namespace {
 
 // How much of a message the view shows: all of it, or its first characters up to the last grapheme's end
-// within the most that a box shows. A grapheme's ends depend on the characters next to it only, so those
-// around the place are looked at, not the whole message.
-qsizetype ShownLength(const QString& message)
+// within the most that a box shows. Whether a place is a grapheme's end depends on every character of the
+// grapheme before it (a flag is a pair of regional indicators counted from the run's start, a cluster may be
+// hundreds of characters long), and on the characters after it as far as the syllable they end: the
+// graphemes are read from the message's start to a little past the place.
+qsizetype ShownLength(QStringView message)
 {
     if (message.size() <= kMostCharactersShown)
         return message.size();
-    constexpr qsizetype kAround = 64;
-    const qsizetype from = kMostCharactersShown - kAround;
-    const QString around = message.mid(from, 2 * kAround);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, around);
-    graphemes.setPosition(kAround);
-    const qsizetype end = graphemes.isAtBoundary() ? kAround : graphemes.toPreviousBoundary();
-    return end > 0 ? from + end : kMostCharactersShown;
+    constexpr qsizetype kLookedPast = 64;
+    const QStringView read = message.left(kMostCharactersShown + kLookedPast);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, read.data(), static_cast<int>(read.size()));
+    graphemes.setPosition(static_cast<int>(kMostCharactersShown));
+    qsizetype end = kMostCharactersShown;
+    if (!graphemes.isAtBoundary())
+        end = std::max<qsizetype>(0, graphemes.toPreviousBoundary());
+    // Qt 6.4 finds a character's end between the CR and the LF of a line end in some scripts: a CR LF is one
+    // line end, shown and copied whole.
+    if (end > 0 && message[end - 1] == QLatin1Char('\r') && message[end] == QLatin1Char('\n'))
+        --end;
+    return end;
 }
 
-// A run of more graphemes than this with no place to break a line gets one after each so many: Qt's layout
-// of a word too wide for a line looks for the word's end again for every line, and so takes time that grows
-// with the square of the word's length. The place is a zero-width space, which draws nothing and is left out
-// of every copy; a line of the view is wider than this many graphemes of any script only in a font wider than
-// any the program meets.
-constexpr int kGraphemesBetweenBreaks = 256;
+// Qt shapes a paragraph in items of at most 4,096 characters wherever they fall, and a grapheme cut in two
+// there (a flag, whose regional indicators are then paired one off) leaves the rest of the item without a
+// place where its line may break. A long text is given to the document in pieces of at most half that, each
+// ending at a grapheme's end and in a character format of its own that looks the same as the other's: Qt
+// shapes each piece apart and never cuts one.
+constexpr qsizetype kMostInAPiece = 2048;
 
 } // namespace
 
@@ -48,7 +56,10 @@ MessageView::MessageView(QWidget* parent) : QTextEdit(parent)
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
-    setLineWrapMode(QTextEdit::WidgetWidth);
+    // Laid out at the width the box gives the text, set once: Qt would lay a long text out again at every width
+    // the view passes through while its box is sized and its scroll bars are set (at a few pixels, a word of
+    // 10,000 letters takes 10,000 lines).
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -94,45 +105,24 @@ void MessageView::takeFrom(const QLabel& label)
         return;
     message_ = label.text();
     shownLength_ = ShownLength(message_);
-    const QStringView shown = QStringView(message_).left(shownLength_);
+    // The document's text: the shown part as written. Its positions count a CR LF once.
+    QString text = shownText();
     crLfEnds_.clear();
-    addedBreaks_.clear();
-    // The document's text: the shown part as written, with a place to break within each long run. Its
-    // positions count a CR LF once, and each place added.
-    QString text;
-    text.reserve(shown.size() + shown.size() / kGraphemesBetweenBreaks + 1);
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, shown.data(), static_cast<int>(shown.size()));
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, shown.data(), static_cast<int>(shown.size()));
-    int position = 0;
-    int sinceBreak = 0; // graphemes since the last place a line may break
-    for (qsizetype at = 0; at < shown.size();) {
-        graphemes.setPosition(at);
-        qsizetype next = graphemes.toNextBoundary();
-        if (next <= at)
-            next = shown.size();
-        lines.setPosition(at);
-        if (lines.isAtBoundary())
-            sinceBreak = 0;
-        else if (sinceBreak >= kGraphemesBetweenBreaks) {
-            text += QChar(0x200B);
-            addedBreaks_.push_back(position++);
-            sinceBreak = 0;
-        }
-        // A CR LF is one grapheme and one position of the document; each other character one position.
-        const bool crLf =
-            shown[at] == QLatin1Char('\r') && at + 1 < shown.size() && shown[at + 1] == QLatin1Char('\n');
-        if (crLf)
-            crLfEnds_.push_back(position);
-        text += shown.mid(at, next - at);
-        position += static_cast<int>(next - at) - (crLf ? 1 : 0);
-        ++sinceBreak;
-        at = next;
-    }
+    const QLatin1String crLf("\r\n");
+    for (qsizetype at = text.indexOf(crLf); at >= 0 && at < shownLength_; at = text.indexOf(crLf, at + 2))
+        crLfEnds_.push_back(static_cast<int>(at) - static_cast<int>(crLfEnds_.size()));
     // The document takes the text once the box has found the view's width, and is laid out there first:
     // until then the view is resized as the box lays itself out, and each width would lay the text out.
     pendingText_ = std::move(text);
     textPending_ = true;
     setPlainText(QString());
+}
+
+QString MessageView::shownText() const
+{
+    if (!showsPart())
+        return message_;
+    return message_.left(shownLength_) + kShownInPartMark;
 }
 
 void MessageView::setPendingTextAt(int textWidth) const
@@ -141,8 +131,33 @@ void MessageView::setPendingTextAt(int textWidth) const
         return;
     auto* self = const_cast<MessageView*>(this);
     self->textPending_ = false;
+    self->setLineWrapColumnOrWidth(textWidth); // while the document is empty
     document()->setTextWidth(textWidth);
-    self->setPlainText(pendingText_);
+    const QString& text = pendingText_;
+    if (text.size() <= kMostInAPiece) {
+        self->setPlainText(text);
+    } else {
+        self->setPlainText(QString());
+        QTextCharFormat formats[2];
+        formats[1].setProperty(QTextFormat::UserProperty, true);
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        int piece = 0;
+        qsizetype from = 0;
+        qsizetype end = 0; // the last grapheme's end since `from` that may end a piece (never inside a CR LF)
+        for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary()) {
+            if (at - from > kMostInAPiece && end > from) {
+                cursor.insertText(text.mid(from, end - from), formats[piece++ % 2]);
+                from = end;
+            }
+            if (at == text.size() || text[at - 1] != QLatin1Char('\r') || text[at] != QLatin1Char('\n'))
+                end = at;
+        }
+        if (from < text.size())
+            cursor.insertText(text.mid(from), formats[piece % 2]);
+        cursor.endEditBlock();
+    }
     self->pendingText_.clear();
     self->moveCursor(QTextCursor::Start);
 }
@@ -160,26 +175,31 @@ void MessageView::setMostHeight(int height)
     updateGeometry();
 }
 
-void MessageView::setScrollBarsFor(int width, bool scrolls)
+void MessageView::setScrollBarsFor(int width, bool down)
 {
     // Decided once for the width the box gives: a bar that Qt showed while the view was still narrower, before
-    // the box was sized, would otherwise stay and narrow the text to two lines where one fits. A text that
-    // scrolls is laid out beside its bar, where it was measured.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const int textWidth = scrolls ? width - bar : width;
-    const int all = heightToShowAll(textWidth);
-    const bool across = all > heightToShowAll(textWidth, false);
-    const bool down = scrolls || (mostHeight_ >= 0 && all > mostHeight_);
+    // the box was sized, would otherwise stay and narrow the text to two lines where one fits. A bar across,
+    // for a character wider than the line, is counted in the height, and the view never has the last line
+    // under it.
+    const int all = heightToShowAll(width);
+    const bool across = all > heightToShowAll(width, false);
+    // Laid out where it is drawn (a size measured before may have been for another width), before a bar
+    // changes the viewport's width.
+    const QMargins margins = viewportMargins();
+    const int textWidth = std::max(1, width - margins.left() - margins.right());
+    if (lineWrapColumnOrWidth() != textWidth)
+        setLineWrapColumnOrWidth(textWidth);
+    else if (document()->textWidth() != textWidth)
+        document()->setTextWidth(textWidth);
     setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     // From here on the box asks the height it has given, at whatever width, without the text laid out again.
     fixedHeight_ = std::min(all, mostHeight_ >= 0 ? mostHeight_ : all);
-    if (down && !scrolls)
-        heightToShowAll(width - bar); // laid out where it is drawn, beside the bar
 }
 
 int MessageView::heightToShowAll(int width, bool withBarAcross) const
 {
+    sizedByBox_ = true;
     const QMargins margins = viewportMargins();
     const int textWidth = std::max(1, width - margins.left() - margins.right());
     for (const auto& [at, size] : measured_)
@@ -214,8 +234,9 @@ void MessageView::paintEvent(QPaintEvent* event)
 void MessageView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
-    if (!textPending_ && document()->textWidth() != viewport()->width())
-        document()->setTextWidth(viewport()->width());
+    // A view that no box has sized follows its own width.
+    if (!sizedByBox_ && !textPending_ && lineWrapColumnOrWidth() != viewport()->width())
+        setLineWrapColumnOrWidth(viewport()->width());
     // The view is sized only as its box is: it shows the message from its start, wherever Qt's keeping the
     // cursor in sight left it while the text was laid out at another width.
     verticalScrollBar()->setValue(0);
@@ -246,8 +267,7 @@ QSize MessageView::minimumSizeHint() const
 qsizetype MessageView::writtenAt(int position) const
 {
     const auto crLfs = std::lower_bound(crLfEnds_.begin(), crLfEnds_.end(), position) - crLfEnds_.begin();
-    const auto added = std::lower_bound(addedBreaks_.begin(), addedBreaks_.end(), position) - addedBreaks_.begin();
-    return std::clamp<qsizetype>(position + crLfs - added, 0, shownLength_);
+    return std::clamp<qsizetype>(position + crLfs, 0, shownLength_);
 }
 
 QString MessageView::selectedMessage() const
@@ -256,9 +276,10 @@ QString MessageView::selectedMessage() const
     if (!cursor.hasSelection())
         return {};
     const qsizetype from = writtenAt(cursor.selectionStart());
-    // The document's last position stands after all it holds: a selection to it reaches the end of what is
-    // shown, and so takes the rest of the message.
-    const bool toTheEnd = cursor.selectionEnd() >= document()->characterCount() - 1;
+    // The document's last position stands after all it holds: a selection to it, or to the mark of a message
+    // shown in part, reaches the end of what is shown, and so takes the rest of the message.
+    const int shownEnd = document()->characterCount() - 1 - (showsPart() ? 1 : 0);
+    const bool toTheEnd = cursor.selectionEnd() >= shownEnd;
     const qsizetype to = toTheEnd ? message_.size() : writtenAt(cursor.selectionEnd());
     return message_.mid(from, to - from);
 }

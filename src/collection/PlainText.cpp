@@ -199,56 +199,75 @@ void ShowInViews(QMessageBox& box)
     // informative text wrapped beside it, and no box wider than the screen allows nor narrower than its title.
     int width = layoutWidth(0, 0);
     if (views[0]) {
-        const LabelWidths text = WidthsOf(*labels[0], views[0]->message().left(views[0]->shownLength()));
+        const LabelWidths text = WidthsOf(*labels[0], views[0]->shownText());
         width = layoutWidth(text.unwrapped, 0);
         if (width > narrowest)
             width = std::min(std::max(narrowest, layoutWidth(text.widestWord, 0)), widest);
     }
     if (views[1]) {
-        const LabelWidths informative = WidthsOf(*labels[1], views[1]->message().left(views[1]->shownLength()));
+        const LabelWidths informative = WidthsOf(*labels[1], views[1]->shownText());
         width = std::min(std::max(width, layoutWidth(0, informative.widestWord)), widest);
     }
     const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
     width = std::max(width, std::min(title.horizontalAdvance(box.windowTitle()) + 50, widest));
-    const int room = std::max(1, width - beside);
+    int room = std::max(1, width - beside);
     layoutWidth(room, room);
 
     // As tall as the texts, as far as the screen holds the box; past that the informative text keeps what it
     // needs up to half of what is left, and each scrolls within its part.
     const int tallest = free.height() - kFrameHeight;
-    // A text taller than the screen even at the width it has beside a scroll bar is laid out there alone:
-    // a long text's layout is the most of the time a box takes to come up.
-    int heights[std::size(kBoxTexts)] = {};
-    bool scrolls[std::size(kBoxTexts)] = {};
     const int bar = box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &box);
-    for (std::size_t i = 0; i < std::size(kBoxTexts); ++i)
-        if (views[i]) {
-            heights[i] = views[i]->heightToShowAll(room - bar);
-            scrolls[i] = heights[i] > tallest;
-            if (!scrolls[i])
-                heights[i] = views[i]->heightToShowAll(room);
-        }
+    int needed[std::size(kBoxTexts)] = {}; // the height each view needs to show all its text
+    int given[std::size(kBoxTexts)] = {};
+    int textWidths[std::size(kBoxTexts)] = {room, room};
+    bool scrolls[std::size(kBoxTexts)] = {};
     const auto layoutHeight = [&] {
         for (std::size_t i = 0; i < std::size(kBoxTexts); ++i)
             if (views[i])
-                views[i]->setMostHeight(heights[i]);
+                views[i]->setMostHeight(given[i]);
         grid->invalidate();
         return grid->totalHeightForWidth(width);
     };
-    int over = layoutHeight() - tallest;
-    if (over > 0) {
-        const int both = std::max(0, heights[0] + heights[1] - over);
-        heights[1] = std::min(heights[1], std::max(both / 2, both - heights[0]));
-        heights[0] = both - heights[1];
+    const auto share = [&] {
+        for (std::size_t i = 0; i < std::size(kBoxTexts); ++i) {
+            needed[i] = views[i] ? views[i]->heightToShowAll(textWidths[i]) : 0;
+            given[i] = needed[i];
+        }
+        int over = layoutHeight() - tallest;
+        if (over <= 0)
+            return;
+        const int both = std::max(0, given[0] + given[1] - over);
+        given[1] = std::min(given[1], std::max(both / 2, both - given[0]));
+        given[0] = both - given[1];
         for (int tries = 0; tries < 8 && (over = layoutHeight() - tallest) > 0; ++tries) {
-            int& taller = heights[0] >= heights[1] ? heights[0] : heights[1];
+            int& taller = given[0] >= given[1] ? given[0] : given[1];
             taller = std::max(0, taller - over);
         }
+    };
+    // Measured at the width the box gives, beside no bar: a text scrolls only where the screen cannot hold it
+    // there. A box whose text scrolls is wider by the bar, as far as the screen allows, so that the bar takes
+    // no width from the text's lines (a line that fits breaks for no bar); the other text has the width too.
+    share();
+    for (int tries = 0; tries < 3; ++tries) {
+        bool changed = false;
+        for (std::size_t i = 0; i < std::size(kBoxTexts); ++i)
+            if (views[i] && given[i] < needed[i] && !scrolls[i])
+                changed = scrolls[i] = true;
+        if (!changed)
+            break;
+        if (const int wider = std::max(width, std::min(width + bar, widest)); wider > width) {
+            room += wider - width;
+            width = wider;
+            layoutWidth(room, room);
+        }
+        for (std::size_t i = 0; i < std::size(kBoxTexts); ++i)
+            textWidths[i] = scrolls[i] ? std::max(1, room - bar) : room;
+        share();
     }
     layoutHeight();
     for (std::size_t i = 0; i < std::size(kBoxTexts); ++i)
         if (views[i])
-            views[i]->setScrollBarsFor(room, scrolls[i]);
+            views[i]->setScrollBarsFor(textWidths[i], scrolls[i]);
 }
 
 // What Ctrl+C copies from a box: the selection in one of its views, as written, else its whole message.

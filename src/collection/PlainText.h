@@ -15,7 +15,8 @@
 // its own (collection/MessageView.h) in place of Qt's label, whose layout breaks a word too wide for the box
 // anywhere, in any script, with nothing added to the message and nothing cut from it. The view is as wide as
 // the box would make its label, within the screen's free area, and as tall as its text within what the
-// screen holds beside the box's icon and buttons; a taller text scrolls inside the box. Return and Enter still
+// screen holds beside the box's icon and buttons; only a text taller than that scrolls inside the box, which
+// is then wider by the scroll bar, so that its lines are those it would have without one. Return and Enter still
 // press the box's default button and Escape its escape button; the text is selected with the mouse. What is
 // copied from a box is the text as written: a selection (Ctrl+C, the X selection the mouse makes), and with
 // nothing selected Ctrl+C copies the whole message. The box's text() and informativeText() stay as given.

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -145,8 +147,11 @@ DrawnView DrawnIn(MessageView* view)
         for (int i = 0; layout && i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             ++drawn.lines;
-            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme,
-                                          block.text().mid(line.textStart(), line.textLength()));
+            // The spaces a line ends in stand past its width.
+            QString drawnText = block.text().mid(line.textStart(), line.textLength());
+            while (drawnText.endsWith(QLatin1Char(' ')))
+                drawnText.chop(1);
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, drawnText);
             graphemes.toNextBoundary();
             const bool one = graphemes.toNextBoundary() < 0;
             if (!one && line.naturalTextWidth() > drawn.widest) {
@@ -169,7 +174,9 @@ struct BoxSeen {
     std::string copied; // what Ctrl+C on the box with nothing selected copied
 };
 
-BoxSeen ShowBox(const QString& text, const QString& informative = QString())
+// `also` is done last, while the box stands.
+BoxSeen ShowBox(const QString& text, const QString& informative = QString(),
+                const std::function<void(QMessageBox&)>& also = {})
 {
     BoxSeen seen;
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -191,25 +198,59 @@ BoxSeen ShowBox(const QString& text, const QString& informative = QString())
                       clipboard->setText(QStringLiteral("before"));
                       QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
                       seen.copied = clipboard->text().toStdString();
+                      if (also)
+                          also(box);
                   }),
               1);
     return seen;
 }
 
-// A view holds its message as written, its document the message (or as much as it shows), every line of
-// more than one grapheme within its viewport.
+// How much of a message a box shows: all of it, or its first characters to the last grapheme's end within the
+// most a box shows, the graphemes read over the whole message (a CR LF kept whole).
+qsizetype ShownOf(const QString& message)
+{
+    if (message.size() <= kMostCharactersShown)
+        return message.size();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, message);
+    qsizetype end = 0;
+    for (qsizetype at = graphemes.toNextBoundary(); at >= 0 && at <= kMostCharactersShown;
+         at = graphemes.toNextBoundary())
+        end = at;
+    if (end > 0 && message[end - 1] == QLatin1Char('\r') && message[end] == QLatin1Char('\n'))
+        --end;
+    return end;
+}
+
+// What a view's document holds for a message: the part it shows as written (each line end a paragraph's end),
+// then "…" where that is not all of it.
+QString DocumentOf(const QString& message)
+{
+    const qsizetype shown = ShownOf(message);
+    return AsParagraphs(message.left(shown)) + (shown < message.size() ? QStringLiteral("\u2026") : QString());
+}
+
+// Where two texts first differ, and a few characters of each there, for a failure's message.
+std::string FirstDifference(const QString& got, const QString& wanted)
+{
+    qsizetype at = 0;
+    while (at < got.size() && at < wanted.size() && got[at] == wanted[at])
+        ++at;
+    return "at " + std::to_string(at) + " of " + std::to_string(got.size()) + " (wanted " +
+           std::to_string(wanted.size()) + "): \"" + got.mid(at, 12).toStdString() + "\" where \"" +
+           wanted.mid(at, 12).toStdString() + "\"";
+}
+
+// A view holds its message as written, its document the message (or as much as it shows, to a grapheme's end,
+// and "…"), every line of more than one grapheme within its viewport.
 void ExpectShownAsWritten(const BoxSeen& seen, int i, const QString& message)
 {
     const DrawnView& drawn = seen.view[i];
     ASSERT_TRUE(drawn.found) << "no view shows the text";
-    EXPECT_EQ(drawn.message, message);
-    // The view adds a zero-width space now and then within a long run, a place to break its line.
-    EXPECT_EQ(QString(drawn.document).remove(QChar(0x200B)).toStdString(),
-              AsParagraphs(message.left(drawn.shown)).remove(QChar(0x200B)).toStdString());
+    EXPECT_TRUE(drawn.message == message) << "the view does not hold the message";
+    EXPECT_EQ(drawn.shown, ShownOf(message)) << "not shown to the last grapheme's end a box holds";
+    const QString wanted = DocumentOf(message);
+    EXPECT_TRUE(drawn.document == wanted) << "the view shows " << FirstDifference(drawn.document, wanted);
     EXPECT_EQ(drawn.scrolledTo, 0) << "not shown from its start";
-    // All of it, or as much as a box shows, to a grapheme's end.
-    EXPECT_LE(drawn.shown, std::min(message.size(), kMostCharactersShown));
-    EXPECT_GE(drawn.shown, std::min(message.size(), kMostCharactersShown - 16));
     EXPECT_LE(drawn.widest, drawn.viewportWidth + 0.5)
         << "line " << drawn.widestLine << " of " << drawn.lines << " runs past a viewport " << drawn.viewportWidth
         << " px wide";
@@ -637,17 +678,265 @@ TEST_F(PlainTextRule, RandomBoxesShowWithinTheirViewAndCopyAsWritten)
     std::cout << "\n";
 }
 
-// The place in a text of a place in the document that shows it: the document makes one position of a CR LF,
-// and adds a zero-width space of its own now and then within a long run (one the text does not hold there).
-qsizetype WrittenAt(const QString& document, const QString& text, int position)
+// How a view laid its text out and what it scrolls.
+struct LinesSeen {
+    int viewportWidth = 0;
+    std::vector<std::string> shortLines; // lines that end inside the run and have room for its next grapheme
+    int runLines = 0;                    // lines that end inside the run
+    int unbroken = 0;                    // paragraphs that are the line named, each laid out in one line
+    int broken = 0;                      // and in more
+    bool barDown = false, barAcross = false;
+    int downMost = 0, acrossMost = 0; // how far each bar scrolls
+    int widerThanView = 0;            // how far the widest line runs past the viewport
+};
+LinesSeen LinesIn(MessageView& view, const QString& run, const QString& line)
 {
-    qsizetype at = 0;
-    for (int p = 0; p < position && p < document.size() && at < text.size(); ++p) {
-        if (document[p] == QChar(0x200B) && text[at] != QChar(0x200B))
+    LinesSeen seen;
+    seen.viewportWidth = view.viewport()->width();
+    const QFontMetricsF metrics(view.font());
+    // Qt lays out what is out of sight later, at the width the view has then.
+    view.document()->documentLayout()->documentSize();
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QTextLayout* layout = block.layout();
+        if (!line.isEmpty() && text == line)
+            ++(layout->lineCount() == 1 ? seen.unbroken : seen.broken);
+        const qsizetype runStart = run.isEmpty() ? -1 : text.indexOf(run);
+        if (runStart < 0)
             continue;
-        at += QStringView(text).mid(at, 2) == QLatin1String("\r\n") ? 2 : 1;
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine drawn = layout->lineAt(i);
+            const qsizetype end = drawn.textStart() + drawn.textLength();
+            if (end <= runStart || end >= runStart + run.size())
+                continue;
+            ++seen.runLines;
+            graphemes.setPosition(static_cast<int>(end));
+            const qsizetype next = graphemes.toNextBoundary();
+            const qreal nextWidth = metrics.horizontalAdvance(text.mid(end, next - end));
+            if (drawn.naturalTextWidth() + nextWidth < seen.viewportWidth - 0.5)
+                seen.shortLines.push_back("line " + std::to_string(i + 1) + ": " +
+                                          std::to_string(drawn.naturalTextWidth()) + " px and " +
+                                          std::to_string(nextWidth) + " px of " + std::to_string(seen.viewportWidth));
+        }
     }
-    return at;
+    seen.barDown = view.verticalScrollBar()->isVisible();
+    seen.barAcross = view.horizontalScrollBar()->isVisible();
+    seen.downMost = view.verticalScrollBar()->maximum();
+    seen.acrossMost = view.horizontalScrollBar()->maximum();
+    seen.widerThanView =
+        static_cast<int>(std::ceil(view.document()->size().width())) - seen.viewportWidth;
+    return seen;
+}
+
+// Four graphemes that each stand in one place whatever the line: a flag, a chain of emoji joined into one, a run
+// of Hangul leading consonants, and a run of the lines of a box.
+QString Flags(int count)
+{
+    return QString::fromUcs4(U"\U0001F1E9\U0001F1EA").repeated(count);
+}
+QString JoinedEmoji(int count)
+{
+    return (QString::fromUcs4(U"\U0001F469") + QChar(0x200D)).repeated(count - 1) + QString::fromUcs4(U"\U0001F469");
+}
+
+// A box fills its lines and scrolls only where the screen cannot hold its text, at 1024 x 768 and 1366 x 768:
+// inside a long run every line but the run's last is full (it and the run's next grapheme pass the view's
+// width); a text that fits at the box's width does not scroll, and one that scrolls has its bar beside lines
+// as wide as without it, none of them broken by the bar; a text scrolls for its own height, never for its
+// informative text's; a paragraph between Qt's narrow and wide boxes wraps in Qt's narrow box; a grapheme wider
+// than the view has a bar across to reach it, below the last line; a message shown in part ends at a
+// grapheme's end, whatever the grapheme, then "…", and every copy holds the message as written.
+TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
+{
+    enum Scroll { kNo, kYes, kEither };
+    constexpr int kNarrowBox = 500; // Qt's width for a box whose text wraps, on both screens
+    QString hex;
+    for (int i = 0; i < 600; ++i)
+        hex += QChar(u"0123456789ABCDEF"[(i * 7 + 3) % 16]);
+    const QString farbe = QStringLiteral("Farbe") + (QString(QChar::Nbsp) + QStringLiteral("Farbe")).repeated(499);
+    const QString quoted = QStringLiteral("Messung 0001 Labor Nord Farbe Blau Serie A-17 Probe 2027 xyz1 abc");
+    const QString refusal = QStringLiteral("Nothing was pasted: record 1 (\"%1\") of the clipboard text is not a "
+                                           "readable specimen, since its field 2 (\"x\") is not a number.");
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << quoted;
+    const QString longLine = QStringLiteral("line of a long message");
+    const QString name = LongName(20000);
+    const QString devanagari = QStringLiteral("\u092E\u093E\u092A\u0928_").repeated(63) +
+                               QStringLiteral("\u0928\u0938\u0942\u091A\u0940\r\nLast line.");
+    const QString words = Repeated(QStringLiteral("A data record holds fewer fields than NUMBER_OF_FIELDS. "), 600);
+    const QString paragraph = QStringLiteral("The file chart 7.cgats holds no specimen of the type that the window "
+                                             "shows: reflective, transmissive or emissive.");
+    const QString before = Repeated(QStringLiteral("abc "), 2475); // 9,900 characters
+    const struct {
+        const char* what;
+        QString text;
+        QString informative{};
+        QString run{};     // its lines full
+        QString line{};    // paragraphs of the text that are each shown in one line
+        int lines = 0;     // at least so many of them
+        Scroll down = kEither, informativeDown = kEither;
+        bool wideGrapheme = false; // a grapheme wider than the view: a bar across, the last line above it
+        int boxWidth = 0;          // the box's width (-1: the widest it may be on the screen)
+        qsizetype shown = -1;      // how much of the text is shown
+        QString selected{};        // selected in the view, copied as itself
+    } cases[] = {
+        {.what = "600 hex digits in a preferences error",
+         .text = QStringLiteral("The preferences file could not be read; the program starts with its own settings.\n"
+                                "/home/colour/.config/Kelvandrite/") +
+                 hex + QStringLiteral(".ini"),
+         .run = hex,
+         .down = kNo,
+         .boxWidth = -1},
+        {.what = "3,000 W",
+         .text = QStringLiteral("The name ") + QString(3000, QLatin1Char('W')) + QStringLiteral(" is too long."),
+         .run = QString(3000, QLatin1Char('W')),
+         .down = kNo,
+         .boxWidth = -1},
+        {.what = "500 Farbe joined by no-break spaces", .text = refusal.arg(farbe), .run = farbe, .boxWidth = -1},
+        {.what = "30 quoted lines",
+         .text = refusal.arg(lines.join(QLatin1Char('\n'))),
+         .line = quoted,
+         .lines = 28,
+         .down = kNo,
+         .boxWidth = kNarrowBox},
+        {.what = "line of a long message x 3,000",
+         .text = (longLine + QLatin1Char('\n')).repeated(3000),
+         .line = longLine,
+         .lines = 400,
+         .down = kYes},
+        {.what = "a name of 20,000 characters",
+         .text = QStringLiteral("The file ") + name +
+                 QStringLiteral(".kvc cannot be opened: it is not a collection file."),
+         .run = name.left(9000),
+         .down = kYes,
+         .boxWidth = -1},
+        {.what = "a CR LF after Devanagari",
+         .text = devanagari,
+         .line = QStringLiteral("Last line."),
+         .lines = 1,
+         .down = kNo,
+         .selected = QStringLiteral("Last")},
+        {.what = "5,000 flags", .text = QStringLiteral("xy") + Flags(5000), .down = kYes, .shown = 9998},
+        {.what = "emoji joined into one grapheme across the cut",
+         .text = before + JoinedEmoji(150) + QStringLiteral(" end"),
+         .down = kYes,
+         .shown = 9900},
+        {.what = "Hangul leading consonants across the cut",
+         .text = before + QString(300, QChar(0x1100)) + QStringLiteral(" end"),
+         .down = kYes,
+         .shown = 9900},
+        {.what = "a grapheme wider than the view",
+         .text = QStringLiteral("The name ") + JoinedEmoji(200) + QStringLiteral(" cannot be used."),
+         .down = kNo,
+         .wideGrapheme = true,
+         .boxWidth = -1},
+        {.what = "a grapheme wider than the view in a tall text",
+         .text = QStringLiteral("The name ") + JoinedEmoji(200) + QLatin1Char(' ') + words,
+         .down = kYes,
+         .wideGrapheme = true},
+        {.what = "a short text and a tall informative text",
+         .text = QStringLiteral("The file cannot be imported."),
+         .informative = words,
+         .down = kNo,
+         .informativeDown = kYes},
+        {.what = "a short text and a short informative text",
+         .text = QStringLiteral("The file cannot be imported."),
+         .informative = QStringLiteral("It ends inside a data block."),
+         .down = kNo,
+         .informativeDown = kNo},
+        {.what = "a paragraph wider than Qt's narrow box", .text = paragraph, .down = kNo, .boxWidth = kNarrowBox},
+    };
+    const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1366, 768)});
+    if (screens.sizes.empty())
+        GTEST_SKIP() << "this platform's screen cannot be made" << screens.unavailable;
+    const QFontMetricsF label(QApplication::font("QLabel"));
+    ASSERT_GT(label.horizontalAdvance(paragraph), kNarrowBox + 20) << "the paragraph fits Qt's narrow box";
+    ASSERT_LT(label.horizontalAdvance(paragraph), 880) << "the paragraph is as wide as Qt's wide box";
+    for (const QSize size : screens.sizes) {
+        const test::ScreenOfSize screen(size);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size.width()) + " x " +
+                         std::to_string(size.height()));
+            LinesSeen text, informative;
+            std::string selected;
+            const BoxSeen seen = ShowBox(c.text, c.informative, [&](QMessageBox& box) {
+                MessageView* view = ViewOf(box);
+                ASSERT_NE(view, nullptr);
+                text = LinesIn(*view, c.run, c.line);
+                if (MessageView* more = ViewOf(box, kInformativeViewName))
+                    informative = LinesIn(*more, {}, {});
+                if (c.selected.isEmpty())
+                    return;
+                const int at = static_cast<int>(view->document()->toRawText().indexOf(c.selected));
+                ASSERT_GE(at, 0);
+                QTextCursor cursor(view->document());
+                cursor.setPosition(at);
+                cursor.setPosition(at + static_cast<int>(c.selected.size()), QTextCursor::KeepAnchor);
+                view->setTextCursor(cursor);
+                QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+                QTest::keyClick(view->viewport(), Qt::Key_C, Qt::ControlModifier);
+                selected = QGuiApplication::clipboard()->text().toStdString();
+            });
+            std::cout << "[   NOTE   ] " << c.what << ", " << size.width() << " x " << size.height() << ": box "
+                      << seen.width << " x " << seen.height << ", " << seen.view[0].lines << " lines in "
+                      << text.viewportWidth << " px" << (text.barDown ? ", scrolls " : ", whole")
+                      << (text.barDown ? std::to_string(text.downMost) + " px" : std::string())
+                      << (text.barAcross ? ", a bar across" : "")
+                      << (seen.view[0].shown < c.text.size() ? ", shown in part" : "") << "\n";
+            ExpectOnTheScreen(seen, c.text, c.informative);
+            ExpectShownAsWritten(seen, 0, c.text);
+            if (!c.informative.isEmpty())
+                ExpectShownAsWritten(seen, 1, c.informative);
+            if (!c.run.isEmpty()) {
+                EXPECT_GE(text.runLines, 3) << "the run does not break across lines";
+                EXPECT_TRUE(text.shortLines.empty())
+                    << text.shortLines.size() << " lines of " << text.runLines
+                    << " inside the run are not full, the first " << text.shortLines[0];
+            }
+            if (!c.line.isEmpty()) {
+                EXPECT_GE(text.unbroken, c.lines) << "the lines are not shown whole";
+                EXPECT_EQ(text.broken, 0) << "of " << text.unbroken + text.broken << " lines, in a view "
+                                          << text.viewportWidth << " px wide";
+            }
+            const auto expectScroll = [](Scroll wanted, const LinesSeen& lines, const char* which) {
+                if (wanted == kEither)
+                    return;
+                EXPECT_EQ(lines.barDown, wanted == kYes) << which;
+                EXPECT_EQ(lines.downMost > 0, wanted == kYes) << which << " scrolls " << lines.downMost << " px";
+            };
+            expectScroll(c.down, text, "the text");
+            expectScroll(c.informativeDown, informative, "the informative text");
+            if (c.wideGrapheme) {
+                ASSERT_GT(text.widerThanView, 0) << "no grapheme is wider than the view";
+                EXPECT_TRUE(text.barAcross) << "no bar across to the wide grapheme";
+                EXPECT_GE(text.acrossMost, text.widerThanView) << "the bar across does not reach the line's end";
+            } else {
+                EXPECT_FALSE(text.barAcross);
+            }
+            if (c.boxWidth != 0) {
+                EXPECT_EQ(seen.width, c.boxWidth < 0 ? WidestBoxOn(size.width()) : c.boxWidth);
+            }
+            if (c.shown >= 0) {
+                EXPECT_EQ(seen.view[0].shown, c.shown);
+            }
+            if (!c.selected.isEmpty()) {
+                EXPECT_EQ(selected, c.selected.toStdString());
+            }
+        }
+    }
+}
+
+// The place in a text of a place in the document that shows it: the document makes one position of a CR LF,
+// and the "…" after a part shown stands for the rest.
+qsizetype WrittenAt(const QString& text, int position)
+{
+    const qsizetype shown = ShownOf(text);
+    qsizetype at = 0;
+    for (int p = 0; p < position && at < shown; ++p)
+        at += QStringView(text).mid(at, 2) == QLatin1String("\r\n") ? 2 : 1;
+    return std::min(at, shown);
 }
 
 // With the mouse, in the view's viewport, from one point to another.
@@ -749,11 +1038,13 @@ TEST_F(PlainTextRule, ASelectionGivesTheCharactersSelectedAsWritten)
         for (int from = 0; from < 24; ++from)
             for (const int length : {1, 2, 3, 7})
                 spans.push_back({from, std::min(from + length, positions)});
-        // Around the places the view added within the long name, and across most of it.
-        for (int at = 0; at < positions; ++at)
-            if (document[at] == QChar(0x200B) && spans.size() < 200)
+        // Around the places where the long name's lines break, and across most of it.
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            for (int i = 1; i < block.layout()->lineCount(); ++i) {
+                const int at = block.position() + block.layout()->lineAt(i).textStart();
                 for (const auto& [from, to] : {std::pair{at - 1, at}, {at, at + 1}, {at - 2, at + 2}, {at + 1, at + 5}})
                     spans.push_back({from, to});
+            }
         spans.push_back({20, positions - 4});
         QClipboard* clipboard = QGuiApplication::clipboard();
         for (const auto& [from, to] : spans) {
@@ -766,10 +1057,10 @@ TEST_F(PlainTextRule, ASelectionGivesTheCharactersSelectedAsWritten)
         }
     });
     ASSERT_EQ(copied.size(), spans.size());
-    EXPECT_GE(QString(document).count(QChar(0x200B)), 5) << "the view added no places to break the long name";
+    EXPECT_GE(spans.size(), 24u * 4 + 4 * 5) << "the long name does not break across lines";
     for (std::size_t i = 0; i < spans.size(); ++i) {
-        const qsizetype from = WrittenAt(document, text, spans[i].first);
-        EXPECT_EQ(copied[i], text.mid(from, WrittenAt(document, text, spans[i].second) - from).toStdString())
+        const qsizetype from = WrittenAt(text, spans[i].first);
+        EXPECT_EQ(copied[i], text.mid(from, WrittenAt(text, spans[i].second) - from).toStdString())
             << "from " << spans[i].first << " to " << spans[i].second;
     }
 }
@@ -811,46 +1102,64 @@ TEST_F(PlainTextRule, ASelectionThatEndsOrStartsAtALineEndHoldsItWhole)
     }
 }
 
-// A message longer than a box shows: the view shows its first characters, up to a grapheme's end, and the rest
-// is copied: Ctrl+C with nothing selected gives the whole message, a selection that reaches the end of what is
-// shown gives the message to its end, and one before it what it holds.
-TEST_F(PlainTextRule, AMessageLongerThanTheBoxShowsIsCopiedWhole)
+// A message longer than a box shows: the view shows its first characters, up to a grapheme's end, then "…",
+// and the rest is copied, never the "…": Ctrl+C with nothing selected gives the whole message, a selection
+// that reaches the end of what is shown (to the "…", over it, or the "…" alone) gives the message to its end,
+// and one before it what it holds.
+TEST_F(PlainTextRule, AMessageLongerThanTheBoxShowsEndsInAMarkAndIsCopiedWhole)
 {
     const QString marked = QStringLiteral("e\u0301\u0323"); // a grapheme of three characters
-    const QString text = QStringLiteral("a\r\nb\r\n") + marked.repeated(kMostCharactersShown / 2) +
-                         QStringLiteral("\r\nThe end.");
-    qsizetype shown = 0;
-    int positions = 0;
-    std::string whole, toTheEnd, before;
-    QString document;
-    whole = CopiedFromBox(text, QString(), kMessageViewName, [&](QMessageBox& box, MessageView& view) {
-        shown = view.shownLength();
-        positions = view.document()->characterCount() - 1;
-        document = view.document()->toRawText();
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        QTextCursor cursor(view.document());
-        cursor.setPosition(positions - 10);
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        view.setTextCursor(cursor);
-        QTest::keyClick(view.viewport(), Qt::Key_C, Qt::ControlModifier);
-        toTheEnd = clipboard->text().toStdString();
-        cursor.setPosition(1);
-        cursor.setPosition(6, QTextCursor::KeepAnchor);
-        view.setTextCursor(cursor);
-        QTest::keyClick(view.viewport(), Qt::Key_C, Qt::ControlModifier);
-        before = clipboard->text().toStdString();
-        view.setTextCursor(QTextCursor(view.document()));
-        QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
-    });
-    EXPECT_EQ(whole, text.toStdString());
-    ASSERT_GT(shown, kMostCharactersShown - 10);
-    EXPECT_LE(shown, kMostCharactersShown);
-    EXPECT_EQ((shown - 6) % marked.size(), 0) << "cut within a grapheme";
-    EXPECT_EQ(QString(document).remove(QChar(0x200B)), AsParagraphs(text.left(shown)));
-    EXPECT_EQ(toTheEnd, text.mid(WrittenAt(document, text, positions - 10)).toStdString());
-    const qsizetype from = WrittenAt(document, text, 1);
-    EXPECT_EQ(before, text.mid(from, WrittenAt(document, text, 6) - from).toStdString());
-    EXPECT_EQ(before, "\r\nb\r\ne\u0301");
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"graphemes of three characters",
+         QStringLiteral("a\r\nb\r\n") + marked.repeated(kMostCharactersShown / 2) + QStringLiteral("\r\nThe end.")},
+        {"a name of 20,000 characters",
+         QStringLiteral("a\r\nb\r\nThe file ") + LongName(20000) +
+             QStringLiteral(".kvc cannot be opened: it is not a collection file that this program can read.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString& text = c.text;
+        qsizetype shown = 0;
+        int positions = 0;
+        QString document;
+        std::vector<std::string> copied; // over the mark, to it, the mark alone, before it
+        const std::string whole =
+            CopiedFromBox(text, QString(), kMessageViewName, [&](QMessageBox& box, MessageView& view) {
+                shown = view.shownLength();
+                positions = view.document()->characterCount() - 1;
+                document = view.document()->toRawText();
+                QClipboard* clipboard = QGuiApplication::clipboard();
+                for (const auto& [from, to] : {std::pair{positions - 10, positions}, {positions - 10, positions - 1},
+                                               {positions - 1, positions}, {1, 6}}) {
+                    QTextCursor cursor(view.document());
+                    cursor.setPosition(from);
+                    cursor.setPosition(to, QTextCursor::KeepAnchor);
+                    view.setTextCursor(cursor);
+                    QTest::keyClick(view.viewport(), Qt::Key_C, Qt::ControlModifier);
+                    copied.push_back(clipboard->text().toStdString());
+                }
+                view.setTextCursor(QTextCursor(view.document()));
+                QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+            });
+        EXPECT_TRUE(whole == text.toStdString()) << "Ctrl+C with nothing selected did not copy the message";
+        ASSERT_GT(shown, kMostCharactersShown - 10);
+        EXPECT_LE(shown, kMostCharactersShown);
+        EXPECT_TRUE(document.endsWith(QStringLiteral("\u2026"))) << "no mark ends the part shown";
+        EXPECT_TRUE(document == DocumentOf(text)) << FirstDifference(document, DocumentOf(text));
+        ASSERT_EQ(copied.size(), 4u);
+        const std::string rest = text.mid(WrittenAt(text, positions - 10)).toStdString();
+        EXPECT_TRUE(copied[0] == rest) << "a selection over the mark";
+        EXPECT_TRUE(copied[1] == rest) << "a selection to the mark";
+        EXPECT_TRUE(copied[2] == text.mid(shown).toStdString()) << "the mark alone";
+        EXPECT_EQ(copied[3], text.mid(1, WrittenAt(text, 6) - 1).toStdString());
+        EXPECT_EQ(copied[3].substr(0, 5), "\r\nb\r\n");
+        for (const std::string& one : copied)
+            EXPECT_EQ(one.find("\u2026"), std::string::npos) << "a copy holds the mark";
+    }
+    EXPECT_EQ((ShownOf(cases[0].text) - 6) % marked.size(), 0) << "cut within a grapheme";
 }
 
 // A text taller than the screen holds scrolls inside its box: shown from its start, it moves down with the
@@ -946,7 +1255,7 @@ TEST_F(PlainTextRule, ABoxShownAgainShowsWhatItHoldsThen)
                                  [&](QMessageBox& standing) {
                                      MessageView* view = ViewOf(standing);
                                      ASSERT_NE(view, nullptr);
-                                     shown.push_back(view->document()->toRawText().remove(QChar(0x200B)));
+                                     shown.push_back(view->document()->toRawText());
                                  });
     };
     showAndRead();

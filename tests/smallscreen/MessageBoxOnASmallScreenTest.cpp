@@ -82,7 +82,7 @@ protected:
 // lines ended by CR LF or CR, or holding a no-break space: the message, selected with the mouse from its first
 // character to its end and copied with Ctrl+C, is the message as written in the X selection and on the
 // clipboard (its no-break space and its line ends as written); a double-click on the name gives the name as
-// written too, across the place where its line wraps.
+// written too, across the place where its line wraps. A refusal quoting 30 lines stands whole, with no bar.
 TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
 {
     QString name = QStringLiteral("Spectra");
@@ -100,6 +100,12 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
     const QString frame(QChar(0xFDD0));
     // A name that holds a no-break space.
     const QString spaced = name.left(205) + QChar::Nbsp + name.mid(205);
+    // A paste refusal that quotes 30 lines, which the screen holds at the box's width: it does not scroll.
+    const QString quoted =
+        QStringLiteral("Nothing was pasted: record 1 (\"%1\") of the clipboard text is not a readable specimen, "
+                       "since its field 2 (\"x\") is not a number.")
+            .arg(QStringList(30, QStringLiteral("Messung 0001 Labor Nord Farbe Blau Serie A-17 Probe 2027 xyz1 abc"))
+                     .join(QLatin1Char('\n')));
     const QString texts[] = {refusal,
                              QString(refusal).replace(name, spaced),
                              QStringLiteral("Line one\r\n") + QString(refusal).replace(name, spaced),
@@ -111,7 +117,8 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
                              QStringLiteral("Line") + frame + QStringLiteral("one.kvc") + QChar(0xFDD1) +
                                  QStringLiteral(": An error was encountered reading the file"),
                              QStringLiteral("Line one") + QChar::LineSeparator + QStringLiteral("short.kvc"),
-                             QStringLiteral("Line") + frame + QString(20000, QLatin1Char('a'))};
+                             QStringLiteral("Line") + frame + QString(20000, QLatin1Char('a')),
+                             quoted};
     for (const QString& text : texts) {
         const qsizetype named = std::max(text.indexOf(name), text.indexOf(spaced));
         const bool long_ = named >= 0;
@@ -167,6 +174,9 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
                           word = pasted("primary");
                       }),
                   1);
+        if (text == quoted) {
+            EXPECT_FALSE(scrolls) << "the quoted lines scroll though the screen holds them";
+        }
         if (scrolls) {
             EXPECT_GT(primary.size(), 1000u);
             EXPECT_EQ(primary, written.toStdString().substr(0, primary.size()));
