@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 
@@ -50,6 +51,47 @@ bool returnOfAPopup = false;
 // Tells the default buttons of the button's window that the keyboard came to the button or left it.
 void KeyboardMoved(QPushButton* button, bool in);
 
+// Whether the window has default buttons that this file presses (a dialog presses its own).
+bool Served(const QWidget* window);
+
+// A push button of such a window takes the keyboard by Tab only: a click leaves the keyboard where it was, so
+// that the next Return presses the default button again (Start clicked, then Return measures).
+void TakesKeyboardByTabOnly(QPushButton* button)
+{
+    button->setFocusPolicy((button->focusPolicy() & Qt::TabFocus) != 0 ? Qt::TabFocus : Qt::NoFocus);
+}
+
+// The list around a control (the list's cell editor), if any, inside its window.
+QAbstractItemView* ListAround(const QWidget* control)
+{
+    const QWidget* window = control->window();
+    for (QWidget* p = control->parentWidget(); p != nullptr && p != window; p = p->parentWidget())
+        if (auto* list = qobject_cast<QAbstractItemView*>(p))
+            return list;
+    return nullptr;
+}
+
+// A click on a push button takes what the control with the keyboard holds, as the keyboard's leaving it did
+// while a click gave the button the keyboard (a field's typed value, a cell editor's cell, a date put in its
+// normal form), and the keyboard then stays there (in the list, for a cell editor that closes as it leaves).
+// Whether a window came up meanwhile (the field refusing what it holds with a message).
+bool ControlTookWhatItHolds(QPushButton* clicked)
+{
+    QWidget* control = QApplication::focusWidget();
+    if (control == nullptr || control == clicked || control->window() != clicked->window() ||
+        qobject_cast<QPushButton*>(control) != nullptr)
+        return false;
+    const std::uint64_t shown = modalWindowsShown;
+    const QPointer<QWidget> in(control);
+    const QPointer<QAbstractItemView> list(ListAround(control));
+    control->clearFocus();
+    if (in != nullptr && in->isVisible())
+        in->setFocus(Qt::OtherFocusReason);
+    else if (list != nullptr && list->isVisible())
+        list->setFocus(Qt::OtherFocusReason);
+    return modalWindowsShown != shown;
+}
+
 // Follows each Return from its override to its release, in every window, counts the modal windows shown,
 // and tells each window with default buttons where the keyboard goes among its push buttons. The window
 // system gives the key to a window (a QWindow) first, which hands it on to the control with the keyboard,
@@ -75,7 +117,17 @@ protected:
             if (watched->isWidgetType() && static_cast<const QWidget*>(watched)->isWindow() &&
                 static_cast<const QWidget*>(watched)->isModal())
                 ++modalWindowsShown;
+            // A button made or moved into its window after the default button: it is shown there before
+            // anyone can click it.
+            if (auto* button = qobject_cast<QPushButton*>(watched); button != nullptr && Served(button->window()))
+                TakesKeyboardByTabOnly(button);
             return false;
+        }
+        if (type == QEvent::MouseButtonPress) {
+            // A press that the control's refusal answered presses nothing behind the message.
+            auto* button = qobject_cast<QPushButton*>(watched);
+            return button != nullptr && static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                   button->isEnabled() && Served(button->window()) && ControlTookWhatItHolds(button);
         }
         if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
@@ -109,12 +161,7 @@ protected:
 bool InCellEditor(const QWidget* window)
 {
     const QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || focus->window() != window)
-        return false;
-    for (const QWidget* p = focus->parentWidget(); p != nullptr && p != window; p = p->parentWidget())
-        if (qobject_cast<const QAbstractItemView*>(p) != nullptr)
-            return true;
-    return false;
+    return focus != nullptr && focus->window() == window && ListAround(focus) != nullptr;
 }
 
 // The push button of the window that has the keyboard, if any: Return is its own key.
@@ -253,6 +300,11 @@ void KeyboardMoved(QPushButton* button, bool in)
         buttons->keyboardOut(button);
 }
 
+bool Served(const QWidget* window)
+{
+    return qobject_cast<const QDialog*>(window) == nullptr && DefaultButtonsOf(window) != nullptr;
+}
+
 void Register(QPushButton* button)
 {
     QWidget* window = button->window();
@@ -260,6 +312,11 @@ void Register(QPushButton* button)
     if (buttons == nullptr)
         buttons = new DefaultButtons(window);
     buttons->add(button);
+    if (!Served(window))
+        return;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->window() == window)
+            TakesKeyboardByTabOnly(b);
 }
 
 // Registers the button again with the window it lies in whenever it is shown.

@@ -140,26 +140,49 @@ TYPED_TEST(SpotWindow, ReturnMeasuresOutsideTheNotesAndTabLeavesThem)
     EXPECT_TRUE(this->messages.empty());
 }
 
-// With the keyboard on Start, Return and keypad Enter start polling, and on Stop they stop it, as a click
-// does: Measure is not pressed, though it may be enabled while polling, and nothing is filed.
-TYPED_TEST(SpotWindow, ReturnOnStartAndStopStartsAndStopsPolling)
+// A click on Start or Stop leaves the keyboard where it was: Return and keypad Enter then press Measure, which
+// measures one specimen with polling still on (after Stop, Measure where it is enabled). Reached by Tab,
+// Start and Stop take the keys themselves, as a click does, and Measure is not pressed.
+TYPED_TEST(SpotWindow, ReturnAfterAClickOnStartMeasuresAndOnStartItselfStartsAndStops)
 {
     App& a = AppInstance();
     a.InstrumentName = "i1Pro";
     a.InstrumentConnected = true;
     this->window.connectInstrument(std::make_unique<test::NamedAcquirer>("i1Pro"));
+    QPushButton* start = this->window.BtnStartStop;
+    std::size_t filed = 0;
+    ASSERT_TRUE(test::KeyboardIn(this->window.FldMaterial));
     for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
         SCOPED_TRACE(test::NameOf(key));
-        ASSERT_TRUE(this->window.BtnStartStop->isEnabled());
-        ASSERT_TRUE(test::PressIn(this->window.BtnStartStop, key));
+        ASSERT_TRUE(start->isEnabled());
+        QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_TRUE(this->window.polling());
+        EXPECT_EQ(start->text(), QStringLiteral("Stop"));
+        EXPECT_EQ(QApplication::focusWidget(), this->window.FldMaterial) << "the keyboard stays in the field";
+        EXPECT_TRUE(this->window.BtnMeasure->isDefault());
+        ASSERT_TRUE(this->window.BtnMeasure->isEnabled());
+        test::Press(&this->window, key);
+        EXPECT_EQ(this->filed().size(), ++filed) << "one specimen measured";
+        EXPECT_TRUE(this->window.polling()) << "the run goes on";
+        QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_FALSE(this->window.polling());
+        const bool measures = this->window.BtnMeasure->isEnabled();
+        test::Press(&this->window, key);
+        EXPECT_EQ(this->filed().size(), filed += measures ? 1 : 0);
+        EXPECT_FALSE(this->window.polling());
+    }
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        ASSERT_TRUE(test::PressIn(start, key));
         EXPECT_TRUE(this->window.polling());
-        EXPECT_EQ(this->window.BtnStartStop->text(), QStringLiteral("Stop"));
-        ASSERT_EQ(QApplication::focusWidget(), this->window.BtnStartStop);
+        EXPECT_EQ(start->text(), QStringLiteral("Stop"));
+        EXPECT_TRUE(start->isDefault()) << "drawn as the button Return presses";
+        ASSERT_EQ(QApplication::focusWidget(), start);
         test::Press(&this->window, key);
         EXPECT_FALSE(this->window.polling());
-        EXPECT_EQ(this->window.BtnStartStop->text(), QStringLiteral("Start"));
+        EXPECT_EQ(start->text(), QStringLiteral("Start"));
     }
-    EXPECT_TRUE(this->filed().empty());
+    EXPECT_EQ(this->filed().size(), filed);
     this->window.connectInstrument(nullptr);
     a.InstrumentConnected = false;
     EXPECT_TRUE(this->messages.empty());
