@@ -292,7 +292,7 @@ TEST_F(DefaultButton, AClickTakesWhatTheControlWithTheKeyboardHolds)
     EXPECT_EQ(form.presses, 1);
 
     int refusals = 0;
-    QObject::connect(form.spin, &QSpinBox::editingFinished, form.spin, [&] {
+    const auto refusing = QObject::connect(form.spin, &QSpinBox::editingFinished, form.spin, [&] {
         ++refusals;
         QMessageBox::warning(form.window.get(), QStringLiteral("Form"), QStringLiteral("That is no entry."));
     });
@@ -304,6 +304,7 @@ TEST_F(DefaultButton, AClickTakesWhatTheControlWithTheKeyboardHolds)
     // The window's keyboard stays in the field; the window system gives the window the keyboard back.
     EXPECT_EQ(form.window->focusWidget(), form.spin);
     EXPECT_EQ(form.presses, 1);
+    QObject::disconnect(refusing); // no message when the window goes
 }
 
 // A dialog keeps Qt's own handling: a click gives its push button the keyboard.

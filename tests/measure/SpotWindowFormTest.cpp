@@ -188,6 +188,39 @@ TYPED_TEST(SpotWindow, ReturnAfterAClickOnStartMeasuresAndOnStartItselfStartsAnd
     EXPECT_TRUE(this->messages.empty());
 }
 
+// A click on Measure with the keyboard in the production date files the date in its normal form, as the
+// field shows it once left, or no date where the field refuses what was typed; the keyboard stays in the
+// field, and Return then measures again.
+TYPED_TEST(SpotWindow, AClickOnMeasureTakesTheTypedProductionDate)
+{
+    App& a = AppInstance();
+    a.InstrumentName = "PR-655"; // read on demand in every window
+    a.InstrumentConnected = true;
+    this->window.connectInstrument(std::make_unique<test::NamedAcquirer>("PR-655"));
+    QLineEdit* date = this->window.FldProdDate;
+    const struct {
+        const char* typed;
+        const char* filed;
+    } rows[] = {{"2020-5-7", "2020-05-07"}, {"May 2020", ""}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        ASSERT_TRUE(test::KeyboardIn(date));
+        date->selectAll();
+        QTest::keyClicks(date, QString::fromLatin1(r.typed));
+        const std::size_t before = this->filed().size();
+        QTest::mouseClick(this->window.BtnMeasure, Qt::LeftButton);
+        ASSERT_EQ(this->filed().size(), before + 1);
+        EXPECT_EQ(this->filed().back()->ProductionDate, r.filed);
+        EXPECT_EQ(QApplication::focusWidget(), date);
+        test::Press(&this->window, test::ReturnKey::Return);
+        ASSERT_EQ(this->filed().size(), before + 2);
+        EXPECT_EQ(this->filed().back()->ProductionDate, r.filed);
+    }
+    this->window.connectInstrument(nullptr);
+    a.InstrumentConnected = false;
+    EXPECT_TRUE(this->messages.empty());
+}
+
 // Every spot window sounds the same cues: note 90 after a reading that leaves more to take, note 72 after the
 // specimen is filed. Its editable boxes keep what is typed ("s" stays "s", never "space").
 TYPED_TEST(SpotWindow, CuesAreTheNotesAndBoxesKeepWhatIsTyped)
