@@ -93,7 +93,9 @@ bool ControlTookWhatItHolds(QPushButton* clicked)
 }
 
 // Follows each Return from its override to its release, in every window, counts the modal windows shown,
-// and tells each window with default buttons where the keyboard goes among its push buttons. The window
+// tells each window with default buttons where the keyboard goes among its push buttons, gives each push
+// button shown in such a window the keyboard by Tab only, and has a click there take what the control with
+// the keyboard holds. The window
 // system gives the key to a window (a QWindow) first, which hands it on to the control with the keyboard,
 // and the control to the widgets that hold it: only that first delivery tells whether a popup was open, and
 // which modal windows came up while the key was handled. Focus changes go to the widget alone, so only a
@@ -174,8 +176,8 @@ QPushButton* ButtonWithKeyboard(const QWidget* window)
 // The default buttons of one window, on which it is installed: it sees only the keys that reach the window
 // itself, that is those that the control with the keyboard (and each widget that holds it) left.
 //
-// A push button with the keyboard presses itself at Return, as a dialog's buttons do, and is drawn as the
-// default button for as long as it has the keyboard: Qt's button clicks at Return while it is default, so
+// A push button with the keyboard (reached by Tab) presses itself at Return, as a dialog's buttons do, and is
+// drawn as the default button for as long as it has the keyboard: Qt's button clicks at Return while it is default, so
 // the button is made default while it has the keyboard and the window's own default buttons are drawn
 // plain meanwhile. When the keyboard leaves it, the window's default buttons are drawn as such again.
 class DefaultButtons final : public QObject {
