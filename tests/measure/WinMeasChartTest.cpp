@@ -468,6 +468,9 @@ void ReturnAfterAClickOnStartMeasures(ChartWindows& t, const QString& chart)
         ++asked;
         return QString(); // the user cancels
     });
+    struct RealDialogsAgain {
+        ~RealDialogsAgain() { SetFileDialogHook(nullptr); }
+    } realDialogsAgain;
     std::vector<std::string> filed;
     ASSERT_TRUE(test::KeyboardIn(window.FldManufacturer));
     for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
@@ -501,7 +504,6 @@ void ReturnAfterAClickOnStartMeasures(ChartWindows& t, const QString& chart)
         EXPECT_FALSE(window.run().running());
     }
     EXPECT_EQ(asked, 2);
-    SetFileDialogHook(nullptr);
     fake->replies = {Reading(0.5)};
     for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
         SCOPED_TRACE(test::NameOf(key));
