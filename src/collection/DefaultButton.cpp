@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 
@@ -50,8 +51,51 @@ bool returnOfAPopup = false;
 // Tells the default buttons of the button's window that the keyboard came to the button or left it.
 void KeyboardMoved(QPushButton* button, bool in);
 
+// Whether the window has default buttons that this file presses (a dialog presses its own).
+bool Served(const QWidget* window);
+
+// A push button of such a window takes the keyboard by Tab only: a click leaves the keyboard where it was, so
+// that the next Return presses the default button again (Start clicked, then Return measures).
+void TakesKeyboardByTabOnly(QPushButton* button)
+{
+    button->setFocusPolicy((button->focusPolicy() & Qt::TabFocus) != 0 ? Qt::TabFocus : Qt::NoFocus);
+}
+
+// The list around a control (the list's cell editor), if any, inside its window.
+QAbstractItemView* ListAround(const QWidget* control)
+{
+    const QWidget* window = control->window();
+    for (QWidget* p = control->parentWidget(); p != nullptr && p != window; p = p->parentWidget())
+        if (auto* list = qobject_cast<QAbstractItemView*>(p))
+            return list;
+    return nullptr;
+}
+
+// A click on a push button takes what the control with the keyboard holds, as the keyboard's leaving it did
+// while a click gave the button the keyboard (a field's typed value, a cell editor's cell, a date put in its
+// normal form), and the keyboard then stays there (in the list, for a cell editor that closes as it leaves).
+// Whether a window came up meanwhile (the field refusing what it holds with a message).
+bool ControlTookWhatItHolds(QPushButton* clicked)
+{
+    QWidget* control = QApplication::focusWidget();
+    if (control == nullptr || control == clicked || control->window() != clicked->window() ||
+        qobject_cast<QPushButton*>(control) != nullptr)
+        return false;
+    const std::uint64_t shown = modalWindowsShown;
+    const QPointer<QWidget> in(control);
+    const QPointer<QAbstractItemView> list(ListAround(control));
+    control->clearFocus();
+    if (in != nullptr && in->isVisible())
+        in->setFocus(Qt::OtherFocusReason);
+    else if (list != nullptr && list->isVisible())
+        list->setFocus(Qt::OtherFocusReason);
+    return modalWindowsShown != shown;
+}
+
 // Follows each Return from its override to its release, in every window, counts the modal windows shown,
-// and tells each window with default buttons where the keyboard goes among its push buttons. The window
+// tells each window with default buttons where the keyboard goes among its push buttons, gives each push
+// button shown in such a window the keyboard by Tab only, and has a click there take what the control with
+// the keyboard holds. The window
 // system gives the key to a window (a QWindow) first, which hands it on to the control with the keyboard,
 // and the control to the widgets that hold it: only that first delivery tells whether a popup was open, and
 // which modal windows came up while the key was handled. Focus changes go to the widget alone, so only a
@@ -75,7 +119,17 @@ protected:
             if (watched->isWidgetType() && static_cast<const QWidget*>(watched)->isWindow() &&
                 static_cast<const QWidget*>(watched)->isModal())
                 ++modalWindowsShown;
+            // A button made or moved into its window after the default button: it is shown there before
+            // anyone can click it.
+            if (auto* button = qobject_cast<QPushButton*>(watched); button != nullptr && Served(button->window()))
+                TakesKeyboardByTabOnly(button);
             return false;
+        }
+        if (type == QEvent::MouseButtonPress) {
+            // A press that the control's refusal answered presses nothing behind the message.
+            auto* button = qobject_cast<QPushButton*>(watched);
+            return button != nullptr && static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                   button->isEnabled() && Served(button->window()) && ControlTookWhatItHolds(button);
         }
         if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
@@ -109,12 +163,7 @@ protected:
 bool InCellEditor(const QWidget* window)
 {
     const QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || focus->window() != window)
-        return false;
-    for (const QWidget* p = focus->parentWidget(); p != nullptr && p != window; p = p->parentWidget())
-        if (qobject_cast<const QAbstractItemView*>(p) != nullptr)
-            return true;
-    return false;
+    return focus != nullptr && focus->window() == window && ListAround(focus) != nullptr;
 }
 
 // The push button of the window that has the keyboard, if any: Return is its own key.
@@ -127,8 +176,8 @@ QPushButton* ButtonWithKeyboard(const QWidget* window)
 // The default buttons of one window, on which it is installed: it sees only the keys that reach the window
 // itself, that is those that the control with the keyboard (and each widget that holds it) left.
 //
-// A push button with the keyboard presses itself at Return, as a dialog's buttons do, and is drawn as the
-// default button for as long as it has the keyboard: Qt's button clicks at Return while it is default, so
+// A push button with the keyboard (reached by Tab) presses itself at Return, as a dialog's buttons do, and is
+// drawn as the default button for as long as it has the keyboard: Qt's button clicks at Return while it is default, so
 // the button is made default while it has the keyboard and the window's own default buttons are drawn
 // plain meanwhile. When the keyboard leaves it, the window's default buttons are drawn as such again.
 class DefaultButtons final : public QObject {
@@ -253,6 +302,11 @@ void KeyboardMoved(QPushButton* button, bool in)
         buttons->keyboardOut(button);
 }
 
+bool Served(const QWidget* window)
+{
+    return qobject_cast<const QDialog*>(window) == nullptr && DefaultButtonsOf(window) != nullptr;
+}
+
 void Register(QPushButton* button)
 {
     QWidget* window = button->window();
@@ -260,6 +314,11 @@ void Register(QPushButton* button)
     if (buttons == nullptr)
         buttons = new DefaultButtons(window);
     buttons->add(button);
+    if (!Served(window))
+        return;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->window() == window)
+            TakesKeyboardByTabOnly(b);
 }
 
 // Registers the button again with the window it lies in whenever it is shown.

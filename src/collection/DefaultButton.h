@@ -7,9 +7,11 @@
 //
 // The key presses the button only once the control that has the keyboard has left it: a text area's Return
 // makes a new line, an open popup's Return chooses its row, and a list's cell editor keeps Return for its own
-// walk from cell to cell. A push button with the keyboard presses itself, once, as a dialog's buttons do, and
-// is drawn as the one Return presses while it has the keyboard; when the keyboard leaves it, the default
-// button is drawn so again. Single-line fields, spin boxes, check boxes, radio buttons, closed popups, sliders
+// walk from cell to cell. The window's push buttons take the keyboard by Tab only: a click leaves the keyboard
+// where it was (the control there takes what it holds, as if the keyboard had left it), so that Return after
+// a click on Start presses the default button. A push button reached by Tab presses itself, once, as a
+// dialog's buttons do, and is drawn as the one Return presses while it has the keyboard; when the keyboard
+// leaves it, the default button is drawn so again. Single-line fields, spin boxes, check boxes, radio buttons, closed popups, sliders
 // and lists (without an open cell editor) leave the key, and from them it presses the default button. A
 // disabled or hidden default button takes nothing: the key goes on as if the window had none.
 class QPushButton;

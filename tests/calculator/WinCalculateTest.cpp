@@ -168,6 +168,52 @@ TEST_F(WinCalculateTest, ReturnOnAClearButtonClearsAndCalculatesNothing)
     EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
 }
 
+// A click on Calculate takes the factor typed just before it; a click on Clear List 2 empties that list and
+// leaves the keyboard in the Factor field, so the next Return or keypad Enter presses Calculate, once, on
+// List 1; after a click on Clear All Lists Calculate is disabled and the keys add nothing.
+TEST_F(WinCalculateTest, AClickTakesTheTypedFactorAndLeavesTheKeyboardWhereItWas)
+{
+    WinCollection* paints = open("Paints", {Flat("Red", 0.5), Flat("Blue", 0.3)});
+    front = paints;
+    std::size_t count = 2;
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        ASSERT_TRUE(drop(1, paints, {0}));
+        ASSERT_TRUE(drop(2, paints, {1}));
+        calc->chooseOperation(ListOperation::ScaleBy);
+        ASSERT_TRUE(test::KeyboardIn(calc->FldVal1));
+        calc->FldVal1->selectAll();
+        QTest::keyClicks(calc->FldVal1, QStringLiteral("3"));
+        QTest::mouseClick(calc->BtnCalculate, Qt::LeftButton);
+        ASSERT_EQ(paints->document()->count(), ++count) << (messages.empty() ? "" : messages.back().toStdString());
+        EXPECT_DOUBLE_EQ(paints->document()->specimen(count - 1)->Copy1nm()[100], 1.5) << "the typed factor";
+        EXPECT_EQ(QApplication::focusWidget(), calc->FldVal1);
+
+        QTest::mouseClick(calc->BtnClearList[1], Qt::LeftButton);
+        EXPECT_EQ(calc->Lst[1]->model()->rowCount(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), calc->FldVal1);
+        ASSERT_TRUE(calc->BtnCalculate->isEnabled());
+        test::Press(calc, key);
+        ASSERT_EQ(paints->document()->count(), ++count) << (messages.empty() ? "" : messages.back().toStdString());
+        EXPECT_DOUBLE_EQ(paints->document()->specimen(count - 1)->Copy1nm()[100], 1.5);
+
+        QTest::mouseClick(calc->BtnClearAll, Qt::LeftButton);
+        EXPECT_EQ(calc->Lst[0]->model()->rowCount(), 0);
+        // The Factor field goes with the operation; where Calculate still stands, the key presses it, once,
+        // and it asks for an operation.
+        int calculates = 0;
+        const auto counted = QObject::connect(calc->BtnCalculate, &QPushButton::clicked, [&] { ++calculates; });
+        const bool enabled = calc->BtnCalculate->isEnabled();
+        test::Press(calc, key);
+        QObject::disconnect(counted);
+        EXPECT_EQ(calculates, enabled ? 1 : 0);
+        EXPECT_EQ(paints->document()->count(), count);
+        EXPECT_EQ(messages.size(), calculates);
+        messages.clear();
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(WinCalculateTest, RefusalsSayWhyAndAddNothing)
 {
     WinCollection* paints = open("Paints", {Flat("A", 0.5), Flat("B", 0.5), Flat("C", 0.5)});

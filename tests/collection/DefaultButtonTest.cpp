@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -177,12 +179,14 @@ TEST_F(DefaultButton, APushButtonWithTheKeyboardPressesItselfAndIsDrawnAsTheDefa
     ASSERT_EQ(QApplication::focusWidget(), form.button);
     EXPECT_FALSE(form.other->isDefault());
     EXPECT_TRUE(form.button->isDefault());
-    // A click moves the keyboard too.
-    QTest::mouseClick(form.other, Qt::LeftButton);
-    EXPECT_EQ(form.otherPresses, 3);
+    // Back by Tab, and away by a click in a field.
+    QTest::keyClick(form.window->windowHandle(), Qt::Key_Backtab);
     ASSERT_EQ(QApplication::focusWidget(), form.other);
+    EXPECT_TRUE(form.other->isDefault());
     EXPECT_FALSE(form.button->isDefault());
     QTest::mouseClick(form.line, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), form.line);
+    EXPECT_FALSE(form.other->isDefault());
     EXPECT_TRUE(form.button->isDefault());
     // A button disabled or deleted while it has the keyboard gives the frame back.
     ASSERT_TRUE(test::KeyboardIn(form.other));
@@ -198,6 +202,127 @@ TEST_F(DefaultButton, APushButtonWithTheKeyboardPressesItselfAndIsDrawnAsTheDefa
     delete passing;
     EXPECT_TRUE(form.button->isDefault());
     EXPECT_EQ(form.presses, 0);
+}
+
+// A click on a push button leaves the keyboard in the control that had it, so that Return and keypad Enter
+// then press the default button, once, from wherever they pressed it before the click; the click presses the
+// button once. So for a button made after the window was shown, and for the default button itself. Tab still
+// reaches each push button.
+TEST_F(DefaultButton, AClickOnAPushButtonLeavesTheKeyboardWhereItWas)
+{
+    Form form;
+    auto* later = new QPushButton(QStringLiteral("Later"), form.window.get());
+    int laterPresses = 0;
+    QObject::connect(later, &QPushButton::clicked, [&] { ++laterPresses; });
+    later->show();
+    const std::vector<std::pair<const char*, QWidget*>> controls = {
+        {"line edit", form.line}, {"spin box", form.spin}, {"check box", form.check},
+        {"closed popup", form.popup}, {"list", form.list}, {"table without an open editor", form.table},
+    };
+    for (const auto& [name, control] : controls) {
+        for (ReturnKey key : {ReturnKey::Return, ReturnKey::KeypadEnter}) {
+            SCOPED_TRACE(std::string(name) + ", " + test::NameOf(key));
+            ASSERT_TRUE(test::KeyboardIn(control));
+            for (QPushButton* clicked : {form.other, later, form.button}) {
+                const int before = form.presses;
+                const int clicks = form.otherPresses + laterPresses;
+                QTest::mouseClick(clicked, Qt::LeftButton);
+                EXPECT_EQ(form.otherPresses + laterPresses + form.presses, clicks + before + 1)
+                    << clicked->text().toStdString() << " pressed once by the click";
+                EXPECT_EQ(QApplication::focusWidget(), control) << clicked->text().toStdString();
+                EXPECT_TRUE(form.button->isDefault());
+                EXPECT_FALSE(clicked != form.button && clicked->isDefault());
+                const int pressed = form.presses;
+                const int others = form.otherPresses + laterPresses;
+                test::Press(form.window.get(), key);
+                EXPECT_EQ(form.presses, pressed + 1) << "after " << clicked->text().toStdString();
+                EXPECT_EQ(form.otherPresses + laterPresses, others);
+            }
+        }
+    }
+    // A click in a text area's neighbourhood leaves the text area its Return.
+    ASSERT_TRUE(test::KeyboardIn(form.plain));
+    QTest::mouseClick(form.other, Qt::LeftButton);
+    const int pressed = form.presses;
+    test::Press(form.window.get(), ReturnKey::Return);
+    EXPECT_EQ(form.presses, pressed);
+    EXPECT_EQ(form.plain->toPlainText(), QStringLiteral("\n"));
+    // Tab stops at each push button, and there Return presses it.
+    ASSERT_TRUE(test::KeyboardIn(form.button));
+    QTest::keyClick(form.window->windowHandle(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), later);
+    const int laterBefore = laterPresses;
+    test::Press(form.window.get(), ReturnKey::KeypadEnter);
+    EXPECT_EQ(laterPresses, laterBefore + 1);
+    EXPECT_EQ(form.presses, pressed);
+}
+
+// A click on a push button takes what the control with the keyboard holds, as the keyboard's leaving it
+// would, before the button acts: a field's typed text is finished, a cell editor's cell written (the
+// keyboard then in the list), and where the field refuses what it holds with a message the click presses
+// nothing behind it.
+TEST_F(DefaultButton, AClickTakesWhatTheControlWithTheKeyboardHolds)
+{
+    Form form;
+    QStringList finished;
+    QObject::connect(form.line, &QLineEdit::editingFinished, [&] { finished << form.line->text(); });
+    QStringList seen;
+    QObject::connect(form.other, &QPushButton::clicked, [&] {
+        seen << (finished.isEmpty() ? QString() : finished.back()) << form.table->item(0, 0)->text();
+    });
+    ASSERT_TRUE(test::KeyboardIn(form.line));
+    QTest::keyClicks(form.line, QStringLiteral("12"));
+    QTest::mouseClick(form.other, Qt::LeftButton);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("12"), QStringLiteral("0")}));
+    EXPECT_EQ(QApplication::focusWidget(), form.line);
+    EXPECT_EQ(form.line->text(), QStringLiteral("12"));
+
+    ASSERT_TRUE(test::KeyboardIn(form.table));
+    form.table->editItem(form.table->item(0, 0));
+    QApplication::processEvents();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, form.table);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("7"));
+    QTest::mouseClick(form.other, Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen[3], QStringLiteral("7")) << "the cell written before the click's action";
+    EXPECT_EQ(QApplication::focusWidget(), form.table);
+    test::Press(form.window.get(), ReturnKey::Return);
+    EXPECT_EQ(form.presses, 1);
+
+    int refusals = 0;
+    const auto refusing = QObject::connect(form.spin, &QSpinBox::editingFinished, form.spin, [&] {
+        ++refusals;
+        QMessageBox::warning(form.window.get(), QStringLiteral("Form"), QStringLiteral("That is no entry."));
+    });
+    AnswerEachMessageWithReturn answer;
+    ASSERT_TRUE(test::KeyboardIn(form.spin));
+    QTest::mouseClick(form.other, Qt::LeftButton);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(seen.size(), 4) << "nothing pressed behind the message";
+    // The window's keyboard stays in the field; the window system gives the window the keyboard back.
+    EXPECT_EQ(form.window->focusWidget(), form.spin);
+    EXPECT_EQ(form.presses, 1);
+    QObject::disconnect(refusing); // no message when the window goes
+}
+
+// A dialog keeps Qt's own handling: a click gives its push button the keyboard.
+TEST_F(DefaultButton, ADialogsPushButtonTakesTheKeyboardByAClick)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* field = new QLineEdit;
+    auto* other = new QPushButton(QStringLiteral("Other"));
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    layout->addWidget(field);
+    layout->addWidget(other);
+    layout->addWidget(ok);
+    MakeDefaultButton(ok);
+    test::InFront(&dialog);
+    ASSERT_TRUE(test::KeyboardIn(field));
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), other);
 }
 
 // A button whose press shows a message (a refusal): Return closes the message, the keyboard is back on the
@@ -325,10 +450,12 @@ TEST_F(DefaultButton, AReturnThatAFieldAnswersWithAMessagePressesNothingMore)
 TEST_F(DefaultButton, AFormPlacedInItsWindowLaterAnswersThere)
 {
     auto* content = new QWidget;
+    auto* before = new QPushButton(QStringLiteral("Before"), content);
     auto* field = new QLineEdit(content);
     auto* first = new QPushButton(QStringLiteral("First"), content);
     auto* second = new QPushButton(QStringLiteral("Second"), content);
     auto* layout = new QVBoxLayout(content);
+    layout->addWidget(before);
     layout->addWidget(field);
     layout->addWidget(first);
     layout->addWidget(second);
@@ -358,6 +485,15 @@ TEST_F(DefaultButton, AFormPlacedInItsWindowLaterAnswersThere)
     ASSERT_TRUE(test::KeyboardIn(field));
     EXPECT_TRUE(first->isDefault());
     EXPECT_TRUE(second->isDefault());
+    // A click on any button there, the one shown before the default buttons too, leaves the keyboard in the
+    // field.
+    for (QPushButton* clicked : {before, second}) {
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), field) << clicked->text().toStdString();
+        test::Press(field, ReturnKey::Return);
+    }
+    EXPECT_EQ(firstPresses, 3);
+    EXPECT_EQ(secondPresses, 3);
 }
 
 } // namespace

@@ -207,6 +207,21 @@ TEST_F(WinDiffGraphChartTest, ReturnInAZoneFieldTakesItAndOpensAChart)
     for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter})
         ASSERT_TRUE(test::PressIn(window->BtnOpenChart, key));
     EXPECT_EQ(asked, 4);
+    // A click on Open Chart takes the limit just typed before it asks, and leaves the keyboard in the field:
+    // the next key asks again.
+    ASSERT_TRUE(test::KeyboardIn(window->FldZone[0]));
+    window->FldZone[0]->selectAll();
+    QTest::keyClicks(window->FldZone[0], QStringLiteral("2"));
+    window->setChartFileChooser([&](QWidget*) {
+        ++asked;
+        EXPECT_EQ(window->map().zones, (DiffZoneLimits{2.0, 3.5, 4.5, 5.5})) << "the limit taken first";
+        return QString();
+    });
+    QTest::mouseClick(window->BtnOpenChart, Qt::LeftButton);
+    EXPECT_EQ(asked, 5);
+    EXPECT_EQ(QApplication::focusWidget(), window->FldZone[0]);
+    test::Press(window, test::ReturnKey::KeypadEnter);
+    EXPECT_EQ(asked, 6);
     EXPECT_TRUE(dialogs->messages.empty());
     EXPECT_TRUE(window->BtnOpenChart->isDefault());
 }

@@ -227,6 +227,28 @@ TEST_F(WinDiffExportTest, ReturnOnAnotherButtonPressesThatButtonNotDone)
     }
     EXPECT_TRUE(dialogs->proposed.empty());
     EXPECT_TRUE(dialogs->messages.empty());
+
+    // A click on Select All or Deselect All sets the boxes and leaves the keyboard where it was: the next
+    // Return or keypad Enter presses Done, once.
+    std::size_t asked = 0;
+    for (const char* name : {"BtnAll", "BtnReset"}) {
+        for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+            SCOPED_TRACE(std::string(name) + ", " + test::NameOf(key));
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the dialog that went before
+            QPointer<WinDiffExport> d(WinDiffExportInstance());
+            auto* clicked = d->findChild<QPushButton*>(QString::fromLatin1(name));
+            const bool all = clicked == d->BtnAll;
+            box(d, "ChkXYZ")->setChecked(!all);
+            ASSERT_TRUE(test::KeyboardIn(d->RdoAll));
+            QTest::mouseClick(clicked, Qt::LeftButton);
+            EXPECT_EQ(box(d, "ChkXYZ")->isChecked(), all);
+            EXPECT_EQ(QApplication::focusWidget(), d->RdoAll);
+            test::Press(d, key);
+            EXPECT_EQ(dialogs->proposed.size(), ++asked);
+            EXPECT_TRUE(d.isNull() || !d->isVisible());
+        }
+    }
+    EXPECT_TRUE(dialogs->messages.empty());
 }
 
 TEST_F(WinDiffExportTest, ATestWithoutColorimetryIsWrittenNotComputedAndTheWindowSaysSo)

@@ -266,14 +266,29 @@ TEST_F(EditorWindow, ReturnPressesEnterFromEveryControl)
     editor->close();
 }
 
-// The keyboard on Done or Cancel: Return and keypad Enter press that button, never Enter, so the values
-// typed in the table stay. Done with no type is refused twice; the key closes each message, the keyboard is
-// back on Done, and the next key refuses again with the table as typed; Tab to Cancel and the key closes
-// the editor with nothing added. Every key is a real one, the messages' too.
-TEST_F(EditorWindow, ReturnOnDoneOrCancelPressesItAndKeepsTheTypedValues)
+// A click on Enter or Done leaves the keyboard where it was, and the value being typed in a cell is taken
+// first. Done with no type is refused twice (the key under test closes each message, given to the message's
+// own window) with the table as typed, the keyboard still in the table, whose next Return presses Enter, as
+// from a list. Reached by Tab, Done and Cancel take the keys themselves: Done is refused again with the table
+// as typed, Cancel closes the editor with nothing added. With a type chosen, a click on Done adds the
+// specimen with the value just typed in its cell.
+TEST_F(EditorWindow, AClickLeavesTheKeyboardAndTabToDoneOrCancelPressesThatButton)
 {
     WinEditData::SetHooks({}); // the refusals come up as the user sees them
     const QStringList refusals{QString::fromUtf8(kEntryNoType.data()), QString::fromUtf8(kEntrySummary.data())};
+    const QStringList typed{QStringLiteral("0.25"), QStringLiteral("0.5"), QStringLiteral("0.75")};
+    // The last value typed in the cell's editor, left open.
+    const auto type = [&typed](QTableWidget* list) {
+        for (int r = 0; r < 2; ++r)
+            list->item(r, 1)->setText(typed[r]);
+        list->setCurrentCell(2, 1);
+        list->editItem(list->item(2, 1));
+        QApplication::processEvents();
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(cell, nullptr);
+        cell->selectAll();
+        QTest::keyClicks(cell, typed[2]);
+    };
     for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
         SCOPED_TRACE(test::NameOf(key));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the editor closed before
@@ -284,19 +299,18 @@ TEST_F(EditorWindow, ReturnOnDoneOrCancelPressesItAndKeepsTheTypedValues)
         editor->TxtNmInc->setText(QStringLiteral("10"));
         ASSERT_TRUE(test::KeyboardIn(editor->TxtNmInc));
         QTest::mouseClick(editor->BtnEnter, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), editor->TxtNmInc);
         QTableWidget* list = editor->LstData;
         ASSERT_EQ(list->rowCount(), 3);
-        const std::string typed = "0.25 0.5 0.75";
-        for (int r = 0; r < 3; ++r)
-            list->item(r, 1)->setText(QString::fromStdString(typed).split(QLatin1Char(' '))[r]);
         const auto table = [&] {
             QStringList values;
             for (int r = 0; r < list->rowCount(); ++r)
                 values << list->item(r, 1)->text();
-            return values.join(QLatin1Char(' ')).toStdString();
+            return values;
         };
         int enters = 0;
         QObject::connect(editor->BtnEnter, &QPushButton::clicked, [&] { ++enters; });
+        type(list);
 
         // Each message is closed by the key under test, given to the message's own window.
         QStringList shown;
@@ -316,11 +330,17 @@ TEST_F(EditorWindow, ReturnOnDoneOrCancelPressesItAndKeepsTheTypedValues)
 
         QTest::mouseClick(editor->BtnDone, Qt::LeftButton);
         EXPECT_EQ(shown, refusals);
-        ASSERT_EQ(editor->focusWidget(), editor->BtnDone) << "the keyboard back on Done";
-        ASSERT_TRUE(test::KeyboardIn(editor->BtnDone));
-        test::Press(editor, key);
-        EXPECT_EQ(shown, refusals + refusals) << "Done pressed again, and refused again";
-        EXPECT_EQ(enters, 0);
+        EXPECT_EQ(table(), typed) << "the cell being typed taken before Done";
+        ASSERT_EQ(editor->focusWidget(), list) << "the keyboard back in the table";
+        ASSERT_TRUE(test::PressIn(list, key));
+        EXPECT_EQ(enters, 1) << "Return after the click presses Enter";
+        EXPECT_EQ(shown, refusals);
+        ASSERT_EQ(list->rowCount(), 3);
+        type(list);
+
+        ASSERT_TRUE(test::PressIn(editor->BtnDone, key));
+        EXPECT_EQ(shown, refusals + refusals) << "Done pressed, and refused again";
+        EXPECT_EQ(enters, 1);
         EXPECT_EQ(table(), typed);
 
         ASSERT_EQ(editor->focusWidget(), editor->BtnDone);
@@ -328,15 +348,28 @@ TEST_F(EditorWindow, ReturnOnDoneOrCancelPressesItAndKeepsTheTypedValues)
         QTest::keyClick(editor->windowHandle(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), editor->BtnCancel);
         test::Press(editor, key);
-        EXPECT_EQ(enters, 0);
+        EXPECT_EQ(enters, 1);
         EXPECT_TRUE(editor.isNull() || !editor->isVisible()) << "Cancel closes the editor";
-        if (!editor.isNull() && editor->isVisible()) {
-            EXPECT_EQ(table(), typed);
+        if (!editor.isNull() && editor->isVisible())
             editor->close();
-        }
         EXPECT_EQ(window->document()->count(), 0u);
         EXPECT_EQ(shown.size(), 4);
     }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    OpenSpecimenEditor(*window, nullptr);
+    WinEditData* editor = WinEditDataInstance();
+    editor->TxtNmStart->setText(QStringLiteral("400"));
+    editor->TxtNmEnd->setText(QStringLiteral("420"));
+    editor->TxtNmInc->setText(QStringLiteral("10"));
+    ASSERT_TRUE(editor->buildTable());
+    editor->PopType->setCurrentIndex(0);
+    type(editor->LstData);
+    QTest::mouseClick(editor->BtnDone, Qt::LeftButton);
+    ASSERT_EQ(window->document()->count(), 1u);
+    const Specimen& s = *window->document()->specimen(0);
+    ASSERT_EQ(s.NumData, 3);
+    EXPECT_DOUBLE_EQ(s.DataOriginal[0], 0.25);
+    EXPECT_DOUBLE_EQ(s.DataOriginal[2], 0.75) << "the value just typed";
 }
 
 // Editing a copy there is no Enter to press: Return leaves the loaded values and adds nothing.

@@ -284,6 +284,26 @@ TEST_F(ExportDialog, ReturnOnAnotherButtonPressesThatButtonNotExport)
     }
     EXPECT_TRUE(proposals.isEmpty()) << proposals.value(0).toStdString();
     EXPECT_TRUE(messages.isEmpty());
+
+    // A click on All or Reset sets the boxes and leaves the keyboard where it was: the next Return or keypad
+    // Enter presses Export, once (the file choice cancelled, the dialog put away all the same).
+    for (QPushButton* clicked : {dialog.BtnAll, dialog.BtnReset}) {
+        for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+            SCOPED_TRACE(clicked->text().toStdString() + ", " + test::NameOf(key));
+            dialog.showFor(window.get());
+            dialog.chooseFormat(ExportFormat::Kelvandrite5);
+            dialog.box(&Q::uv)->setChecked(clicked == dialog.BtnReset);
+            ASSERT_TRUE(test::KeyboardIn(dialog.box(&Q::xyz)));
+            QTest::mouseClick(clicked, Qt::LeftButton);
+            EXPECT_EQ(dialog.box(&Q::uv)->isChecked(), clicked == dialog.BtnAll);
+            EXPECT_EQ(QApplication::focusWidget(), dialog.box(&Q::xyz));
+            const qsizetype before = proposals.size();
+            test::Press(&dialog, key);
+            EXPECT_EQ(proposals.size(), before + 1);
+            EXPECT_FALSE(dialog.isVisible());
+        }
+    }
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 // A specimen the format cannot write whole is left out of the file, and the user is told which once the

@@ -140,26 +140,82 @@ TYPED_TEST(SpotWindow, ReturnMeasuresOutsideTheNotesAndTabLeavesThem)
     EXPECT_TRUE(this->messages.empty());
 }
 
-// With the keyboard on Start, Return and keypad Enter start polling, and on Stop they stop it, as a click
-// does: Measure is not pressed, though it may be enabled while polling, and nothing is filed.
-TYPED_TEST(SpotWindow, ReturnOnStartAndStopStartsAndStopsPolling)
+// A click on Start or Stop leaves the keyboard where it was: Return and keypad Enter then press Measure, which
+// measures one specimen with polling still on (after Stop, Measure where it is enabled). Reached by Tab,
+// Start and Stop take the keys themselves, as a click does, and Measure is not pressed.
+TYPED_TEST(SpotWindow, ReturnAfterAClickOnStartMeasuresAndOnStartItselfStartsAndStops)
 {
     App& a = AppInstance();
     a.InstrumentName = "i1Pro";
     a.InstrumentConnected = true;
     this->window.connectInstrument(std::make_unique<test::NamedAcquirer>("i1Pro"));
+    QPushButton* start = this->window.BtnStartStop;
+    std::size_t filed = 0;
+    ASSERT_TRUE(test::KeyboardIn(this->window.FldMaterial));
     for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
         SCOPED_TRACE(test::NameOf(key));
-        ASSERT_TRUE(this->window.BtnStartStop->isEnabled());
-        ASSERT_TRUE(test::PressIn(this->window.BtnStartStop, key));
+        ASSERT_TRUE(start->isEnabled());
+        QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_TRUE(this->window.polling());
+        EXPECT_EQ(start->text(), QStringLiteral("Stop"));
+        EXPECT_EQ(QApplication::focusWidget(), this->window.FldMaterial) << "the keyboard stays in the field";
+        EXPECT_TRUE(this->window.BtnMeasure->isDefault());
+        ASSERT_TRUE(this->window.BtnMeasure->isEnabled());
+        test::Press(&this->window, key);
+        EXPECT_EQ(this->filed().size(), ++filed) << "one specimen measured";
+        EXPECT_TRUE(this->window.polling()) << "the run goes on";
+        QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_FALSE(this->window.polling());
+        const bool measures = this->window.BtnMeasure->isEnabled();
+        test::Press(&this->window, key);
+        EXPECT_EQ(this->filed().size(), filed += measures ? 1 : 0);
+        EXPECT_FALSE(this->window.polling());
+    }
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        ASSERT_TRUE(test::PressIn(start, key));
         EXPECT_TRUE(this->window.polling());
-        EXPECT_EQ(this->window.BtnStartStop->text(), QStringLiteral("Stop"));
-        ASSERT_EQ(QApplication::focusWidget(), this->window.BtnStartStop);
+        EXPECT_EQ(start->text(), QStringLiteral("Stop"));
+        EXPECT_TRUE(start->isDefault()) << "drawn as the button Return presses";
+        ASSERT_EQ(QApplication::focusWidget(), start);
         test::Press(&this->window, key);
         EXPECT_FALSE(this->window.polling());
-        EXPECT_EQ(this->window.BtnStartStop->text(), QStringLiteral("Start"));
+        EXPECT_EQ(start->text(), QStringLiteral("Start"));
     }
-    EXPECT_TRUE(this->filed().empty());
+    EXPECT_EQ(this->filed().size(), filed);
+    this->window.connectInstrument(nullptr);
+    a.InstrumentConnected = false;
+    EXPECT_TRUE(this->messages.empty());
+}
+
+// A click on Measure with the keyboard in the production date files the date in its normal form, as the
+// field shows it once left, or no date where the field refuses what was typed; the keyboard stays in the
+// field, and Return then measures again.
+TYPED_TEST(SpotWindow, AClickOnMeasureTakesTheTypedProductionDate)
+{
+    App& a = AppInstance();
+    a.InstrumentName = "PR-655"; // read on demand in every window
+    a.InstrumentConnected = true;
+    this->window.connectInstrument(std::make_unique<test::NamedAcquirer>("PR-655"));
+    QLineEdit* date = this->window.FldProdDate;
+    const struct {
+        const char* typed;
+        const char* filed;
+    } rows[] = {{"2020-5-7", "2020-05-07"}, {"May 2020", ""}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        ASSERT_TRUE(test::KeyboardIn(date));
+        date->selectAll();
+        QTest::keyClicks(date, QString::fromLatin1(r.typed));
+        const std::size_t before = this->filed().size();
+        QTest::mouseClick(this->window.BtnMeasure, Qt::LeftButton);
+        ASSERT_EQ(this->filed().size(), before + 1);
+        EXPECT_EQ(this->filed().back()->ProductionDate, r.filed);
+        EXPECT_EQ(QApplication::focusWidget(), date);
+        test::Press(&this->window, test::ReturnKey::Return);
+        ASSERT_EQ(this->filed().size(), before + 2);
+        EXPECT_EQ(this->filed().back()->ProductionDate, r.filed);
+    }
     this->window.connectInstrument(nullptr);
     a.InstrumentConnected = false;
     EXPECT_TRUE(this->messages.empty());

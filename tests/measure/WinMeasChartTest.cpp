@@ -2,6 +2,7 @@
 #include "measure/WinMeasChartRefl.h"
 #include "measure/WinMeasChartTrans.h"
 
+#include "collection/FileDialogs.h"
 #include "collection/FrontCollection.h"
 #include "collection/WinCollection.h"
 #include "model/CollectionDocument.h"
@@ -452,42 +453,84 @@ TEST_F(ChartWindows, ReturnMeasuresWhileMeasureIsEnabledInEachChartWindow)
     }
 }
 
-// With the keyboard on Start, Return and keypad Enter start the run, and on Stop they stop it, as a click
-// does: Measure is not pressed, though it is enabled, and no patch is read.
+// A click on Start, Stop or Open Chart leaves the keyboard where it was: Return and keypad Enter then press
+// Measure, which reads one patch with the run still on. Reached by Tab, Start and Stop take the keys
+// themselves, as a click does, and no patch is read.
 template <class W>
-void ReturnOnStartStopStartsAndStops(ChartWindows& t, const QString& chart)
+void ReturnAfterAClickOnStartMeasures(ChartWindows& t, const QString& chart)
 {
     W window;
     window.ChkAudio->setChecked(false);
     FakeAcquirer* fake = t.Connect(window);
     ASSERT_TRUE(window.openChartFile(chart));
-    fake->replies = {Reading(0.5)};
+    int asked = 0;
+    SetFileDialogHook([&asked](const FileDialogRequest&, QString*) {
+        ++asked;
+        return QString(); // the user cancels
+    });
+    struct RealDialogsAgain {
+        ~RealDialogsAgain() { SetFileDialogHook(nullptr); }
+    } realDialogsAgain;
+    std::vector<std::string> filed;
+    ASSERT_TRUE(test::KeyboardIn(window.FldManufacturer));
     for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
         SCOPED_TRACE(test::NameOf(key));
         ASSERT_TRUE(window.BtnStartStop->isEnabled());
+        QTest::mouseClick(window.BtnStartStop, Qt::LeftButton);
+        ASSERT_TRUE(window.run().running());
+        EXPECT_EQ(window.BtnStartStop->text(), QStringLiteral("Stop"));
+        EXPECT_EQ(QApplication::focusWidget(), window.FldManufacturer) << "the keyboard stays in the field";
+        ASSERT_TRUE(window.BtnMeasure->isEnabled());
+        EXPECT_TRUE(window.BtnMeasure->isDefault());
+        for (QPushButton* clicked : {static_cast<QPushButton*>(nullptr), window.BtnOpenChart}) {
+            if (clicked != nullptr)
+                QTest::mouseClick(clicked, Qt::LeftButton);
+            fake->replies = {Reading(0.5)};
+            const std::string patch = window.run().currentPatch().name.toStdString();
+            test::Press(&window, key);
+            EXPECT_TRUE(fake->replies.empty()) << "the patch is read";
+            filed.push_back(patch);
+            EXPECT_EQ(t.FiledIds(), filed);
+            EXPECT_TRUE(window.run().running()) << "the run goes on";
+        }
+        QTest::mouseClick(window.BtnStartStop, Qt::LeftButton);
+        ASSERT_FALSE(window.run().running());
+        fake->replies = {Reading(0.5)};
+        const bool measures = window.BtnMeasure->isEnabled();
+        test::Press(&window, key);
+        EXPECT_EQ(fake->replies.empty(), measures);
+        EXPECT_EQ(t.FiledIds().size(), filed.size() + (measures ? 1 : 0));
+        filed = t.FiledIds();
+        EXPECT_FALSE(window.run().running());
+    }
+    EXPECT_EQ(asked, 2);
+    fake->replies = {Reading(0.5)};
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
         ASSERT_TRUE(test::PressIn(window.BtnStartStop, key));
         ASSERT_TRUE(window.run().running());
         EXPECT_EQ(window.BtnStartStop->text(), QStringLiteral("Stop"));
-        ASSERT_TRUE(window.BtnMeasure->isEnabled());
+        EXPECT_TRUE(window.BtnStartStop->isDefault()) << "drawn as the button Return presses";
         ASSERT_EQ(QApplication::focusWidget(), window.BtnStartStop);
         test::Press(&window, key);
         EXPECT_FALSE(window.run().running());
         EXPECT_EQ(window.BtnStartStop->text(), QStringLiteral("Start"));
     }
     EXPECT_EQ(fake->replies.size(), 1u) << "no reading taken";
-    EXPECT_TRUE(t.FiledIds().empty());
+    EXPECT_EQ(t.FiledIds(), filed);
     EXPECT_TRUE(t.messages.empty()) << t.messages.front().toStdString();
 }
 
-TEST_F(ChartWindows, ReturnOnStartAndStopStartsAndStopsTheRun)
+TEST_F(ChartWindows, ReturnAfterAClickOnStartMeasuresAndOnStartItselfStartsAndStops)
 {
     {
         SCOPED_TRACE("reflective");
-        ReturnOnStartStopStartsAndStops<WinMeasChartRefl>(*this, ChartFile(ChartType::Reflective, "refl.txt"));
+        ReturnAfterAClickOnStartMeasures<WinMeasChartRefl>(*this, ChartFile(ChartType::Reflective, "refl.txt"));
     }
+    collection = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
     {
         SCOPED_TRACE("transmissive");
-        ReturnOnStartStopStartsAndStops<WinMeasChartTrans>(*this, ChartFile(ChartType::Transmissive, "trans.txt"));
+        ReturnAfterAClickOnStartMeasures<WinMeasChartTrans>(*this, ChartFile(ChartType::Transmissive, "trans.txt"));
     }
 }
 

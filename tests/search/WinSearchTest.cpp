@@ -259,6 +259,52 @@ TEST_F(WinSearchTest, ReturnOnClearClearsAndSearchesNothing)
     EXPECT_TRUE(messages.empty());
 }
 
+// A click on Search takes the tolerance typed just before it, as Return does, and leaves the keyboard in the
+// field; a click on Clear, Tolerance or Graph leaves the keyboard where it was, and the next Return or keypad
+// Enter presses Search, once.
+TEST_F(WinSearchTest, AClickTakesTheTypedToleranceAndLeavesTheKeyboardWhereItWas)
+{
+    Collections c;
+    c.open("Paints", {Flat("Near", 0.51), Flat("Far", 0.9)});
+    WinSearch* search = WinSearchInstance();
+    const auto button = [search](const char* name) {
+        return search->findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    const auto paste = [search] {
+        search->ProcessPasteString(QString::fromStdString(SpecimenClipboardRecord(*Flat("Ref", 0.5))));
+    };
+    search->BtnClear_Action();
+    paste();
+    QLineEdit* field = search->toleranceField();
+    ASSERT_TRUE(test::KeyboardIn(field));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("0.12"));
+    QTest::mouseClick(button("BtnSearch"), Qt::LeftButton);
+    ASSERT_TRUE(search->outcome().has_value());
+    EXPECT_DOUBLE_EQ(search->outcome()->tolerance, 0.12);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+
+    int searches = 0;
+    QObject::connect(button("BtnSearch"), &QPushButton::clicked, [&searches] { ++searches; });
+    auto* collections = search->findChild<QWidget*>(QStringLiteral("LstCollection"));
+    for (const char* name : {"BtnClear", "BvlGraph", "BvlDeltaE"}) {
+        for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+            SCOPED_TRACE(std::string(name) + ", " + test::NameOf(key));
+            ASSERT_TRUE(test::KeyboardIn(collections));
+            QTest::mouseClick(button(name), Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), collections);
+            if (search->outcome() == std::nullopt)
+                paste(); // Clear took the reference
+            const int before = searches;
+            test::Press(search, key);
+            EXPECT_EQ(searches, before + 1);
+            ASSERT_TRUE(search->outcome().has_value());
+            EXPECT_DOUBLE_EQ(search->outcome()->tolerance, 0.12);
+        }
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(WinSearchTest, ExportWritesTheSearchThatStands)
 {
     Collections c;
