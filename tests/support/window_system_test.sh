@@ -728,9 +728,10 @@ done
 now_us
 printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')"
 
-# A child that is slow to end at its signal (its trap takes a second, and a second signal comes meanwhile)
-# is waited for to its end: the guard ends after it, by the first signal.
-guarded_script slow-end 'trap "echo >\"\$KV_STANDIN_DIR/child.term\"; sleep 1; echo >\"\$KV_STANDIN_DIR/child.done\"; exit 0" TERM
+# A child that is slow to end at its signal (its trap takes 4 s, longer than the 3 s grace that what is left
+# in its group is given, and a second signal comes meanwhile) is waited for to its end: the guard ends after
+# it, by the first signal.
+guarded_script slow-end 'trap "echo >\"\$KV_STANDIN_DIR/child.term\"; sleep 4; echo >\"\$KV_STANDIN_DIR/child.done\"; exit 0" TERM
 : >"$KV_STANDIN_DIR/child.ready"
 exec {n}<>"$KV_STANDIN_DIR/never"
 while :; do read -r -t 1 -u "$n" || true; done'
@@ -741,15 +742,14 @@ slow_step() {
   elif [ "$stage" = term ] && [ -e "$work/child.term" ]; then
     kill -HUP "$guarded"
     stage=sent
-  elif [ "$stage" = sent ] && [ ! -e "$work/child.done" ] && ! kill -0 "$guarded" 2>/dev/null; then
-    stage=early
   fi
 }
 case="a child slow to end at its signal, and a second signal"
 stage=ready
 run_guarded slow-end slow_step
 printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
-[ "$stage" = sent ] || fail "the guard ended before its child (stage $stage)"
+[ "$stage" = sent ] || fail "the signals were not sent (stage $stage)"
+[ -e "$work/child.done" ] || fail "the guard ended before its child's end at the signal had run to its end"
 [ "$status" = 143 ] || fail "the guard ended with status $status, not 143 (SIGTERM's): $(cat "$work/err")"
 run_left_nothing
 
