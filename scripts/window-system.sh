@@ -27,18 +27,21 @@
 #   kv_window_system_end PID  ends a child of this shell as the stop ends a server (for a tool's program)
 #   kv_window_system_guard "$@"
 #                            the first command of a tool that sources this: runs the script again as a child
-#                            in a process group of its own, with TMPDIR a folder of the run's own, and waits
-#                            for it; INT, TERM or HUP to the script (alone, or to its group too, as a terminal
+#                            in a session of its own, without a controlling terminal (a question to the
+#                            terminal, as sudo asks for its password, fails at once), with TMPDIR a folder of
+#                            the run's own, and waits for it; INT, TERM or HUP to the script (alone, or to its group too, as a terminal
 #                            or timeout sends them) goes on to that group once (an INT, SIGTERM too where the
 #                            child still runs kv_window_system_grace later); when the child has ended, what
 #                            is left of its group is ended as the stop ends a server and the folder removed,
 #                            and the script ends by the signal that came (status 128 + its number) or with the
-#                            child's status. Returns in the child, which runs the script.
+#                            child's status. Returns in the child, which runs the script
+#                            (kv_window_system_guarded is true there). A folder that cannot be made in TMPDIR
+#                            ends the run at once, status 1, naming TMPDIR and why.
 #   kv_window_system_run COMMAND [ARG...]
-#                            the same for one command (or function) of a script, its standard input
-#                            /dev/null (a background group may not read the terminal): returns its status, the
-#                            caller's traps as they were, or ends the script by the signal that came while it
-#                            ran (INT before TERM before HUP)
+#                            the same for one command (or function, in a process group of its own but in the
+#                            terminal's session) of a script, its standard input /dev/null: returns its
+#                            status, the caller's traps as they were, or ends the script by the signal that
+#                            came while it ran (INT before TERM before HUP)
 #
 # Readiness is what each says of itself, not a guess of time: Xvfb writes its display number to -displayfd
 # once it takes clients, and openbox runs its --startup command once it manages the screen (it has then
