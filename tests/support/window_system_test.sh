@@ -13,8 +13,12 @@
 # its waits (the start, program-clock.sh's wait for quiet, the stop's grace) and by more signals while its
 # stop runs: it ends by the signal, its exit runs to its end, nothing is left and nothing is said; so does a
 # script whose exit command reads nothing with a timeout, at a Ctrl+C in a timed read or during an exit that
-# its own trap began (a failure message shows C1 bytes written out and UTF-8 text as it is); last, the
-# real Xvfb (where installed) under a stand-in openbox, and under the real openbox with a TMPDIR that a
+# its own trap began (a failure message shows C1 bytes written out and UTF-8 text as it is); then guarded
+# scripts (kv_window_system_guard): a sleep given INT then TERM 0-0.3 ms apart 300 times, and every pair and
+# triple of INT, TERM and HUP, ends by a signal sent, never by bash breaking (134), nothing left; a child
+# slow to end at its signal is waited for to its end; what a child leaves in its group is ended; a question
+# to the terminal fails at once, never stopped, never shown; a TMPDIR where no folder can be made ends the
+# run at once saying why; the caller's traps are given back; last, the real Xvfb (where installed) under a stand-in openbox, and under the real openbox with a TMPDIR that a
 # command line must quote: the display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
 set -uo pipefail
