@@ -404,6 +404,25 @@ kv_window_system_pause() {
   fi
 }
 
+# Runs "$@", a short command (mkdir, rm), beside the shell, its standard error /dev/null, and waits for it by
+# looking whether it runs, sleeping on descriptor $1 between: its status. Bash waiting for a command in the
+# foreground passes over a signal that came meanwhile, trapped or not, where the command did not die of it
+# (one sent to the shell alone). A command started beside the shell ignores INT, and is not cut short by
+# a Ctrl+C.
+kv_window_system_beside() {
+  local fd="$1" pid born status=0
+  shift
+  "$@" 2>/dev/null &
+  pid=$!
+  kv_window_system_birth "$pid"
+  born="$kv_window_system_born"
+  while kv_window_system_runs "$pid" "$born" "$BASHPID"; do
+    kv_window_system_pause "$fd" 0.001
+  done
+  wait "$pid" || status=$?
+  return "$status"
+}
+
 kv_window_system_run() {
   local s status=1 dir="" tmp wait_fd="" count end traps born="" answered="" tries reason child
   # The caller's own traps, given back at the end; then the run's, first of all, so that no signal finds the
@@ -420,19 +439,24 @@ kv_window_system_run() {
   # often the folder is tried, and ends the run at once, saying why (mkdir's own words, from a second try).
   tmp="${TMPDIR:-/tmp}"
   [[ "$tmp" == /* ]] || tmp="$PWD/$tmp"
+  # What every wait sleeps on: a pipe that nothing writes, held open at its writing end too (its second
+  # opening, through /proc), so that a timed read of it waits its time. No file is needed for it, and so no
+  # command in the foreground.
+  exec {wait_fd}< <(:)
+  local wait_writer
+  exec {wait_writer}>"/proc/$BASHPID/fd/$wait_fd"
   for ((tries = 1; ; tries++)); do
     dir="$tmp/kv-run.$BASHPID.$RANDOM"
-    mkdir -m 700 "$dir" 2>/dev/null && break
+    kv_window_system_beside "$wait_fd" mkdir -m 700 "$dir" && break
     { [ -e "$dir" ] || [ -L "$dir" ]; } && ((tries < 100)) && continue
     reason="$(mkdir -m 700 "$dir" 2>&1)" && break
     echo "No folder for the run can be made in TMPDIR ($tmp): ${reason##*: }" >&2
     dir=""
     break
   done
-  if [ -n "$dir" ] && ! reason="$(mkdir "$dir/tmp" 2>&1)"; then
+  if [ -n "$dir" ] && ! kv_window_system_beside "$wait_fd" mkdir "$dir/tmp" && ! reason="$(mkdir "$dir/tmp" 2>&1)"; then
     echo "No folder for the run can be made in TMPDIR ($tmp): ${reason##*: }" >&2
   elif [ -n "$dir" ] && [ -z "$kv_window_system_signals" ]; then
-    mkfifo "$dir/never" && exec {wait_fd}<>"$dir/never" || wait_fd=""
     # A process group of its own, so that what the command starts can be ended with it, and INT not ignored
     # (bash ignores it in a command started in the background without job control). A program is started in
     # a session of its own too, without a controlling terminal: one that asks the terminal for a line (sudo
@@ -503,8 +527,8 @@ kv_window_system_run() {
       done
     fi
   fi
-  [ -z "$wait_fd" ] || exec {wait_fd}<&-
-  kv_window_system_remove "$dir"
+  [ -z "$dir" ] || kv_window_system_beside "$wait_fd" rm -rf -- "$dir" || kv_window_system_remove "$dir"
+  exec {wait_fd}<&- {wait_writer}>&-
   trap - INT TERM HUP
   eval "$traps"
   # Of several, INT before TERM before HUP, as the stop gives them again.
