@@ -1,14 +1,16 @@
 # Installs the Debian packages that building and testing need, when any is missing: Debian 12 (bookworm) and
 # Debian 13 (trixie) are supported. Sourced by scripts/run and scripts/test. The Devanagari, Bengali, Thai,
 # Tamil, Chinese and emoji fonts let the message box tests meet characters that Qt draws in another font than
-# the box's own.
+# the box's own. util-linux (setsid, for the guarded commands of the tools and of scripts/test; unshare),
+# bsdutils (script) and mount are in every Debian system, named for the shell tests that use them.
 KV_PACKAGES="cmake ninja-build g++ ccache pkg-config clang
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-qpa-plugins qt6-serialport-dev qt6-multimedia-dev qt6-pdf-dev libqt6pdfwidgets6
   libgl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev liblcms2-dev
   qt6-image-formats-plugins libgif-dev poppler-utils fonts-urw-base35 qpdf
   fonts-dejavu-core fonts-lohit-deva fonts-lohit-beng-bengali fonts-tlwg-loma-otf fonts-lohit-taml
   fonts-wqy-microhei fonts-noto-color-emoji xvfb xauth xdotool xclip openbox libxcb1-dev
-  libxcb-xtest0-dev locales"
+  libxcb-xtest0-dev locales
+  util-linux bsdutils mount"
 
 # The sanitizer and fuzzer runtimes come with the clang of the release: clang 14 on bookworm, 19 on trixie.
 kv_release="$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")"
@@ -29,9 +31,15 @@ kv_install_missing() {
   done
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    # sudo asks for its password at the terminal: where there is none (a guarded tool's run has none), or no
+    # sudo, or the password is refused, the run ends at once saying what to install.
+    if ! { [ ${#sudo[@]} -eq 0 ] || command -v sudo >/dev/null; } ||
+      ! "${sudo[@]}" apt-get update -q ||
+      ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+      echo "The packages could not be installed. As root: apt-get install --no-install-recommends ${missing[*]}" >&2
+      return 1
+    fi
   fi
 }

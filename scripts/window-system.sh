@@ -27,18 +27,21 @@
 #   kv_window_system_end PID  ends a child of this shell as the stop ends a server (for a tool's program)
 #   kv_window_system_guard "$@"
 #                            the first command of a tool that sources this: runs the script again as a child
-#                            in a process group of its own, with TMPDIR a folder of the run's own, and waits
-#                            for it; INT, TERM or HUP to the script (alone, or to its group too, as a terminal
+#                            in a session of its own, without a controlling terminal (a question to the
+#                            terminal, as sudo asks for its password, fails at once), with TMPDIR a folder of
+#                            the run's own, and waits for it; INT, TERM or HUP to the script (alone, or to its group too, as a terminal
 #                            or timeout sends them) goes on to that group once (an INT, SIGTERM too where the
 #                            child still runs kv_window_system_grace later); when the child has ended, what
 #                            is left of its group is ended as the stop ends a server and the folder removed,
 #                            and the script ends by the signal that came (status 128 + its number) or with the
-#                            child's status. Returns in the child, which runs the script.
+#                            child's status. Returns in the child, which runs the script
+#                            (kv_window_system_guarded is true there). A folder that cannot be made in TMPDIR
+#                            ends the run at once, status 1, naming TMPDIR and why.
 #   kv_window_system_run COMMAND [ARG...]
-#                            the same for one command (or function) of a script, its standard input
-#                            /dev/null (a background group may not read the terminal): returns its status, the
-#                            caller's traps as they were, or ends the script by the signal that came while it
-#                            ran (INT before TERM before HUP)
+#                            the same for one command (or function, in a process group of its own but in the
+#                            terminal's session) of a script, its standard input /dev/null: returns its
+#                            status, the caller's traps as they were, or ends the script by the signal that
+#                            came while it ran (INT before TERM before HUP)
 #
 # Readiness is what each says of itself, not a guess of time: Xvfb writes its display number to -displayfd
 # once it takes clients, and openbox runs its --startup command once it manages the screen (it has then
@@ -378,56 +381,113 @@ kv_window_system_group_runs() {
   return 1
 }
 
-# A signal that came to the script while kv_window_system_run waits: kept, and the first given on to the
-# child's group (a second one to the script, as timeout sends one to the tool and then to its group, would
-# otherwise end the child's exit in the middle, before its own traps stand).
-kv_window_system_took() {
-  kv_window_system_signals+=" $1"
-  if [ -n "$kv_window_system_child" ] && [ -z "$kv_window_system_forwarded" ]; then
-    kv_window_system_forwarded="$1"
-    # A stopped process takes its signal only once it runs again.
-    { kill -s "$1" -- "-$kv_window_system_child"; kill -CONT -- "-$kv_window_system_child"; } 2>/dev/null || true
+# The first signal that came to the script while kv_window_system_run waits, given on to the child's group
+# once (a second one to the script, as timeout sends one to the tool and then to its group, would otherwise
+# end the child's exit in the middle, before its own traps stand). The traps only keep what came: the less a
+# trap does, the less time a second signal has to come while it runs, which bash (5.2) does not always
+# survive.
+kv_window_system_forward() {
+  [ -n "$kv_window_system_signals" ] && [ -z "$kv_window_system_forwarded" ] || return 0
+  kv_window_system_forwarded="${kv_window_system_signals# }"
+  kv_window_system_forwarded="${kv_window_system_forwarded%% *}"
+  # A stopped process takes its signal only once it runs again.
+  { kill -s "$kv_window_system_forwarded" -- "-$1"; kill -CONT -- "-$1"; } 2>/dev/null || true
+}
+
+# Sleeps a little, as every wait of kv_window_system_run does: a timed read of its fifo that nothing writes
+# ($1 its descriptor), or a sleep where there is none.
+kv_window_system_pause() {
+  if [ -n "$1" ]; then
+    read -r -t "$2" -u "$1" || true
+  else
+    sleep "$2"
   fi
 }
 
+# Runs "$@", a short command (mkdir, rm), beside the shell, its standard error /dev/null, and waits for it by
+# looking whether it runs, sleeping on descriptor $1 between: its status. Bash waiting for a command in the
+# foreground passes over a signal that came meanwhile, trapped or not, where the command did not die of it
+# (one sent to the shell alone). A command started beside the shell ignores INT, and is not cut short by
+# a Ctrl+C.
+kv_window_system_beside() {
+  local fd="$1" pid born status=0
+  shift
+  "$@" 2>/dev/null &
+  pid=$!
+  kv_window_system_birth "$pid"
+  born="$kv_window_system_born"
+  while kv_window_system_runs "$pid" "$born" "$BASHPID"; do
+    kv_window_system_pause "$fd" 0.001
+  done
+  wait "$pid" || status=$?
+  return "$status"
+}
+
 kv_window_system_run() {
-  local s status dir tmp wait_fd="" count end traps born="" answered=""
+  local s status=1 dir="" tmp wait_fd="" count end traps born="" answered="" tries reason child
   # The caller's own traps, given back at the end; then the run's, first of all, so that no signal finds the
   # shell's own handling of it, which would end it at once.
   traps="$(trap -p INT TERM HUP)"
   kv_window_system_signals=""
-  kv_window_system_child=""
   kv_window_system_forwarded=""
   for s in INT TERM HUP; do
-    trap "kv_window_system_took $s" "$s"
+    trap "kv_window_system_signals+=' $s'" "$s"
   done
   # The folder's name is chosen here, not by a command whose output a signal may cut off: it can be removed
-  # whatever has come. An absolute path, whatever TMPDIR holds.
+  # whatever has come. An absolute path, whatever TMPDIR holds. Only a name that another has taken is
+  # passed over: a full disk or inode table, a quota or a read-only file system stays as it is however
+  # often the folder is tried, and ends the run at once, saying why (mkdir's own words, from a second try).
   tmp="${TMPDIR:-/tmp}"
   [[ "$tmp" == /* ]] || tmp="$PWD/$tmp"
-  while :; do
+  # What every wait sleeps on: a pipe that nothing writes, held open at its writing end too (its second
+  # opening, through /proc), so that a timed read of it waits its time. No file is needed for it, and so no
+  # command in the foreground.
+  exec {wait_fd}< <(:)
+  local wait_writer
+  exec {wait_writer}>"/proc/$BASHPID/fd/$wait_fd"
+  for ((tries = 1; ; tries++)); do
     dir="$tmp/kv-run.$BASHPID.$RANDOM"
-    mkdir -m 700 "$dir" 2>/dev/null && break
-    [ -d "$tmp" ] && [ -w "$tmp" ] || { echo "No folder can be made in $tmp" >&2; return 1; }
+    kv_window_system_beside "$wait_fd" mkdir -m 700 "$dir" && break
+    { [ -e "$dir" ] || [ -L "$dir" ]; } && ((tries < 100)) && continue
+    reason="$(mkdir -m 700 "$dir" 2>&1)" && break
+    echo "No folder for the run can be made in TMPDIR ($tmp): ${reason##*: }" >&2
+    dir=""
+    break
   done
-  mkdir "$dir/tmp" && mkfifo "$dir/never" && exec {wait_fd}<>"$dir/never" || wait_fd=""
-  if [ -z "$kv_window_system_signals" ]; then
-    # A job of its own under job control: its own process group, and INT not ignored as it is in a command
-    # started in the background without it. Standard input is not the terminal, which a background group
-    # may not read.
-    set -m
-    TMPDIR="$dir/tmp" "$@" </dev/null &
-    kv_window_system_child=$!
-    set +m
-    kv_window_system_birth "$kv_window_system_child"
-    born="$kv_window_system_born"
-    # One that came before the child was there.
-    [ -z "$kv_window_system_signals" ] || kv_window_system_took "${kv_window_system_signals##* }"
-    # A wait that a signal cuts short is made again; the last one gives the child's status, which bash keeps
-    # once it has reaped it.
+  if [ -n "$dir" ] && ! kv_window_system_beside "$wait_fd" mkdir "$dir/tmp" && ! reason="$(mkdir "$dir/tmp" 2>&1)"; then
+    echo "No folder for the run can be made in TMPDIR ($tmp): ${reason##*: }" >&2
+  elif [ -n "$dir" ] && [ -z "$kv_window_system_signals" ]; then
+    # A process group of its own, so that what the command starts can be ended with it, and INT not ignored
+    # (bash ignores it in a command started in the background without job control). A program is started in
+    # a session of its own too, without a controlling terminal: one that asks the terminal for a line (sudo
+    # for its password) fails at once, where a background group of the terminal would be stopped by it, and
+    # stay stopped, what is typed meanwhile echoed. A function runs in a subshell, which cannot leave the
+    # session: a background job of the terminal, its standard input not the terminal.
+    if [ "$(type -t "$1")" = file ]; then
+      TMPDIR="$dir/tmp" env --default-signal=INT,QUIT setsid -- "$@" </dev/null &
+      child=$!
+      # Signals go on to its group once it leads one: until then, its number names no group.
+      kv_window_system_birth "$child"
+      born="$kv_window_system_born"
+      while kv_window_system_runs "$child" "$born" "$BASHPID" && [ "${kv_window_system_stat[2]}" != "$child" ]; do
+        kv_window_system_pause "$wait_fd" 0.001
+      done
+    else
+      set -m
+      TMPDIR="$dir/tmp" "$@" </dev/null &
+      child=$!
+      set +m
+      kv_window_system_birth "$child"
+      born="$kv_window_system_born"
+    fi
+    # Bash's wait builtin is never where a signal finds the shell: bash 5.2 breaks ("double free", status
+    # 134, the child left to run on) when a second trapped signal comes while the first one's trap runs
+    # inside it. The shell looks every 20 ms whether the child still runs, in a timed read between, and waits
+    # for it only once it has ended, for its status (which bash keeps once it has reaped it). A signal that
+    # comes during that wait cuts it short: it is made again, so that a child slow to end at a signal is
+    # waited for to its end.
     while :; do
-      count="${#kv_window_system_signals}"
-      status=0
+      kv_window_system_forward "$child"
       # A Ctrl+C given on can be passed over: a shell that gets SIGINT while it waits for a command that
       # then ends of itself (status 0) takes the command to have answered the key, and goes on. A child
       # that still runs kv_window_system_grace after the INT is given SIGTERM, which no shell passes over
@@ -436,40 +496,39 @@ kv_window_system_run() {
         answered=1
         kv_window_system_clock
         end=$((kv_window_system_now + kv_window_system_grace * 1000000))
-        if kv_window_system_outlives "$kv_window_system_child" "$born" "$BASHPID" "$end" "$wait_fd" &&
-          kv_window_system_runs "$kv_window_system_child" "$born" "$BASHPID"; then
-          { kill -TERM -- "-$kv_window_system_child"; kill -CONT -- "-$kv_window_system_child"; } 2>/dev/null || true
+        if kv_window_system_outlives "$child" "$born" "$BASHPID" "$end" "$wait_fd" &&
+          kv_window_system_runs "$child" "$born" "$BASHPID"; then
+          { kill -TERM -- "-$child"; kill -CONT -- "-$child"; } 2>/dev/null || true
         fi
       fi
-      wait "$kv_window_system_child" || status=$?
+      if kv_window_system_runs "$child" "$born" "$BASHPID"; then
+        kv_window_system_pause "$wait_fd" 0.02
+        continue
+      fi
+      count="${#kv_window_system_signals}"
+      status=0
+      wait "$child" || status=$?
       [ "$count" != "${#kv_window_system_signals}" ] || break
     done
     # What the child left in its group (all of it, where a signal ended the child before its own exit ran):
     # SIGTERM, then SIGKILL once kv_window_system_grace has passed. A process group's number stays its own
     # while any process is in it.
-    if kv_window_system_group_runs "$kv_window_system_child"; then
-      { kill -TERM -- "-$kv_window_system_child"; kill -CONT -- "-$kv_window_system_child"; } 2>/dev/null || true
+    if kv_window_system_group_runs "$child"; then
+      { kill -TERM -- "-$child"; kill -CONT -- "-$child"; } 2>/dev/null || true
       kv_window_system_clock
       end=$((kv_window_system_now + kv_window_system_grace * 1000000))
-      while kv_window_system_group_runs "$kv_window_system_child"; do
+      while kv_window_system_group_runs "$child"; do
         kv_window_system_clock
         if ((kv_window_system_now >= end)); then
-          kill -KILL -- "-$kv_window_system_child" 2>/dev/null || true
+          kill -KILL -- "-$child" 2>/dev/null || true
           end=$((kv_window_system_now + kv_window_system_grace * 1000000))
         fi
-        if [ -n "$wait_fd" ]; then
-          read -r -t 0.02 -u "$wait_fd" || true
-        else
-          sleep 0.02
-        fi
+        kv_window_system_pause "$wait_fd" 0.02
       done
     fi
-  else
-    status=1
   fi
-  [ -z "$wait_fd" ] || exec {wait_fd}<&-
-  kv_window_system_remove "$dir"
-  kv_window_system_child=""
+  [ -z "$dir" ] || kv_window_system_beside "$wait_fd" rm -rf -- "$dir" || kv_window_system_remove "$dir"
+  exec {wait_fd}<&- {wait_writer}>&-
   trap - INT TERM HUP
   eval "$traps"
   # Of several, INT before TERM before HUP, as the stop gives them again.
@@ -482,9 +541,14 @@ kv_window_system_run() {
   return "$status"
 }
 
+# True in the child that the guard started (its parent the guard, not a tool run by a guarded tool): what a
+# tool does before its guard, the guard's child need not do again.
+kv_window_system_guarded() {
+  [ "${KV_WINDOW_SYSTEM_GUARD:-}" = "$PPID" ]
+}
+
 kv_window_system_guard() {
-  # In the child that the guard started (its parent the guard, not a tool run by a guarded tool).
-  if [ "${KV_WINDOW_SYSTEM_GUARD:-}" = "$PPID" ]; then
+  if kv_window_system_guarded; then
     export -n KV_WINDOW_SYSTEM_GUARD
     unset KV_WINDOW_SYSTEM_GUARD
     return 0

@@ -9,11 +9,16 @@
 # scripts/run goes to the log file (default: beside the picture, .log). Exits 0 once the picture is taken.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+[ -n "${1:-}" ] || { echo "usage: tools/start-window-picture.sh <picture.xwd> [log file]" >&2; exit 2; }
+. "$root/scripts/window-system.sh"
+. "$root/scripts/deps.sh"
+# What scripts/run would install, installed first, here, where sudo can ask for its password at the terminal:
+# the guarded run has no terminal, and scripts/run then finds nothing missing.
+kv_window_system_guarded || kv_install_missing || exit 1
 # The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
 # ends (scripts/window-system.sh).
-. "$root/scripts/window-system.sh"
 kv_window_system_guard "$@"
-picture="${1:?usage: tools/start-window-picture.sh <picture.xwd> [log file]}"
+picture="$1"
 log="${2:-${picture%.*}.log}"
 width=1600
 height=1000

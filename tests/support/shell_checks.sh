@@ -15,7 +15,7 @@ nap() { read -r -t "$1" -u "$never" || true; }
 # await_bounded <pid> <what it is> [step]: waits for the process to end, and kills it once past the bound (its
 # process group where it leads one); sets status (the process's) and took (microseconds). A step given is a
 # function run at each turn of the wait, with now (microseconds) set: it sends what the case sends, and sees
-# the caller's variables.
+# the caller's variables. A turn lasts await_turn_s (0.02 s unless set).
 await_bounded() {
   local pid="$1" t0 target="$1" group
   now_us
@@ -30,7 +30,7 @@ await_bounded() {
       break
     fi
     [ -z "${3:-}" ] || "$3"
-    nap 0.02
+    nap "${await_turn_s:-0.02}"
   done
   # Quietly: the shell would say how a job it waits for was ended (Hangup), which the cases mean to send.
   { wait "$pid"; } 2>/dev/null

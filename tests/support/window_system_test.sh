@@ -13,8 +13,12 @@
 # its waits (the start, program-clock.sh's wait for quiet, the stop's grace) and by more signals while its
 # stop runs: it ends by the signal, its exit runs to its end, nothing is left and nothing is said; so does a
 # script whose exit command reads nothing with a timeout, at a Ctrl+C in a timed read or during an exit that
-# its own trap began (a failure message shows C1 bytes written out and UTF-8 text as it is); last, the
-# real Xvfb (where installed) under a stand-in openbox, and under the real openbox with a TMPDIR that a
+# its own trap began (a failure message shows C1 bytes written out and UTF-8 text as it is); then guarded
+# scripts (kv_window_system_guard): a sleep given INT then TERM 0-0.3 ms apart 300 times, and every pair and
+# triple of INT, TERM and HUP, ends by a signal sent, never by bash breaking (134), nothing left; a child
+# slow to end at its signal is waited for to its end; what a child leaves in its group is ended; a question
+# to the terminal fails at once, never stopped, never shown; a TMPDIR where no folder can be made ends the
+# run at once saying why; the caller's traps are given back; last, the real Xvfb (where installed) under a stand-in openbox, and under the real openbox with a TMPDIR that a
 # command line must quote: the display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
 set -uo pipefail
@@ -613,6 +617,279 @@ printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }'
 [ "$status" = 130 ] || fail "the script ended with status $status, not 130 (SIGINT's): $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "the script wrote to standard error: $(cat "$work/err")"
 nothing_left
+
+# A guarded script (kv_window_system_guard, as every tool begins): its child is a program in a session of its
+# own, waited for without bash's wait builtin until it has ended. guarded_script <name> <body>: the script,
+# its body run by the child; the guard writes its own process id to guard.pid.
+guarded_script() {
+  cat >"$work/$1" <<EOF
+set -uo pipefail
+. "\$1"
+kv_window_system_guarded || echo \$\$ >"\$KV_STANDIN_DIR/guard.pid"
+kv_window_system_guard "\$@"
+$2
+EOF
+}
+# run_guarded <script> [step]: the script in a process group of its own, under the bound; sets status.
+run_guarded() {
+  rm -rf "$work"/*.pid "$work"/child.* "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/$1" "$window_system" >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+  await_bounded "$guarded" "the guarded script" "${2:-}"
+}
+# TMPDIR is empty and no process of the run is left.
+run_left_nothing() {
+  stand_ins_ended
+  local e
+  for e in "$tmpdir"/* "$tmpdir"/.*; do
+    [ -e "$e" ] || [ -L "$e" ] || continue
+    case "${e##*/}" in . | ..) continue ;; esac
+    fail "left in TMPDIR: $e"
+  done
+}
+
+# Signals 0-0.3 ms apart to a guarded sleep, once the sleep runs: INT then TERM a few hundred times (bash
+# 5.2 broke at about 1 in 1,000 of those, "double free", status 134, the sleep left running), then every
+# other pair and triple of INT, TERM and HUP. Each run ends by a signal that was sent (INT before TERM
+# before HUP; bash itself now and then passes over an INT that another signal follows at once), with
+# nothing left.
+guarded_script sleeper 'echo $BASHPID >"$KV_STANDIN_DIR/sleep.pid"
+exec sleep 30'
+signals_step() {
+  local pid exe t0 s
+  [ -n "$signals" ] && pid="$(cat "$work/sleep.pid" 2>/dev/null)" && [ -n "$pid" ] || return 0
+  exe="$(readlink "/proc/$pid/exe" 2>/dev/null)"
+  [ "${exe##*/}" = sleep ] || return 0
+  set -- $signals
+  kill -s "$1" -- "-$guarded"
+  shift
+  for s in "$@"; do
+    t0="${EPOCHREALTIME//[!0-9]/}"
+    while ((${EPOCHREALTIME//[!0-9]/} - t0 < gap)); do :; done
+    kill -s "$s" -- "-$guarded"
+  done
+  signals=""
+}
+# signal_runs <runs> <signal...>: counts the statuses in ended (status: runs).
+signal_runs() {
+  local runs="$1" r expected s
+  shift
+  ended=()
+  for ((r = 0; r < runs; r++)); do
+    signals="$*"
+    gap=$((RANDOM % 300))
+    await_turn_s=0.002 run_guarded sleeper signals_step
+    [ -z "$signals" ] || fail "the signals were not sent (status $status): $(cat "$work/err")"
+    ended[status]=$((${ended[status]:-0} + 1))
+    expected=""
+    for s in "$@"; do expected+=" $((128 + $(kill -l "$s")))"; done
+    [[ "$expected " == *" $status "* ]] || fail "$* ${gap} us apart ended with status $status: $(cat "$work/err")"
+    run_left_nothing
+  done
+}
+# In three batches side by side, each in a folder of its own, for the time: its failures are said as they
+# come, and counted here from its status.
+case="INT then TERM 0-0.3 ms apart to a guarded sleep, 300 times"
+now_us
+t_cases="$now"
+batches=()
+# Each a job under job control, so that its runs do not ignore SIGINT, as a command started in the
+# background without it does.
+set -m
+for batch in 1 2 3; do
+  (
+    set +m
+    work="$work/batch$batch"
+    tmpdir="$work/tmp"
+    mkdir -p "$work"
+    cp "$work/../sleeper" "$work/sleeper"
+    signal_runs 100 INT TERM
+    for s in "${!ended[@]}"; do echo "$s ${ended[s]}"; done >"$work/ended"
+    exit $((failures > 0 ? 1 : 0))
+  ) &
+  batches+=($!)
+done
+set +m
+for batch in "${batches[@]}"; do
+  wait "$batch" || failures=$((failures + 1))
+done
+now_us
+said="$(cat "$work"/batch*/ended | awk '{ n[$1] += $2 } END { for (s in n) printf "status %s: %d, ", s, n[s] }')"
+printf '  %-55s %6.2f s (%s)\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')" "${said%, }"
+[ -n "$said" ] || fail "no run was counted"
+case="every pair and triple of INT, TERM and HUP, 0-0.3 ms apart"
+now_us
+t_cases="$now"
+for a in INT TERM HUP; do
+  for b in INT TERM HUP; do
+    signal_runs 2 "$a" "$b"
+    for c in INT TERM HUP; do signal_runs 2 "$a" "$b" "$c"; done
+  done
+done
+now_us
+printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')"
+
+# A child that is slow to end at its signal (its trap takes 4 s, longer than the 3 s grace that what is left
+# in its group is given, and a second signal comes meanwhile) is waited for to its end: the guard ends after
+# it, by the first signal.
+guarded_script slow-end 'trap "echo >\"\$KV_STANDIN_DIR/child.term\"; sleep 4; echo >\"\$KV_STANDIN_DIR/child.done\"; exit 0" TERM
+: >"$KV_STANDIN_DIR/child.ready"
+exec {n}<>"$KV_STANDIN_DIR/never"
+while :; do read -r -t 1 -u "$n" || true; done'
+slow_step() {
+  if [ "$stage" = ready ] && [ -e "$work/child.ready" ]; then
+    kill -TERM "$guarded"
+    stage=term
+  elif [ "$stage" = term ] && [ -e "$work/child.term" ]; then
+    kill -HUP "$guarded"
+    stage=sent
+  fi
+}
+case="a child slow to end at its signal, and a second signal"
+stage=ready
+run_guarded slow-end slow_step
+printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+[ "$stage" = sent ] || fail "the signals were not sent (stage $stage)"
+[ -e "$work/child.done" ] || fail "the guard ended before its child's end at the signal had run to its end"
+[ "$status" = 143 ] || fail "the guard ended with status $status, not 143 (SIGTERM's): $(cat "$work/err")"
+run_left_nothing
+
+# What the child leaves running in its group is ended once the child has ended by itself.
+guarded_script leaves-one 'bash -c "echo \$\$ >\"\$KV_STANDIN_DIR/left.pid\"; exec sleep 600" &
+while [ ! -s "$KV_STANDIN_DIR/left.pid" ]; do sleep 0.02; done
+exit 3'
+case="a child that leaves a process in its group"
+run_guarded leaves-one
+printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+[ "$status" = 3 ] || fail "the guard ended with status $status, not the child's 3: $(cat "$work/err")"
+[ -s "$work/left.pid" ] || fail "the child's process was not started"
+run_left_nothing
+
+# A guarded script that asks its terminal for a line, as sudo asks for a password, under a pseudo-terminal:
+# its child has no terminal, so the question fails at once and is never shown; it is never stopped by the
+# terminal (a background group that reads it would be, and wait so for ever, the terminal echoing what is
+# typed at the question meanwhile). The line is typed once the question shows.
+guarded_script asks 'echo $BASHPID >"$KV_STANDIN_DIR/asker.pid"
+if exec 3<>/dev/tty; then
+  printf "Password: " >&3
+  IFS= read -r -s line <&3 && echo "read from the terminal: $line"
+  exit 0
+fi
+echo "no terminal to ask"
+exit 1'
+ask_step() {
+  local pid
+  pid="$(cat "$work/asker.pid" 2>/dev/null)"
+  local stat
+  if [ -n "$pid" ] && read -r stat 2>/dev/null <"/proc/$pid/stat"; then
+    stat="${stat##*) }"
+    [[ "$stat" != [Tt]* ]] || stopped=1
+  fi
+  if [ -z "$typed" ] && [[ "$(<"$work/out")" == *"Password: "* ]]; then
+    printf 'typed-secret\n' >&"$keys"
+    typed=1
+  fi
+}
+case="a guarded script that asks its terminal for a line"
+if command -v script >/dev/null; then
+  rm -rf "$work"/*.pid "$tmpdir" "$work/keys"
+  mkdir -p "$tmpdir"
+  mkfifo "$work/keys"
+  exec {keys}<>"$work/keys"
+  typed="" stopped=""
+  set -m
+  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" script -qefc "bash $(printf %q "$work/asks") $(printf %q "$window_system")" \
+    /dev/null <&"$keys" >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+  await_bounded "$guarded" "the script under a terminal" ask_step
+  exec {keys}>&-
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  out="$(cat "$work/out")"
+  [ -z "$stopped" ] || fail "the guarded script's child was stopped by the terminal"
+  [ "$status" = 1 ] || fail "the guarded script ended with status $status, not its child's 1: $out"
+  [[ "$out" == *"no terminal to ask"* ]] || fail "the child did not find that it has no terminal: $out"
+  [ -z "$typed" ] || fail "the question was shown at the terminal: $out"
+  [[ "$out" != *typed-secret* ]] || fail "the line typed was read or echoed: $out"
+  run_left_nothing
+else
+  printf '  %-55s skipped: no script (util-linux) here\n' "$case"
+fi
+
+# A TMPDIR that is a folder, where the folder of a run cannot be made all the same (for root, -w always
+# holds): the run ends at once with status 1, naming TMPDIR and why, its command not run. Two such: a
+# folder of /proc (no folder can be made there whoever asks), and a full file system (a tmpfs without a free
+# inode, mounted in a namespace of the test's own where that is allowed).
+guarded_script unmade ': >"$KV_STANDIN_DIR/child.ran"'
+# unmade_run <TMPDIR> <reason>
+unmade_run() {
+  rm -f "$work/child.ran"
+  run_guarded_in "$1"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$status" = 1 ] || fail "the guard ended with status $status, not 1: $(cat "$work/err")"
+  local said
+  said="$(cat "$work/err")"
+  [[ "$said" == "No folder for the run can be made in TMPDIR ($1): "?* ]] && { [ -z "$2" ] || [[ "$said" == *": $2" ]]; } ||
+    fail "the message does not name TMPDIR and why: $said"
+  [ ! -e "$work/child.ran" ] || fail "the guarded command ran"
+}
+run_guarded_in() {
+  set -m
+  KV_STANDIN_DIR="$work" TMPDIR="$1" ${namespace:-} bash "$work/unmade" "$window_system" >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+  await_bounded "$guarded" "the guarded script"
+}
+case="a TMPDIR of /proc, where no folder can be made"
+namespace=""
+unmade_run "/proc/$$/fd" ""
+case="a TMPDIR on a full file system"
+cat >"$work/full-tmpfs" <<'EOF'
+mount -t tmpfs -o size=64k,nr_inodes=1 kv-full "$1" || exit 97
+shift
+exec "$@"
+EOF
+mkdir -p "$work/full"
+namespace=""
+for how in "--mount" "--user --map-root-user --mount"; do
+  # shellcheck disable=SC2086 # the options split
+  if unshare $how bash "$work/full-tmpfs" "$work/full" true 2>/dev/null; then
+    namespace="unshare $how bash $work/full-tmpfs $work/full"
+    break
+  fi
+done
+if [ -n "$namespace" ]; then
+  unmade_run "$work/full" "No space left on device"
+else
+  printf '  %-55s skipped: no tmpfs can be mounted here\n' "$case"
+fi
+namespace=""
+
+# The caller's traps are given back by kv_window_system_run, after its command and where its folder cannot be
+# made.
+cat >"$work/traps" <<'EOF'
+. "$1"
+trap 'echo caller INT' INT
+trap 'echo caller TERM' TERM
+before="$(trap -p INT TERM HUP)"
+kv_window_system_run true
+[ "$(trap -p INT TERM HUP)" = "$before" ] && echo "given back after the command"
+TMPDIR="/proc/$$/fd" kv_window_system_run true 2>/dev/null
+[ "$(trap -p INT TERM HUP)" = "$before" ] && echo "given back where no folder was made"
+EOF
+case="the caller's traps given back"
+set -m
+bash "$work/traps" "$window_system" >"$work/out" 2>"$work/err" &
+set +m
+await_bounded $! "the script"
+printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+out="$(cat "$work/out")"
+[[ "$out" == *"given back after the command"* ]] || fail "the caller's traps were not given back after the command: $out"
+[[ "$out" == *"given back where no folder was made"* ]] ||
+  fail "the caller's traps were not given back where no folder was made: $out"
 
 if command -v Xvfb >/dev/null; then
   case="the real Xvfb"
