@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeySequence>
 #include <QFile>
 #include <QObject>
 #include <QTableView>
@@ -162,29 +163,86 @@ inline std::chrono::steady_clock::time_point ProcessEventsUntilIdle(double quiet
     }
 }
 
+// How long a benchmark waits for a window to become active: a window manager on a loaded machine may take
+// seconds, and the deadline lies far beyond any load.
+inline constexpr int kActiveDeadlineMs = 120000;
+
+inline std::string WindowName(const QWidget* window)
+{
+    if (!window)
+        return "none";
+    const QString title = window->windowTitle();
+    return QStringLiteral("\"%1\"").arg(title.isEmpty() ? window->objectName() : title).toStdString();
+}
+
+// Whether what is given to window reaches it: the active window, or the popup (a menu, a combo box's list)
+// that holds the keyboard and the pointer while it is open.
+inline bool TakesInput(const QWidget& window)
+{
+    if (window.windowType() == Qt::Popup)
+        return QApplication::activePopupWidget() == &window;
+    return QApplication::activePopupWidget() == nullptr && QApplication::activeWindow() == &window;
+}
+
+// Waits until the window holding widget takes what is given to it, handling events meanwhile, and gives the
+// seconds waited. A key or click given to a window that is not active reaches nothing of it (no shortcut, no
+// focused field), and the window manager activates a window shown, or hands the keyboard back to the window
+// that a progress window or message stood over, only when it gets to it. Nothing here activates the window:
+// that is the program's part, or ShowActive's. A window that takes no input within the deadline ends the
+// benchmark, saying which, and `otherwise` (what was then not given).
+inline double AwaitInput(const QWidget& widget, const std::string& otherwise)
+{
+    const QWidget& window = *widget.window();
+    if (TakesInput(window))
+        return 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    while (!TakesInput(window)) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kActiveDeadlineMs)) {
+            std::fprintf(stderr, "the window %s was not active within %d s, so %s (the active window: %s)\n",
+                         WindowName(&window).c_str(), kActiveDeadlineMs / 1000, otherwise.c_str(),
+                         WindowName(QApplication::activeWindow()).c_str());
+            std::exit(2);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents();
+        if (!TakesInput(window))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline std::string KeyName(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    return QStringLiteral("the key %1").arg(QKeySequence(QKeyCombination(modifiers, key)).toString()).toStdString();
+}
+
 // A key given through the window system to the window holding widget (the keyboard's focus decides where
-// it goes, and the window's shortcuts see it first), as a key on the keyboard arrives.
+// it goes, and the window's shortcuts see it first), as a key on the keyboard arrives: once the window is
+// active.
 inline void KeyThroughWindowSystem(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
+    AwaitInput(widget, KeyName(key, modifiers) + " was not given");
     QTest::keyClick(widget.window()->windowHandle(), key, modifiers);
 }
 
-// A click of the left button at a point of widget, through the window system.
-inline void ClickThroughWindowSystem(QWidget& widget, QPoint at)
+// A click of the left button at a point of widget, through the window system, once its window is active.
+inline void ClickThroughWindowSystem(QWidget& widget, QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {
-    QTest::mouseClick(widget.window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget.mapTo(widget.window(), at));
+    AwaitInput(widget, QStringLiteral("a click on %1 %2 was not given")
+                           .arg(QLatin1String(widget.metaObject()->className()), QString::fromStdString(WindowName(&widget)))
+                           .toStdString());
+    QTest::mouseClick(widget.window()->windowHandle(), button, Qt::NoModifier, widget.mapTo(widget.window(), at));
 }
 
 // Shows a top-level window and makes it the active one, as the window system does with a window that
-// opens; its events handled until it is idle. A window manager on a loaded machine may take seconds to
-// activate it, and a key given before then reaches no shortcut of the window: the wait's deadline lies far
-// beyond any load, and a window never made active ends the benchmark, saying so.
+// opens; its events handled until it is idle. A window never made active ends the benchmark, saying so.
 inline void ShowActive(QWidget& window)
 {
     window.show();
     window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window, 120000)) {
-        std::fprintf(stderr, "the window \"%s\" was not made active within 120 s\n", qPrintable(window.windowTitle()));
+    if (!QTest::qWaitForWindowActive(&window, kActiveDeadlineMs)) {
+        std::fprintf(stderr, "the window %s was not made active within %d s\n", WindowName(&window).c_str(),
+                     kActiveDeadlineMs / 1000);
         std::exit(2);
     }
     ProcessEventsUntilIdle();

@@ -104,8 +104,7 @@ Opened Window(std::size_t n)
     o.window->selectRows({0});
     o.spectrumPaint = std::make_unique<kv::bench::PaintTimer>(o.window->spectrumGraph());
     o.abPaint = std::make_unique<kv::bench::PaintTimer>(o.window->chromaticityGraph());
-    o.window->show();
-    QApplication::processEvents();
+    kv::bench::ShowActive(*o.window);
     return o;
 }
 
@@ -252,12 +251,17 @@ void BM_DeleteEveryOtherRow(benchmark::State& state)
            });
 }
 
+void ClickButton(QPushButton& button)
+{
+    kv::bench::ClickThroughWindowSystem(button, button.rect().center());
+}
+
 void ClickHeading(Opened& o, int column)
 {
     QHeaderView* header = o.list->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                             header->height() / 2));
+    kv::bench::ClickThroughWindowSystem(*header->viewport(),
+                                        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                               header->height() / 2));
 }
 
 // Clicks as the user sorts: a value column A to Z and then Z to A, the names A to Z, then Unsort.
@@ -267,7 +271,7 @@ void BM_SortAndUnsort(benchmark::State& state)
            [](Opened& o, std::size_t) {
                o.window->setValueColumnCount(3);
                o.list->selectAll();
-               QTest::mouseClick(o.window->findChild<QPushButton*>("BvlList"), Qt::LeftButton);
+               ClickButton(*o.window->findChild<QPushButton*>("BvlList"));
            },
            [&state](Opened& o, std::size_t) {
                ClickHeading(o, 2);
@@ -275,7 +279,7 @@ void BM_SortAndUnsort(benchmark::State& state)
                if (o.list->horizontalHeader()->sortIndicatorOrder() != Qt::DescendingOrder)
                    kv::bench::FailGuard(state, "the second click on a heading did not sort Z to A");
                ClickHeading(o, 1);
-               QTest::mouseClick(o.window->findChild<QPushButton*>("BtnUnsort"), Qt::LeftButton);
+               ClickButton(*o.window->findChild<QPushButton*>("BtnUnsort"));
            },
            [](Opened& o, std::size_t n) {
                const auto& order = o.window->specimenModel().rowOrder();

@@ -266,6 +266,7 @@ void PrepareField(const FieldCase& c, bool select)
     bench::ClickThroughWindowSystem(*c.clicked, c.clicked->rect().center());
     c.field->setFocus(Qt::MouseFocusReason);
     bench::ProcessEventsUntilIdle(0.05);
+    bench::AwaitInput(*c.window, "the keys that give " + c.counter + " its state were not given");
     QWindow* window = c.window->windowHandle();
     const bool text = c.kind == Kind::TextEdit || c.kind == Kind::PlainTextEdit;
     QTest::keyClick(window, Qt::Key_End, text ? Qt::ControlModifier : Qt::NoModifier);
@@ -289,6 +290,7 @@ MenuTimes TimeFieldMenu(benchmark::State& state, const FieldCase& c, bool select
     MenuTimes times;
     QWidget& window = *c.window;
     const QPoint at = c.clicked->mapTo(&window, c.clicked->rect().center());
+    bench::AwaitInput(window, "the right click on " + c.counter + " was not given");
     auto start = Clock::now();
     QTest::mousePress(window.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
     QMenu* menu = OpenMenu();

@@ -6,8 +6,10 @@
 // the processor seconds of every thread meanwhile, paste_cpu_s).
 // Beside them, the floor: the records read alone from the same bytes on the same threads (read_alone_s).
 // Lamps for the lighting window (380-780 nm at 5 nm, 81 values), reflective spectra for the others (380-780
-// nm at 10 nm); KV_BENCH_REPEATS repeats each window. A run that pastes less than every record, or whose
-// dialog never came up, fails.
+// nm at 10 nm); KV_BENCH_REPEATS repeats each window. The key is given only once the window is active: the
+// window manager takes the activation for each progress dialog, and the program has it handed back to the
+// window as the dialog goes (keyboard_back_s: the longest wait for that after a dialog). A run that pastes
+// less than every record, whose dialog never came up, or whose window never got the keyboard back, fails.
 #include "BenchGoal.h"
 #include "BenchSpectra.h"
 #include "BenchWindows.h"
@@ -29,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -101,6 +104,9 @@ void RunPaste(benchmark::State& state, const char* what, const QByteArray& text,
         // The process's first dialog is built here, not in the first run.
         const ProgressOperation first(QStringLiteral("Pasting"), 1, true, target.window);
     }
+    // Nothing here gives the window the keyboard again: the program does as the dialog goes.
+    const std::string noKeyboard = std::string("the ") + what + " did not get the keyboard back after the progress dialog";
+    double keyboardBack = bench::AwaitInput(*target.window, noKeyboard + " went");
     bench::ProcessEventsUntilIdle(0.05);
     double dialog = 0.0, paste = 0.0, processor = 0.0, alone = 0.0;
     for (auto _ : state) {
@@ -113,11 +119,14 @@ void RunPaste(benchmark::State& state, const char* what, const QByteArray& text,
         const Clock::time_point t1 = bench::ProcessEventsUntilIdle();
         processor = bench::ProcessorSeconds() - p0;
         if (!watch.painted)
-            bench::FailGuard(state, std::string("bench_paste_dialog: no progress dialog came up in the ") + what);
+            bench::FailGuard(state, std::string("bench_paste_dialog: no progress dialog came up in the ") + what +
+                                        " (the active window after the key: " +
+                                        bench::WindowName(QApplication::activeWindow()) + ")");
         if (target.pasted() != Records())
             bench::FailGuard(state, std::string("bench_paste_dialog: the ") + what + " took " +
                                         std::to_string(target.pasted()) + " of " + std::to_string(Records()) +
                                         " records");
+        keyboardBack = std::max(keyboardBack, bench::AwaitInput(*target.window, noKeyboard + " of the paste went"));
         dialog = Seconds(t0, *watch.painted);
         paste = Seconds(t0, t1);
         state.SetIterationTime(dialog);
@@ -134,6 +143,7 @@ void RunPaste(benchmark::State& state, const char* what, const QByteArray& text,
     state.counters["paste_s"] = paste;
     state.counters["paste_cpu_s"] = processor; // every thread's, less open to the machine's load than paste_s
     state.counters["read_alone_s"] = alone;
+    state.counters["keyboard_back_s"] = keyboardBack;
     state.counters["text_MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
     state.counters["threads"] = static_cast<double>(ParallelThreadCount());
     bench::ReportGoal(state, std::string("Edit > Paste into the ") + what,

@@ -179,6 +179,7 @@ double MillisecondsToOpen(QMenuBar& bar, const MenuCase& c, bool quiet)
     QAction* item = c.submenu ? FindMenuItem(&bar, QString::fromLatin1(c.submenu)) : nullptr;
     QMenu* shown = item ? item->menu() : menu;
     const QPoint title = bar.actionGeometry(menu->menuAction()).center();
+    bench::AwaitInput(bar, std::string("the click on the menu ") + c.menu + " was not given");
     QTest::mouseMove(&bar, title);
     if (item) {
         QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, title);

@@ -18,6 +18,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <cstdlib>
+#include <cstring>
 #endif
 
 #include <algorithm>
@@ -207,6 +208,38 @@ void RoundTrip()
 #endif
     // What came with the answer is read too.
     DrainWindowSystem();
+}
+
+// Where the X server has the keyboard in window but Qt counts no such thing, the report Qt missed, sent to the
+// window as the server would send it, so that Qt takes the window as active; false where nothing is amiss.
+bool ReportServerFocus(QWindow* window)
+{
+#ifdef KV_X_ROUND_TRIP
+    xcb_connection_t* connection = XConnection();
+    if (!connection || !window || QGuiApplication::focusWindow() == window)
+        return false;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool there = reply && reply->focus == id;
+    std::free(reply);
+    if (!there)
+        return false;
+    // Every event sent is 32 bytes long, whatever its own size.
+    char bytes[32] = {};
+    xcb_focus_in_event_t focusIn{};
+    focusIn.response_type = XCB_FOCUS_IN;
+    focusIn.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    focusIn.event = id;
+    focusIn.mode = XCB_NOTIFY_MODE_NORMAL;
+    static_assert(sizeof focusIn <= sizeof bytes);
+    std::memcpy(bytes, &focusIn, sizeof focusIn);
+    xcb_send_event(connection, 0, id, XCB_EVENT_MASK_FOCUS_CHANGE, bytes);
+    xcb_flush(connection);
+    return true;
+#else
+    (void)window;
+    return false;
+#endif
 }
 
 // Sends what the program drew to the window system now, rather than when the event loop next runs.
@@ -560,6 +593,14 @@ void InputHold::showBeneath(const QRect& stood)
             store->flush(beneath, w->windowHandle());
     }
     FlushToWindowSystem();
+}
+
+void GiveKeyboardTo(QWidget* window)
+{
+    if (!window || !window->isVisible())
+        return;
+    window->activateWindow();
+    ReportServerFocus(window->windowHandle());
 }
 
 // ---- Public scopes ----

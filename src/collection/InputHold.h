@@ -92,6 +92,14 @@ void SetWorkEndPhaseObserver(std::function<void(WorkEndPhase)> observer);
 // own, which may be one that the code below it on the stack makes. No caller closes a window so today.
 bool CloseByProgram(QWidget* window);
 
+// Gives window the keyboard back once the progress dialog or a message over it has gone: asks the window
+// manager to activate it, and where the window system has the keyboard in it already while Qt counts another
+// window, or none, active, says so to Qt. Qt takes a report that the keyboard came to a window while a modal
+// window blocks it as a move to the modal window, and a window manager that hands the keyboard back while the
+// dialog is still up (late, on a busy machine), or that never took it from the window for the dialog, sends
+// no other report once the dialog has gone: no window would be active, and no shortcut would take a key.
+void GiveKeyboardTo(QWidget* window);
+
 // ---- What the progress dialog asks of the hold ----
 
 // The one application-wide filter that holds input off, for long work and for the instrument waits alike.

@@ -230,7 +230,7 @@ void WinProgress::GiveKeyboardBack(bool give)
 {
     const QPointer<QWidget> back = std::exchange(returnKeyboardTo_, nullptr);
     if (give && std::exchange(hadKeyboard_, false) && back && back->isVisible() && !QApplication::activeModalWidget())
-        back->activateWindow();
+        GiveKeyboardTo(back);
     hadKeyboard_ = false;
 }
 
@@ -462,7 +462,7 @@ private:
         QWidget* window = target();
         if (!taken_ || !window || !window->isVisible() || QApplication::activeModalWidget())
             return;
-        window->activateWindow();
+        GiveKeyboardTo(window);
         guarded_ = window;
         guardedAt_ = Ticks();
     }
