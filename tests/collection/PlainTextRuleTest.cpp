@@ -747,6 +747,18 @@ QString JoinedEmoji(int count)
 // informative text's; a paragraph between Qt's narrow and wide boxes wraps in Qt's narrow box; a grapheme wider
 // than the view has a bar across to reach it, below the last line; a message shown in part ends at a
 // grapheme's end, whatever the grapheme, then "…", and every copy holds the message as written.
+// The document's positions from..to selected in the view and copied with Ctrl+C: what the clipboard holds.
+std::string CopiedWithCtrlC(MessageView& view, int from, int to)
+{
+    QTextCursor cursor(view.document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(view.viewport(), Qt::Key_C, Qt::ControlModifier);
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
 TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
 {
     enum Scroll { kNo, kYes, kEither };
@@ -871,13 +883,7 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
                     return;
                 const int at = static_cast<int>(view->document()->toRawText().indexOf(c.selected));
                 ASSERT_GE(at, 0);
-                QTextCursor cursor(view->document());
-                cursor.setPosition(at);
-                cursor.setPosition(at + static_cast<int>(c.selected.size()), QTextCursor::KeepAnchor);
-                view->setTextCursor(cursor);
-                QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-                QTest::keyClick(view->viewport(), Qt::Key_C, Qt::ControlModifier);
-                selected = QGuiApplication::clipboard()->text().toStdString();
+                selected = CopiedWithCtrlC(*view, at, at + static_cast<int>(c.selected.size()));
             });
             std::cout << "[   NOTE   ] " << c.what << ", " << size.width() << " x " << size.height() << ": box "
                       << seen.width << " x " << seen.height << ", " << seen.view[0].lines << " lines in "
@@ -1046,15 +1052,8 @@ TEST_F(PlainTextRule, ASelectionGivesTheCharactersSelectedAsWritten)
                     spans.push_back({from, to});
             }
         spans.push_back({20, positions - 4});
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        for (const auto& [from, to] : spans) {
-            QTextCursor cursor(view.document());
-            cursor.setPosition(from);
-            cursor.setPosition(to, QTextCursor::KeepAnchor);
-            view.setTextCursor(cursor);
-            QTest::keyClick(view.viewport(), Qt::Key_C, Qt::ControlModifier);
-            copied.push_back(clipboard->text().toStdString());
-        }
+        for (const auto& [from, to] : spans)
+            copied.push_back(CopiedWithCtrlC(view, from, to));
     });
     ASSERT_EQ(copied.size(), spans.size());
     EXPECT_GE(spans.size(), 24u * 4 + 4 * 5) << "the long name does not break across lines";
@@ -1131,16 +1130,9 @@ TEST_F(PlainTextRule, AMessageLongerThanTheBoxShowsEndsInAMarkAndIsCopiedWhole)
                 shown = view.shownLength();
                 positions = view.document()->characterCount() - 1;
                 document = view.document()->toRawText();
-                QClipboard* clipboard = QGuiApplication::clipboard();
                 for (const auto& [from, to] : {std::pair{positions - 10, positions}, {positions - 10, positions - 1},
-                                               {positions - 1, positions}, {1, 6}}) {
-                    QTextCursor cursor(view.document());
-                    cursor.setPosition(from);
-                    cursor.setPosition(to, QTextCursor::KeepAnchor);
-                    view.setTextCursor(cursor);
-                    QTest::keyClick(view.viewport(), Qt::Key_C, Qt::ControlModifier);
-                    copied.push_back(clipboard->text().toStdString());
-                }
+                                               {positions - 1, positions}, {1, 6}})
+                    copied.push_back(CopiedWithCtrlC(view, from, to));
                 view.setTextCursor(QTextCursor(view.document()));
                 QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
             });
