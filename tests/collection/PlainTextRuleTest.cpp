@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QAbstractTextDocumentLayout>
@@ -116,6 +117,8 @@ struct DrawnView {
     QString document; // its document's text
     qsizetype shown = 0; // how much of the message it shows
     int viewportWidth = 0;
+    int viewportHeight = 0;
+    qreal documentHeight = 0;
     qreal widest = 0;     // the widest line that holds more than one grapheme
     int widestLine = 0;   // its number, from 1
     int lines = 0;
@@ -136,6 +139,8 @@ DrawnView DrawnIn(MessageView* view)
     QTextDocument* document = view->document();
     drawn.document = document->toRawText();
     drawn.viewportWidth = view->viewport()->width();
+    drawn.viewportHeight = view->viewport()->height();
+    drawn.documentHeight = document->size().height();
     drawn.font = view->font();
     drawn.geometry = QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
     drawn.scrollsDown = view->verticalScrollBar()->maximum() > 0;
@@ -551,10 +556,12 @@ TEST_F(PlainTextRule, EveryMessageShowsWithinItsBoxAndTheBoxOnTheScreen)
             if (c.wide) {
                 EXPECT_EQ(seen.width, WidestBoxOn(size.width()));
             }
-            // A text taller than the box may be scrolls within the box.
-            if (seen.height >= seen.screen.height() - 64 - 40) {
-                EXPECT_TRUE(seen.view[0].scrollsDown || seen.view[1].scrollsDown);
-            }
+            // A text taller than its view scrolls within the box, by a bar beside it.
+            for (const DrawnView& view : seen.view)
+                if (view.found && view.documentHeight > view.viewportHeight + 0.5) {
+                    EXPECT_TRUE(view.scrollsDown && view.scrollBarShown)
+                        << "a text of " << view.documentHeight << " px in a view of " << view.viewportHeight;
+                }
         }
     }
     if (!screens.unavailable.empty())
@@ -767,7 +774,23 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
     for (int i = 0; i < 600; ++i)
         hex += QChar(u"0123456789ABCDEF"[(i * 7 + 3) % 16]);
     const QString farbe = QStringLiteral("Farbe") + (QString(QChar::Nbsp) + QStringLiteral("Farbe")).repeated(499);
-    const QString quoted = QStringLiteral("Messung 0001 Labor Nord Farbe Blau Serie A-17 Probe 2027 xyz1 abc");
+    const QString paragraph = QStringLiteral("The file chart 7.cgats holds no specimen of the type that the window "
+                                             "shows: reflective, transmissive or emissive.");
+    // A quoted line that the view of Qt's narrow box holds whole, though not beside a scroll bar. Qt gives the
+    // text of a box of one width more or less of it from one version to the next (427 px of 500 on Qt 6.4,
+    // 411 on 6.8), so the line is made to the width this Qt gives.
+    QString quoted = QStringLiteral("Messung 0001 Labor Nord Farbe Blau Serie A-17 Probe 2027 xyz1 abc");
+    {
+        const BoxSeen narrow = ShowBox(paragraph);
+        const int width = narrow.view[0].viewportWidth;
+        const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const QFontMetricsF metrics(narrow.view[0].font);
+        while (metrics.horizontalAdvance(quoted) > width - 2 || quoted.endsWith(QLatin1Char(' ')))
+            quoted.chop(1);
+        while (metrics.horizontalAdvance(quoted + QLatin1Char('c')) <= width - 2)
+            quoted += QLatin1Char('c');
+        ASSERT_GT(metrics.horizontalAdvance(quoted), width - bar) << "the quoted line fits beside a scroll bar";
+    }
     const QString refusal = QStringLiteral("Nothing was pasted: record 1 (\"%1\") of the clipboard text is not a "
                                            "readable specimen, since its field 2 (\"x\") is not a number.");
     QStringList lines;
@@ -778,8 +801,6 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
     const QString devanagari = QStringLiteral("\u092E\u093E\u092A\u0928_").repeated(63) +
                                QStringLiteral("\u0928\u0938\u0942\u091A\u0940\r\nLast line.");
     const QString words = Repeated(QStringLiteral("A data record holds fewer fields than NUMBER_OF_FIELDS. "), 600);
-    const QString paragraph = QStringLiteral("The file chart 7.cgats holds no specimen of the type that the window "
-                                             "shows: reflective, transmissive or emissive.");
     const QString before = Repeated(QStringLiteral("abc "), 2475); // 9,900 characters
     const struct {
         const char* what;

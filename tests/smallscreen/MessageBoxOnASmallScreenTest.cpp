@@ -100,11 +100,12 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
     const QString frame(QChar(0xFDD0));
     // A name that holds a no-break space.
     const QString spaced = name.left(205) + QChar::Nbsp + name.mid(205);
-    // A paste refusal that quotes 30 lines, which the screen holds at the box's width: it does not scroll.
+    // A paste refusal that quotes 30 lines, which the screen holds at the box's width: it does not scroll. Each
+    // line fits the text of Qt's narrow box, which Qt 6.4 and 6.8 make 427 and 411 px wide.
     const QString quoted =
         QStringLiteral("Nothing was pasted: record 1 (\"%1\") of the clipboard text is not a readable specimen, "
                        "since its field 2 (\"x\") is not a number.")
-            .arg(QStringList(30, QStringLiteral("Messung 0001 Labor Nord Farbe Blau Serie A-17 Probe 2027 xyz1 abc"))
+            .arg(QStringList(30, QStringLiteral("Messung 0001 Labor Nord Farbe Blau Serie A-17 Probe 2027"))
                      .join(QLatin1Char('\n')));
     const QString texts[] = {refusal,
                              QString(refusal).replace(name, spaced),
