@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -119,6 +120,13 @@ TEST_P(KeyboardBackAfterProgress, TheWindowIsActiveAndItsShortcutTakesTheUsersKe
     }
     EXPECT_TRUE(QTest::qWaitFor([&shown] { return QApplication::activeWindow() == &shown.window; }, kDeadlineMs))
         << "the active window: " << ActiveTitle();
+    // The user types once the window shows that it has the keyboard: by then the server has it there too, and
+    // Qt has taken the window's report of it (a key given before goes where the server's keyboard then was).
+    const auto id = static_cast<xcb_window_t>(shown.window.winId());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return user.inputFocus() == id && QGuiApplication::focusWindow() == shown.window.windowHandle(); },
+        kDeadlineMs))
+        << "the server's keyboard is in window " << user.inputFocus() << ", not in the window's " << id;
     user.keyDown(0xffe3); // Control_L
     user.key('v', shown.window.x() + 50, shown.window.y() + 50);
     user.keyUp(0xffe3);
