@@ -256,7 +256,11 @@ DrawnView DrawnIn(MessageView* view)
             QString drawnText = block.text().mid(line.textStart(), line.textLength());
             while (drawnText.endsWith(QLatin1Char(' ')))
                 drawnText.chop(1);
-            const bool one = drawnText.isEmpty() || NextEnd(GraphemeEndsOf(drawnText), 0) >= drawnText.size();
+            // One place Qt's layout cannot break: its own characters' ends are where it may end a line (a Tamil
+            // virama chain is one to Qt, many to ICU).
+            QTextBoundaryFinder qtGraphemes(QTextBoundaryFinder::Grapheme, drawnText);
+            qtGraphemes.toNextBoundary();
+            const bool one = qtGraphemes.toNextBoundary() < 0;
             if (!one && line.naturalTextWidth() > drawn.widest) {
                 drawn.widest = line.naturalTextWidth();
                 drawn.widestLine = drawn.lines;
