@@ -840,8 +840,12 @@ LinesSeen LinesIn(MessageView& view, const QString& run, const QString& line)
 std::vector<std::string> LinesNotAsOneText(MessageView& view)
 {
     std::vector<std::string> faults;
-    const QFontMetricsF metrics(view.font());
     const int width = view.viewport()->width();
+    // A text's width alone. Qt 6.4 and 6.8 each count one pixel more for some lines of a paragraph than its
+    // text's width (6.4 for the last, 6.8 for the others): a line within a pixel of it is as one text's.
+    const QFontMetricsF metrics(view.font());
+    const auto alone = [&](const QString& text) { return metrics.horizontalAdvance(text); };
+    constexpr qreal kQtsPixel = 1.05;
     view.document()->documentLayout()->documentSize();
     const auto trimmed = [](QString text) {
         while (text.endsWith(QLatin1Char(' ')))
@@ -852,22 +856,21 @@ std::vector<std::string> LinesNotAsOneText(MessageView& view)
         const QString text = block.text();
         const QTextLayout* layout = block.layout();
         for (int i = 0; i < layout->lineCount() && faults.size() < 8; ++i) {
-            // The paragraph's last line holds its end, a pixel past its text.
             if (i + 1 == layout->lineCount())
                 break;
             const QTextLine line = layout->lineAt(i);
             const QString drawn = text.mid(line.textStart(), line.textLength());
-            const qreal alone = metrics.horizontalAdvance(trimmed(drawn));
+            const qreal drawnAlone = alone(trimmed(drawn));
             const std::string where = "line " + std::to_string(i + 1) + " of " + std::to_string(layout->lineCount());
-            if (std::abs(line.naturalTextWidth() - alone) > 0.5)
+            if (std::abs(line.naturalTextWidth() - drawnAlone) > kQtsPixel)
                 faults.push_back(where + ": " + std::to_string(line.naturalTextWidth()) + " px, alone " +
-                                 std::to_string(alone));
+                                 std::to_string(drawnAlone));
             const qsizetype end = line.textStart() + line.textLength();
             qsizetype wordEnd = text.indexOf(QLatin1Char(' '), end);
             if (wordEnd < 0)
                 wordEnd = text.size();
-            const qreal withNext = metrics.horizontalAdvance(trimmed(drawn + text.mid(end, wordEnd - end)));
-            if (withNext <= width - 0.5)
+            const qreal withNext = alone(trimmed(drawn + text.mid(end, wordEnd - end)));
+            if (withNext <= width - kQtsPixel)
                 faults.push_back(where + ": not full, " + std::to_string(withNext) + " px with its next word, of " +
                                  std::to_string(width));
         }
