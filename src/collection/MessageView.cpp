@@ -26,7 +26,7 @@ namespace {
 // there would split a surrogate pair or a flag.
 class GraphemeEnds {
 public:
-    explicit GraphemeEnds(QStringView text) : size_(text.size())
+    explicit GraphemeEnds(QStringView text) : text_(text), size_(text.size())
     {
         UErrorCode status = U_ZERO_ERROR;
         iterator_ = ubrk_open(UBRK_CHARACTER, "", text.utf16(), static_cast<int32_t>(text.size()), &status);
@@ -50,13 +50,19 @@ public:
             return true;
         return iterator_ && ubrk_isBoundary(iterator_, static_cast<int32_t>(at));
     }
-    // The last end at or before `at`: 0 where none stands after the text's start (ICU could not be read).
+    // The last end at or before `at`. Where ICU could not be read, at least no surrogate pair and no CR LF
+    // is cut.
     qsizetype atOrBefore(qsizetype at) const
     {
         if (at >= size_)
             return size_;
-        if (at <= 0 || !iterator_)
+        if (at <= 0)
             return 0;
+        if (!iterator_) {
+            if (text_[at].isLowSurrogate() || (text_[at - 1] == QLatin1Char('\r') && text_[at] == QLatin1Char('\n')))
+                --at;
+            return at;
+        }
         const int32_t end = ubrk_preceding(iterator_, static_cast<int32_t>(at) + 1);
         return end == UBRK_DONE ? 0 : end;
     }
@@ -70,6 +76,7 @@ public:
     }
 
 private:
+    QStringView text_;
     UBreakIterator* iterator_ = nullptr;
     qsizetype size_ = 0;
 };
