@@ -12,41 +12,142 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <unicode/ubrk.h>
+
 #include <algorithm>
 #include <cmath>
 
 namespace kv {
 namespace {
 
-// How much of a message the view shows: all of it, or its first characters up to the last grapheme's end
-// within the most that a box shows. Whether a place is a grapheme's end depends on every character of the
-// grapheme before it (a flag is a pair of regional indicators counted from the run's start, a cluster may be
-// hundreds of characters long), and on the characters after it as far as the syllable they end: the
-// graphemes are read from the message's start to a little past the place.
+// The ends of the characters a reader sees (Unicode's extended grapheme clusters) in a text, by ICU's character
+// break iterator: a flag, a family of joined emoji, a letter and its marks, a CR LF are each one. Qt's own
+// finder takes every code unit for an end in the script run that follows Thai or Indic letters, so that a cut
+// there would split a surrogate pair or a flag.
+class GraphemeEnds {
+public:
+    explicit GraphemeEnds(QStringView text) : text_(text), size_(text.size())
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        iterator_ = ubrk_open(UBRK_CHARACTER, "", text.utf16(), static_cast<int32_t>(text.size()), &status);
+        if (U_FAILURE(status)) {
+            if (iterator_)
+                ubrk_close(iterator_);
+            iterator_ = nullptr;
+        }
+    }
+    ~GraphemeEnds()
+    {
+        if (iterator_)
+            ubrk_close(iterator_);
+    }
+    GraphemeEnds(const GraphemeEnds&) = delete;
+    GraphemeEnds& operator=(const GraphemeEnds&) = delete;
+
+    bool isEnd(qsizetype at) const
+    {
+        if (at <= 0 || at >= size_)
+            return true;
+        return iterator_ && ubrk_isBoundary(iterator_, static_cast<int32_t>(at));
+    }
+    // The last end at or before `at`. Where ICU could not be read, at least no surrogate pair and no CR LF
+    // is cut.
+    qsizetype atOrBefore(qsizetype at) const
+    {
+        if (at >= size_)
+            return size_;
+        if (at <= 0)
+            return 0;
+        if (!iterator_) {
+            if (text_[at].isLowSurrogate() || (text_[at - 1] == QLatin1Char('\r') && text_[at] == QLatin1Char('\n')))
+                --at;
+            return at;
+        }
+        const int32_t end = ubrk_preceding(iterator_, static_cast<int32_t>(at) + 1);
+        return end == UBRK_DONE ? 0 : end;
+    }
+    // The first end after `at`: the text's end where ICU could not be read.
+    qsizetype after(qsizetype at) const
+    {
+        if (at >= size_ || !iterator_)
+            return size_;
+        const int32_t end = ubrk_following(iterator_, static_cast<int32_t>(std::max<qsizetype>(at, 0)));
+        return end == UBRK_DONE ? size_ : end;
+    }
+
+private:
+    QStringView text_;
+    UBreakIterator* iterator_ = nullptr;
+    qsizetype size_ = 0;
+};
+
+// How much of a message the view shows: all of it, or its first characters up to the last character's end
+// within the most that a box shows (never between the CR and the LF of a line end).
 qsizetype ShownLength(QStringView message)
 {
     if (message.size() <= kMostCharactersShown)
         return message.size();
-    constexpr qsizetype kLookedPast = 64;
-    const QStringView read = message.left(kMostCharactersShown + kLookedPast);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, read.data(), static_cast<int>(read.size()));
-    graphemes.setPosition(static_cast<int>(kMostCharactersShown));
-    qsizetype end = kMostCharactersShown;
-    if (!graphemes.isAtBoundary())
-        end = std::max<qsizetype>(0, graphemes.toPreviousBoundary());
-    // Qt 6.4 finds a character's end between the CR and the LF of a line end in some scripts: a CR LF is one
-    // line end, shown and copied whole.
-    if (end > 0 && message[end - 1] == QLatin1Char('\r') && message[end] == QLatin1Char('\n'))
-        --end;
-    return end;
+    return GraphemeEnds(message).atOrBefore(kMostCharactersShown);
 }
 
-// Qt shapes a paragraph in items of at most 4,096 characters wherever they fall, and a grapheme cut in two
-// there (a flag, whose regional indicators are then paired one off) leaves the rest of the item without a
-// place where its line may break. A long text is given to the document in pieces of at most half that, each
-// ending at a grapheme's end and in a character format of its own that looks the same as the other's: Qt
-// shapes each piece apart and never cuts one.
-constexpr qsizetype kMostInAPiece = 2048;
+// Qt shapes a paragraph in items of at most 4,096 characters, wherever they fall: a word cut there loses its
+// joining or its kerning, and a flag cut in two (its regional indicators then paired one off) leaves the rest
+// of the item without a place where its line may break. A paragraph longer than that goes into the document in
+// pieces that alternate two character formats that look the same, each at most that long, since Qt shapes each
+// run of one format apart and cuts none that is short enough. A piece ends where a line may break (after a
+// word and its spaces, as the view's own layout finds them) within its last part, where shaping carries
+// nothing across, and only in a run with no such place at a character's end. Seams nowhere else: Qt shapes a
+// shorter paragraph whole.
+constexpr qsizetype kMostInAnItem = 4096;
+constexpr qsizetype kLastPartOfAPiece = 1024;
+
+bool EndsAParagraph(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+           c == QChar(0xFDD1);
+}
+
+void AddPieceEnds(QStringView paragraph, qsizetype offset, std::vector<qsizetype>& ends)
+{
+    const GraphemeEnds graphemes(paragraph);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, paragraph.data(), paragraph.size());
+    const qsizetype size = paragraph.size();
+    for (qsizetype from = 0; size - from > kMostInAnItem;) {
+        const qsizetype most = from + kMostInAnItem;
+        qsizetype end = -1;
+        lines.setPosition(most);
+        for (qsizetype at = lines.isAtBoundary() ? most : lines.toPreviousBoundary();
+             at > most - kLastPartOfAPiece; at = lines.toPreviousBoundary())
+            if (graphemes.isEnd(at)) {
+                end = at;
+                break;
+            }
+        if (end < 0)
+            end = graphemes.atOrBefore(most);
+        // A character longer than a piece is one piece, cut by Qt or not.
+        if (end <= from)
+            end = graphemes.after(most);
+        if (end >= size)
+            break;
+        ends.push_back(offset + end);
+        from = end;
+    }
+}
+
+// The places in a text where its pieces end, in order.
+std::vector<qsizetype> PieceEnds(QStringView text)
+{
+    std::vector<qsizetype> ends;
+    qsizetype from = 0;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && !EndsAParagraph(text[at]))
+            continue;
+        if (at - from > kMostInAnItem)
+            AddPieceEnds(text.mid(from, at - from), from, ends);
+        from = at + 1;
+    }
+    return ends;
+}
 
 } // namespace
 
@@ -134,7 +235,8 @@ void MessageView::setPendingTextAt(int textWidth) const
     self->setLineWrapColumnOrWidth(textWidth); // while the document is empty
     document()->setTextWidth(textWidth);
     const QString& text = pendingText_;
-    if (text.size() <= kMostInAPiece) {
+    const std::vector<qsizetype> ends = PieceEnds(text);
+    if (ends.empty()) {
         self->setPlainText(text);
     } else {
         self->setPlainText(QString());
@@ -142,20 +244,12 @@ void MessageView::setPendingTextAt(int textWidth) const
         formats[1].setProperty(QTextFormat::UserProperty, true);
         QTextCursor cursor(document());
         cursor.beginEditBlock();
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-        int piece = 0;
         qsizetype from = 0;
-        qsizetype end = 0; // the last grapheme's end since `from` that may end a piece (never inside a CR LF)
-        for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary()) {
-            if (at - from > kMostInAPiece && end > from) {
-                cursor.insertText(text.mid(from, end - from), formats[piece++ % 2]);
-                from = end;
-            }
-            if (at == text.size() || text[at - 1] != QLatin1Char('\r') || text[at] != QLatin1Char('\n'))
-                end = at;
+        for (std::size_t piece = 0; piece <= ends.size(); ++piece) {
+            const qsizetype end = piece < ends.size() ? ends[piece] : text.size();
+            cursor.insertText(text.mid(from, end - from), formats[piece % 2]);
+            from = end;
         }
-        if (from < text.size())
-            cursor.insertText(text.mid(from), formats[piece % 2]);
         cursor.endEditBlock();
     }
     self->pendingText_.clear();

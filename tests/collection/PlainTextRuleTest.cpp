@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -36,6 +37,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <unicode/ubrk.h>
 
 #include <cmath>
 #include <functional>
@@ -49,6 +51,36 @@ namespace {
 
 // Text that Qt's own guess (Qt::AutoText) takes for markup.
 const QString kMarkup = QStringLiteral("<b>x</b>");
+
+// Whether each place of a text (0 to its size) ends a character a reader sees (an extended grapheme cluster), by
+// ICU's rules: Qt's own finder takes every code unit for an end after Thai or Indic letters.
+std::vector<bool> GraphemeEndsOf(QStringView text)
+{
+    std::vector<bool> ends(static_cast<std::size_t>(text.size()) + 1, false);
+    ends.front() = ends.back() = true;
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* iterator =
+        ubrk_open(UBRK_CHARACTER, "", text.utf16(), static_cast<int32_t>(text.size()), &status);
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    if (!U_SUCCESS(status))
+        return ends;
+    for (int32_t at = ubrk_first(iterator); at != UBRK_DONE; at = ubrk_next(iterator))
+        ends[static_cast<std::size_t>(at)] = true;
+    ubrk_close(iterator);
+    return ends;
+}
+
+// The first place after `at` that ends a character, by those ends.
+qsizetype NextEnd(const std::vector<bool>& ends, qsizetype at)
+{
+    do
+        ++at;
+    while (at + 1 < static_cast<qsizetype>(ends.size()) && !ends[static_cast<std::size_t>(at)]);
+    return at;
+}
+
+// Qt's layout shapes a paragraph in items of at most this many characters.
+constexpr qsizetype kQtItem = 4096;
 
 class PlainTextRule : public ::testing::Test {
 protected:
@@ -127,7 +159,74 @@ struct DrawnView {
     int scrolledTo = 0;
     QFont font;
     QRect geometry; // on the screen
+    std::vector<std::string> faults; // a seam between its pieces or a line end where none may stand
 };
+
+// Where the document's character format changes within a paragraph (the view's pieces), from its start.
+std::vector<qsizetype> SeamsIn(const QTextBlock& block)
+{
+    std::vector<qsizetype> seams;
+    QTextCharFormat before;
+    bool first = true;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!first && fragment.charFormat() != before)
+            seams.push_back(fragment.position() - block.position());
+        before = fragment.charFormat();
+        first = false;
+    }
+    return seams;
+}
+
+// A paragraph's pieces: none in one of at most Qt's item; each ends at a character's end, where a line may break
+// (by the layout's own rule) if its last quarter holds such a place, and is at most an item long unless one
+// character is longer. Lines end at characters' ends, and no surrogate stands alone.
+void CheckPiecesAndLines(const QTextBlock& block, std::vector<std::string>& faults)
+{
+    const QString text = block.text();
+    const std::vector<bool> ends = GraphemeEndsOf(text);
+    const std::vector<qsizetype> seams = SeamsIn(block);
+    const auto fault = [&](const std::string& what, qsizetype at) {
+        if (faults.size() < 8)
+            faults.push_back("paragraph of " + std::to_string(text.size()) + " at " +
+                             std::to_string(block.position()) + ": " + what + " at " + std::to_string(at) + " (\"" +
+                             text.mid(std::max<qsizetype>(0, at - 3), 6).toStdString() + "\")");
+    };
+    if (text.size() <= kQtItem && !seams.empty())
+        fault("a seam in a paragraph Qt shapes whole", seams.front());
+    QTextBoundaryFinder lineBreaks(QTextBoundaryFinder::Line, text);
+    const auto mayBreak = [&](qsizetype at) {
+        lineBreaks.setPosition(static_cast<int>(at));
+        return lineBreaks.isAtBoundary() && ends[static_cast<std::size_t>(at)];
+    };
+    qsizetype from = 0;
+    for (std::size_t i = 0; i <= seams.size(); ++i) {
+        const qsizetype end = i < seams.size() ? seams[i] : text.size();
+        if (!ends[static_cast<std::size_t>(end)])
+            fault("a seam inside a character", end);
+        if (end - from > kQtItem && NextEnd(ends, from + kQtItem - 1) < end)
+            fault("a piece longer than Qt's item", end);
+        if (i < seams.size() && !mayBreak(end)) {
+            for (qsizetype at = from + kQtItem * 3 / 4; at <= std::min(text.size() - 1, from + kQtItem); ++at)
+                if (mayBreak(at)) {
+                    fault("a seam inside a word where its piece holds a line's end", end);
+                    break;
+                }
+        }
+        from = end;
+    }
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; layout && i + 1 < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const qsizetype end = line.textStart() + line.textLength();
+        if (!ends[static_cast<std::size_t>(end)])
+            fault("a line's end inside a character", end);
+    }
+    for (qsizetype at = 0; at < text.size(); ++at)
+        if ((text[at].isHighSurrogate() && (at + 1 == text.size() || !text[at + 1].isLowSurrogate())) ||
+            (text[at].isLowSurrogate() && (at == 0 || !text[at - 1].isHighSurrogate())))
+            fault("a surrogate alone", at);
+}
 DrawnView DrawnIn(MessageView* view)
 {
     DrawnView drawn;
@@ -148,6 +247,7 @@ DrawnView DrawnIn(MessageView* view)
     drawn.scrollBarShown = view->verticalScrollBar()->isVisible() || view->horizontalScrollBar()->isVisible();
     EXPECT_EQ(document->textWidth(), drawn.viewportWidth) << "laid out at another width than its viewport's";
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        CheckPiecesAndLines(block, drawn.faults);
         const QTextLayout* layout = block.layout();
         for (int i = 0; layout && i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
@@ -156,9 +256,11 @@ DrawnView DrawnIn(MessageView* view)
             QString drawnText = block.text().mid(line.textStart(), line.textLength());
             while (drawnText.endsWith(QLatin1Char(' ')))
                 drawnText.chop(1);
-            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, drawnText);
-            graphemes.toNextBoundary();
-            const bool one = graphemes.toNextBoundary() < 0;
+            // One place Qt's layout cannot break: its own characters' ends are where it may end a line (a Tamil
+            // virama chain is one to Qt, many to ICU).
+            QTextBoundaryFinder qtGraphemes(QTextBoundaryFinder::Grapheme, drawnText);
+            qtGraphemes.toNextBoundary();
+            const bool one = qtGraphemes.toNextBoundary() < 0;
             if (!one && line.naturalTextWidth() > drawn.widest) {
                 drawn.widest = line.naturalTextWidth();
                 drawn.widestLine = drawn.lines;
@@ -216,12 +318,9 @@ qsizetype ShownOf(const QString& message)
 {
     if (message.size() <= kMostCharactersShown)
         return message.size();
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, message);
-    qsizetype end = 0;
-    for (qsizetype at = graphemes.toNextBoundary(); at >= 0 && at <= kMostCharactersShown;
-         at = graphemes.toNextBoundary())
-        end = at;
-    if (end > 0 && message[end - 1] == QLatin1Char('\r') && message[end] == QLatin1Char('\n'))
+    const std::vector<bool> ends = GraphemeEndsOf(message);
+    qsizetype end = kMostCharactersShown;
+    while (!ends[static_cast<std::size_t>(end)])
         --end;
     return end;
 }
@@ -260,6 +359,7 @@ void ExpectShownAsWritten(const BoxSeen& seen, int i, const QString& message)
         << "line " << drawn.widestLine << " of " << drawn.lines << " runs past a viewport " << drawn.viewportWidth
         << " px wide";
     EXPECT_TRUE(seen.screen.contains(drawn.geometry));
+    EXPECT_TRUE(drawn.faults.empty()) << drawn.faults.size() << " faults, the first " << drawn.faults.front();
 }
 
 // The box and its OK button on the screen, with room above and below for a window manager's frame; Ctrl+C with
@@ -711,15 +811,14 @@ LinesSeen LinesIn(MessageView& view, const QString& run, const QString& line)
         const qsizetype runStart = run.isEmpty() ? -1 : text.indexOf(run);
         if (runStart < 0)
             continue;
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        const std::vector<bool> ends = GraphemeEndsOf(text);
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine drawn = layout->lineAt(i);
             const qsizetype end = drawn.textStart() + drawn.textLength();
             if (end <= runStart || end >= runStart + run.size())
                 continue;
             ++seen.runLines;
-            graphemes.setPosition(static_cast<int>(end));
-            const qsizetype next = graphemes.toNextBoundary();
+            const qsizetype next = NextEnd(ends, end);
             const qreal nextWidth = metrics.horizontalAdvance(text.mid(end, next - end));
             if (drawn.naturalTextWidth() + nextWidth < seen.viewportWidth - 0.5)
                 seen.shortLines.push_back("line " + std::to_string(i + 1) + ": " +
@@ -734,6 +833,49 @@ LinesSeen LinesIn(MessageView& view, const QString& run, const QString& line)
     seen.widerThanView =
         static_cast<int>(std::ceil(view.document()->size().width())) - seen.viewportWidth;
     return seen;
+}
+
+// The lines of a view of words that are not as one text's: a line as wide as its text measured alone, and
+// full (its next word would pass the view's width).
+std::vector<std::string> LinesNotAsOneText(MessageView& view)
+{
+    std::vector<std::string> faults;
+    const int width = view.viewport()->width();
+    // A text's width alone. Qt 6.4 and 6.8 each count one pixel more for some lines of a paragraph than its
+    // text's width (6.4 for the last, 6.8 for the others): a line within a pixel of it is as one text's.
+    const QFontMetricsF metrics(view.font());
+    const auto alone = [&](const QString& text) { return metrics.horizontalAdvance(text); };
+    constexpr qreal kQtsPixel = 1.05;
+    view.document()->documentLayout()->documentSize();
+    const auto trimmed = [](QString text) {
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text;
+    };
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount() && faults.size() < 8; ++i) {
+            if (i + 1 == layout->lineCount())
+                break;
+            const QTextLine line = layout->lineAt(i);
+            const QString drawn = text.mid(line.textStart(), line.textLength());
+            const qreal drawnAlone = alone(trimmed(drawn));
+            const std::string where = "line " + std::to_string(i + 1) + " of " + std::to_string(layout->lineCount());
+            if (std::abs(line.naturalTextWidth() - drawnAlone) > kQtsPixel)
+                faults.push_back(where + ": " + std::to_string(line.naturalTextWidth()) + " px, alone " +
+                                 std::to_string(drawnAlone));
+            const qsizetype end = line.textStart() + line.textLength();
+            qsizetype wordEnd = text.indexOf(QLatin1Char(' '), end);
+            if (wordEnd < 0)
+                wordEnd = text.size();
+            const qreal withNext = alone(trimmed(drawn + text.mid(end, wordEnd - end)));
+            if (withNext <= width - kQtsPixel)
+                faults.push_back(where + ": not full, " + std::to_string(withNext) + " px with its next word, of " +
+                                 std::to_string(width));
+        }
+    }
+    return faults;
 }
 
 // Four graphemes that each stand in one place whatever the line: a flag, a chain of emoji joined into one, a run
@@ -802,6 +944,36 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
                                QStringLiteral("\u0928\u0938\u0942\u091A\u0940\r\nLast line.");
     const QString words = Repeated(QStringLiteral("A data record holds fewer fields than NUMBER_OF_FIELDS. "), 600);
     const QString before = Repeated(QStringLiteral("abc "), 2475); // 9,900 characters
+    const QString thai = QStringLiteral("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"); // 7 characters
+    const QString hindi = QStringLiteral("\u0939\u093F\u0928\u094D\u0926\u0940 "); // 7 characters
+    const QString family = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
+    // Devanagari words joined by "_", with no place to break a line, `size` characters long.
+    const auto devanagariRun = [](int size) { return QStringLiteral("\u092E\u093E\u092A\u0928_").repeated(size / 5 + 1).left(size); };
+    // Arabic words and spaces, `size` characters long (ending in a word); the word "rectangles" across 2,048.
+    const QString rectangles = QStringLiteral("\u0645\u0633\u062A\u0637\u064A\u0644\u0627\u062A");
+    const auto arabic = [&](int size, bool across) {
+        const QString words[] = {QStringLiteral("\u0627\u0644\u0623\u0644\u0648\u0627\u0646"), rectangles,
+                                 QStringLiteral("\u0627\u0644\u0642\u064A\u0627\u0633"),
+                                 QStringLiteral("\u0627\u0644\u0639\u064A\u0646\u0629"), QStringLiteral("\u0645\u0644\u0641"),
+                                 QStringLiteral("\u0627\u0644\u0637\u064A\u0641")};
+        QString text;
+        int next = 0;
+        const auto addWords = [&](qsizetype until) {
+            while (text.size() < until)
+                text += words[next++ % 6] + QLatin1Char(' ');
+        };
+        if (across) {
+            addWords(2030);
+            text += QString(2044 - text.size(), QLatin1Char(' ')) + rectangles + QLatin1Char(' ');
+        }
+        addWords(size);
+        text.truncate(size);
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text;
+    };
+    const QString arabic3000 = arabic(3000, true);
+    EXPECT_EQ(arabic3000.mid(2044, rectangles.size()), rectangles) << "the Arabic word does not cross 2,048";
     const struct {
         const char* what;
         QString text;
@@ -814,6 +986,9 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
         int boxWidth = 0;          // the box's width (-1: the widest it may be on the screen)
         qsizetype shown = -1;      // how much of the text is shown
         QString selected{};        // selected in the view, copied as itself
+        bool asOneText = false;    // its words: every line as wide as its text alone, and full
+        QString unscrolledAs{};    // a text whose box is as wide as this one's would be without a bar
+        QString unscrolledInformative{};
     } cases[] = {
         {.what = "600 hex digits in a preferences error",
          .text = QStringLiteral("The preferences file could not be read; the program starts with its own settings.\n"
@@ -880,6 +1055,32 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
          .down = kNo,
          .informativeDown = kNo},
         {.what = "a paragraph wider than Qt's narrow box", .text = paragraph, .down = kNo, .boxWidth = kNarrowBox},
+        {.what = "Thai, then 600 flags", .text = thai + QStringLiteral("  ") + Flags(600), .run = Flags(600)},
+        {.what = "Thai, then 3,000 flags", .text = thai + Flags(3000), .down = kYes, .shown = 9999},
+        {.what = "Devanagari, then 6,000 emoji",
+         .text = hindi + QString::fromUcs4(U"\U0001F600").repeated(6000),
+         .down = kYes,
+         .shown = 9999},
+        {.what = "Thai, four spaces, then 300 families", .text = thai + QStringLiteral("    ") + family.repeated(300)},
+        {.what = "3,000 characters, an Arabic word across 2,048", .text = arabic3000, .asOneText = true},
+        {.what = "9,000 characters of Arabic words", .text = arabic(9000, false), .asOneText = true},
+        {.what = "a CR LF after Devanagari where Qt's item ends",
+         .text = devanagariRun(4095) + QStringLiteral("\r\nLast line.\r\n") + devanagariRun(5000),
+         .line = QStringLiteral("Last line."),
+         .lines = 1,
+         .selected = QStringLiteral("Last")},
+        {.what = "a CR LF across the cut", .text = devanagariRun(9999) + QStringLiteral("\r\nend"), .shown = 9999},
+        {.what = "a text that scrolls, as wide as without the bar",
+         .text = (longLine + QLatin1Char('\n')).repeated(3000),
+         .down = kYes,
+         .unscrolledAs = (longLine + QLatin1Char('\n')).repeated(3)},
+        {.what = "an informative text that scrolls, as wide as without the bar",
+         .text = QStringLiteral("The file cannot be imported."),
+         .informative = words,
+         .down = kNo,
+         .informativeDown = kYes,
+         .unscrolledAs = QStringLiteral("The file cannot be imported."),
+         .unscrolledInformative = words.left(55)},
     };
     const ScreenSizes screens = TriedScreens({QSize(1024, 768), QSize(1366, 768)});
     if (screens.sizes.empty())
@@ -894,10 +1095,16 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
                          std::to_string(size.height()));
             LinesSeen text, informative;
             std::string selected;
+            std::vector<std::string> notAsOneText;
+            BoxSeen unscrolled;
+            if (!c.unscrolledAs.isEmpty())
+                unscrolled = ShowBox(c.unscrolledAs, c.unscrolledInformative);
             const BoxSeen seen = ShowBox(c.text, c.informative, [&](QMessageBox& box) {
                 MessageView* view = ViewOf(box);
                 ASSERT_NE(view, nullptr);
                 text = LinesIn(*view, c.run, c.line);
+                if (c.asOneText)
+                    notAsOneText = LinesNotAsOneText(*view);
                 if (MessageView* more = ViewOf(box, kInformativeViewName))
                     informative = LinesIn(*more, {}, {});
                 if (c.selected.isEmpty())
@@ -950,6 +1157,17 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
             }
             if (!c.selected.isEmpty()) {
                 EXPECT_EQ(selected, c.selected.toStdString());
+            }
+            EXPECT_TRUE(notAsOneText.empty()) << notAsOneText.size() << " lines laid out otherwise than as one "
+                                              << "text, the first " << notAsOneText.front();
+            if (!c.unscrolledAs.isEmpty()) {
+                // Wider by one bar, the text in lines as wide as they would be without it.
+                const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+                ASSERT_LE(unscrolled.width + bar, WidestBoxOn(size.width()));
+                EXPECT_EQ(seen.width, unscrolled.width + bar);
+                const int i = c.informative.isEmpty() ? 0 : 1;
+                EXPECT_EQ(seen.view[i].viewportWidth, unscrolled.view[i].viewportWidth);
+                EXPECT_FALSE(unscrolled.view[i].scrollsDown);
             }
         }
     }

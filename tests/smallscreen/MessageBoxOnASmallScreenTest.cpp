@@ -119,7 +119,11 @@ TEST_F(SmallScreen, ASelectionOfALongNameIsCopiedAsWritten)
                                  QStringLiteral(": An error was encountered reading the file"),
                              QStringLiteral("Line one") + QChar::LineSeparator + QStringLiteral("short.kvc"),
                              QStringLiteral("Line") + frame + QString(20000, QLatin1Char('a')),
-                             quoted};
+                             quoted,
+                             // Flags after a Thai word, and Arabic words across 2,048: copied whole, as written.
+                             QStringLiteral("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22  ") +
+                                 QString::fromUcs4(U"\U0001F1E9\U0001F1EA").repeated(600),
+                             QStringLiteral("\u0645\u0633\u062A\u0637\u064A\u0644\u0627\u062A ").repeated(333)};
     for (const QString& text : texts) {
         const qsizetype named = std::max(text.indexOf(name), text.indexOf(spaced));
         const bool long_ = named >= 0;
