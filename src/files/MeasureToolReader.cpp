@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cmath>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -130,45 +129,24 @@ std::optional<double> NameNumber(std::string_view name)
     return CgatsStrictNumber(rest);
 }
 
-// How far below its start a spectrum reaches: its own columns with a gap of one to three wavelengths left
-// out before the first one named (A540 before D560 E570 by 10 nm; A520 before E560). A name further below
-// cannot be a column of the spectrum's own: no file leaves out more of its spectrum than it names.
+// How far below its start a spectrum reaches: its own earlier columns, with one to three wavelengths left out
+// before its first name (A540 before D560 E570 by 10 nm leaves out 550; A520 before E560 leaves out 530 to
+// 550). A name further below is no column of the spectrum's that a gap of a few columns explains.
 constexpr std::int64_t kReachSteps = 4;
 
-// Whether the columns before a spectrum may be more of it, named in letters of their own with a gap before
-// the spectrum's first name (A520 B530 C540 before D560 E570): their values would be dropped as colorants.
-// Of the names before it that end in a number, the file is in doubt when
-// - one lies within a step below its start or within its span off its grid (a finer sampling, or two names
-//   swapped: A390 B380 C400);
-// - one lies on its grid within its reach below its start: the spectrum's own column before a gap;
-// - two or more, taken back from the spectrum, each fall below the one after it within its reach: a rising
-//   run of wavelengths, on the grid or beside it (A525 B535 C545 before D560).
-// Colorants numbered far below the spectrum (C1 M2 Y3 K4, Channel1 to Channel7, SPOT1 SPOT2 and C100 M100
-// Y100 K100 before 380 nm) are out of its reach, whatever its step, and stay colorants.
+// Whether the columns before a spectrum may be more of it, named in letters of their own (A520 B530 C540
+// before D560 E570, A525 B535 C545 beside its grid, A390 B380 C400 with two names swapped): their values
+// would be dropped as colorants. A name that ends in a number within the spectrum's reach, from four steps
+// below its start to its end, may be; one further below may not, whatever the step: colorants numbered far
+// below the spectrum (C1 M2 Y3 K4, Channel1 to Channel7, SPOT1 SPOT2, C100 M100 Y100 K100 before 380 nm) stay
+// colorants.
 bool MayRunOnBelow(const std::vector<std::string_view>& fields, const ColumnGrid& grid)
 {
-    std::vector<double> numbers;
+    const double reach = static_cast<double>(grid.start) - static_cast<double>(kReachSteps * grid.step);
     for (std::size_t k = 1; k < grid.first; ++k)
-        if (const auto number = NameNumber(FieldAt(fields, k)))
-            numbers.push_back(*number);
-    const double start = static_cast<double>(grid.start);
-    const double step = static_cast<double>(grid.step);
-    const double reach = start - static_cast<double>(kReachSteps) * step;
-    const auto withinReach = [&](double w) { return w >= reach && w < start; };
-    const bool near = std::any_of(numbers.begin(), numbers.end(), [&](double w) {
-        return (w > start - step && w <= static_cast<double>(grid.end)) ||
-               (withinReach(w) && w == std::floor(w) && std::fmod(start - w, step) == 0);
-    });
-    if (near)
-        return true;
-    std::size_t rising = 0;
-    for (double above = start; rising < numbers.size(); ++rising) {
-        const double w = numbers[numbers.size() - 1 - rising];
-        if (!(w < above && withinReach(w)))
-            break;
-        above = w;
-    }
-    return rising >= 2;
+        if (const auto w = NameNumber(FieldAt(fields, k)); w && *w >= reach && *w <= static_cast<double>(grid.end))
+            return true;
+    return false;
 }
 
 // Where the spectrum of a format line begins. It runs to the end of the line, after the sample number and

@@ -142,27 +142,13 @@ inline std::int64_t NameNumber(const std::string& name)
 inline constexpr std::int64_t kReachSteps = 4;
 
 // Whether the numbers that end the names of columns before the spectrum may be wavelengths of its own, with
-// a gap between: one within its span or within a step below it, one on its grid within its reach below it,
-// or two or more rising to its start within its reach.
+// a gap between or beside its grid: any within its reach, from four steps below its start to its end.
 inline bool MayBeMoreOfTheSpectrum(const std::vector<std::string>& before, std::int64_t start, std::int64_t step,
                                    std::int64_t end)
 {
-    std::vector<std::int64_t> numbers;
-    for (const auto& name : before)
-        if (const std::int64_t n = NameNumber(name); n >= 0)
-            numbers.push_back(n);
-    const auto withinReach = [&](std::int64_t w) { return w >= start - kReachSteps * step && w < start; };
-    std::size_t rising = 0;
-    for (std::int64_t above = start; rising < numbers.size(); ++rising) {
-        const std::int64_t w = numbers[numbers.size() - 1 - rising];
-        if (w >= above || !withinReach(w))
-            break;
-        above = w;
-    }
-    if (rising >= 2)
-        return true;
-    return std::any_of(numbers.begin(), numbers.end(), [&](std::int64_t w) {
-        return (w > start - step && w <= end) || (withinReach(w) && (start - w) % step == 0);
+    return std::any_of(before.begin(), before.end(), [&](const std::string& name) {
+        const std::int64_t w = NameNumber(name);
+        return w >= 0 && w >= start - kReachSteps * step && w <= end;
     });
 }
 
