@@ -10,8 +10,9 @@
 #include "files/CollectionFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <cmath>
+#include <iterator>
 #include <new>
 #include <optional>
 
@@ -128,38 +129,24 @@ std::optional<double> NameNumber(std::string_view name)
     return CgatsStrictNumber(rest);
 }
 
-// Whether the columns before a spectrum may be more of it, named in letters of their own with a gap before
-// the spectrum's first name (A520 B530 C540 before D560 E570): their values would be dropped as colorants.
-// Of the names before it that end in a number, the file is in doubt when
-// - two or more, taken back from the spectrum, each fall below the one after it (the first below its
-//   start): a rising run of wavelengths, on the grid or beside it;
-// - one lies within a step below its start or within its span off its grid (a finer sampling, or two names
-//   swapped: A390 B380 C400);
-// - one lies on its grid further below its start, unless every such name carries one number five steps or
-//   more below it: colorants numbered alike far below the spectrum (C100 M100 Y100 K100, RGB_R1 RGB_G1
-//   RGB_B1 before 380 nm) are no run of wavelengths, while after a gap of a few names (a column or three
-//   left out) the last of them may be the spectrum's own (C0 M0 Y0 K0 X0 A80 B120).
+// How far below its start a spectrum reaches: its own earlier columns, with one to three wavelengths left out
+// before its first name (A540 before D560 E570 by 10 nm leaves out 550; A520 before E560 leaves out 530 to
+// 550). A name further below is no column of the spectrum's that a gap of a few columns explains.
+constexpr std::int64_t kReachSteps = 4;
+
+// Whether the columns before a spectrum may be more of it, named in letters of their own (A520 B530 C540
+// before D560 E570, A525 B535 C545 beside its grid, A390 B380 C400 with two names swapped): their values
+// would be dropped as colorants. A name that ends in a number within the spectrum's reach, from four steps
+// below its start to its end, may be; one further below may not, whatever the step: colorants numbered far
+// below the spectrum (C1 M2 Y3 K4, Channel1 to Channel7, SPOT1 SPOT2, C100 M100 Y100 K100 before 380 nm) stay
+// colorants.
 bool MayRunOnBelow(const std::vector<std::string_view>& fields, const ColumnGrid& grid)
 {
-    std::vector<double> numbers;
+    const double reach = static_cast<double>(grid.start) - static_cast<double>(kReachSteps * grid.step);
     for (std::size_t k = 1; k < grid.first; ++k)
-        if (const auto number = NameNumber(FieldAt(fields, k)))
-            numbers.push_back(*number);
-    if (numbers.empty())
-        return false;
-    const double start = static_cast<double>(grid.start);
-    const double step = static_cast<double>(grid.step);
-    std::size_t rising = 0;
-    for (double above = start; rising < numbers.size() && numbers[numbers.size() - 1 - rising] < above; ++rising)
-        above = numbers[numbers.size() - 1 - rising];
-    if (rising >= 2)
-        return true;
-    const bool alike = numbers.size() >= 2 && numbers.front() <= start - 5 * step &&
-                       std::all_of(numbers.begin(), numbers.end(), [&](double w) { return w == numbers.front(); });
-    return std::any_of(numbers.begin(), numbers.end(), [&](double w) {
-        return (w > start - step && w <= static_cast<double>(grid.end)) ||
-               (!alike && w < start && w == std::floor(w) && std::fmod(start - w, step) == 0);
-    });
+        if (const auto w = NameNumber(FieldAt(fields, k)); w && *w >= reach && *w <= static_cast<double>(grid.end))
+            return true;
+    return false;
 }
 
 // Where the spectrum of a format line begins. It runs to the end of the line, after the sample number and
@@ -219,6 +206,40 @@ std::optional<ColumnGrid> SpectrumPlace(const std::vector<std::string_view>& fie
     return place;
 }
 
+// A column's name as its letters and digits alone, in lower case: "Sample_ID", "SAMPLE ID" and "\"SampleID\""
+// all give "sampleid".
+std::string PlainName(std::string_view name)
+{
+    std::string plain;
+    for (const char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return plain;
+}
+
+// Whether a column's name is that of the sample number's column, as MeasureTool and the CGATS tools name it.
+bool NamesTheSampleNumber(std::string_view name)
+{
+    static constexpr std::string_view names[] = {"sampleid", "sampleno",    "samplenr", "samplenumber", "id",
+                                                 "no",       "nr",          "number",   "patchid",      "patchno",
+                                                 "patchnr",  "patchnumber"};
+    const std::string plain = PlainName(name);
+    return std::find(std::begin(names), std::end(names), plain) != std::end(names);
+}
+
+// Whether a column's name is that of the sample name's column ("SAMPLE_NAME", "Name", "PatchName").
+bool NamesTheSampleName(std::string_view name)
+{
+    return PlainName(name).ends_with("name");
+}
+
+// The TABs a line begins with.
+std::size_t LeadingTabs(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of('\t');
+    return first == std::string_view::npos ? line.size() : first;
+}
+
 std::string PadTwo(std::string part)
 {
     if (part.size() < 2)
@@ -237,13 +258,14 @@ public:
 
 private:
     // Next line that is not empty once trimmed, split at TABs; false at the end of the file. A format line or
-    // a data row keeps a TAB at its start: its first field (the sample number) may be empty, and the fields
-    // after it keep their places.
+    // a data row keeps the TABs at its start: its first field (the sample number) may be empty, with the fields
+    // after it in their places, or the line indented.
     enum class LineStart { Trimmed, KeepsTab };
     bool nextNonEmptyLine(LineStart start = LineStart::Trimmed);
     bool atEndData() const;
     bool formatLine();
     bool dataRows();
+    bool readRow(Specimen& s);
     void measurementSource(const std::string& value);
 
     bool refuse(std::string message)
@@ -262,8 +284,18 @@ private:
     std::string_view line_;
     std::vector<std::string_view> fields_;
 
-    // Where the latest format line puts the spectrum.
-    std::optional<ColumnGrid> grid_;
+    // Where the latest format line puts the spectrum, read as the line stands and read without the TABs it
+    // begins with (as an indentation); either may be ruled out by its names. A format line that begins with no
+    // TAB has the first alone.
+    std::optional<ColumnGrid> literal_;
+    std::optional<ColumnGrid> indented_;
+    std::size_t indent_ = 0; // the TABs the format line begins with
+    bool formatRead_ = false;
+    // The readings of the format line that the rows read so far leave: the rows under one format line are
+    // read by one of them.
+    bool mayLiteral_ = true;
+    bool mayIndented_ = true;
+    std::array<std::vector<double>, 3> values_; // a row's values by each of its readings
     std::size_t sets_ = 0;
     std::size_t rowsRead_ = 0;
     bool blockRead_ = false; // a BEGIN_DATA line met
@@ -366,7 +398,7 @@ TextImportResult MeasureToolReader::run()
             }
         }
         // A file that ends before the data block its NUMBER_OF_SETS or its data format announces was cut short.
-        if (ok && !blockRead_ && (sets_ > 0 || grid_))
+        if (ok && !blockRead_ && (sets_ > 0 || formatRead_))
             ok = refuse(RefusalAt(sets_ > 0 ? kCgatsCutSets : kCgatsCutHeader, reader_.lineNumber()));
     } catch (const std::bad_alloc&) {
         ok = refuse(std::string(kSpecimenStorageError));
@@ -405,17 +437,154 @@ bool MeasureToolReader::formatLine()
     const std::string conversionError = std::string(kMeasureToolConversionError) + "the data format.";
     if (!nextNonEmptyLine(LineStart::KeepsTab))
         return refuse(conversionError);
-    grid_ = SpectrumPlace(fields_);
-    if (!grid_)
+    // A format line that begins with a TAB is indented, or the sample number's column, its first, has no name.
+    // Its names tell where the first is the sample number's, or the second the sample name's (an indentation:
+    // "<TAB>SampleID<TAB>SAMPLE_NAME..."), or the first is the sample name's (the TAB stands for the sample
+    // number's column: "<TAB>SAMPLE_NAME..."); other names leave both readings, for its rows to settle.
+    indent_ = LeadingTabs(line_);
+    const std::string_view first = FieldAt(fields_, indent_ + 1);
+    literal_.reset();
+    indented_.reset();
+    const bool indentation = NamesTheSampleNumber(first) || NamesTheSampleName(FieldAt(fields_, indent_ + 2));
+    if (indent_ == 0 || !indentation)
+        literal_ = SpectrumPlace(fields_);
+    if (indent_ > 0 && !NamesTheSampleName(first))
+        indented_ = SpectrumPlace(std::vector<std::string_view>(fields_.begin() + static_cast<std::ptrdiff_t>(indent_),
+                                                                fields_.end()));
+    if (!literal_ && !indented_)
         return refuse(conversionError);
+    formatRead_ = true;
+    mayLiteral_ = mayIndented_ = true;
     return true;
 }
 
-// END_DATA, as the keyword of a line or alone behind a TAB; a row behind a TAB whose name is END_DATA is a row.
+// END_DATA, as the keyword of a line or alone on its line behind TABs (the end of an indented block); a row
+// behind a TAB whose name is END_DATA, its values after it, is a row.
 bool MeasureToolReader::atEndData() const
 {
-    return EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA") ||
-           (fields_.size() == 2 && FieldAt(fields_, 1).empty() && EqualsIgnoreCase(FieldAt(fields_, 2), "END_DATA"));
+    return EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA") || EqualsIgnoreCase(TrimBlanks(line_), "END_DATA");
+}
+
+// The name and the values of the data row in fields_. A row that begins with a TAB under an indented format
+// line is indented as its format line, or has an empty sample number; a format line whose first name leaves
+// its TAB in doubt is read as it stands or as indented. Each reading of the row that holds a number in every
+// field its spectrum asks gives the row's values; where such readings give different values, a name in quotes
+// (as MeasureTool writes its names) where one of them puts the name settles it, and otherwise the file is
+// refused: no value is ever read from another column.
+bool MeasureToolReader::readRow(Specimen& s)
+{
+    struct Reading {
+        const ColumnGrid* grid;
+        std::size_t skipped; // the row's fields before its sample number
+        bool indented;       // the format line read as indented
+        bool valid = false;
+        std::size_t bad = 0; // the first value with no number
+    };
+    std::array<Reading, 3> readings{};
+    std::size_t count = 0;
+    if (indented_ && mayIndented_) {
+        if (LeadingTabs(line_) >= indent_)
+            readings[count++] = {&*indented_, indent_, true};
+        readings[count++] = {&*indented_, 0, true};
+    }
+    if (literal_ && mayLiteral_)
+        readings[count++] = {&*literal_, 0, false};
+
+    std::size_t valid = 0;
+    std::array<bool, 3> cut{}; // the row ends before a value this reading asks: the row may be cut short
+    for (std::size_t r = 0; r < count; ++r) {
+        Reading& reading = readings[r];
+        std::vector<double>& values = values_[r];
+        values.resize(reading.grid->count);
+        reading.bad = reading.grid->count;
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const std::size_t field = reading.skipped + reading.grid->first + k;
+            const auto v = CgatsStrictNumber(FieldAt(fields_, field));
+            if (!v) {
+                reading.bad = k;
+                cut[r] = field > fields_.size();
+                break;
+            }
+            values[k] = *v;
+        }
+        reading.valid = reading.bad == reading.grid->count;
+        valid += reading.valid ? 1 : 0;
+    }
+    const auto name = [&](const Reading& reading) { return FieldAt(fields_, reading.skipped + 2); };
+    const auto notANumber = [&](const Reading& reading) {
+        s.Id1 = NameField(name(reading));
+        return refuse(RefusalAt(kCgatsNotANumber, reader_.lineNumber(),
+                                "nm" + std::to_string(reading.grid->start +
+                                                      reading.grid->step * static_cast<std::int64_t>(reading.bad))));
+    };
+    if (valid == 0)
+        return notANumber(readings[0]);
+    const auto same = [&](std::size_t a, std::size_t b) {
+        const ColumnGrid& ga = *readings[a].grid;
+        const ColumnGrid& gb = *readings[b].grid;
+        return readings[a].valid && readings[b].valid && ga.start == gb.start && ga.step == gb.step &&
+               ga.count == gb.count && values_[a] == values_[b];
+    };
+    const auto quoted = [&](std::size_t r) { return name(readings[r]).starts_with('"'); };
+    // The readings the row may mean: every valid one, and every one it is cut short for (a row of an indented
+    // table with a value left out reads in full as a row with an empty sample number, one column early). Where
+    // they differ, only those that find a name in quotes where the others find none are meant.
+    std::array<bool, 3> meant{};
+    std::size_t first = count;
+    for (std::size_t r = 0; r < count; ++r) {
+        meant[r] = readings[r].valid || cut[r];
+        if (readings[r].valid && first == count)
+            first = r;
+    }
+    bool differ = false;
+    for (std::size_t r = 0; r < count; ++r)
+        differ = differ || (meant[r] && !same(r, first));
+    if (differ) {
+        std::size_t inQuotes = 0, possible = 0;
+        for (std::size_t r = 0; r < count; ++r) {
+            possible += meant[r] ? 1 : 0;
+            inQuotes += meant[r] && quoted(r) ? 1 : 0;
+        }
+        const std::string doubt =
+            RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", reader_.lineNumber());
+        if (inQuotes == 0 || inQuotes == possible)
+            return refuse(doubt);
+        first = count;
+        for (std::size_t r = 0; r < count; ++r) {
+            meant[r] = meant[r] && quoted(r);
+            if (meant[r] && readings[r].valid && first == count)
+                first = r;
+        }
+        for (std::size_t r = 0; r < count; ++r) {
+            if (meant[r] && first == count)
+                return notANumber(readings[r]); // the row its name means is cut short
+            if (meant[r] && !same(r, first))
+                return refuse(doubt);
+        }
+    }
+    const std::size_t anyMeant = first;
+    // Of the readings that give these values, the name is the one in quotes, else the one of the row as it
+    // stands; the format line's readings that give them are those left for the rows after it.
+    std::size_t chosen = count;
+    bool indented = false, literal = false;
+    for (std::size_t r = count; r-- > 0;) {
+        if (!readings[r].valid || !same(r, anyMeant))
+            continue;
+        (readings[r].indented ? indented : literal) = true;
+        if (chosen == count || (quoted(r) && !quoted(chosen)))
+            chosen = r;
+    }
+    mayIndented_ = indented;
+    mayLiteral_ = literal;
+    const Reading& reading = readings[chosen];
+    s.Id1 = NameField(name(reading));
+    s.DataStart = reading.grid->start;
+    s.DataEnd = reading.grid->end;
+    s.DataInc = reading.grid->step;
+    if (!s.ResizeSampledData(static_cast<std::int64_t>(reading.grid->count)))
+        return refuse(std::string(kMeasureToolConversionError) + s.Id1 + " value " + std::to_string(kMaxSampledValues));
+    std::copy(values_[chosen].begin(), values_[chosen].end(), s.DataOriginal.begin());
+    return true;
 }
 
 bool MeasureToolReader::dataRows()
@@ -428,25 +597,12 @@ bool MeasureToolReader::dataRows()
             return refuse(RefusalAt(kCgatsCutBlock, reader_.lineNumber()));
         if (atEndData())
             return true;
-        auto s = std::make_shared<Specimen>();
-        s->Id1 = NameField(FieldAt(fields_, 2));
-        if (!grid_)
+        if (!formatRead_)
             return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value 0");
-        const ColumnGrid* grid = &*grid_;
+        auto s = std::make_shared<Specimen>();
         s->Type = SpectrumType::Reflective;
-        s->DataStart = grid->start;
-        s->DataEnd = grid->end;
-        s->DataInc = grid->step;
-        if (!s->ResizeSampledData(static_cast<std::int64_t>(grid->count)))
-            return refuse(std::string(kMeasureToolConversionError) + s->Id1 + " value " +
-                          std::to_string(kMaxSampledValues));
-        for (std::size_t k = 0; k < grid->count; ++k) {
-            const auto v = CgatsStrictNumber(FieldAt(fields_, grid->first + k));
-            if (!v)
-                return refuse(RefusalAt(kCgatsNotANumber, reader_.lineNumber(),
-                                        "nm" + std::to_string(grid->start + grid->step * static_cast<std::int64_t>(k))));
-            s->DataOriginal[k] = *v;
-        }
+        if (!readRow(*s))
+            return false;
         s->DrawWithSpecColor = settings_.drawWithSpecimenColor;
         specimens.push_back(std::move(s));
     }

@@ -48,6 +48,7 @@ struct GeneratedChart {
 struct ColorantSet {
     const char* what;
     std::vector<std::string> names; // empty: a chart with no colorant columns
+    bool numbered = false;          // inks or channels numbered from 1 (or a lone K100)
 };
 
 // Colorant columns as charts name them, and as a person may: none, RGB, CMYK, names ending in digits,
@@ -66,6 +67,15 @@ inline const std::vector<ColorantSet>& ColorantSets()
         {"C0 M0 Y0 K0", {"C0", "M0", "Y0", "K0"}},
         {"D_RED D_GREEN D_BLUE D_VIS", {"D_RED", "D_GREEN", "D_BLUE", "D_VIS"}},
         {"nm0 M Y K", {"nm0", "M", "Y", "K"}},
+        // Numbered colorants: process and spot inks, numbered channels, as far below the spectrum as their
+        // numbers put them (for most grids far below its reach, for a grid from a few nanometres near it).
+        {"SPOT1 SPOT2", {"SPOT1", "SPOT2"}, true},
+        {"Ink1 .. Ink4", {"Ink1", "Ink2", "Ink3", "Ink4"}, true},
+        {"C1 M2 Y3 K4", {"C1", "M2", "Y3", "K4"}, true},
+        {"Channel1 .. Channel7", {"Channel1", "Channel2", "Channel3", "Channel4", "Channel5", "Channel6", "Channel7"}, true},
+        {"X01 .. X12", {"X01", "X02", "X03", "X04", "X05", "X06", "X07", "X08", "X09", "X10", "X11", "X12"}, true},
+        {"CMYK_C .. CMYK_K SPOT1 SPOT2", {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K", "SPOT1", "SPOT2"}, true},
+        {"K100", {"K100"}, true},
     };
     return sets;
 }
@@ -128,28 +138,17 @@ inline std::int64_t NameNumber(const std::string& name)
     return value;
 }
 
+// How far below its start the columns of a spectrum may run on after a gap of one to three wavelengths.
+inline constexpr std::int64_t kReachSteps = 4;
+
 // Whether the numbers that end the names of columns before the spectrum may be wavelengths of its own, with
-// a gap between: two or more rising to below its start, one within its span or within a step below it, or,
-// unless all carry one number five steps or more below it (colorants numbered alike, C100 M100 Y100 K100 before
-// 380 nm), one on its grid below it.
+// a gap between or beside its grid: any within its reach, from four steps below its start to its end.
 inline bool MayBeMoreOfTheSpectrum(const std::vector<std::string>& before, std::int64_t start, std::int64_t step,
                                    std::int64_t end)
 {
-    std::vector<std::int64_t> numbers;
-    for (const auto& name : before)
-        if (const std::int64_t n = NameNumber(name); n >= 0)
-            numbers.push_back(n);
-    std::size_t rising = 0;
-    for (std::int64_t above = start; rising < numbers.size() && numbers[numbers.size() - 1 - rising] < above;
-         ++rising)
-        above = numbers[numbers.size() - 1 - rising];
-    if (rising >= 2)
-        return true;
-    const bool alike = numbers.size() >= 2 && numbers.front() <= start - 5 * step &&
-                       std::count(numbers.begin(), numbers.end(), numbers.front()) ==
-                           static_cast<std::ptrdiff_t>(numbers.size());
-    return std::any_of(numbers.begin(), numbers.end(), [&](std::int64_t w) {
-        return (w > start - step && w <= end) || (!alike && w < start && (start - w) % step == 0);
+    return std::any_of(before.begin(), before.end(), [&](const std::string& name) {
+        const std::int64_t w = NameNumber(name);
+        return w >= 0 && w >= start - kReachSteps * step && w <= end;
     });
 }
 
@@ -198,16 +197,22 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
     std::vector<std::string> colorants;
     std::vector<std::int64_t> colorantWavelengths; // of the columns that hold the spectrum's values, else -1
     std::string colorantWhat;
+    bool numbered = false;
     switch (pick(12)) {
-    case 0: { // three or four columns named as the spectrum's are, its earlier wavelengths with one left out
-        const std::size_t k = pick(2) == 0 ? 3 : 4;
-        for (std::size_t i = k + 1; i > 1; --i)
-            colorants.push_back(spectralName(c.start - c.step * static_cast<std::int64_t>(i)));
-        colorantWhat = "the spectrum's earlier wavelengths, a gap before it";
-        for (std::size_t i = k + 1; i > 1; --i)
-            colorantWavelengths.push_back(c.start - c.step * static_cast<std::int64_t>(i));
-        if (c.start - c.step * static_cast<std::int64_t>(k + 1) < 0) {
-            colorants.assign(k, "X"), colorantWhat = "X";
+    case 0: { // two to four columns of the spectrum's earlier wavelengths, one to three left out before it
+        const std::int64_t k = 2 + static_cast<std::int64_t>(pick(3));
+        // Or beside its grid by half a step (A525 B535 C545 before D560), a gap of one or two before it: every
+        // such column within the spectrum's reach, so that one read as a colorant is a value dropped.
+        const std::int64_t beside = c.step % 2 == 0 && pick(3) == 0 ? c.step / 2 : 0;
+        const std::int64_t gap = 1 + static_cast<std::int64_t>(pick(beside ? 2 : 3));
+        for (std::int64_t i = k + gap; i > gap; --i)
+            colorantWavelengths.push_back(c.start - c.step * i - beside);
+        for (const auto w : colorantWavelengths)
+            colorants.push_back(spectralName(w));
+        colorantWhat = std::to_string(k) + " of the spectrum's earlier wavelengths" + (beside ? " beside its grid" : "") +
+                       ", a gap of " + std::to_string(gap) + " before it";
+        if (colorantWavelengths.front() < 0) {
+            colorants.assign(static_cast<std::size_t>(k), "X"), colorantWhat = "X";
             colorantWavelengths.clear();
         }
         break;
@@ -222,10 +227,20 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
         const ColorantSet& set = ColorantSets()[pick(ColorantSets().size())];
         colorants = set.names;
         colorantWhat = set.what;
+        numbered = set.numbered;
+        // Numbered colorants whose last number is the wavelength a step before the spectrum's first (SPOT1
+        // SPOT2 before a grid from 3 nm by 1, K100 before one from 110 by 10) run on into its names, as its own
+        // earlier columns do, and are read as its first wavelengths by its names: no layout of a chart.
+        if (numbered && NameNumber(colorants.back()) == c.start - c.step) {
+            colorants = {"R", "G", "B"};
+            colorantWhat = "R G B";
+            numbered = false;
+        }
     }
     }
     bool grid = true;
     std::string kind = colorants.empty()        ? "spectral chart"
+                       : numbered              ? "chart of numbered colorants"
                        : colorants.size() == 3 ? "RGB chart"
                        : colorants.size() == 4 ? "CMYK chart"
                                                : "chart of other colorants";
@@ -286,7 +301,11 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
     default: break;
     }
 
-    std::string names = "SampleID\tSAMPLE_NAME";
+    // The format line, indented by a TAB at times: over rows that are not (its TAB no column of theirs), or
+    // with the rows and END_DATA (the whole table indented).
+    const bool formatIndented = pick(4) == 0;
+    const bool rowsIndented = formatIndented && pick(2) == 0;
+    std::string names = std::string(formatIndented ? "\t" : "") + (pick(2) == 0 ? "SampleID" : "SAMPLE_ID") + "\tSAMPLE_NAME";
     for (const auto& name : colorants)
         names += "\t" + name;
     std::string firstLetters; // of the first spectral column's name
@@ -316,6 +335,7 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
     const bool quoted = pick(3) != 0;
     const bool emptyNumbers = pick(4) == 0; // some rows with an empty first field, the sample number
     bool emptyNumber = false;
+    bool tabInDoubt = false;
     std::vector<std::string> dataRows;
     for (int r = 1; r <= rows; ++r) {
         std::string name = PatchNames()[pick(PatchNames().size())];
@@ -324,7 +344,14 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
         c.names.push_back(name);
         const bool empty = emptyNumbers && (r == 1 || pick(2) == 0);
         emptyNumber = emptyNumber || empty;
-        std::string row = (empty ? std::string() : std::to_string(r)) + "\t" + (quoted ? "\"" + name + "\"" : name);
+        std::string row = std::string(rowsIndented ? "\t" : "") + (empty ? std::string() : std::to_string(r)) + "\t" +
+                          (quoted ? "\"" + name + "\"" : name);
+        // Under an indented format line, a row that begins with a TAB is indented too, or has an empty sample
+        // number. Where both readings may be meant, only a name in quotes tells which: an indented row whose
+        // last colorant is a number reads in full either way, and so does a row with an empty sample number
+        // and a field more; one without it is also an indented row cut short.
+        if (formatIndented && !quoted && (rowsIndented ? !colorants.empty() : empty))
+            tabInDoubt = true;
         for (std::size_t i = 0; i < colorants.size(); ++i)
             row.append("\t").append(i < colorantWavelengths.size()
                                         ? EncodedValue(r, colorantWavelengths[i])
@@ -335,6 +362,15 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
             row += "\t999";
         dataRows.push_back(row);
     }
+
+    if (tabInDoubt)
+        notRead("a row's leading TAB an indentation or an empty sample number");
+
+    // The block's end: END_DATA as its line's keyword, or behind one or two TABs; a block shorter than its
+    // NUMBER_OF_SETS ends there.
+    static const char* const endData[] = {"END_DATA", "\tEND_DATA", "\t\tEND_DATA"};
+    const std::string endLine = rowsIndented && pick(2) == 0 ? "\tEND_DATA" : endData[pick(std::size(endData))];
+    const int sets = rows + (pick(4) == 0 ? 1 + static_cast<int>(pick(2)) : 0);
 
     // The header, with a line that holds a chart's mark or none, before the data or as the file's last line.
     static const char* const marks[] = {"", "RGB_R", "CMYK_C", "RGB_R and CMYK_C"};
@@ -351,16 +387,16 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
     lines.push_back("NUMBER_OF_FIELDS\t" + std::to_string(2 + colorants.size() + named.size()));
     const bool setsFirst = pick(2) == 0;
     if (setsFirst)
-        lines.push_back("NUMBER_OF_SETS\t" + std::to_string(rows));
+        lines.push_back("NUMBER_OF_SETS\t" + std::to_string(sets));
     lines.push_back("BEGIN_DATA_FORMAT");
     lines.push_back(names);
     lines.push_back("END_DATA_FORMAT");
     if (!setsFirst)
-        lines.push_back("NUMBER_OF_SETS\t" + std::to_string(rows));
+        lines.push_back("NUMBER_OF_SETS\t" + std::to_string(sets));
     lines.push_back("BEGIN_DATA");
     for (auto& row : dataRows)
         lines.push_back(std::move(row));
-    lines.push_back("END_DATA");
+    lines.push_back(endLine);
     if (markLast)
         lines.push_back(markLine);
 
@@ -379,7 +415,10 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
     c.description = "grid " + std::to_string(c.start) + "+" + std::to_string(c.step) + "x" + std::to_string(c.count) +
                     ", colorants " + colorantWhat + ", " + layout + ", names " +
                     (otherLetters ? std::string("of other letters") : form) + ", " + std::to_string(rows) + " rows" +
-                    (quoted ? " quoted" : "") + (emptyNumber ? ", a sample number empty" : "") + ", mark \"" + mark +
+                    (quoted ? " quoted" : "") + (emptyNumber ? ", a sample number empty" : "") +
+                    (rowsIndented ? ", the table indented" : formatIndented ? ", the format line indented" : "") +
+                    ", " + std::to_string(sets) + " sets, " +
+                    (endLine == "END_DATA" ? "" : endLine == "\tEND_DATA" ? "<TAB>" : "<TAB><TAB>") + "END_DATA, mark \"" + mark +
                     "\"" + (markLast ? " last" : "") + ", line end " +
                     (end == std::string("\r\n") ? "CR LF" : end == std::string("\n") ? "LF" : "CR") +
                     (lastEnd ? "" : " but the last");
@@ -389,7 +428,8 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
     } else {
         c.outcome = grid ? ChartOutcome::Read : ChartOutcome::Refused;
         c.why = kind + (grid && layout != "every wavelength named" ? ", " + layout : "") +
-                (otherLetters ? ", names of other letters" : "") + (emptyNumber ? ", a sample number empty" : "");
+                (otherLetters ? ", names of other letters" : "") + (emptyNumber ? ", a sample number empty" : "") +
+                (rowsIndented ? ", the table indented" : formatIndented ? ", the format line indented" : "");
     }
     return c;
 }

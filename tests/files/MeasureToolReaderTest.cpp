@@ -60,8 +60,10 @@ bool ConversionRefusal(const TextImportResult& r)
     return ::testing::AssertionSuccess();
 }
 
-// Generated charts (6,000 on a fixed seed, named by a failure) over colorant sets, patch names, grids from two columns, header marks, gaps, repeats,
-// formats naming fewer wavelengths than the rows hold and line ends. The oracle is the chart's own layout:
+// Generated charts (6,000 on a fixed seed, named by a failure) over colorant sets (numbered inks and channels
+// among them), patch names, grids from two columns, header marks, gaps, repeats, formats naming fewer
+// wavelengths than the rows hold, format lines and tables indented by a TAB, the ends of short blocks and line
+// ends. The oracle is the chart's own layout:
 // what it is, not how the reader finds it.
 TEST_F(MeasureToolReader, GeneratedChartsAreReadRightOrRefused)
 {
@@ -226,10 +228,29 @@ TEST_F(MeasureToolReader, WhereTheNamesLeaveADoubtTheFileIsRefused)
         {"A525 B535 C545 beside a grid of D560 E570 F580",
          Chart({"A525", "B535", "C545", "D560", "E570", "F580"}, {525, 535, 545, 560, 570, 580}, "nm560"), 0, 0,
          0, format},
-        {"a lone column K100 before a grid from 380 nm, on the grid below it",
+        // Out of the spectrum's reach (28 steps below it), a lone name on its grid is a colorant, as C100 ..
+        // K100 are: no spectrum leaves 27 of its wavelengths out between its first column and the rest.
+        {"a lone column K100 before a grid from 380 nm, on the grid 28 steps below it",
          Chart(std::vector<std::string>{"RGB_R", "RGB_G", "K100"} + Letters(380, 10, 730),
                rgb + Wavelengths(380, 10, 730), "nm560"),
+         380, 10, 36},
+        {"a lone column K100 before a grid from 140 nm by 10, on the grid four steps below it",
+         Chart(std::vector<std::string>{"RGB_R", "RGB_G", "K100"} + Letters(140, 10, 560),
+               rgb + Wavelengths(140, 10, 560), "nm560"),
          0, 0, 0, format},
+        // Two names that rise to the spectrum within its reach, off its grid: more of it, sampled beside it.
+        {"A535 B545 before nm560 nm570 nm580",
+         Chart({"A535", "B545", "nm560", "nm570", "nm580"}, {535, 545, 560, 570, 580}), 0, 0, 0, format},
+        // A step below on a grid by 1, Q379 runs on into it: its first wavelength, read with it.
+        {"Q379 a step below a grid from 380 nm by 1",
+         Chart(std::vector<std::string>{"Q379"} + Nm(380, 1, 560), std::vector<std::int64_t>{379} + Wavelengths(380, 1, 560)),
+         379, 1, 182},
+        {"Q379 within a step below a grid from 380 nm by 10",
+         Chart(std::vector<std::string>{"Q379"} + Nm(380, 10, 730), std::vector<std::int64_t>{0} + Wavelengths(380, 10, 730)),
+         0, 0, 0, format},
+        {"X555 inside the span of a grid from 550 nm by 10, off the grid",
+         Chart({"RGB_R", "RGB_G", "X555", "nm550", "nm560", "nm570"}, rgb + Wavelengths(550, 10, 570)), 0, 0, 0,
+         format},
         {"a lone column X545 within a step below a grid from 550 nm by 10",
          Chart({"RGB_R", "RGB_G", "X545", "nm550", "nm560", "nm570"}, rgb + Wavelengths(550, 10, 570)), 0, 0, 0,
          format},
@@ -349,6 +370,129 @@ TEST_F(MeasureToolReader, ARowWithAnEmptySampleNumberKeepsItsFields)
     ASSERT_TRUE(named.document) << named.message;
     ASSERT_EQ(named.document->count(), 1u);
     EXPECT_EQ(named.document->specimen(0)->Id1, "END_DATA");
+}
+
+// Inks and channels numbered from 1 (two rising names among them) are colorants at every step from 1 to 20 nm
+// and every start from 380 to 560 nm: far below the spectrum, out of its reach, whatever its step.
+TEST_F(MeasureToolReader, NumberedColorantsFarBelowTheSpectrumStayColorantsAtEveryStep)
+{
+    const std::vector<std::vector<std::string>> sets{
+        {"SPOT1", "SPOT2"},
+        {"Ink1", "Ink2", "Ink3", "Ink4"},
+        {"C1", "M2", "Y3", "K4"},
+        {"Channel1", "Channel2", "Channel3", "Channel4", "Channel5", "Channel6", "Channel7"},
+        {"X01", "X02", "X03", "X04", "X05", "X06", "X07", "X08", "X09", "X10", "X11", "X12"},
+        {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K", "SPOT1", "SPOT2"},
+        {"C100", "M100", "Y100", "K100"},
+        {"K100"},
+    };
+    for (const auto& set : sets)
+        for (const std::int64_t start : {380, 400, 550, 560})
+            for (std::int64_t step = 1; step <= 20; ++step) {
+                const std::int64_t end = start + step * ((730 - start) / step);
+                std::string what;
+                for (const auto& name : set)
+                    what += name + " ";
+                SCOPED_TRACE(what + "before nm" + std::to_string(start) + " by " + std::to_string(step));
+                const TextImportResult r = ReadMeasureToolText(Chart(set + Nm(start, step, end),
+                                                                     std::vector<std::int64_t>(set.size(), 0) +
+                                                                         Wavelengths(start, step, end),
+                                                                     "nm560"),
+                                                               {});
+                ASSERT_TRUE(r.document) << r.message;
+                GeneratedChart chart;
+                chart.start = start;
+                chart.step = step;
+                chart.count = static_cast<std::size_t>((end - start) / step + 1);
+                chart.names = {"nm560", "P2"};
+                EXPECT_TRUE(ReadRight(*r.document, chart));
+            }
+    // Near a spectrum that starts low, the same names are its first wavelengths with a gap, or may be.
+    for (const std::int64_t start : {4, 6}) {
+        const TextImportResult r = ReadMeasureToolText(
+            Chart(std::vector<std::string>{"SPOT1", "SPOT2"} + Nm(start, 1, 40), std::vector<std::int64_t>{1, 2} + Wavelengths(start, 1, 40),
+                  "nm560"),
+            {});
+        EXPECT_FALSE(r.document) << start;
+        EXPECT_EQ(r.message, std::string(kMeasureToolConversionError) + "the data format.") << start;
+    }
+}
+
+// A format line indented by a TAB is read at its own columns: where its first name is the sample number's or
+// its second the sample name's, the TAB is an indentation; where its first is the sample name's, the TAB
+// stands for the sample number's column. Its rows may be indented with it, or not, or have an empty sample
+// number; where a row may mean two of these, a name in quotes settles it, or the file is refused.
+TEST_F(MeasureToolReader, AnIndentedFormatLineIsReadAtItsOwnColumns)
+{
+    const auto file = [](const std::string& format, const std::vector<std::string>& rows, int sets = 0,
+                         const std::string& end = "END_DATA") {
+        std::vector<std::string> lines{"LGOROWLENGTH\t1",
+                                       "NUMBER_OF_SETS\t" + std::to_string(sets ? sets : static_cast<int>(rows.size())),
+                                       "BEGIN_DATA_FORMAT", format, "END_DATA_FORMAT", "BEGIN_DATA"};
+        lines.insert(lines.end(), rows.begin(), rows.end());
+        lines.push_back(end);
+        std::string text;
+        for (const auto& line : lines)
+            text += line + "\r\n";
+        return text;
+    };
+    const std::string names = "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570";
+    const std::string rgbNames = "SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
+    const std::string values = "0.55\t0.56\t0.57";
+    const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line 7.";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string refusal = {}; // empty: read, every row "P1" with the values at 550, 560 and 570 nm
+    } cases[] = {
+        {"over rows that are not indented, a field more", file("\t" + names, {"1\t\"P1\"\t" + values + "\t777"})},
+        {"over rows that are not indented", file("\t" + names, {"1\t\"P1\"\t" + values})},
+        {"over rows that are not indented, unquoted names", file("\t" + names, {"1\tP1\t" + values, "2\tP1\t" + values})},
+        {"first named SAMPLE_ID", file("\tSAMPLE_ID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t\"P1\"\t" + values})},
+        {"the whole table indented", file("\t" + names, {"\t1\t\"P1\"\t" + values, "\t2\tP1\t" + values}, 0, "\tEND_DATA")},
+        {"the whole table indented, a sample number empty", file("\t" + names, {"\t\t\"P1\"\t" + values})},
+        {"the whole RGB table indented", file("\t" + rgbNames, {"\t1\t\"P1\"\t255\t0\t0\t" + values})},
+        {"a sample number empty", file("\t" + names, {"1\t\"P1\"\t" + values, "\t\"P1\"\t" + values})},
+        {"a sample number empty, a field more", file("\t" + names, {"\t\"P1\"\t" + values + "\t777"})},
+        {"first named SAMPLE_NAME, the TAB for the sample number's column",
+         file("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"1\t\"P1\"\t255\t0\t0\t" + values})},
+        {"first named Patch, then SAMPLE_NAME", file("\tPatch\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t\"P1\"\t" + values})},
+        // The same lines are an indented row or one with an empty sample number and a field more; a row with an
+        // empty sample number, or an indented row with a value left out; a row under a format that names its
+        // sample number or whose TAB stands for that column.
+        {"the whole RGB table indented, unquoted names", file("\t" + rgbNames, {"\t1\tP1\t255\t0\t0\t" + values}),
+         doubt},
+        {"a sample number empty, a field more, unquoted", file("\t" + names, {"\tP1\t" + values + "\t777"}), doubt},
+        {"a sample number empty, unquoted", file("\t" + names, {"\tP1\t" + values}), doubt},
+        {"the whole RGB table indented, a value left out", file("\t" + rgbNames, {"\t1\t\"P1\"\t255\t0\t0\t0.55\t0.56"}),
+         RefusalAt(kCgatsNotANumber, 7, "nm570")},
+        {"first named Patch, over rows that are not indented",
+         file("\tPatch\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"1\t\"P1\"\t255\t0\t0\t" + values}), doubt},
+        {"first named Patch, the rows indented alike",
+         file("\tPatch\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"\t\"P1\"\t255\t0\t0\t" + values}), doubt},
+        // A block shorter than its NUMBER_OF_SETS ends at END_DATA behind one TAB or two.
+        {"<TAB><TAB>END_DATA after a short block", file(names, {"1\t\"P1\"\t" + values}, 3, "\t\tEND_DATA")},
+        {"<TAB>END_DATA after a short indented block",
+         file("\t" + names, {"\t1\t\"P1\"\t" + values, "\t2\t\"P1\"\t" + values}, 4, "\tEND_DATA")},
+        {"<TAB><TAB>END_DATA after a short indented block", file("\t" + names, {"\t1\t\"P1\"\t" + values}, 2, "\t\tEND_DATA")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextImportResult r = ReadMeasureToolText(c.text, {});
+        if (!c.refusal.empty()) {
+            EXPECT_FALSE(r.document);
+            EXPECT_EQ(r.message, c.refusal);
+            continue;
+        }
+        ASSERT_TRUE(r.document) << r.message;
+        for (const auto& s : r.document->specimens()) {
+            EXPECT_EQ(s->Id1, "P1");
+            EXPECT_EQ(s->DataStart, 550);
+            EXPECT_EQ(s->DataInc, 10);
+            EXPECT_EQ(s->DataEnd, 570);
+            EXPECT_EQ(s->DataOriginal, (std::vector<double>{0.55, 0.56, 0.57}));
+        }
+    }
 }
 
 // The reader's limit of 3001 values a spectrum: a row at the limit is read whole, and one column more before
