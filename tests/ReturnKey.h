@@ -81,14 +81,14 @@ inline bool TabTo(QPushButton* button)
 }
 
 // The keyboard put in the control (its window brought in front first); false when it did not go there. A push
-// button is reached by Tab, unless it has the keyboard already.
+// button is reached by Tab, also when it has the keyboard already.
 inline bool KeyboardIn(QWidget* control)
 {
     // What the window system said last (a window hidden and shown again) is taken in first.
     QApplication::processEvents();
     if (!control->window()->isActiveWindow())
         InFront(control->window());
-    if (auto* button = qobject_cast<QPushButton*>(control); button != nullptr && QApplication::focusWidget() != button)
+    if (auto* button = qobject_cast<QPushButton*>(control))
         return TabTo(button);
     control->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();

@@ -438,7 +438,8 @@ TEST_F(DefaultButton, AButtonThatAnswersWithAMessageIsPressedAgainByTheNextRetur
         EXPECT_EQ(form.otherPresses, before + 1);
         // The window's keyboard stays on the button; the window system gives the window the keyboard back.
         ASSERT_EQ(form.window->focusWidget(), form.other);
-        ASSERT_TRUE(test::KeyboardIn(form.other));
+        test::InFront(form.window.get());
+        ASSERT_EQ(QApplication::focusWidget(), form.other);
         EXPECT_TRUE(form.other->isDefault());
         EXPECT_FALSE(form.button->isDefault());
     }
