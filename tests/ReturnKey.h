@@ -5,8 +5,12 @@
 #include "HeldInput.h"
 #include "KeyboardReport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
@@ -39,13 +43,53 @@ inline void InFront(QWidget* window)
     QApplication::processEvents();
 }
 
-// The keyboard put in the control (its window brought in front first); false when it did not go there.
+// Whether Tab in the control moves the keyboard on (a text area writes a tab, a table walks its cells).
+inline bool TabLeaves(const QWidget* control)
+{
+    if (const auto* text = qobject_cast<const QTextEdit*>(control))
+        return text->tabChangesFocus();
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(control))
+        return text->tabChangesFocus();
+    if (const auto* list = qobject_cast<const QAbstractItemView*>(control))
+        return !list->tabKeyNavigation();
+    return true;
+}
+
+// The keyboard brought to a push button as the user brings it, by Tab from the control before it in its
+// window's tab order, or by Backtab from the one after it (a push button takes the keyboard by Tab only).
+inline bool TabTo(QPushButton* button)
+{
+    QWidget* window = button->window();
+    for (bool forward : {true, false}) {
+        for (QWidget* from = forward ? button->previousInFocusChain() : button->nextInFocusChain();
+             from != nullptr && from != button; from = forward ? from->previousInFocusChain() : from->nextInFocusChain()) {
+            if (from->window() != window || (from->focusPolicy() & Qt::TabFocus) == 0 || !from->isEnabled() ||
+                !from->isVisibleTo(window) || !TabLeaves(from))
+                continue;
+            from->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            if (QApplication::focusWidget() != from)
+                continue;
+            QTest::keyClick(window->windowHandle(), forward ? Qt::Key_Tab : Qt::Key_Backtab);
+            QApplication::processEvents();
+            if (QApplication::focusWidget() == button)
+                return true;
+            break; // the next control on is another: Tab from the other side
+        }
+    }
+    return false;
+}
+
+// The keyboard put in the control (its window brought in front first); false when it did not go there. A push
+// button is reached by Tab, also when it has the keyboard already.
 inline bool KeyboardIn(QWidget* control)
 {
     // What the window system said last (a window hidden and shown again) is taken in first.
     QApplication::processEvents();
     if (!control->window()->isActiveWindow())
         InFront(control->window());
+    if (auto* button = qobject_cast<QPushButton*>(control))
+        return TabTo(button);
     control->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     return QApplication::focusWidget() == control;

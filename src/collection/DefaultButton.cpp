@@ -48,8 +48,71 @@ std::pair<const QEvent*, std::uint64_t>* ReturnUnderWay(const QEvent* key)
 // before the popup opened (the popup's own combo box), which hands it on to the window.
 bool returnOfAPopup = false;
 
-// Tells the default buttons of the button's window that the keyboard came to the button or left it.
+// Tells the default buttons of the button's window that the user brought the keyboard to the button (by Tab
+// or Backtab), or that it left it.
 void KeyboardMoved(QPushButton* button, bool in);
+
+// Set while a Tab or Backtab press is being handled: a push button that takes the keyboard meanwhile, with
+// the key's reason, was reached by the user. A window gives the keyboard with the same reason when the
+// control that had it is hidden or disabled; then no key is under way.
+bool tabKeyUnderWay = false;
+
+// The push buttons that the user brought the keyboard to by Tab or Backtab, at most one a window, each for as
+// long as the keyboard stays with it in its window: while another window has it too (a message, a file
+// dialog, the progress window), but not once the window is put away or another control of it takes the
+// keyboard, nor after a click elsewhere in the window, which leaves the keyboard on the button.
+// The keyboard that a window gives a push button by itself (its first control as it opens, the next control
+// when the one with the keyboard goes) leaves Return to the default button.
+std::vector<QPointer<QPushButton>> reachedByTab;
+
+bool ReachedByTab(const QPushButton* button)
+{
+    return button != nullptr &&
+           std::any_of(reachedByTab.begin(), reachedByTab.end(), [button](const auto& b) { return b == button; });
+}
+
+// The user's button of the window no more: the default buttons are drawn as such again.
+void ForgetReachedByTab(const QWidget* window, const QWidget* except = nullptr)
+{
+    std::vector<QPointer<QPushButton>> gone;
+    const auto leaves = [&](const QPointer<QPushButton>& b) {
+        if (b == nullptr)
+            return true;
+        if (b == except || b->window() != window)
+            return false;
+        gone.push_back(b);
+        return true;
+    };
+    reachedByTab.erase(std::remove_if(reachedByTab.begin(), reachedByTab.end(), leaves), reachedByTab.end());
+    for (const QPointer<QPushButton>& b : gone)
+        if (b != nullptr)
+            KeyboardMoved(b, false);
+}
+
+// The keyboard came to the widget, or left it, for the reason given.
+void KeyboardWent(QWidget* widget, bool in, Qt::FocusReason reason)
+{
+    // The keyboard that goes to another window (a message, a popup the button opens) and comes back leaves
+    // the user's button as it was.
+    const bool windowChange = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    auto* button = qobject_cast<QPushButton*>(widget);
+    if (!in) {
+        if (!windowChange && ReachedByTab(button))
+            ForgetReachedByTab(button->window());
+        return;
+    }
+    if (button != nullptr && tabKeyUnderWay && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        ForgetReachedByTab(button->window(), button);
+        if (!ReachedByTab(button)) {
+            reachedByTab.emplace_back(button);
+            KeyboardMoved(button, true);
+        }
+        return;
+    }
+    if (windowChange && ReachedByTab(button))
+        return;
+    ForgetReachedByTab(widget->window());
+}
 
 // Whether the window has default buttons that this file presses (a dialog presses its own).
 bool Served(const QWidget* window);
@@ -109,10 +172,16 @@ protected:
     {
         const QEvent::Type type = event->type();
         if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
-            // A popup that the button opens (its menu) leaves it the one Return presses, as in a dialog.
-            if (static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-                if (auto* button = qobject_cast<QPushButton*>(watched))
-                    KeyboardMoved(button, type == QEvent::FocusIn);
+            if (watched->isWidgetType())
+                KeyboardWent(static_cast<QWidget*>(watched), type == QEvent::FocusIn,
+                             static_cast<const QFocusEvent*>(event)->reason());
+            return false;
+        }
+        if (type == QEvent::Hide) {
+            // A window put away by the program opens anew with the keyboard its window gives (a window
+            // minimised keeps it).
+            if (watched->isWidgetType() && static_cast<const QWidget*>(watched)->isWindow() && !event->spontaneous())
+                ForgetReachedByTab(static_cast<const QWidget*>(watched));
             return false;
         }
         if (type == QEvent::Show) {
@@ -126,6 +195,14 @@ protected:
             return false;
         }
         if (type == QEvent::MouseButtonPress) {
+            // A click elsewhere leaves the keyboard on the user's button, and Return to the default button.
+            if (watched->isWidgetType()) {
+                const auto* at = static_cast<const QWidget*>(watched);
+                auto* withKeyboard = qobject_cast<QPushButton*>(QApplication::focusWidget());
+                if (ReachedByTab(withKeyboard) && withKeyboard->window() == at->window() && withKeyboard != at &&
+                    !withKeyboard->isAncestorOf(at))
+                    ForgetReachedByTab(at->window());
+            }
             // A press that the control's refusal answered presses nothing behind the message.
             auto* button = qobject_cast<QPushButton*>(watched);
             return button != nullptr && static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton &&
@@ -134,6 +211,14 @@ protected:
         if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
         const int key = static_cast<const QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            // The press moves the keyboard as it is handled; what comes after it is not the key's doing.
+            if (type == QEvent::KeyPress && !std::exchange(tabKeyUnderWay, true))
+                QMetaObject::invokeMethod(this, [] { tabKeyUnderWay = false; }, Qt::QueuedConnection);
+            else if (type == QEvent::KeyRelease)
+                tabKeyUnderWay = false;
+            return false;
+        }
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
         if (type == QEvent::KeyPress && watched->isWindowType()) {
@@ -237,10 +322,11 @@ protected:
         if (!PressesDefault(*key) || std::exchange(returnOfAPopup, false) || answered || InCellEditor(window_) ||
             QApplication::activePopupWidget() != nullptr)
             return false;
-        // A push button that has the keyboard takes Return itself once it is drawn as the one Return
-        // presses; one that got the keyboard before its window had default buttons is pressed here.
+        // A push button that the user brought the keyboard to takes Return itself once it is drawn as the
+        // one Return presses; one reached before its window had default buttons is pressed here. A push
+        // button that the window gave the keyboard leaves Return to the default button.
         QPushButton* focused = inDialog() ? nullptr : ButtonWithKeyboard(window_);
-        if (focused != nullptr) {
+        if (focused != nullptr && ReachedByTab(focused)) {
             keyboardIn(focused);
             key->accept();
             focused->click();

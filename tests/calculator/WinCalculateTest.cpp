@@ -103,6 +103,35 @@ TEST_F(WinCalculateTest, ADragFromOneOfTwoCollectionsCalculatesIntoTheFrontOneAn
     EXPECT_TRUE(messages.empty());
 }
 
+// The calculator opens with the keyboard in List 1, where its tab order starts, and Calculate disabled
+// there being nothing to calculate: Return and keypad Enter given at once press nothing (no button, no
+// result); with List 1 filled they press Calculate, once each.
+TEST_F(WinCalculateTest, ReturnInTheFreshlyOpenedWindowPressesCalculateOnlyOnceItIsEnabled)
+{
+    WinCollection* paints = open("Paints", {Flat("Red", 0.5)});
+    front = paints;
+    int pressed = 0;
+    for (QPushButton* b : calc->findChildren<QPushButton*>())
+        QObject::connect(b, &QPushButton::clicked, [&pressed] { ++pressed; });
+    test::InFront(calc);
+    ASSERT_EQ(QApplication::focusWidget(), calc->Lst[0]);
+    ASSERT_FALSE(calc->BtnCalculate->isEnabled());
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter})
+        test::Press(calc, key);
+    EXPECT_EQ(pressed, 0);
+    ASSERT_TRUE(drop(1, paints, {0}));
+    calc->chooseOperation(ListOperation::ScaleBy);
+    calc->FldVal1->setText(QStringLiteral("2"));
+    ASSERT_TRUE(calc->BtnCalculate->isEnabled());
+    std::size_t count = 1;
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        test::Press(calc, key);
+        EXPECT_EQ(paints->document()->count(), ++count) << test::NameOf(key);
+    }
+    EXPECT_EQ(pressed, 2);
+    EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+}
+
 // Calculate is disabled until a list is filled: Return and keypad Enter then press nothing. Once it is
 // enabled they press it from the Factor field, List 1 and the operation popup, as a click does: the result
 // added to the front collection, under the factor typed just before the key.

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -307,6 +308,100 @@ TEST_F(DefaultButton, AClickTakesWhatTheControlWithTheKeyboardHolds)
     QObject::disconnect(refusing); // no message when the window goes
 }
 
+// The keyboard that a window gives a push button by itself leaves Return and keypad Enter to the default
+// button, and the push button is not drawn as the default: as the window opens with a push button first,
+// after a message, when the control with the keyboard is disabled, and once the window that the user had
+// brought to a push button by Tab is opened anew. A button reached by Tab or Backtab presses itself, until a
+// click elsewhere leaves the keyboard on it.
+TEST_F(DefaultButton, TheKeyboardAWindowGivesAPushButtonLeavesReturnToTheDefaultButton)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("First a button"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QPushButton(QStringLiteral("First"));
+    auto* field = new QLineEdit;
+    auto* other = new QPushButton(QStringLiteral("Other"));
+    auto* button = new QPushButton(QStringLiteral("Default"));
+    for (QWidget* w : std::initializer_list<QWidget*>{first, field, other, button})
+        layout->addWidget(w);
+    int presses = 0;
+    std::map<const QPushButton*, int> otherPresses;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++presses; });
+    for (QPushButton* b : {first, other})
+        QObject::connect(b, &QPushButton::clicked, [&otherPresses, b] { ++otherPresses[b]; });
+    MakeDefaultButton(button);
+    // Each key at once presses the default button, once, and no other.
+    const auto expectDefaultPressed = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (ReturnKey key : {ReturnKey::Return, ReturnKey::KeypadEnter}) {
+            const int before = presses;
+            test::Press(&window, key);
+            EXPECT_EQ(presses, before + 1) << test::NameOf(key);
+        }
+        EXPECT_EQ(otherPresses[first] + otherPresses[other], 0);
+        EXPECT_TRUE(button->isDefault());
+        EXPECT_FALSE(first->isDefault());
+        EXPECT_FALSE(other->isDefault());
+    };
+
+    test::InFront(&window);
+    ASSERT_EQ(QApplication::focusWidget(), first) << "a window gives its first control the keyboard";
+    expectDefaultPressed("as the window opens");
+
+    {
+        AnswerEachMessageWithReturn answer;
+        QMessageBox::information(&window, QStringLiteral("Form"), QStringLiteral("A word in between."));
+    }
+    test::InFront(&window);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    expectDefaultPressed("after a message");
+
+    ASSERT_TRUE(test::KeyboardIn(field));
+    field->setEnabled(false); // the window moves the keyboard on, as to the next control by Tab
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    expectDefaultPressed("after the field with the keyboard was disabled");
+    field->setEnabled(true);
+
+    // Reached by Tab and by Backtab: the button presses itself, and is drawn as the default meanwhile.
+    for (const auto& [key, reached] : {std::pair{Qt::Key_Tab, other}, std::pair{Qt::Key_Backtab, first}}) {
+        ASSERT_TRUE(test::KeyboardIn(field));
+        QTest::keyClick(window.windowHandle(), key);
+        ASSERT_EQ(QApplication::focusWidget(), reached);
+        EXPECT_TRUE(reached->isDefault());
+        EXPECT_FALSE(button->isDefault());
+        for (ReturnKey k : {ReturnKey::Return, ReturnKey::KeypadEnter}) {
+            const int before = otherPresses[reached];
+            test::Press(&window, k);
+            EXPECT_EQ(otherPresses[reached], before + 1) << reached->text().toStdString() << ", " << test::NameOf(k);
+        }
+        otherPresses[reached] = 0;
+    }
+    EXPECT_EQ(presses, 6);
+    presses = 0;
+
+    // A click on another button leaves the keyboard on the one reached by Tab: Return is the default
+    // button's again.
+    ASSERT_TRUE(test::KeyboardIn(field));
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    QTest::mouseClick(first, Qt::LeftButton);
+    ASSERT_EQ(otherPresses[first], 1);
+    otherPresses[first] = 0;
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    expectDefaultPressed("after a click on another button");
+
+    // Put away and opened again with the keyboard on the button the user had reached by Tab.
+    ASSERT_TRUE(test::KeyboardIn(field));
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    window.hide();
+    QApplication::processEvents();
+    test::InFront(&window);
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    expectDefaultPressed("opened again");
+}
+
 // A dialog keeps Qt's own handling: a click gives its push button the keyboard.
 TEST_F(DefaultButton, ADialogsPushButtonTakesTheKeyboardByAClick)
 {
@@ -343,7 +438,8 @@ TEST_F(DefaultButton, AButtonThatAnswersWithAMessageIsPressedAgainByTheNextRetur
         EXPECT_EQ(form.otherPresses, before + 1);
         // The window's keyboard stays on the button; the window system gives the window the keyboard back.
         ASSERT_EQ(form.window->focusWidget(), form.other);
-        ASSERT_TRUE(test::KeyboardIn(form.other));
+        test::InFront(form.window.get());
+        ASSERT_EQ(QApplication::focusWidget(), form.other);
         EXPECT_TRUE(form.other->isDefault());
         EXPECT_FALSE(form.button->isDefault());
     }

@@ -186,6 +186,30 @@ TEST_F(WinDiffGraphChartTest, ZoneFieldsPushUpAndRefuseWithoutReentry)
     EXPECT_EQ(dialogs->messages.back(), QStringLiteral("The difference zone value must be greater than 0."));
 }
 
+// The window opens with the keyboard on Open Chart, its first control and its default button: Return and
+// keypad Enter given at once ask for the chart file, once each; reached by Backtab, the same.
+TEST_F(WinDiffGraphChartTest, ReturnInTheFreshlyOpenedWindowOpensAChart)
+{
+    int asked = 0;
+    window->setChartFileChooser([&](QWidget*) {
+        ++asked;
+        return QString(); // cancelled
+    });
+    test::InFront(window);
+    ASSERT_EQ(QApplication::focusWidget(), window->BtnOpenChart) << "the window's first control";
+    EXPECT_TRUE(window->BtnOpenChart->isDefault());
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter})
+        test::Press(window, key);
+    EXPECT_EQ(asked, 2);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window->FldZone[0]);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), window->BtnOpenChart);
+    test::Press(window, test::ReturnKey::Return);
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
 // Open Chart is the window's default button: Return and keypad Enter in a zone field take the typed limit
 // (the zones pushed up) and then ask for the chart file, as a click does; on the button itself, once.
 TEST_F(WinDiffGraphChartTest, ReturnInAZoneFieldTakesItAndOpensAChart)

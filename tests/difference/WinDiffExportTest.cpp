@@ -4,6 +4,7 @@
 #include "TestApplication.h"
 #include "difference/WinDiffExport.h"
 #include "difference/WinDifference.h"
+#include "collection/MenuBar.h"
 
 #include "colour/ReferenceTables.h"
 #include "settings/AppSettings.h"
@@ -13,6 +14,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -28,6 +31,8 @@
 
 namespace kv {
 namespace {
+
+using test::ReturnKey;
 
 class ExportDialogs : public DifferenceDialogs {
 public:
@@ -247,6 +252,75 @@ TEST_F(WinDiffExportTest, ReturnOnAnotherButtonPressesThatButtonNotDone)
             EXPECT_EQ(dialogs->proposed.size(), ++asked);
             EXPECT_TRUE(d.isNull() || !d->isVisible());
         }
+    }
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// The export window as File > Export Differences... of the difference window opens it: the menu opened by a
+// click on its title, then a click on the item.
+WinDiffExport* OpenFromTheMenu(WinDifference* window)
+{
+    test::InFront(window);
+    QMenuBar* bar = window->findChild<QMenuBar*>();
+    if (bar == nullptr) {
+        bar = BuildMenuBar(window);
+        window->installMenuBar(bar);
+    }
+    QMenu* menu = FindMenu(bar, QStringLiteral("FileMenu"));
+    QAction* item = FindMenuItem(bar, QStringLiteral("FileExport"));
+    if (menu == nullptr || item == nullptr)
+        return nullptr;
+    const QPoint title = bar->actionGeometry(menu->menuAction()).center();
+    QTest::mouseMove(bar, title);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title);
+    if (!menu->isVisible() || !item->isEnabled())
+        return nullptr;
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+    QApplication::processEvents();
+    WinDiffExport* shown = WinDiffExportInstance();
+    return shown->isVisible() && QTest::qWaitForWindowActive(shown) ? shown : nullptr;
+}
+
+// The window opens with the keyboard on Cancel, its first control, and Done drawn as the default: Return and
+// keypad Enter given at once press Done, once (the file is asked for, the choice cancelled here, and the
+// window goes), never Cancel (which would put the window away unseen). With Cancel reached by Tab, Return
+// presses Cancel; opened again, the keyboard on Cancel leaves Return to Done once more.
+TEST_F(WinDiffExportTest, ReturnInTheFreshlyOpenedWindowPressesDone)
+{
+    fill();
+    std::size_t asked = 0;
+    for (ReturnKey key : {ReturnKey::Return, ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        QPointer<WinDiffExport> d(OpenFromTheMenu(window));
+        ASSERT_FALSE(d.isNull());
+        ASSERT_EQ(QApplication::focusWidget(), d->BtnCancel) << "the window's first control";
+        EXPECT_TRUE(d->BtnDone->isDefault());
+        EXPECT_FALSE(d->BtnCancel->isDefault());
+        test::Press(d, key);
+        EXPECT_EQ(dialogs->proposed.size(), ++asked) << "Done's export asked once";
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(d.isNull()) << "Cancel pressed: the window was put away, not closed by Done";
+
+        d = OpenFromTheMenu(window);
+        ASSERT_FALSE(d.isNull());
+        // Tab goes round the window's controls back to Cancel.
+        for (int tabs = 0; tabs == 0 || (QApplication::focusWidget() != d->BtnCancel && tabs < 60); ++tabs)
+            QTest::keyClick(d->windowHandle(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), d->BtnCancel);
+        EXPECT_TRUE(d->BtnCancel->isDefault());
+        EXPECT_FALSE(d->BtnDone->isDefault());
+        test::Press(d, key);
+        ASSERT_FALSE(d.isNull());
+        EXPECT_FALSE(d->isVisible()) << "Cancel puts the window away";
+        EXPECT_EQ(dialogs->proposed.size(), asked) << "no file asked for";
+
+        ASSERT_EQ(OpenFromTheMenu(window), d.data()) << "the same window, shown again";
+        ASSERT_EQ(QApplication::focusWidget(), d->BtnCancel);
+        EXPECT_FALSE(d->BtnCancel->isDefault());
+        test::Press(d, key);
+        EXPECT_EQ(dialogs->proposed.size(), ++asked) << "Done's export asked once";
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(d.isNull());
     }
     EXPECT_TRUE(dialogs->messages.empty());
 }

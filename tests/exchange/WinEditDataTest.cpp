@@ -208,6 +208,31 @@ TEST_F(EditorWindow, NoCollectionGivesAMessage)
 }
 
 
+// Opened by the collection's New Specimen command, the editor has the keyboard in its first field: Return and
+// keypad Enter given at once press Enter, once each (the table built); Cancel reached by Tab takes Return
+// itself and closes the editor, nothing filed.
+TEST_F(EditorWindow, ReturnInTheFreshlyOpenedEditorPressesEnter)
+{
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the editor that went before
+        OpenSpecimenEditor(*window, nullptr);
+        QPointer<WinEditData> editor(WinEditDataInstance());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget()->window(), editor.data());
+        ASSERT_EQ(editor->LstData->rowCount(), 0);
+        test::Press(editor, key);
+        EXPECT_EQ(editor->LstData->rowCount(), 41); // 380 to 780 nm by 10
+        ASSERT_TRUE(test::KeyboardIn(editor->BtnCancel)); // by Tab
+        EXPECT_TRUE(editor->BtnCancel->isDefault());
+        test::Press(editor, key);
+        EXPECT_TRUE(editor.isNull() || !editor->isVisible()) << "Cancel closes the editor";
+    }
+    EXPECT_EQ(window->document()->count(), 0u);
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
+}
+
 // A new specimen: Return and keypad Enter in Id1, the grid fields, the default value and on the closed
 // popups press Enter, which builds the table as a click does, or names the field it refuses. On the Type
 // popup open, Return chooses the row and builds nothing; a cell editor keeps Return for its walk.

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -253,6 +254,43 @@ TEST_F(ExportDialog, ReturnPressesExportFromEveryKindOfControl)
     EXPECT_EQ(proposals.size(), before);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// Opened by the collection's Export command, the dialog has the keyboard in its first control: Return and
+// keypad Enter given at once press Export, once (the file asked for, the choice cancelled, the dialog put
+// away). Cancel reached by Tab takes Return itself: no file is asked for.
+TEST_F(ExportDialog, ReturnInTheFreshlyOpenedDialogPressesExport)
+{
+    auto window = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->addSpecimen(test::Sampled("r1", SpectrumType::Reflective, 50.0));
+    front = window.get();
+    const QPointer<WinExport> dialog(WinExportInstance());
+    struct Gone {
+        const QPointer<WinExport>& dialog;
+        ~Gone() { delete dialog.data(); }
+    } gone{dialog};
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        ShowExportDialog(*window);
+        test::InFront(dialog); // the test platform gives a window shown again no keyboard by itself
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget()->window(), dialog.data());
+        ASSERT_TRUE(dialog->BtnExport->isEnabled());
+        EXPECT_TRUE(dialog->BtnExport->isDefault());
+        const qsizetype before = proposals.size();
+        test::Press(dialog, key);
+        EXPECT_EQ(proposals.size(), before + 1);
+        EXPECT_FALSE(dialog->isVisible());
+
+        ShowExportDialog(*window);
+        ASSERT_TRUE(test::KeyboardIn(dialog->BtnCancel)); // by Tab
+        EXPECT_TRUE(dialog->BtnCancel->isDefault());
+        test::Press(dialog, key);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(proposals.size(), before + 1) << "Cancel asks for no file";
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
 }
 
 // With the keyboard on All, Reset or Cancel, Return and keypad Enter press that button, as a click does,

@@ -114,6 +114,32 @@ TEST(LightSourceMaker, SeriesGoesToTheFrontCollectionOrANewOne)
     SetFrontCollectionProvider(nullptr);
 }
 
+// The window opens with the keyboard in its first field: Return and keypad Enter given at once press Create,
+// once each.
+TEST(LightSourceMaker, ReturnInTheFreshlyOpenedWindowCreates)
+{
+    auto front = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
+    SetFrontCollectionProvider([&](bool) { return front.get(); });
+    WinMakeLightSource maker;
+    std::vector<QString> messages;
+    maker.setMessageSink([&](const QString& m) { messages.push_back(m); });
+    maker.FldInitialCCT->setText(QStringLiteral("3000"));
+    maker.FldCCTInc->setText(QStringLiteral("100"));
+    maker.FldNumIllum->setText(QStringLiteral("2"));
+    test::InFront(&maker);
+    ASSERT_EQ(QApplication::focusWidget(), maker.FldInitialCCT);
+    EXPECT_TRUE(maker.BtnCreate->isDefault());
+    std::size_t made = 0;
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        test::Press(&maker, key);
+        made += 2;
+        EXPECT_EQ(front->document()->specimens().size(), made) << test::NameOf(key);
+    }
+    EXPECT_TRUE(messages.empty());
+    SetFrontCollectionProvider(nullptr);
+    front->markImported();
+}
+
 // Return and keypad Enter press Create from every field and radio button, as a click does, and on Create
 // itself once.
 TEST(LightSourceMaker, ReturnCreatesFromEveryControl)

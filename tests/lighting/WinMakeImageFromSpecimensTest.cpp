@@ -1,9 +1,11 @@
 // The chart-image maker: its controls as laid out, the surround colour, and actions that change nothing.
 #include "LightingTestSupport.h"
+#include "ReturnKey.h"
 
 #include "graph/widgets/ColorSelector.h"
 #include "lighting/WinMakeImageFromSpecimens.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -45,6 +47,24 @@ TEST(WinMakeImageFromSpecimens, OpensWithItsDefaults)
     auto* number = w.findChild<QLineEdit*>(QStringLiteral("FldRectNumH"));
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->parentWidget(), w.TabLayout->widget(0));
+}
+
+// The window opens with the keyboard in its patch table and "+" disabled, there being no specimens yet:
+// Return and keypad Enter given at once press nothing, neither "+" nor Create.
+TEST(WinMakeImageFromSpecimens, ReturnInTheFreshlyOpenedWindowPressesNothingWhilePlusIsDisabled)
+{
+    WinMakeImageFromSpecimens w;
+    int pressed = 0;
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        QObject::connect(b, &QPushButton::clicked, [&pressed] { ++pressed; });
+    test::InFront(&w);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), w.LstPatches);
+    ASSERT_FALSE(w.BtnAddPatches->isEnabled());
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter})
+        test::Press(&w, key);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST(WinMakeImageFromSpecimens, OnlyTheSurroundColourChanges)

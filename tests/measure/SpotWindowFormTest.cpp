@@ -105,6 +105,31 @@ TYPED_TEST(SpotWindow, KeepsWhereTheUserMovedIt)
     this->window.close();
 }
 
+// The window opens with the keyboard in its first control (a field or a check box, never a push button):
+// Return and keypad Enter given at once measure one specimen each. (Start reached by Tab takes Return itself:
+// below, after a click on Start.)
+TYPED_TEST(SpotWindow, ReturnInTheFreshlyOpenedWindowMeasures)
+{
+    App& a = AppInstance();
+    a.InstrumentName = "PR-655"; // read on demand in every window
+    a.InstrumentConnected = true;
+    this->window.connectInstrument(std::make_unique<test::NamedAcquirer>("PR-655"));
+    ASSERT_TRUE(this->window.BtnMeasure->isEnabled());
+    test::InFront(&this->window);
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->window(), &this->window);
+    EXPECT_EQ(qobject_cast<QPushButton*>(first), nullptr) << first->objectName().toStdString();
+    EXPECT_TRUE(this->window.BtnMeasure->isDefault());
+    std::size_t filed = 0;
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        test::Press(&this->window, key);
+        EXPECT_EQ(this->filed().size(), ++filed) << test::NameOf(key);
+    }
+    this->window.connectInstrument(nullptr);
+    EXPECT_TRUE(this->messages.empty());
+}
+
 // Return and keypad Enter measure, as the window's default button does, from its fields, its count, its
 // popups and its check boxes, except in the notes, which keep Return for their lines; Tab goes on from the
 // notes to the next field. Without an instrument Measure is disabled and the keys read nothing.

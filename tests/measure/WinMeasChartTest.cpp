@@ -534,6 +534,76 @@ TEST_F(ChartWindows, ReturnAfterAClickOnStartMeasuresAndOnStartItselfStartsAndSt
     }
 }
 
+// The reflective and transmissive windows open with the keyboard on Open Chart, their first control, and
+// Measure drawn as the default: Return and keypad Enter given at once press Measure, never Open Chart. With
+// no chart yet Measure is disabled and they press nothing; the transmissive window with its chart open
+// measures one patch a key. Open Chart reached by Backtab takes Return itself: its file dialog is asked for.
+template <class W>
+void ReturnInTheFreshlyOpenedWindowPressesMeasure(ChartWindows& t, const QString& chart)
+{
+    W window;
+    window.ChkAudio->setChecked(false);
+    FakeAcquirer* fake = t.Connect(window);
+    if (!chart.isEmpty()) {
+        ASSERT_TRUE(window.openChartFile(chart));
+    }
+    int asked = 0;
+    SetFileDialogHook([&asked](const FileDialogRequest&, QString*) {
+        ++asked;
+        return QString(); // the user cancels
+    });
+    struct RealDialogsAgain {
+        ~RealDialogsAgain() { SetFileDialogHook(nullptr); }
+    } realDialogsAgain;
+    test::InFront(&window);
+    ASSERT_EQ(QApplication::focusWidget(), window.BtnOpenChart) << "the window's first control";
+    EXPECT_TRUE(window.BtnMeasure->isDefault());
+    EXPECT_FALSE(window.BtnOpenChart->isDefault());
+    const bool measures = window.BtnMeasure->isEnabled();
+    EXPECT_EQ(measures, !chart.isEmpty());
+    std::vector<std::string> filed;
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        SCOPED_TRACE(test::NameOf(key));
+        fake->replies = {Reading(0.5)};
+        const std::string patch = window.run().currentPatch().name.toStdString();
+        test::Press(&window, key);
+        EXPECT_EQ(asked, 0) << "Open Chart pressed";
+        EXPECT_EQ(fake->replies.empty(), measures);
+        if (measures)
+            filed.push_back(patch);
+        EXPECT_EQ(t.FiledIds(), filed);
+    }
+    // Tab to the next control and Backtab to Open Chart (a note further on keeps Tab for itself).
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), window.BtnOpenChart);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), window.BtnOpenChart);
+    EXPECT_TRUE(window.BtnOpenChart->isDefault());
+    fake->replies = {Reading(0.5)};
+    test::Press(&window, test::ReturnKey::Return);
+    EXPECT_EQ(asked, 1) << "Open Chart's file dialog";
+    EXPECT_EQ(fake->replies.size(), 1u) << "no reading taken";
+    EXPECT_EQ(t.FiledIds(), filed);
+    EXPECT_TRUE(t.messages.empty()) << t.messages.front().toStdString();
+}
+
+TEST_F(ChartWindows, ReturnInTheFreshlyOpenedWindowPressesMeasureNotOpenChart)
+{
+    {
+        SCOPED_TRACE("reflective, no chart");
+        ReturnInTheFreshlyOpenedWindowPressesMeasure<WinMeasChartRefl>(*this, QString());
+    }
+    {
+        SCOPED_TRACE("transmissive, no chart");
+        ReturnInTheFreshlyOpenedWindowPressesMeasure<WinMeasChartTrans>(*this, QString());
+    }
+    {
+        SCOPED_TRACE("transmissive, its chart open");
+        ReturnInTheFreshlyOpenedWindowPressesMeasure<WinMeasChartTrans>(
+            *this, ChartFile(ChartType::Transmissive, "fresh.txt"));
+    }
+}
+
 TEST_F(ChartWindows, AnInstrumentReadOnlyByItsOwnButtonLeavesMeasureDisabled)
 {
     WinMeasChartRefl window;

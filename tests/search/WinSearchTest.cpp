@@ -241,6 +241,35 @@ TEST_F(WinSearchTest, ReturnPressesSearchFromItsFieldsAndLists)
     EXPECT_TRUE(messages.empty());
 }
 
+// The window opens with the keyboard in its collection table, where its tab order starts: Return and keypad
+// Enter given at once press Search, once each; Clear reached by Tab takes Return itself.
+TEST_F(WinSearchTest, ReturnInTheFreshlyOpenedWindowPressesSearch)
+{
+    Collections c;
+    c.open("Paints", {Flat("Near", 0.51), Flat("Far", 0.9)});
+    WinSearch* search = WinSearchInstance();
+    search->ProcessPasteString(QString::fromStdString(SpecimenClipboardRecord(*Flat("Ref", 0.5))));
+    auto* searchButton = search->findChild<QPushButton*>(QStringLiteral("BtnSearch"));
+    auto* clear = search->findChild<QPushButton*>(QStringLiteral("BtnClear"));
+    int searches = 0;
+    QObject::connect(searchButton, &QPushButton::clicked, [&searches] { ++searches; });
+    test::InFront(search);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget()->window(), search);
+    EXPECT_TRUE(searchButton->isDefault());
+    for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
+        const int before = searches;
+        test::Press(search, key);
+        EXPECT_EQ(searches, before + 1) << test::NameOf(key);
+        ASSERT_TRUE(search->outcome().has_value());
+    }
+    ASSERT_TRUE(test::KeyboardIn(clear)); // by Tab
+    test::Press(search, test::ReturnKey::Return);
+    EXPECT_FALSE(search->outcome().has_value()) << "Clear pressed";
+    EXPECT_EQ(searches, 2);
+    EXPECT_TRUE(messages.empty());
+}
+
 // With the keyboard on Clear, Return and keypad Enter press Clear, not Search: the search and its results go.
 TEST_F(WinSearchTest, ReturnOnClearClearsAndSearchesNothing)
 {
