@@ -416,9 +416,9 @@ kv_window_system_beside() {
   local fd="$1" err="$2" pid born status count
   shift 2
   if [ -n "$err" ]; then
-    env --ignore-signal=INT,TERM,HUP "$@" 2>&"$err" &
+    { env --ignore-signal=INT,TERM,HUP "$@" 2>&"$err" & } 2>/dev/null
   else
-    env --ignore-signal=INT,TERM,HUP "$@" 2>/dev/null &
+    { env --ignore-signal=INT,TERM,HUP "$@" 2>/dev/null & } 2>/dev/null
   fi
   pid=$!
   kv_window_system_birth "$pid"
@@ -483,6 +483,10 @@ kv_window_system_hold() {
   # breaks the parse ("unexpected EOF while looking for matching `)'"), its signal lost.
   exec {kv_window_system_said_fd}< <(:)
   exec {kv_window_system_said_writer}>"/proc/$BASHPID/fd/$kv_window_system_said_fd"
+  # The caller's standard error, for the commands started: each is started with the shell's own standard
+  # error at /dev/null, where an interactive shell says the job's number and process ("[1] 4242"), even
+  # with job control off.
+  exec {kv_window_system_stderr}>&2
   { trap -p INT TERM HUP; printf '\0'; } >&"$kv_window_system_wait_writer"
   kv_window_system_traps=""
   IFS= read -r -d '' -u "$kv_window_system_wait_fd" kv_window_system_traps || true
@@ -500,7 +504,7 @@ kv_window_system_hold() {
 kv_window_system_let_go() {
   local s
   exec {kv_window_system_wait_fd}<&- {kv_window_system_wait_writer}>&-
-  exec {kv_window_system_said_fd}<&- {kv_window_system_said_writer}>&-
+  exec {kv_window_system_said_fd}<&- {kv_window_system_said_writer}>&- {kv_window_system_stderr}>&-
   trap - INT TERM HUP
   eval "$1"
   [ -z "$2" ] || set -m
@@ -551,7 +555,7 @@ kv_window_system_at_terminal() {
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
   if [ -z "$kv_window_system_signals" ]; then
-    env --default-signal=INT,QUIT "$@" 0<&0 &
+    { env --default-signal=INT,QUIT "$@" 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } 2>/dev/null
     child=$!
     kv_window_system_birth "$child"
     born="$kv_window_system_born"
@@ -594,7 +598,7 @@ kv_window_system_run() {
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
   local wait_fd="$kv_window_system_wait_fd" wait_writer="$kv_window_system_wait_writer"
-  local err_fd="$kv_window_system_said_fd" err_writer="$kv_window_system_said_writer"
+  local err_fd="$kv_window_system_said_fd" err_writer="$kv_window_system_said_writer" keep_err="$kv_window_system_stderr"
   # The folder's name is chosen here, not by a command whose output a signal may cut off: it can be removed
   # whatever has come. An absolute path, whatever TMPDIR holds. Only a name that another has taken is
   # passed over: a full disk or inode table, a quota or a read-only file system stays as it is however
@@ -624,7 +628,10 @@ kv_window_system_run() {
     # session: a background job of the terminal, its standard input not the terminal. Job control is off
     # here (kv_window_system_hold), so that setsid is no group's leader and makes its session in place.
     if ! declare -F -- "$1" >/dev/null; then
-      TMPDIR="$dir/tmp" env --default-signal=INT,QUIT setsid -- "$@" </dev/null &
+      {
+        TMPDIR="$dir/tmp" env --default-signal=INT,QUIT setsid -- "$@" </dev/null 2>&"$kv_window_system_stderr" \
+          {kv_window_system_stderr}>&- &
+      } 2>/dev/null
       child=$!
       # Signals go on to its group once it leads one: until then, its number names no group.
       kv_window_system_birth "$child"
@@ -634,7 +641,7 @@ kv_window_system_run() {
       done
     else
       set -m
-      TMPDIR="$dir/tmp" "$@" </dev/null &
+      { TMPDIR="$dir/tmp" "$@" </dev/null 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } 2>/dev/null
       child=$!
       set +m
       kv_window_system_birth "$child"
@@ -690,7 +697,7 @@ kv_window_system_run() {
   [ -z "$dir" ] || kv_window_system_beside "$wait_fd" "" rm -rf -- "$dir" || kv_window_system_remove "$dir"
   # Whatever a command of the run left in the shared names, the pipes of this run are closed.
   kv_window_system_wait_fd="$wait_fd" kv_window_system_wait_writer="$wait_writer"
-  kv_window_system_said_fd="$err_fd" kv_window_system_said_writer="$err_writer"
+  kv_window_system_said_fd="$err_fd" kv_window_system_said_writer="$err_writer" kv_window_system_stderr="$keep_err"
   kv_window_system_let_go "$traps" "$monitor"
   return "$status"
 }

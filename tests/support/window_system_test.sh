@@ -892,12 +892,13 @@ done
 # A run under job control (set -m, as in an interactive shell that sources this): bash makes each command
 # started beside it the leader of a group of its own, where setsid would fork and end at once. The program
 # (a sleep of a second) and the function are each waited for, their TMPDIR standing until they end, and
-# job control is on again afterwards. The shell's own processor time over the run stays far below a wait
-# that spins (a second's worth): it sleeps while it waits.
+# job control is on again afterwards. The shell's own processor time over the run stays below a quarter of
+# a second: it sleeps while it waits, looking every 20 ms (a few hundredths of a second in all), where a wait
+# that spins takes a second's worth (less only on a machine loaded past four times its cores).
 cat >"$work/monitor" <<'EOF2'
 . "$1"
 set -m
-shell_ticks() { local stat; read -r stat <"/proc/$BASHPID/stat"; stat=(${stat##*) }); echo $((stat[11] + stat[12])); }
+shell_ticks() { local stat; read -r stat <"/proc/$$/stat"; stat=(${stat##*) }); echo $((stat[11] + stat[12])); }
 ticks0="$(shell_ticks)"
 t0="${EPOCHREALTIME//[!0-9]/}"
 kv_window_system_run bash -c 'sleep 1; [ -d "$TMPDIR" ] && echo "program: its TMPDIR stands"; exit 3'
@@ -923,7 +924,7 @@ for who in program function; do
     fail "the $who was not waited for: $out"
 done
 ticks="$(sed -n 's/.*processor \([0-9]*\) ticks$/\1/p' <<<"$out")"
-[ -n "$ticks" ] && ((ticks * 10 < ticks_per_s)) || fail "the shell used $ticks ticks of processor time in a second's wait: $out"
+[ -n "$ticks" ] && ((ticks * 4 < ticks_per_s)) || fail "the shell used $ticks ticks of processor time in a second's wait: $out"
 [[ "$out" == *"job control on"* ]] || fail "job control was not given back: $out"
 [ ! -s "$work/err" ] || fail "the run wrote to standard error: $(cat "$work/err")"
 run_left_nothing
