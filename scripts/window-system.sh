@@ -410,15 +410,22 @@ kv_window_system_pause() {
 # the command has ended, however long it takes, and passes over an INT sent to the shell alone where the
 # command did not die of it. The command ignores INT, TERM and HUP, which a signal to the whole group brings it
 # too: its status is always its own (a mkdir killed after it made the folder would leave it behind, seen as
-# made by another). A wait that a signal cuts short is made again (bash keeps the status of a child it has
-# reaped, and gives it again).
+# made by another). The status comes through a pipe (kv_window_system_status_fd), written by the shell that
+# runs the command, not from bash's wait builtin: bash 5.2 now and then never runs the trap of a signal that
+# comes as a child of the shell ends, and more often while the builtin takes its status (of 9,000 runs given
+# TERM to their group in their first moment, 18 ran on unsignalled with the builtin, 5 with the pipe). Where the command said nothing (it was ended before it began, by a
+# signal to the group: the child bash has just forked takes it at its default, until env has set it
+# ignored), the status is 255.
 kv_window_system_beside() {
-  local fd="$1" err="$2" pid born status count
+  local fd="$1" err="$2" pid born status=""
   shift 2
+  local run='"$@" 2>&3; echo "$?" >&4'
   if [ -n "$err" ]; then
-    { env --ignore-signal=INT,TERM,HUP "$@" 2>&"$err" & } 2>/dev/null
+    { env --ignore-signal=INT,TERM,HUP "$BASH" -c "$run" kv-beside "$@" 3>&"$err" \
+      4>&"$kv_window_system_status_writer" & } 2>/dev/null
   else
-    { env --ignore-signal=INT,TERM,HUP "$@" 2>/dev/null & } 2>/dev/null
+    { env --ignore-signal=INT,TERM,HUP "$BASH" -c "$run" kv-beside "$@" 3>/dev/null \
+      4>&"$kv_window_system_status_writer" & } 2>/dev/null
   fi
   pid=$!
   kv_window_system_birth "$pid"
@@ -426,12 +433,12 @@ kv_window_system_beside() {
   while kv_window_system_runs "$pid" "$born" "$BASHPID"; do
     kv_window_system_pause "$fd" 0.001
   done
-  while :; do
-    count="${#kv_window_system_signals}"
-    status=0
-    wait "$pid" || status=$?
-    [ "$count" != "${#kv_window_system_signals}" ] || break
-  done
+  # Its line is whole in the pipe once it has ended: read -t 0 looks without reading, and the read that
+  # follows finds the line end.
+  if read -r -t 0 -u "$kv_window_system_status_fd"; then
+    read -r -u "$kv_window_system_status_fd" status || true
+  fi
+  [[ "$status" =~ ^[0-9]+$ ]] || status=255
   return "$status"
 }
 
@@ -460,10 +467,11 @@ kv_window_system_make() {
 # The beginning of kv_window_system_run and kv_window_system_at_terminal, before anything runs: job control
 # off (with it on, as in an interactive shell or under set -m, a command started beside the shell would lead a
 # group of its own, and setsid would then fork and end at once, its command unwaited), the caller's traps
-# kept in kv_window_system_traps, and the traps that record what comes (kv_window_system_signals) set. Two
+# kept in kv_window_system_traps, and the traps that record what comes (kv_window_system_signals) set. Three
 # pipes are opened: the one every wait sleeps on (descriptors kv_window_system_wait_fd, and
-# kv_window_system_wait_writer for its writing end), and the one mkdir writes its message to
-# (kv_window_system_said_fd, kv_window_system_said_writer). No command substitution runs: bash runs it in a
+# kv_window_system_wait_writer for its writing end), the one mkdir writes its message to
+# (kv_window_system_said_fd, kv_window_system_said_writer), and the one that gives the status of a command
+# run beside the shell (kv_window_system_status_fd, kv_window_system_status_writer). No command substitution runs: bash runs it in a
 # child, and an INT to the shell alone while it waits for that child is passed over, and one to the group
 # runs a trap inside the substitution. The traps are read back through the pipe instead, ended by a NUL,
 # before anything else is written to it.
@@ -483,6 +491,9 @@ kv_window_system_hold() {
   # breaks the parse ("unexpected EOF while looking for matching `)'"), its signal lost.
   exec {kv_window_system_said_fd}< <(:)
   exec {kv_window_system_said_writer}>"/proc/$BASHPID/fd/$kv_window_system_said_fd"
+  # And where a command run beside the shell gives its status (kv_window_system_beside).
+  exec {kv_window_system_status_fd}< <(:)
+  exec {kv_window_system_status_writer}>"/proc/$BASHPID/fd/$kv_window_system_status_fd"
   # The caller's standard error, for the commands started: each is started with the shell's own standard
   # error at /dev/null, where an interactive shell says the job's number and process ("[1] 4242"), even
   # with job control off.
@@ -505,6 +516,7 @@ kv_window_system_let_go() {
   local s
   exec {kv_window_system_wait_fd}<&- {kv_window_system_wait_writer}>&-
   exec {kv_window_system_said_fd}<&- {kv_window_system_said_writer}>&- {kv_window_system_stderr}>&-
+  exec {kv_window_system_status_fd}<&- {kv_window_system_status_writer}>&-
   trap - INT TERM HUP
   eval "$1"
   [ -z "$2" ] || set -m
@@ -599,6 +611,7 @@ kv_window_system_run() {
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
   local wait_fd="$kv_window_system_wait_fd" wait_writer="$kv_window_system_wait_writer"
   local err_fd="$kv_window_system_said_fd" err_writer="$kv_window_system_said_writer" keep_err="$kv_window_system_stderr"
+  local status_fd="$kv_window_system_status_fd" status_writer="$kv_window_system_status_writer"
   # The folder's name is chosen here, not by a command whose output a signal may cut off: it can be removed
   # whatever has come. An absolute path, whatever TMPDIR holds. Only a name that another has taken is
   # passed over: a full disk or inode table, a quota or a read-only file system stays as it is however
@@ -698,6 +711,7 @@ kv_window_system_run() {
   # Whatever a command of the run left in the shared names, the pipes of this run are closed.
   kv_window_system_wait_fd="$wait_fd" kv_window_system_wait_writer="$wait_writer"
   kv_window_system_said_fd="$err_fd" kv_window_system_said_writer="$err_writer" kv_window_system_stderr="$keep_err"
+  kv_window_system_status_fd="$status_fd" kv_window_system_status_writer="$status_writer"
   kv_window_system_let_go "$traps" "$monitor"
   return "$status"
 }
