@@ -872,7 +872,7 @@ namespace=""
 # run appears in TMPDIR, while the guard makes its folders and starts its child (first_moment_runs.sh): each
 # run ends by the signal, TMPDIR empty, nothing said. Three batches side by side for each signal: INT 300
 # times, TERM 60 (bash 5.2 itself now and then never runs the trap of a TERM that comes just as a child of
-# the shell ends, about 1 run in 2,000; 15f6308 left a folder in about 1 run in 50).
+# the shell ends, about 1 run in 3,000; 15f6308 left a folder in about 1 run in 50).
 for s in INT TERM; do
   per_batch=100
   [ "$s" = INT ] || per_batch=20
