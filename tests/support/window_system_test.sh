@@ -871,11 +871,13 @@ namespace=""
 # Signals to the group of a guarded script in the first moment of its run, 0-1.5 ms after the folder of the
 # run appears in TMPDIR, while the guard makes its folders and starts its child (first_moment_runs.sh): each
 # run ends by the signal, TMPDIR empty, nothing said. Three batches side by side for each signal: INT 300
-# times, TERM 60 (bash 5.2 itself now and then never runs the trap of a TERM that comes just as a child of
-# the shell ends, about 1 run in 3,000; 15f6308 left a folder in about 1 run in 50).
+# times, TERM 60. Bash 5.2 itself now and then never runs the trap of a TERM that comes just as a child of the
+# shell ends (about 1 run in 3,000, the command then running to its end): of the TERM runs one may be lost so,
+# none may leave a folder or say anything; two lost in 60 would come about once in 5,000 runs of this test.
+# 15f6308 left a folder in about 1 run in 50.
 for s in INT TERM; do
-  per_batch=100
-  [ "$s" = INT ] || per_batch=20
+  per_batch=100 lost_at_most=0
+  [ "$s" = INT ] || { per_batch=20; lost_at_most=1; }
   case="$s to the group 0-1.5 ms after the run's folder appears, $((3 * per_batch)) times"
   now_us
   t_cases="$now"
@@ -886,11 +888,17 @@ for s in INT TERM; do
     batches+=($!)
   done
   for batch in "${!batches[@]}"; do
-    wait "${batches[batch]}" || fail "$(cat "$work/first$s$((batch + 1)).out"): $(cat "$work/first$s$((batch + 1)).err")"
+    wait "${batches[batch]}"
+    grep -qE "^$s: $per_batch runs, [0-9]+ lost, [0-9]+ left a folder, [0-9]+ wrote" "$work/first$s$((batch + 1)).out" ||
+      fail "first_moment_runs.sh gave no count: $(cat "$work/first$s$((batch + 1)).out" "$work/first$s$((batch + 1)).err")"
   done
   now_us
+  counts="$(cat "$work"/first"$s"?.out | awk '{ r += $2; l += $4; f += $6; e += $10 } END { print r, l, f, e }')"
+  read -r f_runs f_lost f_left f_said <<<"$counts"
+  ((f_lost <= lost_at_most && f_left == 0 && f_said == 0)) ||
+    fail "$s in the first moment: $f_runs runs, $f_lost lost, $f_left folders left, $f_said said: $(cat "$work"/first"$s"?.err)"
   printf '  %-55s %6.2f s (%s)\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')" \
-    "$(cat "$work"/first"$s"*.out | awk '{ r += $2; l += $4; f += $6; e += $10 } END { printf "%d runs, %d lost, %d folders left, %d said", r, l, f, e }')"
+    "$f_runs runs, $f_lost lost, $f_left folders left, $f_said said"
 done
 
 # A run under job control (set -m, as in an interactive shell that sources this): bash makes each command
